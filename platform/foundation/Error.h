@@ -1,0 +1,74 @@
+#pragma once
+
+#include "foundation/Value.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace fnd {
+
+// A failure as the platform reports one: a domain, a small integer code and
+// a dictionary of details. "NSLocalizedDescription" in the user info is the
+// text shown to the user.
+struct Error {
+    static constexpr const char* kLocalizedDescriptionKey = "NSLocalizedDescription";
+
+    std::string domain;
+    int64_t code = 0;
+    Value userInfo;
+
+    static Error make(std::string domain, int64_t code, std::string description)
+    {
+        Error e{std::move(domain), code, Value::dictionary()};
+        e.userInfo.set(kLocalizedDescriptionKey, std::move(description));
+        return e;
+    }
+
+    // The description from the user info, or a generic text naming domain and code.
+    std::string localizedDescription() const;
+    bool operator==(const Error&) const = default;
+};
+
+// A value or the error that prevented it.
+template <class T>
+class Result {
+public:
+    Result(T value) : storage_(std::move(value)) {}
+    Result(Error error) : storage_(std::move(error)) {}
+
+    bool ok() const { return storage_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    T& value() & { return std::get<0>(storage_); }
+    const T& value() const& { return std::get<0>(storage_); }
+    T&& value() && { return std::get<0>(std::move(storage_)); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+
+    const Error& error() const { return std::get<1>(storage_); }
+
+private:
+    std::variant<T, Error> storage_;
+};
+
+// Success with nothing to return, or an error.
+template <>
+class Result<void> {
+public:
+    Result() = default;
+    Result(Error error) : error_(std::move(error)) {}
+
+    bool ok() const { return !error_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    const Error& error() const { return *error_; }
+
+private:
+    std::optional<Error> error_;
+};
+
+}  // namespace fnd

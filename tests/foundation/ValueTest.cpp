@@ -1,0 +1,59 @@
+#include "foundation/Error.h"
+#include "foundation/Value.h"
+
+#include <gtest/gtest.h>
+
+using fnd::Value;
+
+TEST(Value, NumbersKeepTheirTypeButReadAsEachOther)
+{
+    Value real = 2.75;
+    Value flag = true;
+    Value integer = 42;
+    EXPECT_TRUE(real.isReal());
+    EXPECT_EQ(real.integerValue(), 2);  // a stored float read back as integer truncates
+    EXPECT_TRUE(flag.isBool());
+    EXPECT_EQ(flag.intValue(), 1);
+    EXPECT_DOUBLE_EQ(integer.doubleValue(), 42.0);
+    EXPECT_EQ(Value(1), Value(1.0));
+    EXPECT_EQ(Value(true), Value(1));
+    EXPECT_NE(Value("1"), Value(1));
+}
+
+TEST(Value, StringReadingsFollowThePlatform)
+{
+    struct Case { const char* text; bool flag; int64_t integer; };
+    const Case cases[] = {
+        {"YES", true, 0}, {"no", false, 0}, {"  12abc", true, 12}, {"-007", true, -7},
+        {"0.9", false, 0}, {"", false, 0}, {"t", true, 0}, {"+0", false, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Value(c.text).boolValue(), c.flag) << c.text;
+        EXPECT_EQ(Value(c.text).integerValue(), c.integer) << c.text;
+    }
+}
+
+TEST(Value, DictionaryAndArrayAccessNeverFailsOnWrongTypes)
+{
+    Value d = Value::dictionary({{"a", 1}, {"list", Value::array({"x", 2.5})}});
+    EXPECT_EQ(d["a"].intValue(), 1);
+    EXPECT_TRUE(d["missing"].isNull());
+    EXPECT_EQ(d["list"][1].doubleValue(), 2.5);
+    EXPECT_TRUE(d["list"][7].isNull());
+    EXPECT_TRUE(d["a"]["nested"].isNull());
+    EXPECT_EQ(Value(5).string(), "");
+    d.set("a", "replaced");
+    d.remove("list");
+    EXPECT_EQ(d.count(), 1u);
+    EXPECT_EQ(d["a"].string(), "replaced");
+}
+
+TEST(Error, DescriptionFallsBackToDomainAndCode)
+{
+    EXPECT_EQ(fnd::Error::make("Disk", 28, "The disk is full.").localizedDescription(), "The disk is full.");
+    fnd::Error bare{"NSCocoaErrorDomain", 4, {}};
+    EXPECT_NE(bare.localizedDescription().find("NSCocoaErrorDomain error 4"), std::string::npos);
+    fnd::Result<int> failed = bare;
+    EXPECT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().code, 4);
+}

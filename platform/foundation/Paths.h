@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fnd {
+
+// The application's standard folders, mapped onto the Linux per-user folders:
+//
+//   Library      $XDG_DATA_HOME/kestrova            (~/.local/share/kestrova)
+//   Caches       <Library>/Caches
+//   Preferences  $XDG_CONFIG_HOME/kestrova          (~/.config/kestrova; user defaults)
+//   Documents    $XDG_PICTURES_DIR/Kestrova         (~/Pictures/Kestrova; photos the user drops in)
+//   tmp          $TMPDIR/kestrova-<uid>             (private to the user)
+//
+// With $KESTROVA_HOME set, all of them live under it instead as Library/,
+// Library/Caches/, Preferences/, Documents/ and tmp/ (every test runs that way).
+//
+// The environment is read on every call, so a test that changes KESTROVA_HOME
+// gets the new folders at once. Like the device's standard folders, each one
+// exists when asked for: a missing one is created (with its parents). That
+// creation may fail (a read-only home); the path is returned anyway and the
+// caller's own file operation reports the failure with the path.
+class Paths {
+public:
+    static std::string homeDirectory();
+    static std::string libraryDirectory();
+    static std::string cachesDirectory();
+    static std::string preferencesDirectory();
+    static std::string documentsDirectory();
+    static std::string temporaryDirectory();
+
+    // "a/b" + "c" -> "a/b/c"; a trailing slash of the folder is not doubled.
+    static std::string appendingPathComponent(std::string_view folder, std::string_view component);
+    // The last component ("a/b.jpg" -> "b.jpg"), ignoring trailing slashes.
+    static std::string lastPathComponent(std::string_view path);
+    // Everything before the last component ("a/b.jpg" -> "a"; "b.jpg" -> "").
+    static std::string deletingLastPathComponent(std::string_view path);
+    // The extension of the last component without the dot ("b.JPG" -> "JPG"), or "".
+    static std::string pathExtension(std::string_view path);
+    static std::string deletingPathExtension(std::string_view path);
+    // "~" and "~/..." expanded to the home folder.
+    static std::string expandingTildeInPath(std::string_view path);
+};
+
+}  // namespace fnd

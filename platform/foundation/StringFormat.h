@@ -2,6 +2,7 @@
 
 #include "foundation/Value.h"
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -21,14 +22,16 @@ class FormatArg {
 public:
     enum class Kind { Signed, Unsigned, Real, Text, NullText, Value, Pointer };
 
+    // Integers narrower than int are widened as C widens them, so a negative
+    // char prints in hex as the 32-bit value it would be in C.
     template <class T>
         requires std::signed_integral<T>
-    FormatArg(T v) : kind_(Kind::Signed), signed_(v), bytes_(sizeof(T))
+    FormatArg(T v) : kind_(Kind::Signed), signed_(v), bytes_(std::max(sizeof(T), sizeof(int)))
     {
     }
     template <class T>
         requires std::unsigned_integral<T>
-    FormatArg(T v) : kind_(Kind::Unsigned), unsigned_(v), bytes_(sizeof(T))
+    FormatArg(T v) : kind_(Kind::Unsigned), unsigned_(v), bytes_(std::max(sizeof(T), sizeof(int)))
     {
     }
     template <class T>

@@ -39,6 +39,7 @@ struct RunLoop::Source {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kConditionPollInterval = 0.005;
 
 double realNow()
 {
@@ -583,9 +584,12 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, double timeoutSec
     for (;;) {
         if (condition && condition())
             return true;
-        if (consumeStop() || realNow() >= deadline)
+        double now = realNow();
+        if (consumeStop() || now >= deadline)
             return condition && condition();
-        turn(mode, deadline);
+        // The condition may be made true by another thread that has no reason
+        // to wake this loop, so it is looked at again at least this often.
+        turn(mode, std::min(deadline, now + kConditionPollInterval));
     }
 }
 

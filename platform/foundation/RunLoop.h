@@ -128,7 +128,9 @@ public:
     void stop();
     // Turns the loop until `condition` holds (checked before the first turn
     // and after each one), stop() is called or `timeoutSeconds` of real time
-    // have passed. Returns the final value of the condition.
+    // have passed. Returns the final value of the condition. A condition that
+    // another thread makes true without waking the loop is still noticed
+    // within a few milliseconds.
     bool runUntil(const std::function<bool()>& condition, double timeoutSeconds,
                   std::string_view mode = kDefaultRunLoopMode);
     // Turns the loop for `seconds` of real time (or until stop()).

@@ -2,6 +2,7 @@
 
 #include "foundation/Base64.h"
 #include "foundation/FileManager.h"
+#include "foundation/Utf16.h"
 
 #include <algorithm>
 #include <cctype>
@@ -176,7 +177,7 @@ void writeValue(std::string& out, const Value& value, size_t depth)
         out += "</real>\n";
         return;
     case Value::Type::String:
-        if (!isValidUTF8(value.string()))
+        if (!isValidUtf8(value.string()))
             throw WriteFailure{"a string is not valid UTF-8"};
         out += "<string>";
         appendEscaped(out, value.string());
@@ -223,7 +224,7 @@ void writeValue(std::string& out, const Value& value, size_t depth)
     }
     out += "<dict>\n";
     for (const auto& [key, item] : value.dictionaryValue()) {
-        if (!isValidUTF8(key))
+        if (!isValidUtf8(key))
             throw WriteFailure{"a key is not valid UTF-8"};
         out += indent + "\t<key>";
         appendEscaped(out, key);
@@ -257,25 +258,6 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-void appendUTF8(std::string& out, uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 class Reader {
 public:
     explicit Reader(std::string_view input) : in_(input) {}
@@ -286,7 +268,7 @@ public:
             pos_ = 3;
         if (in_.substr(pos_, 6) == "bplist")
             fail("binary property lists are not supported");
-        if (!isValidUTF8(in_.substr(pos_)))
+        if (!isValidUtf8(in_.substr(pos_)))
             fail("the text is not valid UTF-8");
         skipMisc(true);
         if (atEnd())
@@ -534,7 +516,7 @@ private:
             if (digits.empty() || result.ec != std::errc() || result.ptr != digits.data() + digits.size() ||
                 code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
                 fail("invalid character reference &" + std::string(name) + ";");
-            appendUTF8(out, code);
+            appendUtf8(out, static_cast<char32_t>(code));
         } else {
             fail("unknown entity &" + std::string(name) + ";");
         }
@@ -688,46 +670,6 @@ size_t lineOf(std::string_view text, size_t position)
 }
 
 }  // namespace
-
-bool isValidUTF8(std::string_view text)
-{
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t length;
-        uint32_t code;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2;
-            code = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3;
-            code = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > n)
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if ((length == 2 && code < 0x80) || (length == 3 && code < 0x800) || (length == 4 && code < 0x10000) ||
-            code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
 
 Result<Value> PropertyList::propertyListWithString(std::string_view text)
 {

@@ -52,8 +52,4 @@ public:
     static std::optional<Date> dateFromString(std::string_view text);
 };
 
-// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or
-// code points beyond U+10FFFF).
-bool isValidUTF8(std::string_view text);
-
 }  // namespace fnd

@@ -327,7 +327,7 @@ TEST(RunLoop, DescriptorSourcesReportReadinessUntilRemoved)
         int callsAtRemoval = calls;
         // Data is still waiting, but a removed source is never called again.
         ASSERT_EQ(write(p.fds[1], "x", 1), 1);
-        loop.runOnce(0.05);
+        loop.runOnce();
         EXPECT_EQ(calls, callsAtRemoval);
         EXPECT_FALSE(loop.removeSource(id));
     });
@@ -379,7 +379,7 @@ TEST(RunLoop, ModesKeepPrivateWorkApart)
 
         ran.clear();
         loop.post([&] { ran.push_back("common again"); });
-        EXPECT_FALSE(loop.runMode(privateMode, 0.01));
+        EXPECT_FALSE(loop.runMode(privateMode, 0));
         loop.addCommonMode(privateMode);
         EXPECT_TRUE(loop.runMode(privateMode, 30));
         EXPECT_EQ(ran, (std::vector<std::string>{"common again"}));

@@ -1,0 +1,477 @@
+#include "graphics/BitmapContext.h"
+
+#include "graphics/CairoUtil.h"
+#include "graphics/PixelConvert.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace gfx {
+
+namespace {
+
+bool isWhole(double v) { return std::fabs(v - std::round(v)) < 1e-4; }
+
+cairo_operator_t cairoOperator(BlendMode mode)
+{
+    switch (mode) {
+    case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
+    case BlendMode::Clear: return CAIRO_OPERATOR_CLEAR;
+    case BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+cairo_filter_t cairoFilter(InterpolationQuality q)
+{
+    switch (q) {
+    case InterpolationQuality::None: return CAIRO_FILTER_NEAREST;
+    case InterpolationQuality::High: return CAIRO_FILTER_GOOD;
+    default: return CAIRO_FILTER_BILINEAR;
+    }
+}
+
+// Whether a device path is exactly one axis-aligned rectangle with whole-pixel edges.
+bool isPixelAlignedRect(const Path& p, Rect* out)
+{
+    const auto& e = p.elements();
+    if (e.size() < 4 || e.size() > 6 || e[0].op != Path::Op::Move)
+        return false;
+    std::vector<Point> pts{e[0].p[0]};
+    for (size_t i = 1; i < e.size(); ++i) {
+        if (e[i].op == Path::Op::Line)
+            pts.push_back(e[i].p[0]);
+        else if (e[i].op != Path::Op::Close || i + 1 != e.size())
+            return false;
+    }
+    if (pts.size() == 5 && pts[4] == pts[0])
+        pts.pop_back();
+    if (pts.size() != 4)
+        return false;
+    for (size_t i = 0; i < 4; ++i) {
+        const Point a = pts[i], b = pts[(i + 1) % 4];
+        if (a.x != b.x && a.y != b.y)
+            return false;
+        if (!isWhole(a.x) || !isWhole(a.y))
+            return false;
+    }
+    const Rect box = p.boundingBox();
+    // Four axis-parallel sides through four corners of the box form the box
+    // only when opposite corners are used; check the area of the polygon.
+    double area = 0;
+    for (size_t i = 0; i < 4; ++i)
+        area += double(pts[i].x) * pts[(i + 1) % 4].y - double(pts[(i + 1) % 4].x) * pts[i].y;
+    if (std::fabs(std::fabs(area) / 2 - double(box.width()) * box.height()) > 1e-3)
+        return false;
+    *out = box;
+    return true;
+}
+
+}  // namespace
+
+BitmapContext::BitmapContext(uint8_t* data, int width, int height, size_t bytesPerRow, AlphaInfo layout)
+    : data_(data), width_(width), height_(height), bytesPerRow_(bytesPerRow), layout_(layout)
+{
+    state_.clipBox = Rect(0, 0, Float(width), Float(height));
+}
+
+BitmapContext::~BitmapContext() = default;
+
+fnd::Result<BitmapContextRef> BitmapContext::create(int width, int height, AlphaInfo layout)
+{
+    if (auto ok = checkPixelSize(width, height, "bitmap context"); !ok)
+        return ok.error();
+    const size_t size = size_t(width) * 4 * size_t(height);
+    std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[size]);
+    if (!data)
+        return fnd::Error::make(kGraphicsErrorDomain, OutOfMemoryError, "bitmap context: out of memory");
+    std::memset(data.get(), 0, size);
+    if (!hasAlpha(layout)) {
+        const size_t x = alphaFirst(layout) ? 0 : 3;
+        for (size_t i = x; i < size; i += 4)
+            data[i] = 255;
+    }
+    return create(std::move(data), width, height, size_t(width) * 4, layout);
+}
+
+fnd::Result<BitmapContextRef> BitmapContext::create(uint8_t* data, int width, int height, size_t bytesPerRow,
+                                                    AlphaInfo layout)
+{
+    if (auto ok = checkPixelSize(width, height, "bitmap context"); !ok)
+        return ok.error();
+    if (!data || bytesPerRow < size_t(width) * 4)
+        return fnd::Error::make(kGraphicsErrorDomain, InvalidSizeError, "bitmap context: no buffer or short rows");
+    return BitmapContextRef(new BitmapContext(data, width, height, bytesPerRow, layout));
+}
+
+fnd::Result<BitmapContextRef> BitmapContext::create(std::unique_ptr<uint8_t[]> data, int width, int height,
+                                                    size_t bytesPerRow, AlphaInfo layout)
+{
+    auto ctx = create(data.get(), width, height, bytesPerRow, layout);
+    if (ctx)
+        ctx.value()->owned_ = std::move(data);
+    return ctx;
+}
+
+BitmapRef BitmapContext::makeImage() const
+{
+    auto bitmap = Bitmap::copy(width_, height_, layout_, data_, bytesPerRow_);
+    return bitmap ? bitmap.value() : nullptr;
+}
+
+// ---- state ----------------------------------------------------------------
+
+void BitmapContext::saveGState() { stack_.push_back(state_); }
+
+void BitmapContext::restoreGState()
+{
+    if (stack_.empty())
+        return;
+    state_ = std::move(stack_.back());
+    stack_.pop_back();
+}
+
+void BitmapContext::setBaseCTM(const AffineTransform& t) { state_.ctm = t; }
+void BitmapContext::translateCTM(Float tx, Float ty) { state_.ctm = state_.ctm.translatedBy(tx, ty); }
+void BitmapContext::scaleCTM(Float sx, Float sy) { state_.ctm = state_.ctm.scaledBy(sx, sy); }
+void BitmapContext::rotateCTM(Float angle) { state_.ctm = state_.ctm.rotatedBy(angle); }
+void BitmapContext::concatCTM(const AffineTransform& t) { state_.ctm = t.concat(state_.ctm); }
+
+AffineTransform BitmapContext::userToDevice() const
+{
+    return state_.ctm.concat(AffineTransform{1, 0, 0, -1, 0, Float(height_)});
+}
+
+// ---- path -----------------------------------------------------------------
+
+void BitmapContext::moveTo(Float x, Float y) { path_.moveTo(userToDevice().apply(Point{x, y})); }
+void BitmapContext::addLineTo(Float x, Float y) { path_.lineTo(userToDevice().apply(Point{x, y})); }
+void BitmapContext::addCurveTo(Float c1x, Float c1y, Float c2x, Float c2y, Float x, Float y)
+{
+    const AffineTransform t = userToDevice();
+    path_.curveTo(t.apply(Point{c1x, c1y}), t.apply(Point{c2x, c2y}), t.apply(Point{x, y}));
+}
+void BitmapContext::addQuadCurveTo(Float cx, Float cy, Float x, Float y)
+{
+    const AffineTransform t = userToDevice();
+    path_.quadCurveTo(t.apply(Point{cx, cy}), t.apply(Point{x, y}));
+}
+void BitmapContext::addRect(const Rect& r) { path_.addPath(Path::rect(r), userToDevice()); }
+void BitmapContext::addEllipseInRect(const Rect& r) { path_.addPath(Path::ellipse(r), userToDevice()); }
+void BitmapContext::addPath(const Path& p) { path_.addPath(p, userToDevice()); }
+void BitmapContext::closePath() { path_.closeSubpath(); }
+
+void BitmapContext::addArc(Float x, Float y, Float radius, Float startAngle, Float endAngle, bool clockwise)
+{
+    Path arc;
+    if (path_.hasCurrentPoint())
+        arc.moveTo(userToDevice().inverted().apply(path_.currentPoint()));
+    arc.addArc({x, y}, radius, startAngle, endAngle, clockwise);
+    // Skip the helper move of the arc path: the line joins the current point.
+    Path device = arc.transformed(userToDevice());
+    for (const auto& e : device.elements()) {
+        switch (e.op) {
+        case Path::Op::Move:
+            if (!path_.hasCurrentPoint())
+                path_.moveTo(e.p[0]);
+            break;
+        case Path::Op::Line: path_.lineTo(e.p[0]); break;
+        case Path::Op::Curve: path_.curveTo(e.p[0], e.p[1], e.p[2]); break;
+        case Path::Op::Close: path_.closeSubpath(); break;
+        }
+    }
+}
+
+void BitmapContext::addArcToPoint(Float x1, Float y1, Float x2, Float y2, Float radius)
+{
+    const AffineTransform t = userToDevice();
+    if (!path_.hasCurrentPoint()) {
+        path_.moveTo(t.apply(Point{x1, y1}));
+        return;
+    }
+    // Built in user space (the radius is a user length), then transformed.
+    Path corner;
+    corner.moveTo(t.inverted().apply(path_.currentPoint()));
+    corner.addArcToPoint({x1, y1}, {x2, y2}, radius);
+    const Path device = corner.transformed(t);
+    for (size_t i = 1; i < device.elements().size(); ++i) {
+        const auto& e = device.elements()[i];
+        if (e.op == Path::Op::Line)
+            path_.lineTo(e.p[0]);
+        else if (e.op == Path::Op::Curve)
+            path_.curveTo(e.p[0], e.p[1], e.p[2]);
+    }
+}
+
+// ---- painting -------------------------------------------------------------
+
+void BitmapContext::applyState(cairo_t* cr, bool) const
+{
+    cairo_set_antialias(cr, state_.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+    cairo_set_operator(cr, cairoOperator(state_.blend));
+}
+
+void BitmapContext::renderRegion(const Rect& deviceBox, bool coversRegion, void (*fn)(cairo_t*, void*), void* arg)
+{
+    if (deviceBox.isNull())
+        return;
+    const Rect box = deviceBox.integral().intersection(state_.clipBox.integral()).intersection(
+        Rect(0, 0, Float(width_), Float(height_)));
+    if (box.isEmpty())
+        return;
+    const int x0 = int(box.minX()), y0 = int(box.minY()), w = int(box.width()), h = int(box.height());
+    const cairo_format_t format = hasAlpha(layout_) ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+    const int stride = cairo_format_stride_for_width(format, w);
+    std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[size_t(stride) * size_t(h)]);
+    if (!scratch)
+        return;
+    uint8_t* region = data_ + size_t(y0) * bytesPerRow_ + size_t(x0) * 4;
+    if (coversRegion)
+        std::memset(scratch.get(), 0, size_t(stride) * size_t(h));
+    else
+        convertToCairo(region, bytesPerRow_, layout_, scratch.get(), size_t(stride), w, h);
+
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(scratch.get(), format, w, h, stride);
+    cairo_surface_set_device_offset(surface, -x0, -y0);
+    cairo_t* cr = cairo_create(surface);
+    for (const ClipPath& c : state_.clips) {
+        cairo_new_path(cr);
+        appendPath(cr, c.path);
+        cairo_set_fill_rule(cr, c.evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_clip(cr);
+    }
+    cairo_new_path(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    fn(cr, arg);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    convertFromCairo(scratch.get(), size_t(stride), region, bytesPerRow_, layout_, w, h);
+}
+
+void BitmapContext::fillDevicePath(const Path& devicePath, bool evenOdd, const Color& color, bool forceClear)
+{
+    if (devicePath.isEmpty())
+        return;
+    const BlendMode mode = forceClear ? BlendMode::Clear : state_.blend;
+    const float alpha = color.a * state_.alpha;
+    if (mode == BlendMode::Normal && alpha <= 0)
+        return;
+    Rect exact;
+    const bool covers = state_.clips.empty() && isPixelAlignedRect(devicePath, &exact) &&
+                        (mode != BlendMode::Normal || alpha >= 1);
+    drawWithCairo(devicePath.boundingBox(), covers, [&](cairo_t* cr) {
+        applyState(cr, true);
+        cairo_set_operator(cr, cairoOperator(mode));
+        appendPath(cr, devicePath);
+        cairo_set_fill_rule(cr, evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_set_source_rgba(cr, color.r, color.g, color.b, alpha);
+        cairo_fill(cr);
+    });
+}
+
+void BitmapContext::fillPath()
+{
+    fillDevicePath(path_, false, state_.fill, false);
+    beginPath();
+}
+
+void BitmapContext::eoFillPath()
+{
+    fillDevicePath(path_, true, state_.fill, false);
+    beginPath();
+}
+
+void BitmapContext::strokeUserPath(const Path& devicePath)
+{
+    if (devicePath.isEmpty())
+        return;
+    const AffineTransform m = userToDevice();
+    if (!m.isInvertible())
+        return;
+    const float alpha = state_.stroke.a * state_.alpha;
+    if (state_.blend == BlendMode::Normal && alpha <= 0)
+        return;
+    auto setup = [&](cairo_t* cr) {
+        cairo_identity_matrix(cr);
+        appendPath(cr, devicePath);
+        const cairo_matrix_t cm = toCairo(m);
+        cairo_set_matrix(cr, &cm);
+        cairo_set_line_width(cr, state_.lineWidth);
+        cairo_set_line_cap(cr, state_.cap == LineCap::Butt    ? CAIRO_LINE_CAP_BUTT
+                               : state_.cap == LineCap::Round ? CAIRO_LINE_CAP_ROUND
+                                                              : CAIRO_LINE_CAP_SQUARE);
+        cairo_set_line_join(cr, state_.join == LineJoin::Miter   ? CAIRO_LINE_JOIN_MITER
+                                : state_.join == LineJoin::Round ? CAIRO_LINE_JOIN_ROUND
+                                                                 : CAIRO_LINE_JOIN_BEVEL);
+        cairo_set_miter_limit(cr, state_.miterLimit);
+    };
+    const Rect extents = measureExtents([&](cairo_t* cr) {
+        setup(cr);
+        double x0, y0, x1, y1;
+        cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
+        // The extents are in user space (the matrix set up above).
+        return m.apply(Rect(Float(x0), Float(y0), Float(x1 - x0), Float(y1 - y0)));
+    });
+    drawWithCairo(extents.insetBy(-1, -1), false, [&](cairo_t* cr) {
+        applyState(cr, true);
+        setup(cr);
+        cairo_set_source_rgba(cr, state_.stroke.r, state_.stroke.g, state_.stroke.b, alpha);
+        cairo_stroke(cr);
+    });
+}
+
+void BitmapContext::strokePath()
+{
+    strokeUserPath(path_);
+    beginPath();
+}
+
+void BitmapContext::fillRect(const Rect& r) { fillDevicePath(Path::rect(r).transformed(userToDevice()), false, state_.fill, false); }
+
+void BitmapContext::fillRects(const std::vector<Rect>& rects)
+{
+    for (const Rect& r : rects)
+        fillRect(r);
+}
+
+void BitmapContext::strokeRect(const Rect& r) { strokeUserPath(Path::rect(r).transformed(userToDevice())); }
+
+void BitmapContext::strokeRectWithWidth(const Rect& r, Float width)
+{
+    const Float saved = state_.lineWidth;
+    state_.lineWidth = width;
+    strokeRect(r);
+    state_.lineWidth = saved;
+}
+
+void BitmapContext::fillEllipseInRect(const Rect& r)
+{
+    fillDevicePath(Path::ellipse(r).transformed(userToDevice()), false, state_.fill, false);
+}
+
+void BitmapContext::strokeEllipseInRect(const Rect& r) { strokeUserPath(Path::ellipse(r).transformed(userToDevice())); }
+
+void BitmapContext::strokeLineSegments(const std::vector<Point>& points)
+{
+    Path p;
+    const AffineTransform t = userToDevice();
+    for (size_t i = 0; i + 1 < points.size(); i += 2) {
+        p.moveTo(t.apply(points[i]));
+        p.lineTo(t.apply(points[i + 1]));
+    }
+    strokeUserPath(p);
+}
+
+void BitmapContext::clearRect(const Rect& r)
+{
+    fillDevicePath(Path::rect(r).transformed(userToDevice()), false, Color::clear(), true);
+}
+
+// ---- clipping -------------------------------------------------------------
+
+void BitmapContext::addClip(const Path& devicePath, bool evenOdd)
+{
+    Rect box = devicePath.boundingBox();
+    if (box.isNull())
+        box = Rect(0, 0, 0, 0);
+    state_.clipBox = state_.clipBox.intersection(box);
+    if (state_.clipBox.isNull())
+        state_.clipBox = Rect(0, 0, 0, 0);
+    Rect exact;
+    // A whole-pixel rectangle is fully described by the clip box.
+    if (!isPixelAlignedRect(devicePath, &exact))
+        state_.clips.push_back({devicePath, evenOdd});
+}
+
+void BitmapContext::clip()
+{
+    addClip(path_, false);
+    beginPath();
+}
+
+void BitmapContext::eoClip()
+{
+    addClip(path_, true);
+    beginPath();
+}
+
+void BitmapContext::clipToRect(const Rect& r) { addClip(Path::rect(r).transformed(userToDevice()), false); }
+
+Rect BitmapContext::clipBoundingBox() const { return userToDevice().inverted().apply(state_.clipBox); }
+
+// ---- images ---------------------------------------------------------------
+
+void BitmapContext::drawImage(const Rect& rect, const Bitmap& bitmap)
+{
+    const Rect r = rect.standardized();
+    // Pixel (u, v) of the bitmap, v down, lands at (minX + u * sx, maxY - v * sy).
+    const AffineTransform imageToUser{r.width() / Float(bitmap.width()), 0, 0, -r.height() / Float(bitmap.height()),
+                                      r.minX(), r.maxY()};
+    drawBitmap(bitmap, imageToUser);
+}
+
+bool BitmapContext::copyBitmapDirect(const Bitmap& bitmap, const AffineTransform& m)
+{
+    if (!state_.clips.empty() || state_.alpha < 1)
+        return false;
+    if (!(state_.blend == BlendMode::Copy || (state_.blend == BlendMode::Normal && bitmap.isOpaque())))
+        return false;
+    if (m.b != 0 || m.c != 0 || m.a != 1 || (m.d != 1 && m.d != -1) || !isWhole(m.tx) || !isWhole(m.ty))
+        return false;
+    const int tx = int(std::lround(m.tx)), ty = int(std::lround(m.ty));
+    const bool flip = m.d < 0;
+    const Rect box = m.apply(Rect(0, 0, Float(bitmap.width()), Float(bitmap.height())))
+                         .intersection(state_.clipBox.integral())
+                         .intersection(Rect(0, 0, Float(width_), Float(height_)));
+    if (box.isEmpty())
+        return true;
+    const int x0 = int(box.minX()), x1 = int(box.maxX()), y0 = int(box.minY()), y1 = int(box.maxY());
+    for (int y = y0; y < y1; ++y) {
+        const int sy = flip ? ty - 1 - y : y - ty;
+        convertPixels(bitmap.row(sy) + size_t(x0 - tx) * 4, bitmap.bytesPerRow(), bitmap.alphaInfo(),
+                      data_ + size_t(y) * bytesPerRow_ + size_t(x0) * 4, bytesPerRow_, layout_, x1 - x0, 1);
+    }
+    return true;
+}
+
+void BitmapContext::drawBitmap(const Bitmap& bitmap, const AffineTransform& imageToUser)
+{
+    const AffineTransform m = imageToUser.concat(userToDevice());
+    if (!m.isInvertible())
+        return;
+    if (state_.blend == BlendMode::Normal && state_.alpha <= 0)
+        return;
+    if (copyBitmapDirect(bitmap, m))
+        return;
+    const Rect box = m.apply(Rect(0, 0, Float(bitmap.width()), Float(bitmap.height())));
+    const bool axisAligned = m.b == 0 && m.c == 0;
+    const bool covers = state_.clips.empty() && state_.alpha >= 1 && axisAligned && isWhole(box.minX()) &&
+                        isWhole(box.minY()) && isWhole(box.maxX()) && isWhole(box.maxY()) &&
+                        (state_.blend != BlendMode::Normal || bitmap.isOpaque());
+    CairoSurface source = makeCairoSurface(bitmap);
+    if (!source)
+        return;
+    drawWithCairo(box, covers, [&](cairo_t* cr) {
+        applyState(cr, true);
+        const cairo_matrix_t cm = toCairo(m);
+        cairo_set_matrix(cr, &cm);
+        cairo_set_source_surface(cr, source.get(), 0, 0);
+        cairo_pattern_t* pattern = cairo_get_source(cr);
+        cairo_pattern_set_filter(pattern, cairoFilter(state_.interpolation));
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr, 0, 0, bitmap.width(), bitmap.height());
+        if (state_.alpha < 1) {
+            cairo_clip(cr);
+            cairo_paint_with_alpha(cr, state_.alpha);
+        } else {
+            cairo_fill(cr);
+        }
+    });
+}
+
+}  // namespace gfx

@@ -1,0 +1,240 @@
+#include "graphics/Image.h"
+
+#include "graphics/ImageContext.h"
+
+#include "foundation/FileManager.h"
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace gfx {
+
+Image::Image(BitmapRef bitmap, float scale, Orientation orientation)
+    : bitmap_(std::move(bitmap)), scale_(scale > 0 ? scale : 1), orientation_(orientation)
+{
+}
+
+ImageRef Image::make(BitmapRef bitmap, float scale, Orientation orientation)
+{
+    if (!bitmap)
+        return nullptr;
+    return std::make_shared<const Image>(std::move(bitmap), scale, orientation);
+}
+
+fnd::Result<ImageRef> Image::decode(std::span<const uint8_t> bytes, float scale)
+{
+    auto decoded = decodeImage(bytes);
+    if (!decoded)
+        return decoded.error();
+    return make(decoded->bitmap, scale, decoded->orientation);
+}
+
+ImageRef Image::fromData(std::span<const uint8_t> bytes, float scale)
+{
+    auto image = decode(bytes, scale);
+    if (!image) {
+        fnd::log("image not decoded: " + image.error().localizedDescription());
+        return nullptr;
+    }
+    return image.value();
+}
+
+namespace {
+float scaleFromFileName(const std::string& path)
+{
+    return fnd::Paths::lastPathComponent(path).find("@2x") != std::string::npos ? 2.0f : 1.0f;
+}
+}  // namespace
+
+fnd::Result<ImageRef> Image::decodeFile(const std::string& path)
+{
+    auto decoded = decodeImageFile(path);
+    if (!decoded)
+        return decoded.error();
+    return make(decoded->bitmap, scaleFromFileName(path), decoded->orientation);
+}
+
+ImageRef Image::fromFile(const std::string& path)
+{
+    auto image = decodeFile(path);
+    if (!image) {
+        fnd::log("image not loaded: " + image.error().localizedDescription());
+        return nullptr;
+    }
+    return image.value();
+}
+
+ImageRef Image::thumbnailFromFile(const std::string& path, int maxPixelSize)
+{
+    auto bytes = fnd::FileManager::readFile(path);
+    if (!bytes) {
+        fnd::log("thumbnail not loaded: " + bytes.error().localizedDescription());
+        return nullptr;
+    }
+    auto decoded = decodeThumbnail(bytes.value(), maxPixelSize);
+    if (!decoded) {
+        fnd::log("thumbnail not decoded: " + path + ": " + decoded.error().localizedDescription());
+        return nullptr;
+    }
+    return make(decoded->bitmap, 1, Orientation::Up);
+}
+
+// ---- named images ----------------------------------------------------------
+
+namespace {
+
+std::optional<std::string> defaultLocator(std::string_view name, std::string_view type)
+{
+    // The bundle's resource folder: $KESTROVA_RESOURCES, else "resources"
+    // beside the working folder.
+    const char* env = std::getenv("KESTROVA_RESOURCES");
+    const std::string folder = env && *env ? env : "resources";
+    std::string file(name);
+    if (!type.empty())
+        file += "." + std::string(type);
+    const std::string path = fnd::Paths::appendingPathComponent(folder, file);
+    if (fnd::FileManager::fileExists(path))
+        return path;
+    return std::nullopt;
+}
+
+struct NamedCache {
+    std::mutex lock;
+    std::map<std::string, ImageRef, std::less<>> images;
+    Image::ResourceLocator locator = defaultLocator;
+};
+
+NamedCache& namedCache()
+{
+    static NamedCache* cache = new NamedCache;  // never destroyed: used until the process ends
+    return *cache;
+}
+
+}  // namespace
+
+Image::ResourceLocator Image::setResourceLocator(ResourceLocator locator)
+{
+    NamedCache& c = namedCache();
+    std::lock_guard guard(c.lock);
+    ResourceLocator old = std::move(c.locator);
+    c.locator = locator ? std::move(locator) : ResourceLocator(defaultLocator);
+    c.images.clear();
+    return old;
+}
+
+void Image::clearNamedCache()
+{
+    NamedCache& c = namedCache();
+    std::lock_guard guard(c.lock);
+    c.images.clear();
+}
+
+ImageRef Image::named(std::string_view name)
+{
+    if (name.empty())
+        return nullptr;
+    NamedCache& c = namedCache();
+    ResourceLocator locator;
+    {
+        std::lock_guard guard(c.lock);
+        if (auto it = c.images.find(name); it != c.images.end())
+            return it->second;
+        locator = c.locator;
+    }
+    const std::string ext = fnd::Paths::pathExtension(name);
+    std::optional<std::string> path;
+    if (!ext.empty()) {
+        path = locator(name.substr(0, name.size() - ext.size() - 1), ext);
+    } else {
+        path = locator(name, "png");
+        if (!path)
+            path = locator(name, "jpg");
+    }
+    if (!path) {
+        fnd::log("image resource not found: " + std::string(name));
+        return nullptr;
+    }
+    ImageRef image = fromFile(*path);
+    if (!image)
+        return nullptr;
+    std::lock_guard guard(c.lock);
+    c.images.emplace(std::string(name), image);
+    return image;
+}
+
+// ---- geometry and drawing ---------------------------------------------------
+
+Size Image::size() const
+{
+    const Float w = Float(bitmap_->width()) / scale_;
+    const Float h = Float(bitmap_->height()) / scale_;
+    return swapsAxes(orientation_) ? Size{h, w} : Size{w, h};
+}
+
+BitmapRef Image::uprightBitmap() const { return applyOrientation(bitmap_, orientation_); }
+
+namespace {
+
+// Stored bitmap pixels -> user space of a y-down context, so that the
+// displayed picture fills rect.
+AffineTransform orientedImageToUser(const Bitmap& bitmap, Orientation orientation, const Rect& rect)
+{
+    const AffineTransform inv = orientationUnitTransform(orientation).inverted();
+    const double W = bitmap.width(), H = bitmap.height();
+    const double rw = rect.size.width, rh = rect.size.height;
+    return {Float(rw * inv.a / W), Float(rh * inv.b / W), Float(rw * inv.c / H),
+            Float(rh * inv.d / H), Float(rect.origin.x + rw * inv.tx), Float(rect.origin.y + rh * inv.ty)};
+}
+
+}  // namespace
+
+void Image::drawInContext(BitmapContext& context, const Rect& rect) const
+{
+    context.drawBitmap(*bitmap_, orientedImageToUser(*bitmap_, orientation_, rect));
+}
+
+void Image::drawInRect(const Rect& rect, BlendMode mode, float alpha) const
+{
+    BitmapContext* context = currentContext();
+    if (!context)
+        return;
+    context->saveGState();
+    context->setBlendMode(mode);
+    context->setAlpha(alpha);
+    drawInContext(*context, rect);
+    context->restoreGState();
+}
+
+void Image::drawAtPoint(Point p, BlendMode mode, float alpha) const
+{
+    drawInRect(Rect(p, size()), mode, alpha);
+}
+
+fnd::Result<fnd::Data> Image::jpegRepresentation(float quality) const
+{
+    BitmapRef upright = uprightBitmap();
+    if (!upright)
+        return fnd::Error::make(kGraphicsErrorDomain, OutOfMemoryError, "JPEG: out of memory");
+    return encodeJPEG(*upright, quality);
+}
+
+fnd::Result<fnd::Data> Image::pngRepresentation() const
+{
+    BitmapRef upright = uprightBitmap();
+    if (!upright)
+        return fnd::Error::make(kGraphicsErrorDomain, OutOfMemoryError, "PNG: out of memory");
+    return encodePNG(*upright);
+}
+
+ImageRef Image::cropped(const Rect& pixelRect) const
+{
+    BitmapRef upright = uprightBitmap();
+    if (!upright)
+        return nullptr;
+    return make(upright->cropped(pixelRect), scale_, Orientation::Up);
+}
+
+}  // namespace gfx

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "graphics/Bitmap.h"
+#include "graphics/Orientation.h"
+
+#include "foundation/Error.h"
+#include "foundation/Value.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace gfx {
+
+// Image files: decoding into bitmaps and encoding bitmaps, the image I/O the
+// editor needs. Pure functions, safe from any thread.
+//
+// Decoded bitmaps are in the engine's layout, bytes A, R, G, B, premultiplied
+// (PremultipliedFirst), or NoneSkipFirst for images without alpha (JPEG, PNG
+// without an alpha channel or transparency), so that an opaque file stays
+// opaque.
+//
+// Damaged input is an error, never a partial picture: a JPEG that ends before
+// its last scan ("premature end"), a PNG whose data or any chunk's CRC is
+// wrong, an empty or unknown file. A JPEG with other recoverable oddities
+// (extra bytes between markers, which cameras write) decodes, with a log line.
+// A header that claims more than kMaxPixelCount pixels fails before anything
+// is allocated.
+
+enum class ImageType { Unknown, JPEG, PNG, GIF, BMP };
+
+// The type identifiers of the image I/O calls ("public.jpeg", "public.png").
+inline constexpr std::string_view kTypeJPEG = "public.jpeg";
+inline constexpr std::string_view kTypePNG = "public.png";
+ImageType imageTypeFromIdentifier(std::string_view identifier);
+// Sniffed from the first bytes.
+ImageType detectImageType(std::span<const uint8_t> bytes);
+
+struct DecodedImage {
+    BitmapRef bitmap;
+    // From the EXIF "Orientation" of a JPEG (Up when there is none or for
+    // other types); the bitmap is as stored, not turned.
+    Orientation orientation = Orientation::Up;
+    ImageType type = ImageType::Unknown;
+};
+
+fnd::Result<DecodedImage> decodeImage(std::span<const uint8_t> bytes);
+fnd::Result<DecodedImage> decodeImageFile(const std::string& path);
+
+// Only the size and orientation, without decoding the pixels (width and
+// height of the stored bitmap).
+struct ImageInfo {
+    int width = 0;
+    int height = 0;
+    Orientation orientation = Orientation::Up;
+    ImageType type = ImageType::Unknown;
+};
+fnd::Result<ImageInfo> readImageInfo(std::span<const uint8_t> bytes);
+
+// A reduced decode for thumbnails: a JPEG is decoded with the smallest of the
+// decoder's scaling factors (1/8, 1/4, 3/8, 1/2, ... 2) whose result still
+// covers the target, other types at full size; the bitmap is then resampled
+// (area-averaging when shrinking) to fit inside maxPixelSize x maxPixelSize
+// keeping its aspect (the longer side becomes maxPixelSize; never enlarged),
+// and turned upright by its orientation. The result's orientation is Up.
+fnd::Result<DecodedImage> decodeThumbnail(std::span<const uint8_t> bytes, int maxPixelSize);
+
+// JPEG at quality 0..1 (mapped to the encoder's 1..100 as round(q * 100),
+// at least 1). Quality 0.9 and above keep full-resolution colour (4:4:4),
+// below it colour is subsampled 4:2:0. Alpha is dropped: the premultiplied
+// colour is written, i.e. the picture composited over black. The result is a
+// plain JFIF file: metadata can be inserted afterwards.
+fnd::Result<fnd::Data> encodeJPEG(const Bitmap& bitmap, float quality);
+
+// PNG, 8 bits per channel, colour unpremultiplied with exact rounding (so a
+// decode gives back the same premultiplied bytes). An opaque bitmap is written
+// as RGB without alpha.
+fnd::Result<fnd::Data> encodePNG(const Bitmap& bitmap);
+
+// Reads the EXIF orientation of a JPEG (1..8), 0 when none is present or the
+// bytes are not a JPEG with a readable EXIF block.
+int readJPEGExifOrientation(std::span<const uint8_t> bytes);
+
+}  // namespace gfx

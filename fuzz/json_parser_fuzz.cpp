@@ -1,0 +1,94 @@
+// Feeds arbitrary bytes to the JSON parser. Beyond "no crash, no undefined
+// behaviour", it checks two promises: a document split in two pieces parses
+// exactly as it does whole, and what parses writes back and reads back the same.
+
+#include "webclient/QJJsonParser.h"
+#include "webclient/QJJsonStreamParser.h"
+#include "webclient/QJJsonStreamParserAccumulator.h"
+#include "webclient/QJJsonWriter.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+
+namespace {
+
+bool identical(const fnd::Value& a, const fnd::Value& b)
+{
+    if (a.type() != b.type())
+        return false;
+    if (a.isArray()) {
+        if (a.count() != b.count())
+            return false;
+        for (size_t i = 0; i < a.count(); ++i)
+            if (!identical(a[i], b[i]))
+                return false;
+        return true;
+    }
+    if (a.isDictionary()) {
+        const auto& x = a.dictionaryValue();
+        const auto& y = b.dictionaryValue();
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+            if (i->first != j->first || !identical(i->second, j->second))
+                return false;
+        return true;
+    }
+    if (a.isReal())
+        return a.doubleValue() == b.doubleValue() && std::signbit(a.doubleValue()) == std::signbit(b.doubleValue());
+    return a == b;
+}
+
+void check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    QJJsonParser oneShot;
+    std::optional<fnd::Value> whole = oneShot.objectWithBytes(data, size);
+
+    // The same bytes in two pieces, cut at a position the input chooses.
+    size_t cut = size == 0 ? 0 : data[0] % (size + 1);
+    QJJsonStreamParserAccumulator accumulator;
+    QJJsonStreamParserAdapter adapter;
+    adapter.setDelegate(&accumulator);
+    QJJsonStreamParser stream;
+    stream.setDelegate(&adapter);
+    stream.parse(data, cut);
+    int status = stream.parse(data + cut, size - cut);
+    check((status == QJJsonParserComplete) == whole.has_value(), "split and whole agree on success");
+    if (whole) {
+        check(identical(accumulator.value(), *whole), "split and whole give the same value");
+    } else if (status == QJJsonParserError) {
+        check(stream.error() == oneShot.error(), "split and whole give the same message");
+    }
+
+    if (whole) {
+        for (bool humanReadable : {false, true}) {
+            QJJsonWriter writer;
+            writer.setHumanReadable(humanReadable);
+            writer.setMaxDepth(0);
+            std::optional<std::string> text = writer.stringWithObject(*whole);
+            // Reals whose exponent lies beyond what the parser accepts cannot
+            // come back; everything the parser produced can be written.
+            check(text.has_value(), "a parsed value can be written");
+            QJJsonParser again;
+            std::optional<fnd::Value> back = again.objectWithString(*text);
+            if (back)
+                check(identical(*back, *whole), "write then parse gives the same value");
+            else
+                check(again.error() == "Exponent out of range" || again.error() == "Precision is too high",
+                      "written text parses");
+        }
+    }
+    return 0;
+}

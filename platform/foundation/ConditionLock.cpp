@@ -60,30 +60,29 @@ bool ConditionLock::lockWhenCondition(int condition, double timeoutSeconds)
     return true;
 }
 
+// Waiters are woken while the mutex is still held: a waiter that takes the
+// lock may destroy this object at once (a hand-off lock usually lives on the
+// waiter's stack), so nothing may touch it after the mutex is released.
 void ConditionLock::unlock()
 {
-    {
-        std::lock_guard lock(mutex_);
-        if (!locked_) {
-            log("ConditionLock::unlock: the lock " + name_ + " is not held");
-            return;
-        }
-        locked_ = false;
+    std::lock_guard lock(mutex_);
+    if (!locked_) {
+        log("ConditionLock::unlock: the lock " + name_ + " is not held");
+        return;
     }
+    locked_ = false;
     changed_.notify_all();
 }
 
 void ConditionLock::unlockWithCondition(int condition)
 {
-    {
-        std::lock_guard lock(mutex_);
-        if (!locked_) {
-            log("ConditionLock::unlockWithCondition: the lock " + name_ + " is not held");
-            return;
-        }
-        locked_ = false;
-        condition_ = condition;
+    std::lock_guard lock(mutex_);
+    if (!locked_) {
+        log("ConditionLock::unlockWithCondition: the lock " + name_ + " is not held");
+        return;
     }
+    locked_ = false;
+    condition_ = condition;
     changed_.notify_all();
 }
 

@@ -3,10 +3,12 @@
 #include "foundation/Log.h"
 #include "foundation/Utf16.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace fnd {
 
@@ -35,6 +37,7 @@ public:
 
 private:
     const FormatArg* nextArgument(const Directive& d, size_t position);
+    std::optional<int64_t> starArgument(const Directive& d, const char* what);
     bool parseNumber(size_t& i, int& out) const;
     void complain(const Directive& d, const std::string& problem) const;
 
@@ -86,6 +89,22 @@ const FormatArg* Formatter::nextArgument(const Directive& d, size_t position)
     }
     highestUsed_ = std::max(highestUsed_, index + 1);
     return &args_[index];
+}
+
+// A width or precision given as '*': the next argument, an integer, kept
+// within the same cap as written widths.
+std::optional<int64_t> Formatter::starArgument(const Directive& d, const char* what)
+{
+    constexpr int64_t kCap = 1 << 20;
+    const FormatArg* arg = nextArgument(d, 0);
+    if (!arg)
+        return std::nullopt;
+    if (arg->kind() == FormatArg::Kind::Signed)
+        return std::clamp<int64_t>(arg->signedValue(), -kCap, kCap);
+    if (arg->kind() == FormatArg::Kind::Unsigned)
+        return static_cast<int64_t>(std::min<uint64_t>(arg->unsignedValue(), kCap));
+    complain(d, std::string(what) + " argument is not an integer");
+    return std::nullopt;
 }
 
 std::string Formatter::run()
@@ -181,30 +200,15 @@ std::string Formatter::run()
             continue;
         }
         if (widthFromArgument) {
-            const FormatArg* w = nextArgument(d, 0);
-            if (w && (w->kind() == FormatArg::Kind::Signed || w->kind() == FormatArg::Kind::Unsigned)) {
-                int64_t n = w->kind() == FormatArg::Kind::Signed ? w->signedValue()
-                                                                 : static_cast<int64_t>(std::min<uint64_t>(
-                                                                       w->unsignedValue(), 1 << 20));
-                if (n < 0) {
+            if (auto n = starArgument(d, "width")) {
+                if (*n < 0)
                     d.leftAlign = true;
-                    n = -n;
-                }
-                d.width = static_cast<int>(std::min<int64_t>(n, 1 << 20));
-            } else if (w) {
-                complain(d, "width argument is not an integer");
+                d.width = static_cast<int>(*n < 0 ? -*n : *n);
             }
         }
         if (precisionFromArgument) {
-            const FormatArg* p = nextArgument(d, 0);
-            if (p && (p->kind() == FormatArg::Kind::Signed || p->kind() == FormatArg::Kind::Unsigned)) {
-                int64_t n = p->kind() == FormatArg::Kind::Signed ? p->signedValue()
-                                                                 : static_cast<int64_t>(std::min<uint64_t>(
-                                                                       p->unsignedValue(), 1 << 20));
-                d.precision = n < 0 ? -1 : static_cast<int>(std::min<int64_t>(n, 1 << 20));
-            } else if (p) {
-                complain(d, "precision argument is not an integer");
-            }
+            if (auto n = starArgument(d, "precision"))
+                d.precision = *n < 0 ? -1 : static_cast<int>(*n);  // negative: as if none was given
         }
 
         switch (d.conversion) {

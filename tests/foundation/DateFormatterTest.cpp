@@ -7,6 +7,7 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,43 @@ TEST(DateFormatter, QuotesAndReservedLetters)
     f.setDateFormat("HH:mm Q");
     EXPECT_EQ(f.stringFromDate(kFixed), "14:07 Q");
     EXPECT_FALSE(f.dateFromString("14:07 Q"));
+}
+
+TEST(DateFormatter, DamagedTextIsRejectedOrReadConsistently)
+{
+    // Valid texts with characters replaced, dropped or doubled at random:
+    // each either fails to parse or names a date whose text reads back to
+    // the same date.
+    const std::vector<const char*> patterns = {"MMM dd HH:mm", "EEE, dd MMM yyyy HH:mm:ss 'GMT'", "HH:mm:ss.SS",
+                                               "dd MMM yyyy HH:mm:ss z", "hh:mm a", "yyyyMMddHHmmss"};
+    const std::string alphabet = "0123456789:., +-ADFGMPSTUaemnprtu'\xC3\xA9";
+    std::mt19937 random(2013);
+    for (const char* pattern : patterns) {
+        DateFormatter f(pattern, Zone::utc());
+        const std::string valid = f.stringFromDate(kFixed);
+        for (int round = 0; round < 1500; ++round) {
+            std::string text = valid;
+            const int edits = 1 + static_cast<int>(random() % 3);
+            for (int e = 0; e < edits && !text.empty(); ++e) {
+                size_t at = random() % text.size();
+                switch (random() % 3) {
+                case 0: text[at] = alphabet[random() % alphabet.size()]; break;
+                case 1: text.erase(at, 1); break;
+                default: text.insert(at, 1, text[at]); break;
+                }
+            }
+            auto parsed = f.dateFromString(text);
+            if (!parsed)
+                continue;
+            // Extra fraction digits read in are cut when shown, so compare
+            // the shown text, which must be a fixed point.
+            const std::string shown = f.stringFromDate(*parsed);
+            auto again = f.dateFromString(shown);
+            ASSERT_TRUE(again) << pattern << " / " << text << " / " << shown;
+            EXPECT_EQ(f.stringFromDate(*again), shown) << pattern << " / " << text;
+            EXPECT_NEAR(again->timeIntervalSince1970(), parsed->timeIntervalSince1970(), 0.01) << pattern << " / " << text;
+        }
+    }
 }
 
 }  // namespace

@@ -882,12 +882,41 @@ std::string libraryMessage(const std::exception& e)
     return text.empty() ? "unknown error" : text;
 }
 
-Exiv2::Image::AutoPtr openImage(const fnd::Data& bytes)
+// An image the library opened, and the bytes it reads from when they are not
+// the caller's (the library reads memory in place, so they must outlive it).
+struct OpenedImage {
+    std::shared_ptr<const fnd::Data> storage;
+    std::unique_ptr<Exiv2::Image> image;
+};
+
+std::unique_ptr<Exiv2::Image> openBytes(const fnd::Data& bytes)
 {
     auto image = Exiv2::ImageFactory::open(bytes.data(), long(bytes.size()));
     if (!image.get())
         throw Exiv2::Error(Exiv2::kerMemoryContainsUnknownImageType);
-    return image;
+    return std::unique_ptr<Exiv2::Image>(image.release());
+}
+
+// Opens a file and reads its metadata. The library refuses a whole file over
+// a damaged colour profile; that costs only the profile here, not the EXIF.
+OpenedImage openAndRead(const fnd::Data& bytes)
+{
+    OpenedImage opened;
+    opened.image = openBytes(bytes);
+    try {
+        opened.image->readMetadata();
+        return opened;
+    } catch (const Exiv2::AnyError& e) {
+        fnd::Data stripped = withoutColorProfile(bytes);
+        if (stripped.size() == bytes.size())
+            throw;
+        logWarning("ignored the image's colour profile: " + std::string(e.what()));
+        opened.image.reset();
+        opened.storage = std::make_shared<const fnd::Data>(std::move(stripped));
+        opened.image = openBytes(*opened.storage);
+        opened.image->readMetadata();
+        return opened;
+    }
 }
 
 fnd::Data imageBytes(Exiv2::Image& image)
@@ -930,9 +959,8 @@ fnd::Value readProperties(const fnd::Data& jpeg, const JPEGStructure& structure)
         }
     }
 
-    auto image = openImage(jpeg);
-    image->readMetadata();
-    fnd::Value groups = groupsFromExif(image->exifData());
+    const OpenedImage opened = openAndRead(jpeg);
+    fnd::Value groups = groupsFromExif(opened.image->exifData());
     for (const auto& [name, group] : groups.dictionaryValue())
         props.set(name, group);
 
@@ -956,21 +984,23 @@ fnd::Value readProperties(const fnd::Data& jpeg, const JPEGStructure& structure)
 fnd::Data writeProperties(const fnd::Data& jpeg, const JPEGStructure& structure, const fnd::Value& properties,
                           const fnd::Data* source, bool dropThumbnail)
 {
-    auto image = openImage(jpeg);
+    OpenedImage opened;
     if (source) {
-        auto original = openImage(*source);
-        original->readMetadata();
-        image->clearMetadata();
-        image->setExifData(original->exifData());
-        image->setIptcData(original->iptcData());
-        image->setXmpData(original->xmpData());
-        image->xmpPacket() = original->xmpPacket();
-        image->setComment(original->comment());
-        if (original->iccProfileDefined())
-            image->setIccProfile(*original->iccProfile(), false);
+        opened.image = openBytes(jpeg);
+        const OpenedImage original = openAndRead(*source);
+        Exiv2::Image& from = *original.image;
+        opened.image->clearMetadata();
+        opened.image->setExifData(from.exifData());
+        opened.image->setIptcData(from.iptcData());
+        opened.image->setXmpData(from.xmpData());
+        opened.image->xmpPacket() = from.xmpPacket();
+        opened.image->setComment(from.comment());
+        if (from.iccProfileDefined())
+            opened.image->setIccProfile(*from.iccProfile(), true);
     } else {
-        image->readMetadata();
+        opened = openAndRead(jpeg);
     }
+    Exiv2::Image* image = opened.image.get();
     // XMP the toolkit could not decode travels as the packet it came in,
     // rather than being dropped by re-encoding empty data.
     image->writeXmpFromPacket(image->xmpData().empty() && !image->xmpPacket().empty());

@@ -125,6 +125,29 @@ fnd::Result<JPEGStructure> parseJPEGStructure(const uint8_t* bytes, size_t size)
     }
 }
 
+fnd::Data withoutColorProfile(const fnd::Data& jpeg)
+{
+    static constexpr char kICC[] = "ICC_PROFILE";  // with its terminating zero: 12 bytes
+    fnd::Data out(jpeg.begin(), jpeg.begin() + std::min<size_t>(2, jpeg.size()));
+    size_t pos = 2;
+    // Segments up to the first scan; everything from there on is copied whole.
+    while (pos + 4 <= jpeg.size() && jpeg[pos] == 0xFF) {
+        const uint8_t marker = jpeg[pos + 1];
+        if (marker == 0xDA || marker == 0xD9 || marker == 0xFF || isStandalone(marker))
+            break;
+        const size_t length = be16(jpeg.data() + pos + 2);
+        if (length < 2 || pos + 2 + length > jpeg.size())
+            break;
+        const bool isProfile = marker == 0xE2 && length >= 2 + sizeof kICC &&
+                               std::memcmp(jpeg.data() + pos + 4, kICC, sizeof kICC) == 0;
+        if (!isProfile)
+            out.insert(out.end(), jpeg.begin() + pos, jpeg.begin() + pos + 2 + length);
+        pos += 2 + length;
+    }
+    out.insert(out.end(), jpeg.begin() + std::min(pos, jpeg.size()), jpeg.end());
+    return out;
+}
+
 void patchJFIFDensity(fnd::Data& jpeg, const JPEGStructure::JFIF& jfif, int unit, int xDensity, int yDensity)
 {
     if (jfif.offset + 12 > jpeg.size())

@@ -41,4 +41,8 @@ fnd::Result<JPEGStructure> parseJPEGStructure(const uint8_t* bytes, size_t size)
 // in place. Values beyond the field's 16 bits are clamped.
 void patchJFIFDensity(fnd::Data& jpeg, const JPEGStructure::JFIF& jfif, int unit, int xDensity, int yDensity);
 
+// A copy of a structurally valid JPEG without its ICC colour profile segments
+// (APP2 "ICC_PROFILE"); the same bytes when it has none.
+fnd::Data withoutColorProfile(const fnd::Data& jpeg);
+
 }  // namespace gfx

@@ -591,6 +591,115 @@ TEST(ImageMetadata, OrientationIsKeptOnlyWhenTheDictionaryStatesIt)
     EXPECT_EQ(image->exifData().findKey(Exiv2::ExifKey("Exif.Image.Orientation")), image->exifData().end());
 }
 
+// Stand-in profile bytes: the library checks only the stated size.
+Data colourProfile(size_t size)
+{
+    Data profile(size);
+    for (size_t i = 0; i < profile.size(); ++i)
+        profile[i] = uint8_t(i * 13);
+    profile[0] = uint8_t(size >> 24), profile[1] = uint8_t(size >> 16);
+    profile[2] = uint8_t(size >> 8), profile[3] = uint8_t(size);
+    return profile;
+}
+
+// Everything else a photo carries comes along with its EXIF.
+TEST(ImageMetadata, TakesProfileXMPAndCommentFromTheSource)
+{
+    const Data profile = colourProfile(560);
+    const Data source = [&] {
+        auto image = Exiv2::ImageFactory::open(cameraShot().data(), long(cameraShot().size()));
+        image->readMetadata();
+        Exiv2::DataBuf icc(profile.data(), long(profile.size()));
+        image->setIccProfile(icc, true);
+        image->xmpData()["Xmp.dc.title"] = "Harbour";
+        image->setComment("shot on a boat");
+        image->writeMetadata();
+        return bytesOf(*image);
+    }();
+    const Data saved = writeOK(encodeJPEG(8, 8), readOK(source), source);
+    auto image = Exiv2::ImageFactory::open(saved.data(), long(saved.size()));
+    image->readMetadata();
+    ASSERT_TRUE(image->iccProfileDefined());
+    EXPECT_EQ(Data(image->iccProfile()->pData_, image->iccProfile()->pData_ + image->iccProfile()->size_), profile);
+    EXPECT_EQ(image->xmpData()["Xmp.dc.title"].toString(), "lang=\"x-default\" Harbour");
+    EXPECT_EQ(image->comment(), "shot on a boat");
+
+    // The pixels' own metadata is replaced, not merged.
+    const Data ownExif = withExif(encodeJPEG(8, 8), [](Exiv2::ExifData& exif) { exif["Exif.Image.Artist"] = "Me"; });
+    const Value back = readOK(writeOK(ownExif, Value::dictionary(), cameraShot()));
+    EXPECT_FALSE(back["{TIFF}"].contains("Artist"));
+    EXPECT_EQ(back["{TIFF}"]["Model"], Value("KT-1"));
+}
+
+// A damaged colour profile costs the profile, not the photo's EXIF.
+TEST(ImageMetadata, DamagedColourProfileIsDroppedNotFatal)
+{
+    Data profile = colourProfile(300);
+    const Data withProfile = [&] {
+        auto image = Exiv2::ImageFactory::open(cameraShot().data(), long(cameraShot().size()));
+        image->readMetadata();
+        Exiv2::DataBuf icc(profile.data(), long(profile.size()));
+        image->setIccProfile(icc, true);
+        image->writeMetadata();
+        return bytesOf(*image);
+    }();
+    // Break the stated size inside the file's APP2 segment.
+    const auto at = std::search(withProfile.begin(), withProfile.end(), profile.begin(), profile.begin() + 8);
+    ASSERT_NE(at, withProfile.end());
+    Data damaged = withProfile;
+    damaged[size_t(at - withProfile.begin()) + 3] ^= 0x55;
+
+    LogCapture log;
+    const Value props = readOK(damaged);
+    EXPECT_EQ(props["{TIFF}"]["Model"], Value("KT-1"));
+    EXPECT_TRUE(log.contains("colour profile"));
+
+    const Data saved = writeOK(encodeJPEG(8, 8), props, damaged);
+    EXPECT_EQ(readOK(saved)["{TIFF}"]["Model"], Value("KT-1"));
+    EXPECT_EQ(makerNoteOf(saved), makerNoteBlob());
+    const Data rewritten = writeOK(damaged, props);
+    EXPECT_EQ(readOK(rewritten)["{TIFF}"]["Model"], Value("KT-1"));
+    EXPECT_EQ(decodeJPEG(rewritten), decodeJPEG(damaged));
+}
+
+// A JPEG segment holds at most 64 KB: when the source's metadata plus the
+// additions no longer fit, the thumbnail gives way rather than the save failing.
+TEST(ImageMetadata, DropsThumbnailWhenMetadataOutgrowsItsSegment)
+{
+    Data bigThumbnail(60000);
+    std::mt19937 random(7);
+    for (auto& b : bigThumbnail)
+        b = uint8_t(random());
+    bigThumbnail[0] = 0xFF, bigThumbnail[1] = 0xD8;
+    bigThumbnail[bigThumbnail.size() - 2] = 0xFF, bigThumbnail[bigThumbnail.size() - 1] = 0xD9;
+    const Data source = withExif(encodeJPEG(16, 16), [&](Exiv2::ExifData& exif) {
+        exif["Exif.Image.Make"] = "Acme";
+        Exiv2::ExifThumb thumb(exif);
+        thumb.setJpegThumbnail(bigThumbnail.data(), long(bigThumbnail.size()));
+    });
+    ASSERT_EQ(thumbnailOf(source), bigThumbnail);
+
+    Value props = readOK(source);
+    Value exif = props["{Exif}"];
+    exif.set("UserComment", std::string(8000, 'x'));
+    props.set("{Exif}", exif);
+    LogCapture log;
+    const Data saved = writeOK(encodeJPEG(16, 16, 1), props, source);
+    const Value back = readOK(saved);
+    EXPECT_EQ(back["{TIFF}"]["Make"], Value("Acme"));
+    EXPECT_EQ(back["{Exif}"]["UserComment"].string().size(), 8000u);
+    EXPECT_TRUE(thumbnailOf(saved).empty());
+    EXPECT_TRUE(log.contains("Thumbnail") || log.contains("thumbnail"));
+
+    // A single value too large for any segment is left out, with a logged reason.
+    exif.set("UserComment", std::string(70000, 'y'));
+    props.set("{Exif}", exif);
+    const Value trimmed = readOK(writeOK(encodeJPEG(16, 16, 1), props, source));
+    EXPECT_EQ(trimmed["{TIFF}"]["Make"], Value("Acme"));
+    EXPECT_FALSE(trimmed["{Exif}"].contains("UserComment"));
+    EXPECT_TRUE(log.contains("UserComment"));
+}
+
 // ---------------------------------------------------------------------------
 // Bad input
 
@@ -832,6 +941,13 @@ TEST(ImageMetadata, ReadsAndRewritesRealCameraPhotos)
             });
         };
         EXPECT_EQ(hasMakerNote(after), hasMakerNote(before));
+
+        // XMP travels too, even a packet the toolkit cannot decode.
+        auto beforeImage = Exiv2::ImageFactory::open(bytes.data(), long(bytes.size()));
+        beforeImage->readMetadata();
+        auto afterImage = Exiv2::ImageFactory::open(saved.data(), long(saved.size()));
+        afterImage->readMetadata();
+        EXPECT_EQ(afterImage->xmpPacket().empty(), beforeImage->xmpPacket().empty());
     }
     if (withCamera == 0)
         GTEST_SKIP() << "none of the photos carries camera EXIF";

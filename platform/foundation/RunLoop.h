@@ -60,12 +60,17 @@ public:
     using CallId = uint64_t;
     using SourceId = uint64_t;
 
-    // The main thread's loop (see Thread for which thread is main). Any thread
-    // may ask for it, to post work to it.
+    // The main thread's loop. The main thread is the process's initial thread
+    // unless setMainThread() named another (see Thread): asking for the main
+    // loop does not make a thread main, so a worker that posts to it before
+    // the main thread has touched it cannot take its place. Any thread may ask
+    // for it, to post work to it; only the main thread runs it.
     static RunLoop& main();
     // The calling thread's loop, made on first use.
     static RunLoop& current();
-    // Names the calling thread as main; see Thread::setMainThread.
+    // Names the calling thread as main; see Thread::setMainThread. Call it
+    // before anything uses the main loop (a program whose loop runs on some
+    // other thread than its first one).
     static bool setMainThread();
 
     ~RunLoop();

@@ -2,7 +2,6 @@
 
 #include "foundation/Log.h"
 
-#include <optional>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -11,10 +10,10 @@ namespace fnd {
 
 namespace {
 
-// The thread explicitly named as main, if any. Read on every isMainThread()
-// call from any thread, so it lives under a mutex.
-std::mutex g_mainMutex;
-std::optional<std::thread::id> g_explicitMain;
+// The thread explicitly named as main; a default id while none was named.
+// Read on every turn of every run loop, so it is an atomic rather than
+// something behind a lock.
+std::atomic<std::thread::id> g_explicitMain{};
 
 thread_local std::shared_ptr<Thread> t_current;
 
@@ -143,8 +142,8 @@ bool Thread::isMain() const
         id = osId_;
         initial = initialThread_;
     }
-    std::lock_guard lock(g_mainMutex);
-    return g_explicitMain ? *g_explicitMain == id : initial;
+    std::thread::id named = g_explicitMain.load();
+    return named != std::thread::id() ? named == id : initial;
 }
 
 std::shared_ptr<Thread> Thread::current()
@@ -160,19 +159,17 @@ std::shared_ptr<Thread> Thread::current()
 
 bool Thread::isMainThread()
 {
-    std::lock_guard lock(g_mainMutex);
-    if (g_explicitMain)
-        return *g_explicitMain == std::this_thread::get_id();
+    std::thread::id named = g_explicitMain.load();
+    if (named != std::thread::id())
+        return named == std::this_thread::get_id();
     return isInitialProcessThread();
 }
 
 bool Thread::setMainThread()
 {
-    std::lock_guard lock(g_mainMutex);
-    if (g_explicitMain && *g_explicitMain != std::this_thread::get_id())
-        return false;
-    g_explicitMain = std::this_thread::get_id();
-    return true;
+    std::thread::id none;
+    std::thread::id self = std::this_thread::get_id();
+    return g_explicitMain.compare_exchange_strong(none, self) || none == self;
 }
 
 }  // namespace fnd

@@ -34,6 +34,12 @@ public:
     FormatArg(T v) : kind_(Kind::Unsigned), unsigned_(v), bytes_(std::max(sizeof(T), sizeof(int)))
     {
     }
+    // An enumerator prints as its number, as it does in C.
+    template <class T>
+        requires std::is_enum_v<T>
+    FormatArg(T v) : FormatArg(static_cast<std::underlying_type_t<T>>(v))
+    {
+    }
     template <class T>
         requires std::floating_point<T>
     FormatArg(T v) : kind_(Kind::Real), real_(static_cast<double>(v))
@@ -90,7 +96,9 @@ private:
 // %@ prints an object: text as it is, a Value by its description, a number as
 // the platform prints a number object (integers plainly, reals in their
 // shortest form: 0.5 gives "0.5", 2.0 gives "2"). Width and precision apply
-// to %@ and %s too (counted in characters for %@, bytes for %s).
+// to %@ and %s too (counted in UTF-16 units for %@, in bytes for %s, which
+// never cuts a character in two). %c takes a byte (one above 127 as its
+// Latin-1 character, so the result stays UTF-8); %C a UTF-16 unit.
 //
 // A directive without its argument prints "(null)"; an argument of the wrong
 // kind is converted where a number goes to a number (a real given to %d is

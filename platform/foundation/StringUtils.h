@@ -21,6 +21,9 @@ namespace fnd {
 // be handed to substr(); use Utf16.h to convert to the platform's UTF-16
 // ranges where one is stored or shown.
 
+// Simple (one character to one) mappings over the blocks above. Lower and
+// upper case take no context and do not expand: "ß" stays "ß" in upper case
+// and a capital sigma lowers to "σ" even at the end of a word.
 char32_t foldCase(char32_t c);
 char32_t toLowerCase(char32_t c);
 char32_t toUpperCase(char32_t c);

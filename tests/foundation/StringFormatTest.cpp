@@ -91,6 +91,11 @@ TEST(StringFormat, TableOfDirectives)
         {"negative char promotes like C", [] { return fnd::format("%X", static_cast<signed char>(-1)); },
          "FFFFFFFF"},
         {"octal", [] { return fnd::format("%o", 8); }, "10"},
+        {"enumerator", [] {
+             enum Orientation { Up = 1, Down = 3 };
+             return fnd::format("%d/%d", Up, Down);
+         },
+         "1/3"},
         // Characters and text.
         {"c", [] { return fnd::format("%c%c", 'O', 75); }, "OK"},
         {"C as UTF-16 unit", [] { return fnd::format("%C", 0x263A); }, "\u263A"},

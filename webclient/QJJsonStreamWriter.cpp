@@ -229,7 +229,7 @@ bool QJJsonStreamWriter::writeString(std::string_view string)
 
 const std::string& QJJsonStreamWriter::encodedString(std::string_view string)
 {
-    auto found = _cache.find(std::string(string));
+    auto found = _cache.find(string);
     if (found != _cache.end())
         return found->second;
 

@@ -69,7 +69,12 @@ private:
     bool writeNumberItem(const fnd::Value& number);
     const std::string& encodedString(std::string_view string);
 
-    std::unordered_map<std::string, std::string> _cache;
+    // Looked up by string_view, so a hit costs no allocation.
+    struct CacheHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::string, CacheHash, std::equal_to<>> _cache;
     std::string _error;
     uint32_t _maxDepth = 32;
     const QJJsonStreamWriterState* _state;

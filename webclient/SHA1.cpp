@@ -15,44 +15,42 @@ inline uint32_t loadBE(const uint8_t* p)
 
 void SHA1Transform(uint32_t state[5], const uint8_t block[64])
 {
-    uint32_t w[80];
+    // The message schedule is kept as a rolling window of 16 words; the four
+    // rounds groups are separate loops so the round function is not chosen per round.
+    uint32_t w[16];
     for (int i = 0; i < 16; ++i)
         w[i] = loadBE(block + 4 * i);
-    for (int i = 16; i < 80; ++i)
-        w[i] = rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
 
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
-    for (int i = 0; i < 80; ++i) {
-        uint32_t f, k;
-        if (i < 20) {
-            f = (b & c) | (~b & d);
-            k = 0x5A827999u;
-        } else if (i < 40) {
-            f = b ^ c ^ d;
-            k = 0x6ED9EBA1u;
-        } else if (i < 60) {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8F1BBCDCu;
-        } else {
-            f = b ^ c ^ d;
-            k = 0xCA62C1D6u;
-        }
-        uint32_t t = rotl(a, 5) + f + e + k + w[i];
+    auto schedule = [&w](int i) {
+        if (i < 16)
+            return w[i];
+        uint32_t v = rotl(w[(i + 13) & 15] ^ w[(i + 8) & 15] ^ w[(i + 2) & 15] ^ w[i & 15], 1);
+        w[i & 15] = v;
+        return v;
+    };
+    auto step = [&](uint32_t f, uint32_t k, uint32_t word) {
+        uint32_t t = rotl(a, 5) + f + e + k + word;
         e = d;
         d = c;
         c = rotl(b, 30);
         b = a;
         a = t;
-    }
+    };
+    for (int i = 0; i < 20; ++i)
+        step((b & c) | (~b & d), 0x5A827999u, schedule(i));
+    for (int i = 20; i < 40; ++i)
+        step(b ^ c ^ d, 0x6ED9EBA1u, schedule(i));
+    for (int i = 40; i < 60; ++i)
+        step((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, schedule(i));
+    for (int i = 60; i < 80; ++i)
+        step(b ^ c ^ d, 0xCA62C1D6u, schedule(i));
+
     state[0] += a;
     state[1] += b;
     state[2] += c;
     state[3] += d;
     state[4] += e;
-    // The schedule held message words; do not leave them on the stack.
-    volatile uint32_t* wipe = w;
-    for (int i = 0; i < 80; ++i)
-        wipe[i] = 0;
 }
 
 void SHA1Init(SHA1Context* context)

@@ -141,7 +141,7 @@ TEST(JsonParser, InvalidUTF8IsRejected)
         "\xE0\x80\xAF",  // overlong, three bytes
         "\xF0\x80\x80\xAF",  // overlong, four bytes
         "\x80",  // lone continuation byte
-        "a\xBF" "b",
+        "a\xBF\x62",
         "\xED\xA0\x80",  // high surrogate encoded in UTF-8
         "\xED\xBF\xBF",  // low surrogate encoded in UTF-8
         "\xC3",  // truncated two-byte sequence

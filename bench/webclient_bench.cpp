@@ -1,0 +1,142 @@
+// bench-deps: webclient
+// Speed of the web client's foundations on 1 MiB inputs: SHA-1, HMAC-SHA1,
+// Base64 (both forms), gzip decoding and JSON parsing and writing.
+
+#include "webclient/Base64Transcoder.h"
+#include "webclient/HMAC.h"
+#include "webclient/QJJsonParser.h"
+#include "webclient/QJJsonWriter.h"
+#include "webclient/SHA1.h"
+#include "webclient/WCHTTPRequestCodecs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMiB = size_t{1} << 20;
+
+const std::vector<uint8_t>& megabyte()
+{
+    static const std::vector<uint8_t> data = [] {
+        std::vector<uint8_t> d(kMiB);
+        std::mt19937 rng(1);
+        for (auto& b : d)
+            b = static_cast<uint8_t>(rng());
+        return d;
+    }();
+    return data;
+}
+
+// About 1 MiB of JSON shaped like a service reply: objects with strings
+// (some escaped, some non-ASCII), integers, reals, booleans and nulls.
+const std::string& jsonDocument()
+{
+    static const std::string text = [] {
+        std::string s = "{\"photos\":[";
+        for (int i = 0; s.size() < kMiB; ++i) {
+            if (i > 0)
+                s += ',';
+            s += "{\"id\":" + std::to_string(1000000 + i * 7919) + ",\"title\":\"Photo n\\u00b0" + std::to_string(i) +
+                 " \xE2\x80\x94 caf\xC3\xA9\",\"url\":\"http:\\/\\/img.example.com\\/p\\/" + std::to_string(i) +
+                 ".jpg\",\"scale\":" + std::to_string(i % 100) + ".25,\"public\":" + (i % 2 ? "true" : "false") +
+                 ",\"tags\":[\"a\",\"b\",null],\"ratio\":1.5e-3}";
+        }
+        return s + "]}";
+    }();
+    return text;
+}
+
+void BM_SHA1_1MiB(benchmark::State& state)
+{
+    const auto& data = megabyte();
+    uint8_t digest[20];
+    for (auto _ : state) {
+        SHA1Context context;
+        SHA1Init(&context);
+        SHA1Update(&context, data.data(), static_cast<uint32_t>(data.size()));
+        SHA1Final(digest, &context);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+BENCHMARK(BM_SHA1_1MiB);
+
+void BM_HMAC_SHA1_1MiB(benchmark::State& state)
+{
+    const auto& data = megabyte();
+    const std::string key = "kd94hf93k423kf44&pfkkdhi9sl3r4s00";
+    uint8_t digest[20];
+    for (auto _ : state) {
+        hmac_sha1(data.data(), data.size(), reinterpret_cast<const uint8_t*>(key.data()), key.size(), digest);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+BENCHMARK(BM_HMAC_SHA1_1MiB);
+
+void BM_Base64EncodeData_1MiB(benchmark::State& state)
+{
+    const auto& data = megabyte();
+    size_t needed = 0;
+    Base64EncodedSize(data.size(), &needed);
+    std::vector<char> out(needed);
+    for (auto _ : state) {
+        size_t size = out.size();
+        Base64EncodeData(data.data(), data.size(), out.data(), &size);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+BENCHMARK(BM_Base64EncodeData_1MiB);
+
+void BM_base64forData_1MiB(benchmark::State& state)
+{
+    const auto& data = megabyte();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WCHTTPRequestCodecs::base64forData(data.data(), data.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+BENCHMARK(BM_base64forData_1MiB);
+
+void BM_Gunzip_JSON_1MiB(benchmark::State& state)
+{
+    const std::string& text = jsonDocument();
+    const auto compressed = *WCHTTPRequestCodecs::compressData(fnd::Data(text.begin(), text.end()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WCHTTPRequestCodecs::uncompressZippedData(compressed));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_Gunzip_JSON_1MiB);
+
+void BM_JSONParse_1MiB(benchmark::State& state)
+{
+    const std::string& text = jsonDocument();
+    for (auto _ : state) {
+        QJJsonParser parser;
+        auto value = parser.objectWithString(text);
+        if (!value)
+            state.SkipWithError(parser.error().c_str());
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_JSONParse_1MiB);
+
+void BM_JSONWrite_1MiB(benchmark::State& state)
+{
+    const std::string& text = jsonDocument();
+    QJJsonParser parser;
+    const fnd::Value value = *parser.objectWithString(text);
+    for (auto _ : state) {
+        QJJsonWriter writer;
+        benchmark::DoNotOptimize(writer.dataWithObject(value));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_JSONWrite_1MiB);
+
+}  // namespace

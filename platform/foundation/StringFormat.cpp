@@ -290,7 +290,7 @@ void Formatter::emit(const Directive& d, const FormatArg* arg)
         break;
     case 'p':
         if (kind == Kind::Pointer) {
-            emitText(d, "0x" + format("%llx", static_cast<unsigned long long>(arg->pointer())), true);
+            emitText(d, "0x" + fnd::format("%llx", static_cast<unsigned long long>(arg->pointer())), true);
             return;
         }
         break;
@@ -309,7 +309,7 @@ void Formatter::emit(const Directive& d, const FormatArg* arg)
     case Kind::Text: text = std::string(arg->text()); break;
     case Kind::NullText: text = "(null)"; break;
     case Kind::Value: text = objectDescription(arg->value()); break;
-    case Kind::Pointer: text = arg->pointer() ? format("<0x%llx>", static_cast<unsigned long long>(arg->pointer()))
+    case Kind::Pointer: text = arg->pointer() ? fnd::format("<0x%llx>", static_cast<unsigned long long>(arg->pointer()))
                                               : "(null)";
         break;
     }

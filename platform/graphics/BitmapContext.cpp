@@ -404,6 +404,107 @@ void BitmapContext::clipToRect(const Rect& r) { addClip(Path::rect(r).transforme
 
 Rect BitmapContext::clipBoundingBox() const { return userToDevice().inverted().apply(state_.clipBox); }
 
+// ---- gradients ------------------------------------------------------------
+
+void BitmapContext::paintGradient(cairo_pattern_t* pattern, const Gradient& gradient, bool extend,
+                                  const Path* userClip, bool clipEvenOdd)
+{
+    const size_t n = gradient.colors.size();
+    for (size_t i = 0; i < n; ++i) {
+        const double at = i < gradient.locations.size() ? gradient.locations[i]
+                                                        : (n > 1 ? double(i) / double(n - 1) : 0.0);
+        const Color& c = gradient.colors[i];
+        cairo_pattern_add_color_stop_rgba(pattern, at, c.r, c.g, c.b, c.a);
+    }
+    cairo_pattern_set_extend(pattern, extend ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
+    const AffineTransform m = userToDevice();
+    if (n == 0 || !m.isInvertible()) {
+        cairo_pattern_destroy(pattern);
+        return;
+    }
+    const Rect box = userClip ? m.apply(userClip->boundingBox()) : state_.clipBox;
+    drawWithCairo(box, false, [&](cairo_t* cr) {
+        applyState(cr, true);
+        const cairo_matrix_t cm = toCairo(m);
+        cairo_set_matrix(cr, &cm);
+        if (userClip) {
+            appendPath(cr, *userClip);
+            cairo_set_fill_rule(cr, clipEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_clip(cr);
+        }
+        cairo_set_source(cr, pattern);
+        cairo_paint_with_alpha(cr, state_.alpha);
+    });
+    cairo_pattern_destroy(pattern);
+}
+
+namespace {
+// A half-plane (or band) as a large polygon in user space: the points whose
+// projection on start->end lies in [t0, t1] of the axis (t in units of the axis length).
+Path band(Point start, Point end, double t0, double t1, double big)
+{
+    const double dx = double(end.x) - start.x, dy = double(end.y) - start.y;
+    const double len = std::hypot(dx, dy);
+    const double px = -dy / len * big, py = dx / len * big;
+    auto at = [&](double t, double side) {
+        return Point{Float(start.x + dx * t + px * side), Float(start.y + dy * t + py * side)};
+    };
+    Path p;
+    p.moveTo(at(t0, -1));
+    p.lineTo(at(t1, -1));
+    p.lineTo(at(t1, 1));
+    p.lineTo(at(t0, 1));
+    p.closeSubpath();
+    return p;
+}
+}  // namespace
+
+void BitmapContext::drawLinearGradient(const Gradient& gradient, Point start, Point end, unsigned options)
+{
+    if (start == end)
+        return;
+    const bool before = options & GradientDrawsBeforeStartLocation;
+    const bool after = options & GradientDrawsAfterEndLocation;
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    const double len = std::hypot(double(end.x) - start.x, double(end.y) - start.y);
+    // "Far" is beyond the clip region, in user units, kept small enough for
+    // Cairo's fixed-point coordinates.
+    const Rect user = userToDevice().inverted().apply(state_.clipBox);
+    const double big = 2.0 * (double(user.width()) + user.height() + std::fabs(start.x) + std::fabs(start.y) +
+                              std::fabs(end.x) + std::fabs(end.y)) + 1;
+    const double far = big / std::max(len, 1e-6);
+    if (before == after) {
+        paintGradient(pattern, gradient, before, nullptr, false);
+    } else {
+        const Path side = before ? band(start, end, -far, 1, big) : band(start, end, 0, far, big);
+        paintGradient(pattern, gradient, true, &side, false);
+    }
+}
+
+void BitmapContext::drawRadialGradient(const Gradient& gradient, Point startCentre, Float startRadius,
+                                       Point endCentre, Float endRadius, unsigned options)
+{
+    const bool before = options & GradientDrawsBeforeStartLocation;
+    const bool after = options & GradientDrawsAfterEndLocation;
+    cairo_pattern_t* pattern = cairo_pattern_create_radial(startCentre.x, startCentre.y, startRadius, endCentre.x,
+                                                           endCentre.y, endRadius);
+    if (before == after) {
+        paintGradient(pattern, gradient, before, nullptr, false);
+    } else if (before) {
+        // Everything inside the end circle: the start colour fills the start circle.
+        const Path inside = Path::ellipse(Rect(endCentre.x - endRadius, endCentre.y - endRadius, 2 * endRadius,
+                                               2 * endRadius));
+        paintGradient(pattern, gradient, true, &inside, false);
+    } else {
+        // Everything outside the start circle.
+        const Rect user = userToDevice().inverted().apply(state_.clipBox);
+        Path outside = Path::rect(user.insetBy(-1, -1));
+        outside.addEllipseInRect(Rect(startCentre.x - startRadius, startCentre.y - startRadius, 2 * startRadius,
+                                      2 * startRadius));
+        paintGradient(pattern, gradient, true, &outside, true);
+    }
+}
+
 // ---- images ---------------------------------------------------------------
 
 void BitmapContext::drawImage(const Rect& rect, const Bitmap& bitmap)

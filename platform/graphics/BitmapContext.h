@@ -12,11 +12,26 @@
 #include <vector>
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_pattern cairo_pattern_t;
 
 namespace gfx {
 
 class BitmapContext;
 using BitmapContextRef = std::shared_ptr<BitmapContext>;
+
+// Colours at locations 0..1 along a gradient (device RGB). Without
+// locations the colours are spread evenly from 0 to 1.
+struct Gradient {
+    std::vector<Color> colors;
+    std::vector<Float> locations;
+};
+
+// Whether a gradient also paints before its start and after its end (with
+// the first and the last colour); by default it paints only in between.
+enum GradientDrawingOptions : unsigned {
+    GradientDrawsBeforeStartLocation = 1,
+    GradientDrawsAfterEndLocation = 2,
+};
 
 // A drawing context over a pixel buffer: the bitmap context of the platform.
 //
@@ -138,6 +153,11 @@ public:
     // The clip's bounding box in user space.
     Rect clipBoundingBox() const;
 
+    // ---- gradients (fill the clip region; points and radii in user space)
+    void drawLinearGradient(const Gradient& gradient, Point start, Point end, unsigned options);
+    void drawRadialGradient(const Gradient& gradient, Point startCentre, Float startRadius, Point endCentre,
+                            Float endRadius, unsigned options);
+
     // ---- images
     void drawImage(const Rect& rect, const Bitmap& bitmap);
     // The general form: imageToUser maps bitmap pixel space (x right, y down,
@@ -184,6 +204,8 @@ private:
     void fillDevicePath(const Path& devicePath, bool evenOdd, const Color& color, bool forceClear);
     void strokeUserPath(const Path& devicePath);
     void addClip(const Path& devicePath, bool evenOdd);
+    void paintGradient(cairo_pattern_t* pattern, const Gradient& gradient, bool extend, const Path* userClip,
+                       bool clipEvenOdd);
     bool copyBitmapDirect(const Bitmap& bitmap, const AffineTransform& imageToDevice);
     void renderRegion(const Rect& deviceBox, bool coversRegion, void (*fn)(cairo_t*, void*), void* arg);
     void applyState(cairo_t* cr, bool forPaint) const;

@@ -244,3 +244,33 @@ TEST(ImageContext, NestedContextsAndScale)
     EXPECT_EQ(currentContext()->height(), 427);
     endImageContext();
 }
+
+TEST(BitmapContext, GradientsRespectTheirExtendOptions)
+{
+    const Gradient blackToWhite{{Color::black(), Color::white()}, {0, 1}};
+    auto grey = [](const BitmapContext& c, int x) { return int(c.data()[size_t(x) * 4 + 1]); };
+    auto alpha = [](const BitmapContext& c, int x) { return int(c.data()[size_t(x) * 4]); };
+    for (unsigned options : {0u, unsigned(GradientDrawsAfterEndLocation),
+                             unsigned(GradientDrawsBeforeStartLocation | GradientDrawsAfterEndLocation)}) {
+        SCOPED_TRACE(options);
+        auto ctx = BitmapContext::create(20, 1, AlphaInfo::PremultipliedFirst).value();
+        ctx->drawLinearGradient(blackToWhite, {5, 0}, {15, 0}, options);
+        EXPECT_LT(grey(*ctx, 6), grey(*ctx, 10));
+        EXPECT_LT(grey(*ctx, 10), grey(*ctx, 14));
+        EXPECT_EQ(alpha(*ctx, 10), 255);
+        EXPECT_EQ(alpha(*ctx, 2), (options & GradientDrawsBeforeStartLocation) ? 255 : 0);
+        EXPECT_EQ(alpha(*ctx, 18), (options & GradientDrawsAfterEndLocation) ? 255 : 0);
+        if (options & GradientDrawsAfterEndLocation) {
+            EXPECT_EQ(grey(*ctx, 18), 255);
+        }
+    }
+    // The brush shape: solid white core, fading to nothing at radius R, nothing beyond.
+    const Gradient brush{{Color::gray(1, 0.8f), Color::gray(1, 0.8f), Color::gray(1, 0)}, {0, 0.5f, 1}};
+    auto ctx = BitmapContext::create(41, 1, AlphaInfo::PremultipliedFirst).value();
+    ctx->drawRadialGradient(brush, {20.5f, 0.5f}, 0, {20.5f, 0.5f}, 16, GradientDrawsBeforeStartLocation);
+    EXPECT_NEAR(alpha(*ctx, 20), 204, 1);
+    EXPECT_NEAR(alpha(*ctx, 26), 204, 1);  // inside half the radius
+    EXPECT_LT(alpha(*ctx, 34), 100);
+    EXPECT_EQ(alpha(*ctx, 40), 0);
+    EXPECT_EQ(alpha(*ctx, 0), 0);
+}

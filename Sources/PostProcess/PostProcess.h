@@ -1,0 +1,236 @@
+#pragma once
+
+#include "PostProcess/PostProcessGlobals.h"
+#include "PostProcess/PostProcessParameter.h"
+
+#include "foundation/RecursiveLock.h"
+#include "graphics/Geometry.h"
+#include "graphics/Image.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace fnd {
+class Thread;
+}
+
+class PostProcess;
+
+// Notifications of a run. "progressChanged" carries the percent as "%f" text
+// (its object value); "EndProcess" has the effect as object and is delivered
+// on the main thread; "ProcessCancelled" is posted on the worker, object nil.
+inline constexpr std::string_view kPostProcessProgressChangedNotification = "progressChanged";
+inline constexpr std::string_view kPostProcessEndProcessNotification = "EndProcess";
+inline constexpr std::string_view kPostProcessProcessCancelledNotification = "ProcessCancelled";
+// User object of "EndProcess" (a gfx::Image, read with
+// userObject<const gfx::Image>): the whole image an effect with its own
+// process function made.
+inline constexpr std::string_view kPostProcessResultImageKey = "ResultImage";
+// User info of "EndProcess" when the run produced nothing: YES under this key
+// (and a short reason under the next). The engine could not be initialised
+// from the source, a buffer could not be allocated, the new image could not
+// be installed, or an effect's own process function returned no image. The
+// current image is then unchanged and there is no result to show.
+inline constexpr std::string_view kPostProcessFailedKey = "ProcessFailed";
+inline constexpr std::string_view kPostProcessFailureReasonKey = "ProcessFailureReason";
+
+// The integer user default of the options screen that picks the preview
+// quality (0, 1, anything else; absent reads as 0).
+inline constexpr std::string_view kPostProcessPreviewQualityKey = "preview_option_quality";
+
+// What an effect needs of the main view controller that owns it. The main
+// controller implements it; it owns the effects, so it outlives them and an
+// effect holds it by a plain pointer.
+class PostProcessOwner {
+public:
+    virtual ~PostProcessOwner() = default;
+    // Stores the effect's favourite flag (called after on_add_to_fav flipped it).
+    virtual void save_favorite(PostProcess* effect) = 0;
+};
+
+// The abstract effect. Its class functions own the process-wide current
+// image and preview grid (PostProcessGlobals.h); an instance runs its effect
+// once per process(), on a worker thread, over every pixel through
+// process_pixel, or through custom_process_function for an effect that
+// builds a whole image itself.
+//
+// A run holds the effect's lock from before the engine is initialised to the
+// end. Use cancelProcessThread to stop a worker: it waits until the worker
+// has left, after which global_clean and the next run are safe.
+class PostProcess {
+public:
+    // Owner: the main view controller (may be null); index: the catalogue position.
+    PostProcess(PostProcessOwner* owner, int index);
+    virtual ~PostProcess();
+    PostProcess(const PostProcess&) = delete;
+    PostProcess& operator=(const PostProcess&) = delete;
+
+    // ---- identity and description
+    virtual bool isCenterSupported() const { return false; }
+    // The effect centre in pixels of the current image (whole parts).
+    gfx::Point newEffectCenter() const;
+    fnd::RecursiveLock& lock() { return *m_pp_lock; }
+    int get_index() const { return m_idx; }
+    // The effect's name, which is its identity for saved parameters,
+    // thumbnails, favourites, hide and order settings and presets.
+    virtual std::string get_name() const { return "Noname"; }
+    std::string identifier() const { return m_identifier.empty() ? get_name() : m_identifier; }
+    void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
+    virtual std::string get_display_name() const { return get_name(); }
+    virtual std::string get_categorie() const { return "Uncategorized"; }
+    virtual float minimal_preview_size() const { return 280.0f; }
+    virtual bool isCanDifferResult() const { return false; }
+    virtual bool this_filter_is_simply_color_modify() const { return false; }
+    virtual bool preview_needs_frame() const { return true; }
+    virtual bool preview_view_needs_frame() const { return true; }
+    void set_type(int type) { m_type = type; }
+    // Scale of line widths for the sketch effects.
+    float getEdgesScale() const { return float(m_width) / 1600.0f; }
+
+    // ---- what an effect class overrides
+    // The result for pixel (x, y) of the current image (full-image
+    // coordinates, also in a preview run). Base: the pixel with every channel
+    // doubled; (0, 0, 0) outside the image.
+    virtual RGBTriple process_pixel(int x, int y, int pass);
+    // Once per per-pixel run, after the engine is ready, before the first pixel.
+    virtual void prepare_for_process() {}
+    virtual void before_pass(int /*pass*/) {}
+    virtual void after_pass(int /*pass*/) {}
+    // Once after the last column, also after a cancellation.
+    virtual void process_ended() {}
+    virtual bool has_custom_process_function() const { return false; }
+    // The whole result image (null when it cannot be made); only called when
+    // has_custom_process_function. m_img is the source.
+    virtual gfx::ImageRef custom_process_function() { return nullptr; }
+    virtual void tmp_process() {}
+
+    // ---- running
+    // Replaces the source image (under the lock). Only the first run after
+    // global_clean reads it; later runs read the current image.
+    void prepare(gfx::ImageRef image);
+    // Drops a source that was prepared but not run (under the lock).
+    void freeMemory();
+    void set_preview_mode(bool preview) { m_preview_mode = preview; }
+    bool isPreviewMode() const { return m_preview_mode; }
+    void set_silent_mode(bool silent) { m_silent_mode = silent; }
+    bool isSilentMode() const { return m_silent_mode; }
+    int get_complete_precent() const { return m_precent; }
+    // Posts "progressChanged" with "%f" of m_precent on the main thread, unless silent.
+    void call_progress_callback();
+    void pre_init();
+    void post_clean();
+    // The worker-thread body: one run of the effect.
+    void process();
+
+    // Starts a worker thread whose body is effect->process(); the thread
+    // keeps the effect alive until it ends.
+    static std::shared_ptr<fnd::Thread> startProcessThread(std::shared_ptr<PostProcess> effect,
+                                                           std::string name = "PostProcess");
+    // Cancels a worker and waits until it has ended (a no-op for null). After
+    // it returns no run touches the engine's buffers, so global_clean,
+    // updateContextForPreviewData and the next run are safe.
+    static void cancelProcessThread(const std::shared_ptr<fnd::Thread>& thread);
+
+    // ---- parameters, centre, thumbnail, favourite, hide and order
+    // Base: null. Effect classes make their parameters on the first call.
+    virtual PostProcessParameter* param_1() { return m_param_1.get(); }
+    virtual PostProcessParameter* param_2() { return m_param_2.get(); }
+    // Saved value keys: the name, then "PostProcessParam_1" / "_2", blanks as "_".
+    std::string parameterKey(int n) const;
+    // Reads saved values (clamped into each parameter's range).
+    void loadParametrs();
+    // Stores the values and synchronizes the user defaults.
+    void saveParametrs();
+    // Removes the saved values and sets the defaults (no synchronize).
+    void resetParametrs();
+    // The first call loads the saved values; later calls do nothing.
+    virtual void on_preview_entered();
+    virtual void on_preview_exit() {}
+    bool parametersLoaded() const { return m_parametrs_is_loaded; }
+
+    gfx::Point effectCenter() const { return m_effectCenter; }
+    void setEffectCenter(gfx::Point center) { m_effectCenter = center; }
+
+    std::string get_preview_image_file_name() const;
+    virtual bool has_custom_preview_file() const { return false; }
+    virtual std::string custom_preview_file() const { return {}; }
+    // The thumbnail "<file name>.jpg" of the bundle, or null (logged "no preview: ...").
+    gfx::ImageRef get_preview_image() const;
+
+    bool favorite() const { return m_favorite; }
+    void set_fav(bool favorite) { m_favorite = favorite; }
+    // Flips the flag and has the owner store it.
+    void on_add_to_fav();
+
+    bool isHidden() const;
+    void setHidden(bool hidden);
+    unsigned weightInCategory() const;
+    void setWeightInCategory(unsigned weight);
+    unsigned weight() const;
+    void setWeight(unsigned weight);
+
+    // ---- the process-wide engine
+    // A new image of the preview buffer (preview and one exists) or of the
+    // current image; null when that buffer does not exist.
+    static gfx::ImageRef resultImageFromCurrentDataIsPreview(bool preview);
+    // Makes `data` (g_width x g_height pixels) the current image. The new
+    // state is built first and swapped in at once: on failure (null data, no
+    // engine, no context) the old state stays, `data` is freed, NO.
+    static bool updateContextForData(std::unique_ptr<uint8_t[]> data);
+    // The preview grid becomes the current image; there is no preview buffer
+    // afterwards until global_clean and the next global_pre_init. NO (and
+    // nothing changed) when there is no preview buffer.
+    static bool updateContextForPreviewData();
+    // The preview scale factor: screen scale x quality factor x (0.75 above a
+    // screen scale of 1.5).
+    static float GetScreenScale();
+    // The screen scale GetScreenScale starts from (1 until the UI layer sets
+    // the screen's scale). Values that are not positive numbers count as 1.
+    static void setScreenScale(float scale);
+    static float screenScale();
+    // Makes the current image and the preview buffer from `image` when they do
+    // not exist yet. NO (nothing changed) when no bitmap can be made.
+    static bool global_pre_init(const gfx::ImageRef& image);
+    // Frees the current image and the preview buffer; the next run reads its
+    // source again.
+    static void global_clean();
+    static int get_custom_filter_preivew_resolution() { return 640; }
+
+protected:
+    // The run's posting helpers.
+    void postEndProcess(const gfx::ImageRef& resultImage, std::string_view failure);
+    void postProcessCancelled();
+
+    int step_x = 1;
+    int step_y = 1;
+    uint8_t* p_preview_buf = nullptr;  // the engine's preview buffer during a preview run
+    int preview_w = 0;
+    int preview_h = 0;
+    // The main view controller; it owns the effect and so outlives it.
+    PostProcessOwner* m_owner;
+    gfx::ImageRef m_img;
+    int m_precent = 0;
+    int m_prev_precent = -1;
+    int m_width = 0;
+    int m_height = 0;
+    int m_idx;
+    int m_type = 0;
+    bool m_favorite = false;
+    bool m_silent_mode = false;
+    bool m_preview_mode = false;
+    bool m_parametrs_is_loaded = false;
+    gfx::Point m_effectCenter{0.5f, 0.5f};
+    std::string m_identifier;
+    std::unique_ptr<PostProcessParameter> m_param_1;
+    std::unique_ptr<PostProcessParameter> m_param_2;
+    // Made with the effect, so no thread can ever see it half-made.
+    std::unique_ptr<fnd::RecursiveLock> m_pp_lock;
+
+private:
+    void processPixels();
+    void processCustom();
+    // The per-pixel loop over the columns; false when it stopped for a cancel.
+    bool runPixelLoop(fnd::Thread& thread, uint8_t* fullBuffer);
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+// One adjustable value of an effect: a named float with a slider range, a
+// default and the current value. The slider shows `name` and moves between
+// min_value and max_value.
+class PostProcessParameter {
+public:
+    PostProcessParameter(std::string name, float minValue, float maxValue, float defaultValue);
+
+    float min_value() const { return m_min_value; }
+    float max_value() const { return m_max_value; }
+    float default_value() const { return m_default_value; }
+
+    // The set value, or the default until setValue has been called.
+    float value() const { return m_isChanged ? m_value : m_default_value; }
+    // Takes the value as given: the sliders never leave the range, and an
+    // effect may be driven past it on purpose.
+    void setValue(float value);
+    // For values from outside the running session (saved defaults, preset
+    // codes from other users): clamped into min_value..max_value, a NaN taken
+    // as the default. Every load of an untrusted value goes through here.
+    void setValueClamped(float value);
+    // The value clamped as setValueClamped would store it.
+    float clampedValue(float value) const;
+
+    bool isChanged() const { return m_isChanged; }
+
+    // The value mirrored within the range: min + (max - value), for effects
+    // whose slider runs the other way.
+    float get_inverted_value() const { return m_min_value + (m_max_value - m_value); }
+
+    const std::string& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+
+private:
+    float m_min_value;
+    float m_max_value;
+    float m_default_value;
+    float m_value;
+    bool m_isChanged = false;
+    std::string m_name;
+};

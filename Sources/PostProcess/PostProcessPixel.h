@@ -1,0 +1,28 @@
+#pragma once
+
+// How the engine turns an effect's result into stored bytes. Every pixel the
+// engine writes goes through PostProcessStorePixel, so the rule lives here
+// once and a run split over several threads stores exactly the same bytes.
+
+#include "PostProcess/PostProcessGlobals.h"
+
+#include <cstdint>
+
+// One channel: clamped to 0..1, times 255, truncated toward zero. The
+// comparisons are written so that NaN fails both and stores 0 (a NaN
+// converted to an integer would be undefined), while +inf stores 255 and
+// -inf stores 0.
+inline uint8_t PostProcessStoreChannel(float v)
+{
+    const float c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return static_cast<uint8_t>(static_cast<int>(c * 255.0f));
+}
+
+// Writes A = 255, R, G, B at p (4 bytes of the engine's layout).
+inline void PostProcessStorePixel(uint8_t* p, const RGBTriple& c)
+{
+    p[0] = 255;
+    p[1] = PostProcessStoreChannel(c.r);
+    p[2] = PostProcessStoreChannel(c.g);
+    p[3] = PostProcessStoreChannel(c.b);
+}

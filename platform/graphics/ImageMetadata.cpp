@@ -19,6 +19,8 @@
 
 namespace gfx {
 
+using namespace metadata;
+
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -558,7 +560,7 @@ std::optional<std::string> parseGPSTime(const std::string& text)
 {
     unsigned h = 0, m = 0;
     int consumed = 0;
-    if (std::sscanf(text.c_str(), "%u:%u:%n", &h, &m, &consumed) < 2 || consumed == 0 || h > 24 || m > 59)
+    if (std::sscanf(text.c_str(), "%u:%u:%n", &h, &m, &consumed) < 2 || consumed == 0 || h > 23 || m > 59)
         return std::nullopt;
     const std::string rest = text.substr(size_t(consumed));
     // Seconds as digits with an optional fraction, kept exact as a decimal fraction.

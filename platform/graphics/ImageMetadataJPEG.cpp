@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-namespace gfx {
+namespace gfx::metadata {
 
 namespace {
 
@@ -161,4 +161,4 @@ void patchJFIFDensity(fnd::Data& jpeg, const JPEGStructure::JFIF& jfif, int unit
     p[11] = uint8_t(clamp16(yDensity) & 0xFF);
 }
 
-}  // namespace gfx
+}  // namespace gfx::metadata

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace gfx {
+// Internal to the image metadata layer.
+namespace gfx::metadata {
 
 // What the metadata layer needs to know about a JPEG file's structure, found by
 // walking its marker segments. The walk checks every segment length against the
@@ -45,4 +46,4 @@ void patchJFIFDensity(fnd::Data& jpeg, const JPEGStructure::JFIF& jfif, int unit
 // (APP2 "ICC_PROFILE"); the same bytes when it has none.
 fnd::Data withoutColorProfile(const fnd::Data& jpeg);
 
-}  // namespace gfx
+}  // namespace gfx::metadata

@@ -7,6 +7,7 @@
 #include <turbojpeg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using fnd::Data;
@@ -458,7 +460,21 @@ TEST(ImageMetadata, GPSTimeStampsKeepTheirText)
         const Value props = Value::dictionary({{"{GPS}", Value::dictionary({{"TimeStamp", text}})}});
         EXPECT_EQ(readOK(writeOK(encodeJPEG(8, 8), props))["{GPS}"]["TimeStamp"], Value(text));
     }
-    const char* refused[] = {"25:00:00", "12:61:00", "noon", "12:00:7x", ""};
+    // Camera files store the time in other shapes.
+    const std::pair<const char*, const char*> stored[] = {
+        {"14/1 5/1 925/100", "14:05:09.25"},
+        {"1400/100 30/1 0/1", "14:30:00"},
+        {"3/1 7/1 1/3", "03:07:00.33"},
+        {"12/1 30/1 4567/1000", "12:30:04.567"},
+    };
+    for (const auto& [rationals, text] : stored) {
+        SCOPED_TRACE(rationals);
+        const Data jpeg = withExif(encodeJPEG(8, 8), [&](Exiv2::ExifData& exif) {
+            exif["Exif.GPSInfo.GPSTimeStamp"] = rationals;
+        });
+        EXPECT_EQ(readOK(jpeg)["{GPS}"]["TimeStamp"], Value(text));
+    }
+    const char* refused[] = {"24:00:00", "12:61:00", "noon", "12:00:7x", "", "-1:00:00"};
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         LogCapture log;
@@ -698,6 +714,35 @@ TEST(ImageMetadata, DropsThumbnailWhenMetadataOutgrowsItsSegment)
     EXPECT_EQ(trimmed["{TIFF}"]["Make"], Value("Acme"));
     EXPECT_FALSE(trimmed["{Exif}"].contains("UserComment"));
     EXPECT_TRUE(log.contains("UserComment"));
+}
+
+// Exports write on background queues while the main screen reads.
+TEST(ImageMetadata, WorksFromSeveralThreadsAtOnce)
+{
+    const Data source = [] {
+        auto image = Exiv2::ImageFactory::open(cameraShot().data(), long(cameraShot().size()));
+        image->readMetadata();
+        image->xmpData()["Xmp.dc.title"] = "Harbour";
+        image->writeMetadata();
+        return bytesOf(*image);
+    }();
+    const Value props = withoutOrientationWithGPS(readOK(source), Value::dictionary({{"Latitude", 10.5}}));
+    const Data pixels = encodeJPEG(24, 24);
+    const Data expected = writeOK(pixels, props, source);
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 10; ++i) {
+                auto written = ImageMetadata::write(pixels, props, source);
+                auto read = ImageMetadata::read(source);
+                if (!written.ok() || written.value() != expected || !read.ok())
+                    ++mismatches;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 // ---------------------------------------------------------------------------

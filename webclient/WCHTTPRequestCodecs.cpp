@@ -1,5 +1,7 @@
 #include "webclient/WCHTTPRequestCodecs.h"
 
+#include "foundation/Bundle.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -479,6 +481,11 @@ WCHTTPRequestCodecs::PlatformFacts WCHTTPRequestCodecs::PlatformFacts::current()
         locale = "en_US";
     facts.localeIdentifier = locale;
     return facts;
+}
+
+std::optional<std::string> WCHTTPRequestCodecs::defaultUserAgentString()
+{
+    return defaultUserAgentString(fnd::Bundle::main().infoDictionary());
 }
 
 std::optional<std::string> WCHTTPRequestCodecs::defaultUserAgentString(const fnd::Value& bundleInfo)

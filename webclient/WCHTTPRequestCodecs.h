@@ -55,6 +55,8 @@ public:
     // "Name Version (model; system version; locale)" from the bundle's info
     // dictionary; nil when it names no application ("CFBundleDisplayName" or
     // "CFBundleName").
+    // Worked out on each call from the main bundle's information values.
+    static std::optional<std::string> defaultUserAgentString();
     static std::optional<std::string> defaultUserAgentString(const fnd::Value& bundleInfo);
     static std::optional<std::string> defaultUserAgentString(const fnd::Value& bundleInfo,
                                                              const PlatformFacts& facts);

@@ -227,6 +227,11 @@ TEST(UserAgent, NameVersionAndPlatform)
     EXPECT_EQ(agent(fnd::Value::dictionary({{"CFBundleName", "Kes\r\ntrova"}, {"CFBundleVersion", "1"}})),
               "Kes  trova 1 (x86_64; Linux 6.1.0; en_GB)");
 
+    // The main bundle names the application.
+    auto fromBundle = Codecs::defaultUserAgentString();
+    ASSERT_TRUE(fromBundle);
+    EXPECT_EQ(fromBundle->rfind("Kestrova ", 0), 0u) << *fromBundle;
+
     // The running system's facts are filled in.
     auto current = Codecs::PlatformFacts::current();
     EXPECT_FALSE(current.systemName.empty());

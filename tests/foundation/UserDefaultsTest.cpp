@@ -219,8 +219,9 @@ TEST_F(UserDefaultsTest, ConcurrentSettersFromManyThreadsLoseNothing)
         for (int k = 0; k < kKeys; ++k) {
             std::string key = "t" + std::to_string(t) + "k" + std::to_string(k);
             ASSERT_EQ(after.integerForKey(key), t * 1000 + k) << key;
-            if (k % 3 == 0)
+            if (k % 3 == 0) {
                 ASSERT_EQ(after.objectForKey(key + "b"), Value(k % 2 == 0)) << key;
+            }
         }
     EXPECT_EQ(after.dictionaryRepresentation().size(), size_t{kThreads * (kKeys + kKeys / 3)});
 }

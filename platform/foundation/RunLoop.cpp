@@ -363,11 +363,19 @@ void RunLoop::performAndWait(Task task, std::string_view mode)
             },
             mode);
     }
-    std::unique_lock lock(waiter->mutex);
-    waiter->condition.wait(lock, [&] { return waiter->done; });
-    if (waiter->exception)
-        std::rethrow_exception(waiter->exception);
-    if (!waiter->ran)
+    std::exception_ptr failure;
+    bool ran;
+    {
+        std::unique_lock lock(waiter->mutex);
+        waiter->condition.wait(lock, [&] { return waiter->done; });
+        // Taken over by this thread, so the exception dies here rather than
+        // with whichever thread happens to drop the waiter last.
+        failure = std::move(waiter->exception);
+        ran = waiter->ran;
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!ran)
         log("RunLoop::performAndWait: the loop was discarded before the work ran");
 }
 
@@ -489,18 +497,20 @@ size_t RunLoop::turn(std::string_view mode, double realDeadline)
         if (revents == 0)
             continue;
         std::shared_ptr<Source> source;
+        unsigned interest;
         {
             std::lock_guard lock(mutex_);
             auto it = sources_.find(fdSources[i]);
             if (it == sources_.end())
                 continue;  // removed by an earlier callback of this turn
             source = it->second;
+            interest = source->events;
             if (revents & POLLNVAL)
                 sources_.erase(it);
         }
         unsigned events = 0;
         if (revents & (POLLIN | POLLHUP))
-            events |= kFdRead & source->events;
+            events |= kFdRead & interest;
         if (revents & POLLOUT)
             events |= kFdWrite;
         if (revents & (POLLERR | POLLNVAL | POLLHUP))

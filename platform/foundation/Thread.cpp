@@ -2,6 +2,8 @@
 
 #include "foundation/Log.h"
 
+#include <algorithm>
+#include <chrono>
 #include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -155,6 +157,13 @@ std::shared_ptr<Thread> Thread::current()
         t_current = std::move(adopted);
     }
     return t_current;
+}
+
+void Thread::sleepFor(double seconds)
+{
+    if (!(seconds > 0))
+        return;
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, 1e9)));
 }
 
 bool Thread::isMainThread()

@@ -58,6 +58,11 @@ public:
     // or joined.
     static std::shared_ptr<Thread> current();
 
+    // Blocks the calling thread (a background loader pausing between files so
+    // as not to starve the main thread). Not for waiting on other threads:
+    // wait on a lock or turn a run loop for that.
+    static void sleepFor(double seconds);
+
     static bool isMainThread();
     // Makes the calling thread the main thread. Allowed once; returns false
     // (and changes nothing) when another thread was already named.

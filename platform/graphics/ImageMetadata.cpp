@@ -802,9 +802,14 @@ void applyGroups(Exiv2::ExifData& exif, const fnd::Value& properties)
 
 void applyOrientation(Exiv2::Image& image, const fnd::Value& properties)
 {
-    std::optional<int64_t> orientation = validOrientation(properties.find(kImagePropertyOrientation));
+    const fnd::Value* topLevel = properties.find(kImagePropertyOrientation);
+    const fnd::Value* inGroup = properties[kTIFF].find(kImagePropertyTIFFOrientation);
+    for (const fnd::Value* given : {topLevel, inGroup})
+        if (given && !validOrientation(given))
+            logWarning("ignored the orientation " + given->description() + ": orientations run from 1 to 8");
+    std::optional<int64_t> orientation = validOrientation(topLevel);
     if (!orientation)
-        orientation = validOrientation(properties[kTIFF].find(kImagePropertyTIFFOrientation));
+        orientation = validOrientation(inGroup);
 
     Exiv2::ExifData& exif = image.exifData();
     if (orientation) {

@@ -506,6 +506,7 @@ TEST(ImageMetadata, RefusesValuesThatDoNotFitTheirTag)
         EXPECT_FALSE(back["{Exif}"].contains(key)) << key;
     EXPECT_FALSE(back.contains("{GPS}"));
     EXPECT_TRUE(log.contains("\"Make\""));
+    EXPECT_TRUE(log.contains("orientation 12"));
     EXPECT_TRUE(log.contains("{GPS}"));
 
     auto notDictionary = ImageMetadata::write(encodeJPEG(8, 8), Value("not a dictionary"));

@@ -1,3 +1,4 @@
+#include "foundation/Log.h"
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 using fnd::RunLoop;
@@ -151,12 +153,17 @@ TEST(Timer, RunsInEveryModeItWasAddedTo)
 TEST(Timer, ATimerBelongsToOneLoop)
 {
     onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
+        std::vector<std::string> logged;
+        auto previous = fnd::setLogHook([&](const std::string& line) { logged.push_back(line); });
         int fired = 0;
         auto timer = Timer::scheduled(1, false, [&](Timer&) { ++fired; });
         // Another loop may not take it over.
         fnd::Thread::detach([&] { RunLoop::current().addTimer(timer); })->join();
+        fnd::setLogHook(previous);
         advanceBy(loop, clock, 1);
         EXPECT_EQ(fired, 1);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find("another loop"), std::string::npos);
     });
 }
 

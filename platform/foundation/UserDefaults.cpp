@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <unistd.h>
+#include <vector>
 
 namespace fnd {
 
@@ -20,21 +21,31 @@ std::mutex& standardLock()
     return lock;
 }
 
-// The standard instance is never destroyed: code anywhere may hold a
-// reference to it until the very end of the process. It is saved and its
-// background thread stopped by an exit handler instead.
+// The standard instance is not destroyed by static destruction: code
+// anywhere may use it until the very end of the process. An exit handler
+// saves it, stops its background thread and frees it instead.
 UserDefaults*& standardInstance()
 {
     static UserDefaults* instance = nullptr;
     return instance;
 }
 
-void saveStandardAtExit()
+// Instances dropped by resetStandardForTesting stay alive for the references
+// still held to them, and are freed at exit.
+std::vector<UserDefaults*>& retiredInstances()
+{
+    static std::vector<UserDefaults*> retired;
+    return retired;
+}
+
+void freeDefaultsAtExit()
 {
     std::lock_guard guard(standardLock());
-    if (UserDefaults* defaults = standardInstance())
-        defaults->~UserDefaults();  // saves, stops the background thread
+    delete standardInstance();  // saves, stops the background thread
     standardInstance() = nullptr;
+    for (UserDefaults* retired : retiredInstances())
+        delete retired;
+    retiredInstances().clear();
 }
 
 std::string numberText(const Value& value)
@@ -57,12 +68,11 @@ UserDefaults& UserDefaults::standard()
     if (!instance) {
         static bool exitHandlerInstalled = false;
         if (!exitHandlerInstalled) {
-            std::atexit(saveStandardAtExit);
+            retiredInstances();  // built first, so that it outlives the exit handler's run
+            std::atexit(freeDefaultsAtExit);
             exitHandlerInstalled = true;
         }
-        // Placement into leaked storage: see standardInstance().
-        void* storage = ::operator new(sizeof(UserDefaults));
-        instance = new (storage) UserDefaults(Paths::appendingPathComponent(Paths::preferencesDirectory(), kFileName));
+        instance = new UserDefaults(Paths::appendingPathComponent(Paths::preferencesDirectory(), kFileName));
     }
     return *instance;
 }
@@ -72,11 +82,14 @@ void UserDefaults::resetStandardForTesting()
     std::lock_guard guard(standardLock());
     UserDefaults*& instance = standardInstance();
     if (instance) {
-        // Kept alive (leaked) for references still held; it neither saves
-        // nor autosaves any more, as if its process had died.
+        // Kept alive for references still held; it neither saves nor
+        // autosaves any more, as if its process had died.
         instance->stopAutosave();
-        std::lock_guard instanceGuard(instance->lock_);
-        instance->savedGeneration_ = instance->generation_;
+        {
+            std::lock_guard instanceGuard(instance->lock_);
+            instance->writesToDisk_ = false;
+        }
+        retiredInstances().push_back(instance);
         instance = nullptr;
     }
 }
@@ -94,6 +107,7 @@ UserDefaults::~UserDefaults()
     if (static_cast<int>(getpid()) == ownerPid_)
         synchronize();
 }
+
 
 void UserDefaults::load()
 {
@@ -264,7 +278,7 @@ bool UserDefaults::synchronize()
     uint64_t generation;
     {
         std::lock_guard guard(lock_);
-        if (generation_ == savedGeneration_)
+        if (generation_ == savedGeneration_ || !writesToDisk_)
             return true;
         snapshot = Value(persistent_);
         generation = generation_;

@@ -44,7 +44,7 @@ public:
     // Forgets the in-memory standard defaults without writing them (as if
     // the process had been killed); the next standard() loads from disk
     // again, from the preferences folder KESTROVA_HOME gives then. References
-    // to the old instance stay valid but no longer autosave.
+    // to the old instance stay valid (until exit) but it never writes again.
     static void resetStandardForTesting();
 
     // Defaults stored in a file of one's own (tests, tools).
@@ -112,6 +112,7 @@ private:
     std::condition_variable autosaveWake_;
     std::unique_ptr<std::thread> autosaveThread_;
     bool stopping_ = false;
+    bool writesToDisk_ = true;  // false once dropped by resetStandardForTesting
 
     std::mutex writeLock_;  // one file write at a time, in order
 };

@@ -1,5 +1,6 @@
 #include "graphics/ImageCodec.h"
 
+#include "graphics/LegacyDecoders.h"
 #include "graphics/PixelConvert.h"
 #include "graphics/Resample.h"
 
@@ -384,8 +385,16 @@ fnd::Result<DecodedImage> decodeImage(std::span<const uint8_t> bytes)
     case ImageType::JPEG: return decodeJpeg(bytes);
     case ImageType::PNG: return decodePng(bytes, false, nullptr);
     case ImageType::GIF:
-    case ImageType::BMP:
-        return fnd::Error::make(kGraphicsErrorDomain, UnsupportedFormatError, "image type not supported");
+    case ImageType::BMP: {
+        const bool gif = detectImageType(bytes) == ImageType::GIF;
+        auto bitmap = gif ? decodeGIF(bytes, false, nullptr, nullptr) : decodeBMP(bytes, false, nullptr, nullptr);
+        if (!bitmap)
+            return bitmap.error();
+        DecodedImage out;
+        out.bitmap = bitmap.value();
+        out.type = gif ? ImageType::GIF : ImageType::BMP;
+        return out;
+    }
     case ImageType::Unknown: break;
     }
     return fnd::Error::make(kGraphicsErrorDomain, UnsupportedFormatError, "not an image of a known type");
@@ -425,7 +434,17 @@ fnd::Result<ImageInfo> readImageInfo(std::span<const uint8_t> bytes)
             return r.error();
         return info;
     }
-    default: break;
+    case ImageType::GIF:
+    case ImageType::BMP: {
+        ImageInfo info;
+        info.type = detectImageType(bytes);
+        auto r = info.type == ImageType::GIF ? decodeGIF(bytes, true, &info.width, &info.height)
+                                             : decodeBMP(bytes, true, &info.width, &info.height);
+        if (!r)
+            return r.error();
+        return info;
+    }
+    case ImageType::Unknown: break;
     }
     return fnd::Error::make(kGraphicsErrorDomain, UnsupportedFormatError, "not an image of a known type");
 }

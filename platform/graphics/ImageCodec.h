@@ -16,6 +16,9 @@ namespace gfx {
 // Image files: decoding into bitmaps and encoding bitmaps, the image I/O the
 // editor needs. Pure functions, safe from any thread.
 //
+// Types: JPEG and PNG (read and written), GIF (first frame) and BMP (read
+// only, for photos a user drops into Documents).
+//
 // Decoded bitmaps are in the engine's layout, bytes A, R, G, B, premultiplied
 // (PremultipliedFirst), or NoneSkipFirst for images without alpha (JPEG, PNG
 // without an alpha channel or transparency), so that an opaque file stays
@@ -25,6 +28,7 @@ namespace gfx {
 // its last scan ("premature end"), a PNG whose data or any chunk's CRC is
 // wrong, an empty or unknown file. A JPEG with other recoverable oddities
 // (extra bytes between markers, which cameras write) decodes, with a log line.
+// A GIF whose image data ends early, or a BMP whose rows are missing, is an error.
 // A header that claims more than kMaxPixelCount pixels fails before anything
 // is allocated.
 

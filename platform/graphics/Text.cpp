@@ -94,11 +94,14 @@ struct TextEngine {
         pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
         pango_context_set_language(context, pango_language_from_string("en"));
     }
+
 };
 
 TextEngine& engine()
 {
-    static TextEngine* e = new TextEngine;  // lives for the process: Pango objects are not torn down at exit
+    // Lives for the process: threads may still measure text while the
+    // process exits, so the Pango objects are never torn down.
+    static TextEngine* e = new TextEngine;
     return *e;
 }
 
@@ -362,3 +365,13 @@ Size drawString(std::string_view text, const Rect& rect, const Font& font, LineB
 }
 
 }  // namespace gfx
+
+// The font structures above live until the process ends, and fontconfig keeps
+// font patterns and character sets in tables a leak checker cannot follow.
+// Those are reported as leaks by LeakSanitizer in every program that draws
+// text; they are not, so they are suppressed (weak: a program may define its
+// own list).
+extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\n";
+}

@@ -139,6 +139,10 @@ std::string Paths::temporaryDirectory()
     // process makes its own fresh folder and keeps it.
     std::string path = base + "/kestrova-" + std::to_string(geteuid());
     mkdir(path.c_str(), 0700);
+    struct stat info{};
+    if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+        (info.st_mode & 0777) != 0700)
+        chmod(path.c_str(), 0700);  // ours, but opened up (an old folder, an odd umask)
     if (isPrivateFolderOfOurs(path))
         return path;
 

@@ -108,7 +108,6 @@ UserDefaults::~UserDefaults()
         synchronize();
 }
 
-
 void UserDefaults::load()
 {
     auto bytes = FileManager::readFile(path_);

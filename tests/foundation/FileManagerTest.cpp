@@ -138,6 +138,12 @@ TEST(Paths, TemporaryFolderIsPrivateAndRefusesAPlantedLink)
     ASSERT_EQ(lstat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
+    // A folder of ours that was left open to others is closed again.
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    EXPECT_EQ(Paths::temporaryDirectory(), expected);
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
     // Someone else's link in its place must not be followed.
     ASSERT_TRUE(FileManager::removeItem(expected));
     std::string elsewhere = testing_support::makeTempFolder("elsewhere");

@@ -2,11 +2,11 @@
 
 #include "graphics/ImageContext.h"
 
+#include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -86,44 +86,18 @@ ImageRef Image::thumbnailFromFile(const std::string& path, int maxPixelSize)
 
 namespace {
 
-std::optional<std::string> defaultLocator(std::string_view name, std::string_view type)
-{
-    // The bundle's resource folder: $KESTROVA_RESOURCES, else "resources"
-    // beside the working folder.
-    const char* env = std::getenv("KESTROVA_RESOURCES");
-    const std::string folder = env && *env ? env : "resources";
-    std::string file(name);
-    if (!type.empty())
-        file += "." + std::string(type);
-    const std::string path = fnd::Paths::appendingPathComponent(folder, file);
-    if (fnd::FileManager::fileExists(path))
-        return path;
-    return std::nullopt;
-}
-
 struct NamedCache {
     std::mutex lock;
     std::map<std::string, ImageRef, std::less<>> images;
-    Image::ResourceLocator locator = defaultLocator;
 };
 
 NamedCache& namedCache()
 {
-    static NamedCache* cache = new NamedCache;  // never destroyed: used until the process ends
+    static NamedCache* cache = new NamedCache;  // used until the process ends, never torn down
     return *cache;
 }
 
 }  // namespace
-
-Image::ResourceLocator Image::setResourceLocator(ResourceLocator locator)
-{
-    NamedCache& c = namedCache();
-    std::lock_guard guard(c.lock);
-    ResourceLocator old = std::move(c.locator);
-    c.locator = locator ? std::move(locator) : ResourceLocator(defaultLocator);
-    c.images.clear();
-    return old;
-}
 
 void Image::clearNamedCache()
 {
@@ -137,32 +111,33 @@ ImageRef Image::named(std::string_view name)
     if (name.empty())
         return nullptr;
     NamedCache& c = namedCache();
-    ResourceLocator locator;
     {
         std::lock_guard guard(c.lock);
         if (auto it = c.images.find(name); it != c.images.end())
             return it->second;
-        locator = c.locator;
     }
-    const std::string ext = fnd::Paths::pathExtension(name);
-    std::optional<std::string> path;
-    if (!ext.empty()) {
-        path = locator(name.substr(0, name.size() - ext.size() - 1), ext);
+    const fnd::Bundle& bundle = fnd::Bundle::main();
+    std::optional<fnd::Bundle::ImageResource> resource;
+    if (!fnd::Paths::pathExtension(name).empty()) {
+        resource = bundle.pathForImageResource(name);
     } else {
-        path = locator(name, "png");
-        if (!path)
-            path = locator(name, "jpg");
+        resource = bundle.pathForImageResource(name, "png");
+        if (!resource)
+            resource = bundle.pathForImageResource(name, "jpg");
     }
-    if (!path) {
+    if (!resource) {
         fnd::log("image resource not found: " + std::string(name));
         return nullptr;
     }
-    ImageRef image = fromFile(*path);
-    if (!image)
+    auto decoded = decodeImageFile(resource->path);
+    if (!decoded) {
+        fnd::log("image resource not readable: " + decoded.error().localizedDescription());
         return nullptr;
+    }
+    ImageRef image = make(decoded->bitmap, float(resource->scale), decoded->orientation);
     std::lock_guard guard(c.lock);
-    c.images.emplace(std::string(name), image);
-    return image;
+    // Two threads may decode the same name at once; the first stored wins.
+    return c.images.emplace(std::string(name), image).first->second;
 }
 
 // ---- geometry and drawing ---------------------------------------------------

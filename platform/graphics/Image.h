@@ -10,7 +10,6 @@
 #include "foundation/Error.h"
 #include "foundation/Value.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -45,15 +44,13 @@ public:
     // A reduced decode, upright, longer side at most maxPixelSize (see decodeThumbnail).
     static ImageRef thumbnailFromFile(const std::string& path, int maxPixelSize);
 
-    // A bundle resource by name, kept in a process-wide cache so each is
-    // decoded once. A name with an extension is looked up as it is; a bare
-    // name tries "png", then "jpg". Null (logged) when missing or unreadable.
+    // A bundle resource by name (fnd::Bundle's image look-up, with its "@2x"
+    // and "_ipad" variants at the screen scale of 1), kept in a process-wide
+    // cache so each is decoded once. A name with an extension is looked up as
+    // it is; a bare name tries "png", then "jpg". Null (logged) when missing
+    // or unreadable; a failure is not cached, so a resource added later is found.
     static ImageRef named(std::string_view name);
     static void clearNamedCache();
-    // Where named images come from: (name, type) -> path. The default looks
-    // in the application bundle.
-    using ResourceLocator = std::function<std::optional<std::string>(std::string_view name, std::string_view type)>;
-    static ResourceLocator setResourceLocator(ResourceLocator locator);
 
     const BitmapRef& bitmap() const { return bitmap_; }
     float scale() const { return scale_; }

@@ -578,4 +578,25 @@ fnd::Result<fnd::Data> encodePNG(const Bitmap& bitmap)
     return std::move(writer.bytes);
 }
 
+fnd::Result<fnd::Data> encodeImage(const Bitmap& bitmap, ImageType type, float quality)
+{
+    switch (type) {
+    case ImageType::JPEG: return encodeJPEG(bitmap, quality);
+    case ImageType::PNG: return encodePNG(bitmap);
+    default: break;
+    }
+    return fnd::Error::make(kGraphicsErrorDomain, UnsupportedFormatError, "images are written as JPEG or PNG only");
+}
+
+fnd::Result<void> writeImageFile(const std::string& path, const Bitmap& bitmap, ImageType type, float quality)
+{
+    auto bytes = encodeImage(bitmap, type, quality);
+    if (!bytes)
+        return bytes.error();
+    auto written = fnd::FileManager::writeFileAtomically(path, bytes.value());
+    if (!written)
+        return fnd::Error::make(kGraphicsErrorDomain, FileError, written.error().localizedDescription());
+    return {};
+}
+
 }  // namespace gfx

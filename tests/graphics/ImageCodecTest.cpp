@@ -268,3 +268,21 @@ TEST(ImageCodec, CameraPhotographsDecodeAndReencode)
         EXPECT_EQ(std::max(thumb.bitmap->width(), thumb.bitmap->height()), 256);
     }
 }
+
+TEST(ImageCodec, WritesFilesByType)
+{
+    const std::string folder = testing_support::makeTempFolder();
+    BitmapRef bitmap = gradient(20, 10);
+    ASSERT_TRUE(writeImageFile(folder + "/a.png", *bitmap, imageTypeFromIdentifier(kTypePNG)));
+    ASSERT_TRUE(writeImageFile(folder + "/a.jpg", *bitmap, imageTypeFromIdentifier(kTypeJPEG), 0.5f));
+    EXPECT_EQ(decodeImageFile(folder + "/a.png")->bitmap->pixels(AlphaInfo::NoneSkipFirst),
+              bitmap->pixels(AlphaInfo::NoneSkipFirst));
+    EXPECT_EQ(decodeImageFile(folder + "/a.jpg")->type, ImageType::JPEG);
+    EXPECT_EQ(readImageInfo(fnd::FileManager::readFile(folder + "/a.jpg").value())->width, 20);
+    auto gif = writeImageFile(folder + "/a.gif", *bitmap, ImageType::GIF);
+    ASSERT_FALSE(gif);
+    EXPECT_EQ(gif.error().code, UnsupportedFormatError);
+    EXPECT_FALSE(fnd::FileManager::fileExists(folder + "/a.gif"));
+    // A folder that does not exist: an error naming the failure, no crash.
+    EXPECT_FALSE(writeImageFile(folder + "/no/such/folder/a.png", *bitmap, ImageType::PNG));
+}

@@ -2,6 +2,7 @@
 
 #include "graphics/Image.h"
 #include "graphics/ImageContext.h"
+#include "graphics/Text.h"
 
 #include "foundation/FileManager.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 using namespace gfx;
 using gfx_test::allPixels;
@@ -106,4 +108,33 @@ TEST(Image, WrappedBuffersAreReleasedOnce)
         EXPECT_EQ(released, 0) << "the crop still shares the pixels";
     }
     EXPECT_EQ(released, 1);
+}
+
+// Workers and the main thread draw at the same time: each thread has its own
+// image-context stack, and text layout is serialized inside the layer.
+TEST(Image, ThreadsDrawIndependently)
+{
+    BitmapRef photo = argbBitmap(2, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF});
+    auto render = [&] {
+        beginImageContext({64, 32}, true, 1);
+        currentContext()->setFillColor(Color::white());
+        Image::make(photo)->drawInRect(Rect(0, 0, 32, 32));
+        drawString("Thread", Rect(32, 0, 32, 32), Font::systemFont(10));
+        ImageRef image = imageFromCurrentImageContext();
+        endImageContext();
+        return image->bitmap()->pixels(AlphaInfo::PremultipliedFirst);
+    };
+    const auto expected = render();
+    std::vector<std::vector<uint8_t>> results(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < results.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (int k = 0; k < 5; ++k)
+                results[i] = render();
+        });
+    for (auto& t : threads)
+        t.join();
+    for (const auto& r : results)
+        EXPECT_EQ(r, expected);
+    EXPECT_EQ(currentContext(), nullptr);
 }

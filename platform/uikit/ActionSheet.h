@@ -1,0 +1,61 @@
+#pragma once
+
+#include "uikit/AlertView.h"
+
+namespace ui {
+
+class ActionSheet;
+
+class ActionSheetDelegate {
+public:
+    virtual ~ActionSheetDelegate() = default;
+    // actionSheet:clickedButtonAtIndex:
+    virtual void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int buttonIndex)
+    {
+        (void)sheet;
+        (void)buttonIndex;
+    }
+    virtual void actionSheetCancel(ActionSheet& sheet) { (void)sheet; }
+    virtual void actionSheetWillDismissWithButtonIndex(ActionSheet& sheet, int buttonIndex)
+    {
+        (void)sheet;
+        (void)buttonIndex;
+    }
+    virtual void actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int buttonIndex)
+    {
+        (void)sheet;
+        (void)buttonIndex;
+    }
+};
+
+// A choice of actions, shown as the large screen shows it: a box over the
+// view without a cancel button; a touch outside the box chooses the cancel
+// index (-1 when there is none). The destructive button (index 0 when given)
+// is red; the other buttons follow, the cancel button is last.
+class ActionSheet : public AlertView {
+public:
+    ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate, std::string cancelButtonTitle,
+                std::string destructiveButtonTitle, std::vector<std::string> otherButtonTitles);
+    static std::shared_ptr<ActionSheet> create(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
+                                               std::string cancelButtonTitle, std::string destructiveButtonTitle,
+                                               std::vector<std::string> otherButtonTitles = {});
+
+    int destructiveButtonIndex() const { return destructiveButtonIndex_; }
+    void setSheetDelegate(std::weak_ptr<ActionSheetDelegate> d) { sheetDelegate_ = std::move(d); }
+    void showInView(View* view);
+
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+
+protected:
+    void build() override;
+    void notifyClicked(int index) override;
+    void notifyWillPresent() override {}
+    void notifyDidPresent() override {}
+    void notifyWillDismiss(int index) override;
+    void notifyDidDismiss(int index) override;
+
+private:
+    std::weak_ptr<ActionSheetDelegate> sheetDelegate_;
+};
+
+}  // namespace ui

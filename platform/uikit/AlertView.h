@@ -1,0 +1,114 @@
+#pragma once
+
+#include "uikit/Button.h"
+#include "uikit/Label.h"
+#include "uikit/View.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class AlertView;
+
+// The alert's delegate (all messages optional).
+class AlertViewDelegate {
+public:
+    virtual ~AlertViewDelegate() = default;
+    // alertView:clickedButtonAtIndex: — the user pressed a button.
+    virtual void alertViewClickedButtonAtIndex(AlertView& alert, int buttonIndex)
+    {
+        (void)alert;
+        (void)buttonIndex;
+    }
+    virtual void alertViewCancel(AlertView& alert) { (void)alert; }
+    virtual void willPresentAlertView(AlertView& alert) { (void)alert; }
+    virtual void didPresentAlertView(AlertView& alert) { (void)alert; }
+    virtual void alertViewWillDismissWithButtonIndex(AlertView& alert, int buttonIndex)
+    {
+        (void)alert;
+        (void)buttonIndex;
+    }
+    virtual void alertViewDidDismissWithButtonIndex(AlertView& alert, int buttonIndex)
+    {
+        (void)alert;
+        (void)buttonIndex;
+    }
+};
+
+// A modal alert: the window dims and a centred box shows the title, the
+// message and the buttons; a touch on a button tells the delegate and closes
+// the alert. The cancel button (when given) has index 0, the others follow in
+// order. Two buttons stand side by side, cancel on the left; more stand in a
+// column with cancel at the bottom.
+//
+// A shown alert keeps itself alive until it is dismissed; an alert shown
+// while another is up goes on top, and the one below comes back after it.
+class AlertView : public View {
+public:
+    AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
+              std::string cancelButtonTitle, std::vector<std::string> otherButtonTitles);
+    static std::shared_ptr<AlertView> create(std::string title, std::string message,
+                                             std::weak_ptr<AlertViewDelegate> delegate,
+                                             std::string cancelButtonTitle,
+                                             std::vector<std::string> otherButtonTitles = {});
+
+    const std::string& title() const { return title_; }
+    void setTitle(std::string t);
+    const std::string& message() const { return message_; }
+    void setMessage(std::string m);
+    void setDelegate(std::weak_ptr<AlertViewDelegate> d) { delegate_ = std::move(d); }
+    std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
+
+    int addButtonWithTitle(const std::string& title);
+    int numberOfButtons() const { return int(buttonTitles_.size()); }
+    std::string buttonTitleAtIndex(int index) const;
+    int cancelButtonIndex() const { return cancelButtonIndex_; }
+    void setCancelButtonIndex(int index);
+    int firstOtherButtonIndex() const;
+
+    void show();
+    bool isVisible() const { return visible_; }
+    // Closes the alert as if the button had been chosen, without telling the
+    // delegate of a click (only of the dismissal).
+    void dismissWithClickedButtonIndex(int index, bool animated);
+
+    // The button view of a title in the shown alert (for tests), or null.
+    View* buttonViewWithTitle(const std::string& title) const;
+
+    // The alert on top, or null.
+    static AlertView* visibleAlert();
+    static size_t shownCount();
+    // Takes every alert down without telling anyone (a fresh start for tests).
+    static void dismissAllWithoutCallbacks();
+
+    void layoutSubviews() override;
+
+protected:
+    // The user chose a button.
+    virtual void buttonPressed(int index);
+    virtual void notifyClicked(int index);
+    virtual void notifyWillPresent();
+    virtual void notifyDidPresent();
+    virtual void notifyWillDismiss(int index);
+    virtual void notifyDidDismiss(int index);
+    // Builds the box and its contents (called when shown).
+    virtual void build();
+    // Shows the alert in `host` (covering it).
+    void presentIn(View& host);
+
+    std::string title_;
+    std::string message_;
+    std::vector<std::string> buttonTitles_;
+    int cancelButtonIndex_ = -1;
+    int destructiveButtonIndex_ = -1;
+    bool visible_ = false;
+    std::shared_ptr<View> box_;
+    std::vector<std::shared_ptr<Button>> buttons_;
+
+private:
+    std::weak_ptr<AlertViewDelegate> delegate_;
+};
+
+}  // namespace ui

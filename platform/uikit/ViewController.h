@@ -1,0 +1,115 @@
+#pragma once
+
+#include "uikit/Responder.h"
+#include "uikit/Types.h"
+#include "uikit/View.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// The platform's view controller: owns one view, made on first access
+// (from the interface file of its nib name, or a plain screen-sized view),
+// gets the appear and disappear callbacks, and presents other controllers
+// modally.
+class ViewController : public Responder {
+public:
+    explicit ViewController(std::string nibName = {});
+    ~ViewController() override;
+
+    const std::string& nibName() const { return nibName_; }
+
+    // The view, loaded first when needed (loadView, then viewDidLoad).
+    const ViewRef& view();
+    bool isViewLoaded() const { return view_ != nullptr; }
+    void setView(ViewRef view);
+
+    virtual void loadView();
+    virtual void viewDidLoad() {}
+    virtual void viewWillAppear(bool animated) { (void)animated; }
+    virtual void viewDidAppear(bool animated) { (void)animated; }
+    virtual void viewWillDisappear(bool animated) { (void)animated; }
+    virtual void viewDidDisappear(bool animated) { (void)animated; }
+    virtual void didReceiveMemoryWarning() {}
+
+    // Orientation answers: the editor runs in landscape only.
+    virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const
+    {
+        return isLandscape(orientation);
+    }
+    virtual bool shouldAutorotate() const { return true; }
+    virtual unsigned supportedInterfaceOrientations() const { return InterfaceOrientationMaskLandscape; }
+    InterfaceOrientation interfaceOrientation() const { return InterfaceOrientation::LandscapeRight; }
+
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title) { title_ = std::move(title); }
+
+    Size contentSizeForViewInPopover() const { return contentSizeForViewInPopover_; }
+    void setContentSizeForViewInPopover(Size s) { contentSizeForViewInPopover_ = s; }
+
+    // ---- modal presentation
+    ModalTransitionStyle modalTransitionStyle() const { return modalTransitionStyle_; }
+    void setModalTransitionStyle(ModalTransitionStyle s) { modalTransitionStyle_ = s; }
+    ModalPresentationStyle modalPresentationStyle() const { return modalPresentationStyle_; }
+    void setModalPresentationStyle(ModalPresentationStyle s) { modalPresentationStyle_ = s; }
+
+    void presentModalViewController(const std::shared_ptr<ViewController>& controller, bool animated);
+    void presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
+                               std::function<void()> completion = {});
+    // Dismisses what this controller presents (or, when it presents nothing,
+    // itself from its presenter), with everything presented above it.
+    void dismissModalViewControllerAnimated(bool animated);
+    void dismissViewController(bool animated, std::function<void()> completion = {});
+    const std::shared_ptr<ViewController>& modalViewController() const { return presented_; }
+    const std::shared_ptr<ViewController>& presentedViewController() const { return presented_; }
+    ViewController* presentingViewController() const;
+
+    // Seconds of the animated modal transitions.
+    static constexpr double kModalTransitionDuration = 0.4;
+
+    // ---- containment (the navigation and tab controllers build on it)
+    const std::vector<std::shared_ptr<ViewController>>& childViewControllers() const { return children_; }
+    void addChildViewController(const std::shared_ptr<ViewController>& child);
+    void removeFromParentViewController();
+    ViewController* parentViewController() const { return parent_; }
+    virtual void willMoveToParentViewController(ViewController* parent) { (void)parent; }
+    virtual void didMoveToParentViewController(ViewController* parent) { (void)parent; }
+
+    Responder* nextResponder() const override;
+
+    // Appearance calls from a container: the controller's own callbacks and
+    // those of what it presents.
+    void beginAppearanceTransition(bool appearing, bool animated);
+    void endAppearanceTransition();
+
+private:
+    void finishPresentation(const std::shared_ptr<ViewController>& presented, bool coversPresenter, bool animated,
+                            const std::function<void()>& completion);
+
+    std::string nibName_;
+    std::string title_;
+    ViewRef view_;
+    Size contentSizeForViewInPopover_{320, 1100};
+    ModalTransitionStyle modalTransitionStyle_ = ModalTransitionStyle::CoverVertical;
+    ModalPresentationStyle modalPresentationStyle_ = ModalPresentationStyle::FullScreen;
+
+    std::shared_ptr<ViewController> presented_;
+    std::weak_ptr<Responder> presenting_;
+    // Where the presenter's view was before a covering presentation took it out.
+    std::weak_ptr<Responder> hiddenViewSuperview_;
+    size_t hiddenViewIndex_ = 0;
+    ViewRef dimmingView_;
+    bool transitioning_ = false;
+
+    std::vector<std::shared_ptr<ViewController>> children_;
+    ViewController* parent_ = nullptr;  // the parent owns this controller and clears the link when it lets go
+
+    enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
+    Appearance appearance_ = Appearance::Disappeared;
+    bool appearanceAnimated_ = false;
+};
+
+}  // namespace ui

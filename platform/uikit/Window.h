@@ -1,0 +1,89 @@
+#pragma once
+
+#include "uikit/Compositor.h"
+#include "uikit/Touch.h"
+#include "uikit/View.h"
+
+#include "graphics/BitmapContext.h"
+#include "graphics/Image.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace ui {
+
+class ViewController;
+
+// One raw finger report from a front end (or a test driver), in window points.
+struct TouchInput {
+    int64_t id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Point location;
+};
+
+// The screen-sized root of a view tree: shows its root view controller's
+// view, turns raw input into touch, motion and key events for its views, and
+// renders the tree into its ARGB surface (only what changed since the last
+// frame is drawn again).
+class Window : public View {
+public:
+    explicit Window(const Rect& frame);
+    ~Window() override;
+
+    const std::shared_ptr<ViewController>& rootViewController() const { return rootViewController_; }
+    void setRootViewController(std::shared_ptr<ViewController> controller);
+    // Shows the window and makes it the application's key window.
+    void makeKeyAndVisible();
+    void makeKeyWindow();
+    bool isKeyWindow() const;
+
+    Responder* nextResponder() const override;
+
+    // ---- input
+    // One event of changed touches (one or more fingers).
+    void sendTouches(const std::vector<TouchInput>& inputs);
+    // Cancels every touch in progress (the front end lost the pointer).
+    void cancelAllTouches();
+    size_t activeTouchCount() const { return touches_.size(); }
+    // A shake: motion began and ended, to the first responder.
+    void sendMotion(EventSubtype motion);
+    bool sendKey(const KeyPress& key);
+    void sendText(const std::string& text);
+
+    // ---- rendering
+    // True when the next render would change pixels (something changed or an
+    // animation runs).
+    bool needsRender() const;
+    // Brings the surface up to date; returns the pixel rectangles redrawn.
+    std::vector<Rect> render();
+    // Drops the previous frame so the next render redraws everything.
+    void invalidateSurface();
+    // The surface: (width * scale) x (height * scale) pixels, A R G B bytes.
+    const gfx::BitmapContextRef& surface() const { return surface_; }
+    // The current frame as an image (renders first when needed).
+    gfx::ImageRef snapshotImage();
+
+    // Seconds within which a second tap at about the same place counts as a double tap.
+    static constexpr double kMultiTapInterval = 0.35;
+    static constexpr Float kMultiTapDistance = 25;
+
+private:
+    void deliver(TouchPhase phase, const std::vector<TouchRef>& touches, const Event& event);
+
+    std::shared_ptr<ViewController> rootViewController_;
+    std::map<int64_t, TouchRef> touches_;
+    struct LastTap {
+        double time = -1e9;
+        Point location;
+        std::weak_ptr<Responder> view;
+        int count = 0;
+    } lastTap_;
+    std::map<int64_t, Point> touchStarts_;
+
+    gfx::BitmapContextRef surface_;
+    Compositor::DisplayList displayed_;
+    uint64_t renderedGeneration_ = 0;
+};
+
+}  // namespace ui

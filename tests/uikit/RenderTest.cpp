@@ -1,0 +1,175 @@
+#include "UITestUtil.h"
+#include "support/TestHome.h"
+
+#include "uikit/Button.h"
+#include "uikit/HeadlessDriver.h"
+#include "uikit/ImageView.h"
+#include "uikit/Label.h"
+#include "uikit/View.h"
+
+#include "foundation/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+using namespace ui;
+using ui_test::pixel;
+
+namespace {
+
+// A small tree that uses what the screens use: background colours, an image
+// in aspect-fit, a label, a half-transparent view and a turned one.
+std::shared_ptr<View> sampleTree()
+{
+    auto root = std::make_shared<View>(Rect(0, 0, 160, 120));
+    root->setBackgroundColor(Color::rgba(0.9f, 0.9f, 0.8f, 1));
+
+    auto picture = std::make_shared<ImageView>(Rect(8, 8, 48, 48));
+    picture->setBackgroundColor(Color::rgba(0.2f, 0.2f, 0.2f, 1));
+    picture->setContentMode(ContentMode::ScaleAspectFit);
+    picture->setImage(ui_test::argbImage(4, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF,  //
+                                                0xFF000000, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF}));
+    root->addSubview(picture);
+
+    auto label = std::make_shared<Label>(Rect(64, 8, 88, 24));
+    label->setBackgroundColor(Color::clear());
+    label->setFont(Font::named("Helvetica-Bold", 14));
+    label->setTextColor(Color::rgba(0.1f, 0.1f, 0.5f, 1));
+    label->setTextAlignment(TextAlignment::Center);
+    label->setText("Kestrova");
+    root->addSubview(label);
+
+    auto under = std::make_shared<View>(Rect(64, 40, 40, 40));
+    under->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+    root->addSubview(under);
+    auto veil = std::make_shared<View>(Rect(84, 60, 40, 40));
+    veil->setBackgroundColor(Color::rgba(0, 0, 1, 1));
+    veil->setAlpha(0.5f);
+    root->addSubview(veil);
+
+    auto turned = std::make_shared<View>(Rect(16, 72, 32, 32));
+    turned->setBackgroundColor(Color::rgba(0, 0.6f, 0, 1));
+    turned->setTransform(AffineTransform::makeRotation(Float(M_PI / 6)));
+    auto dot = std::make_shared<View>(Rect(0, 0, 8, 8));
+    dot->setBackgroundColor(Color::white());
+    turned->addSubview(dot);
+    root->addSubview(turned);
+
+    auto rounded = std::make_shared<View>(Rect(132, 40, 20, 20));
+    rounded->setBackgroundColor(Color::rgba(1, 0.5f, 0, 1));
+    rounded->layer().setCornerRadius(6);
+    rounded->layer().setBorderWidth(2);
+    rounded->layer().setBorderColor(Color::black());
+    root->addSubview(rounded);
+    return root;
+}
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(Render, SmallTreeMatchesTheReferencePicture)
+{
+    HeadlessDriver driver;
+    driver.window().addSubview(sampleTree());
+    gfx::ImageRef frame = driver.render();
+    ASSERT_TRUE(frame);
+    gfx::ImageRef shot = frame->cropped(Rect(0, 0, 160, 120));
+    ASSERT_TRUE(shot);
+
+    const std::string reference = testing_support::fixturePath("uikit/render_reference.png");
+    if (std::getenv("KESTROVA_UPDATE_FIXTURES")) {
+        auto png = shot->pngRepresentation();
+        ASSERT_TRUE(png.ok());
+        std::ofstream(reference, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+        GTEST_SKIP() << "reference written to " << reference;
+    }
+    auto expected = gfx::Image::decode(readFile(reference));
+    ASSERT_TRUE(expected.ok()) << "missing or unreadable " << reference;
+    ASSERT_EQ(expected.value()->pixelWidth(), 160);
+    ASSERT_EQ(expected.value()->pixelHeight(), 120);
+    const auto want = expected.value()->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+    const auto got = shot->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+    size_t differing = 0;
+    for (size_t i = 0; i < want.size(); ++i)
+        differing += want[i] != got[i];
+    EXPECT_EQ(differing, 0u) << "bytes differ from the reference";
+
+    // A few pixels by hand, so the reference itself is known to be right.
+    EXPECT_EQ(pixel(*shot, 2, 2), 0xFFE6E6CCu) << "root background";
+    EXPECT_EQ(pixel(*shot, 9, 10), 0xFF333333u) << "aspect-fit leaves the image view's background above the image";
+    EXPECT_EQ(pixel(*shot, 9, 22), 0xFFFF0000u) << "image top-left pixel, 12 points per image pixel";
+    EXPECT_EQ(pixel(*shot, 66, 42), 0xFFFF0000u) << "red square";
+    EXPECT_EQ(pixel(*shot, 90, 70), 0xFF7F0080u) << "half blue over red";
+}
+
+TEST(Render, IncrementalFramesEqualAFreshFullRender)
+{
+    HeadlessDriver driver;
+    auto tree = sampleTree();
+    driver.window().addSubview(tree);
+    driver.render();
+    // Change a few things: a move, a colour, a removal, a new view, a reorder.
+    tree->subviews()[3]->setCenter(Point{30, 100});
+    tree->setBackgroundColor(Color::rgba(0.7f, 0.8f, 0.9f, 1));
+    tree->subviews()[1]->removeFromSuperview();
+    auto added = std::make_shared<View>(Rect(100, 90, 30, 20));
+    added->setBackgroundColor(Color::rgba(0.5f, 0, 0.5f, 1));
+    tree->addSubview(added);
+    tree->bringSubviewToFront(tree->subviews()[0].get());
+    std::vector<Rect> damage = driver.window().render();
+    ASSERT_FALSE(damage.empty());
+    for (const Rect& r : damage)
+        EXPECT_LE(r.size.width * r.size.height, 1024.0f * 768.0f);
+    gfx::ImageRef incremental = driver.window().snapshotImage();
+
+    driver.window().invalidateSurface();
+    gfx::ImageRef full = driver.render();
+    EXPECT_TRUE(incremental->bitmap()->samePixels(*full->bitmap()));
+}
+
+TEST(Render, OnlyChangedAreasAreRedrawn)
+{
+    HeadlessDriver driver;
+    auto a = std::make_shared<View>(Rect(10, 10, 50, 50));
+    a->setBackgroundColor(Color::white());
+    driver.window().addSubview(a);
+    driver.render();
+    EXPECT_FALSE(driver.window().needsRender());
+    a->setCenter(Point{600, 400});
+    EXPECT_TRUE(driver.window().needsRender());
+    std::vector<Rect> damage = driver.window().render();
+    float area = 0;
+    for (const Rect& r : damage)
+        area += r.size.width * r.size.height;
+    // The old and the new place, with a pixel of margin each: far from the whole screen.
+    EXPECT_GT(area, 2 * 50 * 50 - 1);
+    EXPECT_LT(area, 2 * 53 * 53);
+    EXPECT_TRUE(driver.window().render().empty()) << "nothing changed since";
+}
+
+TEST(Render, ScreenshotIsAPNGFile)
+{
+    HeadlessDriver driver;
+    auto v = std::make_shared<View>(Rect(0, 0, 100, 100));
+    v->setBackgroundColor(Color::rgba(0, 1, 0, 1));
+    driver.window().addSubview(v);
+    const std::string path = testing_support::makeTempFolder() + "/shot.png";
+    ASSERT_TRUE(driver.saveScreenshot(path).ok());
+    auto image = gfx::Image::decode(readFile(path));
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ(image.value()->pixelWidth(), 1024);
+    EXPECT_EQ(image.value()->pixelHeight(), 768);
+    EXPECT_EQ(pixel(*image.value(), 50, 50), 0xFF00FF00u);
+    EXPECT_EQ(pixel(*image.value(), 500, 500), 0xFF000000u);
+    EXPECT_FALSE(driver.saveScreenshot("/nonexistent-folder/x.png").ok());
+}

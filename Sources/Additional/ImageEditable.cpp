@@ -1,7 +1,7 @@
 #include "Additional/ImageEditable.h"
 
-#include "PostProcess/PostProcessResources.h"
 
+#include "foundation/Bundle.h"
 #include "foundation/Log.h"
 
 #include <algorithm>
@@ -16,9 +16,9 @@ float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
 gfx::ImageRef loadOverlayResource(std::string_view name)
 {
-    std::optional<std::string> path = PostProcessResourcePath(name, "jpg");
+    std::optional<std::string> path = fnd::Bundle::main().pathForResource(name, "jpg");
     if (!path)
-        path = PostProcessResourcePath(name, "png");
+        path = fnd::Bundle::main().pathForResource(name, "png");
     if (!path) {
         fnd::log("ImageEditable: no resource " + std::string(name) + " (jpg or png)");
         return nullptr;

@@ -1,10 +1,10 @@
 #include "PostProcess/PostProcess.h"
 
 #include "PostProcess/PostProcessPixel.h"
-#include "PostProcess/PostProcessResources.h"
 #include "ImageEditorViewController/ARGBBitmapContext.h"
 #include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
 
+#include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -394,7 +394,7 @@ std::string PostProcess::get_preview_image_file_name() const
 gfx::ImageRef PostProcess::get_preview_image() const
 {
     const std::string file = has_custom_preview_file() ? custom_preview_file() : get_preview_image_file_name();
-    const std::optional<std::string> path = PostProcessResourcePath(file, "jpg");
+    const std::optional<std::string> path = fnd::Bundle::main().pathForResource(file, "jpg");
     if (!path) {
         fnd::log(fnd::format("no preview: %@.jpg", file));
         return nullptr;

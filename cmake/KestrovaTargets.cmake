@@ -29,6 +29,8 @@ function(kestrova_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support)
+  # GoogleTest's headers dominate a test file's compile time.
+  target_precompile_headers(${name} REUSE_FROM test_support)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "KESTROVA_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
 endfunction()

@@ -336,12 +336,7 @@ void Animator::finish(const std::shared_ptr<AnimationGroup>& group, bool finishe
         }
     }
     group->members.clear();
-    running_.erase(std::remove_if(running_.begin(), running_.end(),
-                                  [&](const std::weak_ptr<AnimationGroup>& w) {
-                                      auto g = w.lock();
-                                      return !g || g == group;
-                                  }),
-                   running_.end());
+    running_.erase(std::remove(running_.begin(), running_.end(), group), running_.end());
     markNeedsRender();
     // Keep the group alive through its callbacks (they may start new animations).
     std::shared_ptr<AnimationGroup> keep = group;
@@ -355,10 +350,26 @@ void Animator::finish(const std::shared_ptr<AnimationGroup>& group, bool finishe
     }
 }
 
+void Animator::reset()
+{
+    auto running = std::move(running_);
+    running_.clear();
+    open_.clear();
+    enabled_ = true;
+    for (auto& g : running) {
+        loop().cancelPerform(g->endCall);
+        loop().cancelPerform(g->startCall);
+        g->ended = true;
+        g->didStop = nullptr;
+        g->completion = nullptr;
+        finish(g, false);
+    }
+}
+
 bool Animator::hasRunningAnimations() const
 {
-    for (auto& w : running_)
-        if (auto g = w.lock(); g && !g->ended)
+    for (auto& g : running_)
+        if (!g->ended)
             return true;
     return false;
 }

@@ -66,6 +66,8 @@ public:
     // True while some committed animation has not ended (the window keeps
     // rendering frames then).
     bool hasRunningAnimations() const;
+    // Drops every animation without calling anyone (a fresh start for tests).
+    void reset();
     double now() const;
     fnd::RunLoop& loop() const;
 
@@ -74,7 +76,9 @@ private:
     void scheduleEnd(const std::shared_ptr<AnimationGroup>& group);
 
     std::vector<std::shared_ptr<AnimationGroup>> open_;
-    std::vector<std::weak_ptr<AnimationGroup>> running_;
+    // Committed animations until they end (they hold themselves here so that
+    // an animation whose tracks were all replaced still reports its stop).
+    std::vector<std::shared_ptr<AnimationGroup>> running_;
     bool enabled_ = true;
 };
 

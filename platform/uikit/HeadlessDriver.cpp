@@ -26,6 +26,7 @@ HeadlessDriver::HeadlessDriver() : clock_(std::make_shared<fnd::ManualClock>(100
 HeadlessDriver::~HeadlessDriver()
 {
     Application::sharedApplication().reset();
+    Animator::instance().reset();
     window_.reset();
     // Let the last animation ends and posted calls run while the clock is ours.
     runUntilIdle(100);

@@ -375,3 +375,12 @@ extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\n";
 }
+
+// Pango sorts fonts on its own worker threads and hands results back through
+// GLib's futex-based locks, which ThreadSanitizer cannot see (the libraries
+// are not instrumented); its reports inside them are about that hand-over,
+// not about this layer, whose own use of Pango is serialized by one mutex.
+extern "C" __attribute__((weak, used)) const char* __tsan_default_suppressions()
+{
+    return "race:libfontconfig.so\nrace:libpangoft2-1.0.so\nrace:libpango-1.0.so\nrace:libglib-2.0.so\n";
+}

@@ -103,6 +103,8 @@ bool HeadlessDriver::isVisible(const View& view)
 
 Point HeadlessDriver::centerOf(const View& view) const
 {
+    if (Window* w = view.window())
+        w->layoutIfNeeded();
     const Rect b = view.bounds();
     return view.convertPointToView(Point{b.midX(), b.midY()}, nullptr);
 }

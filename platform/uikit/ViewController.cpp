@@ -190,6 +190,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     presented_ = controller;
     controller->presenting_ = self;
     transitioning_ = true;
+    controller->view();
 
     if (covers)
         beginAppearanceTransition(false, animated);

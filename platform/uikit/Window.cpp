@@ -84,6 +84,8 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs)
 {
     Application& app = Application::sharedApplication();
     const double now = Animator::instance().now();
+    // Touches see the layout the screen would show: pending layout runs first.
+    layoutIfNeeded();
     std::vector<TouchRef> began, moved, ended, cancelled;
     auto self = sharedAs<Window>();
     for (const TouchInput& in : inputs) {

@@ -1,0 +1,73 @@
+#pragma once
+
+// Texture records: small owned pictures of 4 bytes per pixel that effects
+// make in prepare_for_process (a blurred or inverted copy of the current
+// image, a bundle texture) and sample per pixel, freeing them when the run
+// ends. The byte order inside a pixel is that of the source: copies of the
+// current image and blur results are A, R, G, B; textures read from bundle
+// images are R, G, B, A (premultiplied), as ImageEditable holds them.
+//
+// Creation returns null (logged) for a size that is not positive, beyond the
+// graphics layer's pixel limit, or that cannot be allocated; the samplers
+// read a null texture as black.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+struct Texture {
+    std::unique_ptr<uint8_t[]> data;  // width * height * 4 bytes, rows packed
+    int width = 0;
+    int height = 0;
+    int bytes_per_pixel = 4;
+
+    uint8_t* pixel(int x, int y) { return data.get() + (size_t(y) * size_t(width) + size_t(x)) * 4; }
+    const uint8_t* pixel(int x, int y) const { return data.get() + (size_t(y) * size_t(width) + size_t(x)) * 4; }
+};
+
+using TextureRef = std::unique_ptr<Texture>;
+
+// Smallest side tex_create and tex_create_inv make.
+inline constexpr int kTextureMinimumSide = 10;
+
+// A texture of width x height with uninitialised pixels (4 bytes each; the
+// bytes-per-pixel argument is accepted for the callers' sake and ignored).
+TextureRef tex_create_empty(int width, int height, int bytes_per_pixel);
+
+// A nearest-neighbour rescaling of a width x height picture of 4-byte pixels
+// (rows packed) to trunc(x_factor * width) x trunc(y_factor * height), each
+// side at least 10: pixel (i, j) copies source pixel
+// (width * i div new width, height * j div new height).
+TextureRef tex_create(int width, int height, const uint8_t* pixels, int bytes_per_pixel, float x_factor,
+                      float y_factor);
+// The same with every byte (alpha included) replaced by 255 minus itself.
+TextureRef tex_create_inv(int width, int height, const uint8_t* pixels, int bytes_per_pixel, float x_factor,
+                          float y_factor);
+
+// The named bundle image (through the named-image cache) as R, G, B, A bytes
+// at its pixel size; null (logged) when it is missing or unreadable.
+TextureRef tex_create_from_file(std::string_view name);
+
+// Frees the texture and empties the reference (null is fine).
+void tex_free(TextureRef& texture);
+
+// Bilinear sample of bytes 1, 2, 3 (R, G, B of an ARGB texture) into out[0..2]:
+// u and v clamped to 0..1 (NaN as 0); X = u * width, x0 = min(floor(X),
+// width - 2), fx = X - x0 (so the last column and row extrapolate from the
+// last two pixels); likewise in y. Each channel is clamped to 0..255 before
+// it is truncated into its byte, so an extrapolation past white stays white.
+// A texture one pixel wide or high uses that one column or row.
+void tex_get_pixel_bilinear(uint8_t* out, const Texture* texture, float u, float v);
+inline void tex_get_pixel_bilinear(uint8_t* out, const TextureRef& texture, float u, float v)
+{
+    tex_get_pixel_bilinear(out, texture.get(), u, v);
+}
+
+// The same on bytes 0, 1, 2 (R, G, B of an RGBA texture), with u and v of 1
+// or more wrapped to their fractional part (the texture repeats) and
+// negative ones clamped to 0.
+void tex_get_pixel_bilinear_rgba(uint8_t* out, const Texture* texture, float u, float v);
+inline void tex_get_pixel_bilinear_rgba(uint8_t* out, const TextureRef& texture, float u, float v)
+{
+    tex_get_pixel_bilinear_rgba(out, texture.get(), u, v);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "uikit/ApplicationDelegate.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// How the process shows its user interface.
+struct FrontEndOptions {
+    enum class Kind { Window, Headless };
+    Kind kind = Kind::Window;
+    // Headless: where the rendered frame goes (a PNG file).
+    std::string outputPath;
+    // Headless: virtual seconds to let start-up animations finish before the frame is taken.
+    double settleSeconds = 5;
+    // Window: quit by itself after this many real seconds (0: when closed).
+    double quitAfterSeconds = 0;
+    std::string windowTitle = "Kestrova";
+};
+
+// Reads the command line: `--headless PATH` renders one frame to PATH and
+// exits; `--quit-after SECONDS` bounds a window session. Answers an error
+// message for anything else.
+fnd::Result<FrontEndOptions> parseFrontEndOptions(const std::vector<std::string>& args);
+
+using DelegateFactory = std::function<std::shared_ptr<ApplicationDelegate>()>;
+
+// The process entry: makes the delegate, launches the application and runs
+// the chosen front end until it ends. Returns the process exit status.
+int ApplicationMain(int argc, char** argv, const DelegateFactory& makeDelegate);
+
+// The two front ends; both run the application on the main run loop.
+int runHeadless(const FrontEndOptions& options);
+int runWindow(const FrontEndOptions& options);
+
+}  // namespace ui

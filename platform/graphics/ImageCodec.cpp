@@ -103,6 +103,21 @@ struct TjHandle {
     TjHandle& operator=(const TjHandle&) = delete;
 };
 
+// The decoder reports missing or damaged picture data only as a warning and
+// fills the rest grey; that is an error here. Warnings that leave the picture
+// whole (stray bytes between markers, which cameras write; an unknown JFIF
+// revision or colour-transform flag; a bad colour-profile marker) are accepted.
+bool harmlessWarning(tjhandle h)
+{
+    if (tjGetErrorCode(h) != TJERR_WARNING)
+        return false;
+    static constexpr const char* kHarmless[] = {"extraneous bytes", "JFIF revision", "Adobe color transform",
+                                                 "bad ICC marker"};
+    const std::string why = tjGetErrorStr2(h);
+    return std::any_of(std::begin(kHarmless), std::end(kHarmless),
+                       [&](const char* w) { return why.find(w) != std::string::npos; });
+}
+
 struct JpegHeader {
     int width = 0, height = 0, subsamp = 0, colorspace = 0;
 };
@@ -111,7 +126,8 @@ fnd::Result<JpegHeader> readJpegHeader(tjhandle h, std::span<const uint8_t> byte
 {
     JpegHeader header;
     if (tjDecompressHeader3(h, bytes.data(), static_cast<unsigned long>(bytes.size()), &header.width, &header.height,
-                            &header.subsamp, &header.colorspace) != 0)
+                            &header.subsamp, &header.colorspace) != 0 &&
+        !harmlessWarning(h))
         return decodeError(std::string("JPEG header unreadable: ") + tjGetErrorStr2(h));
     if (auto ok = checkPixelSize(header.width, header.height, "JPEG"); !ok)
         return ok.error();
@@ -140,9 +156,8 @@ fnd::Result<BitmapRef> decodeJpegPixels(std::span<const uint8_t> bytes, tjscalin
                                  w * 4, h, cmyk ? TJPF_CMYK : TJPF_ARGB, flags);
     if (rc != 0) {
         const std::string why = tjGetErrorStr2(tj.h);
-        // A truncated file is an error (the picture would be partly grey); the
-        // decoder reports it only as a warning, so it is told apart here.
-        if (tjGetErrorCode(tj.h) != TJERR_WARNING || why.find("Premature end") != std::string::npos)
+        const bool harmless = harmlessWarning(tj.h);
+        if (!harmless)
             return decodeError("JPEG data damaged or truncated: " + why);
         fnd::log("JPEG decoded with a warning: " + why);
     }

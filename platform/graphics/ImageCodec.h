@@ -25,9 +25,11 @@ namespace gfx {
 // opaque.
 //
 // Damaged input is an error, never a partial picture: a JPEG that ends before
-// its last scan ("premature end"), a PNG whose data or any chunk's CRC is
-// wrong, an empty or unknown file. A JPEG with other recoverable oddities
-// (extra bytes between markers, which cameras write) decodes, with a log line.
+// its last scan or whose compressed data is damaged (the decoder's "premature
+// end", bad code and resync warnings), a PNG whose data or any chunk's CRC is
+// wrong, an empty or unknown file. A JPEG whose only oddities leave the
+// picture whole (extra bytes between markers, which cameras write; an unknown
+// JFIF revision; a bad colour-profile marker) decodes, with a log line.
 // A GIF whose image data ends early, or a BMP whose rows are missing, is an error.
 // A header that claims more than kMaxPixelCount pixels fails before anything
 // is allocated.

@@ -183,6 +183,13 @@ TEST(ImageCodec, BadInputIsAClearError)
     cases.push_back({"garbage", {1, 2, 3, 4, 5, 6, 7, 8, 9}});
     cases.push_back({"truncated JPEG", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2)});
     cases.push_back({"JPEG header only", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 20)});
+    {
+        // The compressed data interrupted by an end marker in its middle.
+        std::vector<uint8_t> bad = jpeg;
+        bad[bad.size() / 2] = 0xFF;
+        bad[bad.size() / 2 + 1] = 0xD9;
+        cases.push_back({"JPEG data cut by a marker", bad});
+    }
     cases.push_back({"truncated PNG", std::vector<uint8_t>(png.begin(), png.begin() + png.size() / 2)});
     {
         std::vector<uint8_t> bad = png;
@@ -225,8 +232,21 @@ TEST(ImageCodec, BadInputIsAClearError)
         EXPECT_GT(log.lines.size(), before) << "the reason is logged";
     }
     // The size limit error says what was asked for.
-    auto huge = decodeImage(cases[7].bytes);
+    auto huge = decodeImage(cases[8].bytes);
     EXPECT_EQ(huge.error().code, InvalidSizeError);
+    // Stray bytes between markers (as some cameras write) leave the picture
+    // whole: it decodes, with the warning logged.
+    std::vector<uint8_t> stray = jpeg;
+    for (size_t i = 2; i + 1 < stray.size(); ++i)
+        if (stray[i] == 0xFF && stray[i + 1] == 0xDA) {
+            stray.insert(stray.begin() + long(i), {0x00, 0x00, 0x00});
+            break;
+        }
+    const size_t before = log.lines.size();
+    auto strayDecoded = decodeImage(stray);
+    ASSERT_TRUE(strayDecoded) << strayDecoded.error().localizedDescription();
+    EXPECT_EQ(strayDecoded->bitmap->width(), 64);
+    EXPECT_GT(log.lines.size(), before);
     // A zero-byte and a missing file.
     const std::string folder = testing_support::makeTempFolder();
     ASSERT_TRUE(fnd::FileManager::writeFileAtomically(folder + "/zero.jpg", std::string_view()));

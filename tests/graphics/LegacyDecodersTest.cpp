@@ -1,6 +1,7 @@
 #include "GraphicsTestUtil.h"
 
 #include "graphics/ImageCodec.h"
+#include "graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -213,4 +214,60 @@ TEST(LegacyDecoders, GifFramesDecodeExactly)
     // A transparent index makes the image carry alpha.
     auto withHole = decodeImage(gif(2, 1, colours, {0, 3}, false, 3)).value();
     EXPECT_EQ(allPixels(*withHole.bitmap), (std::vector<uint32_t>{0xFFFF0000, 0}));
+}
+
+// Damaged files of every type, made by flipping, cutting and inserting bytes
+// at random (fixed seed): each is decoded to a picture or refused with an
+// error, never a crash or an out-of-bounds read (this suite also runs under
+// AddressSanitizer).
+TEST(LegacyDecoders, DamagedFilesOfEveryTypeAreRefusedSafely)
+{
+    std::vector<uint8_t> indices(40 * 30);
+    std::mt19937 random(11);
+    for (auto& i : indices)
+        i = uint8_t(random() % 4);
+    std::vector<uint8_t> rgb(40 * 30 * 3);
+    for (auto& b : rgb)
+        b = uint8_t(random());
+    std::vector<uint8_t> pixels;
+    for (size_t i = 0; i < rgb.size(); i += 3)
+        pixels.insert(pixels.end(), {255, rgb[i], rgb[i + 1], rgb[i + 2]});
+    BitmapRef photo = Bitmap::create(40, 30, AlphaInfo::NoneSkipFirst, pixels).value();
+    const std::vector<std::vector<uint8_t>> originals = {
+        encodeJPEG(*photo, 0.8f).value(),
+        encodePNG(*photo).value(),
+        gif(40, 30, {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9}, indices, true, 2),
+        bmp(2, 2, 24, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}),
+    };
+    int refused = 0, decoded = 0;
+    for (const auto& original : originals) {
+        for (int round = 0; round < 150; ++round) {
+            std::vector<uint8_t> bytes = original;
+            switch (round % 3) {
+            case 0:  // flip a few bytes (the header often among them)
+                for (int k = 0; k < 1 + int(random() % 4); ++k)
+                    bytes[random() % std::min<size_t>(bytes.size(), round % 2 ? 64 : bytes.size())] ^=
+                        uint8_t(1 + random() % 255);
+                break;
+            case 1:  // cut
+                bytes.resize(random() % bytes.size());
+                break;
+            case 2:  // insert junk
+                bytes.insert(bytes.begin() + long(random() % bytes.size()), 1 + random() % 40, uint8_t(random()));
+                break;
+            }
+            auto result = decodeImage(bytes);
+            if (result) {
+                ++decoded;
+                EXPECT_GT(result->bitmap->width(), 0);
+            } else {
+                ++refused;
+                EXPECT_FALSE(result.error().localizedDescription().empty());
+            }
+            (void)decodeThumbnail(bytes, 16);
+            (void)readImageInfo(bytes);
+        }
+    }
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(decoded, 0);  // flips inside pixel data still give pictures
 }

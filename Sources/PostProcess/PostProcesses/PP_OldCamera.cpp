@@ -1,0 +1,87 @@
+#include "PostProcess/PostProcesses/PP_OldCamera.h"
+
+#include "PostProcess/PostProcesses/PP_ImageFilter.h"
+
+namespace {
+
+// Bytes are read as floats by this factor, in single precision.
+constexpr float kByte = 0.003921569f;
+
+}  // namespace
+
+PP_OldCamera::PP_OldCamera(PostProcessOwner* owner, int index) : PostProcess(owner, index), m_overlay(lock()) {}
+
+PP_OldCamera::~PP_OldCamera() = default;
+
+PostProcessParameter* PP_OldCamera::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 0.4f, 2.0f, 1.2f);
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_OldCamera::param_2()
+{
+    if (!m_param_2)
+        m_param_2 = std::make_unique<PostProcessParameter>("Brightness", 0.0f, 1.0f, 0.5f);
+    return m_param_2.get();
+}
+
+void PP_OldCamera::on_preview_entered()
+{
+    PostProcess::on_preview_entered();
+    m_overlay.enterPreview();
+}
+
+void PP_OldCamera::on_preview_exit()
+{
+    PostProcess::on_preview_exit();
+    m_overlay.exitPreview();
+}
+
+void PP_OldCamera::prepare_for_process()
+{
+    // setup_overlay draws the vignette at the photo's size or its transpose
+    // and clears it to transparent black (logged) when the resource is missing.
+    m_filter = m_overlay.acquire(m_width, m_height,
+                                 [this] { return ImageEditable::setup_overlay(kVignetteName, m_width, m_height); });
+    m_transposed = m_filter &&
+                   PP_ImageFilter::isTransposedRead(m_width, m_height, int(m_filter->width()), int(m_filter->height()));
+    YIQMatrix = init_matrix({0.299f, 0.587f, 0.114f, 0.0f,     //
+                             0.596f, -0.275f, -0.321f, 0.0f,   //
+                             0.212f, -0.523f, 0.311f, 0.0f,    //
+                             0.0f, 0.0f, 0.0f, 0.0f});
+    inverseYIQ = init_matrix({1.0f, 0.955688f, 0.619858f, 0.0f,    //
+                              1.0f, -0.271582f, -0.646874f, 0.0f,  //
+                              1.0f, -1.108177f, 1.705065f, 0.0f,   //
+                              0.0f, 0.0f, 0.0f, 0.0f});
+    m_contrast = param_1()->value();
+    m_vignette = param_2()->value();
+}
+
+void PP_OldCamera::process_ended()
+{
+    m_filter = nullptr;
+    m_transposed = false;
+    m_overlay.runEnded();
+}
+
+RGBTriple PP_OldCamera::process_pixel(int x, int y, int /*pass*/)
+{
+    RGBTriple V{};
+    if (m_filter)
+        V = m_transposed ? m_filter->get_pixel_relative_x(y, x, m_height, m_width)
+                         : m_filter->get_pixel_relative_x(x, y, m_width, m_height);
+
+    RGBTriple S{};
+    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
+        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        S = {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+    }
+    const Vec3 C{(S.r - 0.5f) * m_contrast + 0.5f, (S.g - 0.5f) * m_contrast + 0.5f,
+                 (S.b - 0.5f) * m_contrast + 0.5f};
+    // Only the luma of the photo survives; the chroma becomes the fixed warm tint.
+    const float Y = matr4_rdot(YIQMatrix, C).x;
+    const Vec3 T = matr4_rdot(inverseYIQ, Vec3{Y, 0.3f, 0.0f});
+    return {T.x * 3.0f * m_vignette * V.r, T.y * 3.0f * m_vignette * V.g, T.z * 3.0f * m_vignette * V.b};
+}

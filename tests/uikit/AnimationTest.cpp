@@ -281,4 +281,18 @@ TEST(Animation, TransitionsShowTheOldLookFadingAndEndCleanly)
     f.driver.render();
     f.driver.advance(0.25);
     EXPECT_EQ(done, (std::vector<bool>{true, true}));
+
+    // The begin/commit form: the flip is part of the named animation.
+    View::beginAnimations("OriginalImageViewControllerShowImageView");
+    View::setAnimationDuration(0.5);
+    View::setAnimationTransition(ViewAnimationTransition::FlipFromRight, f.view.get(), true);
+    View::setAnimationDelegate(f.recorder.get());
+    View::setAnimationDidStopSelector(&Recorder::animationDidStop);
+    replacement->setHidden(true);
+    View::commitAnimations();
+    EXPECT_TRUE(f.view->layer().hasAnimations());
+    f.driver.advance(0.5);
+    ASSERT_EQ(f.recorder->stops.size(), 1u);
+    EXPECT_TRUE(f.recorder->stops[0].finished);
+    EXPECT_FALSE(f.view->layer().hasAnimations());
 }

@@ -1,5 +1,6 @@
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/Application.h"
+#include "uikit/Device.h"
 #include "uikit/HeadlessDriver.h"
 #include "uikit/Label.h"
 #include "uikit/ProgressView.h"
@@ -154,4 +155,28 @@ TEST(SmallControls, LabelsMeasureAndShrinkText)
     EXPECT_GT(wrapped.height, natural.height);
     label->sizeToFit();
     EXPECT_EQ(label->bounds().size.height, wrapped.height);
+}
+
+TEST(Application, DeviceOrientationNotificationsOnlyWhileAskedFor)
+{
+    Device& device = Device::currentDevice();
+    EXPECT_EQ(device.userInterfaceIdiom(), UserInterfaceIdiom::Pad);
+    EXPECT_TRUE(isLandscape(device.orientation()));
+    int changes = 0;
+    int observerTag = 0;
+    fnd::NotificationCenter::defaultCenter().addObserver(&observerTag, kDeviceOrientationDidChangeNotification,
+                                                         nullptr, [&](const fnd::Notification&) { ++changes; });
+    device.setOrientation(DeviceOrientation::LandscapeLeft);
+    EXPECT_EQ(changes, 0);
+    device.beginGeneratingDeviceOrientationNotifications();
+    device.beginGeneratingDeviceOrientationNotifications();
+    device.endGeneratingDeviceOrientationNotifications();
+    device.setOrientation(DeviceOrientation::LandscapeRight);
+    device.setOrientation(DeviceOrientation::LandscapeRight);
+    EXPECT_EQ(changes, 1);
+    device.endGeneratingDeviceOrientationNotifications();
+    device.setOrientation(DeviceOrientation::LandscapeLeft);
+    EXPECT_EQ(changes, 1);
+    device.setOrientation(DeviceOrientation::LandscapeRight);
+    fnd::NotificationCenter::defaultCenter().removeObserver(&observerTag);
 }

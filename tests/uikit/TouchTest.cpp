@@ -272,3 +272,60 @@ TEST(Control, ImageViewPlaysFramesOnTheClock)
     EXPECT_FALSE(view->isAnimating()) << "two passes played";
     EXPECT_EQ(view->layer().contents(), still);
 }
+
+namespace {
+class TextSink : public View {
+public:
+    using View::View;
+    std::string text;
+    std::vector<std::string> keys;
+    bool canBecomeFirstResponder() const override { return true; }
+    void insertText(const std::string& t) override { text += t; }
+    bool keyDown(const KeyPress& k) override
+    {
+        keys.push_back(k.key);
+        return true;
+    }
+};
+}  // namespace
+
+TEST(Touch, KeysAndTextGoToTheFirstResponder)
+{
+    HeadlessDriver driver;
+    auto sink = std::make_shared<TextSink>(Rect(0, 0, 100, 30));
+    driver.window().addSubview(sink);
+    driver.type("lost");
+    EXPECT_FALSE(driver.pressKey(KeyPress{"Return"})) << "nobody handles keys yet";
+    ASSERT_TRUE(sink->becomeFirstResponder());
+    driver.type("Ké");
+    driver.type("y");
+    EXPECT_TRUE(driver.pressKey(KeyPress{"Return"}));
+    EXPECT_EQ(sink->text, "Kéy");
+    EXPECT_EQ(sink->keys, std::vector<std::string>{"Return"});
+    // Leaving the window resigns.
+    sink->removeFromSuperview();
+    EXPECT_FALSE(sink->isFirstResponder());
+}
+
+TEST(Touch, AnExclusiveTouchViewHasTheScreenToItself)
+{
+    HeadlessDriver driver;
+    auto exclusive = std::make_shared<TouchLog>(Rect(0, 0, 100, 100));
+    exclusive->setExclusiveTouch(true);
+    auto other = std::make_shared<TouchLog>(Rect(200, 0, 100, 100));
+    driver.window().addSubview(exclusive);
+    driver.window().addSubview(other);
+    driver.touchDown(Point{50, 50}, 1);
+    driver.touchDown(Point{250, 50}, 2);
+    driver.touchUp(Point{250, 50}, 2);
+    driver.touchUp(Point{50, 50}, 1);
+    EXPECT_EQ(exclusive->log, (std::vector<std::string>{"began 1", "ended 1"}));
+    EXPECT_TRUE(other->log.empty());
+    // And it gets nothing while another view is being touched.
+    driver.touchDown(Point{250, 50}, 3);
+    driver.touchDown(Point{50, 50}, 4);
+    driver.touchUp(Point{50, 50}, 4);
+    driver.touchUp(Point{250, 50}, 3);
+    EXPECT_EQ(exclusive->log.size(), 2u);
+    EXPECT_EQ(other->log, (std::vector<std::string>{"began 1", "ended 1"}));
+}

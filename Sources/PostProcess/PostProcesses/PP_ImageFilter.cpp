@@ -363,9 +363,10 @@ RGBTriple PP_ImageFilter::blend(int bm, const RGBTriple& S, const RGBTriple& T, 
         break;
     }
     if (bm >= 29 && bm <= 41) {
-        const float f = p2 + 0.5f;
-        const RGBTriple C{clamp01((S.r - 0.5f) * f + 0.5f), clamp01((S.g - 0.5f) * f + 0.5f),
-                          clamp01((S.b - 0.5f) * f + 0.5f)};
+        // In double, so that the default contrast (factor 1) gives C = S exactly.
+        const double f = double(p2) + 0.5;
+        const RGBTriple C{float(clamp01((S.r - 0.5) * f + 0.5)), float(clamp01((S.g - 0.5) * f + 0.5)),
+                          float(clamp01((S.b - 0.5) * f + 0.5))};
         const RGBTriple X = colorLook(bm, C, S);
         const float keep = 1.0f - p1;
         return {S.r * keep + clamp01(X.r) * p1, S.g * keep + clamp01(X.g) * p1, S.b * keep + clamp01(X.b) * p1};

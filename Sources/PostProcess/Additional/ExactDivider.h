@@ -35,6 +35,11 @@ public:
 
     uint64_t operator()(uint64_t n) const { return fast_ ? (n * multiplier_) >> shift_ : n / d_; }
     uint64_t divisor() const { return d_; }
+    // The multiply-and-shift form, for loops that pick their path once:
+    // floor(n / d) = (n * multiplier()) >> shift() whenever fast().
+    bool fast() const { return fast_; }
+    uint64_t multiplier() const { return multiplier_; }
+    int shift() const { return shift_; }
 
 private:
     uint64_t d_;

@@ -64,6 +64,25 @@ void box_blur(const uint8_t* src, uint8_t* dst, int width, int height, int src_r
     const int h_inside = std::min(rx, width - 1);
     const int64_t h_past = int64_t(rx) - (width - 1);
 
+    // One output row from the running sums; the divider's path is chosen
+    // once per pass so the inner loop does not branch on it.
+    const auto output_row = [&](uint8_t* out, int64_t (&T)[N], auto quotient) {
+        for (int x = 0; x < width; ++x) {
+            const int enter = std::min(x + rx + 1, width - 1) * N;
+            const int leave = std::max(x - rx, 0) * N;
+            uint8_t* o = out + ptrdiff_t(x) * dst_step;
+#pragma GCC unroll 4
+            for (int c = 0; c < N; ++c) {
+                o[offsets[c]] = static_cast<uint8_t>(quotient(uint64_t(T[c])));
+                T[c] += S[enter + c] - S[leave + c];
+            }
+        }
+    };
+    const uint64_t multiplier = divide.multiplier();
+    const int shift = divide.shift();
+    const auto by_multiply = [multiplier, shift](uint64_t n) { return (n * multiplier) >> shift; };
+    const auto by_division = [&divide](uint64_t n) { return divide(n); };
+
     for (int y = 0; y < height; ++y) {
         int64_t T[N];
         for (int c = 0; c < N; ++c) {
@@ -75,22 +94,21 @@ void box_blur(const uint8_t* src, uint8_t* dst, int width, int height, int src_r
             T[c] = t;
         }
         uint8_t* out = dst + ptrdiff_t(y) * dst_row;
-        for (int x = 0; x < width; ++x) {
-            const int enter = std::min(x + rx + 1, width - 1) * N;
-            const int leave = std::max(x - rx, 0) * N;
-            uint8_t* o = out + ptrdiff_t(x) * dst_step;
-            for (int c = 0; c < N; ++c) {
-                o[offsets[c]] = static_cast<uint8_t>(divide(uint64_t(T[c])));
-                T[c] += S[enter + c] - S[leave + c];
-            }
-        }
+        if (divide.fast())
+            output_row(out, T, by_multiply);
+        else
+            output_row(out, T, by_division);
         if (y + 1 == height)
             break;
         const uint8_t* in_row = at(0, std::min(y + ry + 1, height - 1));
         const uint8_t* out_row = at(0, std::max(y - ry, 0));
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* a = in_row + ptrdiff_t(x) * src_step;
+            const uint8_t* b = out_row + ptrdiff_t(x) * src_step;
+#pragma GCC unroll 4
             for (int c = 0; c < N; ++c)
-                S[x * N + c] += in_row[ptrdiff_t(x) * src_step + offsets[c]] - out_row[ptrdiff_t(x) * src_step + offsets[c]];
+                S[x * N + c] += a[offsets[c]] - b[offsets[c]];
+        }
     }
 }
 

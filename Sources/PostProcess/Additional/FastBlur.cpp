@@ -35,7 +35,7 @@ bool overlaps(Span a, Span b)
 
 // The blur itself over N interleaved channels: channel c of pixel (x, y) of
 // the source is src[y * src_row + x * src_step + offsets[c]], likewise for the
-// destination. S holds N * width ints, column-major by channel.
+// destination. S holds the N * width column sums, S[x * N + c].
 template <int N>
 void box_blur(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int src_step,
               int dst_step, const int (&offsets)[N], int ry, int rx, int* S)

@@ -1,5 +1,7 @@
 #include "uikit/Control.h"
 
+#include "foundation/Log.h"
+
 #include <algorithm>
 
 namespace ui {
@@ -50,6 +52,14 @@ void Control::stateDidChange()
 {
     setNeedsDisplay();
     setNeedsLayout();
+}
+
+void Control::warnUnowned(const void* target)
+{
+    // A target that is not owned by a shared pointer cannot be held weakly,
+    // so its action could outlive it: it is never called instead.
+    (void)target;
+    fnd::log("addTarget: the target is not owned by a shared pointer; its action will not be sent");
 }
 
 Control::ActionId Control::addTargetAction(const void* target, Action action, unsigned events)

@@ -42,6 +42,8 @@ public:
     ActionId addTarget(T* target, void (T::*action)(Control* sender), unsigned events)
     {
         std::weak_ptr<Responder> weak = target ? target->weak_from_this() : std::weak_ptr<Responder>();
+        if (weak.expired())
+            warnUnowned(target);
         return addTargetAction(target, [weak, action](Control* sender, const Event*) {
             if (auto t = std::dynamic_pointer_cast<T>(weak.lock()))
                 ((*t).*action)(sender);
@@ -51,6 +53,8 @@ public:
     ActionId addTarget(T* target, void (T::*action)(), unsigned events)
     {
         std::weak_ptr<Responder> weak = target ? target->weak_from_this() : std::weak_ptr<Responder>();
+        if (weak.expired())
+            warnUnowned(target);
         return addTargetAction(target, [weak, action](Control*, const Event*) {
             if (auto t = std::dynamic_pointer_cast<T>(weak.lock()))
                 ((*t).*action)();
@@ -81,6 +85,7 @@ protected:
 
 private:
     ActionId addTargetAction(const void* target, Action action, unsigned events);
+    static void warnUnowned(const void* target);
 
     struct Entry {
         ActionId id;

@@ -70,6 +70,24 @@ View* HeadlessDriver::find(const std::function<bool(const View&)>& match) const
     return nullptr;
 }
 
+std::vector<View*> HeadlessDriver::findAll(const std::function<bool(const View&)>& match) const
+{
+    std::vector<View*> out;
+    std::function<void(View&)> walk = [&](View& v) {
+        const auto& subs = v.subviews();
+        for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+            walk(**it);
+        if (match(v))
+            out.push_back(&v);
+    };
+    auto windows = Application::sharedApplication().windows();
+    if (windows.empty() && window_)
+        windows.push_back(window_);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        walk(**it);
+    return out;
+}
+
 View* HeadlessDriver::findByAccessibilityLabel(const std::string& label) const
 {
     return find([&](const View& v) { return v.accessibilityLabel() == label && isVisible(v); });
@@ -275,6 +293,22 @@ fnd::Result<void> HeadlessDriver::saveScreenshot(const std::string& path)
         return fnd::Error::make("KestrovaUIErrorDomain", 2, "could not write " + path);
     }
     return {};
+}
+
+uint32_t HeadlessDriver::pixelAt(Point p)
+{
+    gfx::ImageRef image = render();
+    if (!image)
+        return 0;
+    const float scale = image->scale();
+    const int x = int(p.x * scale), y = int(p.y * scale);
+    if (x < 0 || y < 0 || x >= image->pixelWidth() || y >= image->pixelHeight())
+        return 0;
+    const gfx::Bitmap& b = *image->bitmap();
+    const uint8_t* px = b.row(y) + size_t(x) * 4;
+    if (gfx::alphaFirst(b.alphaInfo()))
+        return uint32_t(px[0]) << 24 | uint32_t(px[1]) << 16 | uint32_t(px[2]) << 8 | px[3];
+    return uint32_t(px[3]) << 24 | uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
 }
 
 // ---- alerts

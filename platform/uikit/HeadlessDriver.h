@@ -48,6 +48,17 @@ public:
     View* findByTitle(const std::string& title) const;
     View* findByTag(int tag) const;
     View* find(const std::function<bool(const View&)>& match) const;
+    // Every matching view, front-most first.
+    std::vector<View*> findAll(const std::function<bool(const View&)>& match) const;
+    // The front-most visible view of a class (optionally also matching).
+    template <class T>
+    T* findOfType(const std::function<bool(const T&)>& match = {}) const
+    {
+        return static_cast<T*>(find([&](const View& v) {
+            auto* t = dynamic_cast<const T*>(&v);
+            return t && isVisible(v) && (!match || match(*t));
+        }));
+    }
     // The centre of a view in window coordinates.
     Point centerOf(const View& view) const;
     // True when the view and its ancestors are shown (not hidden, alpha above 0).
@@ -90,6 +101,8 @@ public:
     // The window as it looks now.
     gfx::ImageRef render();
     fnd::Result<void> saveScreenshot(const std::string& path);
+    // The colour shown at a window point now, as 0xAARRGGBB.
+    uint32_t pixelAt(Point p);
 
     // ---- alerts
     // The alert or action sheet on top, or null.

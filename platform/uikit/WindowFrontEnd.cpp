@@ -166,6 +166,7 @@ int runWindow(const FrontEndOptions& options)
     PointerTranslator pointer;
     Window* shown = nullptr;
     bool quit = false;
+    bool exposed = false;
     while (!quit && !app.isTerminated()) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -181,8 +182,8 @@ int runWindow(const FrontEndOptions& options)
                     app.enterForeground();
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && w)
                     w->cancelAllTouches();
-                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED && w)
-                    w->invalidateSurface();
+                else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    exposed = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (w && e.button.button == SDL_BUTTON_LEFT)
@@ -239,8 +240,14 @@ int runWindow(const FrontEndOptions& options)
         if (w != shown && w)
             w->invalidateSurface();
         shown = w;
-        if (w && w->needsRender())
+        if (w && w->needsRender()) {
             present(s, *w, w->render());
+            exposed = false;
+        } else if (w && exposed) {
+            // Uncovered: the texture still holds the frame; show it again.
+            present(s, *w, {});
+            exposed = false;
+        }
         if (options.quitAfterSeconds > 0 && fnd::Clock::monotonic()->now() - started >= options.quitAfterSeconds)
             quit = true;
     }

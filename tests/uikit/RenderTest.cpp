@@ -172,4 +172,9 @@ TEST(Render, ScreenshotIsAPNGFile)
     EXPECT_EQ(pixel(*image.value(), 50, 50), 0xFF00FF00u);
     EXPECT_EQ(pixel(*image.value(), 500, 500), 0xFF000000u);
     EXPECT_FALSE(driver.saveScreenshot("/nonexistent-folder/x.png").ok());
+    EXPECT_EQ(driver.pixelAt(Point{50, 50}), 0xFF00FF00u);
+    EXPECT_EQ(driver.pixelAt(Point{2000, 50}), 0u) << "off the screen";
+    EXPECT_EQ(driver.findOfType<View>([](const View& x) { return x.backgroundColor() == Color::rgba(0, 1, 0, 1); }),
+              v.get());
+    EXPECT_EQ(driver.findAll([](const View& x) { return x.bounds().size.width == 100; }).size(), 1u);
 }

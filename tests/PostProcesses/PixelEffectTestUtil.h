@@ -1,0 +1,101 @@
+#pragma once
+
+// Running one effect over a small made-up photo and reading the result, for
+// the tests of the per-pixel effect classes.
+
+#include "PostProcess/EngineTestUtil.h"
+#include "PostProcess/PostProcessPixel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pixel_effect_test {
+
+// Bytes are read as floats by this factor, in single precision, as the
+// effects read them.
+inline constexpr float kByte = 0.003921569f;
+
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Rgb& c)
+{
+    return os << '(' << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ')';
+}
+
+using PhotoFn = std::function<Rgb(int x, int y)>;
+
+// An opaque photo of w x h whose pixel (x, y) is f(x, y).
+inline gfx::ImageRef makePhoto(int w, int h, const PhotoFn& f)
+{
+    std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = f(x, y);
+            uint8_t* p = bytes.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            p[0] = 255;
+            p[1] = c.r;
+            p[2] = c.g;
+            p[3] = c.b;
+        }
+    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
+}
+
+// A picture in the engine's layout (what a run leaves as the current image).
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bytes;
+
+    Rgb at(int x, int y) const
+    {
+        const uint8_t* p = bytes.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return {p[1], p[2], p[3]};
+    }
+};
+
+inline Picture currentPicture()
+{
+    return {g_width, g_height, engine_test::currentImageBytes()};
+}
+
+// What the run stores for a computed triple.
+inline Rgb stored(const RGBTriple& c)
+{
+    return {PostProcessStoreChannel(c.r), PostProcessStoreChannel(c.g), PostProcessStoreChannel(c.b)};
+}
+
+// A colour read as the effects read it.
+inline RGBTriple asFloats(const Rgb& c) { return {c.r * kByte, c.g * kByte, c.b * kByte}; }
+
+class PixelEffectTest : public engine_test::EngineTest {
+protected:
+    // A full run of `effect` on `photo` from a clean engine; the result picture.
+    static Picture runOn(const std::shared_ptr<PostProcess>& effect, const gfx::ImageRef& photo)
+    {
+        PostProcess::global_clean();
+        effect->prepare(photo);
+        runToEnd(effect);
+        return currentPicture();
+    }
+
+    // The engine set up on `photo` and the effect's run prepared, without
+    // running it: for looking at what prepare_for_process computed. Call
+    // effect.process_ended() when done.
+    static void prepareOnly(PostProcess& effect, const gfx::ImageRef& photo)
+    {
+        PostProcess::global_clean();
+        effect.prepare(photo);
+        effect.pre_init();
+        effect.prepare_for_process();
+    }
+};
+
+}  // namespace pixel_effect_test

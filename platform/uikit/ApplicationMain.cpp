@@ -50,9 +50,12 @@ int ApplicationMain(int argc, char** argv, const DelegateFactory& makeDelegate)
     }
     fnd::RunLoop::setMainThread();
     Application::sharedApplication().setDelegate(makeDelegate ? makeDelegate() : nullptr);
-    if (options->kind == FrontEndOptions::Kind::Headless)
-        return runHeadless(*options);
-    return runWindow(*options);
+    const int status =
+        options->kind == FrontEndOptions::Kind::Headless ? runHeadless(*options) : runWindow(*options);
+    // Windows, controllers and the delegate go while the services they
+    // unregister from (notification centre, run loop) still exist.
+    Application::sharedApplication().reset();
+    return status;
 }
 
 }  // namespace ui

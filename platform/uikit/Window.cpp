@@ -276,7 +276,10 @@ std::vector<Rect> Window::render()
     for (const Rect& r : damage) {
         ctx.saveGState();
         const Rect inPoints(r.origin.x / scale, r.origin.y / scale, r.size.width / scale, r.size.height / scale);
-        ctx.clipToRect(inPoints);
+        // The surface's edge clips a full frame already; a clip costs every
+        // drawing operation a scratch copy of the clipped area.
+        if (!(r == device))
+            ctx.clipToRect(inPoints);
         ctx.setFillColor(Color::black());
         ctx.fillRect(inPoints);
         if (!isHidden()) {

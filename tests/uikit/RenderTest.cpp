@@ -5,6 +5,7 @@
 #include "uikit/HeadlessDriver.h"
 #include "uikit/ImageView.h"
 #include "uikit/Label.h"
+#include "uikit/Screen.h"
 #include "uikit/View.h"
 
 #include "foundation/Log.h"
@@ -177,4 +178,29 @@ TEST(Render, ScreenshotIsAPNGFile)
     EXPECT_EQ(driver.findOfType<View>([](const View& x) { return x.backgroundColor() == Color::rgba(0, 1, 0, 1); }),
               v.get());
     EXPECT_EQ(driver.findAll([](const View& x) { return x.bounds().size.width == 100; }).size(), 1u);
+}
+
+TEST(Render, AScreenScaleOfTwoDoublesThePixelsNotThePoints)
+{
+    Screen::mainScreen().setScale(2);
+    {
+        HeadlessDriver driver;
+        auto v = std::make_shared<View>(Rect(10, 10, 10, 10));
+        v->setBackgroundColor(Color::white());
+        auto label = std::make_shared<Label>(Rect(100, 10, 60, 20));
+        label->setText("2x");
+        driver.window().addSubview(v);
+        driver.window().addSubview(label);
+        gfx::ImageRef shot = driver.render();
+        EXPECT_EQ(shot->pixelWidth(), 2048);
+        EXPECT_EQ(shot->scale(), 2);
+        EXPECT_EQ(pixel(*shot, 21, 21), 0xFFFFFFFFu);
+        EXPECT_EQ(pixel(*shot, 39, 39), 0xFFFFFFFFu);
+        EXPECT_EQ(pixel(*shot, 41, 41), 0xFF000000u);
+        EXPECT_EQ(label->contentScaleFactor(), 2);
+        EXPECT_EQ(driver.pixelAt(Point{15, 15}), 0xFFFFFFFFu) << "points in, pixels looked up";
+        // Touches stay in points.
+        EXPECT_EQ(driver.window().hitTest(Point{15, 15}, nullptr), v.get());
+    }
+    Screen::mainScreen().setScale(1);
 }

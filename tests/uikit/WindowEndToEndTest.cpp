@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <signal.h>
 #include <spawn.h>
@@ -200,20 +201,31 @@ TEST(WindowEndToEnd, AClickOnTheStartButtonChangesTheScreen)
                      << (xdotool ? "" : " xdotool");
     const std::string dir = testing_support::makeTempFolder("xvfb");
     const std::string log = dir + "/log.txt";
+    // A free display: another program may take a number between our look
+    // and the server's start, so a server that quits at once means try the next.
     int display = -1;
-    for (int n = 90; n < 140; ++n)
-        if (!exists("/tmp/.X" + std::to_string(n) + "-lock") && !exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+    std::unique_ptr<Child> server;
+    std::string fbPath;
+    int attempts = 0;
+    for (int n = 90; n < 140 && display < 0 && attempts < 3; ++n) {
+        if (exists("/tmp/.X" + std::to_string(n) + "-lock") || exists("/tmp/.X11-unix/X" + std::to_string(n)))
+            continue;
+        ++attempts;
+        const std::string fbdir = dir + "/" + std::to_string(n);
+        mkdir(fbdir.c_str(), 0700);
+        server = std::make_unique<Child>(std::vector<std::string>{*xvfb, ":" + std::to_string(n), "-screen", "0",
+                                                                  "1024x768x24", "-fbdir", fbdir, "-nolisten", "tcp",
+                                                                  "-noreset"},
+                                         std::vector<std::string>{}, log);
+        ASSERT_TRUE(server->started());
+        fbPath = fbdir + "/Xvfb_screen0";
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        waitFor([&] { return !server->running() || (exists(fbPath) && exists(socket)); }, 15);
+        if (server->running() && exists(fbPath) && exists(socket))
             display = n;
-            break;
-        }
-    ASSERT_GE(display, 0) << "no free X display number";
+    }
+    ASSERT_GE(display, 0) << "Xvfb did not come up on any free display; see " << log;
     const std::string name = ":" + std::to_string(display);
-    Child server({*xvfb, name, "-screen", "0", "1024x768x24", "-fbdir", dir, "-nolisten", "tcp", "-noreset"}, {},
-                 log);
-    ASSERT_TRUE(server.started());
-    const std::string fbPath = dir + "/Xvfb_screen0";
-    ASSERT_TRUE(waitFor([&] { return exists(fbPath) && exists("/tmp/.X11-unix/X" + std::to_string(display)); }, 15))
-        << "Xvfb did not come up; see " << log;
 
     Child app({KESTROVA_APP_PATH, "--quit-after", "60"}, {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11"}, log);
     ASSERT_TRUE(app.started());
@@ -232,7 +244,7 @@ TEST(WindowEndToEnd, AClickOnTheStartButtonChangesTheScreen)
     EXPECT_NE(fb.region(312, 330, 400, 30), subtitleBefore) << "the subtitle did not change";
     EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
     app.stop();
-    server.stop();
+    server->stop();
 #endif
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "3D Effect": a red/cyan stereo look. Green and blue stay in place while the
+// red channel is taken from up to 20 pixels to the right ("Amount" x 20); the
+// columns whose source lies past the right border repeat the last column.
+class PP_3DEffect : public PostProcess {
+public:
+    PP_3DEffect(PostProcessOwner* owner, int index);
+    ~PP_3DEffect() override;
+
+    std::string get_name() const override { return "3D Effect"; }
+    std::string get_categorie() const override { return "SFX"; }
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    // "Amount" 0..1, default 0.5.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The shift of this run in pixels (20 x Amount).
+    float shift() const { return m_amount; }
+
+private:
+    float m_amount = 0;
+};

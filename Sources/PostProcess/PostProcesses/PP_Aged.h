@@ -1,0 +1,49 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include "Additional/ImageEditable.h"
+
+#include <memory>
+#include <string>
+
+// "Aged": a warm monochrome print on vintage paper. The grey is darkened
+// towards the edges by a vignette that follows the image's aspect, its
+// contrast set by the one parameter, and multiplied by the brightness of the
+// bundle paper "orv_vintage_2.jpg"; the shadows keep a trace of yellow.
+//
+// The paper is loaded for each run and released when the run ends. A missing
+// paper reads as plain white (logged), so the look degrades to the toned
+// vignette instead of a black picture.
+class PP_Aged : public PostProcess {
+public:
+    static constexpr const char* kPaperName = "orv_vintage_2.jpg";
+
+    PP_Aged(PostProcessOwner* owner, int index);
+    ~PP_Aged() override;
+
+    std::string get_name() const override { return "Aged"; }
+    std::string get_categorie() const override { return "Vintage"; }
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    // "Contrast" -0.75..0.5, default -0.25.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_ended() override;
+
+    // The vignette factor at (x, y) of a w x h image: 1.1 at the centre,
+    // falling with the aspect-scaled distance to its floor 0.1.
+    static float vignette(int x, int y, int w, int h);
+    // The paper's colour at (u, v), bilinear, coordinates of 1 or more
+    // wrapped; white for an empty paper.
+    static RGBTriple samplePaper(const ImageEditable* paper, float u, float v);
+
+    // The paper the current run reads (null when none is loaded); for tests.
+    const ImageEditable* paper() const { return m_paper.get(); }
+
+private:
+    std::unique_ptr<ImageEditable> m_paper;
+    float m_contrast = 0;
+};

@@ -1,0 +1,58 @@
+#include "PostProcess/PostProcesses/PP_BWGrained.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr float kByte = 0.003921569f;
+
+RGBTriple sourcePixel(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+}
+
+}  // namespace
+
+PP_BWGrained::PP_BWGrained(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}
+
+PP_BWGrained::~PP_BWGrained() = default;
+
+PostProcessParameter* PP_BWGrained::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Grain", 0.0f, 1.0f, 0.5f);
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_BWGrained::param_2()
+{
+    if (!m_param_2)
+        m_param_2 = std::make_unique<PostProcessParameter>("Contrast", 0.0f, 1.0f, 0.5f);
+    return m_param_2.get();
+}
+
+void PP_BWGrained::prepare_for_process()
+{
+    m_grain = param_1()->value();
+    m_contrast = param_2()->value();
+}
+
+float PP_BWGrained::grainedGrey(float L, float grain, float contrast, int n)
+{
+    const float lift = static_cast<float>(0.5 * double(grain) * double(n) / 255.0);
+    const float v = (L - 0.5f) * (contrast + 0.5f) + 0.5f + lift;
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+RGBTriple PP_BWGrained::process_pixel(int x, int y, int /*pass*/)
+{
+    const RGBTriple s = sourcePixel(x, y);
+    const float L = (s.r + s.g + s.b) / 3.0f;
+    // Drawn for every pixel, also at grain 0, so the sequence does not depend on the slider.
+    const int n = rand() & 255;
+    const float v = grainedGrey(L, m_grain, m_contrast, n);
+    return {v, v, v};
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "B&W Grained": a contrast-adjusted grey with film grain. The grain only
+// lightens: each pixel adds up to half the "Grain" value, scaled by a byte
+// drawn from the C library's rand(), so repeated renders differ unless the
+// generator is seeded alike. It draws one number per pixel in the loop's
+// order, so a run must visit its pixels serially to be repeatable.
+class PP_BWGrained : public PostProcess {
+public:
+    PP_BWGrained(PostProcessOwner* owner, int index);
+    ~PP_BWGrained() override;
+
+    std::string get_name() const override { return "B&W Grained"; }
+    std::string get_categorie() const override { return "Black & White"; }
+
+    // "Grain" 0..1, default 0.5.
+    PostProcessParameter* param_1() override;
+    // "Contrast" 0..1, default 0.5.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The grey of a pixel of mean L with grain byte n (0..255).
+    static float grainedGrey(float L, float grain, float contrast, int n);
+
+private:
+    float m_grain = 0;
+    float m_contrast = 0;
+};

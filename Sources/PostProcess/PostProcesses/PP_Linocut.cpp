@@ -1,0 +1,98 @@
+#include "PostProcess/PostProcesses/PP_Linocut.h"
+
+#include "PostProcess/Additional/FastBlur.h"
+
+#include "foundation/Log.h"
+
+#include <new>
+
+namespace {
+
+// Whole part of a radius value, kept inside what an int and the blur take.
+int wholeRadius(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= float(kFastBlurMaxRadius))
+        return kFastBlurMaxRadius;
+    return static_cast<int>(v);
+}
+
+// The mean of the three colour bytes of a bilinear sample, as a fraction of 255.
+double meanAt(const TextureRef& texture, float u, float v)
+{
+    uint8_t rgb[3];
+    tex_get_pixel_bilinear(rgb, texture, u, v);
+    return (double(rgb[0]) + double(rgb[1]) + double(rgb[2])) / 3.0 / 255.0;
+}
+
+}  // namespace
+
+PP_Linocut::PP_Linocut(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}
+
+PP_Linocut::~PP_Linocut() = default;
+
+PostProcessParameter* PP_Linocut::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Inner Radius", 0.0f, 20.0f, 3.0f);
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_Linocut::param_2()
+{
+    if (!m_param_2)
+        m_param_2 = std::make_unique<PostProcessParameter>("Outer Radius", 7.0f, 200.0f, 10.0f);
+    return m_param_2.get();
+}
+
+bool PP_Linocut::tex_blur_fast(Texture* texture, int radius)
+{
+    if (!texture || !texture->data || texture->width <= 0 || texture->height <= 0)
+        return false;
+    const size_t bytes = size_t(texture->width) * size_t(texture->height) * 4u;
+    // Zeroed, so the A bytes the blur leaves alone are defined.
+    std::unique_ptr<uint8_t[]> blurred(new (std::nothrow) uint8_t[bytes]());
+    if (!blurred) {
+        fnd::log("Linocut: no memory for a blurred copy");
+        return false;
+    }
+    const int row = texture->width * 4;
+    fast_blur_argb(texture->data.get(), blurred.get(), texture->width, texture->height, row, row, radius, radius);
+    texture->data = std::move(blurred);
+    return true;
+}
+
+void PP_Linocut::prepare_for_process()
+{
+    mp_tex1.reset();
+    mp_tex2.reset();
+    if (!gp_data)
+        return;
+    auto copy = [this] {
+        return m_type == 1 ? tex_create_inv(g_width, g_height, gp_data, 4, 1.0f, 1.0f)
+                           : tex_create(g_width, g_height, gp_data, 4, 1.0f, 1.0f);
+    };
+    mp_tex1 = copy();
+    mp_tex2 = copy();
+    tex_blur_fast(mp_tex1.get(), wholeRadius(param_1()->value()));
+    tex_blur_fast(mp_tex2.get(), wholeRadius(param_2()->value()));
+}
+
+void PP_Linocut::process_ended()
+{
+    tex_free(mp_tex1);
+    tex_free(mp_tex2);
+}
+
+RGBTriple PP_Linocut::process_pixel(int x, int y, int /*pass*/)
+{
+    // The sample sits one pixel up and left of the pixel; the sampler clamps
+    // the first row and column to the edge.
+    const float u = float(x - 1) / float(m_width);
+    const float v = float(y - 1) / float(m_height);
+    const double m1 = meanAt(mp_tex1, u, v);
+    const double m2 = meanAt(mp_tex2, u, v);
+    const float out = m1 >= m2 ? 0.0f : 1.0f;
+    return {out, out, out};
+}

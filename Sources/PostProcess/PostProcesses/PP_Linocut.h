@@ -1,0 +1,46 @@
+#pragma once
+
+#include "PostProcess/Additional/Texture.h"
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Linocut 1" and "Linocut 2": a black-and-white print from a band-pass
+// threshold. Two copies of the photo are box-blurred, one by "Inner Radius"
+// and one by "Outer Radius"; a pixel is black where the narrow blur is at
+// least as bright as the wide one, white elsewhere. "Linocut 2" (any variant
+// but 0) works on the negative and so inks the opposite regions.
+//
+// Both copies are made and blurred once per run, over the whole current
+// image, and freed when the run ends (also after a cancel).
+class PP_Linocut : public PostProcess {
+public:
+    PP_Linocut(PostProcessOwner* owner, int index);
+    ~PP_Linocut() override;
+
+    std::string get_name() const override { return m_type == 0 ? "Linocut 1" : "Linocut 2"; }
+    std::string get_categorie() const override { return "Art"; }
+
+    // "Inner Radius" 0..20, default 3.
+    PostProcessParameter* param_1() override;
+    // "Outer Radius" 7..200, default 10.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_ended() override;
+
+    // Box-blurs the texture's R, G and B by `radius` in both directions into
+    // a new pixel block, which replaces the old one. False (texture as it
+    // was) when there is no texture or the block cannot be allocated.
+    static bool tex_blur_fast(Texture* texture, int radius);
+
+    // Whether the run's textures are held; for tests.
+    bool holdsTextures() const { return mp_tex1 || mp_tex2; }
+
+private:
+    int m_inner_radius = 0;  // kept for the class's shape; the radii are read from the parameters
+    int m_outer_radius = 0;
+    TextureRef mp_tex1;
+    TextureRef mp_tex2;
+};

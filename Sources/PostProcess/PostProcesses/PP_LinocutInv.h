@@ -1,0 +1,33 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// A linocut from two box means of the neighbourhood, computed per pixel:
+// white where the small box is at least as bright as the large one, black
+// elsewhere. The catalogue does not list it; it is kept for presets and tools
+// that name it.
+class PP_LinocutInv : public PostProcess {
+public:
+    PP_LinocutInv(PostProcessOwner* owner, int index);
+    ~PP_LinocutInv() override;
+
+    std::string get_name() const override { return "Linocut 2"; }
+    std::string get_categorie() const override { return "Art"; }
+
+    // "Inner Radius" 1..3, default 1.5.
+    PostProcessParameter* param_1() override;
+    // "Outer Radius" 3..12, default 3.2.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    int innerRadius() const { return m_inner_radius; }
+    int outerRadius() const { return m_outer_radius; }
+
+private:
+    int m_inner_radius = 0;
+    int m_outer_radius = 0;
+};

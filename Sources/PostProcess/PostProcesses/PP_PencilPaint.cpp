@@ -1,0 +1,52 @@
+#include "PostProcess/PostProcesses/PP_PencilPaint.h"
+
+#include "PostProcess/Additional/ImageSamplers.h"
+
+namespace {
+
+constexpr float kByte = 0.003921569f;
+
+RGBTriple sourcePixel(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+}
+
+}  // namespace
+
+PP_PencilPaint::PP_PencilPaint(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}
+
+PP_PencilPaint::~PP_PencilPaint() = default;
+
+PostProcessParameter* PP_PencilPaint::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Edges", 1.0f, 7.0f, 3.0f);
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_PencilPaint::param_2()
+{
+    if (!m_param_2)
+        m_param_2 = std::make_unique<PostProcessParameter>("Amount", 0.3f, 1.0f, 0.6f);
+    return m_param_2.get();
+}
+
+void PP_PencilPaint::prepare_for_process()
+{
+    m_inner_edge = param_1()->value();
+    // The slider runs the other way: more "Amount" is less wash.
+    m_outer_edge = param_2()->max_value() - param_2()->value();
+}
+
+RGBTriple PP_PencilPaint::process_pixel(int x, int y, int /*pass*/)
+{
+    const float E = do_edge_detection(x, y, m_inner_edge, false, 0.0f, 0.0f);
+    const RGBTriple S = sourcePixel(x, y);
+    const RGBTriple T{S.r * kPaper.r, S.g * kPaper.g, S.b * kPaper.b};
+    const float k = 1.0f - E;
+    return {k * (T.r + (1.0f - T.r) * m_outer_edge), k * (T.g + (1.0f - T.g) * m_outer_edge),
+            k * (T.b + (1.0f - T.b) * m_outer_edge)};
+}

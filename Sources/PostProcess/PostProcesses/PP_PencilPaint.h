@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Pencil Paint 2": the photo tinted by the paper colour, washed towards
+// white by 1 - "Amount", and darkened along edges by the Sobel edge strength
+// taken "Edges" pixels away.
+class PP_PencilPaint : public PostProcess {
+public:
+    // The paper colour both pencil effects draw on: (232, 216, 178).
+    static constexpr RGBTriple kPaper{232.0f / 255.0f, 216.0f / 255.0f, 178.0f / 255.0f};
+
+    PP_PencilPaint(PostProcessOwner* owner, int index);
+    ~PP_PencilPaint() override;
+
+    std::string get_name() const override { return "Pencil Paint 2"; }
+    std::string get_categorie() const override { return "Art"; }
+    bool isCanDifferResult() const override { return false; }
+    float minimal_preview_size() const override { return 400.0f; }
+
+    // "Edges" 1..7, default 3.
+    PostProcessParameter* param_1() override;
+    // "Amount" 0.3..1, default 0.6.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+private:
+    float m_inner_edge = 0;
+    float m_outer_edge = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Pencil Paint": the paper colour, darkened where the edge strength at a
+// distance of "Size" + 2 pixels exceeds the strength at 2 pixels, lightened
+// where it falls short. A flat area is the plain paper.
+class PP_PencilPaint2 : public PostProcess {
+public:
+    PP_PencilPaint2(PostProcessOwner* owner, int index);
+    ~PP_PencilPaint2() override;
+
+    std::string get_name() const override { return "Pencil Paint"; }
+    std::string get_categorie() const override { return "Art"; }
+    bool isCanDifferResult() const override { return false; }
+
+    // "Size" 1..8, default 4.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The edge distance of this run ("Size" + 2).
+    float innerEdge() const { return m_inner_edge; }
+
+private:
+    float m_inner_edge = 0;
+    float m_outer_edge = 0;  // the class has no second parameter; stays 0
+};

@@ -1,0 +1,178 @@
+#include "PostProcess/EngineTestUtil.h"
+
+#include "PostProcess/Additional/ImageSamplers.h"
+#include "PostProcess/PostProcessPixel.h"
+#include "PostProcess/PostProcesses/PP_PencilPaint.h"
+#include "PostProcess/PostProcesses/PP_PencilPaint2.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using engine_test::EngineTest;
+
+constexpr float kByte = 0.003921569f;
+
+struct Px {
+    uint8_t r, g, b;
+};
+
+gfx::ImageRef makePhoto(int w, int h, const std::function<Px(int, int)>& f)
+{
+    std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Px p = f(x, y);
+            uint8_t* q = bytes.data() + (size_t(y) * w + x) * 4;
+            q[0] = 255, q[1] = p.r, q[2] = p.g, q[3] = p.b;
+        }
+    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
+}
+
+// A photo with a bright disc on a darker, coloured ground: edges along the rim.
+Px discPhoto(int x, int y)
+{
+    const int dx = x - 12, dy = y - 9;
+    if (dx * dx + dy * dy < 36)
+        return {230, 220, 200};
+    return {uint8_t(40 + x), uint8_t(60 + y), 90};
+}
+
+class PencilPaintTest : public EngineTest {
+protected:
+    // Runs the effect on the photo; `before` is called once the engine holds
+    // the photo and before the run replaces it, to read what the run reads.
+    std::vector<uint8_t> run(const std::shared_ptr<PostProcess>& effect, const gfx::ImageRef& photo,
+                             const std::function<void()>& before = {})
+    {
+        PostProcess::global_clean();
+        EXPECT_TRUE(PostProcess::global_pre_init(photo));
+        if (before)
+            before();
+        effect->prepare(photo);
+        runToEnd(effect);
+        return engine_test::currentImageBytes();
+    }
+};
+
+void expectPixel(const std::vector<uint8_t>& out, int w, int x, int y, const RGBTriple& e)
+{
+    const uint8_t* p = out.data() + (size_t(y) * w + x) * 4;
+    ASSERT_EQ(p[1], PostProcessStoreChannel(e.r)) << x << "," << y;
+    ASSERT_EQ(p[2], PostProcessStoreChannel(e.g)) << x << "," << y;
+    ASSERT_EQ(p[3], PostProcessStoreChannel(e.b)) << x << "," << y;
+}
+
+}  // namespace
+
+TEST(PencilPaint, NamesCategoriesAndParameters)
+{
+    PP_PencilPaint two(nullptr, 58);
+    EXPECT_EQ(two.get_name(), "Pencil Paint 2");
+    EXPECT_EQ(two.get_categorie(), "Art");
+    EXPECT_FALSE(two.isCanDifferResult());
+    EXPECT_FLOAT_EQ(two.minimal_preview_size(), 400.0f);
+    ASSERT_TRUE(two.param_1() && two.param_2());
+    EXPECT_EQ(two.param_1()->name(), "Edges");
+    EXPECT_FLOAT_EQ(two.param_1()->min_value(), 1.0f);
+    EXPECT_FLOAT_EQ(two.param_1()->max_value(), 7.0f);
+    EXPECT_FLOAT_EQ(two.param_1()->default_value(), 3.0f);
+    EXPECT_EQ(two.param_2()->name(), "Amount");
+    EXPECT_FLOAT_EQ(two.param_2()->min_value(), 0.3f);
+    EXPECT_FLOAT_EQ(two.param_2()->max_value(), 1.0f);
+    EXPECT_FLOAT_EQ(two.param_2()->default_value(), 0.6f);
+
+    PP_PencilPaint2 one(nullptr, 57);
+    EXPECT_EQ(one.get_name(), "Pencil Paint");
+    EXPECT_EQ(one.get_categorie(), "Art");
+    EXPECT_FALSE(one.isCanDifferResult());
+    ASSERT_TRUE(one.param_1());
+    EXPECT_EQ(one.param_1()->name(), "Size");
+    EXPECT_FLOAT_EQ(one.param_1()->min_value(), 1.0f);
+    EXPECT_FLOAT_EQ(one.param_1()->max_value(), 8.0f);
+    EXPECT_FLOAT_EQ(one.param_1()->default_value(), 4.0f);
+    EXPECT_EQ(one.param_2(), nullptr);
+}
+
+TEST_F(PencilPaintTest, PencilPaint2TintsWashesAndDarkensEdges)
+{
+    const int w = 24, h = 18;
+    const gfx::ImageRef photo = makePhoto(w, h, discPhoto);
+    for (auto [edges, amount] : {std::pair{3.0f, 0.6f}, std::pair{1.0f, 1.0f}, std::pair{7.0f, 0.3f}}) {
+        SCOPED_TRACE(edges);
+        auto effect = std::make_shared<PP_PencilPaint>(nullptr, 58);
+        effect->param_1()->setValue(edges);
+        effect->param_2()->setValue(amount);
+        std::vector<float> E(size_t(w) * h);
+        const std::vector<uint8_t> out = run(effect, photo, [&] {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    E[size_t(y) * w + x] = do_edge_detection(x, y, edges, false, 0, 0);
+        });
+        const float wash = 1.0f - amount;
+        int edgePixels = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Px s = discPhoto(x, y);
+                const float e = E[size_t(y) * w + x];
+                edgePixels += e > 0.2f;
+                const RGBTriple P = PP_PencilPaint::kPaper;
+                const RGBTriple T{s.r * kByte * P.r, s.g * kByte * P.g, s.b * kByte * P.b};
+                expectPixel(out, w, x, y,
+                            {(1 - e) * (T.r + (1 - T.r) * wash), (1 - e) * (T.g + (1 - T.g) * wash),
+                             (1 - e) * (T.b + (1 - T.b) * wash)});
+            }
+        EXPECT_GT(edgePixels, 10) << "the photo has edges to darken";
+    }
+}
+
+TEST_F(PencilPaintTest, PencilPaint2AtAmountOneIsTheTintedPhotoAndAtPointThreeIsPale)
+{
+    // A flat photo has no edges, so only the tint and the wash remain.
+    const gfx::ImageRef photo = makePhoto(8, 6, [](int, int) { return Px{100, 150, 200}; });
+    const RGBTriple P = PP_PencilPaint::kPaper;
+    const RGBTriple T{100 * kByte * P.r, 150 * kByte * P.g, 200 * kByte * P.b};
+    auto effect = std::make_shared<PP_PencilPaint>(nullptr, 58);
+    effect->param_2()->setValue(1.0f);
+    std::vector<uint8_t> out = run(effect, photo);
+    expectPixel(out, 8, 3, 3, T);
+    effect->param_2()->setValue(0.3f);
+    out = run(effect, photo);
+    const float k = 1.0f - 0.3f;
+    expectPixel(out, 8, 3, 3, {T.r + (1 - T.r) * k, T.g + (1 - T.g) * k, T.b + (1 - T.b) * k});
+    EXPECT_GT(out[(3 * 8 + 3) * 4 + 1], 200);
+}
+
+TEST_F(PencilPaintTest, PencilPaintOnAFlatAreaIsThePaperAndFollowsTheEdgeDifference)
+{
+    const RGBTriple P = PP_PencilPaint::kPaper;
+    {
+        auto effect = std::make_shared<PP_PencilPaint2>(nullptr, 57);
+        const std::vector<uint8_t> out = run(effect, makePhoto(8, 6, [](int, int) { return Px{30, 200, 90}; }));
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x)
+                expectPixel(out, 8, x, y, P);
+    }
+    const int w = 24, h = 18;
+    const gfx::ImageRef photo = makePhoto(w, h, discPhoto);
+    for (float size : {1.0f, 4.0f, 8.0f}) {
+        SCOPED_TRACE(size);
+        auto effect = std::make_shared<PP_PencilPaint2>(nullptr, 57);
+        effect->param_1()->setValue(size);
+        std::vector<float> D(size_t(w) * h);
+        const std::vector<uint8_t> out = run(effect, photo, [&] {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    D[size_t(y) * w + x] = 1.0f - (do_edge_detection(x, y, size + 2.0f, false, 0, 0) -
+                                                   do_edge_detection(x, y, 2.0f, false, 0, 0));
+        });
+        EXPECT_FLOAT_EQ(effect->innerEdge(), size + 2.0f);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float d = D[size_t(y) * w + x];
+                expectPixel(out, w, x, y, {d * P.r, d * P.g, d * P.b});
+            }
+    }
+}

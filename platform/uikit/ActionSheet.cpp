@@ -23,6 +23,7 @@ ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> d
         cancelButtonIndex_ = int(buttonTitles_.size()) - 1;
     }
     setBackgroundColor(Color::gray(0, 0.2f));
+    alwaysStacksButtons_ = true;
 }
 
 std::shared_ptr<ActionSheet> ActionSheet::create(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,

@@ -180,7 +180,7 @@ void AlertView::build()
     for (int i = 0; i < int(buttonTitles_.size()); ++i)
         if (i != cancelButtonIndex_)
             order.push_back(i);
-    const bool sideBySide = buttonTitles_.size() == 2;
+    const bool sideBySide = buttonTitles_.size() == 2 && !alwaysStacksButtons_;
     if (cancelButtonIndex_ >= 0) {
         if (sideBySide)
             order.insert(order.begin(), cancelButtonIndex_);

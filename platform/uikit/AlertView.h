@@ -104,6 +104,7 @@ protected:
     int cancelButtonIndex_ = -1;
     int destructiveButtonIndex_ = -1;
     bool visible_ = false;
+    bool alwaysStacksButtons_ = false;  // action sheets list their choices in a column
     std::shared_ptr<View> box_;
     std::vector<std::shared_ptr<Button>> buttons_;
 

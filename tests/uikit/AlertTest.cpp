@@ -102,6 +102,10 @@ TEST(Alert, ActionSheetTouchOutsideCancels)
     EXPECT_EQ(sheet->cancelButtonIndex(), 2);
     sheet->showInView(owner->view().get());
     EXPECT_EQ(sheet->buttonViewWithTitle("Cancel"), nullptr) << "no cancel button on the large screen";
+    ASSERT_TRUE(sheet->buttonViewWithTitle("Reset all") && sheet->buttonViewWithTitle("Reset order"));
+    EXPECT_LT(driver.centerOf(*sheet->buttonViewWithTitle("Reset all")).y,
+              driver.centerOf(*sheet->buttonViewWithTitle("Reset order")).y)
+        << "a column, destructive first";
     ASSERT_TRUE(driver.pressAlertButton("Reset order"));
     EXPECT_EQ(owner->log, std::vector<std::string>{"Reset sheet clicked 1"});
     sheet->showInView(owner->view().get());

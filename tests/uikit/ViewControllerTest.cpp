@@ -153,3 +153,27 @@ TEST(ViewController, MemoryWarningsReachLiveControllers)
     EXPECT_TRUE(a->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::LandscapeLeft));
     EXPECT_FALSE(a->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::Portrait));
 }
+
+TEST(ViewController, AFormSheetLeavesThePresenterOnScreen)
+{
+    HeadlessDriver driver;
+    std::vector<std::string> log;
+    auto main = std::make_shared<Logged>("main", &log);
+    driver.setRootViewController(main);
+    auto sheet = std::make_shared<Logged>("sheet", &log);
+    sheet->setModalPresentationStyle(ModalPresentationStyle::FormSheet);
+    log.clear();
+    const size_t before = driver.window().subviews().size();
+    main->presentModalViewController(sheet, true);
+    // Covering from below: it starts off the screen and slides up.
+    EXPECT_GE(sheet->view()->layer().presentation().position.y, 768);
+    driver.advance(ViewController::kModalTransitionDuration);
+    EXPECT_EQ(sheet->view()->frame(), Rect(242, 74, 540, 620)) << "centred";
+    EXPECT_EQ(log, (std::vector<std::string>{"sheet viewDidLoad", "sheet viewWillAppear", "sheet viewDidAppear"}));
+    EXPECT_EQ(main->view()->superview(), &driver.window());
+    EXPECT_EQ(driver.window().subviews().size(), before + 2) << "the dimming view and the sheet";
+    main->dismissModalViewControllerAnimated(true);
+    driver.advance(ViewController::kModalTransitionDuration);
+    EXPECT_EQ(driver.window().subviews().size(), before);
+    EXPECT_EQ(log.back(), "sheet viewDidDisappear");
+}

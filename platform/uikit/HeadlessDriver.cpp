@@ -256,6 +256,19 @@ size_t HeadlessDriver::runUntilIdle(int maxTurns)
     return total;
 }
 
+bool HeadlessDriver::advanceUntil(const std::function<bool()>& condition, double limit, double step)
+{
+    runUntilIdle();
+    if (!(step > 0))
+        step = 1.0 / 60;
+    for (double t = 0; t < limit; t += step) {
+        if (condition())
+            return true;
+        advance(step);
+    }
+    return condition();
+}
+
 void HeadlessDriver::finishAnimations(double limit, double step)
 {
     runUntilIdle();

@@ -94,6 +94,9 @@ public:
     void advance(double seconds);
     // Turns the loop until a turn finds nothing to do; returns callbacks run.
     size_t runUntilIdle(int maxTurns = 1000);
+    // Advances in steps until the condition holds (checked first and after
+    // each step) or `limit` seconds have passed; answers the condition.
+    bool advanceUntil(const std::function<bool()>& condition, double limit = 10, double step = 1.0 / 60);
     // Advances in steps until no animation runs (at most `limit` seconds).
     void finishAnimations(double limit = 10, double step = 1.0 / 60);
 

@@ -5,6 +5,8 @@
 
 #include "UITestUtil.h"
 
+#include "foundation/RunLoop.h"
+
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -104,6 +106,11 @@ TEST(Touch, TapCountsDoubleTapsByTimeAndPlace)
     driver.advance(0.5);
     driver.tap(Point{55, 50});
     driver.tap(Point{200, 200});
+    // A delayed single-tap action, as a screen schedules one, found by advancing until it ran.
+    bool singleTap = false;
+    fnd::RunLoop::main().performAfterDelay(0.2, [&] { singleTap = true; });
+    EXPECT_TRUE(driver.advanceUntil([&] { return singleTap; }, 1));
+    EXPECT_FALSE(driver.advanceUntil([] { return false; }, 0.1)) << "gives up at the limit";
     EXPECT_EQ(v->tapCounts, (std::vector<int>{1, 2, 3, 1, 1})) << "too late, then too far";
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Explosion": a zoom blur toward the effect centre. Each pixel is the mean
+// of sixteen samples on the line from it toward the centre; the line's length
+// grows with the square of the distance from the centre (Radius sets how fast
+// it reaches its full length of 15 x Amount pixels). Samples that leave the
+// image are dropped; the centre pixel itself keeps its colour.
+class PP_Explosion : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Explosion"; }
+    std::string get_categorie() const override { return "Blur"; }
+    bool isCenterSupported() const override { return true; }
+
+    // "Amount" 2..25, default 10.
+    PostProcessParameter* param_1() override;
+    // "Radius" 1..10, default 5.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The distance factor f = d / max(width, height) of a pixel at whole
+    // distance d from the centre (d the truncated length of (dx, dy)).
+    static float distance_factor(int dx, int dy, int width, int height);
+    // The blur length factor v = radius x f^2, clamped to 0..1.
+    static float blur_length(float f, float radius);
+
+private:
+    // Copied from the parameters for the run.
+    float m_blur_scale = 0;
+    float m_canter_radius = 0;
+    // The effect centre in pixels, fixed for the run.
+    int m_cx = 0;
+    int m_cy = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+#include "PostProcess/Additional/Texture.h"
+
+#include <string>
+
+// "Neon Light": the photo lit only along its edges. Each channel is
+// multiplied by the inverse of the blurred edge map (white on flat areas,
+// dark along edges), so flat areas go black and edges glow in their own
+// colour, scaled by Brightness.
+class PP_ArtFilter3 : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+    ~PP_ArtFilter3() override;
+
+    std::string get_name() const override { return "Neon Light"; }
+    std::string get_categorie() const override { return "Glow"; }
+
+    // "Brightness" 1..5, default 2.
+    PostProcessParameter* param_1() override;
+    // "Blur" 0.5..1, default 0.7: a larger value gives a thinner glow.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_ended() override;
+
+    // The edge-map blur radius for a width x height image: m / (Blur x 200),
+    // m the shorter side, truncated, at least 1.
+    static int blur_radius(int width, int height, float blur);
+
+    // The blurred edge map of the running run; null outside a run.
+    const Texture* texture() const { return mp_tex.get(); }
+
+private:
+    // Copied from the parameters for the run.
+    float m_scale = 0;
+    float m_scale2 = 0;
+    // The run's blurred edge map, made by prepare_for_process and freed by
+    // process_ended, also after a cancel.
+    TextureRef mp_tex;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+#include "PostProcess/Additional/Texture.h"
+
+#include <string>
+
+// Six glow looks: a toned version of the photo with a blurred copy added on
+// top. Variants: 0 "Glow Vivid Color", 1 "Glow Grayscale", 2 "Glowing Edges"
+// (the blurred edge map instead of the blurred photo), 3 "Sepia Glow",
+// 4 "Yellow Glow", 5 "Pink Glow" (not in the catalogue).
+class PP_Bloom1 : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+    ~PP_Bloom1() override;
+
+    std::string get_name() const override;
+    std::string get_categorie() const override { return "Glow"; }
+
+    // "Brightness" 0.1..1, default 0.7.
+    PostProcessParameter* param_1() override;
+    // "Glow Amount" 0.1..1, default 0.4 for variants 0 and 1, else 0.6.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_ended() override;
+
+    // The glow blur radius for variant `type` on a width x height image:
+    // m / 100 for "Glowing Edges", m / 14 otherwise (m the shorter side),
+    // truncated, at least 1.
+    static int blur_radius(int type, int width, int height);
+
+    // The blurred copy of the running run; null outside a run.
+    const Texture* texture() const { return mp_tex.get(); }
+
+private:
+    // Copied from the parameters for the run.
+    float m_float_param1 = 0;
+    float m_float_param2 = 0;
+    // The run's blurred copy (or blurred edge map), made by
+    // prepare_for_process and freed by process_ended, also after a cancel.
+    TextureRef mp_tex;
+};

@@ -217,10 +217,7 @@ void BitmapContext::applyState(cairo_t* cr, bool) const
 
 void BitmapContext::renderRegion(const Rect& deviceBox, bool coversRegion, void (*fn)(cairo_t*, void*), void* arg)
 {
-    if (deviceBox.isNull())
-        return;
-    const Rect box = deviceBox.integral().intersection(state_.clipBox.integral()).intersection(
-        Rect(0, 0, Float(width_), Float(height_)));
+    const Rect box = drawableBox(deviceBox);
     if (box.isEmpty())
         return;
     const int x0 = int(box.minX()), y0 = int(box.minY()), w = int(box.width()), h = int(box.height());
@@ -253,6 +250,45 @@ void BitmapContext::renderRegion(const Rect& deviceBox, bool coversRegion, void 
     convertFromCairo(scratch.get(), size_t(stride), region, bytesPerRow_, layout_, w, h);
 }
 
+Rect BitmapContext::drawableBox(const Rect& deviceBox) const
+{
+    if (deviceBox.isNull())
+        return Rect();
+    return deviceBox.integral().intersection(state_.clipBox.integral()).intersection(
+        Rect(0, 0, Float(width_), Float(height_)));
+}
+
+// A pixel-aligned rectangle that replaces what it covers gives every pixel of
+// the box the same value. Compute that value once, through Cairo on one clear
+// pixel so that its rounding is kept, and copy it across the rows: background
+// fills of whole views are the most common drawing there is.
+void BitmapContext::fillCoveredBox(const Rect& deviceBox, BlendMode mode, const Color& color, float alpha)
+{
+    const Rect box = drawableBox(deviceBox);
+    if (box.isEmpty())
+        return;
+    uint32_t cairoPixel = 0;
+    const cairo_format_t format = hasAlpha(layout_) ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(reinterpret_cast<uint8_t*>(&cairoPixel), format, 1, 1, 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, cairoOperator(mode));
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, alpha);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    uint8_t pixel[4];
+    convertFromCairo(reinterpret_cast<const uint8_t*>(&cairoPixel), 4, pixel, 4, layout_, 1, 1);
+
+    const int x0 = int(box.minX()), y0 = int(box.minY()), w = int(box.width()), h = int(box.height());
+    uint8_t* firstRow = data_ + size_t(y0) * bytesPerRow_ + size_t(x0) * 4;
+    for (int x = 0; x < w; ++x)
+        std::memcpy(firstRow + size_t(x) * 4, pixel, 4);
+    for (int y = 1; y < h; ++y)
+        std::memcpy(firstRow + size_t(y) * bytesPerRow_, firstRow, size_t(w) * 4);
+}
+
 void BitmapContext::fillDevicePath(const Path& devicePath, bool evenOdd, const Color& color, bool forceClear)
 {
     if (devicePath.isEmpty())
@@ -264,7 +300,11 @@ void BitmapContext::fillDevicePath(const Path& devicePath, bool evenOdd, const C
     Rect exact;
     const bool covers = state_.clips.empty() && isPixelAlignedRect(devicePath, &exact) &&
                         (mode != BlendMode::Normal || alpha >= 1);
-    drawWithCairo(devicePath.boundingBox(), covers, [&](cairo_t* cr) {
+    if (covers) {
+        fillCoveredBox(devicePath.boundingBox(), mode, color, alpha);
+        return;
+    }
+    drawWithCairo(devicePath.boundingBox(), false, [&](cairo_t* cr) {
         applyState(cr, true);
         cairo_set_operator(cr, cairoOperator(mode));
         appendPath(cr, devicePath);

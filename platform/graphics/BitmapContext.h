@@ -208,6 +208,10 @@ private:
                        bool clipEvenOdd);
     bool copyBitmapDirect(const Bitmap& bitmap, const AffineTransform& imageToDevice);
     void renderRegion(const Rect& deviceBox, bool coversRegion, void (*fn)(cairo_t*, void*), void* arg);
+    // The part of a device-space box that drawing may touch: whole pixels,
+    // inside the clip box and the bitmap.
+    Rect drawableBox(const Rect& deviceBox) const;
+    void fillCoveredBox(const Rect& deviceBox, BlendMode mode, const Color& color, float alpha);
     void applyState(cairo_t* cr, bool forPaint) const;
 
     uint8_t* data_;

@@ -1,0 +1,127 @@
+#include "PostProcess/PostProcesses/PP_ColorModify.h"
+
+#include "PostProcess/Additional/ImageSamplers.h"
+#include "PostProcess/BlendKernels.h"
+#include "PostProcess/ColorKernels.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+constexpr float kByte = 0.003921569f;
+
+RGBTriple contrastTimes(const RGBTriple& c, float k, float gain)
+{
+    return {((c.r - 0.5f) * k + 0.5f) * gain, ((c.g - 0.5f) * k + 0.5f) * gain, ((c.b - 0.5f) * k + 0.5f) * gain};
+}
+
+}  // namespace
+
+std::string PP_ColorModify::get_name() const
+{
+    switch (m_type) {
+    case 0:
+        return "Color Reprint";
+    case 1:
+        return "Abstract Contours";
+    case 2:
+        return "B&W Magazine";
+    case 3:
+        return "Amsterdam";
+    case 4:
+        return "Hippie";
+    default:
+        return "none";
+    }
+}
+
+std::string PP_ColorModify::get_categorie() const
+{
+    switch (m_type) {
+    case 0:
+    case 1:
+        return "Art";
+    case 2:
+        return "Black & White";
+    case 3:
+    case 4:
+        return "Photo Styles";
+    default:
+        return "none";
+    }
+}
+
+PostProcessParameter* PP_ColorModify::param_1()
+{
+    if (!m_param_1) {
+        switch (m_type) {
+        case 0:
+            m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.7f, 2.0f, 1.0f);
+            break;
+        case 1:
+            m_param_1 = std::make_unique<PostProcessParameter>("Scale", 2.0f, 20.0f, 4.0f);
+            break;
+        case 2:
+        case 3:
+        case 4:
+            m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.2f, 3.0f, 1.7f);
+            break;
+        default:
+            break;
+        }
+    }
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_ColorModify::param_2()
+{
+    if (!m_param_2) {
+        if (m_type == 3)
+            m_param_2 = std::make_unique<PostProcessParameter>("Saturation", 0.1f, 0.7f, 0.5f);
+        else if (m_type == 4)
+            m_param_2 = std::make_unique<PostProcessParameter>("Saturation", 1.0f, 3.0f, 1.5f);
+    }
+    return m_param_2.get();
+}
+
+void PP_ColorModify::prepare_for_process()
+{
+    if (PostProcessParameter* p = param_1())
+        m_float_param1 = p->value();
+    if (PostProcessParameter* p = param_2())
+        m_float_param2 = p->value();
+}
+
+RGBTriple PP_ColorModify::process_pixel(int x, int y, int /*pass*/)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    const RGBTriple c{p[1] * kByte, p[2] * kByte, p[3] * kByte};
+    const float p1 = m_float_param1, p2 = m_float_param2;
+    switch (m_type) {
+    case 0: {
+        RGBTriple o = blend_overlay(c, c);
+        o = blend_overlay(o, o);
+        o = blend_overlay(o, o);
+        RGBTriple r{o.r + 0.5f * c.r, o.g + 0.5f * c.g, o.b + 0.5f * c.b};
+        // Dark styled colours get some of the photo back.
+        if ((r.r + r.g + r.b) / 3.0f < 0.3f)
+            r = {r.r + 0.2f * c.r, r.g + 0.2f * c.g, r.b + 0.2f * c.b};
+        return {c.r + (r.r - c.r) * p1, c.g + (r.g - c.g) * p1, c.b + (r.b - c.b) * p1};
+    }
+    case 1: {
+        const float e = do_edge_detection(x, y, 3.0f, true, 0.2f, p1);
+        return {e, e, e};
+    }
+    case 2:
+        return do_saturation(contrastTimes(c, p1, 1.24f), 0.0f);
+    case 3:
+        return do_saturation(contrastTimes(c, p1, 1.24f), p2);
+    case 4:
+        return do_saturation(contrastTimes(c, p1, 1.26f), p2);
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// Five colour and contour styles (variants 0..4): "Color Reprint" (the
+// colour overlaid with itself, like a strong reprint), "Abstract Contours"
+// (rough, broken edge lines), "B&W Magazine", "Amsterdam" (contrast, then
+// desaturated) and "Hippie" (contrast, then oversaturated).
+//
+// "Abstract Contours" draws its jitter from the C library's random(), so
+// its lines differ from run to run.
+class PP_ColorModify : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override;
+    std::string get_categorie() const override;
+    bool this_filter_is_simply_color_modify() const override { return m_type != 1; }
+
+    // "Amount", "Scale" or "Contrast" by variant; none outside 0..4.
+    PostProcessParameter* param_1() override;
+    // "Saturation" for "Amsterdam" and "Hippie"; none otherwise.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+private:
+    // Copied from the parameters for the run; the pixels read only these.
+    float m_float_param1 = 0;
+    float m_float_param2 = 0;
+};

@@ -1,0 +1,166 @@
+#include "PixelEffectTestUtil.h"
+
+#include "PostProcess/PostProcesses/PP_Edges.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pixel_effect_test;
+
+class EdgesTest : public PixelEffectTest {};
+
+std::shared_ptr<PP_Edges> edges(int type)
+{
+    auto effect = std::make_shared<PP_Edges>(nullptr, 0);
+    effect->set_type(type);
+    return effect;
+}
+
+TEST_F(EdgesTest, NamesCategoriesAndParameters)
+{
+    const struct {
+        int type;
+        const char* name;
+        const char* category;
+        const char* p1;
+        float min1, max1, def1;
+        const char* p2;  // null: none
+        float min2, max2, def2;
+    } variants[] = {
+        {0, "Dark Contours on White", "Art", "Amount", 2, 8, 3, "Contrast", 0.2f, 2, 1},
+        {1, "Color Contours on Black", "Art", "Amount", 2, 8, 3, "Brightness", 2, 20, 8},
+        {2, "Dark Engraving", "Art", "Amount", 1, 5, 2, "Background", 0, 0.7f, 0.5f},
+        {3, "Art Contours", "Art", "Brightness", 3, 25, 7, nullptr, 0, 0, 0},
+        {4, "Bumpmapping 1", "SFX", "Amount", 1, 5, 2, "Background", 0, 0.7f, 0.5f},
+        {5, "Bumpmapping 2", "SFX", "Amount", 1, 5, 2, "Background", 0, 0.7f, 0.5f},
+    };
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v.name);
+        PP_Edges effect(nullptr, 0);
+        effect.set_type(v.type);
+        EXPECT_EQ(effect.get_name(), v.name);
+        EXPECT_EQ(effect.get_categorie(), v.category);
+        ASSERT_NE(effect.param_1(), nullptr);
+        EXPECT_EQ(effect.param_1()->name(), v.p1);
+        EXPECT_EQ(effect.param_1()->min_value(), v.min1);
+        EXPECT_EQ(effect.param_1()->max_value(), v.max1);
+        EXPECT_EQ(effect.param_1()->default_value(), v.def1);
+        if (!v.p2) {
+            EXPECT_EQ(effect.param_2(), nullptr);
+            continue;
+        }
+        ASSERT_NE(effect.param_2(), nullptr);
+        EXPECT_EQ(effect.param_2()->name(), v.p2);
+        EXPECT_EQ(effect.param_2()->min_value(), v.min2);
+        EXPECT_EQ(effect.param_2()->max_value(), v.max2);
+        EXPECT_EQ(effect.param_2()->default_value(), v.def2);
+    }
+    PP_Edges none(nullptr, 0);
+    none.set_type(6);
+    EXPECT_EQ(none.get_name(), "none");
+    EXPECT_EQ(none.get_categorie(), "none");
+    EXPECT_EQ(none.param_1(), nullptr);
+    EXPECT_EQ(none.param_2(), nullptr);
+    EXPECT_EQ(runOn(std::shared_ptr<PP_Edges>(edges(6)), makePhoto(4, 4, [](int, int) { return Rgb{9, 9, 9}; }))
+                  .at(1, 1),
+              (Rgb{0, 0, 0}));
+}
+
+// A one-colour photo has no edges anywhere, the border included (reads
+// beyond it repeat the edge pixels).
+TEST_F(EdgesTest, FlatPhotoGivesEachLooksFlatValueEverywhere)
+{
+    const Rgb colour{100, 150, 200};
+    const RGBTriple c = asFloats(colour);
+    const struct {
+        int type;
+        Rgb want;
+    } cases[] = {
+        {0, stored({1.0f, 1.0f, 1.0f})},                    // 1 before contrast, then 0.5 x 1 + 0.5
+        {1, Rgb{0, 0, 0}},                                  // nothing lighter than its surroundings
+        {2, stored({c.r * 0.5f, c.g * 0.5f, c.b * 0.5f})},  // C x Background
+        {3, Rgb{0, 0, 0}},                                  // no spread in the window
+        {4, stored({0.5f, 0.5f, 0.5f})},                    // the Background level
+        {5, stored({0.5f, 0.5f, 0.5f})},
+    };
+    const auto photo = makePhoto(12, 9, [&](int, int) { return colour; });
+    for (const auto& k : cases) {
+        auto effect = edges(k.type);
+        const Picture out = runOn(effect, photo);
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 12; ++x)
+                ASSERT_EQ(out.at(x, y), k.want) << effect->get_name() << " at " << x << ", " << y;
+    }
+}
+
+TEST_F(EdgesTest, ArtContoursAcrossAHardEdgeReachFullBrightness)
+{
+    const Picture out =
+        runOn(edges(3), makePhoto(12, 6, [](int x, int) { return x < 6 ? Rgb{0, 0, 0} : Rgb{255, 255, 255}; }));
+    // The window x - 3 .. x + 2 straddles the edge for x = 4 .. 8.
+    EXPECT_EQ(out.at(6, 3), (Rgb{255, 255, 255}));
+    EXPECT_EQ(out.at(4, 3), (Rgb{255, 255, 255}));
+    EXPECT_EQ(out.at(3, 3), (Rgb{0, 0, 0}));
+    EXPECT_EQ(out.at(9, 3), (Rgb{0, 0, 0}));
+}
+
+TEST_F(EdgesTest, ReliefIsLitFromTheLeft)
+{
+    const Rgb dark{0, 0, 0}, light{255, 255, 255};
+    // Dark Engraving at Amount 2: light on the left of an edge gives a bright
+    // relief, light on the right a dark one.
+    const Picture lightLeft = runOn(edges(2), makePhoto(10, 5, [&](int x, int) { return x < 5 ? light : dark; }));
+    EXPECT_EQ(lightLeft.at(5, 2), (Rgb{255, 255, 255}));
+    const Picture lightRight = runOn(edges(2), makePhoto(10, 5, [&](int x, int) { return x < 5 ? dark : light; }));
+    EXPECT_EQ(lightRight.at(5, 2), (Rgb{0, 0, 0}));
+    EXPECT_EQ(lightRight.at(0, 2), (Rgb{0, 0, 0}));
+    EXPECT_EQ(lightRight.at(9, 2), stored({0.5f, 0.5f, 0.5f}));
+}
+
+TEST_F(EdgesTest, FirstBumpMapAtAmountOneComparesDirectNeighboursOnly)
+{
+    // One bright column at x = 5 on black.
+    const auto photo = makePhoto(11, 5, [](int x, int) { return x == 5 ? Rgb{255, 255, 255} : Rgb{0, 0, 0}; });
+    auto one = edges(4);
+    one->param_1()->setValue(1.0f);
+    const Picture a1 = runOn(one, photo);
+    EXPECT_EQ(a1.at(3, 2), stored({0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(a1.at(4, 2), (Rgb{0, 0, 0}));        // 0 - 1 + 0.5
+    EXPECT_EQ(a1.at(6, 2), (Rgb{255, 255, 255}));  // 1 - 0 + 0.5
+    const Picture a2 = runOn(edges(4), photo);     // Amount 2 reaches column 5 from 3
+    EXPECT_EQ(a2.at(3, 2), (Rgb{0, 0, 0}));
+}
+
+TEST_F(EdgesTest, ContoursMarkDarkerAndLighterSpots)
+{
+    const Picture darkDot =
+        runOn(edges(0), makePhoto(9, 9, [](int x, int y) { return x == 4 && y == 4 ? Rgb{0, 0, 0} : Rgb{255, 255, 255}; }));
+    EXPECT_LT(darkDot.at(4, 4).r, 200);
+    EXPECT_EQ(darkDot.at(0, 0), (Rgb{255, 255, 255}));
+    const Picture lightDot =
+        runOn(edges(1), makePhoto(9, 9, [](int x, int y) { return x == 4 && y == 4 ? Rgb{0, 200, 0} : Rgb{0, 0, 0}; }));
+    EXPECT_EQ(lightDot.at(4, 4), (Rgb{0, 255, 0}));
+    EXPECT_EQ(lightDot.at(0, 0), (Rgb{0, 0, 0}));
+}
+
+TEST_F(EdgesTest, FlatMinMaxOverTheHalfOpenWindow)
+{
+    PostProcess::global_clean();
+    ASSERT_TRUE(PostProcess::global_pre_init(makePhoto(4, 4, [](int x, int y) { return Rgb{uint8_t(x * 50), uint8_t(y * 50), 7}; })));
+    RGBTriple mn, mx;
+    get_flat_min_max(3, 0, 1, 2, mn, mx);  // columns 1, 2 and rows 0, 1
+    EXPECT_EQ(mn.r, 50 * kByte);
+    EXPECT_EQ(mx.r, 100 * kByte);
+    EXPECT_EQ(mn.g, 0.0f);
+    EXPECT_EQ(mx.g, 50 * kByte);
+    get_flat_min_max(2, 2, 2, 5, mn, mx);  // empty
+    EXPECT_EQ(mn.r, 1.0f);
+    EXPECT_EQ(mx.r, 0.0f);
+    get_flat_min_max(-5, -5, -3, -3, mn, mx);  // clamped to pixel (0, 0)
+    EXPECT_EQ(mn.r, 0.0f);
+    EXPECT_EQ(mx.b, 7 * kByte);
+    PostProcess::global_clean();
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "PostProcess/PostProcesses/PP_SketchA.h"
+
+#include "PostProcess/Additional/ImageSamplers.h"
+
+#include "foundation/Log.h"
+
+namespace {
+
+constexpr float kByte = 0.003921569f;
+
+float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
+}  // namespace
+
+PP_SketchA::PP_SketchA(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}
+
+PP_SketchA::~PP_SketchA() = default;
+
+PostProcessParameter* PP_SketchA::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Edges", 1.0f, 20.0f, 5.0f);
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_SketchA::param_2()
+{
+    if (!m_param_2)
+        m_param_2 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 3.0f, 2.0f);
+    return m_param_2.get();
+}
+
+TextureRef PP_SketchA::loadTexture(std::string_view name, std::string_view effect)
+{
+    TextureRef texture = tex_create_from_file(name);
+    if (!texture)
+        fnd::log(std::string(effect) + ": no texture \"" + std::string(name) + "\", drawing on plain white");
+    return texture;
+}
+
+void PP_SketchA::sample(uint8_t out[3], const TextureRef& texture, float u, float v)
+{
+    if (!texture) {
+        out[0] = out[1] = out[2] = 255;
+        return;
+    }
+    tex_get_pixel_bilinear_rgba(out, texture, u, v);
+}
+
+int PP_SketchA::hatchingBand(float L)
+{
+    if (L < 0.23529412f)
+        return 0;
+    if (L < 0.5882353f)
+        return 1;
+    return 2;
+}
+
+int PP_SketchA::edgeRadius(float p, float E)
+{
+    const float r = p * E;
+    if (!(r >= 1.0f))
+        return 1;  // also NaN
+    if (r >= 1.0e6f)
+        return 1000000;
+    return static_cast<int>(r);
+}
+
+float PP_SketchA::edgeTerm(int x, int y, float S, int r)
+{
+    const RGBTriple blur = do_blur(x, y, float(r));
+    const float Sb = blur.r + blur.g + blur.b;
+    const float e = static_cast<float>(4.0 * (double(S) - double(Sb)) / 3.0);
+    return clamp01(1.0f + (e < 0.0f ? e : 0.0f));
+}
+
+float PP_SketchA::quantisedContrast(float tone, float c)
+{
+    return clamp01(static_cast<float>((double(tone) - 0.5) * double(c) / 4.0 + 0.5));
+}
+
+float PP_SketchA::eightLevels(float L)
+{
+    const float scaled = L * 255.0f;
+    int q = scaled > 0.0f ? (scaled < 255.0f ? static_cast<int>(scaled) : 255) : 0;
+    q &= ~31;
+    return static_cast<float>(double(q) / 255.0);
+}
+
+PP_SketchA::Tone PP_SketchA::toneAt(int x, int y)
+{
+    Tone t{0, 0, 0, 0, 0};
+    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
+        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        t.R = p[1] * kByte;
+        t.G = p[2] * kByte;
+        t.B = p[3] * kByte;
+    }
+    t.S = t.R + t.G + t.B;
+    t.L = t.S / 3.0f;
+    return t;
+}
+
+void PP_SketchA::loadHatching(const char* const names[3])
+{
+    m_scrapes1 = loadTexture(names[0], get_name());
+    m_scrapes2 = loadTexture(names[1], get_name());
+    m_scrapes3 = loadTexture(names[2], get_name());
+}
+
+void PP_SketchA::freeHatching()
+{
+    tex_free(m_scrapes1);
+    tex_free(m_scrapes2);
+    tex_free(m_scrapes3);
+}
+
+const TextureRef& PP_SketchA::hatching(int band) const
+{
+    return band == 0 ? m_scrapes1 : (band == 1 ? m_scrapes2 : m_scrapes3);
+}
+
+void PP_SketchA::prepare_for_process()
+{
+    static constexpr const char* kNames[3] = {kCross, kOblique, kVertical};
+    loadHatching(kNames);
+    m_edges = param_1()->value();
+    m_contrast = param_2()->value();
+    m_radius = edgeRadius(m_edges, getEdgesScale());
+}
+
+void PP_SketchA::process_ended()
+{
+    freeHatching();
+}
+
+float PP_SketchA::pencilGrey(int x, int y, const Tone& t) const
+{
+    const float u = 2.5f * float(x) / float(m_width);
+    const float v = 2.5f * float(y) / float(m_height);
+    uint8_t s[3];
+    sample(s, hatching(hatchingBand(t.L)), u, v);
+    constexpr float k250 = 250.0f / 255.0f;
+    const float T = clamp01((s[0] * kByte - k250) * m_contrast + k250);
+    const float edge = edgeTerm(x, y, t.S, m_radius);
+    return T * (edge + t.L) / 2.0f;
+}
+
+RGBTriple PP_SketchA::process_pixel(int x, int y, int /*pass*/)
+{
+    const float g = pencilGrey(x, y, toneAt(x, y));
+    return {g, g, g};
+}

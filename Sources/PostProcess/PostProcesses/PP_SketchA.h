@@ -1,0 +1,87 @@
+#pragma once
+
+#include "PostProcess/Additional/Texture.h"
+#include "PostProcess/PostProcess.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// "Pencil Sketch": pencil hatching on paper. Each pixel takes one of three
+// repeating hatching textures by its tone (cross-hatching for the darks,
+// oblique strokes for the mids, light vertical strokes for the highlights),
+// adds an ink line where it is darker than its surroundings, and comes out
+// grey.
+//
+// The class also carries what the six sketch effects share: loading their
+// paper textures, the tone pick, the edge term and the quantised contrast.
+// A texture missing from the bundle reads as plain white paper (logged once
+// per run), so a sketch without its papers still shows its lines.
+class PP_SketchA : public PostProcess {
+public:
+    static constexpr const char* kCross = "Scpaper-crs_2x.jpg";
+    static constexpr const char* kOblique = "Scpaper-obl_2x.jpg";
+    static constexpr const char* kVertical = "Scpaper-vert2_2x.jpg";
+
+    PP_SketchA(PostProcessOwner* owner, int index);
+    ~PP_SketchA() override;
+
+    std::string get_name() const override { return "Pencil Sketch"; }
+    std::string get_categorie() const override { return "Sketch"; }
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    // "Edges" 1..20, default 5.
+    PostProcessParameter* param_1() override;
+    // "Contrast" 1..3, default 2.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_ended() override;
+
+    // Whether the run's textures are held; for tests.
+    bool holdsTextures() const { return m_scrapes1 || m_scrapes2 || m_scrapes3; }
+
+    // ---- shared by the sketch effects
+    // The bundle texture `name`, or null (logged with the effect's name) when
+    // it is missing or unreadable.
+    static TextureRef loadTexture(std::string_view name, std::string_view effect);
+    // The R, G, B bytes of a bilinear sample of a repeating texture; white
+    // when there is no texture.
+    static void sample(uint8_t out[3], const TextureRef& texture, float u, float v);
+    // The hatching band of a tone L: 0 below 60/255, 1 below 150/255, else 2.
+    static int hatchingBand(float L);
+    // The blur radius of the edge term: whole part of p x E, at least 1.
+    static int edgeRadius(float p, float E);
+    // The edge term of the pixel (x, y) whose channel sum is S: 1 where it is
+    // not darker than the mean of its eight neighbours at distance r, less
+    // (down to 0) where it is.
+    static float edgeTerm(int x, int y, float S, int r);
+    // Lc = clamp((t - 0.5) c / 4 + 0.5, 0, 1).
+    static float quantisedContrast(float tone, float c);
+    // The tone L reduced to eight levels: whole part of L x 255 with its five
+    // low bits cleared, / 255.
+    static float eightLevels(float L);
+
+    // The pixel's channels, their sum S and the mean L (black outside the image).
+    struct Tone {
+        float R, G, B, S, L;
+    };
+    static Tone toneAt(int x, int y);
+
+protected:
+    // The pencil grey of A and F: the picked hatching's red, contrasted,
+    // averaged with the edge term and the tone.
+    float pencilGrey(int x, int y, const Tone& t) const;
+    // Loads the three hatching textures of `names` into the slots.
+    void loadHatching(const char* const names[3]);
+    void freeHatching();
+    const TextureRef& hatching(int band) const;
+
+    TextureRef m_scrapes1;
+    TextureRef m_scrapes2;
+    TextureRef m_scrapes3;
+    float m_edges = 0;
+    float m_contrast = 0;
+    int m_radius = 1;
+};

@@ -1,0 +1,57 @@
+#include "PostProcess/PostProcesses/PP_SketchC.h"
+
+namespace {
+
+float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
+}  // namespace
+
+PP_SketchC::PP_SketchC(PostProcessOwner* owner, int index) : PP_SketchA(owner, index) {}
+
+PP_SketchC::~PP_SketchC() = default;
+
+PostProcessParameter* PP_SketchC::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 8.0f, 4.5f);
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_SketchC::param_2()
+{
+    if (!m_param_2)
+        m_param_2 = std::make_unique<PostProcessParameter>("Brightness", -0.3f, 0.3f, 0.0f);
+    return m_param_2.get();
+}
+
+void PP_SketchC::prepare_for_process()
+{
+    static constexpr const char* kNames[3] = {kCross, kOblique, kVertical};
+    loadHatching(kNames);
+    m_contrast = param_1()->value();
+    m_brightness = param_2()->value();
+    m_radius = edgeRadius(5.0f, getEdgesScale());
+}
+
+RGBTriple PP_SketchC::inkRamp(float g, float b)
+{
+    const double G = g, B = b;
+    return {clamp01(static_cast<float>((36 * G + 219 * G * G) / 255 + B)),
+            clamp01(static_cast<float>((60 * G + 195 * G * G) / 255 + B)),
+            clamp01(static_cast<float>((250 * G + 5 * G * G) / 255 + B))};
+}
+
+RGBTriple PP_SketchC::process_pixel(int x, int y, int /*pass*/)
+{
+    const Tone t = toneAt(x, y);
+    const float u = 3.0f * float(x) / float(m_width);
+    const float v = 3.0f * float(y) / float(m_height);
+    uint8_t s[3];
+    sample(s, hatching(hatchingBand(t.L)), u, v);
+    const float tau = static_cast<float>((double(s[0]) + double(s[1]) + double(s[2])) / 765.0);
+    const float T = clamp01(2.0f * tau - 250.0f / 255.0f);
+    const float Lc = quantisedContrast(t.L, m_contrast);
+    const float edge = edgeTerm(x, y, t.S, m_radius);
+    const float g = T * (edge + Lc) / 2.0f;
+    return inkRamp(g, m_brightness);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "PostProcess/PostProcesses/PP_SketchA.h"
+
+// "Pen Sketch": the hatching sketch in blue ink. The tone is contrasted
+// ("Contrast"), the strokes and ink lines are mixed in, and the grey runs
+// through a blue ramp (white stays white, mid tones turn blue) shifted by
+// "Brightness". The hatching repeats three times across the image and the
+// ink lines are taken five units of the image's edge scale away.
+class PP_SketchC : public PP_SketchA {
+public:
+    PP_SketchC(PostProcessOwner* owner, int index);
+    ~PP_SketchC() override;
+
+    std::string get_name() const override { return "Pen Sketch"; }
+
+    // "Contrast" 1..8, default 4.5.
+    PostProcessParameter* param_1() override;
+    // "Brightness" -0.3..0.3, default 0.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The blue ink ramp of a grey g, shifted by b and clamped.
+    static RGBTriple inkRamp(float g, float b);
+
+private:
+    float m_brightness = 0;
+};

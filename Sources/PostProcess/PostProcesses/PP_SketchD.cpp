@@ -1,0 +1,61 @@
+#include "PostProcess/PostProcesses/PP_SketchD.h"
+
+#include "PostProcess/PostProcesses/PP_SketchA.h"
+
+namespace {
+
+constexpr float kByte = 0.003921569f;
+
+float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
+}  // namespace
+
+PP_SketchD::PP_SketchD(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}
+
+PP_SketchD::~PP_SketchD() = default;
+
+PostProcessParameter* PP_SketchD::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 8.0f, 4.5f);
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_SketchD::param_2()
+{
+    if (!m_param_2)
+        m_param_2 = std::make_unique<PostProcessParameter>("Brightness", -0.3f, 0.3f, 0.0f);
+    return m_param_2.get();
+}
+
+void PP_SketchD::prepare_for_process()
+{
+    m_tex = PP_SketchA::loadTexture(kPaper, get_name());
+    m_contrast = param_1()->value();
+    m_brightness = param_2()->value();
+}
+
+void PP_SketchD::process_ended()
+{
+    tex_free(m_tex);
+}
+
+void PP_SketchD::charcoal(int x, int y, float out[3], float own[3]) const
+{
+    const PP_SketchA::Tone t = PP_SketchA::toneAt(x, y);
+    const float Lc = PP_SketchA::quantisedContrast(PP_SketchA::eightLevels(t.L), m_contrast);
+    uint8_t P[3];
+    PP_SketchA::sample(P, m_tex, float(x) / float(m_width), float(y) / float(m_height));
+    for (int c = 0; c < 3; ++c)
+        out[c] = Lc + P[c] * kByte + m_brightness;
+    own[0] = t.R;
+    own[1] = t.G;
+    own[2] = t.B;
+}
+
+RGBTriple PP_SketchD::process_pixel(int x, int y, int /*pass*/)
+{
+    float v[3], own[3];
+    charcoal(x, y, v, own);
+    return {clamp01(v[0]), clamp01(v[1]), clamp01(v[2])};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "PostProcess/Additional/Texture.h"
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Charcoal Sketch": the tone reduced to eight levels, contrasted, and laid
+// over black charcoal paper ("Scetch_black.jpg", stretched once over the
+// image), shifted by "Brightness". A missing paper reads as plain white
+// (logged), as for every sketch.
+class PP_SketchD : public PostProcess {
+public:
+    static constexpr const char* kPaper = "Scetch_black.jpg";
+
+    PP_SketchD(PostProcessOwner* owner, int index);
+    ~PP_SketchD() override;
+
+    std::string get_name() const override { return "Charcoal Sketch"; }
+    std::string get_categorie() const override { return "Sketch"; }
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    // "Contrast" 1..8, default 4.5.
+    PostProcessParameter* param_1() override;
+    // "Brightness" -0.3..0.3, default 0.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_ended() override;
+
+    bool holdsPaper() const { return bool(m_tex); }
+
+protected:
+    // Per channel Lc + paper + brightness, before any clamp.
+    void charcoal(int x, int y, float out[3], float own[3]) const;
+
+    TextureRef m_tex;
+    float m_contrast = 0;
+    float m_brightness = 0;
+};

@@ -1,0 +1,31 @@
+#include "PostProcess/PostProcesses/PP_SketchF.h"
+
+namespace {
+
+constexpr float kByte = 0.003921569f;
+
+}  // namespace
+
+PP_SketchF::PP_SketchF(PostProcessOwner* owner, int index) : PP_SketchA(owner, index) {}
+
+PP_SketchF::~PP_SketchF() = default;
+
+void PP_SketchF::prepare_for_process()
+{
+    PP_SketchA::prepare_for_process();
+    m_tex = loadTexture(kPaper, get_name());
+}
+
+void PP_SketchF::process_ended()
+{
+    PP_SketchA::process_ended();
+    tex_free(m_tex);
+}
+
+RGBTriple PP_SketchF::process_pixel(int x, int y, int /*pass*/)
+{
+    const float g = pencilGrey(x, y, toneAt(x, y));
+    uint8_t P[3];
+    sample(P, m_tex, float(x) / float(m_width), float(y) / float(m_height));
+    return {g * (P[0] * kByte), g * (P[1] * kByte), g * (P[2] * kByte)};
+}

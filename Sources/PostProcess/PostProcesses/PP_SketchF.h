@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PostProcess/PostProcesses/PP_SketchA.h"
+
+// "Old Sketch": the pencil sketch drawn on yellowed paper
+// ("orv_old_paper.jpg", stretched once over the image).
+class PP_SketchF : public PP_SketchA {
+public:
+    static constexpr const char* kPaper = "orv_old_paper.jpg";
+
+    PP_SketchF(PostProcessOwner* owner, int index);
+    ~PP_SketchF() override;
+
+    std::string get_name() const override { return "Old Sketch"; }
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_ended() override;
+
+    bool holdsPaper() const { return bool(m_tex); }
+
+private:
+    TextureRef m_tex;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Invert Image": the negative of the photo after a contrast around mid grey.
+class PP_Invert : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Invert Image"; }
+    std::string get_categorie() const override { return "Color Fantasy"; }
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    // "Contrast" 0.5..2, default 1.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+private:
+    // The parameter's value, which cannot change during a run (the main
+    // screen waits for the worker before it changes values): read once here
+    // instead of at every pixel.
+    float m_contrast = 1.0f;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Night Vision": pixels in dark neighbourhoods (mean grey of the 8 x 8 block
+// around them at most 0.4) are brightened, the darker the more.
+class PP_NightVision : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Night Vision"; }
+    std::string get_categorie() const override { return "SFX"; }
+
+    // "Amount" 1..10, default 5.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The brightening factor for a neighbourhood grey g (already clamped to
+    // 0..1): (g - 0.5)^2 x 3 x amount + 1 when g <= 0.4, else 1.
+    static float factor(float g, float amount);
+
+private:
+    // Copied once per run. The second is the value of a second parameter
+    // this effect does not have (0); nothing reads it. The working pixel is a
+    // local of the pixel operation, so pixels can be computed on several threads.
+    float m_param1v = 5.0f;
+    float m_param2v = 0.0f;
+};

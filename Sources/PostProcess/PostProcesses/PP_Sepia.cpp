@@ -1,0 +1,110 @@
+#include "PostProcess/PostProcesses/PP_Sepia.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The current image's pixel, bytes read as floats; black outside the image.
+RGBTriple readPixel(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
+}
+
+}  // namespace
+
+void getHsv(int r, int g, int b, int* h, int* s, int* v)
+{
+    if (!h || !s || !v)
+        return;
+    const int mx = std::max(r, std::max(g, b));
+    const int delta = mx - std::min(r, std::min(g, b));
+    *v = mx;
+    if (mx == 0) {
+        *s = 0;
+        *h = -1;
+        return;
+    }
+    *s = (mx + 510 * delta) / (2 * mx);
+    if (*s == 0 || delta == 0) {
+        // delta 0 always gives s 0 here; the second test only spares the
+        // division below on inputs outside 0..255.
+        *h = -1;
+        return;
+    }
+    if (b > r && b > g)
+        *h = g < r ? 240 + (delta + 120 * (r - g)) / (2 * delta) : 180 + (delta + 120 * (r + delta - g)) / (2 * delta);
+    else if (r >= g)
+        *h = g >= b ? (delta + 120 * (g - b)) / (2 * delta) : 300 + (delta + 120 * (g + delta - b)) / (2 * delta);
+    else
+        *h = r < b ? 120 + (delta + 120 * (b - r)) / (2 * delta) : 60 + (delta + 120 * (b + delta - r)) / (2 * delta);
+}
+
+void hsvToRGB(int h, int s, int v, int* r, int* g, int* b)
+{
+    if (!r || !g || !b)
+        return;
+    if (h < -1 || s > 255 || v > 255)
+        return;
+    *r = *g = *b = v;
+    if (s == 0 || h == -1)
+        return;
+    if (h >= 360)
+        h %= 360;
+    const int f = h % 60;
+    const int p = (2 * v * (255 - s) + 255) / 510;
+    const int q = (2 * v * (15300 - s * f) + 15300) / 30600;
+    const int t = (2 * v * (15300 - s * (60 - f)) + 15300) / 30600;
+    switch (h / 60) {
+    case 0:
+        *r = v, *g = t, *b = p;
+        break;
+    case 1:
+        *r = q, *g = v, *b = p;
+        break;
+    case 2:
+        *r = p, *g = v, *b = t;
+        break;
+    case 3:
+        *r = p, *g = q, *b = v;
+        break;
+    case 4:
+        *r = t, *g = p, *b = v;
+        break;
+    default:
+        *r = v, *g = p, *b = q;
+        break;
+    }
+}
+
+PostProcessParameter* PP_Sepia::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.0f, 1.1f, 1.0f);
+    return m_param_1.get();
+}
+
+void PP_Sepia::prepare_for_process()
+{
+    int v = 0;
+    getHsv(162, 128, 101, &sepiaH, &sepiaS, &v);
+    m_amount = param_1()->value();
+}
+
+RGBTriple PP_Sepia::process_pixel(int x, int y, int /*pass*/)
+{
+    const RGBTriple s = readPixel(x, y);
+    const float grey = 255.0f * (0.3f * s.r + 0.59f * s.g + 0.11f * s.b);
+    // The weights add up to 1, so the grey stays within 0..255; clamping
+    // keeps a rounding beyond 255 from leaving the HSV routine's domain.
+    const int V = grey >= 255.0f ? 255 : (grey > 0.0f ? static_cast<int>(grey) : 0);
+    int r = V, g = V, b = V;
+    hsvToRGB(sepiaH, sepiaS, V, &r, &g, &b);
+    const RGBTriple t{float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f};
+    const float a = m_amount;
+    return {s.r + (t.r - s.r) * a, s.g + (t.g - s.g) * a, s.b + (t.b - s.b) * a};
+}

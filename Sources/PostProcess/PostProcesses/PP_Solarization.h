@@ -1,0 +1,28 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Solarize": each channel's distance from mid grey, doubled, with a contrast:
+// black and white both become light, mid grey dark.
+class PP_Solarization : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Solarize"; }
+    std::string get_categorie() const override { return "Color Fantasy"; }
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    // "Contrast" 0.5..2, default 1.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+private:
+    // The parameter's value, constant during a run; read once here. The
+    // working pixel is a local of the pixel operation, not a field, so that
+    // pixels can be computed on several threads.
+    float m_contrast = 1.0f;
+};

@@ -1,0 +1,54 @@
+#include "PostProcess/PostProcesses/PP_Tritone.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The current image's pixel, bytes read as floats; black outside the image.
+RGBTriple readPixel(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
+}
+
+}  // namespace
+
+PostProcessParameter* PP_Tritone::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Depth", 0.1f, 3.0f, 1.0f);
+    return m_param_1.get();
+}
+
+PP_Tritone::Tones PP_Tritone::tones() const
+{
+    return {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
+}
+
+void PP_Tritone::prepare_for_process()
+{
+    const Tones t = tones();
+    m_shadow_color = t.shadow;
+    m_mid_color = t.middle;
+    m_hi_color = t.highlight;
+    m_contrast = param_1()->value();
+}
+
+RGBTriple PP_Tritone::process_pixel(int x, int y, int /*pass*/)
+{
+    const RGBTriple s = readPixel(x, y);
+    const float k = m_contrast;
+    const float m = (((s.r - 0.5f) * k + 0.5f) + ((s.g - 0.5f) * k + 0.5f) + ((s.b - 0.5f) * k + 0.5f)) / 3.0f;
+    const RGBTriple* a = &m_shadow_color;
+    const RGBTriple* b = &m_mid_color;
+    float t = 2.0f * m;
+    if (m > 0.5f) {
+        a = &m_mid_color;
+        b = &m_hi_color;
+        t = 2.0f * (m - 0.5f);
+    }
+    return {a->r + (b->r - a->r) * t, a->g + (b->g - a->g) * t, a->b + (b->b - a->b) * t};
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Tritone": the grey of the photo (after a contrast) mapped onto three tone
+// colours: shadows toward the shadow colour, mid tones the middle colour,
+// highlights the highlight colour, blended linearly between.
+class PP_Tritone : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    // Shadow, middle and highlight colours.
+    struct Tones {
+        RGBTriple shadow;
+        RGBTriple middle;
+        RGBTriple highlight;
+    };
+
+    std::string get_name() const override { return "Tritone"; }
+    std::string get_categorie() const override { return "Color Fantasy"; }
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    // "Depth" 0.1..3, default 1: the contrast before the mapping.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // Red, green, blue.
+    virtual Tones tones() const;
+
+protected:
+    // Set once per run by prepare_for_process; read-only in the pixel loop.
+    RGBTriple m_shadow_color{};
+    RGBTriple m_mid_color{};
+    RGBTriple m_hi_color{};
+    float m_contrast = 1.0f;
+};

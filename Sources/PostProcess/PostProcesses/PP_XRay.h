@@ -1,0 +1,29 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "X-ray": the inverted grey of the photo tinted a cold blue-white, with a
+// strong contrast.
+class PP_XRay : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "X-ray"; }
+    std::string get_categorie() const override { return "SFX"; }
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    // "Contrast" 0.5..5, default 4.
+    PostProcessParameter* param_1() override;
+    // "Brightness" 0.3..2, default 1.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+private:
+    // Copied once per run.
+    float m_contrast = 4.0f;
+    float m_overbright = 1.0f;
+};

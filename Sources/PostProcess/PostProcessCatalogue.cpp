@@ -1,0 +1,693 @@
+#include "PostProcess/PostProcessCatalogue.h"
+
+#include "PostProcess/PostProcesses/PP_3DEffect.h"
+#include "PostProcess/PostProcesses/PP_Aged.h"
+#include "PostProcess/PostProcesses/PP_ArtFilter4.h"
+#include "PostProcess/PostProcesses/PP_ArtNoise.h"
+#include "PostProcess/PostProcesses/PP_BW.h"
+#include "PostProcess/PostProcesses/PP_BWGrained.h"
+#include "PostProcess/PostProcesses/PP_BlackAndWhite.h"
+#include "PostProcess/PostProcesses/PP_BurntColors.h"
+#include "PostProcess/PostProcesses/PP_CS.h"
+#include "PostProcess/PostProcesses/PP_ColorTemperature.h"
+#include "PostProcess/PostProcesses/PP_HFX_Avatar.h"
+#include "PostProcess/PostProcesses/PP_HFX_BWComics.h"
+#include "PostProcess/PostProcesses/PP_HFX_ColorComics.h"
+#include "PostProcess/PostProcesses/PP_HFX_Predator.h"
+#include "PostProcess/PostProcesses/PP_HFX_SinCity.h"
+#include "PostProcess/PostProcesses/PP_HFX_Sparta.h"
+#include "PostProcess/PostProcesses/PP_HFX_Twilight.h"
+#include "PostProcess/PostProcesses/PP_Hue.h"
+#include "PostProcess/PostProcesses/PP_ImageFilter.h"
+#include "PostProcess/PostProcesses/PP_Invert.h"
+#include "PostProcess/PostProcesses/PP_LensFilter.h"
+#include "PostProcess/PostProcesses/PP_LensFilter_Hard.h"
+#include "PostProcess/PostProcesses/PP_Linocut.h"
+#include "PostProcess/PostProcesses/PP_Mosaic1.h"
+#include "PostProcess/PostProcesses/PP_NightVision.h"
+#include "PostProcess/PostProcesses/PP_OV_Frame.h"
+#include "PostProcess/PostProcesses/PP_OldCamera.h"
+#include "PostProcess/PostProcesses/PP_PencilPaint.h"
+#include "PostProcess/PostProcesses/PP_PencilPaint2.h"
+#include "PostProcess/PostProcesses/PP_Sepia.h"
+#include "PostProcess/PostProcesses/PP_SimmetryHorizontal.h"
+#include "PostProcess/PostProcesses/PP_SimmetryQuad.h"
+#include "PostProcess/PostProcesses/PP_SimmetryVertical.h"
+#include "PostProcess/PostProcesses/PP_SketchA.h"
+#include "PostProcess/PostProcesses/PP_SketchF.h"
+#include "PostProcess/PostProcesses/PP_Solarization.h"
+#include "PostProcess/PostProcesses/PP_SuperFilter.h"
+#include "PostProcess/PostProcesses/PP_Tritone.h"
+#include "PostProcess/PostProcesses/PP_Tritone2.h"
+#include "PostProcess/PostProcesses/PP_XRay.h"
+
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Thread.h"
+
+#include <array>
+#include <atomic>
+#include <utility>
+
+// ---- Classes still being written ------------------------------------------
+// TEMPORARY: these effect classes are landing while the catalogue is built.
+// A class whose header is not there yet has no creator, so its rows fail in
+// makeEffect (and build) with an error naming it, and missingClasses() lists
+// it for the tests; nothing is stubbed. Once every class is in, this block
+// becomes plain includes.
+#if __has_include("PostProcess/PostProcesses/PP_Effects_Bundle1.h")
+#include "PostProcess/PostProcesses/PP_Effects_Bundle1.h"
+#define KESTROVA_CATALOGUE_PP_Effects_Bundle1 {"PP_Effects_Bundle1", &create<PP_Effects_Bundle1>},
+#else
+#define KESTROVA_CATALOGUE_PP_Effects_Bundle1
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_Effects_Bundle2.h")
+#include "PostProcess/PostProcesses/PP_Effects_Bundle2.h"
+#define KESTROVA_CATALOGUE_PP_Effects_Bundle2 {"PP_Effects_Bundle2", &create<PP_Effects_Bundle2>},
+#else
+#define KESTROVA_CATALOGUE_PP_Effects_Bundle2
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_Effects_Bundle3.h")
+#include "PostProcess/PostProcesses/PP_Effects_Bundle3.h"
+#define KESTROVA_CATALOGUE_PP_Effects_Bundle3 {"PP_Effects_Bundle3", &create<PP_Effects_Bundle3>},
+#else
+#define KESTROVA_CATALOGUE_PP_Effects_Bundle3
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_Bloom1.h")
+#include "PostProcess/PostProcesses/PP_Bloom1.h"
+#define KESTROVA_CATALOGUE_PP_Bloom1 {"PP_Bloom1", &create<PP_Bloom1>},
+#else
+#define KESTROVA_CATALOGUE_PP_Bloom1
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_Blur.h")
+#include "PostProcess/PostProcesses/PP_Blur.h"
+#define KESTROVA_CATALOGUE_PP_Blur {"PP_Blur", &create<PP_Blur>},
+#else
+#define KESTROVA_CATALOGUE_PP_Blur
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_ArtFilter3.h")
+#include "PostProcess/PostProcesses/PP_ArtFilter3.h"
+#define KESTROVA_CATALOGUE_PP_ArtFilter3 {"PP_ArtFilter3", &create<PP_ArtFilter3>},
+#else
+#define KESTROVA_CATALOGUE_PP_ArtFilter3
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_Explosion.h")
+#include "PostProcess/PostProcesses/PP_Explosion.h"
+#define KESTROVA_CATALOGUE_PP_Explosion {"PP_Explosion", &create<PP_Explosion>},
+#else
+#define KESTROVA_CATALOGUE_PP_Explosion
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_Edges.h")
+#include "PostProcess/PostProcesses/PP_Edges.h"
+#define KESTROVA_CATALOGUE_PP_Edges {"PP_Edges", &create<PP_Edges>},
+#else
+#define KESTROVA_CATALOGUE_PP_Edges
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_ColorModify.h")
+#include "PostProcess/PostProcesses/PP_ColorModify.h"
+#define KESTROVA_CATALOGUE_PP_ColorModify {"PP_ColorModify", &create<PP_ColorModify>},
+#else
+#define KESTROVA_CATALOGUE_PP_ColorModify
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_FalseMirror.h")
+#include "PostProcess/PostProcesses/PP_FalseMirror.h"
+#define KESTROVA_CATALOGUE_PP_FalseMirror {"PP_FalseMirror", &create<PP_FalseMirror>},
+#else
+#define KESTROVA_CATALOGUE_PP_FalseMirror
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_BrushStrokes.h")
+#include "PostProcess/PostProcesses/PP_BrushStrokes.h"
+#define KESTROVA_CATALOGUE_PP_BrushStrokes {"PP_BrushStrokes", &create<PP_BrushStrokes>},
+#else
+#define KESTROVA_CATALOGUE_PP_BrushStrokes
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_RadialBlur.h")
+#include "PostProcess/PostProcesses/PP_RadialBlur.h"
+#define KESTROVA_CATALOGUE_PP_RadialBlur {"PP_RadialBlur", &create<PP_RadialBlur>},
+#else
+#define KESTROVA_CATALOGUE_PP_RadialBlur
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_SketchB.h")
+#include "PostProcess/PostProcesses/PP_SketchB.h"
+#define KESTROVA_CATALOGUE_PP_SketchB {"PP_SketchB", &create<PP_SketchB>},
+#else
+#define KESTROVA_CATALOGUE_PP_SketchB
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_SketchC.h")
+#include "PostProcess/PostProcesses/PP_SketchC.h"
+#define KESTROVA_CATALOGUE_PP_SketchC {"PP_SketchC", &create<PP_SketchC>},
+#else
+#define KESTROVA_CATALOGUE_PP_SketchC
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_SketchD.h")
+#include "PostProcess/PostProcesses/PP_SketchD.h"
+#define KESTROVA_CATALOGUE_PP_SketchD {"PP_SketchD", &create<PP_SketchD>},
+#else
+#define KESTROVA_CATALOGUE_PP_SketchD
+#endif
+#if __has_include("PostProcess/PostProcesses/PP_SketchE.h")
+#include "PostProcess/PostProcesses/PP_SketchE.h"
+#define KESTROVA_CATALOGUE_PP_SketchE {"PP_SketchE", &create<PP_SketchE>},
+#else
+#define KESTROVA_CATALOGUE_PP_SketchE
+#endif
+// ---------------------------------------------------------------------------
+
+namespace {
+
+using Row = PostProcessCatalogueRow;
+
+constexpr Row plain(std::string_view cls, std::string_view name, std::string_view category)
+{
+    return Row{cls, -1, name, category, {}, 0, 0, 0, {}};
+}
+
+constexpr Row variant(std::string_view cls, int type, std::string_view name, std::string_view category)
+{
+    return Row{cls, type, name, category, {}, 0, 0, 0, {}};
+}
+
+constexpr Row texture(std::string_view name, std::string_view category, std::string_view file, int blendMode,
+                      std::string_view identifier = {})
+{
+    return Row{"PP_ImageFilter", -1, name, category, file, blendMode, 0, 0, identifier};
+}
+
+constexpr Row frame(std::string_view name, std::string_view category, int gallery, int frameIndex)
+{
+    return Row{"PP_OV_Frame", -1, name, category, {}, 0, gallery, frameIndex, {}};
+}
+
+// The catalogue, in its fixed order: row k is the entry with index k.
+constexpr std::array<Row, PostProcessCatalogue::kCount> kRows = {{
+    plain("PP_Aged", "Aged", "Vintage"),  // 0
+    texture("Atlantic Beach", "Cross Processed", "Crosspro-5.jpg", 29),  // 1
+    texture("Sonoma", "Cross Processed", "Crosspro-5.jpg", 30),  // 2
+    texture("Lindale", "Cross Processed", "Crosspro-5.jpg", 31),  // 3
+    texture("Socorro", "Cross Processed", "Crosspro-5.jpg", 35),  // 4
+    texture("Daytona", "Cross Processed", "Crosspro-5.jpg", 36),  // 5
+    texture("Altamonte", "Cross Processed", "Crosspro-5.jpg", 39),  // 6
+    plain("PP_BWGrained", "B&W Grained", "Black & White"),  // 7
+    plain("PP_3DEffect", "3D Effect", "SFX"),  // 8
+    plain("PP_SketchA", "Pencil Sketch", "Sketch"),  // 9
+    plain("PP_SketchF", "Old Sketch", "Sketch"),  // 10
+    plain("PP_SketchB", "Color Pencil Sketch", "Sketch"),  // 11
+    plain("PP_SketchD", "Charcoal Sketch", "Sketch"),  // 12
+    plain("PP_SketchE", "Color Charcoal Sketch", "Sketch"),  // 13
+    plain("PP_SketchC", "Pen Sketch", "Sketch"),  // 14
+    variant("PP_Effects_Bundle3", 6, "Dixon", "Groovy Lo-Fi"),  // 15
+    variant("PP_Effects_Bundle3", 5, "Tokyo", "Groovy Lo-Fi"),  // 16
+    texture("Lemoore", "Photo Styles", "orv_bubble.jpg", 28),  // 17
+    texture("Monterey", "Photo Styles", "orv_landscape.jpg", 28),  // 18
+    texture("Marine", "Photo Styles", "orv_marine.jpg", 12),  // 19
+    variant("PP_Effects_Bundle3", 3, "Noir Red", "Photo Styles"),  // 20
+    variant("PP_Effects_Bundle3", 4, "Noir Sepia", "Photo Styles"),  // 21
+    variant("PP_Bloom1", 3, "Sepia Glow", "Glow"),  // 22
+    variant("PP_Bloom1", 4, "Yellow Glow", "Glow"),  // 23
+    variant("PP_Effects_Bundle1", 12, "Derby", "Groovy Lo-Fi"),  // 24
+    variant("PP_Effects_Bundle1", 13, "Turin", "Groovy Lo-Fi"),  // 25
+    variant("PP_Effects_Bundle1", 14, "Napa", "Groovy Lo-Fi"),  // 26
+    variant("PP_Effects_Bundle1", 15, "Ancona", "Groovy Lo-Fi"),  // 27
+    variant("PP_Effects_Bundle1", 16, "Bilbao", "Groovy Lo-Fi"),  // 28
+    variant("PP_Effects_Bundle1", 17, "Ensley", "Groovy Lo-Fi"),  // 29
+    variant("PP_Effects_Bundle1", 18, "Lantana", "Groovy Lo-Fi"),  // 30
+    plain("PP_XRay", "X-ray", "SFX"),  // 31
+    variant("PP_Effects_Bundle2", 0, "Night Vision Cam", "SFX"),  // 32
+    variant("PP_Effects_Bundle2", 1, "Sanibel", "Groovy Lo-Fi"),  // 33
+    variant("PP_Effects_Bundle2", 2, "Mars", "Photo Styles"),  // 34
+    variant("PP_Effects_Bundle2", 3, "Griffin", "Groovy Lo-Fi"),  // 35
+    variant("PP_Effects_Bundle3", 0, "Kenai", "Groovy Lo-Fi"),  // 36
+    variant("PP_Effects_Bundle3", 1, "Noir Blue", "Photo Styles"),  // 37
+    variant("PP_Effects_Bundle3", 2, "Conley", "Groovy Lo-Fi"),  // 38
+    variant("PP_Effects_Bundle1", 0, "Stencil Poster Red", "Grunge"),  // 39
+    variant("PP_Effects_Bundle1", 1, "Stencil Poster Blue", "Grunge"),  // 40
+    variant("PP_Effects_Bundle1", 2, "Stencil Poster Green", "Grunge"),  // 41
+    variant("PP_Effects_Bundle1", 4, "Grunge Rays Sepia", "Grunge"),  // 42
+    variant("PP_Effects_Bundle1", 5, "Grunge Rays Blue", "Grunge"),  // 43
+    variant("PP_Effects_Bundle1", 6, "Grunge Rays Green", "Grunge"),  // 44
+    variant("PP_Effects_Bundle1", 7, "Grunge Rays", "Grunge"),  // 45
+    variant("PP_Effects_Bundle1", 8, "Stencil Graffiti Black", "Grunge"),  // 46
+    variant("PP_Effects_Bundle1", 9, "Stencil Graffiti Red", "Grunge"),  // 47
+    variant("PP_Effects_Bundle1", 10, "Stencil Graffiti Green", "Grunge"),  // 48
+    variant("PP_Effects_Bundle1", 11, "Stencil Graffiti Blue", "Grunge"),  // 49
+    variant("PP_Blur", 0, "Blur", "Blur"),  // 50
+    variant("PP_Blur", 2, "Vertical Blur", "Blur"),  // 51
+    variant("PP_Blur", 1, "Horizontal Blur", "Blur"),  // 52
+    variant("PP_RadialBlur", 0, "Radial Blur", "Blur"),  // 53
+    variant("PP_RadialBlur", 1, "Tilt-Shift", "Blur"),  // 54
+    variant("PP_BrushStrokes", 0, "Brush Strokes", "Art"),  // 55
+    variant("PP_BrushStrokes", 1, "Brush Strokes Vivid", "Art"),  // 56
+    plain("PP_PencilPaint2", "Pencil Paint", "Art"),  // 57
+    plain("PP_PencilPaint", "Pencil Paint 2", "Art"),  // 58
+    plain("PP_Invert", "Invert Image", "Color Fantasy"),  // 59
+    plain("PP_ArtFilter3", "Neon Light", "Glow"),  // 60
+    plain("PP_ArtFilter4", "Posterize", "Art"),  // 61
+    plain("PP_BlackAndWhite", "Grayscale", "Black & White"),  // 62
+    plain("PP_OldCamera", "Old Photo", "Vintage"),  // 63
+    variant("PP_Mosaic1", 0, "Mosaic", "SFX"),  // 64
+    plain("PP_Explosion", "Explosion", "Blur"),  // 65
+    texture("Crumpled Paper", "Texturize", "orv_cpf1.jpg", 2),  // 66
+    texture("Burnt Paper", "Vintage", "orv_burnt_paper.png", 4),  // 67
+    texture("Leather Canvas", "Texturize", "orv_leather1.jpg", 1),  // 68
+    texture("Old Film Frame", "Vintage", "orv_oldfilm1.jpg", 5),  // 69
+    plain("PP_SimmetryVertical", "Symmetry Vertical", "Symmetry"),  // 70
+    plain("PP_SimmetryHorizontal", "Symmetry Horizontal", "Symmetry"),  // 71
+    plain("PP_SimmetryQuad", "Symmetry Quad", "Symmetry"),  // 72
+    plain("PP_NightVision", "Night Vision", "SFX"),  // 73
+    variant("PP_Bloom1", 0, "Glow Vivid Color", "Glow"),  // 74
+    variant("PP_Bloom1", 1, "Glow Grayscale", "Glow"),  // 75
+    variant("PP_Bloom1", 2, "Glowing Edges", "Glow"),  // 76
+    plain("PP_ArtNoise", "Noise", "SFX"),  // 77
+    plain("PP_BurntColors", "Burnt Colors", "Color Fantasy"),  // 78
+    variant("PP_FalseMirror", 0, "False Mirror 1", "Distortion"),  // 79
+    variant("PP_FalseMirror", 1, "False Mirror 2", "Distortion"),  // 80
+    variant("PP_FalseMirror", 2, "False Mirror 3", "Distortion"),  // 81
+    variant("PP_FalseMirror", 3, "False Mirror 4", "Distortion"),  // 82
+    variant("PP_FalseMirror", 4, "Rippled Glass 1", "Distortion"),  // 83
+    variant("PP_FalseMirror", 5, "Rippled Glass 2", "Distortion"),  // 84
+    variant("PP_FalseMirror", 6, "Rippled Glass Dotted", "Distortion"),  // 85
+    texture("Vintage", "Vintage", "orv_vintage_2.jpg", 11),  // 86
+    texture("Vintage Red", "Vintage", "orv_vintage_2.jpg", 12),  // 87
+    texture("Vintage Green", "Vintage", "orv_vintage_2.jpg", 13),  // 88
+    texture("Vintage Blue", "Vintage", "orv_vintage_2.jpg", 14),  // 89
+    texture("Vintage Grayscale", "Vintage", "orv_vintage_2.jpg", 15),  // 90
+    variant("PP_Hue", 0, "Hue Blue", "Hue"),  // 91
+    variant("PP_Hue", 1, "Hue Green", "Hue"),  // 92
+    variant("PP_Hue", 2, "Hue Pink", "Hue"),  // 93
+    variant("PP_Hue", 3, "Hue Turquoise", "Hue"),  // 94
+    variant("PP_Hue", 4, "Hue Purple", "Hue"),  // 95
+    variant("PP_Hue", 5, "Hue Yellow", "Hue"),  // 96
+    variant("PP_Hue", 6, "Hue Red", "Hue"),  // 97
+    plain("PP_BW", "Black and White", "Black & White"),  // 98
+    variant("PP_Edges", 0, "Dark Contours on White", "Art"),  // 99
+    variant("PP_Edges", 1, "Color Contours on Black", "Art"),  // 100
+    variant("PP_Edges", 2, "Dark Engraving", "Art"),  // 101
+    variant("PP_Edges", 3, "Art Contours", "Art"),  // 102
+    variant("PP_Edges", 4, "Bumpmapping 1", "SFX"),  // 103
+    variant("PP_Edges", 5, "Bumpmapping 2", "SFX"),  // 104
+    texture("Water Circles 1", "Overlay", "orv_water_slpash1.jpg", 16),  // 105
+    texture("Water Circles 2", "Overlay", "orv_water_slpash2.jpg", 16),  // 106
+    texture("Water", "Overlay", "orv_water_slpash3.jpg", 16),  // 107
+    variant("PP_ColorModify", 0, "Color Reprint", "Art"),  // 108
+    texture("Sparkles Big", "Overlay", "orv_sparkles1.jpg", 18),  // 109
+    texture("Sparkles Small", "Overlay", "orv_sparkles2.jpg", 18),  // 110
+    texture("Rainbow Palette 1", "Color Fantasy", "orv_render_palette1.jpg", 16),  // 111
+    texture("Rainbow Palette 2", "Color Fantasy", "orv_render_palette2.jpg", 16),  // 112
+    texture("Color Explosion", "Color Fantasy", "orv_color_explosion.jpg", 16),  // 113
+    texture("Color Sunlight Spots", "Color Fantasy", "orv_color_sunlight_spots.jpg", 19),  // 114
+    texture("Frost 1", "Overlay", "orv_frost2.jpg", 20),  // 115
+    texture("Frost 2", "Overlay", "orv_frost3.jpg", 18),  // 116
+    texture("Water Drops 1", "Overlay", "orv_water_drops1.jpg", 16),  // 117
+    texture("Water Drops 2", "Overlay", "orv_water_drops2.jpg", 16),  // 118
+    texture("Fire 1", "Overlay", "orv_fire1.jpg", 18),  // 119
+    texture("Fire 2", "Overlay", "orv_fire2.jpg", 18),  // 120
+    texture("Teddy Bear", "Overlay", "orv_hearts_teddy_bear.jpg", 18),  // 121
+    texture("Scary Face 1", "Overlay", "orv_scary_face1.jpg", 18),  // 122
+    texture("Scary Face 2", "Overlay", "orv_scary_face2.jpg", 18),  // 123
+    texture("Scary Skull", "Overlay", "orv_scary_face3.jpg", 18),  // 124
+    texture("Ghost", "Overlay", "orv_scary_face4.jpg", 18),  // 125
+    texture("Lightning 1", "Overlay", "orv_lightning1.jpg", 18),  // 126
+    texture("Lightning 2", "Overlay", "orv_lightning2.jpg", 18),  // 127
+    texture("Texturize", "Texturize", "orv_texturze1.jpg", 1),  // 128
+    texture("Overburn Reprint", "Art", "orv_overburn_reprint.jpg", 23),  // 129
+    texture("Bubbles", "Overlay", "orv_bubbles1.jpg", 18),  // 130
+    texture("Kisses 1", "Overlay", "orv_kisses1.png", 22),  // 131
+    texture("Kisses 2", "Overlay", "orv_kisses2.png", 22),  // 132
+    texture("Ancient Canvas", "Vintage", "orv_ancient_canvas1.jpg", 1),  // 133
+    texture("Rusted Metal 1", "Texturize", "orv_rusted_metal1.jpg", 1),  // 134
+    texture("Rusted Metal 2", "Texturize", "orv_rusted_metal2.jpg", 1),  // 135
+    texture("Dirty Picture 1", "Texturize", "orv_dirty_picture1.jpg", 1),  // 136
+    texture("Dirty Picture 2", "Texturize", "orv_dirty_picture2.jpg", 1),  // 137
+    texture("Steamy Window 1", "Overlay", "orv_steamy_window1.jpg", 18),  // 138
+    texture("Steamy Window 2", "Overlay", "orv_steamy_window2.jpg", 18),  // 139
+    texture("Old TV", "Vintage", "orv_oldtv1.jpg", 4),  // 140
+    texture("Rough Fabric", "Texturize", "orv_rough_fabric1.jpg", 1),  // 141
+    texture("Color Stars", "Overlay", "orv_stars1.jpg", 1),  // 142
+    texture("Hearts", "Overlay", "orv_hearts1.jpg", 1),  // 143
+    variant("PP_ColorModify", 1, "Abstract Contours", "Art"),  // 144
+    plain("PP_Solarization", "Solarize", "Color Fantasy"),  // 145
+    plain("PP_Tritone", "Tritone", "Color Fantasy"),  // 146
+    plain("PP_Tritone2", "Tritone 2", "Color Fantasy"),  // 147
+    plain("PP_Sepia", "Sepia", "Vintage"),  // 148
+    variant("PP_ColorTemperature", 0, "Cold Blue", "Color Temperature"),  // 149
+    variant("PP_ColorTemperature", 1, "Cool Blue", "Color Temperature"),  // 150
+    variant("PP_ColorTemperature", 2, "Cool", "Color Temperature"),  // 151
+    variant("PP_ColorTemperature", 3, "Warm", "Color Temperature"),  // 152
+    variant("PP_ColorTemperature", 4, "Warm Yellow", "Color Temperature"),  // 153
+    variant("PP_ColorTemperature", 5, "Hot Yellow", "Color Temperature"),  // 154
+    variant("PP_ColorModify", 2, "B&W Magazine", "Black & White"),  // 155
+    variant("PP_ColorModify", 3, "Amsterdam", "Photo Styles"),  // 156
+    variant("PP_ColorModify", 4, "Hippie", "Photo Styles"),  // 157
+    texture("Vignette 1", "Vignettes", "Vignette1.jpg", 1),  // 158
+    texture("Vignette 2", "Vignettes", "Vignette2.jpg", 1),  // 159
+    texture("Vignette 3", "Vignettes", "Vignette3.jpg", 1),  // 160
+    texture("Vignette 4", "Vignettes", "Vignette4.jpg", 1),  // 161
+    texture("Vignette 5", "Vignettes", "Vignette5.jpg", 1),  // 162
+    texture("Vignette White 1", "Vignettes", "VignetteWhite1.jpg", 18),  // 163
+    texture("Vignette White 2", "Vignettes", "VignetteWhite2.jpg", 18),  // 164
+    texture("Vignette White 3", "Vignettes", "VignetteWhite3.jpg", 18),  // 165
+    texture("Vignette White 4", "Vignettes", "VignetteWhite4.jpg", 18),  // 166
+    texture("Vignette White 5", "Vignettes", "VignetteWhite5.jpg", 18),  // 167
+    variant("PP_Linocut", 0, "Linocut 1", "Art"),  // 168
+    variant("PP_Linocut", 1, "Linocut 2", "Art"),  // 169
+    variant("PP_Mosaic1", 2, "Pixelate", "SFX"),  // 170
+    frame("Photo Border 1", "Frames", 3, 1),  // 171
+    frame("Photo Border 2", "Frames", 3, 2),  // 172
+    frame("Photo Border 3", "Frames", 3, 3),  // 173
+    frame("Photo Border 4", "Frames", 3, 4),  // 174
+    frame("Photo Border 5", "Frames", 3, 5),  // 175
+    frame("Photo Border 6", "Frames", 3, 6),  // 176
+    frame("Photo Border 7", "Frames", 3, 7),  // 177
+    texture("Butterflies Frame 1", "Frames", "orv_butterflies1.png", 22),  // 178
+    texture("Butterflies Frame 2", "Frames", "orv_butterflies2.png", 22),  // 179
+    texture("Flowers Frame 1", "Frames", "orv_flowers_frame1.png", 22),  // 180
+    texture("Flowers Frame 2", "Frames", "orv_flowers_frame2.png", 22),  // 181
+    texture("Cupids 1", "Frames", "orv_cupids1.png", 22),  // 182
+    texture("Cupids 2", "Frames", "orv_cupids2.png", 22),  // 183
+    texture("Stardust Frame", "Frames", "orv_stardust1.jpg", 18),  // 184
+    texture("Lauderdale", "Cross Processed", "Crosspro-1.jpg", 16, "Crosspro 1"),  // 185
+    texture("Glendale", "Cross Processed", "Crosspro-2.jpg", 16, "Crosspro 2"),  // 186
+    texture("Midway", "Cross Processed", "Crosspro-3.jpg", 16, "Crosspro 3"),  // 187
+    texture("Pacific", "Cross Processed", "Crosspro-4.jpg", 16, "Crosspro 4"),  // 188
+    texture("Crystal River", "Cross Processed", "Crosspro-5.jpg", 16, "Crosspro 5"),  // 189
+    variant("PP_LensFilter", 0, "Red Lense", "Color Lenses"),  // 190
+    variant("PP_LensFilter_Hard", 0, "Red Lense Mono", "Color Lenses"),  // 191
+    variant("PP_LensFilter", 1, "Green Lense", "Color Lenses"),  // 192
+    variant("PP_LensFilter_Hard", 1, "Green Lense Mono", "Color Lenses"),  // 193
+    variant("PP_LensFilter", 2, "Blue Lense", "Color Lenses"),  // 194
+    variant("PP_LensFilter_Hard", 2, "Blue Lense Mono", "Color Lenses"),  // 195
+    variant("PP_LensFilter", 3, "Lilac Lense", "Color Lenses"),  // 196
+    variant("PP_LensFilter_Hard", 3, "Lilac Lense Mono", "Color Lenses"),  // 197
+    variant("PP_LensFilter", 4, "Violet Lense", "Color Lenses"),  // 198
+    variant("PP_LensFilter_Hard", 4, "Violet Lense Mono", "Color Lenses"),  // 199
+    variant("PP_LensFilter", 5, "Pink Lense", "Color Lenses"),  // 200
+    variant("PP_LensFilter_Hard", 5, "Pink Lense Mono", "Color Lenses"),  // 201
+    variant("PP_LensFilter", 6, "Orange Lense", "Color Lenses"),  // 202
+    variant("PP_LensFilter_Hard", 6, "Orange Lense Mono", "Color Lenses"),  // 203
+    variant("PP_LensFilter", 7, "Yellow Lense", "Color Lenses"),  // 204
+    variant("PP_LensFilter_Hard", 7, "Yellow Lense Mono", "Color Lenses"),  // 205
+    variant("PP_LensFilter", 8, "Light Green Lense", "Color Lenses"),  // 206
+    variant("PP_LensFilter_Hard", 8, "Light Green Lense Mono", "Color Lenses"),  // 207
+    variant("PP_LensFilter", 9, "Turquoise Lense", "Color Lenses"),  // 208
+    variant("PP_LensFilter_Hard", 9, "Turquoise Lense Mono", "Color Lenses"),  // 209
+    plain("PP_HFX_Twilight", "Twilight", "Hollywood FX"),  // 210
+    plain("PP_HFX_Sparta", "Sparta", "Hollywood FX"),  // 211
+    plain("PP_HFX_Predator", "Predator Vision", "Hollywood FX"),  // 212
+    plain("PP_HFX_ColorComics", "Color Comics", "Hollywood FX"),  // 213
+    plain("PP_HFX_BWComics", "B&W Comics", "Hollywood FX"),  // 214
+    plain("PP_HFX_SinCity", "B&W&Red Comics", "Hollywood FX"),  // 215
+    plain("PP_HFX_Avatar", "Alien Skin", "Hollywood FX"),  // 216
+    variant("PP_CS", 0, "Red Stroke", "Tintaro"),  // 217
+    variant("PP_CS", 1, "Green Stroke", "Tintaro"),  // 218
+    variant("PP_CS", 2, "Blue Stroke", "Tintaro"),  // 219
+    variant("PP_CS", 3, "Yellow Stroke", "Tintaro"),  // 220
+    variant("PP_CS", 5, "Cyan Stroke", "Tintaro"),  // 221
+    variant("PP_CS", 4, "Magenta Stroke", "Tintaro"),  // 222
+    frame("Art Frame 1", "Art Frames", 2, 1),  // 223
+    frame("Art Frame 2", "Art Frames", 2, 2),  // 224
+    frame("Art Frame 3", "Art Frames", 2, 3),  // 225
+    frame("Art Frame 4", "Art Frames", 2, 4),  // 226
+    frame("Art Frame 5", "Art Frames", 2, 5),  // 227
+    frame("Art Frame 6", "Art Frames", 2, 6),  // 228
+    frame("Art Frame 7", "Art Frames", 2, 7),  // 229
+    frame("Art Frame 8", "Art Frames", 2, 8),  // 230
+    frame("Art Frame 9", "Art Frames", 2, 9),  // 231
+    frame("Art Frame 10", "Art Frames", 2, 10),  // 232
+    frame("Art Frame 11", "Art Frames", 2, 11),  // 233
+    frame("Art Frame 12", "Art Frames", 2, 12),  // 234
+    frame("Art Frame 13", "Art Frames", 2, 13),  // 235
+    frame("Art Frame 14", "Art Frames", 2, 14),  // 236
+    frame("Art Frame 15", "Art Frames", 2, 15),  // 237
+    frame("Art Frame 16", "Art Frames", 2, 16),  // 238
+    frame("Classic Frame 1", "Classic Frames", 1, 1),  // 239
+    frame("Classic Frame 2", "Classic Frames", 1, 2),  // 240
+    frame("Classic Frame 3", "Classic Frames", 1, 3),  // 241
+    frame("Classic Frame 4", "Classic Frames", 1, 4),  // 242
+    frame("Classic Frame 5", "Classic Frames", 1, 5),  // 243
+    frame("Classic Frame 6", "Classic Frames", 1, 6),  // 244
+    frame("Classic Frame 7", "Classic Frames", 1, 7),  // 245
+    frame("Classic Frame 8", "Classic Frames", 1, 8),  // 246
+    frame("Classic Frame 9", "Classic Frames", 1, 9),  // 247
+    frame("Classic Frame 10", "Classic Frames", 1, 10),  // 248
+    frame("Classic Frame 11", "Classic Frames", 1, 11),  // 249
+    frame("Classic Frame 12", "Classic Frames", 1, 12),  // 250
+    frame("Classic Frame 13", "Classic Frames", 1, 13),  // 251
+    frame("Classic Frame 14", "Classic Frames", 1, 14),  // 252
+}};
+
+using Creator = std::shared_ptr<PostProcess> (*)(PostProcessOwner*, int);
+
+template <class T>
+std::shared_ptr<PostProcess> create(PostProcessOwner* owner, int index)
+{
+    return std::make_shared<T>(owner, index);
+}
+
+struct ClassCreator {
+    std::string_view effectClass;
+    Creator create;
+};
+
+// The classes of the plain and variant rows.
+const std::vector<ClassCreator>& creators()
+{
+    static const std::vector<ClassCreator> all = {
+        {"PP_3DEffect", &create<PP_3DEffect>},
+        {"PP_Aged", &create<PP_Aged>},
+        {"PP_ArtFilter4", &create<PP_ArtFilter4>},
+        {"PP_ArtNoise", &create<PP_ArtNoise>},
+        {"PP_BW", &create<PP_BW>},
+        {"PP_BWGrained", &create<PP_BWGrained>},
+        {"PP_BlackAndWhite", &create<PP_BlackAndWhite>},
+        {"PP_BurntColors", &create<PP_BurntColors>},
+        {"PP_CS", &create<PP_CS>},
+        {"PP_ColorTemperature", &create<PP_ColorTemperature>},
+        {"PP_HFX_Avatar", &create<PP_HFX_Avatar>},
+        {"PP_HFX_BWComics", &create<PP_HFX_BWComics>},
+        {"PP_HFX_ColorComics", &create<PP_HFX_ColorComics>},
+        {"PP_HFX_Predator", &create<PP_HFX_Predator>},
+        {"PP_HFX_SinCity", &create<PP_HFX_SinCity>},
+        {"PP_HFX_Sparta", &create<PP_HFX_Sparta>},
+        {"PP_HFX_Twilight", &create<PP_HFX_Twilight>},
+        {"PP_Hue", &create<PP_Hue>},
+        {"PP_Invert", &create<PP_Invert>},
+        {"PP_LensFilter", &create<PP_LensFilter>},
+        {"PP_LensFilter_Hard", &create<PP_LensFilter_Hard>},
+        {"PP_Linocut", &create<PP_Linocut>},
+        {"PP_Mosaic1", &create<PP_Mosaic1>},
+        {"PP_NightVision", &create<PP_NightVision>},
+        {"PP_OldCamera", &create<PP_OldCamera>},
+        {"PP_PencilPaint", &create<PP_PencilPaint>},
+        {"PP_PencilPaint2", &create<PP_PencilPaint2>},
+        {"PP_Sepia", &create<PP_Sepia>},
+        {"PP_SimmetryHorizontal", &create<PP_SimmetryHorizontal>},
+        {"PP_SimmetryQuad", &create<PP_SimmetryQuad>},
+        {"PP_SimmetryVertical", &create<PP_SimmetryVertical>},
+        {"PP_SketchA", &create<PP_SketchA>},
+        {"PP_SketchF", &create<PP_SketchF>},
+        {"PP_Solarization", &create<PP_Solarization>},
+        {"PP_Tritone", &create<PP_Tritone>},
+        {"PP_Tritone2", &create<PP_Tritone2>},
+        {"PP_XRay", &create<PP_XRay>},
+        KESTROVA_CATALOGUE_PP_Effects_Bundle1
+        KESTROVA_CATALOGUE_PP_Effects_Bundle2
+        KESTROVA_CATALOGUE_PP_Effects_Bundle3
+        KESTROVA_CATALOGUE_PP_Bloom1
+        KESTROVA_CATALOGUE_PP_Blur
+        KESTROVA_CATALOGUE_PP_ArtFilter3
+        KESTROVA_CATALOGUE_PP_Explosion
+        KESTROVA_CATALOGUE_PP_Edges
+        KESTROVA_CATALOGUE_PP_ColorModify
+        KESTROVA_CATALOGUE_PP_FalseMirror
+        KESTROVA_CATALOGUE_PP_BrushStrokes
+        KESTROVA_CATALOGUE_PP_RadialBlur
+        KESTROVA_CATALOGUE_PP_SketchB
+        KESTROVA_CATALOGUE_PP_SketchC
+        KESTROVA_CATALOGUE_PP_SketchD
+        KESTROVA_CATALOGUE_PP_SketchE
+    };
+    return all;
+}
+
+Creator creatorFor(std::string_view effectClass)
+{
+    for (const ClassCreator& c : creators())
+        if (c.effectClass == effectClass)
+            return c.create;
+    return nullptr;
+}
+
+}  // namespace
+
+PostProcessCatalogueForm PostProcessCatalogueRow::form() const
+{
+    if (effectClass == "PP_ImageFilter")
+        return PostProcessCatalogueForm::Texture;
+    if (effectClass == "PP_OV_Frame")
+        return PostProcessCatalogueForm::Frame;
+    return variant >= 0 ? PostProcessCatalogueForm::Variant : PostProcessCatalogueForm::Plain;
+}
+
+std::span<const PostProcessCatalogueRow> PostProcessCatalogue::rows() { return kRows; }
+
+const PostProcessCatalogueRow* PostProcessCatalogue::rowNamed(std::string_view name)
+{
+    for (const Row& row : kRows)
+        if (row.name == name)
+            return &row;
+    return nullptr;
+}
+
+std::vector<std::string> PostProcessCatalogue::categories()
+{
+    std::vector<std::string> out;
+    for (const Row& row : kRows) {
+        bool seen = false;
+        for (const std::string& c : out)
+            seen = seen || c == row.category;
+        if (!seen)
+            out.emplace_back(row.category);
+    }
+    return out;
+}
+
+std::vector<std::string> PostProcessCatalogue::missingClasses()
+{
+    std::vector<std::string> out;
+    for (const Row& row : kRows) {
+        const PostProcessCatalogueForm form = row.form();
+        if (form == PostProcessCatalogueForm::Texture || form == PostProcessCatalogueForm::Frame)
+            continue;
+        if (creatorFor(row.effectClass))
+            continue;
+        bool listed = false;
+        for (const std::string& c : out)
+            listed = listed || c == row.effectClass;
+        if (!listed)
+            out.emplace_back(row.effectClass);
+    }
+    return out;
+}
+
+fnd::Result<std::shared_ptr<PostProcess>> PostProcessCatalogue::makeEffect(const PostProcessCatalogueRow& row,
+                                                                           PostProcessOwner* owner, int index)
+{
+    std::shared_ptr<PostProcess> effect;
+    switch (row.form()) {
+    case PostProcessCatalogueForm::Texture:
+        effect = std::make_shared<PP_ImageFilter>(owner, std::string(row.name), std::string(row.texture), row.blendMode,
+                                                  index, std::string(row.category));
+        break;
+    case PostProcessCatalogueForm::Frame: {
+        auto frameEffect = std::make_shared<PP_OV_Frame>(owner, index);
+        frameEffect->setup_name(std::string(row.name), std::string(row.category), row.gallery, row.frame);
+        effect = std::move(frameEffect);
+        break;
+    }
+    case PostProcessCatalogueForm::Plain:
+    case PostProcessCatalogueForm::Variant: {
+        const Creator make = creatorFor(row.effectClass);
+        if (!make)
+            return fnd::Error::make(std::string(kPostProcessCatalogueErrorDomain), 1,
+                                    "The effect class " + std::string(row.effectClass) + " of \"" +
+                                        std::string(row.name) + "\" is not part of this program.");
+        effect = make(owner, index);
+        if (row.variant >= 0)
+            effect->set_type(row.variant);
+        break;
+    }
+    }
+    if (!row.identifier.empty())
+        effect->setIdentifier(std::string(row.identifier));
+    return effect;
+}
+
+std::shared_ptr<PP_SuperFilter> PostProcessCatalogue::makeSuperFilter()
+{
+    return std::make_shared<PP_SuperFilter>(nullptr, 0);
+}
+
+fnd::Result<PostProcessCatalogue> PostProcessCatalogue::build(PostProcessOwner* owner)
+{
+    PostProcessCatalogue catalogue;
+    catalogue.m_pp.reserve(kRows.size());
+    for (const Row& row : kRows) {
+        auto effect = makeEffect(row, owner, int(catalogue.m_pp.size()));
+        if (!effect)
+            return effect.error();
+        catalogue.m_pp.push_back(std::move(effect.value()));
+    }
+    catalogue.m_super_filter = makeSuperFilter();
+    return catalogue;
+}
+
+std::shared_ptr<PostProcess> PostProcessCatalogue::effectNamed(std::string_view name) const
+{
+    for (const std::shared_ptr<PostProcess>& effect : m_pp)
+        if (effect->get_name() == name)
+            return effect;
+    return nullptr;
+}
+
+PostProcessRunOutcome PostProcessCatalogue::run(const std::shared_ptr<PostProcess>& effect,
+                                                const gfx::ImageRef& source, bool preview)
+{
+    PostProcessRunOutcome outcome;
+    if (!effect) {
+        outcome.failure = "no effect";
+        return outcome;
+    }
+    outcome.customPath = effect->has_custom_process_function();
+    PostProcess::global_clean();
+    effect->prepare(source);
+    effect->set_silent_mode(true);
+    if (preview) {
+        effect->on_preview_entered();
+        effect->set_preview_mode(true);
+    }
+
+    // The end arrives on the main loop; a cancel would be posted on the
+    // worker and nothing else ends a run.
+    std::atomic<bool> ended{false};
+    bool failed = false;
+    std::string reason;
+    gfx::ImageRef resultImage;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    const auto endId = center.addObserver(kPostProcessEndProcessNotification, effect.get(),
+                                          [&](const fnd::Notification& n) {
+                                              if (const fnd::Value* f = n.userInfo().find(kPostProcessFailedKey))
+                                                  failed = f->boolValue();
+                                              if (const fnd::Value* r = n.userInfo().find(kPostProcessFailureReasonKey))
+                                                  reason = r->isString() ? r->string() : std::string();
+                                              resultImage = n.userObject<const gfx::Image>(kPostProcessResultImageKey);
+                                              ended = true;
+                                          });
+    const auto cancelId = center.addObserver(kPostProcessProcessCancelledNotification, nullptr,
+                                             [&](const fnd::Notification&) {
+                                                 failed = true;
+                                                 reason = "cancelled";
+                                                 ended = true;
+                                             });
+    const std::shared_ptr<fnd::Thread> thread = PostProcess::startProcessThread(effect, "CatalogueRun");
+    thread->join();
+    fnd::RunLoop::main().runUntil([&] { return ended.load(); }, 600);
+    center.removeObserver(endId);
+    center.removeObserver(cancelId);
+
+    if (preview)
+        effect->on_preview_exit();
+    if (!ended) {
+        outcome.failure = "the run did not end";
+    } else if (failed) {
+        outcome.failure = reason.empty() ? std::string("failed") : reason;
+    } else if (outcome.customPath) {
+        outcome.image = resultImage;
+        if (!outcome.image)
+            outcome.failure = "the effect made no image";
+    } else {
+        outcome.image = PostProcess::resultImageFromCurrentDataIsPreview(preview);
+        if (!outcome.image)
+            outcome.failure = "no result buffer";
+    }
+    return outcome;
+}

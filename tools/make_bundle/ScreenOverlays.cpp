@@ -1,0 +1,552 @@
+// Screen overlays: light on black. Black leaves the photo as it is; every
+// lit pixel lightens it, so these are drawn as emitted light (fire, sparks,
+// lightning, frost catching the light, glowing drawings).
+
+#include "make_bundle/Noise.h"
+#include "make_bundle/Registry.h"
+
+namespace art {
+
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+
+uint32_t seed32(const std::string& name) { return uint32_t(seedFor(name)); }
+
+// Adds light of colour col through a coverage field and its blurred halos.
+void addGlowing(Canvas& c, const Field& core, RGB col, std::initializer_list<std::pair<float, float>> halos,
+                float coreWeight = 1)
+{
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (core.at(x, y) > 0)
+                c.add(x, y, col * (core.at(x, y) * coreWeight));
+    for (const auto& [radius, weight] : halos) {
+        Field h = core;
+        h.blur(radius);
+        for (int y = 0; y < c.height(); ++y)
+            for (int x = 0; x < c.width(); ++x)
+                c.add(x, y, col * (h.at(x, y) * weight));
+    }
+}
+
+// Soft saturation of added light: keeps bright cores from clipping hard.
+void tonemap(Canvas& c)
+{
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            const RGB v = c.get(x, y);
+            auto t = [](float a) { return 1 - std::exp(-std::max(a, 0.0f) * 1.2f); };
+            c.set(x, y, RGB{t(v.r), t(v.g), t(v.b)} * 1.0f);
+        }
+}
+
+// Black -> red -> orange -> yellow -> white: the colours of a flame by heat.
+RGB fireColour(float t)
+{
+    t = clamp01(t);
+    const RGB stops[] = {{0, 0, 0}, {0.45f, 0.03f, 0.0f}, {0.9f, 0.22f, 0.02f}, {1.0f, 0.55f, 0.08f},
+                         {1.0f, 0.85f, 0.35f}, {1.0f, 0.98f, 0.85f}};
+    const float k = t * 5;
+    const int i = std::min(int(k), 4);
+    return mix(stops[i], stops[i + 1], k - float(i));
+}
+
+// Flames rising from the bottom edge: noise advected upwards, turbulence
+// growing with height, tongues narrowing as they rise.
+Canvas fire(uint32_t seed, float height, float tongueScale, bool embers)
+{
+    Canvas c(kW, kH);
+    Noise n{seed}, w{seed + 1}, h{seed + 2};
+    c.paint([&](int x, int y) {
+        const float fx = float(x), v = float(kH - 1 - y) / kH;  // 0 at the bottom
+        const float localH = height * (0.75f + 0.45f * h.fbm(fx / 260, 0.3f, 3));
+        // Sideways licking grows with height.
+        const float warp = 40 * v * w.fbm(fx / 160, v * 3.5f, 3);
+        const float sx = (fx + warp) / tongueScale;
+        const float sy = float(y) / (tongueScale * 1.9f);
+        const float tongues = n.ridged(sx, sy, 5, 0.55f);
+        const float body = 1 - v / localH;
+        const float heat = body * 1.15f + (tongues - 0.55f) * 1.3f * (0.4f + v / localH);
+        return fireColour(heat * 1.05f);
+    });
+    if (embers) {
+        Rng rng(seed);
+        for (int i = 0; i < 160; ++i) {
+            const float x = rng.range(0, kW), y = kH * (1 - rng.range(0.15f, 0.95f) * rng.range(0.4f, 1.0f));
+            addGlow(c, x, y, rng.range(0.8f, 2.2f), RGB{1.0f, 0.6f, 0.15f} * rng.range(0.5f, 1.0f));
+        }
+    }
+    return c;
+}
+
+// A star point: a bright core, a soft halo and, for the larger ones, cross
+// flares along two axes (diffraction spikes).
+void starPoint(Canvas& c, float cx, float cy, float size, RGB col, float rotation, int spikes)
+{
+    addGlow(c, cx, cy, size * 0.5f, col * 1.6f);
+    addGlow(c, cx, cy, size * 2.0f, col * 0.25f);
+    if (spikes == 0)
+        return;
+    const float len = size * 14;
+    const int x0 = std::max(0, int(cx - len)), x1 = std::min(c.width() - 1, int(cx + len));
+    const int y0 = std::max(0, int(cy - len)), y1 = std::min(c.height() - 1, int(cy + len));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+            float light = 0;
+            for (int s = 0; s < spikes; ++s) {
+                const float a = rotation + kPi * float(s) / float(spikes);
+                const float along = dx * std::cos(a) + dy * std::sin(a);
+                const float across = -dx * std::sin(a) + dy * std::cos(a);
+                const float weight = s % 2 == 0 ? 1.0f : 0.5f;
+                light += weight * std::exp(-across * across / (0.6f + 0.02f * size * size)) *
+                         std::exp(-std::fabs(along) / (len * 0.22f * weight));
+            }
+            c.add(x, y, col * (light * 0.9f));
+        }
+}
+
+Canvas sparkles(uint32_t seed, bool golden)
+{
+    Canvas c(kW, kH);
+    Rng rng(seed);
+    const int small = golden ? 900 : 500;
+    for (int i = 0; i < small; ++i) {
+        const RGB col = golden ? hsv(rng.range(0.09f, 0.14f), rng.range(0.3f, 0.7f), 1) : hsv(rng.range(0.5f, 0.7f), rng.range(0, 0.25f), 1);
+        addGlow(c, rng.range(0, kW), rng.range(0, kH), rng.range(0.6f, 1.6f), col * rng.range(0.3f, 1.0f));
+    }
+    const int big = golden ? 26 : 40;
+    for (int i = 0; i < big; ++i) {
+        const float size = std::pow(rng.uniform(), 2.5f) * 6 + 1.5f;
+        const RGB col = golden ? hsv(rng.range(0.08f, 0.13f), rng.range(0.2f, 0.5f), 1) : hsv(rng.range(0.55f, 0.65f), rng.range(0.0f, 0.2f), 1);
+        starPoint(c, rng.range(0, kW), rng.range(0, kH), size, col, golden ? 0.785f : rng.range(0, 0.3f), size > 3.5f ? 4 : 2);
+    }
+    if (golden) {
+        // Soft out-of-focus gold discs behind the glitter.
+        for (int i = 0; i < 30; ++i) {
+            const float x = rng.range(0, kW), y = rng.range(0, kH), r = rng.range(10, 40);
+            Canvas& cc = c;
+            for (int yy = std::max(0, int(y - r - 2)); yy < std::min(kH, int(y + r + 2)); ++yy)
+                for (int xx = std::max(0, int(x - r - 2)); xx < std::min(kW, int(x + r + 2)); ++xx) {
+                    const float d = std::hypot(float(xx) - x, float(yy) - y);
+                    const float a = clamp01(r - d) * (0.12f + 0.1f * smoothstep(r * 0.7f, r, d));
+                    cc.add(xx, yy, RGB{1.0f, 0.75f, 0.35f} * a);
+                }
+        }
+    }
+    tonemap(c);
+    return c;
+}
+
+// A bolt: midpoint displacement between two points, with branches that split
+// off and fade.
+void bolt(std::vector<std::pair<std::vector<gfx::Point>, float>>& out, gfx::Point a, gfx::Point b, float roughness,
+          int depth, float strength, Rng& rng)
+{
+    std::vector<gfx::Point> pts = {a, b};
+    for (int level = 0; level < 8; ++level) {
+        std::vector<gfx::Point> next;
+        for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            const gfx::Point p = pts[i], q = pts[i + 1];
+            const float len = float(std::hypot(q.x - p.x, q.y - p.y));
+            const float off = rng.normal() * roughness * len;
+            const float nx = float(-(q.y - p.y)) / std::max(len, 1e-3f), ny = float(q.x - p.x) / std::max(len, 1e-3f);
+            next.push_back(p);
+            next.push_back({(p.x + q.x) / 2 + nx * off, (p.y + q.y) / 2 + ny * off});
+        }
+        next.push_back(pts.back());
+        pts = std::move(next);
+    }
+    out.push_back({pts, strength});
+    if (depth <= 0)
+        return;
+    const int branches = 2 + rng.below(3);
+    for (int i = 0; i < branches; ++i) {
+        const size_t at = size_t(rng.range(0.1f, 0.75f) * float(pts.size()));
+        const gfx::Point s = pts[at];
+        const float dirx = float(b.x - a.x), diry = float(b.y - a.y);
+        const float len = std::hypot(dirx, diry) * rng.range(0.15f, 0.4f);
+        const float ang = std::atan2(diry, dirx) + rng.range(-0.9f, 0.9f);
+        bolt(out, s, {s.x + len * std::cos(ang), s.y + len * std::sin(ang)}, roughness, depth - 1, strength * 0.45f, rng);
+    }
+}
+
+Canvas lightning(uint32_t seed, int bolts)
+{
+    Canvas c(kW, kH);
+    Rng rng(seed);
+    Noise cloud{seed};
+    // The sky lit from within the clouds at the top.
+    c.paint([&](int x, int y) {
+        const float v = float(y) / kH;
+        const float glow = std::max(0.0f, cloud.fbm(float(x) / 220, float(y) / 120, 5) + 0.2f) * (1 - smoothstep(0, 0.45f, v));
+        return RGB{0.35f, 0.38f, 0.6f} * (glow * 0.5f);
+    });
+    for (int b = 0; b < bolts; ++b) {
+        std::vector<std::pair<std::vector<gfx::Point>, float>> segments;
+        const float sx = kW * (bolts == 1 ? rng.range(0.35f, 0.65f) : (float(b) + 0.5f) / float(bolts) + rng.range(-0.1f, 0.1f));
+        bolt(segments, {sx, -10}, {sx + rng.range(-200, 200), kH * rng.range(0.75f, 1.0f)}, 0.22f, 3, 1.0f, rng);
+        Field core(kW, kH), faint(kW, kH);
+        for (const auto& [pts, strength] : segments) {
+            gfx::Path p;
+            p.moveTo(pts[0]);
+            for (size_t i = 1; i < pts.size(); ++i)
+                p.lineTo(pts[i]);
+            const Field f = strokeCoverage(kW, kH, p, strength > 0.9f ? 3.0f : 1.3f);
+            for (size_t i = 0; i < f.values().size(); ++i) {
+                core.values()[i] = std::max(core.values()[i], f.values()[i] * strength);
+            }
+        }
+        addGlowing(c, core, RGB{0.95f, 0.95f, 1.0f}, {}, 1.6f);
+        addGlowing(c, core, RGB{0.55f, 0.6f, 1.0f}, {{3, 1.4f}, {12, 1.2f}, {40, 1.6f}}, 0);
+        (void)faint;
+    }
+    tonemap(c);
+    return c;
+}
+
+// A frost feather: a main needle with side needles at 60 degrees, recursively.
+void frostFeather(gfx::Path& p, gfx::Point a, float angle, float len, int depth, Rng& rng)
+{
+    const int steps = 6;
+    gfx::Point cur = a;
+    for (int s = 0; s < steps; ++s) {
+        const float l = len / steps;
+        angle += rng.range(-0.08f, 0.08f);
+        const gfx::Point nxt{cur.x + l * std::cos(angle), cur.y + l * std::sin(angle)};
+        p.moveTo(cur);
+        p.lineTo(nxt);
+        if (depth > 0 && s > 0) {
+            const float sideLen = len * rng.range(0.25f, 0.45f) * (1 - float(s) / steps * 0.6f);
+            frostFeather(p, cur, angle + kPi / 3 + rng.range(-0.1f, 0.1f), sideLen, depth - 1, rng);
+            frostFeather(p, cur, angle - kPi / 3 + rng.range(-0.1f, 0.1f), sideLen, depth - 1, rng);
+        }
+        cur = nxt;
+    }
+}
+
+// Frost creeping in from the edges: a haze, and crystal feathers growing inwards.
+Canvas frostScreen(uint32_t seed)
+{
+    Canvas c(kW, kH);
+    Noise n{seed};
+    c.paint([&](int x, int y) {
+        const float e = float(std::min(std::min(x, kW - 1 - x), std::min(y, kH - 1 - y)));
+        const float edge = 1 - smoothstep(0, 260, e + 90 * n.fbm(float(x) / 150, float(y) / 150, 4));
+        const float crystals = n.ridged(float(x) / 60, float(y) / 60, 5, 0.6f);
+        const float v = edge * (0.35f + 0.5f * crystals * crystals);
+        return RGB{0.82f, 0.9f, 1.0f} * v;
+    });
+    Rng rng(seed);
+    gfx::Path p;
+    for (int i = 0; i < 46; ++i) {
+        // Seeds along the border, growing roughly inwards.
+        const int side = rng.below(4);
+        float x, y, ang;
+        if (side == 0) x = rng.range(0, kW), y = 0, ang = kPi / 2;
+        else if (side == 1) x = rng.range(0, kW), y = kH, ang = -kPi / 2;
+        else if (side == 2) x = 0, y = rng.range(0, kH), ang = 0;
+        else x = kW, y = rng.range(0, kH), ang = kPi;
+        frostFeather(p, {x, y}, ang + rng.range(-0.7f, 0.7f), rng.range(90, 260), 2, rng);
+    }
+    const Field core = strokeCoverage(kW, kH, p, 1.2f);
+    addGlowing(c, core, RGB{0.85f, 0.93f, 1.0f}, {{2, 0.8f}, {8, 0.5f}}, 0.9f);
+    tonemap(c);
+    return c;
+}
+
+// Soap bubbles: thin iridescent rims, a bright window highlight, nearly clear middles.
+Canvas bubbles(uint32_t seed)
+{
+    Canvas c(kW, kH);
+    Rng rng(seed);
+    for (int i = 0; i < 36; ++i) {
+        const float cx = rng.range(0, kW), cy = rng.range(0, kH);
+        const float r = 12 + std::pow(rng.uniform(), 2.0f) * 110;
+        const float hue0 = rng.uniform();
+        for (int y = std::max(0, int(cy - r - 4)); y < std::min(kH, int(cy + r + 4)); ++y)
+            for (int x = std::max(0, int(cx - r - 4)); x < std::min(kW, int(cx + r + 4)); ++x) {
+                const float dx = float(x) - cx, dy = float(y) - cy;
+                const float d = std::hypot(dx, dy) / r;
+                if (d > 1.05f)
+                    continue;
+                const float rim = std::exp(-std::pow((1 - d) * r / (1.2f + r * 0.06f), 2.0f));
+                const float film = 0.10f * smoothstep(0.3f, 1.0f, d);
+                const float ang = std::atan2(dy, dx);
+                const RGB irid = hsv(hue0 + ang / (2 * kPi) + d * 0.6f, 0.55f, 1);
+                const float hx = dx / r + 0.38f, hy = dy / r + 0.42f;
+                const float spec = std::exp(-(hx * hx * 2.5f + hy * hy) / 0.018f);
+                c.add(x, y, irid * (rim * 0.8f + film) + RGB::grey(spec * 0.9f));
+            }
+    }
+    tonemap(c);
+    return c;
+}
+
+// Stardust: a sweeping arc of glitter, dense at its head, thinning along the tail.
+Canvas stardust(uint32_t seed)
+{
+    Canvas c(kW, kH);
+    Rng rng(seed);
+    for (int i = 0; i < 2600; ++i) {
+        const float t = std::pow(rng.uniform(), 0.7f);  // 0 tail .. 1 head
+        const float cx = kW * (0.05f + 0.85f * t);
+        const float cy = kH * (0.85f - 0.55f * std::sin(t * 2.2f));
+        const float spread = 6 + 70 * (1 - t);
+        const float x = cx + rng.normal() * spread, y = cy + rng.normal() * spread;
+        const RGB col = hsv(rng.range(0.1f, 0.16f) + (rng.uniform() < 0.3f ? 0.45f : 0), rng.range(0.1f, 0.6f), 1);
+        addGlow(c, x, y, rng.range(0.6f, 1.8f), col * (0.4f + 0.8f * t) * rng.range(0.4f, 1.0f));
+    }
+    for (int i = 0; i < 14; ++i) {
+        const float t = rng.range(0.5f, 1.0f);
+        starPoint(c, kW * (0.05f + 0.85f * t) + rng.normal() * 20, kH * (0.85f - 0.55f * std::sin(t * 2.2f)) + rng.normal() * 20,
+                  rng.range(1.5f, 4.5f), RGB{1.0f, 0.93f, 0.75f}, 0.3f, 4);
+    }
+    tonemap(c);
+    return c;
+}
+
+// A steamy window: white fog with clear trails where drops ran down.
+Canvas steamyWindow(uint32_t seed, int drips)
+{
+    Field fog(kW, kH);
+    Noise n{seed};
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            fog.at(x, y) = clamp01(0.55f + 0.25f * n.fbm(float(x) / 250, float(y) / 250, 5) + 0.08f * float(y) / kH);
+    Rng rng(seed);
+    Field clear(kW, kH);
+    for (int i = 0; i < drips; ++i) {
+        float x = rng.range(0, kW);
+        const float y0 = rng.range(-50, kH * 0.7f);
+        const float len = rng.range(80, kH);
+        const float w = rng.range(2.5f, 7.0f);
+        for (float y = y0; y < std::min(float(kH), y0 + len); y += 1) {
+            x += rng.range(-0.35f, 0.35f);
+            for (int dx = int(-w - 1); dx <= int(w + 1); ++dx) {
+                const float a = clamp01(w - std::fabs(float(dx)) + 0.5f);
+                clear.maxWith(int(x) + dx, int(y), a);
+            }
+        }
+        // The drop at the end of the trail, a bead of water.
+        const float ey = std::min(float(kH - 1), y0 + len);
+        for (int dy = -int(w * 1.6f); dy <= int(w * 1.6f); ++dy)
+            for (int dx = -int(w * 1.6f); dx <= int(w * 1.6f); ++dx)
+                if (std::hypot(float(dx), float(dy)) < w * 1.4f)
+                    clear.maxWith(int(x) + dx, int(ey) + dy, 1);
+    }
+    // Scattered small beads of condensation.
+    for (int i = 0; i < 1400; ++i) {
+        const float x = rng.range(0, kW), y = rng.range(0, kH), r = rng.range(0.8f, 3.0f);
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                if (std::hypot(float(dx), float(dy)) < r)
+                    clear.maxWith(int(x) + dx, int(y) + dy, 0.6f);
+    }
+    Field edge = clear;
+    edge.blur(1.5f);
+    Canvas c(kW, kH);
+    c.paint([&](int x, int y) {
+        const float f = fog.at(x, y) * (1 - clear.at(x, y));
+        // The edge of a cleared trail keeps a brighter rim of water.
+        const float rim = std::max(0.0f, edge.at(x, y) - clear.at(x, y)) * 1.5f;
+        const float v = clamp01(f * 0.78f + rim * 0.5f);
+        return RGB{v * 0.97f, v * 0.99f, v};
+    });
+    return c;
+}
+
+// ---- glowing drawings ----
+
+// Builds paths with y down in a box; helpers for the drawings below.
+gfx::Path ellipse(float cx, float cy, float rx, float ry)
+{
+    return gfx::Path::ellipse(gfx::Rect(cx - rx, cy - ry, 2 * rx, 2 * ry));
+}
+
+void addPath(gfx::Path& to, const gfx::Path& p) { to.addPath(p); }
+
+Canvas glowDrawing(const gfx::Path& fills, const gfx::Path& lines, float lineWidth, RGB fillCol, RGB lineCol, float blurAll)
+{
+    Canvas c(kW, kH);
+    Field f = pathCoverage(kW, kH, fills);
+    f.blur(3);
+    addGlowing(c, f, fillCol, {{25, 0.5f}}, 0.55f);
+    const Field l = strokeCoverage(kW, kH, lines, lineWidth);
+    addGlowing(c, l, lineCol, {{3, 0.9f}, {14, 0.8f}, {45, 0.6f}}, 0.9f);
+    if (blurAll > 0)
+        c.blur(blurAll);
+    tonemap(c);
+    return c;
+}
+
+Canvas teddyBear(uint32_t seed)
+{
+    gfx::Path body, lines;
+    const float cx = kW * 0.76f, cy = kH * 0.62f, s = 1.0f;
+    // Head, ears, muzzle, body, arms, legs.
+    auto both = [&](const gfx::Path& p) {
+        addPath(body, p);
+        addPath(lines, p);
+    };
+    both(ellipse(cx, cy - 150 * s, 95 * s, 85 * s));
+    both(ellipse(cx - 78 * s, cy - 225 * s, 34 * s, 34 * s));
+    both(ellipse(cx + 78 * s, cy - 225 * s, 34 * s, 34 * s));
+    both(ellipse(cx, cy + 40 * s, 110 * s, 125 * s));
+    both(ellipse(cx - 115 * s, cy - 10 * s, 38 * s, 70 * s));
+    both(ellipse(cx + 115 * s, cy - 10 * s, 38 * s, 70 * s));
+    both(ellipse(cx - 70 * s, cy + 150 * s, 52 * s, 45 * s));
+    both(ellipse(cx + 70 * s, cy + 150 * s, 52 * s, 45 * s));
+    addPath(lines, ellipse(cx, cy - 120 * s, 40 * s, 30 * s));
+    addPath(lines, ellipse(cx - 78 * s, cy - 225 * s, 16 * s, 16 * s));
+    addPath(lines, ellipse(cx + 78 * s, cy - 225 * s, 16 * s, 16 * s));
+    addPath(lines, ellipse(cx - 33 * s, cy - 170 * s, 7 * s, 9 * s));
+    addPath(lines, ellipse(cx + 33 * s, cy - 170 * s, 7 * s, 9 * s));
+    addPath(lines, ellipse(cx, cy - 132 * s, 12 * s, 8 * s));
+    addPath(lines, ellipse(cx, cy + 55 * s, 60 * s, 70 * s));
+    // The heart it holds, and hearts floating up.
+    gfx::Path hearts;
+    hearts.addPath(heartPath(cx, cy + 20 * s, 110 * s, 0));
+    Rng rng(seed);
+    for (int i = 0; i < 9; ++i)
+        hearts.addPath(heartPath(rng.range(kW * 0.08f, kW * 0.6f), rng.range(kH * 0.1f, kH * 0.8f), rng.range(30, 80), rng.range(-0.4f, 0.4f)));
+    Canvas bear = glowDrawing(body, lines, 3, RGB{0.45f, 0.32f, 0.2f}, RGB{1.0f, 0.8f, 0.55f}, 0);
+    Canvas red(kW, kH);
+    Field hf = pathCoverage(kW, kH, hearts);
+    addGlowing(red, hf, RGB{1.0f, 0.2f, 0.35f}, {{6, 0.6f}, {30, 0.5f}}, 0.75f);
+    tonemap(red);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            bear.set(x, y, screen(bear.get(x, y), red.get(x, y)));
+    return bear;
+}
+
+// Four ghostly apparitions: a skull, a ghost, a jack-o'-lantern, eyes in the dark.
+Canvas scaryFace(uint32_t seed, int kind)
+{
+    gfx::Path fill, lines;
+    Rng rng(seed);
+    const float cx = kind % 2 == 0 ? kW * 0.7f : kW * 0.32f, cy = kH * 0.45f;
+    RGB fillCol{0.5f, 0.6f, 0.55f}, lineCol{0.75f, 1.0f, 0.85f};
+    float blurAll = 2;
+    switch (kind) {
+    case 0: {  // skull
+        gfx::Path cranium = ellipse(cx, cy - 40, 170, 165);
+        fill.addPath(cranium);
+        fill.addPath(gfx::Path::roundedRect(gfx::Rect(cx - 95, cy + 60, 190, 120), 40));
+        lines.addPath(cranium);
+        lines.addPath(gfx::Path::roundedRect(gfx::Rect(cx - 95, cy + 60, 190, 120), 40));
+        // Eye sockets, nose and teeth are dark holes: drawn as outlines.
+        lines.addPath(ellipse(cx - 62, cy + 5, 45, 52));
+        lines.addPath(ellipse(cx + 62, cy + 5, 45, 52));
+        gfx::Path nose;
+        nose.moveTo({cx, cy + 55});
+        nose.lineTo({cx - 20, cy + 95});
+        nose.lineTo({cx + 20, cy + 95});
+        nose.closeSubpath();
+        lines.addPath(nose);
+        for (int i = -3; i <= 3; ++i) {
+            lines.moveTo({cx + float(i) * 24, cy + 130});
+            lines.lineTo({cx + float(i) * 24, cy + 175});
+        }
+        lines.moveTo({cx - 90, cy + 130});
+        lines.lineTo({cx + 90, cy + 130});
+        break;
+    }
+    case 1: {  // ghost
+        gfx::Path g;
+        g.moveTo({cx - 150, cy + 230});
+        g.curveTo({cx - 170, cy - 50}, {cx - 150, cy - 250}, {cx, cy - 250});
+        g.curveTo({cx + 150, cy - 250}, {cx + 170, cy - 50}, {cx + 150, cy + 230});
+        for (int i = 0; i < 5; ++i) {
+            const float x0 = cx + 150 - float(i) * 60;
+            g.curveTo({x0 - 10, cy + 180}, {x0 - 50, cy + 180}, {x0 - 60, cy + 230});
+        }
+        g.closeSubpath();
+        fill.addPath(g);
+        lines.addPath(g);
+        lines.addPath(ellipse(cx - 55, cy - 90, 28, 42));
+        lines.addPath(ellipse(cx + 55, cy - 90, 28, 42));
+        lines.addPath(ellipse(cx, cy + 10, 40, 55));
+        fillCol = {0.55f, 0.6f, 0.75f};
+        lineCol = {0.85f, 0.9f, 1.0f};
+        blurAll = 4;
+        break;
+    }
+    case 2: {  // jack-o'-lantern
+        for (int i = -2; i <= 2; ++i) {
+            gfx::Path lobe = ellipse(cx + float(i) * 55, cy, 95 - std::fabs(float(i)) * 10, 170);
+            fill.addPath(lobe);
+            lines.addPath(lobe);
+        }
+        gfx::Path eyes;
+        for (int s = -1; s <= 1; s += 2) {
+            eyes.moveTo({cx + float(s) * 100, cy - 20});
+            eyes.lineTo({cx + float(s) * 40, cy - 20});
+            eyes.lineTo({cx + float(s) * 70, cy - 85});
+            eyes.closeSubpath();
+        }
+        gfx::Path mouth;
+        mouth.moveTo({cx - 150, cy + 40});
+        for (int i = 0; i <= 6; ++i)
+            mouth.lineTo({cx - 150 + float(i) * 50, cy + 40 + (i % 2 ? 30.0f : 0.0f)});
+        mouth.curveTo({cx + 120, cy + 150}, {cx - 120, cy + 150}, {cx - 150, cy + 40});
+        mouth.closeSubpath();
+        // The inside of the pumpkin glows: the cut-outs are filled with light.
+        fill = eyes;
+        fill.addPath(mouth);
+        lines.addPath(eyes);
+        lines.addPath(mouth);
+        fillCol = {1.0f, 0.7f, 0.15f};
+        lineCol = {1.0f, 0.45f, 0.05f};
+        break;
+    }
+    default: {  // eyes in the dark
+        for (int i = 0; i < 5; ++i) {
+            const float ex = rng.range(kW * 0.12f, kW * 0.88f), ey = rng.range(kH * 0.15f, kH * 0.85f);
+            const float s = rng.range(0.5f, 1.3f);
+            for (int k = -1; k <= 1; k += 2) {
+                gfx::Path eye;
+                eye.moveTo({ex + float(k) * 60 * s - 30 * s, ey});
+                eye.curveTo({ex + float(k) * 60 * s - 10 * s, ey - 22 * s}, {ex + float(k) * 60 * s + 20 * s, ey - 18 * s},
+                            {ex + float(k) * 60 * s + 32 * s, ey + float(k) * 4 * s});
+                eye.curveTo({ex + float(k) * 60 * s + 15 * s, ey + 14 * s}, {ex + float(k) * 60 * s - 15 * s, ey + 14 * s},
+                            {ex + float(k) * 60 * s - 30 * s, ey});
+                eye.closeSubpath();
+                fill.addPath(eye);
+                lines.addPath(eye);
+            }
+        }
+        fillCol = {1.0f, 0.25f, 0.05f};
+        lineCol = {1.0f, 0.5f, 0.1f};
+        blurAll = 1;
+        break;
+    }
+    }
+    return glowDrawing(fill, lines, 4, fillCol, lineCol, blurAll);
+}
+
+}  // namespace
+
+void addScreenOverlays(Registry& r)
+{
+    r.single("orv_fire1.jpg", [] { return fire(seed32("orv_fire1"), 0.55f, 70, false); });
+    r.single("orv_fire2.jpg", [] { return fire(seed32("orv_fire2"), 0.85f, 110, true); });
+    r.single("orv_sparkles1.jpg", [] { return sparkles(seed32("orv_sparkles1"), false); });
+    r.single("orv_sparkles2.jpg", [] { return sparkles(seed32("orv_sparkles2"), true); });
+    r.single("orv_lightning1.jpg", [] { return lightning(seed32("orv_lightning1"), 1); });
+    r.single("orv_lightning2.jpg", [] { return lightning(seed32("orv_lightning2"), 3); });
+    r.single("orv_frost3.jpg", [] { return frostScreen(seed32("orv_frost3")); });
+    r.single("orv_bubbles1.jpg", [] { return bubbles(seed32("orv_bubbles1")); });
+    r.single("orv_stardust1.jpg", [] { return stardust(seed32("orv_stardust1")); });
+    r.single("orv_steamy_window1.jpg", [] { return steamyWindow(seed32("orv_steamy_window1"), 25); });
+    r.single("orv_steamy_window2.jpg", [] { return steamyWindow(seed32("orv_steamy_window2"), 60); });
+    r.single("orv_hearts_teddy_bear.jpg", [] { return teddyBear(seed32("orv_hearts_teddy_bear")); });
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "orv_scary_face" + std::to_string(i + 1) + ".jpg";
+        r.single(name, [name, i] { return scaryFace(seed32(name), i); });
+    }
+}
+
+}  // namespace art

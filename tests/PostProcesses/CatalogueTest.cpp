@@ -1,0 +1,323 @@
+#include "CatalogueTestUtil.h"
+
+#include "PostProcess/EngineTestUtil.h"
+#include "PostProcess/PostProcessCatalogue.h"
+#include "PostProcess/PostProcesses/PP_ImageFilter.h"
+#include "PostProcess/PostProcesses/PP_OV_Frame.h"
+#include "PostProcess/PostProcesses/PP_SuperFilter.h"
+
+#include "foundation/Bundle.h"
+#include "foundation/Log.h"
+
+#include "support/TestHome.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using ::testing::IsEmpty;
+
+// Every class of the catalogue is part of the program; until all have
+// landed this names the missing ones.
+TEST(CatalogueTable, EveryClassIsPartOfTheProgram)
+{
+    EXPECT_THAT(PostProcessCatalogue::missingClasses(), IsEmpty());
+}
+
+TEST(CatalogueTable, CategoriesInOrderOfFirstEntryWithTheirCounts)
+{
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Vintage", 12},       {"Cross Processed", 11},   {"Black & White", 4}, {"SFX", 9},
+        {"Sketch", 6},         {"Groovy Lo-Fi", 13},      {"Photo Styles", 9},  {"Glow", 6},
+        {"Grunge", 11},        {"Blur", 6},               {"Art", 14},          {"Color Fantasy", 9},
+        {"Texturize", 8},      {"Symmetry", 3},           {"Distortion", 7},    {"Hue", 7},
+        {"Overlay", 25},       {"Color Temperature", 6},  {"Vignettes", 10},    {"Frames", 14},
+        {"Color Lenses", 20},  {"Hollywood FX", 7},       {"Tintaro", 6},       {"Art Frames", 16},
+        {"Classic Frames", 14},
+    };
+    std::map<std::string, int> counts;
+    for (const PostProcessCatalogueRow& row : PostProcessCatalogue::rows())
+        ++counts[std::string(row.category)];
+    std::vector<std::pair<std::string, int>> actual;
+    for (const std::string& category : PostProcessCatalogue::categories())
+        actual.emplace_back(category, counts[category]);
+    EXPECT_EQ(actual, expected);
+}
+
+TEST(CatalogueTable, TextureAndFrameRows)
+{
+    std::set<int> modes;
+    int textures = 0, frames = 0;
+    for (const PostProcessCatalogueRow& row : PostProcessCatalogue::rows()) {
+        switch (row.form()) {
+        case PostProcessCatalogueForm::Texture:
+            ++textures;
+            modes.insert(row.blendMode);
+            EXPECT_FALSE(row.texture.empty()) << row.name;
+            break;
+        case PostProcessCatalogueForm::Frame:
+            ++frames;
+            EXPECT_GE(row.gallery, 1) << row.name;
+            EXPECT_GE(row.frame, 1) << row.name;
+            break;
+        default:
+            EXPECT_TRUE(row.texture.empty()) << row.name;
+        }
+    }
+    EXPECT_EQ(textures, 78);
+    EXPECT_EQ(frames, 37);
+    EXPECT_EQ(modes, (std::set<int>{1, 2, 4, 5, 11, 12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 28, 29, 30, 31, 35, 36, 39}));
+}
+
+TEST(CatalogueTable, FactoryNamesAClassTheProgramLacks)
+{
+    PostProcessCatalogueRow row{"PP_NoSuchEffect", -1, "Nothing", "Nowhere", {}, 0, 0, 0, {}};
+    const auto made = PostProcessCatalogue::makeEffect(row, nullptr, 0);
+    ASSERT_FALSE(made.ok());
+    EXPECT_EQ(made.error().domain, kPostProcessCatalogueErrorDomain);
+    EXPECT_NE(made.error().localizedDescription().find("PP_NoSuchEffect"), std::string::npos);
+}
+
+class CatalogueTest : public engine_test::EngineTest {
+protected:
+    static const PostProcessCatalogue& catalogue()
+    {
+        static const fnd::Result<PostProcessCatalogue> built = PostProcessCatalogue::build(nullptr);
+        if (!built.ok())
+            ADD_FAILURE() << built.error().localizedDescription();
+        return built.value();
+    }
+
+    // The names of the entries at [first, last].
+    static std::vector<std::string> namesAt(size_t first, size_t last)
+    {
+        std::vector<std::string> out;
+        for (size_t k = first; k <= last; ++k)
+            out.push_back(catalogue()[k]->get_name());
+        return out;
+    }
+};
+
+TEST_F(CatalogueTest, EntryKIsRowKWithIndexK)
+{
+    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    const PostProcessCatalogue& list = catalogue();
+    ASSERT_EQ(list.size(), 253u);
+    std::set<std::string> names;
+    for (size_t k = 0; k < list.size(); ++k) {
+        const PostProcess& effect = *list[k];
+        const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
+        EXPECT_EQ(effect.get_index(), int(k));
+        // The class derives the name and category from its variant (or was
+        // given them); both must be the row's, since they are stored keys.
+        EXPECT_EQ(effect.get_name(), row.name) << "entry " << k;
+        EXPECT_EQ(effect.get_categorie(), row.category) << "entry " << k;
+        EXPECT_TRUE(names.insert(effect.get_name()).second) << "duplicate name " << effect.get_name();
+        EXPECT_EQ(list.effectNamed(row.name).get(), &effect);
+    }
+}
+
+TEST_F(CatalogueTest, NamedEntriesAtTheirPlaces)
+{
+    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    const auto* atlantic = dynamic_cast<const PP_ImageFilter*>(catalogue()[1].get());
+    ASSERT_NE(atlantic, nullptr);
+    EXPECT_EQ(atlantic->get_name(), "Atlantic Beach");
+    EXPECT_EQ(atlantic->blend_mode(), 29);
+    EXPECT_EQ(atlantic->image_name(), "Crosspro-5.jpg");
+
+    const auto* last = dynamic_cast<const PP_OV_Frame*>(catalogue()[252].get());
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->get_name(), "Classic Frame 14");
+    EXPECT_EQ(last->gallery_index(), 1);
+    EXPECT_EQ(last->frame_index(), 14);
+}
+
+TEST_F(CatalogueTest, MultiVariantClassesInTheirCatalogueOrder)
+{
+    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    // class -> (variant, name) in catalogue order, from the rows; the names
+    // come from the built effects, so a class that maps variants to names
+    // differently shows here.
+    std::map<std::string, std::vector<std::pair<int, std::string>>> byClass;
+    for (size_t k = 0; k < catalogue().size(); ++k) {
+        const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
+        if (row.form() == PostProcessCatalogueForm::Variant)
+            byClass[std::string(row.effectClass)].emplace_back(row.variant, catalogue()[k]->get_name());
+    }
+    using V = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(byClass["PP_Blur"], (V{{0, "Blur"}, {2, "Vertical Blur"}, {1, "Horizontal Blur"}}));
+    EXPECT_EQ(byClass["PP_CS"], (V{{0, "Red Stroke"},
+                                   {1, "Green Stroke"},
+                                   {2, "Blue Stroke"},
+                                   {3, "Yellow Stroke"},
+                                   {5, "Cyan Stroke"},
+                                   {4, "Magenta Stroke"}}));
+    std::vector<int> bundle3, bloom, mosaic;
+    for (const auto& [variant, name] : byClass["PP_Effects_Bundle3"])
+        bundle3.push_back(variant);
+    for (const auto& [variant, name] : byClass["PP_Bloom1"])
+        bloom.push_back(variant);
+    for (const auto& [variant, name] : byClass["PP_Mosaic1"])
+        mosaic.push_back(variant);
+    EXPECT_EQ(bundle3, (std::vector<int>{6, 5, 3, 4, 0, 1, 2}));
+    EXPECT_EQ(bloom, (std::vector<int>{3, 4, 0, 1, 2}));
+    EXPECT_EQ(mosaic, (std::vector<int>{0, 2}));
+
+    // The lens filters alternate plain and mono, variant by variant.
+    for (int k = 190; k <= 209; ++k) {
+        const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[size_t(k)];
+        EXPECT_EQ(row.effectClass, (k % 2 == 0) ? "PP_LensFilter" : "PP_LensFilter_Hard") << k;
+        EXPECT_EQ(row.variant, (k - 190) / 2) << k;
+    }
+}
+
+TEST_F(CatalogueTest, IdentifiersAreNotNames)
+{
+    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    EXPECT_EQ(namesAt(185, 189),
+              (std::vector<std::string>{"Lauderdale", "Glendale", "Midway", "Pacific", "Crystal River"}));
+    for (int k = 185; k <= 189; ++k) {
+        EXPECT_EQ(catalogue()[size_t(k)]->identifier(), "Crosspro " + std::to_string(k - 184));
+        EXPECT_EQ(catalogue().effectNamed("Crosspro " + std::to_string(k - 184)), nullptr);
+    }
+    // Without an identifier the name answers.
+    EXPECT_EQ(catalogue()[0]->identifier(), "Aged");
+}
+
+TEST_F(CatalogueTest, AdjustFilterStandsOutsideTheList)
+{
+    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    const auto& adjust = catalogue().superFilter();
+    ASSERT_NE(adjust, nullptr);
+    EXPECT_EQ(adjust->get_name(), "Super Filter");
+    EXPECT_EQ(adjust->get_categorie(), "Super");
+    EXPECT_EQ(adjust->get_index(), 0);
+    EXPECT_EQ(catalogue().effectNamed("Super Filter"), nullptr);
+    EXPECT_EQ(PostProcessCatalogue::rowNamed("Super Filter"), nullptr);
+    for (const auto& effect : catalogue().effects()) {
+        EXPECT_NE(effect.get(), adjust.get());
+        EXPECT_NE(effect->get_categorie(), "Super");
+    }
+}
+
+// Building reads nothing: with an empty bundle not one effect reports a
+// missing texture, overlay or thumbnail.
+TEST_F(CatalogueTest, BuildingLoadsNothing)
+{
+    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    unsetenv("KESTROVA_RESOURCES");
+    fnd::Bundle::main().setResourceRoots({testing_support::makeTempFolder("empty-bundle")});
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    const fnd::LogHook previous = fnd::setLogHook([&](const std::string& line) {
+        std::lock_guard guard(mutex);
+        lines.push_back(line);
+    });
+    const auto built = PostProcessCatalogue::build(nullptr);
+    fnd::setLogHook(previous);
+    fnd::Bundle::main().setResourceRoots({});
+    ASSERT_TRUE(built.ok());
+    EXPECT_EQ(built.value().size(), 253u);
+    EXPECT_THAT(lines, IsEmpty());
+}
+
+// ---- smoke run of every entry ----------------------------------------------
+
+// Each instance runs the entries of one category, full size and preview, on a
+// 64 x 48 and a 188 x 141 picture, with a fixture bundle holding every image
+// the effects load. The preview area is 64 x 48 so that the wider picture
+// gets a preview grid of every second pixel.
+class CatalogueSmokeTest : public CatalogueTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        gPreviewWidth = 64;
+        gPreviewHeight = 48;
+        unsetenv("KESTROVA_RESOURCES");
+        folder_ = testing_support::makeTempFolder("catalogue-bundle");
+        catalogue_test::writeFixtureBundle(folder_);
+        fnd::Bundle::main().setResourceRoots({folder_});
+    }
+    void TearDown() override
+    {
+        fnd::Bundle::main().setResourceRoots({});
+        CatalogueTest::TearDown();
+    }
+
+    std::string folder_;
+};
+
+// The number of pixels of `image` whose alpha is not 255.
+size_t nonOpaquePixels(const gfx::ImageRef& image)
+{
+    const std::vector<uint8_t> px = image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+    size_t n = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+        n += px[i] != 255;
+    return n;
+}
+
+TEST_P(CatalogueSmokeTest, EveryEntryRunsFullAndPreview)
+{
+    // Fresh effects per category, so that one category's state cannot help
+    // another's. A class the program lacks fails here by name.
+    int ran = 0;
+    for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
+        const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
+        if (row.category != GetParam())
+            continue;
+        auto made = PostProcessCatalogue::makeEffect(row, nullptr, int(k));
+        if (!made.ok()) {
+            ADD_FAILURE() << made.error().localizedDescription();
+            continue;
+        }
+        const std::shared_ptr<PostProcess> effect = made.value();
+        ++ran;
+        for (const auto& [w, h] : {std::pair{64, 48}, std::pair{188, 141}}) {
+            const gfx::ImageRef photo = catalogue_test::makeScene(w, h);
+            for (const bool preview : {false, true}) {
+                SCOPED_TRACE(effect->get_name() + (preview ? " preview " : " full ") + std::to_string(w) + "x" +
+                             std::to_string(h));
+                const PostProcessRunOutcome out = PostProcessCatalogue::run(effect, photo, preview);
+                if (out.customPath) {
+                    // The frame class answers with an image or says it has none.
+                    if (!out.image) {
+                        EXPECT_FALSE(out.failure.empty());
+                        continue;
+                    }
+                } else {
+                    ASSERT_TRUE(out.image) << out.failure;
+                    const int step = preview ? g_preview_step_x : 1;
+                    EXPECT_EQ(out.image->pixelWidth(), (w + step - 1) / step);
+                    EXPECT_EQ(out.image->pixelHeight(), (h + step - 1) / step);
+                }
+                ASSERT_TRUE(out.image);
+                EXPECT_EQ(nonOpaquePixels(out.image), 0u);
+            }
+        }
+    }
+    EXPECT_GT(ran, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Categories, CatalogueSmokeTest, ::testing::ValuesIn(PostProcessCatalogue::categories()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name;
+                             for (char c : info.param)
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                             return name;
+                         });
+
+}  // namespace

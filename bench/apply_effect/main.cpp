@@ -1,0 +1,242 @@
+// apply_effect: applies one catalogue entry, by name, to an image file and
+// writes the result, printing the run's wall time.
+//
+//   apply_effect [options] "Effect Name" input.{jpg,png,...} output.{jpg,png}
+//
+// Options:
+//   --preview            run as a preview (the engine's reduced grid of the
+//                        640 x 480 preview area) instead of at full size
+//   --quality-preview N  preview quality 0, 1 or 2 (the options setting; 2)
+//   --param1 V           value of the effect's first parameter
+//   --param2 V           value of the effect's second parameter
+//   --center X,Y         effect centre, 0..1 from the left and from the top
+//   --list               print every entry: index, name, category, parameters
+//
+// The output is JPEG at quality 0.9 unless its name ends in ".png". Only the
+// one entry is made, and nothing is loaded that its effect does not ask for,
+// so that the program starts fast. It runs in a private home of its own
+// (unless $KESTROVA_HOME is set), so no saved parameter values or settings of
+// the user take part.
+
+#include "PostProcess/PostProcessCatalogue.h"
+#include "PostProcess/PostProcessGlobals.h"
+
+#include "foundation/FileManager.h"
+#include "foundation/UserDefaults.h"
+#include "graphics/Image.h"
+#include "graphics/ImageCodec.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+int usage(const char* message = nullptr)
+{
+    if (message)
+        std::fprintf(stderr, "apply_effect: %s\n", message);
+    std::fprintf(stderr,
+                 "usage: apply_effect [--preview] [--quality-preview N] [--param1 V] [--param2 V] [--center X,Y]\n"
+                 "                    \"Effect Name\" input output.{jpg,png}\n"
+                 "       apply_effect --list\n");
+    return 2;
+}
+
+std::optional<float> parseFloat(const char* text)
+{
+    char* end = nullptr;
+    const float v = std::strtof(text, &end);
+    if (end == text || *end != '\0')
+        return std::nullopt;
+    return v;
+}
+
+bool endsWith(std::string_view s, std::string_view tail)
+{
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+std::string describeParameter(PostProcessParameter* p)
+{
+    if (!p)
+        return "-";
+    char text[160];
+    std::snprintf(text, sizeof text, "\"%s\" %g..%g (%g)", p->name().c_str(), p->min_value(), p->max_value(),
+                  p->default_value());
+    return text;
+}
+
+int listEntries()
+{
+    for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
+        const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
+        auto made = PostProcessCatalogue::makeEffect(row, nullptr, int(k));
+        if (!made.ok()) {
+            std::printf("%3zu\t%.*s\t%.*s\t(%s)\n", k, int(row.name.size()), row.name.data(), int(row.category.size()),
+                        row.category.data(), made.error().localizedDescription().c_str());
+            continue;
+        }
+        PostProcess& effect = *made.value();
+        std::printf("%3zu\t%s\t%s\t%s\t%s\n", k, effect.get_name().c_str(), effect.get_categorie().c_str(),
+                    describeParameter(effect.param_1()).c_str(), describeParameter(effect.param_2()).c_str());
+    }
+    return 0;
+}
+
+// A private home for the run, removed at the end.
+struct PrivateHome {
+    std::string path;
+    PrivateHome()
+    {
+        if (std::getenv("KESTROVA_HOME"))
+            return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "apply_effect-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            path = pattern;
+            setenv("KESTROVA_HOME", path.c_str(), 1);
+        }
+    }
+    ~PrivateHome()
+    {
+        if (!path.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Clock::time_point processStart = Clock::now();
+    bool preview = false;
+    int previewQuality = 2;
+    std::optional<float> param1, param2;
+    std::optional<gfx::Point> center;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--list")
+            return listEntries();
+        if (arg == "--preview") {
+            preview = true;
+        } else if (arg == "--quality-preview") {
+            const char* v = next();
+            if (!v || std::string_view(v).find_first_not_of("012") != std::string_view::npos || !v[0])
+                return usage("--quality-preview takes 0, 1 or 2");
+            previewQuality = std::atoi(v);
+        } else if (arg == "--param1" || arg == "--param2") {
+            const char* v = next();
+            const std::optional<float> value = v ? parseFloat(v) : std::nullopt;
+            if (!value)
+                return usage("a parameter takes a number");
+            (arg == "--param1" ? param1 : param2) = value;
+        } else if (arg == "--center") {
+            const char* v = next();
+            const std::string text = v ? v : "";
+            const size_t comma = text.find(',');
+            const auto x = comma == std::string::npos ? std::nullopt : parseFloat(text.substr(0, comma).c_str());
+            const auto y = comma == std::string::npos ? std::nullopt : parseFloat(text.substr(comma + 1).c_str());
+            if (!x || !y)
+                return usage("--center takes X,Y");
+            center = gfx::Point{*x, *y};
+        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+            return usage(("unknown option " + std::string(arg)).c_str());
+        } else {
+            positional.emplace_back(arg);
+        }
+    }
+    if (positional.size() != 3)
+        return usage();
+    const std::string& name = positional[0];
+    const std::string& input = positional[1];
+    const std::string& output = positional[2];
+
+    const PostProcessCatalogueRow* row = PostProcessCatalogue::rowNamed(name);
+    if (!row) {
+        std::fprintf(stderr, "apply_effect: no effect named \"%s\" (see --list)\n", name.c_str());
+        return 1;
+    }
+    const int index = int(row - PostProcessCatalogue::rows().data());
+    auto made = PostProcessCatalogue::makeEffect(*row, nullptr, index);
+    if (!made.ok()) {
+        std::fprintf(stderr, "apply_effect: %s\n", made.error().localizedDescription().c_str());
+        return 1;
+    }
+    const std::shared_ptr<PostProcess> effect = made.value();
+
+    PrivateHome home;
+    fnd::UserDefaults::standard().setInteger(previewQuality, kPostProcessPreviewQualityKey);
+    // Saved values are loaded once, on the first preview entry; after it the
+    // values given here stay.
+    effect->on_preview_entered();
+    if (param1 || param2) {
+        PostProcessParameter* p1 = effect->param_1();
+        PostProcessParameter* p2 = effect->param_2();
+        if ((param1 && !p1) || (param2 && !p2)) {
+            std::fprintf(stderr, "apply_effect: \"%s\" has no %s parameter\n", name.c_str(),
+                         (param1 && !p1) ? "first" : "second");
+            return 1;
+        }
+        if (param1)
+            p1->setValue(*param1);
+        if (param2)
+            p2->setValue(*param2);
+    }
+    if (center) {
+        if (!effect->isCenterSupported())
+            std::fprintf(stderr, "apply_effect: note: \"%s\" does not use the effect centre\n", name.c_str());
+        effect->setEffectCenter(*center);
+    }
+
+    const Clock::time_point decodeStart = Clock::now();
+    auto decoded = gfx::decodeImageFile(input);
+    if (!decoded.ok()) {
+        std::fprintf(stderr, "apply_effect: %s: %s\n", input.c_str(), decoded.error().localizedDescription().c_str());
+        return 1;
+    }
+    // The engine works on the picture as stored; turn it upright first as
+    // the main screen does with every photo it loads.
+    const gfx::ImageRef source = gfx::Image::make(decoded.value().bitmap, 1, decoded.value().orientation);
+    const gfx::ImageRef upright =
+        source->orientation() == gfx::Orientation::Up ? source : gfx::Image::make(source->uprightBitmap());
+    const double decodeMs = msSince(decodeStart);
+
+    const Clock::time_point runStart = Clock::now();
+    const PostProcessRunOutcome outcome = PostProcessCatalogue::run(effect, upright, preview);
+    const double runMs = msSince(runStart);
+    if (!outcome.image) {
+        std::fprintf(stderr, "apply_effect: \"%s\" made no result: %s\n", name.c_str(), outcome.failure.c_str());
+        return 1;
+    }
+
+    const Clock::time_point encodeStart = Clock::now();
+    const bool png = endsWith(output, ".png") || endsWith(output, ".PNG");
+    const auto written = gfx::writeImageFile(output, *outcome.image->bitmap(),
+                                             png ? gfx::ImageType::PNG : gfx::ImageType::JPEG, 0.9f);
+    if (!written.ok()) {
+        std::fprintf(stderr, "apply_effect: %s: %s\n", output.c_str(), written.error().localizedDescription().c_str());
+        return 1;
+    }
+    const double encodeMs = msSince(encodeStart);
+
+    std::printf("%s: %s %dx%d -> %dx%d\n", name.c_str(), preview ? "preview" : "full", upright->pixelWidth(),
+                upright->pixelHeight(), outcome.image->pixelWidth(), outcome.image->pixelHeight());
+    std::printf("run %.2f ms (decode %.2f ms, encode %.2f ms, whole process %.2f ms)\n", runMs, decodeMs, encodeMs,
+                msSince(processStart));
+    return 0;
+}

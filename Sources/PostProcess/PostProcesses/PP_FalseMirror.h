@@ -1,0 +1,53 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// Wavy-mirror and rippled-glass distortions: every pixel reads the photo at
+// a position displaced along sine and cosine waves, with bilinear
+// interpolation. Variants 0..3 "False Mirror 1" .. "False Mirror 4",
+// 4 "Rippled Glass 1", 5 "Rippled Glass 2", 6 "Rippled Glass Dotted";
+// 7 "Fish Eye" has a name only and shows the photo as it is.
+//
+// Amplitudes and wave lengths are fixed per run from the image width, so a
+// preview and a full-size run show the same pattern. Displaced positions
+// that leave the image are mirrored back at the border once and then
+// clamped into it, so very narrow or flat images (whose displacement can
+// exceed their size) and one-pixel images are read safely.
+class PP_FalseMirror : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override;
+    std::string get_categorie() const override { return "Distortion"; }
+
+    // "Distortion", by variant; none for "Fish Eye" and unknown variants.
+    PostProcessParameter* param_1() override;
+    // "Frequency" for variants 0, 2, 4, 5 and 6; none otherwise.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The run's wave amplitude and wave-length divisor, in pixels.
+    float amplitude() const { return m_float_param1; }
+    float divisor() const { return m_float_param2; }
+
+    // A displaced coordinate brought into 0..size - 1: negated when below 0,
+    // then 2 size - v - 1 when at or past size, then clamped.
+    static float mirror_coordinate(float v, int size);
+
+private:
+    // The run's amplitude A and divisor P, set by prepare_for_process; for
+    // "False Mirror 2" P is the integer width div 30 (at least 1).
+    float m_float_param1 = 0;
+    float m_float_param2 = 1;
+};
+
+// The colour of the current image at (fx, fy), interpolated between the four
+// pixels around it; the last column and row interpolate from the two before
+// them (so the factor reaches 1 there), and an image one pixel wide or high
+// reads its one column or row. The caller keeps 0 <= fx < width and
+// 0 <= fy < height.
+RGBTriple get_pixel_bilinear(float fx, float fy);

@@ -1,0 +1,124 @@
+#include "PostProcess/PostProcesses/PP_RadialBlur.h"
+
+#include "PostProcess/Additional/VariableBlur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr float kByte = 0.003921569f;
+
+// The whole part of v in an int, saturated; NaN gives `otherwise`.
+int wholePart(double v, int otherwise)
+{
+    if (!(v == v))
+        return otherwise;
+    if (v <= -1.0e9)
+        return -1000000000;
+    if (v >= 1.0e9)
+        return 1000000000;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+PP_RadialBlur::~PP_RadialBlur() = default;
+
+std::string PP_RadialBlur::get_name() const
+{
+    switch (m_type) {
+    case 0:
+        return "Radial Blur";
+    case 1:
+        return "Tilt-Shift";
+    case 2:
+        return "Upper Tilt-Shift";
+    case 3:
+        return "Lower Tilt-Shift";
+    default:
+        return "AAAProblem!";
+    }
+}
+
+PostProcessParameter* PP_RadialBlur::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.0f, 0.5f, m_type == 0 ? 0.45f : 0.32f);
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_RadialBlur::param_2()
+{
+    if (!m_param_2)
+        m_param_2 = std::make_unique<PostProcessParameter>("Range", 0.005f, 0.5f, 0.04f);
+    return m_param_2.get();
+}
+
+int PP_RadialBlur::max_blur_radius(int width, int height, float inverted_amount)
+{
+    const float b = static_cast<float>(0.25 * double(std::min(width, height)));
+    const double D = inverted_amount < 0.02f ? 0.99999998 : 50.0 * double(inverted_amount);
+    return std::max(1, wholePart(double(b) / D, 1));
+}
+
+int PP_RadialBlur::focus_distance(int width, int height, float range)
+{
+    return wholePart(double(static_cast<float>(std::max(width, height)) * range), 0);
+}
+
+void PP_RadialBlur::prepare_for_process()
+{
+    const float a = param_1()->get_inverted_value();
+    m_radius = param_2()->get_inverted_value();
+    mp_tex.reset();
+    if (!gp_data || m_width <= 0 || m_height <= 0)
+        return;
+    mp_tex = tex_create_empty(m_width, m_height, 4);
+    if (!mp_tex)
+        return;
+    const int W = m_width, H = m_height;
+    const int M = max_blur_radius(W, H, a);
+    const int F = focus_distance(W, H, param_2()->value());
+    const gfx::Point centre = newEffectCenter();
+    const int cx = wholePart(centre.x, 0);
+    const int cy = wholePart(centre.y, 0);
+    uint8_t* dst = mp_tex->data.get();
+    switch (m_type) {
+    case 0:
+        blur_radial_argb(gp_data, dst, W, H, g_bypr, W * 4, cx, cy, M, F);
+        break;
+    case 1:
+        blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, cy, M, F);
+        break;
+    case 2:
+        blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, 0, M, F);
+        break;
+    case 3:
+        blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, H, M, F);
+        break;
+    default:
+        // No blur for an unknown variant: the photo as it is, never the
+        // texture's unwritten bytes.
+        std::memcpy(dst, gp_data, PostProcessBufferSize(W, H));
+        break;
+    }
+}
+
+RGBTriple PP_RadialBlur::process_pixel(int x, int y, int /*pass*/)
+{
+    const uint8_t* p = nullptr;
+    if (mp_tex && x >= 0 && y >= 0 && x < mp_tex->width && y < mp_tex->height)
+        p = mp_tex->pixel(x, y);
+    // Without a texture (it could not be allocated) the photo stays as it is.
+    else if (!mp_tex && gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height)
+        p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    if (!p)
+        return {};
+    return {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+}
+
+void PP_RadialBlur::process_ended() { tex_free(mp_tex); }

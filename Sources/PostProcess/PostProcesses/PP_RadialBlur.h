@@ -1,0 +1,49 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+#include "PostProcess/Additional/Texture.h"
+
+#include <string>
+
+// The photo blurred everywhere except in a sharp zone: around the effect
+// centre ("Radial Blur", variant 0) or along a horizontal band, the miniature
+// look ("Tilt-Shift" through the centre's row, variant 1; "Upper Tilt-Shift"
+// along the top edge, 2; "Lower Tilt-Shift" along the bottom edge, 3). The
+// blur radius grows with the distance from the sharp zone up to a maximum.
+// The whole blur is made once per run into a texture; each pixel reads it.
+class PP_RadialBlur : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+    ~PP_RadialBlur() override;
+
+    std::string get_name() const override;
+    std::string get_categorie() const override { return "Blur"; }
+    bool isCenterSupported() const override { return m_type == 0 || m_type == 1; }
+
+    // "Amount" 0..0.5; default 0.45 for "Radial Blur", else 0.32.
+    PostProcessParameter* param_1() override;
+    // "Range" 0.005..0.5, default 0.04: the sharp zone's reach as a share of
+    // the longer side.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_ended() override;
+
+    // The largest blur radius M for a width x height image with the Amount's
+    // inverted value a (0.5 - Amount): a quarter of the shorter side divided
+    // by 50 a (by about 1 when a is below 0.02), truncated, at least 1.
+    static int max_blur_radius(int width, int height, float inverted_amount);
+    // The focus distance F: the whole part of the longer side times Range.
+    static int focus_distance(int width, int height, float range);
+
+    // The blurred image of the running run; null outside a run.
+    const Texture* texture() const { return mp_tex.get(); }
+
+private:
+    // The inverted Range of the last run; nothing reads it.
+    float m_radius = 0;
+    // The run's blurred image (A, R, G, B), made by prepare_for_process and
+    // freed by process_ended, also after a cancel.
+    TextureRef mp_tex;
+};

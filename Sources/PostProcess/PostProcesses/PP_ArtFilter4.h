@@ -1,0 +1,29 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Posterize": each channel is cut down to Amount + 1 even levels
+// (0, 1/n, ..., 1), truncating toward the level below.
+class PP_ArtFilter4 : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Posterize"; }
+    std::string get_categorie() const override { return "Art"; }
+
+    // "Amount" 2..8, default 5: the number of steps above black.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The level count a run uses for an Amount: its whole part, at least 1.
+    // An Amount below 1 (a preset or saved value from outside the slider's
+    // range) would divide by zero; one level is the coarsest meaningful step.
+    static int levelsForAmount(float amount);
+
+private:
+    int m_amount = 5;  // the run's level count, set by prepare_for_process
+};

@@ -1,0 +1,82 @@
+#include "PostProcess/PostProcesses/PP_ArtNoise.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+// The current image's pixel, bytes read as floats; black outside the image.
+RGBTriple readPixel(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
+}
+
+// A parameter's whole part, with NaN and values beyond int kept out of the conversion.
+int wholePart(float v)
+{
+    if (!(v > -1.0e6f))
+        return v != v ? 0 : -1000000;
+    if (v >= 1.0e6f)
+        return 1000000;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+PostProcessParameter* PP_ArtNoise::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 1.0f, 40.0f, 10.0f);
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_ArtNoise::param_2()
+{
+    if (!m_param_2)
+        m_param_2 = std::make_unique<PostProcessParameter>("Gamma Dispersion", 0.0f, 0.6f, 0.2f);
+    return m_param_2.get();
+}
+
+int PP_ArtNoise::radiusFor(int amount, int w, int h)
+{
+    const int side = std::min(w, h);
+    const float r = static_cast<float>(amount) / 500.0f * static_cast<float>(side);
+    const int limit = std::max(std::max(w, h), 0);
+    if (!(r > 0.0f))
+        return 0;
+    if (r >= static_cast<float>(limit))
+        return limit;
+    return static_cast<int>(r);
+}
+
+void PP_ArtNoise::prepare_for_process()
+{
+    m_noise_radius = wholePart(param_1()->value());
+    m_gamma_range = param_2()->value();
+    m_radius_px = radiusFor(m_noise_radius, m_width, m_height);
+}
+
+RGBTriple PP_ArtNoise::process_pixel(int x, int y, int /*pass*/)
+{
+    const int r = m_radius_px;
+    const long span = 2L * r + 1;
+    const int dx = static_cast<int>(random() % span);
+    const int dy = static_cast<int>(random() % span);
+    int sx = x + dx - r;
+    int sy = y + dy - r;
+    // Each axis falls back on the pixel's own coordinate by itself.
+    if (sx < 0 || sx >= g_width)
+        sx = x;
+    if (sy < 0 || sy >= g_height)
+        sy = y;
+    const RGBTriple c = readPixel(sx, sy);
+    const float g = m_gamma_range;
+    const float u = static_cast<float>(random() % 5001) / 5000.0f;
+    const float f = 1.0f - g + u * (2.0f * g);
+    return {f * c.r, f * c.g, f * c.b};
+}

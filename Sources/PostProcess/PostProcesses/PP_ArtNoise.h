@@ -1,0 +1,36 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Noise": every pixel takes the colour of a randomly displaced neighbour
+// and a random brightness factor. Draws three numbers per pixel from the C
+// library's random(), so its result differs from run to run.
+class PP_ArtNoise : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Noise"; }
+    std::string get_categorie() const override { return "SFX"; }
+
+    // "Amount" 1..40, default 10: the displacement, in 1/500 of the image's smaller side.
+    PostProcessParameter* param_1() override;
+    // "Gamma Dispersion" 0..0.6, default 0.2: the brightness factor lies in 1 - g .. 1 + g.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The displacement radius in pixels for an Amount on a w x h image: the
+    // whole part of amount / 500 x min(w, h), never negative and never beyond
+    // the image (a negative radius would make the random draw divide by zero
+    // or less; a larger one only falls back on the pixel itself).
+    static int radiusFor(int amount, int w, int h);
+
+private:
+    // Copied once per run by prepare_for_process; read-only in the pixel loop.
+    int m_noise_radius = 10;
+    float m_gamma_range = 0.2f;
+    int m_radius_px = 0;
+};

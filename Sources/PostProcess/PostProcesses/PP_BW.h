@@ -1,0 +1,29 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Black and White": a hard black-and-white look: each channel gets a strong
+// contrast, the mean of the three is overbrightened.
+class PP_BW : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Black and White"; }
+    std::string get_categorie() const override { return "Black & White"; }
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    // "Contrast" 0.5..5, default 4.
+    PostProcessParameter* param_1() override;
+    // "Brightness" 1..5, default 3.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+private:
+    // Copied once per run.
+    float m_contrast = 4.0f;
+    float m_overbright = 3.0f;
+};

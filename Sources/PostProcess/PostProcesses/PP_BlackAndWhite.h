@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Grayscale": the grey 0.33 R + 0.59 G + 0.11 B with a contrast around mid grey.
+class PP_BlackAndWhite : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Grayscale"; }
+    std::string get_categorie() const override { return "Black & White"; }
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    // "Contrast" 0.4..2, default 1.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+private:
+    float m_contrast = 1.0f;  // copied once per run
+};

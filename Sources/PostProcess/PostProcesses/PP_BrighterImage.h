@@ -1,0 +1,23 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Brightness" (not in the catalogue): every channel times the Brightness value.
+class PP_BrighterImage : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Brightness"; }
+    std::string get_categorie() const override { return "Hidden"; }
+
+    // "Brightness" 0.1..3, default 1.4.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+private:
+    float m_brightness = 1.4f;  // copied once per run
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Burnt Colors": contrast 3a, then saturation 4a, both from the one Amount a.
+class PP_BurntColors : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Burnt Colors"; }
+    std::string get_categorie() const override { return "Color Fantasy"; }
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    // "Amount" 0.3..1.5, default 1.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+private:
+    float m_scale = 1.0f;  // copied once per run
+};

@@ -1,0 +1,61 @@
+#include "PostProcess/PostProcesses/PP_Hue.h"
+
+#include "PostProcess/ColorKernels.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The current image's pixel, bytes read as floats; black outside the image.
+RGBTriple readPixel(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
+}
+
+struct HueVariant {
+    const char* name;
+    float offset;
+};
+
+constexpr HueVariant kVariants[] = {
+    {"Hue Blue", 0.6f},   {"Hue Green", 0.3f},   {"Hue Pink", 0.9f},  {"Hue Turquoise", 0.5f},
+    {"Hue Purple", 0.75f}, {"Hue Yellow", 0.15f}, {"Hue Red", -0.05f},
+};
+constexpr int kVariantCount = int(sizeof(kVariants) / sizeof(kVariants[0]));
+
+}  // namespace
+
+std::string PP_Hue::get_name() const
+{
+    return (m_type >= 0 && m_type < kVariantCount) ? kVariants[m_type].name : "none";
+}
+
+float PP_Hue::hueOffset(int type) { return (type >= 0 && type < kVariantCount) ? kVariants[type].offset : 0.0f; }
+
+PostProcessParameter* PP_Hue::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.1f, 2.0f, 1.0f);
+    return m_param_1.get();
+}
+
+void PP_Hue::prepare_for_process() { m_amount = param_1()->value(); }
+
+RGBTriple PP_Hue::process_pixel(int x, int y, int /*pass*/)
+{
+    const RGBTriple c = readPixel(x, y);
+    HSLValue hsl = RGBToHSL(c.r, c.g, c.b);
+    float h = hsl.h + hueOffset(m_type);
+    // Only a hue below -1 or above 1 is folded here; a hue between -1 and 0
+    // stays negative and the conversion back takes it modulo one turn.
+    if (h < -1.0f)
+        h += 1.0f;
+    else if (h > 1.0f)
+        h -= 1.0f;
+    const RGBTriple s = HSLToRGB(h, hsl.s, hsl.l);
+    return {c.r + (s.r - c.r) * m_amount, c.g + (s.g - c.g) * m_amount, c.b + (s.b - c.b) * m_amount};
+}

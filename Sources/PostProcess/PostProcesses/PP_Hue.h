@@ -1,0 +1,31 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// Seven hue shifts ("Hue Blue" ... "Hue Red"), one per variant: the pixel's
+// hue is turned by a fixed offset and the result mixed with the original by
+// Amount (1 the shifted colour, below 1 a mix, above 1 beyond it).
+class PP_Hue : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    // Variants 0..6: "Hue Blue", "Hue Green", "Hue Pink", "Hue Turquoise",
+    // "Hue Purple", "Hue Yellow", "Hue Red"; any other "none".
+    std::string get_name() const override;
+    std::string get_categorie() const override { return "Hue"; }
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    // "Amount" 0.1..2, default 1.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The hue offset of a variant (a full turn is 1); 0 for unknown variants.
+    static float hueOffset(int type);
+
+private:
+    float m_amount = 1.0f;  // copied once per run
+};

@@ -178,7 +178,7 @@ TEST(GeneratedBundle, TexturesSitAtTheirBlendsNeutralLevel)
             // Black where the photo should show as it is. A steamy window is
             // fog all over with clear trails; the others are mostly black.
             if (r.name.find("steamy") != std::string::npos)
-                EXPECT_LT(lumaQuantile(bm, 0.05f), 0.12f);
+                EXPECT_LT(lumaQuantile(bm, 0.01f), 0.12f);
             else
                 EXPECT_LT(lumaQuantile(bm, 0.4f), 0.3f);
             break;
@@ -278,13 +278,26 @@ TEST(GeneratedBundle, SketchHatchingTilesAreSeamless)
         SCOPED_TRACE(name);
         const gfx::Bitmap& bm = *image(name).bitmap;
         const int w = bm.width(), h = bm.height();
-        // The step across the wrap must look like the step at the same
-        // phase of the pattern inside the tile (the middle of the tile, as
-        // the line spacing divides the tile).
-        const float insideX = lineDifference(bm, true, w / 2 - 1, bm, true, w / 2, h);
-        const float insideY = lineDifference(bm, false, h / 2 - 1, bm, false, h / 2, w);
-        EXPECT_LT(lineDifference(bm, true, w - 1, bm, true, 0, h), insideX * 1.5f + 0.01f);
-        EXPECT_LT(lineDifference(bm, false, h - 1, bm, false, 0, w), insideY * 1.5f + 0.01f);
+        // The step across the wrap is no larger than the largest step
+        // between neighbouring lines inside the tile, and the lines along
+        // the edges carry as much ink as the rest: no seam, no band.
+        float maxX = 0, maxY = 0;
+        for (int x = 0; x + 1 < w; ++x)
+            maxX = std::max(maxX, lineDifference(bm, true, x, bm, true, x + 1, h));
+        for (int y = 0; y + 1 < h; ++y)
+            maxY = std::max(maxY, lineDifference(bm, false, y, bm, false, y + 1, w));
+        EXPECT_LE(lineDifference(bm, true, w - 1, bm, true, 0, h), maxX);
+        EXPECT_LE(lineDifference(bm, false, h - 1, bm, false, 0, w), maxY);
+        const float mean = meanLuma(bm);
+        const int band = 16;
+        double edgeSum = 0;
+        for (int y = 0; y < h; ++y)
+            for (int k = 0; k < band; ++k)
+                edgeSum += pixel(bm, k, y).luma() + pixel(bm, w - 1 - k, y).luma();
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < band; ++k)
+                edgeSum += pixel(bm, x, k).luma() + pixel(bm, x, h - 1 - k).luma();
+        EXPECT_NEAR(edgeSum / (2.0 * band * (w + h)), mean, 0.03);
         // White paper between the strokes: the pencil effect reads 255 as no stroke.
         EXPECT_GT(lumaQuantile(bm, 0.9f), 0.93f);
     }

@@ -3,6 +3,7 @@
 // uses), so that the art can be judged where it matters.
 //
 // Usage: contact_sheet <bundle-folder> <output-folder> [photo.jpg|png]
+//        contact_sheet --png <image> <out.png>   (one file as PNG, to look closer)
 // Without a photo one of the system's wallpapers is used when present, else a
 // made-up scene.
 
@@ -185,8 +186,18 @@ Picture madeUpPhoto()
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::string(argv[1]) == "--png") {
+        // A single resource as a PNG, for a closer look at one file.
+        auto d = gfx::decodeImageFile(argv[2]);
+        if (!d) {
+            std::fprintf(stderr, "contact_sheet: %s: %s\n", argv[2], d.error().localizedDescription().c_str());
+            return 1;
+        }
+        return gfx::writeImageFile(argv[3], *d->bitmap, gfx::ImageType::PNG) ? 0 : 1;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: contact_sheet <bundle-folder> <output-folder> [photo]\n");
+        std::fprintf(stderr, "usage: contact_sheet <bundle-folder> <output-folder> [photo]\n"
+                             "       contact_sheet --png <image> <out.png>\n");
         return 2;
     }
     const std::string bundleDir = argv[1], outDir = argv[2];

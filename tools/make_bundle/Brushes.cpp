@@ -15,8 +15,8 @@ struct BrushShape {
     float angle;      // of the stroke's axis, radians
     float length;     // of the stroke, pixels
     float width;      // full width at its widest, pixels
-    float taperStart; // 0 = blunt start, 1 = pointed
-    float taperEnd;
+    float bend;       // sideways curve of the stroke, in half-widths
+    float taper;      // how much narrower the stroke ends than it starts (0..1)
     float bristles;   // how strongly the bristles streak the paint
 };
 
@@ -34,24 +34,28 @@ Canvas brush(uint32_t seed, const BrushShape& s)
                     const float px = float(x) + (float(i) + 0.5f) / ss - kW / 2.0f;
                     const float py = float(y) + (float(j) + 0.5f) / ss - kH / 2.0f;
                     const float along = (px * ca + py * sa) / s.length + 0.5f;   // 0..1 along the stroke
-                    const float across = (-px * sa + py * ca) / (s.width / 2);  // -1..1 across
-                    if (along < -0.1f || along > 1.1f)
+                    float across = (-px * sa + py * ca) / (s.width / 2);        // -1..1 across
+                    if (along < -0.05f || along > 1.1f)
                         continue;
-                    // Width profile: tapers at each end, a ragged outline.
-                    const float start = std::pow(smoothstep(0.0f, 0.25f, along), 0.5f + s.taperStart);
-                    const float end = std::pow(smoothstep(1.0f, 0.7f, along), 0.5f + s.taperEnd);
-                    float half = start * end + 0.12f * ragged.gradient(along * 6, across * 2);
-                    half = std::max(half, 0.0f);
-                    const float edge = smoothstep(half, half - 0.25f, std::fabs(across));
-                    // Bristles: streaks constant along the stroke, thinner paint
-                    // towards the end where the brush runs dry.
-                    const float b = bristle.fbm(along * 1.5f, across * 9, 3);
-                    const float dryness = smoothstep(0.45f, 1.0f, along) * 0.6f;
-                    const float gap = smoothstep(0.1f - dryness, 0.5f - dryness, b * s.bristles + 0.3f * dry.gradient(along * 3, across * 20));
-                    paint += edge * (1 - gap * 0.9f);
+                    across -= s.bend * (along - 0.5f) * (along - 0.5f) * 4 - s.bend * 0.5f;
+                    // Width: a rounded start where the loaded brush touched
+                    // down, narrowing towards the lift-off, a ragged outline.
+                    const float capT = clamp01(along / 0.12f);
+                    const float cap = std::sqrt(std::max(0.0f, 1 - (1 - capT) * (1 - capT)));
+                    const float narrowing = 1 - s.taper * smoothstep(0.35f, 1.05f, along);
+                    const float half = std::max(0.0f, cap * narrowing + 0.07f * ragged.gradient(along * 9, across * 1.5f));
+                    const float edge = smoothstep(half + 0.02f, half - 0.18f, std::fabs(across));
+                    // The brush runs dry: past the middle the bristles leave
+                    // streaks, and the stroke ends in separate hairs.
+                    const float hairs = bristle.fbm(along * 0.8f, across * 7, 3) * s.bristles;
+                    const float dryness = smoothstep(0.45f, 1.05f, along);
+                    const float gap = smoothstep(0.25f - 0.5f * dryness, 0.45f - 0.5f * dryness,
+                                                 hairs + 0.25f * dry.gradient(along * 4, across * 18));
+                    const float endFade = smoothstep(1.08f, 0.9f + 0.15f * hairs, along);
+                    paint += edge * (1 - gap) * endFade;
                 }
             paint /= float(ss * ss);
-            c.set(x, y, RGB::grey(clamp01(1 - paint * 1.08f)));
+            c.set(x, y, RGB::grey(clamp01(1 - paint * 1.1f)));
         }
     return c;
 }
@@ -61,10 +65,10 @@ Canvas brush(uint32_t seed, const BrushShape& s)
 void addBrushes(Registry& r)
 {
     const BrushShape shapes[4] = {
-        {0.0f, 92, 34, 0.3f, 0.8f, 0.7f},     // a broad, straight flat stroke
-        {-0.28f, 88, 32, 0.8f, 1.0f, 0.8f},   // a rising, tapered stroke
-        {0.22f, 84, 40, 0.1f, 0.5f, 1.1f},    // a falling, dry and streaky stroke
-        {0.05f, 60, 44, 0.2f, 0.2f, 0.5f},    // a short round dab
+        {0.0f, 88, 36, 0.0f, 0.25f, 0.8f},    // a broad, straight flat stroke
+        {-0.3f, 86, 30, 0.35f, 0.5f, 0.9f},   // a rising, curved stroke
+        {0.25f, 84, 38, -0.3f, 0.35f, 1.2f},  // a falling, dry and streaky stroke
+        {0.05f, 56, 44, 0.15f, 0.15f, 0.6f},  // a short, loaded dab
     };
     for (int i = 0; i < 4; ++i) {
         const std::string name = "brushStroke" + std::to_string(i + 1) + ".png";

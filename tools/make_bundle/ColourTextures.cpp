@@ -65,10 +65,10 @@ Canvas palette(uint32_t seed, bool swirl)
         const float fx = float(x) / kW, fy = float(y) / kH;
         float hue = swirl ? 0.7f * n.warped(fx * 2.2f, fy * 2.2f, 4, 1.6f) + fx * 0.8f : fx * 0.9f + 0.25f * fy;
         hue += 0.08f * n.gradient(fx * 3, fy * 3);
-        const RGB col = hsv(hue, 0.55f, 0.72f);
+        const RGB col = hsv(hue, 0.8f, 0.8f);
         // Keep the lightness near 0.5 whatever the hue.
         const float l = col.luma();
-        return col * (0.5f / std::max(l, 0.05f)) * 0.5f + RGB::grey(0.25f);
+        return col * (0.5f / std::max(l, 0.05f)) * 0.8f + RGB::grey(0.1f);
     });
     return c;
 }
@@ -86,7 +86,7 @@ Canvas colourExplosion(uint32_t seed)
         const float rays = 0.5f + 0.5f * n.fbm(a * 4, 0.5f + d * 0.3f, 4);
         const RGB col = hsv(a / (2 * kPi) + 0.2f * n.gradient(a * 2, d * 3), 0.8f, 1.0f);
         const float strength = clamp01(rays * 1.6f - 0.3f) * (0.35f + 0.65f * smoothstep(0.45f, 0.05f, d));
-        const RGB v = mix(RGB::grey(0.5f), col, 0.55f * strength);
+        const RGB v = mix(RGB::grey(0.5f), col * 0.85f, 0.8f * strength);
         const float core = std::exp(-d * d / 0.004f);
         return mix(v, RGB{1.0f, 0.95f, 0.85f}, 0.6f * core);
     });

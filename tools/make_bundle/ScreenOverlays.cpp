@@ -52,29 +52,36 @@ RGB fireColour(float t)
     return mix(stops[i], stops[i + 1], k - float(i));
 }
 
-// Flames rising from the bottom edge: noise advected upwards, turbulence
-// growing with height, tongues narrowing as they rise.
-Canvas fire(uint32_t seed, float height, float tongueScale, bool embers)
+// Flames rising from the bottom edge: fractal noise stretched upwards and
+// bent sideways by a slower noise, cut by a heat gradient that thins out with
+// height, so that tongues of flame lick up out of a solid base.
+Canvas fire(uint32_t seed, float height, float scale, bool embers)
 {
     Canvas c(kW, kH);
-    Noise n{seed}, w{seed + 1}, h{seed + 2};
+    Noise n{seed}, bend{seed + 1}, reach{seed + 2}, flicker{seed + 3};
     c.paint([&](int x, int y) {
-        const float fx = float(x), v = float(kH - 1 - y) / kH;  // 0 at the bottom
-        const float localH = height * (0.75f + 0.45f * h.fbm(fx / 260, 0.3f, 3));
-        // Sideways licking grows with height.
-        const float warp = 40 * v * w.fbm(fx / 160, v * 3.5f, 3);
-        const float sx = (fx + warp) / tongueScale;
-        const float sy = float(y) / (tongueScale * 1.9f);
-        const float tongues = n.ridged(sx, sy, 5, 0.55f);
-        const float body = 1 - v / localH;
-        const float heat = body * 1.15f + (tongues - 0.55f) * 1.3f * (0.4f + v / localH);
-        return fireColour(heat * 1.05f);
+        const float fx = float(x), fy = float(y);
+        const float up = float(kH - 1 - y) / kH;  // 0 at the bottom
+        // How high the fire reaches varies slowly along the bottom.
+        const float localH = height * (0.8f + 0.35f * reach.fbm(fx / 300, 0.5f, 3));
+        const float v = up / localH;
+        const float sway = 55 * up * bend.fbm(fx / 260, fy / 200, 3);
+        const float noise = n.fbm((fx + sway) / scale, fy / (scale * 1.8f), 5, 0.55f);
+        const float detail = flicker.fbm(fx / (scale * 0.35f), fy / (scale * 0.6f), 3);
+        float heat = 1.25f * (1 - v) + (0.85f + 0.4f * v) * noise + 0.15f * detail - 0.1f;
+        heat = clamp01(heat);
+        // The base burns yellow-orange, only its hottest knots white.
+        heat = std::pow(heat, 1.35f) * 0.92f;
+        return fireColour(heat);
     });
     if (embers) {
         Rng rng(seed);
-        for (int i = 0; i < 160; ++i) {
-            const float x = rng.range(0, kW), y = kH * (1 - rng.range(0.15f, 0.95f) * rng.range(0.4f, 1.0f));
-            addGlow(c, x, y, rng.range(0.8f, 2.2f), RGB{1.0f, 0.6f, 0.15f} * rng.range(0.5f, 1.0f));
+        for (int i = 0; i < 220; ++i) {
+            const float x = rng.range(0, kW);
+            const float y = kH * (1 - height * rng.range(0.5f, 1.25f));
+            const RGB col = RGB{1.0f, rng.range(0.45f, 0.75f), 0.12f} * rng.range(0.5f, 1.0f);
+            addGlow(c, x, y, rng.range(0.7f, 1.6f), col * 1.5f);
+            addGlow(c, x, y, 5, col * 0.08f);
         }
     }
     return c;
@@ -307,52 +314,77 @@ Canvas stardust(uint32_t seed)
     return c;
 }
 
-// A steamy window: white fog with clear trails where drops ran down.
-Canvas steamyWindow(uint32_t seed, int drips)
+// A steamy window: soft white fog, beads of condensation, clear trails where
+// drops ran down, and for the second a patch wiped clear by a hand.
+Canvas steamyWindow(uint32_t seed, int drips, bool wiped)
 {
     Field fog(kW, kH);
-    Noise n{seed};
+    Noise n{seed}, fine{seed + 1};
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            fog.at(x, y) = clamp01(0.55f + 0.25f * n.fbm(float(x) / 250, float(y) / 250, 5) + 0.08f * float(y) / kH);
+        for (int x = 0; x < kW; ++x) {
+            const float fx = float(x), fy = float(y);
+            // Thicker towards the bottom, where the steam settles.
+            fog.at(x, y) = clamp01(0.42f + 0.16f * n.fbm(fx / 260, fy / 260, 5) + 0.12f * fy / kH +
+                                   0.04f * fine.fbm(fx / 6, fy / 6, 2));
+        }
     Rng rng(seed);
     Field clear(kW, kH);
+    if (wiped) {
+        // A hand's sweep: an arc band across the middle, its edges streaky.
+        const float cx = kW * 0.5f, cy = kH * 1.15f, r0 = kH * 0.62f, r1 = kH * 0.95f;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const float r = std::hypot(float(x) - cx, float(y) - cy);
+                const float a = std::atan2(float(y) - cy, float(x) - cx);
+                const float streak = 8 * fine.gradient(r / 3, 0.5f);
+                const float band = smoothstep(r0, r0 + 25, r + streak) * (1 - smoothstep(r1 - 25, r1, r + streak));
+                const float ends = smoothstep(-2.75f, -2.45f, a) * (1 - smoothstep(-0.7f, -0.4f, a));
+                clear.maxWith(x, y, band * ends * 0.92f);
+            }
+    }
     for (int i = 0; i < drips; ++i) {
         float x = rng.range(0, kW);
-        const float y0 = rng.range(-50, kH * 0.7f);
-        const float len = rng.range(80, kH);
-        const float w = rng.range(2.5f, 7.0f);
-        for (float y = y0; y < std::min(float(kH), y0 + len); y += 1) {
-            x += rng.range(-0.35f, 0.35f);
-            for (int dx = int(-w - 1); dx <= int(w + 1); ++dx) {
-                const float a = clamp01(w - std::fabs(float(dx)) + 0.5f);
-                clear.maxWith(int(x) + dx, int(y), a);
-            }
+        const float y0 = rng.range(-50, kH * 0.75f);
+        const float len = rng.range(60, kH * 0.9f);
+        const float w = rng.range(1.8f, 4.5f);
+        float wob = 0;
+        const float yEnd = std::min(float(kH), y0 + len);
+        for (float y = std::max(0.0f, y0); y < yEnd; y += 1) {
+            // Drops wander a little and hesitate, the trail thinning as the drop shrinks.
+            wob += rng.range(-0.25f, 0.25f);
+            wob *= 0.96f;
+            x += wob * 0.3f;
+            const float ww = w * (0.75f + 0.25f * (y - y0) / len);
+            for (int dx = int(-ww - 2); dx <= int(ww + 2); ++dx)
+                clear.maxWith(int(x) + dx, int(y), clamp01(ww - std::fabs(float(dx)) + 0.5f));
         }
-        // The drop at the end of the trail, a bead of water.
-        const float ey = std::min(float(kH - 1), y0 + len);
-        for (int dy = -int(w * 1.6f); dy <= int(w * 1.6f); ++dy)
-            for (int dx = -int(w * 1.6f); dx <= int(w * 1.6f); ++dx)
-                if (std::hypot(float(dx), float(dy)) < w * 1.4f)
-                    clear.maxWith(int(x) + dx, int(ey) + dy, 1);
+        // The drop itself at the end of its trail.
+        const float r = w * 1.6f;
+        for (int dy = -int(r + 2); dy <= int(r + 2); ++dy)
+            for (int dx = -int(r + 2); dx <= int(r + 2); ++dx)
+                clear.maxWith(int(x) + dx, int(yEnd) + dy, clamp01(r - std::hypot(float(dx), float(dy) * 0.85f) + 0.5f));
     }
-    // Scattered small beads of condensation.
-    for (int i = 0; i < 1400; ++i) {
-        const float x = rng.range(0, kW), y = rng.range(0, kH), r = rng.range(0.8f, 3.0f);
-        for (int dy = -3; dy <= 3; ++dy)
-            for (int dx = -3; dx <= 3; ++dx)
-                if (std::hypot(float(dx), float(dy)) < r)
-                    clear.maxWith(int(x) + dx, int(y) + dy, 0.6f);
+    // Beads of condensation: small clearer dots with a bright rim.
+    Field beads(kW, kH);
+    for (int i = 0; i < 2200; ++i) {
+        const float bx = rng.range(0, kW), by = rng.range(0, kH), r = 0.8f + 2.6f * std::pow(rng.uniform(), 2.0f);
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx) {
+                const float d = std::hypot(float(dx), float(dy));
+                beads.maxWith(int(bx) + dx, int(by) + dy, clamp01(r - d + 0.5f));
+            }
     }
-    Field edge = clear;
-    edge.blur(1.5f);
+    clear.blur(1.2f);
+    Field rim = clear;
+    rim.blur(2.5f);
     Canvas c(kW, kH);
     c.paint([&](int x, int y) {
-        const float f = fog.at(x, y) * (1 - clear.at(x, y));
-        // The edge of a cleared trail keeps a brighter rim of water.
-        const float rim = std::max(0.0f, edge.at(x, y) - clear.at(x, y)) * 1.5f;
-        const float v = clamp01(f * 0.78f + rim * 0.5f);
-        return RGB{v * 0.97f, v * 0.99f, v};
+        const float cl = clear.at(x, y), b = beads.at(x, y);
+        float v = fog.at(x, y) * (1 - cl) * (1 - 0.45f * b);
+        // Water gathers at the edge of a cleared trail: a brighter rim.
+        v += 0.35f * std::max(0.0f, rim.at(x, y) - cl) + 0.12f * b * (1 - cl);
+        v = clamp01(v);
+        return RGB{v * 0.96f, v * 0.98f, v};
     });
     return c;
 }
@@ -531,8 +563,8 @@ Canvas scaryFace(uint32_t seed, int kind)
 
 void addScreenOverlays(Registry& r)
 {
-    r.single("orv_fire1.jpg", [] { return fire(seed32("orv_fire1"), 0.55f, 70, false); });
-    r.single("orv_fire2.jpg", [] { return fire(seed32("orv_fire2"), 0.85f, 110, true); });
+    r.single("orv_fire1.jpg", [] { return fire(seed32("orv_fire1"), 0.45f, 90, false); });
+    r.single("orv_fire2.jpg", [] { return fire(seed32("orv_fire2"), 0.7f, 130, true); });
     r.single("orv_sparkles1.jpg", [] { return sparkles(seed32("orv_sparkles1"), false); });
     r.single("orv_sparkles2.jpg", [] { return sparkles(seed32("orv_sparkles2"), true); });
     r.single("orv_lightning1.jpg", [] { return lightning(seed32("orv_lightning1"), 1); });
@@ -540,8 +572,8 @@ void addScreenOverlays(Registry& r)
     r.single("orv_frost3.jpg", [] { return frostScreen(seed32("orv_frost3")); });
     r.single("orv_bubbles1.jpg", [] { return bubbles(seed32("orv_bubbles1")); });
     r.single("orv_stardust1.jpg", [] { return stardust(seed32("orv_stardust1")); });
-    r.single("orv_steamy_window1.jpg", [] { return steamyWindow(seed32("orv_steamy_window1"), 25); });
-    r.single("orv_steamy_window2.jpg", [] { return steamyWindow(seed32("orv_steamy_window2"), 60); });
+    r.single("orv_steamy_window1.jpg", [] { return steamyWindow(seed32("orv_steamy_window1"), 18, false); });
+    r.single("orv_steamy_window2.jpg", [] { return steamyWindow(seed32("orv_steamy_window2"), 10, true); });
     r.single("orv_hearts_teddy_bear.jpg", [] { return teddyBear(seed32("orv_hearts_teddy_bear")); });
     for (int i = 0; i < 4; ++i) {
         const std::string name = "orv_scary_face" + std::to_string(i + 1) + ".jpg";

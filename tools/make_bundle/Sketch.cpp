@@ -11,55 +11,91 @@ namespace {
 
 constexpr int kTile = 512;
 
-// One family of parallel pencil lines across a seamless tile. The lines run
-// at angle dirX:dirY (each -1, 0 or 1, so that the pattern wraps), spaced so
-// that the spacing divides the tile, each with its own pressure and gaps.
+// One layer of pencil hatching: strokes laid along parallel lattice lines of
+// the tile seen as a torus (a line leaving one side re-enters at the other),
+// so that every layer, and the tile, repeats without a seam.
 struct Hatch {
-    int dirX, dirY;     // (1, 0) horizontal lines, (0, 1) vertical, (1, 1) and (1, -1) diagonals
-    int spacing;        // divides kTile
-    float darkness;     // 0..1 how dark a line gets at full pressure
-    float width;        // pixels
-    float breaks;       // 0 solid lines .. 1 mostly broken
+    int dirX, dirY;       // (1, 0) horizontal strokes, (0, 1) vertical, (1, 1) and (1, -1) diagonal
+    int spacing;          // between lines, pixels; divides kTile
+    float darkness;       // ink of a stroke at full pressure, 0..1
+    float width;          // of a stroke at its middle, pixels
+    float minLen, maxLen; // stroke lengths along the line, pixels
 };
 
-float hatchValue(const Hatch& h, int x, int y, uint32_t seed)
+// Darkens the ink field along one tapered stroke from a to b, wrapping.
+void drawStroke(Field& ink, float ax, float ay, float bx, float by, float width, float pressure)
 {
-    // Distance along the line normal, in pixels; for diagonals the lattice
-    // index x+y wraps with the tile because the spacing divides kTile.
+    const float minX = std::min(ax, bx) - width - 1, maxX = std::max(ax, bx) + width + 1;
+    const float minY = std::min(ay, by) - width - 1, maxY = std::max(ay, by) + width + 1;
+    const float len = std::hypot(bx - ax, by - ay);
+    for (int iy = int(std::floor(minY)); iy <= int(std::ceil(maxY)); ++iy)
+        for (int ix = int(std::floor(minX)); ix <= int(std::ceil(maxX)); ++ix) {
+            const float px = float(ix) + 0.5f, py = float(iy) + 0.5f;
+            const float vx = bx - ax, vy = by - ay;
+            const float t = clamp01(((px - ax) * vx + (py - ay) * vy) / std::max(len * len, 1e-6f));
+            const float d = std::hypot(px - (ax + t * vx), py - (ay + t * vy));
+            // Pressed in the middle, lifted at both ends.
+            const float swell = std::max(0.0f, std::sin(kPi * t));
+            const float w = width * (0.35f + 0.65f * std::sqrt(swell));
+            const float cover = clamp01(w / 2 - d + 0.5f);
+            if (cover <= 0)
+                continue;
+            const float a = cover * pressure * (0.45f + 0.55f * swell);
+            int x = ix % kTile, y = iy % kTile;
+            x += x < 0 ? kTile : 0;
+            y += y < 0 ? kTile : 0;
+            float& v = ink.at(x, y);
+            v = 1 - (1 - v) * (1 - a);
+        }
+}
+
+void hatchLayer(Field& ink, const Hatch& h, Rng& rng)
+{
     const bool diagonal = h.dirX != 0 && h.dirY != 0;
-    const int s = h.dirX == 0 ? x : (h.dirY == 0 ? y : (h.dirY > 0 ? (x - y + kTile) : (x + y)));
-    const float scale = diagonal ? 0.7071f : 1.0f;
-    const int lines = kTile / h.spacing;
-    // The line's own wobble: periodic noise over the tile.
-    Noise wob{seed, 8, 8};
-    const float jitter = 1.2f * wob.gradient(float(x) / 64, float(y) / 64);
-    const float pos = float(s) + jitter;
-    const int k = int(std::floor(pos / float(h.spacing) + 0.5f));
-    const float d = std::fabs(pos - float(k) * float(h.spacing)) * scale;
-    const int line = ((k % lines) + lines) % lines;
-    const float pressure = 0.6f + 0.4f * hash01(line, 0, seed);
-    // Gaps: periodic noise along the line decides where the pencil lifted.
-    Noise gaps{seed + 7, 16, 16};
-    const float g = gaps.gradient(float(x) / 32 + float(line) * 0.37f, float(y) / 32 + float(line) * 0.61f);
-    const float present = smoothstep(h.breaks - 0.6f, h.breaks - 0.3f, g + 0.3f);
-    const float core = 1 - smoothstep(h.width * 0.5f - 0.5f, h.width * 0.5f + 0.7f, d);
-    return core * pressure * present * h.darkness;
+    // Along a line the parameter runs once round the torus: kTile steps of
+    // (dirX, dirY) for every direction used here.
+    const float stepLen = diagonal ? 1.41421356f : 1.0f;
+    for (int line = 0; line < kTile / h.spacing; ++line) {
+        const float c = float(line * h.spacing);
+        float pos = rng.range(0, h.maxLen / stepLen);
+        const float end = pos + float(kTile);
+        while (pos < end) {
+            const float len = rng.range(h.minLen, h.maxLen) / stepLen;
+            const float drift = rng.range(-0.22f, 0.22f) * float(h.spacing);  // the hand's unevenness
+            const float tilt = rng.range(-0.035f, 0.035f) * len;
+            const float pressure = h.darkness * rng.range(0.65f, 1.0f);
+            // Start and end of the stroke on the lattice line, with drift and tilt across it.
+            auto point = [&](float t, float across) {
+                if (!diagonal)
+                    return h.dirX != 0 ? std::pair{t, c + across} : std::pair{c + across, t};
+                // Lines x - y = c (dirY = 1) or x + y = c (dirY = -1), across in pixels.
+                const float ny = across * 0.7071f;
+                return h.dirY > 0 ? std::pair{t + ny, t - c - ny} : std::pair{t + ny, c - t + ny};
+            };
+            const auto [ax, ay] = point(pos, drift - tilt);
+            const auto [bx, by] = point(std::min(pos + len, end), drift + tilt);
+            drawStroke(ink, ax, ay, bx, by, h.width * rng.range(0.85f, 1.15f), pressure);
+            pos += len + rng.range(0.5f, 0.35f * h.maxLen) / stepLen;
+        }
+    }
 }
 
 Canvas hatchTile(uint32_t seed, std::vector<Hatch> hatches, RGB tint)
 {
+    Field ink(kTile, kTile);
+    Rng rng(seed);
+    for (const Hatch& h : hatches)
+        hatchLayer(ink, h, rng);
     Canvas c(kTile, kTile);
-    Noise grain{seed + 99, 128, 128};
+    Noise grain{seed + 99, 128, 128}, tone{seed + 5, 4, 4};
     c.paint([&](int x, int y) {
-        float ink = 0;
-        for (size_t i = 0; i < hatches.size(); ++i)
-            ink = 1 - (1 - ink) * (1 - hatchValue(hatches[i], x, y, seed + uint32_t(i) * 31u));
-        // Graphite catches the paper's tooth: the grain breaks the strokes up.
+        // Graphite catches only the paper's tooth: a fine grain breaks the
+        // strokes up, and the hand presses a little harder in places.
         const float tooth = 0.5f + 0.5f * grain.gradient(float(x) / 4, float(y) / 4);
-        ink *= 0.75f + 0.25f * tooth;
-        const float paper = 1.0f - 0.012f * tooth;
-        const RGB strokeCol = RGB{1, 1, 1} - tint * ink;
-        return strokeCol * paper;
+        const float hand = 1 + 0.15f * tone.gradient(float(x) / 128, float(y) / 128);
+        const float v = clamp01(ink.at(x, y) * (0.55f + 0.45f * tooth) * hand);
+        const float paper = 1.0f - 0.015f * tooth;
+        return (RGB{1, 1, 1} - tint * v) * paper;
     });
     return c;
 }
@@ -98,29 +134,20 @@ Canvas blackPaper(uint32_t seed)
 
 void addSketch(Registry& r)
 {
-    const RGB graphite{0.62f, 0.62f, 0.60f};
+    const RGB graphite{0.78f, 0.78f, 0.76f};
     // Dark tones: dense cross-hatching; mid tones: one oblique direction;
     // highlights: sparse, light vertical strokes.
-    r.single("Scpaper-crs_2x.jpg", [graphite] {
-        return hatchTile(uint32_t(seedFor("Scpaper-crs")), {{1, 1, 8, 1.0f, 2.2f, 0.1f}, {1, -1, 8, 1.0f, 2.2f, 0.1f}, {1, 0, 16, 0.7f, 1.6f, 0.4f}}, graphite);
-    });
-    r.single("Scpaper-obl_2x.jpg", [graphite] {
-        return hatchTile(uint32_t(seedFor("Scpaper-obl")), {{1, 1, 8, 0.85f, 1.8f, 0.3f}}, graphite);
-    });
-    r.single("Scpaper-vert2_2x.jpg", [graphite] {
-        return hatchTile(uint32_t(seedFor("Scpaper-vert2")), {{0, 1, 16, 0.45f, 1.4f, 0.6f}}, graphite);
-    });
-    // The coloured-pencil set: the same strokes with a slight tint.
-    const RGB tinted{0.60f, 0.64f, 0.70f};
-    r.single("Scpaper-crs1_2x.jpg", [tinted] {
-        return hatchTile(uint32_t(seedFor("Scpaper-crs1")), {{1, 1, 8, 1.0f, 2.4f, 0.1f}, {1, -1, 8, 1.0f, 2.4f, 0.1f}}, tinted);
-    });
-    r.single("Scpaper-obl1_2x.jpg", [tinted] {
-        return hatchTile(uint32_t(seedFor("Scpaper-obl1")), {{1, -1, 8, 0.9f, 2.0f, 0.3f}}, tinted);
-    });
-    r.single("Scpaper-vert21_2x.jpg", [tinted] {
-        return hatchTile(uint32_t(seedFor("Scpaper-vert21")), {{0, 1, 16, 0.5f, 1.6f, 0.55f}}, tinted);
-    });
+    const std::vector<Hatch> cross = {{1, 1, 8, 0.9f, 2.6f, 50, 140}, {1, -1, 8, 0.85f, 2.4f, 50, 140}, {1, 0, 16, 0.5f, 2.0f, 40, 110}};
+    const std::vector<Hatch> oblique = {{1, -1, 8, 0.8f, 2.4f, 60, 160}};
+    const std::vector<Hatch> vertical = {{0, 1, 16, 0.55f, 2.0f, 40, 120}};
+    r.single("Scpaper-crs_2x.jpg", [=] { return hatchTile(uint32_t(seedFor("Scpaper-crs")), cross, graphite); });
+    r.single("Scpaper-obl_2x.jpg", [=] { return hatchTile(uint32_t(seedFor("Scpaper-obl")), oblique, graphite); });
+    r.single("Scpaper-vert2_2x.jpg", [=] { return hatchTile(uint32_t(seedFor("Scpaper-vert2")), vertical, graphite); });
+    // The coloured-pencil set: the same kinds of strokes, slightly tinted.
+    const RGB tinted{0.74f, 0.77f, 0.84f};
+    r.single("Scpaper-crs1_2x.jpg", [=] { return hatchTile(uint32_t(seedFor("Scpaper-crs1")), cross, tinted); });
+    r.single("Scpaper-obl1_2x.jpg", [=] { return hatchTile(uint32_t(seedFor("Scpaper-obl1")), oblique, tinted); });
+    r.single("Scpaper-vert21_2x.jpg", [=] { return hatchTile(uint32_t(seedFor("Scpaper-vert21")), vertical, tinted); });
     r.single("gradient.png", [] { return toneCurve(); });
     r.single("Scetch_black.jpg", [] { return blackPaper(uint32_t(seedFor("Scetch_black"))); });
     r.single("orv_old_paper.jpg", [] { return oldPaper(uint32_t(seedFor("orv_old_paper"))); });

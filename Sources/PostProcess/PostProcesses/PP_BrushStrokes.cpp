@@ -1,0 +1,131 @@
+#include "PostProcess/PostProcesses/PP_BrushStrokes.h"
+
+#include "PostProcess/Additional/BrushStrokePainter.h"
+#include "PostProcess/ColorKernels.h"
+
+#include "Additional/ImageEditable.h"
+
+#include "foundation/Log.h"
+#include "graphics/Image.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr float kByte = 0.003921569f;
+
+RGBTriple contrast(const RGBTriple& v, float k)
+{
+    return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
+}
+
+}  // namespace
+
+PP_BrushStrokes::PP_BrushStrokes(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}
+
+PP_BrushStrokes::~PP_BrushStrokes() = default;
+
+std::string PP_BrushStrokes::get_name() const
+{
+    switch (m_type) {
+    case 0: return "Brush Strokes";
+    case 1: return "Brush Strokes Vivid";
+    default: return "None";
+    }
+}
+
+std::string PP_BrushStrokes::get_categorie() const
+{
+    return m_type == 0 || m_type == 1 ? "Art" : "None";
+}
+
+PostProcessParameter* PP_BrushStrokes::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Scale", 1.0f, 2.5f, 1.5f);
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_BrushStrokes::param_2()
+{
+    if (m_type != 0)
+        return nullptr;
+    if (!m_param_2)
+        m_param_2 = std::make_unique<PostProcessParameter>("Contrast", 0.5f, 3.0f, 1.0f);
+    return m_param_2.get();
+}
+
+float PP_BrushStrokes::brushScale(int w, int h, float scale)
+{
+    const float s = float(w < h ? w : h) * 0.7f / 640.0f * scale;
+    return s < 1.0f ? 1.0f : s;  // a NaN scale stays NaN and the painter refuses it
+}
+
+void PP_BrushStrokes::prepare_for_process()
+{
+    m_tmp_buf.reset();
+    m_painted = false;
+    m_scale = 0;
+    m_contrast = m_type == 0 ? param_2()->value() : 1.0f;
+    if (!gp_data || g_width <= 0 || g_height <= 0)
+        return;
+
+    const size_t bytes = PostProcessBufferSize(g_width, g_height);
+    m_tmp_buf.reset(new (std::nothrow) uint8_t[bytes]);
+    if (!m_tmp_buf) {
+        fnd::log("Brush Strokes: no memory for the painting");
+        return;
+    }
+
+    // The brushes live only while the painter runs.
+    std::unique_ptr<ImageEditable> brushes[4];
+    image_t list[4];
+    bool complete = true;
+    for (int i = 0; i < 4; ++i) {
+        if (gfx::ImageRef image = gfx::Image::named(kBrushNames[i]))
+            brushes[i] = ImageEditable::create(image);
+        if (!brushes[i] || !brushes[i]->data()) {
+            fnd::log(std::string("Brush Strokes: no brush \"") + kBrushNames[i] + "\"");
+            complete = false;
+            continue;
+        }
+        list[i] = {brushes[i]->data(), int(brushes[i]->width()), int(brushes[i]->height()),
+                   int(brushes[i]->bytesPerRow())};
+    }
+    m_scale = brushScale(g_width, g_height, param_1()->value());
+    const int row = g_width * 4;
+    if (complete)
+        m_painted = oil_paint_filter(gp_data, m_tmp_buf.get(), g_width, g_height, row, row, list, 4, m_scale);
+    if (!m_painted) {
+        if (complete)
+            fnd::log("Brush Strokes: the painter refused the brushes; the photo stays unpainted");
+        std::memcpy(m_tmp_buf.get(), gp_data, bytes);
+    }
+}
+
+void PP_BrushStrokes::process_ended()
+{
+    m_tmp_buf.reset();
+}
+
+RGBTriple PP_BrushStrokes::process_pixel(int x, int y, int /*pass*/)
+{
+    RGBTriple p{};
+    if (x >= 0 && y >= 0 && x < g_width && y < g_height) {
+        const size_t offset = (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        if (m_tmp_buf) {
+            const uint8_t* q = m_tmp_buf.get() + offset;
+            p = {float(q[1] / 255.0), float(q[2] / 255.0), float(q[3] / 255.0)};
+        } else if (gp_data) {
+            // No painting could be made: the photo itself.
+            const uint8_t* q = gp_data + offset;
+            p = {q[1] * kByte, q[2] * kByte, q[3] * kByte};
+        }
+    }
+    switch (m_type) {
+    case 0: return contrast(p, m_contrast);
+    case 1: return do_saturation(contrast(p, 2.0f), 3.0f);
+    default: return p;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// "Brush Strokes" and "Brush Strokes Vivid": the photo repainted with the
+// four bundle brushes "brushStroke1.png" .. "brushStroke4.png" by the
+// brush-stroke painter, then contrasted ("Contrast"), or for the vivid look
+// contrasted and saturated strongly. The brush scale grows with the image
+// and with "Scale".
+//
+// The painting is made once per run, over the whole current image also for
+// a preview, into a work buffer of this effect that lives from
+// prepare_for_process to process_ended (also after a cancel). The painter
+// draws from the C library's rand(), so runs repeat only from the same seed.
+//
+// When a brush is missing, or the painter refuses the brushes, the work
+// buffer holds the unpainted photo (logged), so the look degrades to its
+// colour adjustment instead of garbage.
+class PP_BrushStrokes : public PostProcess {
+public:
+    static constexpr const char* kBrushNames[4] = {"brushStroke1.png", "brushStroke2.png", "brushStroke3.png",
+                                                   "brushStroke4.png"};
+
+    PP_BrushStrokes(PostProcessOwner* owner, int index);
+    ~PP_BrushStrokes() override;
+
+    std::string get_name() const override;
+    std::string get_categorie() const override;
+
+    // "Scale" 1..2.5, default 1.5.
+    PostProcessParameter* param_1() override;
+    // "Contrast" 0.5..3, default 1 ("Brush Strokes" only).
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_ended() override;
+
+    // The painter's brush scale for an image of w x h pixels:
+    // min(w, h) x 0.7 / 640 x scale, at least 1.
+    static float brushScale(int w, int h, float scale);
+
+    // The scale of the last painting; whether the last run painted (false:
+    // the work buffer held the plain photo); whether a work buffer is held.
+    float lastScale() const { return m_scale; }
+    bool lastRunPainted() const { return m_painted; }
+    bool holdsBuffer() const { return bool(m_tmp_buf); }
+
+private:
+    // The work buffer: g_width x g_height pixels of the engine's layout.
+    // One per effect rather than one process-wide, so the two variants can
+    // never free each other's painting.
+    std::unique_ptr<uint8_t[]> m_tmp_buf;
+    float m_contrast = 1;
+    float m_scale = 0;
+    bool m_painted = false;
+};

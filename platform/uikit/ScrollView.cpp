@@ -538,7 +538,7 @@ void ScrollView::touchesMoved(const TouchSet& touches, const Event& event)
             return;
         dragging_ = true;
         dragAnchorOffset_ = o;
-        dragAnchorFinger_ = viewport;
+        dragAnchorFinger_ = touchStart_;  // the content follows the finger from where it went down
         dragBegan();
         if (auto d = delegate())
             d->scrollViewWillBeginDragging(*this);

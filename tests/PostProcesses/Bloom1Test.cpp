@@ -96,6 +96,12 @@ TEST_F(Bloom1Test, EachLookOnAOneColourPhoto)
     }
 }
 
+TEST_F(Bloom1Test, TextureIsFreedAfterACancelledRun)
+{
+    for (int type : {0, 1, 2, 3, 4, 5})
+        expectTextureFreedAfterCancel<PP_Bloom1>(type);
+}
+
 TEST_F(Bloom1Test, GrayscaleHasEqualChannelsAndSepiaKeepsBlackBlack)
 {
     const Picture grey = runOn(bloom(1), makePhoto(40, 30, [](int x, int y) {

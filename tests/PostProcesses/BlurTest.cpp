@@ -3,8 +3,6 @@
 #include "PostProcess/Additional/FastBlur.h"
 #include "PostProcess/PostProcesses/PP_Blur.h"
 
-#include "foundation/Thread.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,13 +124,8 @@ TEST_F(BlurTest, TextureIsFreedAfterAPreparedRunEndsAndAfterACancel)
     effect->process_ended();
     EXPECT_EQ(effect->texture(), nullptr);
 
-    PostProcess::global_clean();
-    effect->prepare(makePhoto(1024, 768, ramp));
-    auto thread = PostProcess::startProcessThread(effect);
-    ASSERT_TRUE(thread);
-    PostProcess::cancelProcessThread(thread);
-    engine_test::Recorder::drainMainLoop();
-    EXPECT_EQ(effect->texture(), nullptr);
+    for (int type = 0; type < 3; ++type)
+        expectTextureFreedAfterCancel<PP_Blur>(type);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "PostProcess/EngineTestUtil.h"
 #include "PostProcess/PostProcessPixel.h"
 
+#include "foundation/Thread.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -97,5 +99,48 @@ protected:
         effect.prepare_for_process();
     }
 };
+
+// An effect whose run cancels itself at its first pixel, noting whether the
+// run's texture (Effect::texture()) existed then.
+template <class Effect>
+class CancelAtFirstPixel : public Effect {
+public:
+    using Effect::Effect;
+    bool sawTexture = false;
+    bool reachedPixels = false;
+
+    RGBTriple process_pixel(int x, int y, int pass) override
+    {
+        if (!reachedPixels) {
+            reachedPixels = true;
+            sawTexture = this->texture() != nullptr;
+            fnd::Thread::current()->cancel();
+        }
+        return Effect::process_pixel(x, y, pass);
+    }
+};
+
+// A run of Effect variant `type` cancelled in its pixel loop: the texture
+// existed during the run and is gone after it, the run ended as cancelled and
+// the current image is as it was.
+template <class Effect>
+void expectTextureFreedAfterCancel(int type)
+{
+    PostProcess::global_clean();
+    engine_test::Recorder recorder;
+    auto effect = std::make_shared<CancelAtFirstPixel<Effect>>(nullptr, 0);
+    effect->set_type(type);
+    effect->prepare(makePhoto(48, 32, [](int x, int y) { return Rgb{uint8_t(x * 5), uint8_t(y * 7), 90}; }));
+    auto thread = PostProcess::startProcessThread(effect);
+    ASSERT_TRUE(thread);
+    thread->join();
+    engine_test::Recorder::drainMainLoop();
+    EXPECT_TRUE(effect->reachedPixels);
+    EXPECT_TRUE(effect->sawTexture);
+    EXPECT_EQ(effect->texture(), nullptr);
+    EXPECT_EQ(recorder.count(kPostProcessProcessCancelledNotification), 1u);
+    EXPECT_EQ(recorder.count(kPostProcessEndProcessNotification), 0u);
+    EXPECT_EQ(currentPicture().at(5, 3), (Rgb{25, 21, 90}));
+}
 
 }  // namespace pixel_effect_test

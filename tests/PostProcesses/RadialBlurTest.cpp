@@ -119,6 +119,12 @@ TEST_F(RadialBlurTest, EachVariantIsItsBlurAroundItsSharpZone)
             ASSERT_EQ(same.at(x, y), stored(asFloats(ramp(x, y))));
 }
 
+TEST_F(RadialBlurTest, TextureIsFreedAfterACancelledRun)
+{
+    for (int type : {0, 1, 2, 3})
+        expectTextureFreedAfterCancel<PP_RadialBlur>(type);
+}
+
 TEST_F(RadialBlurTest, MovingTheCentreMovesOnlyTheCentredVariants)
 {
     const auto photo = makePhoto(60, 40, ramp);

@@ -538,6 +538,21 @@ const PostProcessCatalogueRow* PostProcessCatalogue::rowNamed(std::string_view n
     return nullptr;
 }
 
+std::vector<std::string> PostProcessCatalogue::effectThumbnailFileNames()
+{
+    std::vector<std::string> out;
+    for (const Row& row : kRows) {
+        if (row.form() == PostProcessCatalogueForm::Frame)
+            continue;
+        std::string name(row.name);
+        for (char& c : name)
+            if (c == ' ')
+                c = '_';
+        out.push_back(name + ".jpg");
+    }
+    return out;
+}
+
 std::vector<std::string> PostProcessCatalogue::categories()
 {
     std::vector<std::string> out;

@@ -72,6 +72,10 @@ public:
     static std::span<const PostProcessCatalogueRow> rows();
     // The row named `name`, or null.
     static const PostProcessCatalogueRow* rowNamed(std::string_view name);
+    // The thumbnail files of the entries that are not frames (the frames
+    // bring their own, "f<frame>_g<gallery>_preview.jpg"): get_name with
+    // every blank as "_", then ".jpg"; 216 names in catalogue order.
+    static std::vector<std::string> effectThumbnailFileNames();
     // The 25 categories in the order of their first entry.
     static std::vector<std::string> categories();
 
@@ -89,11 +93,11 @@ public:
     // Runs `effect` once on `source`, as the main screen does, and waits for
     // it: the engine starts from `source` (global_clean first), the run goes
     // on a worker thread, and its "EndProcess" is delivered through the main
-    // run loop. The run is silent; a preview run is bracketed by on_preview_entered
-    // and on_preview_exit (call on_preview_entered yourself first to set
-    // parameter values that the saved ones must not replace). The engine
-    // keeps the run's current image afterwards. Main thread only; for the
-    // tools, the benchmarks and the tests.
+    // run loop. The run is silent; a preview run is bracketed by
+    // on_preview_entered and on_preview_exit (call on_preview_entered
+    // yourself first to set parameter values that the saved ones must not
+    // replace). The engine keeps the run's current image afterwards. Main
+    // thread only; for the tools, the benchmarks and the tests.
     static PostProcessRunOutcome run(const std::shared_ptr<PostProcess>& effect, const gfx::ImageRef& source,
                                      bool preview);
 

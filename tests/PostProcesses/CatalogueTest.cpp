@@ -127,6 +127,20 @@ TEST_F(CatalogueTest, EntryKIsRowKWithIndexK)
     }
 }
 
+// The browser's thumbnails: one per entry that is not a frame, named as the
+// effect looks its thumbnail up.
+TEST_F(CatalogueTest, ThumbnailNamesFollowTheEffects)
+{
+    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    std::vector<std::string> expected;
+    for (const auto& effect : catalogue().effects())
+        if (!effect->has_custom_preview_file())
+            expected.push_back(effect->get_preview_image_file_name() + ".jpg");
+    EXPECT_EQ(expected.size(), 216u);
+    EXPECT_EQ(PostProcessCatalogue::effectThumbnailFileNames(), expected);
+    EXPECT_EQ(catalogue()[163]->get_preview_image_file_name(), "Vignette_White_1");
+}
+
 TEST_F(CatalogueTest, NamedEntriesAtTheirPlaces)
 {
     ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";

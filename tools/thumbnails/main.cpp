@@ -3,7 +3,9 @@
 // entry is run with its default parameters on a generated reference scene
 // and the result is scaled down and written as "<name, blanks as _>.jpg".
 //
-// Usage: make_thumbnails <bundle-folder> [--stamp <file>] [--scene <file.png>]
+// Usage: make_thumbnails <bundle-folder> [--stamp <file>] [--scene <file.png>] [--sheet <file.png>]
+// (--scene writes the reference scene, --sheet every thumbnail on one
+// contact sheet, for looking at them)
 //
 // The effects read their textures from the bundle folder, so the bundle's
 // generated images must be there first. Effects that draw from the C
@@ -163,7 +165,8 @@ gfx::ImageRef makeScene(int w, int h)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: make_thumbnails <bundle-folder> [--stamp <file>] [--scene <file.png>]\n");
+    std::fprintf(stderr,
+                 "usage: make_thumbnails <bundle-folder> [--stamp <file>] [--scene <file.png>] [--sheet <file.png>]\n");
     return 2;
 }
 
@@ -171,13 +174,15 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    std::string outDir, stamp, scenePath;
+    std::string outDir, stamp, scenePath, sheetPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--stamp" && i + 1 < argc)
             stamp = argv[++i];
         else if (arg == "--scene" && i + 1 < argc)
             scenePath = argv[++i];
+        else if (arg == "--sheet" && i + 1 < argc)
+            sheetPath = argv[++i];
         else if (!arg.empty() && arg[0] != '-' && outDir.empty())
             outDir = arg;
         else
@@ -207,6 +212,13 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "make_thumbnails: %s: %s\n", scenePath.c_str(),
                          written.error().localizedDescription().c_str());
     }
+
+    // The contact sheet: the thumbnails in catalogue order, 12 to a row.
+    constexpr int kColumns = 12;
+    constexpr int kRows = (216 + kColumns - 1) / kColumns;
+    std::vector<uint8_t> sheet;
+    if (!sheetPath.empty())
+        sheet.assign(size_t(kColumns * kThumbWidth) * size_t(kRows * kThumbHeight) * 4, 255);
 
     int failures = 0, made = 0;
     for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
@@ -242,7 +254,20 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
+        if (!sheet.empty()) {
+            const std::vector<uint8_t> px = thumb->pixels(gfx::AlphaInfo::PremultipliedFirst);
+            const int cx = (made % kColumns) * kThumbWidth, cy = (made / kColumns) * kThumbHeight;
+            for (int y = 0; y < kThumbHeight && cy / kThumbHeight < kRows; ++y)
+                std::copy_n(px.data() + size_t(y) * kThumbWidth * 4, size_t(kThumbWidth) * 4,
+                            sheet.data() + (size_t(cy + y) * kColumns * kThumbWidth + size_t(cx)) * 4);
+        }
         ++made;
+    }
+    if (!sheet.empty()) {
+        auto bitmap = gfx::Bitmap::create(kColumns * kThumbWidth, kRows * kThumbHeight,
+                                          gfx::AlphaInfo::PremultipliedFirst, std::move(sheet));
+        if (!bitmap.ok() || !gfx::writeImageFile(sheetPath, *bitmap.value(), gfx::ImageType::PNG).ok())
+            std::fprintf(stderr, "make_thumbnails: cannot write the sheet %s\n", sheetPath.c_str());
     }
     PostProcess::global_clean();
     std::error_code ignored;

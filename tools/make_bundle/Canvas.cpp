@@ -99,20 +99,54 @@ void boxLine(float* data, int n, size_t stride, int r, bool wrap, std::vector<fl
         data[size_t(i) * stride] = tmp[size_t(i)];
 }
 
+// One vertical box pass over all columns at once, walking whole rows so
+// that memory is read in order.
+void boxColumns(float* data, int w, int h, int channels, int r, bool wrap, std::vector<float>& out)
+{
+    const size_t rowLen = size_t(w) * size_t(channels);
+    out.assign(rowLen * size_t(h), 0.0f);
+    std::vector<double> sum(rowLen, 0.0);
+    auto row = [&](int y) {
+        if (wrap) {
+            y %= h;
+            if (y < 0)
+                y += h;
+        } else {
+            y = std::clamp(y, 0, h - 1);
+        }
+        return data + size_t(y) * rowLen;
+    };
+    for (int y = -r; y <= r; ++y) {
+        const float* src = row(y);
+        for (size_t i = 0; i < rowLen; ++i)
+            sum[i] += src[i];
+    }
+    const double inv = 1.0 / (2 * r + 1);
+    for (int y = 0; y < h; ++y) {
+        float* dst = out.data() + size_t(y) * rowLen;
+        const float* add = row(y + r + 1);
+        const float* sub = row(y - r);
+        for (size_t i = 0; i < rowLen; ++i) {
+            dst[i] = float(sum[i] * inv);
+            sum[i] += double(add[i]) - double(sub[i]);
+        }
+    }
+    std::copy(out.begin(), out.end(), data);
+}
+
 void blurPlanes(float* data, int w, int h, int channels, float radius, bool wrap)
 {
     // Three box passes of this radius approximate a Gaussian of sigma ~ radius.
     const int r = std::max(0, int(std::lround(radius * 0.85f)));
     if (r == 0)
         return;
-    std::vector<float> tmp;
-    for (int pass = 0; pass < 3; ++pass)
-        for (int c = 0; c < channels; ++c) {
+    std::vector<float> tmp, out;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int c = 0; c < channels; ++c)
             for (int y = 0; y < h; ++y)
                 boxLine(data + size_t(y) * size_t(w) * size_t(channels) + size_t(c), w, size_t(channels), r, wrap, tmp);
-            for (int x = 0; x < w; ++x)
-                boxLine(data + size_t(x) * size_t(channels) + size_t(c), h, size_t(w) * size_t(channels), r, wrap, tmp);
-        }
+        boxColumns(data, w, h, channels, r, wrap, out);
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <set>
 #include <thread>
 
+#include <malloc.h>
 #include <time.h>
 
 namespace {
@@ -68,6 +69,12 @@ int main(int argc, char** argv)
     }
     if (!stamp.empty())
         std::filesystem::remove(stamp, ec);
+
+    // The jobs allocate and free many picture-sized buffers. Kept in the
+    // heap instead of being mapped and unmapped each time, they are not
+    // faulted in page by page again for every picture.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 
     art::Registry registry;
     art::addFrames(registry);  // the largest family first, so the threads finish together

@@ -184,6 +184,7 @@ TEST(GeneratedBundle, TexturesSitAtTheirBlendsNeutralLevel)
             break;
         case Blend::GreyMultiply:
         case Blend::Brighten13:
+        case Blend::MarineTint:
             EXPECT_GT(meanLuma(bm), 0.6f);
             break;
         case Blend::None:

@@ -52,7 +52,7 @@ constexpr Row kFixed[] = {
     // Photo styles.
     {"orv_bubble.jpg", Family::PhotoStyle, Blend::Overlay},
     {"orv_landscape.jpg", Family::PhotoStyle, Blend::Overlay},
-    {"orv_marine.jpg", Family::PhotoStyle, Blend::Overlay},
+    {"orv_marine.jpg", Family::PhotoStyle, Blend::MarineTint},
     // Overlay-blend textures.
     {"orv_water_slpash1.jpg", Family::OverlayTexture, Blend::Overlay},
     {"orv_water_slpash2.jpg", Family::OverlayTexture, Blend::Overlay},

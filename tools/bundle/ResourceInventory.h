@@ -37,6 +37,7 @@ enum class Blend {
     Multiply09,    // 0.9 * S * T: always darkens
     GreyMultiply,  // grey(S) * T
     Brighten13,    // 1.3 * S * T: neutral at T = 0.77
+    MarineTint,    // red S * T, green and blue 0.8 * S * T: near white, cyan-tinted
     Overlay,       // neutral 0.5
     SoftLight,     // neutral 0.5
     HardLight,     // neutral 0.5

@@ -92,6 +92,7 @@ RGBA combine(const RGBA& s, const RGBA& t, bundle::Blend blend)
     case Blend::Multiply09: return each([](float a, float b) { return 0.9f * a * b; });
     case Blend::GreyMultiply: return each([grey](float, float b) { return grey * b; });
     case Blend::Brighten13: return each([](float a, float b) { return 1.3f * a * b; });
+    case Blend::MarineTint: return RGBA{c01(s.r * t.r), c01(0.8f * s.g * t.g), c01(0.8f * s.b * t.b), 1};
     case Blend::Overlay:
     case Blend::HardMix:
         return each([](float a, float b) { return a < 0.5f ? 2 * a * b : 1 - 2 * (1 - a) * (1 - b); });

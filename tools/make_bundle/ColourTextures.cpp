@@ -16,7 +16,7 @@ float dither(int x, int y, uint32_t seed) { return (hash01(x, y, seed) - 0.5f) /
 
 // A smooth grade field: colour a in the shadows corner, b opposite, c in the
 // middle, all near mid grey so the overlay bends colours without a wash.
-Canvas gradeField(uint32_t seed, RGB a, RGB b, RGB mid, float angle, float waviness)
+Canvas gradeField(uint32_t seed, RGB a, RGB b, RGB mid, float angle, float waviness, float strength = 1)
 {
     Canvas c(kW, kH);
     Noise n{seed};
@@ -24,7 +24,8 @@ Canvas gradeField(uint32_t seed, RGB a, RGB b, RGB mid, float angle, float wavin
     c.paint([&](int x, int y) {
         const float u = (float(x) / kW - 0.5f) * ca + (float(y) / kH - 0.5f) * sa + 0.5f;
         const float t = clamp01(u + waviness * n.fbm(float(x) / 400, float(y) / 400, 3));
-        const RGB v = t < 0.5f ? mix(a, mid, smoothstep(0, 0.5f, t)) : mix(mid, b, smoothstep(0.5f, 1, t));
+        const RGB g = t < 0.5f ? mix(a, mid, smoothstep(0, 0.5f, t)) : mix(mid, b, smoothstep(0.5f, 1, t));
+        const RGB v = RGB::grey(0.5f) + (g - RGB::grey(0.5f)) * strength;
         const float d = dither(x, y, seed);
         return RGB{v.r + d, v.g + d, v.b + d};
     });
@@ -187,27 +188,29 @@ void addColourTextures(Registry& r)
 {
     // Cross-processing: teal shadows / orange lights and their relatives.
     r.single("Crosspro-1.jpg", [] {
-        return gradeField(seed32("Crosspro-1"), RGB{0.38f, 0.50f, 0.55f}, RGB{0.62f, 0.52f, 0.40f}, RGB{0.5f, 0.5f, 0.47f}, 0.6f, 0.25f);
+        return gradeField(seed32("Crosspro-1"), RGB{0.38f, 0.50f, 0.55f}, RGB{0.62f, 0.52f, 0.40f}, RGB{0.5f, 0.5f, 0.47f}, 0.6f, 0.25f, 1.8f);
     });
     r.single("Crosspro-2.jpg", [] {
-        return gradeField(seed32("Crosspro-2"), RGB{0.56f, 0.42f, 0.55f}, RGB{0.45f, 0.56f, 0.42f}, RGB{0.52f, 0.49f, 0.50f}, -0.4f, 0.3f);
+        return gradeField(seed32("Crosspro-2"), RGB{0.56f, 0.42f, 0.55f}, RGB{0.45f, 0.56f, 0.42f}, RGB{0.52f, 0.49f, 0.50f}, -0.4f, 0.3f, 1.8f);
     });
     r.single("Crosspro-3.jpg", [] {
-        return gradeField(seed32("Crosspro-3"), RGB{0.45f, 0.47f, 0.62f}, RGB{0.60f, 0.56f, 0.38f}, RGB{0.5f, 0.5f, 0.5f}, 1.57f, 0.2f);
+        return gradeField(seed32("Crosspro-3"), RGB{0.45f, 0.47f, 0.62f}, RGB{0.60f, 0.56f, 0.38f}, RGB{0.5f, 0.5f, 0.5f}, 1.57f, 0.2f, 1.8f);
     });
     r.single("Crosspro-4.jpg", [] {
-        return gradeField(seed32("Crosspro-4"), RGB{0.40f, 0.56f, 0.50f}, RGB{0.60f, 0.47f, 0.48f}, RGB{0.50f, 0.52f, 0.46f}, 0.0f, 0.35f);
+        return gradeField(seed32("Crosspro-4"), RGB{0.40f, 0.56f, 0.50f}, RGB{0.60f, 0.47f, 0.48f}, RGB{0.50f, 0.52f, 0.46f}, 0.0f, 0.35f, 1.8f);
     });
     r.single("Crosspro-5.jpg", [] {
-        return gradeField(seed32("Crosspro-5"), RGB{0.47f, 0.53f, 0.40f}, RGB{0.58f, 0.46f, 0.60f}, RGB{0.53f, 0.50f, 0.45f}, 2.3f, 0.3f);
+        return gradeField(seed32("Crosspro-5"), RGB{0.47f, 0.53f, 0.40f}, RGB{0.58f, 0.46f, 0.60f}, RGB{0.53f, 0.50f, 0.45f}, 2.3f, 0.3f, 1.8f);
     });
     // Photo styles.
     r.single("orv_bubble.jpg", [] { return bokeh(seed32("orv_bubble"), RGB::grey(0.45f), 90, 14, 70, true); });
     r.single("orv_landscape.jpg", [] {
         return gradeField(seed32("orv_landscape"), RGB{0.62f, 0.55f, 0.42f}, RGB{0.45f, 0.5f, 0.40f}, RGB{0.56f, 0.52f, 0.46f}, 1.57f, 0.08f);
     });
+    // Marine keeps red as the texture's red and takes 0.8 of green and blue
+    // times the texture: light cyan, deeper towards the bottom like water.
     r.single("orv_marine.jpg", [] {
-        return gradeField(seed32("orv_marine"), RGB{0.55f, 0.66f, 0.72f}, RGB{0.38f, 0.56f, 0.58f}, RGB{0.47f, 0.62f, 0.66f}, 1.57f, 0.12f);
+        return gradeField(seed32("orv_marine"), RGB{0.86f, 1.0f, 1.0f}, RGB{0.68f, 0.98f, 1.0f}, RGB{0.78f, 1.0f, 1.0f}, 1.57f, 0.12f);
     });
     // Overlay blend textures.
     r.single("orv_water_slpash1.jpg", [] { return ripples(seed32("orv_water_slpash1"), 1, 44); });

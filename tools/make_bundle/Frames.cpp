@@ -45,6 +45,8 @@ struct FrameDef {
     FrameFn surface;
     float shininess = 20;
     bool mitreSeam = true;   // a dark hairline where the mitred mouldings meet
+    float outerRadius = 0;   // rounded outer corners, in border widths
+    RGB outside{1, 1, 1};    // shown beyond a rounded corner
 };
 
 // ---- light ----
@@ -95,7 +97,8 @@ Canvas renderPiece(const FrameDef& def, const std::string& code)
             // Supersampled only along a corner's mitre, the one hard edge of
             // the geometry; elsewhere one sample a pixel is smooth enough.
             const float mitre = code == "ul" || code == "dr" ? float(x - y) : float(x + y - (kB - 1));
-            const int ss = corner && std::fabs(mitre) < 3 ? 4 : 1;
+            const bool nearArc = corner && def.outerRadius > 0 && x < int(def.outerRadius * kB) + 2 && y < int(def.outerRadius * kB) + 2;
+            const int ss = corner && (std::fabs(mitre) < 3 || nearArc) ? 4 : 1;
             RGB sum;
             for (int j = 0; j < ss; ++j)
                 for (int i = 0; i < ss; ++i) {
@@ -123,6 +126,15 @@ Canvas renderPiece(const FrameDef& def, const std::string& code)
                     RGB col = light(def, p);
                     if (def.mitreSeam && seamDist < 0.8f)
                         col = col * (0.55f + 0.45f * seamDist / 0.8f);
+                    if (corner && def.outerRadius > 0) {
+                        const bool up = code[0] == 'u', left = code[1] == 'l';
+                        const float dv = up ? py : kB - py, dh = left ? px : kB - px;
+                        const float r = def.outerRadius * kB;
+                        if (dv < r && dh < r) {
+                            const float out = clamp01(std::hypot(r - dv, r - dh) - r + 0.5f);
+                            col = mix(col, def.outside, out);
+                        }
+                    }
                     sum = sum + col;
                 }
             c.set(x, y, sum * (1.0f / float(ss * ss)));
@@ -332,7 +344,7 @@ std::vector<FrameDef> artFrames()
         return vine < 0.03f ? RGB{0.3f, 0.55f, 0.3f} : RGB{0.96f, 0.93f, 0.85f};
     }));
     // 10 rainbow
-    f.push_back(patterned(s + 10, [](float u, float t, const FramePoint&) { return hsv(u * 0.05f + t * 0.8f, 0.65f, 0.95f); }, profileRounded));
+    f.push_back(patterned(s + 10, [](float, float t, const FramePoint&) { return hsv(t * 0.8f, 0.65f, 0.95f); }, profileRounded));
     // 11 marble
     f.push_back(patterned(s + 11, [](float, float t, const FramePoint& p) {
         Noise n{1111};
@@ -404,14 +416,14 @@ std::vector<FrameDef> photoBorders()
         const float q = std::max(std::fabs(u) - 6, 0.0f) + std::max(std::fabs(v) - 8, 0.0f);
         return q < 1.5f && std::fabs(u) < 8 && std::fabs(v) < 10 ? RGB::grey(0.92f) : RGB{0.06f, 0.05f, 0.04f};
     }));
-    // 4 rounded: a cream border whose inner corners are rounded.
+    // 4 rounded: a dark card with rounded corners and a fine light line
+    // around the photo, on white.
     f.push_back(flat([](const FramePoint& p) {
-        const RGB cream{0.95f, 0.92f, 0.86f};
-        // Inside a corner piece the inner edge curves: the photo's corner is
-        // covered by a quarter circle of the border's colour.
         const float t = p.across / kB;
-        return cream * (1 - 0.06f * smoothstep(0.9f, 1.0f, t));
+        const bool line = std::fabs(t - 0.8f) < 0.025f;
+        return line ? RGB{0.9f, 0.88f, 0.82f} : RGB{0.16f, 0.15f, 0.14f};
     }));
+    f.back().outerRadius = 0.85f;
     // 5 torn paper on dark: a ragged outer edge of white paper.
     f.push_back(flat([](const FramePoint& p) {
         Noise n{505 + uint32_t(p.side)};

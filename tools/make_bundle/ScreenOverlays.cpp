@@ -5,6 +5,8 @@
 #include "make_bundle/Noise.h"
 #include "make_bundle/Registry.h"
 
+#include <map>
+
 namespace art {
 
 namespace {
@@ -194,20 +196,22 @@ Canvas lightning(uint32_t seed, int bolts)
         std::vector<std::pair<std::vector<gfx::Point>, float>> segments;
         const float sx = kW * (bolts == 1 ? rng.range(0.35f, 0.65f) : (float(b) + 0.5f) / float(bolts) + rng.range(-0.1f, 0.1f));
         bolt(segments, {sx, -10}, {sx + rng.range(-200, 200), kH * rng.range(0.75f, 1.0f)}, 0.22f, 3, 1.0f, rng);
-        Field core(kW, kH), faint(kW, kH);
+        // One path per brightness: the main channel, then each generation of branches.
+        std::map<float, gfx::Path> byStrength;
         for (const auto& [pts, strength] : segments) {
-            gfx::Path p;
+            gfx::Path& p = byStrength[strength];
             p.moveTo(pts[0]);
             for (size_t i = 1; i < pts.size(); ++i)
                 p.lineTo(pts[i]);
-            const Field f = strokeCoverage(kW, kH, p, strength > 0.9f ? 3.0f : 1.3f);
-            for (size_t i = 0; i < f.values().size(); ++i) {
+        }
+        Field core(kW, kH);
+        for (const auto& [strength, path] : byStrength) {
+            const Field f = strokeCoverage(kW, kH, path, strength > 0.9f ? 3.0f : 1.3f);
+            for (size_t i = 0; i < f.values().size(); ++i)
                 core.values()[i] = std::max(core.values()[i], f.values()[i] * strength);
-            }
         }
         addGlowing(c, core, RGB{0.95f, 0.95f, 1.0f}, {}, 1.6f);
         addGlowing(c, core, RGB{0.55f, 0.6f, 1.0f}, {{3, 1.4f}, {12, 1.2f}, {40, 1.6f}}, 0);
-        (void)faint;
     }
     tonemap(c);
     return c;

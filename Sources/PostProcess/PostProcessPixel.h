@@ -6,6 +6,7 @@
 
 #include "PostProcess/PostProcessGlobals.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // One channel: clamped to 0..1, times 255, truncated toward zero. The
@@ -25,4 +26,18 @@ inline void PostProcessStorePixel(uint8_t* p, const RGBTriple& c)
     p[1] = PostProcessStoreChannel(c.r);
     p[2] = PostProcessStoreChannel(c.g);
     p[3] = PostProcessStoreChannel(c.b);
+}
+
+// A byte read as a float channel: byte × 0.003921569f in single precision
+// (not / 255: the stored effects' outputs depend on this exact factor).
+inline constexpr float kPostProcessByteScale = 0.003921569f;
+
+// The current image's pixel (x, y) as floats; black outside the image or
+// when there is no current image.
+inline RGBTriple PostProcessReadPixel(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// The colour-stroke hue functions read these process-wide values.
+// g_cs_saturation: the colour boost of the last colour-stroke run (1.0 until
+// one runs); written by PP_CS::prepare_for_process, read per pixel. Only one
+// effect runs at a time, so a run always sees its own value.
+extern float g_cs_saturation;
+// Scale of every colour stroke's tolerance; 1.0, never changed.
+extern float g_color_tolerance_scale;
+
+// The finished colour-stroke pixel (x, y) of the current image for one
+// target hue: colours near the target keep a boosted colour, the rest turn
+// grey, with a linear fade between; then a contrast of 1.4.
+RGBTriple get_pixel_cs_red(int x, int y);
+RGBTriple get_pixel_cs_green(int x, int y);
+RGBTriple get_pixel_cs_blue(int x, int y);
+RGBTriple get_pixel_cs_yellow(int x, int y);
+RGBTriple get_pixel_cs_magenta(int x, int y);
+RGBTriple get_pixel_cs_cyan(int x, int y);
+
+// Colour strokes: keeps the colours near one hue and turns everything else grey.
+class PP_CS : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    // Variants 0..5: "Red Stroke", "Green Stroke", "Blue Stroke",
+    // "Yellow Stroke", "Magenta Stroke", "Cyan Stroke"; any other "CS"
+    // (which leaves the photo as it is).
+    std::string get_name() const override;
+    std::string get_categorie() const override { return "Tintaro"; }
+
+    // "Saturation" 1.7..4, default 2.1: the boost of the kept colours.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+private:
+    float m_saturation = 2.1f;  // copied once per run
+};

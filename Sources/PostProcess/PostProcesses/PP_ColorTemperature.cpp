@@ -1,0 +1,88 @@
+#include "PostProcess/PostProcesses/PP_ColorTemperature.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The current image's pixel, bytes read as floats; black outside the image.
+RGBTriple readPixel(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
+}
+
+struct TemperatureVariant {
+    const char* name;
+    int row;
+};
+
+constexpr TemperatureVariant kVariants[] = {
+    {"Cold Blue", 0}, {"Cool Blue", 10}, {"Cool", 18}, {"Warm", 30}, {"Warm Yellow", 50}, {"Hot Yellow", 80},
+};
+constexpr int kVariantCount = int(sizeof(kVariants) / sizeof(kVariants[0]));
+
+// The rows of the black-body table (0..80, orange-red through white near
+// row 26 to blue) that the variants read. One channel of each is exactly 1.
+struct BlackBodyRow {
+    int row;
+    RGBTriple colour;
+};
+
+constexpr BlackBodyRow kBlackBody[] = {
+    {0, {1.0f, 0.6636f, 0.3583f}},   {10, {1.0f, 0.7992f, 0.6045f}}, {18, {1.0f, 0.8836f, 0.8f}},
+    {30, {0.9337f, 0.915f, 1.0f}},   {50, {0.6925f, 0.7522f, 1.0f}}, {80, {0.5431f, 0.6389f, 1.0f}},
+};
+
+}  // namespace
+
+std::string PP_ColorTemperature::get_name() const
+{
+    return (m_type >= 0 && m_type < kVariantCount) ? kVariants[m_type].name : "none";
+}
+
+int PP_ColorTemperature::tableRow(int type)
+{
+    return (type >= 0 && type < kVariantCount) ? kVariants[type].row : 0;
+}
+
+RGBTriple PP_ColorTemperature::blackBodyWhiteBalance(int row)
+{
+    for (const BlackBodyRow& r : kBlackBody)
+        if (r.row == row)
+            return r.colour;
+    return kBlackBody[0].colour;
+}
+
+RGBTriple PP_ColorTemperature::multipliers(int type)
+{
+    const RGBTriple c = blackBodyWhiteBalance(tableRow(type));
+    // Divisions in double, rounded to float once.
+    const double mr = 1.0 / double(c.r), mg = 1.0 / double(c.g), mb = 1.0 / double(c.b);
+    const double k = std::min(mr, std::min(mg, mb));
+    return {static_cast<float>(mr / k), static_cast<float>(mg / k), static_cast<float>(mb / k)};
+}
+
+PostProcessParameter* PP_ColorTemperature::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.1f, 2.0f, 1.0f);
+    return m_param_1.get();
+}
+
+void PP_ColorTemperature::prepare_for_process()
+{
+    m_rgb_mult = multipliers(m_type);
+    m_float_param1 = param_1()->value();
+}
+
+RGBTriple PP_ColorTemperature::process_pixel(int x, int y, int /*pass*/)
+{
+    const RGBTriple c = readPixel(x, y);
+    const float a = m_float_param1;
+    return {c.r + (c.r * m_rgb_mult.r - c.r) * a, c.g + (c.g * m_rgb_mult.g - c.g) * a,
+            c.b + (c.b * m_rgb_mult.b - c.b) * a};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// Six white-balance shifts toward a black-body colour, from "Cold Blue" to
+// "Hot Yellow". The channel multipliers come from one row of the black-body
+// table: the reciprocals of the row, scaled so that the smallest is 1.
+class PP_ColorTemperature : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    // Variants 0..5: "Cold Blue", "Cool Blue", "Cool", "Warm", "Warm Yellow",
+    // "Hot Yellow"; any other "none" (with the row of "Cold Blue").
+    std::string get_name() const override;
+    std::string get_categorie() const override { return "Color Temperature"; }
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    // "Amount" 0.1..2, default 1: how much of the shift is applied.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The row of the black-body table a variant reads (0 for unknown variants).
+    static int tableRow(int type);
+    // The black-body colour of a table row (rows 0, 10, 18, 30, 50 and 80 are
+    // the ones the variants read; other rows give row 0's colour).
+    static RGBTriple blackBodyWhiteBalance(int row);
+    // The per-channel multipliers of a variant: the row's reciprocals divided
+    // by their smallest, so the smallest is exactly 1.
+    static RGBTriple multipliers(int type);
+
+    RGBTriple rgbMultipliers() const { return m_rgb_mult; }
+
+private:
+    // Set once per run by prepare_for_process; read-only in the pixel loop.
+    float m_float_param1 = 1.0f;
+    RGBTriple m_rgb_mult{1.0f, 1.0f, 1.0f};
+};

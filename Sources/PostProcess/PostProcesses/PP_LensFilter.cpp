@@ -1,0 +1,65 @@
+#include "PostProcess/PostProcesses/PP_LensFilter.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The current image's pixel, bytes read as floats; black outside the image.
+RGBTriple readPixel(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
+}
+
+struct Lens {
+    const char* name;
+    int r, g, b;
+};
+
+constexpr Lens kLenses[] = {
+    {"Red", 255, 49, 49},     {"Green", 107, 255, 49},   {"Blue", 88, 88, 255},
+    {"Lilac", 180, 135, 255}, {"Violet", 255, 49, 251},  {"Pink", 255, 141, 137},
+    {"Orange", 255, 100, 49}, {"Yellow", 255, 241, 49},  {"Light Green", 196, 255, 49},
+    {"Turquoise", 49, 254, 255},
+};
+constexpr int kLensCount = int(sizeof(kLenses) / sizeof(kLenses[0]));
+
+}  // namespace
+
+RGBTriple PP_LensFilter::lensColor(int type)
+{
+    const Lens& l = kLenses[(type >= 0 && type < kLensCount) ? type : kLensCount - 1];
+    return {float(l.r) / 255.0f, float(l.g) / 255.0f, float(l.b) / 255.0f};
+}
+
+const char* PP_LensFilter::colourName(int type)
+{
+    return (type >= 0 && type < kLensCount) ? kLenses[type].name : "";
+}
+
+std::string PP_LensFilter::get_name() const
+{
+    if (m_type < 0 || m_type >= kLensCount)
+        return "Lenses Light";
+    return std::string(colourName(m_type)) + " Lense";
+}
+
+PostProcessParameter* PP_LensFilter::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", -0.4f, 0.4f, 0.0f);
+    return m_param_1.get();
+}
+
+void PP_LensFilter::prepare_for_process() { m_contrast_factor = param_1()->value() + 1.35f; }
+
+RGBTriple PP_LensFilter::process_pixel(int x, int y, int /*pass*/)
+{
+    const RGBTriple s = readPixel(x, y);
+    const RGBTriple l = lensColor(m_type);
+    const float k = m_contrast_factor;
+    return {((s.r - 0.5f) * k + 0.5f) * l.r, ((s.g - 0.5f) * k + 0.5f) * l.g, ((s.b - 0.5f) * k + 0.5f) * l.b};
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// A coloured glass filter in front of the lens: a contrast, then the photo
+// multiplied by one of ten lens colours (the variant).
+class PP_LensFilter : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    // Variants 0..9: "Red Lense", "Green Lense", "Blue Lense", "Lilac Lense",
+    // "Violet Lense", "Pink Lense", "Orange Lense", "Yellow Lense",
+    // "Light Green Lense", "Turquoise Lense"; any other "Lenses Light".
+    std::string get_name() const override;
+    std::string get_categorie() const override { return "Color Lenses"; }
+
+    // "Contrast" -0.4..0.4, default 0: added to the base contrast 1.35.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The lens colour of a variant, its 8-bit levels / 255; unknown variants
+    // take the colour of variant 9.
+    static RGBTriple lensColor(int type);
+    // The colour name of a variant ("Red" ... "Turquoise"), empty when unknown.
+    static const char* colourName(int type);
+
+protected:
+    // The contrast factor of the run: the parameter's value + 1.35. The
+    // value is constant during a run (the main screen waits for the worker
+    // before it changes it), so it is read once here instead of per pixel.
+    float m_contrast_factor = 1.35f;
+};

@@ -2,8 +2,10 @@
 
 #include "uikit/Animator.h"
 #include "uikit/Application.h"
+#include "uikit/NavigationController.h"
 #include "uikit/Nib.h"
 #include "uikit/Screen.h"
+#include "uikit/TabBarController.h"
 #include "uikit/Window.h"
 
 #include "foundation/Log.h"
@@ -93,7 +95,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
         appearanceAnimated_ = animated;
         viewWillDisappear(animated);
     }
-    for (auto& c : children_)
+    for (auto& c : childViewControllersForAppearance())
         c->beginAppearanceTransition(appearing, animated);
 }
 
@@ -108,8 +110,54 @@ void ViewController::endAppearanceTransition()
     } else {
         return;
     }
-    for (auto& c : children_)
+    for (auto& c : childViewControllersForAppearance())
         c->endAppearanceTransition();
+}
+
+// ---- navigation and tab containers
+
+void ViewController::setTitle(std::string title)
+{
+    title_ = std::move(title);
+    if (navigationItem_)
+        navigationItem_->setTitle(title_);
+}
+
+NavigationController* ViewController::navigationController() const
+{
+    for (ViewController* p = parent_; p; p = p->parent_)
+        if (auto* n = dynamic_cast<NavigationController*>(p))
+            return n;
+    return nullptr;
+}
+
+TabBarController* ViewController::tabBarController() const
+{
+    for (ViewController* p = parent_; p; p = p->parent_)
+        if (auto* t = dynamic_cast<TabBarController*>(p))
+            return t;
+    return nullptr;
+}
+
+NavigationItem& ViewController::navigationItem()
+{
+    if (!navigationItem_)
+        navigationItem_ = std::make_shared<NavigationItem>(title_);
+    return *navigationItem_;
+}
+
+void ViewController::setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated)
+{
+    toolbarItems_ = std::move(items);
+    if (auto* nav = navigationController())
+        nav->toolbarItemsChanged(this, animated);
+}
+
+TabBarItem& ViewController::tabBarItem()
+{
+    if (!tabBarItem_)
+        tabBarItem_ = std::make_shared<TabBarItem>(title_);
+    return *tabBarItem_;
 }
 
 // ---- containment

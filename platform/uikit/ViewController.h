@@ -11,6 +11,12 @@
 
 namespace ui {
 
+class BarButtonItem;
+class NavigationController;
+class NavigationItem;
+class TabBarController;
+class TabBarItem;
+
 // The platform's view controller: owns one view, made on first access
 // (from the interface file of its nib name, or a plain screen-sized view),
 // gets the appear and disappear callbacks, and presents other controllers
@@ -45,7 +51,20 @@ public:
     InterfaceOrientation interfaceOrientation() const { return InterfaceOrientation::LandscapeRight; }
 
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); }
+    // Also the title of the controller's navigation item.
+    void setTitle(std::string title);
+
+    // ---- navigation and tab containers
+    // The nearest navigation (tab bar) controller among the parents, or null.
+    NavigationController* navigationController() const;
+    TabBarController* tabBarController() const;
+    // What a navigation bar shows for this controller, made on first use.
+    NavigationItem& navigationItem();
+    // What a navigation controller's toolbar shows while this controller is on top.
+    const std::vector<std::shared_ptr<BarButtonItem>>& toolbarItems() const { return toolbarItems_; }
+    void setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
+    // The controller's tab in a tab bar controller, made on first use.
+    TabBarItem& tabBarItem();
 
     Size contentSizeForViewInPopover() const { return contentSizeForViewInPopover_; }
     void setContentSizeForViewInPopover(Size s) { contentSizeForViewInPopover_ = s; }
@@ -77,6 +96,9 @@ public:
     ViewController* parentViewController() const { return parent_; }
     virtual void willMoveToParentViewController(ViewController* parent) { (void)parent; }
     virtual void didMoveToParentViewController(ViewController* parent) { (void)parent; }
+    // The children that hear this controller's appear and disappear calls:
+    // all of them, or only the one on screen for a navigation or tab container.
+    virtual std::vector<std::shared_ptr<ViewController>> childViewControllersForAppearance() const { return children_; }
 
     Responder* nextResponder() const override;
 
@@ -105,6 +127,9 @@ private:
     bool transitioning_ = false;
 
     std::vector<std::shared_ptr<ViewController>> children_;
+    std::shared_ptr<NavigationItem> navigationItem_;
+    std::shared_ptr<TabBarItem> tabBarItem_;
+    std::vector<std::shared_ptr<BarButtonItem>> toolbarItems_;
     ViewController* parent_ = nullptr;  // the parent owns this controller and clears the link when it lets go
 
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };

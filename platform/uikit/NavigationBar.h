@@ -1,0 +1,96 @@
+#pragma once
+
+#include "uikit/BarButtonItem.h"
+#include "uikit/Button.h"
+#include "uikit/Label.h"
+#include "uikit/Toolbar.h"
+#include "uikit/View.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+// What a navigation bar shows for one level: a title (or title view), the
+// buttons at the left and right, and the back button's title for the level above.
+class NavigationItem : public std::enable_shared_from_this<NavigationItem> {
+public:
+    explicit NavigationItem(std::string title = {}) : title_(std::move(title)) {}
+
+    const std::string& title() const { return title_; }
+    void setTitle(std::string title);
+    const ViewRef& titleView() const { return titleView_; }
+    void setTitleView(ViewRef view);
+    const std::shared_ptr<BarButtonItem>& leftBarButtonItem() const { return left_; }
+    void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);
+    const std::shared_ptr<BarButtonItem>& rightBarButtonItem() const { return right_; }
+    void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);
+    // The button that leads back to this level from the one above it.
+    const std::shared_ptr<BarButtonItem>& backBarButtonItem() const { return back_; }
+    void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item);
+    bool hidesBackButton() const { return hidesBackButton_; }
+    void setHidesBackButton(bool hides, bool animated = false);
+
+    // For the bar: told when anything shown changes.
+    void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
+
+private:
+    void changed()
+    {
+        if (changed_)
+            changed_();
+    }
+    std::string title_;
+    ViewRef titleView_;
+    std::shared_ptr<BarButtonItem> left_, right_, back_;
+    bool hidesBackButton_ = false;
+    std::function<void()> changed_;
+};
+
+// The bar at the top of a navigation controller: the top item's title in the
+// middle, its left button (or a back button titled after the item below) and
+// its right button.
+class NavigationBar : public View {
+public:
+    explicit NavigationBar(const Rect& frame = Rect(0, 0, 320, 44));
+    ~NavigationBar() override;
+
+    const std::vector<std::shared_ptr<NavigationItem>>& items() const { return items_; }
+    void setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool animated = false);
+    void pushNavigationItem(std::shared_ptr<NavigationItem> item, bool animated = false);
+    void popNavigationItemAnimated(bool animated);
+    NavigationItem* topItem() const { return items_.empty() ? nullptr : items_.back().get(); }
+    NavigationItem* backItem() const { return items_.size() < 2 ? nullptr : items_[items_.size() - 2].get(); }
+
+    BarStyle barStyle() const { return barStyle_; }
+    void setBarStyle(BarStyle style);
+    Color tintColor() const { return tintColor_; }
+    void setTintColor(const Color& c);
+
+    // What the back button does (the navigation controller pops).
+    void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
+
+    Label* titleLabel() const { return titleLabel_.get(); }
+    Button* backButton() const { return backButton_.get(); }
+    View* leftView() const;
+    View* rightView() const;
+
+    void layoutSubviews() override;
+    static constexpr Float kHeight = 44;
+
+private:
+    void refresh();
+    void refreshLook();
+
+    std::vector<std::shared_ptr<NavigationItem>> items_;
+    std::shared_ptr<Label> titleLabel_;
+    std::shared_ptr<Button> backButton_;
+    ViewRef left_, right_, titleView_;
+    BarStyle barStyle_ = BarStyle::Default;
+    Color tintColor_ = Color::rgba(0.43f, 0.52f, 0.64f, 1);
+    std::function<void()> backAction_;
+};
+
+}  // namespace ui

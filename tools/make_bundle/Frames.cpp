@@ -156,10 +156,11 @@ float profileScoop(float t) { return 12 - 10 * std::sin(kPi * t) + (t > 0.9f ? 4
 float profileBevel(float t) { return t < 0.2f ? 14 * t / 0.2f : 14 * (1 - (t - 0.2f) / 0.8f) + 2; }
 float profileStepped(float t)
 {
-    const float steps[] = {10, 14, 8, 12, 5};
-    const int i = std::min(4, int(t * 5));
-    const float f = t * 5 - float(i);
-    return steps[i] + 2 * std::sin(kPi * f);
+    // Three flat steps down towards the picture, each with a rounded nosing.
+    const float steps[] = {14, 9, 4};
+    const int i = std::min(2, int(t * 3));
+    const float f = t * 3 - float(i);
+    return steps[i] + 3 * std::sin(kPi * std::min(f * 2.5f, 1.0f));
 }
 float profileFlat(float t) { return 3 * smoothstep(0, 0.06f, t) + 3 * smoothstep(1, 0.94f, t); }
 

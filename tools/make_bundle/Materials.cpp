@@ -71,7 +71,7 @@ Canvas leather(uint32_t seed)
             const float wy = fy / 11 + 0.9f * warp.gradient(fx / 60 + 5, fy / 60);
             const Cells cell = worley(wx, wy, seed);
             // A dome in every cell, lower between them.
-            const float pebble = smoothstep(0.0f, 0.35f, cell.f2 - cell.f1) * (0.8f + 0.4f * cell.id);
+            const float pebble = smoothstep(0.0f, 0.3f, cell.f2 - cell.f1) * (1 - 0.5f * cell.f1 * cell.f1) * (0.8f + 0.4f * cell.id);
             const float folds = wrinkle.ridged(fx / 160, fy / 90, 3);
             h.at(x, y) = 2.2f * pebble - 3.0f * smoothstep(0.82f, 0.97f, folds) + 0.25f * pore.gradient(fx / 1.5f, fy / 1.5f);
         }

@@ -71,9 +71,11 @@ Canvas fire(uint32_t seed, float height, float scale, bool embers)
         const float noise = n.fbm((fx + sway) / scale, fy / (scale * 1.8f), 5, 0.55f);
         const float detail = flicker.fbm(fx / (scale * 0.35f), fy / (scale * 0.6f), 3);
         float heat = 1.25f * (1 - v) + (0.85f + 0.4f * v) * noise + 0.15f * detail - 0.1f;
-        heat = clamp01(heat);
-        // The base burns yellow-orange, only its hottest knots white.
-        heat = std::pow(heat, 1.35f) * 0.92f;
+        // A soft ceiling rather than a clip: the base burns yellow-orange and
+        // keeps its flicker, only its hottest knots nearly white.
+        heat = std::max(heat, 0.0f);
+        heat = 1.3f * heat / (1 + 0.45f * heat);
+        heat = std::pow(clamp01(heat), 1.35f) * 0.9f;
         return fireColour(heat);
     });
     if (embers) {
@@ -217,52 +219,60 @@ Canvas lightning(uint32_t seed, int bolts)
     return c;
 }
 
-// A frost feather: a main needle with side needles at 60 degrees, recursively.
+// A frost feather: a main needle with side needles at about 60 degrees,
+// recursively, growing shorter towards the tip; some side needles are missing.
 void frostFeather(gfx::Path& p, gfx::Point a, float angle, float len, int depth, Rng& rng)
 {
-    const int steps = 6;
+    const int steps = 7;
     gfx::Point cur = a;
     for (int s = 0; s < steps; ++s) {
         const float l = len / steps;
-        angle += rng.range(-0.08f, 0.08f);
+        angle += rng.range(-0.06f, 0.06f);
         const gfx::Point nxt{cur.x + l * std::cos(angle), cur.y + l * std::sin(angle)};
         p.moveTo(cur);
         p.lineTo(nxt);
         if (depth > 0 && s > 0) {
-            const float sideLen = len * rng.range(0.25f, 0.45f) * (1 - float(s) / steps * 0.6f);
-            frostFeather(p, cur, angle + kPi / 3 + rng.range(-0.1f, 0.1f), sideLen, depth - 1, rng);
-            frostFeather(p, cur, angle - kPi / 3 + rng.range(-0.1f, 0.1f), sideLen, depth - 1, rng);
+            const float sideLen = len * rng.range(0.22f, 0.42f) * (1 - float(s) / steps * 0.7f);
+            for (int side = -1; side <= 1; side += 2)
+                if (rng.uniform() < 0.8f)
+                    frostFeather(p, cur, angle + float(side) * (kPi / 3 + rng.range(-0.12f, 0.12f)), sideLen, depth - 1, rng);
         }
         cur = nxt;
     }
 }
 
-// Frost creeping in from the edges: a haze, and crystal feathers growing inwards.
+// Frost creeping in from the edges: a fine crystalline haze, thick at the
+// border and thinning inwards, and feathers of ice growing into the glass.
 Canvas frostScreen(uint32_t seed)
 {
     Canvas c(kW, kH);
-    Noise n{seed};
+    Noise n{seed}, fine{seed + 1};
     c.paint([&](int x, int y) {
+        const float fx = float(x), fy = float(y);
         const float e = float(std::min(std::min(x, kW - 1 - x), std::min(y, kH - 1 - y)));
-        const float edge = 1 - smoothstep(0, 260, e + 90 * n.fbm(float(x) / 150, float(y) / 150, 4));
-        const float crystals = n.ridged(float(x) / 60, float(y) / 60, 5, 0.6f);
-        const float v = edge * (0.35f + 0.5f * crystals * crystals);
-        return RGB{0.82f, 0.9f, 1.0f} * v;
+        const float edge = 1 - smoothstep(0, 230, e + 110 * n.fbm(fx / 170, fy / 170, 4));
+        const float crystals = fine.ridged(fx / 28, fy / 28, 4, 0.65f);
+        const float v = edge * (0.18f + 0.42f * std::pow(crystals, 3.0f) + 0.25f * edge);
+        return RGB{0.8f, 0.88f, 1.0f} * v;
     });
     Rng rng(seed);
-    gfx::Path p;
-    for (int i = 0; i < 46; ++i) {
-        // Seeds along the border, growing roughly inwards.
+    // Three strengths of feather: bright near the edge, fainter further in.
+    gfx::Path paths[3];
+    for (int i = 0; i < 85; ++i) {
         const int side = rng.below(4);
+        const float inset = rng.range(0, 40);
         float x, y, ang;
-        if (side == 0) x = rng.range(0, kW), y = 0, ang = kPi / 2;
-        else if (side == 1) x = rng.range(0, kW), y = kH, ang = -kPi / 2;
-        else if (side == 2) x = 0, y = rng.range(0, kH), ang = 0;
-        else x = kW, y = rng.range(0, kH), ang = kPi;
-        frostFeather(p, {x, y}, ang + rng.range(-0.7f, 0.7f), rng.range(90, 260), 2, rng);
+        if (side == 0) x = rng.range(0, kW), y = inset, ang = kPi / 2;
+        else if (side == 1) x = rng.range(0, kW), y = kH - inset, ang = -kPi / 2;
+        else if (side == 2) x = inset, y = rng.range(0, kH), ang = 0;
+        else x = kW - inset, y = rng.range(0, kH), ang = kPi;
+        frostFeather(paths[rng.below(3)], {x, y}, ang + rng.range(-0.8f, 0.8f), rng.range(50, 210), 2, rng);
     }
-    const Field core = strokeCoverage(kW, kH, p, 1.2f);
-    addGlowing(c, core, RGB{0.85f, 0.93f, 1.0f}, {{2, 0.8f}, {8, 0.5f}}, 0.9f);
+    const float strength[3] = {1.0f, 0.7f, 0.45f};
+    for (int k = 0; k < 3; ++k) {
+        const Field core = strokeCoverage(kW, kH, paths[k], 1.0f);
+        addGlowing(c, core, RGB{0.85f, 0.93f, 1.0f} * strength[k], {{1.5f, 0.7f}, {6, 0.45f}}, 0.9f);
+    }
     tonemap(c);
     return c;
 }

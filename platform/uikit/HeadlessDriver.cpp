@@ -4,6 +4,7 @@
 #include "uikit/Animator.h"
 #include "uikit/Application.h"
 #include "uikit/Button.h"
+#include "uikit/Keyboard.h"
 #include "uikit/Label.h"
 #include "uikit/Screen.h"
 #include "uikit/ViewController.h"
@@ -27,6 +28,7 @@ HeadlessDriver::~HeadlessDriver()
 {
     Application::sharedApplication().reset();
     Animator::instance().reset();
+    Keyboard::shared().reset();
     window_.reset();
     // Let the last animation ends and posted calls run while the clock is ours.
     runUntilIdle(100);

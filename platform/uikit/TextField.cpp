@@ -1,0 +1,376 @@
+#include "uikit/TextField.h"
+
+#include "uikit/Keyboard.h"
+#include "uikit/Touch.h"
+
+#include "foundation/NotificationCenter.h"
+#include "foundation/Utf16.h"
+
+#include "graphics/ImageContext.h"
+#include "graphics/Path.h"
+#include "graphics/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+constexpr Float kClearButtonSize = 19;
+}
+
+TextField::TextField(const Rect& frame) : Control(frame)
+{
+    setOpaque(false);
+    setBackgroundColor(Color::clear());
+    setContentMode(ContentMode::Redraw);
+}
+
+TextField::~TextField() = default;
+
+void TextField::changed()
+{
+    setNeedsDisplay();
+    refreshClearButton();
+}
+
+void TextField::setText(std::string text)
+{
+    text_ = fnd::sanitizedUtf8(text);
+    caret_ = fnd::utf16Length(text_);
+    changed();
+}
+
+void TextField::setPlaceholder(std::string p)
+{
+    placeholder_ = std::move(p);
+    changed();
+}
+
+void TextField::setFont(Font font)
+{
+    if (font.size > 0 && std::isfinite(font.size))
+        font_ = std::move(font);
+    changed();
+}
+
+void TextField::setTextColor(const Color& c)
+{
+    textColor_ = c;
+    changed();
+}
+
+void TextField::setTextAlignment(TextAlignment a)
+{
+    alignment_ = a;
+    changed();
+}
+
+void TextField::setBorderStyle(TextBorderStyle s)
+{
+    borderStyle_ = s;
+    changed();
+}
+
+void TextField::setClearButtonMode(TextFieldViewMode m)
+{
+    clearButtonMode_ = m;
+    changed();
+}
+
+void TextField::setSecureTextEntry(bool on)
+{
+    traits_.secureTextEntry = on;
+    changed();
+}
+
+void TextField::setCaretPosition(size_t position)
+{
+    caret_ = std::min(position, fnd::utf16Length(text_));
+    setNeedsDisplay();
+}
+
+// ---- first responder
+
+bool TextField::canBecomeFirstResponder() const
+{
+    return isEnabled();
+}
+
+bool TextField::becomeFirstResponder()
+{
+    if (isFirstResponder())
+        return true;
+    if (!canBecomeFirstResponder())
+        return false;
+    auto keep = weak_from_this().lock();
+    if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this))
+        return false;
+    Keyboard& keyboard = Keyboard::shared();
+    keyboard.beginSwitch();
+    const bool ok = Control::becomeFirstResponder();
+    keyboard.endSwitch();
+    if (!ok)
+        return false;
+    editing_ = true;
+    if (clearsOnBeginEditing_)
+        text_.clear();
+    caret_ = fnd::utf16Length(text_);
+    changed();
+    keyboard.inputBecameFirstResponder();
+    if (auto d = delegate())
+        d->textFieldDidBeginEditing(*this);
+    sendActionsForControlEvents(ControlEventEditingDidBegin);
+    fnd::NotificationCenter::defaultCenter().post(std::string(kTextFieldTextDidBeginEditingNotification), this);
+    return true;
+}
+
+bool TextField::resignFirstResponder()
+{
+    if (!isFirstResponder())
+        return Control::resignFirstResponder();
+    auto keep = weak_from_this().lock();
+    if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this))
+        return false;
+    Control::resignFirstResponder();
+    editing_ = false;
+    changed();
+    Keyboard::shared().inputResigned();
+    if (auto d = delegate())
+        d->textFieldDidEndEditing(*this);
+    sendActionsForControlEvents(ControlEventEditingDidEnd);
+    fnd::NotificationCenter::defaultCenter().post(std::string(kTextFieldTextDidEndEditingNotification), this);
+    return true;
+}
+
+// ---- typing
+
+bool TextField::edit(TextRange range, const std::string& replacement)
+{
+    auto keep = weak_from_this().lock();
+    if (auto d = delegate(); d && !d->textFieldShouldChangeCharactersInRange(*this, range, replacement))
+        return false;
+    text_ = text_input::replaced(text_, range, replacement);
+    caret_ = std::min(range.location + fnd::utf16Length(replacement), fnd::utf16Length(text_));
+    changed();
+    sendActionsForControlEvents(ControlEventEditingChanged);
+    fnd::NotificationCenter::defaultCenter().post(std::string(kTextFieldTextDidChangeNotification), this);
+    return true;
+}
+
+void TextField::insertText(const std::string& typed)
+{
+    if (!editing_ || !isFirstResponder())
+        return;
+    // One line: a line break is the return key.
+    std::string clean = fnd::sanitizedUtf8(typed);
+    const size_t newline = clean.find_first_of("\r\n");
+    std::string line = text_input::filterForKeyboard(clean.substr(0, newline), traits_.keyboardType);
+    if (!line.empty())
+        edit(TextRange{caret_, 0}, line);
+    if (newline != std::string::npos)
+        keyDown(KeyPress{"Return"});
+}
+
+bool TextField::keyDown(const KeyPress& key)
+{
+    if (!editing_ || !isFirstResponder())
+        return Control::keyDown(key);
+    const size_t length = fnd::utf16Length(text_);
+    if (key.key == "Backspace") {
+        const TextRange r = text_input::characterBefore(text_, caret_);
+        if (r.length > 0)
+            edit(r, std::string());
+        return true;
+    }
+    if (key.key == "Delete") {
+        const TextRange r = text_input::characterAfter(text_, caret_);
+        if (r.length > 0)
+            edit(r, std::string());
+        return true;
+    }
+    if (key.key == "Left") {
+        setCaretPosition(text_input::characterBefore(text_, caret_).location);
+        return true;
+    }
+    if (key.key == "Right") {
+        const TextRange r = text_input::characterAfter(text_, caret_);
+        setCaretPosition(r.location + r.length);
+        return true;
+    }
+    if (key.key == "Home" || key.key == "Up") {
+        setCaretPosition(0);
+        return true;
+    }
+    if (key.key == "End" || key.key == "Down") {
+        setCaretPosition(length);
+        return true;
+    }
+    if (key.key == "Return") {
+        auto keep = weak_from_this().lock();
+        const bool answer = delegate() ? delegate()->textFieldShouldReturn(*this) : true;
+        if (answer && actionCount(ControlEventEditingDidEndOnExit) > 0) {
+            sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
+            resignFirstResponder();
+        }
+        return true;
+    }
+    return Control::keyDown(key);
+}
+
+void TextField::touchesEnded(const TouchSet& touches, const Event& event)
+{
+    Touch* touch = touches.anyObject();
+    const bool inside = touch && pointInside(touch->locationInView(this), &event);
+    Control::touchesEnded(touches, event);
+    if (inside && isEnabled() && !isFirstResponder())
+        becomeFirstResponder();
+}
+
+// ---- clear button
+
+Button* TextField::clearButton() const
+{
+    return clearButton_ && !clearButton_->isHidden() ? clearButton_.get() : nullptr;
+}
+
+void TextField::refreshClearButton()
+{
+    bool show = false;
+    switch (clearButtonMode_) {
+    case TextFieldViewMode::Never:
+        break;
+    case TextFieldViewMode::WhileEditing:
+        show = editing_;
+        break;
+    case TextFieldViewMode::UnlessEditing:
+        show = !editing_;
+        break;
+    case TextFieldViewMode::Always:
+        show = true;
+        break;
+    }
+    show = show && !text_.empty();
+    if (show && !clearButton_) {
+        clearButton_ = std::make_shared<Button>(Rect(0, 0, kClearButtonSize, kClearButtonSize));
+        clearButton_->setBackgroundColor(Color::gray(0.7f));
+        clearButton_->layer().setCornerRadius(kClearButtonSize / 2);
+        clearButton_->setTitle("×");
+        clearButton_->setTitleColor(Color::white());
+        clearButton_->setAccessibilityLabel("Clear text");
+        std::weak_ptr<Responder> weak = weak_from_this();
+        clearButton_->addAction(
+            [weak](Control*, const Event*) {
+                auto self = std::dynamic_pointer_cast<TextField>(weak.lock());
+                if (!self)
+                    return;
+                if (auto d = self->delegate(); d && !d->textFieldShouldClear(*self))
+                    return;
+                self->text_.clear();
+                self->caret_ = 0;
+                self->changed();
+                self->sendActionsForControlEvents(ControlEventEditingChanged);
+            },
+            ControlEventTouchUpInside);
+        addSubview(clearButton_);
+    }
+    if (clearButton_)
+        clearButton_->setHidden(!show);
+    setNeedsLayout();
+}
+
+void TextField::layoutSubviews()
+{
+    if (clearButton_) {
+        const Rect b = bounds();
+        clearButton_->setFrame(Rect(b.maxX() - kClearButtonSize - 6, std::round(b.midY() - kClearButtonSize / 2),
+                                    kClearButtonSize, kClearButtonSize));
+    }
+}
+
+// ---- drawing
+
+Rect TextField::textRect() const
+{
+    const Rect b = bounds();
+    const Float inset = borderStyle_ == TextBorderStyle::None ? 0 : 7;
+    Float right = inset;
+    if (clearButton())
+        right = std::max(right, kClearButtonSize + 10);
+    return Rect(b.minX() + inset, b.minY(), std::max<Float>(0, b.width() - inset - right), b.height());
+}
+
+std::string TextField::shownText() const
+{
+    if (!traits_.secureTextEntry)
+        return text_;
+    std::string dots;
+    for (size_t i = 0, n = fnd::utf16Length(text_); i < n; ++i)
+        dots += "\u2022";
+    return dots;
+}
+
+void TextField::drawRect(const Rect& rect)
+{
+    (void)rect;
+    gfx::BitmapContext* ctx = gfx::currentContext();
+    if (!ctx)
+        return;
+    const Rect b = bounds();
+    switch (borderStyle_) {
+    case TextBorderStyle::None:
+        break;
+    case TextBorderStyle::Line:
+        ctx->setStrokeColor(Color::black());
+        ctx->setLineWidth(1);
+        ctx->strokeRect(b.insetBy(0.5f, 0.5f));
+        break;
+    case TextBorderStyle::Bezel:
+        ctx->setFillColor(Color::white());
+        ctx->fillRect(b);
+        ctx->setStrokeColor(Color::gray(0.45f));
+        ctx->setLineWidth(2);
+        ctx->strokeRect(b.insetBy(1, 1));
+        break;
+    case TextBorderStyle::RoundedRect:
+        ctx->setFillColor(Color::white());
+        ctx->beginPath();
+        ctx->addPath(gfx::Path::roundedRect(b.insetBy(0.5f, 0.5f), 7));
+        ctx->fillPath();
+        ctx->setStrokeColor(Color::gray(0.6f));
+        ctx->setLineWidth(1);
+        ctx->beginPath();
+        ctx->addPath(gfx::Path::roundedRect(b.insetBy(0.5f, 0.5f), 7));
+        ctx->strokePath();
+        break;
+    }
+    const Rect t = textRect();
+    const Float lineHeight = font_.lineHeight();
+    const Rect line(t.minX(), std::round(t.midY() - lineHeight / 2), t.width(), lineHeight);
+    const std::string shown = shownText();
+    const auto align = gfx::TextAlignment(int(alignment_));
+    if (shown.empty() && !placeholder_.empty()) {
+        ctx->setFillColor(Color::gray(0.7f));
+        gfx::drawText(*ctx, placeholder_, line, font_, gfx::LineBreakMode::TailTruncation, align);
+    } else {
+        ctx->setFillColor(isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.a * 0.45f));
+        gfx::drawText(*ctx, shown, line, font_, gfx::LineBreakMode::Clip, align);
+    }
+    if (editing_) {
+        // The caret after the text before it (a steady bar, so pictures are repeatable).
+        const std::string before = traits_.secureTextEntry
+                                       ? shown.substr(0, fnd::utf8OffsetForUtf16Offset(shown, caret_))
+                                       : text_.substr(0, fnd::utf8OffsetForUtf16Offset(text_, caret_));
+        const Float full = gfx::sizeWithFont(shown, font_).width;
+        Float x0 = line.minX();
+        if (alignment_ == TextAlignment::Center)
+            x0 = line.midX() - full / 2;
+        else if (alignment_ == TextAlignment::Right)
+            x0 = line.maxX() - full;
+        const Float x = std::min(line.maxX() - 1, x0 + gfx::sizeWithFont(before, font_).width);
+        ctx->setFillColor(Color::rgba(0.26f, 0.42f, 0.95f, 1));
+        ctx->fillRect(Rect(x, line.minY(), 2, line.height()));
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "uikit/Button.h"
+#include "uikit/Control.h"
+#include "uikit/TextInput.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+class TextField;
+
+inline constexpr std::string_view kTextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+inline constexpr std::string_view kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+inline constexpr std::string_view kTextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField& field)
+    {
+        (void)field;
+        return true;
+    }
+    virtual void textFieldDidBeginEditing(TextField& field) { (void)field; }
+    virtual bool textFieldShouldEndEditing(TextField& field)
+    {
+        (void)field;
+        return true;
+    }
+    virtual void textFieldDidEndEditing(TextField& field) { (void)field; }
+    // The typed (or deleted) text is about to replace `range` (UTF-16 units); false refuses it.
+    virtual bool textFieldShouldChangeCharactersInRange(TextField& field, TextRange range,
+                                                        const std::string& replacement)
+    {
+        (void)field;
+        (void)range;
+        (void)replacement;
+        return true;
+    }
+    virtual bool textFieldShouldClear(TextField& field)
+    {
+        (void)field;
+        return true;
+    }
+    // The return key was pressed.
+    virtual bool textFieldShouldReturn(TextField& field)
+    {
+        (void)field;
+        return true;
+    }
+};
+
+enum class TextBorderStyle { None = 0, Line = 1, Bezel = 2, RoundedRect = 3 };
+enum class TextFieldViewMode { Never = 0, WhileEditing = 1, UnlessEditing = 2, Always = 3 };
+
+// One line of editable text. A tap makes it the first responder (the
+// keyboard comes up); typed text and keys then reach it through the window,
+// each change asked of the delegate first. The caret sits where typing goes.
+class TextField : public Control {
+public:
+    explicit TextField(const Rect& frame = Rect(0, 0, 200, 31));
+    ~TextField() override;
+
+    void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
+    std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
+
+    const std::string& text() const { return text_; }
+    // Sets the text without asking the delegate; the caret goes to the end.
+    void setText(std::string text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string p);
+    const Font& font() const { return font_; }
+    void setFont(Font font);
+    Color textColor() const { return textColor_; }
+    void setTextColor(const Color& c);
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment a);
+    TextBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(TextBorderStyle s);
+    TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+    void setClearButtonMode(TextFieldViewMode m);
+    bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
+    void setClearsOnBeginEditing(bool on) { clearsOnBeginEditing_ = on; }
+
+    TextInputTraits& traits() { return traits_; }
+    KeyboardType keyboardType() const { return traits_.keyboardType; }
+    void setKeyboardType(KeyboardType t) { traits_.keyboardType = t; }
+    ReturnKeyType returnKeyType() const { return traits_.returnKeyType; }
+    void setReturnKeyType(ReturnKeyType t) { traits_.returnKeyType = t; }
+    bool isSecureTextEntry() const { return traits_.secureTextEntry; }
+    void setSecureTextEntry(bool on);
+    void setAutocapitalizationType(TextAutocapitalizationType t) { traits_.autocapitalizationType = t; }
+    void setAutocorrectionType(TextAutocorrectionType t) { traits_.autocorrectionType = t; }
+
+    bool isEditing() const { return editing_; }
+    // The caret, in UTF-16 units from the start.
+    size_t caretPosition() const { return caret_; }
+    void setCaretPosition(size_t position);
+    // The clear button while it is shown (null otherwise).
+    Button* clearButton() const;
+
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool keyDown(const KeyPress& key) override;
+    void insertText(const std::string& text) override;
+
+    void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void drawRect(const Rect& rect) override;
+    void layoutSubviews() override;
+
+    // Where the text goes in the bounds (inside the border and the clear button).
+    Rect textRect() const;
+
+private:
+    // Replaces the range when the delegate agrees; true when the text changed.
+    bool edit(TextRange range, const std::string& replacement);
+    void changed();
+    void refreshClearButton();
+    std::string shownText() const;
+
+    std::weak_ptr<TextFieldDelegate> delegate_;
+    std::string text_;
+    std::string placeholder_;
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
+    TextBorderStyle borderStyle_ = TextBorderStyle::None;
+    TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
+    bool clearsOnBeginEditing_ = false;
+    TextInputTraits traits_;
+    bool editing_ = false;
+    size_t caret_ = 0;
+    std::shared_ptr<Button> clearButton_;
+};
+
+}  // namespace ui

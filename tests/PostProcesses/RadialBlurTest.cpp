@@ -96,14 +96,22 @@ TEST_F(RadialBlurTest, EachVariantIsItsBlurAroundItsSharpZone)
     constexpr int W = 60, H = 40;
     // Amount 0.5: M = 10 / ~1 = 10; Range 0.04: F = 2; centre (30, 20).
     const auto photo = makePhoto(W, H, ramp);
+    using Blur = std::function<void(const uint8_t*, uint8_t*, int, int)>;
+    auto tilt = [](int cy) -> Blur {
+        return [cy](const uint8_t* s, uint8_t* d, int w, int h) {
+            blur_vertical_argb(s, d, w, h, w * 4, w * 4, cy < 0 ? h : cy, 10, 2);
+        };
+    };
     const struct {
         int type;
-        std::function<void(const uint8_t*, uint8_t*, int, int)> blur;
+        Blur blur;
     } cases[] = {
-        {0, [](const uint8_t* s, uint8_t* d, int w, int h) { blur_radial_argb(s, d, w, h, w * 4, w * 4, 30, 20, 10, 2); }},
-        {1, [](const uint8_t* s, uint8_t* d, int w, int h) { blur_vertical_argb(s, d, w, h, w * 4, w * 4, 20, 10, 2); }},
-        {2, [](const uint8_t* s, uint8_t* d, int w, int h) { blur_vertical_argb(s, d, w, h, w * 4, w * 4, 0, 10, 2); }},
-        {3, [](const uint8_t* s, uint8_t* d, int w, int h) { blur_vertical_argb(s, d, w, h, w * 4, w * 4, h, 10, 2); }},
+        {0, [](const uint8_t* s, uint8_t* d, int w, int h) {
+             blur_radial_argb(s, d, w, h, w * 4, w * 4, 30, 20, 10, 2);
+         }},
+        {1, tilt(20)},
+        {2, tilt(0)},
+        {3, tilt(-1)},  // the line at y = H
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);

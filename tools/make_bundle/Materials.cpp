@@ -127,28 +127,31 @@ Canvas ancientCanvas(uint32_t seed)
     return c;
 }
 
-// Rusted metal: grey steel with orange-brown rust patches, pits and, for the
-// second, rust streaks running down.
+// Rusted metal: brushed grey steel with crusty orange-brown rust patches,
+// each with a lighter stain around it, pits in the rust and, for the second,
+// rust streaks running down from the patches.
 Canvas rustedMetal(uint32_t seed, bool streaks)
 {
     Canvas c(kW, kH);
-    Noise n{seed}, detail{seed + 1}, pit{seed + 2}, streak{seed + 3};
+    Noise n{seed}, medium{seed + 1}, fine{seed + 2}, streak{seed + 3}, tone{seed + 4};
     c.paint([&](int x, int y) {
         const float fx = float(x), fy = float(y);
-        float rust = n.warped(fx / 240, fy / 240, 6, 1.0f);
+        float rust = n.warped(fx / 260, fy / 260, 6, 1.1f);
         if (streaks)
-            rust += 0.5f * std::max(0.0f, streak.fbm(fx / 25, fy / 420, 4)) - 0.1f;
-        const float amount = smoothstep(0.0f, 0.45f, rust);
-        const float d = detail.fbm(fx / 6, fy / 6, 3);
-        const RGB steel = RGB{0.90f, 0.91f, 0.93f} * (0.98f + 0.04f * detail.gradient(fx / 1.5f, fy / 60));
-        const RGB orange = RGB{0.96f, 0.62f, 0.34f};
-        const RGB brown = RGB{0.55f, 0.30f, 0.16f};
-        const RGB rustCol = mix(orange, brown, clamp01(0.5f + 0.9f * d + 0.4f * rust));
-        RGB v = mix(steel, rustCol, amount);
-        const float p = pit.gradient(fx / 3.5f, fy / 3.5f);
-        if (p > 0.65f)
-            v = v * (1 - (p - 0.65f) * 1.5f * amount);
-        return v;
+            rust += 0.45f * std::max(0.0f, streak.fbm(fx / 22, fy / 380, 4)) - 0.08f;
+        // The plain sheet has fewer, larger patches than the streaked one.
+        const float at = streaks ? 0.08f : 0.2f;
+        const float amount = smoothstep(at, at + 0.12f, rust);
+        const float stain = smoothstep(at - 0.16f, at + 0.02f, rust) * (1 - amount);
+        const float crust = medium.fbm(fx / 18, fy / 18, 3) + 0.4f * fine.gradient(fx / 3, fy / 3);
+        const RGB steel = RGB{0.91f, 0.92f, 0.93f} * (0.96f + 0.05f * tone.fbm(fx / 160, fy / 160, 3) +
+                                                     0.03f * fine.gradient(fx / 1.5f, fy / 70));
+        const RGB orange{0.93f, 0.58f, 0.30f}, brown{0.58f, 0.32f, 0.17f};
+        RGB rustCol = mix(orange, brown, clamp01(0.45f + 0.9f * crust));
+        if (crust > 0.45f)
+            rustCol = rustCol * (1 - 0.8f * (crust - 0.45f));  // pits
+        RGB v = mix(steel, steel * RGB{1.0f, 0.86f, 0.7f}, stain * 0.7f);
+        return mix(v, rustCol, amount);
     });
     return c;
 }
@@ -160,7 +163,7 @@ Canvas dirtyPicture(uint32_t seed, int scratches)
     Noise n{seed}, dust{seed + 1};
     c.paint([&](int x, int y) {
         const float fx = float(x), fy = float(y);
-        const float smudge = smoothstep(0.2f, 0.8f, n.warped(fx / 200, fy / 200, 5, 1.5f)) * 0.22f;
+        const float smudge = smoothstep(0.15f, 0.8f, n.warped(fx / 200, fy / 200, 5, 1.5f)) * 0.3f;
         const float d = dust.gradient(fx / 2.5f, fy / 2.5f);
         const float specks = d > 0.8f ? (d - 0.8f) * 2.5f : 0;
         // A yellow-brown cast where the dirt is.
@@ -168,13 +171,46 @@ Canvas dirtyPicture(uint32_t seed, int scratches)
         return RGB{v, v * (1 - smudge * 0.3f), v * (1 - smudge * 0.8f)};
     });
     Rng rng(seed);
+    // Greasy fingerprints: ridges curving round an elliptical core.
+    const int prints = scratches > 60 ? 4 : 2;
+    for (int i = 0; i < prints; ++i) {
+        const float cx = rng.range(80, kW - 80), cy = rng.range(80, kH - 80);
+        const float rx = rng.range(38, 55), ry = rx * 1.35f, rot = rng.range(-0.8f, 0.8f);
+        const float cs = std::cos(rot), sn = std::sin(rot);
+        for (int y = int(cy - ry - 4); y < int(cy + ry + 4); ++y)
+            for (int x = int(cx - ry - 4); x < int(cx + ry + 4); ++x) {
+                if (x < 0 || y < 0 || x >= kW || y >= kH)
+                    continue;
+                const float dx = float(x) - cx, dy = float(y) - cy;
+                const float u = (dx * cs + dy * sn) / rx, v = (-dx * sn + dy * cs) / ry;
+                const float r = std::sqrt(u * u + v * v);
+                if (r > 1)
+                    continue;
+                const float ridge = 0.5f + 0.5f * std::sin(r * 42 + u * 4 + 4.5f * n.gradient(float(x) / 14, float(y) / 14));
+                const float fade = 1 - smoothstep(0.6f, 1.0f, r);
+                const RGB old = c.get(x, y);
+                c.set(x, y, old * (1 - 0.09f * ridge * fade * (0.6f + 0.4f * n.gradient(float(x) / 8, float(y) / 8))));
+            }
+    }
+    if (scratches > 60) {
+        // A coffee ring: a dried brown rim, a faint stain inside.
+        const float cx = rng.range(200, kW - 200), cy = rng.range(200, kH - 200), R = rng.range(90, 130);
+        for (int y = int(cy - R - 10); y < int(cy + R + 10); ++y)
+            for (int x = int(cx - R - 10); x < int(cx + R + 10); ++x) {
+                const float d = std::hypot(float(x) - cx, float(y) - cy) + 4 * n.gradient(float(x) / 30, float(y) / 30);
+                const float rim = std::exp(-(d - R) * (d - R) / 18) * 0.35f;
+                const float inside = (1 - smoothstep(R - 8, R, d)) * 0.07f;
+                const RGB old = c.get(x, y);
+                c.set(x, y, old * RGB{1 - 0.6f * (rim + inside), 1 - 0.85f * (rim + inside), 1 - 1.3f * (rim + inside)});
+            }
+    }
     // Scratches: long thin wandering lines, some dark, some light.
     for (int i = 0; i < scratches; ++i) {
         float x = rng.range(0, kW), y = rng.range(0, kH);
         float angle = rng.range(0, 2 * kPi);
         const int len = int(rng.range(60, 500));
         const bool darkLine = rng.uniform() < 0.6f;
-        const float strength = rng.range(0.15f, 0.45f);
+        const float strength = rng.range(0.08f, 0.3f);
         for (int s = 0; s < len; ++s) {
             angle += rng.range(-0.03f, 0.03f);
             x += std::cos(angle), y += std::sin(angle);

@@ -184,6 +184,7 @@ std::string_view familyName(Family family)
     case Family::Sketch: return "sketch";
     case Family::FramePiece: return "frames";
     case Family::FramePreview: return "frame_previews";
+    case Family::EffectThumbnail: return "effect_thumbnails";
     }
     return "unknown";
 }

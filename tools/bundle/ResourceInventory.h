@@ -26,7 +26,12 @@ enum class Family {
     Sketch,          // hatching tiles, papers and the tone curve of the sketches
     FramePiece,      // eight pieces per frame
     FramePreview,    // the browser's thumbnail of a frame
+    EffectThumbnail, // the browser's thumbnail of an effect: made by running the
+                     // effect (not by make_bundle, which leaves this family alone)
 };
+
+// Families whose files make_bundle draws itself.
+inline bool madeByBundleGenerator(Family family) { return family != Family::EffectThumbnail; }
 
 // How the effect that loads the image combines it with the photo S (the
 // texture is T; all values 0..1). The contact sheet uses this to show the

@@ -257,8 +257,9 @@ int main(int argc, char** argv)
             failures += !sheet.write(out);
             continue;
         }
-        const bool pairs = family != bundle::Family::FramePreview;
-        const int perRow = family == bundle::Family::FramePreview ? 8 : 3;
+        const bool thumbnails = family == bundle::Family::FramePreview || family == bundle::Family::EffectThumbnail;
+        const bool pairs = !thumbnails;
+        const int perRow = thumbnails ? 8 : 3;
         Sheet sheet(pairs ? perRow * 2 : perRow, 256, 192, int(members.size()) * (pairs ? 2 : 1));
         int cell = 0;
         std::map<std::string, Picture> sketchTiles;

@@ -197,7 +197,7 @@ Canvas lightning(uint32_t seed, int bolts)
     for (int b = 0; b < bolts; ++b) {
         std::vector<std::pair<std::vector<gfx::Point>, float>> segments;
         const float sx = kW * (bolts == 1 ? rng.range(0.35f, 0.65f) : (float(b) + 0.5f) / float(bolts) + rng.range(-0.1f, 0.1f));
-        bolt(segments, {sx, -10}, {sx + rng.range(-200, 200), kH * rng.range(0.75f, 1.0f)}, 0.22f, 3, 1.0f, rng);
+        bolt(segments, {sx, -10}, {sx + rng.range(-200, 200), kH * (bolts == 1 ? 1.02f : rng.range(0.75f, 1.0f))}, 0.22f, 3, 1.0f, rng);
         // One path per brightness: the main channel, then each generation of branches.
         std::map<float, gfx::Path> byStrength;
         for (const auto& [pts, strength] : segments) {
@@ -208,12 +208,13 @@ Canvas lightning(uint32_t seed, int bolts)
         }
         Field core(kW, kH);
         for (const auto& [strength, path] : byStrength) {
-            const Field f = strokeCoverage(kW, kH, path, strength > 0.9f ? 3.0f : 1.3f);
+            const Field f = strokeCoverage(kW, kH, path, strength > 0.9f ? (bolts == 1 ? 4.0f : 3.0f) : 1.4f);
             for (size_t i = 0; i < f.values().size(); ++i)
                 core.values()[i] = std::max(core.values()[i], f.values()[i] * strength);
         }
         addGlowing(c, core, RGB{0.95f, 0.95f, 1.0f}, {}, 1.6f);
-        addGlowing(c, core, RGB{0.55f, 0.6f, 1.0f}, {{3, 1.4f}, {12, 1.2f}, {40, 1.6f}}, 0);
+        const float glow = bolts == 1 ? 1.4f : 1.0f;  // a single bolt lights up more of the sky
+        addGlowing(c, core, RGB{0.55f, 0.6f, 1.0f}, {{3, 1.4f}, {12, 1.2f * glow}, {40, 1.6f * glow}}, 0);
     }
     tonemap(c);
     return c;

@@ -151,7 +151,7 @@ int main(int argc, char** argv)
     }
     std::vector<std::string> missing;
     for (const bundle::Resource& r : bundle::resourceInventory())
-        if (!written.count(r.name))
+        if (bundle::madeByBundleGenerator(r.family) && !written.count(r.name))
             missing.push_back(r.name);
     for (const std::string& m : missing)
         std::fprintf(stderr, "make_bundle: no generator made %s\n", m.c_str());

@@ -119,8 +119,13 @@ Canvas ancientCanvas(uint32_t seed)
         const bool warpOnTop = ((int(fx / period) + int(fy / period)) & 1) != 0;
         const float weave = warpOnTop ? std::max(wx, 0.7f * wy) : std::max(wy, 0.7f * wx);
         const float stain = smoothstep(0.1f, 0.7f, n.fbm(fx / 300, fy / 300, 5)) * 0.18f;
-        const float cr = crack.ridged(fx / 220, fy / 220, 4);
-        const float cracks = smoothstep(0.86f, 0.97f, cr) * 0.25f;
+        // Craquelure: a network of fine cracks along the borders of
+        // irregular cells, present in some areas more than others.
+        const float cx = fx / 46 + 0.35f * crack.gradient(fx / 70, fy / 70);
+        const float cy = fy / 46 + 0.35f * crack.gradient(fx / 70 + 4, fy / 70);
+        const Cells cell = worley(cx, cy, 977);
+        const float present = smoothstep(-0.1f, 0.3f, crack.fbm(fx / 260 + 9, fy / 260, 3));
+        const float cracks = (1 - smoothstep(0.015f, 0.05f, cell.f2 - cell.f1)) * present * 0.22f;
         const float v = 0.80f + 0.17f * weave - stain - cracks;
         return RGB{v * 1.02f, v * 0.97f, v * 0.84f};
     });

@@ -26,7 +26,11 @@ float Noise::ridged(float x, float y, int octaves, float gain) const
     float sum = 0, amp = 1, norm = 0;
     Noise n = *this;
     for (int o = 0; o < octaves; ++o) {
-        const float r = 1 - std::fabs(n.gradient(x, y));
+        // Each octave's lattice is shifted by whole cells (so periods still
+        // hold): otherwise every octave's flat spot at the lattice points
+        // would coincide and show as a grid of dots in the creases.
+        const float shift = float(o * 7 + 3);
+        const float r = 1 - std::fabs(n.gradient(x + shift, y + shift * 0.5f + 0.5f));
         sum += amp * r * r;
         norm += amp;
         amp *= gain;

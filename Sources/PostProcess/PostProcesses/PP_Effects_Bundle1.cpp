@@ -1,0 +1,234 @@
+#include "PostProcess/PostProcesses/PP_Effects_Bundle1.h"
+
+#include "PostProcess/BlendKernels.h"
+#include "PostProcess/ColorKernels.h"
+#include "PostProcess/PostProcesses/PP_ImageFilter.h"
+
+namespace {
+
+constexpr float kByte = 0.003921569f;
+
+struct Variant {
+    const char* name;
+    const char* categorie;
+    const char* overlay;
+};
+
+constexpr Variant kVariants[19] = {
+    {"Stencil Poster Red", "Grunge", "red_poster_paper"},
+    {"Stencil Poster Blue", "Grunge", "red_poster_paper"},
+    {"Stencil Poster Green", "Grunge", "red_poster_paper"},
+    {"Stencil Poster", "Grunge", "red_poster_paper"},
+    {"Grunge Rays Sepia", "Grunge", "old_paper_groovi"},
+    {"Grunge Rays Blue", "Grunge", "old_paper_groovi"},
+    {"Grunge Rays Green", "Grunge", "old_paper_groovi"},
+    {"Grunge Rays", "Grunge", "old_paper_groovi"},
+    {"Stencil Graffiti Black", "Grunge", "wall_texture"},
+    {"Stencil Graffiti Red", "Grunge", "wall_texture"},
+    {"Stencil Graffiti Green", "Grunge", "wall_texture"},
+    {"Stencil Graffiti Blue", "Grunge", "wall_texture"},
+    {"Derby", "Groovy Lo-Fi", "retro_1_overlayer"},
+    {"Turin", "Groovy Lo-Fi", "paloroid_overlayer"},
+    {"Napa", "Groovy Lo-Fi", "retro_3_overlayer"},
+    {"Ancona", "Groovy Lo-Fi", "retro_2_overlayer"},
+    {"Bilbao", "Groovy Lo-Fi", "retro_2_overlayer"},
+    {"Ensley", "Groovy Lo-Fi", "retro_1_overlayer"},
+    {"Lantana", "Groovy Lo-Fi", "red"},
+};
+
+bool known(int type) { return type >= 0 && type < 19; }
+
+constexpr RGBTriple rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
+
+// The tint of each stencil and rays variant.
+constexpr RGBTriple kTints[12] = {
+    rgb(230, 154, 95), rgb(95, 154, 230), rgb(154, 230, 95), rgb(215, 215, 215),
+    rgb(191, 152, 109), rgb(91, 152, 209), rgb(91, 205, 109), rgb(189, 189, 189),
+    rgb(0, 0, 0), rgb(255, 10, 10), rgb(10, 255, 10), rgb(10, 10, 255),
+};
+constexpr RGBTriple kDerbyAdd = rgb(40, 0, 222);
+constexpr RGBTriple kNapaMultiplier = rgb(247, 241, 186);
+constexpr RGBTriple kNapaSoftLight = rgb(70, 15, 255);
+constexpr RGBTriple kLantanaHardLight = rgb(204, 116, 104);
+
+float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+RGBTriple clamp01(const RGBTriple& v) { return {clamp01(v.r), clamp01(v.g), clamp01(v.b)}; }
+RGBTriple grey(float g) { return {g, g, g}; }
+RGBTriple mul(const RGBTriple& a, const RGBTriple& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
+RGBTriple scale(const RGBTriple& a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+RGBTriple contrast(const RGBTriple& v, float k)
+{
+    return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
+}
+
+}  // namespace
+
+PP_Effects_Bundle1::PP_Effects_Bundle1(PostProcessOwner* owner, int index)
+    : PostProcess(owner, index), m_overlay(lock())
+{
+}
+
+PP_Effects_Bundle1::~PP_Effects_Bundle1() = default;
+
+std::string PP_Effects_Bundle1::get_name() const
+{
+    return known(m_type) ? kVariants[m_type].name : "Test1";
+}
+
+std::string PP_Effects_Bundle1::get_categorie() const
+{
+    return known(m_type) ? kVariants[m_type].categorie : "Test";
+}
+
+const char* PP_Effects_Bundle1::overlayName(int type)
+{
+    return known(type) ? kVariants[type].overlay : nullptr;
+}
+
+PostProcessParameter* PP_Effects_Bundle1::param_1()
+{
+    if (!m_param_1) {
+        struct P {
+            const char* name;
+            float min, max, def;
+        };
+        P p{};
+        if (m_type >= 0 && m_type <= 11)
+            p = {"Contrast", 1.0f, 20.0f, 10.0f};
+        else if (m_type == 12)
+            p = {"Contrast", 1.0f, 3.0f, 1.6f};
+        else if (m_type == 13)
+            p = {"Contrast", 1.0f, 3.0f, 2.0f};
+        else if (m_type == 14)
+            p = {"Contrast", 1.0f, 3.0f, 1.7f};
+        else if (m_type == 15)
+            p = {"Contrast", 1.0f, 3.0f, 2.2f};
+        else if (m_type == 16)
+            p = {"Amount", 1.0f, 3.0f, 1.4f};
+        else if (m_type == 17)
+            p = {"Contrast", 1.0f, 8.0f, 2.4f};
+        else if (m_type == 18)
+            p = {"Contrast", 1.5f, 4.0f, 2.5f};
+        else
+            return nullptr;
+        m_param_1 = std::make_unique<PostProcessParameter>(p.name, p.min, p.max, p.def);
+    }
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_Effects_Bundle1::param_2()
+{
+    if (!m_param_2) {
+        struct P {
+            const char* name;
+            float min, max, def;
+        };
+        P p{};
+        if (m_type >= 0 && m_type <= 11)
+            p = {"Brightness", 0.0f, 0.4f, 0.0f};
+        else if (m_type == 12)
+            p = {"Overlay", 0.5f, 0.9f, 0.75f};
+        else if (m_type == 14)
+            p = {"Color", 0.2f, 0.9f, 0.4f};
+        else if (m_type == 15)
+            p = {"Brightness", 1.0f, 3.0f, 2.0f};
+        else if (m_type == 17)
+            p = {"Brightness", 0.2f, 1.5f, 0.5f};
+        else
+            return nullptr;
+        m_param_2 = std::make_unique<PostProcessParameter>(p.name, p.min, p.max, p.def);
+    }
+    return m_param_2.get();
+}
+
+void PP_Effects_Bundle1::on_preview_entered()
+{
+    PostProcess::on_preview_entered();
+    m_overlay.enterPreview();
+}
+
+void PP_Effects_Bundle1::on_preview_exit()
+{
+    PostProcess::on_preview_exit();
+    m_overlay.exitPreview();
+}
+
+std::unique_ptr<ImageEditable> PP_Effects_Bundle1::setup_overlays()
+{
+    const char* name = overlayName(m_type);
+    if (!name)
+        return nullptr;
+    ++m_overlays_made;
+    return ImageEditable::setup_overlay(name, m_width, m_height);
+}
+
+void PP_Effects_Bundle1::prepare_for_process()
+{
+    m_filter = m_overlay.acquire(m_width, m_height, [this] { return setup_overlays(); });
+    m_transposed =
+        m_filter && PP_ImageFilter::isTransposedRead(m_width, m_height, int(m_filter->width()), int(m_filter->height()));
+    PostProcessParameter* p1 = param_1();
+    PostProcessParameter* p2 = param_2();
+    m_prm1 = p1 ? p1->value() : 0.0f;
+    m_prm2 = p2 ? p2->value() : 0.0f;
+}
+
+void PP_Effects_Bundle1::process_ended()
+{
+    // m_transposed stays as the last run left it: prepare_for_process sets it anew.
+    m_filter = nullptr;
+    m_overlay.runEnded();
+}
+
+RGBTriple PP_Effects_Bundle1::look(int type, const RGBTriple& c, float avg, const RGBTriple& T, float p1, float p2)
+{
+    if (type >= 0 && type <= 7) {
+        const float v = clamp01(p1 * (avg + p2 - 0.5f) + 0.5f);
+        return mul(blend_hard_light2(grey(v), kTints[type]), T);
+    }
+    if (type >= 8 && type <= 11) {
+        const float g = avg + p2;
+        const RGBTriple s = type == 8 ? grey(g) : blend_screen(grey(g), kTints[type]);
+        return mul(clamp01(contrast(s, p1)), T);
+    }
+    switch (type) {
+    case 12: {
+        const RGBTriple s = do_saturation(c, 0.5f);
+        const RGBTriple k = contrast(scale(s, 0.7f), p1);
+        const RGBTriple a = blend_add(k, kDerbyAdd);
+        return blend_overlay(blend_alpha(k, a, p2), T);
+    }
+    case 13: return blend_screen(contrast(c, p1), T);
+    case 14: {
+        const RGBTriple k = contrast(c, p1);
+        const RGBTriple m1 = blend_alpha(k, mul(k, kNapaMultiplier), 0.5f);
+        const RGBTriple s = blend_soft_light(m1, kNapaSoftLight);
+        return blend_screen(blend_alpha(m1, s, p2), T);
+    }
+    case 15: return blend_hard_light(do_saturation(scale(contrast(c, p1), p2), 0.5f), T);
+    case 16: return blend_overlay(do_saturation(c, 0.5f), scale(T, p1));
+    case 17: {
+        const RGBTriple s = do_saturation(c, 0.7f);
+        const RGBTriple k = contrast(scale(s, p2), p1);
+        return blend_alpha(k, blend_screen(k, T), 0.2f);
+    }
+    case 18: return blend_screen(blend_hard_light(contrast(c, p1), kLantanaHardLight), T);
+    default: return {};
+    }
+}
+
+RGBTriple PP_Effects_Bundle1::process_pixel(int x, int y, int /*pass*/)
+{
+    RGBTriple c{};
+    float avg = 0.0f;
+    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
+        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        c = {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+        avg = static_cast<float>(double(p[1] + p[2] + p[3]) / 255.0 / 3.0);
+    }
+    RGBTriple T{};
+    if (m_filter)
+        T = m_transposed ? m_filter->get_pixel_relative_x(y, x, m_height, m_width)
+                         : m_filter->get_pixel_relative_x(x, y, m_width, m_height);
+    return look(m_type, c, avg, T, m_prm1, m_prm2);
+}

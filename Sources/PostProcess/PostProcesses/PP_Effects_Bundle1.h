@@ -1,0 +1,69 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessPreviewHold.h"
+
+#include "Additional/ImageEditable.h"
+
+#include <string>
+
+// Nineteen looks that combine the photo with an overlay image of the bundle:
+// twelve "Grunge" stencil and poster looks (a near two-level grey, tinted and
+// multiplied by a paper, rays or wall texture) and seven "Groovy Lo-Fi" film
+// looks (contrast and colour steps, then the overlay by overlay, screen or
+// hard light). The variant (set_type) picks the look; the catalogue uses
+// 0..2 and 4..18, and 3 "Stencil Poster" works the same way.
+//
+// The overlay is stretched to the photo (or to its transpose when the
+// overlay is of the other orientation) and read at each pixel's relative
+// position. It is made once per preview stay and shared by its runs
+// (PostProcessPreviewHold); a run outside a preview makes and frees its own.
+// A missing overlay reads as black (logged), so the multiplied looks come
+// out black and the screened ones show the photo's own steps.
+class PP_Effects_Bundle1 : public PostProcess {
+public:
+    PP_Effects_Bundle1(PostProcessOwner* owner, int index);
+    ~PP_Effects_Bundle1() override;
+
+    std::string get_name() const override;
+    std::string get_categorie() const override;
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    PostProcessParameter* param_1() override;
+    PostProcessParameter* param_2() override;
+
+    void on_preview_entered() override;
+    void on_preview_exit() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_ended() override;
+
+    // The overlay resource of a variant (no extension), or null.
+    static const char* overlayName(int type);
+    // The look of variant `type` for photo colour c (whose mean, from the
+    // byte sum, is avg) and overlay colour T, with parameter values p1, p2.
+    static RGBTriple look(int type, const RGBTriple& c, float avg, const RGBTriple& T, float p1, float p2);
+
+    // For tests: the overlay the current run reads, whether the last run
+    // read it transposed, and how many overlays this effect has made.
+    const ImageEditable* overlay() const { return m_filter; }
+    bool readsTransposed() const { return m_transposed; }
+    int overlaysMade() const { return m_overlays_made; }
+    bool inPreview() const { return m_overlay.inPreview(); }
+    // The overlay kept for the preview stay (null outside one).
+    const ImageEditable* heldOverlay() const { return m_overlay.get(); }
+
+private:
+    // The variant's overlay fitted to the current image, or null for a
+    // variant without one.
+    std::unique_ptr<ImageEditable> setup_overlays();
+
+    // Set by prepare_for_process for the run, read only by the pixel loop.
+    const ImageEditable* m_filter = nullptr;
+    bool m_transposed = false;
+    float m_prm1 = 0;
+    float m_prm2 = 0;
+    int m_overlays_made = 0;
+    PostProcessPreviewHold<ImageEditable> m_overlay;
+};

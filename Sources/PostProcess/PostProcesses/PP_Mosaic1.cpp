@@ -66,19 +66,19 @@ PostProcessParameter* PP_Mosaic1::param_1()
 
 int PP_Mosaic1::cell_side(int type, int width, int height, float pixelization)
 {
-    const int n = wholePart(pixelization);
+    // Below 1 (or not a number) the count is taken as 1: one cell.
+    const int n = std::max(1, wholePart(pixelization));
     if (type >= 0 && type <= 3) {
         // A count above the longer side would give 0-pixel cells.
-        const int longer = std::max(width, height);
-        return std::max(1, n >= 1 ? longer / n : longer);
+        return std::max(1, std::max(width, height) / n);
     }
-    return std::max(1, n);
+    return n;
 }
 
 void PP_Mosaic1::prepare_for_process()
 {
     const float value = param_1()->value();
-    m_pixel_size = wholePart(value);
+    m_pixel_size = std::max(1, wholePart(value));
     m_cell = cell_side(m_type, m_width, m_height, value);
 }
 

@@ -7,6 +7,7 @@
 #include "uikit/Keyboard.h"
 #include "uikit/Label.h"
 #include "uikit/Screen.h"
+#include "uikit/ScrollView.h"
 #include "uikit/ViewController.h"
 
 #include "foundation/RunLoop.h"
@@ -274,7 +275,8 @@ bool HeadlessDriver::advanceUntil(const std::function<bool()>& condition, double
 void HeadlessDriver::finishAnimations(double limit, double step)
 {
     runUntilIdle();
-    for (double t = 0; t < limit && Animator::instance().hasRunningAnimations(); t += step)
+    for (double t = 0; t < limit && (Animator::instance().hasRunningAnimations() || ScrollView::hasRunningMotions());
+         t += step)
         advance(step);
 }
 

@@ -97,7 +97,8 @@ public:
     // Advances in steps until the condition holds (checked first and after
     // each step) or `limit` seconds have passed; answers the condition.
     bool advanceUntil(const std::function<bool()>& condition, double limit = 10, double step = 1.0 / 60);
-    // Advances in steps until no animation runs (at most `limit` seconds).
+    // Advances in steps until no animation runs and no scroll view moves on
+    // its own (at most `limit` seconds).
     void finishAnimations(double limit = 10, double step = 1.0 / 60);
 
     // ---- pictures

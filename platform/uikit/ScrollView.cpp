@@ -30,7 +30,14 @@ double now()
 {
     return Animator::instance().now();
 }
+// Scroll views moving on their own (main thread only).
+int g_runningMotions = 0;
 }  // namespace
+
+bool ScrollView::hasRunningMotions()
+{
+    return g_runningMotions > 0;
+}
 
 ScrollView::ScrollView(const Rect& frame) : View(frame)
 {
@@ -40,8 +47,7 @@ ScrollView::ScrollView(const Rect& frame) : View(frame)
 
 ScrollView::~ScrollView()
 {
-    if (motion_ && motion_->stepCall)
-        fnd::RunLoop::main().cancelPerform(motion_->stepCall);
+    stopMotion();
 }
 
 // ---- offsets
@@ -282,6 +288,7 @@ void ScrollView::startMotion(Motion motion)
     stopMotion();
     motion.start = now();
     motion_ = motion;
+    ++g_runningMotions;
     stepMotion();
 }
 
@@ -292,6 +299,7 @@ void ScrollView::stopMotion()
     if (motion_->stepCall)
         fnd::RunLoop::main().cancelPerform(motion_->stepCall);
     motion_.reset();
+    --g_runningMotions;
 }
 
 void ScrollView::stepMotion()
@@ -335,6 +343,7 @@ void ScrollView::finishMotion()
         return;
     const Motion m = *motion_;
     motion_.reset();
+    --g_runningMotions;
     auto keep = weak_from_this().lock();
     auto d = delegate();
     if (!d)

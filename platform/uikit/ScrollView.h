@@ -130,6 +130,9 @@ public:
 
     // Stops any running scroll, deceleration or zoom animation where it is.
     void stopMotion();
+    // True while some scroll view scrolls or zooms on its own (an animated
+    // offset, a deceleration, a bounce); the test driver waits for them too.
+    static bool hasRunningMotions();
 
     View* hitTest(Point p, const Event* event) override;
     void touchesBegan(const TouchSet& touches, const Event& event) override;

@@ -61,7 +61,7 @@ TEST(PickerView, WheelsSettleOnRowsAndTellTheDelegate)
 
     // A tap on the row below the band turns the wheel to it.
     driver.tap(Point{c.x, c.y + 44});
-    driver.advance(1);
+    driver.finishAnimations();  // waits for the wheel too
     EXPECT_EQ(picker->selectedRowInComponent(0), 123);
     EXPECT_EQ(countries->chosen.back(), (std::pair<int, int>{123, 0}));
 

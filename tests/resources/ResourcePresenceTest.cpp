@@ -372,7 +372,9 @@ TEST(BundleGenerator, GivesByteIdenticalFilesOnEveryRun)
 {
     // A second run of a few jobs (on whatever threads it gets) must give the
     // very bytes of the build's run.
-    const std::filesystem::path out = std::filesystem::path(std::getenv("KESTROVA_HOME")) / "bundle-again";
+    const char* home = std::getenv("KESTROVA_HOME");
+    ASSERT_NE(home, nullptr) << "the test main gives every test program a private home";
+    const std::filesystem::path out = std::filesystem::path(home) / "bundle-again";
     for (const char* only : {"orv_fire1", "orv_sparkles2", "brushStroke", "Scpaper-crs", "f3_g1", "f5_g2", "f5_g3"}) {
         const std::string cmd = std::string("'") + KESTROVA_MAKE_BUNDLE + "' '" + out.string() + "' --only " + only + " > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;

@@ -141,10 +141,9 @@ Canvas bokeh(uint32_t seed, RGB base, int count, float minR, float maxR, bool wa
         const float r = rng.range(minR, maxR);
         const RGB col = warm ? hsv(rng.range(0.06f, 0.16f), rng.range(0.3f, 0.7f), 1.0f)
                              : hsv(rng.uniform(), rng.range(0.2f, 0.6f), 1.0f);
-        // Bokeh discs are flat with a slightly brighter rim.
+        // Bokeh discs are flat, softly edged, and overlap like light.
         const float opacity = rng.range(0.25f, 0.6f);
         fillDisc(c, x, y, r, col, opacity, 2.5f);
-        fillDisc(c, x, y, r * 0.9f, col, -0.0f, 1.0f);
     }
     c.blur(2.0f);
     return c;

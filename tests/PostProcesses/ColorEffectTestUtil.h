@@ -209,6 +209,37 @@ inline void expectFiniteOverRanges(const EffectFactory& make, const std::vector<
     }
 }
 
+// The bytes a formula gives at every pixel of `image`, row by row. The
+// engine is set up on the image while the formula runs, so that it can call
+// the neighbourhood kernels (they read the current image); it is left
+// uninitialised afterwards.
+inline std::vector<Rgb> expectedOver(const gfx::ImageRef& image,
+                                     const std::function<RGBTriple(int x, int y, const RGBTriple& c)>& formula)
+{
+    std::vector<Rgb> out;
+    PostProcess::global_clean();
+    if (!PostProcess::global_pre_init(image))
+        return out;
+    for (int y = 0; y < g_height; ++y)
+        for (int x = 0; x < g_width; ++x)
+            out.push_back(stored(formula(x, y, readBytes(currentPixel(x, y)))));
+    PostProcess::global_clean();
+    return out;
+}
+
+// A 14 x 10 photo with flat areas, a hard black-to-white edge, gradients and
+// saturated colours: the neighbourhood effects' test picture.
+inline gfx::ImageRef scenePhoto()
+{
+    return photo(14, 10, [](int x, int y) -> Rgb {
+        if (y < 4)
+            return x < 7 ? Rgb{20, 20, 20} : Rgb{235, 235, 235};
+        if (y < 7)
+            return {x * 18, 255 - x * 15, (x * 40 + y * 9) % 256};
+        return x % 4 < 2 ? Rgb{220, 30, 40} : Rgb{40, 90, 200};
+    });
+}
+
 // Each test starts from an uninitialised engine (EngineTest) and runs effects
 // to their end on a worker.
 class ColorEffectTest : public engine_test::EngineTest {

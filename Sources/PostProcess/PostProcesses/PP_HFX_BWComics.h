@@ -1,0 +1,27 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "B&W Comics": a grey comic look: twelve ink levels that darken along
+// edges, over a half-desaturated photo, with a contrast.
+class PP_HFX_BWComics : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "B&W Comics"; }
+    std::string get_categorie() const override { return "Hollywood FX"; }
+
+    // "Contrast" 1.5..3, default 2.5.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+private:
+    // The parameter's value. It cannot change during a run (the main screen
+    // waits for the worker before it changes values), so it is read once
+    // here instead of at every pixel; the result is the same.
+    float m_contrast = 2.5f;
+};

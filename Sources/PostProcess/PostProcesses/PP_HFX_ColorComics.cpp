@@ -1,0 +1,61 @@
+#include "PostProcess/PostProcesses/PP_HFX_ColorComics.h"
+
+#include "PostProcess/Additional/ImageSamplers.h"
+#include "PostProcess/ColorKernels.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The current image's pixel, bytes read as floats; black outside the image.
+RGBTriple readPixel(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
+}
+
+}  // namespace
+
+PostProcessParameter* PP_HFX_ColorComics::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Posterize", 3.0f, 16.0f, 12.0f);
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_HFX_ColorComics::param_2()
+{
+    if (!m_param_2)
+        m_param_2 = std::make_unique<PostProcessParameter>("Contrast", 1.2f, 3.0f, 1.3f);
+    return m_param_2.get();
+}
+
+int PP_HFX_ColorComics::levelsFor(float posterize)
+{
+    // Also keeps NaN and huge values out of the float-to-int conversion.
+    if (!(posterize >= 1.0f))
+        return 1;
+    if (posterize >= 65536.0f)
+        return 65536;
+    return static_cast<int>(posterize);
+}
+
+void PP_HFX_ColorComics::prepare_for_process()
+{
+    m_posterize = levelsFor(param_1()->value());
+    m_contrast = param_2()->value();
+}
+
+RGBTriple PP_HFX_ColorComics::process_pixel(int x, int y, int /*pass*/)
+{
+    const float e = do_edge_detection(x, y, 1.0f, false, 0.0f, 0.0f);
+    const float n = static_cast<float>(m_posterize);
+    const float q = std::trunc((1.0f - e) * n) / n;
+    const RGBTriple s = do_saturation(readPixel(x, y), 0.5f);
+    const float k = m_contrast;
+    return {k * (s.r * q - 0.5f) + 0.5f, k * (s.g * q - 0.5f) + 0.5f, k * (s.b * q - 0.5f) + 0.5f};
+}

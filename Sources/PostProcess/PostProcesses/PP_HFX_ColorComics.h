@@ -1,0 +1,33 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Color Comics": the comic look in colour: Posterize ink levels that darken
+// along edges, over a half-desaturated photo, with a contrast per channel.
+class PP_HFX_ColorComics : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Color Comics"; }
+    std::string get_categorie() const override { return "Hollywood FX"; }
+
+    // "Posterize" 3..16, default 12: the number of ink levels.
+    PostProcessParameter* param_1() override;
+    // "Contrast" 1.2..3, default 1.3.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The level count a run uses for a Posterize value: its whole part, at
+    // least 1. A value below 1 (from outside the slider's range) would divide
+    // by zero; one level is the coarsest meaningful ink.
+    static int levelsFor(float posterize);
+
+private:
+    // Copied once per run.
+    int m_posterize = 12;
+    float m_contrast = 1.3f;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Predator Vision": a false-colour heat map of the brightness: blue, cyan,
+// green, yellow and, for near-white only, red.
+class PP_HFX_Predator : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Predator Vision"; }
+    std::string get_categorie() const override { return "Hollywood FX"; }
+
+    RGBTriple process_pixel(int x, int y, int pass) override;
+};

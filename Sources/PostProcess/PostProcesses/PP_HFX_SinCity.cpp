@@ -1,0 +1,58 @@
+#include "PostProcess/PostProcesses/PP_HFX_SinCity.h"
+
+#include "PostProcess/ColorKernels.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The current image's pixel, bytes read as floats; black outside the image.
+RGBTriple readPixel(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
+}
+
+}  // namespace
+
+PostProcessParameter* PP_HFX_SinCity::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 3.0f, 1.7f);
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_HFX_SinCity::param_2()
+{
+    if (!m_param_2)
+        m_param_2 = std::make_unique<PostProcessParameter>("Saturation", 1.0f, 3.0f, 2.0f);
+    return m_param_2.get();
+}
+
+void PP_HFX_SinCity::prepare_for_process()
+{
+    m_contrast = param_1()->value();
+    m_saturation = param_2()->value();
+}
+
+RGBTriple PP_HFX_SinCity::process_pixel(int x, int y, int /*pass*/)
+{
+    const RGBTriple c = readPixel(x, y);
+    const float k = m_contrast;
+    const float h =
+        ((((c.r - 0.5f) * k + 0.5f) + ((c.g - 0.5f) * k + 0.5f) + ((c.b - 0.5f) * k + 0.5f)) / 3.0f) * 1.4f;
+    const float rb = c.r - c.b, rg = c.r - c.g;
+    if (rb > 0.0f && rg > 0.0f) {
+        const float d = std::min(rb, rg);
+        if (d > 0.19f) {
+            const float w = (d - 0.19f) * 2.0f;
+            const RGBTriple s = do_saturation(c, m_saturation);
+            return {h + w * (s.r - h), h + w * (s.g - h), h + w * (s.b - h)};
+        }
+    }
+    return {h, h, h};
+}

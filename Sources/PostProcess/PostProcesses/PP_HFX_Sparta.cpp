@@ -1,0 +1,49 @@
+#include "PostProcess/PostProcesses/PP_HFX_Sparta.h"
+
+#include "PostProcess/BlendKernels.h"
+#include "PostProcess/ColorKernels.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The current image's pixel, bytes read as floats; black outside the image.
+RGBTriple readPixel(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
+}
+
+}  // namespace
+
+PostProcessParameter* PP_HFX_Sparta::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.2f, 2.0f, 1.35f);
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_HFX_Sparta::param_2()
+{
+    if (!m_param_2)
+        m_param_2 = std::make_unique<PostProcessParameter>("Brightness", 1.0f, 2.0f, 1.2f);
+    return m_param_2.get();
+}
+
+void PP_HFX_Sparta::prepare_for_process()
+{
+    m_contrast = param_1()->value();
+    m_overbright = param_2()->value();
+}
+
+RGBTriple PP_HFX_Sparta::process_pixel(int x, int y, int /*pass*/)
+{
+    const RGBTriple c = readPixel(x, y);
+    const float k = m_contrast, o = m_overbright;
+    const RGBTriple t{((c.r - 0.5f) * k + 0.5f) * o, ((c.g - 0.5f) * k + 0.5f) * o, ((c.b - 0.5f) * k + 0.5f) * o};
+    const RGBTriple s = do_saturation(t, 0.35f);
+    return blend_overlay(s, RGBTriple{134.0f / 255.0f, 87.0f / 255.0f, 0.0f});
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Sparta": a desaturated, contrasty image under a warm bronze overlay.
+class PP_HFX_Sparta : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Sparta"; }
+    std::string get_categorie() const override { return "Hollywood FX"; }
+
+    // "Contrast" 1.2..2, default 1.35.
+    PostProcessParameter* param_1() override;
+    // "Brightness" 1..2, default 1.2.
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+private:
+    // Copied once per run.
+    float m_contrast = 1.35f;
+    float m_overbright = 1.2f;
+};

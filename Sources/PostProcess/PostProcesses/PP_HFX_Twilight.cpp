@@ -1,0 +1,42 @@
+#include "PostProcess/PostProcesses/PP_HFX_Twilight.h"
+
+#include "PostProcess/Additional/ImageSamplers.h"
+#include "PostProcess/BlendKernels.h"
+#include "PostProcess/ColorKernels.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The current image's pixel, bytes read as floats; black outside the image.
+RGBTriple readPixel(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
+}
+
+}  // namespace
+
+PostProcessParameter* PP_HFX_Twilight::param_1()
+{
+    if (!m_param_1)
+        m_param_1 = std::make_unique<PostProcessParameter>("Brightness", 1.0f, 2.0f, 1.15f);
+    return m_param_1.get();
+}
+
+void PP_HFX_Twilight::prepare_for_process() { m_overbright = param_1()->value(); }
+
+RGBTriple PP_HFX_Twilight::process_pixel(int x, int y, int /*pass*/)
+{
+    const RGBTriple d = do_saturation(readPixel(x, y), 0.5f);
+    const float o = m_overbright;
+    const RGBTriple s{d.r * o, d.g * o, d.b * o};
+    const RGBTriple b = blend_color_burn(s, RGBTriple{152.0f / 255.0f, 235.0f / 255.0f, 1.0f});
+    const RGBTriple n = do_blur(x, y, 3.0f);
+    const float glow =
+        0.1f * ((((n.r - 0.5f) * 1.5f + 0.5f) + ((n.g - 0.5f) * 1.5f + 0.5f) + ((n.b - 0.5f) * 1.5f + 0.5f)) / 3.0f);
+    return {b.r + glow, b.g + glow, b.b + glow};
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// "Twilight": a cold, burnt, half-desaturated image with a faint glow of the
+// surroundings.
+class PP_HFX_Twilight : public PostProcess {
+public:
+    using PostProcess::PostProcess;
+
+    std::string get_name() const override { return "Twilight"; }
+    std::string get_categorie() const override { return "Hollywood FX"; }
+
+    // "Brightness" 1..2, default 1.15.
+    PostProcessParameter* param_1() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+private:
+    float m_overbright = 1.15f;  // copied once per run
+};

@@ -472,7 +472,7 @@ Canvas teddyBear(uint32_t seed)
 // Four ghostly apparitions: a skull, a ghost, a jack-o'-lantern, eyes in the dark.
 Canvas scaryFace(uint32_t seed, int kind)
 {
-    gfx::Path fill, lines;
+    gfx::Path fill, lines, body;
     Rng rng(seed);
     const float cx = kind % 2 == 0 ? kW * 0.7f : kW * 0.32f, cy = kH * 0.45f;
     RGB fillCol{0.5f, 0.6f, 0.55f}, lineCol{0.75f, 1.0f, 0.85f};
@@ -524,9 +524,12 @@ Canvas scaryFace(uint32_t seed, int kind)
     case 2: {  // jack-o'-lantern
         for (int i = -2; i <= 2; ++i) {
             gfx::Path lobe = ellipse(cx + float(i) * 55, cy, 95 - std::fabs(float(i)) * 10, 170);
-            fill.addPath(lobe);
+            body.addPath(lobe);
             lines.addPath(lobe);
         }
+        // The stem.
+        gfx::Path stem = gfx::Path::roundedRect(gfx::Rect(cx - 14, cy - 205, 28, 45), 8);
+        lines.addPath(stem);
         gfx::Path eyes;
         for (int s = -1; s <= 1; s += 2) {
             eyes.moveTo({cx + float(s) * 100, cy - 20});
@@ -571,7 +574,17 @@ Canvas scaryFace(uint32_t seed, int kind)
         break;
     }
     }
-    return glowDrawing(fill, lines, 4, fillCol, lineCol, blurAll);
+    Canvas c = glowDrawing(fill, lines, 4, fillCol, lineCol, blurAll);
+    if (!body.isEmpty()) {
+        // The pumpkin's skin lit dimly from the candle inside.
+        Field skin = pathCoverage(kW, kH, body);
+        skin.blur(8);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (skin.at(x, y) > 0)
+                    c.set(x, y, screen(c.get(x, y), RGB{0.42f, 0.16f, 0.02f} * skin.at(x, y)));
+    }
+    return c;
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+#include "PostProcess/PostProcesses/PP_Effects_Bundle2.h"
+
+#include "PostProcess/BlendKernels.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr float kByte = 0.003921569f;
+
+constexpr RGBTriple rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
+
+constexpr RGBTriple kNightBurn = rgb(60, 168, 32);
+constexpr RGBTriple kSanibelOverlay = rgb(0, 31, 129);
+constexpr RGBTriple kSanibelMultiplier = rgb(252, 247, 183);
+constexpr RGBTriple kMarsHardLight = rgb(230, 154, 95);
+constexpr RGBTriple kGriffinOverlay = rgb(146, 0, 52);
+constexpr RGBTriple kGriffinMultiplier = rgb(254, 252, 222);
+
+float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+RGBTriple mul(const RGBTriple& a, const RGBTriple& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
+RGBTriple contrastPlus(const RGBTriple& v, float k, float add)
+{
+    return {(v.r - 0.5f) * k + 0.5f + add, (v.g - 0.5f) * k + 0.5f + add, (v.b - 0.5f) * k + 0.5f + add};
+}
+
+}  // namespace
+
+PP_Effects_Bundle2::PP_Effects_Bundle2(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}
+
+PP_Effects_Bundle2::~PP_Effects_Bundle2() = default;
+
+std::string PP_Effects_Bundle2::get_name() const
+{
+    switch (m_type) {
+    case 0: return "Night Vision Cam";
+    case 1: return "Sanibel";
+    case 2: return "Mars";
+    case 3: return "Griffin";
+    default: return "PP_NV1";
+    }
+}
+
+std::string PP_Effects_Bundle2::get_categorie() const
+{
+    switch (m_type) {
+    case 0: return "SFX";
+    case 1: return "Groovy Lo-Fi";
+    case 2: return "Photo Styles";
+    case 3: return "Groovy Lo-Fi";
+    default: return "Test";
+    }
+}
+
+PostProcessParameter* PP_Effects_Bundle2::param_1()
+{
+    if (!m_param_1) {
+        switch (m_type) {
+        case 0: m_param_1 = std::make_unique<PostProcessParameter>("Brightness", 1.0f, 3.0f, 1.5f); break;
+        case 1:
+        case 3: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 3.0f, 1.2f); break;
+        case 2: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 10.0f, 4.0f); break;
+        default: break;
+        }
+    }
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_Effects_Bundle2::param_2()
+{
+    if (!m_param_2 && (m_type == 1 || m_type == 3))
+        m_param_2 = std::make_unique<PostProcessParameter>("Brightness", 0.0f, 0.5f, 0.2f);
+    return m_param_2.get();
+}
+
+void PP_Effects_Bundle2::prepare_for_process()
+{
+    PostProcessParameter* p1 = param_1();
+    PostProcessParameter* p2 = param_2();
+    m_prm1 = p1 ? p1->value() : 0.0f;
+    m_prm2 = p2 ? p2->value() : 0.0f;
+}
+
+RGBTriple PP_Effects_Bundle2::look(int type, const RGBTriple& c, float p1, float p2)
+{
+    switch (type) {
+    case 0: {
+        const float g = (c.r + c.g + c.b) / 3.0f * p1;
+        return blend_color_burn({g, g, g}, kNightBurn);
+    }
+    case 1: return mul(blend_overlay(contrastPlus(c, p1, p2), kSanibelOverlay), kSanibelMultiplier);
+    case 2: {
+        const float v = clamp01(((c.r + c.g + c.b) / 3.0f - 0.5f) * p1 + 0.5f);
+        return blend_hard_light2({v, v, v}, kMarsHardLight);
+    }
+    case 3: {
+        const RGBTriple k = contrastPlus(c, p1, p2);
+        return mul(blend_overlay({clamp01(k.r), clamp01(k.g), clamp01(k.b)}, kGriffinOverlay), kGriffinMultiplier);
+    }
+    default: return {};
+    }
+}
+
+RGBTriple PP_Effects_Bundle2::process_pixel(int x, int y, int /*pass*/)
+{
+    RGBTriple c{};
+    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
+        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        c = {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+    }
+    RGBTriple out = look(m_type, c, m_prm1, m_prm2);
+    if (m_type == 0) {
+        // The flicker: 34 pixels in 41 are scaled by a factor in 0.82..1.6.
+        const long n = random() % 41;
+        if (n > 6) {
+            const float t = static_cast<float>(double(random() % 5001) / 5000.0 * 0.78 + 0.82);
+            out = {out.r * t, out.g * t, out.b * t};
+        }
+    }
+    return out;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "PostProcess/PostProcess.h"
+
+#include <string>
+
+// Four looks from the photo alone: "Night Vision Cam" (a green colour burn
+// with a per-pixel flicker drawn from the C library's random(), so a run
+// must visit its pixels serially to repeat from one seed), "Sanibel" and
+// "Griffin" (contrast and brightness, an overlay colour, a warm multiplier)
+// and "Mars" (a near two-level grey under a hard-light tint).
+class PP_Effects_Bundle2 : public PostProcess {
+public:
+    PP_Effects_Bundle2(PostProcessOwner* owner, int index);
+    ~PP_Effects_Bundle2() override;
+
+    std::string get_name() const override;
+    std::string get_categorie() const override;
+
+    PostProcessParameter* param_1() override;
+    PostProcessParameter* param_2() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+
+    // The looks without the flicker (Night Vision Cam's colour burn before it).
+    static RGBTriple look(int type, const RGBTriple& c, float p1, float p2);
+
+private:
+    float m_prm1 = 0;
+    float m_prm2 = 0;
+};

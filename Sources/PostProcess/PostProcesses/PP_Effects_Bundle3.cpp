@@ -1,0 +1,213 @@
+#include "PostProcess/PostProcesses/PP_Effects_Bundle3.h"
+
+#include "PostProcess/Additional/FastBlur.h"
+#include "PostProcess/BlendKernels.h"
+#include "PostProcess/ColorKernels.h"
+#include "PostProcess/PostProcesses/PP_ImageFilter.h"
+
+namespace {
+
+constexpr float kByte = 0.003921569f;
+
+struct Variant {
+    const char* name;
+    const char* categorie;
+    const char* overlay;
+    int divisor;
+};
+
+constexpr Variant kVariants[7] = {
+    {"Kenai", "Groovy Lo-Fi", "lomo_overlayer", 20},   {"Noir Blue", "Photo Styles", "horror", 20},
+    {"Conley", "Groovy Lo-Fi", "lomo_overlayer", 20},  {"Noir Red", "Photo Styles", "horror", 6},
+    {"Noir Sepia", "Photo Styles", "horror", 6},       {"Tokyo", "Groovy Lo-Fi", "lomo_overlayer", 20},
+    {"Dixon", "Groovy Lo-Fi", "lomo_overlayer", 20},
+};
+
+bool known(int type) { return type >= 0 && type < 7; }
+
+constexpr RGBTriple rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
+
+constexpr RGBTriple kFinalTint = rgb(225, 228, 0);
+constexpr RGBTriple kNoirRed = rgb(255, 0, 0);
+constexpr RGBTriple kNoirBlue = rgb(48, 137, 206);
+constexpr RGBTriple kNoirSepia = rgb(99, 44, 0);
+
+RGBTriple mul(const RGBTriple& a, const RGBTriple& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
+RGBTriple contrast(const RGBTriple& v, float k)
+{
+    return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
+}
+
+}  // namespace
+
+PP_Effects_Bundle3::PP_Effects_Bundle3(PostProcessOwner* owner, int index) : PostProcess(owner, index), m_held(lock())
+{
+}
+
+PP_Effects_Bundle3::~PP_Effects_Bundle3() = default;
+
+std::string PP_Effects_Bundle3::get_name() const { return known(m_type) ? kVariants[m_type].name : "tmp"; }
+
+std::string PP_Effects_Bundle3::get_categorie() const
+{
+    return known(m_type) ? kVariants[m_type].categorie : "Groovy Lo-Fi";
+}
+
+const char* PP_Effects_Bundle3::overlayName(int type) { return known(type) ? kVariants[type].overlay : nullptr; }
+
+int PP_Effects_Bundle3::blurRadius(int type, int w, int h)
+{
+    if (!known(type))
+        return 0;
+    return static_cast<int>(float(w < h ? w : h) / float(kVariants[type].divisor));
+}
+
+PostProcessParameter* PP_Effects_Bundle3::param_1()
+{
+    if (!m_param_1) {
+        switch (m_type) {
+        case 0:
+        case 1:
+        case 2:
+        case 6: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", m_type == 1 ? 1.2f : 0.7f, 2.5f, 1.3f); break;
+        case 3: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.2f, 2.7f, 2.0f); break;
+        case 4: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 0.7f, 2.0f, 1.0f); break;
+        case 5: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 3.0f, 1.7f); break;
+        default: break;
+        }
+    }
+    return m_param_1.get();
+}
+
+PostProcessParameter* PP_Effects_Bundle3::param_2()
+{
+    if (!m_param_2) {
+        switch (m_type) {
+        case 0:
+        case 1:
+        case 2: m_param_2 = std::make_unique<PostProcessParameter>("Color", 0.1f, 0.9f, 0.5f); break;
+        case 3: m_param_2 = std::make_unique<PostProcessParameter>("Color", 0.15f, 0.6f, 0.5f); break;
+        case 4: m_param_2 = std::make_unique<PostProcessParameter>("Color", 0.05f, 0.5f, 0.3f); break;
+        case 5: m_param_2 = std::make_unique<PostProcessParameter>("Color", 0.6f, 2.9f, 1.5f); break;
+        default: break;
+        }
+    }
+    return m_param_2.get();
+}
+
+void PP_Effects_Bundle3::on_preview_entered()
+{
+    PostProcess::on_preview_entered();
+    m_held.enterPreview();
+}
+
+void PP_Effects_Bundle3::on_preview_exit()
+{
+    PostProcess::on_preview_exit();
+    m_held.exitPreview();
+}
+
+std::unique_ptr<PP_Effects_Bundle3::Resources> PP_Effects_Bundle3::setup_overlays()
+{
+    auto resources = std::make_unique<Resources>();
+    if (!known(m_type))
+        return resources;
+    ++m_made;
+    resources->overlay = ImageEditable::setup_overlay_e(kVariants[m_type].overlay);
+    if (gp_data && m_width > 0 && m_height > 0) {
+        resources->blur = tex_create_empty(m_width, m_height, 4);
+        if (resources->blur) {
+            const int r = blurRadius(m_type, m_width, m_height);
+            fast_blur_argb(gp_data, resources->blur->data.get(), m_width, m_height, m_width * 4, m_width * 4, r, r);
+        }
+    }
+    return resources;
+}
+
+void PP_Effects_Bundle3::prepare_for_process()
+{
+    const Resources* resources = m_held.acquire(m_width, m_height, [this] { return setup_overlays(); });
+    m_filter = resources && resources->overlay && resources->overlay->width() > 0 && resources->overlay->height() > 0
+                   ? resources->overlay.get()
+                   : nullptr;
+    mp_tex = resources ? resources->blur.get() : nullptr;
+    m_transposed =
+        m_filter && PP_ImageFilter::isTransposedRead(m_width, m_height, int(m_filter->width()), int(m_filter->height()));
+    PostProcessParameter* p1 = param_1();
+    PostProcessParameter* p2 = param_2();
+    m_prm1 = p1 ? p1->value() : 0.0f;
+    m_prm2 = p2 ? p2->value() : 0.0f;
+}
+
+void PP_Effects_Bundle3::process_ended()
+{
+    m_filter = nullptr;
+    mp_tex = nullptr;
+    m_held.runEnded();
+}
+
+RGBTriple PP_Effects_Bundle3::look(int type, const RGBTriple& c, int byteSum, const RGBTriple& b, int blurMean,
+                                   const RGBTriple& T, float p1, float p2)
+{
+    switch (type) {
+    case 0:
+    case 2: {
+        const RGBTriple k = contrast(blend_alpha(c, b, 0.5f), p1);
+        const RGBTriple s = do_saturation(k, 0.4f);
+        const RGBTriple h = type == 0 ? blend_hard_light(s, T) : blend_linear_light(s, T);
+        return blend_alpha(h, mul(h, kFinalTint), p2);
+    }
+    case 1:
+    case 3:
+    case 4: {
+        const float g = static_cast<float>(double(byteSum) / 255.0 / 3.0);
+        const float gb = static_cast<float>(double(blurMean) / 255.0);
+        const float w = type == 1 ? 0.3f : (type == 3 ? 0.5f : 0.4f);
+        const float v = (g * w + gb * (1.0f - w) - 0.5f) * p1 + 0.5f;
+        const RGBTriple colour = type == 1 ? kNoirBlue : (type == 3 ? kNoirRed : kNoirSepia);
+        const RGBTriple vl = blend_vivid_light({v, v, v}, colour);
+        const RGBTriple m = blend_alpha({v, v, v}, vl, p2);
+        // The overlay's blue scales green and its green blue.
+        RGBTriple out{m.r * T.r, m.g * T.b, m.b * T.g};
+        if (type == 4)
+            out = {out.r * 2.0f, out.g * 2.0f, out.b * 2.0f};
+        return out;
+    }
+    case 5: {
+        const RGBTriple s1 = do_saturation(contrast(c, p1), 0.4f);
+        const RGBTriple s2 = do_saturation(T, p2);
+        return blend_color_dodge(s1, {s2.r - 0.8f, s2.g - 0.8f, s2.b - 0.8f});
+    }
+    case 6: {
+        const RGBTriple k = contrast(blend_alpha(c, b, 0.9f), 1.5f * p1);
+        return do_saturation(blend_hard_light(k, T), 0.0f);
+    }
+    default: return T;
+    }
+}
+
+RGBTriple PP_Effects_Bundle3::process_pixel(int x, int y, int /*pass*/)
+{
+    RGBTriple c{};
+    int byteSum = 0;
+    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
+        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        c = {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+        byteSum = p[1] + p[2] + p[3];
+    }
+    RGBTriple b{};
+    int blurMean = 0;
+    if (mp_tex && x >= 0 && y >= 0 && x < mp_tex->width && y < mp_tex->height) {
+        const uint8_t* q = mp_tex->pixel(x, y);
+        b = {q[1] * kByte, q[2] * kByte, q[3] * kByte};
+        blurMean = (q[1] + q[2] + q[3]) / 3;
+    }
+    RGBTriple T{};
+    if (m_filter) {
+        const int W = m_width, H = m_height;
+        // "Dixon" shows its overlay upside down.
+        const int ry = m_type == 6 ? H - y : y;
+        T = m_transposed ? m_filter->get_pixel_relative_e_x(ry, x, H, W) : m_filter->get_pixel_relative_e_x(x, ry, W, H);
+    }
+    return look(m_type, c, byteSum, b, blurMean, T, m_prm1, m_prm2);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "PostProcess/Additional/Texture.h"
+#include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessPreviewHold.h"
+
+#include "Additional/ImageEditable.h"
+
+#include <memory>
+#include <string>
+
+// Seven looks that mix the photo with a box-blurred copy of itself and an
+// overlay image of the bundle ("lomo_overlayer" or "horror", at its own
+// size, read bilinearly at each pixel's relative position, transposed when
+// photo and overlay are of opposite orientation): three "Noir" looks and
+// four film looks. "Dixon" reads its overlay upside down.
+//
+// The overlay and the blurred copy are made together, once per preview stay
+// (PostProcessPreviewHold), so every run of one stay reuses the blur that its
+// first run made; a run outside a preview makes and frees its own. A missing
+// overlay reads as black (logged).
+class PP_Effects_Bundle3 : public PostProcess {
+public:
+    PP_Effects_Bundle3(PostProcessOwner* owner, int index);
+    ~PP_Effects_Bundle3() override;
+
+    std::string get_name() const override;
+    std::string get_categorie() const override;
+    bool this_filter_is_simply_color_modify() const override { return true; }
+
+    PostProcessParameter* param_1() override;
+    PostProcessParameter* param_2() override;
+
+    void on_preview_entered() override;
+    void on_preview_exit() override;
+
+    void prepare_for_process() override;
+    RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_ended() override;
+
+    // The overlay resource of a variant (no extension), or null.
+    static const char* overlayName(int type);
+    // The blur radius of a variant on a w x h image: min(w, h) / divisor, truncated.
+    static int blurRadius(int type, int w, int h);
+    // The look of variant `type` for photo colour c (bytes summed in byteSum),
+    // blurred colour b (whose bytes' integer mean is blurMean), overlay T.
+    static RGBTriple look(int type, const RGBTriple& c, int byteSum, const RGBTriple& b, int blurMean,
+                          const RGBTriple& T, float p1, float p2);
+
+    // What the effect holds across runs: the overlay and the blurred copy.
+    struct Resources {
+        std::unique_ptr<ImageEditable> overlay;
+        TextureRef blur;
+    };
+    // For tests: the resources kept for the preview stay and how many sets were made.
+    const Resources* held() const { return m_held.get(); }
+    int resourcesMade() const { return m_made; }
+    bool readsTransposed() const { return m_transposed; }
+
+private:
+    std::unique_ptr<Resources> setup_overlays();
+
+    // Set by prepare_for_process for the run, read only by the pixel loop.
+    const ImageEditable* m_filter = nullptr;
+    const Texture* mp_tex = nullptr;
+    bool m_transposed = false;
+    float m_prm1 = 0;
+    float m_prm2 = 0;
+    int m_made = 0;
+    PostProcessPreviewHold<Resources> m_held;
+};

@@ -2,14 +2,25 @@
 
 #include "PostProcess/PostProcesses/PP_3DEffect.h"
 #include "PostProcess/PostProcesses/PP_Aged.h"
+#include "PostProcess/PostProcesses/PP_ArtFilter3.h"
 #include "PostProcess/PostProcesses/PP_ArtFilter4.h"
 #include "PostProcess/PostProcesses/PP_ArtNoise.h"
 #include "PostProcess/PostProcesses/PP_BW.h"
 #include "PostProcess/PostProcesses/PP_BWGrained.h"
 #include "PostProcess/PostProcesses/PP_BlackAndWhite.h"
+#include "PostProcess/PostProcesses/PP_Bloom1.h"
+#include "PostProcess/PostProcesses/PP_Blur.h"
+#include "PostProcess/PostProcesses/PP_BrushStrokes.h"
 #include "PostProcess/PostProcesses/PP_BurntColors.h"
 #include "PostProcess/PostProcesses/PP_CS.h"
+#include "PostProcess/PostProcesses/PP_ColorModify.h"
 #include "PostProcess/PostProcesses/PP_ColorTemperature.h"
+#include "PostProcess/PostProcesses/PP_Edges.h"
+#include "PostProcess/PostProcesses/PP_Effects_Bundle1.h"
+#include "PostProcess/PostProcesses/PP_Effects_Bundle2.h"
+#include "PostProcess/PostProcesses/PP_Effects_Bundle3.h"
+#include "PostProcess/PostProcesses/PP_Explosion.h"
+#include "PostProcess/PostProcesses/PP_FalseMirror.h"
 #include "PostProcess/PostProcesses/PP_HFX_Avatar.h"
 #include "PostProcess/PostProcesses/PP_HFX_BWComics.h"
 #include "PostProcess/PostProcesses/PP_HFX_ColorComics.h"
@@ -29,11 +40,16 @@
 #include "PostProcess/PostProcesses/PP_OldCamera.h"
 #include "PostProcess/PostProcesses/PP_PencilPaint.h"
 #include "PostProcess/PostProcesses/PP_PencilPaint2.h"
+#include "PostProcess/PostProcesses/PP_RadialBlur.h"
 #include "PostProcess/PostProcesses/PP_Sepia.h"
 #include "PostProcess/PostProcesses/PP_SimmetryHorizontal.h"
 #include "PostProcess/PostProcesses/PP_SimmetryQuad.h"
 #include "PostProcess/PostProcesses/PP_SimmetryVertical.h"
 #include "PostProcess/PostProcesses/PP_SketchA.h"
+#include "PostProcess/PostProcesses/PP_SketchB.h"
+#include "PostProcess/PostProcesses/PP_SketchC.h"
+#include "PostProcess/PostProcesses/PP_SketchD.h"
+#include "PostProcess/PostProcesses/PP_SketchE.h"
 #include "PostProcess/PostProcesses/PP_SketchF.h"
 #include "PostProcess/PostProcesses/PP_Solarization.h"
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
@@ -49,109 +65,6 @@
 #include <atomic>
 #include <utility>
 
-// ---- Classes still being written ------------------------------------------
-// TEMPORARY: these effect classes are landing while the catalogue is built.
-// A class whose header is not there yet has no creator, so its rows fail in
-// makeEffect (and build) with an error naming it, and missingClasses() lists
-// it for the tests; nothing is stubbed. Once every class is in, this block
-// becomes plain includes.
-#if __has_include("PostProcess/PostProcesses/PP_Effects_Bundle1.h")
-#include "PostProcess/PostProcesses/PP_Effects_Bundle1.h"
-#define KESTROVA_CATALOGUE_PP_Effects_Bundle1 {"PP_Effects_Bundle1", &create<PP_Effects_Bundle1>},
-#else
-#define KESTROVA_CATALOGUE_PP_Effects_Bundle1
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_Effects_Bundle2.h")
-#include "PostProcess/PostProcesses/PP_Effects_Bundle2.h"
-#define KESTROVA_CATALOGUE_PP_Effects_Bundle2 {"PP_Effects_Bundle2", &create<PP_Effects_Bundle2>},
-#else
-#define KESTROVA_CATALOGUE_PP_Effects_Bundle2
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_Effects_Bundle3.h")
-#include "PostProcess/PostProcesses/PP_Effects_Bundle3.h"
-#define KESTROVA_CATALOGUE_PP_Effects_Bundle3 {"PP_Effects_Bundle3", &create<PP_Effects_Bundle3>},
-#else
-#define KESTROVA_CATALOGUE_PP_Effects_Bundle3
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_Bloom1.h")
-#include "PostProcess/PostProcesses/PP_Bloom1.h"
-#define KESTROVA_CATALOGUE_PP_Bloom1 {"PP_Bloom1", &create<PP_Bloom1>},
-#else
-#define KESTROVA_CATALOGUE_PP_Bloom1
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_Blur.h")
-#include "PostProcess/PostProcesses/PP_Blur.h"
-#define KESTROVA_CATALOGUE_PP_Blur {"PP_Blur", &create<PP_Blur>},
-#else
-#define KESTROVA_CATALOGUE_PP_Blur
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_ArtFilter3.h")
-#include "PostProcess/PostProcesses/PP_ArtFilter3.h"
-#define KESTROVA_CATALOGUE_PP_ArtFilter3 {"PP_ArtFilter3", &create<PP_ArtFilter3>},
-#else
-#define KESTROVA_CATALOGUE_PP_ArtFilter3
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_Explosion.h")
-#include "PostProcess/PostProcesses/PP_Explosion.h"
-#define KESTROVA_CATALOGUE_PP_Explosion {"PP_Explosion", &create<PP_Explosion>},
-#else
-#define KESTROVA_CATALOGUE_PP_Explosion
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_Edges.h")
-#include "PostProcess/PostProcesses/PP_Edges.h"
-#define KESTROVA_CATALOGUE_PP_Edges {"PP_Edges", &create<PP_Edges>},
-#else
-#define KESTROVA_CATALOGUE_PP_Edges
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_ColorModify.h")
-#include "PostProcess/PostProcesses/PP_ColorModify.h"
-#define KESTROVA_CATALOGUE_PP_ColorModify {"PP_ColorModify", &create<PP_ColorModify>},
-#else
-#define KESTROVA_CATALOGUE_PP_ColorModify
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_FalseMirror.h")
-#include "PostProcess/PostProcesses/PP_FalseMirror.h"
-#define KESTROVA_CATALOGUE_PP_FalseMirror {"PP_FalseMirror", &create<PP_FalseMirror>},
-#else
-#define KESTROVA_CATALOGUE_PP_FalseMirror
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_BrushStrokes.h")
-#include "PostProcess/PostProcesses/PP_BrushStrokes.h"
-#define KESTROVA_CATALOGUE_PP_BrushStrokes {"PP_BrushStrokes", &create<PP_BrushStrokes>},
-#else
-#define KESTROVA_CATALOGUE_PP_BrushStrokes
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_RadialBlur.h")
-#include "PostProcess/PostProcesses/PP_RadialBlur.h"
-#define KESTROVA_CATALOGUE_PP_RadialBlur {"PP_RadialBlur", &create<PP_RadialBlur>},
-#else
-#define KESTROVA_CATALOGUE_PP_RadialBlur
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_SketchB.h")
-#include "PostProcess/PostProcesses/PP_SketchB.h"
-#define KESTROVA_CATALOGUE_PP_SketchB {"PP_SketchB", &create<PP_SketchB>},
-#else
-#define KESTROVA_CATALOGUE_PP_SketchB
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_SketchC.h")
-#include "PostProcess/PostProcesses/PP_SketchC.h"
-#define KESTROVA_CATALOGUE_PP_SketchC {"PP_SketchC", &create<PP_SketchC>},
-#else
-#define KESTROVA_CATALOGUE_PP_SketchC
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_SketchD.h")
-#include "PostProcess/PostProcesses/PP_SketchD.h"
-#define KESTROVA_CATALOGUE_PP_SketchD {"PP_SketchD", &create<PP_SketchD>},
-#else
-#define KESTROVA_CATALOGUE_PP_SketchD
-#endif
-#if __has_include("PostProcess/PostProcesses/PP_SketchE.h")
-#include "PostProcess/PostProcesses/PP_SketchE.h"
-#define KESTROVA_CATALOGUE_PP_SketchE {"PP_SketchE", &create<PP_SketchE>},
-#else
-#define KESTROVA_CATALOGUE_PP_SketchE
-#endif
-// ---------------------------------------------------------------------------
 
 namespace {
 
@@ -454,14 +367,25 @@ const std::vector<ClassCreator>& creators()
     static const std::vector<ClassCreator> all = {
         {"PP_3DEffect", &create<PP_3DEffect>},
         {"PP_Aged", &create<PP_Aged>},
+        {"PP_ArtFilter3", &create<PP_ArtFilter3>},
         {"PP_ArtFilter4", &create<PP_ArtFilter4>},
         {"PP_ArtNoise", &create<PP_ArtNoise>},
         {"PP_BW", &create<PP_BW>},
         {"PP_BWGrained", &create<PP_BWGrained>},
         {"PP_BlackAndWhite", &create<PP_BlackAndWhite>},
+        {"PP_Bloom1", &create<PP_Bloom1>},
+        {"PP_Blur", &create<PP_Blur>},
+        {"PP_BrushStrokes", &create<PP_BrushStrokes>},
         {"PP_BurntColors", &create<PP_BurntColors>},
         {"PP_CS", &create<PP_CS>},
+        {"PP_ColorModify", &create<PP_ColorModify>},
         {"PP_ColorTemperature", &create<PP_ColorTemperature>},
+        {"PP_Edges", &create<PP_Edges>},
+        {"PP_Effects_Bundle1", &create<PP_Effects_Bundle1>},
+        {"PP_Effects_Bundle2", &create<PP_Effects_Bundle2>},
+        {"PP_Effects_Bundle3", &create<PP_Effects_Bundle3>},
+        {"PP_Explosion", &create<PP_Explosion>},
+        {"PP_FalseMirror", &create<PP_FalseMirror>},
         {"PP_HFX_Avatar", &create<PP_HFX_Avatar>},
         {"PP_HFX_BWComics", &create<PP_HFX_BWComics>},
         {"PP_HFX_ColorComics", &create<PP_HFX_ColorComics>},
@@ -479,32 +403,21 @@ const std::vector<ClassCreator>& creators()
         {"PP_OldCamera", &create<PP_OldCamera>},
         {"PP_PencilPaint", &create<PP_PencilPaint>},
         {"PP_PencilPaint2", &create<PP_PencilPaint2>},
+        {"PP_RadialBlur", &create<PP_RadialBlur>},
         {"PP_Sepia", &create<PP_Sepia>},
         {"PP_SimmetryHorizontal", &create<PP_SimmetryHorizontal>},
         {"PP_SimmetryQuad", &create<PP_SimmetryQuad>},
         {"PP_SimmetryVertical", &create<PP_SimmetryVertical>},
         {"PP_SketchA", &create<PP_SketchA>},
+        {"PP_SketchB", &create<PP_SketchB>},
+        {"PP_SketchC", &create<PP_SketchC>},
+        {"PP_SketchD", &create<PP_SketchD>},
+        {"PP_SketchE", &create<PP_SketchE>},
         {"PP_SketchF", &create<PP_SketchF>},
         {"PP_Solarization", &create<PP_Solarization>},
         {"PP_Tritone", &create<PP_Tritone>},
         {"PP_Tritone2", &create<PP_Tritone2>},
-        {"PP_XRay", &create<PP_XRay>},
-        KESTROVA_CATALOGUE_PP_Effects_Bundle1
-        KESTROVA_CATALOGUE_PP_Effects_Bundle2
-        KESTROVA_CATALOGUE_PP_Effects_Bundle3
-        KESTROVA_CATALOGUE_PP_Bloom1
-        KESTROVA_CATALOGUE_PP_Blur
-        KESTROVA_CATALOGUE_PP_ArtFilter3
-        KESTROVA_CATALOGUE_PP_Explosion
-        KESTROVA_CATALOGUE_PP_Edges
-        KESTROVA_CATALOGUE_PP_ColorModify
-        KESTROVA_CATALOGUE_PP_FalseMirror
-        KESTROVA_CATALOGUE_PP_BrushStrokes
-        KESTROVA_CATALOGUE_PP_RadialBlur
-        KESTROVA_CATALOGUE_PP_SketchB
-        KESTROVA_CATALOGUE_PP_SketchC
-        KESTROVA_CATALOGUE_PP_SketchD
-        KESTROVA_CATALOGUE_PP_SketchE
+        {"PP_XRay", &create<PP_XRay>}
     };
     return all;
 }
@@ -605,7 +518,7 @@ fnd::Result<std::shared_ptr<PostProcess>> PostProcessCatalogue::makeEffect(const
         if (!make)
             return fnd::Error::make(std::string(kPostProcessCatalogueErrorDomain), 1,
                                     "The effect class " + std::string(row.effectClass) + " of \"" +
-                                        std::string(row.name) + "\" is not part of this program.");
+                                        std::string(row.name) + "\" is not known to the catalogue.");
         effect = make(owner, index);
         if (row.variant >= 0)
             effect->set_type(row.variant);

@@ -46,8 +46,8 @@ struct PostProcessCatalogueRow {
     PostProcessCatalogueForm form() const;
 };
 
-// The error domain of the factory (a class the program was built without,
-// which a complete build never has).
+// The error domain of the factory (a row whose class the factory does not
+// know, which the table never has).
 inline constexpr std::string_view kPostProcessCatalogueErrorDomain = "PostProcessCatalogue";
 
 // The outcome of one run of an effect made by PostProcessCatalogue::run.
@@ -83,8 +83,8 @@ public:
     // (may be null). Reads no resource.
     static fnd::Result<std::shared_ptr<PostProcess>> makeEffect(const PostProcessCatalogueRow& row,
                                                                 PostProcessOwner* owner, int index);
-    // TEMPORARY while the effect classes land: the classes of rows that no
-    // creator can make yet (empty in a complete program).
+    // The classes of plain and variant rows that no creator makes (a class
+    // name in the table that the factory does not know); empty.
     static std::vector<std::string> missingClasses();
 
     // The adjust filter: no owner, index 0.

@@ -27,9 +27,8 @@ namespace {
 
 using ::testing::IsEmpty;
 
-// Every class of the catalogue is part of the program; until all have
-// landed this names the missing ones.
-TEST(CatalogueTable, EveryClassIsPartOfTheProgram)
+// Every row names a class the factory knows.
+TEST(CatalogueTable, EveryRowNamesAKnownClass)
 {
     EXPECT_THAT(PostProcessCatalogue::missingClasses(), IsEmpty());
 }
@@ -90,13 +89,19 @@ TEST(CatalogueTable, FactoryNamesAClassTheProgramLacks)
 
 class CatalogueTest : public engine_test::EngineTest {
 protected:
-    static const PostProcessCatalogue& catalogue()
+    static const fnd::Result<PostProcessCatalogue>& built()
     {
-        static const fnd::Result<PostProcessCatalogue> built = PostProcessCatalogue::build(nullptr);
-        if (!built.ok())
-            ADD_FAILURE() << built.error().localizedDescription();
-        return built.value();
+        static const fnd::Result<PostProcessCatalogue> list = PostProcessCatalogue::build(nullptr);
+        return list;
     }
+    static ::testing::AssertionResult catalogueBuilt()
+    {
+        if (built().ok())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << built().error().localizedDescription();
+    }
+    // Only after catalogueBuilt().
+    static const PostProcessCatalogue& catalogue() { return built().value(); }
 
     // The names of the entries at [first, last].
     static std::vector<std::string> namesAt(size_t first, size_t last)
@@ -110,7 +115,7 @@ protected:
 
 TEST_F(CatalogueTest, EntryKIsRowKWithIndexK)
 {
-    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    ASSERT_TRUE(catalogueBuilt());
     const PostProcessCatalogue& list = catalogue();
     ASSERT_EQ(list.size(), 253u);
     std::set<std::string> names;
@@ -131,7 +136,7 @@ TEST_F(CatalogueTest, EntryKIsRowKWithIndexK)
 // effect looks its thumbnail up.
 TEST_F(CatalogueTest, ThumbnailNamesFollowTheEffects)
 {
-    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    ASSERT_TRUE(catalogueBuilt());
     std::vector<std::string> expected;
     for (const auto& effect : catalogue().effects())
         if (!effect->has_custom_preview_file())
@@ -143,7 +148,7 @@ TEST_F(CatalogueTest, ThumbnailNamesFollowTheEffects)
 
 TEST_F(CatalogueTest, NamedEntriesAtTheirPlaces)
 {
-    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    ASSERT_TRUE(catalogueBuilt());
     const auto* atlantic = dynamic_cast<const PP_ImageFilter*>(catalogue()[1].get());
     ASSERT_NE(atlantic, nullptr);
     EXPECT_EQ(atlantic->get_name(), "Atlantic Beach");
@@ -159,7 +164,7 @@ TEST_F(CatalogueTest, NamedEntriesAtTheirPlaces)
 
 TEST_F(CatalogueTest, MultiVariantClassesInTheirCatalogueOrder)
 {
-    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    ASSERT_TRUE(catalogueBuilt());
     // class -> (variant, name) in catalogue order, from the rows; the names
     // come from the built effects, so a class that maps variants to names
     // differently shows here.
@@ -198,7 +203,7 @@ TEST_F(CatalogueTest, MultiVariantClassesInTheirCatalogueOrder)
 
 TEST_F(CatalogueTest, IdentifiersAreNotNames)
 {
-    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    ASSERT_TRUE(catalogueBuilt());
     EXPECT_EQ(namesAt(185, 189),
               (std::vector<std::string>{"Lauderdale", "Glendale", "Midway", "Pacific", "Crystal River"}));
     for (int k = 185; k <= 189; ++k) {
@@ -211,7 +216,7 @@ TEST_F(CatalogueTest, IdentifiersAreNotNames)
 
 TEST_F(CatalogueTest, AdjustFilterStandsOutsideTheList)
 {
-    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    ASSERT_TRUE(catalogueBuilt());
     const auto& adjust = catalogue().superFilter();
     ASSERT_NE(adjust, nullptr);
     EXPECT_EQ(adjust->get_name(), "Super Filter");
@@ -229,7 +234,7 @@ TEST_F(CatalogueTest, AdjustFilterStandsOutsideTheList)
 // missing texture, overlay or thumbnail.
 TEST_F(CatalogueTest, BuildingLoadsNothing)
 {
-    ASSERT_TRUE(PostProcessCatalogue::missingClasses().empty()) << "the catalogue cannot be built yet";
+    ASSERT_TRUE(catalogueBuilt());
     unsetenv("KESTROVA_RESOURCES");
     fnd::Bundle::main().setResourceRoots({testing_support::makeTempFolder("empty-bundle")});
     std::mutex mutex;
@@ -286,7 +291,7 @@ size_t nonOpaquePixels(const gfx::ImageRef& image)
 TEST_P(CatalogueSmokeTest, EveryEntryRunsFullAndPreview)
 {
     // Fresh effects per category, so that one category's state cannot help
-    // another's. A class the program lacks fails here by name.
+    // another's.
     int ran = 0;
     for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
         const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];

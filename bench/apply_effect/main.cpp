@@ -25,7 +25,9 @@
 #include "foundation/UserDefaults.h"
 #include "graphics/Image.h"
 #include "graphics/ImageCodec.h"
+#include "graphics/Resample.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -216,8 +218,22 @@ int main(int argc, char** argv)
         source->orientation() == gfx::Orientation::Up ? source : gfx::Image::make(source->uprightBitmap());
     const double decodeMs = msSince(decodeStart);
 
+    // An effect that builds its whole image itself previews on a copy whose
+    // longer side is fitted to 640 pixels, as the main screen hands it one.
+    gfx::ImageRef runSource = upright;
+    if (preview && effect->has_custom_process_function()) {
+        const int side = PostProcess::get_custom_filter_preivew_resolution();
+        const int w = upright->pixelWidth(), h = upright->pixelHeight();
+        if (w > side || h > side) {
+            const int fw = w >= h ? side : std::max(1, w * side / h);
+            const int fh = w >= h ? std::max(1, h * side / w) : side;
+            if (gfx::BitmapRef fitted = gfx::resampleArea(*upright->bitmap(), fw, fh))
+                runSource = gfx::Image::make(fitted);
+        }
+    }
+
     const Clock::time_point runStart = Clock::now();
-    const PostProcessRunOutcome outcome = PostProcessCatalogue::run(effect, upright, preview);
+    const PostProcessRunOutcome outcome = PostProcessCatalogue::run(effect, runSource, preview);
     const double runMs = msSince(runStart);
     if (!outcome.image) {
         std::fprintf(stderr, "apply_effect: \"%s\" made no result: %s\n", name.c_str(), outcome.failure.c_str());

@@ -1,21 +1,10 @@
 #include "PostProcess/PostProcesses/PP_ArtFilter4.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_ArtFilter4::param_1()
 {
@@ -38,7 +27,7 @@ void PP_ArtFilter4::prepare_for_process() { m_amount = levelsForAmount(param_1()
 
 RGBTriple PP_ArtFilter4::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple c = readPixel(x, y);
+    const RGBTriple c = PostProcessReadPixel(x, y);
     const float n = static_cast<float>(m_amount);
     return {std::trunc(c.r * n) / n, std::trunc(c.g * n) / n, std::trunc(c.b * n) / n};
 }

@@ -1,5 +1,7 @@
 #include "PostProcess/PostProcesses/PP_ArtNoise.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,14 +10,6 @@
 namespace {
 
 // The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
 // A parameter's whole part, with NaN and values beyond int kept out of the conversion.
 int wholePart(float v)
 {
@@ -74,7 +68,7 @@ RGBTriple PP_ArtNoise::process_pixel(int x, int y, int /*pass*/)
         sx = x;
     if (sy < 0 || sy >= g_height)
         sy = y;
-    const RGBTriple c = readPixel(sx, sy);
+    const RGBTriple c = PostProcessReadPixel(sx, sy);
     const float g = m_gamma_range;
     const float u = static_cast<float>(random() % 5001) / 5000.0f;
     const float f = 1.0f - g + u * (2.0f * g);

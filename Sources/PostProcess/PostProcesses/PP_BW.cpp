@@ -1,20 +1,9 @@
 #include "PostProcess/PostProcesses/PP_BW.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_BW::param_1()
 {
@@ -38,7 +27,7 @@ void PP_BW::prepare_for_process()
 
 RGBTriple PP_BW::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple c = readPixel(x, y);
+    const RGBTriple c = PostProcessReadPixel(x, y);
     const float r = (c.r - 0.5f) * m_contrast + 0.5f;
     const float g = (c.g - 0.5f) * m_contrast + 0.5f;
     const float b = (c.b - 0.5f) * m_contrast + 0.5f;

@@ -1,20 +1,9 @@
 #include "PostProcess/PostProcesses/PP_BlackAndWhite.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_BlackAndWhite::param_1()
 {
@@ -27,7 +16,7 @@ void PP_BlackAndWhite::prepare_for_process() { m_contrast = param_1()->value(); 
 
 RGBTriple PP_BlackAndWhite::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple c = readPixel(x, y);
+    const RGBTriple c = PostProcessReadPixel(x, y);
     // The grey is summed in double from the float channels and kept as a
     // float; the contrast is then applied in double and rounded once.
     const float v = static_cast<float>(0.33 * double(c.r) + 0.59 * double(c.g) + 0.11 * double(c.b));

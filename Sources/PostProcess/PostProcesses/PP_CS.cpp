@@ -1,5 +1,7 @@
 #include "PostProcess/PostProcesses/PP_CS.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/ColorKernels.h"
 
 #include <cmath>
@@ -10,15 +12,6 @@ float g_cs_saturation = 1.0f;
 float g_color_tolerance_scale = 1.0f;
 
 namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
 
 enum class Extra { None, GMinusB, RMinusB, GMinusRScaled };
 
@@ -46,7 +39,7 @@ double extraTerm(Extra extra, const RGBTriple& c)
 
 RGBTriple strokePixel(int x, int y, const StrokeTarget& t)
 {
-    const RGBTriple c = readPixel(x, y);
+    const RGBTriple c = PostProcessReadPixel(x, y);
     const float dr = c.r - t.colour.r, dg = c.g - t.colour.g, db = c.b - t.colour.b;
     const float euclid = std::sqrt(dr * dr + dg * dg + db * db);
     const float D = static_cast<float>(double(euclid) + extraTerm(t.extra, c));
@@ -111,6 +104,6 @@ RGBTriple PP_CS::process_pixel(int x, int y, int /*pass*/)
     case 5:
         return get_pixel_cs_cyan(x, y);
     default:
-        return readPixel(x, y);
+        return PostProcessReadPixel(x, y);
     }
 }

@@ -1,19 +1,12 @@
 #include "PostProcess/PostProcesses/PP_ColorTemperature.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
 
 struct TemperatureVariant {
     const char* name;
@@ -81,7 +74,7 @@ void PP_ColorTemperature::prepare_for_process()
 
 RGBTriple PP_ColorTemperature::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple c = readPixel(x, y);
+    const RGBTriple c = PostProcessReadPixel(x, y);
     const float a = m_float_param1;
     return {c.r + (c.r * m_rgb_mult.r - c.r) * a, c.g + (c.g * m_rgb_mult.g - c.g) * a,
             c.b + (c.b * m_rgb_mult.b - c.b) * a};

@@ -1,22 +1,11 @@
 #include "PostProcess/PostProcesses/PP_Eff1.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/PostProcesses/PP_Sepia.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_Eff1::param_1()
 {
@@ -33,4 +22,4 @@ void PP_Eff1::prepare_for_process()
     getHsv(162, 128, 101, &sepiaH, &sepiaS, &v);
 }
 
-RGBTriple PP_Eff1::process_pixel(int x, int y, int /*pass*/) { return readPixel(x, y); }
+RGBTriple PP_Eff1::process_pixel(int x, int y, int /*pass*/) { return PostProcessReadPixel(x, y); }

@@ -1,21 +1,10 @@
 #include "PostProcess/PostProcesses/PP_Gamma.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_Gamma::param_1()
 {
@@ -36,6 +25,6 @@ void PP_Gamma::prepare_for_process() { m_gamma = param_1()->value(); }
 
 RGBTriple PP_Gamma::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple c = readPixel(x, y);
+    const RGBTriple c = PostProcessReadPixel(x, y);
     return {apply(c.r, m_gamma), apply(c.g, m_gamma), apply(c.b, m_gamma)};
 }

@@ -1,23 +1,12 @@
 #include "PostProcess/PostProcesses/PP_HFX_Avatar.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/ImageSamplers.h"
 #include "PostProcess/ColorKernels.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_HFX_Avatar::param_1()
 {
@@ -30,7 +19,7 @@ void PP_HFX_Avatar::prepare_for_process() { m_contrast = param_1()->value(); }
 
 RGBTriple PP_HFX_Avatar::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple c = readPixel(x, y);
+    const RGBTriple c = PostProcessReadPixel(x, y);
     const HSLValue hsl = RGBToHSL(c.r, c.g, c.b);
     float h = hsl.h + 0.5f;
     const float s = static_cast<float>(double(hsl.s) * 1.3);

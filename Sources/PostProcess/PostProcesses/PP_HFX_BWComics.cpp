@@ -1,24 +1,13 @@
 #include "PostProcess/PostProcesses/PP_HFX_BWComics.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/ImageSamplers.h"
 #include "PostProcess/ColorKernels.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_HFX_BWComics::param_1()
 {
@@ -33,7 +22,7 @@ RGBTriple PP_HFX_BWComics::process_pixel(int x, int y, int /*pass*/)
 {
     const float e = do_edge_detection(x, y, 1.0f, false, 0.0f, 0.0f);
     const float q = std::trunc((1.0f - e) * 12.0f) / 12.0f;
-    const RGBTriple s = do_saturation(readPixel(x, y), 0.5f);
+    const RGBTriple s = do_saturation(PostProcessReadPixel(x, y), 0.5f);
     const float k = m_contrast;
     const float v = ((k * (s.r * q - 0.5f) + 0.5f) + (k * (s.g * q - 0.5f) + 0.5f) + (k * (s.b * q - 0.5f) + 0.5f)) /
                     3.0f;

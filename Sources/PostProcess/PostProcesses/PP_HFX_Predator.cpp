@@ -1,27 +1,16 @@
 #include "PostProcess/PostProcesses/PP_HFX_Predator.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/ColorKernels.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
-
 RGBTriple PP_HFX_Predator::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple c = readPixel(x, y);
+    const RGBTriple c = PostProcessReadPixel(x, y);
     const double g = (double(c.r) + double(c.g) + double(c.b)) / 3.0;
     const double l = smoothstep(0.0, 1.6, g);
     const double m = 6.0 * l;

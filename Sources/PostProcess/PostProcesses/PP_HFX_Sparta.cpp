@@ -1,23 +1,12 @@
 #include "PostProcess/PostProcesses/PP_HFX_Sparta.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/BlendKernels.h"
 #include "PostProcess/ColorKernels.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_HFX_Sparta::param_1()
 {
@@ -41,7 +30,7 @@ void PP_HFX_Sparta::prepare_for_process()
 
 RGBTriple PP_HFX_Sparta::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple c = readPixel(x, y);
+    const RGBTriple c = PostProcessReadPixel(x, y);
     const float k = m_contrast, o = m_overbright;
     const RGBTriple t{((c.r - 0.5f) * k + 0.5f) * o, ((c.g - 0.5f) * k + 0.5f) * o, ((c.b - 0.5f) * k + 0.5f) * o};
     const RGBTriple s = do_saturation(t, 0.35f);

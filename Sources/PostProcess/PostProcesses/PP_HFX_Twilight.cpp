@@ -1,24 +1,13 @@
 #include "PostProcess/PostProcesses/PP_HFX_Twilight.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/ImageSamplers.h"
 #include "PostProcess/BlendKernels.h"
 #include "PostProcess/ColorKernels.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_HFX_Twilight::param_1()
 {
@@ -31,7 +20,7 @@ void PP_HFX_Twilight::prepare_for_process() { m_overbright = param_1()->value();
 
 RGBTriple PP_HFX_Twilight::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple d = do_saturation(readPixel(x, y), 0.5f);
+    const RGBTriple d = do_saturation(PostProcessReadPixel(x, y), 0.5f);
     const float o = m_overbright;
     const RGBTriple s{d.r * o, d.g * o, d.b * o};
     const RGBTriple b = blend_color_burn(s, RGBTriple{152.0f / 255.0f, 235.0f / 255.0f, 1.0f});

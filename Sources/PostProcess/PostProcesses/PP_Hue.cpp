@@ -1,20 +1,13 @@
 #include "PostProcess/PostProcesses/PP_Hue.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/ColorKernels.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
 
 struct HueVariant {
     const char* name;
@@ -47,7 +40,7 @@ void PP_Hue::prepare_for_process() { m_amount = param_1()->value(); }
 
 RGBTriple PP_Hue::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple c = readPixel(x, y);
+    const RGBTriple c = PostProcessReadPixel(x, y);
     HSLValue hsl = RGBToHSL(c.r, c.g, c.b);
     float h = hsl.h + hueOffset(m_type);
     // Only a hue below -1 or above 1 is folded here; a hue between -1 and 0

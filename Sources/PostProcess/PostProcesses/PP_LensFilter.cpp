@@ -1,18 +1,11 @@
 #include "PostProcess/PostProcesses/PP_LensFilter.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
 
 struct Lens {
     const char* name;
@@ -58,7 +51,7 @@ void PP_LensFilter::prepare_for_process() { m_contrast_factor = param_1()->value
 
 RGBTriple PP_LensFilter::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple s = readPixel(x, y);
+    const RGBTriple s = PostProcessReadPixel(x, y);
     const RGBTriple l = lensColor(m_type);
     const float k = m_contrast_factor;
     return {((s.r - 0.5f) * k + 0.5f) * l.r, ((s.g - 0.5f) * k + 0.5f) * l.g, ((s.b - 0.5f) * k + 0.5f) * l.b};

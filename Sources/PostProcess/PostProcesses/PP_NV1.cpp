@@ -1,20 +1,9 @@
 #include "PostProcess/PostProcesses/PP_NV1.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_NV1::param_1()
 {
@@ -36,4 +25,4 @@ void PP_NV1::prepare_for_process()
     m_gamma_range = param_2()->value();
 }
 
-RGBTriple PP_NV1::process_pixel(int x, int y, int /*pass*/) { return readPixel(x, y); }
+RGBTriple PP_NV1::process_pixel(int x, int y, int /*pass*/) { return PostProcessReadPixel(x, y); }

@@ -1,22 +1,11 @@
 #include "PostProcess/PostProcesses/PP_NightVision.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/ImageSamplers.h"
 
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_NightVision::param_1()
 {
@@ -43,7 +32,7 @@ RGBTriple PP_NightVision::process_pixel(int x, int y, int /*pass*/)
     const RGBTriple b = do_blur3(x, y, 4, 1);
     float g = (b.r + b.g + b.b) / 3.0f;
     g = g < 0.0f ? 0.0f : (g > 1.0f ? 1.0f : g);
-    const RGBTriple s = readPixel(x, y);
+    const RGBTriple s = PostProcessReadPixel(x, y);
     if (g > 0.4f)
         return s;
     const float f = factor(g, m_param1v);

@@ -1,21 +1,10 @@
 #include "PostProcess/PostProcesses/PP_Sepia.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 void getHsv(int r, int g, int b, int* h, int* s, int* v)
 {
@@ -97,7 +86,7 @@ void PP_Sepia::prepare_for_process()
 
 RGBTriple PP_Sepia::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple s = readPixel(x, y);
+    const RGBTriple s = PostProcessReadPixel(x, y);
     const float grey = 255.0f * (0.3f * s.r + 0.59f * s.g + 0.11f * s.b);
     // The weights add up to 1, so the grey stays within 0..255; clamping
     // keeps a rounding beyond 255 from leaving the HSV routine's domain.

@@ -1,21 +1,10 @@
 #include "PostProcess/PostProcesses/PP_Solarization.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_Solarization::param_1()
 {
@@ -28,7 +17,7 @@ void PP_Solarization::prepare_for_process() { m_contrast = param_1()->value(); }
 
 RGBTriple PP_Solarization::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple s = readPixel(x, y);
+    const RGBTriple s = PostProcessReadPixel(x, y);
     const float k = m_contrast;
     const float r = 2.0f * std::fabs(s.r - 0.5f), g = 2.0f * std::fabs(s.g - 0.5f), b = 2.0f * std::fabs(s.b - 0.5f);
     return {(r - 0.5f) * k + 0.5f, (g - 0.5f) * k + 0.5f, (b - 0.5f) * k + 0.5f};

@@ -1,23 +1,12 @@
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/ColorKernels.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 const std::vector<PostProcessParameter*>& PP_SuperFilter::params()
 {
@@ -90,5 +79,5 @@ RGBTriple PP_SuperFilter::adjust(RGBTriple c, const std::array<float, Count>& va
 
 RGBTriple PP_SuperFilter::process_pixel(int x, int y, int /*pass*/)
 {
-    return adjust(readPixel(x, y), m_values, m_defaults);
+    return adjust(PostProcessReadPixel(x, y), m_values, m_defaults);
 }

@@ -1,20 +1,9 @@
 #include "PostProcess/PostProcesses/PP_Tritone.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_Tritone::param_1()
 {
@@ -39,7 +28,7 @@ void PP_Tritone::prepare_for_process()
 
 RGBTriple PP_Tritone::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple s = readPixel(x, y);
+    const RGBTriple s = PostProcessReadPixel(x, y);
     const float k = m_contrast;
     const float m = (((s.r - 0.5f) * k + 0.5f) + ((s.g - 0.5f) * k + 0.5f) + ((s.b - 0.5f) * k + 0.5f)) / 3.0f;
     const RGBTriple* a = &m_shadow_color;

@@ -1,20 +1,9 @@
 #include "PostProcess/PostProcesses/PP_XRay.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-// The current image's pixel, bytes read as floats; black outside the image.
-RGBTriple readPixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * 0.003921569f, p[2] * 0.003921569f, p[3] * 0.003921569f};
-}
-
-}  // namespace
 
 PostProcessParameter* PP_XRay::param_1()
 {
@@ -38,7 +27,7 @@ void PP_XRay::prepare_for_process()
 
 RGBTriple PP_XRay::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple s = readPixel(x, y);
+    const RGBTriple s = PostProcessReadPixel(x, y);
     const float h = 1.0f - (s.r + s.g + s.b) / 3.0f;
     const float v = h * m_overbright;
     const RGBTriple L{155.0f / 255.0f, 189.0f / 255.0f, 233.0f / 255.0f};

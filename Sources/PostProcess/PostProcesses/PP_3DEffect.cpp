@@ -1,8 +1,8 @@
 #include "PostProcess/PostProcesses/PP_3DEffect.h"
 
-namespace {
+#include "PostProcess/PostProcessPixel.h"
 
-constexpr float kByte = 0.003921569f;
+namespace {
 
 const uint8_t* pixelAt(int x, int y)
 {
@@ -33,8 +33,8 @@ RGBTriple PP_3DEffect::process_pixel(int x, int y, int /*pass*/)
 {
     RGBTriple out{};
     if (const uint8_t* p = pixelAt(x, y)) {
-        out.g = p[2] * kByte;
-        out.b = p[3] * kByte;
+        out.g = p[2] * kPostProcessByteScale;
+        out.b = p[3] * kPostProcessByteScale;
     }
     // Whole part of the shifted column, held at the last column; a shift
     // driven below 0 by a preset is held at the first.
@@ -47,6 +47,6 @@ RGBTriple PP_3DEffect::process_pixel(int x, int y, int /*pass*/)
     else
         xr = static_cast<int>(shifted);
     if (const uint8_t* p = pixelAt(xr, y))
-        out.r = p[1] * kByte;
+        out.r = p[1] * kPostProcessByteScale;
     return out;
 }

@@ -1,5 +1,7 @@
 #include "PostProcess/PostProcesses/PP_Aged.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "foundation/Log.h"
 #include "graphics/Image.h"
 
@@ -7,17 +9,6 @@
 #include <cmath>
 
 namespace {
-
-// Bytes are read as floats by this factor, in single precision.
-constexpr float kByte = 0.003921569f;
-
-RGBTriple sourcePixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * kByte, p[2] * kByte, p[3] * kByte};
-}
 
 float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
@@ -121,7 +112,7 @@ RGBTriple PP_Aged::samplePaper(const ImageEditable* paper, float u, float v)
 RGBTriple PP_Aged::process_pixel(int x, int y, int /*pass*/)
 {
     const int w = g_width, h = g_height;
-    const RGBTriple s = sourcePixel(x, y);
+    const RGBTriple s = PostProcessReadPixel(x, y);
     const float L = (s.r + s.g + s.b) / 3.0f;
     const float vig = vignette(x, y, w, h);
     const float g = clamp01((L * vig - 0.5f) * (1.0f + m_contrast) + 0.5f);

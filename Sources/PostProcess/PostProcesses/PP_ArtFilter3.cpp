@@ -1,16 +1,12 @@
 #include "PostProcess/PostProcesses/PP_ArtFilter3.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/FastBlur.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-constexpr float kByte = 0.003921569f;
-
-}  // namespace
 
 PP_ArtFilter3::~PP_ArtFilter3() = default;
 
@@ -56,12 +52,12 @@ RGBTriple PP_ArtFilter3::process_pixel(int x, int y, int /*pass*/)
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return {};
     const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    const RGBTriple c{p[1] * kByte, p[2] * kByte, p[3] * kByte};
+    const RGBTriple c{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     // Without the edge map (it could not be allocated) every pixel counts as flat.
     RGBTriple t{1.0f, 1.0f, 1.0f};
     if (mp_tex && x < mp_tex->width && y < mp_tex->height) {
         const uint8_t* q = mp_tex->pixel(x, y);
-        t = {q[1] * kByte, q[2] * kByte, q[3] * kByte};
+        t = {q[1] * kPostProcessByteScale, q[2] * kPostProcessByteScale, q[3] * kPostProcessByteScale};
     }
     return {c.r * (1.0f - t.r) * m_scale, c.g * (1.0f - t.g) * m_scale, c.b * (1.0f - t.b) * m_scale};
 }

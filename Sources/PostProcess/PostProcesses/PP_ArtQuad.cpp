@@ -1,14 +1,10 @@
 #include "PostProcess/PostProcesses/PP_ArtQuad.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-
-namespace {
-
-constexpr float kByte = 0.003921569f;
-
-}  // namespace
 
 std::string PP_ArtQuad::get_name() const
 {
@@ -53,5 +49,5 @@ RGBTriple PP_ArtQuad::process_pixel(int x, int y, int /*pass*/)
     if (sy >= g_height)
         sy -= g_height;
     const uint8_t* p = gp_data + (size_t(sy) * size_t(g_width) + size_t(sx)) * 4u;
-    return {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+    return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
 }

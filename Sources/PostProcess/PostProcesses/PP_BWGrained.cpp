@@ -1,20 +1,8 @@
 #include "PostProcess/PostProcesses/PP_BWGrained.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <cstdlib>
-
-namespace {
-
-constexpr float kByte = 0.003921569f;
-
-RGBTriple sourcePixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * kByte, p[2] * kByte, p[3] * kByte};
-}
-
-}  // namespace
 
 PP_BWGrained::PP_BWGrained(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}
 
@@ -49,7 +37,7 @@ float PP_BWGrained::grainedGrey(float L, float grain, float contrast, int n)
 
 RGBTriple PP_BWGrained::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple s = sourcePixel(x, y);
+    const RGBTriple s = PostProcessReadPixel(x, y);
     const float L = (s.r + s.g + s.b) / 3.0f;
     // Drawn for every pixel, also at grain 0, so the sequence does not depend on the slider.
     const int n = rand() & 255;

@@ -1,5 +1,7 @@
 #include "PostProcess/PostProcesses/PP_Bloom1.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/FastBlur.h"
 #include "PostProcess/BlendKernels.h"
 #include "PostProcess/ColorKernels.h"
@@ -9,8 +11,6 @@
 #include <cstdint>
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 RGBTriple contrast(const RGBTriple& v, float k)
 {
@@ -94,12 +94,12 @@ RGBTriple PP_Bloom1::process_pixel(int x, int y, int /*pass*/)
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return {};
     const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    const RGBTriple c{p[1] * kByte, p[2] * kByte, p[3] * kByte};
+    const RGBTriple c{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     // Without the blurred copy (it could not be allocated) the glow is black.
     RGBTriple t{};
     if (mp_tex && x < mp_tex->width && y < mp_tex->height) {
         const uint8_t* q = mp_tex->pixel(x, y);
-        t = {q[1] * kByte, q[2] * kByte, q[3] * kByte};
+        t = {q[1] * kPostProcessByteScale, q[2] * kPostProcessByteScale, q[3] * kPostProcessByteScale};
     }
     const float br = m_float_param1;
     const float gw = m_float_param2;

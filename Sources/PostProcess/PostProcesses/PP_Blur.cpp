@@ -1,17 +1,13 @@
 #include "PostProcess/PostProcesses/PP_Blur.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/FastBlur.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-namespace {
-
-constexpr float kByte = 0.003921569f;
-
-}  // namespace
 
 PP_Blur::~PP_Blur() = default;
 
@@ -87,7 +83,7 @@ RGBTriple PP_Blur::process_pixel(int x, int y, int /*pass*/)
         p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
     if (!p)
         return {};
-    return {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+    return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
 }
 
 void PP_Blur::process_ended() { tex_free(mp_tex); }

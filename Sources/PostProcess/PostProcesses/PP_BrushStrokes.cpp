@@ -1,5 +1,7 @@
 #include "PostProcess/PostProcesses/PP_BrushStrokes.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/BrushStrokePainter.h"
 #include "PostProcess/ColorKernels.h"
 
@@ -12,8 +14,6 @@
 #include <new>
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 RGBTriple contrast(const RGBTriple& v, float k)
 {
@@ -120,7 +120,7 @@ RGBTriple PP_BrushStrokes::process_pixel(int x, int y, int /*pass*/)
         } else if (gp_data) {
             // No painting could be made: the photo itself.
             const uint8_t* q = gp_data + offset;
-            p = {q[1] * kByte, q[2] * kByte, q[3] * kByte};
+            p = {q[1] * kPostProcessByteScale, q[2] * kPostProcessByteScale, q[3] * kPostProcessByteScale};
         }
     }
     switch (m_type) {

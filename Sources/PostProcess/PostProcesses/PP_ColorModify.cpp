@@ -1,5 +1,7 @@
 #include "PostProcess/PostProcesses/PP_ColorModify.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/ImageSamplers.h"
 #include "PostProcess/BlendKernels.h"
 #include "PostProcess/ColorKernels.h"
@@ -8,8 +10,6 @@
 #include <cstdint>
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 RGBTriple contrastTimes(const RGBTriple& c, float k, float gain)
 {
@@ -98,7 +98,7 @@ RGBTriple PP_ColorModify::process_pixel(int x, int y, int /*pass*/)
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return {};
     const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    const RGBTriple c{p[1] * kByte, p[2] * kByte, p[3] * kByte};
+    const RGBTriple c{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     const float p1 = m_float_param1, p2 = m_float_param2;
     switch (m_type) {
     case 0: {

@@ -1,5 +1,7 @@
 #include "PostProcess/PostProcesses/PP_Edges.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/ImageSamplers.h"
 
 #include <algorithm>
@@ -7,8 +9,6 @@
 #include <cstdint>
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 int clampIndex(long long v, int limit) { return v < 0 ? 0 : (v >= limit ? limit - 1 : static_cast<int>(v)); }
 
@@ -22,7 +22,7 @@ const uint8_t* clampedPixel(long long u, long long v)
 RGBTriple clampedColour(long long u, long long v)
 {
     const uint8_t* p = clampedPixel(u, v);
-    return {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+    return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
 }
 
 // The channel mean of the clamped pixel, as (R + G + B bytes) / 255 / 3.

@@ -1,12 +1,12 @@
 #include "PostProcess/PostProcesses/PP_Effects_Bundle1.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/BlendKernels.h"
 #include "PostProcess/ColorKernels.h"
 #include "PostProcess/PostProcesses/PP_ImageFilter.h"
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 struct Variant {
     const char* name;
@@ -223,7 +223,7 @@ RGBTriple PP_Effects_Bundle1::process_pixel(int x, int y, int /*pass*/)
     float avg = 0.0f;
     if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
         const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-        c = {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+        c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
         avg = static_cast<float>(double(p[1] + p[2] + p[3]) / 255.0 / 3.0);
     }
     RGBTriple T{};

@@ -1,12 +1,12 @@
 #include "PostProcess/PostProcesses/PP_Effects_Bundle2.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/BlendKernels.h"
 
 #include <cstdlib>
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 constexpr RGBTriple rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
 
@@ -106,7 +106,7 @@ RGBTriple PP_Effects_Bundle2::process_pixel(int x, int y, int /*pass*/)
     RGBTriple c{};
     if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
         const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-        c = {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+        c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     }
     RGBTriple out = look(m_type, c, m_prm1, m_prm2);
     if (m_type == 0) {

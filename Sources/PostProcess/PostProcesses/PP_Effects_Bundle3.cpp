@@ -1,13 +1,13 @@
 #include "PostProcess/PostProcesses/PP_Effects_Bundle3.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/FastBlur.h"
 #include "PostProcess/BlendKernels.h"
 #include "PostProcess/ColorKernels.h"
 #include "PostProcess/PostProcesses/PP_ImageFilter.h"
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 struct Variant {
     const char* name;
@@ -192,14 +192,14 @@ RGBTriple PP_Effects_Bundle3::process_pixel(int x, int y, int /*pass*/)
     int byteSum = 0;
     if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
         const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-        c = {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+        c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
         byteSum = p[1] + p[2] + p[3];
     }
     RGBTriple b{};
     int blurMean = 0;
     if (mp_tex && x >= 0 && y >= 0 && x < mp_tex->width && y < mp_tex->height) {
         const uint8_t* q = mp_tex->pixel(x, y);
-        b = {q[1] * kByte, q[2] * kByte, q[3] * kByte};
+        b = {q[1] * kPostProcessByteScale, q[2] * kPostProcessByteScale, q[3] * kPostProcessByteScale};
         blurMean = (q[1] + q[2] + q[3]) / 3;
     }
     RGBTriple T{};

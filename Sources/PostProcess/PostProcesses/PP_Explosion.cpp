@@ -1,13 +1,13 @@
 #include "PostProcess/PostProcesses/PP_Explosion.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 // The whole part of a centre coordinate; the centre is not clamped, so
 // huge or NaN values are brought to something an int holds.
@@ -67,7 +67,7 @@ RGBTriple PP_Explosion::process_pixel(int x, int y, int /*pass*/)
     const uint8_t* own = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
     // At the centre the direction is 0 / 0: the pixel keeps its colour.
     if (!(d > 0.0f))
-        return {own[1] * kByte, own[2] * kByte, own[3] * kByte};
+        return {own[1] * kPostProcessByteScale, own[2] * kPostProcessByteScale, own[3] * kPostProcessByteScale};
     const float f = d / static_cast<float>(std::max(1, std::max(m_width, m_height)));
     const float v = blur_length(f, m_canter_radius);
     const float fdx = static_cast<float>(dx), fdy = static_cast<float>(dy);
@@ -84,15 +84,15 @@ RGBTriple PP_Explosion::process_pixel(int x, int y, int /*pass*/)
         if (!(sx > -1.0f && sx < W && sy > -1.0f && sy < H))
             continue;
         const uint8_t* p = gp_data + (size_t(static_cast<int>(sy)) * size_t(g_width) + size_t(static_cast<int>(sx))) * 4u;
-        sr += p[1] * kByte;
-        sg += p[2] * kByte;
-        sb += p[3] * kByte;
+        sr += p[1] * kPostProcessByteScale;
+        sg += p[2] * kPostProcessByteScale;
+        sb += p[3] * kPostProcessByteScale;
         ++kept;
     }
     // Sample 0 is the pixel itself, so one is always kept unless the
     // parameters are not numbers.
     if (kept == 0)
-        return {own[1] * kByte, own[2] * kByte, own[3] * kByte};
+        return {own[1] * kPostProcessByteScale, own[2] * kPostProcessByteScale, own[3] * kPostProcessByteScale};
     const float n = static_cast<float>(kept);
     return {sr / n, sg / n, sb / n};
 }

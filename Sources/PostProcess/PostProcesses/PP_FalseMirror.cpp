@@ -1,13 +1,13 @@
 #include "PostProcess/PostProcesses/PP_FalseMirror.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 // A wave-length divisor that can be divided by: a Frequency of 0 or below
 // (or not a number) would give an infinite or NaN one; those become 1.
@@ -52,7 +52,7 @@ RGBTriple get_pixel_bilinear(float fx, float fy)
     for (int c = 1; c <= 3; ++c) {
         const float top = p00[c] * (1.0f - tx) + p10[c] * tx;
         const float bottom = p01[c] * (1.0f - tx) + p11[c] * tx;
-        out[c - 1] = (top * (1.0f - ty) + bottom * ty) * kByte;
+        out[c - 1] = (top * (1.0f - ty) + bottom * ty) * kPostProcessByteScale;
     }
     return {out[0], out[1], out[2]};
 }

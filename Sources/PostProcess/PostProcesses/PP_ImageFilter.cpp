@@ -1,5 +1,7 @@
 #include "PostProcess/PostProcesses/PP_ImageFilter.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/BlendKernels.h"
 #include "PostProcess/ColorKernels.h"
 
@@ -10,9 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// Bytes are read as floats by this factor, in single precision.
-constexpr float kByte = 0.003921569f;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -35,7 +34,7 @@ inline RGBTriple photoAt(int x, int y)
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return {};
     const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+    return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
 }
 
 // (R + G + B) / 255 / 3 of the current image's bytes at (x, y); 0 outside.
@@ -44,7 +43,7 @@ inline float greyAt(int x, int y)
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return 0.0f;
     const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return float(p[1] + p[2] + p[3]) * kByte / 3.0f;
+    return float(p[1] + p[2] + p[3]) * kPostProcessByteScale / 3.0f;
 }
 
 // ---- the colour looks of modes 29 to 41, in double ------------------------------

@@ -1,5 +1,7 @@
 #include "PostProcess/PostProcesses/PP_Mosaic1.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -7,8 +9,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 // The whole part of v as an int, saturated (NaN gives 0).
 int wholePart(float v)
@@ -90,7 +90,7 @@ RGBTriple PP_Mosaic1::process_pixel(int x, int y, int /*pass*/)
     RGBTriple k{};
     if (gp_data && x0 >= 0 && y0 >= 0 && x0 < g_width && y0 < g_height) {
         const uint8_t* p = pixelAt(x0, y0);
-        k = {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+        k = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     }
     if (m_type != 0)
         return k;

@@ -1,13 +1,8 @@
 #include "PostProcess/PostProcesses/PP_OldCamera.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/PostProcesses/PP_ImageFilter.h"
-
-namespace {
-
-// Bytes are read as floats by this factor, in single precision.
-constexpr float kByte = 0.003921569f;
-
-}  // namespace
 
 PP_OldCamera::PP_OldCamera(PostProcessOwner* owner, int index) : PostProcess(owner, index), m_overlay(lock()) {}
 
@@ -76,7 +71,7 @@ RGBTriple PP_OldCamera::process_pixel(int x, int y, int /*pass*/)
     RGBTriple S{};
     if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
         const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-        S = {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+        S = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     }
     const Vec3 C{(S.r - 0.5f) * m_contrast + 0.5f, (S.g - 0.5f) * m_contrast + 0.5f,
                  (S.b - 0.5f) * m_contrast + 0.5f};

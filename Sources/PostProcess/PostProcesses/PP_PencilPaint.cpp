@@ -1,20 +1,8 @@
 #include "PostProcess/PostProcesses/PP_PencilPaint.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/ImageSamplers.h"
-
-namespace {
-
-constexpr float kByte = 0.003921569f;
-
-RGBTriple sourcePixel(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * kByte, p[2] * kByte, p[3] * kByte};
-}
-
-}  // namespace
 
 PP_PencilPaint::PP_PencilPaint(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}
 
@@ -44,7 +32,7 @@ void PP_PencilPaint::prepare_for_process()
 RGBTriple PP_PencilPaint::process_pixel(int x, int y, int /*pass*/)
 {
     const float E = do_edge_detection(x, y, m_inner_edge, false, 0.0f, 0.0f);
-    const RGBTriple S = sourcePixel(x, y);
+    const RGBTriple S = PostProcessReadPixel(x, y);
     const RGBTriple T{S.r * kPaper.r, S.g * kPaper.g, S.b * kPaper.b};
     const float k = 1.0f - E;
     return {k * (T.r + (1.0f - T.r) * m_outer_edge), k * (T.g + (1.0f - T.g) * m_outer_edge),

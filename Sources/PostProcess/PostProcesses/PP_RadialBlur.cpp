@@ -1,5 +1,7 @@
 #include "PostProcess/PostProcesses/PP_RadialBlur.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/VariableBlur.h"
 
 #include <algorithm>
@@ -9,8 +11,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 // The whole part of v in an int, saturated; NaN gives `otherwise`.
 int wholePart(double v, int otherwise)
@@ -118,7 +118,7 @@ RGBTriple PP_RadialBlur::process_pixel(int x, int y, int /*pass*/)
         p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
     if (!p)
         return {};
-    return {p[1] * kByte, p[2] * kByte, p[3] * kByte};
+    return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
 }
 
 void PP_RadialBlur::process_ended() { tex_free(mp_tex); }

@@ -1,12 +1,12 @@
 #include "PostProcess/PostProcesses/PP_SketchA.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/Additional/ImageSamplers.h"
 
 #include "foundation/Log.h"
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
@@ -92,9 +92,9 @@ PP_SketchA::Tone PP_SketchA::toneAt(int x, int y)
     Tone t{0, 0, 0, 0, 0};
     if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
         const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-        t.R = p[1] * kByte;
-        t.G = p[2] * kByte;
-        t.B = p[3] * kByte;
+        t.R = p[1] * kPostProcessByteScale;
+        t.G = p[2] * kPostProcessByteScale;
+        t.B = p[3] * kPostProcessByteScale;
     }
     t.S = t.R + t.G + t.B;
     t.L = t.S / 3.0f;
@@ -141,7 +141,7 @@ float PP_SketchA::pencilGrey(int x, int y, const Tone& t) const
     uint8_t s[3];
     sample(s, hatching(hatchingBand(t.L)), u, v);
     constexpr float k250 = 250.0f / 255.0f;
-    const float T = clamp01((s[0] * kByte - k250) * m_contrast + k250);
+    const float T = clamp01((s[0] * kPostProcessByteScale - k250) * m_contrast + k250);
     const float edge = edgeTerm(x, y, t.S, m_radius);
     return T * (edge + t.L) / 2.0f;
 }

@@ -1,11 +1,11 @@
 #include "PostProcess/PostProcesses/PP_SketchB.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "foundation/Log.h"
 #include "graphics/Image.h"
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
@@ -73,8 +73,8 @@ RGBTriple PP_SketchB::process_pixel(int x, int y, int /*pass*/)
     uint8_t s[3];
     sample(s, hatching(hatchingBand(t.L)), u, v);
     constexpr float k200 = 200.0f / 255.0f;
-    const float T[3] = {clamp01(k200 + m_kappa * (k200 - s[0] * kByte)), clamp01(k200 + m_kappa * (k200 - s[1] * kByte)),
-                        clamp01(k200 + m_kappa * (k200 - s[2] * kByte))};
+    const float T[3] = {clamp01(k200 + m_kappa * (k200 - s[0] * kPostProcessByteScale)), clamp01(k200 + m_kappa * (k200 - s[1] * kPostProcessByteScale)),
+                        clamp01(k200 + m_kappa * (k200 - s[2] * kPostProcessByteScale))};
     float C[3] = {t.R, t.G, t.B};
     const float scaled = t.L * 255.0f;
     const int i = scaled > 0.0f ? (scaled < 255.0f ? static_cast<int>(scaled) : 255) : 0;

@@ -1,10 +1,10 @@
 #include "PostProcess/PostProcesses/PP_SketchD.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "PostProcess/PostProcesses/PP_SketchA.h"
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
@@ -47,7 +47,7 @@ void PP_SketchD::charcoal(int x, int y, float out[3], float own[3]) const
     uint8_t P[3];
     PP_SketchA::sample(P, m_tex, float(x) / float(m_width), float(y) / float(m_height));
     for (int c = 0; c < 3; ++c)
-        out[c] = Lc + P[c] * kByte + m_brightness;
+        out[c] = Lc + P[c] * kPostProcessByteScale + m_brightness;
     own[0] = t.R;
     own[1] = t.G;
     own[2] = t.B;

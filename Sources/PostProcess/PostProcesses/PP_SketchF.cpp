@@ -1,10 +1,6 @@
 #include "PostProcess/PostProcesses/PP_SketchF.h"
 
-namespace {
-
-constexpr float kByte = 0.003921569f;
-
-}  // namespace
+#include "PostProcess/PostProcessPixel.h"
 
 PP_SketchF::PP_SketchF(PostProcessOwner* owner, int index) : PP_SketchA(owner, index) {}
 
@@ -27,5 +23,5 @@ RGBTriple PP_SketchF::process_pixel(int x, int y, int /*pass*/)
     const float g = pencilGrey(x, y, toneAt(x, y));
     uint8_t P[3];
     sample(P, m_tex, float(x) / float(m_width), float(y) / float(m_height));
-    return {g * (P[0] * kByte), g * (P[1] * kByte), g * (P[2] * kByte)};
+    return {g * (P[0] * kPostProcessByteScale), g * (P[1] * kPostProcessByteScale), g * (P[2] * kPostProcessByteScale)};
 }

@@ -1,10 +1,10 @@
 #include "PostProcess/PostProcesses/PP_TestScanner.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include <cstdlib>
 
 namespace {
-
-constexpr float kByte = 0.003921569f;
 
 struct Entry {
     float r, g, b, grey;
@@ -43,9 +43,9 @@ RGBTriple PP_TestScanner::do_median_filer(int x, int y, int radius)
             Entry e{0, 0, 0, 0};
             if (gp_data && i >= 0 && j >= 0 && i < g_width && j < g_height) {
                 const uint8_t* p = gp_data + (size_t(j) * size_t(g_width) + size_t(i)) * 4u;
-                e.r = p[1] * kByte;
-                e.g = p[2] * kByte;
-                e.b = p[3] * kByte;
+                e.r = p[1] * kPostProcessByteScale;
+                e.g = p[2] * kPostProcessByteScale;
+                e.b = p[3] * kPostProcessByteScale;
                 e.grey = static_cast<float>(double(p[1] + p[2] + p[3]) / 255.0 / 3.0);
             }
             table[n++] = e;

@@ -1,6 +1,7 @@
 #include "PostProcess/PostProcess.h"
 
 #include "PostProcess/PostProcessPixel.h"
+#include "PostProcess/PostProcessWorkers.h"
 #include "ImageEditorViewController/ARGBBitmapContext.h"
 #include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
 
@@ -12,10 +13,12 @@
 #include "foundation/Thread.h"
 #include "foundation/UserDefaults.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,12 @@ std::unique_ptr<uint8_t[]> s_preview;
 gfx::BitmapContextRef g_cgctx;
 
 std::atomic<float> s_screen_scale{1.0f};
+std::atomic<bool> s_serial_reference{false};
+
+// Columns per band of a parallel run: narrow enough that a row of a band
+// stays in a few cache lines and the workers share the image evenly, wide
+// enough that handing out a band costs nothing beside its pixels.
+constexpr int kBandColumns = 32;
 
 float previewQualityFactor()
 {
@@ -252,26 +261,47 @@ void PostProcess::processPixels()
     post_clean();
 }
 
+void PostProcess::process_span(int x, int y, int count, int pass, RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x)
+        out[i] = process_pixel(x, y, pass);
+}
+
+void PostProcess::advanceProgress(int x, int y)
+{
+    // The percent tracks the fraction of columns done: width² + height, not width x height.
+    const float denominator = float(int64_t(m_width) * m_width + m_height);
+    m_precent = int(float(int64_t(x) * m_width + y) / denominator * 100.0f);
+    if (m_precent > m_prev_precent) {
+        m_prev_precent = m_precent;
+        call_progress_callback();
+    }
+}
+
+void PostProcess::postProgressForColumns(int x0, int x1)
+{
+    for (int x = x0; x < x1; x += step_x)
+        if (x % 10 == 0)
+            for (int y = 0; y < m_height; y += step_y)
+                if (y % 100 == 0)
+                    advanceProgress(x, y);
+}
+
 bool PostProcess::runPixelLoop(fnd::Thread& thread, uint8_t* fullBuffer)
 {
+    if (pixels_are_independent() && !s_serial_reference.load(std::memory_order_relaxed))
+        return runPixelBands(thread, fullBuffer);
     const int w = m_width;
     const int h = m_height;
     const int sx = step_x;
     const int sy = step_y;
-    // The percent tracks the fraction of columns done: width² + height, not width x height.
-    const float denominator = float(int64_t(w) * w + h);
     for (int x = 0; x < w; x += sx) {
         if (fullBuffer) {
             uint8_t* column = fullBuffer + size_t(x) * 4u;
             for (int y = 0; y < h; y += sy) {
                 const RGBTriple c = process_pixel(x, y, 0);
-                if (y % 100 == 0 && x % 10 == 0) {
-                    m_precent = int(float(int64_t(x) * w + y) / denominator * 100.0f);
-                    if (m_precent > m_prev_precent) {
-                        m_prev_precent = m_precent;
-                        call_progress_callback();
-                    }
-                }
+                if (y % 100 == 0 && x % 10 == 0)
+                    advanceProgress(x, y);
                 PostProcessStorePixel(column + size_t(y) * size_t(w) * 4u, c);
             }
         } else {
@@ -285,6 +315,48 @@ bool PostProcess::runPixelLoop(fnd::Thread& thread, uint8_t* fullBuffer)
         after_pass(0);
     }
     return true;
+}
+
+bool PostProcess::runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer)
+{
+    const int sx = step_x;
+    const int sy = step_y;
+    // Cells of the output: every column and row at full size, the grid in a preview.
+    const int cellsX = (m_width + sx - 1) / sx;
+    const int cellsY = (m_height + sy - 1) / sy;
+    uint8_t* const out = fullBuffer ? fullBuffer : p_preview_buf;
+    const size_t outRow = size_t(fullBuffer ? m_width : preview_w) * 4u;
+    const int bands = (cellsX + kBandColumns - 1) / kBandColumns;
+
+    // Progress goes out in column order: a band's columns are reported once
+    // it and every band before it are done, so the sequence is exactly that
+    // of the column loop.
+    std::mutex progressMutex;
+    std::vector<bool> bandDone(size_t(bands), false);
+    int watermark = 0;
+
+    PostProcessWorkers::shared().run(bands, [&](int band) {
+        const int first = band * kBandColumns;
+        const int count = std::min(kBandColumns, cellsX - first);
+        RGBTriple span[kBandColumns];
+        for (int cy = 0; cy < cellsY; ++cy) {
+            if (thread.isCancelled())
+                return;
+            process_span(first * sx, cy * sy, count, 0, span);
+            uint8_t* p = out + size_t(cy) * outRow + size_t(first) * 4u;
+            for (int i = 0; i < count; ++i, p += 4)
+                PostProcessStorePixel(p, span[i]);
+        }
+        if (!fullBuffer)
+            return;
+        std::lock_guard lock(progressMutex);
+        bandDone[size_t(band)] = true;
+        for (; watermark < bands && bandDone[size_t(watermark)]; ++watermark) {
+            const int x0 = watermark * kBandColumns * sx;
+            postProgressForColumns(x0, std::min(m_width, x0 + kBandColumns * sx));
+        }
+    });
+    return !thread.isCancelled();
 }
 
 void PostProcess::processCustom()
@@ -476,6 +548,11 @@ bool PostProcess::updateContextForPreviewData()
     // The grid now belongs to the current image.
     gp_preview_buf = nullptr;
     return true;
+}
+
+void PostProcess::setSerialReferenceRuns(bool serial)
+{
+    s_serial_reference.store(serial, std::memory_order_relaxed);
 }
 
 float PostProcess::GetScreenScale()

@@ -94,6 +94,16 @@ public:
     // coordinates, also in a preview run). Base: the pixel with every channel
     // doubled; (0, 0, 0) outside the image.
     virtual RGBTriple process_pixel(int x, int y, int pass);
+    // The results for pixels (x + i * step_x, y), i < count, into out. Base:
+    // process_pixel for each; effects override it with an inlined body where
+    // the call per pixel costs more than the pixel.
+    virtual void process_span(int x, int y, int count, int pass, RGBTriple* out);
+    // True when process_pixel reads only (x, y) and state made before the
+    // first pixel, writes nothing, and after_pass does nothing: the run may
+    // then compute bands of columns on several threads, in any order, with
+    // the same bytes as one thread walking column by column. Effects that
+    // keep scratch state or draw random numbers leave it false.
+    virtual bool pixels_are_independent() const { return false; }
     // Once per per-pixel run, after the engine is ready, before the first pixel.
     virtual void prepare_for_process() {}
     virtual void before_pass(int /*pass*/) {}
@@ -197,6 +207,9 @@ public:
     // source again.
     static void global_clean();
     static int get_custom_filter_preivew_resolution() { return 640; }
+    // Runs every effect column by column on one thread, as the reference
+    // order (the differential test compares the two ways of running).
+    static void setSerialReferenceRuns(bool serial);
 
 protected:
     // The run's posting helpers.
@@ -233,4 +246,10 @@ private:
     void processCustom();
     // The per-pixel loop over the columns; false when it stopped for a cancel.
     bool runPixelLoop(fnd::Thread& thread, uint8_t* fullBuffer);
+    // The same result computed in bands of columns on the engine's workers.
+    bool runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer);
+    // Posts the percent of pixel (x, y) when it is above the last one posted.
+    void advanceProgress(int x, int y);
+    // Posts the progress the column loop posts for columns [x0, x1).
+    void postProgressForColumns(int x0, int x1);
 };

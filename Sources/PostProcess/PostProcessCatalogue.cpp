@@ -558,7 +558,7 @@ std::shared_ptr<PostProcess> PostProcessCatalogue::effectNamed(std::string_view 
 }
 
 PostProcessRunOutcome PostProcessCatalogue::run(const std::shared_ptr<PostProcess>& effect,
-                                                const gfx::ImageRef& source, bool preview)
+                                                const gfx::ImageRef& source, bool preview, bool silent)
 {
     PostProcessRunOutcome outcome;
     if (!effect) {
@@ -568,7 +568,7 @@ PostProcessRunOutcome PostProcessCatalogue::run(const std::shared_ptr<PostProces
     outcome.customPath = effect->has_custom_process_function();
     PostProcess::global_clean();
     effect->prepare(source);
-    effect->set_silent_mode(true);
+    effect->set_silent_mode(silent);
     if (preview) {
         effect->on_preview_entered();
         effect->set_preview_mode(true);

@@ -93,13 +93,13 @@ public:
     // Runs `effect` once on `source`, as the main screen does, and waits for
     // it: the engine starts from `source` (global_clean first), the run goes
     // on a worker thread, and its "EndProcess" is delivered through the main
-    // run loop. The run is silent; a preview run is bracketed by
+    // run loop. The run is silent unless `silent` is false; a preview run is bracketed by
     // on_preview_entered and on_preview_exit (call on_preview_entered
     // yourself first to set parameter values that the saved ones must not
     // replace). The engine keeps the run's current image afterwards. Main
     // thread only; for the tools, the benchmarks and the tests.
     static PostProcessRunOutcome run(const std::shared_ptr<PostProcess>& effect, const gfx::ImageRef& source,
-                                     bool preview);
+                                     bool preview, bool silent = true);
 
     // Builds the list for `owner` (the main view controller, or null) and
     // the adjust filter beside it.

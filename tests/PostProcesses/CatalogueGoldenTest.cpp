@@ -33,21 +33,6 @@
 
 namespace {
 
-// Entries whose output draws from the C library's random generator, so that
-// no two runs agree: excluded by name.
-const std::map<std::string, std::string>& randomEntries()
-{
-    static const std::map<std::string, std::string> entries = {
-        {"Noise", "random() displaces each pixel and scales its brightness"},
-        {"B&W Grained", "rand() draws the grain of every pixel"},
-        {"Abstract Contours", "the edge neighbours are taken at random() distances"},
-        {"Night Vision Cam", "random() flickers the brightness of every pixel"},
-        {"Brush Strokes", "the painter picks and jitters its brushes with rand()"},
-        {"Brush Strokes Vivid", "the painter picks and jitters its brushes with rand()"},
-    };
-    return entries;
-}
-
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
@@ -124,7 +109,7 @@ TEST_F(CatalogueGoldenTest, EveryDeterministicEntryMatchesItsCommittedHashes)
     for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
         const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
         const std::string name(row.name);
-        if (randomEntries().count(name))
+        if (catalogue_test::randomEntries().count(name))
             continue;
         auto made = PostProcessCatalogue::makeEffect(row, nullptr, int(k));
         if (!made.ok()) {
@@ -182,7 +167,7 @@ TEST_F(CatalogueGoldenTest, EveryDeterministicEntryMatchesItsCommittedHashes)
 // not silently leave the exclusion list stale).
 TEST(CatalogueGoldenList, ExcludedEntriesExist)
 {
-    for (const auto& [name, reason] : randomEntries())
+    for (const auto& [name, reason] : catalogue_test::randomEntries())
         EXPECT_NE(PostProcessCatalogue::rowNamed(name), nullptr) << name;
 }
 

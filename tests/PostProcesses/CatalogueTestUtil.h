@@ -15,11 +15,27 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace catalogue_test {
+
+// Entries whose output draws from the C library's random generator, so that
+// no two runs agree: left out of the golden and the differential tests.
+inline const std::map<std::string, std::string>& randomEntries()
+{
+    static const std::map<std::string, std::string> entries = {
+        {"Noise", "random() displaces each pixel and scales its brightness"},
+        {"B&W Grained", "rand() draws the grain of every pixel"},
+        {"Abstract Contours", "the edge neighbours are taken at random() distances"},
+        {"Night Vision Cam", "random() flickers the brightness of every pixel"},
+        {"Brush Strokes", "the painter picks and jitters its brushes with rand()"},
+        {"Brush Strokes Vivid", "the painter picks and jitters its brushes with rand()"},
+    };
+    return entries;
+}
 
 // The images the effect classes load by name on their own (overlays of the
 // overlay looks, brushes, sketch papers and the sketch tone curve), beyond

@@ -1,0 +1,113 @@
+// Running an effect's columns on several threads must not change a byte:
+// every deterministic catalogue entry runs once column by column on one
+// thread (the reference order) and once in bands on four workers, full size
+// and preview, on sizes that leave partial bands, single columns and single
+// rows, and the two runs must agree on the result, on the progress they
+// post and on how they end.
+
+#include "CatalogueTestUtil.h"
+
+#include "PostProcess/EngineTestUtil.h"
+#include "PostProcess/PostProcessCatalogue.h"
+#include "PostProcess/PostProcessWorkers.h"
+
+#include "foundation/Bundle.h"
+
+#include "support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct RunRecord {
+    std::vector<uint8_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::string failure;
+    std::vector<std::string> progress;
+    bool operator==(const RunRecord&) const = default;
+};
+
+class CatalogueParallelTest : public engine_test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        // A small preview area, so that the wider pictures get preview grids
+        // of every second to tenth pixel.
+        gPreviewWidth = 32;
+        gPreviewHeight = 24;
+        unsetenv("KESTROVA_RESOURCES");
+        folder_ = testing_support::makeTempFolder("parallel-bundle");
+        catalogue_test::writeFixtureBundle(folder_);
+        fnd::Bundle::main().setResourceRoots({folder_});
+    }
+    void TearDown() override
+    {
+        PostProcess::setSerialReferenceRuns(false);
+        PostProcessWorkers::shared().setThreadCount(0);
+        fnd::Bundle::main().setResourceRoots({});
+        EngineTest::TearDown();
+    }
+
+    // One run of a fresh instance of entry k, not silent, so that its progress shows.
+    static RunRecord runEntry(size_t k, const gfx::ImageRef& source, bool preview, bool serial)
+    {
+        PostProcess::setSerialReferenceRuns(serial);
+        PostProcessWorkers::shared().setThreadCount(serial ? 1 : 4);
+        auto made = PostProcessCatalogue::makeEffect(PostProcessCatalogue::rows()[k], nullptr, int(k));
+        RunRecord record;
+        if (!made.ok()) {
+            record.failure = made.error().localizedDescription();
+            return record;
+        }
+        engine_test::Recorder recorder;
+        const PostProcessRunOutcome out = PostProcessCatalogue::run(made.value(), source, preview, false);
+        record.failure = out.failure;
+        record.progress = recorder.progressTexts();
+        if (out.image) {
+            record.width = out.image->pixelWidth();
+            record.height = out.image->pixelHeight();
+            record.pixels = out.image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+        }
+        return record;
+    }
+
+    std::string folder_;
+};
+
+TEST_F(CatalogueParallelTest, BandsOnFourThreadsMatchTheColumnLoopByteForByte)
+{
+    const std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 23}, {23, 1}, {67, 45}, {301, 13}};
+    std::vector<std::pair<int, gfx::ImageRef>> scenes;
+    for (const auto& [w, h] : sizes)
+        scenes.emplace_back(w, catalogue_test::makeScene(w, h));
+    int parallelEntries = 0;
+    for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
+        const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
+        if (catalogue_test::randomEntries().count(std::string(row.name)))
+            continue;
+        if (PostProcessCatalogue::makeEffect(row, nullptr, int(k)).value()->pixels_are_independent())
+            ++parallelEntries;
+        for (const auto& [w, scene] : scenes)
+            for (const bool preview : {false, true}) {
+                SCOPED_TRACE(std::string(row.name) + (preview ? " preview " : " full ") + std::to_string(w) + "x" +
+                             std::to_string(scene->pixelHeight()));
+                const RunRecord serial = runEntry(k, scene, preview, true);
+                const RunRecord parallel = runEntry(k, scene, preview, false);
+                EXPECT_EQ(serial.failure, parallel.failure);
+                EXPECT_EQ(serial.width, parallel.width);
+                EXPECT_EQ(serial.height, parallel.height);
+                EXPECT_TRUE(serial.pixels == parallel.pixels) << "the pixels differ";
+                EXPECT_EQ(serial.progress, parallel.progress);
+            }
+    }
+    // The comparison means something only when entries do run in bands.
+    EXPECT_GT(parallelEntries, 0);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "PostProcess/PostProcess.h"
 
+#include "PostProcess/PostProcessBufferPool.h"
 #include "PostProcess/PostProcessPixel.h"
 #include "PostProcess/PostProcessWorkers.h"
 #include "ImageEditorViewController/ARGBBitmapContext.h"
@@ -90,6 +91,7 @@ bool installCurrentImage(std::unique_ptr<uint8_t[]>& data, int w, int h)
     if (!context)
         return false;
     g_cgctx = std::move(context);
+    PostProcessBufferPool::shared().recycle(std::move(s_data), PostProcessBufferSize(g_width, g_height));
     s_data = std::move(data);
     gp_data = s_data.get();
     g_bpc = 8;
@@ -218,7 +220,7 @@ void PostProcess::processPixels()
         failure = "no preview buffer";
     std::unique_ptr<uint8_t[]> newImage;
     if (failure.empty() && !preview) {
-        newImage.reset(new (std::nothrow) uint8_t[PostProcessBufferSize(m_width, m_height)]);
+        newImage = PostProcessBufferPool::shared().acquire(PostProcessBufferSize(m_width, m_height));
         if (!newImage)
             failure = "out of memory";
     }
@@ -253,7 +255,7 @@ void PostProcess::processPixels()
 
     if (thread->isCancelled() && !installed) {
         // Seen before the new image was in place: the current image is as it was.
-        newImage.reset();
+        PostProcessBufferPool::shared().recycle(std::move(newImage), PostProcessBufferSize(m_width, m_height));
         postProcessCancelled();
     } else {
         postEndProcess(nullptr, failure);
@@ -581,9 +583,18 @@ bool PostProcess::global_pre_init(const gfx::ImageRef& image)
     const gfx::Bitmap& bitmap = *image->bitmap();
     const int W = bitmap.width();
     const int H = bitmap.height();
-    gfx::BitmapContextRef context = CreateARGBBitmapContext(W, H);
-    if (!context)
+    // The current image's buffer comes from the pool: reopening a photo of
+    // the same size reuses the one the last photo left.
+    std::unique_ptr<uint8_t[]> data = PostProcessBufferPool::shared().acquire(PostProcessBufferSize(W, H));
+    if (!data) {
+        fnd::log("PostProcess: no memory for the current image");
         return false;
+    }
+    gfx::BitmapContextRef context = contextOver(data.get(), W, H);
+    if (!context) {
+        PostProcessBufferPool::shared().recycle(std::move(data), PostProcessBufferSize(W, H));
+        return false;
+    }
     // The bitmap as stored (an orientation flag is not applied; the main
     // screen hands in upright images), copied exactly.
     bitmap.copyPixels(context->data(), context->bytesPerRow(), context->alphaInfo());
@@ -595,10 +606,11 @@ bool PostProcess::global_pre_init(const gfx::ImageRef& image)
     std::unique_ptr<uint8_t[]> preview(new (std::nothrow) uint8_t[PostProcessBufferSize(previewW + 1, previewH + 1)]());
     if (!preview) {
         fnd::log("PostProcess: no memory for the preview buffer");
+        PostProcessBufferPool::shared().recycle(std::move(data), PostProcessBufferSize(W, H));
         return false;
     }
 
-    s_data = context->releaseOwnedData();
+    s_data = std::move(data);
     gp_data = s_data.get();
     g_cgctx = std::move(context);
     g_width = W;
@@ -619,7 +631,7 @@ bool PostProcess::global_pre_init(const gfx::ImageRef& image)
 void PostProcess::global_clean()
 {
     g_cgctx.reset();
-    s_data.reset();
+    PostProcessBufferPool::shared().recycle(std::move(s_data), PostProcessBufferSize(g_width, g_height));
     s_preview.reset();
     gp_data = nullptr;
     gp_preview_buf = nullptr;

@@ -1,0 +1,41 @@
+#pragma once
+
+// Full-size pixel buffers kept for the next run. A run needs a new buffer as
+// large as the photo, and touching freshly mapped memory costs more page
+// faults than most effects cost pixels; the image a run retires is exactly
+// what the next run of the same size needs. So retired buffers wait here,
+// a few at most, and are handed out again by size.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class PostProcessBufferPool {
+public:
+    static PostProcessBufferPool& shared();
+
+    // A buffer of exactly `bytes` (contents unspecified): a kept one of that
+    // size, else a new one; null when memory is short.
+    std::unique_ptr<uint8_t[]> acquire(size_t bytes);
+    // Keeps `buffer` of `bytes` for a later acquire. The oldest kept buffer
+    // is freed when more than kCapacity wait.
+    void recycle(std::unique_ptr<uint8_t[]> buffer, size_t bytes);
+    // Frees every kept buffer (on a memory warning, or when no photo is open).
+    void clear();
+
+    size_t keptBuffers() const;
+    size_t keptBytes() const;
+
+    // The retired current image and the buffer of the run after next.
+    static constexpr size_t kCapacity = 2;
+
+private:
+    struct Kept {
+        std::unique_ptr<uint8_t[]> buffer;
+        size_t bytes = 0;
+    };
+    mutable std::mutex m_mutex;
+    std::vector<Kept> m_kept;  // oldest first
+};

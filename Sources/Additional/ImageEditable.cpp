@@ -1,11 +1,14 @@
 #include "Additional/ImageEditable.h"
 
+#include "PostProcess/Additional/BundleImageCache.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -14,16 +17,15 @@ constexpr float kByteScale = 1.0f / 255.0f;
 // Clamped to 0..1; written so that NaN lands on 0.
 float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
-gfx::ImageRef loadOverlayResource(std::string_view name)
+// The overlay's file ("jpg" before "png"), or nullopt (logged).
+std::optional<std::string> overlayPath(std::string_view name)
 {
     std::optional<std::string> path = fnd::Bundle::main().pathForResource(name, "jpg");
     if (!path)
         path = fnd::Bundle::main().pathForResource(name, "png");
-    if (!path) {
+    if (!path)
         fnd::log("ImageEditable: no resource " + std::string(name) + " (jpg or png)");
-        return nullptr;
-    }
-    return gfx::Image::fromFile(*path);
+    return path;
 }
 
 }  // namespace
@@ -67,20 +69,26 @@ std::unique_ptr<ImageEditable> ImageEditable::create(const gfx::ImageRef& image,
     return draw(image->bitmap().get(), width, height);
 }
 
-std::unique_ptr<ImageEditable> ImageEditable::setup_overlay(std::string_view name, int width, int height)
+std::shared_ptr<const ImageEditable> ImageEditable::setup_overlay(std::string_view name, int width, int height)
 {
-    const gfx::ImageRef image = loadOverlayResource(name);
+    const std::optional<std::string> path = overlayPath(name);
+    const gfx::ImageRef image = path ? bundle_image_cache::file(*path) : nullptr;
     const bool landscapeImage = image && image->size().width > image->size().height;
     const bool keep = width > height && landscapeImage;
-    return draw(image ? image->bitmap().get() : nullptr, keep ? width : height, keep ? height : width);
+    const int w = keep ? width : height;
+    const int h = keep ? height : width;
+    if (!image)
+        return draw(nullptr, w, h);
+    return bundle_image_cache::editable(*path, w, h);
 }
 
-std::unique_ptr<ImageEditable> ImageEditable::setup_overlay_e(std::string_view name)
+std::shared_ptr<const ImageEditable> ImageEditable::setup_overlay_e(std::string_view name)
 {
-    const gfx::ImageRef image = loadOverlayResource(name);
+    const std::optional<std::string> path = overlayPath(name);
+    const gfx::ImageRef image = path ? bundle_image_cache::file(*path) : nullptr;
     if (!image)
         return draw(nullptr, 0, 0);
-    return draw(image->bitmap().get(), image->pixelWidth(), image->pixelHeight());
+    return bundle_image_cache::editable(*path);
 }
 
 const uint8_t* ImageEditable::pixelAt(int x, int y) const

@@ -16,7 +16,9 @@
 // an empty (0 x 0) object, which a missing resource can give, reads as zeros
 // everywhere.
 //
-// Made and read by one run on one thread; the reads allocate nothing.
+// Read-only once made, so one object may be read by several runs and threads
+// at once (the bundle images are shared through the resource cache); the
+// reads allocate nothing.
 class ImageEditable {
 public:
     // The image's bitmap as stored, at its own pixel size. Null (logged) for
@@ -29,11 +31,12 @@ public:
     // width x height when the request and the image (by its point size) are
     // both landscape, and to height x width (the request transposed) in every
     // other case. A missing resource gives a transparent black bitmap of that
-    // size (logged). Null only when the bitmap cannot be allocated.
-    static std::unique_ptr<ImageEditable> setup_overlay(std::string_view name, int width, int height);
+    // size (logged). Null only when the bitmap cannot be allocated. A found
+    // resource is decoded and stretched once per file and size, and shared.
+    static std::shared_ptr<const ImageEditable> setup_overlay(std::string_view name, int width, int height);
     // The same resource look-up, at the image's own pixel size (0 x 0 when
     // the resource is missing).
-    static std::unique_ptr<ImageEditable> setup_overlay_e(std::string_view name);
+    static std::shared_ptr<const ImageEditable> setup_overlay_e(std::string_view name);
 
     // Bytes R, G, B of pixel (x, y), each times 1/255; zeros outside.
     RGBTriple get_pixel_x(int x, int y) const;

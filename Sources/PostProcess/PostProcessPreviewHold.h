@@ -30,6 +30,10 @@
 // The maker may return null (a missing resource). That result is held like
 // any other, so a preview stay tries, and logs, a missing resource once.
 //
+// The object is held read-only and may be shared: the maker returns either
+// its own std::unique_ptr<T> or a std::shared_ptr<const T> that others (the
+// resource cache) hold too. Releasing drops the hold's reference only.
+//
 // Threads: acquire and runEnded run on the effect's worker inside its run,
 // which holds the effect's lock; enterPreview and exitPreview come from the
 // main thread and take the same lock, so exitPreview waits for a run still
@@ -73,10 +77,10 @@ public:
     }
 
     // At run start: the object built for width x height, made with make()
-    // (returning std::unique_ptr<T>, null allowed) when none is held for
-    // that size. The pointer stays valid until runEnded or exitPreview.
+    // (null allowed) when none is held for that size. The pointer stays
+    // valid until runEnded or exitPreview.
     template <class Make>
-    T* acquire(int width, int height, Make&& make)
+    const T* acquire(int width, int height, Make&& make)
     {
         std::lock_guard guard(m_lock);
         if (!m_made || m_width != width || m_height != height) {
@@ -100,7 +104,7 @@ public:
     }
 
     // The object held now, or null.
-    T* get() const
+    const T* get() const
     {
         std::lock_guard guard(m_lock);
         return m_held.get();
@@ -130,7 +134,7 @@ private:
     }
 
     fnd::RecursiveLock& m_lock;
-    std::unique_ptr<T> m_held;
+    std::shared_ptr<const T> m_held;
     bool m_made = false;
     bool m_in_preview = false;
     int m_width = 0;

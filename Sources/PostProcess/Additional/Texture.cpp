@@ -1,5 +1,7 @@
 #include "PostProcess/Additional/Texture.h"
 
+#include "PostProcess/Additional/BundleImageCache.h"
+
 #include "Additional/ImageEditable.h"
 
 #include "foundation/Log.h"
@@ -146,13 +148,14 @@ TextureRef tex_create_inv(int width, int height, const uint8_t* pixels, int /*by
 
 TextureRef tex_create_from_file(std::string_view name)
 {
-    gfx::ImageRef image = gfx::Image::named(name);
-    if (!image) {
+    // The drawing is shared through the resource cache; the texture is the
+    // caller's own copy, freed with the run like any other.
+    const std::shared_ptr<const ImageEditable> editable = bundle_image_cache::named(name);
+    if (!editable) {
         fnd::log("Texture: no bundle image \"" + std::string(name) + "\"");
         return nullptr;
     }
-    std::unique_ptr<ImageEditable> editable = ImageEditable::create(image);
-    if (!editable || !editable->data())
+    if (!editable->data())
         return nullptr;
     TextureRef texture = tex_create_empty(static_cast<int>(editable->width()), static_cast<int>(editable->height()), 4);
     if (!texture)

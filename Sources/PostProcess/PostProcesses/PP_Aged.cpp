@@ -1,9 +1,9 @@
 #include "PostProcess/PostProcesses/PP_Aged.h"
 
 #include "PostProcess/PostProcessPixel.h"
+#include "PostProcess/Additional/BundleImageCache.h"
 
 #include "foundation/Log.h"
-#include "graphics/Image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,8 +52,7 @@ PostProcessParameter* PP_Aged::param_1()
 void PP_Aged::prepare_for_process()
 {
     m_paper.reset();
-    if (gfx::ImageRef image = gfx::Image::named(kPaperName))
-        m_paper = ImageEditable::create(image);
+    m_paper = bundle_image_cache::named(kPaperName);
     if (!m_paper || m_paper->width() == 0 || m_paper->height() == 0) {
         fnd::log(std::string("Aged: no paper \"") + kPaperName + "\", using plain white");
         m_paper.reset();

@@ -44,6 +44,6 @@ public:
     const ImageEditable* paper() const { return m_paper.get(); }
 
 private:
-    std::unique_ptr<ImageEditable> m_paper;
+    std::shared_ptr<const ImageEditable> m_paper;  // shared with the resource cache
     float m_contrast = 0;
 };

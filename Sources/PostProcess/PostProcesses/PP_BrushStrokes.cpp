@@ -3,12 +3,12 @@
 #include "PostProcess/PostProcessPixel.h"
 
 #include "PostProcess/Additional/BrushStrokePainter.h"
+#include "PostProcess/Additional/BundleImageCache.h"
 #include "PostProcess/ColorKernels.h"
 
 #include "Additional/ImageEditable.h"
 
 #include "foundation/Log.h"
-#include "graphics/Image.h"
 
 #include <cstring>
 #include <new>
@@ -78,13 +78,13 @@ void PP_BrushStrokes::prepare_for_process()
         return;
     }
 
-    // The brushes live only while the painter runs.
-    std::unique_ptr<ImageEditable> brushes[4];
+    // The effect holds the brushes only while the painter runs; their
+    // drawings stay in the resource cache for the next run.
+    std::shared_ptr<const ImageEditable> brushes[4];
     image_t list[4];
     bool complete = true;
     for (int i = 0; i < 4; ++i) {
-        if (gfx::ImageRef image = gfx::Image::named(kBrushNames[i]))
-            brushes[i] = ImageEditable::create(image);
+        brushes[i] = bundle_image_cache::named(kBrushNames[i]);
         if (!brushes[i] || !brushes[i]->data()) {
             fnd::log(std::string("Brush Strokes: no brush \"") + kBrushNames[i] + "\"");
             complete = false;

@@ -153,7 +153,7 @@ void PP_Effects_Bundle1::on_preview_exit()
     m_overlay.exitPreview();
 }
 
-std::unique_ptr<ImageEditable> PP_Effects_Bundle1::setup_overlays()
+std::shared_ptr<const ImageEditable> PP_Effects_Bundle1::setup_overlays()
 {
     const char* name = overlayName(m_type);
     if (!name)

@@ -57,7 +57,7 @@ public:
 private:
     // The variant's overlay fitted to the current image, or null for a
     // variant without one.
-    std::unique_ptr<ImageEditable> setup_overlays();
+    std::shared_ptr<const ImageEditable> setup_overlays();
 
     // Set by prepare_for_process for the run, read only by the pixel loop.
     const ImageEditable* m_filter = nullptr;

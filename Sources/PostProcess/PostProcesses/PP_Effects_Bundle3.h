@@ -49,7 +49,7 @@ public:
 
     // What the effect holds across runs: the overlay and the blurred copy.
     struct Resources {
-        std::unique_ptr<ImageEditable> overlay;
+        std::shared_ptr<const ImageEditable> overlay;  // shared with the resource cache
         TextureRef blur;
     };
     // For tests: the resources kept for the preview stay and how many sets were made.

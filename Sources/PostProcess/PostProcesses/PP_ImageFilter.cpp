@@ -4,6 +4,7 @@
 
 #include "PostProcess/BlendKernels.h"
 #include "PostProcess/ColorKernels.h"
+#include "PostProcess/Additional/BundleImageCache.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
@@ -150,14 +151,19 @@ bool secondParam(int bm, ParamSpec& out)
 
 inline bool allAbove(const RGBTriple& c, float limit) { return c.r > limit && c.g > limit && c.b > limit; }
 
-// Reads a bundle image by file name and type, as data made into an image;
-// null when the resource is missing or does not decode.
-gfx::ImageRef bundleImage(const std::string& base, const std::string& type)
+// The bundle file by name and type, and its picture; a null picture when the
+// file is missing or does not decode.
+struct BundlePicture {
+    std::string path;
+    gfx::ImageRef image;
+};
+BundlePicture bundlePicture(const std::string& base, const std::string& type)
 {
-    const std::optional<std::string> path = fnd::Bundle::main().pathForResource(base, type);
+    std::optional<std::string> path = fnd::Bundle::main().pathForResource(base, type);
     if (!path)
-        return nullptr;
-    return gfx::Image::fromFile(*path);
+        return {};
+    gfx::ImageRef image = bundle_image_cache::file(*path);
+    return {std::move(*path), std::move(image)};
 }
 
 }  // namespace
@@ -205,7 +211,7 @@ void PP_ImageFilter::on_preview_exit()
     m_texture.exitPreview();
 }
 
-std::unique_ptr<ImageEditable> PP_ImageFilter::loadTexture() const
+std::shared_ptr<const ImageEditable> PP_ImageFilter::loadTexture() const
 {
     const int W = m_width;
     const int H = m_height;
@@ -215,11 +221,12 @@ std::unique_ptr<ImageEditable> PP_ImageFilter::loadTexture() const
 
     // A portrait photo prefers the texture's own portrait variant, used as it is.
     if (W < H) {
-        if (gfx::ImageRef portrait = bundleImage(base + "_v", type))
-            return ImageEditable::create(portrait, W, H);
+        if (const BundlePicture portrait = bundlePicture(base + "_v", type); portrait.image)
+            return bundle_image_cache::editable(portrait.path, W, H);
     }
 
-    const gfx::ImageRef image = bundleImage(base, type);
+    const BundlePicture picture = bundlePicture(base, type);
+    const gfx::ImageRef& image = picture.image;
     if (!image) {
         // Read as black: the photo shows through the modes that lighten and
         // goes dark in those that multiply, but never shows stray memory.
@@ -229,8 +236,8 @@ std::unique_ptr<ImageEditable> PP_ImageFilter::loadTexture() const
     const float tw = image->size().width;
     const float th = image->size().height;
     if ((W > H && tw > th) || std::trunc(tw) == std::trunc(th))
-        return ImageEditable::create(image, W, H);
-    return ImageEditable::create(image, H, W);
+        return bundle_image_cache::editable(picture.path, W, H);
+    return bundle_image_cache::editable(picture.path, H, W);
 }
 
 void PP_ImageFilter::prepare_for_process()

@@ -23,8 +23,10 @@
 // two orientations differ (a square photo or texture is always read
 // directly). A missing texture reads as black (logged once per build).
 //
-// The texture is built once per preview stay and shared by its runs
-// (PostProcessPreviewHold); a run outside a preview builds and frees its own.
+// The texture is taken once per preview stay and shared by its runs
+// (PostProcessPreviewHold); a run outside a preview takes its own and drops it
+// at its end. The decoded and stretched texture itself comes from the
+// resource cache, so a later run at the same size does not redo either.
 class PP_ImageFilter : public PostProcess {
 public:
     PP_ImageFilter(PostProcessOwner* owner, std::string name, std::string image_name, int blend_mode, int index,
@@ -73,7 +75,7 @@ public:
 private:
     // The texture fitted to the current image (m_width x m_height), or null
     // when its resource is missing or unreadable.
-    std::unique_ptr<ImageEditable> loadTexture() const;
+    std::shared_ptr<const ImageEditable> loadTexture() const;
 
     // Set by prepare_for_process for the run, read only by the pixel loop.
     const ImageEditable* m_filter = nullptr;

@@ -1,5 +1,7 @@
 #include "PostProcess/PostProcesses/PP_OV_Frame.h"
 
+#include "PostProcess/Additional/BundleImageCache.h"
+
 #include "ImageEditorViewController/ARGBBitmapContext.h"
 
 #include "foundation/Bundle.h"
@@ -42,7 +44,7 @@ gfx::ImageRef PP_OV_Frame::load_image(const std::string& code)
 {
     const std::string name = piece_name(code);
     const std::optional<std::string> path = fnd::Bundle::main().pathForResource(name, "jpg");
-    gfx::ImageRef image = path ? gfx::Image::fromFile(*path) : nullptr;
+    gfx::ImageRef image = path ? bundle_image_cache::file(*path) : nullptr;
     if (!image)
         fnd::log("PP_OV_Frame: frame piece " + name + ".jpg is missing or unreadable");
     return image;

@@ -1,9 +1,9 @@
 #include "PostProcess/PostProcesses/PP_SketchB.h"
 
 #include "PostProcess/PostProcessPixel.h"
+#include "PostProcess/Additional/BundleImageCache.h"
 
 #include "foundation/Log.h"
-#include "graphics/Image.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ void PP_SketchB::prepare_for_process()
     static constexpr const char* kNames[3] = {kCross, kOblique, kVertical};
     loadHatching(kNames);
     m_gradient.reset();
-    if (gfx::ImageRef image = gfx::Image::named(kGradient))
-        m_gradient = ImageEditable::create(image);
+    m_gradient = bundle_image_cache::named(kGradient);
     if (!m_gradient || m_gradient->width() == 0 || m_gradient->height() == 0) {
         fnd::log(std::string(get_name()) + ": no tone curve \"" + kGradient + "\", colours kept as they are");
         m_gradient.reset();

@@ -41,6 +41,6 @@ public:
     static float curveRatio(const ImageEditable* gradient, int i);
 
 private:
-    std::unique_ptr<ImageEditable> m_gradient;
+    std::shared_ptr<const ImageEditable> m_gradient;  // shared with the resource cache
     float m_kappa = 0;
 };

@@ -14,15 +14,18 @@
 //
 // The output is JPEG at quality 0.9 unless its name ends in ".png". Only the
 // one entry is made, and nothing is loaded that its effect does not ask for,
-// so that the program starts fast. It runs in a private home of its own
-// (unless $KESTROVA_HOME is set), so no saved parameter values or settings of
-// the user take part.
+// so that the program starts fast: it is compared, whole process against
+// whole process, with other image tools (bench/compare_tools.sh). It runs in
+// a private home of its own (unless $KESTROVA_HOME is set), so no saved
+// parameter values or settings of the user take part, and it writes nothing
+// there.
 
 #include "PostProcess/PostProcessCatalogue.h"
 #include "PostProcess/PostProcessGlobals.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/UserDefaults.h"
+#include "foundation/Value.h"
 #include "graphics/Image.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Resample.h"
@@ -70,6 +73,18 @@ bool endsWith(std::string_view s, std::string_view tail)
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
+// The result file. A plain write: a benchmark's output needs no flush to
+// disk, which would cost more than some effects (the other tools it is
+// compared with do not flush either).
+fnd::Result<void> writeResult(const std::string& path, const gfx::Bitmap& bitmap)
+{
+    const bool png = endsWith(path, ".png") || endsWith(path, ".PNG");
+    auto bytes = gfx::encodeImage(bitmap, png ? gfx::ImageType::PNG : gfx::ImageType::JPEG, 0.9f);
+    if (!bytes.ok())
+        return bytes.error();
+    return fnd::FileManager::writeFile(path, bytes.value());
+}
+
 std::string describeParameter(PostProcessParameter* p)
 {
     if (!p)
@@ -97,7 +112,8 @@ int listEntries()
     return 0;
 }
 
-// A private home for the run, removed at the end.
+// A private home for the run, removed at the end. Nothing may be written
+// into it, or the user defaults would save it again at exit, after it is gone.
 struct PrivateHome {
     std::string path;
     PrivateHome()
@@ -182,10 +198,22 @@ int main(int argc, char** argv)
     const std::shared_ptr<PostProcess> effect = made.value();
 
     PrivateHome home;
-    fnd::UserDefaults::standard().setInteger(previewQuality, kPostProcessPreviewQualityKey);
-    // Saved values are loaded once, on the first preview entry; after it the
-    // values given here stay.
-    effect->on_preview_entered();
+    // The engine reads the preview quality in every run; a registered value
+    // is never saved, so nothing is written and no autosave thread starts.
+    // Only a home given in $KESTROVA_HOME can hold a saved setting that
+    // differs; the option wins over it, stored there as the setting.
+    fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
+    defaults.registerDefaults({{std::string(kPostProcessPreviewQualityKey), fnd::Value(int64_t(previewQuality))}});
+    if (defaults.integerForKey(kPostProcessPreviewQualityKey) != previewQuality)
+        defaults.setInteger(previewQuality, kPostProcessPreviewQualityKey);
+    // Saved values are loaded first (none in the private home); the values
+    // given here replace them. A preview loads them as the main screen does,
+    // on entering the preview, after which they stay; a full apply needs no
+    // preview stay (which would hold the effect's textures for later runs).
+    if (preview)
+        effect->on_preview_entered();
+    else
+        effect->loadParametrs();
     if (param1 || param2) {
         PostProcessParameter* p1 = effect->param_1();
         PostProcessParameter* p2 = effect->param_2();
@@ -241,9 +269,7 @@ int main(int argc, char** argv)
     }
 
     const Clock::time_point encodeStart = Clock::now();
-    const bool png = endsWith(output, ".png") || endsWith(output, ".PNG");
-    const auto written = gfx::writeImageFile(output, *outcome.image->bitmap(),
-                                             png ? gfx::ImageType::PNG : gfx::ImageType::JPEG, 0.9f);
+    const auto written = writeResult(output, *outcome.image->bitmap());
     if (!written.ok()) {
         std::fprintf(stderr, "apply_effect: %s: %s\n", output.c_str(), written.error().localizedDescription().c_str());
         return 1;

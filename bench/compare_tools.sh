@@ -215,7 +215,7 @@ time_run() {
     fi
     start="$(micros)"
     if ! "run_$tool" "$entry" "$out" >"$log" 2>&1; then
-        die "$tool failed on \"$entry\" (${mode} thread setting):"$'\n'"$(tail -n 5 "$log")"
+        die "$tool failed on \"$entry\" ($([[ "$mode" == 1 ]] && echo "1 thread" || echo "all cores")):"$'\n'"$(tail -n 5 "$log")"
     fi
     end="$(micros)"
     [[ -s "$out" ]] || die "$tool wrote no result for \"$entry\""

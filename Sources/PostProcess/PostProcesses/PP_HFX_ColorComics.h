@@ -20,6 +20,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     // The level count a run uses for a Posterize value: its whole part, at
     // least 1. A value below 1 (from outside the slider's range) would divide

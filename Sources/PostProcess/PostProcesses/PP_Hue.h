@@ -22,6 +22,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     // The hue offset of a variant (a full turn is 1); 0 for unknown variants.
     static float hueOffset(int type);

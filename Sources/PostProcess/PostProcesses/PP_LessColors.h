@@ -18,6 +18,8 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // Also for the variants, which change only the parameter's range.
+    bool pixels_are_independent() const override { return true; }
 
 protected:
     float m_saturation = 0.5f;  // copied once per run

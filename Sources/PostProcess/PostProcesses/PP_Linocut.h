@@ -28,6 +28,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
     // Box-blurs the texture's R, G and B by `radius` in both directions into

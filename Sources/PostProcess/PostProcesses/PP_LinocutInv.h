@@ -23,6 +23,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     int innerRadius() const { return m_inner_radius; }
     int outerRadius() const { return m_outer_radius; }

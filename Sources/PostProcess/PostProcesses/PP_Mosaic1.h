@@ -25,6 +25,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     // The cell side in pixels that a run of variant `type` on a
     // width x height image with the given Pixelization uses.

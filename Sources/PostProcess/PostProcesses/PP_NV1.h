@@ -22,6 +22,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     float contrastField() const { return m_contrast; }
     float gammaRangeField() const { return m_gamma_range; }

@@ -38,6 +38,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
     // The vignette the current run reads (null without one); for tests.

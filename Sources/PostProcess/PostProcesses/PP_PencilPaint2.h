@@ -21,6 +21,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     // The edge distance of this run ("Size" + 2).
     float innerEdge() const { return m_inner_edge; }

@@ -28,6 +28,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
     // The largest blur radius M for a width x height image with the Amount's

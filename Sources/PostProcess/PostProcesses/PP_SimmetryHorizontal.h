@@ -14,4 +14,5 @@ public:
     std::string get_name() const override { return "Symmetry Horizontal"; }
     std::string get_categorie() const override { return "Symmetry"; }
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 };

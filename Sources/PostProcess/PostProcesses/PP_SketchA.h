@@ -37,6 +37,8 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The sketches built on this class read only what their prepare_for_process made, too.
+    bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
     // Whether the run's textures are held; for tests.

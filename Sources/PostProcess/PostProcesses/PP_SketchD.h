@@ -27,6 +27,8 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The colour charcoal built on this class reads only the run's paper and values, too.
+    bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
     bool holdsPaper() const { return bool(m_tex); }

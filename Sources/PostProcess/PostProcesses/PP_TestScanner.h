@@ -17,6 +17,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     // The colour of the block x - radius .. x + radius - 1, y - radius ..
     // y + radius - 1 (pixels outside the image count as black) whose grey

@@ -27,6 +27,8 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // Also for the variants, which change only the tones.
+    bool pixels_are_independent() const override { return true; }
 
     // Red, green, blue.
     virtual Tones tones() const;

@@ -18,6 +18,9 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The same pixels; neighbouring blocks share their column sums.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
+    bool pixels_are_independent() const override { return true; }
 
     // The brightening factor for a neighbourhood grey g (already clamped to
     // 0..1): (g - 0.5)^2 x 3 x amount + 1 when g <= 0.4, else 1.

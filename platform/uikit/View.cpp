@@ -2,6 +2,7 @@
 
 #include "uikit/Animator.h"
 #include "uikit/Compositor.h"
+#include "uikit/GestureRecognizer.h"
 #include "uikit/Screen.h"
 #include "uikit/ViewController.h"
 #include "uikit/Window.h"
@@ -32,6 +33,8 @@ View::~View()
 {
     for (auto& s : subviews_)
         s->superview_ = nullptr;
+    for (auto& r : gestureRecognizers_)
+        r->setView(nullptr);
     markNeedsRender();
 }
 
@@ -392,6 +395,30 @@ Responder* View::nextResponder() const
     if (viewDelegate_)
         return viewDelegate_;
     return superview_;
+}
+
+// ---- gesture recognisers
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer)
+{
+    if (!recognizer || recognizer->view() == this)
+        return;
+    if (View* previous = recognizer->view())
+        previous->removeGestureRecognizer(recognizer.get());
+    gestureRecognizers_.push_back(recognizer);
+    recognizer->setView(this);
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer)
+{
+    auto it = std::find_if(gestureRecognizers_.begin(), gestureRecognizers_.end(),
+                           [&](const std::shared_ptr<GestureRecognizer>& r) { return r.get() == recognizer; });
+    if (it == gestureRecognizers_.end())
+        return;
+    // Kept alive until it has let go of this view.
+    std::shared_ptr<GestureRecognizer> keep = *it;
+    gestureRecognizers_.erase(it);
+    keep->setView(nullptr);
 }
 
 // ---- drawing and layout

@@ -14,6 +14,7 @@
 
 namespace ui {
 
+class GestureRecognizer;
 class ViewController;
 class Window;
 
@@ -115,6 +116,12 @@ public:
     virtual bool pointInside(Point p, const Event* event) const;
 
     Responder* nextResponder() const override;
+
+    // ---- gesture recognisers (owned by the view; a recogniser added to
+    // another view moves there)
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
 
     // ---- drawing and layout
     void setNeedsDisplay();
@@ -218,6 +225,7 @@ private:
     Layer layer_;
     View* superview_ = nullptr;  // the superview owns this view and clears the link when it lets go
     std::vector<ViewRef> subviews_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     ViewController* viewDelegate_ = nullptr;  // the controller owns its view and clears this when it goes
     int tag_ = 0;
     bool opaque_ = true;

@@ -120,6 +120,7 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs)
                 if (last.get() == hit && now - lastTap_.time <= kMultiTapInterval &&
                     std::hypot(dx, dy) <= kMultiTapDistance)
                     t->tapCount_ = lastTap_.count + 1;
+                gestures_.touchBegan(*t, *hit);
             }
             touches_[in.id] = t;
             touchStarts_[in.id] = in.location;
@@ -165,10 +166,21 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs)
         for (auto& t : *list) {
             touches_.erase(t->id_);
             touchStarts_.erase(t->id_);
+            gestures_.touchFinished(t->id_);
         }
+    gestures_.eventDone();
 }
 
 void Window::deliver(TouchPhase phase, const std::vector<TouchRef>& touches, const Event& event)
+{
+    if (touches.empty())
+        return;
+    const GestureTracker::Routed routed = gestures_.deliver(phase, touches, event);
+    deliverToViews(TouchPhase::Cancelled, routed.cancelledInViews, event);
+    deliverToViews(phase, routed.toViews, event);
+}
+
+void Window::deliverToViews(TouchPhase phase, const std::vector<TouchRef>& touches, const Event& event)
 {
     // One call per view, with the touches of this phase in that view.
     std::vector<std::pair<std::shared_ptr<View>, TouchSet>> byView;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/Compositor.h"
+#include "uikit/GestureTracker.h"
 #include "uikit/Touch.h"
 #include "uikit/View.h"
 
@@ -69,7 +70,9 @@ public:
     static constexpr Float kMultiTapDistance = 25;
 
 private:
+    // To the touches' recognisers, then to their views.
     void deliver(TouchPhase phase, const std::vector<TouchRef>& touches, const Event& event);
+    void deliverToViews(TouchPhase phase, const std::vector<TouchRef>& touches, const Event& event);
 
     std::shared_ptr<ViewController> rootViewController_;
     std::map<int64_t, TouchRef> touches_;
@@ -80,6 +83,7 @@ private:
         int count = 0;
     } lastTap_;
     std::map<int64_t, Point> touchStarts_;
+    GestureTracker gestures_;
 
     gfx::BitmapContextRef surface_;
     Compositor::DisplayList displayed_;

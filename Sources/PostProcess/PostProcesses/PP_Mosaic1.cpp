@@ -111,28 +111,53 @@ float do_mosaic_edge_detection(int x, int y, float distance, bool jitter, float 
     const float bx = static_cast<float>(x) / fc * fc;
     const float by = static_cast<float>(y) / fc * fc;
     float g[8];
-    for (int k = 0; k < 8; ++k) {
-        float d = distance;
-        if (jitter)
-            d = (jitter_min + (jitter_max - jitter_min) * static_cast<float>(random() % 5001) / 5000.0f) * distance;
-        const float ox = static_cast<float>(kOffsets[k][0]) * d;
-        const float oy = static_cast<float>(kOffsets[k][1]) * d;
-        const float fx = bx + ox;
-        const float fy = by + oy;
-        // Truncation toward zero keeps -0.5 in column 0; anything from -1 on
-        // the left or past the last column is outside. The neighbour is also
-        // judged from the pixel's own exact position, so that the outermost
-        // ring of the image never gets a seam even where the rounded
-        // position falls back inside.
-        if (!inside(fx, g_width) || !inside(fy, g_height) || !inside(static_cast<float>(x) + ox, g_width) ||
-            !inside(static_cast<float>(y) + oy, g_height))
+    if (!jitter) {
+        // Without jitter the eight neighbours lie on three columns and three
+        // rows, each judged and snapped to its cell once: the same tests
+        // and the same cells as neighbour by neighbour.
+        int columns[3], rows[3];
+        for (int o = 0; o < 3; ++o) {
+            const float ox = static_cast<float>(o - 1) * distance;
+            const float fx = bx + ox;
+            const float fy = by + ox;
+            if (!inside(fx, g_width) || !inside(fy, g_height) || !inside(static_cast<float>(x) + ox, g_width) ||
+                !inside(static_cast<float>(y) + ox, g_height))
+                return 0.0f;
+            columns[o] = static_cast<int>(fx);
+            columns[o] -= columns[o] % c;
+            rows[o] = static_cast<int>(fy);
+            rows[o] -= rows[o] % c;
+        }
+        // All in one cell: eight equal greys, whose Sobel sums cancel exactly.
+        if (columns[0] == columns[1] && columns[1] == columns[2] && rows[0] == rows[1] && rows[1] == rows[2])
             return 0.0f;
-        int px = static_cast<int>(fx);
-        int py = static_cast<int>(fy);
-        px -= px % c;
-        py -= py % c;
-        const uint8_t* p = pixelAt(px, py);
-        g[k] = static_cast<float>(p[1] + p[2] + p[3]) / 255.0f / 3.0f;
+        for (int k = 0; k < 8; ++k) {
+            const uint8_t* p = pixelAt(columns[kOffsets[k][0] + 1], rows[kOffsets[k][1] + 1]);
+            g[k] = static_cast<float>(p[1] + p[2] + p[3]) / 255.0f / 3.0f;
+        }
+    } else {
+        for (int k = 0; k < 8; ++k) {
+            const float d =
+                (jitter_min + (jitter_max - jitter_min) * static_cast<float>(random() % 5001) / 5000.0f) * distance;
+            const float ox = static_cast<float>(kOffsets[k][0]) * d;
+            const float oy = static_cast<float>(kOffsets[k][1]) * d;
+            const float fx = bx + ox;
+            const float fy = by + oy;
+            // Truncation toward zero keeps -0.5 in column 0; anything from -1
+            // on the left or past the last column is outside. The neighbour
+            // is also judged from the pixel's own exact position, so that
+            // the outermost ring of the image never gets a seam even where
+            // the rounded position falls back inside.
+            if (!inside(fx, g_width) || !inside(fy, g_height) || !inside(static_cast<float>(x) + ox, g_width) ||
+                !inside(static_cast<float>(y) + oy, g_height))
+                return 0.0f;
+            int px = static_cast<int>(fx);
+            int py = static_cast<int>(fy);
+            px -= px % c;
+            py -= py % c;
+            const uint8_t* p = pixelAt(px, py);
+            g[k] = static_cast<float>(p[1] + p[2] + p[3]) / 255.0f / 3.0f;
+        }
     }
     const float gx = (g[2] + g[7] + 2.0f * g[4]) - (g[0] + g[5] + 2.0f * g[3]);
     const float gy = (g[5] + g[7] + 2.0f * g[6]) - (g[0] + g[2] + 2.0f * g[1]);

@@ -1,6 +1,7 @@
 #include "PostProcess/PostProcesses/PP_Linocut.h"
 
 #include "PostProcess/Additional/FastBlur.h"
+#include "PostProcess/PostProcessGlobals.h"
 
 #include "foundation/Log.h"
 
@@ -63,11 +64,44 @@ bool PP_Linocut::tex_blur_fast(Texture* texture, int radius)
     return true;
 }
 
+bool PP_Linocut::blurStraightFromImage(int inner, int outer)
+{
+    const int W = g_width, H = g_height;
+    const uint8_t* source = gp_data;
+    std::unique_ptr<uint8_t[]> negative;
+    if (m_type == 1) {
+        const size_t bytes = PostProcessBufferSize(W, H);
+        negative.reset(new (std::nothrow) uint8_t[bytes]);
+        if (!negative)
+            return false;
+        for (size_t k = 0; k < bytes; ++k)
+            negative[k] = static_cast<uint8_t>(255 - gp_data[k]);
+        source = negative.get();
+    }
+    // Their A bytes stay unwritten: the sampler reads only R, G and B.
+    TextureRef inner_tex = tex_create_empty(W, H, 4);
+    TextureRef outer_tex = tex_create_empty(W, H, 4);
+    if (!inner_tex || !outer_tex)
+        return false;
+    fast_blur_argb(source, inner_tex->data.get(), W, H, W * 4, W * 4, inner, inner);
+    fast_blur_argb(source, outer_tex->data.get(), W, H, W * 4, W * 4, outer, outer);
+    mp_tex1 = std::move(inner_tex);
+    mp_tex2 = std::move(outer_tex);
+    return true;
+}
+
 void PP_Linocut::prepare_for_process()
 {
     mp_tex1.reset();
     mp_tex2.reset();
     if (!gp_data)
+        return;
+    const int inner = wholeRadius(param_1()->value());
+    const int outer = wholeRadius(param_2()->value());
+    // A copy at factor 1 of an image at least the textures' smallest side
+    // puts every pixel in its own place: blurring the image (or its
+    // negative) itself gives the same bytes without the two copies.
+    if (g_width >= kTextureMinimumSide && g_height >= kTextureMinimumSide && blurStraightFromImage(inner, outer))
         return;
     auto copy = [this] {
         return m_type == 1 ? tex_create_inv(g_width, g_height, gp_data, 4, 1.0f, 1.0f)
@@ -75,8 +109,8 @@ void PP_Linocut::prepare_for_process()
     };
     mp_tex1 = copy();
     mp_tex2 = copy();
-    tex_blur_fast(mp_tex1.get(), wholeRadius(param_1()->value()));
-    tex_blur_fast(mp_tex2.get(), wholeRadius(param_2()->value()));
+    tex_blur_fast(mp_tex1.get(), inner);
+    tex_blur_fast(mp_tex2.get(), outer);
 }
 
 void PP_Linocut::process_ended()

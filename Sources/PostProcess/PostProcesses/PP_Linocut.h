@@ -40,6 +40,10 @@ public:
     bool holdsTextures() const { return mp_tex1 || mp_tex2; }
 
 private:
+    // The two blurred textures made from the current image without copying
+    // it first; false (nothing set) when memory is short.
+    bool blurStraightFromImage(int inner, int outer);
+
     int m_inner_radius = 0;  // kept for the class's shape; the radii are read from the parameters
     int m_outer_radius = 0;
     TextureRef mp_tex1;

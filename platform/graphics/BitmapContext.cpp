@@ -35,9 +35,18 @@ cairo_filter_t cairoFilter(InterpolationQuality q)
     }
 }
 
-// Whether a device path is exactly one axis-aligned rectangle with whole-pixel edges.
-bool isPixelAlignedRect(const Path& p, Rect* out)
+// Whether a device path is exactly one axis-aligned rectangle with whole-pixel
+// edges. With `within`, an edge outside that area counts as whole too: the
+// rectangle then covers every pixel it touches inside the area completely
+// (a background fill a fraction larger than its canvas, say).
+bool isPixelAlignedRect(const Path& p, Rect* out, const Rect* within = nullptr)
 {
+    auto alignedX = [within](Float x) {
+        return isWhole(x) || (within && (x <= within->minX() || x >= within->maxX()));
+    };
+    auto alignedY = [within](Float y) {
+        return isWhole(y) || (within && (y <= within->minY() || y >= within->maxY()));
+    };
     const auto& e = p.elements();
     if (e.size() < 4 || e.size() > 6 || e[0].op != Path::Op::Move)
         return false;
@@ -56,7 +65,7 @@ bool isPixelAlignedRect(const Path& p, Rect* out)
         const Point a = pts[i], b = pts[(i + 1) % 4];
         if (a.x != b.x && a.y != b.y)
             return false;
-        if (!isWhole(a.x) || !isWhole(a.y))
+        if (!alignedX(a.x) || !alignedY(a.y))
             return false;
     }
     const Rect box = p.boundingBox();
@@ -298,7 +307,8 @@ void BitmapContext::fillDevicePath(const Path& devicePath, bool evenOdd, const C
     if (mode == BlendMode::Normal && alpha <= 0)
         return;
     Rect exact;
-    const bool covers = state_.clips.empty() && isPixelAlignedRect(devicePath, &exact) &&
+    const Rect canvas(0, 0, Float(width_), Float(height_));
+    const bool covers = state_.clips.empty() && isPixelAlignedRect(devicePath, &exact, &canvas) &&
                         (mode != BlendMode::Normal || alpha >= 1);
     if (covers) {
         fillCoveredBox(devicePath.boundingBox(), mode, color, alpha);

@@ -129,6 +129,32 @@ TEST(BitmapContext, BlendModesAlphaAndClear)
     EXPECT_EQ(bytesAt(*opaque, 0, 0), (std::vector<uint8_t>{0, 0, 0, 255}));
 }
 
+// Fills that cover whole pixels take a short cut past Cairo; they must give
+// the bytes Cairo gives. A clip over the whole canvas forces the Cairo path
+// for the same fill.
+TEST(BitmapContext, CoveringFillsMatchCairoByteForByte)
+{
+    const Rect fills[] = {Rect(0, 0, 7, 5), Rect(-0.4f, -2.3f, 7.9f, 8.2f), Rect(2, 1, 3, 3), Rect(-1.5f, 1, 3.5f, 2),
+                          Rect(0.5f, 0, 7, 5)};
+    for (const Rect& fill : fills) {
+        std::vector<std::vector<uint8_t>> results;
+        for (const bool viaCairo : {false, true}) {
+            auto ctx = BitmapContext::create(7, 5, AlphaInfo::PremultipliedFirst).value();
+            ctx->setFillColor(Color{0.2f, 0.6f, 0.9f, 1});
+            ctx->fillRect(Rect(0, 0, 7, 5));
+            if (viaCairo) {
+                ctx->addEllipseInRect(Rect(-20, -20, 47, 45));
+                ctx->clip();
+            }
+            ctx->setFillColor(Color{0.7f, 0.35f, 0.1f, 1});
+            ctx->fillRect(fill);
+            results.emplace_back(ctx->data(), ctx->data() + ctx->bytesPerRow() * 5);
+        }
+        EXPECT_EQ(results[0], results[1]) << fill.minX() << "," << fill.minY() << " " << fill.width() << "x"
+                                          << fill.height();
+    }
+}
+
 TEST(BitmapContext, ClipLimitsPainting)
 {
     auto ctx = BitmapContext::create(4, 4, AlphaInfo::PremultipliedFirst).value();

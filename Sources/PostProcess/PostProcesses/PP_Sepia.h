@@ -2,6 +2,7 @@
 
 #include "PostProcess/PostProcess.h"
 
+#include <array>
 #include <string>
 
 // Integer HSV on bytes 0..255 with the hue in whole degrees (-1 for a grey)
@@ -31,14 +32,22 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The same pixels, without a call per pixel.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     bool pixels_are_independent() const override { return true; }
 
     int hue() const { return sepiaH; }
     int saturation() const { return sepiaS; }
 
 private:
+    // The result for pixel (x, y): process_pixel and process_span share it.
+    RGBTriple look(int x, int y) const;
     // Set once per run by prepare_for_process.
     int sepiaH = 0;
     int sepiaS = 0;
     float m_amount = 1.0f;
+    // The sepia colour of each whole grey 0..255 (hsvToRGB of the run's hue
+    // and saturation at that value, / 255): the pixel's only dependence on
+    // the HSV routine, so it is worked out once per grey, not per pixel.
+    std::array<RGBTriple, 256> m_tone{};
 };

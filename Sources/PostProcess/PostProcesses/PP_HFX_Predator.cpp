@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-RGBTriple PP_HFX_Predator::process_pixel(int x, int y, int /*pass*/)
+inline RGBTriple PP_HFX_Predator::look(int x, int y) const
 {
     const RGBTriple c = PostProcessReadPixel(x, y);
     const double g = (double(c.r) + double(c.g) + double(c.b)) / 3.0;
@@ -27,4 +27,12 @@ RGBTriple PP_HFX_Predator::process_pixel(int x, int y, int /*pass*/)
         band = {1.0f, 0.0f, 0.0f};
     const float f = static_cast<float>(std::min(1.0, l + 0.5));
     return {band.r * f, band.g * f, band.b * f};
+}
+
+RGBTriple PP_HFX_Predator::process_pixel(int x, int y, int /*pass*/) { return look(x, y); }
+
+void PP_HFX_Predator::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x)
+        out[i] = look(x, y);
 }

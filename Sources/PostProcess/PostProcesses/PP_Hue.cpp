@@ -38,7 +38,7 @@ PostProcessParameter* PP_Hue::param_1()
 
 void PP_Hue::prepare_for_process() { m_amount = param_1()->value(); }
 
-RGBTriple PP_Hue::process_pixel(int x, int y, int /*pass*/)
+inline RGBTriple PP_Hue::look(int x, int y) const
 {
     const RGBTriple c = PostProcessReadPixel(x, y);
     HSLValue hsl = RGBToHSL(c.r, c.g, c.b);
@@ -51,4 +51,12 @@ RGBTriple PP_Hue::process_pixel(int x, int y, int /*pass*/)
         h -= 1.0f;
     const RGBTriple s = HSLToRGB(h, hsl.s, hsl.l);
     return {c.r + (s.r - c.r) * m_amount, c.g + (s.g - c.g) * m_amount, c.b + (s.b - c.b) * m_amount};
+}
+
+RGBTriple PP_Hue::process_pixel(int x, int y, int /*pass*/) { return look(x, y); }
+
+void PP_Hue::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x)
+        out[i] = look(x, y);
 }

@@ -22,11 +22,15 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The same pixels, without a call per pixel.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     bool pixels_are_independent() const override { return true; }
 
     // The hue offset of a variant (a full turn is 1); 0 for unknown variants.
     static float hueOffset(int type);
 
 private:
+    // The result for pixel (x, y): process_pixel and process_span share it.
+    RGBTriple look(int x, int y) const;
     float m_amount = 1.0f;  // copied once per run
 };

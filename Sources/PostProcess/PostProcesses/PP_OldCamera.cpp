@@ -61,7 +61,7 @@ void PP_OldCamera::process_ended()
     m_overlay.runEnded();
 }
 
-RGBTriple PP_OldCamera::process_pixel(int x, int y, int /*pass*/)
+inline RGBTriple PP_OldCamera::look(int x, int y) const
 {
     RGBTriple V{};
     if (m_filter)
@@ -79,4 +79,12 @@ RGBTriple PP_OldCamera::process_pixel(int x, int y, int /*pass*/)
     const float Y = matr4_rdot(YIQMatrix, C).x;
     const Vec3 T = matr4_rdot(inverseYIQ, Vec3{Y, 0.3f, 0.0f});
     return {T.x * 3.0f * m_vignette * V.r, T.y * 3.0f * m_vignette * V.g, T.z * 3.0f * m_vignette * V.b};
+}
+
+RGBTriple PP_OldCamera::process_pixel(int x, int y, int /*pass*/) { return look(x, y); }
+
+void PP_OldCamera::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x)
+        out[i] = look(x, y);
 }

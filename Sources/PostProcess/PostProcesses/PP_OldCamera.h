@@ -38,6 +38,8 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The same pixels, without a call per pixel.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
@@ -45,6 +47,8 @@ public:
     const ImageEditable* vignette() const { return m_filter; }
 
 private:
+    // The result for pixel (x, y): process_pixel and process_span share it.
+    RGBTriple look(int x, int y) const;
     // Set by prepare_for_process for the run, read only by the pixel loop.
     const ImageEditable* m_filter = nullptr;
     bool m_transposed = false;

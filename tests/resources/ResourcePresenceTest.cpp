@@ -96,15 +96,18 @@ TEST(ResourceInventory, ListsEveryRequiredResourceOnce)
         EXPECT_TRUE(r.name.ends_with(".jpg") || r.name.ends_with(".png")) << r.name;
         ++perFamily[r.family];
     }
-    // 68 textures, 8 + 2 overlays, 4 brushes, 9 sketch images, 37 frames of 8 pieces and a thumbnail.
-    EXPECT_EQ(all.size(), 68u + 10 + 4 + 9 + 296 + 37);
+    // 68 textures, 8 + 2 overlays, 4 brushes, 9 sketch images, 37 frames of 8
+    // pieces and a thumbnail, and a thumbnail for each of the 216 other entries.
+    EXPECT_EQ(all.size(), 68u + 10 + 4 + 9 + 296 + 37 + 216);
     EXPECT_EQ(perFamily[bundle::Family::BundleOverlay], 10);
     EXPECT_EQ(perFamily[bundle::Family::Brush], 4);
     EXPECT_EQ(perFamily[bundle::Family::Sketch], 9);
     EXPECT_EQ(perFamily[bundle::Family::FramePiece], 296);
     EXPECT_EQ(perFamily[bundle::Family::FramePreview], 37);
+    EXPECT_EQ(perFamily[bundle::Family::EffectThumbnail], 216);
     for (const char* name : {"Vignette2.jpg", "orv_vintage_2.jpg", "brushStroke1.png", "gradient.png", "f14_g1_ul.jpg",
-                             "f16_g2_r.jpg", "f7_g3_preview.jpg", "Scpaper-vert21_2x.jpg", "orv_burnt_paper.png"})
+                             "f16_g2_r.jpg", "f7_g3_preview.jpg", "Scpaper-vert21_2x.jpg", "orv_burnt_paper.png",
+                             "Aged.jpg", "B&W_Comics.jpg", "Vignette_White_1.jpg"})
         EXPECT_NE(bundle::findResource(name), nullptr) << name;
     EXPECT_EQ(bundle::findResource("f15_g1_u.jpg"), nullptr);
     EXPECT_EQ(bundle::findResource("f8_g3_u.jpg"), nullptr);

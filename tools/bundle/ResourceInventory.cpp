@@ -1,5 +1,7 @@
 #include "bundle/ResourceInventory.h"
 
+#include "bundle/EffectThumbnailNames.h"
+
 #include <array>
 
 namespace bundle {
@@ -134,6 +136,8 @@ std::vector<Resource> build()
                 all.push_back({framePieceName(f, g, code) + ".jpg", Family::FramePiece, Blend::None});
             all.push_back({framePreviewName(f, g) + ".jpg", Family::FramePreview, Blend::None});
         }
+    for (const char* name : effectThumbnailNames())
+        all.push_back({name, Family::EffectThumbnail, Blend::None});
     return all;
 }
 

@@ -26,8 +26,8 @@ enum class Family {
     Sketch,          // hatching tiles, papers and the tone curve of the sketches
     FramePiece,      // eight pieces per frame
     FramePreview,    // the browser's thumbnail of a frame
-    EffectThumbnail, // the browser's thumbnail of an effect: made by running the
-                     // effect (not by make_bundle, which leaves this family alone)
+    EffectThumbnail, // the browser's thumbnail of an effect: made by make_thumbnails,
+                     // which runs the effect (make_bundle leaves this family alone)
 };
 
 // Families whose files make_bundle draws itself.

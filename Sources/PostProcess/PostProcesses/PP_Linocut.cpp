@@ -5,6 +5,8 @@
 
 #include "foundation/Log.h"
 
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -74,9 +76,20 @@ bool PP_Linocut::blurStraightFromImage(int inner, int outer)
         negative.reset(new (std::nothrow) uint8_t[bytes]);
         if (!negative)
             return false;
-        for (size_t k = 0; k < bytes; ++k)
-            negative[k] = static_cast<uint8_t>(255 - gp_data[k]);
-        source = negative.get();
+        // 255 - b is the complement of the byte's bits, so eight bytes are
+        // turned at once (tex_create_inv's bytes, A included).
+        const uint8_t* const from = gp_data;
+        uint8_t* const to = negative.get();
+        size_t k = 0;
+        for (; k + 8 <= bytes; k += 8) {
+            uint64_t word;
+            std::memcpy(&word, from + k, 8);
+            word = ~word;
+            std::memcpy(to + k, &word, 8);
+        }
+        for (; k < bytes; ++k)
+            to[k] = static_cast<uint8_t>(255 - from[k]);
+        source = to;
     }
     // Their A bytes stay unwritten: the sampler reads only R, G and B.
     TextureRef inner_tex = tex_create_empty(W, H, 4);

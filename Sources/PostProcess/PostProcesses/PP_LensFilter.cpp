@@ -20,6 +20,12 @@ constexpr Lens kLenses[] = {
 };
 constexpr int kLensCount = int(sizeof(kLenses) / sizeof(kLenses[0]));
 
+// Photo colour s through the contrast k and the lens colour l.
+inline RGBTriple throughLens(const RGBTriple& s, const RGBTriple& l, float k)
+{
+    return {((s.r - 0.5f) * k + 0.5f) * l.r, ((s.g - 0.5f) * k + 0.5f) * l.g, ((s.b - 0.5f) * k + 0.5f) * l.b};
+}
+
 }  // namespace
 
 RGBTriple PP_LensFilter::lensColor(int type)
@@ -51,8 +57,13 @@ void PP_LensFilter::prepare_for_process() { m_contrast_factor = param_1()->value
 
 RGBTriple PP_LensFilter::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple s = PostProcessReadPixel(x, y);
+    return throughLens(PostProcessReadPixel(x, y), lensColor(m_type), m_contrast_factor);
+}
+
+void PP_LensFilter::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
     const RGBTriple l = lensColor(m_type);
     const float k = m_contrast_factor;
-    return {((s.r - 0.5f) * k + 0.5f) * l.r, ((s.g - 0.5f) * k + 0.5f) * l.g, ((s.b - 0.5f) * k + 0.5f) * l.b};
+    for (int i = 0; i < count; ++i, x += step_x)
+        out[i] = throughLens(PostProcessReadPixel(x, y), l, k);
 }

@@ -14,4 +14,5 @@ public:
     std::string get_name() const override;
 
     RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
 };

@@ -37,9 +37,9 @@ double extraTerm(Extra extra, const RGBTriple& c)
     return 0.0;
 }
 
-RGBTriple strokePixel(int x, int y, const StrokeTarget& t)
+// Photo colour c kept near target t with the colour boost `saturation`.
+inline RGBTriple stroke(const RGBTriple& c, const StrokeTarget& t, float saturation)
 {
-    const RGBTriple c = PostProcessReadPixel(x, y);
     const float dr = c.r - t.colour.r, dg = c.g - t.colour.g, db = c.b - t.colour.b;
     const float euclid = std::sqrt(dr * dr + dg * dg + db * db);
     const float D = static_cast<float>(double(euclid) + extraTerm(t.extra, c));
@@ -48,7 +48,7 @@ RGBTriple strokePixel(int x, int y, const StrokeTarget& t)
     RGBTriple out{m, m, m};
     if (D < T) {
         const float w = static_cast<float>(1.0 - double(D) / double(T));
-        const RGBTriple s = do_saturation(c, g_cs_saturation);
+        const RGBTriple s = do_saturation(c, saturation);
         out = {m + w * (s.r - m), m + w * (s.g - m), m + w * (s.b - m)};
     }
     return {(out.r - 0.5f) * 1.4f + 0.5f, (out.g - 0.5f) * 1.4f + 0.5f, (out.b - 0.5f) * 1.4f + 0.5f};
@@ -60,18 +60,23 @@ constexpr StrokeTarget kBlue{{0.0f, 0.0f, 1.0f}, Extra::GMinusRScaled, 0.9f};
 constexpr StrokeTarget kYellow{{1.0f, 1.0f, 0.0f}, Extra::None, 0.73f};
 constexpr StrokeTarget kMagenta{{1.0f, 0.0f, 1.0f}, Extra::None, 0.73f};
 constexpr StrokeTarget kCyan{{0.0f, 1.0f, 1.0f}, Extra::None, 0.73f};
+// By variant.
+constexpr const StrokeTarget* kTargets[] = {&kRed, &kGreen, &kBlue, &kYellow, &kMagenta, &kCyan};
 
 constexpr const char* kNames[] = {"Red Stroke",    "Green Stroke",   "Blue Stroke",
                                   "Yellow Stroke", "Magenta Stroke", "Cyan Stroke"};
 
 }  // namespace
 
-RGBTriple get_pixel_cs_red(int x, int y) { return strokePixel(x, y, kRed); }
-RGBTriple get_pixel_cs_green(int x, int y) { return strokePixel(x, y, kGreen); }
-RGBTriple get_pixel_cs_blue(int x, int y) { return strokePixel(x, y, kBlue); }
-RGBTriple get_pixel_cs_yellow(int x, int y) { return strokePixel(x, y, kYellow); }
-RGBTriple get_pixel_cs_magenta(int x, int y) { return strokePixel(x, y, kMagenta); }
-RGBTriple get_pixel_cs_cyan(int x, int y) { return strokePixel(x, y, kCyan); }
+RGBTriple get_pixel_cs_red(int x, int y) { return stroke(PostProcessReadPixel(x, y), kRed, g_cs_saturation); }
+RGBTriple get_pixel_cs_green(int x, int y) { return stroke(PostProcessReadPixel(x, y), kGreen, g_cs_saturation); }
+RGBTriple get_pixel_cs_blue(int x, int y) { return stroke(PostProcessReadPixel(x, y), kBlue, g_cs_saturation); }
+RGBTriple get_pixel_cs_yellow(int x, int y) { return stroke(PostProcessReadPixel(x, y), kYellow, g_cs_saturation); }
+RGBTriple get_pixel_cs_magenta(int x, int y)
+{
+    return stroke(PostProcessReadPixel(x, y), kMagenta, g_cs_saturation);
+}
+RGBTriple get_pixel_cs_cyan(int x, int y) { return stroke(PostProcessReadPixel(x, y), kCyan, g_cs_saturation); }
 
 std::string PP_CS::get_name() const { return (m_type >= 0 && m_type < 6) ? kNames[m_type] : "CS"; }
 
@@ -90,20 +95,20 @@ void PP_CS::prepare_for_process()
 
 RGBTriple PP_CS::process_pixel(int x, int y, int /*pass*/)
 {
-    switch (m_type) {
-    case 0:
-        return get_pixel_cs_red(x, y);
-    case 1:
-        return get_pixel_cs_green(x, y);
-    case 2:
-        return get_pixel_cs_blue(x, y);
-    case 3:
-        return get_pixel_cs_yellow(x, y);
-    case 4:
-        return get_pixel_cs_magenta(x, y);
-    case 5:
-        return get_pixel_cs_cyan(x, y);
-    default:
-        return PostProcessReadPixel(x, y);
+    const RGBTriple c = PostProcessReadPixel(x, y);
+    if (m_type < 0 || m_type >= 6)
+        return c;
+    return stroke(c, *kTargets[m_type], m_saturation);
+}
+
+void PP_CS::process_span(int x, int y, int count, int pass, RGBTriple* out)
+{
+    if (m_type < 0 || m_type >= 6) {
+        PostProcess::process_span(x, y, count, pass, out);
+        return;
     }
+    const StrokeTarget& target = *kTargets[m_type];
+    const float saturation = m_saturation;
+    for (int i = 0; i < count; ++i, x += step_x)
+        out[i] = stroke(PostProcessReadPixel(x, y), target, saturation);
 }

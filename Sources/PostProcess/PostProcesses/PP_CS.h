@@ -6,8 +6,8 @@
 
 // The colour-stroke hue functions read these process-wide values.
 // g_cs_saturation: the colour boost of the last colour-stroke run (1.0 until
-// one runs); written by PP_CS::prepare_for_process, read per pixel. Only one
-// effect runs at a time, so a run always sees its own value.
+// one runs); written by PP_CS::prepare_for_process, read per pixel by the
+// functions below (a PP_CS run reads its own copy of the value).
 extern float g_cs_saturation;
 // Scale of every colour stroke's tolerance; 1.0, never changed.
 extern float g_color_tolerance_scale;
@@ -38,7 +38,12 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
+    bool pixels_are_independent() const override { return true; }
 
 private:
-    float m_saturation = 2.1f;  // copied once per run
+    // Copied once per run. The pixels read this copy rather than
+    // g_cs_saturation, so that another colour-stroke run starting meanwhile
+    // cannot change the boost of this one.
+    float m_saturation = 2.1f;
 };

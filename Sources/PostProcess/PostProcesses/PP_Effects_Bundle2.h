@@ -22,6 +22,9 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // All but "Night Vision Cam", whose flicker takes the random numbers in
+    // the order of the column loop.
+    bool pixels_are_independent() const override { return m_type != 0; }
 
     // The looks without the flicker (Night Vision Cam's colour burn before it).
     static RGBTriple look(int type, const RGBTriple& c, float p1, float p2);

@@ -40,6 +40,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
     void process_ended() override {}
 
     // The five stages on one colour, with the given values and defaults (in

@@ -1,3 +1,5 @@
+#include "PixelEffectTestUtil.h"
+
 #include "PostProcess/EngineTestUtil.h"
 
 #include "PostProcess/PostProcessPixel.h"
@@ -190,6 +192,12 @@ TEST_F(AgedTest, FullRunMatchesTheLookOnPaper)
         expectImage(out, 12, 8, [&](int x, int y) { return expected(x, y, 12, 8, contrast, true, 6, 4); });
         EXPECT_EQ(aged.paper(), nullptr) << "the paper is released when the run ends";
     }
+}
+
+TEST_F(AgedTest, CancelledRunReleasesThePaper)
+{
+    writePaper(6, 4);
+    pixel_effect_test::expectReleasedAfterCancel<PP_Aged>(0, [](const PP_Aged& e) { return e.paper() != nullptr; });
 }
 
 TEST_F(AgedTest, ContrastMinusThreeQuartersCompressesTheToneToAQuarter)

@@ -1,3 +1,5 @@
+#include "PixelEffectTestUtil.h"
+
 #include "PostProcess/EngineTestUtil.h"
 
 #include "PostProcess/Additional/BrushStrokePainter.h"
@@ -284,4 +286,13 @@ TEST_F(BrushStrokesTest, WorkBufferIsFreedWhenTheRunEndsAlsoAfterACancel)
     EXPECT_TRUE(effect.lastRunPainted());
     effect.process_ended();
     EXPECT_FALSE(effect.holdsBuffer());
+}
+
+TEST_F(BrushStrokesTest, CancelledRunFreesTheWorkBufferOfBothVariants)
+{
+    writeBrushes();
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        pixel_effect_test::expectReleasedAfterCancel<PP_BrushStrokes>(type, &PP_BrushStrokes::holdsBuffer);
+    }
 }

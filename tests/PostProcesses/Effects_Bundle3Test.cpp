@@ -1,3 +1,5 @@
+#include "PixelEffectTestUtil.h"
+
 #include "PostProcess/EngineTestUtil.h"
 
 #include "PostProcess/Additional/FastBlur.h"
@@ -246,6 +248,35 @@ TEST_F(Bundle3Test, OverlayAndBlurAreMadeOncePerPreviewStayAndAgainAfterItsExit)
     effect->prepare(photo);
     runToEnd(effect);
     EXPECT_EQ(effect->resourcesMade(), 2);
+    EXPECT_EQ(effect->held(), nullptr);
+}
+
+TEST_F(Bundle3Test, CancelledRunFreesOverlayAndBlurOutsideAPreviewStayAndKeepsThemForTheStay)
+{
+    writeOverlay("lomo_overlayer", 8, 6);
+    writeOverlay("horror", 6, 8);
+    const pixel_effect_test::HoldsFn<PP_Effects_Bundle3> holds = [](const PP_Effects_Bundle3& e) {
+        return e.held() != nullptr;
+    };
+    for (int type = 0; type <= 6; ++type) {
+        SCOPED_TRACE(type);
+        pixel_effect_test::expectReleasedAfterCancel<PP_Effects_Bundle3>(type, holds);
+    }
+    // In a preview stay the set a cancelled run made serves the stay's next
+    // run; leaving the stay frees it.
+    auto effect = std::make_shared<pixel_effect_test::CancelAtFirstPixel<PP_Effects_Bundle3>>(nullptr, 0);
+    effect->set_type(0);
+    effect->holds = holds;
+    effect->on_preview_entered();
+    pixel_effect_test::runCancelledAtFirstPixel<PP_Effects_Bundle3>(effect);
+    ASSERT_TRUE(effect->held());
+    EXPECT_TRUE(effect->held()->overlay);
+    EXPECT_TRUE(effect->held()->blur);
+    PostProcess::global_clean();
+    effect->prepare(engine_test::makeImage(48, 32));
+    runToEnd(effect);
+    EXPECT_EQ(effect->resourcesMade(), 1);
+    effect->on_preview_exit();
     EXPECT_EQ(effect->held(), nullptr);
 }
 

@@ -1,3 +1,5 @@
+#include "PixelEffectTestUtil.h"
+
 #include "PostProcess/EngineTestUtil.h"
 
 #include "PostProcess/Additional/ImageSamplers.h"
@@ -113,6 +115,14 @@ TEST_F(LinocutTest, EqualRadiiGiveAllBlackInBothVariants)
                     ASSERT_EQ(at(out, 23, x, y), 0) << x << "," << y;
             EXPECT_FALSE(effect->holdsTextures());
         }
+}
+
+TEST_F(LinocutTest, CancelledRunFreesBothBlurredCopiesInBothVariants)
+{
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        pixel_effect_test::expectReleasedAfterCancel<PP_Linocut>(type, &PP_Linocut::holdsTextures);
+    }
 }
 
 TEST_F(LinocutTest, InksBrightDetailOnTheNegativeAndSamplesOnePixelUpLeft)

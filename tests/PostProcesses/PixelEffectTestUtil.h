@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -100,47 +101,88 @@ protected:
     }
 };
 
+// Whether an effect holds the pictures of its run (a texture, a work buffer,
+// a paper): one of its accessors, or a test's own question.
+template <class Effect>
+using HoldsFn = std::function<bool(const Effect&)>;
+
 // An effect whose run cancels itself at its first pixel, noting whether the
-// run's texture (Effect::texture()) existed then.
+// effect held its pictures (as `holds` tells) when its pixels began. That is
+// asked on the run's own thread, at the end of prepare_for_process: accessors
+// may take the effect's lock, which the run holds. Effects whose pixels are
+// independent compute spans on the engine's workers, so the first span
+// counts too, and the cancel goes to the run's thread.
 template <class Effect>
 class CancelAtFirstPixel : public Effect {
 public:
     using Effect::Effect;
-    bool sawTexture = false;
-    bool reachedPixels = false;
+    HoldsFn<Effect> holds;
+    bool heldAtFirstPixel = false;
+    std::atomic<bool> reachedPixels{false};
 
+    void prepare_for_process() override
+    {
+        Effect::prepare_for_process();
+        heldAtFirstPixel = holds && holds(*this);
+        run_ = fnd::Thread::current();
+    }
     RGBTriple process_pixel(int x, int y, int pass) override
     {
-        if (!reachedPixels) {
-            reachedPixels = true;
-            sawTexture = this->texture() != nullptr;
-            fnd::Thread::current()->cancel();
-        }
+        cancelOnce();
         return Effect::process_pixel(x, y, pass);
     }
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override
+    {
+        cancelOnce();
+        Effect::process_span(x, y, count, pass, out);
+    }
+
+private:
+    void cancelOnce()
+    {
+        if (!reachedPixels.exchange(true))
+            run_->cancel();
+    }
+    std::shared_ptr<fnd::Thread> run_;
 };
 
-// A run of Effect variant `type` cancelled in its pixel loop: the texture
-// existed during the run and is gone after it, the run ended as cancelled and
-// the current image is as it was.
+// Runs `effect` on a small photo from a clean engine, cancelled at its first
+// pixel: it held its pictures then, the run ended as cancelled and the
+// current image is as it was.
 template <class Effect>
-void expectTextureFreedAfterCancel(int type)
+void runCancelledAtFirstPixel(const std::shared_ptr<CancelAtFirstPixel<Effect>>& effect)
 {
     PostProcess::global_clean();
     engine_test::Recorder recorder;
-    auto effect = std::make_shared<CancelAtFirstPixel<Effect>>(nullptr, 0);
-    effect->set_type(type);
     effect->prepare(makePhoto(48, 32, [](int x, int y) { return Rgb{uint8_t(x * 5), uint8_t(y * 7), 90}; }));
     auto thread = PostProcess::startProcessThread(effect);
     ASSERT_TRUE(thread);
     thread->join();
     engine_test::Recorder::drainMainLoop();
     EXPECT_TRUE(effect->reachedPixels);
-    EXPECT_TRUE(effect->sawTexture);
-    EXPECT_EQ(effect->texture(), nullptr);
+    EXPECT_TRUE(effect->heldAtFirstPixel) << "the run's pictures are held while it runs";
     EXPECT_EQ(recorder.count(kPostProcessProcessCancelledNotification), 1u);
     EXPECT_EQ(recorder.count(kPostProcessEndProcessNotification), 0u);
     EXPECT_EQ(currentPicture().at(5, 3), (Rgb{25, 21, 90}));
+}
+
+// A run of Effect variant `type` cancelled in its pixel loop holds its
+// pictures while it runs and releases them when it ends.
+template <class Effect>
+void expectReleasedAfterCancel(int type, HoldsFn<Effect> holds)
+{
+    auto effect = std::make_shared<CancelAtFirstPixel<Effect>>(nullptr, 0);
+    effect->set_type(type);
+    effect->holds = holds;
+    runCancelledAtFirstPixel<Effect>(effect);
+    EXPECT_FALSE(holds(*effect)) << "released when the cancelled run ended";
+}
+
+// The same for an effect whose picture is its texture().
+template <class Effect>
+void expectTextureFreedAfterCancel(int type)
+{
+    expectReleasedAfterCancel<Effect>(type, [](const Effect& e) { return e.texture() != nullptr; });
 }
 
 }  // namespace pixel_effect_test

@@ -1,3 +1,5 @@
+#include "PixelEffectTestUtil.h"
+
 #include "PostProcess/EngineTestUtil.h"
 
 #include "PostProcess/Additional/ImageSamplers.h"
@@ -499,4 +501,28 @@ TEST_F(SketchTest, OldSketchTintsThePencilGreyWithItsPaper)
     expectImage(out, kW, kH, want);
     EXPECT_FALSE(effect->holdsTextures());
     EXPECT_FALSE(effect->holdsPaper());
+}
+
+TEST_F(SketchTest, CancelledRunsReleaseTheirPapersAndToneCurve)
+{
+    writeHatching(PP_SketchA::kCross, PP_SketchA::kOblique, PP_SketchA::kVertical);
+    writeHatching(PP_SketchB::kCross, PP_SketchB::kOblique, PP_SketchB::kVertical);
+    writeTexture(PP_SketchB::kGradient, 16, 1, textureFn(0));
+    writeTexture(PP_SketchD::kPaper, 5, 5, textureFn(1));
+    writeTexture(PP_SketchF::kPaper, 7, 5, textureFn(2));
+    using pixel_effect_test::expectReleasedAfterCancel;
+    const std::pair<const char*, std::function<void()>> runs[] = {
+        {"A hatching", [] { expectReleasedAfterCancel<PP_SketchA>(0, &PP_SketchA::holdsTextures); }},
+        {"B hatching", [] { expectReleasedAfterCancel<PP_SketchB>(0, &PP_SketchB::holdsTextures); }},
+        {"B tone curve", [] { expectReleasedAfterCancel<PP_SketchB>(0, &PP_SketchB::holdsGradient); }},
+        {"C hatching", [] { expectReleasedAfterCancel<PP_SketchC>(0, &PP_SketchC::holdsTextures); }},
+        {"D paper", [] { expectReleasedAfterCancel<PP_SketchD>(0, &PP_SketchD::holdsPaper); }},
+        {"E paper", [] { expectReleasedAfterCancel<PP_SketchE>(0, &PP_SketchE::holdsPaper); }},
+        {"F hatching", [] { expectReleasedAfterCancel<PP_SketchF>(0, &PP_SketchF::holdsTextures); }},
+        {"F paper", [] { expectReleasedAfterCancel<PP_SketchF>(0, &PP_SketchF::holdsPaper); }},
+    };
+    for (const auto& [what, cancelledRun] : runs) {
+        SCOPED_TRACE(what);
+        cancelledRun();
+    }
 }

@@ -66,10 +66,10 @@ int runWorker(const ThumbnailPlan& plan, Board& board, int slot)
     }
     setenv("KESTROVA_HOME", home.path().c_str(), 1);
     fnd::Bundle::main().setResourceRoots({plan.bundleDir});
-    // The workers already keep the machine busy; bands on more threads
-    // would only compete with them.
-    if (plan.processes > 1)
-        PostProcessWorkers::shared().setThreadCount(1);
+    // Each worker runs an effect's bands itself, in order: the workers
+    // already keep the machine busy, and an effect that draws random
+    // numbers gets them in the same order whoever splits it into bands.
+    PostProcessWorkers::shared().setThreadCount(1);
 
     const gfx::ImageRef scene = makeReferenceScene(kSceneWidth, kSceneHeight);
     int failures = 0;

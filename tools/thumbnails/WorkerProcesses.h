@@ -20,9 +20,9 @@ inline constexpr int kMaxProcesses = 16;
 
 // Makes the thumbnail of every entry of the plan. The engine keeps one
 // current image per process, so the entries are shared out between worker
-// processes, each taking the next entry not yet taken; each worker has its
-// own private home, so no settings or saved parameter values of a user take
-// part. Reports every entry that failed and every worker that crashed (with
+// processes, each taking the next entry not yet taken and running it on its
+// one thread; each worker has its own private home, so no settings or saved
+// parameter values of a user take part. Reports every entry that failed and every worker that crashed (with
 // the entry it was running) on stderr. True when every thumbnail was written.
 // Call before the process has started any thread: the workers are forked.
 bool makeThumbnails(const ThumbnailPlan& plan);

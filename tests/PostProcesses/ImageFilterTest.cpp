@@ -4,6 +4,7 @@
 #include "PostProcess/ColorKernels.h"
 #include "PostProcess/PostProcessPixel.h"
 #include "PostProcess/PostProcessPreviewHold.h"
+#include "PostProcess/PostProcessWorkers.h"
 #include "PostProcess/PostProcesses/PP_ImageFilter.h"
 
 #include "Additional/ImageEditable.h"
@@ -633,6 +634,55 @@ TEST_F(ImageFilterTest, BlendModeEdgeRules)
                 ASSERT_EQ(got.g, store(float(clampd(X.g)))) << mode << " " << x << "," << y;
                 ASSERT_EQ(got.b, store(float(clampd(X.b)))) << mode << " " << x << "," << y;
             }
+    }
+}
+
+// The banded run reads texels and the colour looks' channel steps from
+// tables. On photos with every byte value in every channel, under textures
+// of other sizes read directly and transposed, every mode must still give
+// the column loop's bytes, with the parameters away from their defaults.
+TEST_F(ImageFilterTest, BandsOnFourThreadsGiveTheColumnLoopsBytesInEveryMode)
+{
+    struct RestoreRuns {
+        ~RestoreRuns()
+        {
+            PostProcess::setSerialReferenceRuns(false);
+            PostProcessWorkers::shared().setThreadCount(0);
+        }
+    } restore;
+    writePNG("wide.png", 37, 23, texturePixel);
+    writePNG("tall.png", 19, 41, texturePixel);
+    auto everyByte = [](int x, int y) {
+        return Px{uint8_t(x + y), uint8_t(x * 7 + y * 31), uint8_t(255 - x + y * 13)};
+    };
+    const gfx::ImageRef photos[] = {makePhoto(259, 7, everyByte), makePhoto(7, 259, [&](int x, int y) {
+                                        return everyByte(y, x);
+                                    })};
+    auto run = [&](const std::string& texture, int mode, const gfx::ImageRef& photo, bool serial) {
+        PostProcess::setSerialReferenceRuns(serial);
+        PostProcessWorkers::shared().setThreadCount(serial ? 1 : 4);
+        const auto effect = makeFilter(texture, mode);
+        if (PostProcessParameter* p = effect->param_1())
+            p->setValue(p->min_value() + 0.7f * (p->max_value() - p->min_value()));
+        if (PostProcessParameter* p = effect->param_2())
+            p->setValue(p->min_value() + 0.3f * (p->max_value() - p->min_value()));
+        return fullRun(effect, photo);
+    };
+    for (const std::string texture : {"wide.png", "tall.png"})
+        for (const gfx::ImageRef& photo : photos)
+            for (int mode = -1; mode <= 43; ++mode) {
+                SCOPED_TRACE(texture + " on " + std::to_string(photo->pixelWidth()) + " wide, mode " +
+                             std::to_string(mode));
+                const std::vector<uint8_t> serial = run(texture, mode, photo, true);
+                ASSERT_EQ(serial.size(), size_t(259) * 7 * 4);
+                EXPECT_TRUE(run(texture, mode, photo, false) == serial) << "the pixels differ";
+            }
+    // A photo large enough that the bands read the blends that keep the
+    // channels apart from a table of every byte pair.
+    const gfx::ImageRef large = makePhoto(1024, 512, [&](int x, int y) { return everyByte(x % 256, y + x / 256); });
+    for (int mode = 1; mode <= 28; ++mode) {
+        SCOPED_TRACE("1024 x 512, mode " + std::to_string(mode));
+        EXPECT_TRUE(run("wide.png", mode, large, false) == run("wide.png", mode, large, true)) << "the pixels differ";
     }
 }
 

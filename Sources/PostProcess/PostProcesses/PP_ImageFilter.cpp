@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -36,6 +39,17 @@ inline RGBTriple photoAt(int x, int y)
         return {};
     const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
     return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
+}
+
+// Four zero bytes: black, with no alpha.
+constexpr uint8_t kZeroPixel[4] = {0, 0, 0, 0};
+
+// The bytes A, R, G, B of the current image at (x, y); zeros outside it.
+inline const uint8_t* photoBytes(int x, int y)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return kZeroPixel;
+    return gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
 }
 
 // (R + G + B) / 255 / 3 of the current image's bytes at (x, y); 0 outside.
@@ -248,12 +262,16 @@ void PP_ImageFilter::prepare_for_process()
     PostProcessParameter* p2 = param_2();
     m_float_param1 = p1 ? p1->value() : 0.0f;
     m_float_param2 = p2 ? p2->value() : 0.0f;
+    prepareSpanTables();
 }
 
 void PP_ImageFilter::process_ended()
 {
     m_filter = nullptr;
     m_transposed = false;
+    m_texels.clear();
+    m_pair_blend.clear();
+    m_pair_blend.shrink_to_fit();
     m_texture.runEnded();
 }
 
@@ -276,8 +294,128 @@ RGBTriple PP_ImageFilter::process_pixel(int x, int y, int /*pass*/)
     return blend(m_bm, po, T, A, m_float_param1, m_float_param2, x, y);
 }
 
-RGBTriple PP_ImageFilter::blend(int bm, const RGBTriple& S, const RGBTriple& T, float A, float p1, float p2, int x,
-                                int y)
+namespace {
+
+// The colour looks of modes 29 to 41 in two steps: first what a look does to
+// each channel on its own, then what mixes the channels. The span reads the
+// first step from tables by byte; both ways compute the same doubles.
+
+// The first step for one channel (0 red, 1 green, 2 blue) of the contrasted
+// colour; looks that mix the channels from the start pass it through.
+double lookChannel(int bm, int channel, double v)
+{
+    switch (bm) {
+    case 29:
+        return channel == 0 ? 1.1 * bell3(v) + 0.1 : channel == 1 ? bell1(v) + 0.1 : 0.7 * v + 0.15;
+    case 30:
+        return channel == 0 ? bell1(v) + 0.1 : channel == 1 ? 1.1 * bell3(v) + 0.1 : 0.7 * v + 0.15;
+    case 31:
+        return channel == 0 ? 0.7 * std::cos(kPi * (0.64 * v - 0.64)) + 0.4
+               : channel == 1 ? 0.85 * v + 0.1
+                              : sq(v) / 1.5;
+    case 32:
+        if (channel == 0)
+            return 1.1 * std::pow(clamp01(v * (215.0 / 192.0) + 40.0 / 255.0), 0.7);
+        return channel == 1 ? 1.1 * std::pow(std::pow(v, 0.8), 0.7) : 1.1 * std::pow(v, 0.7);
+    case 33:
+        return channel == 0 ? 1.1 * std::pow(v, 0.8)
+               : channel == 1 ? 1.1 * clamp01(1 + 1.7 * std::log10(v))
+                              : 1.1 * clamp01(v * (210.0 / 255.0));
+    case 34: {
+        const double v0 =
+            channel == 1 ? clamp01(v * (255.0 / 219.0)) : clamp01((v - 33.0 / 255.0) * (255.0 / 222.0));
+        return 1.1 * (v0 + scurve(v0)) / 2;
+    }
+    case 37:
+        return channel == 0 ? clamp01(bell1(v) + 0.1)
+               : channel == 1 ? clamp01(1.1 * bell3(v) + 0.1)
+                              : clamp01(0.7 * v + 0.15);
+    default:
+        return v;
+    }
+}
+
+// The second step: the look from the first step's channels p, the
+// contrasted colour Cf and the photo colour S.
+inline RGBTriple lookMix(int bm, const D3& p, const RGBTriple& Cf, const RGBTriple& S)
+{
+    const D3 c{Cf.r, Cf.g, Cf.b};
+    switch (bm) {
+    case 29:
+    case 30:
+    case 31:
+        return toTriple(lumaCurve(p, 0.5));
+    case 32:
+    case 33:
+    case 34:
+        return toTriple(p);
+    case 35: {
+        const D3 w = washed(p);
+        return toTriple(lumaCurve({bell1(w.r), bell1(w.g), 0.35 * w.b + 0.39}, 0.1));
+    }
+    case 36: {
+        const D3 w = washed(p);
+        return toTriple(lumaCurve({0.5 * w.r + 0.25, 0.9 * w.g, sq(w.b)}, 0.1));
+    }
+    case 37: {
+        const double m = (p.r + p.g + p.b) / 3;
+        return toTriple(lumaCurve({0.7 * m + 0.3 * p.r, 0.7 * m + 0.3 * p.g, 0.7 * m + 0.3 * p.b}, 0.1));
+    }
+    case 38:
+        return blend_overlay(Cf, crossMatrix(c));
+    case 39:
+        return blend_overlay(crossMatrix(c), Cf);
+    case 40: {
+        const HSLValue hsl = RGBToHSL(S.r, S.g, S.b);
+        const RGBTriple K = HSLToRGB(0.0861111f, 0.73f, hsl.l);
+        const RGBTriple o = blend_overlay(Cf, K);
+        return toTriple({0.81 * o.r + 0.19 * c.r, 0.81 * o.g + 0.19 * c.g, 0.81 * o.b + 0.19 * c.b});
+    }
+    case 41: {
+        const float L = float(clamp01(0.49 * c.r + 0.38 * c.g - 0.19 * c.b));
+        const RGBTriple o = blend_overlay({L, L, L}, Cf);
+        return toTriple({(o.r + c.r) / 2, (o.g + c.g) / 2, (o.b + c.b) / 2});
+    }
+    default:
+        return Cf;
+    }
+}
+
+inline RGBTriple colourLook(int bm, const RGBTriple& Cf, const RGBTriple& S)
+{
+    return lookMix(bm, {lookChannel(bm, 0, Cf.r), lookChannel(bm, 1, Cf.g), lookChannel(bm, 2, Cf.b)}, Cf, S);
+}
+
+// The contrast the looks start with, from the second parameter; in double,
+// so that the default contrast (factor 1) gives C = S exactly.
+inline double lookContrastFactor(float p2) { return double(p2) + 0.5; }
+inline float lookContrast(float s, double f) { return float(clamp01((s - 0.5) * f + 0.5)); }
+
+// Whether mode bm reads the texture colour (and 22 its alpha).
+constexpr bool readsTexture(int bm) { return bm >= 1 && bm <= 28 && bm != 21; }
+constexpr bool isColourLook(int bm) { return bm >= 29 && bm <= 41; }
+
+// Whether every channel of mode bm's blend is one function of that
+// channel's photo and texture values alone, the same for red, green and blue.
+constexpr bool blendsChannelsApart(int bm)
+{
+    switch (bm) {
+    case 1: case 2: case 3: case 8: case 10: case 16: case 17: case 18: case 19: case 20: case 23: case 24: case 25:
+    case 28:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// From this many pixels on, a run of such a mode reads its blend from a
+// table of all 65536 byte pairs; for fewer, making the table costs more
+// than it saves.
+constexpr size_t kPairBlendMinimumPixels = size_t(8) * 65536;
+
+// What blend() returns, inlined into the spans of every mode.
+[[gnu::always_inline]] inline RGBTriple blendPixel(int bm, const RGBTriple& S, const RGBTriple& T, float A, float p1,
+                                                   float p2, int x, int y)
 {
     switch (bm) {
     case 1:
@@ -368,12 +506,10 @@ RGBTriple PP_ImageFilter::blend(int bm, const RGBTriple& S, const RGBTriple& T, 
     default:
         break;
     }
-    if (bm >= 29 && bm <= 41) {
-        // In double, so that the default contrast (factor 1) gives C = S exactly.
-        const double f = double(p2) + 0.5;
-        const RGBTriple C{float(clamp01((S.r - 0.5) * f + 0.5)), float(clamp01((S.g - 0.5) * f + 0.5)),
-                          float(clamp01((S.b - 0.5) * f + 0.5))};
-        const RGBTriple X = colorLook(bm, C, S);
+    if (isColourLook(bm)) {
+        const double f = lookContrastFactor(p2);
+        const RGBTriple C{lookContrast(S.r, f), lookContrast(S.g, f), lookContrast(S.b, f)};
+        const RGBTriple X = colourLook(bm, C, S);
         const float keep = 1.0f - p1;
         return {S.r * keep + clamp01(X.r) * p1, S.g * keep + clamp01(X.g) * p1, S.b * keep + clamp01(X.b) * p1};
     }
@@ -381,61 +517,101 @@ RGBTriple PP_ImageFilter::blend(int bm, const RGBTriple& S, const RGBTriple& T, 
     return S;
 }
 
+}  // namespace
+
+RGBTriple PP_ImageFilter::blend(int bm, const RGBTriple& S, const RGBTriple& T, float A, float p1, float p2, int x,
+                                int y)
+{
+    return blendPixel(bm, S, T, A, p1, p2, x, y);
+}
+
 RGBTriple PP_ImageFilter::colorLook(int bm, const RGBTriple& Cf, const RGBTriple& S)
 {
-    const D3 c{Cf.r, Cf.g, Cf.b};
-    switch (bm) {
-    case 29:
-        return toTriple(lumaCurve({1.1 * bell3(c.r) + 0.1, bell1(c.g) + 0.1, 0.7 * c.b + 0.15}, 0.5));
-    case 30:
-        return toTriple(lumaCurve({bell1(c.r) + 0.1, 1.1 * bell3(c.g) + 0.1, 0.7 * c.b + 0.15}, 0.5));
-    case 31:
-        return toTriple(
-            lumaCurve({0.7 * std::cos(kPi * (0.64 * c.r - 0.64)) + 0.4, 0.85 * c.g + 0.1, sq(c.b) / 1.5}, 0.5));
-    case 32: {
-        const double u = clamp01(c.r * (215.0 / 192.0) + 40.0 / 255.0);
-        return toTriple({1.1 * std::pow(u, 0.7), 1.1 * std::pow(std::pow(c.g, 0.8), 0.7), 1.1 * std::pow(c.b, 0.7)});
+    return colourLook(bm, Cf, S);
+}
+
+void PP_ImageFilter::prepareSpanTables()
+{
+    m_texels.clear();
+    if (readsTexture(m_bm))
+        m_texels.build(m_filter, m_width, m_height, m_transposed);
+    m_pair_blend.clear();
+    const size_t pixels = m_preview_mode ? size_t(preview_w) * size_t(preview_h) : size_t(m_width) * size_t(m_height);
+    if (blendsChannelsApart(m_bm) && pixels >= kPairBlendMinimumPixels) {
+        m_pair_blend.resize(size_t(256) * 256);
+        for (int s = 0; s < 256; ++s) {
+            const float v = s * kPostProcessByteScale;
+            for (int t = 0; t < 256; ++t) {
+                const uint8_t texel[4] = {uint8_t(t), uint8_t(t), uint8_t(t), 255};
+                m_pair_blend[size_t(s) * 256 + size_t(t)] =
+                    blendPixel(m_bm, {v, v, v}, RelativeTexelIndex::colour(texel), 0.0f, m_float_param1,
+                               m_float_param2, 0, 0)
+                        .r;
+            }
+        }
     }
-    case 33:
-        return toTriple({1.1 * std::pow(c.r, 0.8), 1.1 * clamp01(1 + 1.7 * std::log10(c.g)),
-                         1.1 * clamp01(c.b * (210.0 / 255.0))});
-    case 34: {
-        const double R0 = clamp01((c.r - 33.0 / 255.0) * (255.0 / 222.0));
-        const double G0 = clamp01(c.g * (255.0 / 219.0));
-        const double B0 = clamp01((c.b - 33.0 / 255.0) * (255.0 / 222.0));
-        return toTriple({1.1 * (R0 + scurve(R0)) / 2, 1.1 * (G0 + scurve(G0)) / 2, 1.1 * (B0 + scurve(B0)) / 2});
+    if (!isColourLook(m_bm))
+        return;
+    const double f = lookContrastFactor(m_float_param2);
+    const float keep = 1.0f - m_float_param1;
+    for (int b = 0; b < 256; ++b) {
+        const float s = b * kPostProcessByteScale;
+        const float c = lookContrast(s, f);
+        m_look_contrasted[size_t(b)] = c;
+        for (int channel = 0; channel < 3; ++channel)
+            m_look_channels[size_t(channel)][size_t(b)] = lookChannel(m_bm, channel, c);
+        m_look_kept[size_t(b)] = s * keep;
     }
-    case 35: {
-        const D3 w = washed(c);
-        return toTriple(lumaCurve({bell1(w.r), bell1(w.g), 0.35 * w.b + 0.39}, 0.1));
+}
+
+template <int BM>
+void PP_ImageFilter::blendSpan(int x, int y, int count, RGBTriple* out) const
+{
+    const float p1 = m_float_param1;
+    const float p2 = m_float_param2;
+    const int step = step_x;
+    if constexpr (isColourLook(BM)) {
+        for (int i = 0; i < count; ++i, x += step) {
+            const uint8_t* p = photoBytes(x, y);
+            const RGBTriple S{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
+            const RGBTriple C{m_look_contrasted[p[1]], m_look_contrasted[p[2]], m_look_contrasted[p[3]]};
+            const D3 first{m_look_channels[0][p[1]], m_look_channels[1][p[2]], m_look_channels[2][p[3]]};
+            const RGBTriple X = lookMix(BM, first, C, S);
+            out[i] = {m_look_kept[p[1]] + clamp01(X.r) * p1, m_look_kept[p[2]] + clamp01(X.g) * p1,
+                      m_look_kept[p[3]] + clamp01(X.b) * p1};
+        }
+    } else if constexpr (readsTexture(BM)) {
+        const std::ptrdiff_t row = m_texels.rowOffset(y);
+        if (blendsChannelsApart(BM) && !m_pair_blend.empty()) {
+            const float* pair = m_pair_blend.data();
+            for (int i = 0; i < count; ++i, x += step) {
+                const uint8_t* p = photoBytes(x, y);
+                const uint8_t* t = m_texels.texel(row, x);
+                // No texel reads as black, as a zero byte does.
+                if (!t)
+                    t = kZeroPixel;
+                out[i] = {pair[p[1] * 256 + t[0]], pair[p[2] * 256 + t[1]], pair[p[3] * 256 + t[2]]};
+            }
+            return;
+        }
+        for (int i = 0; i < count; ++i, x += step) {
+            const uint8_t* t = m_texels.texel(row, x);
+            const float A = BM == 22 ? RelativeTexelIndex::alpha(t) : 0.0f;
+            out[i] = blendPixel(BM, photoAt(x, y), RelativeTexelIndex::colour(t), A, p1, p2, x, y);
+        }
+    } else {
+        for (int i = 0; i < count; ++i, x += step)
+            out[i] = blendPixel(BM, photoAt(x, y), {}, 0.0f, p1, p2, x, y);
     }
-    case 36: {
-        const D3 w = washed(c);
-        return toTriple(lumaCurve({0.5 * w.r + 0.25, 0.9 * w.g, sq(w.b)}, 0.1));
-    }
-    case 37: {
-        const double R0 = clamp01(bell1(c.r) + 0.1);
-        const double G0 = clamp01(1.1 * bell3(c.g) + 0.1);
-        const double B0 = clamp01(0.7 * c.b + 0.15);
-        const double m = (R0 + G0 + B0) / 3;
-        return toTriple(lumaCurve({0.7 * m + 0.3 * R0, 0.7 * m + 0.3 * G0, 0.7 * m + 0.3 * B0}, 0.1));
-    }
-    case 38:
-        return blend_overlay(Cf, crossMatrix(c));
-    case 39:
-        return blend_overlay(crossMatrix(c), Cf);
-    case 40: {
-        const HSLValue hsl = RGBToHSL(S.r, S.g, S.b);
-        const RGBTriple K = HSLToRGB(0.0861111f, 0.73f, hsl.l);
-        const RGBTriple o = blend_overlay(Cf, K);
-        return toTriple({0.81 * o.r + 0.19 * c.r, 0.81 * o.g + 0.19 * c.g, 0.81 * o.b + 0.19 * c.b});
-    }
-    case 41: {
-        const float L = float(clamp01(0.49 * c.r + 0.38 * c.g - 0.19 * c.b));
-        const RGBTriple o = blend_overlay({L, L, L}, Cf);
-        return toTriple({(o.r + c.r) / 2, (o.g + c.g) / 2, (o.b + c.b) / 2});
-    }
-    default:
-        return Cf;
-    }
+}
+
+void PP_ImageFilter::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    using Span = void (PP_ImageFilter::*)(int, int, int, RGBTriple*) const;
+    static constexpr std::array<Span, 42> kSpans = []<size_t... M>(std::index_sequence<M...>) {
+        return std::array<Span, 42>{&PP_ImageFilter::blendSpan<int(M)>...};
+    }(std::make_index_sequence<42>());
+    // Modes without a rule leave the photo, as mode 0 does.
+    const int bm = m_bm >= 1 && m_bm <= 41 ? m_bm : 0;
+    (this->*kSpans[size_t(bm)])(x, y, count, out);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "PostProcess/Additional/RelativeTexelIndex.h"
 #include "PostProcess/PostProcess.h"
 #include "PostProcess/PostProcessPreviewHold.h"
 
 #include "Additional/ImageEditable.h"
 
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The texture image filter: one class behind 78 catalogue entries (paper and
 // canvas textures, overlays, vignettes, decorative frames, cross-processed
@@ -46,6 +49,11 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The same pixels through tables made in prepare_for_process: the
+    // texel of each column and row, and for the colour looks every
+    // per-channel step, by byte.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
+    bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
     const std::string& image_name() const { return m_img_name; }
@@ -77,9 +85,27 @@ private:
     // when its resource is missing or unreadable.
     std::shared_ptr<const ImageEditable> loadTexture() const;
 
+    // The span of blend mode BM (0 for every mode that leaves the photo).
+    // Modes whose channels blend apart read a large run's pixels from a
+    // table of every photo and texture byte pair.
+    template <int BM>
+    void blendSpan(int x, int y, int count, RGBTriple* out) const;
+    // The tables process_span reads, for the run's texture, mode and parameters.
+    void prepareSpanTables();
+
     // Set by prepare_for_process for the run, read only by the pixel loop.
     const ImageEditable* m_filter = nullptr;
     bool m_transposed = false;
+    RelativeTexelIndex m_texels;
+    // The colour looks by the photo's byte value b: the channel after the
+    // look's contrast, its first step of each channel (red, green, blue),
+    // and b / 255 times the share of the photo that is kept.
+    std::array<float, 256> m_look_contrasted{};
+    std::array<std::array<double, 256>, 3> m_look_channels{};
+    std::array<float, 256> m_look_kept{};
+    // The channel of the blend by photo byte * 256 + texture byte (empty
+    // when the run does not use it).
+    std::vector<float> m_pair_blend;
 
     std::string m_name;
     std::string m_img_name;

@@ -61,6 +61,20 @@ RGBTriple contrast(const RGBTriple& v, float k)
     return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
 }
 
+// The photo colour at (x, y) into c and the mean of its bytes into avg;
+// black outside the image.
+inline void photoAt(int x, int y, RGBTriple& c, float& avg)
+{
+    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
+        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
+        avg = static_cast<float>(double(p[1] + p[2] + p[3]) / 255.0 / 3.0);
+    } else {
+        c = {};
+        avg = 0.0f;
+    }
+}
+
 }  // namespace
 
 PP_Effects_Bundle1::PP_Effects_Bundle1(PostProcessOwner* owner, int index)
@@ -171,12 +185,14 @@ void PP_Effects_Bundle1::prepare_for_process()
     PostProcessParameter* p2 = param_2();
     m_prm1 = p1 ? p1->value() : 0.0f;
     m_prm2 = p2 ? p2->value() : 0.0f;
+    m_texels.build(m_filter, m_width, m_height, m_transposed);
 }
 
 void PP_Effects_Bundle1::process_ended()
 {
     // m_transposed stays as the last run left it: prepare_for_process sets it anew.
     m_filter = nullptr;
+    m_texels.clear();
     m_overlay.runEnded();
 }
 
@@ -219,16 +235,23 @@ RGBTriple PP_Effects_Bundle1::look(int type, const RGBTriple& c, float avg, cons
 
 RGBTriple PP_Effects_Bundle1::process_pixel(int x, int y, int /*pass*/)
 {
-    RGBTriple c{};
-    float avg = 0.0f;
-    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
-        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-        c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
-        avg = static_cast<float>(double(p[1] + p[2] + p[3]) / 255.0 / 3.0);
-    }
+    RGBTriple c;
+    float avg;
+    photoAt(x, y, c, avg);
     RGBTriple T{};
     if (m_filter)
         T = m_transposed ? m_filter->get_pixel_relative_x(y, x, m_height, m_width)
                          : m_filter->get_pixel_relative_x(x, y, m_width, m_height);
     return look(m_type, c, avg, T, m_prm1, m_prm2);
+}
+
+void PP_Effects_Bundle1::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    const std::ptrdiff_t row = m_texels.rowOffset(y);
+    for (int i = 0; i < count; ++i, x += step_x) {
+        RGBTriple c;
+        float avg;
+        photoAt(x, y, c, avg);
+        out[i] = look(m_type, c, avg, RelativeTexelIndex::colour(m_texels.texel(row, x)), m_prm1, m_prm2);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PostProcess/Additional/RelativeTexelIndex.h"
 #include "PostProcess/PostProcess.h"
 #include "PostProcess/PostProcessPreviewHold.h"
 
@@ -37,6 +38,10 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The same pixels with the overlay's texel of each column and row from
+    // tables made in prepare_for_process.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
+    bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
     // The overlay resource of a variant (no extension), or null.
@@ -62,6 +67,7 @@ private:
     // Set by prepare_for_process for the run, read only by the pixel loop.
     const ImageEditable* m_filter = nullptr;
     bool m_transposed = false;
+    RelativeTexelIndex m_texels;
     float m_prm1 = 0;
     float m_prm2 = 0;
     int m_overlays_made = 0;

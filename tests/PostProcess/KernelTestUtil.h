@@ -1,9 +1,11 @@
 #pragma once
 
-// Helpers of the kernel tests: small ARGB pictures and a scope that installs
-// one as the engine's current image for the samplers.
+// Helpers of the kernel tests: small ARGB pictures, a scope that installs
+// one as the engine's current image for the samplers, and a scope that sets
+// the thread count of the whole-buffer passes.
 
 #include "PostProcess/PostProcessGlobals.h"
+#include "PostProcess/PostProcessWorkers.h"
 
 #include <cstdint>
 #include <random>
@@ -85,5 +87,19 @@ private:
     uint8_t* data_;
     int width_, height_, bpp_, bypr_;
 };
+
+// The whole-buffer passes run on `threads` threads while this lives, then
+// on the default count again.
+class WorkerThreads {
+public:
+    explicit WorkerThreads(int threads) { PostProcessWorkers::shared().setThreadCount(threads); }
+    ~WorkerThreads() { PostProcessWorkers::shared().setThreadCount(0); }
+    WorkerThreads(const WorkerThreads&) = delete;
+    WorkerThreads& operator=(const WorkerThreads&) = delete;
+};
+
+// Thread counts the banded passes are checked with: one band, bands that
+// do not divide the rows evenly, and the usual count of a small machine.
+inline constexpr int kBandThreadCounts[] = {1, 3, 4};
 
 }  // namespace kernel_test

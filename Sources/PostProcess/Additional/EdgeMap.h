@@ -6,6 +6,7 @@
 // of the single-precision square root, at most 255. Dark on edges, white on
 // flat areas. The edge-and-blur pass and the brush-stroke painter build
 // theirs here, into scratch, so that their source picture stays untouched.
+// Both run in bands of rows on the engine's workers (RowBands.h).
 
 #include <cmath>
 #include <cstdint>

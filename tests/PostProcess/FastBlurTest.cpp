@@ -2,6 +2,7 @@
 
 #include "PostProcess/Additional/EdgeMap.h"
 
+#include "EdgeMapReference.h"
 #include "KernelTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,18 @@
 namespace {
 
 using kernel_test::Picture;
+using kernel_test::referenceEdgeMap;
+
+// How often each index of [0, n) is read by the window of radius r around
+// i, indices clamped into [0, n): the window's own definition, one read at
+// a time, so that radii far beyond the picture stay cheap to check.
+std::vector<long long> windowCounts(int i, int r, int n)
+{
+    std::vector<long long> counts(static_cast<size_t>(n));
+    for (long long k = i - static_cast<long long>(r); k <= i + static_cast<long long>(r); ++k)
+        ++counts[size_t(std::clamp<long long>(k, 0, n - 1))];
+    return counts;
+}
 
 // The box blur by its definition: every output is the sum over the full
 // (2 ry + 1) x (2 rx + 1) window with reads clamped into the picture,
@@ -20,14 +33,17 @@ using kernel_test::Picture;
 std::vector<uint8_t> referenceBlur(const std::vector<uint8_t>& v, int w, int h, int ry, int rx)
 {
     std::vector<uint8_t> out(v.size());
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        const std::vector<long long> rows = windowCounts(y, ry, h);
         for (int x = 0; x < w; ++x) {
+            const std::vector<long long> columns = windowCounts(x, rx, w);
             long long sum = 0;
-            for (int dy = -ry; dy <= ry; ++dy)
-                for (int dx = -rx; dx <= rx; ++dx)
-                    sum += v[size_t(std::clamp(y + dy, 0, h - 1)) * w + std::clamp(x + dx, 0, w - 1)];
+            for (int m = 0; m < h; ++m)
+                for (int n = 0; n < w; ++n)
+                    sum += rows[size_t(m)] * columns[size_t(n)] * v[size_t(m) * w + n];
             out[size_t(y) * w + x] = uint8_t(sum / ((2LL * ry + 1) * (2LL * rx + 1)));
         }
+    }
     return out;
 }
 
@@ -44,8 +60,7 @@ TEST(FastBlur, RowOfThreeWithHorizontalRadiusOne)
 {
     const uint8_t src[3] = {10, 20, 30};
     uint8_t dst[3] = {};
-    int scratch[3];
-    fast_blur(src, dst, 3, 1, 3, 3, 1, 1, 0, 1, scratch);
+    fast_blur(src, dst, 3, 1, 3, 3, 1, 1, 0, 1);
     EXPECT_EQ(dst[0], 13);  // (10 + 10 + 20) / 3
     EXPECT_EQ(dst[1], 20);
     EXPECT_EQ(dst[2], 26);  // (20 + 30 + 30) / 3
@@ -61,7 +76,7 @@ TEST(FastBlur, MatchesTheWindowDefinitionForAnyRadii)
         Picture p = kernel_test::randomPicture(c.w, c.h, unsigned(c.w * 31 + c.rx));
         const std::vector<uint8_t> src = channel(p, 2);
         std::vector<uint8_t> dst(src.size(), 7);
-        fast_blur(src.data(), dst.data(), c.w, c.h, c.w, c.w, 1, 1, c.ry, c.rx, nullptr);
+        fast_blur(src.data(), dst.data(), c.w, c.h, c.w, c.w, 1, 1, c.ry, c.rx);
         EXPECT_EQ(dst, referenceBlur(src, c.w, c.h, c.ry, c.rx)) << c.w << "x" << c.h << " r " << c.ry << "," << c.rx;
     }
 }
@@ -70,7 +85,7 @@ TEST(FastBlur, OnePixelWideGivesTheVerticalMean)
 {
     const std::vector<uint8_t> column = {0, 30, 60, 90, 250};
     std::vector<uint8_t> dst(5);
-    fast_blur(column.data(), dst.data(), 1, 5, 1, 1, 1, 1, 1, 3, nullptr);
+    fast_blur(column.data(), dst.data(), 1, 5, 1, 1, 1, 1, 1, 3);
     // The one column counts 2 rx + 1 times: the mean of its vertical window.
     EXPECT_EQ(dst, (std::vector<uint8_t>{10, 30, 60, 133, 196}));
 }
@@ -79,11 +94,11 @@ TEST(FastBlur, NegativeRadiiCountAsZeroAndBadSizesDoNothing)
 {
     const std::vector<uint8_t> src = {1, 2, 3, 4, 5, 6};
     std::vector<uint8_t> dst(6, 0);
-    fast_blur(src.data(), dst.data(), 3, 2, 3, 3, 1, 1, -4, -1, nullptr);
+    fast_blur(src.data(), dst.data(), 3, 2, 3, 3, 1, 1, -4, -1);
     EXPECT_EQ(dst, src);
     std::vector<uint8_t> untouched(6, 9);
-    fast_blur(src.data(), untouched.data(), 0, 2, 3, 3, 1, 1, 1, 1, nullptr);
-    fast_blur(nullptr, untouched.data(), 3, 2, 3, 3, 1, 1, 1, 1, nullptr);
+    fast_blur(src.data(), untouched.data(), 0, 2, 3, 3, 1, 1, 1, 1);
+    fast_blur(nullptr, untouched.data(), 3, 2, 3, 3, 1, 1, 1, 1);
     fast_blur_argb(src.data(), untouched.data(), -1, 1, 4, 4, 1, 1);
     fast_blur_ed_argb(src.data(), untouched.data(), 1, 0, 4, 4, 1, 1);
     EXPECT_EQ(untouched, std::vector<uint8_t>(6, 9));
@@ -97,7 +112,7 @@ TEST(FastBlurArgb, BlursRGBLikeThreeChannelPassesAndLeavesAlpha)
     fast_blur_argb(src.data(), dst.data(), 23, 17, src.row(), dst.row(), 3, 5);
     Picture expected = before;
     for (int c = 1; c <= 3; ++c)
-        fast_blur(src.data() + c, expected.data() + c, 23, 17, src.row(), expected.row(), 4, 4, 3, 5, nullptr);
+        fast_blur(src.data() + c, expected.data() + c, 23, 17, src.row(), expected.row(), 4, 4, 3, 5);
     EXPECT_EQ(dst.bytes, expected.bytes);
     for (int y = 0; y < 17; ++y)
         for (int x = 0; x < 23; ++x)
@@ -142,33 +157,9 @@ TEST(FastBlurArgb, InPlaceGivesTheSameAsASeparateDestination)
     EXPECT_EQ(inPlace.bytes, separate.bytes);
 
     std::vector<uint8_t> row = channel(src, 1), expected(row.size());
-    fast_blur(row.data(), expected.data(), 19, 12, 19, 19, 1, 1, 1, 4, nullptr);
-    fast_blur(row.data(), row.data(), 19, 12, 19, 19, 1, 1, 1, 4, nullptr);
+    fast_blur(row.data(), expected.data(), 19, 12, 19, 19, 1, 1, 1, 4);
+    fast_blur(row.data(), row.data(), 19, 12, 19, 19, 1, 1, 1, 4);
     EXPECT_EQ(row, expected);
-}
-
-// The edge map by its definition: the last column reads as the one before
-// it, neighbours outside count as the pixel itself.
-std::vector<uint8_t> referenceEdgeMap(const Picture& p)
-{
-    const auto sum = [&](int x, int y) {
-        const int cx = (x == p.w - 1 && p.w > 1) ? p.w - 2 : x;
-        const uint8_t* q = p.at(cx, y);
-        return q[1] + q[2] + q[3];
-    };
-    std::vector<uint8_t> out(size_t(p.w) * p.h);
-    for (int y = 0; y < p.h; ++y)
-        for (int x = 0; x < p.w; ++x) {
-            const auto s = [&](int dx, int dy) {
-                const int nx = x + dx, ny = y + dy;
-                return (nx < 0 || ny < 0 || nx >= p.w || ny >= p.h) ? sum(x, y) : sum(nx, ny);
-            };
-            const int gx = (2 * s(-1, 0) - 2 * s(1, 0) + s(-1, -1) - s(1, -1) + s(-1, 1) - s(1, 1)) >> 1;
-            const int gy = (2 * s(0, -1) - 2 * s(0, 1) + s(-1, -1) + s(1, -1) - s(-1, 1) - s(1, 1)) >> 1;
-            const int m = std::min(255, int(std::sqrt(float(gx * gx + gy * gy))));
-            out[size_t(y) * p.w + x] = uint8_t(255 - m);
-        }
-    return out;
 }
 
 TEST(FastBlurEdges, FlatPictureGivesWhiteAndLeavesTheSourceAsItWas)
@@ -222,6 +213,44 @@ TEST(FastBlurEdges, OnePixelWidePicture)
     const std::vector<uint8_t> expected = referenceBlur(referenceEdgeMap(src), 1, 6, 1, 1);
     for (int y = 0; y < 6; ++y)
         EXPECT_EQ(dst.at(0, y)[1], expected[size_t(y)]);
+}
+
+// The rows are blurred in bands on several threads, each band starting its
+// sums afresh: the bytes must be those of the definition whatever the
+// thread count, on odd sizes, one-pixel pictures and radii far past them
+// (those past 1448 also take the path for window sums beyond 31 bits).
+TEST(FastBlurBands, EveryThreadCountGivesTheDefinition)
+{
+    struct Case {
+        int w, h, ry, rx;
+    } cases[] = {{1, 1, 0, 0},   {1, 1, 5, 9},    {1, 23, 2, 40},  {29, 1, 3, 1},   {13, 9, 1, 2},
+                 {37, 23, 4, 3}, {37, 23, 60, 2}, {5, 41, 30, 30}, {19, 17, 1500, 1600}, {11, 31, 0, 7}};
+    for (const int threads : kernel_test::kBandThreadCounts) {
+        const kernel_test::WorkerThreads scope(threads);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, " << c.w << "x" << c.h << " r " << c.ry << ","
+                                            << c.rx);
+            Picture src = kernel_test::randomPicture(c.w, c.h, unsigned(c.w * 7 + c.h + c.ry), true);
+            // Alpha is random too: it is summed alongside and must never leak.
+            Picture dst = kernel_test::randomPicture(c.w, c.h, 99, true);
+            const Picture before = dst;
+            fast_blur_argb(src.data(), dst.data(), c.w, c.h, src.row(), dst.row(), c.ry, c.rx);
+            for (int ch = 0; ch < 4; ++ch) {
+                const std::vector<uint8_t> expected =
+                    ch == 0 ? channel(before, 0) : referenceBlur(channel(src, ch), c.w, c.h, c.ry, c.rx);
+                ASSERT_EQ(channel(dst, ch), expected) << "channel " << ch;
+            }
+
+            // One channel read with a pixel step of 4 into a packed plane.
+            std::vector<uint8_t> plane(size_t(c.w) * c.h);
+            fast_blur(src.data() + 2, plane.data(), c.w, c.h, src.row(), c.w, 4, 1, c.ry, c.rx);
+            ASSERT_EQ(plane, referenceBlur(channel(src, 2), c.w, c.h, c.ry, c.rx));
+
+            Picture grey(c.w, c.h);
+            fast_blur_ed_argb(src.data(), grey.data(), c.w, c.h, src.row(), grey.row(), c.ry, c.rx);
+            ASSERT_EQ(channel(grey, 1), referenceBlur(referenceEdgeMap(src), c.w, c.h, c.ry, c.rx));
+        }
+    }
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include "PostProcess/Additional/EdgeMap.h"
 #include "PostProcess/Additional/ExactDivider.h"
+#include "PostProcess/Additional/PixelLanes.h"
+#include "PostProcess/Additional/RowBands.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -33,83 +37,186 @@ bool overlaps(Span a, Span b)
     return a.first <= b.last && b.first <= a.last;
 }
 
-// The blur itself over N interleaved channels: channel c of pixel (x, y) of
-// the source is src[y * src_row + x * src_step + offsets[c]], likewise for the
-// destination. S holds the N * width column sums, S[x * N + c].
-template <int N>
-void box_blur(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int src_step,
-              int dst_step, const int (&offsets)[N], int ry, int rx, int* S)
+// One blur: the source and destination as fast_blur takes them, radii
+// already clamped.
+struct BlurPass {
+    const uint8_t* src;
+    uint8_t* dst;
+    int width;
+    int height;
+    int src_row;
+    int dst_row;
+    int src_step;
+    int dst_step;
+    int ry;
+    int rx;
+
+    const uint8_t* row(int y) const { return src + ptrdiff_t(y) * src_row; }
+};
+
+// Column sums kept for the bytes [0, Lanes) of every pixel, S[x * Lanes + c]:
+// an ARGB picture keeps all four so that a row is one run of bytes added to
+// one run of sums (its A sums are never read).
+template <int Lanes>
+void add_row(int* S, const uint8_t* row, int width, int step, int times)
 {
-    const auto at = [&](int x, int y) { return src + ptrdiff_t(y) * src_row + ptrdiff_t(x) * src_step; };
-
-    // Vertical windows of row 0: rows -ry..ry clamped, so row 0 counts ry + 1
-    // times, rows 1..ry once each (as far as they exist) and the last row
-    // once more for every index past it.
-    const int inside = std::min(ry, height - 1);
-    const int past = ry - (height - 1);
+    if (step == Lanes && times == 1) {
+        add_byte_difference(S, row, nullptr, ptrdiff_t(width) * Lanes);
+        return;
+    }
     for (int x = 0; x < width; ++x)
-        for (int c = 0; c < N; ++c)
-            S[x * N + c] = (ry + 1) * at(x, 0)[offsets[c]];
-    for (int m = 1; m <= inside; ++m)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < N; ++c)
-                S[x * N + c] += at(x, m)[offsets[c]];
-    if (past > 0)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < N; ++c)
-                S[x * N + c] += past * at(x, height - 1)[offsets[c]];
+        for (int c = 0; c < Lanes; ++c)
+            S[x * Lanes + c] += times * row[ptrdiff_t(x) * step + c];
+}
 
-    const uint64_t window = uint64_t(2 * int64_t(ry) + 1) * uint64_t(2 * int64_t(rx) + 1);
-    const ExactDivider divide(window, window * 255);
-    const int h_inside = std::min(rx, width - 1);
-    const int64_t h_past = int64_t(rx) - (width - 1);
+// The sums of the next row: one row enters the window, one leaves it.
+template <int Lanes>
+void slide_rows(int* S, const uint8_t* entering, const uint8_t* leaving, int width, int step)
+{
+    if (step == Lanes) {
+        add_byte_difference(S, entering, leaving, ptrdiff_t(width) * Lanes);
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < Lanes; ++c)
+            S[x * Lanes + c] += entering[ptrdiff_t(x) * step + c] - leaving[ptrdiff_t(x) * step + c];
+}
 
-    // One output row from the running sums; the divider's path is chosen
-    // once per pass so the inner loop does not branch on it.
-    const auto output_row = [&](uint8_t* out, int64_t (&T)[N], auto quotient) {
-        for (int x = 0; x < width; ++x) {
-            const int enter = std::min(x + rx + 1, width - 1) * N;
-            const int leave = std::max(x - rx, 0) * N;
-            uint8_t* o = out + ptrdiff_t(x) * dst_step;
+// The vertical window of row y: rows y - ry .. y + ry with indices clamped
+// into the picture, so the first row counts once for every index above it
+// and the last once for every index below it. Sums of integers, so they are
+// the running sums a pass from row 0 would hold at row y.
+template <int Lanes>
+void start_window(const BlurPass& p, int y, int* S)
+{
+    std::fill(S, S + ptrdiff_t(p.width) * Lanes, 0);
+    const int lo = y - p.ry, hi = y + p.ry;
+    const int first = std::max(lo, 0), last = std::min(hi, p.height - 1);
+    if (lo < 0)
+        add_row<Lanes>(S, p.row(0), p.width, p.src_step, -lo);
+    for (int m = first; m <= last; ++m)
+        add_row<Lanes>(S, p.row(m), p.width, p.src_step, 1);
+    if (hi > p.height - 1)
+        add_row<Lanes>(S, p.row(p.height - 1), p.width, p.src_step, hi - (p.height - 1));
+}
+
+// Which sums a blur keeps and where its results go: sums of the bytes
+// [0, lanes) of every source pixel, of which lanes first .. first + count - 1
+// are blurred into the bytes out .. out + count - 1 of the destination pixel.
+template <int Lanes, int First, int Count, int Out>
+struct Layout {
+    static constexpr int lanes = Lanes;
+    static constexpr int first = First;
+    static constexpr int count = Count;
+    static constexpr int out = Out;
+};
+// One channel into one byte (fast_blur).
+using OneChannel = Layout<1, 0, 1, 0>;
+// R, G and B of an ARGB picture into the same bytes; A is summed alongside
+// so that a row is one run of bytes, and never read.
+using ArgbChannels = Layout<4, 1, 3, 1>;
+// One channel into the R byte of an ARGB picture.
+using OneChannelToRed = Layout<1, 0, 1, 1>;
+
+// The horizontal windows of a row's first pixel: columns -rx .. rx of the
+// column sums, clamped like the rows, for lanes First .. First + Count - 1.
+template <int Lanes, int First, int Count>
+void start_row_window(const int* S, int width, int rx, int64_t (&T)[Count])
+{
+    const int inside = std::min(rx, width - 1);
+    const int64_t past = int64_t(rx) - (width - 1);
+    for (int c = 0; c < Count; ++c) {
+        int64_t t = int64_t(rx + 1) * S[First + c];
+        for (int m = 1; m <= inside; ++m)
+            t += S[m * Lanes + First + c];
+        if (past > 0)
+            t += past * S[(width - 1) * Lanes + First + c];
+        T[c] = t;
+    }
+}
+
+// One output row from the running sums, one lane after the other.
+template <typename L, typename Quotient>
+void output_row(const int* S, uint8_t* out, int width, int rx, int dst_step, int64_t (&T)[L::count],
+                Quotient quotient)
+{
+    for (int x = 0; x < width; ++x) {
+        const int enter = std::min(x + rx + 1, width - 1) * L::lanes + L::first;
+        const int leave = std::max(x - rx, 0) * L::lanes + L::first;
+        uint8_t* o = out + ptrdiff_t(x) * dst_step + L::out;
 #pragma GCC unroll 4
-            for (int c = 0; c < N; ++c) {
-                o[offsets[c]] = static_cast<uint8_t>(quotient(uint64_t(T[c])));
-                T[c] += S[enter + c] - S[leave + c];
-            }
+        for (int c = 0; c < L::count; ++c) {
+            o[c] = static_cast<uint8_t>(quotient(uint64_t(T[c])));
+            T[c] += S[enter + c] - S[leave + c];
         }
-    };
+    }
+}
+
+// One output row of an ARGB blur with the four lanes of a pixel at once,
+// when lanes_fit(divide): the same quotients as output_row. A bytes are
+// left as they were.
+void output_argb_row(const int* S, uint8_t* out, int width, int rx, const int64_t (&start)[4],
+                     const ExactDivider& divide)
+{
+    PixelLanes T = {int32_t(start[0]), int32_t(start[1]), int32_t(start[2]), int32_t(start[3])};
+    for (int x = 0; x < width; ++x) {
+        store_rgb(out + ptrdiff_t(x) * 4, lane_quotients(T, divide));
+        T += load_lanes(S + ptrdiff_t(std::min(x + rx + 1, width - 1)) * 4) -
+             load_lanes(S + ptrdiff_t(std::max(x - rx, 0)) * 4);
+    }
+}
+
+// Rows [first, end) of the blur; finish_row(y) runs after row y is
+// written. The sums start afresh at `first`, so any split of the rows gives
+// the same bytes.
+template <typename L, typename FinishRow>
+void blur_rows(const BlurPass& p, int first, int end, FinishRow finish_row)
+{
+    const int width = p.width, rx = p.rx, dst_step = p.dst_step;
+    std::vector<int> sums(size_t(width) * L::lanes);
+    int* S = sums.data();
+    start_window<L::lanes>(p, first, S);
+
+    const uint64_t window = uint64_t(2 * int64_t(p.ry) + 1) * uint64_t(2 * int64_t(rx) + 1);
+    const ExactDivider divide(window, window * 255);
     const uint64_t multiplier = divide.multiplier();
     const int shift = divide.shift();
     const auto by_multiply = [multiplier, shift](uint64_t n) { return (n * multiplier) >> shift; };
     const auto by_division = [&divide](uint64_t n) { return divide(n); };
+    const bool all_lanes = std::is_same_v<L, ArgbChannels> && lanes_fit(divide);
 
-    for (int y = 0; y < height; ++y) {
-        int64_t T[N];
-        for (int c = 0; c < N; ++c) {
-            int64_t t = int64_t(rx + 1) * S[c];
-            for (int m = 1; m <= h_inside; ++m)
-                t += S[m * N + c];
-            if (h_past > 0)
-                t += h_past * S[(width - 1) * N + c];
-            T[c] = t;
+    for (int y = first; y < end; ++y) {
+        uint8_t* out = p.dst + ptrdiff_t(y) * p.dst_row;
+        if (all_lanes) {
+            int64_t T[4];
+            start_row_window<4, 0, 4>(S, width, rx, T);
+            output_argb_row(S, out, width, rx, T, divide);
+        } else {
+            // The divider's path is chosen once per pass so the inner loop
+            // does not branch on it.
+            int64_t T[L::count];
+            start_row_window<L::lanes, L::first, L::count>(S, width, rx, T);
+            if (divide.fast())
+                output_row<L>(S, out, width, rx, dst_step, T, by_multiply);
+            else
+                output_row<L>(S, out, width, rx, dst_step, T, by_division);
         }
-        uint8_t* out = dst + ptrdiff_t(y) * dst_row;
-        if (divide.fast())
-            output_row(out, T, by_multiply);
-        else
-            output_row(out, T, by_division);
-        if (y + 1 == height)
+        finish_row(y);
+        if (y + 1 == end)
             break;
-        const uint8_t* in_row = at(0, std::min(y + ry + 1, height - 1));
-        const uint8_t* out_row = at(0, std::max(y - ry, 0));
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* a = in_row + ptrdiff_t(x) * src_step;
-            const uint8_t* b = out_row + ptrdiff_t(x) * src_step;
-#pragma GCC unroll 4
-            for (int c = 0; c < N; ++c)
-                S[x * N + c] += a[offsets[c]] - b[offsets[c]];
-        }
+        slide_rows<L::lanes>(S, p.row(std::min(y + p.ry + 1, p.height - 1)), p.row(std::max(y - p.ry, 0)), width,
+                          p.src_step);
     }
+}
+
+// The whole blur, its rows in bands on the engine's workers. A band starts
+// by adding up the rows of its first window; a row added to the sums costs
+// about an eighth of a blurred row.
+template <typename L, typename FinishRow>
+void blur_in_bands(const BlurPass& p, FinishRow finish_row)
+{
+    const int restart = static_cast<int>(std::min<int64_t>(2 * int64_t(p.ry) + 1, p.height) / 8);
+    for_each_row_band(p.height, restart, [&](int first, int end) { blur_rows<L>(p, first, end, finish_row); });
 }
 
 // A copy of the rows the blur reads (pixel_bytes bytes from the last pixel's
@@ -132,21 +239,16 @@ std::vector<uint8_t> copy_source(const uint8_t*& src, int width, int height, int
 }  // namespace
 
 void fast_blur(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int src_step,
-               int dst_step, int ry, int rx, int* scratch)
+               int dst_step, int ry, int rx)
 {
     if (!src || !dst || width <= 0 || height <= 0 || src_row <= 0 || dst_row <= 0 || src_step <= 0 || dst_step <= 0)
         return;
-    std::vector<int> own;
-    if (!scratch) {
-        own.resize(size_t(width));
-        scratch = own.data();
-    }
     std::vector<uint8_t> copy;
     if (overlaps(span_of(src, width, height, src_row, src_step, 0), span_of(dst, width, height, dst_row, dst_step, 0)))
         copy = copy_source(src, width, height, src_row, src_step, 1);
-    const int offsets[1] = {0};
-    box_blur<1>(src, dst, width, height, src_row, dst_row, src_step, dst_step, offsets, clamp_radius(ry),
-                clamp_radius(rx), scratch);
+    const BlurPass pass{src, dst, width, height, src_row, dst_row, src_step, dst_step, clamp_radius(ry),
+                        clamp_radius(rx)};
+    blur_in_bands<OneChannel>(pass, [](int) {});
 }
 
 void fast_blur_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry,
@@ -157,10 +259,8 @@ void fast_blur_argb(const uint8_t* src, uint8_t* dst, int width, int height, int
     std::vector<uint8_t> copy;
     if (overlaps(span_of(src, width, height, src_row, 4, 3), span_of(dst, width, height, dst_row, 4, 3)))
         copy = copy_source(src, width, height, src_row, 4, 4);
-    std::vector<int> sums(size_t(width) * 3);
-    const int offsets[3] = {1, 2, 3};
-    box_blur<3>(src, dst, width, height, src_row, dst_row, 4, 4, offsets, clamp_radius(ry), clamp_radius(rx),
-                sums.data());
+    const BlurPass pass{src, dst, width, height, src_row, dst_row, 4, 4, clamp_radius(ry), clamp_radius(rx)};
+    blur_in_bands<ArgbChannels>(pass, [](int) {});
 }
 
 void fast_blur_ed_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry,
@@ -170,16 +270,18 @@ void fast_blur_ed_argb(const uint8_t* src, uint8_t* dst, int width, int height, 
         return;
     // The whole map is built before the destination is written, so the
     // destination may even be the source.
-    std::vector<uint8_t> edges(size_t(width) * size_t(height));
-    edge_map_for_blur(src, width, height, src_row, edges.data());
-    std::vector<int> sums(static_cast<size_t>(width));
-    fast_blur(edges.data(), dst + 1, width, height, width, dst_row, 1, 4, ry, rx, sums.data());
-    for (int y = 0; y < height; ++y) {
+    // Every byte of the map is written, so it is not zeroed first.
+    const auto edges = std::make_unique_for_overwrite<uint8_t[]>(size_t(width) * size_t(height));
+    edge_map_for_blur(src, width, height, src_row, edges.get());
+    // The blurred map goes to R; each row is made grey and opaque while it
+    // is still in the cache.
+    const BlurPass pass{edges.get(), dst, width, height, width, dst_row, 1, 4, clamp_radius(ry), clamp_radius(rx)};
+    blur_in_bands<OneChannelToRed>(pass, [dst, width, dst_row](int y) {
         uint8_t* p = dst + ptrdiff_t(y) * dst_row;
         for (int x = 0; x < width; ++x, p += 4) {
             p[0] = 255;
             p[2] = p[1];
             p[3] = p[1];
         }
-    }
+    });
 }

@@ -11,6 +11,9 @@
 // edge pixels count as often as they repeat. Integer arithmetic throughout;
 // every quotient is truncated.
 //
+// The rows are blurred in bands on the engine's workers; each band sums its
+// first row's window afresh, so the bytes do not depend on the thread count.
+//
 // Radii below 0 count as 0 and radii above kFastBlurMaxRadius as that limit.
 // The source may overlap the destination: it is then read from a copy, so the
 // result is the same as from a separate source.
@@ -22,9 +25,9 @@ inline constexpr int kFastBlurMaxRadius = 1 << 20;
 // Box blur of one 8-bit channel of a width x height picture. `src` and `dst`
 // point at the channel of pixel (0, 0); rows are src_row / dst_row bytes
 // long, pixels src_step / dst_step bytes apart. ry is the vertical radius, rx
-// the horizontal one. `scratch` holds `width` ints (null: allocated here).
+// the horizontal one.
 void fast_blur(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int src_step,
-               int dst_step, int ry, int rx, int* scratch);
+               int dst_step, int ry, int rx);
 
 // fast_blur of the R, G and B bytes of an ARGB picture into an ARGB
 // destination; the destination's A bytes are left as they were.

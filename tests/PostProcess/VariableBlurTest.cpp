@@ -179,4 +179,29 @@ TEST(VariableBlur, BadArgumentsDoNothing)
     EXPECT_EQ(dst.bytes, src.bytes);
 }
 
+// Both blurs run in bands of rows on several threads, each band filling its
+// windows afresh: the bytes must be those of the definition whatever the
+// thread count, on odd sizes, one-pixel pictures and radii far past them.
+TEST(VariableBlurBands, EveryThreadCountGivesTheDefinition)
+{
+    struct Case {
+        int w, h, cx, cy, M, F;
+    } cases[] = {{1, 1, 0, 0, 40, 0},    {1, 19, 0, 9, 30, 0},   {23, 1, 11, 0, 90, 1},  {2, 2, 1, 1, 500, 0},
+                 {27, 19, 13, 9, 30, 2}, {33, 21, 0, 20, 400, 0}, {9, 37, 4, 18, 60, 3}, {40, 11, 39, 5, 12, 4}};
+    for (const int threads : kernel_test::kBandThreadCounts) {
+        const kernel_test::WorkerThreads scope(threads);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, " << c.w << "x" << c.h << " M " << c.M);
+            const Picture src = kernel_test::randomPicture(c.w, c.h, unsigned(c.w * 5 + c.h + c.M), true);
+            const Picture before = kernel_test::randomPicture(c.w, c.h, 31, true);
+            Picture radial = before;
+            blur_radial_argb(src.data(), radial.data(), c.w, c.h, src.row(), radial.row(), c.cx, c.cy, c.M, c.F);
+            ASSERT_EQ(radial.bytes, referenceRadial(src, before, c.cx, c.cy, c.M, c.F).bytes);
+            Picture tilt = before;
+            blur_vertical_argb(src.data(), tilt.data(), c.w, c.h, src.row(), tilt.row(), c.cy, c.M, c.F);
+            ASSERT_EQ(tilt.bytes, referenceVertical(src, before, verticalRadii(c.h, c.w, c.cy, c.M, c.F)).bytes);
+        }
+    }
+}
+
 }  // namespace

@@ -1,5 +1,9 @@
 #include "PostProcess/Additional/VariableBlur.h"
 
+#include "PostProcess/Additional/ExactDivider.h"
+#include "PostProcess/Additional/PixelLanes.h"
+#include "PostProcess/Additional/RowBands.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -47,74 +51,208 @@ int cap_half(long long h, int width, int height)
     return static_cast<int>(std::min(h, cap));
 }
 
-// Running sums of R, G and B over the rows [lo, hi) of one column.
-struct ColumnWindow {
-    int lo = 0;
-    int hi = 0;
-    int sum[3] = {0, 0, 0};
-
-    void add(const uint8_t* p, int sign)
+// Integer means sum / count of byte sums (so every mean is below 256) over
+// windows of count < 2^31 pixels, by a multiplication with the reciprocal
+// kept for the last count. The product p is within 2^-43 of sum / count,
+// which is either a whole number or at least 2^-31 below the next one, so
+// the truncation of p is the quotient or, when p falls just short of a
+// whole quotient, one less, which the check puts right.
+class MeanDivider {
+public:
+    uint8_t operator()(int64_t sum, int64_t count)
     {
-        sum[0] += sign * p[1];
-        sum[1] += sign * p[2];
-        sum[2] += sign * p[3];
+        if (count != m_count) {
+            m_count = count;
+            m_reciprocal = 1.0 / double(count);
+        }
+        int64_t q = static_cast<int64_t>(double(sum) * m_reciprocal);
+        if ((q + 1) * count <= sum)
+            ++q;
+        return static_cast<uint8_t>(q);
     }
 
-    // Moves the window to [new_lo, new_hi): grows first, then shrinks, so
-    // that it stays correct even when the new range does not meet the old.
-    template <typename Pixel>
-    void move_to(int new_lo, int new_hi, Pixel pixel)
-    {
-        while (hi < new_hi)
-            add(pixel(hi++), 1);
-        while (lo > new_lo)
-            add(pixel(--lo), 1);
-        while (lo < new_lo)
-            add(pixel(lo++), -1);
-        while (hi > new_hi)
-            add(pixel(--hi), -1);
-    }
+private:
+    int64_t m_count = 0;
+    double m_reciprocal = 0;
 };
 
-// Running totals over the columns [lo, hi) of one row.
+// Running totals of R, G and B over the columns [lo, hi) of one row, taken
+// from per-column sums of four lanes (A, R, G, B), with the number of pixels
+// they cover.
 struct RowWindow {
     int lo = 0;
     int hi = 0;
     int64_t sum[3] = {0, 0, 0};
     int64_t count = 0;
 
-    template <typename Column>
-    void add(int x, int sign, Column column)
+    void add(const int* lanes, int64_t pixels)
     {
-        const ColumnWindow& c = column(x);
-        sum[0] += sign * int64_t(c.sum[0]);
-        sum[1] += sign * int64_t(c.sum[1]);
-        sum[2] += sign * int64_t(c.sum[2]);
-        count += sign * int64_t(c.hi - c.lo);
+        for (int c = 0; c < 3; ++c)
+            sum[c] += lanes[c + 1];
+        count += pixels;
     }
 
-    template <typename Column>
-    void move_to(int new_lo, int new_hi, Column column)
+    void remove(const int* lanes, int64_t pixels)
     {
-        while (hi < new_hi)
-            add(hi++, 1, column);
-        while (lo > new_lo)
-            add(--lo, 1, column);
-        while (lo < new_lo)
-            add(lo++, -1, column);
-        while (hi > new_hi)
-            add(--hi, -1, column);
+        for (int c = 0; c < 3; ++c)
+            sum[c] -= lanes[c + 1];
+        count -= pixels;
     }
 
-    void store(uint8_t* p) const
+    void store_means(uint8_t* p, MeanDivider& mean) const
     {
         if (count <= 0)
             return;
-        p[1] = static_cast<uint8_t>(sum[0] / count);
-        p[2] = static_cast<uint8_t>(sum[1] / count);
-        p[3] = static_cast<uint8_t>(sum[2] / count);
+        p[1] = mean(sum[0], count);
+        p[2] = mean(sum[1], count);
+        p[3] = mean(sum[2], count);
     }
 };
+
+const uint8_t* row_at(const uint8_t* src, int src_row, int y)
+{
+    return src + ptrdiff_t(y) * src_row;
+}
+
+// Radial rows [first, end). Column x keeps the four-lane sums of its rows
+// [lo[x], hi[x]); the windows start afresh at `first` (their sums are those
+// of the rows inside, however they got there), so any split of the rows
+// gives the same bytes.
+void radial_rows(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, const int* rx,
+                 const int* ry, int first, int end)
+{
+    std::vector<int> sums(size_t(width) * 4), lo(static_cast<size_t>(width)), hi(static_cast<size_t>(width)),
+        halves(static_cast<size_t>(width));
+    for (int y = first; y < end; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int h = cap_half((static_cast<long long>(rx[x]) + ry[y]) / 2, width, height);
+            halves[size_t(x)] = h;
+            const int new_lo = std::max(0, y - h), new_hi = std::min(height, y + h + 1);
+            int& l = lo[size_t(x)];
+            int& u = hi[size_t(x)];
+            if (y == first)
+                l = u = new_lo;
+            const uint8_t* column = src + ptrdiff_t(x) * 4;
+            const auto pixel = [column, src_row](int row) { return pixel_lanes(column + ptrdiff_t(row) * src_row); };
+            PixelLanes s = load_lanes(sums.data() + size_t(x) * 4);
+            // Mostly one row enters and one leaves.
+            while (u < new_hi && l < new_lo)
+                s += pixel(u++) - pixel(l++);
+            while (u < new_hi)
+                s += pixel(u++);
+            while (l > new_lo)
+                s += pixel(--l);
+            while (l < new_lo)
+                s -= pixel(l++);
+            while (u > new_hi)
+                s -= pixel(--u);
+            store_lanes(sums.data() + size_t(x) * 4, s);
+        }
+        // The row window around x reaches as far as column x's own half-size.
+        RowWindow window;
+        MeanDivider mean;
+        const auto lanes = [&sums](int x) { return sums.data() + size_t(x) * 4; };
+        const auto pixels = [&](int x) { return hi[size_t(x)] - lo[size_t(x)]; };
+        uint8_t* out = dst + ptrdiff_t(y) * dst_row;
+        for (int x = 0; x < width; ++x) {
+            const int h = halves[size_t(x)];
+            const int new_lo = std::max(0, x - h), new_hi = std::min(width, x + h + 1);
+            for (; window.hi < new_hi; ++window.hi)
+                window.add(lanes(window.hi), pixels(window.hi));
+            while (window.lo > new_lo) {
+                --window.lo;
+                window.add(lanes(window.lo), pixels(window.lo));
+            }
+            for (; window.lo < new_lo; ++window.lo)
+                window.remove(lanes(window.lo), pixels(window.lo));
+            while (window.hi > new_hi) {
+                --window.hi;
+                window.remove(lanes(window.hi), pixels(window.hi));
+            }
+            window.store_means(out + ptrdiff_t(x) * 4, mean);
+        }
+    }
+}
+
+// One tilt-shift output row from the column sums S of its `rows` rows: the
+// mean of the columns within h of each pixel.
+void tilt_row(const int* S, uint8_t* out, int width, int h, int rows)
+{
+    RowWindow window;
+    MeanDivider mean;
+    window.hi = std::min(width, h + 1);
+    for (int x = 0; x < window.hi; ++x)
+        window.add(S + ptrdiff_t(x) * 4, rows);
+    int x = 0;
+    // One pixel, then one step along the row: column x + h + 1 enters,
+    // column x - h leaves.
+    const auto pixel_and_step = [&] {
+        window.store_means(out + ptrdiff_t(x) * 4, mean);
+        if (x + h + 1 < width)
+            window.add(S + ptrdiff_t(window.hi++) * 4, rows);
+        if (x - h >= 0)
+            window.remove(S + ptrdiff_t(window.lo++) * 4, rows);
+        ++x;
+    };
+    // Inside, for x in [h, width - h - 1), the window is whole on both sides
+    // after the step too, so all its pixels have the one size, and the
+    // divider of that size takes the four lanes at once where they fit.
+    const int inside_first = std::min(h, width), inside_end = width - h - 1;
+    while (x < inside_first)
+        pixel_and_step();
+    if (x < inside_end) {
+        const uint64_t size = uint64_t(rows) * uint64_t(2 * int64_t(h) + 1);
+        const ExactDivider divide(size, size * 255);
+        if (lanes_fit(divide)) {
+            // Lane 0 is the window's A sum, carried along and never stored.
+            int32_t alpha = 0;
+            for (int i = x - h; i <= x + h; ++i)
+                alpha += S[ptrdiff_t(i) * 4];
+            PixelLanes T = {alpha, int32_t(window.sum[0]), int32_t(window.sum[1]), int32_t(window.sum[2])};
+            for (; x < inside_end; ++x) {
+                store_rgb(out + ptrdiff_t(x) * 4, lane_quotients(T, divide));
+                T += load_lanes(S + ptrdiff_t(x + h + 1) * 4) - load_lanes(S + ptrdiff_t(x - h) * 4);
+            }
+            for (int c = 0; c < 3; ++c)
+                window.sum[c] = T[c + 1];
+            window.lo = x - h;
+            window.hi = x + h + 1;
+        }
+    }
+    while (x < width)
+        pixel_and_step();
+}
+
+// Tilt-shift rows [first, end), the half-size of row y in halves[y]. All
+// columns share the rows [lo, hi), so their sums move a whole row at a time;
+// they start afresh at `first`, so any split of the rows gives the same
+// bytes.
+void tilt_rows(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, const int* halves,
+               int first, int end)
+{
+    const ptrdiff_t lanes = ptrdiff_t(width) * 4;
+    std::vector<int> sums(static_cast<size_t>(lanes));
+    int* S = sums.data();
+    const auto row = [src, src_row](int y) { return row_at(src, src_row, y); };
+    int lo = 0, hi = 0;
+    for (int y = first; y < end; ++y) {
+        const int h = halves[y];
+        const int new_lo = std::max(0, y - h), new_hi = std::min(height, y + h + 1);
+        if (y == first)
+            lo = hi = new_lo;
+        while (hi < new_hi && lo < new_lo)
+            add_byte_difference(S, row(hi++), row(lo++), lanes);
+        while (hi < new_hi)
+            add_byte_difference(S, row(hi++), nullptr, lanes);
+        while (lo > new_lo)
+            add_byte_difference(S, row(--lo), nullptr, lanes);
+        while (lo < new_lo)
+            add_byte_difference(S, nullptr, row(lo++), lanes);
+        while (hi > new_hi)
+            add_byte_difference(S, nullptr, row(--hi), lanes);
+        tilt_row(S, dst + ptrdiff_t(y) * dst_row, width, h, hi - lo);
+    }
+}
 
 }  // namespace
 
@@ -145,25 +283,16 @@ void blur_radial_argb(const uint8_t* src, uint8_t* dst, int width, int height, i
     for (int y = 0; y < height; ++y)
         ry[size_t(y)] = variable_blur_radius(std::llabs(static_cast<long long>(y) - cy), max_radius, focus, width, true);
 
-    std::vector<ColumnWindow> columns(static_cast<size_t>(width));
-    std::vector<int> half(static_cast<size_t>(width));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int h = cap_half((static_cast<long long>(rx[size_t(x)]) + ry[size_t(y)]) / 2, width, height);
-            half[size_t(x)] = h;
-            const uint8_t* column = src + ptrdiff_t(x) * 4;
-            columns[size_t(x)].move_to(std::max(0, y - h), std::min(height, y + h + 1),
-                                       [column, src_row](int row) { return column + ptrdiff_t(row) * src_row; });
-        }
-        RowWindow window;
-        const auto column = [&columns](int x) -> const ColumnWindow& { return columns[size_t(x)]; };
-        uint8_t* out = dst + ptrdiff_t(y) * dst_row;
-        for (int x = 0; x < width; ++x) {
-            const int h = half[size_t(x)];
-            window.move_to(std::max(0, x - h), std::min(width, x + h + 1), column);
-            window.store(out + ptrdiff_t(x) * 4);
-        }
-    }
+    // A band starts by filling every column's window, as high as twice the
+    // largest half-size; a pixel added there costs about a quarter of an
+    // output pixel.
+    const long long widest = (static_cast<long long>(*std::max_element(rx.begin(), rx.end())) +
+                              *std::max_element(ry.begin(), ry.end())) / 2;
+    const int restart = static_cast<int>(std::min(2 * static_cast<long long>(cap_half(widest, width, height)) + 1,
+                                                  static_cast<long long>(height)) / 4);
+    for_each_row_band(height, restart, [&](int first, int end) {
+        radial_rows(src, dst, width, height, src_row, dst_row, rx.data(), ry.data(), first, end);
+    });
 }
 
 void blur_vertical_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int cy,
@@ -173,21 +302,17 @@ void blur_vertical_argb(const uint8_t* src, uint8_t* dst, int width, int height,
         return;
     const std::vector<uint8_t> copy = detach_source(src, src_row, dst, dst_row, width, height);
 
-    std::vector<ColumnWindow> columns(static_cast<size_t>(width));
+    std::vector<int> halves(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         const int r = variable_blur_radius(std::llabs(static_cast<long long>(y) - cy), max_radius, focus, width, false);
-        const int h = cap_half(r / 2, width, height);
-        const int lo = std::max(0, y - h), hi = std::min(height, y + h + 1);
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* column = src + ptrdiff_t(x) * 4;
-            columns[size_t(x)].move_to(lo, hi, [column, src_row](int row) { return column + ptrdiff_t(row) * src_row; });
-        }
-        RowWindow window;
-        const auto column = [&columns](int x) -> const ColumnWindow& { return columns[size_t(x)]; };
-        uint8_t* out = dst + ptrdiff_t(y) * dst_row;
-        for (int x = 0; x < width; ++x) {
-            window.move_to(std::max(0, x - h), std::min(width, x + h + 1), column);
-            window.store(out + ptrdiff_t(x) * 4);
-        }
+        halves[size_t(y)] = cap_half(r / 2, width, height);
     }
+    // A band starts by adding up the rows of its first window; a row added
+    // costs about an eighth of an output row.
+    const int widest = *std::max_element(halves.begin(), halves.end());
+    const int restart = static_cast<int>(std::min(2 * static_cast<long long>(widest) + 1,
+                                                  static_cast<long long>(height)) / 8);
+    for_each_row_band(height, restart, [&](int first, int end) {
+        tilt_rows(src, dst, width, height, src_row, dst_row, halves.data(), first, end);
+    });
 }

@@ -15,7 +15,9 @@
 // picture one pixel wide divides by 1, and M below 0 counts as 0.
 //
 // Windows are kept as running sums that add and remove only the rows and
-// columns that enter or leave them. The source may overlap the destination;
+// columns that enter or leave them. The rows are blurred in bands on the
+// engine's workers, each band filling its windows afresh, so the bytes do
+// not depend on the thread count. The source may overlap the destination;
 // it is then read from a copy.
 
 #include <cstdint>

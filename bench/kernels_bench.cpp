@@ -1,6 +1,6 @@
 // bench-deps: postprocess
 //
-// The effects kernels on a full-size working image (2048 x 1536). The box
+// The effects kernels on a full-size working image (2592 x 1936). The box
 // blur keeps running sums, so its time should not grow with the radius:
 // compare FastBlurArgb/1 with FastBlurArgb/200.
 
@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kWidth = 2048;
-constexpr int kHeight = 1536;
+constexpr int kWidth = 2592;
+constexpr int kHeight = 1936;
 
 const std::vector<uint8_t>& photo()
 {
@@ -103,7 +103,7 @@ void TiltShiftBlur(benchmark::State& state)
 }
 BENCHMARK(TiltShiftBlur)->Arg(40)->Arg(384)->Unit(benchmark::kMillisecond);
 
-// The brush-stroke painter at scale 2 (a 2048-pixel image) with four soft brushes.
+// The brush-stroke painter at scale 2 with four soft brushes.
 void BrushStrokes(benchmark::State& state)
 {
     const std::vector<uint8_t>& src = photo();

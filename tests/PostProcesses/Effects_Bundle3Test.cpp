@@ -6,6 +6,7 @@
 #include "PostProcess/BlendKernels.h"
 #include "PostProcess/ColorKernels.h"
 #include "PostProcess/PostProcessPixel.h"
+#include "PostProcess/PostProcessWorkers.h"
 #include "PostProcess/PostProcesses/PP_Effects_Bundle3.h"
 
 #include "foundation/Bundle.h"
@@ -320,4 +321,37 @@ TEST_F(Bundle3Test, SmallImageGetsBlurRadiusZeroAndMissingOverlayIsBlack)
         ASSERT_EQ(black[i + 3], 0);
     }
     EXPECT_NE(log().find("horror"), std::string::npos);
+}
+
+// The bands read the overlay through tables of its texels and weights by
+// column and row. Every variant, on a landscape and a portrait photo (the
+// overlay read directly and transposed, Dixon's upside down), gives the
+// column loop's bytes.
+TEST_F(Bundle3Test, BandsOnFourThreadsGiveTheColumnLoopsBytes)
+{
+    struct RestoreRuns {
+        ~RestoreRuns()
+        {
+            PostProcess::setSerialReferenceRuns(false);
+            PostProcessWorkers::shared().setThreadCount(0);
+        }
+    } restore;
+    writeOverlay("lomo_overlayer", 23, 11);
+    writeOverlay("horror", 17, 9);
+    for (const auto& [w, h] : {std::pair{97, 41}, std::pair{41, 97}})
+        for (int type = 0; type <= 7; ++type) {
+            SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", variant " + std::to_string(type));
+            auto run = [&, w = w, h = h](bool serial) {
+                PostProcess::setSerialReferenceRuns(serial);
+                PostProcessWorkers::shared().setThreadCount(serial ? 1 : 4);
+                PostProcess::global_clean();
+                auto effect = bundle(type);
+                effect->prepare(engine_test::makeImage(w, h));
+                runToEnd(effect);
+                return engine_test::currentImageBytes();
+            };
+            const std::vector<uint8_t> serial = run(true);
+            ASSERT_EQ(serial.size(), size_t(w) * size_t(h) * 4);
+            EXPECT_TRUE(run(false) == serial) << "the pixels differ";
+        }
 }

@@ -38,6 +38,34 @@ RGBTriple contrast(const RGBTriple& v, float k)
     return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
 }
 
+// The photo colour at (x, y) into c and the sum of its bytes into byteSum;
+// black outside the image.
+inline void photoAt(int x, int y, RGBTriple& c, int& byteSum)
+{
+    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
+        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
+        byteSum = p[1] + p[2] + p[3];
+    } else {
+        c = {};
+        byteSum = 0;
+    }
+}
+
+// The blurred colour at (x, y) into b and the integer mean of its bytes into
+// blurMean; black without a blur or outside it.
+inline void blurAt(const Texture* blur, int x, int y, RGBTriple& b, int& blurMean)
+{
+    if (blur && x >= 0 && y >= 0 && x < blur->width && y < blur->height) {
+        const uint8_t* q = blur->pixel(x, y);
+        b = {q[1] * kPostProcessByteScale, q[2] * kPostProcessByteScale, q[3] * kPostProcessByteScale};
+        blurMean = (q[1] + q[2] + q[3]) / 3;
+    } else {
+        b = {};
+        blurMean = 0;
+    }
+}
+
 }  // namespace
 
 PP_Effects_Bundle3::PP_Effects_Bundle3(PostProcessOwner* owner, int index) : PostProcess(owner, index), m_held(lock())
@@ -137,12 +165,18 @@ void PP_Effects_Bundle3::prepare_for_process()
     PostProcessParameter* p2 = param_2();
     m_prm1 = p1 ? p1->value() : 0.0f;
     m_prm2 = p2 ? p2->value() : 0.0f;
+    // Read at (x, y) of the photo, or (y, x) of its transpose.
+    if (m_transposed)
+        m_samples.build(m_filter, m_height, m_width);
+    else
+        m_samples.build(m_filter, m_width, m_height);
 }
 
 void PP_Effects_Bundle3::process_ended()
 {
     m_filter = nullptr;
     mp_tex = nullptr;
+    m_samples.clear();
     m_held.runEnded();
 }
 
@@ -188,20 +222,10 @@ RGBTriple PP_Effects_Bundle3::look(int type, const RGBTriple& c, int byteSum, co
 
 RGBTriple PP_Effects_Bundle3::process_pixel(int x, int y, int /*pass*/)
 {
-    RGBTriple c{};
-    int byteSum = 0;
-    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
-        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-        c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
-        byteSum = p[1] + p[2] + p[3];
-    }
-    RGBTriple b{};
-    int blurMean = 0;
-    if (mp_tex && x >= 0 && y >= 0 && x < mp_tex->width && y < mp_tex->height) {
-        const uint8_t* q = mp_tex->pixel(x, y);
-        b = {q[1] * kPostProcessByteScale, q[2] * kPostProcessByteScale, q[3] * kPostProcessByteScale};
-        blurMean = (q[1] + q[2] + q[3]) / 3;
-    }
+    RGBTriple c, b;
+    int byteSum, blurMean;
+    photoAt(x, y, c, byteSum);
+    blurAt(mp_tex, x, y, b, blurMean);
     RGBTriple T{};
     if (m_filter) {
         const int W = m_width, H = m_height;
@@ -210,4 +234,18 @@ RGBTriple PP_Effects_Bundle3::process_pixel(int x, int y, int /*pass*/)
         T = m_transposed ? m_filter->get_pixel_relative_e_x(ry, x, H, W) : m_filter->get_pixel_relative_e_x(x, ry, W, H);
     }
     return look(m_type, c, byteSum, b, blurMean, T, m_prm1, m_prm2);
+}
+
+void PP_Effects_Bundle3::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    // "Dixon" shows its overlay upside down.
+    const int ry = m_type == 6 ? m_height - y : y;
+    for (int i = 0; i < count; ++i, x += step_x) {
+        RGBTriple c, b;
+        int byteSum, blurMean;
+        photoAt(x, y, c, byteSum);
+        blurAt(mp_tex, x, y, b, blurMean);
+        const RGBTriple T = m_transposed ? m_samples.sample(ry, x) : m_samples.sample(x, ry);
+        out[i] = look(m_type, c, byteSum, b, blurMean, T, m_prm1, m_prm2);
+    }
 }

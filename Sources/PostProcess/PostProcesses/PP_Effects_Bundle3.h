@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PostProcess/Additional/RelativeBilinearIndex.h"
 #include "PostProcess/Additional/Texture.h"
 #include "PostProcess/PostProcess.h"
 #include "PostProcess/PostProcessPreviewHold.h"
@@ -36,6 +37,10 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The same pixels with the overlay's texels and weights of each column
+    // and row from tables made in prepare_for_process.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
+    bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
     // The overlay resource of a variant (no extension), or null.
@@ -64,6 +69,7 @@ private:
     const ImageEditable* m_filter = nullptr;
     const Texture* mp_tex = nullptr;
     bool m_transposed = false;
+    RelativeBilinearIndex m_samples;
     float m_prm1 = 0;
     float m_prm2 = 0;
     int m_made = 0;

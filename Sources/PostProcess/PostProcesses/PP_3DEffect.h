@@ -21,6 +21,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     // The shift of this run in pixels (20 x Amount).
     float shift() const { return m_amount; }

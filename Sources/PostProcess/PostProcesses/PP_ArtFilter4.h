@@ -18,6 +18,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     // The level count a run uses for an Amount: its whole part, at least 1.
     // An Amount below 1 (a preset or saved value from outside the slider's

@@ -18,6 +18,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
 private:
     float m_contrast = 1.0f;  // copied once per run

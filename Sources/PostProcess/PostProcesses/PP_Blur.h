@@ -22,6 +22,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
     // The blur radius for a width x height image at the given Amount:

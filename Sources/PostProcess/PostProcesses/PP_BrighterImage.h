@@ -17,6 +17,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
 private:
     float m_brightness = 1.4f;  // copied once per run

@@ -38,6 +38,9 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The painter's rand() draws all happen in prepare_for_process; the
+    // pixels only read the finished painting.
+    bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
     // The painter's brush scale for an image of w x h pixels:

@@ -22,6 +22,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     // The row of the black-body table a variant reads (0 for unknown variants).
     static int tableRow(int type);

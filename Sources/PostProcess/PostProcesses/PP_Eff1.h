@@ -19,6 +19,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     int hue() const { return sepiaH; }
     int saturation() const { return sepiaS; }

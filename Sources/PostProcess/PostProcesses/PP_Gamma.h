@@ -17,6 +17,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     // One channel: min(1, v^(1/gamma)), in double, rounded to float. A gamma
     // of 0 or below (only reachable from outside the slider) has no

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // "Aged": a warm monochrome print on vintage paper. The grey is darkened
 // towards the edges by a vignette that follows the image's aspect, its
@@ -31,6 +32,8 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     void process_ended() override;
 
     // The vignette factor at (x, y) of a w x h image: 1.1 at the centre,
@@ -44,6 +47,22 @@ public:
     const ImageEditable* paper() const { return m_paper.get(); }
 
 private:
+    // One axis of a paper lookup: the pair of paper pixels and the weight of the second.
+    struct PaperAxis {
+        int i0 = 0;
+        int i1 = 0;
+        double f = 0;
+    };
+    // The pair and weight for coordinate c on a paper side of `size` pixels.
+    static PaperAxis paperAxis(float c, int size);
+    // The paper's colour between the pixels of two axes (a paper with pixels).
+    static RGBTriple paperColour(const ImageEditable& paper, const PaperAxis& x, const PaperAxis& y);
+
     std::shared_ptr<const ImageEditable> m_paper;  // shared with the resource cache
     float m_contrast = 0;
+    // Made by prepare_for_process for the spans: the squared vignette
+    // offset of every column and row, and (with a paper) the paper axes of
+    // every column and row.
+    std::vector<double> m_offset_x2, m_offset_y2;
+    std::vector<PaperAxis> m_paper_x, m_paper_y;
 };

@@ -151,6 +151,26 @@ void PP_FalseMirror::prepare_for_process()
     default:
         break;
     }
+
+    const float P = m_float_param2;
+    auto fill = [](std::vector<float>& table, int count, auto wave) {
+        table.resize(size_t(std::max(0, count)));
+        for (int i = 0; i < count; ++i)
+            table[size_t(i)] = wave(i);
+    };
+    const bool sinX = m_type == 0 || m_type == 4;
+    const bool cosX = m_type == 0 || m_type == 5 || m_type == 6;
+    const bool sinY = m_type == 1 || m_type == 2 || m_type == 5;
+    const bool cosY = m_type == 4 || m_type == 6;
+    fill(m_sin_x, sinX ? m_width : 0, [P](int x) { return std::sin(static_cast<float>(x) / P); });
+    fill(m_sin_y, sinY ? m_height : 0, [P](int y) { return std::sin(static_cast<float>(y) / P); });
+    fill(m_cos_y, cosY ? m_height : 0, [P](int y) { return std::cos(static_cast<float>(y) / P); });
+    if (m_type == 3)
+        fill(m_cos_x, m_width, [this](int x) {
+            return static_cast<float>(std::cos((double(x) / double(m_width) - 0.5) * 10.0));
+        });
+    else
+        fill(m_cos_x, cosX ? m_width : 0, [P](int x) { return std::cos(static_cast<float>(x) / P); });
 }
 
 float PP_FalseMirror::mirror_coordinate(float v, int size)
@@ -171,36 +191,35 @@ RGBTriple PP_FalseMirror::process_pixel(int x, int y, int /*pass*/)
 {
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return {};
-    const float A = m_float_param1, P = m_float_param2;
+    const float A = m_float_param1;
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     const int W = g_width, H = g_height;
+    const size_t i = size_t(x), j = size_t(y);
     float sx = fx, sy = fy;
     switch (m_type) {
     case 0:
-        sx = mirror_coordinate(fx + A * std::sin(fx / P), W);
-        sy = mirror_coordinate(fy - A * std::cos(fx / P), H);
+        sx = mirror_coordinate(fx + A * m_sin_x[i], W);
+        sy = mirror_coordinate(fy - A * m_cos_x[i], H);
         break;
     case 1:
-        sy = mirror_coordinate(fy - A * std::sin(fy / P), H);
+        sy = mirror_coordinate(fy - A * m_sin_y[j], H);
         break;
     case 2:
-        sx = mirror_coordinate(fx + A * std::sin(fy / P), W);
+        sx = mirror_coordinate(fx + A * m_sin_y[j], W);
         break;
-    case 3: {
-        const double arg = (double(x) / double(m_width) - 0.5) * 10.0;
-        sx = mirror_coordinate(fx + A * static_cast<float>(std::cos(arg)), W);
+    case 3:
+        sx = mirror_coordinate(fx + A * m_cos_x[i], W);
         break;
-    }
     case 4:
-        sx = mirror_coordinate(fx + A * std::cos(fy / P), W);
-        sy = mirror_coordinate(fy - A * std::sin(fx / P), H);
+        sx = mirror_coordinate(fx + A * m_cos_y[j], W);
+        sy = mirror_coordinate(fy - A * m_sin_x[i], H);
         break;
     case 5:
-        sx = mirror_coordinate(fx + A * std::cos(fx / P), W);
-        sy = mirror_coordinate(fy - A * std::sin(fy / P), H);
+        sx = mirror_coordinate(fx + A * m_cos_x[i], W);
+        sy = mirror_coordinate(fy - A * m_sin_y[j], H);
         break;
     case 6: {
-        const float v = fx + 2.0f * A * std::cos(fx / P) * std::cos(fy / P);
+        const float v = fx + 2.0f * A * m_cos_x[i] * m_cos_y[j];
         // No mirror here: where the wave leaves the image the pixel keeps its column.
         sx = (v >= 0.0f && v < static_cast<float>(W)) ? v : fx;
         break;

@@ -3,6 +3,7 @@
 #include "PostProcess/PostProcess.h"
 
 #include <string>
+#include <vector>
 
 // Wavy-mirror and rippled-glass distortions: every pixel reads the photo at
 // a position displaced along sine and cosine waves, with bilinear
@@ -29,6 +30,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     // The run's wave amplitude and wave-length divisor, in pixels.
     float amplitude() const { return m_float_param1; }
@@ -43,6 +45,12 @@ private:
     // "False Mirror 2" P is the integer width div 30 (at least 1).
     float m_float_param1 = 0;
     float m_float_param2 = 1;
+    // The run's waves, one value per column or row, made by
+    // prepare_for_process so that a pixel only looks them up: the sine and
+    // cosine of x / P and of y / P as the float functions give them, and for
+    // "False Mirror 4" in m_cos_x the cosine of (x / width - 0.5) x 10 taken
+    // in double. Only the tables the variant reads are filled.
+    std::vector<float> m_sin_x, m_cos_x, m_sin_y, m_cos_y;
 };
 
 // The colour of the current image at (fx, fy), interpolated between the four

@@ -73,12 +73,19 @@ RGBTriple PP_Explosion::process_pixel(int x, int y, int /*pass*/)
     const float fdx = static_cast<float>(dx), fdy = static_cast<float>(dy);
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     const float W = static_cast<float>(g_width), H = static_cast<float>(g_height);
+    // The positions first, in a loop of its own without branches, so that
+    // the compiler can divide for several samples at once.
+    constexpr int kSamples = 16;
+    float sxs[kSamples], sys[kSamples];
+    for (int n = 0; n < kSamples; ++n) {
+        const float step = v * m_blur_scale * static_cast<float>(n);
+        sxs[n] = fx - step * fdx / d;
+        sys[n] = fy - step * fdy / d;
+    }
     float sr = 0.0f, sg = 0.0f, sb = 0.0f;
     int kept = 0;
-    for (int n = 0; n < 16; ++n) {
-        const float step = v * m_blur_scale * static_cast<float>(n);
-        const float sx = fx - step * fdx / d;
-        const float sy = fy - step * fdy / d;
+    for (int n = 0; n < kSamples; ++n) {
+        const float sx = sxs[n], sy = sys[n];
         // Truncated toward zero: from -1 on the left and past the last
         // column (and NaN) the sample is outside and is skipped.
         if (!(sx > -1.0f && sx < W && sy > -1.0f && sy < H))

@@ -24,6 +24,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
 
     // The distance factor f = d / max(width, height) of a pixel at whole
     // distance d from the centre (d the truncated length of (dx, dy)).

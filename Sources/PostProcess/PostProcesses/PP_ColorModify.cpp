@@ -16,6 +16,26 @@ RGBTriple contrastTimes(const RGBTriple& c, float k, float gain)
     return {((c.r - 0.5f) * k + 0.5f) * gain, ((c.g - 0.5f) * k + 0.5f) * gain, ((c.b - 0.5f) * k + 0.5f) * gain};
 }
 
+// "Color Reprint" before the fix for dark colours: the colour overlaid with
+// itself three times, plus half of itself. Each channel depends on itself
+// only.
+RGBTriple reprintStyled(const RGBTriple& c)
+{
+    RGBTriple o = blend_overlay(c, c);
+    o = blend_overlay(o, o);
+    o = blend_overlay(o, o);
+    return {o.r + 0.5f * c.r, o.g + 0.5f * c.g, o.b + 0.5f * c.b};
+}
+
+// "Color Reprint" from the photo's colour c and its styled colour r.
+RGBTriple reprintMix(const RGBTriple& c, RGBTriple r, float amount)
+{
+    // Dark styled colours get some of the photo back.
+    if ((r.r + r.g + r.b) / 3.0f < 0.3f)
+        r = {r.r + 0.2f * c.r, r.g + 0.2f * c.g, r.b + 0.2f * c.b};
+    return {c.r + (r.r - c.r) * amount, c.g + (r.g - c.g) * amount, c.b + (r.b - c.b) * amount};
+}
+
 }  // namespace
 
 std::string PP_ColorModify::get_name() const
@@ -91,6 +111,11 @@ void PP_ColorModify::prepare_for_process()
         m_float_param1 = p->value();
     if (PostProcessParameter* p = param_2())
         m_float_param2 = p->value();
+    if (m_type == 0)
+        for (int b = 0; b < 256; ++b) {
+            const float v = b * kPostProcessByteScale;
+            m_reprint[size_t(b)] = reprintStyled({v, v, v}).r;
+        }
 }
 
 RGBTriple PP_ColorModify::process_pixel(int x, int y, int /*pass*/)
@@ -101,16 +126,8 @@ RGBTriple PP_ColorModify::process_pixel(int x, int y, int /*pass*/)
     const RGBTriple c{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     const float p1 = m_float_param1, p2 = m_float_param2;
     switch (m_type) {
-    case 0: {
-        RGBTriple o = blend_overlay(c, c);
-        o = blend_overlay(o, o);
-        o = blend_overlay(o, o);
-        RGBTriple r{o.r + 0.5f * c.r, o.g + 0.5f * c.g, o.b + 0.5f * c.b};
-        // Dark styled colours get some of the photo back.
-        if ((r.r + r.g + r.b) / 3.0f < 0.3f)
-            r = {r.r + 0.2f * c.r, r.g + 0.2f * c.g, r.b + 0.2f * c.b};
-        return {c.r + (r.r - c.r) * p1, c.g + (r.g - c.g) * p1, c.b + (r.b - c.b) * p1};
-    }
+    case 0:
+        return reprintMix(c, reprintStyled(c), p1);
     case 1: {
         const float e = do_edge_detection(x, y, 3.0f, true, 0.2f, p1);
         return {e, e, e};
@@ -123,5 +140,21 @@ RGBTriple PP_ColorModify::process_pixel(int x, int y, int /*pass*/)
         return do_saturation(contrastTimes(c, p1, 1.26f), p2);
     default:
         return {};
+    }
+}
+
+void PP_ColorModify::process_span(int x, int y, int count, int pass, RGBTriple* out)
+{
+    const int step = step_x;
+    if (m_type != 0 || !gp_data || count <= 0 || step <= 0 || x < 0 || y < 0 || y >= g_height ||
+        static_cast<long long>(x) + static_cast<long long>(count - 1) * step >= g_width) {
+        PostProcess::process_span(x, y, count, pass, out);
+        return;
+    }
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    const size_t stride = size_t(step) * 4u;
+    for (int k = 0; k < count; ++k, p += stride) {
+        const RGBTriple c{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
+        out[k] = reprintMix(c, {m_reprint[p[1]], m_reprint[p[2]], m_reprint[p[3]]}, m_float_param1);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "PostProcess/PostProcess.h"
 
+#include <array>
 #include <string>
 
 // Five colour and contour styles (variants 0..4): "Color Reprint" (the
@@ -26,9 +27,16 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // "Abstract Contours" draws from random() in pixel order, so it runs serially.
+    bool pixels_are_independent() const override { return m_type != 1; }
+    // "Color Reprint" looks its per-channel part up in a table.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
 
 private:
     // Copied from the parameters for the run; the pixels read only these.
     float m_float_param1 = 0;
     float m_float_param2 = 0;
+    // "Color Reprint": the styled value of every byte's channel before the
+    // fix for dark colours, made by prepare_for_process.
+    std::array<float, 256> m_reprint{};
 };

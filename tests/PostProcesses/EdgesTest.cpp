@@ -1,8 +1,13 @@
 #include "PixelEffectTestUtil.h"
 
+#include "PostProcess/PostProcessCatalogue.h"
+#include "PostProcess/PostProcessWorkers.h"
 #include "PostProcess/PostProcesses/PP_Edges.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -142,6 +147,47 @@ TEST_F(EdgesTest, ContoursMarkDarkerAndLighterSpots)
         runOn(edges(1), makePhoto(9, 9, [](int x, int y) { return x == 4 && y == 4 ? Rgb{0, 200, 0} : Rgb{0, 0, 0}; }));
     EXPECT_EQ(lightDot.at(4, 4), (Rgb{0, 255, 0}));
     EXPECT_EQ(lightDot.at(0, 0), (Rgb{0, 0, 0}));
+}
+
+// The contour looks and "Art Contours" compute the neighbourhoods of a span
+// of a row together. For values across the slider and beyond it (where a
+// span hands back to the pixel), at full size and on preview grids of
+// several steps (the coarsest beyond what a span takes), the bands on four
+// threads must give the column loop's bytes.
+TEST_F(EdgesTest, SpansGiveTheColumnLoopsBytesAcrossTheParameters)
+{
+    struct Restore {
+        ~Restore()
+        {
+            PostProcess::setSerialReferenceRuns(false);
+            PostProcessWorkers::shared().setThreadCount(0);
+        }
+    } restore;
+    const auto photo = makePhoto(131, 29, [](int x, int y) {
+        return Rgb{uint8_t(x * 37 + y * 11), uint8_t(x * x + y * 7), uint8_t((x ^ y) * 13 + (y > 20 ? 200 : 0))};
+    });
+    auto run = [&](int type, float value, bool preview, bool serial) {
+        PostProcess::setSerialReferenceRuns(serial);
+        PostProcessWorkers::shared().setThreadCount(serial ? 1 : 4);
+        auto effect = edges(type);
+        effect->on_preview_entered();
+        effect->param_1()->setValue(value);
+        const PostProcessRunOutcome out = PostProcessCatalogue::run(effect, photo, preview);
+        EXPECT_TRUE(out.image) << out.failure;
+        return out.image ? out.image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst) : std::vector<uint8_t>();
+    };
+    for (const int type : {0, 1, 3})
+        for (const float value : {0.5f, 1.0f, 2.0f, 3.0f, 4.5f, 6.0f, 8.0f, 9.0f, 25.0f})
+            for (const int previewWidth : {0, 64, 32, 8, 6}) {
+                gPreviewWidth = previewWidth > 0 ? previewWidth : 640;
+                gPreviewHeight = previewWidth > 0 ? previewWidth : 480;
+                const bool preview = previewWidth > 0;
+                const std::vector<uint8_t> serial = run(type, value, preview, true);
+                SCOPED_TRACE("variant " + std::to_string(type) + ", value " + std::to_string(value) +
+                             (preview ? ", preview step " + std::to_string(g_preview_step_x) : ", full"));
+                ASSERT_FALSE(serial.empty());
+                EXPECT_TRUE(run(type, value, preview, false) == serial) << "the pixels differ";
+            }
 }
 
 TEST_F(EdgesTest, FlatMinMaxOverTheHalfOpenWindow)

@@ -5,8 +5,10 @@
 #include "PostProcess/Additional/ImageSamplers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -60,6 +62,200 @@ void relief(int x, int y, int d, RGBTriple& gx, RGBTriple& gy)
           gxOf(L1.b, L2.b, L3.b, R1.b, R2.b, R3.b)};
     gy = {gyOf(L1.r, T.r, R1.r, L3.r, B.r, R3.r), gyOf(L1.g, T.g, R1.g, L3.g, B.g, R3.g),
           gyOf(L1.b, T.b, R1.b, L3.b, B.b, R3.b)};
+}
+
+// The look of the two contour variants from the pixel c and its box mean b.
+RGBTriple contourColour(int type, float p2, const RGBTriple& c, const RGBTriple& b)
+{
+    if (type == 0) {
+        // Where the pixel is darker than its surroundings.
+        auto dark = [p2](float cv, float bv) {
+            const float w = 1.0f - std::max(0.0f, bv - cv);
+            const float v = w * w * w * w;
+            return (v - 0.5f) * p2 + 0.5f;
+        };
+        return {dark(c.r, b.r), dark(c.g, b.g), dark(c.b, b.b)};
+    }
+    // Where the pixel is lighter than its surroundings.
+    return {std::max(0.0f, c.r - b.r) * p2, std::max(0.0f, c.g - b.g) * p2, std::max(0.0f, c.b - b.b) * p2};
+}
+
+// "Art Contours" from the channel minima and maxima of the window.
+RGBTriple artContourColour(const RGBTriple& mn, const RGBTriple& mx, float p1)
+{
+    const RGBTriple e{mx.r - mn.r, mx.g - mn.g, mx.b - mn.b};
+    return {e.r * e.r * p1, e.g * e.g * p1, e.b * e.b * p1};
+}
+
+// ---- spans: pixels (x + k step, y) of one row computed together, each with
+// the arithmetic of process_pixel in the same order.
+
+// Pixels of a span that share one block of converted colours.
+constexpr int kLanes = 16;
+// The box radii and grid steps the contour spans handle; larger ones (a
+// distance from outside the slider, a very coarse preview grid) go pixel by
+// pixel.
+constexpr int kMaxBoxRadius = 8;
+constexpr int kMaxSpanStep = 16;
+constexpr int kMaxBlockColumns = (kLanes - 1) * kMaxSpanStep + 2 * kMaxBoxRadius;
+
+using ChannelPlane = float[2 * kMaxBoxRadius][kMaxBlockColumns];
+
+// Every byte's channel value, byte x kPostProcessByteScale as a pixel read
+// gives it: a lookup is cheaper than the conversion and the product.
+constexpr std::array<float, 256> kByteChannel = [] {
+    std::array<float, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[size_t(b)] = static_cast<float>(b) * kPostProcessByteScale;
+    return table;
+}();
+
+// One channel's box sums of the kLanes pixels: lane k adds the values of
+// columns k step + i, i < side (outer), rows j < side (inner), in order.
+void sumLanes(const ChannelPlane& plane, int side, int step, float (&sum)[kLanes])
+{
+    float acc[kLanes] = {};
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            const float* src = plane[j] + i;
+            for (int k = 0; k < kLanes; ++k)
+                acc[k] += src[k * step];
+        }
+    std::memcpy(sum, acc, sizeof sum);
+}
+
+// The same for a step of 1, four lanes to a register: each lane still adds
+// its own values one by one in the same order.
+void sumLanesUnitStep(const ChannelPlane& plane, int side, float (&sum)[kLanes])
+{
+    using Float4 = float __attribute__((vector_size(16)));
+    static_assert(kLanes == 16, "four registers of four lanes");
+    auto load = [](const float* p) {
+        Float4 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    Float4 a0{}, a1{}, a2{}, a3{};
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            const float* src = plane[j] + i;
+            a0 += load(src);
+            a1 += load(src + 4);
+            a2 += load(src + 8);
+            a3 += load(src + 12);
+        }
+    std::memcpy(sum, &a0, sizeof a0);
+    std::memcpy(sum + 4, &a1, sizeof a1);
+    std::memcpy(sum + 8, &a2, sizeof a2);
+    std::memcpy(sum + 12, &a3, sizeof a3);
+}
+
+// do_blur2's box means of radius r for the kLanes pixels (x + k step, y):
+// the bytes the boxes share are converted once, and each pixel's sums run
+// in do_blur2's order (columns outer, rows inner, single precision) before
+// the division in double. Reads are clamped into the image as there; lanes
+// past the right border compute something nobody uses.
+void boxMeans(int x, int y, int step, int r, RGBTriple (&mean)[kLanes])
+{
+    const int side = 2 * r;
+    const int columns = (kLanes - 1) * step + side;
+    int column[kMaxBlockColumns];
+    for (int c = 0; c < columns; ++c)
+        column[c] = clampIndex(static_cast<long long>(x) - r + c, g_width);
+    ChannelPlane plane[3];
+    for (int j = 0; j < side; ++j) {
+        const uint8_t* row = gp_data + size_t(clampIndex(static_cast<long long>(y) - r + j, g_height)) * size_t(g_width) * 4u;
+        for (int c = 0; c < columns; ++c) {
+            const uint8_t* p = row + size_t(column[c]) * 4u;
+            plane[0][j][c] = kByteChannel[p[1]];
+            plane[1][j][c] = kByteChannel[p[2]];
+            plane[2][j][c] = kByteChannel[p[3]];
+        }
+    }
+    float sum[3][kLanes];
+    for (int ch = 0; ch < 3; ++ch) {
+        if (step == 1)
+            sumLanesUnitStep(plane[ch], side, sum[ch]);
+        else
+            sumLanes(plane[ch], side, step, sum[ch]);
+    }
+    const double n = 4.0 * double(r) * double(r);
+    for (int k = 0; k < kLanes; ++k)
+        mean[k] = {static_cast<float>(sum[0][k] / n), static_cast<float>(sum[1][k] / n),
+                   static_cast<float>(sum[2][k] / n)};
+}
+
+// The byte minima and maxima of R, G and B over part of a window.
+struct ByteRange {
+    int loR = 255, loG = 255, loB = 255;
+    int hiR = 0, hiG = 0, hiB = 0;
+
+    void add(int r, int g, int b)
+    {
+        loR = std::min(loR, r);
+        loG = std::min(loG, g);
+        loB = std::min(loB, b);
+        hiR = std::max(hiR, r);
+        hiG = std::max(hiG, g);
+        hiB = std::max(hiB, b);
+    }
+    void add(const ByteRange& o)
+    {
+        loR = std::min(loR, o.loR);
+        loG = std::min(loG, o.loG);
+        loB = std::min(loB, o.loB);
+        hiR = std::max(hiR, o.hiR);
+        hiG = std::max(hiG, o.hiG);
+        hiB = std::max(hiB, o.hiB);
+    }
+};
+
+// The range down one column of the 6 x 6 window of row y (rows y - 3 ..
+// y + 2), reads clamped into the width x height image at data.
+ByteRange columnRange(const uint8_t* data, int width, int height, long long column, int y)
+{
+    const uint8_t* base = data + size_t(clampIndex(column, width)) * 4u;
+    const size_t row = size_t(width) * 4u;
+    ByteRange range;
+    for (long long j = static_cast<long long>(y) - 3; j < static_cast<long long>(y) + 3; ++j) {
+        const uint8_t* p = base + size_t(clampIndex(j, height)) * row;
+        range.add(p[1], p[2], p[3]);
+    }
+    return range;
+}
+
+// "Art Contours" for the pixels (x + k step, y), k < count: get_flat_min_max
+// over each window from per-column ranges that neighbouring windows share.
+// Bytes turn into channels monotonically, so the minimum of the converted
+// values is the converted minimum; the window's start values 1 and 0 join
+// at the end.
+void artContourSpan(int x, int y, int step, int count, float p1, RGBTriple* out)
+{
+    const uint8_t* data = gp_data;
+    const int width = g_width, height = g_height;
+    // Windows move right, and one spans 6 columns: the last 8 columns made
+    // hold every column a later window can share.
+    ByteRange ring[8];
+    long long made[8];
+    std::fill(std::begin(made), std::end(made), static_cast<long long>(x) - 100);
+    for (int k = 0; k < count; ++k) {
+        const long long px = static_cast<long long>(x) + static_cast<long long>(k) * step;
+        ByteRange window;
+        for (long long c = px - 3; c < px + 3; ++c) {
+            const size_t slot = size_t(c & 7);
+            if (made[slot] != c) {
+                ring[slot] = columnRange(data, width, height, c, y);
+                made[slot] = c;
+            }
+            window.add(ring[slot]);
+        }
+        const float s = kPostProcessByteScale;
+        const RGBTriple mn{std::min(1.0f, window.loR * s), std::min(1.0f, window.loG * s),
+                           std::min(1.0f, window.loB * s)};
+        const RGBTriple mx{std::max(0.0f, window.hiR * s), std::max(0.0f, window.hiG * s),
+                           std::max(0.0f, window.hiB * s)};
+        out[k] = artContourColour(mn, mx, p1);
+    }
 }
 
 }  // namespace
@@ -169,19 +365,7 @@ RGBTriple PP_Edges::process_pixel(int x, int y, int /*pass*/)
     switch (m_type) {
     case 0:
     case 1: {
-        const RGBTriple c = clampedColour(x, y);
-        const RGBTriple b = do_blur2(x, y, d);
-        if (m_type == 0) {
-            // Where the pixel is darker than its surroundings.
-            auto dark = [p2](float cv, float bv) {
-                const float w = 1.0f - std::max(0.0f, bv - cv);
-                const float v = w * w * w * w;
-                return (v - 0.5f) * p2 + 0.5f;
-            };
-            return {dark(c.r, b.r), dark(c.g, b.g), dark(c.b, b.b)};
-        }
-        // Where the pixel is lighter than its surroundings.
-        return {std::max(0.0f, c.r - b.r) * p2, std::max(0.0f, c.g - b.g) * p2, std::max(0.0f, c.b - b.b) * p2};
+        return contourColour(m_type, p2, clampedColour(x, y), do_blur2(x, y, d));
     }
     case 2: {
         RGBTriple gx, gy;
@@ -192,8 +376,7 @@ RGBTriple PP_Edges::process_pixel(int x, int y, int /*pass*/)
     case 3: {
         RGBTriple mn, mx;
         get_flat_min_max(x - 3, y - 3, x + 3, y + 3, mn, mx);
-        const RGBTriple e{mx.r - mn.r, mx.g - mn.g, mx.b - mn.b};
-        return {e.r * e.r * p1, e.g * e.g * p1, e.b * e.b * p1};
+        return artContourColour(mn, mx, p1);
     }
     case 4: {
         const float v = clampedGrey(static_cast<long long>(x) - d, y) - clampedGrey(static_cast<long long>(x) + d, y) +
@@ -209,4 +392,27 @@ RGBTriple PP_Edges::process_pixel(int x, int y, int /*pass*/)
     default:
         return {};
     }
+}
+
+void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
+{
+    const int step = step_x;
+    const bool inside = gp_data && count > 0 && step > 0 && x >= 0 && y >= 0 && y < g_height &&
+                        static_cast<long long>(x) + static_cast<long long>(count - 1) * step < g_width;
+    const int d = wholeDistance(m_float_param1);
+    if (inside && (m_type == 0 || m_type == 1) && d > 0 && d <= kMaxBoxRadius && step <= kMaxSpanStep) {
+        RGBTriple mean[kLanes];
+        for (int first = 0; first < count; first += kLanes) {
+            const int px = x + first * step;
+            boxMeans(px, y, step, d, mean);
+            for (int k = 0; k < kLanes && first + k < count; ++k)
+                out[first + k] = contourColour(m_type, m_float_param2, clampedColour(px + k * step, y), mean[k]);
+        }
+        return;
+    }
+    if (inside && m_type == 3) {
+        artContourSpan(x, y, step, count, m_float_param1, out);
+        return;
+    }
+    PostProcess::process_span(x, y, count, pass, out);
 }

@@ -24,6 +24,10 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    bool pixels_are_independent() const override { return true; }
+    // The contour looks and "Art Contours" compute their neighbourhoods for
+    // several pixels of the row at once; the others go pixel by pixel.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
 
 private:
     // Copied from the parameters for the run; the pixels read only these.

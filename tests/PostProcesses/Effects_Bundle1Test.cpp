@@ -3,6 +3,7 @@
 #include "PostProcess/BlendKernels.h"
 #include "PostProcess/ColorKernels.h"
 #include "PostProcess/PostProcessPixel.h"
+#include "PostProcess/PostProcessWorkers.h"
 #include "PostProcess/PostProcesses/PP_Effects_Bundle1.h"
 
 #include "foundation/Bundle.h"
@@ -387,4 +388,40 @@ TEST(EffectsBundle1, StencilContrastTwentyIsNearlyTwoLevels)
     const RGBTriple g = PP_Effects_Bundle1::look(8, grey(0.5f), 0.5f, T, 10.0f, 0.0f);
     EXPECT_FLOAT_EQ(g.r, 0.4f);
     EXPECT_FLOAT_EQ(g.b, 0.1f);
+}
+
+// The bands read the overlay's texels from column and row tables and the
+// stencil and rays looks from a table by byte sum. Every variant, with its
+// parameters away from the defaults, on a landscape and a portrait photo
+// (the overlay read directly and transposed) whose byte sums spread over
+// the range, gives the column loop's bytes.
+TEST_F(Bundle1Test, BandsOnFourThreadsGiveTheColumnLoopsBytes)
+{
+    struct RestoreRuns {
+        ~RestoreRuns()
+        {
+            PostProcess::setSerialReferenceRuns(false);
+            PostProcessWorkers::shared().setThreadCount(0);
+        }
+    } restore;
+    writeAllOverlays(29, 13);
+    for (const auto& [w, h] : {std::pair{256, 9}, std::pair{9, 256}}) {
+        const gfx::ImageRef photo = engine_test::makeImage(w, h);
+        for (int type = 0; type <= 19; ++type) {
+            SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", variant " + std::to_string(type));
+            auto run = [&](bool serial) {
+                PostProcess::setSerialReferenceRuns(serial);
+                PostProcessWorkers::shared().setThreadCount(serial ? 1 : 4);
+                auto effect = bundle(type);
+                if (PostProcessParameter* p = effect->param_1())
+                    p->setValue(p->min_value() + 0.3f * (p->max_value() - p->min_value()));
+                if (PostProcessParameter* p = effect->param_2())
+                    p->setValue(p->min_value() + 0.6f * (p->max_value() - p->min_value()));
+                return fullRun(effect, photo);
+            };
+            const std::vector<uint8_t> serial = run(true);
+            ASSERT_EQ(serial.size(), size_t(w) * size_t(h) * 4);
+            EXPECT_TRUE(run(false) == serial) << "the pixels differ";
+        }
+    }
 }

@@ -61,18 +61,29 @@ RGBTriple contrast(const RGBTriple& v, float k)
     return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
 }
 
+// The variants whose look depends on the photo only through the mean of
+// its bytes, and on the overlay only as the last multiplication.
+constexpr bool looksAtGreyOnly(int type) { return type >= 0 && type <= 11; }
+
+// The mean of a pixel's bytes from their sum.
+inline float byteMean(int sum) { return static_cast<float>(double(sum) / 255.0 / 3.0); }
+
+// The bytes A, R, G, B of the current image at (x, y); zeros outside it.
+inline const uint8_t* photoBytes(int x, int y)
+{
+    static constexpr uint8_t kOutside[4] = {0, 0, 0, 0};
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return kOutside;
+    return gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+}
+
 // The photo colour at (x, y) into c and the mean of its bytes into avg;
 // black outside the image.
 inline void photoAt(int x, int y, RGBTriple& c, float& avg)
 {
-    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
-        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-        c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
-        avg = static_cast<float>(double(p[1] + p[2] + p[3]) / 255.0 / 3.0);
-    } else {
-        c = {};
-        avg = 0.0f;
-    }
+    const uint8_t* p = photoBytes(x, y);
+    c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
+    avg = byteMean(p[1] + p[2] + p[3]);
 }
 
 }  // namespace
@@ -186,6 +197,10 @@ void PP_Effects_Bundle1::prepare_for_process()
     m_prm1 = p1 ? p1->value() : 0.0f;
     m_prm2 = p2 ? p2->value() : 0.0f;
     m_texels.build(m_filter, m_width, m_height, m_transposed);
+    // Their look times an overlay of 1 is the look itself.
+    if (looksAtGreyOnly(m_type))
+        for (int sum = 0; sum < int(m_grey_looks.size()); ++sum)
+            m_grey_looks[size_t(sum)] = look(m_type, {}, byteMean(sum), {1.0f, 1.0f, 1.0f}, m_prm1, m_prm2);
 }
 
 void PP_Effects_Bundle1::process_ended()
@@ -248,6 +263,15 @@ RGBTriple PP_Effects_Bundle1::process_pixel(int x, int y, int /*pass*/)
 void PP_Effects_Bundle1::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
 {
     const std::ptrdiff_t row = m_texels.rowOffset(y);
+    if (looksAtGreyOnly(m_type)) {
+        for (int i = 0; i < count; ++i, x += step_x) {
+            const uint8_t* p = photoBytes(x, y);
+            const RGBTriple& k = m_grey_looks[size_t(p[1] + p[2] + p[3])];
+            const RGBTriple T = RelativeTexelIndex::colour(m_texels.texel(row, x));
+            out[i] = {k.r * T.r, k.g * T.g, k.b * T.b};
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i, x += step_x) {
         RGBTriple c;
         float avg;

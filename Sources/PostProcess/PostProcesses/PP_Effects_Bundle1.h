@@ -6,6 +6,7 @@
 
 #include "Additional/ImageEditable.h"
 
+#include <array>
 #include <string>
 
 // Nineteen looks that combine the photo with an overlay image of the bundle:
@@ -39,7 +40,8 @@ public:
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
     // The same pixels with the overlay's texel of each column and row from
-    // tables made in prepare_for_process.
+    // tables made in prepare_for_process, and the stencil and rays looks'
+    // tint by the photo's byte sum.
     void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     bool pixels_are_independent() const override { return true; }
     void process_ended() override;
@@ -68,6 +70,9 @@ private:
     const ImageEditable* m_filter = nullptr;
     bool m_transposed = false;
     RelativeTexelIndex m_texels;
+    // Variants 0 to 11: the look before the overlay multiplies it, by the
+    // sum of the photo's R, G and B bytes.
+    std::array<RGBTriple, 766> m_grey_looks{};
     float m_prm1 = 0;
     float m_prm2 = 0;
     int m_overlays_made = 0;

@@ -224,13 +224,89 @@ ByteRange columnRange(const uint8_t* data, int width, int height, long long colu
     return range;
 }
 
+// "Art Contours" of a pixel from the byte range of its window. Bytes turn
+// into channels monotonically, so the minimum of the converted values is the
+// converted minimum; get_flat_min_max's start values 1 and 0 join here.
+RGBTriple artContourOfRange(const ByteRange& window, float p1)
+{
+    const float s = kPostProcessByteScale;
+    const RGBTriple mn{std::min(1.0f, window.loR * s), std::min(1.0f, window.loG * s), std::min(1.0f, window.loB * s)};
+    const RGBTriple mx{std::max(0.0f, window.hiR * s), std::max(0.0f, window.hiG * s), std::max(0.0f, window.hiB * s)};
+    return artContourColour(mn, mx, p1);
+}
+
+// Pixels of a row span whose windows lie inside the image, at a step of 1:
+// the ranges are taken byte by byte, sixteen bytes to a register, first down
+// the six rows, then across the six columns of each window.
+constexpr int kArtSpanPixels = 32;
+constexpr int kArtChunks = ((kArtSpanPixels + 5) * 4 + 15) / 16;
+
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+
+Bytes16 loadBytes(const uint8_t* p)
+{
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+Bytes16 minBytes(Bytes16 a, Bytes16 b) { return a < b ? a : b; }
+Bytes16 maxBytes(Bytes16 a, Bytes16 b) { return a < b ? b : a; }
+
+// False (nothing written) when the span is not such a span.
+bool artContourInnerSpan(int x, int y, int count, float p1, RGBTriple* out)
+{
+    const int width = g_width, height = g_height;
+    if (count > kArtSpanPixels || x < 3 || static_cast<long long>(x) + count + 2 > width)
+        return false;
+    const int chunks = ((count + 5) * 4 + 15) / 16;
+    // Whole registers are read from each row: the last one must stay inside the image.
+    const uint8_t* rows[6];
+    const uint8_t* const end = gp_data + PostProcessBufferSize(width, height);
+    for (int j = 0; j < 6; ++j) {
+        rows[j] = gp_data + (size_t(clampIndex(static_cast<long long>(y) - 3 + j, height)) * size_t(width) + size_t(x - 3)) * 4u;
+        if (rows[j] + size_t(chunks) * 16u > end)
+            return false;
+    }
+    // Column ranges: byte b of the span's columns x - 3, x - 2, ... (four per
+    // pixel, A included), with room for the window reads past the last.
+    alignas(16) uint8_t lo[(kArtChunks + 2) * 16] = {};
+    alignas(16) uint8_t hi[(kArtChunks + 2) * 16] = {};
+    for (int c = 0; c < chunks; ++c) {
+        Bytes16 l = loadBytes(rows[0] + c * 16), h = l;
+        for (int j = 1; j < 6; ++j) {
+            const Bytes16 v = loadBytes(rows[j] + c * 16);
+            l = minBytes(l, v);
+            h = maxBytes(h, v);
+        }
+        std::memcpy(lo + c * 16, &l, sizeof l);
+        std::memcpy(hi + c * 16, &h, sizeof h);
+    }
+    // Window ranges: pixel k's window is columns k .. k + 5 of the span.
+    alignas(16) uint8_t wlo[kArtSpanPixels * 4], whi[kArtSpanPixels * 4];
+    for (int c = 0; c * 16 < count * 4; ++c) {
+        Bytes16 l = loadBytes(lo + c * 16), h = loadBytes(hi + c * 16);
+        for (int i = 1; i < 6; ++i) {
+            l = minBytes(l, loadBytes(lo + c * 16 + i * 4));
+            h = maxBytes(h, loadBytes(hi + c * 16 + i * 4));
+        }
+        std::memcpy(wlo + c * 16, &l, sizeof l);
+        std::memcpy(whi + c * 16, &h, sizeof h);
+    }
+    for (int k = 0; k < count; ++k) {
+        const uint8_t* l = wlo + k * 4;
+        const uint8_t* h = whi + k * 4;
+        out[k] = artContourOfRange({l[1], l[2], l[3], h[1], h[2], h[3]}, p1);
+    }
+    return true;
+}
+
 // "Art Contours" for the pixels (x + k step, y), k < count: get_flat_min_max
 // over each window from per-column ranges that neighbouring windows share.
-// Bytes turn into channels monotonically, so the minimum of the converted
-// values is the converted minimum; the window's start values 1 and 0 join
-// at the end.
 void artContourSpan(int x, int y, int step, int count, float p1, RGBTriple* out)
 {
+    if (step == 1 && artContourInnerSpan(x, y, count, p1, out))
+        return;
     const uint8_t* data = gp_data;
     const int width = g_width, height = g_height;
     // Windows move right, and one spans 6 columns: the last 8 columns made
@@ -249,12 +325,7 @@ void artContourSpan(int x, int y, int step, int count, float p1, RGBTriple* out)
             }
             window.add(ring[slot]);
         }
-        const float s = kPostProcessByteScale;
-        const RGBTriple mn{std::min(1.0f, window.loR * s), std::min(1.0f, window.loG * s),
-                           std::min(1.0f, window.loB * s)};
-        const RGBTriple mx{std::max(0.0f, window.hiR * s), std::max(0.0f, window.hiG * s),
-                           std::max(0.0f, window.hiB * s)};
-        out[k] = artContourColour(mn, mx, p1);
+        out[k] = artContourOfRange(window, p1);
     }
 }
 

@@ -149,8 +149,8 @@ TEST_F(EdgesTest, ContoursMarkDarkerAndLighterSpots)
     EXPECT_EQ(lightDot.at(0, 0), (Rgb{0, 0, 0}));
 }
 
-// The contour looks and "Art Contours" compute the neighbourhoods of a span
-// of a row together. For values across the slider and beyond it (where a
+// The contour looks, "Art Contours" and the reliefs compute the
+// neighbourhoods of a span of a row together. For values across the slider and beyond it (where a
 // span hands back to the pixel), at full size and on preview grids of
 // several steps (the coarsest beyond what a span takes), the bands on four
 // threads must give the column loop's bytes.
@@ -176,7 +176,7 @@ TEST_F(EdgesTest, SpansGiveTheColumnLoopsBytesAcrossTheParameters)
         EXPECT_TRUE(out.image) << out.failure;
         return out.image ? out.image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst) : std::vector<uint8_t>();
     };
-    for (const int type : {0, 1, 3})
+    for (const int type : {0, 1, 2, 3, 5})
         for (const float value : {0.5f, 1.0f, 2.0f, 3.0f, 4.5f, 6.0f, 8.0f, 9.0f, 25.0f})
             for (const int previewWidth : {0, 64, 32, 8, 6}) {
                 gPreviewWidth = previewWidth > 0 ? previewWidth : 640;

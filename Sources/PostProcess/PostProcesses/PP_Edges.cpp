@@ -43,6 +43,24 @@ int wholeDistance(float v)
     return v >= 1.0e8f ? 100000000 : static_cast<int>(v);
 }
 
+// One channel's relief gradients from the left column (top, middle,
+// bottom), the right column and the pixels straight above and below.
+float reliefX(float l1, float l2, float l3, float r1, float r2, float r3)
+{
+    return (l1 + 2.0f * l2 + l3) - (r1 + 2.0f * r2 + r3);
+}
+
+float reliefY(float l1, float t2, float r1, float l3, float b2, float r3)
+{
+    return (l1 + 2.0f * t2 + r1) - (l3 + 2.0f * b2 + r3);
+}
+
+// Dark Engraving (type 2, over the pixel's channel c) or Bumpmapping 2 of one channel.
+float reliefLook(int type, float gx, float gy, float c, float p2)
+{
+    return type == 2 ? gx + gy + c * p2 : gx + gy + p2;
+}
+
 // The signed relief of the engraving and the second bump map: gradients
 // lit from the top left, per channel, at distance d.
 void relief(int x, int y, int d, RGBTriple& gx, RGBTriple& gy)
@@ -52,16 +70,10 @@ void relief(int x, int y, int d, RGBTriple& gx, RGBTriple& gy)
     const RGBTriple L1 = clampedColour(l, t), L2 = clampedColour(l, y), L3 = clampedColour(l, b);
     const RGBTriple R1 = clampedColour(r, t), R2 = clampedColour(r, y), R3 = clampedColour(r, b);
     const RGBTriple T = clampedColour(x, t), B = clampedColour(x, b);
-    auto gxOf = [](float l1, float l2, float l3, float r1, float r2, float r3) {
-        return (l1 + 2.0f * l2 + l3) - (r1 + 2.0f * r2 + r3);
-    };
-    auto gyOf = [](float l1, float t2, float r1, float l3, float b2, float r3) {
-        return (l1 + 2.0f * t2 + r1) - (l3 + 2.0f * b2 + r3);
-    };
-    gx = {gxOf(L1.r, L2.r, L3.r, R1.r, R2.r, R3.r), gxOf(L1.g, L2.g, L3.g, R1.g, R2.g, R3.g),
-          gxOf(L1.b, L2.b, L3.b, R1.b, R2.b, R3.b)};
-    gy = {gyOf(L1.r, T.r, R1.r, L3.r, B.r, R3.r), gyOf(L1.g, T.g, R1.g, L3.g, B.g, R3.g),
-          gyOf(L1.b, T.b, R1.b, L3.b, B.b, R3.b)};
+    gx = {reliefX(L1.r, L2.r, L3.r, R1.r, R2.r, R3.r), reliefX(L1.g, L2.g, L3.g, R1.g, R2.g, R3.g),
+          reliefX(L1.b, L2.b, L3.b, R1.b, R2.b, R3.b)};
+    gy = {reliefY(L1.r, T.r, R1.r, L3.r, B.r, R3.r), reliefY(L1.g, T.g, R1.g, L3.g, B.g, R3.g),
+          reliefY(L1.b, T.b, R1.b, L3.b, B.b, R3.b)};
 }
 
 // The look of the two contour variants from the pixel c and its box mean b.
@@ -183,6 +195,36 @@ void boxMeans(int x, int y, int step, int r, RGBTriple (&mean)[kLanes])
     for (int k = 0; k < kLanes; ++k)
         mean[k] = {static_cast<float>(sum[0][k] / n), static_cast<float>(sum[1][k] / n),
                    static_cast<float>(sum[2][k] / n)};
+}
+
+// Dark Engraving and Bumpmapping 2 for the pixels (x + k step, y) when every
+// read at distance d lies inside the image: the relief straight from three
+// rows, without clamping. False (nothing written) otherwise.
+bool reliefInnerSpan(int type, int x, int y, int step, int count, int d, float p2, RGBTriple* out)
+{
+    const long long last = static_cast<long long>(x) + static_cast<long long>(count - 1) * step;
+    if (static_cast<long long>(x) - d < 0 || last + d >= g_width || static_cast<long long>(y) - d < 0 ||
+        static_cast<long long>(y) + d >= g_height)
+        return false;
+    const size_t row = size_t(g_width) * 4u;
+    const uint8_t* mid = gp_data + size_t(y) * row;
+    const uint8_t* top = mid - size_t(d) * row;
+    const uint8_t* bottom = mid + size_t(d) * row;
+    const size_t reach = size_t(d) * 4u;
+    for (int k = 0; k < count; ++k) {
+        const size_t c = (size_t(x) + size_t(k) * size_t(step)) * 4u;
+        const size_t l = c - reach, r = c + reach;
+        float v[3];
+        for (int ch = 1; ch <= 3; ++ch) {
+            const float l1 = kByteChannel[top[l + ch]], l2 = kByteChannel[mid[l + ch]], l3 = kByteChannel[bottom[l + ch]];
+            const float r1 = kByteChannel[top[r + ch]], r2 = kByteChannel[mid[r + ch]], r3 = kByteChannel[bottom[r + ch]];
+            const float t2 = kByteChannel[top[c + ch]], b2 = kByteChannel[bottom[c + ch]];
+            v[ch - 1] = reliefLook(type, reliefX(l1, l2, l3, r1, r2, r3), reliefY(l1, t2, r1, l3, b2, r3),
+                                   kByteChannel[mid[c + ch]], p2);
+        }
+        out[k] = {v[0], v[1], v[2]};
+    }
+    return true;
 }
 
 // The byte minima and maxima of R, G and B over part of a window.
@@ -442,7 +484,8 @@ RGBTriple PP_Edges::process_pixel(int x, int y, int /*pass*/)
         RGBTriple gx, gy;
         relief(x, y, d, gx, gy);
         const RGBTriple C = clampedColour(x, y);
-        return {gx.r + gy.r + C.r * p2, gx.g + gy.g + C.g * p2, gx.b + gy.b + C.b * p2};
+        return {reliefLook(2, gx.r, gy.r, C.r, p2), reliefLook(2, gx.g, gy.g, C.g, p2),
+                reliefLook(2, gx.b, gy.b, C.b, p2)};
     }
     case 3: {
         RGBTriple mn, mx;
@@ -458,7 +501,8 @@ RGBTriple PP_Edges::process_pixel(int x, int y, int /*pass*/)
     case 5: {
         RGBTriple gx, gy;
         relief(x, y, d, gx, gy);
-        return {gx.r + gy.r + p2, gx.g + gy.g + p2, gx.b + gy.b + p2};
+        return {reliefLook(5, gx.r, gy.r, 0.0f, p2), reliefLook(5, gx.g, gy.g, 0.0f, p2),
+                reliefLook(5, gx.b, gy.b, 0.0f, p2)};
     }
     default:
         return {};
@@ -485,5 +529,7 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
         artContourSpan(x, y, step, count, m_float_param1, out);
         return;
     }
+    if (inside && (m_type == 2 || m_type == 5) && reliefInnerSpan(m_type, x, y, step, count, d, m_float_param2, out))
+        return;
     PostProcess::process_span(x, y, count, pass, out);
 }

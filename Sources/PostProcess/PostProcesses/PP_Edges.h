@@ -25,8 +25,9 @@ public:
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
     bool pixels_are_independent() const override { return true; }
-    // The contour looks and "Art Contours" compute their neighbourhoods for
-    // several pixels of the row at once; the others go pixel by pixel.
+    // The contour looks, "Art Contours" and the reliefs compute their
+    // neighbourhoods for several pixels of the row at once; the first bump
+    // map goes pixel by pixel.
     void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
 
 private:

@@ -124,7 +124,8 @@ TEST(GunzipFiles, ReturnCodes)
 
     // Truncated: the stream end is never reached.
     fnd::Data gz = fixture("lines.txt.gz");
-    gz.resize(gz.size() - 4);
+    ASSERT_GT(gz.size(), 4u);
+    gz.erase(gz.end() - 4, gz.end());
     writeFile(folder + "/cut.gz", gz);
     EXPECT_EQ(Codecs::uncompressZippedDataFromFile(folder + "/cut.gz", out), -3);
     writeFile(folder + "/empty.gz", {});

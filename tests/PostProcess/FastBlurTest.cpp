@@ -218,13 +218,15 @@ TEST(FastBlurEdges, OnePixelWidePicture)
 // The rows are blurred in bands on several threads, each band starting its
 // sums afresh: the bytes must be those of the definition whatever the
 // thread count, on odd sizes, one-pixel pictures and radii far past them
-// (those past 1448 also take the path for window sums beyond 31 bits).
+// (those past 1448 also take the path for window sums beyond 31 bits, and
+// those of 2^17 the one for quotients beyond a 64-bit product).
 TEST(FastBlurBands, EveryThreadCountGivesTheDefinition)
 {
     struct Case {
         int w, h, ry, rx;
-    } cases[] = {{1, 1, 0, 0},   {1, 1, 5, 9},    {1, 23, 2, 40},  {29, 1, 3, 1},   {13, 9, 1, 2},
-                 {37, 23, 4, 3}, {37, 23, 60, 2}, {5, 41, 30, 30}, {19, 17, 1500, 1600}, {11, 31, 0, 7}};
+    } cases[] = {{1, 1, 0, 0},   {1, 1, 5, 9},   {1, 23, 2, 40},  {29, 1, 3, 1},        {13, 9, 1, 2},
+                 {37, 23, 4, 3}, {11, 31, 0, 7}, {37, 23, 60, 2}, {5, 41, 30, 30},      {19, 17, 1500, 1600},
+                 {3, 5, 1 << 17, 1 << 17}};
     for (const int threads : kernel_test::kBandThreadCounts) {
         const kernel_test::WorkerThreads scope(threads);
         for (const Case& c : cases) {

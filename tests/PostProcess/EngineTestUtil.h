@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessWorkers.h"
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
@@ -128,6 +129,19 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<Seen> seen_;
+};
+
+// Puts back the default way of running (bands on every hardware thread)
+// when a test that switched to the column loop or a thread count ends.
+struct DefaultRunsOnExit {
+    DefaultRunsOnExit() = default;
+    DefaultRunsOnExit(const DefaultRunsOnExit&) = delete;
+    DefaultRunsOnExit& operator=(const DefaultRunsOnExit&) = delete;
+    ~DefaultRunsOnExit()
+    {
+        PostProcess::setSerialReferenceRuns(false);
+        PostProcessWorkers::shared().setThreadCount(0);
+    }
 };
 
 // Each test starts from an uninitialised engine, the standard preview area,

@@ -150,19 +150,13 @@ TEST_F(EdgesTest, ContoursMarkDarkerAndLighterSpots)
 }
 
 // The contour looks, "Art Contours" and the reliefs compute the
-// neighbourhoods of a span of a row together. For values across the slider and beyond it (where a
-// span hands back to the pixel), at full size and on preview grids of
-// several steps (the coarsest beyond what a span takes), the bands on four
-// threads must give the column loop's bytes.
+// neighbourhoods of a span of a row together. For values across the slider
+// and beyond it (where a span hands back to the pixel), at full size and on
+// preview grids of several steps, the bands on four threads must give the
+// column loop's bytes.
 TEST_F(EdgesTest, SpansGiveTheColumnLoopsBytesAcrossTheParameters)
 {
-    struct Restore {
-        ~Restore()
-        {
-            PostProcess::setSerialReferenceRuns(false);
-            PostProcessWorkers::shared().setThreadCount(0);
-        }
-    } restore;
+    const engine_test::DefaultRunsOnExit restore;
     const auto photo = makePhoto(131, 29, [](int x, int y) {
         return Rgb{uint8_t(x * 37 + y * 11), uint8_t(x * x + y * 7), uint8_t((x ^ y) * 13 + (y > 20 ? 200 : 0))};
     });

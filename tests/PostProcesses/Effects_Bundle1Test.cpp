@@ -397,13 +397,7 @@ TEST(EffectsBundle1, StencilContrastTwentyIsNearlyTwoLevels)
 // the range, gives the column loop's bytes.
 TEST_F(Bundle1Test, BandsOnFourThreadsGiveTheColumnLoopsBytes)
 {
-    struct RestoreRuns {
-        ~RestoreRuns()
-        {
-            PostProcess::setSerialReferenceRuns(false);
-            PostProcessWorkers::shared().setThreadCount(0);
-        }
-    } restore;
+    const engine_test::DefaultRunsOnExit restore;
     writeAllOverlays(29, 13);
     for (const auto& [w, h] : {std::pair{256, 9}, std::pair{9, 256}}) {
         const gfx::ImageRef photo = engine_test::makeImage(w, h);

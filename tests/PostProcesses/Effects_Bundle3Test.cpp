@@ -329,13 +329,7 @@ TEST_F(Bundle3Test, SmallImageGetsBlurRadiusZeroAndMissingOverlayIsBlack)
 // column loop's bytes.
 TEST_F(Bundle3Test, BandsOnFourThreadsGiveTheColumnLoopsBytes)
 {
-    struct RestoreRuns {
-        ~RestoreRuns()
-        {
-            PostProcess::setSerialReferenceRuns(false);
-            PostProcessWorkers::shared().setThreadCount(0);
-        }
-    } restore;
+    const engine_test::DefaultRunsOnExit restore;
     writeOverlay("lomo_overlayer", 23, 11);
     writeOverlay("horror", 17, 9);
     for (const auto& [w, h] : {std::pair{97, 41}, std::pair{41, 97}})

@@ -643,13 +643,7 @@ TEST_F(ImageFilterTest, BlendModeEdgeRules)
 // the column loop's bytes, with the parameters away from their defaults.
 TEST_F(ImageFilterTest, BandsOnFourThreadsGiveTheColumnLoopsBytesInEveryMode)
 {
-    struct RestoreRuns {
-        ~RestoreRuns()
-        {
-            PostProcess::setSerialReferenceRuns(false);
-            PostProcessWorkers::shared().setThreadCount(0);
-        }
-    } restore;
+    const engine_test::DefaultRunsOnExit restore;
     writePNG("wide.png", 37, 23, texturePixel);
     writePNG("tall.png", 19, 41, texturePixel);
     auto everyByte = [](int x, int y) {

@@ -104,12 +104,10 @@ RGBTriple artContourColour(const RGBTriple& mn, const RGBTriple& mx, float p1)
 
 // Pixels of a span that share one block of converted colours.
 constexpr int kLanes = 16;
-// The box radii and grid steps the contour spans handle; larger ones (a
-// distance from outside the slider, a very coarse preview grid) go pixel by
-// pixel.
+// The box radii the contour spans handle; larger ones (only from a distance
+// beyond the slider) go pixel by pixel.
 constexpr int kMaxBoxRadius = 8;
-constexpr int kMaxSpanStep = 16;
-constexpr int kMaxBlockColumns = (kLanes - 1) * kMaxSpanStep + 2 * kMaxBoxRadius;
+constexpr int kMaxBlockColumns = kLanes - 1 + 2 * kMaxBoxRadius;
 
 using ChannelPlane = float[2 * kMaxBoxRadius][kMaxBlockColumns];
 
@@ -122,23 +120,10 @@ constexpr std::array<float, 256> kByteChannel = [] {
     return table;
 }();
 
-// One channel's box sums of the kLanes pixels: lane k adds the values of
-// columns k step + i, i < side (outer), rows j < side (inner), in order.
-void sumLanes(const ChannelPlane& plane, int side, int step, float (&sum)[kLanes])
-{
-    float acc[kLanes] = {};
-    for (int i = 0; i < side; ++i)
-        for (int j = 0; j < side; ++j) {
-            const float* src = plane[j] + i;
-            for (int k = 0; k < kLanes; ++k)
-                acc[k] += src[k * step];
-        }
-    std::memcpy(sum, acc, sizeof sum);
-}
-
-// The same for a step of 1, four lanes to a register: each lane still adds
-// its own values one by one in the same order.
-void sumLanesUnitStep(const ChannelPlane& plane, int side, float (&sum)[kLanes])
+// One channel's box sums of the kLanes pixels, four lanes to a register:
+// lane k adds the values of columns k + i, i < side (outer), rows j < side
+// (inner), one by one in that order.
+void sumLanes(const ChannelPlane& plane, int side, float (&sum)[kLanes])
 {
     using Float4 = float __attribute__((vector_size(16)));
     static_assert(kLanes == 16, "four registers of four lanes");
@@ -162,15 +147,17 @@ void sumLanesUnitStep(const ChannelPlane& plane, int side, float (&sum)[kLanes])
     std::memcpy(sum + 12, &a3, sizeof a3);
 }
 
-// do_blur2's box means of radius r for the kLanes pixels (x + k step, y):
-// the bytes the boxes share are converted once, and each pixel's sums run
-// in do_blur2's order (columns outer, rows inner, single precision) before
-// the division in double. Reads are clamped into the image as there; lanes
-// past the right border compute something nobody uses.
-void boxMeans(int x, int y, int step, int r, RGBTriple (&mean)[kLanes])
+// do_blur2's box means of radius r for the kLanes pixels (x + k, y) of a
+// full-size row: the bytes the boxes share are converted once, and each
+// pixel's sums run in do_blur2's order (columns outer, rows inner, single
+// precision) before the division in double. Reads are clamped into the
+// image as there; lanes past the right border compute something nobody
+// uses. (On a preview grid the boxes hardly overlap, so its pixels go one by
+// one.)
+void boxMeans(int x, int y, int r, RGBTriple (&mean)[kLanes])
 {
     const int side = 2 * r;
-    const int columns = (kLanes - 1) * step + side;
+    const int columns = kLanes - 1 + side;
     int column[kMaxBlockColumns];
     for (int c = 0; c < columns; ++c)
         column[c] = clampIndex(static_cast<long long>(x) - r + c, g_width);
@@ -185,12 +172,8 @@ void boxMeans(int x, int y, int step, int r, RGBTriple (&mean)[kLanes])
         }
     }
     float sum[3][kLanes];
-    for (int ch = 0; ch < 3; ++ch) {
-        if (step == 1)
-            sumLanesUnitStep(plane[ch], side, sum[ch]);
-        else
-            sumLanes(plane[ch], side, step, sum[ch]);
-    }
+    for (int ch = 0; ch < 3; ++ch)
+        sumLanes(plane[ch], side, sum[ch]);
     const double n = 4.0 * double(r) * double(r);
     for (int k = 0; k < kLanes; ++k)
         mean[k] = {static_cast<float>(sum[0][k] / n), static_cast<float>(sum[1][k] / n),
@@ -515,13 +498,13 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
     const bool inside = gp_data && count > 0 && step > 0 && x >= 0 && y >= 0 && y < g_height &&
                         static_cast<long long>(x) + static_cast<long long>(count - 1) * step < g_width;
     const int d = wholeDistance(m_float_param1);
-    if (inside && (m_type == 0 || m_type == 1) && d > 0 && d <= kMaxBoxRadius && step <= kMaxSpanStep) {
+    if (inside && (m_type == 0 || m_type == 1) && d > 0 && d <= kMaxBoxRadius && step == 1) {
         RGBTriple mean[kLanes];
         for (int first = 0; first < count; first += kLanes) {
-            const int px = x + first * step;
-            boxMeans(px, y, step, d, mean);
+            const int px = x + first;
+            boxMeans(px, y, d, mean);
             for (int k = 0; k < kLanes && first + k < count; ++k)
-                out[first + k] = contourColour(m_type, m_float_param2, clampedColour(px + k * step, y), mean[k]);
+                out[first + k] = contourColour(m_type, m_float_param2, clampedColour(px + k, y), mean[k]);
         }
         return;
     }

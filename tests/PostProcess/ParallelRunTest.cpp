@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <set>
 #include <thread>
 
@@ -71,12 +72,18 @@ TEST(PostProcessWorkersTest, EveryBandRunsOnceAcrossSeveralThreads)
     for (const int bands : {1, 3, 4, 97}) {
         std::vector<std::atomic<int>> runs(static_cast<size_t>(bands));
         std::mutex mutex;
+        std::condition_variable joined;
         std::set<std::thread::id> threads;
         workers.run(bands, [&](int band) {
             runs[size_t(band)].fetch_add(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
             threads.insert(std::this_thread::get_id());
+            joined.notify_all();
+            // Band 0 waits for a second thread to take a band, so a pool
+            // that never hands work to its helpers shows however slowly the
+            // machine wakes them (the wait is bounded for a broken pool).
+            if (band == 0 && bands >= 4)
+                joined.wait_for(lock, std::chrono::seconds(10), [&] { return threads.size() > 1; });
         });
         for (int band = 0; band < bands; ++band)
             EXPECT_EQ(runs[size_t(band)].load(), 1) << "band " << band << " of " << bands;

@@ -28,8 +28,9 @@ public:
     size_t keptBuffers() const;
     size_t keptBytes() const;
 
-    // The retired current image and the buffer of the run after next.
-    static constexpr size_t kCapacity = 2;
+    // The retired current image, the buffer of the run after next, and an
+    // effect's full-size working texture.
+    static constexpr size_t kCapacity = 3;
 
 private:
     struct Kept {

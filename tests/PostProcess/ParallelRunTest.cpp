@@ -4,6 +4,7 @@
 
 #include "EngineTestUtil.h"
 
+#include "PostProcess/Additional/Texture.h"
 #include "PostProcess/PostProcessBufferPool.h"
 #include "PostProcess/PostProcessPixel.h"
 #include "PostProcess/PostProcessWorkers.h"
@@ -179,7 +180,7 @@ TEST(PostProcessBufferPoolTest, HandsBackKeptBuffersBySizeAndKeepsAFew)
     for (int i = 0; i < 5; ++i)
         pool.recycle(pool.acquire(100 + size_t(i)), 100 + size_t(i));
     EXPECT_EQ(pool.keptBuffers(), PostProcessBufferPool::kCapacity);
-    EXPECT_EQ(pool.keptBytes(), 103u + 104u);  // the newest stay
+    EXPECT_EQ(pool.keptBytes(), 102u + 103u + 104u);  // the newest stay
     pool.clear();
     EXPECT_EQ(pool.keptBuffers(), 0u);
     EXPECT_EQ(pool.acquire(0), nullptr);
@@ -205,6 +206,29 @@ TEST_F(ParallelRunTest, FullRunsReuseTheRetiredImage)
     EXPECT_EQ(buffers[1], buffers[3]);
     EXPECT_EQ(buffers[0], buffers[4]);
     EXPECT_LE(PostProcessBufferPool::shared().keptBuffers(), 1u);
+}
+
+// An effect's working texture as large as the photo comes from the pool and
+// goes back to it; smaller textures stay out of it.
+TEST_F(ParallelRunTest, FullSizeTexturesShareThePool)
+{
+    PostProcessBufferPool::shared().clear();
+    ASSERT_TRUE(PostProcess::global_pre_init(makeImage(120, 90)));
+    TextureRef blurred = tex_create_empty(120, 90, 4);
+    ASSERT_TRUE(blurred);
+    const uint8_t* const address = blurred->data.get();
+    tex_free(blurred);
+    EXPECT_EQ(blurred, nullptr);
+    EXPECT_EQ(PostProcessBufferPool::shared().keptBuffers(), 1u);
+    TextureRef again = tex_create_empty(120, 90, 4);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->data.get(), address);
+
+    TextureRef small = tex_create_empty(60, 45, 4);
+    ASSERT_TRUE(small);
+    tex_free(small);
+    EXPECT_EQ(PostProcessBufferPool::shared().keptBuffers(), 0u);
+    tex_free(again);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "PostProcess/Additional/Texture.h"
 
 #include "PostProcess/Additional/BundleImageCache.h"
+#include "PostProcess/PostProcessBufferPool.h"
+#include "PostProcess/PostProcessGlobals.h"
 
 #include "Additional/ImageEditable.h"
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -123,7 +126,11 @@ TextureRef tex_create_empty(int width, int height, int /*bytes_per_pixel*/)
         return nullptr;
     }
     auto texture = std::make_unique<Texture>();
-    texture->data.reset(new (std::nothrow) uint8_t[size_t(width) * size_t(height) * 4]);
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    if (bytes == PostProcessBufferSize(g_width, g_height))
+        texture->data = PostProcessBufferPool::shared().acquire(bytes);
+    else
+        texture->data.reset(new (std::nothrow) uint8_t[bytes]);
     if (!texture->data) {
         fnd::log("Texture: out of memory for " + std::to_string(width) + " x " + std::to_string(height));
         return nullptr;
@@ -168,6 +175,11 @@ TextureRef tex_create_from_file(std::string_view name)
 
 void tex_free(TextureRef& texture)
 {
+    if (texture && texture->data) {
+        const size_t bytes = size_t(texture->width) * size_t(texture->height) * 4;
+        if (bytes == PostProcessBufferSize(g_width, g_height))
+            PostProcessBufferPool::shared().recycle(std::move(texture->data), bytes);
+    }
     texture.reset();
 }
 

@@ -7,6 +7,11 @@
 // current image and blur results are A, R, G, B; textures read from bundle
 // images are R, G, B, A (premultiplied), as ImageEditable holds them.
 //
+// A texture as large as the current image (a blurred copy, a scratch layer)
+// shares the engine's buffer pool: it is made from a buffer kept from an
+// earlier run and tex_free hands it back, so that a steady series of runs
+// does not pay the page faults of fresh memory again and again.
+//
 // Creation returns null (logged) for a size that is not positive, beyond the
 // graphics layer's pixel limit, or that cannot be allocated; the samplers
 // read a null texture as black.

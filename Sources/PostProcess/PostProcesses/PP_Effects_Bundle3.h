@@ -56,6 +56,8 @@ public:
     struct Resources {
         std::shared_ptr<const ImageEditable> overlay;  // shared with the resource cache
         TextureRef blur;
+        // The blur is as large as the photo: back to the engine's pool.
+        ~Resources() { tex_free(blur); }
     };
     // For tests: the resources kept for the preview stay and how many sets were made.
     const Resources* held() const { return m_held.get(); }

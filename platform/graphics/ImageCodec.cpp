@@ -134,6 +134,40 @@ fnd::Result<JpegHeader> readJpegHeader(tjhandle h, std::span<const uint8_t> byte
     return header;
 }
 
+// Decodes the whole picture at the given scale (its size is w x h) into
+// `pixels` as A,R,G,B bytes (A = 255), rows bytesPerRow apart.
+fnd::Result<void> decompressJpeg(tjhandle h, std::span<const uint8_t> bytes, const JpegHeader& header, int w,
+                                 int rows, uint8_t* pixels, size_t bytesPerRow)
+{
+    const bool cmyk = header.colorspace == TJCS_CMYK || header.colorspace == TJCS_YCCK;
+    // Limit the number of progressive scans, so a crafted file cannot keep the
+    // decoder busy for minutes.
+    const int flags = TJFLAG_LIMITSCANS;
+    const int rc = tjDecompress2(h, bytes.data(), static_cast<unsigned long>(bytes.size()), pixels, w,
+                                 static_cast<int>(bytesPerRow), rows, cmyk ? TJPF_CMYK : TJPF_ARGB, flags);
+    if (rc != 0) {
+        const std::string why = tjGetErrorStr2(h);
+        if (!harmlessWarning(h))
+            return decodeError("JPEG data damaged or truncated: " + why);
+        fnd::log("JPEG decoded with a warning: " + why);
+    }
+    if (cmyk) {
+        // Four-colour files (as written by print software) store inverted
+        // C, M, Y, K; their product is the RGB value.
+        for (int y = 0; y < rows; ++y) {
+            uint8_t* p = pixels + size_t(y) * bytesPerRow;
+            for (int x = 0; x < w; ++x, p += 4) {
+                const unsigned c = p[0], m = p[1], yellow = p[2], k = p[3];
+                p[0] = 255;
+                p[1] = premultiply(c, k);
+                p[2] = premultiply(m, k);
+                p[3] = premultiply(yellow, k);
+            }
+        }
+    }
+    return {};
+}
+
 // Decodes at the given scale into A,R,G,B bytes (A = 255).
 fnd::Result<BitmapRef> decodeJpegPixels(std::span<const uint8_t> bytes, tjscalingfactor scale)
 {
@@ -145,33 +179,11 @@ fnd::Result<BitmapRef> decodeJpegPixels(std::span<const uint8_t> bytes, tjscalin
         return header.error();
     const int w = TJSCALED(header->width, scale);
     const int h = TJSCALED(header->height, scale);
-    const bool cmyk = header->colorspace == TJCS_CMYK || header->colorspace == TJCS_YCCK;
     std::vector<uint8_t> pixels;
     if (!allocate(pixels, size_t(w) * 4 * size_t(h)))
         return fnd::Error::make(kGraphicsErrorDomain, OutOfMemoryError, "JPEG: out of memory");
-    // Limit the number of progressive scans, so a crafted file cannot keep the
-    // decoder busy for minutes.
-    const int flags = TJFLAG_LIMITSCANS;
-    const int rc = tjDecompress2(tj.h, bytes.data(), static_cast<unsigned long>(bytes.size()), pixels.data(), w,
-                                 w * 4, h, cmyk ? TJPF_CMYK : TJPF_ARGB, flags);
-    if (rc != 0) {
-        const std::string why = tjGetErrorStr2(tj.h);
-        const bool harmless = harmlessWarning(tj.h);
-        if (!harmless)
-            return decodeError("JPEG data damaged or truncated: " + why);
-        fnd::log("JPEG decoded with a warning: " + why);
-    }
-    if (cmyk) {
-        // Four-colour files (as written by print software) store inverted
-        // C, M, Y, K; their product is the RGB value.
-        for (size_t i = 0; i < pixels.size(); i += 4) {
-            const unsigned c = pixels[i], m = pixels[i + 1], y = pixels[i + 2], k = pixels[i + 3];
-            pixels[i] = 255;
-            pixels[i + 1] = premultiply(c, k);
-            pixels[i + 2] = premultiply(m, k);
-            pixels[i + 3] = premultiply(y, k);
-        }
-    }
+    if (auto done = decompressJpeg(tj.h, bytes, header.value(), w, h, pixels.data(), size_t(w) * 4); !done)
+        return done.error();
     auto bitmap = Bitmap::create(w, h, AlphaInfo::NoneSkipFirst, std::move(pixels));
     if (!bitmap)
         return bitmap.error();
@@ -413,6 +425,25 @@ fnd::Result<DecodedImage> decodeImage(std::span<const uint8_t> bytes)
     case ImageType::Unknown: break;
     }
     return fnd::Error::make(kGraphicsErrorDomain, UnsupportedFormatError, "not an image of a known type");
+}
+
+fnd::Result<void> decodeJPEGInto(std::span<const uint8_t> bytes, uint8_t* pixels, size_t bytesPerRow, int width,
+                                 int height)
+{
+    if (detectImageType(bytes) != ImageType::JPEG)
+        return fnd::Error::make(kGraphicsErrorDomain, UnsupportedFormatError, "not a JPEG");
+    TjHandle tj(tjInitDecompress());
+    if (!tj.h)
+        return decodeError("JPEG decoder unavailable");
+    auto header = readJpegHeader(tj.h, bytes);
+    if (!header)
+        return header.error();
+    if (header->width != width || header->height != height)
+        return decodeError("JPEG is " + std::to_string(header->width) + " x " + std::to_string(header->height) +
+                           ", not the expected " + std::to_string(width) + " x " + std::to_string(height));
+    if (!pixels || bytesPerRow < size_t(width) * 4)
+        return fnd::Error::make(kGraphicsErrorDomain, InvalidSizeError, "JPEG: destination rows too short");
+    return decompressJpeg(tj.h, bytes, header.value(), width, height, pixels, bytesPerRow);
 }
 
 fnd::Result<DecodedImage> decodeImageFile(const std::string& path)

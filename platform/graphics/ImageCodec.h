@@ -54,6 +54,16 @@ struct DecodedImage {
 fnd::Result<DecodedImage> decodeImage(std::span<const uint8_t> bytes);
 fnd::Result<DecodedImage> decodeImageFile(const std::string& path);
 
+// Decodes a JPEG of width x height straight into a caller's buffer (rows
+// bytesPerRow apart, at least width * 4) as A, R, G, B bytes with A = 255:
+// the layout of NoneSkipFirst, which for an opaque picture is also that of
+// PremultipliedFirst. The picture is as stored (the EXIF orientation is not
+// applied). Fails without a full picture for anything decodeImage refuses,
+// for another type, and for a picture of another size (the buffer is then
+// untouched); damaged data can leave the buffer partly written.
+fnd::Result<void> decodeJPEGInto(std::span<const uint8_t> bytes, uint8_t* pixels, size_t bytesPerRow, int width,
+                                 int height);
+
 // Only the size and orientation, without decoding the pixels (width and
 // height of the stored bitmap).
 struct ImageInfo {

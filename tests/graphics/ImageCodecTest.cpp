@@ -13,7 +13,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <filesystem>
 
 using namespace gfx;
@@ -125,6 +127,45 @@ TEST(ImageCodec, JpegAtFullQualityStaysClose)
     EXPECT_LT(total / double(a.size()), 1.0);
     // Lower quality gives a smaller file.
     EXPECT_LT(encodeJPEG(*src, 0.3f).value().size(), bytes.value().size());
+}
+
+// Decoding into a caller's buffer gives decodeImage's bytes row by row, and
+// refuses what it cannot fill whole without touching the buffer.
+TEST(ImageCodec, JpegDecodesIntoACallersBuffer)
+{
+    const auto bytes = encodeJPEG(*gradient(37, 21), 0.8f).value();
+    const auto reference = decodeImage(bytes).value().bitmap->pixels(AlphaInfo::NoneSkipFirst);
+    constexpr size_t kRow = 37 * 4 + 12;  // rows with a gap after them
+    std::vector<uint8_t> buffer(kRow * 21, 0xAB);
+    ASSERT_TRUE(decodeJPEGInto(bytes, buffer.data(), kRow, 37, 21));
+    for (int y = 0; y < 21; ++y) {
+        EXPECT_TRUE(std::equal(reference.begin() + y * 37 * 4, reference.begin() + (y + 1) * 37 * 4,
+                               buffer.begin() + y * kRow))
+            << "row " << y;
+        EXPECT_EQ(buffer[y * kRow + 37 * 4], 0xAB) << "the gap after row " << y << " was written";
+    }
+
+    const std::vector<uint8_t> untouched(kRow * 21, 0xAB);
+    buffer = untouched;
+    const auto png = encodePNG(*gradient(37, 21)).value();
+    struct Case {
+        const char* what;
+        std::span<const uint8_t> input;
+        int width, height;
+        size_t row;
+    } cases[] = {
+        {"another size", bytes, 36, 21, kRow},
+        {"another height", bytes, 37, 22, kRow},
+        {"short rows", bytes, 37, 21, 37 * 4 - 1},
+        {"a PNG", png, 37, 21, kRow},
+        {"no bytes", {}, 37, 21, kRow},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(decodeJPEGInto(c.input, buffer.data(), c.row, c.width, c.height)) << c.what;
+        EXPECT_EQ(buffer, untouched) << c.what;
+    }
+    const std::span<const uint8_t> truncated(bytes.data(), bytes.size() / 2);
+    EXPECT_FALSE(decodeJPEGInto(truncated, buffer.data(), kRow, 37, 21));
 }
 
 TEST(ImageCodec, ThumbnailDecodeUsesScaledSize)

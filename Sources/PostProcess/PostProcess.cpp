@@ -581,8 +581,18 @@ bool PostProcess::global_pre_init(const gfx::ImageRef& image)
     if (!image || !image->bitmap())
         return false;
     const gfx::Bitmap& bitmap = *image->bitmap();
-    const int W = bitmap.width();
-    const int H = bitmap.height();
+    // The bitmap as stored (an orientation flag is not applied; the main
+    // screen hands in upright images), copied exactly.
+    return global_pre_init(bitmap.width(), bitmap.height(), [&](uint8_t* pixels, size_t bytesPerRow) {
+        bitmap.copyPixels(pixels, bytesPerRow, gfx::AlphaInfo::PremultipliedFirst);
+        return true;
+    });
+}
+
+bool PostProcess::global_pre_init(int W, int H, const std::function<bool(uint8_t* pixels, size_t bytesPerRow)>& fill)
+{
+    if (g_global_pre_inited || !gfx::checkPixelSize(W, H, "current image").ok())
+        return false;
     // The current image's buffer comes from the pool: reopening a photo of
     // the same size reuses the one the last photo left.
     std::unique_ptr<uint8_t[]> data = PostProcessBufferPool::shared().acquire(PostProcessBufferSize(W, H));
@@ -591,13 +601,10 @@ bool PostProcess::global_pre_init(const gfx::ImageRef& image)
         return false;
     }
     gfx::BitmapContextRef context = contextOver(data.get(), W, H);
-    if (!context) {
+    if (!context || !fill(context->data(), context->bytesPerRow())) {
         PostProcessBufferPool::shared().recycle(std::move(data), PostProcessBufferSize(W, H));
         return false;
     }
-    // The bitmap as stored (an orientation flag is not applied; the main
-    // screen hands in upright images), copied exactly.
-    bitmap.copyPixels(context->data(), context->bytesPerRow(), context->alphaInfo());
 
     const int step = previewStep(W, H);
     const int previewW = int(std::ceil(double(W) / double(step)));
@@ -626,6 +633,27 @@ bool PostProcess::global_pre_init(const gfx::ImageRef& image)
     gp_preview_buf = s_preview.get();
     g_global_pre_inited = true;
     return true;
+}
+
+gfx::ImageRef PostProcess::takeCurrentImage()
+{
+    if (!s_data || g_width <= 0 || g_height <= 0)
+        return nullptr;
+    const int W = g_width, H = g_height;
+    const gfx::AlphaInfo layout = g_cgctx ? g_cgctx->alphaInfo() : gfx::AlphaInfo::PremultipliedFirst;
+    // The bitmap owns the buffer from here on; its release hands it back.
+    uint8_t* const pixels = s_data.release();
+    auto release = [pixels, bytes = PostProcessBufferSize(W, H)] {
+        PostProcessBufferPool::shared().recycle(std::unique_ptr<uint8_t[]>(pixels), bytes);
+    };
+    auto bitmap = gfx::Bitmap::wrap(W, H, layout, pixels, size_t(W) * 4u, release);
+    if (!bitmap) {
+        s_data.reset(pixels);
+        fnd::log("PostProcess: the current image could not be handed out: " + bitmap.error().localizedDescription());
+        return nullptr;
+    }
+    global_clean();
+    return gfx::Image::make(bitmap.value());
 }
 
 void PostProcess::global_clean()

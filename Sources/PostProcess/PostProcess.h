@@ -7,7 +7,9 @@
 #include "graphics/Geometry.h"
 #include "graphics/Image.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -203,6 +205,18 @@ public:
     // Makes the current image and the preview buffer from `image` when they do
     // not exist yet. NO (nothing changed) when no bitmap can be made.
     static bool global_pre_init(const gfx::ImageRef& image);
+    // The same for a width x height picture that `fill` writes straight into
+    // the current image's buffer (A, R, G, B bytes, rows bytesPerRow apart),
+    // as a decoder does; no copy of the picture is made. NO (nothing changed)
+    // when the engine already has an image, for a bad size, when memory is
+    // short, or when fill returns NO.
+    static bool global_pre_init(int width, int height,
+                                const std::function<bool(uint8_t* pixels, size_t bytesPerRow)>& fill);
+    // The current image as an image of its own, without a copy: the engine
+    // gives its buffer up (it is then empty, as after global_clean) and the
+    // buffer returns to the pool when the image's last user lets it go. Null
+    // when there is no current image. Not while a run is going.
+    static gfx::ImageRef takeCurrentImage();
     // Frees the current image and the preview buffer; the next run reads its
     // source again.
     static void global_clean();

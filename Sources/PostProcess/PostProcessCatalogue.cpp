@@ -560,14 +560,30 @@ std::shared_ptr<PostProcess> PostProcessCatalogue::effectNamed(std::string_view 
 PostProcessRunOutcome PostProcessCatalogue::run(const std::shared_ptr<PostProcess>& effect,
                                                 const gfx::ImageRef& source, bool preview, bool silent)
 {
+    if (effect) {
+        PostProcess::global_clean();
+        effect->prepare(source);
+    }
+    return runPrepared(effect, preview, silent, false);
+}
+
+PostProcessRunOutcome PostProcessCatalogue::runOnCurrentImage(const std::shared_ptr<PostProcess>& effect,
+                                                              bool preview, bool silent)
+{
+    if (effect)
+        effect->prepare(nullptr);
+    return runPrepared(effect, preview, silent, true);
+}
+
+PostProcessRunOutcome PostProcessCatalogue::runPrepared(const std::shared_ptr<PostProcess>& effect, bool preview,
+                                                        bool silent, bool takeResult)
+{
     PostProcessRunOutcome outcome;
     if (!effect) {
         outcome.failure = "no effect";
         return outcome;
     }
     outcome.customPath = effect->has_custom_process_function();
-    PostProcess::global_clean();
-    effect->prepare(source);
     effect->set_silent_mode(silent);
     if (preview) {
         effect->on_preview_entered();
@@ -613,7 +629,8 @@ PostProcessRunOutcome PostProcessCatalogue::run(const std::shared_ptr<PostProces
         if (!outcome.image)
             outcome.failure = "the effect made no image";
     } else {
-        outcome.image = PostProcess::resultImageFromCurrentDataIsPreview(preview);
+        outcome.image = takeResult && !preview ? PostProcess::takeCurrentImage()
+                                               : PostProcess::resultImageFromCurrentDataIsPreview(preview);
         if (!outcome.image)
             outcome.failure = "no result buffer";
     }

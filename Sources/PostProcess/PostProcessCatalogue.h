@@ -100,6 +100,13 @@ public:
     // thread only; for the tools, the benchmarks and the tests.
     static PostProcessRunOutcome run(const std::shared_ptr<PostProcess>& effect, const gfx::ImageRef& source,
                                      bool preview, bool silent = true);
+    // The same from the engine's current image as it stands (loaded with
+    // PostProcess::global_pre_init), for a tool that decoded its photo
+    // straight into the engine. A full run's result is the new current image
+    // itself, taken out of the engine without a copy (the engine is empty
+    // afterwards); other results are as run's.
+    static PostProcessRunOutcome runOnCurrentImage(const std::shared_ptr<PostProcess>& effect, bool preview,
+                                                   bool silent = true);
 
     // Builds the list for `owner` (the main view controller, or null) and
     // the adjust filter beside it.
@@ -114,6 +121,8 @@ public:
     const std::shared_ptr<PP_SuperFilter>& superFilter() const { return m_super_filter; }
 
 private:
+    static PostProcessRunOutcome runPrepared(const std::shared_ptr<PostProcess>& effect, bool preview, bool silent,
+                                             bool takeResult);
     PostProcessCatalogue() = default;
 
     std::vector<std::shared_ptr<PostProcess>> m_pp;

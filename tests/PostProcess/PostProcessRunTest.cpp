@@ -1,7 +1,9 @@
 #include "EngineTestUtil.h"
 
+#include "PostProcess/PostProcessBufferPool.h"
 #include "PostProcess/PostProcessPixel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -359,6 +361,55 @@ TEST_F(EngineTest, CancelStormLeavesAConsistentEngine)
     EXPECT_EQ(recorder.count(kPostProcessEndProcessNotification) +
                   recorder.count(kPostProcessProcessCancelledNotification),
               1000u);
+}
+
+// A decoder can write the photo straight into the engine's buffer; a failed
+// fill leaves the engine without an image.
+TEST_F(EngineTest, CurrentImageCanBeFilledInPlace)
+{
+    const auto expected = makeImage(9, 4)->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+    size_t rowSeen = 0;
+    ASSERT_TRUE(PostProcess::global_pre_init(9, 4, [&](uint8_t* pixels, size_t bytesPerRow) {
+        rowSeen = bytesPerRow;
+        for (int y = 0; y < 4; ++y)
+            std::copy_n(expected.data() + y * 36, 36, pixels + y * bytesPerRow);
+        return true;
+    }));
+    EXPECT_EQ(rowSeen, 36u);
+    EXPECT_EQ(currentImageBytes(), expected);
+    EXPECT_EQ(g_preview_w, 9);
+    // Already initialised: nothing is filled again.
+    EXPECT_FALSE(PostProcess::global_pre_init(9, 4, [](uint8_t*, size_t) { return true; }));
+    EXPECT_EQ(currentImageBytes(), expected);
+
+    PostProcess::global_clean();
+    EXPECT_FALSE(PostProcess::global_pre_init(9, 4, [](uint8_t*, size_t) { return false; }));
+    EXPECT_FALSE(PostProcess::global_pre_init(0, 4, [](uint8_t*, size_t) { return true; }));
+    EXPECT_FALSE(g_global_pre_inited);
+    EXPECT_EQ(gp_data, nullptr);
+}
+
+// The current image can leave the engine without a copy: the image keeps the
+// bytes, the engine is empty, and the buffer is kept for the next run once
+// the image is gone.
+TEST_F(EngineTest, CurrentImageIsHandedOutWithoutACopy)
+{
+    EXPECT_EQ(PostProcess::takeCurrentImage(), nullptr);
+    PostProcessBufferPool::shared().clear();
+    ASSERT_TRUE(PostProcess::global_pre_init(makeImage(9, 4)));
+    const uint8_t* const buffer = gp_data;
+    const std::vector<uint8_t> bytes = currentImageBytes();
+    gfx::ImageRef taken = PostProcess::takeCurrentImage();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->bitmap()->data(), buffer);
+    EXPECT_EQ(taken->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst), bytes);
+    EXPECT_FALSE(g_global_pre_inited);
+    EXPECT_EQ(gp_data, nullptr);
+    EXPECT_EQ(PostProcessBufferPool::shared().keptBuffers(), 0u);
+    taken.reset();
+    EXPECT_EQ(PostProcessBufferPool::shared().keptBuffers(), 1u);
+    ASSERT_TRUE(PostProcess::global_pre_init(makeImage(9, 4)));
+    EXPECT_EQ(gp_data, buffer);
 }
 
 TEST_F(EngineTest, FullRunsStackUntilTheEngineIsCleaned)

@@ -330,6 +330,31 @@ TEST_P(CatalogueSmokeTest, EveryEntryRunsFullAndPreview)
     EXPECT_GT(ran, 0);
 }
 
+// A tool that loads the photo into the engine itself gets from the current
+// image what run gets from the same photo; a full result leaves the engine.
+TEST_F(CatalogueSmokeTest, RunningOnTheCurrentImageMatchesRunningOnTheSource)
+{
+    const gfx::ImageRef photo = catalogue_test::makeScene(188, 141);
+    for (const std::string_view name : {"Sepia", "Water Drops 1", "Art Frame 8"}) {
+        const PostProcessCatalogueRow* row = PostProcessCatalogue::rowNamed(name);
+        ASSERT_TRUE(row);
+        const int index = int(row - PostProcessCatalogue::rows().data());
+        for (const bool preview : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (preview ? " preview" : " full"));
+            const PostProcessRunOutcome expected =
+                PostProcessCatalogue::run(PostProcessCatalogue::makeEffect(*row, nullptr, index).value(), photo, preview);
+            ASSERT_TRUE(expected.image) << expected.failure;
+            PostProcess::global_clean();
+            ASSERT_TRUE(PostProcess::global_pre_init(photo));
+            const PostProcessRunOutcome out = PostProcessCatalogue::runOnCurrentImage(
+                PostProcessCatalogue::makeEffect(*row, nullptr, index).value(), preview);
+            ASSERT_TRUE(out.image) << out.failure;
+            EXPECT_TRUE(out.image->bitmap()->samePixels(*expected.image->bitmap()));
+            EXPECT_EQ(g_global_pre_inited, preview || out.customPath);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Categories, CatalogueSmokeTest, ::testing::ValuesIn(PostProcessCatalogue::categories()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name;

@@ -85,6 +85,15 @@ fnd::Result<void> writeResult(const std::string& path, const gfx::Bitmap& bitmap
     return fnd::FileManager::writeFile(path, bytes.value());
 }
 
+// A JPEG that needs no turning can be decoded into the engine as it is.
+bool decodesStraightIntoEngine(const fnd::Data& bytes)
+{
+    if (gfx::detectImageType(bytes) != gfx::ImageType::JPEG)
+        return false;
+    const int orientation = gfx::readJPEGExifOrientation(bytes);
+    return orientation == 0 || orientation == 1;
+}
+
 std::string describeParameter(PostProcessParameter* p)
 {
     if (!p)
@@ -234,16 +243,48 @@ int main(int argc, char** argv)
     }
 
     const Clock::time_point decodeStart = Clock::now();
-    auto decoded = gfx::decodeImageFile(input);
-    if (!decoded.ok()) {
-        std::fprintf(stderr, "apply_effect: %s: %s\n", input.c_str(), decoded.error().localizedDescription().c_str());
+    auto bytes = fnd::FileManager::readFile(input);
+    if (!bytes.ok()) {
+        std::fprintf(stderr, "apply_effect: %s: %s\n", input.c_str(), bytes.error().localizedDescription().c_str());
         return 1;
     }
-    // The engine works on the picture as stored; turn it upright first as
-    // the main screen does with every photo it loads.
-    const gfx::ImageRef source = gfx::Image::make(decoded.value().bitmap, 1, decoded.value().orientation);
-    const gfx::ImageRef upright =
-        source->orientation() == gfx::Orientation::Up ? source : gfx::Image::make(source->uprightBitmap());
+    // An upright JPEG (the usual case) is decoded straight into the engine's
+    // current image; anything else is decoded, turned upright as the main
+    // screen does with every photo it loads, and copied in.
+    const bool direct = !(preview && effect->has_custom_process_function()) && decodesStraightIntoEngine(bytes.value());
+    gfx::ImageRef upright;
+    int width = 0, height = 0;
+    if (direct) {
+        const auto info = gfx::readImageInfo(bytes.value());
+        if (!info.ok()) {
+            std::fprintf(stderr, "apply_effect: %s: %s\n", input.c_str(), info.error().localizedDescription().c_str());
+            return 1;
+        }
+        width = info.value().width;
+        height = info.value().height;
+        fnd::Result<void> decodedInto = fnd::Error::make("apply_effect", 1, "no memory for the picture");
+        PostProcess::global_pre_init(width, height, [&](uint8_t* pixels, size_t bytesPerRow) {
+            decodedInto = gfx::decodeJPEGInto(bytes.value(), pixels, bytesPerRow, width, height);
+            return decodedInto.ok();
+        });
+        if (!decodedInto.ok()) {
+            std::fprintf(stderr, "apply_effect: %s: %s\n", input.c_str(),
+                         decodedInto.error().localizedDescription().c_str());
+            return 1;
+        }
+    } else {
+        auto decoded = gfx::decodeImage(bytes.value());
+        if (!decoded.ok()) {
+            std::fprintf(stderr, "apply_effect: %s: %s\n", input.c_str(),
+                         decoded.error().localizedDescription().c_str());
+            return 1;
+        }
+        const gfx::ImageRef source = gfx::Image::make(decoded.value().bitmap, 1, decoded.value().orientation);
+        upright = source->orientation() == gfx::Orientation::Up ? source : gfx::Image::make(source->uprightBitmap());
+        width = upright->pixelWidth();
+        height = upright->pixelHeight();
+    }
+    fnd::Data().swap(bytes.value());  // the file's bytes are done with
     const double decodeMs = msSince(decodeStart);
 
     // An effect that builds its whole image itself previews on a copy whose
@@ -251,17 +292,17 @@ int main(int argc, char** argv)
     gfx::ImageRef runSource = upright;
     if (preview && effect->has_custom_process_function()) {
         const int side = PostProcess::get_custom_filter_preivew_resolution();
-        const int w = upright->pixelWidth(), h = upright->pixelHeight();
-        if (w > side || h > side) {
-            const int fw = w >= h ? side : std::max(1, w * side / h);
-            const int fh = w >= h ? std::max(1, h * side / w) : side;
+        if (width > side || height > side) {
+            const int fw = width >= height ? side : std::max(1, width * side / height);
+            const int fh = width >= height ? std::max(1, height * side / width) : side;
             if (gfx::BitmapRef fitted = gfx::resampleArea(*upright->bitmap(), fw, fh))
                 runSource = gfx::Image::make(fitted);
         }
     }
 
     const Clock::time_point runStart = Clock::now();
-    const PostProcessRunOutcome outcome = PostProcessCatalogue::run(effect, runSource, preview);
+    const PostProcessRunOutcome outcome = direct ? PostProcessCatalogue::runOnCurrentImage(effect, preview)
+                                                 : PostProcessCatalogue::run(effect, runSource, preview);
     const double runMs = msSince(runStart);
     if (!outcome.image) {
         std::fprintf(stderr, "apply_effect: \"%s\" made no result: %s\n", name.c_str(), outcome.failure.c_str());
@@ -276,8 +317,8 @@ int main(int argc, char** argv)
     }
     const double encodeMs = msSince(encodeStart);
 
-    std::printf("%s: %s %dx%d -> %dx%d\n", name.c_str(), preview ? "preview" : "full", upright->pixelWidth(),
-                upright->pixelHeight(), outcome.image->pixelWidth(), outcome.image->pixelHeight());
+    std::printf("%s: %s %dx%d -> %dx%d\n", name.c_str(), preview ? "preview" : "full", width, height,
+                outcome.image->pixelWidth(), outcome.image->pixelHeight());
     std::printf("run %.2f ms (decode %.2f ms, encode %.2f ms, whole process %.2f ms)\n", runMs, decodeMs, encodeMs,
                 msSince(processStart));
     return 0;

@@ -32,10 +32,18 @@ gfx::BitmapContextRef g_cgctx;
 std::atomic<float> s_screen_scale{1.0f};
 std::atomic<bool> s_serial_reference{false};
 
-// Columns per band of a parallel run: narrow enough that a row of a band
-// stays in a few cache lines and the workers share the image evenly, wide
-// enough that handing out a band costs nothing beside its pixels.
-constexpr int kBandColumns = 32;
+// Columns per band of a parallel run. Each row of a band starts in new
+// cache lines and a new page of every buffer the effect reads and writes,
+// so wide bands pay those misses less often (128 columns is half a kilobyte
+// of each row); but every thread needs a few bands, so that the last ones
+// finish together. Bands between 32 and 128 columns, about three per thread.
+constexpr int kMinBandColumns = 32;
+constexpr int kMaxBandColumns = 128;
+
+int bandColumns(int cells, int threads)
+{
+    return std::clamp(cells / std::max(1, 3 * threads), kMinBandColumns, kMaxBandColumns);
+}
 
 float previewQualityFactor()
 {
@@ -328,7 +336,8 @@ bool PostProcess::runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer)
     const int cellsY = (m_height + sy - 1) / sy;
     uint8_t* const out = fullBuffer ? fullBuffer : p_preview_buf;
     const size_t outRow = size_t(fullBuffer ? m_width : preview_w) * 4u;
-    const int bands = (cellsX + kBandColumns - 1) / kBandColumns;
+    const int columns = bandColumns(cellsX, PostProcessWorkers::shared().threadCount());
+    const int bands = (cellsX + columns - 1) / columns;
 
     // Progress goes out in column order: a band's columns are reported once
     // it and every band before it are done, so the sequence is exactly that
@@ -338,9 +347,9 @@ bool PostProcess::runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer)
     int watermark = 0;
 
     PostProcessWorkers::shared().run(bands, [&](int band) {
-        const int first = band * kBandColumns;
-        const int count = std::min(kBandColumns, cellsX - first);
-        RGBTriple span[kBandColumns];
+        const int first = band * columns;
+        const int count = std::min(columns, cellsX - first);
+        RGBTriple span[kMaxBandColumns];
         for (int cy = 0; cy < cellsY; ++cy) {
             if (thread.isCancelled())
                 return;
@@ -354,8 +363,8 @@ bool PostProcess::runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer)
         std::lock_guard lock(progressMutex);
         bandDone[size_t(band)] = true;
         for (; watermark < bands && bandDone[size_t(watermark)]; ++watermark) {
-            const int x0 = watermark * kBandColumns * sx;
-            postProgressForColumns(x0, std::min(m_width, x0 + kBandColumns * sx));
+            const int x0 = watermark * columns * sx;
+            postProgressForColumns(x0, std::min(m_width, x0 + columns * sx));
         }
     });
     return !thread.isCancelled();

@@ -115,9 +115,11 @@ TEST(PostProcessWorkersTest, ConcurrentJobsBothComplete)
 
 TEST_F(ParallelRunTest, BandedRunEqualsTheColumnLoopWithTheSameProgress)
 {
-    // Widths around the band width, a single column and row, and one large
-    // enough to post progress at many columns.
-    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {1, 40}, {40, 1}, {31, 7}, {33, 250}, {301, 205}}) {
+    // Widths around the narrowest band, a single column and row, ones whose
+    // bands are wider (up to the widest, with a part band at the end), and
+    // one large enough to post progress at many columns.
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{
+             {1, 1}, {1, 40}, {40, 1}, {31, 7}, {33, 250}, {515, 9}, {1601, 3}, {301, 205}}) {
         const gfx::ImageRef source = makeImage(w, h);
         for (const bool preview : {false, true}) {
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (preview ? " preview" : " full"));

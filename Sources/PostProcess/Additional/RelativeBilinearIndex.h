@@ -50,13 +50,14 @@ public:
         const uint8_t* p10 = m_data + y.first + x.second;
         const uint8_t* p01 = m_data + y.second + x.first;
         const uint8_t* p11 = m_data + y.second + x.second;
-        float out[3];
-        for (int c = 0; c < 3; ++c) {
-            const float top = x.rest * p00[c] + x.weight * p10[c];
-            const float bottom = x.rest * p01[c] + x.weight * p11[c];
-            out[c] = (top * y.rest + bottom * y.weight) * kTexelScale;
-        }
-        return {out[0], out[1], out[2]};
+        // Channel by channel, spelled out so that the compiler keeps the
+        // three in registers (this runs once per pixel).
+        const auto channel = [&](int c) {
+            const float top = x.rest * float(p00[c]) + x.weight * float(p10[c]);
+            const float bottom = x.rest * float(p01[c]) + x.weight * float(p11[c]);
+            return (top * y.rest + bottom * y.weight) * kTexelScale;
+        };
+        return {channel(0), channel(1), channel(2)};
     }
 
 private:

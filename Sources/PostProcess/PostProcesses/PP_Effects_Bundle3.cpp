@@ -3,6 +3,7 @@
 #include "PostProcess/PostProcessPixel.h"
 
 #include "PostProcess/Additional/FastBlur.h"
+#include "PostProcess/Additional/RowBands.h"
 #include "PostProcess/BlendKernels.h"
 #include "PostProcess/ColorKernels.h"
 #include "PostProcess/PostProcesses/PP_ImageFilter.h"
@@ -165,6 +166,7 @@ void PP_Effects_Bundle3::prepare_for_process()
     PostProcessParameter* p2 = param_2();
     m_prm1 = p1 ? p1->value() : 0.0f;
     m_prm2 = p2 ? p2->value() : 0.0f;
+    prepareNoirTones();
     // Read at (x, y) of the photo, or (y, x) of its transpose.
     if (m_transposed)
         m_samples.build(m_filter, m_height, m_width);
@@ -177,7 +179,43 @@ void PP_Effects_Bundle3::process_ended()
     m_filter = nullptr;
     mp_tex = nullptr;
     m_samples.clear();
+    m_noir_tones.clear();
+    m_noir_tones.shrink_to_fit();
     m_held.runEnded();
+}
+
+RGBTriple PP_Effects_Bundle3::noirTone(int type, int byteSum, int blurMean, float p1, float p2)
+{
+    const float g = static_cast<float>(double(byteSum) / 255.0 / 3.0);
+    const float gb = static_cast<float>(double(blurMean) / 255.0);
+    const float w = type == 1 ? 0.3f : (type == 3 ? 0.5f : 0.4f);
+    const float v = (g * w + gb * (1.0f - w) - 0.5f) * p1 + 0.5f;
+    const RGBTriple colour = type == 1 ? kNoirBlue : (type == 3 ? kNoirRed : kNoirSepia);
+    const RGBTriple vl = blend_vivid_light({v, v, v}, colour);
+    return blend_alpha({v, v, v}, vl, p2);
+}
+
+RGBTriple PP_Effects_Bundle3::noirWithOverlay(int type, const RGBTriple& tone, const RGBTriple& T)
+{
+    // The overlay's blue scales green and its green blue.
+    RGBTriple out{tone.r * T.r, tone.g * T.b, tone.b * T.g};
+    if (type == 4)
+        out = {out.r * 2.0f, out.g * 2.0f, out.b * 2.0f};
+    return out;
+}
+
+void PP_Effects_Bundle3::prepareNoirTones()
+{
+    m_noir_tones.clear();
+    // Worth it only when the pixels far outnumber the table's entries.
+    if ((m_type != 1 && m_type != 3 && m_type != 4) || m_preview_mode)
+        return;
+    m_noir_tones.resize(size_t(kByteSums) * 256);
+    for_each_row_band(kByteSums, 1, [this](int first, int end) {
+        for (int sum = first; sum < end; ++sum)
+            for (int mean = 0; mean < 256; ++mean)
+                m_noir_tones[size_t(sum) * 256 + size_t(mean)] = noirTone(m_type, sum, mean, m_prm1, m_prm2);
+    });
 }
 
 RGBTriple PP_Effects_Bundle3::look(int type, const RGBTriple& c, int byteSum, const RGBTriple& b, int blurMean,
@@ -193,20 +231,8 @@ RGBTriple PP_Effects_Bundle3::look(int type, const RGBTriple& c, int byteSum, co
     }
     case 1:
     case 3:
-    case 4: {
-        const float g = static_cast<float>(double(byteSum) / 255.0 / 3.0);
-        const float gb = static_cast<float>(double(blurMean) / 255.0);
-        const float w = type == 1 ? 0.3f : (type == 3 ? 0.5f : 0.4f);
-        const float v = (g * w + gb * (1.0f - w) - 0.5f) * p1 + 0.5f;
-        const RGBTriple colour = type == 1 ? kNoirBlue : (type == 3 ? kNoirRed : kNoirSepia);
-        const RGBTriple vl = blend_vivid_light({v, v, v}, colour);
-        const RGBTriple m = blend_alpha({v, v, v}, vl, p2);
-        // The overlay's blue scales green and its green blue.
-        RGBTriple out{m.r * T.r, m.g * T.b, m.b * T.g};
-        if (type == 4)
-            out = {out.r * 2.0f, out.g * 2.0f, out.b * 2.0f};
-        return out;
-    }
+    case 4:
+        return noirWithOverlay(type, noirTone(type, byteSum, blurMean, p1, p2), T);
     case 5: {
         const RGBTriple s1 = do_saturation(contrast(c, p1), 0.4f);
         const RGBTriple s2 = do_saturation(T, p2);
@@ -246,6 +272,8 @@ void PP_Effects_Bundle3::process_span(int x, int y, int count, int /*pass*/, RGB
         photoAt(x, y, c, byteSum);
         blurAt(mp_tex, x, y, b, blurMean);
         const RGBTriple T = m_transposed ? m_samples.sample(ry, x) : m_samples.sample(x, ry);
-        out[i] = look(m_type, c, byteSum, b, blurMean, T, m_prm1, m_prm2);
+        out[i] = m_noir_tones.empty()
+                     ? look(m_type, c, byteSum, b, blurMean, T, m_prm1, m_prm2)
+                     : noirWithOverlay(m_type, m_noir_tones[size_t(byteSum) * 256 + size_t(blurMean)], T);
     }
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Seven looks that mix the photo with a box-blurred copy of itself and an
 // overlay image of the bundle ("lomo_overlayer" or "horror", at its own
@@ -66,12 +67,20 @@ public:
 
 private:
     std::unique_ptr<Resources> setup_overlays();
+    // The "Noir" looks before the overlay: a function of the photo's byte
+    // sum and the blur's byte mean alone, so a full run reads it from a
+    // table of every pair, made once per run (m_noir_tones, empty otherwise).
+    static RGBTriple noirTone(int type, int byteSum, int blurMean, float p1, float p2);
+    static RGBTriple noirWithOverlay(int type, const RGBTriple& tone, const RGBTriple& T);
+    void prepareNoirTones();
+    static constexpr int kByteSums = 3 * 255 + 1;
 
     // Set by prepare_for_process for the run, read only by the pixel loop.
     const ImageEditable* m_filter = nullptr;
     const Texture* mp_tex = nullptr;
     bool m_transposed = false;
     RelativeBilinearIndex m_samples;
+    std::vector<RGBTriple> m_noir_tones;
     float m_prm1 = 0;
     float m_prm2 = 0;
     int m_made = 0;

@@ -6,6 +6,7 @@
 
 #include "PostProcess/PostProcessGlobals.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,4 +41,33 @@ inline RGBTriple PostProcessReadPixel(int x, int y)
         return {};
     const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
     return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
+}
+
+// For an effect's process_span whose pixel depends on nothing but its own
+// bytes: out[k] = look(p) for the pixels (x + k step, y), k < count, p
+// pointing at the pixel's A, R, G, B bytes, with no call and no bounds check
+// per pixel. False (nothing written) when the span does not lie inside the
+// current image; the caller then goes pixel by pixel.
+template <typename Look>
+bool PostProcessLookAlongRow(int x, int y, int count, int step, RGBTriple* out, const Look& look)
+{
+    if (!gp_data || count <= 0 || step <= 0 || x < 0 || y < 0 || y >= g_height ||
+        int64_t(x) + int64_t(count - 1) * step >= g_width)
+        return false;
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    const size_t stride = size_t(step) * 4u;
+    for (int k = 0; k < count; ++k, p += stride)
+        out[k] = look(p);
+    return true;
+}
+
+// A per-channel look as a table by byte: entry b is channel(b × the byte
+// scale), the value a pixel read would have passed it.
+template <typename Channel>
+std::array<float, 256> PostProcessChannelTable(const Channel& channel)
+{
+    std::array<float, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[size_t(b)] = channel(static_cast<float>(b) * kPostProcessByteScale);
+    return table;
 }

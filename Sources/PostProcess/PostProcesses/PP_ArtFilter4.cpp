@@ -23,11 +23,34 @@ int PP_ArtFilter4::levelsForAmount(float amount)
     return static_cast<int>(amount);
 }
 
-void PP_ArtFilter4::prepare_for_process() { m_amount = levelsForAmount(param_1()->value()); }
+namespace {
+
+float level(float v, float n)
+{
+    return std::trunc(v * n) / n;
+}
+
+}  // namespace
+
+void PP_ArtFilter4::prepare_for_process()
+{
+    m_amount = levelsForAmount(param_1()->value());
+    const float n = static_cast<float>(m_amount);
+    m_channel = PostProcessChannelTable([n](float v) { return level(v, n); });
+}
 
 RGBTriple PP_ArtFilter4::process_pixel(int x, int y, int /*pass*/)
 {
     const RGBTriple c = PostProcessReadPixel(x, y);
     const float n = static_cast<float>(m_amount);
-    return {std::trunc(c.r * n) / n, std::trunc(c.g * n) / n, std::trunc(c.b * n) / n};
+    return {level(c.r, n), level(c.g, n), level(c.b, n)};
+}
+
+void PP_ArtFilter4::process_span(int x, int y, int count, int pass, RGBTriple* out)
+{
+    const auto look = [this](const uint8_t* p) {
+        return RGBTriple{m_channel[p[1]], m_channel[p[2]], m_channel[p[3]]};
+    };
+    if (!PostProcessLookAlongRow(x, y, count, step_x, out, look))
+        PostProcess::process_span(x, y, count, pass, out);
 }

@@ -2,6 +2,7 @@
 
 #include "PostProcess/PostProcess.h"
 
+#include <array>
 #include <string>
 
 // "Posterize": each channel is cut down to Amount + 1 even levels
@@ -18,6 +19,8 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The same per channel, from a table by byte.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     bool pixels_are_independent() const override { return true; }
 
     // The level count a run uses for an Amount: its whole part, at least 1.
@@ -27,4 +30,5 @@ public:
 
 private:
     int m_amount = 5;  // the run's level count, set by prepare_for_process
+    std::array<float, 256> m_channel{};  // the run's level of every byte
 };

@@ -12,11 +12,33 @@ PostProcessParameter* PP_Invert::param_1()
     return m_param_1.get();
 }
 
-void PP_Invert::prepare_for_process() { m_contrast = param_1()->value(); }
+namespace {
+
+float inverted(float v, float k)
+{
+    return 1.0f - ((v - 0.5f) * k + 0.5f);
+}
+
+}  // namespace
+
+void PP_Invert::prepare_for_process()
+{
+    m_contrast = param_1()->value();
+    const float k = m_contrast;
+    m_channel = PostProcessChannelTable([k](float v) { return inverted(v, k); });
+}
 
 RGBTriple PP_Invert::process_pixel(int x, int y, int /*pass*/)
 {
     const RGBTriple s = PostProcessReadPixel(x, y);
-    const float k = m_contrast;
-    return {1.0f - ((s.r - 0.5f) * k + 0.5f), 1.0f - ((s.g - 0.5f) * k + 0.5f), 1.0f - ((s.b - 0.5f) * k + 0.5f)};
+    return {inverted(s.r, m_contrast), inverted(s.g, m_contrast), inverted(s.b, m_contrast)};
+}
+
+void PP_Invert::process_span(int x, int y, int count, int pass, RGBTriple* out)
+{
+    const auto look = [this](const uint8_t* p) {
+        return RGBTriple{m_channel[p[1]], m_channel[p[2]], m_channel[p[3]]};
+    };
+    if (!PostProcessLookAlongRow(x, y, count, step_x, out, look))
+        PostProcess::process_span(x, y, count, pass, out);
 }

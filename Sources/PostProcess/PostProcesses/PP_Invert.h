@@ -2,6 +2,7 @@
 
 #include "PostProcess/PostProcess.h"
 
+#include <array>
 #include <string>
 
 // "Invert Image": the negative of the photo after a contrast around mid grey.
@@ -18,6 +19,8 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The same per channel, from a table by byte.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     bool pixels_are_independent() const override { return true; }
 
 private:
@@ -25,4 +28,5 @@ private:
     // screen waits for the worker before it changes values): read once here
     // instead of at every pixel.
     float m_contrast = 1.0f;
+    std::array<float, 256> m_channel{};  // the run's look of every byte
 };

@@ -54,6 +54,22 @@ inline int clamp_index(long long v, int limit)
     return v < 0 ? 0 : (v >= limit ? limit - 1 : static_cast<int>(v));
 }
 
+// The whole distance D when d is a whole number and the eight neighbours of
+// (x, y) at distance d all lie inside the image, else 0. Then x ± d and
+// y ± d are exact in float (everything is below 2^24) and truncate to x ± D
+// and y ± D, so reading those pixels directly is what the general path reads.
+inline int inner_whole_distance(int x, int y, float d)
+{
+    constexpr int kExact = 1 << 24;
+    if (!(d >= 1.0f && d < static_cast<float>(kExact)))
+        return 0;
+    const int D = static_cast<int>(d);
+    if (static_cast<float>(D) != d || x < D || y < D || x >= kExact || y >= kExact ||
+        static_cast<long long>(x) + D >= g_width || static_cast<long long>(y) + D >= g_height)
+        return 0;
+    return D;
+}
+
 }  // namespace image_samplers_detail
 
 // Mean colour of the eight neighbours of (x, y) at distance d (the pixel
@@ -65,6 +81,17 @@ inline RGBTriple do_blur(int x, int y, float d)
     if (!gp_data || g_width <= 0 || g_height <= 0)
         return {};
     float sr = 0.0f, sg = 0.0f, sb = 0.0f;
+    if (const int D = detail::inner_whole_distance(x, y, d)) {
+        // Every neighbour is inside: the same sums without a check per sample.
+        for (const auto& o : detail::kOffsets) {
+            const uint8_t* p = detail::pixel(x + o[0] * D, y + o[1] * D);
+            sr += p[1] * detail::kByteScale;
+            sg += p[2] * detail::kByteScale;
+            sb += p[3] * detail::kByteScale;
+        }
+        const float inv = 1.0f / 8.0f;
+        return {sr * inv, sg * inv, sb * inv};
+    }
     int kept = 0;
     for (const auto& o : detail::kOffsets) {
         int sx, sy;
@@ -151,7 +178,14 @@ inline float do_edge_detection(int x, int y, float d, bool jitter, float jitter_
     if (!gp_data || g_width <= 0 || g_height <= 0)
         return 0.0f;
     int a[8];
+    const int D = jitter ? 0 : detail::inner_whole_distance(x, y, d);
     for (int k = 0; k < 8; ++k) {
+        if (D) {
+            // Inside the image at a whole distance: the clamped reads are direct.
+            const uint8_t* p = detail::pixel(x + detail::kOffsets[k][0] * D, y + detail::kOffsets[k][1] * D);
+            a[k] = (p[1] + p[2] + p[3]) / 3;
+            continue;
+        }
         float fx = static_cast<float>(detail::kOffsets[k][0]) * d;
         float fy = static_cast<float>(detail::kOffsets[k][1]) * d;
         if (jitter) {

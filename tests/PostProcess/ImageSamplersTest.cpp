@@ -46,6 +46,9 @@ TEST(ImageSamplers, RingMeanSkipsTheCentreAndPointsOutside)
     // 2 + 2.5 = 4.5 column 4.
     expectTriple(do_blur(2, 2, 2.5f),
                  floatMean(p, {{0, 0}, {2, 0}, {4, 0}, {0, 2}, {4, 2}, {0, 4}, {2, 4}, {4, 4}}));
+    // A whole distance with every neighbour inside reads the same ring.
+    expectTriple(do_blur(2, 2, 2.0f),
+                 floatMean(p, {{0, 0}, {2, 0}, {4, 0}, {0, 2}, {4, 2}, {0, 4}, {2, 4}, {4, 4}}));
     // Distance 3.5: only 2 + 3.5 = 5.5 in x with the row itself stays inside.
     expectTriple(do_blur(2, 2, 3.5f), floatMean(p, {{5, 2}}));
     // Truncation toward zero keeps -0.5 at 0: at d = 0.5 every sample is the pixel itself.

@@ -305,6 +305,14 @@ bool PostProcess::runPixelLoop(fnd::Thread& thread, uint8_t* fullBuffer)
     const int h = m_height;
     const int sx = step_x;
     const int sy = step_y;
+    // The effects that go column by column are those that draw random
+    // numbers; they draw from a copy of the generator for the loop's length.
+    RandomSequence sequence;
+    m_random = &sequence;
+    struct Forget {
+        RandomSequence*& random;
+        ~Forget() { random = nullptr; }
+    } forget{m_random};
     for (int x = 0; x < w; x += sx) {
         if (fullBuffer) {
             uint8_t* column = fullBuffer + size_t(x) * 4u;

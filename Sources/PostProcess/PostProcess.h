@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PostProcess/Additional/RandomSequence.h"
 #include "PostProcess/PostProcessGlobals.h"
 #include "PostProcess/PostProcessParameter.h"
 
@@ -112,6 +113,11 @@ public:
     virtual void after_pass(int /*pass*/) {}
     // Once after the last column, also after a cancellation.
     virtual void process_ended() {}
+    // The next value of the C library's random() sequence (rand() draws from
+    // the same generator), for effects whose pixels draw random numbers:
+    // during a column-by-column run from the run's private copy of the
+    // generator (RandomSequence: no lock per draw), else random() itself.
+    long draw_random() { return m_random ? m_random->next() : random(); }
     virtual bool has_custom_process_function() const { return false; }
     // The whole result image (null when it cannot be made); only called when
     // has_custom_process_function. m_img is the source.
@@ -256,6 +262,9 @@ protected:
     std::unique_ptr<fnd::RecursiveLock> m_pp_lock;
 
 private:
+    // The run's copy of the C library's generator while a column-by-column
+    // loop runs; null otherwise.
+    RandomSequence* m_random = nullptr;
     void processPixels();
     void processCustom();
     // The per-pixel loop over the columns; false when it stopped for a cancel.

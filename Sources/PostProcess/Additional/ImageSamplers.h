@@ -171,8 +171,11 @@ inline RGBTriple do_blur3(int x, int y, int r, int step)
 // neighbours of (x, y) at distance d, reads clamped into the image. With
 // jitter each neighbour's distance is scaled per axis by
 // f = min + (max - min) * (k mod 5001) / 5000 (in double), k from the C
-// library's random(), two draws per neighbour (x first).
-inline float do_edge_detection(int x, int y, float d, bool jitter, float jitter_min, float jitter_max)
+// library's random(), two draws per neighbour (x first); `draw` is what
+// draws them (an effect passes its run's copy of that sequence).
+template <typename Draw = long (*)()>
+inline float do_edge_detection(int x, int y, float d, bool jitter, float jitter_min, float jitter_max,
+                               const Draw& draw = &random)
 {
     namespace detail = image_samplers_detail;
     if (!gp_data || g_width <= 0 || g_height <= 0)
@@ -189,8 +192,8 @@ inline float do_edge_detection(int x, int y, float d, bool jitter, float jitter_
         float fx = static_cast<float>(detail::kOffsets[k][0]) * d;
         float fy = static_cast<float>(detail::kOffsets[k][1]) * d;
         if (jitter) {
-            const long k1 = random();
-            const long k2 = random();
+            const long k1 = draw();
+            const long k2 = draw();
             const double range = double(jitter_max) - double(jitter_min);
             fx *= static_cast<float>(double(jitter_min) + range * double(k1 % 5001) / 5000.0);
             fy *= static_cast<float>(double(jitter_min) + range * double(k2 % 5001) / 5000.0);

@@ -59,8 +59,8 @@ RGBTriple PP_ArtNoise::process_pixel(int x, int y, int /*pass*/)
 {
     const int r = m_radius_px;
     const long span = 2L * r + 1;
-    const int dx = static_cast<int>(random() % span);
-    const int dy = static_cast<int>(random() % span);
+    const int dx = static_cast<int>(draw_random() % span);
+    const int dy = static_cast<int>(draw_random() % span);
     int sx = x + dx - r;
     int sy = y + dy - r;
     // Each axis falls back on the pixel's own coordinate by itself.
@@ -70,7 +70,7 @@ RGBTriple PP_ArtNoise::process_pixel(int x, int y, int /*pass*/)
         sy = y;
     const RGBTriple c = PostProcessReadPixel(sx, sy);
     const float g = m_gamma_range;
-    const float u = static_cast<float>(random() % 5001) / 5000.0f;
+    const float u = static_cast<float>(draw_random() % 5001) / 5000.0f;
     const float f = 1.0f - g + u * (2.0f * g);
     return {f * c.r, f * c.g, f * c.b};
 }

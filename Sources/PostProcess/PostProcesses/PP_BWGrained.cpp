@@ -40,7 +40,7 @@ RGBTriple PP_BWGrained::process_pixel(int x, int y, int /*pass*/)
     const RGBTriple s = PostProcessReadPixel(x, y);
     const float L = (s.r + s.g + s.b) / 3.0f;
     // Drawn for every pixel, also at grain 0, so the sequence does not depend on the slider.
-    const int n = rand() & 255;
+    const int n = static_cast<int>(draw_random() & 255);
     const float v = grainedGrey(L, m_grain, m_contrast, n);
     return {v, v, v};
 }

@@ -129,7 +129,7 @@ RGBTriple PP_ColorModify::process_pixel(int x, int y, int /*pass*/)
     case 0:
         return reprintMix(c, reprintStyled(c), p1);
     case 1: {
-        const float e = do_edge_detection(x, y, 3.0f, true, 0.2f, p1);
+        const float e = do_edge_detection(x, y, 3.0f, true, 0.2f, p1, [this] { return draw_random(); });
         return {e, e, e};
     }
     case 2:

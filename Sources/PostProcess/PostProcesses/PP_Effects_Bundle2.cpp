@@ -111,9 +111,9 @@ RGBTriple PP_Effects_Bundle2::process_pixel(int x, int y, int /*pass*/)
     RGBTriple out = look(m_type, c, m_prm1, m_prm2);
     if (m_type == 0) {
         // The flicker: 34 pixels in 41 are scaled by a factor in 0.82..1.6.
-        const long n = random() % 41;
+        const long n = draw_random() % 41;
         if (n > 6) {
-            const float t = static_cast<float>(double(random() % 5001) / 5000.0 * 0.78 + 0.82);
+            const float t = static_cast<float>(double(draw_random() % 5001) / 5000.0 * 0.78 + 0.82);
             out = {out.r * t, out.g * t, out.b * t};
         }
     }

@@ -1,0 +1,73 @@
+#include "PostProcess/Additional/RandomSequence.h"
+
+#include <cstring>
+
+#if defined(__GLIBC__)
+
+namespace {
+
+// A state buffer starts with a header word: the generator type (0 to 4) plus
+// five times the position of its rear pointer, written whenever the library
+// switches away from the buffer. The type tells the buffer's size.
+constexpr int kTypes = 5;
+constexpr size_t kStateBytes[kTypes] = {8, 32, 64, 128, 256};
+
+size_t stateBytes(const char* buffer)
+{
+    int32_t header;
+    std::memcpy(&header, buffer, sizeof header);
+    const int type = header % kTypes;
+    return header >= 0 ? kStateBytes[type] : 0;
+}
+
+// The buffer the library switches to while its own is copied.
+char* parkingBuffer()
+{
+    alignas(8) static char parking[128];
+    return parking;
+}
+
+}  // namespace
+
+RandomSequence::RandomSequence()
+{
+    // Switching the library to another buffer makes it write the position
+    // into the header of its own, which is then a complete copy of the
+    // generator; switching back resumes it unchanged.
+    char* const parking = parkingBuffer();
+    m_global = initstate(1, parking, 128);
+    if (!m_global)
+        return;
+    m_bytes = stateBytes(m_global);
+    const bool copied = m_bytes > 0 && m_bytes <= sizeof m_state;
+    if (copied)
+        std::memcpy(m_state, m_global, m_bytes);
+    setstate(m_global);
+    if (!copied)
+        return;
+    // random_r needs a valid state before it can switch to the copy.
+    if (initstate_r(1, m_spare, m_bytes, &m_data) != 0 || setstate_r(m_state, &m_data) != 0)
+        return;
+    m_borrowed = true;
+}
+
+RandomSequence::~RandomSequence()
+{
+    if (!m_borrowed)
+        return;
+    // Leaving the copy writes its position into its header; the copy then
+    // goes back into the library's buffer while the library is parked.
+    initstate_r(1, m_spare, m_bytes, &m_data);
+    char* const parking = parkingBuffer();
+    char* const current = setstate(parking);
+    if (current == m_global)
+        std::memcpy(m_global, m_state, m_bytes);
+    setstate(current);
+}
+
+#else
+
+RandomSequence::RandomSequence() = default;
+RandomSequence::~RandomSequence() = default;
+
+#endif

@@ -1,0 +1,59 @@
+#pragma once
+
+// The C library's random() sequence, drawn for the length of a run without
+// the library's lock.
+//
+// The effects that draw per pixel promise the sequence of random() (and of
+// rand(), which the GNU C library draws from the same generator): after
+// srandom(s), a run gives the same picture every time. random() takes a
+// process-wide lock on every call, which costs more than most of those
+// effects' pixels. A RandomSequence takes the generator's current position
+// into a private copy when it is made, draws from the copy (random_r, no
+// lock), and when it is destroyed puts the generator where the draws left
+// it, as if every draw had been a call to random(). Draws other threads make
+// meanwhile are lost, which only changes an order that was never defined.
+//
+// Where the C library is not the GNU one, next() simply calls random().
+//
+// One sequence at a time, on one thread (the effect worker of a run that is
+// not split over threads).
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+class RandomSequence {
+public:
+    RandomSequence();
+    ~RandomSequence();
+    RandomSequence(const RandomSequence&) = delete;
+    RandomSequence& operator=(const RandomSequence&) = delete;
+
+    // The value random() would have returned now: 0 .. 2^31 - 1.
+    long next()
+    {
+#if defined(__GLIBC__)
+        if (m_borrowed) {
+            int32_t v;
+            random_r(&m_data, &v);
+            return v;
+        }
+#endif
+        return random();
+    }
+
+    // Whether the draws come from the private copy (not from random()).
+    bool drawsWithoutLock() const { return m_borrowed; }
+
+private:
+#if defined(__GLIBC__)
+    // The largest state the library keeps: 63 words and the header word.
+    static constexpr size_t kMaxStateBytes = 256;
+    alignas(8) char m_state[kMaxStateBytes] = {};
+    alignas(8) char m_spare[kMaxStateBytes] = {};
+    size_t m_bytes = 0;
+    char* m_global = nullptr;  // the library's own state buffer
+    random_data m_data{};
+#endif
+    bool m_borrowed = false;
+};

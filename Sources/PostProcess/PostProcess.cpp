@@ -1,5 +1,6 @@
 #include "PostProcess/PostProcess.h"
 
+#include "PostProcess/Additional/RowBands.h"
 #include "PostProcess/PostProcessBufferPool.h"
 #include "PostProcess/PostProcessPixel.h"
 #include "PostProcess/PostProcessWorkers.h"
@@ -31,6 +32,18 @@ gfx::BitmapContextRef g_cgctx;
 
 std::atomic<float> s_screen_scale{1.0f};
 std::atomic<bool> s_serial_reference{false};
+
+// Points an effect's draw_random at a run's sequence while it lives.
+class DrawsFrom {
+public:
+    DrawsFrom(RandomSequence*& slot, RandomSequence& sequence) : m_slot(slot) { m_slot = &sequence; }
+    ~DrawsFrom() { m_slot = nullptr; }
+    DrawsFrom(const DrawsFrom&) = delete;
+    DrawsFrom& operator=(const DrawsFrom&) = delete;
+
+private:
+    RandomSequence*& m_slot;
+};
 
 // Columns per band of a parallel run. Each row of a band starts in new
 // cache lines and a new page of every buffer the effect reads and writes,
@@ -299,8 +312,19 @@ void PostProcess::postProgressForColumns(int x0, int x1)
 
 bool PostProcess::runPixelLoop(fnd::Thread& thread, uint8_t* fullBuffer)
 {
-    if (pixels_are_independent() && !s_serial_reference.load(std::memory_order_relaxed))
-        return runPixelBands(thread, fullBuffer);
+    if (!s_serial_reference.load(std::memory_order_relaxed)) {
+        if (pixels_are_independent())
+            return runPixelBands(thread, fullBuffer);
+        // Drawing ahead pays only when others compute meanwhile.
+        if (random_values_per_pixel() > 0 && random_values_per_pixel() <= kMaxPixelValues &&
+            PostProcessWorkers::shared().threadCount() > 1)
+            return runDrawnColumns(thread, fullBuffer);
+    }
+    return runColumns(thread, fullBuffer);
+}
+
+bool PostProcess::runColumns(fnd::Thread& thread, uint8_t* fullBuffer)
+{
     const int w = m_width;
     const int h = m_height;
     const int sx = step_x;
@@ -308,11 +332,7 @@ bool PostProcess::runPixelLoop(fnd::Thread& thread, uint8_t* fullBuffer)
     // The effects that go column by column are those that draw random
     // numbers; they draw from a copy of the generator for the loop's length.
     RandomSequence sequence;
-    m_random = &sequence;
-    struct Forget {
-        RandomSequence*& random;
-        ~Forget() { random = nullptr; }
-    } forget{m_random};
+    const DrawsFrom draws(m_random, sequence);
     for (int x = 0; x < w; x += sx) {
         if (fullBuffer) {
             uint8_t* column = fullBuffer + size_t(x) * 4u;
@@ -376,6 +396,49 @@ bool PostProcess::runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer)
         }
     });
     return !thread.isCancelled();
+}
+
+bool PostProcess::runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer)
+{
+    const int sx = step_x;
+    const int sy = step_y;
+    const int cellsX = (m_width + sx - 1) / sx;
+    const int cellsY = (m_height + sy - 1) / sy;
+    uint8_t* const out = fullBuffer ? fullBuffer : p_preview_buf;
+    const size_t outRow = size_t(fullBuffer ? m_width : preview_w) * 4u;
+    const int perPixel = random_values_per_pixel();
+    // A stretch of columns at a time: its values stay a few megabytes.
+    constexpr int kColumns = 64;
+    std::vector<int32_t> values;
+    try {
+        values.resize(size_t(std::min(kColumns, cellsX)) * size_t(cellsY) * size_t(perPixel));
+    } catch (const std::bad_alloc&) {
+        fnd::log("PostProcess: no memory for the drawn values; running column by column");
+        return runColumns(thread, fullBuffer);
+    }
+    RandomSequence sequence;
+    const DrawsFrom draws(m_random, sequence);
+    const auto valuesOf = [&](int column, int cy) {
+        return values.data() + (size_t(column) * size_t(cellsY) + size_t(cy)) * size_t(perPixel);
+    };
+    for (int first = 0; first < cellsX; first += kColumns) {
+        const int count = std::min(kColumns, cellsX - first);
+        for (int i = 0; i < count; ++i)
+            for (int cy = 0; cy < cellsY; ++cy)
+                draw_pixel_values(valuesOf(i, cy));
+        for_each_row_band(cellsY, 0, [&](int y0, int y1) {
+            for (int cy = y0; cy < y1 && !thread.isCancelled(); ++cy) {
+                uint8_t* p = out + size_t(cy) * outRow + size_t(first) * 4u;
+                for (int i = 0; i < count; ++i, p += 4)
+                    PostProcessStorePixel(p, process_pixel_from_values((first + i) * sx, cy * sy, valuesOf(i, cy)));
+            }
+        });
+        if (thread.isCancelled())
+            return false;
+        if (fullBuffer)
+            postProgressForColumns(first * sx, std::min(m_width, (first + count) * sx));
+    }
+    return true;
 }
 
 void PostProcess::processCustom()

@@ -107,6 +107,24 @@ public:
     // the same bytes as one thread walking column by column. Effects that
     // keep scratch state or draw random numbers leave it false.
     virtual bool pixels_are_independent() const { return false; }
+    // Effects whose pixels draw random numbers in the column loop's order can
+    // still spread the rest of their work: such an effect says how many
+    // values a pixel keeps from its draws (at most kMaxPixelValues; 0 when
+    // it cannot separate them), draws them in draw_pixel_values (through
+    // draw_random) and computes the pixel from them in
+    // process_pixel_from_values, which reads nothing else that changes (and
+    // after_pass does nothing). The
+    // engine then draws a stretch of columns in the loop's order on one
+    // thread and computes its pixels on all: every pixel gets the draws it
+    // gets in the column loop. Its process_pixel must be exactly the two
+    // steps in a row.
+    static constexpr int kMaxPixelValues = 16;
+    virtual int random_values_per_pixel() const { return 0; }
+    virtual void draw_pixel_values(int32_t* /*values*/) {}
+    virtual RGBTriple process_pixel_from_values(int x, int y, const int32_t* /*values*/)
+    {
+        return process_pixel(x, y, 0);
+    }
     // Once per per-pixel run, after the engine is ready, before the first pixel.
     virtual void prepare_for_process() {}
     virtual void before_pass(int /*pass*/) {}
@@ -267,10 +285,16 @@ private:
     RandomSequence* m_random = nullptr;
     void processPixels();
     void processCustom();
-    // The per-pixel loop over the columns; false when it stopped for a cancel.
+    // The per-pixel loop: bands, drawn columns or the column loop as the
+    // effect allows; false when it stopped for a cancel.
     bool runPixelLoop(fnd::Thread& thread, uint8_t* fullBuffer);
+    // The design's column loop on this thread, the reference order.
+    bool runColumns(fnd::Thread& thread, uint8_t* fullBuffer);
     // The same result computed in bands of columns on the engine's workers.
     bool runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer);
+    // The loop of an effect with random_values_per_pixel: stretches of
+    // columns drawn on this thread, then computed in row bands on all.
+    bool runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer);
     // Posts the percent of pixel (x, y) when it is above the last one posted.
     void advanceProgress(int x, int y);
     // Posts the progress the column loop posts for columns [x0, x1).

@@ -32,6 +32,31 @@ public:
     }
 };
 
+// A gradient with grain: two draws of the C library's sequence per pixel,
+// taken apart from the pixel so that the engine can draw them ahead.
+class GrainyGradientEffect : public GradientEffect {
+public:
+    bool pixels_are_independent() const override { return false; }
+    int random_values_per_pixel() const override { return 2; }
+    void draw_pixel_values(int32_t* values) override
+    {
+        values[0] = static_cast<int32_t>(draw_random() % 100);
+        values[1] = static_cast<int32_t>(draw_random() % 3);
+    }
+    RGBTriple process_pixel_from_values(int x, int y, const int32_t* values) override
+    {
+        const RGBTriple g = GradientEffect::process_pixel(x, y, 0);
+        const float grain = float(values[0]) * 0.004f * float(values[1]);
+        return {g.r + grain, g.g - grain, g.b};
+    }
+    RGBTriple process_pixel(int x, int y, int) override
+    {
+        int32_t values[2];
+        draw_pixel_values(values);
+        return process_pixel_from_values(x, y, values);
+    }
+};
+
 class ParallelRunTest : public EngineTest {
 protected:
     void TearDown() override
@@ -47,13 +72,14 @@ protected:
         std::vector<std::string> progress;
     };
 
+    template <typename Effect = GradientEffect>
     static Outcome runGradient(const gfx::ImageRef& source, bool preview, bool serial)
     {
         PostProcess::global_clean();
         PostProcess::setSerialReferenceRuns(serial);
         PostProcessWorkers::shared().setThreadCount(serial ? 1 : 4);
         Recorder recorder;
-        auto effect = std::make_shared<GradientEffect>();
+        auto effect = std::make_shared<Effect>();
         effect->prepare(source);
         effect->set_preview_mode(preview);
         runToEnd(effect);
@@ -135,6 +161,47 @@ TEST_F(ParallelRunTest, BandedRunEqualsTheColumnLoopWithTheSameProgress)
             }
         }
     }
+}
+
+// Pixels that draw random numbers: drawn ahead on one thread and computed on
+// four, they get the draws of the column loop, and the generator goes on
+// from the same place; cancels leave the image as it was or complete it.
+TEST_F(ParallelRunTest, DrawnColumnsMatchTheColumnLoopFromTheSameSeed)
+{
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {40, 1}, {1, 40}, {65, 30}, {300, 7}}) {
+        const gfx::ImageRef source = makeImage(w, h);
+        for (const bool preview : {false, true}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (preview ? " preview" : " full"));
+            gPreviewWidth = 64;
+            gPreviewHeight = 48;
+            srandom(5);
+            const Outcome serial = runGradient<GrainyGradientEffect>(source, preview, true);
+            const long next = random();
+            srandom(5);
+            const Outcome drawn = runGradient<GrainyGradientEffect>(source, preview, false);
+            EXPECT_TRUE(serial.current == drawn.current);
+            EXPECT_TRUE(serial.preview == drawn.preview);
+            EXPECT_EQ(serial.progress, drawn.progress);
+            EXPECT_EQ(random(), next);
+        }
+    }
+
+    const gfx::ImageRef source = makeImage(257, 193);
+    const std::vector<uint8_t> original = source->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+    srandom(9);
+    const Outcome expected = runGradient<GrainyGradientEffect>(source, false, false);
+    auto effect = std::make_shared<GrainyGradientEffect>();
+    for (int i = 0; i < 60; ++i) {
+        PostProcess::global_clean();
+        effect->prepare(source);
+        srandom(9);
+        auto thread = PostProcess::startProcessThread(effect);
+        std::this_thread::sleep_for(std::chrono::microseconds(i % 13 * 40));
+        PostProcess::cancelProcessThread(thread);
+        const std::vector<uint8_t> now = currentImageBytes();
+        ASSERT_TRUE(now == original || now == expected.current) << "iteration " << i;
+    }
+    Recorder::drainMainLoop();
 }
 
 // Cancels land at any moment of a banded run on four threads: the run ends

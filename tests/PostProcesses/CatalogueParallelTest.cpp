@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +109,40 @@ TEST_F(CatalogueParallelTest, BandsOnFourThreadsMatchTheColumnLoopByteForByte)
     }
     // The comparison means something only when entries do run in bands.
     EXPECT_GT(parallelEntries, 0);
+}
+
+// The entries that draw random numbers give, from the same seed, the same
+// bytes, progress and end when their draws are made ahead on one thread
+// and their pixels computed on four.
+TEST_F(CatalogueParallelTest, DrawnColumnsOnFourThreadsMatchTheColumnLoopFromTheSameSeed)
+{
+    const std::vector<std::pair<int, int>> sizes = {{1, 1}, {23, 1}, {67, 45}, {150, 13}};
+    int drawnEntries = 0;
+    for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
+        const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
+        if (!catalogue_test::randomEntries().count(std::string(row.name)))
+            continue;
+        if (PostProcessCatalogue::makeEffect(row, nullptr, int(k)).value()->random_values_per_pixel() > 0)
+            ++drawnEntries;
+        for (const auto& [w, h] : sizes) {
+            const gfx::ImageRef scene = catalogue_test::makeScene(w, h);
+            for (const bool preview : {false, true}) {
+                SCOPED_TRACE(std::string(row.name) + (preview ? " preview " : " full ") + std::to_string(w) + "x" +
+                             std::to_string(h));
+                srandom(31);
+                const RunRecord serial = runEntry(k, scene, preview, true);
+                const long nextAfterSerial = random();
+                srandom(31);
+                const RunRecord parallel = runEntry(k, scene, preview, false);
+                EXPECT_EQ(serial.failure, parallel.failure);
+                EXPECT_TRUE(serial.pixels == parallel.pixels) << "the pixels differ";
+                EXPECT_EQ(serial.progress, parallel.progress);
+                // The generator goes on from the same place.
+                EXPECT_EQ(random(), nextAfterSerial);
+            }
+        }
+    }
+    EXPECT_EQ(drawnEntries, 4);
 }
 
 }  // namespace

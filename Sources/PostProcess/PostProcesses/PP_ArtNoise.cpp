@@ -57,10 +57,23 @@ void PP_ArtNoise::prepare_for_process()
 
 RGBTriple PP_ArtNoise::process_pixel(int x, int y, int /*pass*/)
 {
+    int32_t values[3];
+    draw_pixel_values(values);
+    return process_pixel_from_values(x, y, values);
+}
+
+void PP_ArtNoise::draw_pixel_values(int32_t* values)
+{
+    for (int k = 0; k < 3; ++k)
+        values[k] = static_cast<int32_t>(draw_random());
+}
+
+RGBTriple PP_ArtNoise::process_pixel_from_values(int x, int y, const int32_t* values)
+{
     const int r = m_radius_px;
     const long span = 2L * r + 1;
-    const int dx = static_cast<int>(draw_random() % span);
-    const int dy = static_cast<int>(draw_random() % span);
+    const int dx = static_cast<int>(values[0] % span);
+    const int dy = static_cast<int>(values[1] % span);
     int sx = x + dx - r;
     int sy = y + dy - r;
     // Each axis falls back on the pixel's own coordinate by itself.
@@ -70,7 +83,7 @@ RGBTriple PP_ArtNoise::process_pixel(int x, int y, int /*pass*/)
         sy = y;
     const RGBTriple c = PostProcessReadPixel(sx, sy);
     const float g = m_gamma_range;
-    const float u = static_cast<float>(draw_random() % 5001) / 5000.0f;
+    const float u = static_cast<float>(values[2] % 5001) / 5000.0f;
     const float f = 1.0f - g + u * (2.0f * g);
     return {f * c.r, f * c.g, f * c.b};
 }

@@ -37,10 +37,21 @@ float PP_BWGrained::grainedGrey(float L, float grain, float contrast, int n)
 
 RGBTriple PP_BWGrained::process_pixel(int x, int y, int /*pass*/)
 {
+    int32_t grain;
+    draw_pixel_values(&grain);
+    return process_pixel_from_values(x, y, &grain);
+}
+
+void PP_BWGrained::draw_pixel_values(int32_t* values)
+{
+    // Drawn for every pixel, also at grain 0, so the sequence does not depend on the slider.
+    values[0] = static_cast<int32_t>(draw_random() & 255);
+}
+
+RGBTriple PP_BWGrained::process_pixel_from_values(int x, int y, const int32_t* values)
+{
     const RGBTriple s = PostProcessReadPixel(x, y);
     const float L = (s.r + s.g + s.b) / 3.0f;
-    // Drawn for every pixel, also at grain 0, so the sequence does not depend on the slider.
-    const int n = static_cast<int>(draw_random() & 255);
-    const float v = grainedGrey(L, m_grain, m_contrast, n);
+    const float v = grainedGrey(L, m_grain, m_contrast, values[0]);
     return {v, v, v};
 }

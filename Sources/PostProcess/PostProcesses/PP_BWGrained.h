@@ -24,6 +24,10 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The one draw of a pixel, its grain.
+    int random_values_per_pixel() const override { return 1; }
+    void draw_pixel_values(int32_t* values) override;
+    RGBTriple process_pixel_from_values(int x, int y, const int32_t* values) override;
 
     // The grey of a pixel of mean L with grain byte n (0..255).
     static float grainedGrey(float L, float grain, float contrast, int n);

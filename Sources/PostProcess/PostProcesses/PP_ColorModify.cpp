@@ -129,8 +129,9 @@ RGBTriple PP_ColorModify::process_pixel(int x, int y, int /*pass*/)
     case 0:
         return reprintMix(c, reprintStyled(c), p1);
     case 1: {
-        const float e = do_edge_detection(x, y, 3.0f, true, 0.2f, p1, [this] { return draw_random(); });
-        return {e, e, e};
+        int32_t values[16];
+        draw_pixel_values(values);
+        return process_pixel_from_values(x, y, values);
     }
     case 2:
         return do_saturation(contrastTimes(c, p1, 1.24f), 0.0f);
@@ -141,6 +142,22 @@ RGBTriple PP_ColorModify::process_pixel(int x, int y, int /*pass*/)
     default:
         return {};
     }
+}
+
+void PP_ColorModify::draw_pixel_values(int32_t* values)
+{
+    for (int k = 0; k < 16; ++k)
+        values[k] = static_cast<int32_t>(draw_random());
+}
+
+RGBTriple PP_ColorModify::process_pixel_from_values(int x, int y, const int32_t* values)
+{
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return {};
+    int next = 0;
+    const float e =
+        do_edge_detection(x, y, 3.0f, true, 0.2f, m_float_param1, [&] { return static_cast<long>(values[next++]); });
+    return {e, e, e};
 }
 
 void PP_ColorModify::process_span(int x, int y, int count, int pass, RGBTriple* out)

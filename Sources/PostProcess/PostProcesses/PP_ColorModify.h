@@ -29,6 +29,10 @@ public:
     RGBTriple process_pixel(int x, int y, int pass) override;
     // "Abstract Contours" draws from random() in pixel order, so it runs serially.
     bool pixels_are_independent() const override { return m_type != 1; }
+    // "Abstract Contours": the two jitter draws of each of the eight neighbours.
+    int random_values_per_pixel() const override { return m_type == 1 ? 16 : 0; }
+    void draw_pixel_values(int32_t* values) override;
+    RGBTriple process_pixel_from_values(int x, int y, const int32_t* values) override;
     // "Color Reprint" looks its per-channel part up in a table.
     void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
 

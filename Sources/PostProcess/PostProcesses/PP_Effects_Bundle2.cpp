@@ -103,19 +103,31 @@ RGBTriple PP_Effects_Bundle2::look(int type, const RGBTriple& c, float p1, float
 
 RGBTriple PP_Effects_Bundle2::process_pixel(int x, int y, int /*pass*/)
 {
+    int32_t values[2] = {};
+    if (m_type == 0)
+        draw_pixel_values(values);
+    return process_pixel_from_values(x, y, values);
+}
+
+void PP_Effects_Bundle2::draw_pixel_values(int32_t* values)
+{
+    // The flicker: 34 pixels in 41 are scaled by a factor in 0.82..1.6; the
+    // others draw only once.
+    values[0] = static_cast<int32_t>(draw_random() % 41);
+    values[1] = values[0] > 6 ? static_cast<int32_t>(draw_random() % 5001) : 0;
+}
+
+RGBTriple PP_Effects_Bundle2::process_pixel_from_values(int x, int y, const int32_t* values)
+{
     RGBTriple c{};
     if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
         const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
         c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     }
     RGBTriple out = look(m_type, c, m_prm1, m_prm2);
-    if (m_type == 0) {
-        // The flicker: 34 pixels in 41 are scaled by a factor in 0.82..1.6.
-        const long n = draw_random() % 41;
-        if (n > 6) {
-            const float t = static_cast<float>(double(draw_random() % 5001) / 5000.0 * 0.78 + 0.82);
-            out = {out.r * t, out.g * t, out.b * t};
-        }
+    if (m_type == 0 && values[0] > 6) {
+        const float t = static_cast<float>(double(values[1]) / 5000.0 * 0.78 + 0.82);
+        out = {out.r * t, out.g * t, out.b * t};
     }
     return out;
 }

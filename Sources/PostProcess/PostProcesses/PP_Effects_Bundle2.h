@@ -25,6 +25,10 @@ public:
     // All but "Night Vision Cam", whose flicker takes the random numbers in
     // the order of the column loop.
     bool pixels_are_independent() const override { return m_type != 0; }
+    // Night Vision Cam's draws: whether the pixel flickers, and how much.
+    int random_values_per_pixel() const override { return m_type == 0 ? 2 : 0; }
+    void draw_pixel_values(int32_t* values) override;
+    RGBTriple process_pixel_from_values(int x, int y, const int32_t* values) override;
 
     // The looks without the flicker (Night Vision Cam's colour burn before it).
     static RGBTriple look(int type, const RGBTriple& c, float p1, float p2);

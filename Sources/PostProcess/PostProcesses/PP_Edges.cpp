@@ -210,6 +210,29 @@ bool reliefInnerSpan(int type, int x, int y, int step, int count, int d, float p
     return true;
 }
 
+// Bumpmapping 1 for the pixels (x + k step, y) when every read at distance d
+// lies inside the image: the four greys straight from their rows, without
+// clamping. False (nothing written) otherwise.
+bool bumpInnerSpan(int x, int y, int step, int count, int d, float p2, RGBTriple* out)
+{
+    const long long last = static_cast<long long>(x) + static_cast<long long>(count - 1) * step;
+    if (static_cast<long long>(x) - d < 0 || last + d >= g_width || static_cast<long long>(y) - d < 0 ||
+        static_cast<long long>(y) + d >= g_height)
+        return false;
+    const size_t row = size_t(g_width) * 4u;
+    const uint8_t* mid = gp_data + size_t(y) * row;
+    const uint8_t* top = mid - size_t(d) * row;
+    const uint8_t* bottom = mid + size_t(d) * row;
+    const size_t reach = size_t(d) * 4u;
+    const auto grey = [](const uint8_t* p) { return static_cast<float>(p[1] + p[2] + p[3]) / 255.0f / 3.0f; };
+    for (int k = 0; k < count; ++k) {
+        const size_t c = (size_t(x) + size_t(k) * size_t(step)) * 4u;
+        const float v = grey(mid + c - reach) - grey(mid + c + reach) + grey(top + c) - grey(bottom + c) + p2;
+        out[k] = {v, v, v};
+    }
+    return true;
+}
+
 // The byte minima and maxima of R, G and B over part of a window.
 struct ByteRange {
     int loR = 255, loG = 255, loB = 255;
@@ -513,6 +536,8 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
         return;
     }
     if (inside && (m_type == 2 || m_type == 5) && reliefInnerSpan(m_type, x, y, step, count, d, m_float_param2, out))
+        return;
+    if (inside && m_type == 4 && bumpInnerSpan(x, y, step, count, d, m_float_param2, out))
         return;
     PostProcess::process_span(x, y, count, pass, out);
 }

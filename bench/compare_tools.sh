@@ -135,7 +135,8 @@ operations=(
     "Pixelate, ${cell} px cells|Pixelate"
     "Blur, box r=${blur_radius} / Gaussian sigma ${sigma}|Blur"
     "Emboss-like relief|Bumpmapping 1"
-    "Edge look|Color Contours on Black"
+    "Sobel edge look|Neon Light"
+    "Local-contrast edge look|Color Contours on Black"
     "Vignette texture, multiply|Vignette 1"
     "Overlay texture, overlay|Water Drops 1"
 )
@@ -160,7 +161,7 @@ run_vips() {
         ;;
     Blur) "$vips" gaussblur "$photo" "$out" "$sigma" ;;
     "Bumpmapping 1") "$vips" conv "$photo" "$out" "$relief" --precision integer ;;
-    "Color Contours on Black") "$vips" sobel "$photo" "$out" ;;
+    "Neon Light" | "Color Contours on Black") "$vips" sobel "$photo" "$out" ;;
     "Vignette 1")
         "$vips" resize "$vignette_texture" "$work/texture.v" "$vig_x" --vscale "$vig_y"
         "$vips" composite2 "$photo" "$work/texture.v" "$out" multiply
@@ -184,7 +185,7 @@ run_convert() {
     Pixelate) op=(-scale "$(awk -v c="$cell" 'BEGIN { printf "%.4f%%", 100 / c }')" -scale "${width}x${height}!") ;;
     Blur) op=(-blur "0x$sigma") ;;
     "Bumpmapping 1") op=(-define convolve:bias=50% -morphology Convolve "$relief_im") ;;
-    "Color Contours on Black") op=(-edge 1) ;;
+    "Neon Light" | "Color Contours on Black") op=(-edge 1) ;;
     "Vignette 1") op=("(" "$vignette_texture" -resize "${width}x${height}!" ")" -compose Multiply -composite) ;;
     "Water Drops 1") op=("(" "$overlay_texture" -resize "${width}x${height}!" ")" -compose Overlay -composite) ;;
     *) die "no convert command for \"$1\"" ;;

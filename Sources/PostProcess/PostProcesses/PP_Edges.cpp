@@ -77,7 +77,7 @@ void relief(int x, int y, int d, RGBTriple& gx, RGBTriple& gy)
 }
 
 // The look of the two contour variants from the pixel c and its box mean b.
-RGBTriple contourColour(int type, float p2, const RGBTriple& c, const RGBTriple& b)
+inline RGBTriple contourColour(int type, float p2, const RGBTriple& c, const RGBTriple& b)
 {
     if (type == 0) {
         // Where the pixel is darker than its surroundings.
@@ -523,11 +523,16 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
     const int d = wholeDistance(m_float_param1);
     if (inside && (m_type == 0 || m_type == 1) && d > 0 && d <= kMaxBoxRadius && step == 1) {
         RGBTriple mean[kLanes];
+        const uint8_t* row = gp_data + size_t(y) * size_t(g_width) * 4u;
         for (int first = 0; first < count; first += kLanes) {
             const int px = x + first;
             boxMeans(px, y, d, mean);
-            for (int k = 0; k < kLanes && first + k < count; ++k)
-                out[first + k] = contourColour(m_type, m_float_param2, clampedColour(px + k, y), mean[k]);
+            const int n = std::min(kLanes, count - first);
+            const uint8_t* p = row + size_t(px) * 4u;
+            for (int k = 0; k < n; ++k, p += 4) {
+                const RGBTriple c{kByteChannel[p[1]], kByteChannel[p[2]], kByteChannel[p[3]]};
+                out[first + k] = contourColour(m_type, m_float_param2, c, mean[k]);
+            }
         }
         return;
     }

@@ -28,11 +28,13 @@ RGBTriple reprintStyled(const RGBTriple& c)
 }
 
 // "Color Reprint" from the photo's colour c and its styled colour r.
-RGBTriple reprintMix(const RGBTriple& c, RGBTriple r, float amount)
+inline RGBTriple reprintMix(const RGBTriple& c, RGBTriple r, float amount)
 {
-    // Dark styled colours get some of the photo back.
-    if ((r.r + r.g + r.b) / 3.0f < 0.3f)
-        r = {r.r + 0.2f * c.r, r.g + 0.2f * c.g, r.b + 0.2f * c.b};
+    // Dark styled colours get some of the photo back. (Adding none of it is
+    // exact for the finite colours of a photo; this way the choice is a
+    // select, not a branch mispredicted all over a photo's shadows.)
+    const float back = (r.r + r.g + r.b) / 3.0f < 0.3f ? 0.2f : 0.0f;
+    r = {r.r + back * c.r, r.g + back * c.g, r.b + back * c.b};
     return {c.r + (r.r - c.r) * amount, c.g + (r.g - c.g) * amount, c.b + (r.b - c.b) * amount};
 }
 

@@ -47,7 +47,7 @@ float vignetteAt(double dx2, double dy2, int shorter)
 }
 
 // A pixel of grey L under vignette vig, toned and printed on paper colour P.
-RGBTriple agedColour(float L, float vig, float contrast, const RGBTriple& P)
+inline RGBTriple agedColour(float L, float vig, float contrast, const RGBTriple& P)
 {
     const float g = clamp01((L * vig - 0.5f) * (1.0f + contrast) + 0.5f);
     const float T = (P.r + P.g + P.b) * 1.5f / 3.0f;
@@ -122,7 +122,7 @@ PP_Aged::PaperAxis PP_Aged::paperAxis(float c, int size)
     return {x0, x0 + 1, X - x0};
 }
 
-RGBTriple PP_Aged::paperColour(const ImageEditable& paper, const PaperAxis& x, const PaperAxis& y)
+inline RGBTriple PP_Aged::paperColour(const ImageEditable& paper, const PaperAxis& x, const PaperAxis& y)
 {
     const uint8_t* base = paper.data();
     const size_t row = paper.bytesPerRow();

@@ -168,6 +168,19 @@ inline bool Color_HlsToRgb(float h, float l, float s, unsigned* r, unsigned* g, 
     return true;
 }
 
+// Each channel moved away from mid grey by the factor k: (v - 0.5) k + 0.5
+// in single precision.
+inline RGBTriple contrast(const RGBTriple& v, float k)
+{
+    return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
+}
+
+// The channel-by-channel product of two colours.
+inline RGBTriple mul(const RGBTriple& a, const RGBTriple& b)
+{
+    return {a.r * b.r, a.g * b.g, a.b * b.b};
+}
+
 // Moves each channel away from (s > 1) or toward (s < 1) the grey
 // m = 0.33 r + 0.59 g + 0.11 b. The weights add up to 1.03, so a white
 // pixel at s = 0 comes out 1.03; the run clamps it. Effects are tuned to

@@ -124,7 +124,7 @@ protected:
 
 RGBTriple rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
 RGBTriple grey(float v) { return {v, v, v}; }
-RGBTriple mul(const RGBTriple& a, const RGBTriple& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
+RGBTriple product(const RGBTriple& a, const RGBTriple& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 RGBTriple times(const RGBTriple& a, float k) { return {a.r * k, a.g * k, a.b * k}; }
 RGBTriple con(const RGBTriple& v, float k) { return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f}; }
 float cl(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -138,10 +138,10 @@ RGBTriple expectedLook(int type, const Px& px, const RGBTriple& T, float p1, flo
                                  rgb(191, 152, 109), rgb(91, 152, 209), rgb(91, 205, 109), rgb(189, 189, 189),
                                  rgb(0, 0, 0),       rgb(255, 10, 10),  rgb(10, 255, 10),  rgb(10, 10, 255)};
     if (type <= 7)
-        return mul(blend_hard_light2(grey(cl(p1 * (avg + p2 - 0.5f) + 0.5f)), tints[type]), T);
+        return product(blend_hard_light2(grey(cl(p1 * (avg + p2 - 0.5f) + 0.5f)), tints[type]), T);
     if (type <= 11) {
         const RGBTriple s = type == 8 ? grey(avg + p2) : blend_screen(grey(avg + p2), tints[type]);
-        return mul(cl(con(s, p1)), T);
+        return product(cl(con(s, p1)), T);
     }
     switch (type) {
     case 12: {
@@ -151,7 +151,7 @@ RGBTriple expectedLook(int type, const Px& px, const RGBTriple& T, float p1, flo
     case 13: return blend_screen(con(c, p1), T);
     case 14: {
         const RGBTriple k = con(c, p1);
-        const RGBTriple m1 = blend_alpha(k, mul(k, rgb(247, 241, 186)), 0.5f);
+        const RGBTriple m1 = blend_alpha(k, product(k, rgb(247, 241, 186)), 0.5f);
         return blend_screen(blend_alpha(m1, blend_soft_light(m1, rgb(70, 15, 255)), p2), T);
     }
     case 15: return blend_hard_light(do_saturation(times(con(c, p1), p2), 0.5f), T);

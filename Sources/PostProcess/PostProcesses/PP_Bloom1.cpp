@@ -12,11 +12,6 @@
 
 namespace {
 
-RGBTriple contrast(const RGBTriple& v, float k)
-{
-    return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
-}
-
 RGBTriple scaled(const RGBTriple& v, float k) { return {v.r * k, v.g * k, v.b * k}; }
 
 // The tinted glow of variants 3..5: avg(t) x k x Gw x gain + 0.3 on each

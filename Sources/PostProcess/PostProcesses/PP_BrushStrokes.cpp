@@ -15,11 +15,6 @@
 
 namespace {
 
-RGBTriple contrast(const RGBTriple& v, float k)
-{
-    return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
-}
-
 }  // namespace
 
 PP_BrushStrokes::PP_BrushStrokes(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}

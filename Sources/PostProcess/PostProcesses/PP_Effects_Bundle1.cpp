@@ -54,13 +54,7 @@ constexpr RGBTriple kLantanaHardLight = rgb(204, 116, 104);
 float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 RGBTriple clamp01(const RGBTriple& v) { return {clamp01(v.r), clamp01(v.g), clamp01(v.b)}; }
 RGBTriple grey(float g) { return {g, g, g}; }
-RGBTriple mul(const RGBTriple& a, const RGBTriple& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 RGBTriple scale(const RGBTriple& a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-RGBTriple contrast(const RGBTriple& v, float k)
-{
-    return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
-}
-
 // The variants whose look depends on the photo only through the mean of
 // its bytes, and on the overlay only as the last multiplication.
 constexpr bool looksAtGreyOnly(int type) { return type >= 0 && type <= 11; }

@@ -1,6 +1,7 @@
 #include "PostProcess/PostProcesses/PP_Effects_Bundle2.h"
 
 #include "PostProcess/PostProcessPixel.h"
+#include "PostProcess/ColorKernels.h"
 
 #include "PostProcess/BlendKernels.h"
 
@@ -18,7 +19,6 @@ constexpr RGBTriple kGriffinOverlay = rgb(146, 0, 52);
 constexpr RGBTriple kGriffinMultiplier = rgb(254, 252, 222);
 
 float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
-RGBTriple mul(const RGBTriple& a, const RGBTriple& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 RGBTriple contrastPlus(const RGBTriple& v, float k, float add)
 {
     return {(v.r - 0.5f) * k + 0.5f + add, (v.g - 0.5f) * k + 0.5f + add, (v.b - 0.5f) * k + 0.5f + add};

@@ -33,12 +33,6 @@ constexpr RGBTriple kNoirRed = rgb(255, 0, 0);
 constexpr RGBTriple kNoirBlue = rgb(48, 137, 206);
 constexpr RGBTriple kNoirSepia = rgb(99, 44, 0);
 
-RGBTriple mul(const RGBTriple& a, const RGBTriple& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-RGBTriple contrast(const RGBTriple& v, float k)
-{
-    return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
-}
-
 // The photo colour at (x, y) into c and the sum of its bytes into byteSum;
 // black outside the image.
 inline void photoAt(int x, int y, RGBTriple& c, int& byteSum)

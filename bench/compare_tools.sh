@@ -237,19 +237,8 @@ tools=(ours vips convert)
 modes=(1 all)
 echo "compare_tools: $(nproc) cores; $("$vips" --version); $("$convert" -version | head -n 1 | cut -d' ' -f2-3); $runs runs each" >&2
 
-# One untimed run of each first: it checks every command and warms the caches.
-for item in "${operations[@]}"; do
-    for mode in "${modes[@]}"; do
-        for tool in "${tools[@]}"; do
-            time_run "$tool" "${item#*|}" "$mode"
-        done
-    done
-done
-times=()
-
-# Rounds interleave the tools, so that a slower spell of the machine falls on all of them alike.
-for round in $(seq 1 "$runs"); do
-    echo "compare_tools: round $round of $runs" >&2
+# every_run: each operation by each tool in each mode, once.
+every_run() {
     for item in "${operations[@]}"; do
         for mode in "${modes[@]}"; do
             for tool in "${tools[@]}"; do
@@ -257,6 +246,16 @@ for round in $(seq 1 "$runs"); do
             done
         done
     done
+}
+
+# One untimed round first: it checks every command and warms the caches.
+every_run
+times=()
+
+# Rounds interleave the tools, so that a slower spell of the machine falls on all of them alike.
+for round in $(seq 1 "$runs"); do
+    echo "compare_tools: round $round of $runs" >&2
+    every_run
 done
 
 # ---- the table ----------------------------------------------------------------

@@ -48,14 +48,16 @@ private:
 // Columns per band of a parallel run. Each row of a band starts in new
 // cache lines and a new page of every buffer the effect reads and writes,
 // so wide bands pay those misses less often (128 columns is half a kilobyte
-// of each row); but every thread needs a few bands, so that the last ones
-// finish together. Bands between 32 and 128 columns, about three per thread.
+// of each row); but the threads of a virtual machine run at uneven speeds,
+// and only many bands per thread let the fast ones take up the slack (on 8
+// threads, 3 bands each cost heavy looks a third more than 8 bands each).
+// Bands of 32 to 128 columns, about eight per thread.
 constexpr int kMinBandColumns = 32;
 constexpr int kMaxBandColumns = 128;
 
 int bandColumns(int cells, int threads)
 {
-    return std::clamp(cells / std::max(1, 3 * threads), kMinBandColumns, kMaxBandColumns);
+    return std::clamp(cells / std::max(1, 8 * threads), kMinBandColumns, kMaxBandColumns);
 }
 
 float previewQualityFactor()

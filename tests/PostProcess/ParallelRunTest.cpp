@@ -145,7 +145,7 @@ TEST_F(ParallelRunTest, BandedRunEqualsTheColumnLoopWithTheSameProgress)
     // bands are wider (up to the widest, with a part band at the end), and
     // one large enough to post progress at many columns.
     for (const auto& [w, h] : std::vector<std::pair<int, int>>{
-             {1, 1}, {1, 40}, {40, 1}, {31, 7}, {33, 250}, {515, 9}, {1601, 3}, {301, 205}}) {
+             {1, 1}, {1, 40}, {40, 1}, {31, 7}, {33, 250}, {1500, 9}, {4201, 2}, {301, 205}}) {
         const gfx::ImageRef source = makeImage(w, h);
         for (const bool preview : {false, true}) {
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (preview ? " preview" : " full"));
@@ -253,6 +253,13 @@ TEST(PostProcessBufferPoolTest, HandsBackKeptBuffersBySizeAndKeepsAFew)
     pool.clear();
     EXPECT_EQ(pool.keptBuffers(), 0u);
     EXPECT_EQ(pool.acquire(0), nullptr);
+
+    // The shared pool lets its buffers go when memory runs short.
+    PostProcessBufferPool& shared = PostProcessBufferPool::shared();
+    shared.recycle(shared.acquire(4096), 4096);
+    ASSERT_GT(shared.keptBuffers(), 0u);
+    fnd::NotificationCenter::defaultCenter().post(std::string(fnd::kMemoryWarningNotification));
+    EXPECT_EQ(shared.keptBuffers(), 0u);
 }
 
 // Full runs of one size take turns between two buffers: the image a run

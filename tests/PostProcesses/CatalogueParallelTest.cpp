@@ -83,7 +83,9 @@ protected:
 
 TEST_F(CatalogueParallelTest, BandsOnFourThreadsMatchTheColumnLoopByteForByte)
 {
-    const std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 23}, {23, 1}, {67, 45}, {301, 13}};
+    // 1100 wide gives bands of 34 columns on four threads: spans past the
+    // 32 pixels some effects take at a time.
+    const std::vector<std::pair<int, int>> sizes = {{1, 1}, {1, 23}, {23, 1}, {67, 45}, {301, 13}, {1100, 4}};
     std::vector<std::pair<int, gfx::ImageRef>> scenes;
     for (const auto& [w, h] : sizes)
         scenes.emplace_back(w, catalogue_test::makeScene(w, h));

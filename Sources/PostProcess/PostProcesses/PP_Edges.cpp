@@ -353,8 +353,18 @@ bool artContourInnerSpan(int x, int y, int count, float p1, RGBTriple* out)
 // over each window from per-column ranges that neighbouring windows share.
 void artContourSpan(int x, int y, int step, int count, float p1, RGBTriple* out)
 {
-    if (step == 1 && artContourInnerSpan(x, y, count, p1, out))
-        return;
+    if (step == 1) {
+        // The register path takes up to kArtSpanPixels pixels at a time.
+        int done = 0;
+        while (done < count &&
+               artContourInnerSpan(x + done, y, std::min(kArtSpanPixels, count - done), p1, out + done))
+            done += kArtSpanPixels;
+        if (done >= count)
+            return;
+        x += done;
+        count -= done;
+        out += done;
+    }
     const uint8_t* data = gp_data;
     const int width = g_width, height = g_height;
     // Windows move right, and one spans 6 columns: the last 8 columns made

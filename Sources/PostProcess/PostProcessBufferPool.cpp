@@ -1,5 +1,7 @@
 #include "PostProcess/PostProcessBufferPool.h"
 
+#include "foundation/NotificationCenter.h"
+
 #include <new>
 #include <utility>
 
@@ -32,8 +34,14 @@ void adviseHugePages(uint8_t* data, size_t bytes)
 
 PostProcessBufferPool& PostProcessBufferPool::shared()
 {
-    static PostProcessBufferPool pool;
-    return pool;
+    // Never torn down: a run still ending while the process exits may hand a buffer back.
+    static PostProcessBufferPool* pool = [] {
+        auto* made = new PostProcessBufferPool;
+        fnd::NotificationCenter::defaultCenter().addObserver(fnd::kMemoryWarningNotification, nullptr,
+                                                             [made](const fnd::Notification&) { made->clear(); });
+        return made;
+    }();
+    return *pool;
 }
 
 std::unique_ptr<uint8_t[]> PostProcessBufferPool::acquire(size_t bytes)

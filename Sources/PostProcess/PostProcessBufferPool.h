@@ -22,7 +22,8 @@ public:
     // Keeps `buffer` of `bytes` for a later acquire. The oldest kept buffer
     // is freed when more than kCapacity wait.
     void recycle(std::unique_ptr<uint8_t[]> buffer, size_t bytes);
-    // Frees every kept buffer (on a memory warning, or when no photo is open).
+    // Frees every kept buffer (the shared pool does so on the application's
+    // memory warning).
     void clear();
 
     size_t keptBuffers() const;

@@ -10,6 +10,11 @@
 
 namespace fnd {
 
+// Posted by the application when the system runs short of memory; caches
+// anywhere in the process empty themselves on it. (The user-interface layer
+// posts it; the name lives here so that layers below it can listen.)
+inline constexpr std::string_view kMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+
 // A named message with the object that sent it and a dictionary of details.
 //
 // The object is an identity: observers filter on it by address and never

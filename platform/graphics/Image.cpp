@@ -5,6 +5,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 
 #include <map>
@@ -93,7 +94,17 @@ struct NamedCache {
 
 NamedCache& namedCache()
 {
-    static NamedCache* cache = new NamedCache;  // used until the process ends, never torn down
+    // Used until the process ends, never torn down; emptied when memory runs
+    // short (images handed out stay valid: their users hold them).
+    static NamedCache* cache = [] {
+        auto* made = new NamedCache;
+        fnd::NotificationCenter::defaultCenter().addObserver(fnd::kMemoryWarningNotification, nullptr,
+                                                             [made](const fnd::Notification&) {
+                                                                 std::lock_guard guard(made->lock);
+                                                                 made->images.clear();
+                                                             });
+        return made;
+    }();
     return *cache;
 }
 

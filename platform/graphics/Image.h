@@ -49,6 +49,7 @@ public:
     // cache so each is decoded once. A name with an extension is looked up as
     // it is; a bare name tries "png", then "jpg". Null (logged) when missing
     // or unreadable; a failure is not cached, so a resource added later is found.
+    // The cache empties itself on the application's memory warning.
     static ImageRef named(std::string_view name);
     static void clearNamedCache();
 

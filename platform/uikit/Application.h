@@ -3,6 +3,7 @@
 #include "uikit/ApplicationDelegate.h"
 #include "uikit/Responder.h"
 
+#include "foundation/Notification.h"
 #include "foundation/Value.h"
 
 #include <functional>
@@ -17,8 +18,7 @@ namespace ui {
 class Window;
 
 // Notification names of the application (the platform's strings).
-inline constexpr std::string_view kApplicationDidReceiveMemoryWarningNotification =
-    "UIApplicationDidReceiveMemoryWarningNotification";
+inline constexpr std::string_view kApplicationDidReceiveMemoryWarningNotification = fnd::kMemoryWarningNotification;
 inline constexpr std::string_view kApplicationDidEnterBackgroundNotification =
     "UIApplicationDidEnterBackgroundNotification";
 inline constexpr std::string_view kApplicationWillEnterForegroundNotification =

@@ -143,7 +143,7 @@ TEST(ResourceCache, TheSharedStoreEmptiesOnTheApplicationsMemoryWarning)
     ResourceCache& shared = ResourceCache::shared();
     request(shared, "memory warning probe", 10);
     ASSERT_GT(shared.count(), 0u);
-    fnd::NotificationCenter::defaultCenter().post("UIApplicationDidReceiveMemoryWarningNotification");
+    fnd::NotificationCenter::defaultCenter().post(std::string(fnd::kMemoryWarningNotification));
     EXPECT_EQ(shared.count(), 0u);
     EXPECT_EQ(shared.bytesHeld(), 0u);
 }

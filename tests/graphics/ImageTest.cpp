@@ -5,6 +5,7 @@
 #include "graphics/Text.h"
 
 #include "foundation/FileManager.h"
+#include "foundation/NotificationCenter.h"
 
 #include "support/TestHome.h"
 
@@ -55,6 +56,10 @@ TEST(Image, NamedResourcesAreFoundByTypeAndScaleAndCached)
     ASSERT_TRUE(photo);
     EXPECT_EQ(photo->size(), (Size{4, 2}));
     EXPECT_EQ(Image::named("photo"), photo) << "decoded once, then cached";
+    fnd::NotificationCenter::defaultCenter().post(std::string(fnd::kMemoryWarningNotification));
+    const ImageRef again = Image::named("photo");
+    EXPECT_NE(again, photo) << "a memory warning empties the cache";
+    EXPECT_TRUE(again->bitmap()->samePixels(*photo->bitmap()));
     EXPECT_EQ(Image::named("photo.jpg")->pixelWidth(), 4);
 
     ImageRef badge = Image::named("badge");

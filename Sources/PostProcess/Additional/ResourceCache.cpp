@@ -2,14 +2,6 @@
 
 #include "foundation/NotificationCenter.h"
 
-namespace {
-
-// The name the application posts its memory warning under. The engine does
-// not link the user-interface layer that declares it, so it is spelled here.
-constexpr std::string_view kMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
-
-}  // namespace
-
 ResourceCache::ResourceCache(size_t budgetBytes) : m_budget(budgetBytes) {}
 
 ResourceCache& ResourceCache::shared()
@@ -17,7 +9,7 @@ ResourceCache& ResourceCache::shared()
     // Never torn down: an effect still running while the process exits may ask.
     static ResourceCache* cache = [] {
         auto* made = new ResourceCache;
-        fnd::NotificationCenter::defaultCenter().addObserver(kMemoryWarningNotification, nullptr,
+        fnd::NotificationCenter::defaultCenter().addObserver(fnd::kMemoryWarningNotification, nullptr,
                                                              [made](const fnd::Notification&) { made->clear(); });
         return made;
     }();

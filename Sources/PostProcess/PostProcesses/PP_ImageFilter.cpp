@@ -32,15 +32,6 @@ inline float mean(const RGBTriple& c) { return (c.r + c.g + c.b) / 3.0f; }
 inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 inline double clamp01(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; }
 
-// The photo colour at (x, y) of the current image; black outside it.
-inline RGBTriple photoAt(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
-}
-
 // Four zero bytes: black, with no alpha.
 constexpr uint8_t kZeroPixel[4] = {0, 0, 0, 0};
 
@@ -277,7 +268,7 @@ void PP_ImageFilter::process_ended()
 
 RGBTriple PP_ImageFilter::process_pixel(int x, int y, int /*pass*/)
 {
-    const RGBTriple po = photoAt(x, y);
+    const RGBTriple po = PostProcessReadPixel(x, y);
     RGBTriple T{};
     float A = 0.0f;
     if (m_filter) {
@@ -597,11 +588,11 @@ void PP_ImageFilter::blendSpan(int x, int y, int count, RGBTriple* out) const
         for (int i = 0; i < count; ++i, x += step) {
             const uint8_t* t = m_texels.texel(row, x);
             const float A = BM == 22 ? RelativeTexelIndex::alpha(t) : 0.0f;
-            out[i] = blendPixel(BM, photoAt(x, y), RelativeTexelIndex::colour(t), A, p1, p2, x, y);
+            out[i] = blendPixel(BM, PostProcessReadPixel(x, y), RelativeTexelIndex::colour(t), A, p1, p2, x, y);
         }
     } else {
         for (int i = 0; i < count; ++i, x += step)
-            out[i] = blendPixel(BM, photoAt(x, y), {}, 0.0f, p1, p2, x, y);
+            out[i] = blendPixel(BM, PostProcessReadPixel(x, y), {}, 0.0f, p1, p2, x, y);
     }
 }
 

@@ -68,11 +68,7 @@ inline RGBTriple PP_OldCamera::look(int x, int y) const
         V = m_transposed ? m_filter->get_pixel_relative_x(y, x, m_height, m_width)
                          : m_filter->get_pixel_relative_x(x, y, m_width, m_height);
 
-    RGBTriple S{};
-    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
-        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-        S = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
-    }
+    const RGBTriple S = PostProcessReadPixel(x, y);
     const Vec3 C{(S.r - 0.5f) * m_contrast + 0.5f, (S.g - 0.5f) * m_contrast + 0.5f,
                  (S.b - 0.5f) * m_contrast + 0.5f};
     // Only the luma of the photo survives; the chroma becomes the fixed warm tint.

@@ -1,5 +1,6 @@
 #include "PostProcess/PostProcesses/PP_BrushStrokes.h"
 
+#include "PostProcess/PostProcessBufferPool.h"
 #include "PostProcess/PostProcessPixel.h"
 
 #include "PostProcess/Additional/BrushStrokePainter.h"
@@ -11,7 +12,7 @@
 #include "foundation/Log.h"
 
 #include <cstring>
-#include <new>
+#include <utility>
 
 namespace {
 
@@ -59,15 +60,17 @@ float PP_BrushStrokes::brushScale(int w, int h, float scale)
 
 void PP_BrushStrokes::prepare_for_process()
 {
-    m_tmp_buf.reset();
+    releasePainting();
     m_painted = false;
     m_scale = 0;
     m_contrast = m_type == 0 ? param_2()->value() : 1.0f;
     if (!gp_data || g_width <= 0 || g_height <= 0)
         return;
 
+    // As large as the photo: a buffer kept from an earlier run when there is one.
     const size_t bytes = PostProcessBufferSize(g_width, g_height);
-    m_tmp_buf.reset(new (std::nothrow) uint8_t[bytes]);
+    m_tmp_buf = PostProcessBufferPool::shared().acquire(bytes);
+    m_tmp_bytes = bytes;
     if (!m_tmp_buf) {
         fnd::log("Brush Strokes: no memory for the painting");
         return;
@@ -101,7 +104,13 @@ void PP_BrushStrokes::prepare_for_process()
 
 void PP_BrushStrokes::process_ended()
 {
-    m_tmp_buf.reset();
+    releasePainting();
+}
+
+void PP_BrushStrokes::releasePainting()
+{
+    PostProcessBufferPool::shared().recycle(std::move(m_tmp_buf), m_tmp_bytes);
+    m_tmp_bytes = 0;
 }
 
 RGBTriple PP_BrushStrokes::process_pixel(int x, int y, int /*pass*/)

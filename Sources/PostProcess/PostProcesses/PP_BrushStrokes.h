@@ -54,10 +54,14 @@ public:
     bool holdsBuffer() const { return bool(m_tmp_buf); }
 
 private:
-    // The work buffer: g_width x g_height pixels of the engine's layout.
-    // One per effect rather than one process-wide, so the two variants can
-    // never free each other's painting.
+    // Gives the painting back to the engine's buffer pool.
+    void releasePainting();
+
+    // The work buffer: g_width x g_height pixels of the engine's layout,
+    // from the engine's buffer pool. One per effect rather than one
+    // process-wide, so the two variants can never free each other's painting.
     std::unique_ptr<uint8_t[]> m_tmp_buf;
+    size_t m_tmp_bytes = 0;
     float m_contrast = 1;
     float m_scale = 0;
     bool m_painted = false;

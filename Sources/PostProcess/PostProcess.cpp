@@ -357,15 +357,18 @@ bool PostProcess::runColumns(fnd::Thread& thread, uint8_t* fullBuffer)
     return true;
 }
 
+PostProcess::OutputCells PostProcess::outputCells(uint8_t* fullBuffer) const
+{
+    return {(m_width + step_x - 1) / step_x, (m_height + step_y - 1) / step_y,
+            fullBuffer ? fullBuffer : p_preview_buf, size_t(fullBuffer ? m_width : preview_w) * 4u};
+}
+
 bool PostProcess::runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer)
 {
     const int sx = step_x;
     const int sy = step_y;
-    // Cells of the output: every column and row at full size, the grid in a preview.
-    const int cellsX = (m_width + sx - 1) / sx;
-    const int cellsY = (m_height + sy - 1) / sy;
-    uint8_t* const out = fullBuffer ? fullBuffer : p_preview_buf;
-    const size_t outRow = size_t(fullBuffer ? m_width : preview_w) * 4u;
+    const OutputCells cells = outputCells(fullBuffer);
+    const int cellsX = cells.x, cellsY = cells.y;
     const int columns = bandColumns(cellsX, PostProcessWorkers::shared().threadCount());
     const int bands = (cellsX + columns - 1) / columns;
 
@@ -384,7 +387,7 @@ bool PostProcess::runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer)
             if (thread.isCancelled())
                 return;
             process_span(first * sx, cy * sy, count, 0, span);
-            uint8_t* p = out + size_t(cy) * outRow + size_t(first) * 4u;
+            uint8_t* p = cells.at(first, cy);
             for (int i = 0; i < count; ++i, p += 4)
                 PostProcessStorePixel(p, span[i]);
         }
@@ -404,10 +407,8 @@ bool PostProcess::runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer)
 {
     const int sx = step_x;
     const int sy = step_y;
-    const int cellsX = (m_width + sx - 1) / sx;
-    const int cellsY = (m_height + sy - 1) / sy;
-    uint8_t* const out = fullBuffer ? fullBuffer : p_preview_buf;
-    const size_t outRow = size_t(fullBuffer ? m_width : preview_w) * 4u;
+    const OutputCells cells = outputCells(fullBuffer);
+    const int cellsX = cells.x, cellsY = cells.y;
     const int perPixel = random_values_per_pixel();
     // A stretch of columns at a time: its values stay a few megabytes.
     constexpr int kColumns = 64;
@@ -430,7 +431,7 @@ bool PostProcess::runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer)
                 draw_pixel_values(valuesOf(i, cy));
         for_each_row_band(cellsY, 0, [&](int y0, int y1) {
             for (int cy = y0; cy < y1 && !thread.isCancelled(); ++cy) {
-                uint8_t* p = out + size_t(cy) * outRow + size_t(first) * 4u;
+                uint8_t* p = cells.at(first, cy);
                 for (int i = 0; i < count; ++i, p += 4)
                     PostProcessStorePixel(p, process_pixel_from_values((first + i) * sx, cy * sy, valuesOf(i, cy)));
             }

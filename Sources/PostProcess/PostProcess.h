@@ -290,6 +290,16 @@ private:
     bool runPixelLoop(fnd::Thread& thread, uint8_t* fullBuffer);
     // The design's column loop on this thread, the reference order.
     bool runColumns(fnd::Thread& thread, uint8_t* fullBuffer);
+    // The cells of a run's output: every column and row at full size (into
+    // fullBuffer), the grid in a preview (into the preview buffer).
+    struct OutputCells {
+        int x = 0;
+        int y = 0;
+        uint8_t* out = nullptr;
+        size_t row = 0;  // bytes
+        uint8_t* at(int cx, int cy) const { return out + size_t(cy) * row + size_t(cx) * 4u; }
+    };
+    OutputCells outputCells(uint8_t* fullBuffer) const;
     // The same result computed in bands of columns on the engine's workers.
     bool runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer);
     // The loop of an effect with random_values_per_pixel: stretches of

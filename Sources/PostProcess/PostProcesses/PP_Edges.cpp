@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -180,20 +181,36 @@ void boxMeans(int x, int y, int r, RGBTriple (&mean)[kLanes])
                    static_cast<float>(sum[2][k] / n)};
 }
 
+// The rows d above and below row y and the byte reach of d, for the pixels
+// (x + k step, y), k < count, when every read at distance d around them lies
+// inside the image; nothing otherwise.
+struct InnerRows {
+    const uint8_t* top;
+    const uint8_t* mid;
+    const uint8_t* bottom;
+    size_t reach;
+};
+
+std::optional<InnerRows> innerRows(int x, int y, int step, int count, int d)
+{
+    const long long last = static_cast<long long>(x) + static_cast<long long>(count - 1) * step;
+    if (static_cast<long long>(x) - d < 0 || last + d >= g_width || static_cast<long long>(y) - d < 0 ||
+        static_cast<long long>(y) + d >= g_height)
+        return std::nullopt;
+    const size_t row = size_t(g_width) * 4u;
+    const uint8_t* mid = gp_data + size_t(y) * row;
+    return InnerRows{mid - size_t(d) * row, mid, mid + size_t(d) * row, size_t(d) * 4u};
+}
+
 // Dark Engraving and Bumpmapping 2 for the pixels (x + k step, y) when every
 // read at distance d lies inside the image: the relief straight from three
 // rows, without clamping. False (nothing written) otherwise.
 bool reliefInnerSpan(int type, int x, int y, int step, int count, int d, float p2, RGBTriple* out)
 {
-    const long long last = static_cast<long long>(x) + static_cast<long long>(count - 1) * step;
-    if (static_cast<long long>(x) - d < 0 || last + d >= g_width || static_cast<long long>(y) - d < 0 ||
-        static_cast<long long>(y) + d >= g_height)
+    const std::optional<InnerRows> rows = innerRows(x, y, step, count, d);
+    if (!rows)
         return false;
-    const size_t row = size_t(g_width) * 4u;
-    const uint8_t* mid = gp_data + size_t(y) * row;
-    const uint8_t* top = mid - size_t(d) * row;
-    const uint8_t* bottom = mid + size_t(d) * row;
-    const size_t reach = size_t(d) * 4u;
+    const auto [top, mid, bottom, reach] = *rows;
     for (int k = 0; k < count; ++k) {
         const size_t c = (size_t(x) + size_t(k) * size_t(step)) * 4u;
         const size_t l = c - reach, r = c + reach;
@@ -215,15 +232,10 @@ bool reliefInnerSpan(int type, int x, int y, int step, int count, int d, float p
 // clamping. False (nothing written) otherwise.
 bool bumpInnerSpan(int x, int y, int step, int count, int d, float p2, RGBTriple* out)
 {
-    const long long last = static_cast<long long>(x) + static_cast<long long>(count - 1) * step;
-    if (static_cast<long long>(x) - d < 0 || last + d >= g_width || static_cast<long long>(y) - d < 0 ||
-        static_cast<long long>(y) + d >= g_height)
+    const std::optional<InnerRows> rows = innerRows(x, y, step, count, d);
+    if (!rows)
         return false;
-    const size_t row = size_t(g_width) * 4u;
-    const uint8_t* mid = gp_data + size_t(y) * row;
-    const uint8_t* top = mid - size_t(d) * row;
-    const uint8_t* bottom = mid + size_t(d) * row;
-    const size_t reach = size_t(d) * 4u;
+    const auto [top, mid, bottom, reach] = *rows;
     const auto grey = [](const uint8_t* p) { return static_cast<float>(p[1] + p[2] + p[3]) / 255.0f / 3.0f; };
     for (int k = 0; k < count; ++k) {
         const size_t c = (size_t(x) + size_t(k) * size_t(step)) * 4u;

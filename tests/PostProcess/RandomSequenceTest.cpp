@@ -34,6 +34,8 @@ TEST(RandomSequence, DrawsTheLibrarySequenceAndHandsItsPositionBack)
             RandomSequence sequence;
 #if defined(__GLIBC__)
             EXPECT_TRUE(sequence.drawsWithoutLock());
+            // Every type but the linear congruential one (8 bytes) is followed.
+            EXPECT_EQ(sequence.generator() != nullptr, stateSize != 8);
 #endif
             for (int i = 0; i < 700; ++i)
                 got.push_back(sequence.next());
@@ -43,6 +45,40 @@ TEST(RandomSequence, DrawsTheLibrarySequenceAndHandsItsPositionBack)
         EXPECT_EQ(got, expected);
         if (previous)
             setstate(previous);
+    }
+}
+
+// A copy of the generator skipped ahead draws what the sequence draws after
+// that many draws, for every additive state size and for skips within a
+// block, across blocks and far ahead; skipping the sequence's own generator
+// moves random() on by as much.
+TEST(RandomSequence, SkippingAheadMatchesDrawing)
+{
+    for (const size_t stateSize : {size_t(32), size_t(64), size_t(128), size_t(256)}) {
+        SCOPED_TRACE(stateSize);
+        alignas(8) static char state[256];
+        char* const previous = initstate(5, state, stateSize);
+        for (const size_t skip : {size_t(0), size_t(1), size_t(511), size_t(2600), size_t(1000003)}) {
+            SCOPED_TRACE(skip);
+            srandom(77);
+            const std::vector<long> expected = draws(int(skip) + 41);
+            srandom(77);
+            {
+                RandomSequence sequence;
+                AdditiveFeedbackGenerator* generator = sequence.generator();
+                ASSERT_NE(generator, nullptr);
+                EXPECT_EQ(generator->next(), expected[0]);  // the copy is taken mid-block
+                AdditiveFeedbackGenerator ahead = *generator;
+                ahead.skip(skip);
+                std::vector<int32_t> filled(40);
+                ahead.fill(filled.data(), filled.size());
+                EXPECT_EQ(std::vector<long>(filled.begin(), filled.end()),
+                          std::vector<long>(expected.begin() + long(skip) + 1, expected.begin() + long(skip) + 41));
+                generator->skip(skip + 39);
+            }
+            EXPECT_EQ(random(), expected[skip + 40]);
+        }
+        setstate(previous);
     }
 }
 

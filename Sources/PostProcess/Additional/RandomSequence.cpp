@@ -49,12 +49,59 @@ RandomSequence::RandomSequence()
     if (initstate_r(1, m_spare, m_bytes, &m_data) != 0 || setstate_r(m_state, &m_data) != 0)
         return;
     m_borrowed = true;
+    followWithGenerator();
+}
+
+void RandomSequence::followWithGenerator()
+{
+    // The library's additive types keep their last sums in a ring of
+    // rand_deg words whose oldest is at fptr. The library's linear
+    // congruential type (0) has no such ring.
+    const int degree = m_data.rand_deg;
+    const int separation = m_data.rand_sep;
+    if (m_data.rand_type == 0 || degree <= 0 || degree > AdditiveFeedbackGenerator::kMaxDegree || separation <= 0 ||
+        separation >= degree || !m_data.fptr || !m_data.state)
+        return;
+    const auto oldest = m_data.fptr - m_data.state;
+    if (oldest < 0 || oldest >= degree)
+        return;
+    uint32_t history[AdditiveFeedbackGenerator::kMaxDegree];
+    for (int k = 0; k < degree; ++k)
+        history[k] = static_cast<uint32_t>(m_data.state[(oldest + k) % degree]);
+    AdditiveFeedbackGenerator generator(degree, separation, history);
+
+    // Trusted only once a copy drawn with random_r agrees, past the first
+    // wrap of the ring.
+    alignas(8) char copy[kMaxStateBytes];
+    alignas(8) char spare[kMaxStateBytes];
+    std::memcpy(copy, m_state, m_bytes);
+    random_data check{};
+    if (initstate_r(1, spare, m_bytes, &check) != 0 || setstate_r(copy, &check) != 0)
+        return;
+    AdditiveFeedbackGenerator trial = generator;
+    for (int i = 0; i < 3 * degree; ++i) {
+        int32_t expected;
+        random_r(&check, &expected);
+        if (trial.next() != expected)
+            return;
+    }
+    m_generator = generator;
 }
 
 RandomSequence::~RandomSequence()
 {
     if (!m_borrowed)
         return;
+    if (m_generator) {
+        // The ring takes the generator's state from the same oldest slot,
+        // which leaves the copy's pointers as they are.
+        const int degree = m_generator->degree();
+        uint32_t history[AdditiveFeedbackGenerator::kMaxDegree];
+        m_generator->history(history);
+        const auto oldest = m_data.fptr - m_data.state;
+        for (int k = 0; k < degree; ++k)
+            m_data.state[(oldest + k) % degree] = static_cast<int32_t>(history[k]);
+    }
     // Leaving the copy writes its position into its header; the copy then
     // goes back into the library's buffer while the library is parked.
     initstate_r(1, m_spare, m_bytes, &m_data);

@@ -13,14 +13,23 @@
 // it, as if every draw had been a call to random(). Draws other threads make
 // meanwhile are lost, which only changes an order that was never defined.
 //
+// The draws themselves come from an AdditiveFeedbackGenerator built from
+// the copy, once it has drawn the same values as random_r would; the
+// generator also lets a run hand stretches of the sequence to several
+// threads. Where the copy's generator is not one it can follow (the
+// library's linear congruential type), the draws come from random_r.
+//
 // Where the C library is not the GNU one, next() simply calls random().
 //
 // One sequence at a time, on one thread (the effect worker of a run that is
 // not split over threads).
 
+#include "PostProcess/Additional/AdditiveFeedbackGenerator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 class RandomSequence {
 public:
@@ -32,6 +41,8 @@ public:
     // The value random() would have returned now: 0 .. 2^31 - 1.
     long next()
     {
+        if (m_generator)
+            return m_generator->next();
 #if defined(__GLIBC__)
         if (m_borrowed) {
             int32_t v;
@@ -45,6 +56,11 @@ public:
     // Whether the draws come from the private copy (not from random()).
     bool drawsWithoutLock() const { return m_borrowed; }
 
+    // The generator the draws come from, when it is one that can be copied
+    // and jumped ahead; null otherwise. Drawing from it, or skipping it
+    // ahead, moves this sequence on.
+    AdditiveFeedbackGenerator* generator() { return m_generator ? &*m_generator : nullptr; }
+
 private:
 #if defined(__GLIBC__)
     // The largest state the library keeps: 63 words and the header word.
@@ -54,6 +70,9 @@ private:
     size_t m_bytes = 0;
     char* m_global = nullptr;  // the library's own state buffer
     random_data m_data{};
+    // Builds m_generator from the copy when it draws what random_r draws.
+    void followWithGenerator();
 #endif
     bool m_borrowed = false;
+    std::optional<AdditiveFeedbackGenerator> m_generator;
 };

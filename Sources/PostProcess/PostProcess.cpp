@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -54,6 +56,39 @@ private:
 // Bands of 32 to 128 columns, about eight per thread.
 constexpr int kMinBandColumns = 32;
 constexpr int kMaxBandColumns = 128;
+
+// Progress goes out in column order: a band's columns are reported once it
+// and every band before it are done, so the sequence is exactly that of the
+// column loop.
+class BandProgress {
+public:
+    // report(band) posts the progress of one band's columns.
+    BandProgress(int bands, std::function<void(int band)> report)
+        : m_done(size_t(bands), false), m_report(std::move(report))
+    {
+    }
+
+    void finished(int band)
+    {
+        std::lock_guard lock(m_mutex);
+        m_done[size_t(band)] = true;
+        for (; m_watermark < int(m_done.size()) && m_done[size_t(m_watermark)]; ++m_watermark)
+            m_report(m_watermark);
+    }
+
+    // The bands below it, and only those, are all done.
+    int watermark() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_watermark;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<bool> m_done;
+    int m_watermark = 0;
+    std::function<void(int band)> m_report;
+};
 
 int bandColumns(int cells, int threads)
 {
@@ -292,6 +327,13 @@ void PostProcess::process_span(int x, int y, int count, int pass, RGBTriple* out
         out[i] = process_pixel(x, y, pass);
 }
 
+void PostProcess::draw_pixel_values(int32_t* values)
+{
+    const int count = random_values_per_pixel();
+    for (int k = 0; k < count; ++k)
+        values[k] = static_cast<int32_t>(draw_random());
+}
+
 void PostProcess::advanceProgress(int x, int y)
 {
     // The percent tracks the fraction of columns done: width² + height, not width x height.
@@ -317,9 +359,9 @@ bool PostProcess::runPixelLoop(fnd::Thread& thread, uint8_t* fullBuffer)
     if (!s_serial_reference.load(std::memory_order_relaxed)) {
         if (pixels_are_independent())
             return runPixelBands(thread, fullBuffer);
-        // Drawing ahead pays only when others compute meanwhile.
-        if (random_values_per_pixel() > 0 && random_values_per_pixel() <= kMaxPixelValues &&
-            PostProcessWorkers::shared().threadCount() > 1)
+        // Drawn ahead, the pixels are computed row by row, which pays also
+        // on one thread.
+        if (random_values_per_pixel() > 0 && random_values_per_pixel() <= kMaxPixelValues)
             return runDrawnColumns(thread, fullBuffer);
     }
     return runColumns(thread, fullBuffer);
@@ -372,12 +414,10 @@ bool PostProcess::runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer)
     const int columns = bandColumns(cellsX, PostProcessWorkers::shared().threadCount());
     const int bands = (cellsX + columns - 1) / columns;
 
-    // Progress goes out in column order: a band's columns are reported once
-    // it and every band before it are done, so the sequence is exactly that
-    // of the column loop.
-    std::mutex progressMutex;
-    std::vector<bool> bandDone(size_t(bands), false);
-    int watermark = 0;
+    BandProgress progress(bands, [&](int band) {
+        const int x0 = band * columns * sx;
+        postProgressForColumns(x0, std::min(m_width, x0 + columns * sx));
+    });
 
     PostProcessWorkers::shared().run(bands, [&](int band) {
         const int first = band * columns;
@@ -391,20 +431,19 @@ bool PostProcess::runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer)
             for (int i = 0; i < count; ++i, p += 4)
                 PostProcessStorePixel(p, span[i]);
         }
-        if (!fullBuffer)
-            return;
-        std::lock_guard lock(progressMutex);
-        bandDone[size_t(band)] = true;
-        for (; watermark < bands && bandDone[size_t(watermark)]; ++watermark) {
-            const int x0 = watermark * columns * sx;
-            postProgressForColumns(x0, std::min(m_width, x0 + columns * sx));
-        }
+        if (fullBuffer)
+            progress.finished(band);
     });
     return !thread.isCancelled();
 }
 
 bool PostProcess::runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer)
 {
+    RandomSequence sequence;
+    const DrawsFrom draws(m_random, sequence);
+    if (pixel_values_are_draws() && sequence.generator())
+        return runDrawnBands(thread, fullBuffer, *sequence.generator());
+
     const int sx = step_x;
     const int sy = step_y;
     const OutputCells cells = outputCells(fullBuffer);
@@ -419,8 +458,6 @@ bool PostProcess::runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer)
         fnd::log("PostProcess: no memory for the drawn values; running column by column");
         return runColumns(thread, fullBuffer);
     }
-    RandomSequence sequence;
-    const DrawsFrom draws(m_random, sequence);
     const auto valuesOf = [&](int column, int cy) {
         return values.data() + (size_t(column) * size_t(cellsY) + size_t(cy)) * size_t(perPixel);
     };
@@ -442,6 +479,60 @@ bool PostProcess::runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer)
             postProgressForColumns(first * sx, std::min(m_width, (first + count) * sx));
     }
     return true;
+}
+
+bool PostProcess::runDrawnBands(fnd::Thread& thread, uint8_t* fullBuffer, AdditiveFeedbackGenerator& sequence)
+{
+    const int sx = step_x;
+    const int sy = step_y;
+    const OutputCells cells = outputCells(fullBuffer);
+    const int cellsX = cells.x, cellsY = cells.y;
+    const size_t perPixel = size_t(random_values_per_pixel());
+    const size_t perColumn = size_t(cellsY) * perPixel;
+    // A band's values are read back row by row, a stream per column: about
+    // a megabyte of them stays in the cache.
+    constexpr size_t kBandValues = 256 * 1024;
+    const int columns = int(std::clamp<size_t>(kBandValues / perColumn, 1, kMaxBandColumns));
+    const int bands = (cellsX + columns - 1) / columns;
+    BandProgress progress(bands, [&](int band) {
+        const int x0 = band * columns * sx;
+        if (fullBuffer)
+            postProgressForColumns(x0, std::min(m_width, x0 + columns * sx));
+    });
+
+    PostProcessWorkers::shared().run(bands, [&](int band) {
+        const int first = band * columns;
+        const int count = std::min(columns, cellsX - first);
+        AdditiveFeedbackGenerator draws = sequence;
+        draws.skip(uint64_t(first) * perColumn);
+        const std::unique_ptr<int32_t[]> values(new (std::nothrow) int32_t[size_t(count) * perColumn]);
+        if (!values) {
+            // Short of memory: the band's columns one by one, in the
+            // sequence's order.
+            int32_t own[kMaxPixelValues];
+            for (int i = 0; i < count && !thread.isCancelled(); ++i)
+                for (int cy = 0; cy < cellsY; ++cy) {
+                    draws.fill(own, perPixel);
+                    PostProcessStorePixel(cells.at(first + i, cy), process_pixel_from_values((first + i) * sx, cy * sy, own));
+                }
+        } else {
+            draws.fill(values.get(), size_t(count) * perColumn);
+            for (int cy = 0; cy < cellsY && !thread.isCancelled(); ++cy) {
+                uint8_t* p = cells.at(first, cy);
+                const int32_t* v = values.get() + size_t(cy) * perPixel;
+                for (int i = 0; i < count; ++i, p += 4, v += perColumn)
+                    PostProcessStorePixel(p, process_pixel_from_values((first + i) * sx, cy * sy, v));
+            }
+        }
+        if (!thread.isCancelled())
+            progress.finished(band);
+    });
+    // The sequence goes on after the columns drawn: all of them, or after a
+    // cancel those of the bands that were complete in order.
+    const bool cancelled = thread.isCancelled();
+    const int drawnColumns = cancelled ? std::min(cellsX, progress.watermark() * columns) : cellsX;
+    sequence.skip(uint64_t(drawnColumns) * perColumn);
+    return !cancelled;
 }
 
 void PostProcess::processCustom()

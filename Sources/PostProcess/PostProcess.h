@@ -120,7 +120,13 @@ public:
     // steps in a row.
     static constexpr int kMaxPixelValues = 16;
     virtual int random_values_per_pixel() const { return 0; }
-    virtual void draw_pixel_values(int32_t* /*values*/) {}
+    // Base: the pixel's values are its draws, as they come.
+    virtual void draw_pixel_values(int32_t* values);
+    // True when draw_pixel_values is the base one: every pixel then takes
+    // the same number of draws, so where each column's draws start in the
+    // sequence is known in advance, and the engine draws the columns on all
+    // threads too (each from its own copy of the generator, skipped ahead).
+    virtual bool pixel_values_are_draws() const { return false; }
     virtual RGBTriple process_pixel_from_values(int x, int y, const int32_t* /*values*/)
     {
         return process_pixel(x, y, 0);
@@ -305,6 +311,11 @@ private:
     // The loop of an effect with random_values_per_pixel: stretches of
     // columns drawn on this thread, then computed in row bands on all.
     bool runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer);
+    // The loop of an effect whose pixel values are its draws: bands of
+    // columns, each drawn from a copy of `sequence` skipped to the band's
+    // place, then computed row by row, on all threads; `sequence` then
+    // skips the columns drawn.
+    bool runDrawnBands(fnd::Thread& thread, uint8_t* fullBuffer, AdditiveFeedbackGenerator& sequence);
     // Posts the percent of pixel (x, y) when it is above the last one posted.
     void advanceProgress(int x, int y);
     // Posts the progress the column loop posts for columns [x0, x1).

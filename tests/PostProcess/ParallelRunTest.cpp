@@ -57,6 +57,19 @@ public:
     }
 };
 
+// The same grain from the draws themselves: every pixel takes two, so the
+// engine draws the columns of each band from a copy skipped ahead.
+class PlainGrainGradientEffect : public GrainyGradientEffect {
+public:
+    bool pixel_values_are_draws() const override { return true; }
+    void draw_pixel_values(int32_t* values) override { PostProcess::draw_pixel_values(values); }
+    RGBTriple process_pixel_from_values(int x, int y, const int32_t* values) override
+    {
+        const int32_t kept[2] = {values[0] % 100, values[1] % 3};
+        return GrainyGradientEffect::process_pixel_from_values(x, y, kept);
+    }
+};
+
 class ParallelRunTest : public EngineTest {
 protected:
     void TearDown() override
@@ -71,6 +84,11 @@ protected:
         std::vector<uint8_t> preview;
         std::vector<std::string> progress;
     };
+
+    // Drawn runs of Effect against the column loop, on several sizes, and a
+    // cancel storm.
+    template <typename Effect>
+    static void expectDrawnRunsMatchTheColumnLoop();
 
     template <typename Effect = GradientEffect>
     static Outcome runGradient(const gfx::ImageRef& source, bool preview, bool serial)
@@ -166,19 +184,20 @@ TEST_F(ParallelRunTest, BandedRunEqualsTheColumnLoopWithTheSameProgress)
 // Pixels that draw random numbers: drawn ahead on one thread and computed on
 // four, they get the draws of the column loop, and the generator goes on
 // from the same place; cancels leave the image as it was or complete it.
-TEST_F(ParallelRunTest, DrawnColumnsMatchTheColumnLoopFromTheSameSeed)
+template <typename Effect>
+void ParallelRunTest::expectDrawnRunsMatchTheColumnLoop()
 {
-    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {40, 1}, {1, 40}, {65, 30}, {300, 7}}) {
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {40, 1}, {1, 40}, {65, 30}, {300, 7}, {700, 40}}) {
         const gfx::ImageRef source = makeImage(w, h);
         for (const bool preview : {false, true}) {
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (preview ? " preview" : " full"));
             gPreviewWidth = 64;
             gPreviewHeight = 48;
             srandom(5);
-            const Outcome serial = runGradient<GrainyGradientEffect>(source, preview, true);
+            const Outcome serial = runGradient<Effect>(source, preview, true);
             const long next = random();
             srandom(5);
-            const Outcome drawn = runGradient<GrainyGradientEffect>(source, preview, false);
+            const Outcome drawn = runGradient<Effect>(source, preview, false);
             EXPECT_TRUE(serial.current == drawn.current);
             EXPECT_TRUE(serial.preview == drawn.preview);
             EXPECT_EQ(serial.progress, drawn.progress);
@@ -189,8 +208,8 @@ TEST_F(ParallelRunTest, DrawnColumnsMatchTheColumnLoopFromTheSameSeed)
     const gfx::ImageRef source = makeImage(257, 193);
     const std::vector<uint8_t> original = source->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
     srandom(9);
-    const Outcome expected = runGradient<GrainyGradientEffect>(source, false, false);
-    auto effect = std::make_shared<GrainyGradientEffect>();
+    const Outcome expected = runGradient<Effect>(source, false, false);
+    auto effect = std::make_shared<Effect>();
     for (int i = 0; i < 60; ++i) {
         PostProcess::global_clean();
         effect->prepare(source);
@@ -202,6 +221,17 @@ TEST_F(ParallelRunTest, DrawnColumnsMatchTheColumnLoopFromTheSameSeed)
         ASSERT_TRUE(now == original || now == expected.current) << "iteration " << i;
     }
     Recorder::drainMainLoop();
+}
+
+TEST_F(ParallelRunTest, DrawnColumnsMatchTheColumnLoopFromTheSameSeed)
+{
+    expectDrawnRunsMatchTheColumnLoop<GrainyGradientEffect>();
+}
+
+// Bands far into the sequence skip ahead rather than draw (700 x 40).
+TEST_F(ParallelRunTest, DrawnBandsMatchTheColumnLoopFromTheSameSeed)
+{
+    expectDrawnRunsMatchTheColumnLoop<PlainGrainGradientEffect>();
 }
 
 // Cancels land at any moment of a banded run on four threads: the run ends

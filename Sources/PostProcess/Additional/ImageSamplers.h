@@ -167,15 +167,20 @@ inline RGBTriple do_blur3(int x, int y, int r, int step)
             static_cast<float>(double(sb / kept) * kInv255)};
 }
 
+// The scale of a jittered neighbour's distance for a draw k of the C
+// library's random(): min + (max - min) * (k mod 5001) / 5000, in double.
+inline float edge_jitter_scale(float jitter_min, float jitter_max, long k)
+{
+    const double range = double(jitter_max) - double(jitter_min);
+    return static_cast<float>(double(jitter_min) + range * double(k % 5001) / 5000.0);
+}
+
 // Sobel edge strength 0..1 of the grey (R + G + B) / 3 at the eight
 // neighbours of (x, y) at distance d, reads clamped into the image. With
-// jitter each neighbour's distance is scaled per axis by
-// f = min + (max - min) * (k mod 5001) / 5000 (in double), k from the C
-// library's random(), two draws per neighbour (x first); `draw` is what
-// draws them (an effect passes its run's copy of that sequence).
-template <typename Draw = long (*)()>
-inline float do_edge_detection(int x, int y, float d, bool jitter, float jitter_min, float jitter_max,
-                               const Draw& draw = &random)
+// jitter each neighbour's distance is scaled per axis by the next value of
+// `nextScale` (x first).
+template <typename NextScale>
+inline float do_edge_detection_scaled(int x, int y, float d, bool jitter, const NextScale& nextScale)
 {
     namespace detail = image_samplers_detail;
     if (!gp_data || g_width <= 0 || g_height <= 0)
@@ -192,11 +197,8 @@ inline float do_edge_detection(int x, int y, float d, bool jitter, float jitter_
         float fx = static_cast<float>(detail::kOffsets[k][0]) * d;
         float fy = static_cast<float>(detail::kOffsets[k][1]) * d;
         if (jitter) {
-            const long k1 = draw();
-            const long k2 = draw();
-            const double range = double(jitter_max) - double(jitter_min);
-            fx *= static_cast<float>(double(jitter_min) + range * double(k1 % 5001) / 5000.0);
-            fy *= static_cast<float>(double(jitter_min) + range * double(k2 % 5001) / 5000.0);
+            fx *= nextScale();
+            fy *= nextScale();
         }
         const int sx = detail::truncate_clamped(static_cast<float>(x) + fx, g_width);
         const int sy = detail::truncate_clamped(static_cast<float>(y) + fy, g_height);
@@ -208,4 +210,15 @@ inline float do_edge_detection(int x, int y, float d, bool jitter, float jitter_
     const float magnitude = std::sqrt(static_cast<float>(gx * gx + gy * gy));
     const float e = static_cast<float>(double(magnitude) * (1.0 / 255.0));
     return e > 1.0f ? 1.0f : (e > 0.0f ? e : 0.0f);
+}
+
+// The same with each scale from edge_jitter_scale for a draw k from `draw`,
+// two draws per neighbour (an effect passes its run's copy of the C
+// library's sequence; the default is random() itself).
+template <typename Draw = long (*)()>
+inline float do_edge_detection(int x, int y, float d, bool jitter, float jitter_min, float jitter_max,
+                               const Draw& draw = &random)
+{
+    return do_edge_detection_scaled(x, y, d, jitter,
+                                    [&] { return edge_jitter_scale(jitter_min, jitter_max, draw()); });
 }

@@ -62,12 +62,6 @@ RGBTriple PP_ArtNoise::process_pixel(int x, int y, int /*pass*/)
     return process_pixel_from_values(x, y, values);
 }
 
-void PP_ArtNoise::draw_pixel_values(int32_t* values)
-{
-    for (int k = 0; k < 3; ++k)
-        values[k] = static_cast<int32_t>(draw_random());
-}
-
 RGBTriple PP_ArtNoise::process_pixel_from_values(int x, int y, const int32_t* values)
 {
     const int r = m_radius_px;

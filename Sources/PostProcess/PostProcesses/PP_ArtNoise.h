@@ -23,7 +23,7 @@ public:
     RGBTriple process_pixel(int x, int y, int pass) override;
     // The three draws of a pixel (offset across, offset down, brightness).
     int random_values_per_pixel() const override { return 3; }
-    void draw_pixel_values(int32_t* values) override;
+    bool pixel_values_are_draws() const override { return true; }
     RGBTriple process_pixel_from_values(int x, int y, const int32_t* values) override;
 
     // The displacement radius in pixels for an Amount on a w x h image: the

@@ -42,16 +42,12 @@ RGBTriple PP_BWGrained::process_pixel(int x, int y, int /*pass*/)
     return process_pixel_from_values(x, y, &grain);
 }
 
-void PP_BWGrained::draw_pixel_values(int32_t* values)
-{
-    // Drawn for every pixel, also at grain 0, so the sequence does not depend on the slider.
-    values[0] = static_cast<int32_t>(draw_random() & 255);
-}
-
 RGBTriple PP_BWGrained::process_pixel_from_values(int x, int y, const int32_t* values)
 {
     const RGBTriple s = PostProcessReadPixel(x, y);
     const float L = (s.r + s.g + s.b) / 3.0f;
-    const float v = grainedGrey(L, m_grain, m_contrast, values[0]);
+    // The grain is the low byte of the pixel's draw, which is made for every
+    // pixel, also at grain 0, so the sequence does not depend on the slider.
+    const float v = grainedGrey(L, m_grain, m_contrast, values[0] & 255);
     return {v, v, v};
 }

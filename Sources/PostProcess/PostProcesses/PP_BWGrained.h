@@ -26,7 +26,7 @@ public:
     RGBTriple process_pixel(int x, int y, int pass) override;
     // The one draw of a pixel, its grain.
     int random_values_per_pixel() const override { return 1; }
-    void draw_pixel_values(int32_t* values) override;
+    bool pixel_values_are_draws() const override { return true; }
     RGBTriple process_pixel_from_values(int x, int y, const int32_t* values) override;
 
     // The grey of a pixel of mean L with grain byte n (0..255).

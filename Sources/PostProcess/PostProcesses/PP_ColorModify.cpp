@@ -11,6 +11,11 @@
 
 namespace {
 
+// "Abstract Contours" scales each neighbour's distance by 0.2 .. Scale, in
+// 5001 steps picked by the draws.
+constexpr float kJitterMin = 0.2f;
+constexpr int kJitterDraws = 5001;
+
 RGBTriple contrastTimes(const RGBTriple& c, float k, float gain)
 {
     return {((c.r - 0.5f) * k + 0.5f) * gain, ((c.g - 0.5f) * k + 0.5f) * gain, ((c.b - 0.5f) * k + 0.5f) * gain};
@@ -118,6 +123,11 @@ void PP_ColorModify::prepare_for_process()
             const float v = b * kPostProcessByteScale;
             m_reprint[size_t(b)] = reprintStyled({v, v, v}).r;
         }
+    if (m_type == 1) {
+        m_jitter_scale.resize(kJitterDraws);
+        for (int k = 0; k < kJitterDraws; ++k)
+            m_jitter_scale[size_t(k)] = edge_jitter_scale(kJitterMin, m_float_param1, k);
+    }
 }
 
 RGBTriple PP_ColorModify::process_pixel(int x, int y, int /*pass*/)
@@ -146,19 +156,13 @@ RGBTriple PP_ColorModify::process_pixel(int x, int y, int /*pass*/)
     }
 }
 
-void PP_ColorModify::draw_pixel_values(int32_t* values)
-{
-    for (int k = 0; k < 16; ++k)
-        values[k] = static_cast<int32_t>(draw_random());
-}
-
 RGBTriple PP_ColorModify::process_pixel_from_values(int x, int y, const int32_t* values)
 {
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return {};
     int next = 0;
-    const float e =
-        do_edge_detection(x, y, 3.0f, true, 0.2f, m_float_param1, [&] { return static_cast<long>(values[next++]); });
+    const float e = do_edge_detection_scaled(x, y, 3.0f, true,
+                                             [&] { return m_jitter_scale[size_t(values[next++] % kJitterDraws)]; });
     return {e, e, e};
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 // Five colour and contour styles (variants 0..4): "Color Reprint" (the
 // colour overlaid with itself, like a strong reprint), "Abstract Contours"
@@ -27,11 +28,12 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
-    // "Abstract Contours" draws from random() in pixel order, so it runs serially.
+    // "Abstract Contours" draws from random() in pixel order, so its pixels
+    // are not independent.
     bool pixels_are_independent() const override { return m_type != 1; }
     // "Abstract Contours": the two jitter draws of each of the eight neighbours.
     int random_values_per_pixel() const override { return m_type == 1 ? 16 : 0; }
-    void draw_pixel_values(int32_t* values) override;
+    bool pixel_values_are_draws() const override { return m_type == 1; }
     RGBTriple process_pixel_from_values(int x, int y, const int32_t* values) override;
     // "Color Reprint" looks its per-channel part up in a table.
     void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
@@ -43,4 +45,7 @@ private:
     // "Color Reprint": the styled value of every byte's channel before the
     // fix for dark colours, made by prepare_for_process.
     std::array<float, 256> m_reprint{};
+    // "Abstract Contours": the jitter scale of every draw's remainder
+    // modulo 5001, made by prepare_for_process.
+    std::vector<float> m_jitter_scale;
 };

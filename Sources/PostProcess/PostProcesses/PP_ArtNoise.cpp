@@ -9,7 +9,6 @@
 
 namespace {
 
-// The current image's pixel, bytes read as floats; black outside the image.
 // A parameter's whole part, with NaN and values beyond int kept out of the conversion.
 int wholePart(float v)
 {
@@ -53,6 +52,13 @@ void PP_ArtNoise::prepare_for_process()
     m_noise_radius = wholePart(param_1()->value());
     m_gamma_range = param_2()->value();
     m_radius_px = radiusFor(m_noise_radius, m_width, m_height);
+    m_offset_divider = ExactDivider(uint64_t(2 * m_radius_px + 1), uint64_t(INT32_MAX));
+    const float g = m_gamma_range;
+    m_brightness.resize(kBrightnessSteps);
+    for (int k = 0; k < kBrightnessSteps; ++k) {
+        const float u = static_cast<float>(k) / 5000.0f;
+        m_brightness[size_t(k)] = 1.0f - g + u * (2.0f * g);
+    }
 }
 
 RGBTriple PP_ArtNoise::process_pixel(int x, int y, int /*pass*/)
@@ -65,9 +71,8 @@ RGBTriple PP_ArtNoise::process_pixel(int x, int y, int /*pass*/)
 RGBTriple PP_ArtNoise::process_pixel_from_values(int x, int y, const int32_t* values)
 {
     const int r = m_radius_px;
-    const long span = 2L * r + 1;
-    const int dx = static_cast<int>(values[0] % span);
-    const int dy = static_cast<int>(values[1] % span);
+    const int dx = offset(values[0]);
+    const int dy = offset(values[1]);
     int sx = x + dx - r;
     int sy = y + dy - r;
     // Each axis falls back on the pixel's own coordinate by itself.
@@ -76,8 +81,6 @@ RGBTriple PP_ArtNoise::process_pixel_from_values(int x, int y, const int32_t* va
     if (sy < 0 || sy >= g_height)
         sy = y;
     const RGBTriple c = PostProcessReadPixel(sx, sy);
-    const float g = m_gamma_range;
-    const float u = static_cast<float>(values[2] % 5001) / 5000.0f;
-    const float f = 1.0f - g + u * (2.0f * g);
+    const float f = m_brightness[size_t(values[2] % kBrightnessSteps)];
     return {f * c.r, f * c.g, f * c.b};
 }

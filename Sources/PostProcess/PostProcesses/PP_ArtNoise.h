@@ -2,7 +2,10 @@
 
 #include "PostProcess/PostProcess.h"
 
+#include "PostProcess/Additional/ExactDivider.h"
+
 #include <string>
+#include <vector>
 
 // "Noise": every pixel takes the colour of a randomly displaced neighbour
 // and a random brightness factor. Draws three numbers per pixel from the C
@@ -37,4 +40,16 @@ private:
     int m_noise_radius = 10;
     float m_gamma_range = 0.2f;
     int m_radius_px = 0;
+    // A draw's offset 0 .. 2 r: the draw modulo 2 r + 1, without a hardware
+    // division per draw.
+    ExactDivider m_offset_divider{1, 1};
+    int offset(int32_t draw) const
+    {
+        const uint64_t n = uint64_t(draw);
+        return static_cast<int>(n - m_offset_divider(n) * m_offset_divider.divisor());
+    }
+    // The brightness factor 1 - g + (k / 5000) 2 g for every remainder k of
+    // a draw modulo 5001.
+    static constexpr int kBrightnessSteps = 5001;
+    std::vector<float> m_brightness;
 };

@@ -1,6 +1,5 @@
 #include "PostProcess/PostProcess.h"
 
-#include "PostProcess/Additional/RowBands.h"
 #include "PostProcess/PostProcessBufferPool.h"
 #include "PostProcess/PostProcessPixel.h"
 #include "PostProcess/PostProcessWorkers.h"
@@ -448,29 +447,47 @@ bool PostProcess::runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer)
     const int sy = step_y;
     const OutputCells cells = outputCells(fullBuffer);
     const int cellsX = cells.x, cellsY = cells.y;
-    const int perPixel = random_values_per_pixel();
-    // A stretch of columns at a time: its values stay a few megabytes.
+    const size_t perPixel = size_t(random_values_per_pixel());
+    // A stretch of columns at a time: its values stay a few megabytes. While
+    // the workers compute one stretch, the next is drawn into the other
+    // buffer, so the draws (in order, on one thread) hide behind the pixels.
     constexpr int kColumns = 64;
-    std::vector<int32_t> values;
+    const size_t stretchValues = size_t(std::min(kColumns, cellsX)) * size_t(cellsY) * perPixel;
+    std::vector<int32_t> buffers[2];
     try {
-        values.resize(size_t(std::min(kColumns, cellsX)) * size_t(cellsY) * size_t(perPixel));
+        buffers[0].resize(stretchValues);
+        buffers[1].resize(stretchValues);
     } catch (const std::bad_alloc&) {
         fnd::log("PostProcess: no memory for the drawn values; running column by column");
         return runColumns(thread, fullBuffer);
     }
-    const auto valuesOf = [&](int column, int cy) {
-        return values.data() + (size_t(column) * size_t(cellsY) + size_t(cy)) * size_t(perPixel);
-    };
-    for (int first = 0; first < cellsX; first += kColumns) {
+    const auto drawStretch = [&](int first, int32_t* values) {
         const int count = std::min(kColumns, cellsX - first);
-        for (int i = 0; i < count; ++i)
-            for (int cy = 0; cy < cellsY; ++cy)
-                draw_pixel_values(valuesOf(i, cy));
-        for_each_row_band(cellsY, 0, [&](int y0, int y1) {
-            for (int cy = y0; cy < y1 && !thread.isCancelled(); ++cy) {
+        for (size_t i = 0, pixels = size_t(count) * size_t(cellsY); i < pixels; ++i)
+            draw_pixel_values(values + i * perPixel);
+    };
+    // Rows in bands of a few per thread; the first job of each round draws.
+    const int threads = PostProcessWorkers::shared().threadCount();
+    const int rowBands = std::min(cellsY, 4 * threads);
+    const auto rowEdge = [&](int band) { return int(int64_t(cellsY) * band / rowBands); };
+
+    drawStretch(0, buffers[0].data());
+    for (int first = 0, current = 0; first < cellsX; first += kColumns, current ^= 1) {
+        const int count = std::min(kColumns, cellsX - first);
+        const int32_t* values = buffers[current].data();
+        const bool drawNext = first + kColumns < cellsX;
+        PostProcessWorkers::shared().run(1 + rowBands, [&](int job) {
+            if (job == 0) {
+                if (drawNext)
+                    drawStretch(first + kColumns, buffers[current ^ 1].data());
+                return;
+            }
+            for (int cy = rowEdge(job - 1); cy < rowEdge(job) && !thread.isCancelled(); ++cy) {
                 uint8_t* p = cells.at(first, cy);
-                for (int i = 0; i < count; ++i, p += 4)
-                    PostProcessStorePixel(p, process_pixel_from_values((first + i) * sx, cy * sy, valuesOf(i, cy)));
+                for (int i = 0; i < count; ++i, p += 4) {
+                    const int32_t* v = values + (size_t(i) * size_t(cellsY) + size_t(cy)) * perPixel;
+                    PostProcessStorePixel(p, process_pixel_from_values((first + i) * sx, cy * sy, v));
+                }
             }
         });
         if (thread.isCancelled())

@@ -309,7 +309,8 @@ private:
     // The same result computed in bands of columns on the engine's workers.
     bool runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer);
     // The loop of an effect with random_values_per_pixel: stretches of
-    // columns drawn on this thread, then computed in row bands on all.
+    // columns drawn in order on one thread, each while the others compute
+    // the stretch before it row by row.
     bool runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer);
     // The loop of an effect whose pixel values are its draws: bands of
     // columns, each drawn from a copy of `sequence` skipped to the band's

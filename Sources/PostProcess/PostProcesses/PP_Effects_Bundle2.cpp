@@ -5,6 +5,8 @@
 
 #include "PostProcess/BlendKernels.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 
 namespace {
@@ -17,6 +19,19 @@ constexpr RGBTriple kSanibelMultiplier = rgb(252, 247, 183);
 constexpr RGBTriple kMarsHardLight = rgb(230, 154, 95);
 constexpr RGBTriple kGriffinOverlay = rgb(146, 0, 52);
 constexpr RGBTriple kGriffinMultiplier = rgb(254, 252, 222);
+
+// The flicker factor 0.82 .. 1.6 for every remainder of a draw modulo 5001.
+constexpr int kFlickerSteps = 5001;
+const std::array<float, kFlickerSteps>& flickerFactors()
+{
+    static const std::array<float, kFlickerSteps> factors = [] {
+        std::array<float, kFlickerSteps> f{};
+        for (int k = 0; k < kFlickerSteps; ++k)
+            f[size_t(k)] = static_cast<float>(double(k) / 5000.0 * 0.78 + 0.82);
+        return f;
+    }();
+    return factors;
+}
 
 float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 RGBTriple contrastPlus(const RGBTriple& v, float k, float add)
@@ -114,7 +129,7 @@ void PP_Effects_Bundle2::draw_pixel_values(int32_t* values)
     // The flicker: 34 pixels in 41 are scaled by a factor in 0.82..1.6; the
     // others draw only once.
     values[0] = static_cast<int32_t>(draw_random() % 41);
-    values[1] = values[0] > 6 ? static_cast<int32_t>(draw_random() % 5001) : 0;
+    values[1] = values[0] > 6 ? static_cast<int32_t>(draw_random() % kFlickerSteps) : 0;
 }
 
 RGBTriple PP_Effects_Bundle2::process_pixel_from_values(int x, int y, const int32_t* values)
@@ -126,7 +141,7 @@ RGBTriple PP_Effects_Bundle2::process_pixel_from_values(int x, int y, const int3
     }
     RGBTriple out = look(m_type, c, m_prm1, m_prm2);
     if (m_type == 0 && values[0] > 6) {
-        const float t = static_cast<float>(double(values[1]) / 5000.0 * 0.78 + 0.82);
+        const float t = flickerFactors()[size_t(values[1])];
         out = {out.r * t, out.g * t, out.b * t};
     }
     return out;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -80,6 +81,29 @@ TEST(RandomSequence, SkippingAheadMatchesDrawing)
         }
         setstate(previous);
     }
+}
+
+// Two runs drawing at once each take a whole stretch of the sequence, one
+// after the other, and random() goes on after both.
+TEST(RandomSequence, TwoAtOnceTakeStretchesOneAfterTheOther)
+{
+    constexpr int kDraws = 5000;
+    srandom(321);
+    const std::vector<long> expected = draws(2 * kDraws + 1);
+    srandom(321);
+    std::vector<long> got[2];
+    const auto drawStretch = [&](int run) {
+        RandomSequence sequence;
+        for (int i = 0; i < kDraws; ++i)
+            got[run].push_back(sequence.next());
+    };
+    std::thread a(drawStretch, 0), b(drawStretch, 1);
+    a.join();
+    b.join();
+    const std::vector<long> first(expected.begin(), expected.begin() + kDraws);
+    const std::vector<long> second(expected.begin() + kDraws, expected.end() - 1);
+    EXPECT_TRUE((got[0] == first && got[1] == second) || (got[0] == second && got[1] == first));
+    EXPECT_EQ(random(), expected.back());
 }
 
 // The effects that promise rand()'s sequence draw from the same generator.

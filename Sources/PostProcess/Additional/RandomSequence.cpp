@@ -20,6 +20,12 @@ size_t stateBytes(const char* buffer)
     return header >= 0 ? kStateBytes[type] : 0;
 }
 
+std::mutex& borrowing()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 // The buffer the library switches to while its own is copied.
 char* parkingBuffer()
 {
@@ -29,7 +35,7 @@ char* parkingBuffer()
 
 }  // namespace
 
-RandomSequence::RandomSequence()
+RandomSequence::RandomSequence() : m_hold(borrowing())
 {
     // Switching the library to another buffer makes it write the position
     // into the header of its own, which is then a complete copy of the

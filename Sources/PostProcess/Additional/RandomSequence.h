@@ -11,7 +11,10 @@
 // into a private copy when it is made, draws from the copy (random_r, no
 // lock), and when it is destroyed puts the generator where the draws left
 // it, as if every draw had been a call to random(). Draws other threads make
-// meanwhile are lost, which only changes an order that was never defined.
+// meanwhile through random() itself are lost, which only changes an order
+// that was never defined; a second RandomSequence waits until the first is
+// done, so two runs that draw at once each take a whole stretch of the
+// sequence.
 //
 // The draws themselves come from an AdditiveFeedbackGenerator built from
 // the copy, once it has drawn the same values as random_r would; the
@@ -21,14 +24,14 @@
 //
 // Where the C library is not the GNU one, next() simply calls random().
 //
-// One sequence at a time, on one thread (the effect worker of a run that is
-// not split over threads).
+// A sequence is drawn from on one thread at a time.
 
 #include "PostProcess/Additional/AdditiveFeedbackGenerator.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 
 class RandomSequence {
@@ -65,6 +68,8 @@ private:
 #if defined(__GLIBC__)
     // The largest state the library keeps: 63 words and the header word.
     static constexpr size_t kMaxStateBytes = 256;
+    // Held for the sequence's life: one borrower of the generator at a time.
+    std::unique_lock<std::mutex> m_hold;
     alignas(8) char m_state[kMaxStateBytes] = {};
     alignas(8) char m_spare[kMaxStateBytes] = {};
     size_t m_bytes = 0;

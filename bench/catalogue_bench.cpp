@@ -69,25 +69,35 @@ gfx::ImageRef loadPhoto()
     return photo;
 }
 
-// One timed run of `effect` on the photo: the engine is loaded from the photo
-// untimed, then the run itself is timed up to its end on the main loop.
-void runOnce(benchmark::State& state, const std::shared_ptr<PostProcess>& effect, const gfx::ImageRef& photo,
-             bool preview)
+// Loads the engine from the photo and readies the effect for a run.
+void loadEngine(const std::shared_ptr<PostProcess>& effect, const gfx::ImageRef& photo, bool preview)
 {
-    state.PauseTiming();
     PostProcess::global_clean();
     PostProcess::global_pre_init(photo);
     effect->prepare(photo);
     effect->set_silent_mode(true);
     effect->set_preview_mode(preview);
-    state.ResumeTiming();
-    auto thread = PostProcess::startProcessThread(effect, "Bench");
-    thread->join();
-    state.PauseTiming();
-    // Deliver the run's notifications so they do not pile up.
+}
+
+// Delivers a run's notifications so they do not pile up.
+void drainNotifications()
+{
     bool drained = false;
     fnd::RunLoop::main().post([&] { drained = true; });
     fnd::RunLoop::main().runUntil([&] { return drained; }, 60);
+}
+
+// One timed run of `effect` on the photo: the engine is loaded from the photo
+// untimed, then the run itself is timed up to its end.
+void runOnce(benchmark::State& state, const std::shared_ptr<PostProcess>& effect, const gfx::ImageRef& photo,
+             bool preview)
+{
+    state.PauseTiming();
+    loadEngine(effect, photo, preview);
+    state.ResumeTiming();
+    PostProcess::startProcessThread(effect, "Bench")->join();
+    state.PauseTiming();
+    drainNotifications();
     state.ResumeTiming();
 }
 
@@ -113,6 +123,13 @@ void BM_Entry(benchmark::State& state, size_t index, bool preview)
     }
     if (preview)
         effect->on_preview_entered();
+    // The first run of an entry decodes and stretches its resources into
+    // the caches the later runs read: an untimed run first, so that the
+    // times are those of every apply after the first (Google Benchmark
+    // reports a single iteration when it alone takes the minimum time).
+    loadEngine(effect, source, preview);
+    PostProcess::startProcessThread(effect, "Bench")->join();
+    drainNotifications();
     for (auto _ : state)
         runOnce(state, effect, source, preview);
     if (preview)

@@ -94,6 +94,12 @@ void PP_Effects_Bundle2::prepare_for_process()
     PostProcessParameter* p2 = param_2();
     m_prm1 = p1 ? p1->value() : 0.0f;
     m_prm2 = p2 ? p2->value() : 0.0f;
+    if (looksPerChannel())
+        for (int channel = 0; channel < 3; ++channel)
+            m_channels[size_t(channel)] = PostProcessChannelTable([&](float v) {
+                const RGBTriple grey = look(m_type, {v, v, v}, m_prm1, m_prm2);
+                return channel == 0 ? grey.r : (channel == 1 ? grey.g : grey.b);
+            });
 }
 
 RGBTriple PP_Effects_Bundle2::look(int type, const RGBTriple& c, float p1, float p2)
@@ -122,6 +128,15 @@ RGBTriple PP_Effects_Bundle2::process_pixel(int x, int y, int /*pass*/)
     if (m_type == 0)
         draw_pixel_values(values);
     return process_pixel_from_values(x, y, values);
+}
+
+void PP_Effects_Bundle2::process_span(int x, int y, int count, int pass, RGBTriple* out)
+{
+    const auto lookUp = [this](const uint8_t* p) {
+        return RGBTriple{m_channels[0][p[1]], m_channels[1][p[2]], m_channels[2][p[3]]};
+    };
+    if (!looksPerChannel() || !PostProcessLookAlongRow(x, y, count, step_x, out, lookUp))
+        PostProcess::process_span(x, y, count, pass, out);
 }
 
 void PP_Effects_Bundle2::draw_pixel_values(int32_t* values)

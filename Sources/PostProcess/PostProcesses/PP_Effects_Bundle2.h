@@ -2,6 +2,7 @@
 
 #include "PostProcess/PostProcess.h"
 
+#include <array>
 #include <string>
 
 // Four looks from the photo alone: "Night Vision Cam" (a green colour burn
@@ -29,11 +30,19 @@ public:
     int random_values_per_pixel() const override { return m_type == 0 ? 2 : 0; }
     void draw_pixel_values(int32_t* values) override;
     RGBTriple process_pixel_from_values(int x, int y, const int32_t* values) override;
+    // "Sanibel" and "Griffin" look each channel up in a table by byte.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
 
     // The looks without the flicker (Night Vision Cam's colour burn before it).
     static RGBTriple look(int type, const RGBTriple& c, float p1, float p2);
 
 private:
+    // Whether every channel of the look depends on that channel alone.
+    bool looksPerChannel() const { return m_type == 1 || m_type == 3; }
+
     float m_prm1 = 0;
     float m_prm2 = 0;
+    // For the looks per channel: the look of every byte, by channel, made by
+    // prepare_for_process.
+    std::array<std::array<float, 256>, 3> m_channels{};
 };

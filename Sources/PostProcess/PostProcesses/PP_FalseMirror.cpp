@@ -21,42 +21,6 @@ struct Slider {
 
 }  // namespace
 
-RGBTriple get_pixel_bilinear(float fx, float fy)
-{
-    if (!gp_data || g_width <= 0 || g_height <= 0)
-        return {};
-    int ix = static_cast<int>(std::floor(fx));
-    int iy = static_cast<int>(std::floor(fy));
-    int ix1 = ix + 1, iy1 = iy + 1;
-    if (ix1 >= g_width) {
-        ix = g_width - 2;
-        ix1 = g_width - 1;
-    }
-    if (iy1 >= g_height) {
-        iy = g_height - 2;
-        iy1 = g_height - 1;
-    }
-    // A single column or row: both corners are that one.
-    if (g_width == 1)
-        ix = ix1 = 0;
-    if (g_height == 1)
-        iy = iy1 = 0;
-    const float tx = g_width == 1 ? 0.0f : fx - static_cast<float>(ix);
-    const float ty = g_height == 1 ? 0.0f : fy - static_cast<float>(iy);
-    auto at = [](int x, int y) { return gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u; };
-    const uint8_t* p00 = at(ix, iy);
-    const uint8_t* p10 = at(ix1, iy);
-    const uint8_t* p01 = at(ix, iy1);
-    const uint8_t* p11 = at(ix1, iy1);
-    float out[3];
-    for (int c = 1; c <= 3; ++c) {
-        const float top = p00[c] * (1.0f - tx) + p10[c] * tx;
-        const float bottom = p01[c] * (1.0f - tx) + p11[c] * tx;
-        out[c - 1] = (top * (1.0f - ty) + bottom * ty) * kPostProcessByteScale;
-    }
-    return {out[0], out[1], out[2]};
-}
-
 std::string PP_FalseMirror::get_name() const
 {
     switch (m_type) {
@@ -187,45 +151,78 @@ float PP_FalseMirror::mirror_coordinate(float v, int size)
     return v < last ? v : last;
 }
 
-RGBTriple PP_FalseMirror::process_pixel(int x, int y, int /*pass*/)
+RGBTriple PP_FalseMirror::process_pixel(int x, int y, int pass)
 {
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return {};
-    const float A = m_float_param1;
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    RGBTriple c;
+    process_span(x, y, 1, pass, &c);
+    return c;
+}
+
+void PP_FalseMirror::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
     const int W = g_width, H = g_height;
-    const size_t i = size_t(x), j = size_t(y);
-    float sx = fx, sy = fy;
+    if (!gp_data || y < 0 || y >= H) {
+        std::fill(out, out + std::max(count, 0), RGBTriple{});
+        return;
+    }
+    const float A = m_float_param1;
+    const float fy = static_cast<float>(y);
+    const size_t j = size_t(y);
+    // The read position of each pixel of the span, picked once per span.
+    struct Source {
+        float x, y;
+    };
+    const auto along = [&](const auto& source) {
+        for (int k = 0, px = x; k < count; ++k, px += step_x) {
+            if (px < 0 || px >= W) {
+                out[k] = {};
+                continue;
+            }
+            const Source s = source(px, static_cast<float>(px));
+            out[k] = get_pixel_bilinear(s.x, s.y);
+        }
+    };
     switch (m_type) {
     case 0:
-        sx = mirror_coordinate(fx + A * m_sin_x[i], W);
-        sy = mirror_coordinate(fy - A * m_cos_x[i], H);
+        along([&](int i, float fx) {
+            return Source{mirror_coordinate(fx + A * m_sin_x[size_t(i)], W),
+                          mirror_coordinate(fy - A * m_cos_x[size_t(i)], H)};
+        });
         break;
-    case 1:
-        sy = mirror_coordinate(fy - A * m_sin_y[j], H);
+    case 1: {
+        const float sy = mirror_coordinate(fy - A * m_sin_y[j], H);
+        along([&](int, float fx) { return Source{fx, sy}; });
         break;
-    case 2:
-        sx = mirror_coordinate(fx + A * m_sin_y[j], W);
+    }
+    case 2: {
+        const float shift = A * m_sin_y[j];
+        along([&](int, float fx) { return Source{mirror_coordinate(fx + shift, W), fy}; });
         break;
+    }
     case 3:
-        sx = mirror_coordinate(fx + A * m_cos_x[i], W);
+        along([&](int i, float fx) { return Source{mirror_coordinate(fx + A * m_cos_x[size_t(i)], W), fy}; });
         break;
-    case 4:
-        sx = mirror_coordinate(fx + A * m_cos_y[j], W);
-        sy = mirror_coordinate(fy - A * m_sin_x[i], H);
-        break;
-    case 5:
-        sx = mirror_coordinate(fx + A * m_cos_x[i], W);
-        sy = mirror_coordinate(fy - A * m_sin_y[j], H);
-        break;
-    case 6: {
-        const float v = fx + 2.0f * A * m_cos_x[i] * m_cos_y[j];
-        // No mirror here: where the wave leaves the image the pixel keeps its column.
-        sx = (v >= 0.0f && v < static_cast<float>(W)) ? v : fx;
+    case 4: {
+        const float shift = A * m_cos_y[j];
+        along([&](int i, float fx) {
+            return Source{mirror_coordinate(fx + shift, W), mirror_coordinate(fy - A * m_sin_x[size_t(i)], H)};
+        });
         break;
     }
+    case 5: {
+        const float sy = mirror_coordinate(fy - A * m_sin_y[j], H);
+        along([&](int i, float fx) { return Source{mirror_coordinate(fx + A * m_cos_x[size_t(i)], W), sy}; });
+        break;
+    }
+    case 6:
+        along([&](int i, float fx) {
+            const float v = fx + 2.0f * A * m_cos_x[size_t(i)] * m_cos_y[j];
+            // No mirror here: where the wave leaves the image the pixel keeps its column.
+            return Source{(v >= 0.0f && v < static_cast<float>(W)) ? v : fx, fy};
+        });
+        break;
     default:
+        along([&](int, float fx) { return Source{fx, fy}; });
         break;
     }
-    return get_pixel_bilinear(sx, sy);
 }

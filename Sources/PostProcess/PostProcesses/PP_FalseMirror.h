@@ -1,7 +1,11 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessPixel.h"
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,8 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // The variant's displacement is picked once per span.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     bool pixels_are_independent() const override { return true; }
 
     // The run's wave amplitude and wave-length divisor, in pixels.
@@ -58,4 +64,38 @@ private:
 // them (so the factor reaches 1 there), and an image one pixel wide or high
 // reads its one column or row. The caller keeps 0 <= fx < width and
 // 0 <= fy < height.
-RGBTriple get_pixel_bilinear(float fx, float fy);
+inline RGBTriple get_pixel_bilinear(float fx, float fy)
+{
+    if (!gp_data || g_width <= 0 || g_height <= 0)
+        return {};
+    int ix = static_cast<int>(std::floor(fx));
+    int iy = static_cast<int>(std::floor(fy));
+    int ix1 = ix + 1, iy1 = iy + 1;
+    if (ix1 >= g_width) {
+        ix = g_width - 2;
+        ix1 = g_width - 1;
+    }
+    if (iy1 >= g_height) {
+        iy = g_height - 2;
+        iy1 = g_height - 1;
+    }
+    // A single column or row: both corners are that one.
+    if (g_width == 1)
+        ix = ix1 = 0;
+    if (g_height == 1)
+        iy = iy1 = 0;
+    const float tx = g_width == 1 ? 0.0f : fx - static_cast<float>(ix);
+    const float ty = g_height == 1 ? 0.0f : fy - static_cast<float>(iy);
+    auto at = [](int x, int y) { return gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u; };
+    const uint8_t* p00 = at(ix, iy);
+    const uint8_t* p10 = at(ix1, iy);
+    const uint8_t* p01 = at(ix, iy1);
+    const uint8_t* p11 = at(ix1, iy1);
+    float out[3];
+    for (int c = 1; c <= 3; ++c) {
+        const float top = p00[c] * (1.0f - tx) + p10[c] * tx;
+        const float bottom = p01[c] * (1.0f - tx) + p11[c] * tx;
+        out[c - 1] = (top * (1.0f - ty) + bottom * ty) * kPostProcessByteScale;
+    }
+    return {out[0], out[1], out[2]};
+}

@@ -326,6 +326,13 @@ void PostProcess::process_span(int x, int y, int count, int pass, RGBTriple* out
         out[i] = process_pixel(x, y, pass);
 }
 
+void PostProcess::process_span_from_values(int x, int y, int count, const int32_t* values, size_t stride,
+                                           RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x, values += stride)
+        out[i] = process_pixel_from_values(x, y, values);
+}
+
 void PostProcess::draw_pixel_values(int32_t* values)
 {
     const int count = random_values_per_pixel();
@@ -444,7 +451,6 @@ bool PostProcess::runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer)
         return runDrawnBands(thread, fullBuffer, *sequence.generator());
 
     const int sx = step_x;
-    const int sy = step_y;
     const OutputCells cells = outputCells(fullBuffer);
     const int cellsX = cells.x, cellsY = cells.y;
     const size_t perPixel = size_t(random_values_per_pixel());
@@ -452,6 +458,7 @@ bool PostProcess::runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer)
     // the workers compute one stretch, the next is drawn into the other
     // buffer, so the draws (in order, on one thread) hide behind the pixels.
     constexpr int kColumns = 64;
+    static_assert(kColumns <= kMaxBandColumns, "a stretch's row is computed as one span");
     const size_t stretchValues = size_t(std::min(kColumns, cellsX)) * size_t(cellsY) * perPixel;
     std::vector<int32_t> buffers[2];
     try {
@@ -482,13 +489,8 @@ bool PostProcess::runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer)
                     drawStretch(first + kColumns, buffers[current ^ 1].data());
                 return;
             }
-            for (int cy = rowEdge(job - 1); cy < rowEdge(job) && !thread.isCancelled(); ++cy) {
-                uint8_t* p = cells.at(first, cy);
-                for (int i = 0; i < count; ++i, p += 4) {
-                    const int32_t* v = values + (size_t(i) * size_t(cellsY) + size_t(cy)) * perPixel;
-                    PostProcessStorePixel(p, process_pixel_from_values((first + i) * sx, cy * sy, v));
-                }
-            }
+            for (int cy = rowEdge(job - 1); cy < rowEdge(job) && !thread.isCancelled(); ++cy)
+                storeDrawnRow(cells, first, count, cy, values + size_t(cy) * perPixel, size_t(cellsY) * perPixel);
         });
         if (thread.isCancelled())
             return false;
@@ -496,6 +498,16 @@ bool PostProcess::runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer)
             postProgressForColumns(first * sx, std::min(m_width, (first + count) * sx));
     }
     return true;
+}
+
+void PostProcess::storeDrawnRow(const OutputCells& cells, int first, int count, int cy, const int32_t* values,
+                                size_t stride)
+{
+    RGBTriple span[kMaxBandColumns];
+    process_span_from_values(first * step_x, cy * step_y, count, values, stride, span);
+    uint8_t* p = cells.at(first, cy);
+    for (int i = 0; i < count; ++i, p += 4)
+        PostProcessStorePixel(p, span[i]);
 }
 
 bool PostProcess::runDrawnBands(fnd::Thread& thread, uint8_t* fullBuffer, AdditiveFeedbackGenerator& sequence)
@@ -534,12 +546,8 @@ bool PostProcess::runDrawnBands(fnd::Thread& thread, uint8_t* fullBuffer, Additi
                 }
         } else {
             draws.fill(values.get(), size_t(count) * perColumn);
-            for (int cy = 0; cy < cellsY && !thread.isCancelled(); ++cy) {
-                uint8_t* p = cells.at(first, cy);
-                const int32_t* v = values.get() + size_t(cy) * perPixel;
-                for (int i = 0; i < count; ++i, p += 4, v += perColumn)
-                    PostProcessStorePixel(p, process_pixel_from_values((first + i) * sx, cy * sy, v));
-            }
+            for (int cy = 0; cy < cellsY && !thread.isCancelled(); ++cy)
+                storeDrawnRow(cells, first, count, cy, values.get() + size_t(cy) * perPixel, perColumn);
         }
         if (!thread.isCancelled())
             progress.finished(band);

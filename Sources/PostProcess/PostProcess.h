@@ -131,6 +131,11 @@ public:
     {
         return process_pixel(x, y, 0);
     }
+    // The same for the pixels (x + i * step_x, y), i < count, whose values
+    // lie `stride` apart from `values`, into out. Base:
+    // process_pixel_from_values for each.
+    virtual void process_span_from_values(int x, int y, int count, const int32_t* values, size_t stride,
+                                          RGBTriple* out);
     // Once per per-pixel run, after the engine is ready, before the first pixel.
     virtual void prepare_for_process() {}
     virtual void before_pass(int /*pass*/) {}
@@ -317,6 +322,10 @@ private:
     // place, then computed row by row, on all threads; `sequence` then
     // skips the columns drawn.
     bool runDrawnBands(fnd::Thread& thread, uint8_t* fullBuffer, AdditiveFeedbackGenerator& sequence);
+    // Computes row cy of the `count` output columns from `first` (at most a
+    // band's width) from their values, the first column's at `values`, the
+    // next `stride` further, and stores it.
+    void storeDrawnRow(const OutputCells& cells, int first, int count, int cy, const int32_t* values, size_t stride);
     // Posts the percent of pixel (x, y) when it is above the last one posted.
     void advanceProgress(int x, int y);
     // Posts the progress the column loop posts for columns [x0, x1).

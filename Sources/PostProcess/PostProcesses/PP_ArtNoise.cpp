@@ -68,7 +68,7 @@ RGBTriple PP_ArtNoise::process_pixel(int x, int y, int /*pass*/)
     return process_pixel_from_values(x, y, values);
 }
 
-RGBTriple PP_ArtNoise::process_pixel_from_values(int x, int y, const int32_t* values)
+inline RGBTriple PP_ArtNoise::noisyPixel(int x, int y, const int32_t* values) const
 {
     const int r = m_radius_px;
     const int dx = offset(values[0]);
@@ -83,4 +83,12 @@ RGBTriple PP_ArtNoise::process_pixel_from_values(int x, int y, const int32_t* va
     const RGBTriple c = PostProcessReadPixel(sx, sy);
     const float f = m_brightness[size_t(values[2] % kBrightnessSteps)];
     return {f * c.r, f * c.g, f * c.b};
+}
+
+RGBTriple PP_ArtNoise::process_pixel_from_values(int x, int y, const int32_t* values) { return noisyPixel(x, y, values); }
+
+void PP_ArtNoise::process_span_from_values(int x, int y, int count, const int32_t* values, size_t stride, RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x, values += stride)
+        out[i] = noisyPixel(x, y, values);
 }

@@ -28,6 +28,8 @@ public:
     int random_values_per_pixel() const override { return 3; }
     bool pixel_values_are_draws() const override { return true; }
     RGBTriple process_pixel_from_values(int x, int y, const int32_t* values) override;
+    void process_span_from_values(int x, int y, int count, const int32_t* values, size_t stride,
+                                  RGBTriple* out) override;
 
     // The displacement radius in pixels for an Amount on a w x h image: the
     // whole part of amount / 500 x min(w, h), never negative and never beyond
@@ -36,6 +38,7 @@ public:
     static int radiusFor(int amount, int w, int h);
 
 private:
+    RGBTriple noisyPixel(int x, int y, const int32_t* values) const;
     // Copied once per run by prepare_for_process; read-only in the pixel loop.
     int m_noise_radius = 10;
     float m_gamma_range = 0.2f;

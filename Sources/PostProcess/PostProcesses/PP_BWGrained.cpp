@@ -42,7 +42,7 @@ RGBTriple PP_BWGrained::process_pixel(int x, int y, int /*pass*/)
     return process_pixel_from_values(x, y, &grain);
 }
 
-RGBTriple PP_BWGrained::process_pixel_from_values(int x, int y, const int32_t* values)
+inline RGBTriple PP_BWGrained::grainedPixel(int x, int y, const int32_t* values) const
 {
     const RGBTriple s = PostProcessReadPixel(x, y);
     const float L = (s.r + s.g + s.b) / 3.0f;
@@ -50,4 +50,12 @@ RGBTriple PP_BWGrained::process_pixel_from_values(int x, int y, const int32_t* v
     // pixel, also at grain 0, so the sequence does not depend on the slider.
     const float v = grainedGrey(L, m_grain, m_contrast, values[0] & 255);
     return {v, v, v};
+}
+
+RGBTriple PP_BWGrained::process_pixel_from_values(int x, int y, const int32_t* values) { return grainedPixel(x, y, values); }
+
+void PP_BWGrained::process_span_from_values(int x, int y, int count, const int32_t* values, size_t stride, RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x, values += stride)
+        out[i] = grainedPixel(x, y, values);
 }

@@ -28,11 +28,14 @@ public:
     int random_values_per_pixel() const override { return 1; }
     bool pixel_values_are_draws() const override { return true; }
     RGBTriple process_pixel_from_values(int x, int y, const int32_t* values) override;
+    void process_span_from_values(int x, int y, int count, const int32_t* values, size_t stride,
+                                  RGBTriple* out) override;
 
     // The grey of a pixel of mean L with grain byte n (0..255).
     static float grainedGrey(float L, float grain, float contrast, int n);
 
 private:
+    RGBTriple grainedPixel(int x, int y, const int32_t* values) const;
     float m_grain = 0;
     float m_contrast = 0;
 };

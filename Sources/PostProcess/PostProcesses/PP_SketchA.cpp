@@ -6,6 +6,8 @@
 
 #include "foundation/Log.h"
 
+#include <algorithm>
+
 namespace {
 
 float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
@@ -101,21 +103,45 @@ PP_SketchA::Tone PP_SketchA::toneAt(int x, int y)
     return t;
 }
 
-void PP_SketchA::loadHatching(const char* const names[3])
+void PP_SketchA::Paper::load(std::string_view name, std::string_view effect, float repeats, int width, int height)
 {
-    m_scrapes1 = loadTexture(names[0], get_name());
-    m_scrapes2 = loadTexture(names[1], get_name());
-    m_scrapes3 = loadTexture(names[2], get_name());
+    release();
+    m_texture = loadTexture(name, effect);
+    m_repeats = repeats;
+    m_width = width;
+    m_height = height;
+    if (!m_texture)
+        return;
+    m_columns.resize(size_t(std::max(width, 0)));
+    for (int x = 0; x < width; ++x)
+        m_columns[size_t(x)] = tex_axis_repeating(repeats * float(x) / float(width), m_texture->width);
+    m_rows.resize(size_t(std::max(height, 0)));
+    for (int y = 0; y < height; ++y)
+        m_rows[size_t(y)] = tex_axis_repeating(repeats * float(y) / float(height), m_texture->height);
+}
+
+void PP_SketchA::Paper::release()
+{
+    tex_free(m_texture);
+    m_columns.clear();
+    m_rows.clear();
+}
+
+void PP_SketchA::loadHatching(const char* const names[3], float repeats)
+{
+    m_scrapes1.load(names[0], get_name(), repeats, m_width, m_height);
+    m_scrapes2.load(names[1], get_name(), repeats, m_width, m_height);
+    m_scrapes3.load(names[2], get_name(), repeats, m_width, m_height);
 }
 
 void PP_SketchA::freeHatching()
 {
-    tex_free(m_scrapes1);
-    tex_free(m_scrapes2);
-    tex_free(m_scrapes3);
+    m_scrapes1.release();
+    m_scrapes2.release();
+    m_scrapes3.release();
 }
 
-const TextureRef& PP_SketchA::hatching(int band) const
+const PP_SketchA::Paper& PP_SketchA::hatching(int band) const
 {
     return band == 0 ? m_scrapes1 : (band == 1 ? m_scrapes2 : m_scrapes3);
 }
@@ -123,7 +149,7 @@ const TextureRef& PP_SketchA::hatching(int band) const
 void PP_SketchA::prepare_for_process()
 {
     static constexpr const char* kNames[3] = {kCross, kOblique, kVertical};
-    loadHatching(kNames);
+    loadHatching(kNames, 2.5f);
     m_edges = param_1()->value();
     m_contrast = param_2()->value();
     m_radius = edgeRadius(m_edges, getEdgesScale());
@@ -136,10 +162,8 @@ void PP_SketchA::process_ended()
 
 float PP_SketchA::pencilGrey(int x, int y, const Tone& t) const
 {
-    const float u = 2.5f * float(x) / float(m_width);
-    const float v = 2.5f * float(y) / float(m_height);
     uint8_t s[3];
-    sample(s, hatching(hatchingBand(t.L)), u, v);
+    hatching(hatchingBand(t.L)).at(s, x, y);
     constexpr float k250 = 250.0f / 255.0f;
     const float T = clamp01((s[0] * kPostProcessByteScale - k250) * m_contrast + k250);
     const float edge = edgeTerm(x, y, t.S, m_radius);

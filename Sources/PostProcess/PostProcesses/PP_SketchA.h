@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // "Pencil Sketch": pencil hatching on paper. Each pixel takes one of three
 // repeating hatching textures by its tone (cross-hatching for the darks,
@@ -42,7 +43,7 @@ public:
     void process_ended() override;
 
     // Whether the run's textures are held; for tests.
-    bool holdsTextures() const { return m_scrapes1 || m_scrapes2 || m_scrapes3; }
+    bool holdsTextures() const { return m_scrapes1.holds() || m_scrapes2.holds() || m_scrapes3.holds(); }
 
     // ---- shared by the sketch effects
     // The bundle texture `name`, or null (logged with the effect's name) when
@@ -71,18 +72,48 @@ public:
     };
     static Tone toneAt(int x, int y);
 
+    // A run's paper: a bundle texture stretched `repeats` times over the
+    // image. at(x, y) is sample() at (repeats x / width, repeats y / height);
+    // every pixel of a column shares its u and every pixel of a row its v, so
+    // the axes of the image's columns and rows are worked out once, at load.
+    class Paper {
+    public:
+        void load(std::string_view name, std::string_view effect, float repeats, int width, int height);
+        void release();
+        bool holds() const { return bool(m_texture); }
+        void at(uint8_t out[3], int x, int y) const
+        {
+            if (!m_texture) {
+                out[0] = out[1] = out[2] = 255;
+            } else if (size_t(x) < m_columns.size() && size_t(y) < m_rows.size()) {
+                tex_mix(out, *m_texture, m_columns[size_t(x)], m_rows[size_t(y)], 0);
+            } else {
+                sample(out, m_texture, m_repeats * float(x) / float(m_width), m_repeats * float(y) / float(m_height));
+            }
+        }
+
+    private:
+        TextureRef m_texture;
+        float m_repeats = 1;
+        int m_width = 0;
+        int m_height = 0;
+        std::vector<TextureAxis> m_columns;
+        std::vector<TextureAxis> m_rows;
+    };
+
 protected:
     // The pencil grey of A and F: the picked hatching's red, contrasted,
     // averaged with the edge term and the tone.
     float pencilGrey(int x, int y, const Tone& t) const;
-    // Loads the three hatching textures of `names` into the slots.
-    void loadHatching(const char* const names[3]);
+    // Loads the three hatching textures of `names` into the slots, repeated
+    // `repeats` times over the image.
+    void loadHatching(const char* const names[3], float repeats);
     void freeHatching();
-    const TextureRef& hatching(int band) const;
+    const Paper& hatching(int band) const;
 
-    TextureRef m_scrapes1;
-    TextureRef m_scrapes2;
-    TextureRef m_scrapes3;
+    Paper m_scrapes1;
+    Paper m_scrapes2;
+    Paper m_scrapes3;
     float m_edges = 0;
     float m_contrast = 0;
     int m_radius = 1;

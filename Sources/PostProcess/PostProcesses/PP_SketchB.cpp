@@ -32,7 +32,7 @@ PostProcessParameter* PP_SketchB::param_2()
 void PP_SketchB::prepare_for_process()
 {
     static constexpr const char* kNames[3] = {kCross, kOblique, kVertical};
-    loadHatching(kNames);
+    loadHatching(kNames, 2.5f);
     m_gradient.reset();
     m_gradient = bundle_image_cache::named(kGradient);
     if (!m_gradient || m_gradient->width() == 0 || m_gradient->height() == 0) {
@@ -67,10 +67,8 @@ float PP_SketchB::curveRatio(const ImageEditable* gradient, int i)
 RGBTriple PP_SketchB::process_pixel(int x, int y, int /*pass*/)
 {
     const Tone t = toneAt(x, y);
-    const float u = 2.5f * float(x) / float(m_width);
-    const float v = 2.5f * float(y) / float(m_height);
     uint8_t s[3];
-    sample(s, hatching(hatchingBand(t.L)), u, v);
+    hatching(hatchingBand(t.L)).at(s, x, y);
     constexpr float k200 = 200.0f / 255.0f;
     const float T[3] = {clamp01(k200 + m_kappa * (k200 - s[0] * kPostProcessByteScale)), clamp01(k200 + m_kappa * (k200 - s[1] * kPostProcessByteScale)),
                         clamp01(k200 + m_kappa * (k200 - s[2] * kPostProcessByteScale))};

@@ -27,7 +27,7 @@ PostProcessParameter* PP_SketchC::param_2()
 void PP_SketchC::prepare_for_process()
 {
     static constexpr const char* kNames[3] = {kCross, kOblique, kVertical};
-    loadHatching(kNames);
+    loadHatching(kNames, 3.0f);
     m_contrast = param_1()->value();
     m_brightness = param_2()->value();
     m_radius = edgeRadius(5.0f, getEdgesScale());
@@ -44,10 +44,8 @@ RGBTriple PP_SketchC::inkRamp(float g, float b)
 RGBTriple PP_SketchC::process_pixel(int x, int y, int /*pass*/)
 {
     const Tone t = toneAt(x, y);
-    const float u = 3.0f * float(x) / float(m_width);
-    const float v = 3.0f * float(y) / float(m_height);
     uint8_t s[3];
-    sample(s, hatching(hatchingBand(t.L)), u, v);
+    hatching(hatchingBand(t.L)).at(s, x, y);
     const float tau = static_cast<float>((double(s[0]) + double(s[1]) + double(s[2])) / 765.0);
     const float T = clamp01(2.0f * tau - 250.0f / 255.0f);
     const float Lc = quantisedContrast(t.L, m_contrast);

@@ -30,14 +30,14 @@ PostProcessParameter* PP_SketchD::param_2()
 
 void PP_SketchD::prepare_for_process()
 {
-    m_tex = PP_SketchA::loadTexture(kPaper, get_name());
+    m_paper.load(kPaper, get_name(), 1.0f, m_width, m_height);
     m_contrast = param_1()->value();
     m_brightness = param_2()->value();
 }
 
 void PP_SketchD::process_ended()
 {
-    tex_free(m_tex);
+    m_paper.release();
 }
 
 void PP_SketchD::charcoal(int x, int y, float out[3], float own[3]) const
@@ -45,7 +45,7 @@ void PP_SketchD::charcoal(int x, int y, float out[3], float own[3]) const
     const PP_SketchA::Tone t = PP_SketchA::toneAt(x, y);
     const float Lc = PP_SketchA::quantisedContrast(PP_SketchA::eightLevels(t.L), m_contrast);
     uint8_t P[3];
-    PP_SketchA::sample(P, m_tex, float(x) / float(m_width), float(y) / float(m_height));
+    m_paper.at(P, x, y);
     for (int c = 0; c < 3; ++c)
         out[c] = Lc + P[c] * kPostProcessByteScale + m_brightness;
     own[0] = t.R;

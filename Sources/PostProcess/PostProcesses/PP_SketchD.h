@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PostProcess/Additional/Texture.h"
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcesses/PP_SketchA.h"
 
 #include <string>
 
@@ -31,13 +31,13 @@ public:
     bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
-    bool holdsPaper() const { return bool(m_tex); }
+    bool holdsPaper() const { return m_paper.holds(); }
 
 protected:
     // Per channel Lc + paper + brightness, before any clamp.
     void charcoal(int x, int y, float out[3], float own[3]) const;
 
-    TextureRef m_tex;
+    PP_SketchA::Paper m_paper;
     float m_contrast = 0;
     float m_brightness = 0;
 };

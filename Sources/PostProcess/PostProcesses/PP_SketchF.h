@@ -17,8 +17,8 @@ public:
     RGBTriple process_pixel(int x, int y, int pass) override;
     void process_ended() override;
 
-    bool holdsPaper() const { return bool(m_tex); }
+    bool holdsPaper() const { return m_paper.holds(); }
 
 private:
-    TextureRef m_tex;
+    Paper m_paper;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "PostProcess/Additional/ImageSamplers.h"
 #include "PostProcess/Additional/Texture.h"
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessPixel.h"
 
 #include <cstdint>
 #include <string>
@@ -38,6 +40,9 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    // A sketch built on this class that has its own process_pixel has its
+    // own process_span too, with the same pixels.
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     // The sketches built on this class read only what their prepare_for_process made, too.
     bool pixels_are_independent() const override { return true; }
     void process_ended() override;
@@ -101,6 +106,10 @@ public:
         std::vector<TextureAxis> m_rows;
     };
 
+private:
+    // The result for pixel (x, y): process_pixel and process_span share it.
+    RGBTriple look(int x, int y) const;
+
 protected:
     // The pencil grey of A and F: the picked hatching's red, contrasted,
     // averaged with the edge term and the tone.
@@ -118,3 +127,58 @@ protected:
     float m_contrast = 0;
     int m_radius = 1;
 };
+
+// ---- the steps every pixel of a sketch takes, inline so that a span of
+// pixels runs them without a call each
+
+namespace sketch_detail {
+
+inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+
+}  // namespace sketch_detail
+
+inline int PP_SketchA::hatchingBand(float L)
+{
+    if (L < 0.23529412f)
+        return 0;
+    if (L < 0.5882353f)
+        return 1;
+    return 2;
+}
+
+inline float PP_SketchA::edgeTerm(int x, int y, float S, int r)
+{
+    const RGBTriple blur = do_blur(x, y, float(r));
+    const float Sb = blur.r + blur.g + blur.b;
+    const float e = static_cast<float>(4.0 * (double(S) - double(Sb)) / 3.0);
+    return sketch_detail::clamp01(1.0f + (e < 0.0f ? e : 0.0f));
+}
+
+inline PP_SketchA::Tone PP_SketchA::toneAt(int x, int y)
+{
+    Tone t{0, 0, 0, 0, 0};
+    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
+        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        t.R = p[1] * kPostProcessByteScale;
+        t.G = p[2] * kPostProcessByteScale;
+        t.B = p[3] * kPostProcessByteScale;
+    }
+    t.S = t.R + t.G + t.B;
+    t.L = t.S / 3.0f;
+    return t;
+}
+
+inline const PP_SketchA::Paper& PP_SketchA::hatching(int band) const
+{
+    return band == 0 ? m_scrapes1 : (band == 1 ? m_scrapes2 : m_scrapes3);
+}
+
+inline float PP_SketchA::pencilGrey(int x, int y, const Tone& t) const
+{
+    uint8_t s[3];
+    hatching(hatchingBand(t.L)).at(s, x, y);
+    constexpr float k250 = 250.0f / 255.0f;
+    const float T = sketch_detail::clamp01((s[0] * kPostProcessByteScale - k250) * m_contrast + k250);
+    const float edge = edgeTerm(x, y, t.S, m_radius);
+    return T * (edge + t.L) / 2.0f;
+}

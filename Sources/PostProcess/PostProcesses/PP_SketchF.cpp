@@ -18,10 +18,18 @@ void PP_SketchF::process_ended()
     m_paper.release();
 }
 
-RGBTriple PP_SketchF::process_pixel(int x, int y, int /*pass*/)
+inline RGBTriple PP_SketchF::look(int x, int y) const
 {
     const float g = pencilGrey(x, y, toneAt(x, y));
     uint8_t P[3];
     m_paper.at(P, x, y);
     return {g * (P[0] * kPostProcessByteScale), g * (P[1] * kPostProcessByteScale), g * (P[2] * kPostProcessByteScale)};
+}
+
+RGBTriple PP_SketchF::process_pixel(int x, int y, int /*pass*/) { return look(x, y); }
+
+[[gnu::flatten]] void PP_SketchF::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x)
+        out[i] = look(x, y);
 }

@@ -10,6 +10,7 @@
 // less, no current image) gives black rather than a division by zero.
 
 #include "PostProcess/PostProcessGlobals.h"
+#include "PostProcess/PostProcessPixel.h"
 
 #include <cmath>
 #include <cstddef>
@@ -82,12 +83,15 @@ inline RGBTriple do_blur(int x, int y, float d)
         return {};
     float sr = 0.0f, sg = 0.0f, sb = 0.0f;
     if (const int D = detail::inner_whole_distance(x, y, d)) {
-        // Every neighbour is inside: the same sums without a check per sample.
+        // Every neighbour is inside: the same sums without a check per
+        // sample, the same channel values looked up.
+        const uint8_t* centre = detail::pixel(x, y);
+        const ptrdiff_t across = ptrdiff_t(D) * g_bpp_dv, down = ptrdiff_t(D) * g_width * g_bpp_dv;
         for (const auto& o : detail::kOffsets) {
-            const uint8_t* p = detail::pixel(x + o[0] * D, y + o[1] * D);
-            sr += p[1] * detail::kByteScale;
-            sg += p[2] * detail::kByteScale;
-            sb += p[3] * detail::kByteScale;
+            const uint8_t* p = centre + o[0] * across + o[1] * down;
+            sr += kPostProcessByteChannel[p[1]];
+            sg += kPostProcessByteChannel[p[2]];
+            sb += kPostProcessByteChannel[p[3]];
         }
         const float inv = 1.0f / 8.0f;
         return {sr * inv, sg * inv, sb * inv};

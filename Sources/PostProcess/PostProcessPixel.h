@@ -33,6 +33,16 @@ inline void PostProcessStorePixel(uint8_t* p, const RGBTriple& c)
 // (not / 255: the stored effects' outputs depend on this exact factor).
 inline constexpr float kPostProcessByteScale = 0.003921569f;
 
+// Every byte's channel value, byte × kPostProcessByteScale as a pixel read
+// gives it: where many bytes are read per pixel, a lookup is cheaper than
+// the conversion and the product.
+inline constexpr std::array<float, 256> kPostProcessByteChannel = [] {
+    std::array<float, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[size_t(b)] = static_cast<float>(b) * kPostProcessByteScale;
+    return table;
+}();
+
 // The current image's pixel (x, y) as floats; black outside the image or
 // when there is no current image.
 inline RGBTriple PostProcessReadPixel(int x, int y)

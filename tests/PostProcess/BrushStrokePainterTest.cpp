@@ -1,6 +1,7 @@
 #include "PostProcess/Additional/BrushStrokePainter.h"
 
 #include "PostProcess/Additional/FastBlur.h"
+#include "PostProcess/PostProcessWorkers.h"
 
 #include "KernelTestUtil.h"
 
@@ -103,6 +104,21 @@ TEST_F(BrushStrokePainter, SameSeedSameBytesAndTheSourceUntouched)
     EXPECT_EQ(src.bytes, kernel_test::randomPicture(90, 70, 2).bytes);
     for (size_t i = 0; i < a.bytes.size(); i += 4)
         ASSERT_EQ(a.bytes[i], 255);
+}
+
+TEST_F(BrushStrokePainter, StampsDrawnInBandsOfRowsGiveTheBytesOfOneThread)
+{
+    const Picture src = kernel_test::randomPicture(200, 150, 4);
+    Picture serial(200, 150), banded(200, 150);
+    PostProcessWorkers& workers = PostProcessWorkers::shared();
+    workers.setThreadCount(1);
+    srand(5);
+    ASSERT_TRUE(paint(src, serial, 1.0f));
+    workers.setThreadCount(4);
+    srand(5);
+    ASSERT_TRUE(paint(src, banded, 1.0f));
+    workers.setThreadCount(0);
+    EXPECT_EQ(serial.bytes, banded.bytes);
 }
 
 TEST_F(BrushStrokePainter, ThreeDrawsOfRandPerStamp)

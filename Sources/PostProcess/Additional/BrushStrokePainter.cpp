@@ -3,6 +3,7 @@
 #include "PostProcess/Additional/ColorStamp.h"
 #include "PostProcess/Additional/EdgeMap.h"
 #include "PostProcess/Additional/FastBlur.h"
+#include "PostProcess/Additional/RowBands.h"
 
 #include "foundation/Log.h"
 
@@ -24,6 +25,14 @@ struct BrushSize {
     std::vector<uint8_t> pixels;
     int width = 0;
     int height = 0;
+};
+
+// A stamp of a brush size with its top left corner at (x, y), in the colour r, g, b.
+struct Stamp {
+    const BrushSize* size;
+    int x;
+    int y;
+    uint8_t r, g, b;
 };
 
 // Stamp side for size k (1..4) of a brush side: trunc(s * side * f * 0.5)
@@ -166,10 +175,12 @@ bool oil_paint_filter(const uint8_t* src, uint8_t* dst, int width, int height, i
         }
     }
 
+    // The layers draw nothing on their own: they only decide the stamps, in
+    // the order of the rand() draws, and the stamps are drawn afterwards.
+    std::vector<Stamp> stamps;
     const auto stamp = [&](const BrushSize& size, int px, int py) {
         const uint8_t* c = src + ptrdiff_t(py) * src_row + ptrdiff_t(px) * 4;
-        draw_image(size.pixels.data(), dst, size.width, size.height, width, height, size.width * 4, dst_row,
-                   px - (size.width >> 1), py - (size.height >> 1), c[1], c[2], c[3]);
+        stamps.push_back({&size, px - (size.width >> 1), py - (size.height >> 1), c[1], c[2], c[3]});
     };
 
     // 3. First layer: the smallest size everywhere.
@@ -211,11 +222,23 @@ bool oil_paint_filter(const uint8_t* src, uint8_t* dst, int width, int height, i
         }
     }
 
-    // 5. The painting is opaque.
-    for (int y = 0; y < height; ++y) {
-        uint8_t* p = dst + ptrdiff_t(y) * dst_row;
-        for (int x = 0; x < width; ++x)
-            p[size_t(x) * 4] = 255;
-    }
+    // 5. The stamps, in bands of rows: a band draws every stamp, in order,
+    // cut to its rows, so each pixel sees the stamps that cover it in the
+    // order the layers made them, whichever band it lies in. Then the band's
+    // rows are made opaque. A band's start reads the whole list, about a
+    // row's work for every `width` stamps.
+    const int restart_rows = static_cast<int>(stamps.size() / size_t(width));
+    for_each_row_band(height, restart_rows, [&](int first, int end) {
+        uint8_t* band = dst + ptrdiff_t(first) * dst_row;
+        for (const Stamp& s : stamps)
+            if (s.y < end && s.y + s.size->height > first)
+                draw_image(s.size->pixels.data(), band, s.size->width, s.size->height, width, end - first,
+                           s.size->width * 4, dst_row, s.x, s.y - first, s.r, s.g, s.b);
+        for (int y = first; y < end; ++y) {
+            uint8_t* p = dst + ptrdiff_t(y) * dst_row;
+            for (int x = 0; x < width; ++x)
+                p[size_t(x) * 4] = 255;
+        }
+    });
     return true;
 }

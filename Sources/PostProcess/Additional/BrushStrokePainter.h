@@ -5,7 +5,9 @@
 // grid of randomly chosen, randomly jittered brushes in the colour of the
 // source pixel under each: a layer of small stamps everywhere, then a layer
 // whose stamp size follows the local edge strength (large on flat areas,
-// small along edges).
+// small along edges). The layers' stamps are decided in order on the calling
+// thread and drawn in bands of rows on the engine's workers (RowBands.h),
+// with the same bytes as drawing them one after another.
 //
 // The picture depends on the C library's rand() sequence (three draws per
 // stamp); seed it with srand() for a repeatable result.

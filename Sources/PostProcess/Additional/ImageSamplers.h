@@ -10,6 +10,7 @@
 // less, no current image) gives black rather than a division by zero.
 
 #include "PostProcess/PostProcessGlobals.h"
+#include "PostProcess/PostProcessPixel.h"
 
 #include <cmath>
 #include <cstddef>
@@ -70,6 +71,16 @@ inline int inner_whole_distance(int x, int y, float d)
     return D;
 }
 
+// The edge strength 0..1 of the greys of the eight neighbours (kOffsets order).
+inline float sobel_strength(const int (&a)[8])
+{
+    const int gx = (a[2] + a[7] + 2 * a[4]) - (a[0] + a[5] + 2 * a[3]);
+    const int gy = (a[5] + a[7] + 2 * a[6]) - (a[0] + a[2] + 2 * a[1]);
+    const float magnitude = std::sqrt(static_cast<float>(gx * gx + gy * gy));
+    const float e = static_cast<float>(double(magnitude) * (1.0 / 255.0));
+    return e > 1.0f ? 1.0f : (e > 0.0f ? e : 0.0f);
+}
+
 }  // namespace image_samplers_detail
 
 // Mean colour of the eight neighbours of (x, y) at distance d (the pixel
@@ -82,12 +93,16 @@ inline RGBTriple do_blur(int x, int y, float d)
         return {};
     float sr = 0.0f, sg = 0.0f, sb = 0.0f;
     if (const int D = detail::inner_whole_distance(x, y, d)) {
-        // Every neighbour is inside: the same sums without a check per sample.
+        // Every neighbour is inside: the same sums without a check per
+        // sample, the same channel values looked up.
+        const uint8_t* centre = detail::pixel(x, y);
+        const ptrdiff_t across = ptrdiff_t(D) * g_bpp_dv, down = ptrdiff_t(D) * g_width * g_bpp_dv;
+#pragma GCC unroll 8
         for (const auto& o : detail::kOffsets) {
-            const uint8_t* p = detail::pixel(x + o[0] * D, y + o[1] * D);
-            sr += p[1] * detail::kByteScale;
-            sg += p[2] * detail::kByteScale;
-            sb += p[3] * detail::kByteScale;
+            const uint8_t* p = centre + o[0] * across + o[1] * down;
+            sr += kPostProcessByteChannel[p[1]];
+            sg += kPostProcessByteChannel[p[2]];
+            sb += kPostProcessByteChannel[p[3]];
         }
         const float inv = 1.0f / 8.0f;
         return {sr * inv, sg * inv, sb * inv};
@@ -186,14 +201,19 @@ inline float do_edge_detection_scaled(int x, int y, float d, bool jitter, const 
     if (!gp_data || g_width <= 0 || g_height <= 0)
         return 0.0f;
     int a[8];
-    const int D = jitter ? 0 : detail::inner_whole_distance(x, y, d);
-    for (int k = 0; k < 8; ++k) {
-        if (D) {
-            // Inside the image at a whole distance: the clamped reads are direct.
-            const uint8_t* p = detail::pixel(x + detail::kOffsets[k][0] * D, y + detail::kOffsets[k][1] * D);
+    if (const int D = jitter ? 0 : detail::inner_whole_distance(x, y, d)) {
+        // Inside the image at a whole distance: the clamped reads are direct,
+        // stepped from the centre pixel.
+        const uint8_t* centre = detail::pixel(x, y);
+        const ptrdiff_t across = ptrdiff_t(D) * g_bpp_dv, down = ptrdiff_t(D) * g_width * g_bpp_dv;
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            const uint8_t* p = centre + detail::kOffsets[k][0] * across + detail::kOffsets[k][1] * down;
             a[k] = (p[1] + p[2] + p[3]) / 3;
-            continue;
         }
+        return detail::sobel_strength(a);
+    }
+    for (int k = 0; k < 8; ++k) {
         float fx = static_cast<float>(detail::kOffsets[k][0]) * d;
         float fy = static_cast<float>(detail::kOffsets[k][1]) * d;
         if (jitter) {
@@ -205,11 +225,7 @@ inline float do_edge_detection_scaled(int x, int y, float d, bool jitter, const 
         const uint8_t* p = detail::pixel(sx, sy);
         a[k] = (p[1] + p[2] + p[3]) / 3;
     }
-    const int gx = (a[2] + a[7] + 2 * a[4]) - (a[0] + a[5] + 2 * a[3]);
-    const int gy = (a[5] + a[7] + 2 * a[6]) - (a[0] + a[2] + 2 * a[1]);
-    const float magnitude = std::sqrt(static_cast<float>(gx * gx + gy * gy));
-    const float e = static_cast<float>(double(magnitude) * (1.0 / 255.0));
-    return e > 1.0f ? 1.0f : (e > 0.0f ? e : 0.0f);
+    return detail::sobel_strength(a);
 }
 
 // The same with each scale from edge_jitter_scale for a draw k from `draw`,

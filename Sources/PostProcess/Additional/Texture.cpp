@@ -80,13 +80,13 @@ float wrap_unit(float v)
     return v;
 }
 
-uint8_t store_channel(float v)
+// The axis of a coordinate already in 0..1. The last pixel's span
+// extrapolates from the two before it rather than reading past the side.
+TextureAxis axis_of_unit(float t, int side)
 {
-    if (!(v > 0.0f))
-        return 0;
-    if (v >= 255.0f)
-        return 255;
-    return static_cast<uint8_t>(static_cast<int>(v));
+    const float X = t * static_cast<float>(side);
+    const int first = std::max(0, std::min(static_cast<int>(std::floor(X)), side - 2));
+    return {first, std::min(first + 1, side - 1), X - static_cast<float>(first)};
 }
 
 void sample(uint8_t* out, const Texture* t, float u, float v, int first_byte)
@@ -97,24 +97,7 @@ void sample(uint8_t* out, const Texture* t, float u, float v, int first_byte)
         out[0] = out[1] = out[2] = 0;
         return;
     }
-    const int w = t->width, h = t->height;
-    const float X = u * static_cast<float>(w);
-    const float Y = v * static_cast<float>(h);
-    const int x0 = std::max(0, std::min(static_cast<int>(std::floor(X)), w - 2));
-    const int y0 = std::max(0, std::min(static_cast<int>(std::floor(Y)), h - 2));
-    const int x1 = std::min(x0 + 1, w - 1);
-    const int y1 = std::min(y0 + 1, h - 1);
-    const float fx = X - static_cast<float>(x0);
-    const float fy = Y - static_cast<float>(y0);
-    const uint8_t* p00 = t->pixel(x0, y0) + first_byte;
-    const uint8_t* p10 = t->pixel(x1, y0) + first_byte;
-    const uint8_t* p01 = t->pixel(x0, y1) + first_byte;
-    const uint8_t* p11 = t->pixel(x1, y1) + first_byte;
-    for (int c = 0; c < 3; ++c) {
-        const float top = (1.0f - fx) * static_cast<float>(p00[c]) + fx * static_cast<float>(p10[c]);
-        const float bottom = (1.0f - fx) * static_cast<float>(p01[c]) + fx * static_cast<float>(p11[c]);
-        out[c] = store_channel(top * (1.0f - fy) + bottom * fy);
-    }
+    tex_mix(out, *t, axis_of_unit(u, t->width), axis_of_unit(v, t->height), first_byte);
 }
 
 }  // namespace
@@ -181,6 +164,11 @@ void tex_free(TextureRef& texture)
             PostProcessBufferPool::shared().recycle(std::move(texture->data), bytes);
     }
     texture.reset();
+}
+
+TextureAxis tex_axis_repeating(float u, int side)
+{
+    return axis_of_unit(clamp_unit(wrap_unit(u)), side);
 }
 
 void tex_get_pixel_bilinear(uint8_t* out, const Texture* texture, float u, float v)

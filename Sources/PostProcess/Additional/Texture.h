@@ -16,6 +16,7 @@
 // graphics layer's pixel limit, or that cannot be allocated; the samplers
 // read a null texture as black.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -75,4 +76,53 @@ void tex_get_pixel_bilinear_rgba(uint8_t* out, const Texture* texture, float u, 
 inline void tex_get_pixel_bilinear_rgba(uint8_t* out, const TextureRef& texture, float u, float v)
 {
     tex_get_pixel_bilinear_rgba(out, texture.get(), u, v);
+}
+
+// ---- the repeating sampler in two halves, for callers that sample a
+// texture at the same u down a whole column and the same v along a whole
+// row, and so work out each axis once
+
+// One axis of a bilinear sample: the two pixel indices it mixes and the
+// weight of the second.
+struct TextureAxis {
+    int first = 0;
+    int second = 0;
+    float weight = 0;
+};
+
+// The axis of u (or v) over a side of `side` pixels (at least 1), wrapped
+// and clamped as tex_get_pixel_bilinear_rgba takes it.
+TextureAxis tex_axis_repeating(float u, int side);
+
+namespace texture_detail {
+
+// A mixed channel into its byte: clamped to 0..255, then truncated.
+inline uint8_t store_channel(float v)
+{
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= 255.0f)
+        return 255;
+    return static_cast<uint8_t>(static_cast<int>(v));
+}
+
+}  // namespace texture_detail
+
+// The bilinear mix of bytes first_byte .. first_byte + 2 of the four pixels
+// the axes pick, into out[0..2]: what the samplers compute once they have
+// their axes (the texture has pixels; the axes are of its width and height).
+inline void tex_mix(uint8_t* out, const Texture& t, const TextureAxis& x, const TextureAxis& y, int first_byte)
+{
+    const uint8_t* row0 = t.data.get() + size_t(y.first) * size_t(t.width) * 4 + first_byte;
+    const uint8_t* row1 = t.data.get() + size_t(y.second) * size_t(t.width) * 4 + first_byte;
+    const uint8_t* p00 = row0 + size_t(x.first) * 4;
+    const uint8_t* p10 = row0 + size_t(x.second) * 4;
+    const uint8_t* p01 = row1 + size_t(x.first) * 4;
+    const uint8_t* p11 = row1 + size_t(x.second) * 4;
+    const float fx = x.weight, fy = y.weight;
+    for (int c = 0; c < 3; ++c) {
+        const float top = (1.0f - fx) * static_cast<float>(p00[c]) + fx * static_cast<float>(p10[c]);
+        const float bottom = (1.0f - fx) * static_cast<float>(p01[c]) + fx * static_cast<float>(p11[c]);
+        out[c] = texture_detail::store_channel(top * (1.0f - fy) + bottom * fy);
+    }
 }

@@ -112,15 +112,6 @@ constexpr int kMaxBlockColumns = kLanes - 1 + 2 * kMaxBoxRadius;
 
 using ChannelPlane = float[2 * kMaxBoxRadius][kMaxBlockColumns];
 
-// Every byte's channel value, byte x kPostProcessByteScale as a pixel read
-// gives it: a lookup is cheaper than the conversion and the product.
-constexpr std::array<float, 256> kByteChannel = [] {
-    std::array<float, 256> table{};
-    for (int b = 0; b < 256; ++b)
-        table[size_t(b)] = static_cast<float>(b) * kPostProcessByteScale;
-    return table;
-}();
-
 // One channel's box sums of the kLanes pixels, four lanes to a register:
 // lane k adds the values of columns k + i, i < side (outer), rows j < side
 // (inner), one by one in that order.
@@ -167,9 +158,9 @@ void boxMeans(int x, int y, int r, RGBTriple (&mean)[kLanes])
         const uint8_t* row = gp_data + size_t(clampIndex(static_cast<long long>(y) - r + j, g_height)) * size_t(g_width) * 4u;
         for (int c = 0; c < columns; ++c) {
             const uint8_t* p = row + size_t(column[c]) * 4u;
-            plane[0][j][c] = kByteChannel[p[1]];
-            plane[1][j][c] = kByteChannel[p[2]];
-            plane[2][j][c] = kByteChannel[p[3]];
+            plane[0][j][c] = kPostProcessByteChannel[p[1]];
+            plane[1][j][c] = kPostProcessByteChannel[p[2]];
+            plane[2][j][c] = kPostProcessByteChannel[p[3]];
         }
     }
     float sum[3][kLanes];
@@ -216,11 +207,11 @@ bool reliefInnerSpan(int type, int x, int y, int step, int count, int d, float p
         const size_t l = c - reach, r = c + reach;
         float v[3];
         for (int ch = 1; ch <= 3; ++ch) {
-            const float l1 = kByteChannel[top[l + ch]], l2 = kByteChannel[mid[l + ch]], l3 = kByteChannel[bottom[l + ch]];
-            const float r1 = kByteChannel[top[r + ch]], r2 = kByteChannel[mid[r + ch]], r3 = kByteChannel[bottom[r + ch]];
-            const float t2 = kByteChannel[top[c + ch]], b2 = kByteChannel[bottom[c + ch]];
+            const float l1 = kPostProcessByteChannel[top[l + ch]], l2 = kPostProcessByteChannel[mid[l + ch]], l3 = kPostProcessByteChannel[bottom[l + ch]];
+            const float r1 = kPostProcessByteChannel[top[r + ch]], r2 = kPostProcessByteChannel[mid[r + ch]], r3 = kPostProcessByteChannel[bottom[r + ch]];
+            const float t2 = kPostProcessByteChannel[top[c + ch]], b2 = kPostProcessByteChannel[bottom[c + ch]];
             v[ch - 1] = reliefLook(type, reliefX(l1, l2, l3, r1, r2, r3), reliefY(l1, t2, r1, l3, b2, r3),
-                                   kByteChannel[mid[c + ch]], p2);
+                                   kPostProcessByteChannel[mid[c + ch]], p2);
         }
         out[k] = {v[0], v[1], v[2]};
     }
@@ -552,7 +543,7 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
             const int n = std::min(kLanes, count - first);
             const uint8_t* p = row + size_t(px) * 4u;
             for (int k = 0; k < n; ++k, p += 4) {
-                const RGBTriple c{kByteChannel[p[1]], kByteChannel[p[2]], kByteChannel[p[3]]};
+                const RGBTriple c{kPostProcessByteChannel[p[1]], kPostProcessByteChannel[p[2]], kPostProcessByteChannel[p[3]]};
                 out[first + k] = contourColour(m_type, m_float_param2, c, mean[k]);
             }
         }

@@ -27,9 +27,13 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     bool pixels_are_independent() const override { return true; }
 
 private:
+    // The result for pixel (x, y): process_pixel and process_span share it.
+    RGBTriple look(int x, int y) const;
+
     float m_inner_edge = 0;
     float m_outer_edge = 0;
 };

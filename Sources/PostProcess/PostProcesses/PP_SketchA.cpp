@@ -1,16 +1,8 @@
 #include "PostProcess/PostProcesses/PP_SketchA.h"
 
-#include "PostProcess/PostProcessPixel.h"
-
-#include "PostProcess/Additional/ImageSamplers.h"
-
 #include "foundation/Log.h"
 
-namespace {
-
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
-
-}  // namespace
+#include <algorithm>
 
 PP_SketchA::PP_SketchA(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}
 
@@ -47,15 +39,6 @@ void PP_SketchA::sample(uint8_t out[3], const TextureRef& texture, float u, floa
     tex_get_pixel_bilinear_rgba(out, texture, u, v);
 }
 
-int PP_SketchA::hatchingBand(float L)
-{
-    if (L < 0.23529412f)
-        return 0;
-    if (L < 0.5882353f)
-        return 1;
-    return 2;
-}
-
 int PP_SketchA::edgeRadius(float p, float E)
 {
     const float r = p * E;
@@ -66,17 +49,9 @@ int PP_SketchA::edgeRadius(float p, float E)
     return static_cast<int>(r);
 }
 
-float PP_SketchA::edgeTerm(int x, int y, float S, int r)
-{
-    const RGBTriple blur = do_blur(x, y, float(r));
-    const float Sb = blur.r + blur.g + blur.b;
-    const float e = static_cast<float>(4.0 * (double(S) - double(Sb)) / 3.0);
-    return clamp01(1.0f + (e < 0.0f ? e : 0.0f));
-}
-
 float PP_SketchA::quantisedContrast(float tone, float c)
 {
-    return clamp01(static_cast<float>((double(tone) - 0.5) * double(c) / 4.0 + 0.5));
+    return sketch_detail::clamp01(static_cast<float>((double(tone) - 0.5) * double(c) / 4.0 + 0.5));
 }
 
 float PP_SketchA::eightLevels(float L)
@@ -87,43 +62,48 @@ float PP_SketchA::eightLevels(float L)
     return static_cast<float>(double(q) / 255.0);
 }
 
-PP_SketchA::Tone PP_SketchA::toneAt(int x, int y)
+void PP_SketchA::Paper::load(std::string_view name, std::string_view effect, float repeats, int width, int height)
 {
-    Tone t{0, 0, 0, 0, 0};
-    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
-        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-        t.R = p[1] * kPostProcessByteScale;
-        t.G = p[2] * kPostProcessByteScale;
-        t.B = p[3] * kPostProcessByteScale;
-    }
-    t.S = t.R + t.G + t.B;
-    t.L = t.S / 3.0f;
-    return t;
+    release();
+    m_texture = loadTexture(name, effect);
+    m_repeats = repeats;
+    m_width = width;
+    m_height = height;
+    if (!m_texture)
+        return;
+    m_columns.resize(size_t(std::max(width, 0)));
+    for (int x = 0; x < width; ++x)
+        m_columns[size_t(x)] = tex_axis_repeating(repeats * float(x) / float(width), m_texture->width);
+    m_rows.resize(size_t(std::max(height, 0)));
+    for (int y = 0; y < height; ++y)
+        m_rows[size_t(y)] = tex_axis_repeating(repeats * float(y) / float(height), m_texture->height);
 }
 
-void PP_SketchA::loadHatching(const char* const names[3])
+void PP_SketchA::Paper::release()
 {
-    m_scrapes1 = loadTexture(names[0], get_name());
-    m_scrapes2 = loadTexture(names[1], get_name());
-    m_scrapes3 = loadTexture(names[2], get_name());
+    tex_free(m_texture);
+    m_columns.clear();
+    m_rows.clear();
+}
+
+void PP_SketchA::loadHatching(const char* const names[3], float repeats)
+{
+    m_scrapes1.load(names[0], get_name(), repeats, m_width, m_height);
+    m_scrapes2.load(names[1], get_name(), repeats, m_width, m_height);
+    m_scrapes3.load(names[2], get_name(), repeats, m_width, m_height);
 }
 
 void PP_SketchA::freeHatching()
 {
-    tex_free(m_scrapes1);
-    tex_free(m_scrapes2);
-    tex_free(m_scrapes3);
-}
-
-const TextureRef& PP_SketchA::hatching(int band) const
-{
-    return band == 0 ? m_scrapes1 : (band == 1 ? m_scrapes2 : m_scrapes3);
+    m_scrapes1.release();
+    m_scrapes2.release();
+    m_scrapes3.release();
 }
 
 void PP_SketchA::prepare_for_process()
 {
     static constexpr const char* kNames[3] = {kCross, kOblique, kVertical};
-    loadHatching(kNames);
+    loadHatching(kNames, 2.5f);
     m_edges = param_1()->value();
     m_contrast = param_2()->value();
     m_radius = edgeRadius(m_edges, getEdgesScale());
@@ -134,20 +114,16 @@ void PP_SketchA::process_ended()
     freeHatching();
 }
 
-float PP_SketchA::pencilGrey(int x, int y, const Tone& t) const
-{
-    const float u = 2.5f * float(x) / float(m_width);
-    const float v = 2.5f * float(y) / float(m_height);
-    uint8_t s[3];
-    sample(s, hatching(hatchingBand(t.L)), u, v);
-    constexpr float k250 = 250.0f / 255.0f;
-    const float T = clamp01((s[0] * kPostProcessByteScale - k250) * m_contrast + k250);
-    const float edge = edgeTerm(x, y, t.S, m_radius);
-    return T * (edge + t.L) / 2.0f;
-}
-
-RGBTriple PP_SketchA::process_pixel(int x, int y, int /*pass*/)
+inline RGBTriple PP_SketchA::look(int x, int y) const
 {
     const float g = pencilGrey(x, y, toneAt(x, y));
     return {g, g, g};
+}
+
+RGBTriple PP_SketchA::process_pixel(int x, int y, int /*pass*/) { return look(x, y); }
+
+[[gnu::flatten]] void PP_SketchA::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x)
+        out[i] = look(x, y);
 }

@@ -5,12 +5,6 @@
 
 #include "foundation/Log.h"
 
-namespace {
-
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
-
-}  // namespace
-
 PP_SketchB::PP_SketchB(PostProcessOwner* owner, int index) : PP_SketchA(owner, index) {}
 
 PP_SketchB::~PP_SketchB() = default;
@@ -32,7 +26,7 @@ PostProcessParameter* PP_SketchB::param_2()
 void PP_SketchB::prepare_for_process()
 {
     static constexpr const char* kNames[3] = {kCross, kOblique, kVertical};
-    loadHatching(kNames);
+    loadHatching(kNames, 2.5f);
     m_gradient.reset();
     m_gradient = bundle_image_cache::named(kGradient);
     if (!m_gradient || m_gradient->width() == 0 || m_gradient->height() == 0) {
@@ -64,25 +58,31 @@ float PP_SketchB::curveRatio(const ImageEditable* gradient, int i)
     return static_cast<float>(double(p[0]) / double(i));
 }
 
-RGBTriple PP_SketchB::process_pixel(int x, int y, int /*pass*/)
+inline RGBTriple PP_SketchB::look(int x, int y) const
 {
     const Tone t = toneAt(x, y);
-    const float u = 2.5f * float(x) / float(m_width);
-    const float v = 2.5f * float(y) / float(m_height);
     uint8_t s[3];
-    sample(s, hatching(hatchingBand(t.L)), u, v);
+    hatching(hatchingBand(t.L)).at(s, x, y);
     constexpr float k200 = 200.0f / 255.0f;
-    const float T[3] = {clamp01(k200 + m_kappa * (k200 - s[0] * kPostProcessByteScale)), clamp01(k200 + m_kappa * (k200 - s[1] * kPostProcessByteScale)),
-                        clamp01(k200 + m_kappa * (k200 - s[2] * kPostProcessByteScale))};
+    const float T[3] = {sketch_detail::clamp01(k200 + m_kappa * (k200 - s[0] * kPostProcessByteScale)), sketch_detail::clamp01(k200 + m_kappa * (k200 - s[1] * kPostProcessByteScale)),
+                        sketch_detail::clamp01(k200 + m_kappa * (k200 - s[2] * kPostProcessByteScale))};
     float C[3] = {t.R, t.G, t.B};
     const float scaled = t.L * 255.0f;
     const int i = scaled > 0.0f ? (scaled < 255.0f ? static_cast<int>(scaled) : 255) : 0;
     if (i >= 1) {
         const float ratio = curveRatio(m_gradient.get(), i);
         for (float& c : C)
-            c = clamp01(c * ratio);
+            c = sketch_detail::clamp01(c * ratio);
     }
     const float edge = edgeTerm(x, y, t.S, m_radius);
     return {edge * (T[0] * C[0] + (1.0f - T[0])), edge * (T[1] * C[1] + (1.0f - T[1])),
             edge * (T[2] * C[2] + (1.0f - T[2]))};
+}
+
+RGBTriple PP_SketchB::process_pixel(int x, int y, int /*pass*/) { return look(x, y); }
+
+[[gnu::flatten]] void PP_SketchB::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x)
+        out[i] = look(x, y);
 }

@@ -32,6 +32,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     void process_ended() override;
 
     bool holdsGradient() const { return bool(m_gradient); }
@@ -41,6 +42,9 @@ public:
     static float curveRatio(const ImageEditable* gradient, int i);
 
 private:
+    // The result for pixel (x, y): process_pixel and process_span share it.
+    RGBTriple look(int x, int y) const;
+
     std::shared_ptr<const ImageEditable> m_gradient;  // shared with the resource cache
     float m_kappa = 0;
 };

@@ -1,11 +1,5 @@
 #include "PostProcess/PostProcesses/PP_SketchC.h"
 
-namespace {
-
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
-
-}  // namespace
-
 PP_SketchC::PP_SketchC(PostProcessOwner* owner, int index) : PP_SketchA(owner, index) {}
 
 PP_SketchC::~PP_SketchC() = default;
@@ -27,7 +21,7 @@ PostProcessParameter* PP_SketchC::param_2()
 void PP_SketchC::prepare_for_process()
 {
     static constexpr const char* kNames[3] = {kCross, kOblique, kVertical};
-    loadHatching(kNames);
+    loadHatching(kNames, 3.0f);
     m_contrast = param_1()->value();
     m_brightness = param_2()->value();
     m_radius = edgeRadius(5.0f, getEdgesScale());
@@ -36,22 +30,28 @@ void PP_SketchC::prepare_for_process()
 RGBTriple PP_SketchC::inkRamp(float g, float b)
 {
     const double G = g, B = b;
-    return {clamp01(static_cast<float>((36 * G + 219 * G * G) / 255 + B)),
-            clamp01(static_cast<float>((60 * G + 195 * G * G) / 255 + B)),
-            clamp01(static_cast<float>((250 * G + 5 * G * G) / 255 + B))};
+    return {sketch_detail::clamp01(static_cast<float>((36 * G + 219 * G * G) / 255 + B)),
+            sketch_detail::clamp01(static_cast<float>((60 * G + 195 * G * G) / 255 + B)),
+            sketch_detail::clamp01(static_cast<float>((250 * G + 5 * G * G) / 255 + B))};
 }
 
-RGBTriple PP_SketchC::process_pixel(int x, int y, int /*pass*/)
+inline RGBTriple PP_SketchC::look(int x, int y) const
 {
     const Tone t = toneAt(x, y);
-    const float u = 3.0f * float(x) / float(m_width);
-    const float v = 3.0f * float(y) / float(m_height);
     uint8_t s[3];
-    sample(s, hatching(hatchingBand(t.L)), u, v);
+    hatching(hatchingBand(t.L)).at(s, x, y);
     const float tau = static_cast<float>((double(s[0]) + double(s[1]) + double(s[2])) / 765.0);
-    const float T = clamp01(2.0f * tau - 250.0f / 255.0f);
+    const float T = sketch_detail::clamp01(2.0f * tau - 250.0f / 255.0f);
     const float Lc = quantisedContrast(t.L, m_contrast);
     const float edge = edgeTerm(x, y, t.S, m_radius);
     const float g = T * (edge + Lc) / 2.0f;
     return inkRamp(g, m_brightness);
+}
+
+RGBTriple PP_SketchC::process_pixel(int x, int y, int /*pass*/) { return look(x, y); }
+
+[[gnu::flatten]] void PP_SketchC::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x)
+        out[i] = look(x, y);
 }

@@ -21,10 +21,13 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
 
     // The blue ink ramp of a grey g, shifted by b and clamped.
     static RGBTriple inkRamp(float g, float b);
 
 private:
+    // The result for pixel (x, y): process_pixel and process_span share it.
+    RGBTriple look(int x, int y) const;
     float m_brightness = 0;
 };

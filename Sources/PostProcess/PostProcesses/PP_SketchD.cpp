@@ -4,12 +4,6 @@
 
 #include "PostProcess/PostProcesses/PP_SketchA.h"
 
-namespace {
-
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
-
-}  // namespace
-
 PP_SketchD::PP_SketchD(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}
 
 PP_SketchD::~PP_SketchD() = default;
@@ -30,14 +24,14 @@ PostProcessParameter* PP_SketchD::param_2()
 
 void PP_SketchD::prepare_for_process()
 {
-    m_tex = PP_SketchA::loadTexture(kPaper, get_name());
+    m_paper.load(kPaper, get_name(), 1.0f, m_width, m_height);
     m_contrast = param_1()->value();
     m_brightness = param_2()->value();
 }
 
 void PP_SketchD::process_ended()
 {
-    tex_free(m_tex);
+    m_paper.release();
 }
 
 void PP_SketchD::charcoal(int x, int y, float out[3], float own[3]) const
@@ -45,7 +39,7 @@ void PP_SketchD::charcoal(int x, int y, float out[3], float own[3]) const
     const PP_SketchA::Tone t = PP_SketchA::toneAt(x, y);
     const float Lc = PP_SketchA::quantisedContrast(PP_SketchA::eightLevels(t.L), m_contrast);
     uint8_t P[3];
-    PP_SketchA::sample(P, m_tex, float(x) / float(m_width), float(y) / float(m_height));
+    m_paper.at(P, x, y);
     for (int c = 0; c < 3; ++c)
         out[c] = Lc + P[c] * kPostProcessByteScale + m_brightness;
     own[0] = t.R;
@@ -53,9 +47,17 @@ void PP_SketchD::charcoal(int x, int y, float out[3], float own[3]) const
     own[2] = t.B;
 }
 
-RGBTriple PP_SketchD::process_pixel(int x, int y, int /*pass*/)
+inline RGBTriple PP_SketchD::look(int x, int y) const
 {
     float v[3], own[3];
     charcoal(x, y, v, own);
-    return {clamp01(v[0]), clamp01(v[1]), clamp01(v[2])};
+    return {sketch_detail::clamp01(v[0]), sketch_detail::clamp01(v[1]), sketch_detail::clamp01(v[2])};
+}
+
+RGBTriple PP_SketchD::process_pixel(int x, int y, int /*pass*/) { return look(x, y); }
+
+[[gnu::flatten]] void PP_SketchD::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x)
+        out[i] = look(x, y);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PostProcess/Additional/Texture.h"
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcesses/PP_SketchA.h"
 
 #include <string>
 
@@ -27,17 +27,22 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     // The colour charcoal built on this class reads only the run's paper and values, too.
     bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
-    bool holdsPaper() const { return bool(m_tex); }
+    bool holdsPaper() const { return m_paper.holds(); }
+
+private:
+    // The result for pixel (x, y): process_pixel and process_span share it.
+    RGBTriple look(int x, int y) const;
 
 protected:
     // Per channel Lc + paper + brightness, before any clamp.
     void charcoal(int x, int y, float out[3], float own[3]) const;
 
-    TextureRef m_tex;
+    PP_SketchA::Paper m_paper;
     float m_contrast = 0;
     float m_brightness = 0;
 };

@@ -14,9 +14,17 @@ float PP_SketchE::softLight(float V, float o)
     return static_cast<float>(r < 1.0 ? r : 1.0);
 }
 
-RGBTriple PP_SketchE::process_pixel(int x, int y, int /*pass*/)
+inline RGBTriple PP_SketchE::look(int x, int y) const
 {
     float v[3], own[3];
     charcoal(x, y, v, own);
     return {softLight(v[0], own[0]), softLight(v[1], own[1]), softLight(v[2], own[2])};
+}
+
+RGBTriple PP_SketchE::process_pixel(int x, int y, int /*pass*/) { return look(x, y); }
+
+[[gnu::flatten]] void PP_SketchE::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x)
+        out[i] = look(x, y);
 }

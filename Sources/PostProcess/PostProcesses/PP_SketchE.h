@@ -12,8 +12,13 @@ public:
     std::string get_name() const override { return "Color Charcoal Sketch"; }
 
     RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
 
     // The soft-light mix of charcoal value V (not below 0) with the photo's
     // channel o, limited to at most 1.
     static float softLight(float V, float o);
+
+private:
+    // The result for pixel (x, y): process_pixel and process_span share it.
+    RGBTriple look(int x, int y) const;
 };

@@ -9,19 +9,27 @@ PP_SketchF::~PP_SketchF() = default;
 void PP_SketchF::prepare_for_process()
 {
     PP_SketchA::prepare_for_process();
-    m_tex = loadTexture(kPaper, get_name());
+    m_paper.load(kPaper, get_name(), 1.0f, m_width, m_height);
 }
 
 void PP_SketchF::process_ended()
 {
     PP_SketchA::process_ended();
-    tex_free(m_tex);
+    m_paper.release();
 }
 
-RGBTriple PP_SketchF::process_pixel(int x, int y, int /*pass*/)
+inline RGBTriple PP_SketchF::look(int x, int y) const
 {
     const float g = pencilGrey(x, y, toneAt(x, y));
     uint8_t P[3];
-    sample(P, m_tex, float(x) / float(m_width), float(y) / float(m_height));
+    m_paper.at(P, x, y);
     return {g * (P[0] * kPostProcessByteScale), g * (P[1] * kPostProcessByteScale), g * (P[2] * kPostProcessByteScale)};
+}
+
+RGBTriple PP_SketchF::process_pixel(int x, int y, int /*pass*/) { return look(x, y); }
+
+[[gnu::flatten]] void PP_SketchF::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    for (int i = 0; i < count; ++i, x += step_x)
+        out[i] = look(x, y);
 }

@@ -15,10 +15,13 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     void process_ended() override;
 
-    bool holdsPaper() const { return bool(m_tex); }
+    bool holdsPaper() const { return m_paper.holds(); }
 
 private:
-    TextureRef m_tex;
+    // The result for pixel (x, y): process_pixel and process_span share it.
+    RGBTriple look(int x, int y) const;
+    Paper m_paper;
 };

@@ -61,6 +61,28 @@ inline void blurAt(const Texture* blur, int x, int y, RGBTriple& b, int& blurMea
     }
 }
 
+// The film looks (variants 0, 2, 5 and 6). A span of one variant inlines
+// its look whole, so no colour of the steps between goes through memory.
+template <int Type>
+[[gnu::always_inline]] inline RGBTriple filmLook(const RGBTriple& c, const RGBTriple& b, const RGBTriple& T, float p1,
+                                                 float p2)
+{
+    if constexpr (Type == 0 || Type == 2) {
+        const RGBTriple k = contrast(blend_alpha(c, b, 0.5f), p1);
+        const RGBTriple s = do_saturation(k, 0.4f);
+        const RGBTriple h = Type == 0 ? blend_hard_light(s, T) : blend_linear_light(s, T);
+        return blend_alpha(h, mul(h, kFinalTint), p2);
+    } else if constexpr (Type == 5) {
+        const RGBTriple s1 = do_saturation(contrast(c, p1), 0.4f);
+        const RGBTriple s2 = do_saturation(T, p2);
+        return blend_color_dodge(s1, {s2.r - 0.8f, s2.g - 0.8f, s2.b - 0.8f});
+    } else {
+        static_assert(Type == 6);
+        const RGBTriple k = contrast(blend_alpha(c, b, 0.9f), 1.5f * p1);
+        return do_saturation(blend_hard_light(k, T), 0.0f);
+    }
+}
+
 }  // namespace
 
 PP_Effects_Bundle3::PP_Effects_Bundle3(PostProcessOwner* owner, int index) : PostProcess(owner, index), m_held(lock())
@@ -216,26 +238,14 @@ RGBTriple PP_Effects_Bundle3::look(int type, const RGBTriple& c, int byteSum, co
                                    const RGBTriple& T, float p1, float p2)
 {
     switch (type) {
-    case 0:
-    case 2: {
-        const RGBTriple k = contrast(blend_alpha(c, b, 0.5f), p1);
-        const RGBTriple s = do_saturation(k, 0.4f);
-        const RGBTriple h = type == 0 ? blend_hard_light(s, T) : blend_linear_light(s, T);
-        return blend_alpha(h, mul(h, kFinalTint), p2);
-    }
+    case 0: return filmLook<0>(c, b, T, p1, p2);
+    case 2: return filmLook<2>(c, b, T, p1, p2);
+    case 5: return filmLook<5>(c, b, T, p1, p2);
+    case 6: return filmLook<6>(c, b, T, p1, p2);
     case 1:
     case 3:
     case 4:
         return noirWithOverlay(type, noirTone(type, byteSum, blurMean, p1, p2), T);
-    case 5: {
-        const RGBTriple s1 = do_saturation(contrast(c, p1), 0.4f);
-        const RGBTriple s2 = do_saturation(T, p2);
-        return blend_color_dodge(s1, {s2.r - 0.8f, s2.g - 0.8f, s2.b - 0.8f});
-    }
-    case 6: {
-        const RGBTriple k = contrast(blend_alpha(c, b, 0.9f), 1.5f * p1);
-        return do_saturation(blend_hard_light(k, T), 0.0f);
-    }
     default: return T;
     }
 }
@@ -256,7 +266,8 @@ RGBTriple PP_Effects_Bundle3::process_pixel(int x, int y, int /*pass*/)
     return look(m_type, c, byteSum, b, blurMean, T, m_prm1, m_prm2);
 }
 
-void PP_Effects_Bundle3::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+template <int Film>
+void PP_Effects_Bundle3::lookSpan(int x, int y, int count, RGBTriple* out) const
 {
     // "Dixon" shows its overlay upside down.
     const int ry = m_type == 6 ? m_height - y : y;
@@ -266,8 +277,22 @@ void PP_Effects_Bundle3::process_span(int x, int y, int count, int /*pass*/, RGB
         photoAt(x, y, c, byteSum);
         blurAt(mp_tex, x, y, b, blurMean);
         const RGBTriple T = m_transposed ? m_samples.sample(ry, x) : m_samples.sample(x, ry);
-        out[i] = m_noir_tones.empty()
-                     ? look(m_type, c, byteSum, b, blurMean, T, m_prm1, m_prm2)
-                     : noirWithOverlay(m_type, m_noir_tones[size_t(byteSum) * 256 + size_t(blurMean)], T);
+        if constexpr (Film >= 0)
+            out[i] = filmLook<Film>(c, b, T, m_prm1, m_prm2);
+        else
+            out[i] = m_noir_tones.empty()
+                         ? look(m_type, c, byteSum, b, blurMean, T, m_prm1, m_prm2)
+                         : noirWithOverlay(m_type, m_noir_tones[size_t(byteSum) * 256 + size_t(blurMean)], T);
+    }
+}
+
+void PP_Effects_Bundle3::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+{
+    switch (m_type) {
+    case 0: return lookSpan<0>(x, y, count, out);
+    case 2: return lookSpan<2>(x, y, count, out);
+    case 5: return lookSpan<5>(x, y, count, out);
+    case 6: return lookSpan<6>(x, y, count, out);
+    default: return lookSpan<-1>(x, y, count, out);
     }
 }

@@ -73,6 +73,10 @@ private:
     static RGBTriple noirTone(int type, int byteSum, int blurMean, float p1, float p2);
     static RGBTriple noirWithOverlay(int type, const RGBTriple& tone, const RGBTriple& T);
     void prepareNoirTones();
+    // process_span: with Film one of the film variants, its look inlined;
+    // with -1 any variant (the noir looks from their table when it is made).
+    template <int Film>
+    void lookSpan(int x, int y, int count, RGBTriple* out) const;
     static constexpr int kByteSums = 3 * 255 + 1;
 
     // Set by prepare_for_process for the run, read only by the pixel loop.

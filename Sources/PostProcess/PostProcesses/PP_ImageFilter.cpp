@@ -61,13 +61,15 @@ inline double bell1(double v) { return (1 - sq(v - 1)) * std::exp(-sq(v - 1)); }
 // An S-curve from 0 to 1.
 inline double scurve(double v) { return 0.5 + 0.5 * std::cos(kPi * v - kPi); }
 
-// The luma curve with weight k through YCbCr; each channel clamped.
-inline D3 lumaCurve(const D3& c, double k)
+inline double luma(const D3& c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// The luma curve with weight k through YCbCr, s being scurve(luma(c)); each
+// channel clamped.
+inline D3 lumaCurve(const D3& c, double k, double s)
 {
-    const double Y = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+    const double Y = luma(c);
     const double Cb = -0.1687 * c.r - 0.3313 * c.g + 0.5 * c.b;
     const double Cr = 0.5 * c.r - 0.4187 * c.g - 0.0813 * c.b;
-    const double s = scurve(Y);
     const double Yp = s + k * (Y - s);
     return {clamp_to_unit(Yp + 1.402 * Cr), clamp_to_unit(Yp - 0.34414 * Cb - 0.71414 * Cr), clamp_to_unit(Yp + 1.772 * Cb)};
 }
@@ -76,6 +78,31 @@ inline D3 washed(const D3& c)
 {
     const double m = (c.r + c.g + c.b) / 3;
     return {0.75 * m + 0.25 * c.r, 0.75 * m + 0.25 * c.g, 0.75 * m + 0.25 * c.b};
+}
+
+// The looks that end in the luma curve, its weight in each, and what each
+// hands it from the first step's channels p.
+constexpr bool endsInLumaCurve(int bm) { return (bm >= 29 && bm <= 31) || (bm >= 35 && bm <= 37); }
+constexpr double lumaCurveWeight(int bm) { return bm <= 31 ? 0.5 : 0.1; }
+
+inline D3 lumaCurveInput(int bm, const D3& p)
+{
+    switch (bm) {
+    case 35: {
+        const D3 w = washed(p);
+        return {bell1(w.r), bell1(w.g), 0.35 * w.b + 0.39};
+    }
+    case 36: {
+        const D3 w = washed(p);
+        return {0.5 * w.r + 0.25, 0.9 * w.g, sq(w.b)};
+    }
+    case 37: {
+        const double m = (p.r + p.g + p.b) / 3;
+        return {0.7 * m + 0.3 * p.r, 0.7 * m + 0.3 * p.g, 0.7 * m + 0.3 * p.b};
+    }
+    default:
+        return p;
+    }
 }
 
 inline RGBTriple toTriple(const D3& c) { return {float(c.r), float(c.g), float(c.b)}; }
@@ -332,23 +359,16 @@ inline RGBTriple lookMix(int bm, const D3& p, const RGBTriple& Cf, const RGBTrip
     case 29:
     case 30:
     case 31:
-        return toTriple(lumaCurve(p, 0.5));
+    case 35:
+    case 36:
+    case 37: {
+        const D3 in = lumaCurveInput(bm, p);
+        return toTriple(lumaCurve(in, lumaCurveWeight(bm), scurve(luma(in))));
+    }
     case 32:
     case 33:
     case 34:
         return toTriple(p);
-    case 35: {
-        const D3 w = washed(p);
-        return toTriple(lumaCurve({bell1(w.r), bell1(w.g), 0.35 * w.b + 0.39}, 0.1));
-    }
-    case 36: {
-        const D3 w = washed(p);
-        return toTriple(lumaCurve({0.5 * w.r + 0.25, 0.9 * w.g, sq(w.b)}, 0.1));
-    }
-    case 37: {
-        const double m = (p.r + p.g + p.b) / 3;
-        return toTriple(lumaCurve({0.7 * m + 0.3 * p.r, 0.7 * m + 0.3 * p.g, 0.7 * m + 0.3 * p.b}, 0.1));
-    }
     case 38:
         return blend_overlay(Cf, crossMatrix(c));
     case 39:
@@ -559,14 +579,41 @@ void PP_ImageFilter::blendSpan(int x, int y, int count, RGBTriple* out) const
     const float p2 = m_float_param2;
     const int step = step_x;
     if constexpr (isColourLook(BM)) {
-        for (int i = 0; i < count; ++i, x += step) {
-            const uint8_t* p = photoBytes(x, y);
-            const RGBTriple S{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
-            const RGBTriple C{m_look_contrasted[p[1]], m_look_contrasted[p[2]], m_look_contrasted[p[3]]};
-            const D3 first{m_look_channels[0][p[1]], m_look_channels[1][p[2]], m_look_channels[2][p[3]]};
-            const RGBTriple X = lookMix(BM, first, C, S);
-            out[i] = {m_look_kept[p[1]] + clamp_to_unit(X.r) * p1, m_look_kept[p[2]] + clamp_to_unit(X.g) * p1,
-                      m_look_kept[p[3]] + clamp_to_unit(X.b) * p1};
+        const auto firstStep = [this](const uint8_t* p) {
+            return D3{m_look_channels[0][p[1]], m_look_channels[1][p[2]], m_look_channels[2][p[3]]};
+        };
+        const auto kept = [this, p1](const uint8_t* p, const RGBTriple& X) {
+            return RGBTriple{m_look_kept[p[1]] + clamp_to_unit(X.r) * p1, m_look_kept[p[2]] + clamp_to_unit(X.g) * p1,
+                             m_look_kept[p[3]] + clamp_to_unit(X.b) * p1};
+        };
+        if constexpr (endsInLumaCurve(BM)) {
+            // The S-curve's cosine is a call into the maths library, and a
+            // call may clobber every vector register: made one after another
+            // over a stretch of the span, no pixel's values wait across a
+            // call and the calls overlap.
+            constexpr int kStretch = 64;
+            const uint8_t* px[kStretch];
+            D3 in[kStretch];
+            double curve[kStretch];
+            for (int done = 0; done < count; done += kStretch) {
+                const int n = std::min(kStretch, count - done);
+                for (int i = 0; i < n; ++i, x += step) {
+                    px[i] = photoBytes(x, y);
+                    in[i] = lumaCurveInput(BM, firstStep(px[i]));
+                }
+                for (int i = 0; i < n; ++i)
+                    curve[i] = scurve(luma(in[i]));
+                for (int i = 0; i < n; ++i)
+                    out[done + i] = kept(px[i], toTriple(lumaCurve(in[i], lumaCurveWeight(BM), curve[i])));
+            }
+        } else {
+            for (int i = 0; i < count; ++i, x += step) {
+                const uint8_t* p = photoBytes(x, y);
+                const RGBTriple S{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale,
+                                  p[3] * kPostProcessByteScale};
+                const RGBTriple C{m_look_contrasted[p[1]], m_look_contrasted[p[2]], m_look_contrasted[p[3]]};
+                out[i] = kept(p, lookMix(BM, firstStep(p), C, S));
+            }
         }
     } else if constexpr (readsTexture(BM)) {
         const std::ptrdiff_t row = m_texels.rowOffset(y);

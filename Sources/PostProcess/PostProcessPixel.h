@@ -4,20 +4,19 @@
 // engine writes goes through PostProcessStorePixel, so the rule lives here
 // once and a run split over several threads stores exactly the same bytes.
 
+#include "PostProcess/ClampToUnit.h"
 #include "PostProcess/PostProcessGlobals.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-// One channel: clamped to 0..1, times 255, truncated toward zero. The
-// comparisons are written so that NaN fails both and stores 0 (a NaN
-// converted to an integer would be undefined), while +inf stores 255 and
-// -inf stores 0.
+// One channel: clamped to 0..1, times 255, truncated toward zero. NaN
+// stores 0 (a NaN converted to an integer would be undefined), +inf stores
+// 255 and -inf stores 0.
 inline uint8_t PostProcessStoreChannel(float v)
 {
-    const float c = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
-    return static_cast<uint8_t>(static_cast<int>(c * 255.0f));
+    return static_cast<uint8_t>(static_cast<int>(clamp_to_unit(v) * 255.0f));
 }
 
 // Writes A = 255, R, G, B at p (4 bytes of the engine's layout).

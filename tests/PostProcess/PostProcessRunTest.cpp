@@ -1,5 +1,6 @@
 #include "EngineTestUtil.h"
 
+#include "PostProcess/ClampToUnit.h"
 #include "PostProcess/PostProcessBufferPool.h"
 #include "PostProcess/PostProcessPixel.h"
 
@@ -102,6 +103,21 @@ TEST(PostProcessStore, ClampsTimes255AndTruncatesWithNaNSafeBounds)
                  {0.003921569f, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(PostProcessStoreChannel(c.value), c.byte) << c.value;
+}
+
+TEST(ClampToUnit, KeepsZeroToOneAndSendsNaNAndNegativeZeroToZero)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double cases[][2] = {{-0.2, 0.0}, {1.7, 1.0}, {0.25, 0.25}, {1.0, 1.0}, {-0.0, 0.0},
+                               {inf, 1.0},  {-inf, 0.0}, {std::nan(""), 0.0}};
+    for (const auto& c : cases) {
+        const double d = clamp_to_unit(c[0]);
+        const float f = clamp_to_unit(float(c[0]));
+        EXPECT_EQ(d, c[1]) << c[0];
+        EXPECT_EQ(f, float(c[1])) << c[0];
+        // As `v > 0 ? v : 0` gives: a positive zero.
+        EXPECT_FALSE(std::signbit(d) || std::signbit(f)) << c[0];
+    }
 }
 
 TEST_F(EngineTest, FullRunStoresClampedTruncatedBytesWithOpaqueAlpha)

@@ -40,7 +40,9 @@ public:
     void clear() { m_data = nullptr; }
 
     // The bilinear colour at position a of the width's frame and b of the height's.
-    RGBTriple sample(int a, int b) const
+    // Always inlined: returned through memory, the colour costs a
+    // store-forwarding stall at every pixel of a span.
+    [[gnu::always_inline]] RGBTriple sample(int a, int b) const
     {
         if (!m_data)
             return {};

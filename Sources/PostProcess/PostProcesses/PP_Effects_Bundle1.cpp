@@ -80,6 +80,37 @@ inline void photoAt(int x, int y, RGBTriple& c, float& avg)
     avg = byteMean(p[1] + p[2] + p[3]);
 }
 
+// The colour looks (variants 12 to 18). A span of one variant inlines its
+// look whole, so no colour of the steps between goes through memory.
+template <int Type>
+[[gnu::always_inline]] inline RGBTriple colourLook(const RGBTriple& c, const RGBTriple& T, float p1, float p2)
+{
+    if constexpr (Type == 12) {
+        const RGBTriple s = do_saturation(c, 0.5f);
+        const RGBTriple k = contrast(scale(s, 0.7f), p1);
+        const RGBTriple a = blend_add(k, kDerbyAdd);
+        return blend_overlay(blend_alpha(k, a, p2), T);
+    } else if constexpr (Type == 13) {
+        return blend_screen(contrast(c, p1), T);
+    } else if constexpr (Type == 14) {
+        const RGBTriple k = contrast(c, p1);
+        const RGBTriple m1 = blend_alpha(k, mul(k, kNapaMultiplier), 0.5f);
+        const RGBTriple s = blend_soft_light(m1, kNapaSoftLight);
+        return blend_screen(blend_alpha(m1, s, p2), T);
+    } else if constexpr (Type == 15) {
+        return blend_hard_light(do_saturation(scale(contrast(c, p1), p2), 0.5f), T);
+    } else if constexpr (Type == 16) {
+        return blend_overlay(do_saturation(c, 0.5f), scale(T, p1));
+    } else if constexpr (Type == 17) {
+        const RGBTriple s = do_saturation(c, 0.7f);
+        const RGBTriple k = contrast(scale(s, p2), p1);
+        return blend_alpha(k, blend_screen(k, T), 0.2f);
+    } else {
+        static_assert(Type == 18);
+        return blend_screen(blend_hard_light(contrast(c, p1), kLantanaHardLight), T);
+    }
+}
+
 }  // namespace
 
 PP_Effects_Bundle1::PP_Effects_Bundle1(PostProcessOwner* owner, int index)
@@ -217,27 +248,13 @@ RGBTriple PP_Effects_Bundle1::look(int type, const RGBTriple& c, float avg, cons
         return mul(clamp01(contrast(s, p1)), T);
     }
     switch (type) {
-    case 12: {
-        const RGBTriple s = do_saturation(c, 0.5f);
-        const RGBTriple k = contrast(scale(s, 0.7f), p1);
-        const RGBTriple a = blend_add(k, kDerbyAdd);
-        return blend_overlay(blend_alpha(k, a, p2), T);
-    }
-    case 13: return blend_screen(contrast(c, p1), T);
-    case 14: {
-        const RGBTriple k = contrast(c, p1);
-        const RGBTriple m1 = blend_alpha(k, mul(k, kNapaMultiplier), 0.5f);
-        const RGBTriple s = blend_soft_light(m1, kNapaSoftLight);
-        return blend_screen(blend_alpha(m1, s, p2), T);
-    }
-    case 15: return blend_hard_light(do_saturation(scale(contrast(c, p1), p2), 0.5f), T);
-    case 16: return blend_overlay(do_saturation(c, 0.5f), scale(T, p1));
-    case 17: {
-        const RGBTriple s = do_saturation(c, 0.7f);
-        const RGBTriple k = contrast(scale(s, p2), p1);
-        return blend_alpha(k, blend_screen(k, T), 0.2f);
-    }
-    case 18: return blend_screen(blend_hard_light(contrast(c, p1), kLantanaHardLight), T);
+    case 12: return colourLook<12>(c, T, p1, p2);
+    case 13: return colourLook<13>(c, T, p1, p2);
+    case 14: return colourLook<14>(c, T, p1, p2);
+    case 15: return colourLook<15>(c, T, p1, p2);
+    case 16: return colourLook<16>(c, T, p1, p2);
+    case 17: return colourLook<17>(c, T, p1, p2);
+    case 18: return colourLook<18>(c, T, p1, p2);
     default: return {};
     }
 }
@@ -266,10 +283,30 @@ void PP_Effects_Bundle1::process_span(int x, int y, int count, int /*pass*/, RGB
         }
         return;
     }
+    switch (m_type) {
+    case 12: return colourSpan<12>(x, y, count, out);
+    case 13: return colourSpan<13>(x, y, count, out);
+    case 14: return colourSpan<14>(x, y, count, out);
+    case 15: return colourSpan<15>(x, y, count, out);
+    case 16: return colourSpan<16>(x, y, count, out);
+    case 17: return colourSpan<17>(x, y, count, out);
+    case 18: return colourSpan<18>(x, y, count, out);
+    default: return colourSpan<-1>(x, y, count, out);
+    }
+}
+
+template <int Type>
+void PP_Effects_Bundle1::colourSpan(int x, int y, int count, RGBTriple* out) const
+{
+    const std::ptrdiff_t row = m_texels.rowOffset(y);
     for (int i = 0; i < count; ++i, x += step_x) {
         RGBTriple c;
         float avg;
         photoAt(x, y, c, avg);
-        out[i] = look(m_type, c, avg, RelativeTexelIndex::colour(m_texels.texel(row, x)), m_prm1, m_prm2);
+        const RGBTriple T = RelativeTexelIndex::colour(m_texels.texel(row, x));
+        if constexpr (Type >= 0)
+            out[i] = colourLook<Type>(c, T, m_prm1, m_prm2);
+        else
+            out[i] = look(m_type, c, avg, T, m_prm1, m_prm2);
     }
 }

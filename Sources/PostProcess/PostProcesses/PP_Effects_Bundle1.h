@@ -65,6 +65,10 @@ private:
     // The variant's overlay fitted to the current image, or null for a
     // variant without one.
     std::shared_ptr<const ImageEditable> setup_overlays();
+    // process_span of the colour looks: with Type one of variants 12 to 18,
+    // its look inlined; with -1 any variant.
+    template <int Type>
+    void colourSpan(int x, int y, int count, RGBTriple* out) const;
 
     // Set by prepare_for_process for the run, read only by the pixel loop.
     const ImageEditable* m_filter = nullptr;

@@ -33,32 +33,66 @@ constexpr RGBTriple kNoirRed = rgb(255, 0, 0);
 constexpr RGBTriple kNoirBlue = rgb(48, 137, 206);
 constexpr RGBTriple kNoirSepia = rgb(99, 44, 0);
 
-// The photo colour at (x, y) into c and the sum of its bytes into byteSum;
-// black outside the image.
-inline void photoAt(int x, int y, RGBTriple& c, int& byteSum)
+constexpr uint8_t kBlack[4] = {0, 0, 0, 0};
+
+// The bytes A, R, G, B of the photo at (x, y); zeros outside the image.
+inline const uint8_t* photoBytes(int x, int y)
 {
-    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
-        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-        c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
-        byteSum = p[1] + p[2] + p[3];
+    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height)
+        return gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return kBlack;
+}
+
+// The bytes of the blurred copy at (x, y); zeros without a blur or outside it.
+inline const uint8_t* blurBytes(const Texture* blur, int x, int y)
+{
+    if (blur && x >= 0 && y >= 0 && x < blur->width && y < blur->height)
+        return blur->pixel(x, y);
+    return kBlack;
+}
+
+inline RGBTriple colourOf(const uint8_t* p)
+{
+    return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
+}
+
+// The film looks (variants 0, 2, 5 and 6) in two steps. The first works on
+// each channel alone: the photo's value c mixed with the blur's b and
+// contrasted (Tokyo contrasts the photo alone).
+template <int Type>
+[[gnu::always_inline]] inline RGBTriple filmBase(const RGBTriple& c, const RGBTriple& b, float p1)
+{
+    if constexpr (Type == 5)
+        return contrast(c, p1);
+    else if constexpr (Type == 6)
+        return contrast(blend_alpha(c, b, 0.9f), 1.5f * p1);
+    else
+        return contrast(blend_alpha(c, b, 0.5f), p1);
+}
+
+// The second step, from the first's colour k and the overlay T. A span of
+// one variant inlines it whole, so no colour between goes through memory.
+template <int Type>
+[[gnu::always_inline]] inline RGBTriple filmFinish(const RGBTriple& k, const RGBTriple& T, float p2)
+{
+    if constexpr (Type == 0 || Type == 2) {
+        const RGBTriple s = do_saturation(k, 0.4f);
+        const RGBTriple h = Type == 0 ? blend_hard_light(s, T) : blend_linear_light(s, T);
+        return blend_alpha(h, mul(h, kFinalTint), p2);
+    } else if constexpr (Type == 5) {
+        const RGBTriple s1 = do_saturation(k, 0.4f);
+        const RGBTriple s2 = do_saturation(T, p2);
+        return blend_color_dodge(s1, {s2.r - 0.8f, s2.g - 0.8f, s2.b - 0.8f});
     } else {
-        c = {};
-        byteSum = 0;
+        static_assert(Type == 6);
+        return do_saturation(blend_hard_light(k, T), 0.0f);
     }
 }
 
-// The blurred colour at (x, y) into b and the integer mean of its bytes into
-// blurMean; black without a blur or outside it.
-inline void blurAt(const Texture* blur, int x, int y, RGBTriple& b, int& blurMean)
+template <int Type>
+RGBTriple filmLook(const RGBTriple& c, const RGBTriple& b, const RGBTriple& T, float p1, float p2)
 {
-    if (blur && x >= 0 && y >= 0 && x < blur->width && y < blur->height) {
-        const uint8_t* q = blur->pixel(x, y);
-        b = {q[1] * kPostProcessByteScale, q[2] * kPostProcessByteScale, q[3] * kPostProcessByteScale};
-        blurMean = (q[1] + q[2] + q[3]) / 3;
-    } else {
-        b = {};
-        blurMean = 0;
-    }
+    return filmFinish<Type>(filmBase<Type>(c, b, p1), T, p2);
 }
 
 }  // namespace
@@ -161,6 +195,7 @@ void PP_Effects_Bundle3::prepare_for_process()
     m_prm1 = p1 ? p1->value() : 0.0f;
     m_prm2 = p2 ? p2->value() : 0.0f;
     prepareNoirTones();
+    prepareFilmBase();
     // Read at (x, y) of the photo, or (y, x) of its transpose.
     if (m_transposed)
         m_samples.build(m_filter, m_height, m_width);
@@ -175,6 +210,7 @@ void PP_Effects_Bundle3::process_ended()
     m_samples.clear();
     m_noir_tones.clear();
     m_noir_tones.shrink_to_fit();
+    m_film_base.clear();
     m_held.runEnded();
 }
 
@@ -212,40 +248,47 @@ void PP_Effects_Bundle3::prepareNoirTones()
     });
 }
 
+void PP_Effects_Bundle3::prepareFilmBase()
+{
+    m_film_base.clear();
+    // As for the noir tones: only when the pixels far outnumber the entries.
+    if ((m_type != 0 && m_type != 2 && m_type != 5 && m_type != 6) || m_preview_mode)
+        return;
+    m_film_base.resize(size_t(256) * 256);
+    for (int photo = 0; photo < 256; ++photo) {
+        const float c = photo * kPostProcessByteScale;
+        for (int blur = 0; blur < 256; ++blur) {
+            const float b = blur * kPostProcessByteScale;
+            // Every channel takes the same first step.
+            const RGBTriple C{c, c, c}, B{b, b, b};
+            const RGBTriple k = m_type == 5   ? filmBase<5>(C, B, m_prm1)
+                                : m_type == 6 ? filmBase<6>(C, B, m_prm1)
+                                              : filmBase<0>(C, B, m_prm1);
+            m_film_base[size_t(photo) * 256 + size_t(blur)] = k.r;
+        }
+    }
+}
+
 RGBTriple PP_Effects_Bundle3::look(int type, const RGBTriple& c, int byteSum, const RGBTriple& b, int blurMean,
                                    const RGBTriple& T, float p1, float p2)
 {
     switch (type) {
-    case 0:
-    case 2: {
-        const RGBTriple k = contrast(blend_alpha(c, b, 0.5f), p1);
-        const RGBTriple s = do_saturation(k, 0.4f);
-        const RGBTriple h = type == 0 ? blend_hard_light(s, T) : blend_linear_light(s, T);
-        return blend_alpha(h, mul(h, kFinalTint), p2);
-    }
+    case 0: return filmLook<0>(c, b, T, p1, p2);
+    case 2: return filmLook<2>(c, b, T, p1, p2);
+    case 5: return filmLook<5>(c, b, T, p1, p2);
+    case 6: return filmLook<6>(c, b, T, p1, p2);
     case 1:
     case 3:
     case 4:
         return noirWithOverlay(type, noirTone(type, byteSum, blurMean, p1, p2), T);
-    case 5: {
-        const RGBTriple s1 = do_saturation(contrast(c, p1), 0.4f);
-        const RGBTriple s2 = do_saturation(T, p2);
-        return blend_color_dodge(s1, {s2.r - 0.8f, s2.g - 0.8f, s2.b - 0.8f});
-    }
-    case 6: {
-        const RGBTriple k = contrast(blend_alpha(c, b, 0.9f), 1.5f * p1);
-        return do_saturation(blend_hard_light(k, T), 0.0f);
-    }
     default: return T;
     }
 }
 
 RGBTriple PP_Effects_Bundle3::process_pixel(int x, int y, int /*pass*/)
 {
-    RGBTriple c, b;
-    int byteSum, blurMean;
-    photoAt(x, y, c, byteSum);
-    blurAt(mp_tex, x, y, b, blurMean);
+    const uint8_t* p = photoBytes(x, y);
+    const uint8_t* q = blurBytes(mp_tex, x, y);
     RGBTriple T{};
     if (m_filter) {
         const int W = m_width, H = m_height;
@@ -253,21 +296,40 @@ RGBTriple PP_Effects_Bundle3::process_pixel(int x, int y, int /*pass*/)
         const int ry = m_type == 6 ? H - y : y;
         T = m_transposed ? m_filter->get_pixel_relative_e_x(ry, x, H, W) : m_filter->get_pixel_relative_e_x(x, ry, W, H);
     }
-    return look(m_type, c, byteSum, b, blurMean, T, m_prm1, m_prm2);
+    return look(m_type, colourOf(p), p[1] + p[2] + p[3], colourOf(q), (q[1] + q[2] + q[3]) / 3, T, m_prm1, m_prm2);
+}
+
+template <int Film>
+void PP_Effects_Bundle3::lookSpan(int x, int y, int count, RGBTriple* out) const
+{
+    // "Dixon" shows its overlay upside down.
+    const int ry = m_type == 6 ? m_height - y : y;
+    const float* base = m_film_base.empty() ? nullptr : m_film_base.data();
+    for (int i = 0; i < count; ++i, x += step_x) {
+        const uint8_t* p = photoBytes(x, y);
+        const uint8_t* q = blurBytes(mp_tex, x, y);
+        const RGBTriple T = m_transposed ? m_samples.sample(ry, x) : m_samples.sample(x, ry);
+        if constexpr (Film >= 0) {
+            const RGBTriple k = base ? RGBTriple{base[p[1] * 256 + q[1]], base[p[2] * 256 + q[2]], base[p[3] * 256 + q[3]]}
+                                     : filmBase<Film>(colourOf(p), colourOf(q), m_prm1);
+            out[i] = filmFinish<Film>(k, T, m_prm2);
+        } else {
+            const int byteSum = p[1] + p[2] + p[3];
+            const int blurMean = (q[1] + q[2] + q[3]) / 3;
+            out[i] = m_noir_tones.empty()
+                         ? look(m_type, colourOf(p), byteSum, colourOf(q), blurMean, T, m_prm1, m_prm2)
+                         : noirWithOverlay(m_type, m_noir_tones[size_t(byteSum) * 256 + size_t(blurMean)], T);
+        }
+    }
 }
 
 void PP_Effects_Bundle3::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
 {
-    // "Dixon" shows its overlay upside down.
-    const int ry = m_type == 6 ? m_height - y : y;
-    for (int i = 0; i < count; ++i, x += step_x) {
-        RGBTriple c, b;
-        int byteSum, blurMean;
-        photoAt(x, y, c, byteSum);
-        blurAt(mp_tex, x, y, b, blurMean);
-        const RGBTriple T = m_transposed ? m_samples.sample(ry, x) : m_samples.sample(x, ry);
-        out[i] = m_noir_tones.empty()
-                     ? look(m_type, c, byteSum, b, blurMean, T, m_prm1, m_prm2)
-                     : noirWithOverlay(m_type, m_noir_tones[size_t(byteSum) * 256 + size_t(blurMean)], T);
+    switch (m_type) {
+    case 0: return lookSpan<0>(x, y, count, out);
+    case 2: return lookSpan<2>(x, y, count, out);
+    case 5: return lookSpan<5>(x, y, count, out);
+    case 6: return lookSpan<6>(x, y, count, out);
+    default: return lookSpan<-1>(x, y, count, out);
     }
 }

@@ -73,6 +73,14 @@ private:
     static RGBTriple noirTone(int type, int byteSum, int blurMean, float p1, float p2);
     static RGBTriple noirWithOverlay(int type, const RGBTriple& tone, const RGBTriple& T);
     void prepareNoirTones();
+    // The film looks' first step, which takes each channel alone, as a
+    // table by photo byte * 256 + blur byte; made once per full run
+    // (m_film_base, empty otherwise).
+    void prepareFilmBase();
+    // process_span: with Film one of the film variants, its look inlined;
+    // with -1 any variant (the noir looks from their table when it is made).
+    template <int Film>
+    void lookSpan(int x, int y, int count, RGBTriple* out) const;
     static constexpr int kByteSums = 3 * 255 + 1;
 
     // Set by prepare_for_process for the run, read only by the pixel loop.
@@ -81,6 +89,7 @@ private:
     bool m_transposed = false;
     RelativeBilinearIndex m_samples;
     std::vector<RGBTriple> m_noir_tones;
+    std::vector<float> m_film_base;
     float m_prm1 = 0;
     float m_prm2 = 0;
     int m_made = 0;

@@ -38,9 +38,10 @@ PostProcessParameter* PP_Hue::param_1()
 
 void PP_Hue::prepare_for_process() { m_amount = param_1()->value(); }
 
-inline RGBTriple PP_Hue::look(int x, int y) const
+// The shifted colour of photo colour c. Always inlined: a colour returned
+// through memory costs a store-forwarding stall at every pixel of a span.
+[[gnu::always_inline]] inline RGBTriple PP_Hue::look(const RGBTriple& c) const
 {
-    const RGBTriple c = PostProcessReadPixel(x, y);
     HSLValue hsl = RGBToHSL(c.r, c.g, c.b);
     float h = hsl.h + hueOffset(m_type);
     // Only a hue below -1 or above 1 is folded here; a hue between -1 and 0
@@ -53,10 +54,13 @@ inline RGBTriple PP_Hue::look(int x, int y) const
     return {c.r + (s.r - c.r) * m_amount, c.g + (s.g - c.g) * m_amount, c.b + (s.b - c.b) * m_amount};
 }
 
-RGBTriple PP_Hue::process_pixel(int x, int y, int /*pass*/) { return look(x, y); }
+RGBTriple PP_Hue::process_pixel(int x, int y, int /*pass*/) { return look(PostProcessReadPixel(x, y)); }
 
-void PP_Hue::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
+void PP_Hue::process_span(int x, int y, int count, int pass, RGBTriple* out)
 {
-    for (int i = 0; i < count; ++i, x += step_x)
-        out[i] = look(x, y);
+    const auto look = [this](const uint8_t* p) {
+        return this->look({p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale});
+    };
+    if (!PostProcessLookAlongRow(x, y, count, step_x, out, look))
+        PostProcess::process_span(x, y, count, pass, out);
 }

@@ -30,7 +30,7 @@ public:
     static float hueOffset(int type);
 
 private:
-    // The result for pixel (x, y): process_pixel and process_span share it.
-    RGBTriple look(int x, int y) const;
+    // The result for photo colour c: process_pixel and process_span share it.
+    RGBTriple look(const RGBTriple& c) const;
     float m_amount = 1.0f;  // copied once per run
 };

@@ -3,6 +3,7 @@
 #include "PostProcess/PostProcessPixel.h"
 
 #include "PostProcess/BlendKernels.h"
+#include "PostProcess/ClampToUnit.h"
 #include "PostProcess/ColorKernels.h"
 #include "PostProcess/Additional/BundleImageCache.h"
 
@@ -27,10 +28,6 @@ inline RGBTriple lerp(const RGBTriple& a, const RGBTriple& b, float t)
 }
 
 inline float mean(const RGBTriple& c) { return (c.r + c.g + c.b) / 3.0f; }
-
-// Clamped to 0..1; NaN lands on 0.
-inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
-inline double clamp01(double v) { return v > 0.0 ? (v < 1.0 ? v : 1.0) : 0.0; }
 
 // Four zero bytes: black, with no alpha.
 constexpr uint8_t kZeroPixel[4] = {0, 0, 0, 0};
@@ -64,15 +61,17 @@ inline double bell1(double v) { return (1 - sq(v - 1)) * std::exp(-sq(v - 1)); }
 // An S-curve from 0 to 1.
 inline double scurve(double v) { return 0.5 + 0.5 * std::cos(kPi * v - kPi); }
 
-// The luma curve with weight k through YCbCr; each channel clamped.
-inline D3 lumaCurve(const D3& c, double k)
+inline double luma(const D3& c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// The luma curve with weight k through YCbCr, s being scurve(luma(c)); each
+// channel clamped.
+inline D3 lumaCurve(const D3& c, double k, double s)
 {
-    const double Y = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+    const double Y = luma(c);
     const double Cb = -0.1687 * c.r - 0.3313 * c.g + 0.5 * c.b;
     const double Cr = 0.5 * c.r - 0.4187 * c.g - 0.0813 * c.b;
-    const double s = scurve(Y);
     const double Yp = s + k * (Y - s);
-    return {clamp01(Yp + 1.402 * Cr), clamp01(Yp - 0.34414 * Cb - 0.71414 * Cr), clamp01(Yp + 1.772 * Cb)};
+    return {clamp_to_unit(Yp + 1.402 * Cr), clamp_to_unit(Yp - 0.34414 * Cb - 0.71414 * Cr), clamp_to_unit(Yp + 1.772 * Cb)};
 }
 
 inline D3 washed(const D3& c)
@@ -81,14 +80,39 @@ inline D3 washed(const D3& c)
     return {0.75 * m + 0.25 * c.r, 0.75 * m + 0.25 * c.g, 0.75 * m + 0.25 * c.b};
 }
 
+// The looks that end in the luma curve, its weight in each, and what each
+// hands it from the first step's channels p.
+constexpr bool endsInLumaCurve(int bm) { return (bm >= 29 && bm <= 31) || (bm >= 35 && bm <= 37); }
+constexpr double lumaCurveWeight(int bm) { return bm <= 31 ? 0.5 : 0.1; }
+
+inline D3 lumaCurveInput(int bm, const D3& p)
+{
+    switch (bm) {
+    case 35: {
+        const D3 w = washed(p);
+        return {bell1(w.r), bell1(w.g), 0.35 * w.b + 0.39};
+    }
+    case 36: {
+        const D3 w = washed(p);
+        return {0.5 * w.r + 0.25, 0.9 * w.g, sq(w.b)};
+    }
+    case 37: {
+        const double m = (p.r + p.g + p.b) / 3;
+        return {0.7 * m + 0.3 * p.r, 0.7 * m + 0.3 * p.g, 0.7 * m + 0.3 * p.b};
+    }
+    default:
+        return p;
+    }
+}
+
 inline RGBTriple toTriple(const D3& c) { return {float(c.r), float(c.g), float(c.b)}; }
 
 // The cross-process matrix of modes 38 and 39.
 inline RGBTriple crossMatrix(const D3& c)
 {
-    return {float(clamp01(0.52 * c.r + 1.24 * c.g - 0.76 * c.b)),
-            float(clamp01(-0.52 * c.r + 1.46 * c.g + 0.02 * c.b)),
-            float(clamp01(-1.52 * c.r + 1.4 * c.g - 0.64 * c.b))};
+    return {float(clamp_to_unit(0.52 * c.r + 1.24 * c.g - 0.76 * c.b)),
+            float(clamp_to_unit(-0.52 * c.r + 1.46 * c.g + 0.02 * c.b)),
+            float(clamp_to_unit(-1.52 * c.r + 1.4 * c.g - 0.64 * c.b))};
 }
 
 // The parameter table: name, minimum, maximum, default by blend mode.
@@ -306,21 +330,21 @@ double lookChannel(int bm, int channel, double v)
                               : sq(v) / 1.5;
     case 32:
         if (channel == 0)
-            return 1.1 * std::pow(clamp01(v * (215.0 / 192.0) + 40.0 / 255.0), 0.7);
+            return 1.1 * std::pow(clamp_to_unit(v * (215.0 / 192.0) + 40.0 / 255.0), 0.7);
         return channel == 1 ? 1.1 * std::pow(std::pow(v, 0.8), 0.7) : 1.1 * std::pow(v, 0.7);
     case 33:
         return channel == 0 ? 1.1 * std::pow(v, 0.8)
-               : channel == 1 ? 1.1 * clamp01(1 + 1.7 * std::log10(v))
-                              : 1.1 * clamp01(v * (210.0 / 255.0));
+               : channel == 1 ? 1.1 * clamp_to_unit(1 + 1.7 * std::log10(v))
+                              : 1.1 * clamp_to_unit(v * (210.0 / 255.0));
     case 34: {
         const double v0 =
-            channel == 1 ? clamp01(v * (255.0 / 219.0)) : clamp01((v - 33.0 / 255.0) * (255.0 / 222.0));
+            channel == 1 ? clamp_to_unit(v * (255.0 / 219.0)) : clamp_to_unit((v - 33.0 / 255.0) * (255.0 / 222.0));
         return 1.1 * (v0 + scurve(v0)) / 2;
     }
     case 37:
-        return channel == 0 ? clamp01(bell1(v) + 0.1)
-               : channel == 1 ? clamp01(1.1 * bell3(v) + 0.1)
-                              : clamp01(0.7 * v + 0.15);
+        return channel == 0 ? clamp_to_unit(bell1(v) + 0.1)
+               : channel == 1 ? clamp_to_unit(1.1 * bell3(v) + 0.1)
+                              : clamp_to_unit(0.7 * v + 0.15);
     default:
         return v;
     }
@@ -335,23 +359,16 @@ inline RGBTriple lookMix(int bm, const D3& p, const RGBTriple& Cf, const RGBTrip
     case 29:
     case 30:
     case 31:
-        return toTriple(lumaCurve(p, 0.5));
+    case 35:
+    case 36:
+    case 37: {
+        const D3 in = lumaCurveInput(bm, p);
+        return toTriple(lumaCurve(in, lumaCurveWeight(bm), scurve(luma(in))));
+    }
     case 32:
     case 33:
     case 34:
         return toTriple(p);
-    case 35: {
-        const D3 w = washed(p);
-        return toTriple(lumaCurve({bell1(w.r), bell1(w.g), 0.35 * w.b + 0.39}, 0.1));
-    }
-    case 36: {
-        const D3 w = washed(p);
-        return toTriple(lumaCurve({0.5 * w.r + 0.25, 0.9 * w.g, sq(w.b)}, 0.1));
-    }
-    case 37: {
-        const double m = (p.r + p.g + p.b) / 3;
-        return toTriple(lumaCurve({0.7 * m + 0.3 * p.r, 0.7 * m + 0.3 * p.g, 0.7 * m + 0.3 * p.b}, 0.1));
-    }
     case 38:
         return blend_overlay(Cf, crossMatrix(c));
     case 39:
@@ -363,7 +380,7 @@ inline RGBTriple lookMix(int bm, const D3& p, const RGBTriple& Cf, const RGBTrip
         return toTriple({0.81 * o.r + 0.19 * c.r, 0.81 * o.g + 0.19 * c.g, 0.81 * o.b + 0.19 * c.b});
     }
     case 41: {
-        const float L = float(clamp01(0.49 * c.r + 0.38 * c.g - 0.19 * c.b));
+        const float L = float(clamp_to_unit(0.49 * c.r + 0.38 * c.g - 0.19 * c.b));
         const RGBTriple o = blend_overlay({L, L, L}, Cf);
         return toTriple({(o.r + c.r) / 2, (o.g + c.g) / 2, (o.b + c.b) / 2});
     }
@@ -380,7 +397,7 @@ inline RGBTriple colourLook(int bm, const RGBTriple& Cf, const RGBTriple& S)
 // The contrast the looks start with, from the second parameter; in double,
 // so that the default contrast (factor 1) gives C = S exactly.
 inline double lookContrastFactor(float p2) { return double(p2) + 0.5; }
-inline float lookContrast(float s, double f) { return float(clamp01((s - 0.5) * f + 0.5)); }
+inline float lookContrast(float s, double f) { return float(clamp_to_unit((s - 0.5) * f + 0.5)); }
 
 // Whether mode bm reads the texture colour (and 22 its alpha).
 constexpr bool readsTexture(int bm) { return bm >= 1 && bm <= 28 && bm != 21; }
@@ -502,7 +519,7 @@ constexpr size_t kPairBlendMinimumPixels = size_t(8) * 65536;
         const RGBTriple C{lookContrast(S.r, f), lookContrast(S.g, f), lookContrast(S.b, f)};
         const RGBTriple X = colourLook(bm, C, S);
         const float keep = 1.0f - p1;
-        return {S.r * keep + clamp01(X.r) * p1, S.g * keep + clamp01(X.g) * p1, S.b * keep + clamp01(X.b) * p1};
+        return {S.r * keep + clamp_to_unit(X.r) * p1, S.g * keep + clamp_to_unit(X.g) * p1, S.b * keep + clamp_to_unit(X.b) * p1};
     }
     // 0, 21 and every mode without a rule: the photo as it is.
     return S;
@@ -562,14 +579,41 @@ void PP_ImageFilter::blendSpan(int x, int y, int count, RGBTriple* out) const
     const float p2 = m_float_param2;
     const int step = step_x;
     if constexpr (isColourLook(BM)) {
-        for (int i = 0; i < count; ++i, x += step) {
-            const uint8_t* p = photoBytes(x, y);
-            const RGBTriple S{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
-            const RGBTriple C{m_look_contrasted[p[1]], m_look_contrasted[p[2]], m_look_contrasted[p[3]]};
-            const D3 first{m_look_channels[0][p[1]], m_look_channels[1][p[2]], m_look_channels[2][p[3]]};
-            const RGBTriple X = lookMix(BM, first, C, S);
-            out[i] = {m_look_kept[p[1]] + clamp01(X.r) * p1, m_look_kept[p[2]] + clamp01(X.g) * p1,
-                      m_look_kept[p[3]] + clamp01(X.b) * p1};
+        const auto firstStep = [this](const uint8_t* p) {
+            return D3{m_look_channels[0][p[1]], m_look_channels[1][p[2]], m_look_channels[2][p[3]]};
+        };
+        const auto kept = [this, p1](const uint8_t* p, const RGBTriple& X) {
+            return RGBTriple{m_look_kept[p[1]] + clamp_to_unit(X.r) * p1, m_look_kept[p[2]] + clamp_to_unit(X.g) * p1,
+                             m_look_kept[p[3]] + clamp_to_unit(X.b) * p1};
+        };
+        if constexpr (endsInLumaCurve(BM)) {
+            // The S-curve's cosine is a call into the maths library, and a
+            // call may clobber every vector register: made one after another
+            // over a stretch of the span, no pixel's values wait across a
+            // call and the calls overlap.
+            constexpr int kStretch = 64;
+            const uint8_t* px[kStretch];
+            D3 in[kStretch];
+            double curve[kStretch];
+            for (int done = 0; done < count; done += kStretch) {
+                const int n = std::min(kStretch, count - done);
+                for (int i = 0; i < n; ++i, x += step) {
+                    px[i] = photoBytes(x, y);
+                    in[i] = lumaCurveInput(BM, firstStep(px[i]));
+                }
+                for (int i = 0; i < n; ++i)
+                    curve[i] = scurve(luma(in[i]));
+                for (int i = 0; i < n; ++i)
+                    out[done + i] = kept(px[i], toTriple(lumaCurve(in[i], lumaCurveWeight(BM), curve[i])));
+            }
+        } else {
+            for (int i = 0; i < count; ++i, x += step) {
+                const uint8_t* p = photoBytes(x, y);
+                const RGBTriple S{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale,
+                                  p[3] * kPostProcessByteScale};
+                const RGBTriple C{m_look_contrasted[p[1]], m_look_contrasted[p[2]], m_look_contrasted[p[3]]};
+                out[i] = kept(p, lookMix(BM, firstStep(p), C, S));
+            }
         }
     } else if constexpr (readsTexture(BM)) {
         const std::ptrdiff_t row = m_texels.rowOffset(y);

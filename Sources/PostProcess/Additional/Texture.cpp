@@ -82,7 +82,9 @@ float wrap_unit(float v)
 
 // The axis of a coordinate already in 0..1. The last pixel's span
 // extrapolates from the two before it rather than reading past the side.
-TextureAxis axis_of_unit(float t, int side)
+// Inlined: returned from a call, the axis goes through the stack and the
+// per-pixel samplers wait on it.
+[[gnu::always_inline]] inline TextureAxis axis_of_unit(float t, int side)
 {
     const float X = t * static_cast<float>(side);
     const int first = std::max(0, std::min(static_cast<int>(std::floor(X)), side - 2));

@@ -1,3 +1,4 @@
+#include "foundation/MemoryTuning.h"
 #include "uikit/ApplicationMain.h"
 #include "uikit/Button.h"
 #include "uikit/Label.h"
@@ -82,5 +83,6 @@ private:
 // renders the first screen into a PNG file instead of opening a window.
 int main(int argc, char** argv)
 {
+    fnd::keepPictureSizedBlocksForReuse();
     return ui::ApplicationMain(argc, argv, [] { return std::make_shared<PlaceholderAppDelegate>(); });
 }

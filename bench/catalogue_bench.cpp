@@ -18,6 +18,7 @@
 #include "PostProcess/PostProcessGlobals.h"
 
 #include "foundation/FileManager.h"
+#include "foundation/MemoryTuning.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
 #include "foundation/UserDefaults.h"
@@ -184,6 +185,9 @@ std::string formatMs(const std::map<std::string, double>& times, const std::stri
 
 int main(int argc, char** argv)
 {
+    // As the editor does: the runs' picture-sized buffers are reused rather
+    // than faulted in afresh.
+    fnd::keepPictureSizedBlocksForReuse();
     // A private home: the preview quality is 2 at screen scale 1 (a grid of
     // every fourth pixel of the photo), and no saved parameter values of the
     // user take part.

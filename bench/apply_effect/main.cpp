@@ -24,6 +24,7 @@
 #include "PostProcess/PostProcessGlobals.h"
 
 #include "foundation/FileManager.h"
+#include "foundation/MemoryTuning.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/Value.h"
 #include "graphics/Image.h"
@@ -149,6 +150,7 @@ struct PrivateHome {
 int main(int argc, char** argv)
 {
     const Clock::time_point processStart = Clock::now();
+    fnd::keepPictureSizedBlocksForReuse();
     bool preview = false;
     int previewQuality = 2;
     std::optional<float> param1, param2;

@@ -11,6 +11,7 @@
 #include "bundle/ResourceInventory.h"
 #include "make_bundle/Registry.h"
 
+#include "foundation/MemoryTuning.h"
 #include "graphics/ImageCodec.h"
 
 #include <atomic>
@@ -21,7 +22,6 @@
 #include <set>
 #include <thread>
 
-#include <malloc.h>
 #include <time.h>
 
 namespace {
@@ -69,11 +69,8 @@ int main(int argc, char** argv)
     if (!stamp.empty())
         std::filesystem::remove(stamp, ec);
 
-    // The jobs allocate and free many picture-sized buffers. Kept in the
-    // heap instead of being mapped and unmapped each time, they are not
-    // faulted in page by page again for every picture.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    // The jobs allocate and free many picture-sized buffers.
+    fnd::keepPictureSizedBlocksForReuse();
 
     art::Registry registry;
     art::addFrames(registry);  // the largest family first, so the threads finish together

@@ -1,0 +1,17 @@
+#pragma once
+
+// For programs that allocate and free many picture-sized buffers (a
+// 5-megapixel photo is 20 MB): called first thing in main.
+//
+// By default the C library maps a block that large afresh and unmaps it when
+// it is freed, or returns it to the system once it lies at the top of a heap,
+// so every new block is faulted in page by page again (about 44 ms for 20 MB
+// on a virtual machine, more than most effects take). Kept in the heap, a
+// freed block is simply reused. The cost is that up to 256 MB of freed
+// memory may stay with the process.
+
+namespace fnd {
+
+void keepPictureSizedBlocksForReuse();
+
+}  // namespace fnd

@@ -16,9 +16,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
-#include <cmath>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -542,7 +542,8 @@ bool PostProcess::runDrawnBands(fnd::Thread& thread, uint8_t* fullBuffer, Additi
             for (int i = 0; i < count && !thread.isCancelled(); ++i)
                 for (int cy = 0; cy < cellsY; ++cy) {
                     draws.fill(own, perPixel);
-                    PostProcessStorePixel(cells.at(first + i, cy), process_pixel_from_values((first + i) * sx, cy * sy, own));
+                    const RGBTriple c = process_pixel_from_values((first + i) * sx, cy * sy, own);
+                    PostProcessStorePixel(cells.at(first + i, cy), c);
                 }
         } else {
             draws.fill(values.get(), size_t(count) * perColumn);

@@ -187,7 +187,8 @@ TEST_F(ParallelRunTest, BandedRunEqualsTheColumnLoopWithTheSameProgress)
 template <typename Effect>
 void ParallelRunTest::expectDrawnRunsMatchTheColumnLoop()
 {
-    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {40, 1}, {1, 40}, {65, 30}, {300, 7}, {700, 40}}) {
+    for (const auto& [w, h] :
+         std::vector<std::pair<int, int>>{{1, 1}, {40, 1}, {1, 40}, {65, 30}, {300, 7}, {700, 40}}) {
         const gfx::ImageRef source = makeImage(w, h);
         for (const bool preview : {false, true}) {
             SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (preview ? " preview" : " full"));

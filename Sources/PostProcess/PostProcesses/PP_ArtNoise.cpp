@@ -85,9 +85,13 @@ inline RGBTriple PP_ArtNoise::noisyPixel(int x, int y, const int32_t* values) co
     return {f * c.r, f * c.g, f * c.b};
 }
 
-RGBTriple PP_ArtNoise::process_pixel_from_values(int x, int y, const int32_t* values) { return noisyPixel(x, y, values); }
+RGBTriple PP_ArtNoise::process_pixel_from_values(int x, int y, const int32_t* values)
+{
+    return noisyPixel(x, y, values);
+}
 
-void PP_ArtNoise::process_span_from_values(int x, int y, int count, const int32_t* values, size_t stride, RGBTriple* out)
+void PP_ArtNoise::process_span_from_values(int x, int y, int count, const int32_t* values, size_t stride,
+                                           RGBTriple* out)
 {
     for (int i = 0; i < count; ++i, x += step_x, values += stride)
         out[i] = noisyPixel(x, y, values);

@@ -52,9 +52,13 @@ inline RGBTriple PP_BWGrained::grainedPixel(int x, int y, const int32_t* values)
     return {v, v, v};
 }
 
-RGBTriple PP_BWGrained::process_pixel_from_values(int x, int y, const int32_t* values) { return grainedPixel(x, y, values); }
+RGBTriple PP_BWGrained::process_pixel_from_values(int x, int y, const int32_t* values)
+{
+    return grainedPixel(x, y, values);
+}
 
-void PP_BWGrained::process_span_from_values(int x, int y, int count, const int32_t* values, size_t stride, RGBTriple* out)
+void PP_BWGrained::process_span_from_values(int x, int y, int count, const int32_t* values, size_t stride,
+                                            RGBTriple* out)
 {
     for (int i = 0; i < count; ++i, x += step_x, values += stride)
         out[i] = grainedPixel(x, y, values);

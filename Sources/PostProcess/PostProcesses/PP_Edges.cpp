@@ -155,7 +155,8 @@ void boxMeans(int x, int y, int r, RGBTriple (&mean)[kLanes])
         column[c] = clampIndex(static_cast<long long>(x) - r + c, g_width);
     ChannelPlane plane[3];
     for (int j = 0; j < side; ++j) {
-        const uint8_t* row = gp_data + size_t(clampIndex(static_cast<long long>(y) - r + j, g_height)) * size_t(g_width) * 4u;
+        const uint8_t* row =
+            gp_data + size_t(clampIndex(static_cast<long long>(y) - r + j, g_height)) * size_t(g_width) * 4u;
         for (int c = 0; c < columns; ++c) {
             const uint8_t* p = row + size_t(column[c]) * 4u;
             plane[0][j][c] = kPostProcessByteChannel[p[1]];
@@ -207,8 +208,10 @@ bool reliefInnerSpan(int type, int x, int y, int step, int count, int d, float p
         const size_t l = c - reach, r = c + reach;
         float v[3];
         for (int ch = 1; ch <= 3; ++ch) {
-            const float l1 = kPostProcessByteChannel[top[l + ch]], l2 = kPostProcessByteChannel[mid[l + ch]], l3 = kPostProcessByteChannel[bottom[l + ch]];
-            const float r1 = kPostProcessByteChannel[top[r + ch]], r2 = kPostProcessByteChannel[mid[r + ch]], r3 = kPostProcessByteChannel[bottom[r + ch]];
+            const float l1 = kPostProcessByteChannel[top[l + ch]], l2 = kPostProcessByteChannel[mid[l + ch]],
+                        l3 = kPostProcessByteChannel[bottom[l + ch]];
+            const float r1 = kPostProcessByteChannel[top[r + ch]], r2 = kPostProcessByteChannel[mid[r + ch]],
+                        r3 = kPostProcessByteChannel[bottom[r + ch]];
             const float t2 = kPostProcessByteChannel[top[c + ch]], b2 = kPostProcessByteChannel[bottom[c + ch]];
             v[ch - 1] = reliefLook(type, reliefX(l1, l2, l3, r1, r2, r3), reliefY(l1, t2, r1, l3, b2, r3),
                                    kPostProcessByteChannel[mid[c + ch]], p2);
@@ -315,7 +318,8 @@ bool artContourInnerSpan(int x, int y, int count, float p1, RGBTriple* out)
     const uint8_t* rows[6];
     const uint8_t* const end = gp_data + PostProcessBufferSize(width, height);
     for (int j = 0; j < 6; ++j) {
-        rows[j] = gp_data + (size_t(clampIndex(static_cast<long long>(y) - 3 + j, height)) * size_t(width) + size_t(x - 3)) * 4u;
+        rows[j] = gp_data +
+                  (size_t(clampIndex(static_cast<long long>(y) - 3 + j, height)) * size_t(width) + size_t(x - 3)) * 4u;
         if (rows[j] + size_t(chunks) * 16u > end)
             return false;
     }
@@ -543,7 +547,8 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
             const int n = std::min(kLanes, count - first);
             const uint8_t* p = row + size_t(px) * 4u;
             for (int k = 0; k < n; ++k, p += 4) {
-                const RGBTriple c{kPostProcessByteChannel[p[1]], kPostProcessByteChannel[p[2]], kPostProcessByteChannel[p[3]]};
+                const RGBTriple c{kPostProcessByteChannel[p[1]], kPostProcessByteChannel[p[2]],
+                                  kPostProcessByteChannel[p[3]]};
                 out[first + k] = contourColour(m_type, m_float_param2, c, mean[k]);
             }
         }

@@ -215,8 +215,8 @@ std::shared_ptr<const ImageEditable> PP_Effects_Bundle1::setup_overlays()
 void PP_Effects_Bundle1::prepare_for_process()
 {
     m_filter = m_overlay.acquire(m_width, m_height, [this] { return setup_overlays(); });
-    m_transposed =
-        m_filter && PP_ImageFilter::isTransposedRead(m_width, m_height, int(m_filter->width()), int(m_filter->height()));
+    m_transposed = m_filter &&
+                   PP_ImageFilter::isTransposedRead(m_width, m_height, int(m_filter->width()), int(m_filter->height()));
     PostProcessParameter* p1 = param_1();
     PostProcessParameter* p2 = param_2();
     m_prm1 = p1 ? p1->value() : 0.0f;

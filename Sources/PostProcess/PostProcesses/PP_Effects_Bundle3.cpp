@@ -126,7 +126,9 @@ PostProcessParameter* PP_Effects_Bundle3::param_1()
         case 0:
         case 1:
         case 2:
-        case 6: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", m_type == 1 ? 1.2f : 0.7f, 2.5f, 1.3f); break;
+        case 6:
+            m_param_1 = std::make_unique<PostProcessParameter>("Contrast", m_type == 1 ? 1.2f : 0.7f, 2.5f, 1.3f);
+            break;
         case 3: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.2f, 2.7f, 2.0f); break;
         case 4: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 0.7f, 2.0f, 1.0f); break;
         case 5: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 3.0f, 1.7f); break;
@@ -188,8 +190,8 @@ void PP_Effects_Bundle3::prepare_for_process()
                    ? resources->overlay.get()
                    : nullptr;
     mp_tex = resources ? resources->blur.get() : nullptr;
-    m_transposed =
-        m_filter && PP_ImageFilter::isTransposedRead(m_width, m_height, int(m_filter->width()), int(m_filter->height()));
+    m_transposed = m_filter &&
+                   PP_ImageFilter::isTransposedRead(m_width, m_height, int(m_filter->width()), int(m_filter->height()));
     PostProcessParameter* p1 = param_1();
     PostProcessParameter* p2 = param_2();
     m_prm1 = p1 ? p1->value() : 0.0f;
@@ -294,7 +296,8 @@ RGBTriple PP_Effects_Bundle3::process_pixel(int x, int y, int /*pass*/)
         const int W = m_width, H = m_height;
         // "Dixon" shows its overlay upside down.
         const int ry = m_type == 6 ? H - y : y;
-        T = m_transposed ? m_filter->get_pixel_relative_e_x(ry, x, H, W) : m_filter->get_pixel_relative_e_x(x, ry, W, H);
+        T = m_transposed ? m_filter->get_pixel_relative_e_x(ry, x, H, W)
+                         : m_filter->get_pixel_relative_e_x(x, ry, W, H);
     }
     return look(m_type, colourOf(p), p[1] + p[2] + p[3], colourOf(q), (q[1] + q[2] + q[3]) / 3, T, m_prm1, m_prm2);
 }
@@ -310,8 +313,9 @@ void PP_Effects_Bundle3::lookSpan(int x, int y, int count, RGBTriple* out) const
         const uint8_t* q = blurBytes(mp_tex, x, y);
         const RGBTriple T = m_transposed ? m_samples.sample(ry, x) : m_samples.sample(x, ry);
         if constexpr (Film >= 0) {
-            const RGBTriple k = base ? RGBTriple{base[p[1] * 256 + q[1]], base[p[2] * 256 + q[2]], base[p[3] * 256 + q[3]]}
-                                     : filmBase<Film>(colourOf(p), colourOf(q), m_prm1);
+            const RGBTriple k =
+                base ? RGBTriple{base[p[1] * 256 + q[1]], base[p[2] * 256 + q[2]], base[p[3] * 256 + q[3]]}
+                     : filmBase<Film>(colourOf(p), colourOf(q), m_prm1);
             out[i] = filmFinish<Film>(k, T, m_prm2);
         } else {
             const int byteSum = p[1] + p[2] + p[3];

@@ -71,7 +71,8 @@ inline D3 lumaCurve(const D3& c, double k, double s)
     const double Cb = -0.1687 * c.r - 0.3313 * c.g + 0.5 * c.b;
     const double Cr = 0.5 * c.r - 0.4187 * c.g - 0.0813 * c.b;
     const double Yp = s + k * (Y - s);
-    return {clamp_to_unit(Yp + 1.402 * Cr), clamp_to_unit(Yp - 0.34414 * Cb - 0.71414 * Cr), clamp_to_unit(Yp + 1.772 * Cb)};
+    return {clamp_to_unit(Yp + 1.402 * Cr), clamp_to_unit(Yp - 0.34414 * Cb - 0.71414 * Cr),
+            clamp_to_unit(Yp + 1.772 * Cb)};
 }
 
 inline D3 washed(const D3& c)
@@ -519,7 +520,8 @@ constexpr size_t kPairBlendMinimumPixels = size_t(8) * 65536;
         const RGBTriple C{lookContrast(S.r, f), lookContrast(S.g, f), lookContrast(S.b, f)};
         const RGBTriple X = colourLook(bm, C, S);
         const float keep = 1.0f - p1;
-        return {S.r * keep + clamp_to_unit(X.r) * p1, S.g * keep + clamp_to_unit(X.g) * p1, S.b * keep + clamp_to_unit(X.b) * p1};
+        return {S.r * keep + clamp_to_unit(X.r) * p1, S.g * keep + clamp_to_unit(X.g) * p1,
+                S.b * keep + clamp_to_unit(X.b) * p1};
     }
     // 0, 21 and every mode without a rule: the photo as it is.
     return S;

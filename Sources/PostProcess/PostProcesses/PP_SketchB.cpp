@@ -64,7 +64,8 @@ inline RGBTriple PP_SketchB::look(int x, int y) const
     uint8_t s[3];
     hatching(hatchingBand(t.L)).at(s, x, y);
     constexpr float k200 = 200.0f / 255.0f;
-    const float T[3] = {sketch_detail::clamp01(k200 + m_kappa * (k200 - s[0] * kPostProcessByteScale)), sketch_detail::clamp01(k200 + m_kappa * (k200 - s[1] * kPostProcessByteScale)),
+    const float T[3] = {sketch_detail::clamp01(k200 + m_kappa * (k200 - s[0] * kPostProcessByteScale)),
+                        sketch_detail::clamp01(k200 + m_kappa * (k200 - s[1] * kPostProcessByteScale)),
                         sketch_detail::clamp01(k200 + m_kappa * (k200 - s[2] * kPostProcessByteScale))};
     float C[3] = {t.R, t.G, t.B};
     const float scaled = t.L * 255.0f;

@@ -13,6 +13,7 @@ void keepPictureSizedBlocksForReuse()
     // to it come from the heap. The trim threshold keeps freed tops.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

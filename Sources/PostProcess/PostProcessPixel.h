@@ -80,3 +80,13 @@ std::array<float, 256> PostProcessChannelTable(const Channel& channel)
         table[size_t(b)] = channel(static_cast<float>(b) * kPostProcessByteScale);
     return table;
 }
+
+// PostProcessLookAlongRow for a look that passes every channel through the
+// same table by byte.
+inline bool PostProcessChannelTableAlongRow(int x, int y, int count, int step, RGBTriple* out,
+                                            const std::array<float, 256>& table)
+{
+    return PostProcessLookAlongRow(x, y, count, step, out, [&table](const uint8_t* p) {
+        return RGBTriple{table[p[1]], table[p[2]], table[p[3]]};
+    });
+}

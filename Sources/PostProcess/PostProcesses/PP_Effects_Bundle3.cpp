@@ -257,18 +257,20 @@ void PP_Effects_Bundle3::prepareFilmBase()
     if ((m_type != 0 && m_type != 2 && m_type != 5 && m_type != 6) || m_preview_mode)
         return;
     m_film_base.resize(size_t(256) * 256);
-    for (int photo = 0; photo < 256; ++photo) {
-        const float c = photo * kPostProcessByteScale;
-        for (int blur = 0; blur < 256; ++blur) {
-            const float b = blur * kPostProcessByteScale;
-            // Every channel takes the same first step.
-            const RGBTriple C{c, c, c}, B{b, b, b};
-            const RGBTriple k = m_type == 5   ? filmBase<5>(C, B, m_prm1)
-                                : m_type == 6 ? filmBase<6>(C, B, m_prm1)
-                                              : filmBase<0>(C, B, m_prm1);
-            m_film_base[size_t(photo) * 256 + size_t(blur)] = k.r;
+    for_each_row_band(256, 1, [this](int first, int end) {
+        for (int photo = first; photo < end; ++photo) {
+            const float c = photo * kPostProcessByteScale;
+            for (int blur = 0; blur < 256; ++blur) {
+                const float b = blur * kPostProcessByteScale;
+                // Every channel takes the same first step.
+                const RGBTriple C{c, c, c}, B{b, b, b};
+                const RGBTriple k = m_type == 5   ? filmBase<5>(C, B, m_prm1)
+                                    : m_type == 6 ? filmBase<6>(C, B, m_prm1)
+                                                  : filmBase<0>(C, B, m_prm1);
+                m_film_base[size_t(photo) * 256 + size_t(blur)] = k.r;
+            }
         }
-    }
+    });
 }
 
 RGBTriple PP_Effects_Bundle3::look(int type, const RGBTriple& c, int byteSum, const RGBTriple& b, int blurMean,

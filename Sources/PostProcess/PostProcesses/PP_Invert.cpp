@@ -36,9 +36,6 @@ RGBTriple PP_Invert::process_pixel(int x, int y, int /*pass*/)
 
 void PP_Invert::process_span(int x, int y, int count, int pass, RGBTriple* out)
 {
-    const auto look = [this](const uint8_t* p) {
-        return RGBTriple{m_channel[p[1]], m_channel[p[2]], m_channel[p[3]]};
-    };
-    if (!PostProcessLookAlongRow(x, y, count, step_x, out, look))
+    if (!PostProcessChannelTableAlongRow(x, y, count, step_x, out, m_channel))
         PostProcess::process_span(x, y, count, pass, out);
 }

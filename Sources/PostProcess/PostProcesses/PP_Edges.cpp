@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -78,7 +79,7 @@ void relief(int x, int y, int d, RGBTriple& gx, RGBTriple& gy)
 }
 
 // The look of the two contour variants from the pixel c and its box mean b.
-inline RGBTriple contourColour(int type, float p2, const RGBTriple& c, const RGBTriple& b)
+[[gnu::always_inline]] inline RGBTriple contourColour(int type, float p2, const RGBTriple& c, const RGBTriple& b)
 {
     if (type == 0) {
         // Where the pixel is darker than its surroundings.
@@ -111,66 +112,122 @@ constexpr int kMaxBoxRadius = 8;
 constexpr int kMaxBlockColumns = kLanes - 1 + 2 * kMaxBoxRadius;
 
 using ChannelPlane = float[2 * kMaxBoxRadius][kMaxBlockColumns];
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+using Double4 = double __attribute__((vector_size(32)));
 
-// One channel's box sums of the kLanes pixels, four lanes to a register:
-// lane k adds the values of columns k + i, i < side (outer), rows j < side
-// (inner), one by one in that order.
-void sumLanes(const ChannelPlane& plane, int side, float (&sum)[kLanes])
+template <typename Vector>
+Vector loadVector(const void* p)
 {
-    using Float4 = float __attribute__((vector_size(16)));
+    Vector v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <typename Vector>
+void storeVector(void* p, const Vector& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Column c of row j of the three planes from the pixel at p.
+void convertPixel(const uint8_t* p, ChannelPlane (&plane)[3], int j, int c)
+{
+    plane[0][j][c] = kPostProcessByteChannel[p[1]];
+    plane[1][j][c] = kPostProcessByteChannel[p[2]];
+    plane[2][j][c] = kPostProcessByteChannel[p[3]];
+}
+
+// Row j of the three planes from `count` neighbouring pixels from `first`
+// on. Four pixels at a time each pixel's A, R, G, B bytes are read as one
+// word, taken apart by shifts and converted as kPostProcessByteChannel
+// has them (byte × kPostProcessByteScale in single precision).
+void convertRow(const uint8_t* first, int count, ChannelPlane (&plane)[3], int j)
+{
+    constexpr bool kLittle = std::endian::native == std::endian::little;
+    constexpr int kShiftR = kLittle ? 8 : 16, kShiftG = kLittle ? 16 : 8, kShiftB = kLittle ? 24 : 0;
+    const Float4 scale = Float4{} + kPostProcessByteScale;
+    int c = 0;
+    for (; c + 4 <= count; c += 4) {
+        const Int4 v = loadVector<Int4>(first + size_t(c) * 4u);
+        storeVector(&plane[0][j][c], __builtin_convertvector((v >> kShiftR) & 255, Float4) * scale);
+        storeVector(&plane[1][j][c], __builtin_convertvector((v >> kShiftG) & 255, Float4) * scale);
+        storeVector(&plane[2][j][c], __builtin_convertvector((v >> kShiftB) & 255, Float4) * scale);
+    }
+    for (; c < count; ++c)
+        convertPixel(first + size_t(c) * 4u, plane, j, c);
+}
+
+// The box sums of the kLanes pixels in all three channels, four lanes to a
+// register: lane k adds the values of columns k + i, i < side (outer), rows
+// j < side (inner), one by one in that order. The three channels' sums run
+// side by side, so that twelve independent additions hide each other's
+// latency.
+void sumLanes(const ChannelPlane (&plane)[3], int side, float (&sum)[3][kLanes])
+{
     static_assert(kLanes == 16, "four registers of four lanes");
-    auto load = [](const float* p) {
-        Float4 v;
-        std::memcpy(&v, p, sizeof v);
-        return v;
-    };
-    Float4 a0{}, a1{}, a2{}, a3{};
+    Float4 r0{}, r1{}, r2{}, r3{}, g0{}, g1{}, g2{}, g3{}, b0{}, b1{}, b2{}, b3{};
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j) {
-            const float* src = plane[j] + i;
-            a0 += load(src);
-            a1 += load(src + 4);
-            a2 += load(src + 8);
-            a3 += load(src + 12);
+            const float* r = plane[0][j] + i;
+            const float* g = plane[1][j] + i;
+            const float* b = plane[2][j] + i;
+            r0 += loadVector<Float4>(r);
+            g0 += loadVector<Float4>(g);
+            b0 += loadVector<Float4>(b);
+            r1 += loadVector<Float4>(r + 4);
+            g1 += loadVector<Float4>(g + 4);
+            b1 += loadVector<Float4>(b + 4);
+            r2 += loadVector<Float4>(r + 8);
+            g2 += loadVector<Float4>(g + 8);
+            b2 += loadVector<Float4>(b + 8);
+            r3 += loadVector<Float4>(r + 12);
+            g3 += loadVector<Float4>(g + 12);
+            b3 += loadVector<Float4>(b + 12);
         }
-    std::memcpy(sum, &a0, sizeof a0);
-    std::memcpy(sum + 4, &a1, sizeof a1);
-    std::memcpy(sum + 8, &a2, sizeof a2);
-    std::memcpy(sum + 12, &a3, sizeof a3);
+    const Float4 lanes[3][4] = {{r0, r1, r2, r3}, {g0, g1, g2, g3}, {b0, b1, b2, b3}};
+    for (int ch = 0; ch < 3; ++ch)
+        for (int q = 0; q < 4; ++q)
+            storeVector(&sum[ch][4 * q], lanes[ch][q]);
 }
 
 // do_blur2's box means of radius r for the kLanes pixels (x + k, y) of a
-// full-size row: the bytes the boxes share are converted once, and each
-// pixel's sums run in do_blur2's order (columns outer, rows inner, single
-// precision) before the division in double. Reads are clamped into the
-// image as there; lanes past the right border compute something nobody
+// full-size row, by channel: the bytes the boxes share are converted once,
+// and each pixel's sums run in do_blur2's order (columns outer, rows inner,
+// single precision) before the division in double. Reads are clamped into
+// the image as there; lanes past the right border compute something nobody
 // uses. (On a preview grid the boxes hardly overlap, so its pixels go one by
 // one.)
-void boxMeans(int x, int y, int r, RGBTriple (&mean)[kLanes])
+void boxMeans(int x, int y, int r, float (&mean)[3][kLanes])
 {
     const int side = 2 * r;
     const int columns = kLanes - 1 + side;
+    const long long left = static_cast<long long>(x) - r;
+    const bool contiguous = left >= 0 && left + columns <= g_width;
     int column[kMaxBlockColumns];
-    for (int c = 0; c < columns; ++c)
-        column[c] = clampIndex(static_cast<long long>(x) - r + c, g_width);
+    if (!contiguous)
+        for (int c = 0; c < columns; ++c)
+            column[c] = clampIndex(left + c, g_width);
     ChannelPlane plane[3];
     for (int j = 0; j < side; ++j) {
         const uint8_t* row =
             gp_data + size_t(clampIndex(static_cast<long long>(y) - r + j, g_height)) * size_t(g_width) * 4u;
-        for (int c = 0; c < columns; ++c) {
-            const uint8_t* p = row + size_t(column[c]) * 4u;
-            plane[0][j][c] = kPostProcessByteChannel[p[1]];
-            plane[1][j][c] = kPostProcessByteChannel[p[2]];
-            plane[2][j][c] = kPostProcessByteChannel[p[3]];
-        }
+        if (contiguous)
+            convertRow(row + size_t(left) * 4u, columns, plane, j);
+        else
+            for (int c = 0; c < columns; ++c)
+                convertPixel(row + size_t(column[c]) * 4u, plane, j, c);
     }
     float sum[3][kLanes];
-    for (int ch = 0; ch < 3; ++ch)
-        sumLanes(plane[ch], side, sum[ch]);
+    sumLanes(plane, side, sum);
+    // Float to double and back is exact and rounds as the scalar casts do;
+    // the division is the same IEEE division, two or four at a time.
     const double n = 4.0 * double(r) * double(r);
-    for (int k = 0; k < kLanes; ++k)
-        mean[k] = {static_cast<float>(sum[0][k] / n), static_cast<float>(sum[1][k] / n),
-                   static_cast<float>(sum[2][k] / n)};
+    for (int ch = 0; ch < 3; ++ch)
+        for (int q = 0; q < kLanes; q += 4) {
+            const Double4 wide = __builtin_convertvector(loadVector<Float4>(&sum[ch][q]), Double4);
+            storeVector(&mean[ch][q], __builtin_convertvector(wide / n, Float4));
+        }
 }
 
 // The rows d above and below row y and the byte reach of d, for the pixels
@@ -539,7 +596,7 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
                         static_cast<long long>(x) + static_cast<long long>(count - 1) * step < g_width;
     const int d = wholeDistance(m_float_param1);
     if (inside && (m_type == 0 || m_type == 1) && d > 0 && d <= kMaxBoxRadius && step == 1) {
-        RGBTriple mean[kLanes];
+        float mean[3][kLanes];
         const uint8_t* row = gp_data + size_t(y) * size_t(g_width) * 4u;
         for (int first = 0; first < count; first += kLanes) {
             const int px = x + first;
@@ -549,7 +606,7 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
             for (int k = 0; k < n; ++k, p += 4) {
                 const RGBTriple c{kPostProcessByteChannel[p[1]], kPostProcessByteChannel[p[2]],
                                   kPostProcessByteChannel[p[3]]};
-                out[first + k] = contourColour(m_type, m_float_param2, c, mean[k]);
+                out[first + k] = contourColour(m_type, m_float_param2, c, {mean[0][k], mean[1][k], mean[2][k]});
             }
         }
         return;

@@ -2,11 +2,11 @@
 
 #include "PostProcess/PostProcessPixel.h"
 
+#include "PostProcess/Additional/ChannelLanes.h"
 #include "PostProcess/Additional/ImageSamplers.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -112,23 +112,7 @@ constexpr int kMaxBoxRadius = 8;
 constexpr int kMaxBlockColumns = kLanes - 1 + 2 * kMaxBoxRadius;
 
 using ChannelPlane = float[2 * kMaxBoxRadius][kMaxBlockColumns];
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = int32_t __attribute__((vector_size(16)));
 using Double4 = double __attribute__((vector_size(32)));
-
-template <typename Vector>
-Vector loadVector(const void* p)
-{
-    Vector v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <typename Vector>
-void storeVector(void* p, const Vector& v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
 
 // Column c of row j of the three planes from the pixel at p.
 void convertPixel(const uint8_t* p, ChannelPlane (&plane)[3], int j, int c)
@@ -139,20 +123,15 @@ void convertPixel(const uint8_t* p, ChannelPlane (&plane)[3], int j, int c)
 }
 
 // Row j of the three planes from `count` neighbouring pixels from `first`
-// on. Four pixels at a time each pixel's A, R, G, B bytes are read as one
-// word, taken apart by shifts and converted as kPostProcessByteChannel
-// has them (byte × kPostProcessByteScale in single precision).
+// on, four pixels at a time.
 void convertRow(const uint8_t* first, int count, ChannelPlane (&plane)[3], int j)
 {
-    constexpr bool kLittle = std::endian::native == std::endian::little;
-    constexpr int kShiftR = kLittle ? 8 : 16, kShiftG = kLittle ? 16 : 8, kShiftB = kLittle ? 24 : 0;
-    const Float4 scale = Float4{} + kPostProcessByteScale;
     int c = 0;
     for (; c + 4 <= count; c += 4) {
-        const Int4 v = loadVector<Int4>(first + size_t(c) * 4u);
-        storeVector(&plane[0][j][c], __builtin_convertvector((v >> kShiftR) & 255, Float4) * scale);
-        storeVector(&plane[1][j][c], __builtin_convertvector((v >> kShiftG) & 255, Float4) * scale);
-        storeVector(&plane[2][j][c], __builtin_convertvector((v >> kShiftB) & 255, Float4) * scale);
+        const ChannelLanes lanes = channels_of_words(load_vector<Int4>(first + size_t(c) * 4u));
+        store_vector(&plane[0][j][c], lanes.r);
+        store_vector(&plane[1][j][c], lanes.g);
+        store_vector(&plane[2][j][c], lanes.b);
     }
     for (; c < count; ++c)
         convertPixel(first + size_t(c) * 4u, plane, j, c);
@@ -172,23 +151,23 @@ void sumLanes(const ChannelPlane (&plane)[3], int side, float (&sum)[3][kLanes])
             const float* r = plane[0][j] + i;
             const float* g = plane[1][j] + i;
             const float* b = plane[2][j] + i;
-            r0 += loadVector<Float4>(r);
-            g0 += loadVector<Float4>(g);
-            b0 += loadVector<Float4>(b);
-            r1 += loadVector<Float4>(r + 4);
-            g1 += loadVector<Float4>(g + 4);
-            b1 += loadVector<Float4>(b + 4);
-            r2 += loadVector<Float4>(r + 8);
-            g2 += loadVector<Float4>(g + 8);
-            b2 += loadVector<Float4>(b + 8);
-            r3 += loadVector<Float4>(r + 12);
-            g3 += loadVector<Float4>(g + 12);
-            b3 += loadVector<Float4>(b + 12);
+            r0 += load_vector<Float4>(r);
+            g0 += load_vector<Float4>(g);
+            b0 += load_vector<Float4>(b);
+            r1 += load_vector<Float4>(r + 4);
+            g1 += load_vector<Float4>(g + 4);
+            b1 += load_vector<Float4>(b + 4);
+            r2 += load_vector<Float4>(r + 8);
+            g2 += load_vector<Float4>(g + 8);
+            b2 += load_vector<Float4>(b + 8);
+            r3 += load_vector<Float4>(r + 12);
+            g3 += load_vector<Float4>(g + 12);
+            b3 += load_vector<Float4>(b + 12);
         }
     const Float4 lanes[3][4] = {{r0, r1, r2, r3}, {g0, g1, g2, g3}, {b0, b1, b2, b3}};
     for (int ch = 0; ch < 3; ++ch)
         for (int q = 0; q < 4; ++q)
-            storeVector(&sum[ch][4 * q], lanes[ch][q]);
+            store_vector(&sum[ch][4 * q], lanes[ch][q]);
 }
 
 // do_blur2's box means of radius r for the kLanes pixels (x + k, y) of a
@@ -225,8 +204,8 @@ void boxMeans(int x, int y, int r, float (&mean)[3][kLanes])
     const double n = 4.0 * double(r) * double(r);
     for (int ch = 0; ch < 3; ++ch)
         for (int q = 0; q < kLanes; q += 4) {
-            const Double4 wide = __builtin_convertvector(loadVector<Float4>(&sum[ch][q]), Double4);
-            storeVector(&mean[ch][q], __builtin_convertvector(wide / n, Float4));
+            const Double4 wide = __builtin_convertvector(load_vector<Float4>(&sum[ch][q]), Double4);
+            store_vector(&mean[ch][q], __builtin_convertvector(wide / n, Float4));
         }
 }
 

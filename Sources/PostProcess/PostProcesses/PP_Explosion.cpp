@@ -2,10 +2,13 @@
 
 #include "PostProcess/PostProcessPixel.h"
 
+#include "PostProcess/Additional/ChannelLanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -102,4 +105,79 @@ RGBTriple PP_Explosion::process_pixel(int x, int y, int /*pass*/)
         return {own[1] * kPostProcessByteScale, own[2] * kPostProcessByteScale, own[3] * kPostProcessByteScale};
     const float n = static_cast<float>(kept);
     return {sr / n, sg / n, sb / n};
+}
+
+void PP_Explosion::process_span(int x, int y, int count, int pass, RGBTriple* out)
+{
+    const int step = step_x;
+    if (!gp_data || count <= 0 || step <= 0 || x < 0 || y < 0 || y >= g_height ||
+        static_cast<long long>(x) + static_cast<long long>(count - 1) * step >= g_width) {
+        PostProcess::process_span(x, y, count, pass, out);
+        return;
+    }
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+        blur_four(x + k * step, step, y, out + k);
+    for (; k < count; ++k)
+        out[k] = process_pixel(x + k * step, y, pass);
+}
+
+void PP_Explosion::blur_four(int x, int step, int y, RGBTriple* out) const
+{
+    // Each pixel's distance, blur length and direction as process_pixel
+    // works them out.
+    float d[4], v[4], fdx[4], fdy[4], fx[4];
+    const float longer = static_cast<float>(std::max(1, std::max(m_width, m_height)));
+    for (int k = 0; k < 4; ++k) {
+        const int px = x + k * step;
+        const double dx = double(px) - double(m_cx), dy = double(y) - double(m_cy);
+        d[k] = static_cast<float>(std::trunc(std::sqrt(dx * dx + dy * dy)));
+        v[k] = blur_length(d[k] / longer, m_canter_radius);
+        fdx[k] = static_cast<float>(dx);
+        fdy[k] = static_cast<float>(dy);
+        fx[k] = static_cast<float>(px);
+    }
+    const Float4 D = load_vector<Float4>(d), V = load_vector<Float4>(v);
+    const Float4 FDX = load_vector<Float4>(fdx), FDY = load_vector<Float4>(fdy), FX = load_vector<Float4>(fx);
+    const Float4 FY = Float4{} + static_cast<float>(y);
+    const Float4 low = Float4{} - 1.0f, W = Float4{} + static_cast<float>(g_width),
+                 H = Float4{} + static_cast<float>(g_height);
+    // A sample outside the image adds +0 to its pixel's sums, which leaves
+    // them as they are (they start at +0 and only grow), and is not counted.
+    Float4 sr{}, sg{}, sb{};
+    Int4 kept{};
+    for (int n = 0; n < 16; ++n) {
+        const Float4 stepLength = V * m_blur_scale * static_cast<float>(n);
+        const Float4 sx = FX - stepLength * FDX / D;
+        const Float4 sy = FY - stepLength * FDY / D;
+        const Int4 inside = (sx > low) & (sx < W) & (sy > low) & (sy < H);
+        // Outside (and NaN) positions become 0 before they are truncated.
+        const Int4 ix = __builtin_convertvector(Float4(Int4(sx) & inside), Int4);
+        const Int4 iy = __builtin_convertvector(Float4(Int4(sy) & inside), Int4);
+        // Built from the four words directly: stored and read back as one
+        // vector they would wait for the stores to drain.
+        const auto word = [&](int k) {
+            int32_t w;
+            std::memcpy(&w, gp_data + (size_t(iy[k]) * size_t(g_width) + size_t(ix[k])) * 4u, sizeof w);
+            return w;
+        };
+        const Int4 words = {word(0), word(1), word(2), word(3)};
+        const ChannelLanes c = channels_of_words(words & inside);
+        sr += c.r;
+        sg += c.g;
+        sb += c.b;
+        kept -= inside;
+    }
+    const Float4 count = __builtin_convertvector(kept, Float4);
+    const Float4 r = sr / count, g = sg / count, b = sb / count;
+    for (int k = 0; k < 4; ++k) {
+        // The centre pixel, and a pixel with no sample kept (only from
+        // parameters that are not numbers), keeps its colour.
+        if (!(d[k] > 0.0f) || kept[k] == 0) {
+            const uint8_t* own = gp_data + (size_t(y) * size_t(g_width) + size_t(x + k * step)) * 4u;
+            out[k] = {own[1] * kPostProcessByteScale, own[2] * kPostProcessByteScale, own[3] * kPostProcessByteScale};
+        } else {
+            out[k] = {r[k], g[k], b[k]};
+        }
+    }
 }

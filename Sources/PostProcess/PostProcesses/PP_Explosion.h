@@ -24,6 +24,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     bool pixels_are_independent() const override { return true; }
 
     // The distance factor f = d / max(width, height) of a pixel at whole
@@ -33,6 +34,9 @@ public:
     static float blur_length(float f, float radius);
 
 private:
+    // process_pixel for the four pixels (x + k step, y), k < 4, side by side.
+    void blur_four(int x, int step, int y, RGBTriple* out) const;
+
     // Copied from the parameters for the run.
     float m_blur_scale = 0;
     float m_canter_radius = 0;

@@ -37,13 +37,17 @@ std::atomic<bool> s_serial_reference{false};
 // Points an effect's draw_random at a run's sequence while it lives.
 class DrawsFrom {
 public:
-    DrawsFrom(RandomSequence*& slot, RandomSequence& sequence) : m_slot(slot) { m_slot = &sequence; }
-    ~DrawsFrom() { m_slot = nullptr; }
+    DrawsFrom(RandomSequence*& slot, RandomSequence& sequence) : m_slot(slot), m_previous(slot)
+    {
+        m_slot = &sequence;
+    }
+    ~DrawsFrom() { m_slot = m_previous; }
     DrawsFrom(const DrawsFrom&) = delete;
     DrawsFrom& operator=(const DrawsFrom&) = delete;
 
 private:
     RandomSequence*& m_slot;
+    RandomSequence* m_previous;
 };
 
 // Columns per band of a parallel run. Each row of a band starts in new
@@ -370,18 +374,18 @@ bool PostProcess::runPixelLoop(fnd::Thread& thread, uint8_t* fullBuffer)
         if (random_values_per_pixel() > 0 && random_values_per_pixel() <= kMaxPixelValues)
             return runDrawnColumns(thread, fullBuffer);
     }
-    return runColumns(thread, fullBuffer);
+    // The effects that go column by column are those that draw random
+    // numbers; they draw from a copy of the generator for the loop's length.
+    RandomSequence sequence;
+    return runColumns(thread, fullBuffer, sequence);
 }
 
-bool PostProcess::runColumns(fnd::Thread& thread, uint8_t* fullBuffer)
+bool PostProcess::runColumns(fnd::Thread& thread, uint8_t* fullBuffer, RandomSequence& sequence)
 {
     const int w = m_width;
     const int h = m_height;
     const int sx = step_x;
     const int sy = step_y;
-    // The effects that go column by column are those that draw random
-    // numbers; they draw from a copy of the generator for the loop's length.
-    RandomSequence sequence;
     const DrawsFrom draws(m_random, sequence);
     for (int x = 0; x < w; x += sx) {
         if (fullBuffer) {
@@ -466,7 +470,8 @@ bool PostProcess::runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer)
         buffers[1].resize(stretchValues);
     } catch (const std::bad_alloc&) {
         fnd::log("PostProcess: no memory for the drawn values; running column by column");
-        return runColumns(thread, fullBuffer);
+        // On the sequence this run holds: a second one would wait for it.
+        return runColumns(thread, fullBuffer, sequence);
     }
     const auto drawStretch = [&](int first, int32_t* values) {
         const int count = std::min(kColumns, cellsX - first);

@@ -299,8 +299,9 @@ private:
     // The per-pixel loop: bands, drawn columns or the column loop as the
     // effect allows; false when it stopped for a cancel.
     bool runPixelLoop(fnd::Thread& thread, uint8_t* fullBuffer);
-    // The design's column loop on this thread, the reference order.
-    bool runColumns(fnd::Thread& thread, uint8_t* fullBuffer);
+    // The design's column loop on this thread, the reference order; the
+    // effect's draws come from `sequence`.
+    bool runColumns(fnd::Thread& thread, uint8_t* fullBuffer, RandomSequence& sequence);
     // The cells of a run's output: every column and row at full size (into
     // fullBuffer), the grid in a preview (into the preview buffer).
     struct OutputCells {
@@ -315,7 +316,8 @@ private:
     bool runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer);
     // The loop of an effect with random_values_per_pixel: stretches of
     // columns drawn in order on one thread, each while the others compute
-    // the stretch before it row by row.
+    // the stretch before it row by row. After a cancel the sequence has
+    // moved on by the stretch drawn ahead as well.
     bool runDrawnColumns(fnd::Thread& thread, uint8_t* fullBuffer);
     // The loop of an effect whose pixel values are its draws: bands of
     // columns, each drawn from a copy of `sequence` skipped to the band's

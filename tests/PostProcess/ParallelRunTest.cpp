@@ -91,11 +91,11 @@ protected:
     static void expectDrawnRunsMatchTheColumnLoop();
 
     template <typename Effect = GradientEffect>
-    static Outcome runGradient(const gfx::ImageRef& source, bool preview, bool serial)
+    static Outcome runGradient(const gfx::ImageRef& source, bool preview, bool serial, int threads = 4)
     {
         PostProcess::global_clean();
         PostProcess::setSerialReferenceRuns(serial);
-        PostProcessWorkers::shared().setThreadCount(serial ? 1 : 4);
+        PostProcessWorkers::shared().setThreadCount(serial ? 1 : threads);
         Recorder recorder;
         auto effect = std::make_shared<Effect>();
         effect->prepare(source);
@@ -181,9 +181,10 @@ TEST_F(ParallelRunTest, BandedRunEqualsTheColumnLoopWithTheSameProgress)
     }
 }
 
-// Pixels that draw random numbers: drawn ahead on one thread and computed on
-// four, they get the draws of the column loop, and the generator goes on
-// from the same place; cancels leave the image as it was or complete it.
+// Pixels that draw random numbers: drawn ahead and computed row by row on one
+// thread or on four, they get the draws of the column loop, and the generator
+// goes on from the same place; cancels leave the image as it was or complete
+// it.
 template <typename Effect>
 void ParallelRunTest::expectDrawnRunsMatchTheColumnLoop()
 {
@@ -197,12 +198,16 @@ void ParallelRunTest::expectDrawnRunsMatchTheColumnLoop()
             srandom(5);
             const Outcome serial = runGradient<Effect>(source, preview, true);
             const long next = random();
-            srandom(5);
-            const Outcome drawn = runGradient<Effect>(source, preview, false);
-            EXPECT_TRUE(serial.current == drawn.current);
-            EXPECT_TRUE(serial.preview == drawn.preview);
-            EXPECT_EQ(serial.progress, drawn.progress);
-            EXPECT_EQ(random(), next);
+            // Drawn runs compute row by row also on one thread.
+            for (const int threads : {1, 4}) {
+                SCOPED_TRACE(std::to_string(threads) + " threads");
+                srandom(5);
+                const Outcome drawn = runGradient<Effect>(source, preview, false, threads);
+                EXPECT_TRUE(serial.current == drawn.current);
+                EXPECT_TRUE(serial.preview == drawn.preview);
+                EXPECT_EQ(serial.progress, drawn.progress);
+                EXPECT_EQ(random(), next);
+            }
         }
     }
 

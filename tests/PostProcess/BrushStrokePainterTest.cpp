@@ -49,6 +49,10 @@ protected:
             images_.push_back(b.image());
     }
 
+    // A test that sets the workers' thread count leaves the default behind,
+    // also when it stops early.
+    void TearDown() override { PostProcessWorkers::shared().setThreadCount(0); }
+
     bool paint(const Picture& src, Picture& dst, float scale, OilPaintStats* stats = nullptr)
     {
         return oil_paint_filter(src.data(), dst.data(), src.w, src.h, src.row(), dst.row(), images_.data(),
@@ -117,7 +121,6 @@ TEST_F(BrushStrokePainter, StampsDrawnInBandsOfRowsGiveTheBytesOfOneThread)
     workers.setThreadCount(4);
     srand(5);
     ASSERT_TRUE(paint(src, banded, 1.0f));
-    workers.setThreadCount(0);
     EXPECT_EQ(serial.bytes, banded.bytes);
 }
 

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -113,10 +114,8 @@ bool refuse(const char* why)
     return false;
 }
 
-}  // namespace
-
-bool oil_paint_filter(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row,
-                      const image_t* brushes, int n, float s, OilPaintStats* stats)
+bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, const image_t* brushes,
+           int n, float s, OilPaintStats* stats)
 {
     if (!src || !dst || width <= 0 || height <= 0)
         return refuse("no picture");
@@ -241,4 +240,18 @@ bool oil_paint_filter(const uint8_t* src, uint8_t* dst, int width, int height, i
         }
     });
     return true;
+}
+
+}  // namespace
+
+bool oil_paint_filter(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row,
+                      const image_t* brushes, int n, float s, OilPaintStats* stats)
+{
+    // The edge map and the list of stamps grow with the picture (and the
+    // stamps as the scale shrinks).
+    try {
+        return paint(src, dst, width, height, src_row, dst_row, brushes, n, s, stats);
+    } catch (const std::bad_alloc&) {
+        return refuse("not enough memory for the edge map and the stamps");
+    }
 }

@@ -11,7 +11,9 @@
 // has a thread of its own, which would otherwise draw from a heap of its own
 // and find none of the blocks the run before it freed. The costs: up to
 // 256 MB of freed memory may stay with the process, and threads that
-// allocate at the same moment take turns (the pixel loops allocate nothing).
+// allocate at the same moment take turns (an effect's pixel loop allocates
+// nothing per pixel, at most a buffer per band of columns). A setting the
+// library refuses is logged.
 
 namespace fnd {
 

@@ -58,9 +58,9 @@ RGBTriple PP_Hue::process_pixel(int x, int y, int /*pass*/) { return look(PostPr
 
 void PP_Hue::process_span(int x, int y, int count, int pass, RGBTriple* out)
 {
-    const auto look = [this](const uint8_t* p) {
-        return this->look({p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale});
+    const auto lookAtPixel = [this](const uint8_t* p) {
+        return look({p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale});
     };
-    if (!PostProcessLookAlongRow(x, y, count, step_x, out, look))
+    if (!PostProcessLookAlongRow(x, y, count, step_x, out, lookAtPixel))
         PostProcess::process_span(x, y, count, pass, out);
 }

@@ -110,8 +110,8 @@ using HoldsFn = std::function<bool(const Effect&)>;
 // effect held its pictures (as `holds` tells) when its pixels began. That is
 // asked on the run's own thread, at the end of prepare_for_process: accessors
 // may take the effect's lock, which the run holds. Effects whose pixels are
-// independent compute spans on the engine's workers, so the first span
-// counts too, and the cancel goes to the run's thread.
+// independent, or drawn ahead, compute spans on the engine's workers, so the
+// first span counts too, and the cancel goes to the run's thread.
 template <class Effect>
 class CancelAtFirstPixel : public Effect {
 public:
@@ -135,6 +135,12 @@ public:
     {
         cancelOnce();
         Effect::process_span(x, y, count, pass, out);
+    }
+    void process_span_from_values(int x, int y, int count, const int32_t* values, size_t stride,
+                                  RGBTriple* out) override
+    {
+        cancelOnce();
+        Effect::process_span_from_values(x, y, count, values, stride, out);
     }
 
 private:

@@ -162,6 +162,31 @@ TEST(FastBlurArgb, InPlaceGivesTheSameAsASeparateDestination)
     EXPECT_EQ(row, expected);
 }
 
+// A preview grid reads every row_step-th row: those rows are the full
+// blur's, on any thread count, and every other row is left as it was.
+TEST(FastBlurArgb, RowStepWritesTheGridRowsOnly)
+{
+    const int w = 21, h = 40;
+    const Picture src = kernel_test::randomPicture(w, h, 12, true);
+    using Blur = void (*)(const uint8_t*, uint8_t*, int, int, int, int, int, int, int);
+    for (const Blur blur : {Blur(&fast_blur_argb), Blur(&fast_blur_ed_argb)})
+        for (const int threads : kernel_test::kBandThreadCounts) {
+            const kernel_test::WorkerThreads scope(threads);
+            const Picture before = kernel_test::randomPicture(w, h, 13, true);
+            Picture full = before;
+            blur(src.data(), full.data(), w, h, src.row(), full.row(), 4, 3, 1);
+            for (const int step : {2, 3, 7}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, row step " << step);
+                Picture grid = before;
+                blur(src.data(), grid.data(), w, h, src.row(), grid.row(), 4, 3, step);
+                for (int y = 0; y < h; ++y) {
+                    const Picture& expected = y % step == 0 ? full : before;
+                    ASSERT_TRUE(std::equal(grid.at(0, y), grid.at(0, y) + w * 4, expected.at(0, y))) << "row " << y;
+                }
+            }
+        }
+}
+
 TEST(FastBlurEdges, FlatPictureGivesWhiteAndLeavesTheSourceAsItWas)
 {
     Picture src = kernel_test::flatPicture(12, 9, 40, 140, 240);

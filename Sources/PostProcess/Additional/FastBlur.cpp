@@ -50,6 +50,7 @@ struct BlurPass {
     int dst_step;
     int ry;
     int rx;
+    int row_step;  // only the rows y % row_step == 0 are written
 
     const uint8_t* row(int y) const { return src + ptrdiff_t(y) * src_row; }
 };
@@ -185,7 +186,8 @@ void blur_rows(const BlurPass& p, int first, int end, FinishRow finish_row)
     const auto by_division = [&divide](uint64_t n) { return divide(n); };
     const bool all_lanes = std::is_same_v<L, ArgbChannels> && lanes_fit(divide);
 
-    for (int y = first; y < end; ++y) {
+    // The rows no grid reads are skipped; the window slides past them.
+    const auto output = [&](int y) {
         uint8_t* out = p.dst + ptrdiff_t(y) * p.dst_row;
         if (all_lanes) {
             int64_t T[4];
@@ -202,6 +204,10 @@ void blur_rows(const BlurPass& p, int first, int end, FinishRow finish_row)
                 output_row<L>(S, out, width, rx, dst_step, T, by_division);
         }
         finish_row(y);
+    };
+    for (int y = first; y < end; ++y) {
+        if (y % p.row_step == 0)
+            output(y);
         if (y + 1 == end)
             break;
         slide_rows<L::lanes>(S, p.row(std::min(y + p.ry + 1, p.height - 1)), p.row(std::max(y - p.ry, 0)), width,
@@ -247,26 +253,27 @@ void fast_blur(const uint8_t* src, uint8_t* dst, int width, int height, int src_
     if (overlaps(span_of(src, width, height, src_row, src_step, 0), span_of(dst, width, height, dst_row, dst_step, 0)))
         copy = copy_source(src, width, height, src_row, src_step, 1);
     const BlurPass pass{src, dst, width, height, src_row, dst_row, src_step, dst_step, clamp_radius(ry),
-                        clamp_radius(rx)};
+                        clamp_radius(rx), 1};
     blur_in_bands<OneChannel>(pass, [](int) {});
 }
 
 void fast_blur_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry,
-                    int rx)
+                    int rx, int row_step)
 {
-    if (!src || !dst || width <= 0 || height <= 0 || src_row <= 0 || dst_row <= 0)
+    if (!src || !dst || width <= 0 || height <= 0 || src_row <= 0 || dst_row <= 0 || row_step <= 0)
         return;
     std::vector<uint8_t> copy;
     if (overlaps(span_of(src, width, height, src_row, 4, 3), span_of(dst, width, height, dst_row, 4, 3)))
         copy = copy_source(src, width, height, src_row, 4, 4);
-    const BlurPass pass{src, dst, width, height, src_row, dst_row, 4, 4, clamp_radius(ry), clamp_radius(rx)};
+    const BlurPass pass{src, dst, width, height, src_row, dst_row, 4, 4, clamp_radius(ry), clamp_radius(rx),
+                        row_step};
     blur_in_bands<ArgbChannels>(pass, [](int) {});
 }
 
 void fast_blur_ed_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry,
-                       int rx)
+                       int rx, int row_step)
 {
-    if (!src || !dst || width <= 0 || height <= 0 || src_row <= 0 || dst_row <= 0)
+    if (!src || !dst || width <= 0 || height <= 0 || src_row <= 0 || dst_row <= 0 || row_step <= 0)
         return;
     // The whole map is built before the destination is written, so the
     // destination may even be the source.
@@ -275,7 +282,8 @@ void fast_blur_ed_argb(const uint8_t* src, uint8_t* dst, int width, int height, 
     edge_map_for_blur(src, width, height, src_row, edges.get());
     // The blurred map goes to R; each row is made grey and opaque while it
     // is still in the cache.
-    const BlurPass pass{edges.get(), dst, width, height, width, dst_row, 1, 4, clamp_radius(ry), clamp_radius(rx)};
+    const BlurPass pass{edges.get(), dst, width, height, width, dst_row, 1, 4, clamp_radius(ry), clamp_radius(rx),
+                        row_step};
     blur_in_bands<OneChannelToRed>(pass, [dst, width, dst_row](int y) {
         uint8_t* p = dst + ptrdiff_t(y) * dst_row;
         for (int x = 0; x < width; ++x, p += 4) {

@@ -30,14 +30,16 @@ void fast_blur(const uint8_t* src, uint8_t* dst, int width, int height, int src_
                int dst_step, int ry, int rx);
 
 // fast_blur of the R, G and B bytes of an ARGB picture into an ARGB
-// destination; the destination's A bytes are left as they were.
+// destination; the destination's A bytes are left as they were. With a
+// row_step above 1 only the rows y % row_step == 0 are written (the rows a
+// preview grid reads), the others are left as they were.
 void fast_blur_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry,
-                    int rx);
+                    int rx, int row_step = 1);
 
 // The blurred edge map of an ARGB picture as an opaque grey picture: the edge
 // map of edge_map_for_blur (EdgeMap.h: 255 on flat areas, darker on edges),
 // box-blurred with the given radii into R, then G = B = R and A = 255. The
 // source is only read (the map is built in scratch), so previews and
-// cancelled runs leave the current image as it was.
+// cancelled runs leave the current image as it was. row_step as above.
 void fast_blur_ed_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry,
-                       int rx);
+                       int rx, int row_step = 1);

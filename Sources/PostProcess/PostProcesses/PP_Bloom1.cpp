@@ -78,10 +78,11 @@ void PP_Bloom1::prepare_for_process()
     if (!mp_tex)
         return;
     const int r = blur_radius(m_type, m_width, m_height);
+    // A preview reads the rows of its grid only.
     if (m_type == 2)
-        fast_blur_ed_argb(gp_data, mp_tex->data.get(), m_width, m_height, g_bypr, m_width * 4, r, r);
+        fast_blur_ed_argb(gp_data, mp_tex->data.get(), m_width, m_height, g_bypr, m_width * 4, r, r, step_y);
     else
-        fast_blur_argb(gp_data, mp_tex->data.get(), m_width, m_height, g_bypr, m_width * 4, r, r);
+        fast_blur_argb(gp_data, mp_tex->data.get(), m_width, m_height, g_bypr, m_width * 4, r, r, step_y);
 }
 
 RGBTriple PP_Bloom1::process_pixel(int x, int y, int /*pass*/)

@@ -55,15 +55,16 @@ void PP_Blur::prepare_for_process()
     const int r = blur_radius(m_width, m_height, param_1()->get_inverted_value());
     uint8_t* dst = mp_tex->data.get();
     const int row = m_width * 4;
+    // A preview reads the rows of its grid only.
     switch (m_type) {
     case 0:
-        fast_blur_argb(gp_data, dst, m_width, m_height, g_bypr, row, r, r);
+        fast_blur_argb(gp_data, dst, m_width, m_height, g_bypr, row, r, r, step_y);
         break;
     case 1:
-        fast_blur_argb(gp_data, dst, m_width, m_height, g_bypr, row, 0, r);
+        fast_blur_argb(gp_data, dst, m_width, m_height, g_bypr, row, 0, r, step_y);
         break;
     case 2:
-        fast_blur_argb(gp_data, dst, m_width, m_height, g_bypr, row, r, 0);
+        fast_blur_argb(gp_data, dst, m_width, m_height, g_bypr, row, r, 0, step_y);
         break;
     default:
         // A variant that blurs nothing shows the photo as it is, never

@@ -179,9 +179,22 @@ TEST(VariableBlur, BadArgumentsDoNothing)
     EXPECT_EQ(dst.bytes, src.bytes);
 }
 
+// The rows y % step == 0 of `grid` are those of `full`, the others those of
+// `before`.
+void expectGridRows(const Picture& grid, const Picture& full, const Picture& before, int step)
+{
+    for (int y = 0; y < grid.h; ++y) {
+        const Picture& expected = y % step == 0 ? full : before;
+        ASSERT_TRUE(std::equal(grid.at(0, y), grid.at(0, y) + grid.w * 4, expected.at(0, y)))
+            << "row step " << step << ", row " << y;
+    }
+}
+
 // Both blurs run in bands of rows on several threads, each band filling its
 // windows afresh: the bytes must be those of the definition whatever the
 // thread count, on odd sizes, one-pixel pictures and radii far past them.
+// With a preview's row step, the grid rows are those bytes and the other
+// rows stay as they were.
 TEST(VariableBlurBands, EveryThreadCountGivesTheDefinition)
 {
     struct Case {
@@ -200,6 +213,15 @@ TEST(VariableBlurBands, EveryThreadCountGivesTheDefinition)
             Picture tilt = before;
             blur_vertical_argb(src.data(), tilt.data(), c.w, c.h, src.row(), tilt.row(), c.cy, c.M, c.F);
             ASSERT_EQ(tilt.bytes, referenceVertical(src, before, verticalRadii(c.h, c.w, c.cy, c.M, c.F)).bytes);
+            for (const int step : {2, 3}) {
+                Picture radialGrid = before, tiltGrid = before;
+                blur_radial_argb(src.data(), radialGrid.data(), c.w, c.h, src.row(), radialGrid.row(), c.cx, c.cy, c.M,
+                                 c.F, step);
+                expectGridRows(radialGrid, radial, before, step);
+                blur_vertical_argb(src.data(), tiltGrid.data(), c.w, c.h, src.row(), tiltGrid.row(), c.cy, c.M, c.F,
+                                   step);
+                expectGridRows(tiltGrid, tilt, before, step);
+            }
         }
     }
 }

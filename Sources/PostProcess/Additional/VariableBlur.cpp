@@ -114,23 +114,26 @@ const uint8_t* row_at(const uint8_t* src, int src_row, int y)
     return src + ptrdiff_t(y) * src_row;
 }
 
-// Radial rows [first, end). Column x keeps the four-lane sums of its rows
-// [lo[x], hi[x]); the windows start afresh at `first` (their sums are those
-// of the rows inside, however they got there), so any split of the rows
-// gives the same bytes.
+// Radial rows [first, end), those with y % row_step == 0. Column x keeps
+// the four-lane sums of its rows [lo[x], hi[x]); the windows start afresh at
+// the band's first row (their sums are those of the rows inside, however
+// they got there), so any split of the rows gives the same bytes.
 void radial_rows(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, const int* rx,
-                 const int* ry, int first, int end)
+                 const int* ry, int first, int end, int row_step)
 {
     std::vector<int> sums(size_t(width) * 4), lo(static_cast<size_t>(width)), hi(static_cast<size_t>(width)),
         halves(static_cast<size_t>(width));
+    bool fresh = true;
     for (int y = first; y < end; ++y) {
+        if (y % row_step != 0)
+            continue;
         for (int x = 0; x < width; ++x) {
             const int h = cap_half((static_cast<long long>(rx[x]) + ry[y]) / 2, width, height);
             halves[size_t(x)] = h;
             const int new_lo = std::max(0, y - h), new_hi = std::min(height, y + h + 1);
             int& l = lo[size_t(x)];
             int& u = hi[size_t(x)];
-            if (y == first)
+            if (fresh)
                 l = u = new_lo;
             const uint8_t* column = src + ptrdiff_t(x) * 4;
             const auto pixel = [column, src_row](int row) { return pixel_lanes(column + ptrdiff_t(row) * src_row); };
@@ -148,6 +151,7 @@ void radial_rows(const uint8_t* src, uint8_t* dst, int width, int height, int sr
                 s -= pixel(--u);
             store_lanes(sums.data() + size_t(x) * 4, s);
         }
+        fresh = false;
         // The row window around x reaches as far as column x's own half-size.
         RowWindow window;
         MeanDivider mean;
@@ -223,23 +227,27 @@ void tilt_row(const int* S, uint8_t* out, int width, int h, int rows)
         pixel_and_step();
 }
 
-// Tilt-shift rows [first, end), the half-size of row y in halves[y]. All
-// columns share the rows [lo, hi), so their sums move a whole row at a time;
-// they start afresh at `first`, so any split of the rows gives the same
-// bytes.
+// Tilt-shift rows [first, end), those with y % row_step == 0, the
+// half-size of row y in halves[y]. All columns share the rows [lo, hi), so
+// their sums move a whole row at a time; they start afresh at the band's
+// first row, so any split of the rows gives the same bytes.
 void tilt_rows(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, const int* halves,
-               int first, int end)
+               int first, int end, int row_step)
 {
     const ptrdiff_t lanes = ptrdiff_t(width) * 4;
     std::vector<int> sums(static_cast<size_t>(lanes));
     int* S = sums.data();
     const auto row = [src, src_row](int y) { return row_at(src, src_row, y); };
     int lo = 0, hi = 0;
+    bool fresh = true;
     for (int y = first; y < end; ++y) {
+        if (y % row_step != 0)
+            continue;
         const int h = halves[y];
         const int new_lo = std::max(0, y - h), new_hi = std::min(height, y + h + 1);
-        if (y == first)
+        if (fresh)
             lo = hi = new_lo;
+        fresh = false;
         while (hi < new_hi && lo < new_lo)
             add_byte_difference(S, row(hi++), row(lo++), lanes);
         while (hi < new_hi)
@@ -271,9 +279,9 @@ int variable_blur_radius(long long delta, int max_radius, int focus, int width, 
 }
 
 void blur_radial_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int cx,
-                      int cy, int max_radius, int focus)
+                      int cy, int max_radius, int focus, int row_step)
 {
-    if (!valid(src, dst, width, height, src_row, dst_row))
+    if (!valid(src, dst, width, height, src_row, dst_row) || row_step <= 0)
         return;
     const std::vector<uint8_t> copy = detach_source(src, src_row, dst, dst_row, width, height);
 
@@ -291,14 +299,14 @@ void blur_radial_argb(const uint8_t* src, uint8_t* dst, int width, int height, i
     const int restart = static_cast<int>(std::min(2 * static_cast<long long>(cap_half(widest, width, height)) + 1,
                                                   static_cast<long long>(height)) / 4);
     for_each_row_band(height, restart, [&](int first, int end) {
-        radial_rows(src, dst, width, height, src_row, dst_row, rx.data(), ry.data(), first, end);
+        radial_rows(src, dst, width, height, src_row, dst_row, rx.data(), ry.data(), first, end, row_step);
     });
 }
 
 void blur_vertical_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int cy,
-                        int max_radius, int focus)
+                        int max_radius, int focus, int row_step)
 {
-    if (!valid(src, dst, width, height, src_row, dst_row))
+    if (!valid(src, dst, width, height, src_row, dst_row) || row_step <= 0)
         return;
     const std::vector<uint8_t> copy = detach_source(src, src_row, dst, dst_row, width, height);
 
@@ -313,6 +321,6 @@ void blur_vertical_argb(const uint8_t* src, uint8_t* dst, int width, int height,
     const int restart = static_cast<int>(std::min(2 * static_cast<long long>(widest) + 1,
                                                   static_cast<long long>(height)) / 8);
     for_each_row_band(height, restart, [&](int first, int end) {
-        tilt_rows(src, dst, width, height, src_row, dst_row, halves.data(), first, end);
+        tilt_rows(src, dst, width, height, src_row, dst_row, halves.data(), first, end, row_step);
     });
 }

@@ -18,7 +18,9 @@
 // columns that enter or leave them. The rows are blurred in bands on the
 // engine's workers, each band filling its windows afresh, so the bytes do
 // not depend on the thread count. The source may overlap the destination;
-// it is then read from a copy.
+// it is then read from a copy. With a row_step above 1 only the rows
+// y % row_step == 0 are written (the rows a preview grid reads), the others
+// are left as they were.
 
 #include <cstdint>
 
@@ -28,12 +30,12 @@
 // h(x', y) of row y: the window follows the radius, so it is not a rectangle
 // where the radius changes across it.
 void blur_radial_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int cx,
-                      int cy, int max_radius, int focus);
+                      int cy, int max_radius, int focus, int row_step = 1);
 
 // Tilt-shift: radius r[y] from |y - cy|; output (x, y) is the mean of the
 // rectangle within h = r[y] div 2 of (x, y) in both directions.
 void blur_vertical_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int cy,
-                        int max_radius, int focus);
+                        int max_radius, int focus, int row_step = 1);
 
 // The radius at distance `delta` (both blurs; `radial` adds the 0.2 factor).
 int variable_blur_radius(long long delta, int max_radius, int focus, int width, bool radial);

@@ -87,18 +87,19 @@ void PP_RadialBlur::prepare_for_process()
     const int cx = wholePart(centre.x, 0);
     const int cy = wholePart(centre.y, 0);
     uint8_t* dst = mp_tex->data.get();
+    // A preview reads the rows of its grid only.
     switch (m_type) {
     case 0:
-        blur_radial_argb(gp_data, dst, W, H, g_bypr, W * 4, cx, cy, M, F);
+        blur_radial_argb(gp_data, dst, W, H, g_bypr, W * 4, cx, cy, M, F, step_y);
         break;
     case 1:
-        blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, cy, M, F);
+        blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, cy, M, F, step_y);
         break;
     case 2:
-        blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, 0, M, F);
+        blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, 0, M, F, step_y);
         break;
     case 3:
-        blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, H, M, F);
+        blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, H, M, F, step_y);
         break;
     default:
         // No blur for an unknown variant: the photo as it is, never the

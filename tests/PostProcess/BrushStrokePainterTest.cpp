@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -53,10 +54,10 @@ protected:
     // also when it stops early.
     void TearDown() override { PostProcessWorkers::shared().setThreadCount(0); }
 
-    bool paint(const Picture& src, Picture& dst, float scale, OilPaintStats* stats = nullptr)
+    bool paint(const Picture& src, Picture& dst, float scale, OilPaintStats* stats = nullptr, int rowStep = 1)
     {
         return oil_paint_filter(src.data(), dst.data(), src.w, src.h, src.row(), dst.row(), images_.data(),
-                                int(images_.size()), scale, stats);
+                                int(images_.size()), scale, stats, rowStep);
     }
 
     std::vector<Brush> brushes_;
@@ -122,6 +123,36 @@ TEST_F(BrushStrokePainter, StampsDrawnInBandsOfRowsGiveTheBytesOfOneThread)
     srand(5);
     ASSERT_TRUE(paint(src, banded, 1.0f));
     EXPECT_EQ(serial.bytes, banded.bytes);
+}
+
+// A preview grid reads every row_step-th row: those rows are the whole
+// painting's, on one thread or on four, the other rows are left as they
+// were, and the rand() draws are the same.
+TEST_F(BrushStrokePainter, RowStepPaintsTheGridRowsOnly)
+{
+    const Picture src = kernel_test::randomPicture(120, 90, 14);
+    const Picture before = kernel_test::randomPicture(120, 90, 15, true);
+    Picture whole = before;
+    srand(8);
+    ASSERT_TRUE(paint(src, whole, 1.0f));
+    const int next = rand();
+    for (const int threads : {1, 4}) {
+        PostProcessWorkers::shared().setThreadCount(threads);
+        for (const int step : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << threads << " threads, row step " << step);
+            Picture grid = before;
+            srand(8);
+            ASSERT_TRUE(paint(src, grid, 1.0f, nullptr, step));
+            EXPECT_EQ(rand(), next);
+            for (int y = 0; y < 90; ++y) {
+                const Picture& expected = y % step == 0 ? whole : before;
+                ASSERT_TRUE(std::equal(grid.at(0, y), grid.at(0, y) + 120 * 4, expected.at(0, y))) << "row " << y;
+            }
+        }
+    }
+    Picture untouched = before;
+    EXPECT_FALSE(paint(src, untouched, 1.0f, nullptr, 0));
+    EXPECT_EQ(untouched.bytes, before.bytes);
 }
 
 TEST_F(BrushStrokePainter, ThreeDrawsOfRandPerStamp)

@@ -115,7 +115,7 @@ bool refuse(const char* why)
 }
 
 bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, const image_t* brushes,
-           int n, float s, OilPaintStats* stats)
+           int n, float s, OilPaintStats* stats, int row_step)
 {
     if (!src || !dst || width <= 0 || height <= 0)
         return refuse("no picture");
@@ -133,6 +133,9 @@ bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row,
     }
     if (!(s > 0.0f))
         return refuse("scale not positive");
+    // Rows of the picture and of the largest stamp, row_step at a time.
+    if (row_step <= 0 || std::max<int64_t>(dst_row, int64_t(kMaxStampSide) * 4) * row_step > INT32_MAX)
+        return refuse("row step not positive or too large");
 
     // Brush sizes: four per brush, largest first.
     std::vector<BrushSize> sizes;
@@ -152,7 +155,7 @@ bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row,
 
     // 1. Base layer.
     fast_blur_argb(src, dst, width, height, src_row, dst_row, static_cast<int>(10.0f * s),
-                   static_cast<int>(10.0f * s));
+                   static_cast<int>(10.0f * s), row_step);
 
     // 2. Edge map, in scratch.
     std::vector<uint8_t> edges(size_t(width) * size_t(height));
@@ -227,13 +230,30 @@ bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row,
     // rows are made opaque. A band's start reads the whole list, about a
     // row's work for every `width` stamps.
     const int restart_rows = static_cast<int>(stamps.size() / size_t(width));
+    // The first row at or after `row` that is drawn (a multiple of row_step).
+    const auto drawn_from = [row_step](long long row) {
+        return static_cast<int>((row + row_step - 1) / row_step * row_step);
+    };
     for_each_row_band(height, restart_rows, [&](int first, int end) {
-        uint8_t* band = dst + ptrdiff_t(first) * dst_row;
-        for (const Stamp& s : stamps)
-            if (s.y < end && s.y + s.size->height > first)
-                draw_image(s.size->pixels.data(), band, s.size->width, s.size->height, width, end - first,
-                           s.size->width * 4, dst_row, s.x, s.y - first, s.r, s.g, s.b);
-        for (int y = first; y < end; ++y) {
+        // The band's drawn rows as a picture of their own: one row of it
+        // every row_step rows of the destination, and of each stamp the rows
+        // that land on them.
+        const int top = drawn_from(first);
+        if (top >= end)
+            return;
+        const int rows = (end - 1 - top) / row_step + 1;
+        uint8_t* band = dst + ptrdiff_t(top) * dst_row;
+        for (const Stamp& s : stamps) {
+            const int from = drawn_from(std::max(s.y, top));
+            const int to = std::min(s.y + s.size->height, end);
+            if (from >= to)
+                continue;
+            const int mask_row = s.size->width * 4;
+            draw_image(s.size->pixels.data() + ptrdiff_t(from - s.y) * mask_row, band, s.size->width,
+                       (to - 1 - from) / row_step + 1, width, rows, mask_row * row_step, dst_row * row_step, s.x,
+                       (from - top) / row_step, s.r, s.g, s.b);
+        }
+        for (int y = top; y < end; y += row_step) {
             uint8_t* p = dst + ptrdiff_t(y) * dst_row;
             for (int x = 0; x < width; ++x)
                 p[size_t(x) * 4] = 255;
@@ -245,12 +265,12 @@ bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row,
 }  // namespace
 
 bool oil_paint_filter(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row,
-                      const image_t* brushes, int n, float s, OilPaintStats* stats)
+                      const image_t* brushes, int n, float s, OilPaintStats* stats, int row_step)
 {
     // The edge map and the list of stamps grow with the picture (and the
     // stamps as the scale shrinks).
     try {
-        return paint(src, dst, width, height, src_row, dst_row, brushes, n, s, stats);
+        return paint(src, dst, width, height, src_row, dst_row, brushes, n, s, stats, row_step);
     } catch (const std::bad_alloc&) {
         return refuse("not enough memory for the edge map and the stamps");
     }

@@ -40,11 +40,15 @@ struct OilPaintStats {
 // src_row / dst_row bytes, each at least width * 4) with the n brushes at
 // scale s. Afterwards the destination holds the painting with A = 255
 // everywhere; the source is only read (its edge map is built in scratch).
+// With a row_step above 1 only the rows y % row_step == 0 are painted (the
+// rows a preview grid reads), with the same bytes, and the others are left
+// as they were.
 //
 // Returns false, and leaves the destination untouched, for invalid input:
 // null or overlapping buffers, a size or row length that does not fit, no
-// brushes, a brush under kOilPaintMinimumBrushSide in either side, or a scale
-// that is not positive or makes stamps larger than 65535 pixels. A small
+// brushes, a brush under kOilPaintMinimumBrushSide in either side, a scale
+// that is not positive or makes stamps larger than 65535 pixels, or a row
+// step below 1 or so large that a row step of bytes leaves an int. A small
 // scale is allowed: grid steps and jitter ranges are then kept at 1 or more.
 bool oil_paint_filter(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row,
-                      const image_t* brushes, int n, float s, OilPaintStats* stats = nullptr);
+                      const image_t* brushes, int n, float s, OilPaintStats* stats = nullptr, int row_step = 1);

@@ -93,8 +93,10 @@ void PP_BrushStrokes::prepare_for_process()
     }
     m_scale = brushScale(g_width, g_height, param_1()->value());
     const int row = g_width * 4;
+    // A preview reads the rows of its grid only.
     if (complete)
-        m_painted = oil_paint_filter(gp_data, m_tmp_buf.get(), g_width, g_height, row, row, list, 4, m_scale);
+        m_painted =
+            oil_paint_filter(gp_data, m_tmp_buf.get(), g_width, g_height, row, row, list, 4, m_scale, nullptr, step_y);
     if (!m_painted) {
         if (complete)
             fnd::log("Brush Strokes: the painter refused the brushes; the photo stays unpainted");

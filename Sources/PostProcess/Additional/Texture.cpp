@@ -173,6 +173,11 @@ TextureAxis tex_axis_repeating(float u, int side)
     return axis_of_unit(clamp_unit(wrap_unit(u)), side);
 }
 
+TextureAxis tex_axis_clamped(float u, int side)
+{
+    return axis_of_unit(clamp_unit(u), side);
+}
+
 void tex_get_pixel_bilinear(uint8_t* out, const Texture* texture, float u, float v)
 {
     sample(out, texture, clamp_unit(u), clamp_unit(v), 1);

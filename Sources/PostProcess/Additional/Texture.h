@@ -93,6 +93,8 @@ struct TextureAxis {
 // The axis of u (or v) over a side of `side` pixels (at least 1), wrapped
 // and clamped as tex_get_pixel_bilinear_rgba takes it.
 TextureAxis tex_axis_repeating(float u, int side);
+// The same clamped as tex_get_pixel_bilinear takes it (bytes 1..3 then).
+TextureAxis tex_axis_clamped(float u, int side);
 
 namespace texture_detail {
 

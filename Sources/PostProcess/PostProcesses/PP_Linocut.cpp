@@ -22,11 +22,23 @@ int wholeRadius(float v)
 }
 
 // The mean of the three colour bytes of a bilinear sample, as a fraction of 255.
+double meanOf(const uint8_t (&rgb)[3])
+{
+    return (double(rgb[0]) + double(rgb[1]) + double(rgb[2])) / 3.0 / 255.0;
+}
+
 double meanAt(const TextureRef& texture, float u, float v)
 {
     uint8_t rgb[3];
     tex_get_pixel_bilinear(rgb, texture, u, v);
-    return (double(rgb[0]) + double(rgb[1]) + double(rgb[2])) / 3.0 / 255.0;
+    return meanOf(rgb);
+}
+
+// Black where the narrow blur's mean m1 is at least the wide one's m2.
+RGBTriple print(double m1, double m2)
+{
+    const float out = m1 >= m2 ? 0.0f : 1.0f;
+    return {out, out, out};
 }
 
 }  // namespace
@@ -105,6 +117,19 @@ bool PP_Linocut::blurStraightFromImage(int inner, int outer)
 
 void PP_Linocut::prepare_for_process()
 {
+    makeTextures();
+    m_column_axes.clear();
+    if (!mp_tex1 || !mp_tex2 || !mp_tex1->data || !mp_tex2->data || mp_tex1->width != mp_tex2->width ||
+        mp_tex1->height != mp_tex2->height || m_width <= 0 || m_height <= 0)
+        return;
+    // process_pixel's u of each column, worked out once.
+    m_column_axes.resize(size_t(m_width));
+    for (int x = 0; x < m_width; ++x)
+        m_column_axes[size_t(x)] = tex_axis_clamped(float(x - 1) / float(m_width), mp_tex1->width);
+}
+
+void PP_Linocut::makeTextures()
+{
     mp_tex1.reset();
     mp_tex2.reset();
     if (!gp_data)
@@ -130,6 +155,7 @@ void PP_Linocut::process_ended()
 {
     tex_free(mp_tex1);
     tex_free(mp_tex2);
+    m_column_axes.clear();
 }
 
 RGBTriple PP_Linocut::process_pixel(int x, int y, int /*pass*/)
@@ -138,8 +164,26 @@ RGBTriple PP_Linocut::process_pixel(int x, int y, int /*pass*/)
     // the first row and column to the edge.
     const float u = float(x - 1) / float(m_width);
     const float v = float(y - 1) / float(m_height);
-    const double m1 = meanAt(mp_tex1, u, v);
-    const double m2 = meanAt(mp_tex2, u, v);
-    const float out = m1 >= m2 ? 0.0f : 1.0f;
-    return {out, out, out};
+    return print(meanAt(mp_tex1, u, v), meanAt(mp_tex2, u, v));
+}
+
+void PP_Linocut::process_span(int x, int y, int count, int pass, RGBTriple* out)
+{
+    const int step = step_x;
+    const long long columns = static_cast<long long>(m_column_axes.size());
+    const long long last = static_cast<long long>(x) + static_cast<long long>(count - 1) * step;
+    if (count <= 0 || step <= 0 || x < 0 || last >= columns) {
+        PostProcess::process_span(x, y, count, pass, out);
+        return;
+    }
+    const Texture& narrow = *mp_tex1;
+    const Texture& wide = *mp_tex2;
+    const TextureAxis row = tex_axis_clamped(float(y - 1) / float(m_height), narrow.height);
+    for (int k = 0; k < count; ++k) {
+        const TextureAxis& column = m_column_axes[size_t(x + k * step)];
+        uint8_t a[3], b[3];
+        tex_mix(a, narrow, column, row, 1);
+        tex_mix(b, wide, column, row, 1);
+        out[k] = print(meanOf(a), meanOf(b));
+    }
 }

@@ -4,6 +4,7 @@
 #include "PostProcess/PostProcess.h"
 
 #include <string>
+#include <vector>
 
 // "Linocut 1" and "Linocut 2": a black-and-white print from a band-pass
 // threshold. Two copies of the photo are box-blurred, one by "Inner Radius"
@@ -28,6 +29,7 @@ public:
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     bool pixels_are_independent() const override { return true; }
     void process_ended() override;
 
@@ -40,6 +42,8 @@ public:
     bool holdsTextures() const { return mp_tex1 || mp_tex2; }
 
 private:
+    // mp_tex1 and mp_tex2 for the run.
+    void makeTextures();
     // The two blurred textures made from the current image without copying
     // it first; false (nothing set) when memory is short.
     bool blurStraightFromImage(int inner, int outer);
@@ -48,4 +52,6 @@ private:
     int m_outer_radius = 0;
     TextureRef mp_tex1;
     TextureRef mp_tex2;
+    // The sampler's axis of every column, when both textures have one size.
+    std::vector<TextureAxis> m_column_axes;
 };

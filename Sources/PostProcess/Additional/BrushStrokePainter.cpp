@@ -133,9 +133,13 @@ bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row,
     }
     if (!(s > 0.0f))
         return refuse("scale not positive");
-    // Rows of the picture and of the largest stamp, row_step at a time.
-    if (row_step <= 0 || std::max<int64_t>(dst_row, int64_t(kMaxStampSide) * 4) * row_step > INT32_MAX)
-        return refuse("row step not positive or too large");
+    if (row_step <= 0)
+        return refuse("row step not positive");
+    // Any step from the height on paints row 0 alone. Rows of the picture and
+    // of the largest stamp are taken row_step at a time.
+    row_step = std::min(row_step, height);
+    if (std::max<int64_t>(dst_row, int64_t(kMaxStampSide) * 4) * row_step > INT32_MAX)
+        return refuse("row step too large for the picture's rows");
 
     // Brush sizes: four per brush, largest first.
     std::vector<BrushSize> sizes;
@@ -153,11 +157,7 @@ bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row,
         return sizes[size_t(brush) * kSizes + size_t(index)];
     };
 
-    // 1. Base layer.
-    fast_blur_argb(src, dst, width, height, src_row, dst_row, static_cast<int>(10.0f * s),
-                   static_cast<int>(10.0f * s), row_step);
-
-    // 2. Edge map, in scratch.
+    // 1. Edge map, in scratch.
     std::vector<uint8_t> edges(size_t(width) * size_t(height));
     edge_map_for_painter(src, width, height, src_row, edges.data());
 
@@ -185,7 +185,7 @@ bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row,
         stamps.push_back({&size, px - (size.width >> 1), py - (size.height >> 1), c[1], c[2], c[3]});
     };
 
-    // 3. First layer: the smallest size everywhere.
+    // 2. First layer: the smallest size everywhere.
     for (long long y = 0; y <= static_cast<long long>(height) + D2; y += step1) {
         for (long long x = 0; x <= static_cast<long long>(width) + D2; x += step1) {
             const int b = std::rand() % n;
@@ -197,7 +197,7 @@ bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row,
         }
     }
 
-    // 4. Second layer: the size follows the edge strength of each cell.
+    // 3. Second layer: the size follows the edge strength of each cell.
     unsigned level = 0;
     for (long long y = 0; y <= static_cast<long long>(height) + L; y += step2) {
         for (long long x = 0; x <= static_cast<long long>(width) + L; x += step2) {
@@ -223,6 +223,11 @@ bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row,
                 ++stats->second_layer_stamps[index];
         }
     }
+
+    // 4. Base layer, laid only now that the large allocations are made, so a
+    // refusal for want of memory leaves the destination untouched.
+    fast_blur_argb(src, dst, width, height, src_row, dst_row, static_cast<int>(10.0f * s),
+                   static_cast<int>(10.0f * s), row_step);
 
     // 5. The stamps, in bands of rows: a band draws every stamp, in order,
     // cut to its rows, so each pixel sees the stamps that cover it in the

@@ -99,7 +99,7 @@ void PP_BrushStrokes::prepare_for_process()
             oil_paint_filter(gp_data, m_tmp_buf.get(), g_width, g_height, row, row, list, 4, m_scale, nullptr, step_y);
     if (!m_painted) {
         if (complete)
-            fnd::log("Brush Strokes: the painter refused the brushes; the photo stays unpainted");
+            fnd::log("Brush Strokes: the painter refused (it logged why); the photo stays unpainted");
         std::memcpy(m_tmp_buf.get(), gp_data, bytes);
     }
 }

@@ -12,14 +12,15 @@
 // contrasted and saturated strongly. The brush scale grows with the image
 // and with "Scale".
 //
-// The painting is made once per run, over the whole current image also for
-// a preview, into a work buffer of this effect that lives from
-// prepare_for_process to process_ended (also after a cancel). The painter
-// draws from the C library's rand(), so runs repeat only from the same seed.
+// The painting is made once per run, over the whole current image (a
+// preview paints only the rows its grid reads, with the same draws), into a
+// work buffer of this effect that lives from prepare_for_process to
+// process_ended (also after a cancel). The painter draws from the C
+// library's rand(), so runs repeat only from the same seed.
 //
-// When a brush is missing, or the painter refuses the brushes, the work
-// buffer holds the unpainted photo (logged), so the look degrades to its
-// colour adjustment instead of garbage.
+// When a brush is missing, or the painter refuses, the work buffer holds the
+// unpainted photo (logged), so the look degrades to its colour adjustment
+// instead of garbage.
 class PP_BrushStrokes : public PostProcess {
 public:
     static constexpr const char* kBrushNames[4] = {"brushStroke1.png", "brushStroke2.png", "brushStroke3.png",

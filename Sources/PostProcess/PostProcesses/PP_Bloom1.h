@@ -32,7 +32,8 @@ public:
     // truncated, at least 1.
     static int blur_radius(int type, int width, int height);
 
-    // The blurred copy of the running run; null outside a run.
+    // The blurred copy of the running run; null outside a run. In a preview
+    // only its rows y % step_y == 0 are the blur's (those the grid reads).
     const Texture* texture() const { return mp_tex.get(); }
 
 private:

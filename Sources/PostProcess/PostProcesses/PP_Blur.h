@@ -7,8 +7,9 @@
 
 // "Blur", "Horizontal Blur" and "Vertical Blur" (variants 0, 1, 2): a box
 // blur of the whole photo, made once per run into a texture the pixels then
-// read. The radius follows the shorter side, so a preview and a full-size
-// run look alike; a larger Amount gives a larger radius.
+// read (a preview blurs only the rows its grid reads). The radius follows the
+// shorter side, so a preview and a full-size run look alike; a larger Amount
+// gives a larger radius.
 class PP_Blur : public PostProcess {
 public:
     using PostProcess::PostProcess;
@@ -30,7 +31,8 @@ public:
     // parameter's inverted value), truncated, at least 1.
     static int blur_radius(int width, int height, float inverted_amount);
 
-    // The blurred copy of the running run; null outside a run.
+    // The blurred copy of the running run; null outside a run. In a preview
+    // only its rows y % step_y == 0 are the blur's.
     const Texture* texture() const { return mp_tex.get(); }
 
 private:

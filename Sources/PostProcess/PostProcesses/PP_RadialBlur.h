@@ -10,7 +10,8 @@
 // look ("Tilt-Shift" through the centre's row, variant 1; "Upper Tilt-Shift"
 // along the top edge, 2; "Lower Tilt-Shift" along the bottom edge, 3). The
 // blur radius grows with the distance from the sharp zone up to a maximum.
-// The whole blur is made once per run into a texture; each pixel reads it.
+// The whole blur is made once per run into a texture; each pixel reads it (a
+// preview blurs only the rows its grid reads).
 class PP_RadialBlur : public PostProcess {
 public:
     using PostProcess::PostProcess;
@@ -38,7 +39,8 @@ public:
     // The focus distance F: the whole part of the longer side times Range.
     static int focus_distance(int width, int height, float range);
 
-    // The blurred image of the running run; null outside a run.
+    // The blurred image of the running run; null outside a run. In a preview
+    // only its rows y % step_y == 0 are the blur's.
     const Texture* texture() const { return mp_tex.get(); }
 
 private:

@@ -168,23 +168,28 @@ TEST(FastBlurArgb, RowStepWritesTheGridRowsOnly)
 {
     const int w = 21, h = 40;
     const Picture src = kernel_test::randomPicture(w, h, 12, true);
+    const Picture before = kernel_test::randomPicture(w, h, 13, true);
     using Blur = void (*)(const uint8_t*, uint8_t*, int, int, int, int, int, int, int);
-    for (const Blur blur : {Blur(&fast_blur_argb), Blur(&fast_blur_ed_argb)})
-        for (const int threads : kernel_test::kBandThreadCounts) {
-            const kernel_test::WorkerThreads scope(threads);
-            const Picture before = kernel_test::randomPicture(w, h, 13, true);
+    struct Case {
+        Blur blur;
+        int ry, rx;
+    } cases[] = {{&fast_blur_argb, 4, 3}, {&fast_blur_argb, 0, 5}, {&fast_blur_ed_argb, 4, 3}};
+    for (const int threads : kernel_test::kBandThreadCounts) {
+        const kernel_test::WorkerThreads scope(threads);
+        for (const Case& c : cases) {
             Picture full = before;
-            blur(src.data(), full.data(), w, h, src.row(), full.row(), 4, 3, 1);
-            for (const int step : {2, 3, 7}) {
-                SCOPED_TRACE(testing::Message() << threads << " threads, row step " << step);
+            c.blur(src.data(), full.data(), w, h, src.row(), full.row(), c.ry, c.rx, 1);
+            for (const int step : {2, 3, 7, h + 1}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, ry " << c.ry << ", row step " << step);
                 Picture grid = before;
-                blur(src.data(), grid.data(), w, h, src.row(), grid.row(), 4, 3, step);
+                c.blur(src.data(), grid.data(), w, h, src.row(), grid.row(), c.ry, c.rx, step);
                 for (int y = 0; y < h; ++y) {
                     const Picture& expected = y % step == 0 ? full : before;
                     ASSERT_TRUE(std::equal(grid.at(0, y), grid.at(0, y) + w * 4, expected.at(0, y))) << "row " << y;
                 }
             }
         }
+    }
 }
 
 TEST(FastBlurEdges, FlatPictureGivesWhiteAndLeavesTheSourceAsItWas)

@@ -213,7 +213,9 @@ TEST(VariableBlurBands, EveryThreadCountGivesTheDefinition)
             Picture tilt = before;
             blur_vertical_argb(src.data(), tilt.data(), c.w, c.h, src.row(), tilt.row(), c.cy, c.M, c.F);
             ASSERT_EQ(tilt.bytes, referenceVertical(src, before, verticalRadii(c.h, c.w, c.cy, c.M, c.F)).bytes);
-            for (const int step : {2, 3}) {
+            // Steps past the windows move them without overlap; past the height
+            // only row 0 is a grid row.
+            for (const int step : {2, 3, 7, c.h + 1}) {
                 Picture radialGrid = before, tiltGrid = before;
                 blur_radial_argb(src.data(), radialGrid.data(), c.w, c.h, src.row(), radialGrid.row(), c.cx, c.cy, c.M,
                                  c.F, step);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -145,6 +146,47 @@ TEST_F(CatalogueParallelTest, DrawnColumnsOnFourThreadsMatchTheColumnLoopFromThe
         }
     }
     EXPECT_EQ(drawnEntries, 4);
+}
+
+// The entries whose preview blurs or paints only the rows its grid reads:
+// every preview cell is the full run's pixel at its grid point, on grids of
+// every second, third and seventh pixel and on one coarser than the picture
+// is tall (the painting from the same rand() seed).
+TEST_F(CatalogueParallelTest, PreviewsThatSkipRowsAreTheFullRunOnTheGrid)
+{
+    const int w = 70, h = 45;
+    const gfx::ImageRef scene = catalogue_test::makeScene(w, h);
+    const std::vector<std::string> names = {"Blur",       "Horizontal Blur", "Vertical Blur", "Glow Vivid Color",
+                                            "Sepia Glow", "Glowing Edges",   "Radial Blur",   "Tilt-Shift",
+                                            "Brush Strokes"};
+    for (const std::string& name : names) {
+        size_t k = 0;
+        while (k < PostProcessCatalogue::kCount && PostProcessCatalogue::rows()[k].name != name)
+            ++k;
+        ASSERT_LT(k, PostProcessCatalogue::kCount) << name;
+        std::srand(3);
+        const RunRecord full = runEntry(k, scene, false, false);
+        ASSERT_EQ(full.width, w) << name << ": " << full.failure;
+        for (const int areaWidth : {35, 23, 10, 1}) {
+            gPreviewWidth = areaWidth;
+            gPreviewHeight = areaWidth;
+            std::srand(3);
+            const RunRecord preview = runEntry(k, scene, true, false);
+            const int step = g_preview_step_x;
+            SCOPED_TRACE(name + ", preview step " + std::to_string(step));
+            ASSERT_EQ(preview.width, (w + step - 1) / step) << preview.failure;
+            ASSERT_EQ(preview.height, (h + step - 1) / step);
+            for (int cy = 0; cy < preview.height; ++cy)
+                for (int cx = 0; cx < preview.width; ++cx) {
+                    const size_t cell = (size_t(cy) * size_t(preview.width) + size_t(cx)) * 4u;
+                    const size_t pixel = (size_t(cy * step) * size_t(w) + size_t(cx * step)) * 4u;
+                    ASSERT_TRUE(std::equal(preview.pixels.begin() + ptrdiff_t(cell),
+                                           preview.pixels.begin() + ptrdiff_t(cell + 4),
+                                           full.pixels.begin() + ptrdiff_t(pixel)))
+                        << "cell " << cx << "," << cy;
+                }
+        }
+    }
 }
 
 }  // namespace

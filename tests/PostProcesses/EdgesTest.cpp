@@ -170,7 +170,7 @@ TEST_F(EdgesTest, SpansGiveTheColumnLoopsBytesAcrossTheParameters)
         EXPECT_TRUE(out.image) << out.failure;
         return out.image ? out.image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst) : std::vector<uint8_t>();
     };
-    for (const int type : {0, 1, 2, 3, 5})
+    for (const int type : {0, 1, 2, 3, 4, 5})
         for (const float value : {0.5f, 1.0f, 2.0f, 3.0f, 4.5f, 6.0f, 8.0f, 9.0f, 25.0f})
             for (const int previewWidth : {0, 64, 32, 8, 6}) {
                 gPreviewWidth = previewWidth > 0 ? previewWidth : 640;

@@ -257,6 +257,15 @@ bool reliefInnerSpan(int type, int x, int y, int step, int count, int d, float p
     return true;
 }
 
+// clampedGrey's (R + G + B bytes) / 255 / 3 for every byte sum: a lookup
+// instead of two divisions per read.
+constexpr std::array<float, 3 * 255 + 1> kGreyOfByteSum = [] {
+    std::array<float, 3 * 255 + 1> table{};
+    for (int sum = 0; sum <= 3 * 255; ++sum)
+        table[size_t(sum)] = static_cast<float>(sum) / 255.0f / 3.0f;
+    return table;
+}();
+
 // Bumpmapping 1 for the pixels (x + k step, y) when every read at distance d
 // lies inside the image: the four greys straight from their rows, without
 // clamping. False (nothing written) otherwise.
@@ -266,7 +275,7 @@ bool bumpInnerSpan(int x, int y, int step, int count, int d, float p2, RGBTriple
     if (!rows)
         return false;
     const auto [top, mid, bottom, reach] = *rows;
-    const auto grey = [](const uint8_t* p) { return static_cast<float>(p[1] + p[2] + p[3]) / 255.0f / 3.0f; };
+    const auto grey = [](const uint8_t* p) { return kGreyOfByteSum[size_t(p[1] + p[2] + p[3])]; };
     for (int k = 0; k < count; ++k) {
         const size_t c = (size_t(x) + size_t(k) * size_t(step)) * 4u;
         const float v = grey(mid + c - reach) - grey(mid + c + reach) + grey(top + c) - grey(bottom + c) + p2;

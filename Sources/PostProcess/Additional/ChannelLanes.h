@@ -5,14 +5,15 @@
 // operations in the scalar code's order (no contraction: the build forbids
 // it), so each pixel's result is the scalar one, bit for bit.
 
+#include "PostProcess/Additional/PixelLanes.h"
 #include "PostProcess/PostProcessPixel.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+// Integer lanes are PixelLanes (PixelLanes.h).
 using Float4 = float __attribute__((vector_size(16)));
-using Int4 = int32_t __attribute__((vector_size(16)));
 
 template <typename Vector>
 Vector load_vector(const void* p)
@@ -35,7 +36,7 @@ struct ChannelLanes {
 // The R, G and B channel values of four A, R, G, B pixels read as words
 // (in memory order), as kPostProcessByteChannel has them: byte ×
 // kPostProcessByteScale in single precision.
-inline ChannelLanes channels_of_words(Int4 words)
+inline ChannelLanes channels_of_words(PixelLanes words)
 {
     constexpr bool kLittle = std::endian::native == std::endian::little;
     constexpr int kShiftR = kLittle ? 8 : 16, kShiftG = kLittle ? 16 : 8, kShiftB = kLittle ? 24 : 0;

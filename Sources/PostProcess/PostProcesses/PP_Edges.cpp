@@ -128,7 +128,7 @@ void convertRow(const uint8_t* first, int count, ChannelPlane (&plane)[3], int j
 {
     int c = 0;
     for (; c + 4 <= count; c += 4) {
-        const ChannelLanes lanes = channels_of_words(load_vector<Int4>(first + size_t(c) * 4u));
+        const ChannelLanes lanes = channels_of_words(load_vector<PixelLanes>(first + size_t(c) * 4u));
         store_vector(&plane[0][j][c], lanes.r);
         store_vector(&plane[1][j][c], lanes.g);
         store_vector(&plane[2][j][c], lanes.b);

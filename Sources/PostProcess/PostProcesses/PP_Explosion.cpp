@@ -145,15 +145,15 @@ void PP_Explosion::blur_four(int x, int step, int y, RGBTriple* out) const
     // A sample outside the image adds +0 to its pixel's sums, which leaves
     // them as they are (they start at +0 and only grow), and is not counted.
     Float4 sr{}, sg{}, sb{};
-    Int4 kept{};
+    PixelLanes kept{};
     for (int n = 0; n < 16; ++n) {
         const Float4 stepLength = V * m_blur_scale * static_cast<float>(n);
         const Float4 sx = FX - stepLength * FDX / D;
         const Float4 sy = FY - stepLength * FDY / D;
-        const Int4 inside = (sx > low) & (sx < W) & (sy > low) & (sy < H);
+        const PixelLanes inside = (sx > low) & (sx < W) & (sy > low) & (sy < H);
         // Outside (and NaN) positions become 0 before they are truncated.
-        const Int4 ix = __builtin_convertvector(Float4(Int4(sx) & inside), Int4);
-        const Int4 iy = __builtin_convertvector(Float4(Int4(sy) & inside), Int4);
+        const PixelLanes ix = __builtin_convertvector(Float4(PixelLanes(sx) & inside), PixelLanes);
+        const PixelLanes iy = __builtin_convertvector(Float4(PixelLanes(sy) & inside), PixelLanes);
         // Built from the four words directly: stored and read back as one
         // vector they would wait for the stores to drain.
         const auto word = [&](int k) {
@@ -161,7 +161,7 @@ void PP_Explosion::blur_four(int x, int step, int y, RGBTriple* out) const
             std::memcpy(&w, gp_data + (size_t(iy[k]) * size_t(g_width) + size_t(ix[k])) * 4u, sizeof w);
             return w;
         };
-        const Int4 words = {word(0), word(1), word(2), word(3)};
+        const PixelLanes words = {word(0), word(1), word(2), word(3)};
         const ChannelLanes c = channels_of_words(words & inside);
         sr += c.r;
         sg += c.g;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,13 @@ inline constexpr std::string_view kPostProcessResultImageKey = "ResultImage";
 // current image is then unchanged and there is no result to show.
 inline constexpr std::string_view kPostProcessFailedKey = "ProcessFailed";
 inline constexpr std::string_view kPostProcessFailureReasonKey = "ProcessFailureReason";
+
+// The format of an effect's saved parameter values, stored beside them under
+// "<name>PostProcessParamVersion" (blanks as "_"). Values saved before the
+// format had a version carry none and read as version 0, which means what
+// version 1 means. Raise it when the meaning of saved values changes, and
+// bring the older ones over in PostProcess::migrateSavedParameters.
+inline constexpr int kPostProcessSavedParametersVersion = 1;
 
 // The integer user default of the options screen that picks the preview
 // quality (0, 1, anything else; absent reads as 0).
@@ -186,9 +194,13 @@ public:
     virtual PostProcessParameter* param_2() { return m_param_2.get(); }
     // Saved value keys: the name, then "PostProcessParam_1" / "_2", blanks as "_".
     std::string parameterKey(int n) const;
-    // Reads saved values (clamped into each parameter's range).
+    // The key of the saved values' format version: the name, then
+    // "PostProcessParamVersion", blanks as "_".
+    std::string parameterVersionKey() const;
+    // Reads saved values (an older format migrated first, then clamped into
+    // each parameter's range).
     void loadParametrs();
-    // Stores the values and synchronizes the user defaults.
+    // Stores the values with the format version and synchronizes the user defaults.
     void saveParametrs();
     // Removes the saved values and sets the defaults (no synchronize).
     void resetParametrs();
@@ -261,6 +273,16 @@ public:
     static void setSerialReferenceRuns(bool serial);
 
 protected:
+    // Brings saved values of an older format (savedVersion below
+    // kPostProcessSavedParametersVersion, 0 for values saved without one) to
+    // today's meaning; a value that was not saved is empty and may stay so.
+    // Runs before the values are clamped into range. Base: versions 0 and 1
+    // mean the same, nothing to do.
+    virtual void migrateSavedParameters(int /*savedVersion*/, std::optional<float>& /*value1*/,
+                                        std::optional<float>& /*value2*/) const
+    {
+    }
+
     // The run's posting helpers.
     void postEndProcess(const gfx::ImageRef& resultImage, std::string_view failure);
     void postProcessCancelled();

@@ -2,7 +2,11 @@
 
 #include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
 
+#include "foundation/Log.h"
+#include "foundation/StringFormat.h"
 #include "foundation/UserDefaults.h"
+
+#include <optional>
 
 // What an effect keeps between launches: its parameter values in the user
 // defaults, its favourite flag (through the owner), and its hide and order
@@ -10,13 +14,33 @@
 
 // ---- parameters ------------------------------------------------------------
 
-std::string PostProcess::parameterKey(int n) const
+namespace {
+
+std::string withUnderscores(std::string key)
 {
-    std::string key = get_name() + (n == 1 ? "PostProcessParam_1" : "PostProcessParam_2");
     for (char& ch : key)
         if (ch == ' ')
             ch = '_';
     return key;
+}
+
+std::optional<float> savedValue(fnd::UserDefaults& defaults, const std::string& key)
+{
+    if (defaults.objectForKey(key).isNull())
+        return std::nullopt;
+    return defaults.floatForKey(key);
+}
+
+}  // namespace
+
+std::string PostProcess::parameterKey(int n) const
+{
+    return withUnderscores(get_name() + (n == 1 ? "PostProcessParam_1" : "PostProcessParam_2"));
+}
+
+std::string PostProcess::parameterVersionKey() const
+{
+    return withUnderscores(get_name() + "PostProcessParamVersion");
 }
 
 void PostProcess::loadParametrs()
@@ -25,15 +49,23 @@ void PostProcess::loadParametrs()
     if (!p1)
         return;
     fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
-    const std::string k1 = parameterKey(1);
-    if (!defaults.objectForKey(k1).isNull())
-        p1->setValueClamped(defaults.floatForKey(k1));
+    std::optional<float> v1 = savedValue(defaults, parameterKey(1));
     PostProcessParameter* p2 = param_2();
-    if (!p2)
+    std::optional<float> v2 = p2 ? savedValue(defaults, parameterKey(2)) : std::nullopt;
+    if (!v1 && !v2)
         return;
-    const std::string k2 = parameterKey(2);
-    if (!defaults.objectForKey(k2).isNull())
-        p2->setValueClamped(defaults.floatForKey(k2));
+    // Values saved before the format had a version carry none: version 0.
+    const std::string versionKey = parameterVersionKey();
+    const int version = defaults.objectForKey(versionKey).isNull() ? 0 : int(defaults.integerForKey(versionKey));
+    if (version < kPostProcessSavedParametersVersion)
+        migrateSavedParameters(version, v1, v2);
+    else if (version > kPostProcessSavedParametersVersion)
+        fnd::log(fnd::format("%@: parameters saved in format %d, newer than %d; read as they are", get_name(),
+                             version, kPostProcessSavedParametersVersion));
+    if (v1)
+        p1->setValueClamped(*v1);
+    if (p2 && v2)
+        p2->setValueClamped(*v2);
 }
 
 void PostProcess::saveParametrs()
@@ -45,6 +77,7 @@ void PostProcess::saveParametrs()
     defaults.setFloat(p1->value(), parameterKey(1));
     if (PostProcessParameter* p2 = param_2())
         defaults.setFloat(p2->value(), parameterKey(2));
+    defaults.setInteger(kPostProcessSavedParametersVersion, parameterVersionKey());
     defaults.synchronize();
 }
 
@@ -55,6 +88,7 @@ void PostProcess::resetParametrs()
         return;
     fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
     defaults.removeObjectForKey(parameterKey(1));
+    defaults.removeObjectForKey(parameterVersionKey());
     p1->setValue(p1->default_value());
     if (PostProcessParameter* p2 = param_2()) {
         defaults.removeObjectForKey(parameterKey(2));

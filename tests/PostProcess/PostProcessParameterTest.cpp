@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -184,6 +185,74 @@ TEST(PostProcessSavedValues, AbsentKeysAndMissingParametersChangeNothing)
     plain.loadParametrs();
     EXPECT_EQ(defaults().dictionaryRepresentation(), before);
     EXPECT_EQ(plain.param_1(), nullptr);
+}
+
+// An effect whose first value was once saved in percent: its migration
+// brings such values to today's 0..1, and records every call.
+class PercentOnceEffect : public NamedEffect {
+public:
+    explicit PercentOnceEffect(std::string name) : NamedEffect(std::move(name), 2) {}
+    mutable std::vector<int> migratedFrom;
+
+protected:
+    void migrateSavedParameters(int savedVersion, std::optional<float>& value1,
+                                std::optional<float>& /*value2*/) const override
+    {
+        migratedFrom.push_back(savedVersion);
+        if (savedVersion == 0 && value1)
+            *value1 /= 100.0f;
+    }
+};
+
+TEST(PostProcessSavedValues, ValuesWithoutAVersionLoadThroughTheMigration)
+{
+    // Written by a build before the format had a version: no version key.
+    defaults().setFloat(20.0f, "Old_PercentPostProcessParam_1");
+    defaults().setFloat(2.5f, "Old_PercentPostProcessParam_2");
+    PercentOnceEffect old("Old Percent");
+    old.loadParametrs();
+    EXPECT_EQ(old.migratedFrom, (std::vector<int>{0}));
+    EXPECT_FLOAT_EQ(old.param_1()->value(), 0.2f);  // migrated before clamping, not clamped to 1
+    EXPECT_FLOAT_EQ(old.param_2()->value(), 2.5f);
+
+    // The base effect reads unversioned values as they are.
+    defaults().setFloat(0.3f, "Old_PlainPostProcessParam_1");
+    NamedEffect plain("Old Plain", 1);
+    plain.loadParametrs();
+    EXPECT_FLOAT_EQ(plain.param_1()->value(), 0.3f);
+}
+
+TEST(PostProcessSavedValues, SavedValuesCarryTheVersionAndNeedNoMigration)
+{
+    PercentOnceEffect effect("Versioned");
+    EXPECT_EQ(effect.parameterVersionKey(), "VersionedPostProcessParamVersion");
+    effect.param_1()->setValue(0.4f);
+    effect.saveParametrs();
+    EXPECT_EQ(storedOnDisk("VersionedPostProcessParamVersion").integerValue(), kPostProcessSavedParametersVersion);
+
+    PercentOnceEffect reread("Versioned");
+    reread.loadParametrs();
+    EXPECT_TRUE(reread.migratedFrom.empty());
+    EXPECT_FLOAT_EQ(reread.param_1()->value(), 0.4f);
+
+    // A newer build's format is read as it is, and said so.
+    defaults().setInteger(kPostProcessSavedParametersVersion + 1, "VersionedPostProcessParamVersion");
+    std::vector<std::string> lines;
+    auto old = fnd::setLogHook([&](const std::string& line) { lines.push_back(line); });
+    PercentOnceEffect newer("Versioned");
+    newer.loadParametrs();
+    fnd::setLogHook(old);
+    EXPECT_TRUE(newer.migratedFrom.empty());
+    EXPECT_FLOAT_EQ(newer.param_1()->value(), 0.4f);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Versioned: parameters saved in format 2, newer than 1"), std::string::npos) << lines[0];
+
+    // Nothing saved: no migration is asked for; a reset removes the version too.
+    PercentOnceEffect never("Never Versioned");
+    never.loadParametrs();
+    EXPECT_TRUE(never.migratedFrom.empty());
+    effect.resetParametrs();
+    EXPECT_TRUE(defaults().objectForKey("VersionedPostProcessParamVersion").isNull());
 }
 
 TEST(PostProcessThumbnail, ReadsTheJpegResourceAndLogsAMissingOne)

@@ -50,6 +50,8 @@ std::unique_ptr<uint8_t[]> PostProcessBufferPool::acquire(size_t bytes)
         return nullptr;
     {
         std::lock_guard lock(m_mutex);
+        if (m_acquiresBeforeFailure >= 0 && m_acquiresBeforeFailure-- == 0)
+            return nullptr;
         for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
             if (it->bytes == bytes) {
                 std::unique_ptr<uint8_t[]> buffer = std::move(it->buffer);
@@ -61,6 +63,12 @@ std::unique_ptr<uint8_t[]> PostProcessBufferPool::acquire(size_t bytes)
     if (buffer)
         adviseHugePages(buffer.get(), bytes);
     return buffer;
+}
+
+void PostProcessBufferPool::failAcquireAfter(int successes)
+{
+    std::lock_guard lock(m_mutex);
+    m_acquiresBeforeFailure = successes;
 }
 
 void PostProcessBufferPool::recycle(std::unique_ptr<uint8_t[]> buffer, size_t bytes)

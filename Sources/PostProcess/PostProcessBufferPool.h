@@ -26,6 +26,11 @@ public:
     // memory warning).
     void clear();
 
+    // A seam for tests of memory shortage: after `successes` more acquires,
+    // the next one returns null as when memory is short, whatever the pool
+    // keeps; later ones work again.
+    void failAcquireAfter(int successes);
+
     size_t keptBuffers() const;
     size_t keptBytes() const;
 
@@ -40,4 +45,5 @@ private:
     };
     mutable std::mutex m_mutex;
     std::vector<Kept> m_kept;  // oldest first
+    int m_acquiresBeforeFailure = -1;  // -1: no failure planned
 };

@@ -126,14 +126,27 @@ void PostProcess::processPixels()
         return;
     }
 
-    prepare_for_process();
-    call_progress_callback();
-    before_pass(0);
-    runPixelLoop(*thread, newImage.get());
-    process_ended();
+    // Memory running short inside the run (the effect's working buffers,
+    // the pool, a worker's band) ends it as failed: nothing it made is
+    // installed, and the effect still gets its process_ended.
+    bool endOwed = false;
+    try {
+        prepare_for_process();
+        endOwed = true;
+        call_progress_callback();
+        before_pass(0);
+        runPixelLoop(*thread, newImage.get());
+        endOwed = false;
+        process_ended();
+    } catch (const std::bad_alloc&) {
+        fnd::log("PostProcess: out of memory in a run of " + get_name());
+        failure = "out of memory";
+        if (endOwed)
+            process_ended();
+    }
 
     bool installed = false;
-    if (!thread->isCancelled() && !preview) {
+    if (failure.empty() && !thread->isCancelled() && !preview) {
         installed = updateContextForData(std::move(newImage));
         if (installed) {
             m_precent = 100;
@@ -145,9 +158,10 @@ void PostProcess::processPixels()
     m_preview_mode = false;
     m_precent = 0;
 
-    if (thread->isCancelled() && !installed) {
-        // Seen before the new image was in place: the current image is as it was.
+    // Unless the new image is in place, the current image is as it was.
+    if (!installed)
         PostProcessBufferPool::shared().recycle(std::move(newImage), PostProcessBufferSize(m_width, m_height));
+    if (thread->isCancelled() && !installed) {
         postProcessCancelled();
     } else {
         postEndProcess(nullptr, failure);
@@ -383,11 +397,18 @@ void PostProcess::processCustom()
     std::lock_guard guard(*m_pp_lock);
     if (!m_img)
         m_img = resultImageFromCurrentDataIsPreview(false);
-    const gfx::ImageRef result = custom_process_function();
+    gfx::ImageRef result;
+    std::string_view failure = "the effect made no image";
+    try {
+        result = custom_process_function();
+    } catch (const std::bad_alloc&) {
+        fnd::log("PostProcess: out of memory in a run of " + get_name());
+        failure = "out of memory";
+    }
     if (thread->isCancelled())
         postProcessCancelled();
     else
-        postEndProcess(result, result ? std::string_view() : std::string_view("the effect made no image"));
+        postEndProcess(result, result ? std::string_view() : failure);
     m_img.reset();
 }
 

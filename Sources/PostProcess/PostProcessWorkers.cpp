@@ -4,8 +4,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,11 +44,22 @@ struct PostProcessWorkers::Impl {
     std::vector<std::thread> threads;
     std::atomic<int> requested{0};
 
+    // The first exception a band threw, guarded by stateMutex; the job
+    // hands out no band after it and the caller rethrows it.
+    std::exception_ptr failure;
+
     void takeBands()
     {
-        for (int band = next.fetch_add(1, std::memory_order_relaxed); band < bands;
-             band = next.fetch_add(1, std::memory_order_relaxed))
-            (*body)(band);
+        try {
+            for (int band = next.fetch_add(1, std::memory_order_relaxed); band < bands;
+                 band = next.fetch_add(1, std::memory_order_relaxed))
+                (*body)(band);
+        } catch (...) {
+            next.store(bands, std::memory_order_relaxed);
+            std::lock_guard lock(stateMutex);
+            if (!failure)
+                failure = std::current_exception();
+        }
     }
 
     void helperLoop()
@@ -125,4 +138,6 @@ void PostProcessWorkers::run(int bands, const std::function<void(int band)>& bod
     s.helpersWanted = 0;
     s.finished.wait(lock, [&] { return s.helpersActive == 0; });
     s.body = nullptr;
+    if (std::exception_ptr failure = std::exchange(s.failure, nullptr))
+        std::rethrow_exception(failure);
 }

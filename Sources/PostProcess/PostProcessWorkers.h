@@ -22,7 +22,8 @@ public:
     // calls have returned. Bands are handed out in increasing order, so a
     // band is started only after every lower one was. When another job is
     // running (two effects running at once), the caller runs its bands
-    // alone rather than wait.
+    // alone rather than wait. When a band throws, no further band starts
+    // and run throws the first exception once every running band is done.
     void run(int bands, const std::function<void(int band)>& body);
 
     PostProcessWorkers(const PostProcessWorkers&) = delete;

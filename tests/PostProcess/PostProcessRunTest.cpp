@@ -1,5 +1,6 @@
 #include "EngineTestUtil.h"
 
+#include "PostProcess/Additional/Texture.h"
 #include "PostProcess/ClampToUnit.h"
 #include "PostProcess/PostProcessBufferPool.h"
 #include "PostProcess/PostProcessPixel.h"
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 
 using namespace engine_test;
 
@@ -74,6 +76,40 @@ public:
 
 private:
     bool makesImage_;
+};
+
+// Short of memory in one of the places a run allocates: a full-size working
+// buffer from the pool in prepare_for_process (as the blurs and the brush
+// painter take theirs), a band on a worker thread, or its own process
+// function. Counts its process_ended.
+class HungryEffect : public PostProcess {
+public:
+    enum class Where { WorkingBuffer, Band, CustomFunction };
+    explicit HungryEffect(Where where) : PostProcess(nullptr, 0), where_(where) {}
+    std::string get_name() const override { return "Hungry"; }
+    bool pixels_are_independent() const override { return true; }
+    bool has_custom_process_function() const override { return where_ == Where::CustomFunction; }
+    void prepare_for_process() override
+    {
+        if (where_ == Where::WorkingBuffer) {
+            working_ = tex_create_empty(g_width, g_height, 4);
+            if (!working_)
+                throw std::bad_alloc();
+        }
+    }
+    void process_span(int x, int y, int count, int pass, RGBTriple* out) override
+    {
+        if (where_ == Where::Band && x > 0)  // never the caller's first band alone
+            throw std::bad_alloc();
+        PostProcess::process_span(x, y, count, pass, out);
+    }
+    gfx::ImageRef custom_process_function() override { throw std::bad_alloc(); }
+    void process_ended() override { ++ended; }
+    int ended = 0;
+
+private:
+    Where where_;
+    TextureRef working_;
 };
 
 std::vector<uint8_t> fullRunOfSource(int w, int h)
@@ -570,6 +606,57 @@ TEST_F(EngineTest, CustomProcessFunctionHandsBackItsImageOrAnExplicitNoResult)
         }
         EXPECT_EQ(currentImageBytes(), before);
     }
+}
+
+TEST_F(EngineTest, MemoryShortInsideARunEndsItAsFailedAndKeepsTheImage)
+{
+    using Where = HungryEffect::Where;
+    struct Case {
+        const char* what;
+        Where where;
+        bool preview;
+        int acquiresBeforeFailure;  // -1: the pool works, the effect runs short elsewhere
+        int ended;                   // process_ended calls
+    } cases[] = {
+        {"the engine's new image", Where::WorkingBuffer, false, 0, 0},
+        {"the effect's working buffer", Where::WorkingBuffer, false, 1, 0},
+        {"the effect's working buffer in a preview", Where::WorkingBuffer, true, 0, 0},
+        {"a band on a worker", Where::Band, false, -1, 1},
+        {"a band in a preview", Where::Band, true, -1, 1},
+        {"the effect's own process function", Where::CustomFunction, false, -1, 0},
+    };
+    const DefaultRunsOnExit restore;
+    PostProcessWorkers::shared().setThreadCount(4);
+    for (const Case& c : cases) {
+        PostProcess::global_clean();
+        PostProcessBufferPool::shared().clear();
+        ASSERT_TRUE(PostProcess::global_pre_init(makeImage(300, 40))) << c.what;
+        const std::vector<uint8_t> before = currentImageBytes();
+        Recorder recorder;
+        auto effect = std::make_shared<HungryEffect>(c.where);
+        effect->set_preview_mode(c.preview);
+        PostProcessBufferPool::shared().failAcquireAfter(c.acquiresBeforeFailure);
+        runToEnd(effect);
+        PostProcessBufferPool::shared().failAcquireAfter(-1);
+
+        const auto seen = recorder.seen();
+        ASSERT_FALSE(seen.empty()) << c.what;
+        EXPECT_EQ(seen.back().name, kPostProcessEndProcessNotification) << c.what;
+        EXPECT_TRUE(seen.back().failed) << c.what;
+        EXPECT_FALSE(seen.back().hasResultImage) << c.what;
+        EXPECT_EQ(recorder.count(kPostProcessEndProcessNotification), 1u) << c.what;
+        EXPECT_EQ(currentImageBytes(), before) << c.what;
+        EXPECT_EQ(effect->ended, c.ended) << c.what;
+    }
+
+    // With memory back, the same run completes.
+    PostProcess::global_clean();
+    ASSERT_TRUE(PostProcess::global_pre_init(makeImage(300, 40)));
+    Recorder recorder;
+    runToEnd(std::make_shared<HungryEffect>(Where::WorkingBuffer));
+    ASSERT_EQ(recorder.count(kPostProcessEndProcessNotification), 1u);
+    EXPECT_FALSE(recorder.seen().back().failed);
+    EXPECT_EQ(currentImageBytes(), fullRunOfSource(300, 40));
 }
 
 TEST_F(EngineTest, EffectCentreInPixelsTakesWholeParts)

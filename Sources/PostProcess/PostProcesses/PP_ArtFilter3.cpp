@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 PP_ArtFilter3::~PP_ArtFilter3() = default;
 
@@ -42,7 +43,7 @@ void PP_ArtFilter3::prepare_for_process()
         return;
     mp_tex = tex_create_empty(m_width, m_height, 4);
     if (!mp_tex)
-        return;
+        throw std::bad_alloc();  // the engine ends the run as failed, not with a black image
     const int r = blur_radius(m_width, m_height, m_scale2);
     fast_blur_ed_argb(gp_data, mp_tex->data.get(), m_width, m_height, g_bypr, m_width * 4, r, r);
 }

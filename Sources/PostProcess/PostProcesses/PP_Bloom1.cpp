@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace {
 
@@ -76,7 +77,7 @@ void PP_Bloom1::prepare_for_process()
         return;
     mp_tex = tex_create_empty(m_width, m_height, 4);
     if (!mp_tex)
-        return;
+        throw std::bad_alloc();  // the engine ends the run as failed, not with a black image
     const int r = blur_radius(m_type, m_width, m_height);
     // A preview reads the rows of its grid only.
     if (m_type == 2)

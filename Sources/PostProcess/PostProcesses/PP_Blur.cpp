@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 PP_Blur::~PP_Blur() = default;
 
@@ -51,7 +52,7 @@ void PP_Blur::prepare_for_process()
         return;
     mp_tex = tex_create_empty(m_width, m_height, 4);
     if (!mp_tex)
-        return;
+        throw std::bad_alloc();  // the engine ends the run as failed, not with a black image
     const int r = blur_radius(m_width, m_height, param_1()->get_inverted_value());
     uint8_t* dst = mp_tex->data.get();
     const int row = m_width * 4;

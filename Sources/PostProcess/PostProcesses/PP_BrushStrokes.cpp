@@ -12,6 +12,7 @@
 #include "foundation/Log.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace {
@@ -72,8 +73,10 @@ void PP_BrushStrokes::prepare_for_process()
     m_tmp_buf = PostProcessBufferPool::shared().acquire(bytes);
     m_tmp_bytes = bytes;
     if (!m_tmp_buf) {
+        // Without its painting the run would hand back the photo unpainted:
+        // the engine ends it as failed instead.
         fnd::log("Brush Strokes: no memory for the painting");
-        return;
+        throw std::bad_alloc();
     }
 
     // The effect holds the brushes only while the painter runs; their

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -79,7 +80,7 @@ void PP_RadialBlur::prepare_for_process()
         return;
     mp_tex = tex_create_empty(m_width, m_height, 4);
     if (!mp_tex)
-        return;
+        throw std::bad_alloc();  // the engine ends the run as failed, not with a black image
     const int W = m_width, H = m_height;
     const int M = max_blur_radius(W, H, a);
     const int F = focus_distance(W, H, param_2()->value());

@@ -30,6 +30,12 @@ NotificationCenter::ObserverId NotificationCenter::addObserver(const void* obser
     return registration->id;
 }
 
+ObservationToken NotificationCenter::observe(std::string_view name, const void* object, Block block)
+{
+    const ObserverId id = addObserver(name, object, std::move(block));
+    return id ? ObservationToken(*this, id) : ObservationToken();
+}
+
 void NotificationCenter::removeIf(const std::function<bool(const Registration&)>& match)
 {
     std::lock_guard lock(mutex_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Notification.h"
+#include "foundation/ObservationToken.h"
 
 #include <atomic>
 #include <cstdint>
@@ -26,6 +27,10 @@ namespace fnd {
 // not even by that post. A delivery that has already begun on another thread
 // when removal happens may still complete, so an observer that dies must
 // remove itself before its state goes away, as with the platform's centre.
+//
+// New code observes with observe(), which returns an ObservationToken that
+// removes the registration when it dies; addObserver/removeObserver remain for
+// the designs that withdraw an observer explicitly.
 class NotificationCenter {
 public:
     using Block = std::function<void(const Notification&)>;
@@ -44,6 +49,11 @@ public:
     {
         return addObserver(nullptr, name, object, std::move(block));
     }
+
+    // Registers `block` as addObserver does, for as long as the returned token
+    // lives. Keep the token (a member of the observing object, typically);
+    // discarding it ends the observation at once.
+    [[nodiscard]] ObservationToken observe(std::string_view name, const void* object, Block block);
 
     void removeObserver(ObserverId id);
     // Every registration of `observer`.

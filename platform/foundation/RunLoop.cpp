@@ -240,22 +240,48 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, std::string_view mod
             auto it = scheduledById_.find(timer->scheduleId_);
             if (it != scheduledById_.end()) {
                 auto& modes = schedule_.at(it->second)->modes;
-                if (std::find(modes.begin(), modes.end(), mode) == modes.end())
+                if (std::find(modes.begin(), modes.end(), mode) == modes.end()) {
                     modes.emplace_back(mode);
+                    timer->modes_ = modes;
+                }
                 return;
             }
         }
-        auto entry = std::make_shared<Scheduled>();
-        entry->id = nextId_++;
-        entry->timer = timer;
-        entry->modes.emplace_back(mode);
-        entry->key = {clock_->now() + sanitizeSeconds(timer->interval_), nextSeq_++};
-        insertScheduledLocked(entry);
-        timer->loop_ = weak_from_this();
-        timer->scheduleId_ = entry->id;
-        timer->fireDate_ = entry->key.first;
+        scheduleTimerLocked(timer, {std::string(mode)});
     }
     wake();
+}
+
+void RunLoop::scheduleTimerLocked(const std::shared_ptr<Timer>& timer, std::vector<std::string> modes)
+{
+    auto entry = std::make_shared<Scheduled>();
+    entry->id = nextId_++;
+    entry->timer = timer;
+    entry->modes = modes;
+    entry->key = {clock_->now() + sanitizeSeconds(timer->interval_), nextSeq_++};
+    insertScheduledLocked(entry);
+    timer->loop_ = weak_from_this();
+    timer->modes_ = std::move(modes);
+    timer->scheduleId_ = entry->id;
+    timer->fireDate_ = entry->key.first;
+}
+
+bool RunLoop::restartTimer(const std::shared_ptr<Timer>& timer)
+{
+    {
+        std::lock_guard lock(mutex_);
+        std::lock_guard timerLock(timer->mutex_);
+        if ((!timer->valid_ && !timer->spent_) || timer->loop_.lock().get() != this)
+            return false;
+        // Pending (or, for a repeating timer, its next firing): moved, under a
+        // new id so that a one-shot restarted by its own callback stays scheduled.
+        removeScheduledLocked(timer->scheduleId_);
+        scheduleTimerLocked(timer, timer->modes_);
+        timer->valid_ = true;
+        timer->spent_ = false;
+    }
+    wake();
+    return true;
 }
 
 void RunLoop::removeTimer(uint64_t id)

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -90,6 +91,26 @@ public:
                              std::string selector = {}, std::string_view mode = kDefaultRunLoopMode);
     // Cancels one pending delayed call; false when it already ran or was cancelled.
     bool cancelPerform(CallId id);
+
+    // The same, calling `call` with `target` only if it still lives when the
+    // call is due (the loop holds it weakly). The target's address is the
+    // identity for cancelPreviousPerformRequests.
+    template <class T>
+    CallId performAfterDelay(double delaySeconds, std::weak_ptr<T> target,
+                             std::type_identity_t<std::function<void(T&)>> call, std::string selector = {},
+                             std::string_view mode = kDefaultRunLoopMode)
+    {
+        const void* identity = target.lock().get();
+        if (!identity || !call)
+            return 0;
+        return performAfterDelay(
+            delaySeconds,
+            [target = std::move(target), call = std::move(call)] {
+                if (auto alive = target.lock())
+                    call(*alive);
+            },
+            identity, std::move(selector), mode);
+    }
     // Cancels every pending delayed call made with this target (and, in the
     // second form, this selector). Returns how many were cancelled.
     size_t cancelPreviousPerformRequests(const void* target);
@@ -180,6 +201,8 @@ private:
     size_t turn(std::string_view mode, double realDeadline);
     void insertScheduledLocked(const std::shared_ptr<Scheduled>& entry);
     void removeScheduledLocked(uint64_t id);
+    void scheduleTimerLocked(const std::shared_ptr<Timer>& timer, std::vector<std::string> modes);
+    bool restartTimer(const std::shared_ptr<Timer>& timer);
     void removeTimer(uint64_t id);
     bool consumeStop();
 

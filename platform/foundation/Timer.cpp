@@ -25,8 +25,11 @@ void Timer::invalidate()
     uint64_t id = 0;
     {
         std::lock_guard lock(mutex_);
-        if (!valid_)
+        spent_ = false;  // an invalidated timer is not restarted either
+        if (!valid_) {
+            loop_.reset();
             return;
+        }
         valid_ = false;
         loop = loop_.lock();
         id = scheduleId_;
@@ -52,17 +55,55 @@ double Timer::fireDate() const
     return fireDate_;
 }
 
+bool Timer::restart()
+{
+    std::shared_ptr<RunLoop> loop;
+    {
+        std::lock_guard lock(mutex_);
+        if (!valid_ && !spent_)
+            return false;
+        loop = loop_.lock();
+    }
+    return loop && loop->restartTimer(shared_from_this());
+}
+
 void Timer::fire()
 {
-    if (!isValid())
-        return;
+    uint64_t scheduleId = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (!valid_)
+            return;
+        scheduleId = scheduleId_;
+    }
     // Keep the timer alive through its callback, which may drop the last
     // reference its owner held.
     auto self = shared_from_this();
     if (callback_)
         callback_(*this);
     if (!repeats_)
-        invalidate();
+        retire(scheduleId);
+}
+
+void Timer::retire(uint64_t firedScheduleId)
+{
+    std::shared_ptr<RunLoop> loop;
+    uint64_t id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        // Invalidated or restarted by its own callback: nothing to retire.
+        if (!valid_ || scheduleId_ != firedScheduleId)
+            return;
+        valid_ = false;
+        spent_ = true;
+        loop = loop_.lock();
+        id = scheduleId_;
+        scheduleId_ = 0;
+        fireDate_ = 0;
+    }
+    // A one-shot fired by hand before it was due leaves the schedule too.
+    if (loop)
+        loop->removeTimer(id);
 }
 
 }  // namespace fnd

@@ -64,11 +64,11 @@ void ActivityIndicatorView::startAnimating()
         return;
     animating_ = true;
     setHidden(false);
-    std::weak_ptr<Responder> weak = weak_from_this();
+    auto weak = weakSelf<ActivityIndicatorView>();
     fnd::RunLoop::main().performAfterDelay(
         kStepSeconds,
         [weak] {
-            if (auto self = std::dynamic_pointer_cast<ActivityIndicatorView>(weak.lock()))
+            if (auto self = weak.lock())
                 self->tick();
         },
         this, kStepSelector);
@@ -90,11 +90,11 @@ void ActivityIndicatorView::tick()
         return;
     step_ = (step_ + 1) % 12;
     setNeedsDisplay();
-    std::weak_ptr<Responder> weak = weak_from_this();
+    auto weak = weakSelf<ActivityIndicatorView>();
     fnd::RunLoop::main().performAfterDelay(
         kStepSeconds,
         [weak] {
-            if (auto self = std::dynamic_pointer_cast<ActivityIndicatorView>(weak.lock()))
+            if (auto self = weak.lock())
                 self->tick();
         },
         this, kStepSelector);

@@ -187,7 +187,7 @@ void AlertView::build()
         else
             order.push_back(cancelButtonIndex_);
     }
-    std::weak_ptr<Responder> weak = weak_from_this();
+    auto weak = weakSelf<AlertView>();
     auto makeButton = [&](int index, const Rect& frame) {
         auto b = std::make_shared<Button>(frame);
         b->setTitle(buttonTitles_[size_t(index)]);
@@ -200,7 +200,7 @@ void AlertView::build()
         b->setTag(index);
         b->addAction(
             [weak, index](Control*, const Event*) {
-                if (auto self = std::dynamic_pointer_cast<AlertView>(weak.lock()))
+                if (auto self = weak.lock())
                     self->buttonPressed(index);
             },
             ControlEventTouchUpInside);

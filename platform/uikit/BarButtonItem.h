@@ -4,6 +4,7 @@
 #include "uikit/Types.h"
 #include "uikit/View.h"
 
+#include "foundation/WeakSelf.h"
 #include "graphics/Image.h"
 
 #include <functional>
@@ -75,18 +76,18 @@ public:
     template <class T>
     void setTarget(T* target, void (T::*action)())
     {
-        std::weak_ptr<Responder> weak = target ? target->weak_from_this() : std::weak_ptr<Responder>();
+        auto weak = fnd::weakOf(target);
         action_ = [weak, action](BarButtonItem&) {
-            if (auto t = std::dynamic_pointer_cast<T>(weak.lock()))
+            if (auto t = weak.lock())
                 ((*t).*action)();
         };
     }
     template <class T>
     void setTarget(T* target, void (T::*action)(BarButtonItem&))
     {
-        std::weak_ptr<Responder> weak = target ? target->weak_from_this() : std::weak_ptr<Responder>();
+        auto weak = fnd::weakOf(target);
         action_ = [weak, action](BarButtonItem& sender) {
-            if (auto t = std::dynamic_pointer_cast<T>(weak.lock()))
+            if (auto t = weak.lock())
                 ((*t).*action)(sender);
         };
     }

@@ -3,6 +3,8 @@
 #include "uikit/Touch.h"
 #include "uikit/View.h"
 
+#include "foundation/WeakSelf.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,22 +43,22 @@ public:
     template <class T>
     ActionId addTarget(T* target, void (T::*action)(Control* sender), unsigned events)
     {
-        std::weak_ptr<Responder> weak = target ? target->weak_from_this() : std::weak_ptr<Responder>();
+        auto weak = fnd::weakOf(target);
         if (weak.expired())
             warnUnowned(target);
         return addTargetAction(target, [weak, action](Control* sender, const Event*) {
-            if (auto t = std::dynamic_pointer_cast<T>(weak.lock()))
+            if (auto t = weak.lock())
                 ((*t).*action)(sender);
         }, events);
     }
     template <class T>
     ActionId addTarget(T* target, void (T::*action)(), unsigned events)
     {
-        std::weak_ptr<Responder> weak = target ? target->weak_from_this() : std::weak_ptr<Responder>();
+        auto weak = fnd::weakOf(target);
         if (weak.expired())
             warnUnowned(target);
         return addTargetAction(target, [weak, action](Control*, const Event*) {
-            if (auto t = std::dynamic_pointer_cast<T>(weak.lock()))
+            if (auto t = weak.lock())
                 ((*t).*action)();
         }, events);
     }

@@ -3,6 +3,8 @@
 #include "uikit/Touch.h"
 #include "uikit/Types.h"
 
+#include "foundation/WeakSelf.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -114,13 +116,10 @@ private:
     template <class T>
     static std::weak_ptr<T> weakTarget(T* target)
     {
-        auto owner = target ? target->weak_from_this().lock() : nullptr;
-        if (!owner) {
+        auto weak = fnd::weakOf(target);
+        if (weak.expired())
             warnUnowned();
-            return {};
-        }
-        // T's own pointer, sharing the ownership of the base that enables shared_from_this.
-        return std::shared_ptr<T>(owner, target);
+        return weak;
     }
     static void warnUnowned();
     ActionId addTargetAction(const void* target, Action action);

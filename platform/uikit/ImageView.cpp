@@ -85,11 +85,11 @@ void ImageView::startAnimating()
     frame_ = animationImages_.front();
     showCurrent();
     fnd::RunLoop::main().cancelPreviousPerformRequests(this, kFrameSelector);
-    std::weak_ptr<Responder> weak = weak_from_this();
+    auto weak = weakSelf<ImageView>();
     fnd::RunLoop::main().performAfterDelay(
         frameDuration(),
         [weak] {
-            if (auto self = std::dynamic_pointer_cast<ImageView>(weak.lock()))
+            if (auto self = weak.lock())
                 self->tick();
         },
         this, kFrameSelector);
@@ -122,11 +122,11 @@ void ImageView::tick()
     frame_ = animationImages_[size_t(index % n)];
     showCurrent();
     const double next = animationStart_ + double(index + 1) * per - Animator::instance().now();
-    std::weak_ptr<Responder> weak = weak_from_this();
+    auto weak = weakSelf<ImageView>();
     fnd::RunLoop::main().performAfterDelay(
         next,
         [weak] {
-            if (auto self = std::dynamic_pointer_cast<ImageView>(weak.lock()))
+            if (auto self = weak.lock())
                 self->tick();
         },
         this, kFrameSelector);

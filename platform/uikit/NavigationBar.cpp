@@ -153,10 +153,10 @@ void NavigationBar::layoutSubviews()
             backButton_->layer().setCornerRadius(5);
             backButton_->setContentEdgeInsets(EdgeInsets{0, 10, 0, 8});
             backButton_->setAccessibilityLabel("Back");
-            std::weak_ptr<Responder> weak = weak_from_this();
+            auto weak = weakSelf<NavigationBar>();
             backButton_->addAction(
                 [weak](Control*, const Event*) {
-                    auto self = std::dynamic_pointer_cast<NavigationBar>(weak.lock());
+                    auto self = weak.lock();
                     if (self && self->backAction_)
                         self->backAction_();
                 },

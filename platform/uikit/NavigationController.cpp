@@ -45,9 +45,9 @@ void NavigationController::loadView()
     container->addSubview(content_);
     container->addSubview(bar_);
     container->addSubview(toolbar_);
-    std::weak_ptr<Responder> weak = weak_from_this();
+    auto weak = weakSelf<NavigationController>();
     bar_->setBackAction([weak] {
-        if (auto self = std::dynamic_pointer_cast<NavigationController>(weak.lock()))
+        if (auto self = weak.lock())
             self->popViewControllerAnimated(true);
     });
     layoutContainer();
@@ -127,9 +127,9 @@ void NavigationController::viewWillAppear(bool animated)
 void NavigationController::viewDidAppear(bool animated)
 {
     // After the top controller's own viewDidAppear, which follows this call.
-    std::weak_ptr<Responder> weak = weak_from_this();
+    auto weak = weakSelf<NavigationController>();
     fnd::RunLoop::main().post([weak, animated] {
-        auto self = std::dynamic_pointer_cast<NavigationController>(weak.lock());
+        auto self = weak.lock();
         if (!self || self->transitioning_ || !self->onScreen())
             return;
         if (auto d = self->delegate(); d && self->topViewController())
@@ -146,8 +146,8 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
         return;
     if (animated && Animator::instance().enabled()) {
         bar_->setHidden(false);
-        View::animate(0.2, [this] { layoutContainer(); bar_->setHidden(false); }, [weak = weak_from_this()](bool) {
-            if (auto self = std::dynamic_pointer_cast<NavigationController>(weak.lock()))
+        View::animate(0.2, [this] { layoutContainer(); bar_->setHidden(false); }, [weak = weakSelf<NavigationController>()](bool) {
+            if (auto self = weak.lock())
                 self->bar_->setHidden(self->barHidden_);
         });
     } else {
@@ -164,8 +164,8 @@ void NavigationController::setToolbarHidden(bool hidden, bool animated)
         return;
     if (animated && Animator::instance().enabled()) {
         toolbar_->setHidden(false);
-        View::animate(0.2, [this] { layoutContainer(); toolbar_->setHidden(false); }, [weak = weak_from_this()](bool) {
-            if (auto self = std::dynamic_pointer_cast<NavigationController>(weak.lock()))
+        View::animate(0.2, [this] { layoutContainer(); toolbar_->setHidden(false); }, [weak = weakSelf<NavigationController>()](bool) {
+            if (auto self = weak.lock())
                 self->toolbar_->setHidden(self->toolbarHidden_);
         });
     } else {
@@ -187,9 +187,9 @@ void NavigationController::runQueued()
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated)
 {
     if (transitioning_) {
-        std::weak_ptr<Responder> weak = weak_from_this();
+        auto weak = weakSelf<NavigationController>();
         queued_.push_back([weak, controller, animated] {
-            if (auto self = std::dynamic_pointer_cast<NavigationController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->pushViewController(controller, animated);
         });
         return;
@@ -214,9 +214,9 @@ std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(
     if (stack_.size() < 2)
         return nullptr;
     if (transitioning_) {
-        std::weak_ptr<Responder> weak = weak_from_this();
+        auto weak = weakSelf<NavigationController>();
         queued_.push_back([weak, animated] {
-            if (auto self = std::dynamic_pointer_cast<NavigationController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->popViewControllerAnimated(animated);
         });
         return nullptr;
@@ -239,9 +239,9 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
     if (it == stack_.end() || it + 1 == stack_.end())
         return {};
     if (transitioning_) {
-        std::weak_ptr<Responder> weak = weak_from_this();
+        auto weak = weakSelf<NavigationController>();
         queued_.push_back([weak, controller, animated] {
-            if (auto self = std::dynamic_pointer_cast<NavigationController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->popToViewController(controller, animated);
         });
         return {};
@@ -263,9 +263,9 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated)
 {
     if (transitioning_) {
-        std::weak_ptr<Responder> weak = weak_from_this();
+        auto weak = weakSelf<NavigationController>();
         queued_.push_back([weak, controllers, animated] {
-            if (auto self = std::dynamic_pointer_cast<NavigationController>(weak.lock()))
+            if (auto self = weak.lock())
                 self->setViewControllers(controllers, animated);
         });
         return;
@@ -323,9 +323,9 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
     if (auto d = delegate())
         d->navigationControllerWillShowViewController(*this, *to, animated);
 
-    std::weak_ptr<Responder> weak = weak_from_this();
+    auto weak = weakSelf<NavigationController>();
     auto done = [weak, from, to, removed, animated, shown, area](bool) {
-        auto self = std::dynamic_pointer_cast<NavigationController>(weak.lock());
+        auto self = weak.lock();
         if (from && from != to && from->isViewLoaded()) {
             const ViewRef& fv = from->view();
             if (self && fv->superview() == self->content_.get())

@@ -61,7 +61,22 @@ public:
     template <class T>
     std::shared_ptr<T> sharedAs()
     {
-        return std::dynamic_pointer_cast<T>(weak_from_this().lock());
+        return weakSelf<T>().lock();
+    }
+
+    // This responder as a weak pointer of its own class, for callbacks that
+    // must not keep it alive: capture it, lock it when called, and do nothing
+    // when it is gone. Empty when this one is not owned by a shared pointer
+    // (in a constructor, say) or is not a T. T may also be one of the
+    // delegate interfaces the responder implements.
+    template <class T>
+    std::weak_ptr<T> weakSelf()
+    {
+        T* typed = dynamic_cast<T*>(this);
+        auto owner = weak_from_this().lock();
+        if (!typed || !owner)
+            return {};
+        return std::shared_ptr<T>(std::move(owner), typed);
     }
 };
 

@@ -330,9 +330,9 @@ void ScrollView::stepMotion()
     // The step may have stopped or replaced the motion (a delegate call).
     if (!motion_ || &*motion_ != &m || motion_->stepCall)
         return;
-    std::weak_ptr<Responder> weak = weak_from_this();
+    auto weak = weakSelf<ScrollView>();
     motion_->stepCall = fnd::RunLoop::main().performAfterDelay(kMotionStep, [weak] {
-        if (auto self = std::dynamic_pointer_cast<ScrollView>(weak.lock()))
+        if (auto self = weak.lock())
             self->stepMotion();
     });
 }

@@ -53,7 +53,7 @@ void TabBar::rebuild()
     for (auto& b : buttons_)
         b->removeFromSuperview();
     buttons_.clear();
-    std::weak_ptr<Responder> weak = weak_from_this();
+    auto weak = weakSelf<TabBar>();
     for (size_t i = 0; i < items_.size(); ++i) {
         const auto& item = items_[i];
         auto b = std::make_shared<Button>(Rect());
@@ -67,7 +67,7 @@ void TabBar::rebuild()
         const int index = int(i);
         b->addAction(
             [weak, index](Control*, const Event*) {
-                auto self = std::dynamic_pointer_cast<TabBar>(weak.lock());
+                auto self = weak.lock();
                 if (self && self->tapped_)
                     self->tapped_(index);
             },

@@ -36,9 +36,9 @@ void TabBarController::loadView()
     content_->setClipsToBounds(true);
     container->addSubview(content_);
     container->addSubview(tabBar_);
-    std::weak_ptr<Responder> weak = weak_from_this();
+    auto weak = weakSelf<TabBarController>();
     tabBar_->setTapHandler([weak](int index) {
-        if (auto self = std::dynamic_pointer_cast<TabBarController>(weak.lock()))
+        if (auto self = weak.lock())
             self->userTapped(index);
     });
     layoutContainer();

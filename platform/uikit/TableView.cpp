@@ -376,11 +376,11 @@ void TableView::configureCellEditing(TableViewCell& cell, const IndexPath& ip)
         indent = del ? del->tableViewShouldIndentWhileEditingRowAtIndexPath(*this, ip) : true;
     }
     cell.configureEditing(style, canMove, indent);
-    std::weak_ptr<Responder> weakTable = weak_from_this();
-    std::weak_ptr<Responder> weakCell = cell.weak_from_this();
+    auto weakTable = weakSelf<TableView>();
+    auto weakCell = cell.weakSelf<TableViewCell>();
     cell.setEditingControlTap([weakTable, weakCell] {
-        auto table = std::dynamic_pointer_cast<TableView>(weakTable.lock());
-        auto c = std::dynamic_pointer_cast<TableViewCell>(weakCell.lock());
+        auto table = weakTable.lock();
+        auto c = weakCell.lock();
         if (!table || !c)
             return;
         auto at = table->indexPathForCell(c.get());
@@ -562,7 +562,7 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
     setContentOffset(clampedOffset(Point{contentOffset().x, oldOffsetY}));
 
     const bool animated = animation != TableViewRowAnimation::None && Animator::instance().enabled();
-    std::weak_ptr<Responder> weak = weak_from_this();
+    auto weak = weakSelf<TableView>();
     for (auto& cell : leaving) {
         if (!animated) {
             enqueue(cell);
@@ -594,7 +594,7 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
             },
             [weak, cell](bool) {
                 cell->setAlpha(1);
-                if (auto self = std::dynamic_pointer_cast<TableView>(weak.lock()))
+                if (auto self = weak.lock())
                     self->enqueue(cell);
                 else
                     cell->removeFromSuperview();
@@ -730,7 +730,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
 
 void TableView::clearHighlight()
 {
-    if (auto h = std::dynamic_pointer_cast<TableViewCell>(highlighted_.lock()))
+    if (auto h = highlighted_.lock())
         h->setHighlighted(false, false);
     highlighted_.reset();
 }
@@ -789,14 +789,14 @@ void TableView::showConfirmation(const std::shared_ptr<TableViewCell>& cell, con
         del->tableViewWillBeginEditingRowAtIndexPath(*this, ip);
     const std::string title =
         del ? del->tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(*this, ip) : std::string("Delete");
-    std::weak_ptr<Responder> weak = weak_from_this();
+    auto weak = weakSelf<TableView>();
     const TableViewCell* raw = cell.get();
     if (swipe) {
         // A swipe shows the delete button on a row outside editing mode.
         cell->configureEditing(TableViewCellEditingStyle::Delete, false, false);
     }
     cell->showDeleteConfirmation(title, [weak, raw] {
-        if (auto self = std::dynamic_pointer_cast<TableView>(weak.lock()))
+        if (auto self = weak.lock())
             self->commitDelete(raw);
     });
     confirming_ = cell;
@@ -805,7 +805,7 @@ void TableView::showConfirmation(const std::shared_ptr<TableViewCell>& cell, con
 
 void TableView::hideConfirmation()
 {
-    auto cell = std::dynamic_pointer_cast<TableViewCell>(confirming_.lock());
+    auto cell = confirming_.lock();
     confirming_.reset();
     if (!cell)
         return;
@@ -826,7 +826,7 @@ void TableView::commitDelete(const TableViewCell* cell)
     auto keep = weak_from_this().lock();
     const bool swipe = confirmingBySwipe_;
     confirmingBySwipe_ = false;
-    if (auto c = std::dynamic_pointer_cast<TableViewCell>(confirming_.lock()))
+    if (auto c = confirming_.lock())
         c->hideDeleteConfirmation();
     confirming_.reset();
     if (!ip)

@@ -290,9 +290,9 @@ private:
     bool allowsSelectionDuringEditing_ = false;
     bool editing_ = false;
 
-    std::weak_ptr<Responder> highlighted_;
+    std::weak_ptr<TableViewCell> highlighted_;
     // The row whose delete button is shown, and whether a swipe opened it.
-    std::weak_ptr<Responder> confirming_;
+    std::weak_ptr<TableViewCell> confirming_;
     bool confirmingBySwipe_ = false;
     // A row being dragged by its reorder control.
     std::shared_ptr<TableViewCell> reorderCell_;

@@ -257,9 +257,9 @@ void TableViewCell::setSelected(bool selected, bool animated)
     if (selectedBackgroundView_ && selectedBackgroundView_->superview() == this) {
         ViewRef bg = selectedBackgroundView_;
         if (animated && Animator::instance().enabled()) {
-            std::weak_ptr<Responder> weak = weak_from_this();
+            auto weak = weakSelf<TableViewCell>();
             View::animate(0.3, [bg] { bg->setAlpha(0); }, [bg, weak](bool) {
-                auto self = std::dynamic_pointer_cast<TableViewCell>(weak.lock());
+                auto self = weak.lock();
                 if (self && !self->selected_ && !self->highlighted_ && bg->superview() == self.get())
                     bg->removeFromSuperview();
                 bg->setAlpha(1);
@@ -328,10 +328,10 @@ void TableViewCell::setEditing(bool editing, bool animated)
         glyph->setUserInteractionEnabled(false);
         editingControl_->addSubview(glyph);
         editingControl_->setAccessibilityLabel(insert ? "Insert" : "Delete control");
-        std::weak_ptr<Responder> weak = weak_from_this();
+        auto weak = weakSelf<TableViewCell>();
         editingControl_->addAction(
             [weak](Control*, const Event*) {
-                auto self = std::dynamic_pointer_cast<TableViewCell>(weak.lock());
+                auto self = weak.lock();
                 if (self && self->onEditingControlTap_)
                     self->onEditingControlTap_();
             },

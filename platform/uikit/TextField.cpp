@@ -258,10 +258,10 @@ void TextField::refreshClearButton()
         clearButton_->setTitle("×");
         clearButton_->setTitleColor(Color::white());
         clearButton_->setAccessibilityLabel("Clear text");
-        std::weak_ptr<Responder> weak = weak_from_this();
+        auto weak = weakSelf<TextField>();
         clearButton_->addAction(
             [weak](Control*, const Event*) {
-                auto self = std::dynamic_pointer_cast<TextField>(weak.lock());
+                auto self = weak.lock();
                 if (!self)
                     return;
                 if (auto d = self->delegate(); d && !d->textFieldShouldClear(*self))

@@ -95,6 +95,43 @@ TEST(NotificationCenter, ObserverRemovedDuringAPostIsNotCalledAfterwards)
     EXPECT_EQ(heard, (std::vector<std::string>{"late", "added"}));
 }
 
+TEST(NotificationCenter, AnObservationEndsWithItsToken)
+{
+    NotificationCenter center;
+    int heard = 0;
+    {
+        auto token = center.observe("EndProcess", nullptr, [&](const Notification&) { ++heard; });
+        EXPECT_TRUE(token.isActive());
+        center.post("EndProcess");
+        EXPECT_EQ(heard, 1);
+    }
+    center.post("EndProcess");
+    EXPECT_EQ(heard, 1) << "the token went out of scope";
+    EXPECT_EQ(center.observerCount(), 0u);
+
+    // Moving hands the registration over; the moved-to token ends it.
+    fnd::ObservationToken kept;
+    {
+        auto token = center.observe("EndProcess", nullptr, [&](const Notification&) { ++heard; });
+        kept = std::move(token);
+        EXPECT_FALSE(token.isActive());
+    }
+    center.post("EndProcess");
+    EXPECT_EQ(heard, 2) << "the moved-from token's death removed nothing";
+    // Assigning another observation ends the one held before.
+    kept = center.observe("progressChanged", nullptr, [&](const Notification&) { heard += 10; });
+    center.post("EndProcess");
+    center.post("progressChanged");
+    EXPECT_EQ(heard, 12);
+    // A token reset in its own observer's delivery stops later deliveries of that post too.
+    int later = 0;
+    auto first = center.observe("EndProcess", nullptr, [&](const Notification&) { kept.reset(); });
+    kept = center.observe("EndProcess", nullptr, [&](const Notification&) { ++later; });
+    center.post("EndProcess");
+    EXPECT_EQ(later, 0);
+    EXPECT_EQ(center.observerCount(), 1u);
+}
+
 TEST(NotificationCenter, RemovingRegistrationsSelectively)
 {
     NotificationCenter center;

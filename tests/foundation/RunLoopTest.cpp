@@ -177,6 +177,45 @@ TEST(RunLoop, CancelPreviousPerformRequestsByTargetAndSelector)
     });
 }
 
+TEST(RunLoop, DelayedCallOnAWeakTargetRunsOnlyWhileItLives)
+{
+    onFreshLoop([](RunLoop& loop) {
+        auto clock = std::make_shared<fnd::ManualClock>();
+        loop.setClock(clock);
+        struct Controller {
+            std::vector<std::string> shown;
+        };
+        auto living = std::make_shared<Controller>();
+        auto dying = std::make_shared<Controller>();
+        auto dyingWatch = std::weak_ptr<Controller>(dying);
+        int calls = 0;
+        loop.performAfterDelay(1, std::weak_ptr<Controller>(living), [&](Controller& c) {
+            ++calls;
+            c.shown.push_back("living");
+        });
+        loop.performAfterDelay(1, std::weak_ptr<Controller>(dying), [&](Controller& c) {
+            ++calls;
+            c.shown.push_back("dying");
+        });
+        // The pending call holds its target weakly: dropping the owner ends it.
+        dying.reset();
+        EXPECT_TRUE(dyingWatch.expired());
+        clock->advance(1);
+        loop.runOnce();
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(living->shown, (std::vector<std::string>{"living"}));
+
+        // The target's address is its identity for cancelling.
+        loop.performAfterDelay(1, std::weak_ptr<Controller>(living), [&](Controller&) { ++calls; }, "show");
+        EXPECT_EQ(loop.cancelPreviousPerformRequests(living.get(), "show"), 1u);
+        // A target already gone schedules nothing.
+        EXPECT_EQ(loop.performAfterDelay(1, std::weak_ptr<Controller>(), [&](Controller&) { ++calls; }), 0u);
+        clock->advance(2);
+        loop.runOnce();
+        EXPECT_EQ(calls, 1);
+    });
+}
+
 TEST(RunLoop, WorkerWaitingOnTheMainThreadDoesNotDeadlock)
 {
     RunLoop& main = RunLoop::main();

@@ -129,6 +129,85 @@ TEST(Timer, FireByHandKeepsARepeatingSchedule)
     });
 }
 
+TEST(Timer, AWeakTargetTimerStopsWhenItsTargetDies)
+{
+    onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
+        struct Slider {
+            int ticks = 0;
+        };
+        auto slider = std::make_shared<Slider>();
+        auto timer = Timer::scheduled(1, true, std::weak_ptr<Slider>(slider), [](Slider& s) { ++s.ticks; });
+        advanceBy(loop, clock, 2);
+        EXPECT_EQ(slider->ticks, 2);
+        EXPECT_EQ(slider.use_count(), 1) << "the timer must not own its target";
+        slider.reset();
+        advanceBy(loop, clock, 1);
+        EXPECT_FALSE(timer->isValid()) << "the first firing without a target ends the timer";
+    });
+}
+
+TEST(Timer, RestartDebouncesAndRevivesAFiredOneShot)
+{
+    onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
+        std::vector<double> firedAt;
+        auto timer = Timer::scheduled(1, false, [&](Timer&) { firedAt.push_back(loop.now()); });
+        // Events every half interval keep pushing the firing back.
+        for (int i = 0; i < 4; ++i) {
+            advanceBy(loop, clock, 0.5);
+            EXPECT_TRUE(timer->restart());
+        }
+        EXPECT_TRUE(firedAt.empty());
+        EXPECT_DOUBLE_EQ(timer->fireDate(), 3.0);
+        advanceBy(loop, clock, 1);
+        EXPECT_EQ(firedAt, (std::vector<double>{3.0}));
+        EXPECT_FALSE(timer->isValid());
+
+        // The next burst of events uses the same timer again.
+        advanceBy(loop, clock, 2);
+        EXPECT_TRUE(timer->restart());
+        EXPECT_TRUE(timer->isValid());
+        advanceBy(loop, clock, 1);
+        EXPECT_EQ(firedAt, (std::vector<double>{3.0, 6.0}));
+
+        // A one-shot restarted by its own callback fires again.
+        int again = 0;
+        auto chained = Timer::scheduled(1, false, [&](Timer& t) {
+            if (++again < 3)
+                t.restart();
+        });
+        advanceBy(loop, clock, 5);
+        EXPECT_EQ(again, 3);
+
+        // An invalidated timer stays invalid, even after having fired.
+        timer->invalidate();
+        EXPECT_FALSE(timer->restart());
+        auto never = Timer::create(1, false, [&](Timer&) { firedAt.push_back(-1); });
+        EXPECT_FALSE(never->restart()) << "not on a loop";
+        advanceBy(loop, clock, 2);
+        EXPECT_EQ(firedAt.size(), 2u);
+    });
+}
+
+TEST(Timer, RestartKeepsARepeatingTimersModes)
+{
+    onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
+        const std::string privateMode = "WCHTTPRequestRunLoopMode";
+        int fired = 0;
+        auto timer = Timer::create(1, true, [&](Timer&) { ++fired; });
+        loop.addTimer(timer, privateMode);
+        clock.advance(0.75);
+        EXPECT_TRUE(timer->restart());
+        EXPECT_DOUBLE_EQ(timer->fireDate(), 1.75);
+        clock.advance(1);
+        loop.runOnce();  // the default mode: not scheduled there
+        EXPECT_EQ(fired, 0);
+        loop.runOnce(0, privateMode);
+        EXPECT_EQ(fired, 1);
+        EXPECT_DOUBLE_EQ(timer->fireDate(), 2.75);
+        timer->invalidate();
+    });
+}
+
 TEST(Timer, RunsInEveryModeItWasAddedTo)
 {
     onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {

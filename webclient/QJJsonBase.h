@@ -1,5 +1,6 @@
 #pragma once
 
+#include "webclient/QJJsonDepth.h"
 #include "foundation/Error.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ public:
     void clearErrorTrace();
     const std::vector<fnd::Error>& errorTrace() const { return _errorTrace; }
     uint32_t maxDepth() const { return _maxDepth; }
-    void setMaxDepth(uint32_t depth) { _maxDepth = depth; }
+    void setMaxDepth(uint32_t depth) { _maxDepth = boundedJsonDepth(depth); }  // at most kQJJsonDepthBound
     void setObserver(Observer observer) { _observer = std::move(observer); }
 
     static constexpr const char* kUnderlyingErrorKey = "NSUnderlyingError";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "webclient/QJJsonDepth.h"
 #include "foundation/Error.h"
 #include "foundation/Value.h"
 
@@ -23,7 +24,7 @@ public:
     std::optional<fnd::Value> objectWithString(std::string_view text, fnd::Error* error);
 
     uint32_t maxDepth() const { return _maxDepth; }
-    void setMaxDepth(uint32_t depth) { _maxDepth = depth; }
+    void setMaxDepth(uint32_t depth) { _maxDepth = boundedJsonDepth(depth); }  // at most kQJJsonDepthBound
     // The message of the last failure; a success leaves it unchanged.
     const std::string& error() const { return _error; }
 

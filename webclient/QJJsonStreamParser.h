@@ -1,5 +1,6 @@
 #pragma once
 
+#include "webclient/QJJsonDepth.h"
 #include "webclient/QJJsonStreamParserDelegate.h"
 #include "webclient/QJJsonStreamParserState.h"
 #include "webclient/QJJsonTokeniser.h"
@@ -36,7 +37,7 @@ public:
     QJJsonStreamParserDelegate* delegate() const { return _delegate; }
     void setDelegate(QJJsonStreamParserDelegate* delegate) { _delegate = delegate; }
     uint32_t maxDepth() const { return _maxDepth; }
-    void setMaxDepth(uint32_t depth) { _maxDepth = depth; }
+    void setMaxDepth(uint32_t depth) { _maxDepth = boundedJsonDepth(depth); }  // at most kQJJsonDepthBound
     const std::string& error() const { return _error; }
     void setError(std::string error) { _error = std::move(error); }
     const QJJsonStreamParserState* state() const { return _state; }

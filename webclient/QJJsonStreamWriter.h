@@ -1,5 +1,6 @@
 #pragma once
 
+#include "webclient/QJJsonDepth.h"
 #include "foundation/Value.h"
 #include "webclient/QJJsonStreamWriterState.h"
 
@@ -48,7 +49,7 @@ public:
     void setError(std::string error) { _error = std::move(error); }
     // 0 means no limit.
     uint32_t maxDepth() const { return _maxDepth; }
-    void setMaxDepth(uint32_t depth) { _maxDepth = depth; }
+    void setMaxDepth(uint32_t depth) { _maxDepth = boundedJsonDepth(depth); }  // at most kQJJsonDepthBound
     const QJJsonStreamWriterState* state() const { return _state; }
     void setState(const QJJsonStreamWriterState* state) { _state = state; }
     const std::vector<const QJJsonStreamWriterState*>& stateStack() const { return _stateStack; }

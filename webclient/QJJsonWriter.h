@@ -1,5 +1,6 @@
 #pragma once
 
+#include "webclient/QJJsonDepth.h"
 #include "foundation/Error.h"
 #include "foundation/Value.h"
 #include "webclient/QJJsonStreamWriter.h"
@@ -26,7 +27,7 @@ public:
     void setHumanReadable(bool v) { _humanReadable = v; }
     const std::string& error() const { return _error; }
     uint32_t maxDepth() const { return _maxDepth; }
-    void setMaxDepth(uint32_t depth) { _maxDepth = depth; }
+    void setMaxDepth(uint32_t depth) { _maxDepth = boundedJsonDepth(depth); }  // at most kQJJsonDepthBound
     const QJJsonKeyComparator& sortKeysComparator() const { return _sortKeysComparator; }
     void setSortKeysComparator(QJJsonKeyComparator comparator) { _sortKeysComparator = std::move(comparator); }
 

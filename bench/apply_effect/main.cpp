@@ -11,6 +11,7 @@
 //   --param2 V           value of the effect's second parameter
 //   --center X,Y         effect centre, 0..1 from the left and from the top
 //   --list               print every entry: index, name, category, parameters
+//   --help               print the usage
 //
 // The output is JPEG at quality 0.9 unless its name ends in ".png". Only the
 // one entry is made, and nothing is loaded that its effect does not ask for,
@@ -49,15 +50,38 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+constexpr const char* kUsage =
+    "usage: apply_effect [--preview] [--quality-preview N] [--param1 V] [--param2 V] [--center X,Y]\n"
+    "                    \"Effect Name\" input output.{jpg,png}\n"
+    "       apply_effect --list\n"
+    "       apply_effect --help\n";
+
 int usage(const char* message = nullptr)
 {
     if (message)
         std::fprintf(stderr, "apply_effect: %s\n", message);
-    std::fprintf(stderr,
-                 "usage: apply_effect [--preview] [--quality-preview N] [--param1 V] [--param2 V] [--center X,Y]\n"
-                 "                    \"Effect Name\" input output.{jpg,png}\n"
-                 "       apply_effect --list\n");
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+int help()
+{
+    std::fputs(kUsage, stdout);
+    std::fputs("\n"
+               "Applies one catalogue entry to an image file and writes the result (JPEG at\n"
+               "quality 0.9, or PNG when the output name ends in .png), printing the run's time.\n"
+               "\n"
+               "  --preview            run as a preview (the engine's reduced grid) instead of at full size\n"
+               "  --quality-preview N  preview quality 0, 1 or 2 (default 2)\n"
+               "  --param1 V           value of the effect's first parameter\n"
+               "  --param2 V           value of the effect's second parameter\n"
+               "  --center X,Y         effect centre, 0..1 from the left and from the top\n"
+               "  --list               print every entry: index, name, category, parameters\n"
+               "  --help               print this text\n"
+               "\n"
+               "example: apply_effect --param1 0.5 \"Sepia\" photo.jpg sepia.jpg\n",
+               stdout);
+    return 0;
 }
 
 std::optional<float> parseFloat(const char* text)
@@ -161,6 +185,8 @@ int main(int argc, char** argv)
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--list")
             return listEntries();
+        if (arg == "--help" || arg == "-h")
+            return help();
         if (arg == "--preview") {
             preview = true;
         } else if (arg == "--quality-preview") {

@@ -402,20 +402,60 @@ Result<FileAttributes> FileManager::attributesOfItem(std::string_view path)
     return attributes;
 }
 
+namespace {
+
+std::atomic<uint64_t> maxReadFileSize_{FileManager::kDefaultMaxReadFileSize};
+
+// A refusal of what is at the path, in the file domain like the system's own failures.
+Error readRefusal(std::string_view path, const std::string& reason)
+{
+    Error result = Error::make(FileManager::kErrorDomain, FileManager::ReadUnknownError,
+                               "Could not read \"" + std::string(path) + "\": " + reason);
+    result.userInfo.set(FileManager::kFilePathKey, std::string(path));
+    return result;
+}
+
+}  // namespace
+
+uint64_t FileManager::maxReadFileSize()
+{
+    return maxReadFileSize_.load(std::memory_order_relaxed);
+}
+
+void FileManager::setMaxReadFileSize(uint64_t bytes)
+{
+    maxReadFileSize_.store(bytes, std::memory_order_relaxed);
+}
+
 Result<Data> FileManager::readFile(std::string_view path)
 {
-    int fd = open(cpath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open itself waits for a writer on a FIFO; the
+    // flag is cleared once the descriptor is known to be a regular file.
+    int fd = open(cpath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errorForErrno(errno, path, false);
     struct stat info{};
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    if (fstat(fd, &info) != 0) {
+        int error = errno;
         close(fd);
         return errorForErrno(error, path, false);
     }
+    // Devices, FIFOs, sockets and folders have no end a reader can count on
+    // (/dev/zero never ends, a FIFO may never deliver), so only regular files
+    // are read; a link is followed to what it names.
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        return readRefusal(path, "not a regular file");
+    }
+    const uint64_t limit = maxReadFileSize();
+    if (uint64_t(info.st_size) > limit) {
+        close(fd);
+        return readRefusal(path, "file too large (" + std::to_string(info.st_size) + " bytes, the limit is " +
+                                     std::to_string(limit) + ")");
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     Data bytes;
-    if (S_ISREG(info.st_mode) && info.st_size > 0)
-        bytes.reserve(static_cast<size_t>(info.st_size));
+    bytes.reserve(static_cast<size_t>(info.st_size));
     uint8_t buffer[65536];
     for (;;) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -428,6 +468,11 @@ Result<Data> FileManager::readFile(std::string_view path)
         }
         if (got == 0)
             break;
+        // A file that grows while it is read is held to the same limit.
+        if (bytes.size() + size_t(got) > limit) {
+            close(fd);
+            return readRefusal(path, "file too large (the limit is " + std::to_string(limit) + " bytes)");
+        }
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     close(fd);

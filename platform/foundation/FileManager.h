@@ -91,9 +91,17 @@ public:
     // Attributes of the item itself (a symbolic link is not followed).
     static Result<FileAttributes> attributesOfItem(std::string_view path);
 
-    // The whole content of a file.
+    // The whole content of a regular file (a link is followed). Anything else
+    // (a folder, FIFO, device or socket) is refused as "not a regular file"
+    // without blocking, and a file above maxReadFileSize() as "file too large",
+    // before anything is read.
     static Result<Data> readFile(std::string_view path);
     static Result<std::string> readTextFile(std::string_view path);
+
+    // The largest file readFile takes; settable for the whole process.
+    static constexpr uint64_t kDefaultMaxReadFileSize = uint64_t(512) << 20;
+    static uint64_t maxReadFileSize();
+    static void setMaxReadFileSize(uint64_t bytes);
 
     // Replaces (or creates) the file at path with exactly these bytes:
     // a temporary file in the same folder is written, flushed to disk,

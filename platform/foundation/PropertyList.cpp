@@ -124,6 +124,32 @@ struct WriteFailure {
     std::string reason;
 };
 
+// XML 1.0 has no way to carry C0 controls other than tab, line feed and
+// carriage return (not even as character references) nor U+FFFE and U+FFFF;
+// a document holding them would read back different, or not at all.
+bool hasCharacterXmlCannotCarry(std::string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return true;
+        // U+FFFE and U+FFFF are EF BF BE and EF BF BF in UTF-8.
+        if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
+            return true;
+    }
+    return false;
+}
+
+// Checks a string or key before it is written; `what` names it in the error.
+void checkWritableText(std::string_view text, const char* what)
+{
+    if (!isValidUtf8(text))
+        throw WriteFailure{std::string(what) + " is not valid UTF-8"};
+    if (hasCharacterXmlCannotCarry(text))
+        throw WriteFailure{std::string(what) + " holds a character XML cannot carry"};
+}
+
 void appendEscaped(std::string& out, std::string_view text)
 {
     for (char c : text) {
@@ -131,19 +157,10 @@ void appendEscaped(std::string& out, std::string_view text)
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        case '\t':
-        case '\n': out += c; break;
-        default:
-            // Other control characters (a carriage return included, which
-            // XML readers turn into a line feed) go as character references
-            // so that they come back exactly.
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "&#";
-                out += std::to_string(static_cast<unsigned char>(c));
-                out += ';';
-            } else {
-                out += c;
-            }
+        // A raw carriage return would come back as a line feed (XML readers
+        // normalise line ends); the reference keeps it exactly.
+        case '\r': out += "&#13;"; break;
+        default: out += c;
         }
     }
 }
@@ -177,8 +194,7 @@ void writeValue(std::string& out, const Value& value, size_t depth)
         out += "</real>\n";
         return;
     case Value::Type::String:
-        if (!isValidUtf8(value.string()))
-            throw WriteFailure{"a string is not valid UTF-8"};
+        checkWritableText(value.string(), "a string");
         out += "<string>";
         appendEscaped(out, value.string());
         out += "</string>\n";
@@ -224,8 +240,7 @@ void writeValue(std::string& out, const Value& value, size_t depth)
     }
     out += "<dict>\n";
     for (const auto& [key, item] : value.dictionaryValue()) {
-        if (!isValidUtf8(key))
-            throw WriteFailure{"a key is not valid UTF-8"};
+        checkWritableText(key, "a key");
         out += indent + "\t<key>";
         appendEscaped(out, key);
         out += "</key>\n";

@@ -37,8 +37,10 @@ public:
     static Result<Value> propertyListWithContentsOfFile(std::string_view path);
 
     // The XML document of a value. Fails (WriteInvalidError) for a null
-    // anywhere in it, a string or key that is not valid UTF-8, or nesting
-    // beyond kMaxDepth; nothing partial is produced.
+    // anywhere in it, a string or key that is not valid UTF-8 or holds a
+    // character XML 1.0 cannot carry (C0 controls other than tab, line feed
+    // and carriage return; U+FFFE, U+FFFF), or nesting beyond kMaxDepth;
+    // nothing partial is produced.
     static Result<Data> dataWithPropertyList(const Value& value);
     static Result<std::string> stringWithPropertyList(const Value& value);
     // Written atomically; the old file stays when anything fails.

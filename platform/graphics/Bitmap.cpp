@@ -9,16 +9,30 @@
 
 namespace gfx {
 
+namespace {
+std::atomic<uint64_t> maxPixelCount_{kMaxPixelCount};
+}
+
+uint64_t maxPixelCount()
+{
+    return maxPixelCount_.load(std::memory_order_relaxed);
+}
+
+void setMaxPixelCount(uint64_t pixels)
+{
+    maxPixelCount_.store(pixels, std::memory_order_relaxed);
+}
+
 fnd::Result<void> checkPixelSize(int64_t width, int64_t height, const char* what)
 {
     if (width <= 0 || height <= 0)
         return fnd::Error::make(kGraphicsErrorDomain, InvalidSizeError,
                                 std::string(what) + ": invalid size " + std::to_string(width) + " x " +
                                     std::to_string(height));
-    if (uint64_t(width) * uint64_t(height) > kMaxPixelCount)
+    if (const uint64_t limit = maxPixelCount(); uint64_t(width) * uint64_t(height) > limit)
         return fnd::Error::make(kGraphicsErrorDomain, InvalidSizeError,
-                                std::string(what) + ": " + std::to_string(width) + " x " + std::to_string(height) +
-                                    " pixels exceeds the limit of " + std::to_string(kMaxPixelCount) + " pixels");
+                                std::string(what) + ": image too large: " + std::to_string(width) + " \u00d7 " +
+                                    std::to_string(height) + " (the limit is " + std::to_string(limit) + " pixels)");
     return {};
 }
 

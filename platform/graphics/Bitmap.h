@@ -17,15 +17,18 @@ namespace gfx {
 class Bitmap;
 using BitmapRef = std::shared_ptr<const Bitmap>;
 
-// Largest bitmap this layer makes or decodes: 100 megapixels (400 MB at 4
-// bytes a pixel). Checked before any allocation, so a file whose header
-// claims a giant size fails cleanly instead of exhausting memory.
+// Largest bitmap this layer makes or decodes by default: 100 megapixels
+// (400 MB at 4 bytes a pixel). Checked before any allocation, so a file whose
+// header claims a giant size fails cleanly instead of exhausting memory.
 inline constexpr uint64_t kMaxPixelCount = 100'000'000;
+// The limit in force, settable for the whole process (kMaxPixelCount unless set).
+uint64_t maxPixelCount();
+void setMaxPixelCount(uint64_t pixels);
 
 // The error domain of this layer's failures.
 inline constexpr const char* kGraphicsErrorDomain = "KestrovaGraphicsErrorDomain";
 enum GraphicsErrorCode : int64_t {
-    InvalidSizeError = 1,     // zero, negative or above kMaxPixelCount
+    InvalidSizeError = 1,     // zero, negative or above maxPixelCount()
     OutOfMemoryError = 2,     // the pixel buffer could not be allocated
     DecodeError = 3,          // the bytes are not a complete image of a known type
     EncodeError = 4,          // the encoder failed
@@ -33,7 +36,8 @@ enum GraphicsErrorCode : int64_t {
     FileError = 6,            // reading or writing a file failed
 };
 
-// Checks a pixel size against the limit; the error names what was asked for.
+// Checks a pixel size against the limit; the error names what was asked for
+// ("JPEG: image too large: 100000 × 100000 ...").
 fnd::Result<void> checkPixelSize(int64_t width, int64_t height, const char* what);
 
 // Immutable pixels: the bitmap behind an image. 8 bits per component, 32 bits

@@ -59,7 +59,7 @@ enum GradientDrawingOptions : unsigned {
 class BitmapContext {
 public:
     // A context over a new buffer owned by the context, cleared to zero
-    // (transparent black). Fails for a size above kMaxPixelCount or when the
+    // (transparent black). Fails for a size above maxPixelCount() or when the
     // buffer cannot be allocated.
     static fnd::Result<BitmapContextRef> create(int width, int height, AlphaInfo layout);
     // A context over the caller's buffer; the buffer must outlive the context.

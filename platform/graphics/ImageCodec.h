@@ -31,7 +31,7 @@ namespace gfx {
 // picture whole (extra bytes between markers, which cameras write; an unknown
 // JFIF revision; a bad colour-profile marker) decodes, with a log line.
 // A GIF whose image data ends early, or a BMP whose rows are missing, is an error.
-// A header that claims more than kMaxPixelCount pixels fails before anything
+// A header that claims more than maxPixelCount() pixels fails before anything
 // is allocated.
 
 enum class ImageType { Unknown, JPEG, PNG, GIF, BMP };

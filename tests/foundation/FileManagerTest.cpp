@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <sys/resource.h>
@@ -264,6 +265,55 @@ TEST(FileManager, ReadErrorsNameThePath)
     EXPECT_EQ(readText(root + "/big"), big);
     ASSERT_TRUE(FileManager::writeFileAtomically(root + "/empty", ""));
     EXPECT_TRUE(FileManager::readFile(root + "/empty")->empty());
+}
+
+// Whatever the path names, a whole-file read ends at once: what is not a
+// regular file, and a regular file above the limit, are refused before any
+// byte is read (a FIFO with no writer would block, /dev/zero never ends).
+TEST(FileManager, ReadRefusesWhatIsNotARegularFileAndFilesAboveTheLimit)
+{
+    std::string root = testing_support::makeTempFolder("hostile-read");
+    ASSERT_EQ(mkfifo((root + "/fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (root + "/zero-link").c_str()), 0);
+    ASSERT_TRUE(FileManager::writeFileAtomically(root + "/small", std::string(100, 'x')));
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {root + "/fifo", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {root + "/zero-link", "not a regular file"},
+        {root, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        auto read = FileManager::readFile(c.path);
+        ASSERT_FALSE(read) << c.path;
+        EXPECT_EQ(read.error().domain, FileManager::kErrorDomain);
+        EXPECT_NE(read.error().localizedDescription().find(c.reason), std::string::npos)
+            << c.path << ": " << read.error().localizedDescription();
+        EXPECT_NE(read.error().localizedDescription().find(c.path), std::string::npos);
+    }
+
+    EXPECT_EQ(FileManager::maxReadFileSize(), uint64_t(512) << 20);
+    // A sparse file just over the default limit costs no disk.
+    const std::string sparse = root + "/sparse";
+    {
+        int fd = open(sparse.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ftruncate(fd, off_t(FileManager::maxReadFileSize()) + 1), 0);
+        close(fd);
+    }
+    auto tooLarge = FileManager::readFile(sparse);
+    ASSERT_FALSE(tooLarge);
+    EXPECT_NE(tooLarge.error().localizedDescription().find("file too large"), std::string::npos);
+
+    FileManager::setMaxReadFileSize(99);
+    auto overSetLimit = FileManager::readFile(root + "/small");
+    FileManager::setMaxReadFileSize(FileManager::kDefaultMaxReadFileSize);
+    ASSERT_FALSE(overSetLimit);
+    EXPECT_NE(overSetLimit.error().localizedDescription().find("file too large"), std::string::npos);
+    EXPECT_EQ(FileManager::readFile(root + "/small")->size(), 100u);
 }
 
 TEST(AtomicWrite, ReplacesContentKeepsModeAndReportsBadTargets)

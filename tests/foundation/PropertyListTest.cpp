@@ -74,7 +74,7 @@ TEST(PropertyList, RoundTripKeepsEveryTypeApart)
         {"date", Date::fromTimeIntervalSince1970(1797062400)},  // 2026-12-12T08:00:00Z
         {"oldDate", Date::fromTimeIntervalSince1970(-2208988800.0)},
         {"escaped", "a < b && c > d \"quoted\" 'single' ]]> <![CDATA[x]]>"},
-        {"control", std::string("tab\tnew\nline\rcr\x01\x1f end")},
+        {"control", std::string("tab\tnew\nline\rcr\r\n end")},
         {"unicode", "Grüße, 東京, emoji \xF0\x9F\x93\xB7"},
         {"empty", ""},
         {"spaces", "  leading and trailing  "},
@@ -275,6 +275,14 @@ TEST(PropertyList, ValuesWithoutAPropertyListFormAreRefusedWhole)
         Value::dictionary({{"a", Value::dictionary({{"b", Value()}})}}),
         Value(std::string("\xFF\xFE")),
         Value::dictionary({{std::string("\xC3"), 1}}),
+        // Characters XML 1.0 cannot carry, in strings and in keys.
+        Value(std::string("nul\0inside", 10)),
+        Value(std::string("bell\x07")),
+        Value(std::string("\x01\x1f")),
+        Value(std::string("not a character \xEF\xBF\xBE")),
+        Value(std::string("not a character \xEF\xBF\xBF")),
+        Value::dictionary({{std::string("key\0", 4), 1}}),
+        Value::array({Value::dictionary({{"escape \x1b", "v"}})}),
     };
     for (const Value& value : invalid) {
         auto result = PropertyList::dataWithPropertyList(value);
@@ -288,6 +296,7 @@ TEST(PropertyList, ValuesWithoutAPropertyListFormAreRefusedWhole)
     Value feed = Value::dictionary({{"id", 7}, {"title", "Neu"}});
     ASSERT_TRUE(PropertyList::writePropertyList(feed, path));
     EXPECT_FALSE(PropertyList::writePropertyList(Value::array({Value()}), path));
+    EXPECT_FALSE(PropertyList::writePropertyList(Value::dictionary({{"title", std::string("a\0b", 3)}}), path));
     auto back = PropertyList::propertyListWithContentsOfFile(path);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, feed);

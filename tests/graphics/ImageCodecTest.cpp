@@ -275,6 +275,18 @@ TEST(ImageCodec, BadInputIsAClearError)
     // The size limit error says what was asked for.
     auto huge = decodeImage(cases[8].bytes);
     EXPECT_EQ(huge.error().code, InvalidSizeError);
+    EXPECT_NE(huge.error().localizedDescription().find("image too large: 100000 \u00d7 100000"), std::string::npos)
+        << huge.error().localizedDescription();
+    // The limit is settable: the small test picture is refused below its size.
+    ASSERT_EQ(maxPixelCount(), kMaxPixelCount);
+    const auto info = readImageInfo(png);
+    ASSERT_TRUE(info);
+    setMaxPixelCount(uint64_t(info->width) * uint64_t(info->height) - 1);
+    auto refused = decodeImage(png);
+    setMaxPixelCount(kMaxPixelCount);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().localizedDescription().find("image too large"), std::string::npos);
+    EXPECT_TRUE(decodeImage(png));
     // Stray bytes between markers (as some cameras write) leave the picture
     // whole: it decodes, with the warning logged.
     std::vector<uint8_t> stray = jpeg;

@@ -5,6 +5,7 @@
 #include "webclient/QJJsonParsing.h"
 #include "webclient/QJJsonStreamParser.h"
 #include "webclient/QJJsonStreamParserAccumulator.h"
+#include "webclient/QJJsonWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,33 @@ TEST(JsonParser, DepthLimit)
     EXPECT_TRUE(parser.objectWithString("[[1]]"));
     EXPECT_EQ(parser.objectWithString("[[[1]]]"), std::nullopt);
     EXPECT_EQ(parser.error(), "Input depth exceeds max depth of 2");
+}
+
+// A million levels would overflow the stack when the value is destroyed or
+// written; a raised depth is held to the documented bound, so the input is
+// refused at the default and at a raised setting alike, and the deepest
+// allowed value parses, writes and is destroyed whole.
+TEST(JsonParser, RaisedDepthIsBoundedAndAMillionLevelsAreRefused)
+{
+    auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string million = nested(1'000'000);
+    EXPECT_EQ(failureOf(million), "Input depth exceeds max depth of 32");
+
+    QJJsonParser parser;
+    parser.setMaxDepth(1'000'000);
+    EXPECT_EQ(parser.maxDepth(), kQJJsonDepthBound);
+    EXPECT_EQ(parser.objectWithString(million), std::nullopt);
+    EXPECT_EQ(parser.error(), "Input depth exceeds max depth of " + std::to_string(kQJJsonDepthBound));
+
+    const std::string deepest = nested(kQJJsonDepthBound);
+    std::optional<fnd::Value> value = parser.objectWithString(deepest);
+    ASSERT_TRUE(value) << parser.error();
+    QJJsonWriter writer;
+    writer.setMaxDepth(1'000'000);
+    EXPECT_EQ(writer.maxDepth(), kQJJsonDepthBound);
+    EXPECT_EQ(writer.stringWithObject(*value), deepest);
+    fnd::Value deeper = fnd::Value::array({*value});
+    EXPECT_EQ(writer.stringWithObject(deeper), std::nullopt) << "one level past the bound is refused";
 }
 
 TEST(JsonParser, InvalidUTF8IsRejected)

@@ -306,24 +306,35 @@ Canvas bubbles(uint32_t seed)
     return c;
 }
 
-// Stardust: a sweeping arc of glitter, dense at its head, thinning along the tail.
+// Stardust: a frame of glitter around the picture, thick at the edges and
+// thinning towards the middle, which stays clear, with a few bright stars.
 Canvas stardust(uint32_t seed)
 {
     Canvas c(kW, kH);
     Rng rng(seed);
-    for (int i = 0; i < 2600; ++i) {
-        const float t = std::pow(rng.uniform(), 0.7f);  // 0 tail .. 1 head
-        const float cx = kW * (0.05f + 0.85f * t);
-        const float cy = kH * (0.85f - 0.55f * std::sin(t * 2.2f));
-        const float spread = 6 + 70 * (1 - t);
-        const float x = cx + rng.normal() * spread, y = cy + rng.normal() * spread;
+    const float perimeter = 2.0f * float(kW + kH);
+    // A point on the border at distance s along it, and its inward depth.
+    auto borderPoint = [&](float s, float depth) -> std::pair<float, float> {
+        if (s < kW)
+            return {s, depth};
+        s -= kW;
+        if (s < kH)
+            return {kW - 1 - depth, s};
+        s -= kH;
+        if (s < kW)
+            return {kW - 1 - s, kH - 1 - depth};
+        return {depth, kH - 1 - (s - kW)};
+    };
+    for (int i = 0; i < 9000; ++i) {
+        const float depth = std::fabs(rng.normal()) * 34.0f;
+        const auto [x, y] = borderPoint(rng.uniform() * perimeter, depth);
+        const float nearEdge = std::exp(-depth / 45.0f);
         const RGB col = hsv(rng.range(0.1f, 0.16f) + (rng.uniform() < 0.3f ? 0.45f : 0), rng.range(0.1f, 0.6f), 1);
-        addGlow(c, x, y, rng.range(0.6f, 1.8f), col * (0.4f + 0.8f * t) * rng.range(0.4f, 1.0f));
+        addGlow(c, x, y, rng.range(0.6f, 1.8f), col * (0.5f + 1.1f * nearEdge) * rng.range(0.5f, 1.0f));
     }
-    for (int i = 0; i < 14; ++i) {
-        const float t = rng.range(0.5f, 1.0f);
-        starPoint(c, kW * (0.05f + 0.85f * t) + rng.normal() * 20, kH * (0.85f - 0.55f * std::sin(t * 2.2f)) + rng.normal() * 20,
-                  rng.range(1.5f, 4.5f), RGB{1.0f, 0.93f, 0.75f}, 0.3f, 4);
+    for (int i = 0; i < 24; ++i) {
+        const auto [x, y] = borderPoint(rng.uniform() * perimeter, std::fabs(rng.normal()) * 20.0f);
+        starPoint(c, x, y, rng.range(1.5f, 4.5f), RGB{1.0f, 0.93f, 0.75f}, 0.3f, 4);
     }
     tonemap(c);
     return c;
@@ -469,59 +480,16 @@ Canvas teddyBear(uint32_t seed)
     return bear;
 }
 
-// Four ghostly apparitions: a skull, a ghost, a jack-o'-lantern, eyes in the dark.
-Canvas scaryFace(uint32_t seed, int kind)
+// Four ghostly apparitions, in the order of their entries: two faces (a
+// jack-o'-lantern and a face glowing in the dark), a skull and a ghost.
+Canvas scaryFace(int kind)
 {
     gfx::Path fill, lines, body;
-    Rng rng(seed);
     const float cx = kind % 2 == 0 ? kW * 0.7f : kW * 0.32f, cy = kH * 0.45f;
     RGB fillCol{0.5f, 0.6f, 0.55f}, lineCol{0.75f, 1.0f, 0.85f};
     float blurAll = 2;
     switch (kind) {
-    case 0: {  // skull
-        gfx::Path cranium = ellipse(cx, cy - 40, 170, 165);
-        fill.addPath(cranium);
-        fill.addPath(gfx::Path::roundedRect(gfx::Rect(cx - 95, cy + 60, 190, 120), 40));
-        lines.addPath(cranium);
-        lines.addPath(gfx::Path::roundedRect(gfx::Rect(cx - 95, cy + 60, 190, 120), 40));
-        // Eye sockets, nose and teeth are dark holes: drawn as outlines.
-        lines.addPath(ellipse(cx - 62, cy + 5, 45, 52));
-        lines.addPath(ellipse(cx + 62, cy + 5, 45, 52));
-        gfx::Path nose;
-        nose.moveTo({cx, cy + 55});
-        nose.lineTo({cx - 20, cy + 95});
-        nose.lineTo({cx + 20, cy + 95});
-        nose.closeSubpath();
-        lines.addPath(nose);
-        for (int i = -3; i <= 3; ++i) {
-            lines.moveTo({cx + float(i) * 24, cy + 130});
-            lines.lineTo({cx + float(i) * 24, cy + 175});
-        }
-        lines.moveTo({cx - 90, cy + 130});
-        lines.lineTo({cx + 90, cy + 130});
-        break;
-    }
-    case 1: {  // ghost
-        gfx::Path g;
-        g.moveTo({cx - 150, cy + 230});
-        g.curveTo({cx - 170, cy - 50}, {cx - 150, cy - 250}, {cx, cy - 250});
-        g.curveTo({cx + 150, cy - 250}, {cx + 170, cy - 50}, {cx + 150, cy + 230});
-        for (int i = 0; i < 5; ++i) {
-            const float x0 = cx + 150 - float(i) * 60;
-            g.curveTo({x0 - 10, cy + 180}, {x0 - 50, cy + 180}, {x0 - 60, cy + 230});
-        }
-        g.closeSubpath();
-        fill.addPath(g);
-        lines.addPath(g);
-        lines.addPath(ellipse(cx - 55, cy - 90, 28, 42));
-        lines.addPath(ellipse(cx + 55, cy - 90, 28, 42));
-        lines.addPath(ellipse(cx, cy + 10, 40, 55));
-        fillCol = {0.55f, 0.6f, 0.75f};
-        lineCol = {0.85f, 0.9f, 1.0f};
-        blurAll = 4;
-        break;
-    }
-    case 2: {  // jack-o'-lantern
+    case 0: {  // jack-o'-lantern
         for (int i = -2; i <= 2; ++i) {
             gfx::Path lobe = ellipse(cx + float(i) * 55, cy, 95 - std::fabs(float(i)) * 10, 170);
             body.addPath(lobe);
@@ -552,25 +520,73 @@ Canvas scaryFace(uint32_t seed, int kind)
         lineCol = {1.0f, 0.45f, 0.05f};
         break;
     }
-    default: {  // eyes in the dark
-        for (int i = 0; i < 5; ++i) {
-            const float ex = rng.range(kW * 0.12f, kW * 0.88f), ey = rng.range(kH * 0.15f, kH * 0.85f);
-            const float s = rng.range(0.5f, 1.3f);
-            for (int k = -1; k <= 1; k += 2) {
-                gfx::Path eye;
-                eye.moveTo({ex + float(k) * 60 * s - 30 * s, ey});
-                eye.curveTo({ex + float(k) * 60 * s - 10 * s, ey - 22 * s}, {ex + float(k) * 60 * s + 20 * s, ey - 18 * s},
-                            {ex + float(k) * 60 * s + 32 * s, ey + float(k) * 4 * s});
-                eye.curveTo({ex + float(k) * 60 * s + 15 * s, ey + 14 * s}, {ex + float(k) * 60 * s - 15 * s, ey + 14 * s},
-                            {ex + float(k) * 60 * s - 30 * s, ey});
-                eye.closeSubpath();
-                fill.addPath(eye);
-                lines.addPath(eye);
-            }
+    case 1: {  // a face in the dark: slanted glowing eyes and a jagged grin
+        const float u = 1.7f;  // the face's size relative to its sketch
+        for (int k = -1; k <= 1; k += 2) {
+            gfx::Path eye;
+            const float ex = cx + float(k) * 75 * u, f = float(k) * u;
+            eye.moveTo({ex - f * 55, cy - 70 * u});
+            eye.curveTo({ex - f * 20, cy - 35 * u}, {ex + f * 25, cy - 40 * u}, {ex + f * 50, cy - 40 * u});
+            eye.curveTo({ex + f * 30, cy + 5 * u}, {ex - f * 30, cy + 5 * u}, {ex - f * 55, cy - 70 * u});
+            eye.closeSubpath();
+            fill.addPath(eye);
+            lines.addPath(eye);
         }
+        gfx::Path grin;
+        grin.moveTo({cx - 140 * u, cy + 60 * u});
+        grin.curveTo({cx - 60 * u, cy + 130 * u}, {cx + 60 * u, cy + 130 * u}, {cx + 140 * u, cy + 60 * u});
+        for (int i = 0; i <= 8; ++i)
+            grin.lineTo({cx + (140 - float(i) * 35) * u,
+                         cy + (95 + (i % 2 ? 45.0f : 0.0f) - std::fabs(float(i) - 4) * 6) * u});
+        grin.closeSubpath();
+        fill.addPath(grin);
+        lines.addPath(grin);
         fillCol = {1.0f, 0.25f, 0.05f};
         lineCol = {1.0f, 0.5f, 0.1f};
         blurAll = 1;
+        break;
+    }
+    case 2: {  // skull
+        gfx::Path cranium = ellipse(cx, cy - 40, 170, 165);
+        fill.addPath(cranium);
+        fill.addPath(gfx::Path::roundedRect(gfx::Rect(cx - 95, cy + 60, 190, 120), 40));
+        lines.addPath(cranium);
+        lines.addPath(gfx::Path::roundedRect(gfx::Rect(cx - 95, cy + 60, 190, 120), 40));
+        // Eye sockets, nose and teeth are dark holes: drawn as outlines.
+        lines.addPath(ellipse(cx - 62, cy + 5, 45, 52));
+        lines.addPath(ellipse(cx + 62, cy + 5, 45, 52));
+        gfx::Path nose;
+        nose.moveTo({cx, cy + 55});
+        nose.lineTo({cx - 20, cy + 95});
+        nose.lineTo({cx + 20, cy + 95});
+        nose.closeSubpath();
+        lines.addPath(nose);
+        for (int i = -3; i <= 3; ++i) {
+            lines.moveTo({cx + float(i) * 24, cy + 130});
+            lines.lineTo({cx + float(i) * 24, cy + 175});
+        }
+        lines.moveTo({cx - 90, cy + 130});
+        lines.lineTo({cx + 90, cy + 130});
+        break;
+    }
+    default: {  // ghost
+        gfx::Path g;
+        g.moveTo({cx - 150, cy + 230});
+        g.curveTo({cx - 170, cy - 50}, {cx - 150, cy - 250}, {cx, cy - 250});
+        g.curveTo({cx + 150, cy - 250}, {cx + 170, cy - 50}, {cx + 150, cy + 230});
+        for (int i = 0; i < 5; ++i) {
+            const float x0 = cx + 150 - float(i) * 60;
+            g.curveTo({x0 - 10, cy + 180}, {x0 - 50, cy + 180}, {x0 - 60, cy + 230});
+        }
+        g.closeSubpath();
+        fill.addPath(g);
+        lines.addPath(g);
+        lines.addPath(ellipse(cx - 55, cy - 90, 28, 42));
+        lines.addPath(ellipse(cx + 55, cy - 90, 28, 42));
+        lines.addPath(ellipse(cx, cy + 10, 40, 55));
+        fillCol = {0.55f, 0.6f, 0.75f};
+        lineCol = {0.85f, 0.9f, 1.0f};
+        blurAll = 4;
         break;
     }
     }
@@ -605,7 +621,7 @@ void addScreenOverlays(Registry& r)
     r.single("orv_hearts_teddy_bear.jpg", [] { return teddyBear(seed32("orv_hearts_teddy_bear")); });
     for (int i = 0; i < 4; ++i) {
         const std::string name = "orv_scary_face" + std::to_string(i + 1) + ".jpg";
-        r.single(name, [name, i] { return scaryFace(seed32(name), i); });
+        r.single(name, [i] { return scaryFace(i); });
     }
 }
 

@@ -11,8 +11,6 @@
 
 #include "graphics/Image.h"
 
-#include "foundation/Log.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,9 +134,12 @@ TEST(GLFailureChild, CreationAnswersAnErrorThatIsLogged)
     if (!gl_test::childOutput())
         GTEST_SKIP() << "runs as the child of GLFailure";
     std::vector<std::string> lines;
-    auto previous = fnd::setLogHook([&](const std::string& line) { lines.push_back(line); });
-    auto context = gles::Context::create();
-    fnd::setLogHook(previous);
+    auto context = [&] {
+        gl_test::LogCapture log;
+        auto made = gles::Context::create();
+        lines = log.lines;
+        return made;
+    }();
     ASSERT_FALSE(context.ok());
     EXPECT_EQ(context.error().code, gles::NoDisplayError);
     ASSERT_EQ(lines.size(), 1u);

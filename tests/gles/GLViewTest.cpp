@@ -118,7 +118,7 @@ TEST(GLFailure, NoDisplayOrNoDriverIsAnErrorAndTheProcessGoesOn)
     const std::string folder = testing_support::makeTempFolder("nogl");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
-        const std::string log = folder + "/child.log", out = folder + "/child.out";
+        const std::string log = folder + "/" + c.reason + ".log", out = folder + "/" + c.reason + ".out";
         const int status = gl_test::runChild("GLFailureChild.*", {c.setting, "KESTROVA_GL_CHILD_OUTPUT=" + out}, log);
         const std::string text = gl_test::readFile(log);
         EXPECT_EQ(status, 0) << text;

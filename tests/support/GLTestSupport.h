@@ -12,17 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ChildProcess.h"
+
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace gl_test {
 
@@ -103,41 +100,13 @@ private:
     fnd::LogHook previous_;
 };
 
-// Runs this program again with only the tests of `filter`, the extra NAME=value
-// settings added to the environment and its output in `logPath`; answers the
-// exit status (-1 when it could not start or did not exit).
-inline int runChild(const std::string& filter, const std::vector<std::string>& extraEnv, const std::string& logPath)
+// Runs this program again with only the tests of `filter`, the settings
+// added to the environment and its output in `logPath`; answers the exit
+// status (-1 when it did not start or end within a minute).
+inline int runChild(const std::string& filter, const std::vector<std::string>& settings, const std::string& logPath)
 {
-    auto nameOf = [](const std::string& setting) { return setting.substr(0, setting.find('=') + 1); };
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string setting = *e;
-        bool replaced = false;
-        for (const auto& x : extraEnv)
-            replaced = replaced || nameOf(x) == nameOf(setting);
-        if (!replaced)
-            env.push_back(setting);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = "/proc/self/exe", filterArg = "--gtest_filter=" + filter;
-    char* argv[] = {program.data(), filterArg.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    testing_support::ChildProcess child({"/proc/self/exe", "--gtest_filter=" + filter}, settings, logPath);
+    return child.waitExit(60).value_or(-1);
 }
 
 inline std::string readFile(const std::string& path)

@@ -174,7 +174,9 @@ TEST(GLDeterminism, ASceneDrawsTheSameTwiceAndInAnotherProcess)
     EXPECT_EQ(drawScene(), first);
     const std::string out = testing_support::makeTempFolder("gl") + "/scene.rgba";
     const std::string log = out + ".log";
-    ASSERT_EQ(gl_test::runChild("GLDeterminismChild.*", {std::string("KESTROVA_GL_CHILD_OUTPUT=") + out}, log), 0)
+    // The child also rasterises on another number of threads.
+    ASSERT_EQ(gl_test::runChild("GLDeterminismChild.*", {"KESTROVA_GL_CHILD_OUTPUT=" + out, "LP_NUM_THREADS=1"}, log),
+              0)
         << gl_test::readFile(log);
     const std::string child = gl_test::readFile(out);
     EXPECT_TRUE(child == std::string(first.begin(), first.end()));

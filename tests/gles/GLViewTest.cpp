@@ -37,12 +37,7 @@ struct RenderbufferTarget {
     {
         gles::fbo().framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
                                             renderbuffer);
-        glViewport(0, 0, w, h);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrthof(0, GLfloat(w), 0, GLfloat(h), -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        gl_test::pixelProjection(w, h);
     }
 };
 

@@ -26,12 +26,6 @@ constexpr int kCycles = 50;
 const ui::Rect kGLFrame(40, 40, 400, 300);
 const ui::Rect kButtonFrame(600, 150, 200, 80);
 
-bool near(uint32_t rgb, int r, int g, int b)
-{
-    return std::abs(int((rgb >> 16) & 0xFF) - r) <= 3 && std::abs(int((rgb >> 8) & 0xFF) - g) <= 3 &&
-           std::abs(int(rgb & 0xFF) - b) <= 3;
-}
-
 bool fileExists(const std::string& path)
 {
     return std::ifstream(path).good();
@@ -60,8 +54,8 @@ TEST(GLWindow, AButtonBesideAGLViewStillActsAfterFiftyPresents)
     const uint32_t glTop = uint32_t(kGLFrame.midX()), button = uint32_t(kButtonFrame.midX());
     EXPECT_TRUE(waitUntil(
         [&] {
-            return screen.read() && near(screen.rgb(glTop, 60), 255, 0, 0) && near(screen.rgb(glTop, 320), 0, 0, 255) &&
-                   near(screen.rgb(button, 160), 255, 204, 0);
+            return screen.read() && testing_support::nearColour(screen.rgb(glTop, 60), 255, 0, 0) && testing_support::nearColour(screen.rgb(glTop, 320), 0, 0, 255) &&
+                   testing_support::nearColour(screen.rgb(button, 160), 255, 204, 0);
         },
         10))
         << "the screen does not show the GL view and the button; see " << log;
@@ -72,7 +66,7 @@ TEST(GLWindow, AButtonBesideAGLViewStillActsAfterFiftyPresents)
     ASSERT_EQ(click.waitExit(10), std::optional<int>(0)) << "xdotool failed; see " << log;
     EXPECT_TRUE(waitUntil([&] { return fileExists(folder + "/clicked"); }, 10)) << "the click did not act";
     // The button's action draws and presents green.
-    EXPECT_TRUE(waitUntil([&] { return screen.read() && near(screen.rgb(glTop, 60), 0, 255, 0); }, 10))
+    EXPECT_TRUE(waitUntil([&] { return screen.read() && testing_support::nearColour(screen.rgb(glTop, 60), 0, 255, 0); }, 10))
         << "the GL view did not show the picture drawn after the click; see " << log;
     EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
 }

@@ -35,6 +35,17 @@ inline gles::ContextRef currentContext()
     return *context;
 }
 
+// Viewport and projection for drawing in pixel units (y up) into w x h.
+inline void pixelProjection(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(0, GLfloat(w), 0, GLfloat(h), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 // An RGBA8 texture of w x h attached to a framebuffer that is bound, cleared
 // to zero, with the viewport and a pixel-unit projection (y up) set on it.
 struct TextureTarget {
@@ -51,12 +62,7 @@ struct TextureTarget {
         f.genFramebuffers(1, &framebuffer);
         f.bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
         f.framebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
-        glViewport(0, 0, w, h);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrthof(0, GLfloat(w), 0, GLfloat(h), -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        pixelProjection(w, h);
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }

@@ -71,6 +71,15 @@ public:
                                      : (uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
         return v & 0xFFFFFF;
     }
+    // The pixels of a rectangle, row by row (clipped to the screen).
+    std::vector<uint32_t> region(uint32_t x0, uint32_t y0, uint32_t w, uint32_t h) const
+    {
+        std::vector<uint32_t> out;
+        for (uint32_t y = y0; y < y0 + h && y < height_; ++y)
+            for (uint32_t x = x0; x < x0 + w && x < width_; ++x)
+                out.push_back(rgb(x, y));
+        return out;
+    }
 
 private:
     std::string path_;
@@ -79,6 +88,14 @@ private:
     bool lsbFirst_ = true;
     size_t offset_ = 0;
 };
+
+// Whether 0xRRGGBB is the colour within 3 per channel (what a screen shows
+// of a colour the program drew).
+inline bool nearColour(uint32_t rgb, int r, int g, int b)
+{
+    return std::abs(int((rgb >> 16) & 0xFF) - r) <= 3 && std::abs(int((rgb >> 8) & 0xFF) - g) <= 3 &&
+           std::abs(int(rgb & 0xFF) - b) <= 3;
+}
 
 class VirtualDisplay {
 public:

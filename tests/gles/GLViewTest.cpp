@@ -79,6 +79,17 @@ TEST(GLView, PresentsUprightRetainsThePictureAndReadsBackOnlyTheRectangle)
     EXPECT_EQ(view->pixels()[0], 255);
     EXPECT_EQ(view->pixels()[2], 255);
 
+    // Otherwise an ordinary view: it is hit where it stands, and half
+    // transparent it shows half of its red over the white window.
+    EXPECT_EQ(window->hitTest(ui::Point{60, 40}, nullptr), view.get());
+    EXPECT_NE(window->hitTest(ui::Point{110, 40}, nullptr), view.get());
+    view->setAlpha(0.5f);
+    shot = window->snapshotImage();
+    const uint32_t half = at(50, 15);
+    EXPECT_EQ(half >> 16 & 0xFF, 0xFFu);
+    EXPECT_NEAR(int(half >> 8 & 0xFF), 128, 2);
+    EXPECT_NEAR(int(half & 0xFF), 128, 2);
+
     // Without a current context neither storage nor present does anything.
     ASSERT_TRUE(gles::Context::setCurrentContext(nullptr).ok());
     EXPECT_EQ(gles::Context::currentContext(), nullptr);

@@ -5,6 +5,7 @@
 #include "graphics/BitmapContext.h"
 #include "graphics/Font.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>

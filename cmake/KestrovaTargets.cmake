@@ -20,9 +20,10 @@ function(kestrova_library name)
 endfunction()
 
 # One test program per folder under tests/: every .cpp in it, linked with the
-# shared test main that gives each run a fresh private home.
+# shared test main that gives each run a fresh private home. ENVIRONMENT adds
+# NAME=value settings to every test of the program.
 function(kestrova_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -31,6 +32,6 @@ function(kestrova_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support)
   # GoogleTest's headers dominate a test file's compile time.
   target_precompile_headers(${name} REUSE_FROM test_support)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KESTROVA_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+  set(environment "KESTROVA_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures" ${ARG_ENVIRONMENT})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
 endfunction()

@@ -135,6 +135,11 @@ void present(SdlSession& s, Window& window, const std::vector<Rect>& damage)
 int runWindow(const FrontEndOptions& options)
 {
     Application& app = Application::sharedApplication();
+    // SDL draws in software and never touches GL: the UI layer composes with
+    // Cairo anyway, and a GLX context of SDL's (even the hidden one its
+    // acceleration check makes) keeps EGL from making the painter's context
+    // current on this thread.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
         return 1;
@@ -146,8 +151,6 @@ int runWindow(const FrontEndOptions& options)
     s.window = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 int(screen.width()), int(screen.height()), SDL_WINDOW_SHOWN);
     if (s.window)
-        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-    if (s.window && !s.renderer)
         s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (s.renderer)
         s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB32, SDL_TEXTUREACCESS_STREAMING, pw, ph);

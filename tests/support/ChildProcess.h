@@ -1,0 +1,106 @@
+#pragma once
+
+// A program the test starts, with settings added to (or replacing those of)
+// the test's environment and its output sent to a log file; stopped and
+// reaped when the object goes. Waits are bounded polls, never fixed sleeps.
+
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <signal.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace testing_support {
+
+// Polls until the condition holds or the time is up.
+inline bool waitUntil(const std::function<bool()>& condition, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return condition();
+}
+
+class ChildProcess {
+public:
+    ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& settings,
+                 const std::string& logPath)
+    {
+        auto nameOf = [](const std::string& s) { return s.substr(0, s.find('=') + 1); };
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string setting = *e;
+            bool replaced = false;
+            for (const auto& s : settings)
+                replaced = replaced || nameOf(s) == nameOf(setting);
+            if (!replaced)
+                env.push_back(setting);
+        }
+        env.insert(env.end(), settings.begin(), settings.end());
+        std::vector<char*> args, envp;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~ChildProcess() { stop(); }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return pid_ > 0 || exitStatus_.has_value(); }
+    // True while running; reaps it once it has ended.
+    bool running()
+    {
+        if (pid_ <= 0)
+            return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            pid_ = -1;
+            return false;
+        }
+        return true;
+    }
+    // The exit status, or nothing when it still runs after `seconds`.
+    std::optional<int> waitExit(double seconds)
+    {
+        waitUntil([&] { return !running(); }, seconds);
+        return pid_ > 0 ? std::nullopt : exitStatus_;
+    }
+    void stop()
+    {
+        if (!running())
+            return;
+        kill(pid_, SIGTERM);
+        if (waitExit(5))
+            return;
+        kill(pid_, SIGKILL);
+        waitExit(5);
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> exitStatus_;
+};
+
+}  // namespace testing_support

@@ -84,7 +84,7 @@ fnd::Result<size_t> HTTPResponseParser::feed(const uint8_t* data, size_t size, H
             auto whole = takeLine(cursor, end);
             if (!whole) return whole.error();
             if (*whole) {
-                if (auto handled = handleLine(); !handled) return handled.error();
+                if (auto handled = handleLine(sink); !handled) return handled.error();
                 line_.clear();
             }
             break;
@@ -112,13 +112,13 @@ fnd::Result<bool> HTTPResponseParser::takeLine(const uint8_t*& cursor, const uin
     return true;
 }
 
-fnd::Result<void> HTTPResponseParser::handleLine()
+fnd::Result<void> HTTPResponseParser::handleLine(HTTPBodySink& sink)
 {
     switch (state_) {
     case State::StatusLine:
         return handleStatusLine();
     case State::HeaderLine:
-        return handleHeaderLine();
+        return handleHeaderLine(sink);
     case State::ChunkSize:
         return handleChunkSize();
     case State::ChunkEnd:
@@ -152,9 +152,9 @@ fnd::Result<void> HTTPResponseParser::handleStatusLine()
     return {};
 }
 
-fnd::Result<void> HTTPResponseParser::handleHeaderLine()
+fnd::Result<void> HTTPResponseParser::handleHeaderLine(HTTPBodySink& sink)
 {
-    if (line_.empty()) return headerEnded();
+    if (line_.empty()) return headerEnded(sink);
     auto& fields = response_.headerFields();
     if (line_.front() == ' ' || line_.front() == '\t') {
         // An obsolete folded continuation of the previous field's value.
@@ -170,7 +170,7 @@ fnd::Result<void> HTTPResponseParser::handleHeaderLine()
     return {};
 }
 
-fnd::Result<void> HTTPResponseParser::headerEnded()
+fnd::Result<void> HTTPResponseParser::headerEnded(HTTPBodySink& sink)
 {
     int status = response_.statusCode();
     if (status < 200) {
@@ -189,6 +189,7 @@ fnd::Result<void> HTTPResponseParser::headerEnded()
         if (contentLength_ && *contentLength_ != *length) return fail("conflicting Content-Length fields");
         contentLength_ = length;
     }
+    sink.headerComplete(response_);
     if (responseToHead_ || status == 204 || status == 304) {
         state_ = State::Done;
         return {};

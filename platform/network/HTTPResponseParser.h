@@ -15,6 +15,8 @@ class HTTPBodySink {
 public:
     virtual ~HTTPBodySink() = default;
     virtual void bodyBytes(const uint8_t* data, size_t size) = 0;
+    // The final (not 1xx) header has arrived; called before any body byte.
+    virtual void headerComplete(const HTTPMessage&) {}
 };
 
 // Reads one HTTP/1.x response from bytes as they arrive, in pieces of any
@@ -58,10 +60,10 @@ private:
     fnd::Error fail(const std::string& what);
     // Collects a line; true when `line_` holds a whole one (without its end).
     fnd::Result<bool> takeLine(const uint8_t*& cursor, const uint8_t* end);
-    fnd::Result<void> handleLine();
+    fnd::Result<void> handleLine(HTTPBodySink& sink);
     fnd::Result<void> handleStatusLine();
-    fnd::Result<void> handleHeaderLine();
-    fnd::Result<void> headerEnded();
+    fnd::Result<void> handleHeaderLine(HTTPBodySink& sink);
+    fnd::Result<void> headerEnded(HTTPBodySink& sink);
     fnd::Result<void> handleChunkSize();
 
     bool responseToHead_;

@@ -21,9 +21,8 @@ inline constexpr const char* kKestrovaNetworkErrorDomain = "KestrovaNetworkError
 // CFNetwork domain.
 inline constexpr int64_t kCFErrorCannotFindHost = -1003;     // the resolver found no address
 inline constexpr int64_t kCFErrorNetworkConnectionLost = -1005;  // closed or reset before the response ended
-inline constexpr int64_t kCFErrorBadServerResponse = -1011;  // a proxy refused a SOCKS connection
 inline constexpr int64_t kCFErrorCannotParseResponse = -1017;  // malformed or oversized response
-inline constexpr int64_t kCFErrorRedirectBodyNotResendable = -1015;  // 307/308 with a streamed body
+inline constexpr int64_t kCFErrorTooManyRedirects = -1007;
 
 // POSIX domain, in the platform's numbering for the codes the engine compares.
 inline constexpr int64_t kPOSIXBrokenPipe = 32;
@@ -43,6 +42,7 @@ inline constexpr int64_t kTLSErrorCertificateNotYetValid = -9815;
 inline constexpr int64_t kErrorUnsupportedURL = 1;
 inline constexpr int64_t kErrorProxyUnusable = 2;
 inline constexpr int64_t kErrorPACScript = 3;
+inline constexpr int64_t kErrorRedirectBodyNotResendable = 4;  // 307/308 with a streamed body
 
 // A socket error as the platform numbers it: a reset is a lost connection,
 // the codes the engine compares get the platform's values, others keep the

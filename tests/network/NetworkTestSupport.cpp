@@ -1,6 +1,11 @@
 #include "NetworkTestSupport.h"
 
+#include "foundation/Paths.h"
+#include "foundation/Settings.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace network_test {
 
@@ -8,6 +13,15 @@ testing_support::NginxServer& nginx()
 {
     static auto server = testing_support::NginxServer::start();
     return *server;
+}
+
+void trustTestCA()
+{
+    std::filesystem::create_directories(fnd::Paths::preferencesDirectory());
+    testing_support::writeTextFile(
+        fnd::Paths::appendingPathComponent(fnd::Paths::preferencesDirectory(), "settings.conf"),
+        "network_ca_file = " + testing_support::testCertificatesFolder() + "/ca.pem\n");
+    fnd::Settings::resetSharedForTesting();
 }
 
 fnd::URL url(const std::string& text)

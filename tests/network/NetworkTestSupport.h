@@ -27,6 +27,9 @@ testing_support::NginxServer& nginx();
 
 fnd::URL url(const std::string& text);
 
+// Names the test CA in the settings file (setting network_ca_file).
+void trustTestCA();
+
 // What one stream gave: its body, its response header and how it ended.
 struct Outcome {
     std::string body;

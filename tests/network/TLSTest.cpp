@@ -1,12 +1,9 @@
 #include "NetworkTestSupport.h"
 
-#include "foundation/Paths.h"
-#include "foundation/Settings.h"
 #include "network/NetworkErrors.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 using namespace network_test;
 
@@ -14,14 +11,7 @@ namespace {
 
 class TLSTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        std::filesystem::create_directories(fnd::Paths::preferencesDirectory());
-        testing_support::writeTextFile(
-            fnd::Paths::appendingPathComponent(fnd::Paths::preferencesDirectory(), "settings.conf"),
-            "network_ca_file = " + testing_support::testCertificatesFolder() + "/ca.pem\n");
-        fnd::Settings::resetSharedForTesting();
-    }
+    static void SetUpTestSuite() { trustTestCA(); }
 
     static Outcome get(const std::string& host, int port, bool validate, const std::string& path = "/host")
     {

@@ -86,14 +86,16 @@ std::unique_ptr<NginxServer> NginxServer::start()
     return server;
 }
 
-std::unique_ptr<TinyproxyServer> TinyproxyServer::start(const std::string& user, const std::string& password)
+std::unique_ptr<TinyproxyServer> TinyproxyServer::start(const std::vector<int>& connectPorts, const std::string& user,
+                                                        const std::string& password)
 {
     auto server = std::make_unique<TinyproxyServer>();
     std::string folder = makeWorldReadableFolder("tinyproxy");
     server->port = freeLoopbackPort();
     std::string conf = "Port " + std::to_string(server->port) +
                        "\nListen 127.0.0.1\nTimeout 60\nMaxClients 50\nAllow 127.0.0.1\nLogLevel Info\n"
-                       "ConnectPort 0\nDisableViaHeader No\n";
+                       "DisableViaHeader No\n";
+    for (int port : connectPorts) conf += "ConnectPort " + std::to_string(port) + "\n";
     if (!user.empty()) conf += "BasicAuth " + user + " " + password + "\n";
     writeTextFile(folder + "/tinyproxy.conf", conf);
     server->process = ServerProcess::start({"/usr/bin/tinyproxy", "-d", "-c", folder + "/tinyproxy.conf"},

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -25,10 +26,11 @@ struct NginxServer {
     std::unique_ptr<ServerProcess> process;
 };
 
-// tinyproxy on a loopback port, CONNECT allowed to any port; with a user,
-// Basic authentication is required.
+// tinyproxy on a loopback port, CONNECT allowed to `connectPorts`; with a
+// user, Basic authentication is required.
 struct TinyproxyServer {
-    static std::unique_ptr<TinyproxyServer> start(const std::string& user = {}, const std::string& password = {});
+    static std::unique_ptr<TinyproxyServer> start(const std::vector<int>& connectPorts, const std::string& user = {},
+                                                  const std::string& password = {});
     int port = 0;
     std::unique_ptr<ServerProcess> process;
 };

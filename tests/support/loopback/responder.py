@@ -8,7 +8,8 @@ Modes:
                         idle connection).
   slow-reader           reads a request's header, then reads nothing more
                         until FOLDER/resume exists; then reads the body
-                        (Content-Length) and answers with its byte count.
+                        (Content-Length or chunked) and answers with its
+                        byte count.
 Connections that send nothing (readiness probes) are closed quietly.
 """
 import os
@@ -29,12 +30,55 @@ def read_head(conn):
     return head.decode("latin-1"), rest
 
 
-def content_length(head):
+def field(head, wanted):
     for line in head.split("\r\n")[1:]:
         name, _, value = line.partition(":")
-        if name.strip().lower() == "content-length":
-            return int(value.strip())
-    return 0
+        if name.strip().lower() == wanted:
+            return value.strip()
+    return None
+
+
+class Reader:
+    def __init__(self, conn, buffered):
+        self.conn, self.buffer = conn, buffered
+
+    def more(self):
+        chunk = self.conn.recv(1 << 20)
+        if not chunk:
+            raise OSError("closed")
+        self.buffer += chunk
+
+    def line(self):
+        while b"\r\n" not in self.buffer:
+            self.more()
+        line, self.buffer = self.buffer.split(b"\r\n", 1)
+        return line
+
+    def skip(self, count):
+        while count > 0:
+            if not self.buffer:
+                self.more()
+            taken = min(count, len(self.buffer))
+            self.buffer = self.buffer[taken:]
+            count -= taken
+
+
+def body_length(conn, head, rest):
+    reader = Reader(conn, rest)
+    if (field(head, "transfer-encoding") or "").lower() == "chunked":
+        total = 0
+        while True:
+            size = int(reader.line().split(b";")[0], 16)
+            if size == 0:
+                while reader.line():
+                    pass
+                return total
+            reader.skip(size)
+            reader.line()
+            total += size
+    length = int(field(head, "content-length") or 0)
+    reader.skip(length)
+    return length
 
 
 def close_after_response(conn, folder):
@@ -50,14 +94,7 @@ def slow_reader(conn, folder):
         return
     while not os.path.exists(os.path.join(folder, "resume")):
         time.sleep(0.02)
-    wanted = content_length(head)
-    received = len(rest)
-    while received < wanted:
-        chunk = conn.recv(1 << 20)
-        if not chunk:
-            return
-        received += len(chunk)
-    body = str(received).encode()
+    body = str(body_length(conn, head, rest)).encode()
     conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n%s" % (len(body), body))
 
 

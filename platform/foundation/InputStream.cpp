@@ -1,0 +1,190 @@
+#include "foundation/InputStream.h"
+
+#include "foundation/POSIXError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fnd {
+
+namespace {
+
+class MemoryInputStream final : public InputStream {
+public:
+    explicit MemoryInputStream(std::vector<uint8_t> data) : data_(std::move(data)) {}
+
+    bool open() override
+    {
+        if (status_ != Status::NotOpen) return false;
+        status_ = data_.empty() ? Status::AtEnd : Status::Open;
+        return true;
+    }
+
+    ssize_t read(uint8_t* buffer, size_t maxLength) override
+    {
+        if (status_ == Status::AtEnd) return 0;
+        if (status_ != Status::Open) return -1;
+        size_t count = std::min(maxLength, data_.size() - position_);
+        std::copy_n(data_.data() + position_, count, buffer);
+        position_ += count;
+        if (position_ == data_.size()) status_ = Status::AtEnd;
+        return static_cast<ssize_t>(count);
+    }
+
+    bool hasBytesAvailable() const override { return status_ == Status::Open && position_ < data_.size(); }
+    void close() override { status_ = Status::Closed; }
+
+private:
+    std::vector<uint8_t> data_;
+    size_t position_ = 0;
+};
+
+class FileInputStream final : public InputStream {
+public:
+    explicit FileInputStream(std::string path) : path_(std::move(path)) {}
+    ~FileInputStream() override { close(); }
+
+    bool open() override
+    {
+        if (status_ != Status::NotOpen) return false;
+        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = posixError(errno, "cannot open " + path_ + " for reading");
+            status_ = Status::Error;
+            return false;
+        }
+        status_ = Status::Open;
+        return true;
+    }
+
+    ssize_t read(uint8_t* buffer, size_t maxLength) override
+    {
+        if (status_ == Status::AtEnd) return 0;
+        if (status_ != Status::Open) return -1;
+        ssize_t count;
+        do {
+            count = ::read(fd_, buffer, maxLength);
+        } while (count < 0 && errno == EINTR);
+        if (count < 0) {
+            error_ = posixError(errno, "cannot read " + path_);
+            status_ = Status::Error;
+            return -1;
+        }
+        if (count == 0 && maxLength > 0) status_ = Status::AtEnd;
+        return count;
+    }
+
+    bool hasBytesAvailable() const override { return status_ == Status::Open; }
+
+    void close() override
+    {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (status_ != Status::Error) status_ = Status::Closed;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+class MemoryOutputStream final : public OutputStream {
+public:
+    bool open() override
+    {
+        if (status_ != Status::NotOpen) return false;
+        status_ = Status::Open;
+        return true;
+    }
+
+    ssize_t write(const uint8_t* buffer, size_t length) override
+    {
+        if (status_ != Status::Open) return -1;
+        data_.insert(data_.end(), buffer, buffer + length);
+        return static_cast<ssize_t>(length);
+    }
+
+    void close() override { status_ = Status::Closed; }
+    const std::vector<uint8_t>& data() const override { return data_; }
+
+private:
+    std::vector<uint8_t> data_;
+};
+
+class FileOutputStream final : public OutputStream {
+public:
+    FileOutputStream(std::string path, bool append) : path_(std::move(path)), append_(append) {}
+    ~FileOutputStream() override { close(); }
+
+    bool open() override
+    {
+        if (status_ != Status::NotOpen) return false;
+        int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append_ ? O_APPEND : O_TRUNC);
+        fd_ = ::open(path_.c_str(), flags, 0644);
+        if (fd_ < 0) {
+            error_ = posixError(errno, "cannot open " + path_ + " for writing");
+            status_ = Status::Error;
+            return false;
+        }
+        status_ = Status::Open;
+        return true;
+    }
+
+    ssize_t write(const uint8_t* buffer, size_t length) override
+    {
+        if (status_ != Status::Open) return -1;
+        size_t done = 0;
+        while (done < length) {
+            ssize_t count = ::write(fd_, buffer + done, length - done);
+            if (count < 0 && errno == EINTR) continue;
+            if (count < 0) {
+                error_ = posixError(errno, "cannot write " + path_);
+                status_ = Status::Error;
+                return -1;
+            }
+            done += static_cast<size_t>(count);
+        }
+        return static_cast<ssize_t>(done);
+    }
+
+    void close() override
+    {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (status_ != Status::Error) status_ = Status::Closed;
+    }
+
+private:
+    std::string path_;
+    bool append_;
+    int fd_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<InputStream> InputStream::withData(std::vector<uint8_t> data)
+{
+    return std::make_unique<MemoryInputStream>(std::move(data));
+}
+
+std::unique_ptr<InputStream> InputStream::withFile(std::string path)
+{
+    return std::make_unique<FileInputStream>(std::move(path));
+}
+
+std::unique_ptr<OutputStream> OutputStream::toMemory() { return std::make_unique<MemoryOutputStream>(); }
+
+std::unique_ptr<OutputStream> OutputStream::toFile(std::string path, bool append)
+{
+    return std::make_unique<FileOutputStream>(std::move(path), append);
+}
+
+const std::vector<uint8_t>& OutputStream::data() const
+{
+    static const std::vector<uint8_t> kNone;
+    return kNone;
+}
+
+}  // namespace fnd

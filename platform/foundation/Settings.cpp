@@ -1,0 +1,126 @@
+#include "foundation/Settings.h"
+
+#include "foundation/Log.h"
+#include "foundation/Paths.h"
+
+#include <charconv>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+namespace fnd {
+
+namespace {
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+std::mutex sharedMutex;
+std::unique_ptr<Settings> sharedSettings;
+
+Settings readFile()
+{
+    std::string path = Paths::appendingPathComponent(Paths::preferencesDirectory(), Settings::kFileName);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Settings{};
+    std::stringstream text;
+    text << in.rdbuf();
+    return Settings::fromText(text.str());
+}
+
+}  // namespace
+
+const Settings& Settings::shared()
+{
+    std::lock_guard lock(sharedMutex);
+    if (!sharedSettings) sharedSettings = std::make_unique<Settings>(readFile());
+    return *sharedSettings;
+}
+
+void Settings::resetSharedForTesting()
+{
+    std::lock_guard lock(sharedMutex);
+    sharedSettings = std::make_unique<Settings>(readFile());
+}
+
+Settings Settings::fromText(std::string_view text)
+{
+    Settings settings;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        std::string_view line = trimmed(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++lineNumber;
+        if (line.empty() || line.front() == '#') continue;
+        auto equals = line.find('=');
+        std::string_view key = equals == std::string_view::npos ? std::string_view{} : trimmed(line.substr(0, equals));
+        if (key.empty()) {
+            // The value may be a password: only the line number is logged.
+            log("settings: line " + std::to_string(lineNumber) + " is not \"key = value\"; skipped");
+            continue;
+        }
+        settings.values_[std::string(key)] = std::string(trimmed(line.substr(equals + 1)));
+    }
+    return settings;
+}
+
+bool Settings::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::string Settings::string(std::string_view key, std::string fallback) const
+{
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+}
+
+int64_t Settings::integer(std::string_view key, int64_t fallback) const
+{
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    int64_t value = 0;
+    const std::string& text = it->second;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        log("settings: " + std::string(key) + " is not an integer; using the default");
+        return fallback;
+    }
+    return value;
+}
+
+double Settings::real(std::string_view key, double fallback) const
+{
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    double value = 0;
+    const std::string& text = it->second;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        log("settings: " + std::string(key) + " is not a number; using the default");
+        return fallback;
+    }
+    return value;
+}
+
+bool Settings::boolean(std::string_view key, bool fallback) const
+{
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    const std::string& v = it->second;
+    if (v == "yes" || v == "true" || v == "1") return true;
+    if (v == "no" || v == "false" || v == "0") return false;
+    log("settings: " + std::string(key) + " is not yes/no, true/false or 1/0; using the default");
+    return fallback;
+}
+
+std::string Settings::path(std::string_view key, std::string fallback) const
+{
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : Paths::expandingTildeInPath(it->second);
+}
+
+}  // namespace fnd

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace fnd {
+
+// The settings file: addresses of outside services and similar configuration,
+// `settings.conf` in the preferences folder. Lines are "key = value"; a line
+// starting with '#' is a comment; the value is everything after the first
+// '=', trimmed (so it may itself hold '#' or '='); the last of equal keys
+// wins. Nothing writes the file; a missing file means every default.
+class Settings {
+public:
+    static constexpr std::string_view kFileName = "settings.conf";
+
+    // The file, read once on first use.
+    static const Settings& shared();
+    // Reads the file again (a test that has just written one).
+    static void resetSharedForTesting();
+
+    // Parses file text; malformed lines are logged by number and skipped.
+    static Settings fromText(std::string_view text);
+
+    bool has(std::string_view key) const;
+    std::string string(std::string_view key, std::string fallback = {}) const;
+    int64_t integer(std::string_view key, int64_t fallback) const;
+    double real(std::string_view key, double fallback) const;
+    // yes/no, true/false, 1/0.
+    bool boolean(std::string_view key, bool fallback) const;
+    // The value with a leading '~' expanded.
+    std::string path(std::string_view key, std::string fallback = {}) const;
+
+private:
+    std::map<std::string, std::string, std::less<>> values_;
+};
+
+}  // namespace fnd

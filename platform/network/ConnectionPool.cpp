@@ -1,0 +1,58 @@
+#include "network/ConnectionPool.h"
+
+#include "foundation/Clock.h"
+
+#include <algorithm>
+
+namespace net {
+
+ConnectionPool& ConnectionPool::shared()
+{
+    static ConnectionPool pool;
+    return pool;
+}
+
+void ConnectionPool::dropExpiredLocked(double now)
+{
+    idle_.erase(std::remove_if(idle_.begin(), idle_.end(),
+                               [&](const Idle& idle) { return now - idle.since > kIdleLifetimeSeconds; }),
+                idle_.end());
+}
+
+std::unique_ptr<Connection> ConnectionPool::take(const ConnectionKey& key)
+{
+    std::lock_guard lock(mutex_);
+    dropExpiredLocked(fnd::Clock::monotonic()->now());
+    // The most recently idled socket is the likeliest still to be open.
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+        if (it->key == key) {
+            auto connection = std::move(it->connection);
+            idle_.erase(std::next(it).base());
+            return connection;
+        }
+    }
+    return nullptr;
+}
+
+void ConnectionPool::putBack(const ConnectionKey& key, std::unique_ptr<Connection> connection)
+{
+    std::lock_guard lock(mutex_);
+    double now = fnd::Clock::monotonic()->now();
+    dropExpiredLocked(now);
+    if (idle_.size() >= kMaxIdle) idle_.erase(idle_.begin());
+    idle_.push_back({key, std::move(connection), now});
+}
+
+size_t ConnectionPool::idleCount() const
+{
+    std::lock_guard lock(mutex_);
+    return idle_.size();
+}
+
+void ConnectionPool::closeAll()
+{
+    std::lock_guard lock(mutex_);
+    idle_.clear();
+}
+
+}  // namespace net

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "network/HTTPMessage.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace net {
+
+// Where a parser hands the body bytes it finds: straight from the input, so
+// that reading a body allocates nothing per chunk.
+class HTTPBodySink {
+public:
+    virtual ~HTTPBodySink() = default;
+    virtual void bodyBytes(const uint8_t* data, size_t size) = 0;
+    // The final (not 1xx) header has arrived; called before any body byte.
+    virtual void headerComplete(const HTTPMessage&) {}
+};
+
+// Reads one HTTP/1.x response from bytes as they arrive, in pieces of any
+// size. Framing by Content-Length, by chunks (extensions skipped, trailers
+// read and dropped) or by the end of the connection; no body after a HEAD,
+// 204 or 304; informational (1xx) responses are skipped. The body is passed
+// on raw (decoding gzip is the caller's business).
+//
+// A hostile peer cannot make it grow without bound: a line over 64 KiB, a
+// header over 256 KiB, a length that is negative or does not fit 63 bits or
+// a malformed chunk size is a parse error (CFNetwork -1017), after which the
+// parser accepts nothing more.
+class HTTPResponseParser {
+public:
+    static constexpr size_t kMaxLineLength = 64 * 1024;
+    static constexpr size_t kMaxHeaderBytes = 256 * 1024;
+
+    explicit HTTPResponseParser(bool responseToHead = false);
+
+    // Consumes bytes from the front of `data`. Returns how many were taken:
+    // fewer than `size` only once the response is complete (what follows is
+    // not part of it).
+    fnd::Result<size_t> feed(const uint8_t* data, size_t size, HTTPBodySink& sink);
+    // The peer closed the connection: this ends a body that runs to the close
+    // and is a lost connection (CFNetwork -1005) anywhere else.
+    fnd::Result<void> finish();
+
+    bool isHeaderComplete() const { return response_.isHeaderComplete(); }
+    bool isComplete() const { return state_ == State::Done; }
+    const HTTPMessage& response() const { return response_; }
+    // The length the header announced, when it announced one.
+    std::optional<uint64_t> contentLength() const { return contentLength_; }
+    // Whether the connection may carry another request once this response
+    // is complete: framed body, no "Connection: close", HTTP/1.1 or an
+    // explicit keep-alive.
+    bool allowsReuse() const;
+
+private:
+    enum class State { StatusLine, HeaderLine, BodyLength, BodyToClose, ChunkSize, ChunkData, ChunkEnd, Trailer, Done, Failed };
+
+    fnd::Error fail(const std::string& what);
+    // Collects a line; true when `line_` holds a whole one (without its end).
+    fnd::Result<bool> takeLine(const uint8_t*& cursor, const uint8_t* end);
+    fnd::Result<void> handleLine(HTTPBodySink& sink);
+    fnd::Result<void> handleStatusLine();
+    fnd::Result<void> handleHeaderLine(HTTPBodySink& sink);
+    fnd::Result<void> headerEnded(HTTPBodySink& sink);
+    fnd::Result<void> handleChunkSize();
+
+    bool responseToHead_;
+    State state_ = State::StatusLine;
+    HTTPMessage response_ = HTTPMessage::response();
+    std::string line_;
+    size_t headerBytes_ = 0;
+    std::optional<uint64_t> contentLength_;
+    uint64_t remaining_ = 0;
+    bool closeDelimited_ = false;
+};
+
+}  // namespace net

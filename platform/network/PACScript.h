@@ -1,0 +1,34 @@
+#pragma once
+
+#include "foundation/Error.h"
+#include "foundation/URL.h"
+#include "network/ProxyEntry.h"
+#include "network/Resolver.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace net {
+
+// A proxy auto-configuration script: FindProxyForURL(url, host) run in a
+// fresh JavaScript heap for each evaluation, with the standard PAC functions
+// (isPlainHostName to timeRange) defined by a prelude of our own and names
+// looked up through the given resolver. A script that does not finish within
+// the time limit is stopped and reported as a script error, so a runaway
+// script cannot hang every request.
+class PACScript {
+public:
+    static constexpr double kDefaultTimeLimitSeconds = 2.0;
+
+    static fnd::Result<std::vector<ProxyEntry>> proxiesForURL(std::string_view scriptText, const fnd::URL& url,
+                                                              std::shared_ptr<Resolver> resolver,
+                                                              double timeLimitSeconds = kDefaultTimeLimitSeconds);
+
+    // "PROXY h:p; SOCKS h:p; DIRECT" as entries in that order; unknown
+    // kinds are skipped.
+    static std::vector<ProxyEntry> parseAnswer(std::string_view answer);
+};
+
+}  // namespace net

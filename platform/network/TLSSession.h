@@ -1,0 +1,39 @@
+#pragma once
+
+#include "network/Connection.h"
+
+#include <memory>
+#include <string>
+
+typedef struct ssl_st SSL;
+
+namespace net {
+
+// TLS over one connected socket with OpenSSL: the system's roots plus the CA
+// file named by the setting `network_ca_file`, SNI, and the peer's name (or
+// IP address) checked against its certificate. This is the one certificate
+// verifier; the web view asks it too. Writes go through a BIO that sends with
+// MSG_NOSIGNAL, so a peer that hangs up cannot raise SIGPIPE.
+class TLSSession {
+public:
+    // `host` is the name the certificate must carry (and the SNI name unless
+    // it is an IP address); `validate` false accepts any certificate.
+    static fnd::Result<std::unique_ptr<TLSSession>> create(int fd, const std::string& host, bool validate);
+    ~TLSSession();
+    TLSSession(const TLSSession&) = delete;
+    TLSSession& operator=(const TLSSession&) = delete;
+
+    IOResult handshake();
+    IOResult read(uint8_t* buffer, size_t size);
+    IOResult write(const uint8_t* data, size_t size);
+    bool hasBufferedInput() const;
+
+private:
+    TLSSession(SSL* ssl, std::string host) : ssl_(ssl), host_(std::move(host)) {}
+    IOResult outcome(int result, bool handshaking, const char* what);
+
+    SSL* ssl_;
+    std::string host_;
+};
+
+}  // namespace net

@@ -1,0 +1,85 @@
+#include "foundation/InputStream.h"
+
+#include "support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::vector<uint8_t> readAll(fnd::InputStream& stream, size_t chunk)
+{
+    std::vector<uint8_t> out(chunk);
+    std::vector<uint8_t> all;
+    for (;;) {
+        ssize_t n = stream.read(out.data(), chunk);
+        if (n <= 0) {
+            EXPECT_EQ(n, 0);
+            break;
+        }
+        all.insert(all.end(), out.begin(), out.begin() + n);
+    }
+    return all;
+}
+
+TEST(StreamTest, MemoryAndFileInputGiveTheBytesThenZero)
+{
+    std::vector<uint8_t> bytes(10'000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    std::string path = testing_support::makeTempFolder() + "/body.bin";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+
+    auto memory = fnd::InputStream::withData(bytes);
+    ASSERT_TRUE(memory->open());
+    EXPECT_TRUE(memory->hasBytesAvailable());
+    EXPECT_EQ(readAll(*memory, 333), bytes);
+    EXPECT_FALSE(memory->hasBytesAvailable());
+    EXPECT_EQ(memory->status(), fnd::InputStream::Status::AtEnd);
+
+    auto file = fnd::InputStream::withFile(path);
+    ASSERT_TRUE(file->open());
+    EXPECT_EQ(readAll(*file, 4096), bytes);
+}
+
+TEST(StreamTest, ErrorsAreNegativeCountsWithAnError)
+{
+    auto missing = fnd::InputStream::withFile(testing_support::makeTempFolder() + "/none");
+    EXPECT_FALSE(missing->open());
+    uint8_t byte;
+    EXPECT_LT(missing->read(&byte, 1), 0);
+    ASSERT_TRUE(missing->error());
+    EXPECT_EQ(missing->error()->code, ENOENT);
+
+    auto unopened = fnd::InputStream::withData({1, 2});
+    EXPECT_LT(unopened->read(&byte, 1), 0);
+
+    auto badFolder = fnd::OutputStream::toFile(testing_support::makeTempFolder() + "/no/such/file", false);
+    EXPECT_FALSE(badFolder->open());
+    EXPECT_LT(badFolder->write(&byte, 1), 0);
+    EXPECT_TRUE(badFolder->error());
+}
+
+TEST(StreamTest, OutputToMemoryAndFile)
+{
+    const uint8_t bytes[] = {1, 2, 3, 4};
+    auto memory = fnd::OutputStream::toMemory();
+    ASSERT_TRUE(memory->open());
+    EXPECT_EQ(memory->write(bytes, 4), 4);
+    EXPECT_EQ(memory->write(bytes, 2), 2);
+    EXPECT_EQ(memory->data(), (std::vector<uint8_t>{1, 2, 3, 4, 1, 2}));
+
+    std::string path = testing_support::makeTempFolder() + "/out.bin";
+    for (bool append : {false, true}) {
+        auto file = fnd::OutputStream::toFile(path, append);
+        ASSERT_TRUE(file->open());
+        EXPECT_EQ(file->write(bytes, 4), 4);
+        file->close();
+    }
+    auto back = fnd::InputStream::withFile(path);
+    ASSERT_TRUE(back->open());
+    EXPECT_EQ(readAll(*back, 3), (std::vector<uint8_t>{1, 2, 3, 4, 1, 2, 3, 4}));
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "support/loopback/LoopbackServer.h"
+
+#include "support/TestHome.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace testing_support {
+
+namespace {
+
+sockaddr_in loopback(int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return address;
+}
+
+}  // namespace
+
+int freeLoopbackPort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = loopback(0);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        throw std::runtime_error("cannot bind a loopback port");
+    }
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+bool waitForLoopbackPort(int port, double timeoutSeconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address = loopback(port);
+        bool accepted = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (accepted) return true;
+        // Polling a server that is starting up; not a test's timing.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+namespace {
+
+pid_t spawn(const std::vector<std::string>& argv, const std::string& logPath)
+{
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (log >= 0) {
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
+        }
+        std::vector<char*> args;
+        for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+}  // namespace
+
+int runProgram(const std::vector<std::string>& argv, const std::string& logPath)
+{
+    pid_t pid = spawn(argv, logPath);
+    if (pid < 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::unique_ptr<ServerProcess> ServerProcess::start(const std::vector<std::string>& argv, const std::string& logPath,
+                                                    const std::vector<int>& ports, double timeoutSeconds)
+{
+    pid_t pid = spawn(argv, logPath);
+    if (pid < 0) return nullptr;
+    std::unique_ptr<ServerProcess> server(new ServerProcess(pid, logPath));
+    for (int port : ports) {
+        if (!waitForLoopbackPort(port, timeoutSeconds)) return nullptr;
+    }
+    return server;
+}
+
+ServerProcess::~ServerProcess() { stop(); }
+
+void ServerProcess::kill()
+{
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+void ServerProcess::stop()
+{
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill();
+}
+
+std::string ServerProcess::log() const
+{
+    std::ifstream in(logPath_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string makeWorldReadableFolder(const std::string& prefix)
+{
+    std::string folder = makeTempFolder(prefix);
+    // The test home itself may be private: open the path down to the folder.
+    for (std::string path = folder; path.size() > 1 && path != "/tmp"; path = path.substr(0, path.rfind('/'))) {
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0) chmod(path.c_str(), info.st_mode | 0755);
+        if (path.rfind('/') == 0 || path.rfind('/') == std::string::npos) break;
+    }
+    return folder;
+}
+
+void writeTextFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+    chmod(path.c_str(), 0644);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testing_support {
+
+// A port on 127.0.0.1 that was free a moment ago: bound with port 0 and
+// released for the server about to be started on it.
+int freeLoopbackPort();
+
+// Waits until something accepts connections on 127.0.0.1:port.
+bool waitForLoopbackPort(int port, double timeoutSeconds);
+
+// Runs a program to its end with its output in `logPath`; its exit status
+// (-1 when it could not start or was killed).
+int runProgram(const std::vector<std::string>& argv, const std::string& logPath);
+
+// A server program the test started, listening on 127.0.0.1 only, stopped by
+// its process id (never by name) when the object goes. It dies with the test
+// process too, should that crash first.
+class ServerProcess {
+public:
+    // Starts `argv` with its output in `logPath` and waits until every one of
+    // `ports` accepts; nothing when it does not start.
+    static std::unique_ptr<ServerProcess> start(const std::vector<std::string>& argv, const std::string& logPath,
+                                                const std::vector<int>& ports, double timeoutSeconds = 15);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Stops it at once (SIGKILL): a peer that vanishes mid-exchange.
+    void kill();
+    void stop();
+    // The server's output so far, for failure messages.
+    std::string log() const;
+
+private:
+    ServerProcess(pid_t pid, std::string logPath) : pid_(pid), logPath_(std::move(logPath)) {}
+
+    pid_t pid_;
+    std::string logPath_;
+};
+
+// A fresh folder that servers running as another user (nginx's workers as
+// nobody, when the tests run as root) can read.
+std::string makeWorldReadableFolder(const std::string& prefix);
+
+// Writes `text` to `path`, world-readable.
+void writeTextFile(const std::string& path, const std::string& text);
+
+}  // namespace testing_support

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "support/loopback/LoopbackServer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The throw-away CA and leaves (see mint_test_certificates.py), minted once
+// per test process; the folder holds ca.pem and <name>.pem/.key.
+const std::string& testCertificatesFolder();
+
+// nginx with the echo module, answering on several loopback ports:
+//   http:          /connection ($connection), /via ($http_via), /echo (the
+//                  request body back), /sleep (echo_sleep), /files/ (root())
+//                  and redirects under /redirect/
+//   https:         the same over TLS, leaf for localhost and 127.0.0.1, and
+//                  other.test's own leaf on the same port (SNI)
+//   untrusted, expired, wrongHost: TLS with the leaf of that name
+struct NginxServer {
+    static std::unique_ptr<NginxServer> start();
+    int http = 0, https = 0, untrusted = 0, expired = 0, wrongHost = 0;
+    std::string root;  // served under /files/
+    std::unique_ptr<ServerProcess> process;
+};
+
+// tinyproxy on a loopback port, CONNECT allowed to `connectPorts`; with a
+// user, Basic authentication is required.
+struct TinyproxyServer {
+    static std::unique_ptr<TinyproxyServer> start(const std::vector<int>& connectPorts, const std::string& user = {},
+                                                  const std::string& password = {});
+    int port = 0;
+    std::unique_ptr<ServerProcess> process;
+};
+
+// microsocks (SOCKS5, no authentication) on a loopback port.
+struct MicrosocksServer {
+    static std::unique_ptr<MicrosocksServer> start();
+    int port = 0;
+    std::unique_ptr<ServerProcess> process;
+};
+
+// A small /usr/bin/python3 responder for behaviours no stock server has
+// (see responder.py for the modes).
+struct PythonResponder {
+    static std::unique_ptr<PythonResponder> start(const std::string& mode);
+    int port = 0;
+    std::string folder;  // the responder's working folder (its signal files)
+    std::unique_ptr<ServerProcess> process;
+};
+
+}  // namespace testing_support

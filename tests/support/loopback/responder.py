@@ -1,0 +1,122 @@
+"""Loopback HTTP responders for behaviours no stock server shows on demand.
+
+  responder.py MODE PORT FOLDER
+
+Modes:
+  close-after-response  answers each request "200 ok" claiming keep-alive,
+                        then closes the connection (a server that dropped an
+                        idle connection).
+  slow-reader           reads a request's header, then reads nothing more
+                        until FOLDER/resume exists; then reads the body
+                        (Content-Length or chunked) and answers with its
+                        byte count.
+Connections that send nothing (readiness probes) are closed quietly.
+"""
+import os
+import socket
+import sys
+import threading
+import time
+
+
+def read_head(conn):
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = conn.recv(65536)
+        if not chunk:
+            return None, b""
+        data += chunk
+    head, rest = data.split(b"\r\n\r\n", 1)
+    return head.decode("latin-1"), rest
+
+
+def field(head, wanted):
+    for line in head.split("\r\n")[1:]:
+        name, _, value = line.partition(":")
+        if name.strip().lower() == wanted:
+            return value.strip()
+    return None
+
+
+class Reader:
+    def __init__(self, conn, buffered):
+        self.conn, self.buffer = conn, buffered
+
+    def more(self):
+        chunk = self.conn.recv(1 << 20)
+        if not chunk:
+            raise OSError("closed")
+        self.buffer += chunk
+
+    def line(self):
+        while b"\r\n" not in self.buffer:
+            self.more()
+        line, self.buffer = self.buffer.split(b"\r\n", 1)
+        return line
+
+    def skip(self, count):
+        while count > 0:
+            if not self.buffer:
+                self.more()
+            taken = min(count, len(self.buffer))
+            self.buffer = self.buffer[taken:]
+            count -= taken
+
+
+def body_length(conn, head, rest):
+    reader = Reader(conn, rest)
+    if (field(head, "transfer-encoding") or "").lower() == "chunked":
+        total = 0
+        while True:
+            size = int(reader.line().split(b";")[0], 16)
+            if size == 0:
+                while reader.line():
+                    pass
+                return total
+            reader.skip(size)
+            reader.line()
+            total += size
+    length = int(field(head, "content-length") or 0)
+    reader.skip(length)
+    return length
+
+
+def close_after_response(conn, folder):
+    head, _ = read_head(conn)
+    if head is None:
+        return
+    conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nok")
+
+
+def slow_reader(conn, folder):
+    head, rest = read_head(conn)
+    if head is None:
+        return
+    while not os.path.exists(os.path.join(folder, "resume")):
+        time.sleep(0.02)
+    body = str(body_length(conn, head, rest)).encode()
+    conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n%s" % (len(body), body))
+
+
+def serve(conn, handler, folder):
+    try:
+        handler(conn, folder)
+    except OSError:
+        pass
+    finally:
+        conn.close()
+
+
+def main():
+    mode, port, folder = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    handler = {"close-after-response": close_after_response, "slow-reader": slow_reader}[mode]
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind(("127.0.0.1", port))
+    listener.listen(16)
+    while True:
+        conn, _ = listener.accept()
+        threading.Thread(target=serve, args=(conn, handler, folder), daemon=True).start()
+
+
+main()

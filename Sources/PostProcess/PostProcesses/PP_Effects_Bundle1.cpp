@@ -51,8 +51,7 @@ constexpr RGBTriple kNapaMultiplier = rgb(247, 241, 186);
 constexpr RGBTriple kNapaSoftLight = rgb(70, 15, 255);
 constexpr RGBTriple kLantanaHardLight = rgb(204, 116, 104);
 
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
-RGBTriple clamp01(const RGBTriple& v) { return {clamp01(v.r), clamp01(v.g), clamp01(v.b)}; }
+RGBTriple clampedToUnit(const RGBTriple& v) { return {clamp_to_unit(v.r), clamp_to_unit(v.g), clamp_to_unit(v.b)}; }
 RGBTriple grey(float g) { return {g, g, g}; }
 RGBTriple scale(const RGBTriple& a, float k) { return {a.r * k, a.g * k, a.b * k}; }
 // The variants whose look depends on the photo only through the mean of
@@ -239,13 +238,13 @@ void PP_Effects_Bundle1::process_ended()
 RGBTriple PP_Effects_Bundle1::look(int type, const RGBTriple& c, float avg, const RGBTriple& T, float p1, float p2)
 {
     if (type >= 0 && type <= 7) {
-        const float v = clamp01(p1 * (avg + p2 - 0.5f) + 0.5f);
+        const float v = clamp_to_unit(p1 * (avg + p2 - 0.5f) + 0.5f);
         return mul(blend_hard_light2(grey(v), kTints[type]), T);
     }
     if (type >= 8 && type <= 11) {
         const float g = avg + p2;
         const RGBTriple s = type == 8 ? grey(g) : blend_screen(grey(g), kTints[type]);
-        return mul(clamp01(contrast(s, p1)), T);
+        return mul(clampedToUnit(contrast(s, p1)), T);
     }
     switch (type) {
     case 12: return colourLook<12>(c, T, p1, p2);

@@ -56,8 +56,7 @@ float PP_Explosion::distance_factor(int dx, int dy, int width, int height)
 
 float PP_Explosion::blur_length(float f, float radius)
 {
-    const float v = radius * (f * f);
-    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return clamp_to_unit(radius * (f * f));
 }
 
 RGBTriple PP_Explosion::process_pixel(int x, int y, int /*pass*/)

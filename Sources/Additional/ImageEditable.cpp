@@ -141,7 +141,7 @@ RGBTriple ImageEditable::get_pixel_relative_e_x(int x, int y, int w, int h) cons
     return get_pixel_u(float(x) / float(w), float(y) / float(h));
 }
 
-int ImageEditable::relativeIndex(int v, int frame, unsigned int size) const
+int ImageEditable::relativeIndex(int v, int frame, unsigned int size)
 {
     const float f = float(v) / float(frame) * float(size);
     // Whole part, toward zero; a NaN or a value outside the bitmap maps nowhere.

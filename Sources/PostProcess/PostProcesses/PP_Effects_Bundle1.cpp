@@ -61,20 +61,11 @@ constexpr bool looksAtGreyOnly(int type) { return type >= 0 && type <= 11; }
 // The mean of a pixel's bytes from their sum.
 inline float byteMean(int sum) { return static_cast<float>(double(sum) / 255.0 / 3.0); }
 
-// The bytes A, R, G, B of the current image at (x, y); zeros outside it.
-inline const uint8_t* photoBytes(int x, int y)
-{
-    static constexpr uint8_t kOutside[4] = {0, 0, 0, 0};
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return kOutside;
-    return gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-}
-
 // The photo colour at (x, y) into c and the mean of its bytes into avg;
 // black outside the image.
 inline void photoAt(int x, int y, RGBTriple& c, float& avg)
 {
-    const uint8_t* p = photoBytes(x, y);
+    const uint8_t* p = PostProcessPixelBytesOrZero(x, y);
     c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     avg = byteMean(p[1] + p[2] + p[3]);
 }
@@ -275,7 +266,7 @@ void PP_Effects_Bundle1::process_span(int x, int y, int count, int /*pass*/, RGB
     const std::ptrdiff_t row = m_texels.rowOffset(y);
     if (looksAtGreyOnly(m_type)) {
         for (int i = 0; i < count; ++i, x += step_x) {
-            const uint8_t* p = photoBytes(x, y);
+            const uint8_t* p = PostProcessPixelBytesOrZero(x, y);
             const RGBTriple& k = m_grey_looks[size_t(p[1] + p[2] + p[3])];
             const RGBTriple T = RelativeTexelIndex::colour(m_texels.texel(row, x));
             out[i] = {k.r * T.r, k.g * T.g, k.b * T.b};

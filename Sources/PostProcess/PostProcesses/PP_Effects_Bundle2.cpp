@@ -150,7 +150,7 @@ RGBTriple PP_Effects_Bundle2::process_pixel_from_values(int x, int y, const int3
 {
     RGBTriple c{};
     if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
-        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        const uint8_t* p = PostProcessPixelAddress(x, y);
         c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     }
     RGBTriple out = look(m_type, c, m_prm1, m_prm2);

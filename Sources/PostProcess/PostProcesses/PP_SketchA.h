@@ -153,7 +153,7 @@ inline PP_SketchA::Tone PP_SketchA::toneAt(int x, int y)
 {
     Tone t{0, 0, 0, 0, 0};
     if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
-        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        const uint8_t* p = PostProcessPixelAddress(x, y);
         t.R = p[1] * kPostProcessByteScale;
         t.G = p[2] * kPostProcessByteScale;
         t.B = p[3] * kPostProcessByteScale;

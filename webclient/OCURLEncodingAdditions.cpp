@@ -2,6 +2,8 @@
 
 #include "webclient/UTF8Validation.h"
 
+#include "foundation/HexDigit.h"
+
 #include <array>
 #include <cstdint>
 
@@ -47,17 +49,6 @@ std::string encode(std::string_view text, uint8_t keepMask)
     return out;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::string encodedURLParameterString(std::string_view text) { return encode(text, kKeepAlways); }
@@ -75,8 +66,8 @@ std::optional<std::string> decodedURLString(std::string_view text)
         }
         if (text.size() - i < 3)
             return std::nullopt;
-        int high = hexValue(text[i + 1]);
-        int low = hexValue(text[i + 2]);
+        int high = fnd::hexDigitValue(text[i + 1]);
+        int low = fnd::hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         out.push_back(static_cast<char>(high * 16 + low));

@@ -2,6 +2,9 @@
 
 #include "webclient/UTF8Validation.h"
 
+#include "foundation/HexDigit.h"
+#include "foundation/Utf16.h"
+
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -9,36 +12,6 @@
 namespace {
 
 bool isDigit(uint8_t ch) { return ch >= '0' && ch <= '9'; }
-
-int hexDigit(uint8_t ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
-
-void appendUTF8(std::string* out, uint32_t cp)
-{
-    if (cp < 0x80) {
-        out->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 }  // namespace
 
@@ -78,7 +51,7 @@ int QJJsonTokeniser::getToken(QJJsonTokenValue* value)
         // The byte as a character; bytes of 0x80 and above as the Latin-1
         // character of that value, so the message stays valid UTF-8.
         std::string character;
-        appendUTF8(&character, ch);
+        fnd::appendUtf8(character, ch);
         return fail("Illegal start of token [" + character + "]");
     }
     }
@@ -115,7 +88,7 @@ bool QJJsonTokeniser::decodeHexQuad(const uint8_t* digits, uint16_t* unit)
 {
     uint32_t v = 0;
     for (int i = 0; i < 4; ++i) {
-        int d = hexDigit(digits[i]);
+        int d = fnd::hexDigitValue(digits[i]);
         if (d < 0)
             return false;
         v = v * 16 + static_cast<uint32_t>(d);
@@ -174,7 +147,7 @@ int QJJsonTokeniser::getStringToken(std::string* value)
         if (!decodeHexQuad(bytes + at + 1, &unit))
             return fail("Invalid hex quad");
         if (unit < 0xD800 || unit > 0xDFFF) {
-            appendUTF8(&work, unit);
+            fnd::appendUtf8(work, unit);
             _stream.setIndex(at + 4);
             continue;
         }
@@ -190,7 +163,7 @@ int QJJsonTokeniser::getStringToken(std::string* value)
             if (k >= available)
                 return QJJsonTokenEOF;
             uint8_t b = bytes[low + k];
-            bool fits = k == 0 ? b == '\\' : k == 1 ? b == 'u' : hexDigit(b) >= 0;
+            bool fits = k == 0 ? b == '\\' : k == 1 ? b == 'u' : fnd::hexDigitValue(b) >= 0;
             if (!fits)
                 return fail("Missing low character in surrogate pair");
         }
@@ -199,7 +172,7 @@ int QJJsonTokeniser::getStringToken(std::string* value)
         if (lowUnit < 0xDC00 || lowUnit > 0xDFFF)
             return fail("Invalid low character in surrogate pair");
         uint32_t cp = 0x10000 + ((uint32_t{unit} - 0xD800) << 10) + (uint32_t{lowUnit} - 0xDC00);
-        appendUTF8(&work, cp);
+        fnd::appendUtf8(work, cp);
         _stream.setIndex(low + 5);
     }
 }

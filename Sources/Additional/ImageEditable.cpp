@@ -1,6 +1,7 @@
 #include "Additional/ImageEditable.h"
 
 #include "PostProcess/Additional/BundleImageCache.h"
+#include "PostProcess/ClampToUnit.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
@@ -13,9 +14,6 @@
 namespace {
 
 constexpr float kByteScale = 1.0f / 255.0f;
-
-// Clamped to 0..1; written so that NaN lands on 0.
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
 // The overlay's file ("jpg" before "png"), or nullopt (logged).
 std::optional<std::string> overlayPath(std::string_view name)
@@ -118,8 +116,8 @@ RGBTriple ImageEditable::get_pixel_u(float u, float v) const
         return {};
     const int w = int(m_width);
     const int h = int(m_height);
-    const float X = clamp01(u) * float(w);
-    const float Y = clamp01(v) * float(h);
+    const float X = clamp_to_unit(u) * float(w);
+    const float Y = clamp_to_unit(v) * float(h);
     // The last full 2 x 2 block, or the one column / row there is.
     const int x0 = std::max(0, std::min(int(std::floor(X)), w - 2));
     const int y0 = std::max(0, std::min(int(std::floor(Y)), h - 2));
@@ -143,7 +141,7 @@ RGBTriple ImageEditable::get_pixel_relative_e_x(int x, int y, int w, int h) cons
     return get_pixel_u(float(x) / float(w), float(y) / float(h));
 }
 
-int ImageEditable::relativeIndex(int v, int frame, unsigned int size) const
+int ImageEditable::relativeIndex(int v, int frame, unsigned int size)
 {
     const float f = float(v) / float(frame) * float(size);
     // Whole part, toward zero; a NaN or a value outside the bitmap maps nowhere.

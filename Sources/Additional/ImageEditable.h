@@ -57,6 +57,11 @@ public:
     unsigned int width() const { return m_width; }
     unsigned int height() const { return m_height; }
     unsigned int bytesPerRow() const { return m_bytesPerRow; }
+    // The index on an axis of `size` pixels that position v of a frame of
+    // `frame` positions maps to in the relative reads: v / frame * size in
+    // float, its whole part toward zero; -1 where that lies outside the axis
+    // or is NaN.
+    static int relativeIndex(int v, int frame, unsigned int size);
     static constexpr unsigned int bytesPerPixel() { return 4; }
     static constexpr unsigned int bitsPerComponent() { return 8; }
     const uint8_t* data() const { return m_img_data.get(); }
@@ -66,8 +71,6 @@ private:
     static std::unique_ptr<ImageEditable> draw(const gfx::Bitmap* bitmap, int width, int height);
     // The bytes of pixel (x, y), or null when outside.
     const uint8_t* pixelAt(int x, int y) const;
-    // The pixel index a relative position maps to, or -1.
-    int relativeIndex(int v, int frame, unsigned int size) const;
 
     unsigned int m_bytesPerRow;
     unsigned int m_width;

@@ -29,3 +29,10 @@ inline double clamp_to_unit(double v)
     return low < 1.0 ? low : 1.0;
 #endif
 }
+
+// An index into 0..limit - 1: below 0 gives 0, limit or more gives limit - 1
+// (edge pixels repeat outward). limit is at least 1.
+inline int clamp_index(long long v, int limit)
+{
+    return v < 0 ? 0 : (v >= limit ? limit - 1 : static_cast<int>(v));
+}

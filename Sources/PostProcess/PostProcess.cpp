@@ -1,5 +1,7 @@
 #include "PostProcess/PostProcess.h"
 
+#include "PostProcess/PostProcessPixel.h"
+
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -29,7 +31,7 @@ RGBTriple PostProcess::process_pixel(int x, int y, int /*pass*/)
 {
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return {};
-    const uint8_t* p = gp_data + (size_t(x) + size_t(y) * size_t(g_width)) * 4u;
+    const uint8_t* p = PostProcessPixelAddress(x, y);
     return {p[1] * 0.003921569f * 2.0f, p[2] * 0.003921569f * 2.0f, p[3] * 0.003921569f * 2.0f};
 }
 

@@ -42,14 +42,36 @@ inline constexpr std::array<float, 256> kPostProcessByteChannel = [] {
     return table;
 }();
 
+// The bytes A, R, G, B of the current image's pixel (x, y); the caller has
+// made sure that an image exists and (x, y) lies inside it.
+inline const uint8_t* PostProcessPixelAddress(int x, int y)
+{
+    return gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+}
+
+// The bytes A, R, G, B of the current image's pixel (x, y); four zeros
+// outside the image or when there is no current image.
+inline const uint8_t* PostProcessPixelBytesOrZero(int x, int y)
+{
+    static constexpr uint8_t kZero[4] = {0, 0, 0, 0};
+    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
+        return kZero;
+    return PostProcessPixelAddress(x, y);
+}
+
+// A pixel's bytes (A, R, G, B at p) as float channels.
+inline RGBTriple PostProcessPixelChannels(const uint8_t* p)
+{
+    return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
+}
+
 // The current image's pixel (x, y) as floats; black outside the image or
 // when there is no current image.
 inline RGBTriple PostProcessReadPixel(int x, int y)
 {
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
+    return PostProcessPixelChannels(PostProcessPixelAddress(x, y));
 }
 
 // For an effect's process_span whose pixel depends on nothing but its own
@@ -63,7 +85,7 @@ bool PostProcessLookAlongRow(int x, int y, int count, int step, RGBTriple* out, 
     if (!gp_data || count <= 0 || step <= 0 || x < 0 || y < 0 || y >= g_height ||
         int64_t(x) + int64_t(count - 1) * step >= g_width)
         return false;
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    const uint8_t* p = PostProcessPixelAddress(x, y);
     const size_t stride = size_t(step) * 4u;
     for (int k = 0; k < count; ++k, p += stride)
         out[k] = look(p);

@@ -1,5 +1,6 @@
 #include "foundation/UUID.h"
 
+#include "foundation/HexDigit.h"
 #include "foundation/Log.h"
 
 #include <cerrno>
@@ -43,17 +44,6 @@ void fillRandom(uint8_t* out, size_t size)
         out[done++] = static_cast<uint8_t>(device());
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool isDashPosition(size_t i)
 {
     return i == 8 || i == 13 || i == 18 || i == 23;
@@ -83,8 +73,8 @@ std::optional<UUID> UUID::fromString(std::string_view text)
             ++i;
             continue;
         }
-        int hi = hexValue(text[i]);
-        int lo = hexValue(text[i + 1]);
+        int hi = hexDigitValue(text[i]);
+        int lo = hexDigitValue(text[i + 1]);
         if (hi < 0 || lo < 0 || isDashPosition(i + 1))
             return std::nullopt;
         bytes[b++] = static_cast<uint8_t>(hi << 4 | lo);

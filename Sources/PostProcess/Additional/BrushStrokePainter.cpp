@@ -4,6 +4,7 @@
 #include "PostProcess/Additional/EdgeMap.h"
 #include "PostProcess/Additional/FastBlur.h"
 #include "PostProcess/Additional/RowBands.h"
+#include "PostProcess/ClampToUnit.h"
 
 #include "foundation/Log.h"
 
@@ -95,11 +96,6 @@ BrushSize rescale(const image_t& brush, int w, int h)
     return size;
 }
 
-int clamp_to(long long v, int limit)
-{
-    return static_cast<int>(std::clamp<long long>(v, 0, limit - 1));
-}
-
 bool overlapping(const uint8_t* a, int a_row, const uint8_t* b, int b_row, int width, int height)
 {
     const auto first_a = reinterpret_cast<uintptr_t>(a), first_b = reinterpret_cast<uintptr_t>(b);
@@ -189,8 +185,8 @@ bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row,
     for (long long y = 0; y <= static_cast<long long>(height) + D2; y += step1) {
         for (long long x = 0; x <= static_cast<long long>(width) + D2; x += step1) {
             const int b = std::rand() % n;
-            const int px = clamp_to(x - std::rand() % jitter1, width);
-            const int py = clamp_to(y - std::rand() % jitter1, height);
+            const int px = clamp_index(x - std::rand() % jitter1, width);
+            const int py = clamp_index(y - std::rand() % jitter1, height);
             stamp(size_of(b, kSizes - 1), px, py);
             if (stats)
                 ++stats->first_layer_stamps;
@@ -215,8 +211,8 @@ bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row,
                 level = static_cast<unsigned>((sum * kSizes) / (count * 255));
             const long long p = std::rand();
             const long long q = std::rand();
-            const int px = clamp_to(x + h2 - p % h2, width);
-            const int py = clamp_to(y + h2 - q % h2, height);
+            const int px = clamp_index(x + h2 - p % h2, width);
+            const int py = clamp_index(y + h2 - q % h2, height);
             const int index = kSizes - 1 - static_cast<int>(std::min(level, 3u));
             stamp(size_of(b, index), px, py);
             if (stats)

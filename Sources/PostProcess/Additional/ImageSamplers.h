@@ -50,11 +50,6 @@ inline int truncate_clamped(float v, int limit)
     return static_cast<int>(v);
 }
 
-inline int clamp_index(long long v, int limit)
-{
-    return v < 0 ? 0 : (v >= limit ? limit - 1 : static_cast<int>(v));
-}
-
 // The whole distance D when d is a whole number and the eight neighbours of
 // (x, y) at distance d all lie inside the image, else 0. Then x ± d and
 // y ± d are exact in float (everything is below 2^24) and truncate to x ± D
@@ -137,9 +132,9 @@ inline RGBTriple do_blur2(int x, int y, int r)
     const long long x0 = static_cast<long long>(x) - r, x1 = static_cast<long long>(x) + r;
     const long long y0 = static_cast<long long>(y) - r, y1 = static_cast<long long>(y) + r;
     for (long long i = x0; i < x1; ++i) {
-        const int ci = detail::clamp_index(i, g_width);
+        const int ci = clamp_index(i, g_width);
         for (long long j = y0; j < y1; ++j) {
-            const uint8_t* p = detail::pixel(ci, detail::clamp_index(j, g_height));
+            const uint8_t* p = detail::pixel(ci, clamp_index(j, g_height));
             sr += p[1] * detail::kByteScale;
             sg += p[2] * detail::kByteScale;
             sb += p[3] * detail::kByteScale;

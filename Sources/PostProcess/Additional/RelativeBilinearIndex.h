@@ -13,6 +13,7 @@
 // number of threads may read it at once. The texture must outlive the reads.
 
 #include "Additional/ImageEditable.h"
+#include "PostProcess/ClampToUnit.h"
 #include "PostProcess/PostProcessGlobals.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ private:
         Entry entry(int v) const
         {
             const float t = float(v) / float(m_frame);
-            const float X = (t > 0.0f ? (t < 1.0f ? t : 1.0f) : 0.0f) * float(m_size);
+            const float X = clamp_to_unit(t) * float(m_size);
             const int i0 = std::max(0, std::min(int(std::floor(X)), m_size - 2));
             const int i1 = std::min(i0 + 1, m_size - 1);
             const float weight = X - float(i0);

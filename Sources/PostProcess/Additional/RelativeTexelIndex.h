@@ -86,14 +86,11 @@ private:
         std::ptrdiff_t at(int v) const { return (v >= 0 && v < m_frame) ? m_table[size_t(v)] : offset(v); }
 
     private:
-        // The whole part of v / frame * size in float, toward zero, times
-        // the stride; -1 where that is outside the texture or NaN.
+        // ImageEditable's relative index times the stride; -1 where there is none.
         std::ptrdiff_t offset(int v) const
         {
-            const float f = float(v) / float(m_frame) * float(m_size);
-            if (!(f > -1.0f && f < float(m_size)))
-                return -1;
-            return std::ptrdiff_t(int(f)) * m_stride;
+            const int index = ImageEditable::relativeIndex(v, m_frame, m_size);
+            return index < 0 ? -1 : std::ptrdiff_t(index) * m_stride;
         }
 
         std::vector<std::ptrdiff_t> m_table;

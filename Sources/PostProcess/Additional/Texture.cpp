@@ -1,6 +1,7 @@
 #include "PostProcess/Additional/Texture.h"
 
 #include "PostProcess/Additional/BundleImageCache.h"
+#include "PostProcess/ClampToUnit.h"
 #include "PostProcess/PostProcessBufferPool.h"
 #include "PostProcess/PostProcessGlobals.h"
 
@@ -57,12 +58,6 @@ TextureRef rescaled(int width, int height, const uint8_t* pixels, float x_factor
         }
     }
     return texture;
-}
-
-// u or v for the plain sampler: clamped to 0..1, NaN as 0.
-float clamp_unit(float v)
-{
-    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 
 // u or v for the repeating sampler: 1 or more wraps to its fractional part
@@ -170,20 +165,20 @@ void tex_free(TextureRef& texture)
 
 TextureAxis tex_axis_repeating(float u, int side)
 {
-    return axis_of_unit(clamp_unit(wrap_unit(u)), side);
+    return axis_of_unit(clamp_to_unit(wrap_unit(u)), side);
 }
 
 TextureAxis tex_axis_clamped(float u, int side)
 {
-    return axis_of_unit(clamp_unit(u), side);
+    return axis_of_unit(clamp_to_unit(u), side);
 }
 
 void tex_get_pixel_bilinear(uint8_t* out, const Texture* texture, float u, float v)
 {
-    sample(out, texture, clamp_unit(u), clamp_unit(v), 1);
+    sample(out, texture, clamp_to_unit(u), clamp_to_unit(v), 1);
 }
 
 void tex_get_pixel_bilinear_rgba(uint8_t* out, const Texture* texture, float u, float v)
 {
-    sample(out, texture, clamp_unit(wrap_unit(u)), clamp_unit(wrap_unit(v)), 0);
+    sample(out, texture, clamp_to_unit(wrap_unit(u)), clamp_to_unit(wrap_unit(v)), 0);
 }

@@ -8,7 +8,7 @@ const uint8_t* pixelAt(int x, int y)
 {
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return nullptr;
-    return gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    return PostProcessPixelAddress(x, y);
 }
 
 }  // namespace

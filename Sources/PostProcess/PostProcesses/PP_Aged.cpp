@@ -10,8 +10,6 @@
 
 namespace {
 
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
-
 bool hasPixels(const ImageEditable* paper)
 {
     return paper && paper->width() != 0 && paper->height() != 0 && paper->data();
@@ -49,7 +47,7 @@ float vignetteAt(double dx2, double dy2, int shorter)
 // A pixel of grey L under vignette vig, toned and printed on paper colour P.
 inline RGBTriple agedColour(float L, float vig, float contrast, const RGBTriple& P)
 {
-    const float g = clamp01((L * vig - 0.5f) * (1.0f + contrast) + 0.5f);
+    const float g = clamp_to_unit((L * vig - 0.5f) * (1.0f + contrast) + 0.5f);
     const float T = (P.r + P.g + P.b) * 1.5f / 3.0f;
     return {(g + 0.1f) * T, (g + 0.1f) * T, g * T};
 }

@@ -52,7 +52,7 @@ RGBTriple PP_ArtFilter3::process_pixel(int x, int y, int /*pass*/)
 {
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    const uint8_t* p = PostProcessPixelAddress(x, y);
     const RGBTriple c{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     // Without the edge map (it could not be allocated) every pixel counts as flat.
     RGBTriple t{1.0f, 1.0f, 1.0f};

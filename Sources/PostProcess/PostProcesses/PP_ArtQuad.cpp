@@ -48,6 +48,6 @@ RGBTriple PP_ArtQuad::process_pixel(int x, int y, int /*pass*/)
         sx -= g_width;
     if (sy >= g_height)
         sy -= g_height;
-    const uint8_t* p = gp_data + (size_t(sy) * size_t(g_width) + size_t(sx)) * 4u;
+    const uint8_t* p = PostProcessPixelAddress(sx, sy);
     return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
 }

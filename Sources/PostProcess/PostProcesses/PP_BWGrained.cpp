@@ -32,7 +32,7 @@ float PP_BWGrained::grainedGrey(float L, float grain, float contrast, int n)
 {
     const float lift = static_cast<float>(0.5 * double(grain) * double(n) / 255.0);
     const float v = (L - 0.5f) * (contrast + 0.5f) + 0.5f + lift;
-    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return clamp_to_unit(v);
 }
 
 RGBTriple PP_BWGrained::process_pixel(int x, int y, int /*pass*/)

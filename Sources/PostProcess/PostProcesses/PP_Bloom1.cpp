@@ -90,7 +90,7 @@ RGBTriple PP_Bloom1::process_pixel(int x, int y, int /*pass*/)
 {
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    const uint8_t* p = PostProcessPixelAddress(x, y);
     const RGBTriple c{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     // Without the blurred copy (it could not be allocated) the glow is black.
     RGBTriple t{};

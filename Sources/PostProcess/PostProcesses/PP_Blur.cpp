@@ -82,7 +82,7 @@ RGBTriple PP_Blur::process_pixel(int x, int y, int /*pass*/)
         p = mp_tex->pixel(x, y);
     // Without a texture (it could not be allocated) the photo stays as it is.
     else if (!mp_tex && gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height)
-        p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        p = PostProcessPixelAddress(x, y);
     if (!p)
         return {};
     return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};

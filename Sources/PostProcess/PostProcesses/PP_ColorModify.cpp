@@ -134,7 +134,7 @@ RGBTriple PP_ColorModify::process_pixel(int x, int y, int /*pass*/)
 {
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return {};
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    const uint8_t* p = PostProcessPixelAddress(x, y);
     const RGBTriple c{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     const float p1 = m_float_param1, p2 = m_float_param2;
     switch (m_type) {
@@ -174,7 +174,7 @@ void PP_ColorModify::process_span(int x, int y, int count, int pass, RGBTriple* 
         PostProcess::process_span(x, y, count, pass, out);
         return;
     }
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    const uint8_t* p = PostProcessPixelAddress(x, y);
     const size_t stride = size_t(step) * 4u;
     for (int k = 0; k < count; ++k, p += stride) {
         const RGBTriple c{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};

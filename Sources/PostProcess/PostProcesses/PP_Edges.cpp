@@ -14,19 +14,16 @@
 
 namespace {
 
-int clampIndex(long long v, int limit) { return v < 0 ? 0 : (v >= limit ? limit - 1 : static_cast<int>(v)); }
-
 // The pixel (u, v) of the current image with u and v clamped into it (edge
 // pixels repeat outward); the caller has checked that an image exists.
 const uint8_t* clampedPixel(long long u, long long v)
 {
-    return gp_data + (size_t(clampIndex(v, g_height)) * size_t(g_width) + size_t(clampIndex(u, g_width))) * 4u;
+    return PostProcessPixelAddress(clamp_index(u, g_width), clamp_index(v, g_height));
 }
 
 RGBTriple clampedColour(long long u, long long v)
 {
-    const uint8_t* p = clampedPixel(u, v);
-    return {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
+    return PostProcessPixelChannels(clampedPixel(u, v));
 }
 
 // The channel mean of the clamped pixel, as (R + G + B bytes) / 255 / 3.
@@ -186,11 +183,11 @@ void boxMeans(int x, int y, int r, float (&mean)[3][kLanes])
     int column[kMaxBlockColumns];
     if (!contiguous)
         for (int c = 0; c < columns; ++c)
-            column[c] = clampIndex(left + c, g_width);
+            column[c] = clamp_index(left + c, g_width);
     ChannelPlane plane[3];
     for (int j = 0; j < side; ++j) {
         const uint8_t* row =
-            gp_data + size_t(clampIndex(static_cast<long long>(y) - r + j, g_height)) * size_t(g_width) * 4u;
+            gp_data + size_t(clamp_index(static_cast<long long>(y) - r + j, g_height)) * size_t(g_width) * 4u;
         if (contiguous)
             convertRow(row + size_t(left) * 4u, columns, plane, j);
         else
@@ -313,11 +310,11 @@ struct ByteRange {
 // y + 2), reads clamped into the width x height image at data.
 ByteRange columnRange(const uint8_t* data, int width, int height, long long column, int y)
 {
-    const uint8_t* base = data + size_t(clampIndex(column, width)) * 4u;
+    const uint8_t* base = data + size_t(clamp_index(column, width)) * 4u;
     const size_t row = size_t(width) * 4u;
     ByteRange range;
     for (long long j = static_cast<long long>(y) - 3; j < static_cast<long long>(y) + 3; ++j) {
-        const uint8_t* p = base + size_t(clampIndex(j, height)) * row;
+        const uint8_t* p = base + size_t(clamp_index(j, height)) * row;
         range.add(p[1], p[2], p[3]);
     }
     return range;
@@ -364,7 +361,7 @@ bool artContourInnerSpan(int x, int y, int count, float p1, RGBTriple* out)
     const uint8_t* const end = gp_data + PostProcessBufferSize(width, height);
     for (int j = 0; j < 6; ++j) {
         rows[j] = gp_data +
-                  (size_t(clampIndex(static_cast<long long>(y) - 3 + j, height)) * size_t(width) + size_t(x - 3)) * 4u;
+                  (size_t(clamp_index(static_cast<long long>(y) - 3 + j, height)) * size_t(width) + size_t(x - 3)) * 4u;
         if (rows[j] + size_t(chunks) * 16u > end)
             return false;
     }

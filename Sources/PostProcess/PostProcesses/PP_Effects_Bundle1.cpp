@@ -51,8 +51,7 @@ constexpr RGBTriple kNapaMultiplier = rgb(247, 241, 186);
 constexpr RGBTriple kNapaSoftLight = rgb(70, 15, 255);
 constexpr RGBTriple kLantanaHardLight = rgb(204, 116, 104);
 
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
-RGBTriple clamp01(const RGBTriple& v) { return {clamp01(v.r), clamp01(v.g), clamp01(v.b)}; }
+RGBTriple clampedToUnit(const RGBTriple& v) { return {clamp_to_unit(v.r), clamp_to_unit(v.g), clamp_to_unit(v.b)}; }
 RGBTriple grey(float g) { return {g, g, g}; }
 RGBTriple scale(const RGBTriple& a, float k) { return {a.r * k, a.g * k, a.b * k}; }
 // The variants whose look depends on the photo only through the mean of
@@ -62,20 +61,11 @@ constexpr bool looksAtGreyOnly(int type) { return type >= 0 && type <= 11; }
 // The mean of a pixel's bytes from their sum.
 inline float byteMean(int sum) { return static_cast<float>(double(sum) / 255.0 / 3.0); }
 
-// The bytes A, R, G, B of the current image at (x, y); zeros outside it.
-inline const uint8_t* photoBytes(int x, int y)
-{
-    static constexpr uint8_t kOutside[4] = {0, 0, 0, 0};
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return kOutside;
-    return gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-}
-
 // The photo colour at (x, y) into c and the mean of its bytes into avg;
 // black outside the image.
 inline void photoAt(int x, int y, RGBTriple& c, float& avg)
 {
-    const uint8_t* p = photoBytes(x, y);
+    const uint8_t* p = PostProcessPixelBytesOrZero(x, y);
     c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     avg = byteMean(p[1] + p[2] + p[3]);
 }
@@ -239,13 +229,13 @@ void PP_Effects_Bundle1::process_ended()
 RGBTriple PP_Effects_Bundle1::look(int type, const RGBTriple& c, float avg, const RGBTriple& T, float p1, float p2)
 {
     if (type >= 0 && type <= 7) {
-        const float v = clamp01(p1 * (avg + p2 - 0.5f) + 0.5f);
+        const float v = clamp_to_unit(p1 * (avg + p2 - 0.5f) + 0.5f);
         return mul(blend_hard_light2(grey(v), kTints[type]), T);
     }
     if (type >= 8 && type <= 11) {
         const float g = avg + p2;
         const RGBTriple s = type == 8 ? grey(g) : blend_screen(grey(g), kTints[type]);
-        return mul(clamp01(contrast(s, p1)), T);
+        return mul(clampedToUnit(contrast(s, p1)), T);
     }
     switch (type) {
     case 12: return colourLook<12>(c, T, p1, p2);
@@ -276,7 +266,7 @@ void PP_Effects_Bundle1::process_span(int x, int y, int count, int /*pass*/, RGB
     const std::ptrdiff_t row = m_texels.rowOffset(y);
     if (looksAtGreyOnly(m_type)) {
         for (int i = 0; i < count; ++i, x += step_x) {
-            const uint8_t* p = photoBytes(x, y);
+            const uint8_t* p = PostProcessPixelBytesOrZero(x, y);
             const RGBTriple& k = m_grey_looks[size_t(p[1] + p[2] + p[3])];
             const RGBTriple T = RelativeTexelIndex::colour(m_texels.texel(row, x));
             out[i] = {k.r * T.r, k.g * T.g, k.b * T.b};

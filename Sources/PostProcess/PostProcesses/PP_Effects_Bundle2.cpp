@@ -33,7 +33,6 @@ const std::array<float, kFlickerSteps>& flickerFactors()
     return factors;
 }
 
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 RGBTriple contrastPlus(const RGBTriple& v, float k, float add)
 {
     return {(v.r - 0.5f) * k + 0.5f + add, (v.g - 0.5f) * k + 0.5f + add, (v.b - 0.5f) * k + 0.5f + add};
@@ -111,12 +110,12 @@ RGBTriple PP_Effects_Bundle2::look(int type, const RGBTriple& c, float p1, float
     }
     case 1: return mul(blend_overlay(contrastPlus(c, p1, p2), kSanibelOverlay), kSanibelMultiplier);
     case 2: {
-        const float v = clamp01(((c.r + c.g + c.b) / 3.0f - 0.5f) * p1 + 0.5f);
+        const float v = clamp_to_unit(((c.r + c.g + c.b) / 3.0f - 0.5f) * p1 + 0.5f);
         return blend_hard_light2({v, v, v}, kMarsHardLight);
     }
     case 3: {
         const RGBTriple k = contrastPlus(c, p1, p2);
-        return mul(blend_overlay({clamp01(k.r), clamp01(k.g), clamp01(k.b)}, kGriffinOverlay), kGriffinMultiplier);
+        return mul(blend_overlay({clamp_to_unit(k.r), clamp_to_unit(k.g), clamp_to_unit(k.b)}, kGriffinOverlay), kGriffinMultiplier);
     }
     default: return {};
     }
@@ -151,7 +150,7 @@ RGBTriple PP_Effects_Bundle2::process_pixel_from_values(int x, int y, const int3
 {
     RGBTriple c{};
     if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
-        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        const uint8_t* p = PostProcessPixelAddress(x, y);
         c = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     }
     RGBTriple out = look(m_type, c, m_prm1, m_prm2);

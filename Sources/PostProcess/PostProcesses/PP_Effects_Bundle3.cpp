@@ -35,14 +35,6 @@ constexpr RGBTriple kNoirSepia = rgb(99, 44, 0);
 
 constexpr uint8_t kBlack[4] = {0, 0, 0, 0};
 
-// The bytes A, R, G, B of the photo at (x, y); zeros outside the image.
-inline const uint8_t* photoBytes(int x, int y)
-{
-    if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height)
-        return gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-    return kBlack;
-}
-
 // The bytes of the blurred copy at (x, y); zeros without a blur or outside it.
 inline const uint8_t* blurBytes(const Texture* blur, int x, int y)
 {
@@ -291,7 +283,7 @@ RGBTriple PP_Effects_Bundle3::look(int type, const RGBTriple& c, int byteSum, co
 
 RGBTriple PP_Effects_Bundle3::process_pixel(int x, int y, int /*pass*/)
 {
-    const uint8_t* p = photoBytes(x, y);
+    const uint8_t* p = PostProcessPixelBytesOrZero(x, y);
     const uint8_t* q = blurBytes(mp_tex, x, y);
     RGBTriple T{};
     if (m_filter) {
@@ -311,7 +303,7 @@ void PP_Effects_Bundle3::lookSpan(int x, int y, int count, RGBTriple* out) const
     const int ry = m_type == 6 ? m_height - y : y;
     const float* base = m_film_base.empty() ? nullptr : m_film_base.data();
     for (int i = 0; i < count; ++i, x += step_x) {
-        const uint8_t* p = photoBytes(x, y);
+        const uint8_t* p = PostProcessPixelBytesOrZero(x, y);
         const uint8_t* q = blurBytes(mp_tex, x, y);
         const RGBTriple T = m_transposed ? m_samples.sample(ry, x) : m_samples.sample(x, ry);
         if constexpr (Film >= 0) {

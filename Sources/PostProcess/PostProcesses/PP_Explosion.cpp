@@ -56,8 +56,7 @@ float PP_Explosion::distance_factor(int dx, int dy, int width, int height)
 
 float PP_Explosion::blur_length(float f, float radius)
 {
-    const float v = radius * (f * f);
-    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return clamp_to_unit(radius * (f * f));
 }
 
 RGBTriple PP_Explosion::process_pixel(int x, int y, int /*pass*/)
@@ -67,7 +66,7 @@ RGBTriple PP_Explosion::process_pixel(int x, int y, int /*pass*/)
     // In 64 bits: a centre far outside the image must not overflow.
     const double dx = double(x) - double(m_cx), dy = double(y) - double(m_cy);
     const float d = static_cast<float>(std::trunc(std::sqrt(dx * dx + dy * dy)));
-    const uint8_t* own = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    const uint8_t* own = PostProcessPixelAddress(x, y);
     // At the centre the direction is 0 / 0: the pixel keeps its colour.
     if (!(d > 0.0f))
         return {own[1] * kPostProcessByteScale, own[2] * kPostProcessByteScale, own[3] * kPostProcessByteScale};
@@ -93,7 +92,7 @@ RGBTriple PP_Explosion::process_pixel(int x, int y, int /*pass*/)
         // column (and NaN) the sample is outside and is skipped.
         if (!(sx > -1.0f && sx < W && sy > -1.0f && sy < H))
             continue;
-        const uint8_t* p = gp_data + (size_t(static_cast<int>(sy)) * size_t(g_width) + size_t(static_cast<int>(sx))) * 4u;
+        const uint8_t* p = PostProcessPixelAddress(static_cast<int>(sx), static_cast<int>(sy));
         sr += p[1] * kPostProcessByteScale;
         sg += p[2] * kPostProcessByteScale;
         sb += p[3] * kPostProcessByteScale;
@@ -158,7 +157,7 @@ void PP_Explosion::blur_four(int x, int step, int y, RGBTriple* out) const
         // vector they would wait for the stores to drain.
         const auto word = [&](int k) {
             int32_t w;
-            std::memcpy(&w, gp_data + (size_t(iy[k]) * size_t(g_width) + size_t(ix[k])) * 4u, sizeof w);
+            std::memcpy(&w, PostProcessPixelAddress(ix[k], iy[k]), sizeof w);
             return w;
         };
         const PixelLanes words = {word(0), word(1), word(2), word(3)};
@@ -174,7 +173,7 @@ void PP_Explosion::blur_four(int x, int step, int y, RGBTriple* out) const
         // The centre pixel, and a pixel with no sample kept (only from
         // parameters that are not numbers), keeps its colour.
         if (!(d[k] > 0.0f) || kept[k] == 0) {
-            const uint8_t* own = gp_data + (size_t(y) * size_t(g_width) + size_t(x + k * step)) * 4u;
+            const uint8_t* own = PostProcessPixelAddress(x + k * step, y);
             out[k] = {own[1] * kPostProcessByteScale, own[2] * kPostProcessByteScale, own[3] * kPostProcessByteScale};
         } else {
             out[k] = {r[k], g[k], b[k]};

@@ -86,11 +86,10 @@ inline RGBTriple get_pixel_bilinear(float fx, float fy)
         iy = iy1 = 0;
     const float tx = g_width == 1 ? 0.0f : fx - static_cast<float>(ix);
     const float ty = g_height == 1 ? 0.0f : fy - static_cast<float>(iy);
-    auto at = [](int x, int y) { return gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u; };
-    const uint8_t* p00 = at(ix, iy);
-    const uint8_t* p10 = at(ix1, iy);
-    const uint8_t* p01 = at(ix, iy1);
-    const uint8_t* p11 = at(ix1, iy1);
+    const uint8_t* p00 = PostProcessPixelAddress(ix, iy);
+    const uint8_t* p10 = PostProcessPixelAddress(ix1, iy);
+    const uint8_t* p01 = PostProcessPixelAddress(ix, iy1);
+    const uint8_t* p11 = PostProcessPixelAddress(ix1, iy1);
     float out[3];
     for (int c = 1; c <= 3; ++c) {
         const float top = p00[c] * (1.0f - tx) + p10[c] * tx;

@@ -32,20 +32,12 @@ inline float mean(const RGBTriple& c) { return (c.r + c.g + c.b) / 3.0f; }
 // Four zero bytes: black, with no alpha.
 constexpr uint8_t kZeroPixel[4] = {0, 0, 0, 0};
 
-// The bytes A, R, G, B of the current image at (x, y); zeros outside it.
-inline const uint8_t* photoBytes(int x, int y)
-{
-    if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
-        return kZeroPixel;
-    return gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
-}
-
 // (R + G + B) / 255 / 3 of the current image's bytes at (x, y); 0 outside.
 inline float greyAt(int x, int y)
 {
     if (!gp_data || x < 0 || y < 0 || x >= g_width || y >= g_height)
         return 0.0f;
-    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+    const uint8_t* p = PostProcessPixelAddress(x, y);
     return float(p[1] + p[2] + p[3]) * kPostProcessByteScale / 3.0f;
 }
 
@@ -600,7 +592,7 @@ void PP_ImageFilter::blendSpan(int x, int y, int count, RGBTriple* out) const
             for (int done = 0; done < count; done += kStretch) {
                 const int n = std::min(kStretch, count - done);
                 for (int i = 0; i < n; ++i, x += step) {
-                    px[i] = photoBytes(x, y);
+                    px[i] = PostProcessPixelBytesOrZero(x, y);
                     in[i] = lumaCurveInput(BM, firstStep(px[i]));
                 }
                 for (int i = 0; i < n; ++i)
@@ -610,7 +602,7 @@ void PP_ImageFilter::blendSpan(int x, int y, int count, RGBTriple* out) const
             }
         } else {
             for (int i = 0; i < count; ++i, x += step) {
-                const uint8_t* p = photoBytes(x, y);
+                const uint8_t* p = PostProcessPixelBytesOrZero(x, y);
                 const RGBTriple S{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale,
                                   p[3] * kPostProcessByteScale};
                 const RGBTriple C{m_look_contrasted[p[1]], m_look_contrasted[p[2]], m_look_contrasted[p[3]]};
@@ -622,7 +614,7 @@ void PP_ImageFilter::blendSpan(int x, int y, int count, RGBTriple* out) const
         if (blendsChannelsApart(BM) && !m_pair_blend.empty()) {
             const float* pair = m_pair_blend.data();
             for (int i = 0; i < count; ++i, x += step) {
-                const uint8_t* p = photoBytes(x, y);
+                const uint8_t* p = PostProcessPixelBytesOrZero(x, y);
                 const uint8_t* t = m_texels.texel(row, x);
                 // No texel reads as black, as a zero byte does.
                 if (!t)

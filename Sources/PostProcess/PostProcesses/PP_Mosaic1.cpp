@@ -23,8 +23,6 @@ int wholePart(float v)
 // Whether v truncated toward zero is an index of 0..limit - 1 (NaN is not).
 bool inside(float v, int limit) { return v > -1.0f && v < static_cast<float>(limit); }
 
-const uint8_t* pixelAt(int x, int y) { return gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u; }
-
 }  // namespace
 
 std::string PP_Mosaic1::get_name() const
@@ -89,7 +87,7 @@ RGBTriple PP_Mosaic1::process_pixel(int x, int y, int /*pass*/)
     const int y0 = y - y % c;
     RGBTriple k{};
     if (gp_data && x0 >= 0 && y0 >= 0 && x0 < g_width && y0 < g_height) {
-        const uint8_t* p = pixelAt(x0, y0);
+        const uint8_t* p = PostProcessPixelAddress(x0, y0);
         k = {p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     }
     if (m_type != 0)
@@ -132,7 +130,7 @@ float do_mosaic_edge_detection(int x, int y, float distance, bool jitter, float 
         if (columns[0] == columns[1] && columns[1] == columns[2] && rows[0] == rows[1] && rows[1] == rows[2])
             return 0.0f;
         for (int k = 0; k < 8; ++k) {
-            const uint8_t* p = pixelAt(columns[kOffsets[k][0] + 1], rows[kOffsets[k][1] + 1]);
+            const uint8_t* p = PostProcessPixelAddress(columns[kOffsets[k][0] + 1], rows[kOffsets[k][1] + 1]);
             g[k] = static_cast<float>(p[1] + p[2] + p[3]) / 255.0f / 3.0f;
         }
     } else {
@@ -155,7 +153,7 @@ float do_mosaic_edge_detection(int x, int y, float distance, bool jitter, float 
             int py = static_cast<int>(fy);
             px -= px % c;
             py -= py % c;
-            const uint8_t* p = pixelAt(px, py);
+            const uint8_t* p = PostProcessPixelAddress(px, py);
             g[k] = static_cast<float>(p[1] + p[2] + p[3]) / 255.0f / 3.0f;
         }
     }

@@ -51,7 +51,7 @@ int PP_SketchA::edgeRadius(float p, float E)
 
 float PP_SketchA::quantisedContrast(float tone, float c)
 {
-    return sketch_detail::clamp01(static_cast<float>((double(tone) - 0.5) * double(c) / 4.0 + 0.5));
+    return clamp_to_unit(static_cast<float>((double(tone) - 0.5) * double(c) / 4.0 + 0.5));
 }
 
 float PP_SketchA::eightLevels(float L)

@@ -131,11 +131,6 @@ protected:
 // ---- the steps every pixel of a sketch takes, inline so that a span of
 // pixels runs them without a call each
 
-namespace sketch_detail {
-
-inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
-
-}  // namespace sketch_detail
 
 inline int PP_SketchA::hatchingBand(float L)
 {
@@ -151,14 +146,14 @@ inline float PP_SketchA::edgeTerm(int x, int y, float S, int r)
     const RGBTriple blur = do_blur(x, y, float(r));
     const float Sb = blur.r + blur.g + blur.b;
     const float e = static_cast<float>(4.0 * (double(S) - double(Sb)) / 3.0);
-    return sketch_detail::clamp01(1.0f + (e < 0.0f ? e : 0.0f));
+    return clamp_to_unit(1.0f + (e < 0.0f ? e : 0.0f));
 }
 
 inline PP_SketchA::Tone PP_SketchA::toneAt(int x, int y)
 {
     Tone t{0, 0, 0, 0, 0};
     if (gp_data && x >= 0 && y >= 0 && x < g_width && y < g_height) {
-        const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4u;
+        const uint8_t* p = PostProcessPixelAddress(x, y);
         t.R = p[1] * kPostProcessByteScale;
         t.G = p[2] * kPostProcessByteScale;
         t.B = p[3] * kPostProcessByteScale;
@@ -178,7 +173,7 @@ inline float PP_SketchA::pencilGrey(int x, int y, const Tone& t) const
     uint8_t s[3];
     hatching(hatchingBand(t.L)).at(s, x, y);
     constexpr float k250 = 250.0f / 255.0f;
-    const float T = sketch_detail::clamp01((s[0] * kPostProcessByteScale - k250) * m_contrast + k250);
+    const float T = clamp_to_unit((s[0] * kPostProcessByteScale - k250) * m_contrast + k250);
     const float edge = edgeTerm(x, y, t.S, m_radius);
     return T * (edge + t.L) / 2.0f;
 }

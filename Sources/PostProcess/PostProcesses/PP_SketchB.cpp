@@ -64,16 +64,16 @@ inline RGBTriple PP_SketchB::look(int x, int y) const
     uint8_t s[3];
     hatching(hatchingBand(t.L)).at(s, x, y);
     constexpr float k200 = 200.0f / 255.0f;
-    const float T[3] = {sketch_detail::clamp01(k200 + m_kappa * (k200 - s[0] * kPostProcessByteScale)),
-                        sketch_detail::clamp01(k200 + m_kappa * (k200 - s[1] * kPostProcessByteScale)),
-                        sketch_detail::clamp01(k200 + m_kappa * (k200 - s[2] * kPostProcessByteScale))};
+    const float T[3] = {clamp_to_unit(k200 + m_kappa * (k200 - s[0] * kPostProcessByteScale)),
+                        clamp_to_unit(k200 + m_kappa * (k200 - s[1] * kPostProcessByteScale)),
+                        clamp_to_unit(k200 + m_kappa * (k200 - s[2] * kPostProcessByteScale))};
     float C[3] = {t.R, t.G, t.B};
     const float scaled = t.L * 255.0f;
     const int i = scaled > 0.0f ? (scaled < 255.0f ? static_cast<int>(scaled) : 255) : 0;
     if (i >= 1) {
         const float ratio = curveRatio(m_gradient.get(), i);
         for (float& c : C)
-            c = sketch_detail::clamp01(c * ratio);
+            c = clamp_to_unit(c * ratio);
     }
     const float edge = edgeTerm(x, y, t.S, m_radius);
     return {edge * (T[0] * C[0] + (1.0f - T[0])), edge * (T[1] * C[1] + (1.0f - T[1])),

@@ -30,9 +30,9 @@ void PP_SketchC::prepare_for_process()
 RGBTriple PP_SketchC::inkRamp(float g, float b)
 {
     const double G = g, B = b;
-    return {sketch_detail::clamp01(static_cast<float>((36 * G + 219 * G * G) / 255 + B)),
-            sketch_detail::clamp01(static_cast<float>((60 * G + 195 * G * G) / 255 + B)),
-            sketch_detail::clamp01(static_cast<float>((250 * G + 5 * G * G) / 255 + B))};
+    return {clamp_to_unit(static_cast<float>((36 * G + 219 * G * G) / 255 + B)),
+            clamp_to_unit(static_cast<float>((60 * G + 195 * G * G) / 255 + B)),
+            clamp_to_unit(static_cast<float>((250 * G + 5 * G * G) / 255 + B))};
 }
 
 inline RGBTriple PP_SketchC::look(int x, int y) const
@@ -41,7 +41,7 @@ inline RGBTriple PP_SketchC::look(int x, int y) const
     uint8_t s[3];
     hatching(hatchingBand(t.L)).at(s, x, y);
     const float tau = static_cast<float>((double(s[0]) + double(s[1]) + double(s[2])) / 765.0);
-    const float T = sketch_detail::clamp01(2.0f * tau - 250.0f / 255.0f);
+    const float T = clamp_to_unit(2.0f * tau - 250.0f / 255.0f);
     const float Lc = quantisedContrast(t.L, m_contrast);
     const float edge = edgeTerm(x, y, t.S, m_radius);
     const float g = T * (edge + Lc) / 2.0f;

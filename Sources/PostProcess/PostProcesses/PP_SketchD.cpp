@@ -51,7 +51,7 @@ inline RGBTriple PP_SketchD::look(int x, int y) const
 {
     float v[3], own[3];
     charcoal(x, y, v, own);
-    return {sketch_detail::clamp01(v[0]), sketch_detail::clamp01(v[1]), sketch_detail::clamp01(v[2])};
+    return {clamp_to_unit(v[0]), clamp_to_unit(v[1]), clamp_to_unit(v[2])};
 }
 
 RGBTriple PP_SketchD::process_pixel(int x, int y, int /*pass*/) { return look(x, y); }

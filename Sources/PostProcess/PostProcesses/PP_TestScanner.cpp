@@ -42,7 +42,7 @@ RGBTriple PP_TestScanner::do_median_filer(int x, int y, int radius)
         for (int j = y - radius; j < y + radius; ++j) {
             Entry e{0, 0, 0, 0};
             if (gp_data && i >= 0 && j >= 0 && i < g_width && j < g_height) {
-                const uint8_t* p = gp_data + (size_t(j) * size_t(g_width) + size_t(i)) * 4u;
+                const uint8_t* p = PostProcessPixelAddress(i, j);
                 e.r = p[1] * kPostProcessByteScale;
                 e.g = p[2] * kPostProcessByteScale;
                 e.b = p[3] * kPostProcessByteScale;

@@ -144,3 +144,29 @@ gfx::ImageRef UIImageVUZOptimizations::subimage_of_image(const gfx::ImageRef& im
     gfx::BitmapRef part = image->bitmap()->cropped(rect);
     return part ? gfx::Image::make(part, 1, gfx::Orientation::Up) : nullptr;
 }
+
+gfx::ImageRef UIImageVUZOptimizations::rotate_image(const gfx::ImageRef& image, gfx::Orientation /*orientation*/)
+{
+    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
+        return nullptr;
+    const int w = image->pixelWidth(), h = image->pixelHeight();
+    auto context = gfx::BitmapContext::create(w, h, gfx::AlphaInfo::PremultipliedFirst);
+    if (!context) {
+        fnd::log("image rotation failed: " + context.error().localizedDescription());
+        return nullptr;
+    }
+    gfx::BitmapContext& c = *context.value();
+    // The context's y axis points up: a clockwise turn on screen is a
+    // negative angle there.
+    c.translateCTM(float(w) / 2, float(h) / 2);
+    c.rotateCTM(float(-M_PI / 2));
+    c.translateCTM(-float(w) / 2, -float(h) / 2);
+    c.drawImage(gfx::Rect(0, 0, float(w), float(h)), *image->bitmap());
+    gfx::BitmapRef turned = c.makeImage();
+    return turned ? gfx::Image::make(turned, 1, gfx::Orientation::Up) : nullptr;
+}
+
+gfx::ImageRef UIImageVUZOptimizations::rotate_image(const gfx::ImageRef& image, float /*angle*/)
+{
+    return rotate_image(image, gfx::Orientation::Right);
+}

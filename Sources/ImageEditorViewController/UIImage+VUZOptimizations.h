@@ -2,6 +2,7 @@
 
 #include "foundation/Value.h"
 #include "graphics/Image.h"
+#include "graphics/Orientation.h"
 
 #include <string>
 #include <string_view>
@@ -56,4 +57,14 @@ struct UIImageVUZOptimizations {
     // the top-left) as a new image of scale 1, orientation Up; null when the
     // rectangle misses it.
     static gfx::ImageRef subimage_of_image(const gfx::ImageRef& image, const gfx::Rect& rect);
+
+    // The bitmap turned a quarter turn clockwise about its centre, drawn into
+    // a new image of the bitmap's own size (scale 1, orientation Up): a
+    // square turns whole, a wider or taller one keeps the part that falls
+    // inside and is clear elsewhere. The orientation argument only names the
+    // request; every call makes the same quarter turn. Null for a null image
+    // or when memory runs out.
+    static gfx::ImageRef rotate_image(const gfx::ImageRef& image, gfx::Orientation orientation);
+    // The same quarter turn; the angle is not read.
+    static gfx::ImageRef rotate_image(const gfx::ImageRef& image, float angle);
 };

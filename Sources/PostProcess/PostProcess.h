@@ -161,6 +161,27 @@ public:
     virtual gfx::ImageRef custom_process_function() { return nullptr; }
     virtual void tmp_process() {}
 
+    // ---- histogram operations (PostProcessHistogram.cpp); nothing in the
+    // editor calls them yet.
+    // Counts the rounded luminance 0.3 R + 0.59 G + 0.11 B of every pixel of
+    // the image into g_histogram_table (cleared first).
+    void build_histogram_table(const gfx::ImageRef& image);
+    // The first luminance from 0 upward / from 255 downward counted more
+    // than 10 times; 0 when there is none.
+    int get_histogramm_auto_low() const;
+    int get_histogramm_auto_high() const;
+    // Stretches the luminance range low..high of a width x height buffer of
+    // the engine's layout to 0..255, scaling R, G and B of each pixel alike.
+    void adjust_image_histogramm(uint8_t* data, int width, int height, int low, int high) const;
+    // An image over a caller's buffer of width x height pixels of 4 bytes
+    // in `layout`, rows packed. With releaseDataBuffer the image takes the
+    // buffer (data is left empty) and frees it when the image goes;
+    // otherwise the buffer stays the caller's, who keeps it alive and
+    // unchanged while the image lives. Null, the buffer left with the
+    // caller, for an invalid size or no buffer.
+    static gfx::ImageRef create_uiimage_from_data(std::unique_ptr<uint8_t[]>& data, int width, int height,
+                                                  gfx::AlphaInfo layout, bool releaseDataBuffer);
+
     // ---- running
     // Replaces the source image (under the lock). Only the first run after
     // global_clean reads it; later runs read the current image.

@@ -329,3 +329,26 @@ TEST(UIImageVUZOptimizations, SubimageCutsTheBitmapOrNothing)
     EXPECT_EQ(part->bitmap()->row(0)[1], 21);  // R of source pixel (2, 1)
     EXPECT_FALSE(UIImageVUZOptimizations::subimage_of_image(gradientImage(6, 4), gfx::Rect(10, 10, 2, 2)));
 }
+
+TEST(UIImageVUZOptimizations, RotationsTurnAQuarterClockwiseWithinTheImagesOwnSize)
+{
+    const gfx::ImageRef square = gradientImage(4, 4);
+    const gfx::BitmapRef clockwise = gfx::applyOrientation(square->bitmap(), gfx::Orientation::Right);
+    for (const gfx::ImageRef& turned : {UIImageVUZOptimizations::rotate_image(square, gfx::Orientation::Left),
+                                        UIImageVUZOptimizations::rotate_image(square, 123.0f)}) {
+        ASSERT_TRUE(turned);
+        EXPECT_EQ(turned->orientation(), gfx::Orientation::Up);
+        EXPECT_TRUE(turned->bitmap()->samePixels(*clockwise));
+    }
+    // A wider image keeps its size: the turned picture stands in the middle,
+    // clear on both sides, its overhang above and below cut away.
+    gfx::ImageRef wide = UIImageVUZOptimizations::rotate_image(gradientImage(4, 2), gfx::Orientation::Right);
+    ASSERT_TRUE(wide);
+    ASSERT_EQ(wide->pixelWidth(), 4);
+    ASSERT_EQ(wide->pixelHeight(), 2);
+    const std::vector<uint8_t> px = wide->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(px[(size_t(y) * 4 + size_t(x)) * 4], (x == 0 || x == 3) ? 0 : 255) << x << ", " << y;
+    EXPECT_FALSE(UIImageVUZOptimizations::rotate_image(nullptr, gfx::Orientation::Up));
+}

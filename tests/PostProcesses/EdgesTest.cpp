@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,73 @@ TEST_F(EdgesTest, SpansGiveTheColumnLoopsBytesAcrossTheParameters)
                 ASSERT_FALSE(serial.empty());
                 EXPECT_TRUE(run(type, value, preview, false) == serial) << "the pixels differ";
             }
+}
+
+// An Amount far beyond the slider must not make the contour looks' box
+// walk (2d)^2 pixels per pixel. Their box reads are clamped, so a box past
+// the borders weighs the border pixels more; the result is that mean
+// exactly, for a box just wider than the image and for one reaching a
+// million pixels beyond it, as the formula gives it read pixel by pixel
+// (per axis: how often each column and row is read).
+TEST_F(EdgesTest, ContourBoxesBeyondTheImageGiveTheClampedMeanExactly)
+{
+    constexpr int kW = 12, kH = 10;
+    const PhotoFn colour = [](int x, int y) {
+        return Rgb{uint8_t(x * 19 + y * 7), uint8_t(250 - x * 13 - y * 3), uint8_t((x * y * 29) & 255)};
+    };
+    const auto photo = makePhoto(kW, kH, colour);
+    // How often the box of radius d around p reads each index 0..n - 1.
+    auto readCounts = [](int p, long long d, int n) {
+        std::vector<long long> counts(size_t(n), 0);
+        for (long long i = p - d; i < p + d; ++i)
+            ++counts[size_t(std::clamp<long long>(i, 0, n - 1))];
+        return counts;
+    };
+    auto expected = [&](int type, long long d, float p2) {
+        Picture out{kW, kH, std::vector<uint8_t>(size_t(kW) * kH * 4, 255)};
+        for (int y = 0; y < kH; ++y) {
+            const std::vector<long long> rows = readCounts(y, d, kH);
+            for (int x = 0; x < kW; ++x) {
+                const std::vector<long long> columns = readCounts(x, d, kW);
+                unsigned __int128 sum[3] = {0, 0, 0};
+                for (int j = 0; j < kH; ++j)
+                    for (int i = 0; i < kW; ++i) {
+                        const Rgb c = colour(i, j);
+                        const unsigned __int128 weight = (unsigned __int128)(columns[size_t(i)] * rows[size_t(j)]);
+                        sum[0] += weight * c.r;
+                        sum[1] += weight * c.g;
+                        sum[2] += weight * c.b;
+                    }
+                const long double n = 255.0L * (2.0L * d) * (2.0L * d);
+                const RGBTriple mean{float((long double)sum[0] / n), float((long double)sum[1] / n),
+                                     float((long double)sum[2] / n)};
+                const RGBTriple c = asFloats(colour(x, y));
+                auto dark = [p2](float cv, float bv) {
+                    const float w = 1.0f - std::max(0.0f, bv - cv);
+                    return (w * w * w * w - 0.5f) * p2 + 0.5f;
+                };
+                auto light = [p2](float cv, float bv) { return std::max(0.0f, cv - bv) * p2; };
+                const RGBTriple look = type == 0 ? RGBTriple{dark(c.r, mean.r), dark(c.g, mean.g), dark(c.b, mean.b)}
+                                                 : RGBTriple{light(c.r, mean.r), light(c.g, mean.g), light(c.b, mean.b)};
+                const Rgb v = stored(look);
+                uint8_t* px = out.bytes.data() + (size_t(y) * kW + size_t(x)) * 4;
+                px[1] = v.r, px[2] = v.g, px[3] = v.b;
+            }
+        }
+        return out;
+    };
+    for (const int type : {0, 1})
+        for (const long long d : {13ll, 12ll + 1000000ll}) {
+            SCOPED_TRACE("variant " + std::to_string(type) + ", distance " + std::to_string(d));
+            auto effect = edges(type);
+            effect->param_1()->setValue(float(d));
+            const Picture got = runOn(effect, photo);
+            const Picture want = expected(type, d, effect->param_2()->value());
+            ASSERT_EQ(got.bytes.size(), want.bytes.size());
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    EXPECT_EQ(got.at(x, y), want.at(x, y)) << "at " << x << ", " << y;
+        }
 }
 
 TEST_F(EdgesTest, FlatMinMaxOverTheHalfOpenWindow)

@@ -328,6 +328,32 @@ private:
     std::vector<std::string> loaded_;
 };
 
+TEST(OVFrame, ScaleImgeFitsAndCentresOrLogsThatItCouldNot)
+{
+    // 8 x 4 red into 6 x 6: 6 x 3 of red in rows 1.5..4.5, clear above and below.
+    gfx::ImageRef scaled = PP_OV_Frame::scaleImge(gfx::Image::make(solid(8, 4, {255, 0, 0})), gfx::Size{6, 6});
+    ASSERT_TRUE(scaled);
+    ASSERT_EQ(scaled->pixelWidth(), 6);
+    ASSERT_EQ(scaled->pixelHeight(), 6);
+    const std::vector<uint8_t> px = scaled->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+    auto alpha = [&](int x, int y) { return px[(size_t(y) * 6 + size_t(x)) * 4]; };
+    for (int x = 0; x < 6; ++x) {
+        EXPECT_EQ(alpha(x, 0), 0) << x;
+        EXPECT_EQ(alpha(x, 2), 255) << x;
+        EXPECT_EQ(alpha(x, 3), 255) << x;
+        EXPECT_EQ(alpha(x, 5), 0) << x;
+    }
+    EXPECT_EQ(px[(2 * 6 + 3) * 4 + 1], 255);  // red in the middle
+
+    std::vector<std::string> lines;
+    auto old = fnd::setLogHook([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(PP_OV_Frame::scaleImge(nullptr, gfx::Size{6, 6}));
+    EXPECT_FALSE(PP_OV_Frame::scaleImge(gfx::Image::make(solid(2, 2, {0, 0, 0})), gfx::Size{0, 6}));
+    EXPECT_FALSE(PP_OV_Frame::scaleImge(gfx::Image::make(solid(2, 2, {0, 0, 0})), gfx::Size{1e30f, 1e30f}));
+    fnd::setLogHook(old);
+    EXPECT_EQ(lines, std::vector<std::string>(3, "could not scale image"));
+}
+
 }  // namespace
 
 TEST_F(OVFrameTest, CancellationIsPolledBetweenStages)

@@ -532,7 +532,13 @@ void PP_Edges::prepare_for_process()
         m_float_param1 = p->value();
     if (PostProcessParameter* p = param_2())
         m_float_param2 = p->value();
+    m_wide_box_means.reset();
+    if ((m_type == 0 || m_type == 1) && wholeDistance(m_float_param1) > kMaxBoxRadius && gp_data && g_width > 0 &&
+        g_height > 0)
+        m_wide_box_means = std::make_unique<ClampedBoxMean>(gp_data, g_width, g_height);
 }
+
+void PP_Edges::process_ended() { m_wide_box_means.reset(); }
 
 RGBTriple PP_Edges::process_pixel(int x, int y, int /*pass*/)
 {
@@ -543,7 +549,8 @@ RGBTriple PP_Edges::process_pixel(int x, int y, int /*pass*/)
     switch (m_type) {
     case 0:
     case 1: {
-        return contourColour(m_type, p2, clampedColour(x, y), do_blur2(x, y, d));
+        const RGBTriple b = m_wide_box_means ? m_wide_box_means->mean(x, y, d) : do_blur2(x, y, d);
+        return contourColour(m_type, p2, clampedColour(x, y), b);
     }
     case 2: {
         RGBTriple gx, gy;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/Additional/ClampedBoxMean.h"
+
+#include <memory>
 
 #include <string>
 
@@ -23,6 +26,7 @@ public:
     PostProcessParameter* param_2() override;
 
     void prepare_for_process() override;
+    void process_ended() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
     bool pixels_are_independent() const override { return true; }
     // The contour looks, "Art Contours" and the reliefs compute their
@@ -34,6 +38,10 @@ private:
     // Copied from the parameters for the run; the pixels read only these.
     float m_float_param1 = 0;
     float m_float_param2 = 0;
+    // The contour looks' box means when the box is wider than the span
+    // path takes (only from an Amount beyond the slider): constant time per
+    // pixel whatever the distance. Made for the run, freed at its end.
+    std::unique_ptr<ClampedBoxMean> m_wide_box_means;
 };
 
 // The channel-wise minimum and maximum of the current image over columns

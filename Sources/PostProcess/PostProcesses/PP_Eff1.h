@@ -4,9 +4,16 @@
 
 #include <string>
 
+// Integer RGB to HSV on bytes 0..255: v the largest channel, s = 255 (max -
+// min) / v and the hue 60 degrees a sector from the largest channel (red on
+// a tie with green or blue, green on a tie with blue), each rounded to the
+// nearest whole number, the hue in 0..359 and -1 for a grey. Nothing is
+// written when any output pointer is null.
+void getHsv2(int r, int g, int b, int* h, int* s, int* v);
+
 // "Test1" (not in the catalogue): a test effect that leaves the photo as it
 // is. At run start it computes the integer hue and saturation of the sepia
-// colour (162, 128, 101), which nothing reads.
+// colour (162, 128, 101) with getHsv2, which nothing reads.
 class PP_Eff1 : public PostProcess {
 public:
     using PostProcess::PostProcess;

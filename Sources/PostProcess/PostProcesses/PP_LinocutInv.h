@@ -1,6 +1,9 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/Additional/ClampedBoxMean.h"
+
+#include <memory>
 
 #include <string>
 
@@ -22,6 +25,7 @@ public:
     PostProcessParameter* param_2() override;
 
     void prepare_for_process() override;
+    void process_ended() override;
     RGBTriple process_pixel(int x, int y, int pass) override;
     bool pixels_are_independent() const override { return true; }
 
@@ -31,4 +35,10 @@ public:
 private:
     int m_inner_radius = 0;
     int m_outer_radius = 0;
+    // The box means of radii beyond the slider, for the run.
+    std::unique_ptr<ClampedBoxMean> m_wide_box_means;
+
+    // do_blur2's mean of radius r around (x, y), in constant time for r
+    // beyond the slider.
+    RGBTriple boxMean(int x, int y, int r) const;
 };

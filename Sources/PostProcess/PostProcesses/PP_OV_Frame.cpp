@@ -8,7 +8,9 @@
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"
 #include "foundation/Thread.h"
+#include "graphics/BitmapContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 PP_OV_Frame::PP_OV_Frame(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}
@@ -57,6 +59,29 @@ float PP_OV_Frame::get_scaled_rect_in_w(float inW, float inH, float maxW, float 
     const float r = inW / inH;
     const float targetW = r > 1.0f ? maxW : r * maxH;
     return targetW / inW;
+}
+
+gfx::ImageRef PP_OV_Frame::scaleImge(const gfx::ImageRef& image, gfx::Size size)
+{
+    const bool drawable = image && image->pixelWidth() > 0 && image->pixelHeight() > 0 && size.width >= 1 &&
+                          size.height >= 1 && size.width * size.height <= float(gfx::kMaxPixelCount);
+    gfx::BitmapRef scaled;
+    if (drawable) {
+        const int w = int(size.width), h = int(size.height);
+        auto context = gfx::BitmapContext::create(w, h, gfx::AlphaInfo::PremultipliedFirst);
+        if (context) {
+            const float iw = float(image->pixelWidth()), ih = float(image->pixelHeight());
+            const float k = std::min(float(w) / iw, float(h) / ih);
+            const float dw = iw * k, dh = ih * k;
+            context.value()->drawImage(gfx::Rect((float(w) - dw) / 2, (float(h) - dh) / 2, dw, dh), *image->bitmap());
+            scaled = context.value()->makeImage();
+        }
+    }
+    if (!scaled) {
+        fnd::log("could not scale image");
+        return nullptr;
+    }
+    return gfx::Image::make(scaled, 1, gfx::Orientation::Up);
 }
 
 PP_OV_Frame::Geometry PP_OV_Frame::layout(float W, float H, float a, float p)

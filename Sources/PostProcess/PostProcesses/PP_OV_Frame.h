@@ -64,6 +64,10 @@ public:
     // two steps as the frame's design does: first by the framed aspect,
     // then the overflowing side; 1 when the framed size already fits.
     static float get_scaled_rect_in_w(float inW, float inH, float maxW, float maxH);
+    // The image drawn aspect-fitted and centred into a new, otherwise clear
+    // image of `size` (whole pixels); null, with "could not scale image" in
+    // the log, for no image, an empty size or no memory.
+    static gfx::ImageRef scaleImge(const gfx::ImageRef& image, gfx::Size size);
 
     int gallery_index() const { return m_gal_idx; }
     int frame_index() const { return m_frame_idx; }

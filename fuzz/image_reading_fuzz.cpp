@@ -3,25 +3,15 @@
 // metadata. Beyond "no crash, no undefined behaviour": a decoded picture has
 // the size its header gave, within the decode limit.
 
+#include "FuzzSupport.h"
+
 #include "graphics/Bitmap.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/ImageMetadata.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
-namespace {
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
-
-}  // namespace
+using fuzzing::check;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -18,8 +18,14 @@
 #   CONVERT    ImageMagick's convert (default: the first real one on PATH, else /usr/bin/convert)
 #   RESULTS    a folder to keep each tool's result of each operation in, to compare them by eye
 #
+# After the table comes a pair: apply_effect's "Invert Image" on one thread
+# against the codec floor, `djpeg | cjpeg` at the same quality and sampling
+# (each one thread): the least a whole process that decodes and encodes the
+# photo can cost. Their ratio is what start-up, colour conversion and copies
+# add on top.
+#
 # The tools are installed on a developer's machine, not by the project:
-#   apt-get install --no-install-recommends libvips-tools imagemagick mate-backgrounds
+#   apt-get install --no-install-recommends libvips-tools imagemagick mate-backgrounds libjpeg-turbo-progs
 set -euo pipefail
 export LC_ALL=C
 
@@ -48,6 +54,8 @@ ours="${1:-$repo/build/release/bench/apply_effect/apply_effect}"
 [[ -x "$ours" ]] || die "no apply_effect program at $ours: build it (cmake --build --preset release --target apply_effect bundle_resources) or pass its path"
 ours="$(cd "$(dirname "$ours")" && pwd)/$(basename "$ours")"
 
+command -v djpeg >/dev/null 2>&1 && command -v cjpeg >/dev/null 2>&1 ||
+    die "djpeg and cjpeg are not installed: apt-get install --no-install-recommends libjpeg-turbo-progs"
 command -v vips >/dev/null 2>&1 || die "vips (libvips) is not installed: apt-get install --no-install-recommends libvips-tools"
 vips="$(command -v vips)"
 
@@ -281,3 +289,34 @@ for item in "${operations[@]}"; do
         "$(ratio "${m[vips|all]}" "${m[ours|all]}")" "$(ratio "${m[convert|all]}" "${m[ours|all]}")"
     unset m
 done
+
+# ---- the codec floor -----------------------------------------------------------
+
+# The same quality and sampling as ours (quality 90, 4:4:4, baseline Huffman
+# tables), integer transforms like turbojpeg's defaults.
+floor_run() { djpeg -dct int "$photo" | cjpeg -quality 90 -sample 1x1 -dct int >"$1"; }
+
+declare -a floor_ours floor_codec
+export KESTROVA_THREADS=1
+floor_run "$work/floor.jpg"
+run_ours "Invert Image" "$work/out.jpg" >"$log" 2>&1 || die "apply_effect failed on \"Invert Image\""
+for round in $(seq 1 "$runs"); do
+    start="$(micros)"
+    run_ours "Invert Image" "$work/out.jpg" >"$log" 2>&1
+    end="$(micros)"
+    floor_ours+=("$((end - start))")
+    start="$(micros)"
+    floor_run "$work/floor.jpg"
+    end="$(micros)"
+    floor_codec+=("$((end - start))")
+done
+ours_median="$(median "${floor_ours[*]}")"
+floor_median="$(median "${floor_codec[*]}")"
+echo
+echo "Codec floor, one thread, median of $runs, seconds: ratio = ours / floor (1.0 is the floor)."
+echo
+echo "| whole process | seconds |"
+echo "| --- | ---: |"
+echo "| apply_effect \"Invert Image\" | $ours_median |"
+echo "| djpeg \| cjpeg (quality 90, 4:4:4) | $floor_median |"
+echo "| ratio | $(awk -v a="$ours_median" -v b="$floor_median" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }') |"

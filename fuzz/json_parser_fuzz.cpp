@@ -2,54 +2,17 @@
 // behaviour", it checks two promises: a document split in two pieces parses
 // exactly as it does whole, and what parses writes back and reads back the same.
 
+#include "FuzzSupport.h"
+
 #include "webclient/QJJsonParser.h"
 #include "webclient/QJJsonStreamParser.h"
 #include "webclient/QJJsonStreamParserAccumulator.h"
 #include "webclient/QJJsonWriter.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstdio>
 
-namespace {
-
-bool identical(const fnd::Value& a, const fnd::Value& b)
-{
-    if (a.type() != b.type())
-        return false;
-    if (a.isArray()) {
-        if (a.count() != b.count())
-            return false;
-        for (size_t i = 0; i < a.count(); ++i)
-            if (!identical(a[i], b[i]))
-                return false;
-        return true;
-    }
-    if (a.isDictionary()) {
-        const auto& x = a.dictionaryValue();
-        const auto& y = b.dictionaryValue();
-        if (x.size() != y.size())
-            return false;
-        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
-            if (i->first != j->first || !identical(i->second, j->second))
-                return false;
-        return true;
-    }
-    if (a.isReal())
-        return a.doubleValue() == b.doubleValue() && std::signbit(a.doubleValue()) == std::signbit(b.doubleValue());
-    return a == b;
-}
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
-
-}  // namespace
+using fuzzing::check;
+using fuzzing::identical;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -49,7 +49,7 @@ public:
     void setError(std::string error) { _error = std::move(error); }
     // 0 means no limit.
     uint32_t maxDepth() const { return _maxDepth; }
-    void setMaxDepth(uint32_t depth) { _maxDepth = boundedJsonDepth(depth); }  // at most kQJJsonDepthBound
+    void setMaxDepth(uint32_t depth) { _maxDepth = boundedJsonWriterDepth(depth); }  // 0 (no limit) or more than kQJJsonDepthBound: the bound
     const QJJsonStreamWriterState* state() const { return _state; }
     void setState(const QJJsonStreamWriterState* state) { _state = state; }
     const std::vector<const QJJsonStreamWriterState*>& stateStack() const { return _stateStack; }

@@ -333,7 +333,8 @@ int main(int argc, char** argv)
                                                  : PostProcessCatalogue::run(effect, runSource, preview);
     const double runMs = msSince(runStart);
     if (!outcome.image) {
-        std::fprintf(stderr, "apply_effect: \"%s\" made no result: %s\n", name.c_str(), outcome.failure.c_str());
+        std::fprintf(stderr, "apply_effect: %s: \"%s\" made no result: %s\n", input.c_str(), name.c_str(),
+                     outcome.failure.c_str());
         return 1;
     }
 

@@ -139,7 +139,11 @@ TEST(GeneratedBundle, IsFoundByTheApplicationBundleFromTheBuildFolder)
     unsetenv("KESTROVA_RESOURCES");
     const auto found = fnd::Bundle::main().pathForImageResource("Vignette2", "jpg");
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(std::filesystem::canonical(found->path), std::filesystem::canonical(kBundle + "/Vignette2.jpg"));
+    // The build folder is found from this program's place, not from where it
+    // was built, so that a copy of the build folder finds its own bundle.
+    const std::filesystem::path buildFolder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path();
+    EXPECT_EQ(std::filesystem::canonical(found->path), std::filesystem::canonical(buildFolder / "bundle/Vignette2.jpg"));
 }
 
 TEST(GeneratedBundle, TexturesAndOverlaysAreLandscapeOrSquare)

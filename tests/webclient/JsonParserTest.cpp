@@ -160,6 +160,9 @@ TEST(JsonParser, RaisedDepthIsBoundedAndAMillionLevelsAreRefused)
     EXPECT_EQ(writer.stringWithObject(*value), deepest);
     fnd::Value deeper = fnd::Value::array({*value});
     EXPECT_EQ(writer.stringWithObject(deeper), std::nullopt) << "one level past the bound is refused";
+    writer.setMaxDepth(0);  // "no limit" is the bound as well
+    EXPECT_EQ(writer.maxDepth(), kQJJsonDepthBound);
+    EXPECT_EQ(writer.stringWithObject(deeper), std::nullopt);
 }
 
 TEST(JsonParser, InvalidUTF8IsRejected)

@@ -1,0 +1,54 @@
+// What the fuzz targets share: a checked promise that aborts (so libFuzzer
+// keeps the input) and a strict comparison of values.
+
+#pragma once
+
+#include "foundation/Value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzzing {
+
+inline void check(bool condition, const char* what)
+{
+    if (!condition) {
+        std::fprintf(stderr, "invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+// Equal in type and content, stricter than Value's ==: a real keeps its sign
+// (-0 is not 0), and a NaN equals a NaN (formats that keep one give it back).
+inline bool identical(const fnd::Value& a, const fnd::Value& b)
+{
+    if (a.type() != b.type())
+        return false;
+    if (a.isArray()) {
+        if (a.count() != b.count())
+            return false;
+        for (size_t i = 0; i < a.count(); ++i)
+            if (!identical(a[i], b[i]))
+                return false;
+        return true;
+    }
+    if (a.isDictionary()) {
+        const auto& x = a.dictionaryValue();
+        const auto& y = b.dictionaryValue();
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.begin(), j = y.begin(); i != x.end(); ++i, ++j)
+            if (i->first != j->first || !identical(i->second, j->second))
+                return false;
+        return true;
+    }
+    if (a.isReal()) {
+        if (std::isnan(a.doubleValue()))
+            return std::isnan(b.doubleValue());
+        return a.doubleValue() == b.doubleValue() && std::signbit(a.doubleValue()) == std::signbit(b.doubleValue());
+    }
+    return a == b;
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,44 @@
+// Feeds arbitrary bytes to the graphics layer's image reading: type sniffing,
+// the header (size, orientation), the whole decode, a thumbnail and the JPEG
+// metadata. Beyond "no crash, no undefined behaviour": a decoded picture has
+// the size its header gave, within the decode limit.
+
+#include "FuzzSupport.h"
+
+#include "graphics/Bitmap.h"
+#include "graphics/ImageCodec.h"
+#include "graphics/ImageMetadata.h"
+
+#include <cstdint>
+
+using fuzzing::check;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // Small pictures are enough to reach every path; a header claiming
+    // millions of pixels would only spend the time share on memory.
+    gfx::setMaxPixelCount(4'000'000);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::span<const uint8_t> bytes(data, size);
+    gfx::detectImageType(bytes);
+    gfx::readJPEGExifOrientation(bytes);
+    auto info = gfx::readImageInfo(bytes);
+    auto decoded = gfx::decodeImage(bytes);
+    if (decoded) {
+        const gfx::Bitmap& bitmap = *decoded->bitmap;
+        check(uint64_t(bitmap.width()) * uint64_t(bitmap.height()) <= gfx::maxPixelCount(), "within the limit");
+        if (info && (info->type == gfx::ImageType::JPEG || info->type == gfx::ImageType::PNG))
+            check(bitmap.width() == info->width && bitmap.height() == info->height, "the header's size");
+    }
+    gfx::decodeThumbnail(bytes, 64);
+    if (gfx::detectImageType(bytes) == gfx::ImageType::JPEG) {
+        const fnd::Data jpeg(bytes.begin(), bytes.end());
+        if (auto properties = gfx::ImageMetadata::read(jpeg))
+            gfx::ImageMetadata::write(jpeg, *properties);
+    }
+    return 0;
+}

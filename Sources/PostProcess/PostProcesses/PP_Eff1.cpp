@@ -7,13 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_Eff1::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.0f, 1.0f, 1.0f);
-    return m_param_1.get();
-}
-
 void PP_Eff1::prepare_for_process()
 {
     // The sepia look's integer RGB-to-HSV routine gives the hue in degrees

@@ -40,9 +40,8 @@ public:
     std::string get_categorie() const override { return m_categorie; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    // The parameters of the blend mode; null for a mode without that parameter.
-    PostProcessParameter* param_1() override;
-    PostProcessParameter* param_2() override;
+    // The parameters of the blend mode.
+    PostProcessParameterTable parameter_table() const override;
 
     void on_preview_entered() override;
     void on_preview_exit() override;

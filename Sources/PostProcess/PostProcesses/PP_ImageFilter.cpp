@@ -181,10 +181,10 @@ BundlePicture bundlePicture(const std::string& base, const std::string& type)
 
 }  // namespace
 
-PP_ImageFilter::PP_ImageFilter(PostProcessOwner* owner, std::string name, std::string image_name, int blend_mode,
-                               int index, std::string categorie)
+PP_ImageFilter::PP_ImageFilter(PostProcessOwner* owner, std::string name, std::string image_name,
+                               ImageFilterBlendMode blend_mode, int index, std::string categorie)
     : PostProcess(owner, index), m_name(std::move(name)), m_img_name(std::move(image_name)),
-      m_categorie(std::move(categorie)), m_bm(blend_mode), m_texture(lock())
+      m_categorie(std::move(categorie)), m_bm(int(blend_mode)), m_texture(lock())
 {
 }
 

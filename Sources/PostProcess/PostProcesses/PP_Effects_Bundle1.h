@@ -32,19 +32,11 @@ public:
     bool this_filter_is_simply_color_modify() const override { return true; }
 
     // Variants 0 to 11 (stencils and grunge rays) share theirs.
+    static constexpr PostProcessParameterTable kStencils{{"Contrast", 1.0f, 20.0f, 10.0f},
+                                                         {"Brightness", 0.0f, 0.4f, 0.0f}};
     static constexpr std::array<PostProcessParameterTable, 19> kVariantParameters{{
-        {{"Contrast", 1.0f, 20.0f, 10.0f}, {"Brightness", 0.0f, 0.4f, 0.0f}},
-        {{"Contrast", 1.0f, 20.0f, 10.0f}, {"Brightness", 0.0f, 0.4f, 0.0f}},
-        {{"Contrast", 1.0f, 20.0f, 10.0f}, {"Brightness", 0.0f, 0.4f, 0.0f}},
-        {{"Contrast", 1.0f, 20.0f, 10.0f}, {"Brightness", 0.0f, 0.4f, 0.0f}},
-        {{"Contrast", 1.0f, 20.0f, 10.0f}, {"Brightness", 0.0f, 0.4f, 0.0f}},
-        {{"Contrast", 1.0f, 20.0f, 10.0f}, {"Brightness", 0.0f, 0.4f, 0.0f}},
-        {{"Contrast", 1.0f, 20.0f, 10.0f}, {"Brightness", 0.0f, 0.4f, 0.0f}},
-        {{"Contrast", 1.0f, 20.0f, 10.0f}, {"Brightness", 0.0f, 0.4f, 0.0f}},
-        {{"Contrast", 1.0f, 20.0f, 10.0f}, {"Brightness", 0.0f, 0.4f, 0.0f}},
-        {{"Contrast", 1.0f, 20.0f, 10.0f}, {"Brightness", 0.0f, 0.4f, 0.0f}},
-        {{"Contrast", 1.0f, 20.0f, 10.0f}, {"Brightness", 0.0f, 0.4f, 0.0f}},
-        {{"Contrast", 1.0f, 20.0f, 10.0f}, {"Brightness", 0.0f, 0.4f, 0.0f}},
+        kStencils, kStencils, kStencils, kStencils, kStencils, kStencils,
+        kStencils, kStencils, kStencils, kStencils, kStencils, kStencils,
         {{"Contrast", 1.0f, 3.0f, 1.6f}, {"Overlay", 0.5f, 0.9f, 0.75f}},
         {{"Contrast", 1.0f, 3.0f, 2.0f}},
         {{"Contrast", 1.0f, 3.0f, 1.7f}, {"Color", 0.2f, 0.9f, 0.4f}},

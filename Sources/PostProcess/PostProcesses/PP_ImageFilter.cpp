@@ -116,6 +116,9 @@ inline RGBTriple crossMatrix(const D3& c)
             float(clamp_to_unit(-1.52 * c.r + 1.4 * c.g - 0.64 * c.b))};
 }
 
+// The parameters of the colour looks, modes 29 to 41.
+constexpr PostProcessParameterTable kLook{{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}};
+
 // The parameters by blend mode; modes outside 0..41 have none.
 constexpr std::array<PostProcessParameterTable, 42> kBlendModeParameters{{
     {},  // 0
@@ -147,19 +150,7 @@ constexpr std::array<PostProcessParameterTable, 42> kBlendModeParameters{{
     {{"Amount", 0.1f, 2.0f, 1.0f}},  // 26
     {{"Amount", 0.1f, 2.0f, 1.0f}},  // 27
     {{"Amount", 0.1f, 2.0f, 1.0f}},  // 28
-    {{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}},  // 29
-    {{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}},  // 30
-    {{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}},  // 31
-    {{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}},  // 32
-    {{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}},  // 33
-    {{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}},  // 34
-    {{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}},  // 35
-    {{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}},  // 36
-    {{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}},  // 37
-    {{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}},  // 38
-    {{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}},  // 39
-    {{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}},  // 40
-    {{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}},  // 41
+    kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook,  // 29 to 41
 }};
 
 inline bool allAbove(const RGBTriple& c, float limit) { return c.r > limit && c.g > limit && c.b > limit; }

@@ -210,9 +210,13 @@ public:
     static void cancelProcessThread(const std::shared_ptr<fnd::Thread>& thread);
 
     // ---- parameters, centre, thumbnail, favourite, hide and order
-    // Base: null. Effect classes make their parameters on the first call.
-    virtual PostProcessParameter* param_1() { return m_param_1.get(); }
-    virtual PostProcessParameter* param_2() { return m_param_2.get(); }
+    // The effect's parameters as data: its class's constexpr table (of its
+    // variant, for a class of several). Base: none.
+    virtual PostProcessParameterTable parameter_table() const { return {}; }
+    // The parameters of parameter_table(), made on the first call (after
+    // set_type); null for an absent one.
+    PostProcessParameter* param_1() { return madeParameter(m_param_1, parameter_table().first); }
+    PostProcessParameter* param_2() { return madeParameter(m_param_2, parameter_table().second); }
     // Saved value keys: the name, then "PostProcessParam_1" / "_2", blanks as "_".
     std::string parameterKey(int n) const;
     // The key of the saved values' format version: the name, then
@@ -334,6 +338,13 @@ protected:
     std::unique_ptr<fnd::RecursiveLock> m_pp_lock;
 
 private:
+    static PostProcessParameter* madeParameter(std::unique_ptr<PostProcessParameter>& slot,
+                                               const PostProcessParameterSpec& spec)
+    {
+        if (!slot && spec.exists())
+            slot = std::make_unique<PostProcessParameter>(spec);
+        return slot.get();
+    }
     // The run's copy of the C library's generator while a column-by-column
     // loop runs; null otherwise.
     RandomSequence* m_random = nullptr;

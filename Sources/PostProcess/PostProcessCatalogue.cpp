@@ -69,201 +69,232 @@
 namespace {
 
 using Row = PostProcessCatalogueRow;
+using Form = PostProcessCatalogueForm;
+using BlendMode = ImageFilterBlendMode;
 
-constexpr Row plain(std::string_view cls, std::string_view name, std::string_view category)
+template <class T>
+std::shared_ptr<PostProcess> createPlain(const Row&, PostProcessOwner* owner, int index)
 {
-    return Row{cls, -1, name, category, {}, 0, 0, 0, {}};
+    return std::make_shared<T>(owner, index);
 }
 
-constexpr Row variant(std::string_view cls, int type, std::string_view name, std::string_view category)
+template <class T>
+std::shared_ptr<PostProcess> createVariant(const Row& row, PostProcessOwner* owner, int index)
 {
-    return Row{cls, type, name, category, {}, 0, 0, 0, {}};
+    auto effect = std::make_shared<T>(owner, index);
+    effect->set_type(row.variant);
+    return effect;
 }
 
-constexpr Row texture(std::string_view name, std::string_view category, std::string_view file, int blendMode,
+std::shared_ptr<PostProcess> createTexture(const Row& row, PostProcessOwner* owner, int index)
+{
+    return std::make_shared<PP_ImageFilter>(owner, std::string(row.name), std::string(row.texture), row.blendMode,
+                                            index, std::string(row.category));
+}
+
+std::shared_ptr<PostProcess> createFrame(const Row& row, PostProcessOwner* owner, int index)
+{
+    auto effect = std::make_shared<PP_OV_Frame>(owner, index);
+    effect->setup_name(std::string(row.name), std::string(row.category), row.gallery, row.frame);
+    return effect;
+}
+
+template <class T>
+constexpr Row plain(std::string_view name, std::string_view category)
+{
+    return Row{&createPlain<T>, Form::Plain, -1, name, category, {}, BlendMode::Unchanged, 0, 0, {}};
+}
+
+template <class T>
+constexpr Row variant(int type, std::string_view name, std::string_view category)
+{
+    return Row{&createVariant<T>, Form::Variant, type, name, category, {}, BlendMode::Unchanged, 0, 0, {}};
+}
+
+constexpr Row texture(std::string_view name, std::string_view category, std::string_view file, BlendMode blendMode,
                       std::string_view identifier = {})
 {
-    return Row{"PP_ImageFilter", -1, name, category, file, blendMode, 0, 0, identifier};
+    return Row{&createTexture, Form::Texture, -1, name, category, file, blendMode, 0, 0, identifier};
 }
 
 constexpr Row frame(std::string_view name, std::string_view category, int gallery, int frameIndex)
 {
-    return Row{"PP_OV_Frame", -1, name, category, {}, 0, gallery, frameIndex, {}};
+    return Row{&createFrame, Form::Frame, -1, name, category, {}, BlendMode::Unchanged, gallery, frameIndex, {}};
 }
 
 // The catalogue, in its fixed order: row k is the entry with index k.
 constexpr std::array<Row, PostProcessCatalogue::kCount> kRows = {{
-    plain("PP_Aged", "Aged", "Vintage"),  // 0
-    texture("Atlantic Beach", "Cross Processed", "Crosspro-5.jpg", 29),  // 1
-    texture("Sonoma", "Cross Processed", "Crosspro-5.jpg", 30),  // 2
-    texture("Lindale", "Cross Processed", "Crosspro-5.jpg", 31),  // 3
-    texture("Socorro", "Cross Processed", "Crosspro-5.jpg", 35),  // 4
-    texture("Daytona", "Cross Processed", "Crosspro-5.jpg", 36),  // 5
-    texture("Altamonte", "Cross Processed", "Crosspro-5.jpg", 39),  // 6
-    plain("PP_BWGrained", "B&W Grained", "Black & White"),  // 7
-    plain("PP_3DEffect", "3D Effect", "SFX"),  // 8
-    plain("PP_SketchA", "Pencil Sketch", "Sketch"),  // 9
-    plain("PP_SketchF", "Old Sketch", "Sketch"),  // 10
-    plain("PP_SketchB", "Color Pencil Sketch", "Sketch"),  // 11
-    plain("PP_SketchD", "Charcoal Sketch", "Sketch"),  // 12
-    plain("PP_SketchE", "Color Charcoal Sketch", "Sketch"),  // 13
-    plain("PP_SketchC", "Pen Sketch", "Sketch"),  // 14
-    variant("PP_Effects_Bundle3", 6, "Dixon", "Groovy Lo-Fi"),  // 15
-    variant("PP_Effects_Bundle3", 5, "Tokyo", "Groovy Lo-Fi"),  // 16
-    texture("Lemoore", "Photo Styles", "orv_bubble.jpg", 28),  // 17
-    texture("Monterey", "Photo Styles", "orv_landscape.jpg", 28),  // 18
-    texture("Marine", "Photo Styles", "orv_marine.jpg", 12),  // 19
-    variant("PP_Effects_Bundle3", 3, "Noir Red", "Photo Styles"),  // 20
-    variant("PP_Effects_Bundle3", 4, "Noir Sepia", "Photo Styles"),  // 21
-    variant("PP_Bloom1", 3, "Sepia Glow", "Glow"),  // 22
-    variant("PP_Bloom1", 4, "Yellow Glow", "Glow"),  // 23
-    variant("PP_Effects_Bundle1", 12, "Derby", "Groovy Lo-Fi"),  // 24
-    variant("PP_Effects_Bundle1", 13, "Turin", "Groovy Lo-Fi"),  // 25
-    variant("PP_Effects_Bundle1", 14, "Napa", "Groovy Lo-Fi"),  // 26
-    variant("PP_Effects_Bundle1", 15, "Ancona", "Groovy Lo-Fi"),  // 27
-    variant("PP_Effects_Bundle1", 16, "Bilbao", "Groovy Lo-Fi"),  // 28
-    variant("PP_Effects_Bundle1", 17, "Ensley", "Groovy Lo-Fi"),  // 29
-    variant("PP_Effects_Bundle1", 18, "Lantana", "Groovy Lo-Fi"),  // 30
-    plain("PP_XRay", "X-ray", "SFX"),  // 31
-    variant("PP_Effects_Bundle2", 0, "Night Vision Cam", "SFX"),  // 32
-    variant("PP_Effects_Bundle2", 1, "Sanibel", "Groovy Lo-Fi"),  // 33
-    variant("PP_Effects_Bundle2", 2, "Mars", "Photo Styles"),  // 34
-    variant("PP_Effects_Bundle2", 3, "Griffin", "Groovy Lo-Fi"),  // 35
-    variant("PP_Effects_Bundle3", 0, "Kenai", "Groovy Lo-Fi"),  // 36
-    variant("PP_Effects_Bundle3", 1, "Noir Blue", "Photo Styles"),  // 37
-    variant("PP_Effects_Bundle3", 2, "Conley", "Groovy Lo-Fi"),  // 38
-    variant("PP_Effects_Bundle1", 0, "Stencil Poster Red", "Grunge"),  // 39
-    variant("PP_Effects_Bundle1", 1, "Stencil Poster Blue", "Grunge"),  // 40
-    variant("PP_Effects_Bundle1", 2, "Stencil Poster Green", "Grunge"),  // 41
-    variant("PP_Effects_Bundle1", 4, "Grunge Rays Sepia", "Grunge"),  // 42
-    variant("PP_Effects_Bundle1", 5, "Grunge Rays Blue", "Grunge"),  // 43
-    variant("PP_Effects_Bundle1", 6, "Grunge Rays Green", "Grunge"),  // 44
-    variant("PP_Effects_Bundle1", 7, "Grunge Rays", "Grunge"),  // 45
-    variant("PP_Effects_Bundle1", 8, "Stencil Graffiti Black", "Grunge"),  // 46
-    variant("PP_Effects_Bundle1", 9, "Stencil Graffiti Red", "Grunge"),  // 47
-    variant("PP_Effects_Bundle1", 10, "Stencil Graffiti Green", "Grunge"),  // 48
-    variant("PP_Effects_Bundle1", 11, "Stencil Graffiti Blue", "Grunge"),  // 49
-    variant("PP_Blur", 0, "Blur", "Blur"),  // 50
-    variant("PP_Blur", 2, "Vertical Blur", "Blur"),  // 51
-    variant("PP_Blur", 1, "Horizontal Blur", "Blur"),  // 52
-    variant("PP_RadialBlur", 0, "Radial Blur", "Blur"),  // 53
-    variant("PP_RadialBlur", 1, "Tilt-Shift", "Blur"),  // 54
-    variant("PP_BrushStrokes", 0, "Brush Strokes", "Art"),  // 55
-    variant("PP_BrushStrokes", 1, "Brush Strokes Vivid", "Art"),  // 56
-    plain("PP_PencilPaint2", "Pencil Paint", "Art"),  // 57
-    plain("PP_PencilPaint", "Pencil Paint 2", "Art"),  // 58
-    plain("PP_Invert", "Invert Image", "Color Fantasy"),  // 59
-    plain("PP_ArtFilter3", "Neon Light", "Glow"),  // 60
-    plain("PP_ArtFilter4", "Posterize", "Art"),  // 61
-    plain("PP_BlackAndWhite", "Grayscale", "Black & White"),  // 62
-    plain("PP_OldCamera", "Old Photo", "Vintage"),  // 63
-    variant("PP_Mosaic1", 0, "Mosaic", "SFX"),  // 64
-    plain("PP_Explosion", "Explosion", "Blur"),  // 65
-    texture("Crumpled Paper", "Texturize", "orv_cpf1.jpg", 2),  // 66
-    texture("Burnt Paper", "Vintage", "orv_burnt_paper.png", 4),  // 67
-    texture("Leather Canvas", "Texturize", "orv_leather1.jpg", 1),  // 68
-    texture("Old Film Frame", "Vintage", "orv_oldfilm1.jpg", 5),  // 69
-    plain("PP_SimmetryVertical", "Symmetry Vertical", "Symmetry"),  // 70
-    plain("PP_SimmetryHorizontal", "Symmetry Horizontal", "Symmetry"),  // 71
-    plain("PP_SimmetryQuad", "Symmetry Quad", "Symmetry"),  // 72
-    plain("PP_NightVision", "Night Vision", "SFX"),  // 73
-    variant("PP_Bloom1", 0, "Glow Vivid Color", "Glow"),  // 74
-    variant("PP_Bloom1", 1, "Glow Grayscale", "Glow"),  // 75
-    variant("PP_Bloom1", 2, "Glowing Edges", "Glow"),  // 76
-    plain("PP_ArtNoise", "Noise", "SFX"),  // 77
-    plain("PP_BurntColors", "Burnt Colors", "Color Fantasy"),  // 78
-    variant("PP_FalseMirror", 0, "False Mirror 1", "Distortion"),  // 79
-    variant("PP_FalseMirror", 1, "False Mirror 2", "Distortion"),  // 80
-    variant("PP_FalseMirror", 2, "False Mirror 3", "Distortion"),  // 81
-    variant("PP_FalseMirror", 3, "False Mirror 4", "Distortion"),  // 82
-    variant("PP_FalseMirror", 4, "Rippled Glass 1", "Distortion"),  // 83
-    variant("PP_FalseMirror", 5, "Rippled Glass 2", "Distortion"),  // 84
-    variant("PP_FalseMirror", 6, "Rippled Glass Dotted", "Distortion"),  // 85
-    texture("Vintage", "Vintage", "orv_vintage_2.jpg", 11),  // 86
-    texture("Vintage Red", "Vintage", "orv_vintage_2.jpg", 12),  // 87
-    texture("Vintage Green", "Vintage", "orv_vintage_2.jpg", 13),  // 88
-    texture("Vintage Blue", "Vintage", "orv_vintage_2.jpg", 14),  // 89
-    texture("Vintage Grayscale", "Vintage", "orv_vintage_2.jpg", 15),  // 90
-    variant("PP_Hue", 0, "Hue Blue", "Hue"),  // 91
-    variant("PP_Hue", 1, "Hue Green", "Hue"),  // 92
-    variant("PP_Hue", 2, "Hue Pink", "Hue"),  // 93
-    variant("PP_Hue", 3, "Hue Turquoise", "Hue"),  // 94
-    variant("PP_Hue", 4, "Hue Purple", "Hue"),  // 95
-    variant("PP_Hue", 5, "Hue Yellow", "Hue"),  // 96
-    variant("PP_Hue", 6, "Hue Red", "Hue"),  // 97
-    plain("PP_BW", "Black and White", "Black & White"),  // 98
-    variant("PP_Edges", 0, "Dark Contours on White", "Art"),  // 99
-    variant("PP_Edges", 1, "Color Contours on Black", "Art"),  // 100
-    variant("PP_Edges", 2, "Dark Engraving", "Art"),  // 101
-    variant("PP_Edges", 3, "Art Contours", "Art"),  // 102
-    variant("PP_Edges", 4, "Bumpmapping 1", "SFX"),  // 103
-    variant("PP_Edges", 5, "Bumpmapping 2", "SFX"),  // 104
-    texture("Water Circles 1", "Overlay", "orv_water_slpash1.jpg", 16),  // 105
-    texture("Water Circles 2", "Overlay", "orv_water_slpash2.jpg", 16),  // 106
-    texture("Water", "Overlay", "orv_water_slpash3.jpg", 16),  // 107
-    variant("PP_ColorModify", 0, "Color Reprint", "Art"),  // 108
-    texture("Sparkles Big", "Overlay", "orv_sparkles1.jpg", 18),  // 109
-    texture("Sparkles Small", "Overlay", "orv_sparkles2.jpg", 18),  // 110
-    texture("Rainbow Palette 1", "Color Fantasy", "orv_render_palette1.jpg", 16),  // 111
-    texture("Rainbow Palette 2", "Color Fantasy", "orv_render_palette2.jpg", 16),  // 112
-    texture("Color Explosion", "Color Fantasy", "orv_color_explosion.jpg", 16),  // 113
-    texture("Color Sunlight Spots", "Color Fantasy", "orv_color_sunlight_spots.jpg", 19),  // 114
-    texture("Frost 1", "Overlay", "orv_frost2.jpg", 20),  // 115
-    texture("Frost 2", "Overlay", "orv_frost3.jpg", 18),  // 116
-    texture("Water Drops 1", "Overlay", "orv_water_drops1.jpg", 16),  // 117
-    texture("Water Drops 2", "Overlay", "orv_water_drops2.jpg", 16),  // 118
-    texture("Fire 1", "Overlay", "orv_fire1.jpg", 18),  // 119
-    texture("Fire 2", "Overlay", "orv_fire2.jpg", 18),  // 120
-    texture("Teddy Bear", "Overlay", "orv_hearts_teddy_bear.jpg", 18),  // 121
-    texture("Scary Face 1", "Overlay", "orv_scary_face1.jpg", 18),  // 122
-    texture("Scary Face 2", "Overlay", "orv_scary_face2.jpg", 18),  // 123
-    texture("Scary Skull", "Overlay", "orv_scary_face3.jpg", 18),  // 124
-    texture("Ghost", "Overlay", "orv_scary_face4.jpg", 18),  // 125
-    texture("Lightning 1", "Overlay", "orv_lightning1.jpg", 18),  // 126
-    texture("Lightning 2", "Overlay", "orv_lightning2.jpg", 18),  // 127
-    texture("Texturize", "Texturize", "orv_texturze1.jpg", 1),  // 128
-    texture("Overburn Reprint", "Art", "orv_overburn_reprint.jpg", 23),  // 129
-    texture("Bubbles", "Overlay", "orv_bubbles1.jpg", 18),  // 130
-    texture("Kisses 1", "Overlay", "orv_kisses1.png", 22),  // 131
-    texture("Kisses 2", "Overlay", "orv_kisses2.png", 22),  // 132
-    texture("Ancient Canvas", "Vintage", "orv_ancient_canvas1.jpg", 1),  // 133
-    texture("Rusted Metal 1", "Texturize", "orv_rusted_metal1.jpg", 1),  // 134
-    texture("Rusted Metal 2", "Texturize", "orv_rusted_metal2.jpg", 1),  // 135
-    texture("Dirty Picture 1", "Texturize", "orv_dirty_picture1.jpg", 1),  // 136
-    texture("Dirty Picture 2", "Texturize", "orv_dirty_picture2.jpg", 1),  // 137
-    texture("Steamy Window 1", "Overlay", "orv_steamy_window1.jpg", 18),  // 138
-    texture("Steamy Window 2", "Overlay", "orv_steamy_window2.jpg", 18),  // 139
-    texture("Old TV", "Vintage", "orv_oldtv1.jpg", 4),  // 140
-    texture("Rough Fabric", "Texturize", "orv_rough_fabric1.jpg", 1),  // 141
-    texture("Color Stars", "Overlay", "orv_stars1.jpg", 1),  // 142
-    texture("Hearts", "Overlay", "orv_hearts1.jpg", 1),  // 143
-    variant("PP_ColorModify", 1, "Abstract Contours", "Art"),  // 144
-    plain("PP_Solarization", "Solarize", "Color Fantasy"),  // 145
-    plain("PP_Tritone", "Tritone", "Color Fantasy"),  // 146
-    plain("PP_Tritone2", "Tritone 2", "Color Fantasy"),  // 147
-    plain("PP_Sepia", "Sepia", "Vintage"),  // 148
-    variant("PP_ColorTemperature", 0, "Cold Blue", "Color Temperature"),  // 149
-    variant("PP_ColorTemperature", 1, "Cool Blue", "Color Temperature"),  // 150
-    variant("PP_ColorTemperature", 2, "Cool", "Color Temperature"),  // 151
-    variant("PP_ColorTemperature", 3, "Warm", "Color Temperature"),  // 152
-    variant("PP_ColorTemperature", 4, "Warm Yellow", "Color Temperature"),  // 153
-    variant("PP_ColorTemperature", 5, "Hot Yellow", "Color Temperature"),  // 154
-    variant("PP_ColorModify", 2, "B&W Magazine", "Black & White"),  // 155
-    variant("PP_ColorModify", 3, "Amsterdam", "Photo Styles"),  // 156
-    variant("PP_ColorModify", 4, "Hippie", "Photo Styles"),  // 157
-    texture("Vignette 1", "Vignettes", "Vignette1.jpg", 1),  // 158
-    texture("Vignette 2", "Vignettes", "Vignette2.jpg", 1),  // 159
-    texture("Vignette 3", "Vignettes", "Vignette3.jpg", 1),  // 160
-    texture("Vignette 4", "Vignettes", "Vignette4.jpg", 1),  // 161
-    texture("Vignette 5", "Vignettes", "Vignette5.jpg", 1),  // 162
-    texture("Vignette White 1", "Vignettes", "VignetteWhite1.jpg", 18),  // 163
-    texture("Vignette White 2", "Vignettes", "VignetteWhite2.jpg", 18),  // 164
-    texture("Vignette White 3", "Vignettes", "VignetteWhite3.jpg", 18),  // 165
-    texture("Vignette White 4", "Vignettes", "VignetteWhite4.jpg", 18),  // 166
-    texture("Vignette White 5", "Vignettes", "VignetteWhite5.jpg", 18),  // 167
-    variant("PP_Linocut", 0, "Linocut 1", "Art"),  // 168
-    variant("PP_Linocut", 1, "Linocut 2", "Art"),  // 169
-    variant("PP_Mosaic1", 2, "Pixelate", "SFX"),  // 170
+    plain<PP_Aged>("Aged", "Vintage"),  // 0
+    texture("Atlantic Beach", "Cross Processed", "Crosspro-5.jpg", BlendMode::CrossRedLift),  // 1
+    texture("Sonoma", "Cross Processed", "Crosspro-5.jpg", BlendMode::CrossGreenLift),  // 2
+    texture("Lindale", "Cross Processed", "Crosspro-5.jpg", BlendMode::CrossCosineRed),  // 3
+    texture("Socorro", "Cross Processed", "Crosspro-5.jpg", BlendMode::WashedBell),  // 4
+    texture("Daytona", "Cross Processed", "Crosspro-5.jpg", BlendMode::WashedWarm),  // 5
+    texture("Altamonte", "Cross Processed", "Crosspro-5.jpg", BlendMode::OverlayOnMatrix),  // 6
+    plain<PP_BWGrained>("B&W Grained", "Black & White"),  // 7
+    plain<PP_3DEffect>("3D Effect", "SFX"),  // 8
+    plain<PP_SketchA>("Pencil Sketch", "Sketch"),  // 9
+    plain<PP_SketchF>("Old Sketch", "Sketch"),  // 10
+    plain<PP_SketchB>("Color Pencil Sketch", "Sketch"),  // 11
+    plain<PP_SketchD>("Charcoal Sketch", "Sketch"),  // 12
+    plain<PP_SketchE>("Color Charcoal Sketch", "Sketch"),  // 13
+    plain<PP_SketchC>("Pen Sketch", "Sketch"),  // 14
+    variant<PP_Effects_Bundle3>(6, "Dixon", "Groovy Lo-Fi"),  // 15
+    variant<PP_Effects_Bundle3>(5, "Tokyo", "Groovy Lo-Fi"),  // 16
+    texture("Lemoore", "Photo Styles", "orv_bubble.jpg", BlendMode::ContrastOverlay),  // 17
+    texture("Monterey", "Photo Styles", "orv_landscape.jpg", BlendMode::ContrastOverlay),  // 18
+    texture("Marine", "Photo Styles", "orv_marine.jpg", BlendMode::SaturatedRed),  // 19
+    variant<PP_Effects_Bundle3>(3, "Noir Red", "Photo Styles"),  // 20
+    variant<PP_Effects_Bundle3>(4, "Noir Sepia", "Photo Styles"),  // 21
+    variant<PP_Bloom1>(3, "Sepia Glow", "Glow"),  // 22
+    variant<PP_Bloom1>(4, "Yellow Glow", "Glow"),  // 23
+    variant<PP_Effects_Bundle1>(12, "Derby", "Groovy Lo-Fi"),  // 24
+    variant<PP_Effects_Bundle1>(13, "Turin", "Groovy Lo-Fi"),  // 25
+    variant<PP_Effects_Bundle1>(14, "Napa", "Groovy Lo-Fi"),  // 26
+    variant<PP_Effects_Bundle1>(15, "Ancona", "Groovy Lo-Fi"),  // 27
+    variant<PP_Effects_Bundle1>(16, "Bilbao", "Groovy Lo-Fi"),  // 28
+    variant<PP_Effects_Bundle1>(17, "Ensley", "Groovy Lo-Fi"),  // 29
+    variant<PP_Effects_Bundle1>(18, "Lantana", "Groovy Lo-Fi"),  // 30
+    plain<PP_XRay>("X-ray", "SFX"),  // 31
+    variant<PP_Effects_Bundle2>(0, "Night Vision Cam", "SFX"),  // 32
+    variant<PP_Effects_Bundle2>(1, "Sanibel", "Groovy Lo-Fi"),  // 33
+    variant<PP_Effects_Bundle2>(2, "Mars", "Photo Styles"),  // 34
+    variant<PP_Effects_Bundle2>(3, "Griffin", "Groovy Lo-Fi"),  // 35
+    variant<PP_Effects_Bundle3>(0, "Kenai", "Groovy Lo-Fi"),  // 36
+    variant<PP_Effects_Bundle3>(1, "Noir Blue", "Photo Styles"),  // 37
+    variant<PP_Effects_Bundle3>(2, "Conley", "Groovy Lo-Fi"),  // 38
+    variant<PP_Effects_Bundle1>(0, "Stencil Poster Red", "Grunge"),  // 39
+    variant<PP_Effects_Bundle1>(1, "Stencil Poster Blue", "Grunge"),  // 40
+    variant<PP_Effects_Bundle1>(2, "Stencil Poster Green", "Grunge"),  // 41
+    variant<PP_Effects_Bundle1>(4, "Grunge Rays Sepia", "Grunge"),  // 42
+    variant<PP_Effects_Bundle1>(5, "Grunge Rays Blue", "Grunge"),  // 43
+    variant<PP_Effects_Bundle1>(6, "Grunge Rays Green", "Grunge"),  // 44
+    variant<PP_Effects_Bundle1>(7, "Grunge Rays", "Grunge"),  // 45
+    variant<PP_Effects_Bundle1>(8, "Stencil Graffiti Black", "Grunge"),  // 46
+    variant<PP_Effects_Bundle1>(9, "Stencil Graffiti Red", "Grunge"),  // 47
+    variant<PP_Effects_Bundle1>(10, "Stencil Graffiti Green", "Grunge"),  // 48
+    variant<PP_Effects_Bundle1>(11, "Stencil Graffiti Blue", "Grunge"),  // 49
+    variant<PP_Blur>(0, "Blur", "Blur"),  // 50
+    variant<PP_Blur>(2, "Vertical Blur", "Blur"),  // 51
+    variant<PP_Blur>(1, "Horizontal Blur", "Blur"),  // 52
+    variant<PP_RadialBlur>(0, "Radial Blur", "Blur"),  // 53
+    variant<PP_RadialBlur>(1, "Tilt-Shift", "Blur"),  // 54
+    variant<PP_BrushStrokes>(0, "Brush Strokes", "Art"),  // 55
+    variant<PP_BrushStrokes>(1, "Brush Strokes Vivid", "Art"),  // 56
+    plain<PP_PencilPaint2>("Pencil Paint", "Art"),  // 57
+    plain<PP_PencilPaint>("Pencil Paint 2", "Art"),  // 58
+    plain<PP_Invert>("Invert Image", "Color Fantasy"),  // 59
+    plain<PP_ArtFilter3>("Neon Light", "Glow"),  // 60
+    plain<PP_ArtFilter4>("Posterize", "Art"),  // 61
+    plain<PP_BlackAndWhite>("Grayscale", "Black & White"),  // 62
+    plain<PP_OldCamera>("Old Photo", "Vintage"),  // 63
+    variant<PP_Mosaic1>(0, "Mosaic", "SFX"),  // 64
+    plain<PP_Explosion>("Explosion", "Blur"),  // 65
+    texture("Crumpled Paper", "Texturize", "orv_cpf1.jpg", BlendMode::MultiplyDim),  // 66
+    texture("Burnt Paper", "Vintage", "orv_burnt_paper.png", BlendMode::TintedGrey),  // 67
+    texture("Leather Canvas", "Texturize", "orv_leather1.jpg", BlendMode::Multiply),  // 68
+    texture("Old Film Frame", "Vintage", "orv_oldfilm1.jpg", BlendMode::MultiplyKeepingWhite),  // 69
+    plain<PP_SimmetryVertical>("Symmetry Vertical", "Symmetry"),  // 70
+    plain<PP_SimmetryHorizontal>("Symmetry Horizontal", "Symmetry"),  // 71
+    plain<PP_SimmetryQuad>("Symmetry Quad", "Symmetry"),  // 72
+    plain<PP_NightVision>("Night Vision", "SFX"),  // 73
+    variant<PP_Bloom1>(0, "Glow Vivid Color", "Glow"),  // 74
+    variant<PP_Bloom1>(1, "Glow Grayscale", "Glow"),  // 75
+    variant<PP_Bloom1>(2, "Glowing Edges", "Glow"),  // 76
+    plain<PP_ArtNoise>("Noise", "SFX"),  // 77
+    plain<PP_BurntColors>("Burnt Colors", "Color Fantasy"),  // 78
+    variant<PP_FalseMirror>(0, "False Mirror 1", "Distortion"),  // 79
+    variant<PP_FalseMirror>(1, "False Mirror 2", "Distortion"),  // 80
+    variant<PP_FalseMirror>(2, "False Mirror 3", "Distortion"),  // 81
+    variant<PP_FalseMirror>(3, "False Mirror 4", "Distortion"),  // 82
+    variant<PP_FalseMirror>(4, "Rippled Glass 1", "Distortion"),  // 83
+    variant<PP_FalseMirror>(5, "Rippled Glass 2", "Distortion"),  // 84
+    variant<PP_FalseMirror>(6, "Rippled Glass Dotted", "Distortion"),  // 85
+    texture("Vintage", "Vintage", "orv_vintage_2.jpg", BlendMode::MultiplyKeepingWhiteBright),  // 86
+    texture("Vintage Red", "Vintage", "orv_vintage_2.jpg", BlendMode::SaturatedRed),  // 87
+    texture("Vintage Green", "Vintage", "orv_vintage_2.jpg", BlendMode::SaturatedGreen),  // 88
+    texture("Vintage Blue", "Vintage", "orv_vintage_2.jpg", BlendMode::SaturatedBlue),  // 89
+    texture("Vintage Grayscale", "Vintage", "orv_vintage_2.jpg", BlendMode::GreyContrast),  // 90
+    variant<PP_Hue>(0, "Hue Blue", "Hue"),  // 91
+    variant<PP_Hue>(1, "Hue Green", "Hue"),  // 92
+    variant<PP_Hue>(2, "Hue Pink", "Hue"),  // 93
+    variant<PP_Hue>(3, "Hue Turquoise", "Hue"),  // 94
+    variant<PP_Hue>(4, "Hue Purple", "Hue"),  // 95
+    variant<PP_Hue>(5, "Hue Yellow", "Hue"),  // 96
+    variant<PP_Hue>(6, "Hue Red", "Hue"),  // 97
+    plain<PP_BW>("Black and White", "Black & White"),  // 98
+    variant<PP_Edges>(0, "Dark Contours on White", "Art"),  // 99
+    variant<PP_Edges>(1, "Color Contours on Black", "Art"),  // 100
+    variant<PP_Edges>(2, "Dark Engraving", "Art"),  // 101
+    variant<PP_Edges>(3, "Art Contours", "Art"),  // 102
+    variant<PP_Edges>(4, "Bumpmapping 1", "SFX"),  // 103
+    variant<PP_Edges>(5, "Bumpmapping 2", "SFX"),  // 104
+    texture("Water Circles 1", "Overlay", "orv_water_slpash1.jpg", BlendMode::Overlay),  // 105
+    texture("Water Circles 2", "Overlay", "orv_water_slpash2.jpg", BlendMode::Overlay),  // 106
+    texture("Water", "Overlay", "orv_water_slpash3.jpg", BlendMode::Overlay),  // 107
+    variant<PP_ColorModify>(0, "Color Reprint", "Art"),  // 108
+    texture("Sparkles Big", "Overlay", "orv_sparkles1.jpg", BlendMode::Screen),  // 109
+    texture("Sparkles Small", "Overlay", "orv_sparkles2.jpg", BlendMode::Screen),  // 110
+    texture("Rainbow Palette 1", "Color Fantasy", "orv_render_palette1.jpg", BlendMode::Overlay),  // 111
+    texture("Rainbow Palette 2", "Color Fantasy", "orv_render_palette2.jpg", BlendMode::Overlay),  // 112
+    texture("Color Explosion", "Color Fantasy", "orv_color_explosion.jpg", BlendMode::Overlay),  // 113
+    texture("Color Sunlight Spots", "Color Fantasy", "orv_color_sunlight_spots.jpg", BlendMode::SoftLight),  // 114
+    texture("Frost 1", "Overlay", "orv_frost2.jpg", BlendMode::HardLight),  // 115
+    texture("Frost 2", "Overlay", "orv_frost3.jpg", BlendMode::Screen),  // 116
+    texture("Water Drops 1", "Overlay", "orv_water_drops1.jpg", BlendMode::Overlay),  // 117
+    texture("Water Drops 2", "Overlay", "orv_water_drops2.jpg", BlendMode::Overlay),  // 118
+    texture("Fire 1", "Overlay", "orv_fire1.jpg", BlendMode::Screen),  // 119
+    texture("Fire 2", "Overlay", "orv_fire2.jpg", BlendMode::Screen),  // 120
+    texture("Teddy Bear", "Overlay", "orv_hearts_teddy_bear.jpg", BlendMode::Screen),  // 121
+    texture("Scary Face 1", "Overlay", "orv_scary_face1.jpg", BlendMode::Screen),  // 122
+    texture("Scary Face 2", "Overlay", "orv_scary_face2.jpg", BlendMode::Screen),  // 123
+    texture("Scary Skull", "Overlay", "orv_scary_face3.jpg", BlendMode::Screen),  // 124
+    texture("Ghost", "Overlay", "orv_scary_face4.jpg", BlendMode::Screen),  // 125
+    texture("Lightning 1", "Overlay", "orv_lightning1.jpg", BlendMode::Screen),  // 126
+    texture("Lightning 2", "Overlay", "orv_lightning2.jpg", BlendMode::Screen),  // 127
+    texture("Texturize", "Texturize", "orv_texturze1.jpg", BlendMode::Multiply),  // 128
+    texture("Overburn Reprint", "Art", "orv_overburn_reprint.jpg", BlendMode::HardMix),  // 129
+    texture("Bubbles", "Overlay", "orv_bubbles1.jpg", BlendMode::Screen),  // 130
+    texture("Kisses 1", "Overlay", "orv_kisses1.png", BlendMode::AlphaOver),  // 131
+    texture("Kisses 2", "Overlay", "orv_kisses2.png", BlendMode::AlphaOver),  // 132
+    texture("Ancient Canvas", "Vintage", "orv_ancient_canvas1.jpg", BlendMode::Multiply),  // 133
+    texture("Rusted Metal 1", "Texturize", "orv_rusted_metal1.jpg", BlendMode::Multiply),  // 134
+    texture("Rusted Metal 2", "Texturize", "orv_rusted_metal2.jpg", BlendMode::Multiply),  // 135
+    texture("Dirty Picture 1", "Texturize", "orv_dirty_picture1.jpg", BlendMode::Multiply),  // 136
+    texture("Dirty Picture 2", "Texturize", "orv_dirty_picture2.jpg", BlendMode::Multiply),  // 137
+    texture("Steamy Window 1", "Overlay", "orv_steamy_window1.jpg", BlendMode::Screen),  // 138
+    texture("Steamy Window 2", "Overlay", "orv_steamy_window2.jpg", BlendMode::Screen),  // 139
+    texture("Old TV", "Vintage", "orv_oldtv1.jpg", BlendMode::TintedGrey),  // 140
+    texture("Rough Fabric", "Texturize", "orv_rough_fabric1.jpg", BlendMode::Multiply),  // 141
+    texture("Color Stars", "Overlay", "orv_stars1.jpg", BlendMode::Multiply),  // 142
+    texture("Hearts", "Overlay", "orv_hearts1.jpg", BlendMode::Multiply),  // 143
+    variant<PP_ColorModify>(1, "Abstract Contours", "Art"),  // 144
+    plain<PP_Solarization>("Solarize", "Color Fantasy"),  // 145
+    plain<PP_Tritone>("Tritone", "Color Fantasy"),  // 146
+    plain<PP_Tritone2>("Tritone 2", "Color Fantasy"),  // 147
+    plain<PP_Sepia>("Sepia", "Vintage"),  // 148
+    variant<PP_ColorTemperature>(0, "Cold Blue", "Color Temperature"),  // 149
+    variant<PP_ColorTemperature>(1, "Cool Blue", "Color Temperature"),  // 150
+    variant<PP_ColorTemperature>(2, "Cool", "Color Temperature"),  // 151
+    variant<PP_ColorTemperature>(3, "Warm", "Color Temperature"),  // 152
+    variant<PP_ColorTemperature>(4, "Warm Yellow", "Color Temperature"),  // 153
+    variant<PP_ColorTemperature>(5, "Hot Yellow", "Color Temperature"),  // 154
+    variant<PP_ColorModify>(2, "B&W Magazine", "Black & White"),  // 155
+    variant<PP_ColorModify>(3, "Amsterdam", "Photo Styles"),  // 156
+    variant<PP_ColorModify>(4, "Hippie", "Photo Styles"),  // 157
+    texture("Vignette 1", "Vignettes", "Vignette1.jpg", BlendMode::Multiply),  // 158
+    texture("Vignette 2", "Vignettes", "Vignette2.jpg", BlendMode::Multiply),  // 159
+    texture("Vignette 3", "Vignettes", "Vignette3.jpg", BlendMode::Multiply),  // 160
+    texture("Vignette 4", "Vignettes", "Vignette4.jpg", BlendMode::Multiply),  // 161
+    texture("Vignette 5", "Vignettes", "Vignette5.jpg", BlendMode::Multiply),  // 162
+    texture("Vignette White 1", "Vignettes", "VignetteWhite1.jpg", BlendMode::Screen),  // 163
+    texture("Vignette White 2", "Vignettes", "VignetteWhite2.jpg", BlendMode::Screen),  // 164
+    texture("Vignette White 3", "Vignettes", "VignetteWhite3.jpg", BlendMode::Screen),  // 165
+    texture("Vignette White 4", "Vignettes", "VignetteWhite4.jpg", BlendMode::Screen),  // 166
+    texture("Vignette White 5", "Vignettes", "VignetteWhite5.jpg", BlendMode::Screen),  // 167
+    variant<PP_Linocut>(0, "Linocut 1", "Art"),  // 168
+    variant<PP_Linocut>(1, "Linocut 2", "Art"),  // 169
+    variant<PP_Mosaic1>(2, "Pixelate", "SFX"),  // 170
     frame("Photo Border 1", "Frames", 3, 1),  // 171
     frame("Photo Border 2", "Frames", 3, 2),  // 172
     frame("Photo Border 3", "Frames", 3, 3),  // 173
@@ -271,51 +302,51 @@ constexpr std::array<Row, PostProcessCatalogue::kCount> kRows = {{
     frame("Photo Border 5", "Frames", 3, 5),  // 175
     frame("Photo Border 6", "Frames", 3, 6),  // 176
     frame("Photo Border 7", "Frames", 3, 7),  // 177
-    texture("Butterflies Frame 1", "Frames", "orv_butterflies1.png", 22),  // 178
-    texture("Butterflies Frame 2", "Frames", "orv_butterflies2.png", 22),  // 179
-    texture("Flowers Frame 1", "Frames", "orv_flowers_frame1.png", 22),  // 180
-    texture("Flowers Frame 2", "Frames", "orv_flowers_frame2.png", 22),  // 181
-    texture("Cupids 1", "Frames", "orv_cupids1.png", 22),  // 182
-    texture("Cupids 2", "Frames", "orv_cupids2.png", 22),  // 183
-    texture("Stardust Frame", "Frames", "orv_stardust1.jpg", 18),  // 184
-    texture("Lauderdale", "Cross Processed", "Crosspro-1.jpg", 16, "Crosspro 1"),  // 185
-    texture("Glendale", "Cross Processed", "Crosspro-2.jpg", 16, "Crosspro 2"),  // 186
-    texture("Midway", "Cross Processed", "Crosspro-3.jpg", 16, "Crosspro 3"),  // 187
-    texture("Pacific", "Cross Processed", "Crosspro-4.jpg", 16, "Crosspro 4"),  // 188
-    texture("Crystal River", "Cross Processed", "Crosspro-5.jpg", 16, "Crosspro 5"),  // 189
-    variant("PP_LensFilter", 0, "Red Lense", "Color Lenses"),  // 190
-    variant("PP_LensFilter_Hard", 0, "Red Lense Mono", "Color Lenses"),  // 191
-    variant("PP_LensFilter", 1, "Green Lense", "Color Lenses"),  // 192
-    variant("PP_LensFilter_Hard", 1, "Green Lense Mono", "Color Lenses"),  // 193
-    variant("PP_LensFilter", 2, "Blue Lense", "Color Lenses"),  // 194
-    variant("PP_LensFilter_Hard", 2, "Blue Lense Mono", "Color Lenses"),  // 195
-    variant("PP_LensFilter", 3, "Lilac Lense", "Color Lenses"),  // 196
-    variant("PP_LensFilter_Hard", 3, "Lilac Lense Mono", "Color Lenses"),  // 197
-    variant("PP_LensFilter", 4, "Violet Lense", "Color Lenses"),  // 198
-    variant("PP_LensFilter_Hard", 4, "Violet Lense Mono", "Color Lenses"),  // 199
-    variant("PP_LensFilter", 5, "Pink Lense", "Color Lenses"),  // 200
-    variant("PP_LensFilter_Hard", 5, "Pink Lense Mono", "Color Lenses"),  // 201
-    variant("PP_LensFilter", 6, "Orange Lense", "Color Lenses"),  // 202
-    variant("PP_LensFilter_Hard", 6, "Orange Lense Mono", "Color Lenses"),  // 203
-    variant("PP_LensFilter", 7, "Yellow Lense", "Color Lenses"),  // 204
-    variant("PP_LensFilter_Hard", 7, "Yellow Lense Mono", "Color Lenses"),  // 205
-    variant("PP_LensFilter", 8, "Light Green Lense", "Color Lenses"),  // 206
-    variant("PP_LensFilter_Hard", 8, "Light Green Lense Mono", "Color Lenses"),  // 207
-    variant("PP_LensFilter", 9, "Turquoise Lense", "Color Lenses"),  // 208
-    variant("PP_LensFilter_Hard", 9, "Turquoise Lense Mono", "Color Lenses"),  // 209
-    plain("PP_HFX_Twilight", "Twilight", "Hollywood FX"),  // 210
-    plain("PP_HFX_Sparta", "Sparta", "Hollywood FX"),  // 211
-    plain("PP_HFX_Predator", "Predator Vision", "Hollywood FX"),  // 212
-    plain("PP_HFX_ColorComics", "Color Comics", "Hollywood FX"),  // 213
-    plain("PP_HFX_BWComics", "B&W Comics", "Hollywood FX"),  // 214
-    plain("PP_HFX_SinCity", "B&W&Red Comics", "Hollywood FX"),  // 215
-    plain("PP_HFX_Avatar", "Alien Skin", "Hollywood FX"),  // 216
-    variant("PP_CS", 0, "Red Stroke", "Tintaro"),  // 217
-    variant("PP_CS", 1, "Green Stroke", "Tintaro"),  // 218
-    variant("PP_CS", 2, "Blue Stroke", "Tintaro"),  // 219
-    variant("PP_CS", 3, "Yellow Stroke", "Tintaro"),  // 220
-    variant("PP_CS", 5, "Cyan Stroke", "Tintaro"),  // 221
-    variant("PP_CS", 4, "Magenta Stroke", "Tintaro"),  // 222
+    texture("Butterflies Frame 1", "Frames", "orv_butterflies1.png", BlendMode::AlphaOver),  // 178
+    texture("Butterflies Frame 2", "Frames", "orv_butterflies2.png", BlendMode::AlphaOver),  // 179
+    texture("Flowers Frame 1", "Frames", "orv_flowers_frame1.png", BlendMode::AlphaOver),  // 180
+    texture("Flowers Frame 2", "Frames", "orv_flowers_frame2.png", BlendMode::AlphaOver),  // 181
+    texture("Cupids 1", "Frames", "orv_cupids1.png", BlendMode::AlphaOver),  // 182
+    texture("Cupids 2", "Frames", "orv_cupids2.png", BlendMode::AlphaOver),  // 183
+    texture("Stardust Frame", "Frames", "orv_stardust1.jpg", BlendMode::Screen),  // 184
+    texture("Lauderdale", "Cross Processed", "Crosspro-1.jpg", BlendMode::Overlay, "Crosspro 1"),  // 185
+    texture("Glendale", "Cross Processed", "Crosspro-2.jpg", BlendMode::Overlay, "Crosspro 2"),  // 186
+    texture("Midway", "Cross Processed", "Crosspro-3.jpg", BlendMode::Overlay, "Crosspro 3"),  // 187
+    texture("Pacific", "Cross Processed", "Crosspro-4.jpg", BlendMode::Overlay, "Crosspro 4"),  // 188
+    texture("Crystal River", "Cross Processed", "Crosspro-5.jpg", BlendMode::Overlay, "Crosspro 5"),  // 189
+    variant<PP_LensFilter>(0, "Red Lense", "Color Lenses"),  // 190
+    variant<PP_LensFilter_Hard>(0, "Red Lense Mono", "Color Lenses"),  // 191
+    variant<PP_LensFilter>(1, "Green Lense", "Color Lenses"),  // 192
+    variant<PP_LensFilter_Hard>(1, "Green Lense Mono", "Color Lenses"),  // 193
+    variant<PP_LensFilter>(2, "Blue Lense", "Color Lenses"),  // 194
+    variant<PP_LensFilter_Hard>(2, "Blue Lense Mono", "Color Lenses"),  // 195
+    variant<PP_LensFilter>(3, "Lilac Lense", "Color Lenses"),  // 196
+    variant<PP_LensFilter_Hard>(3, "Lilac Lense Mono", "Color Lenses"),  // 197
+    variant<PP_LensFilter>(4, "Violet Lense", "Color Lenses"),  // 198
+    variant<PP_LensFilter_Hard>(4, "Violet Lense Mono", "Color Lenses"),  // 199
+    variant<PP_LensFilter>(5, "Pink Lense", "Color Lenses"),  // 200
+    variant<PP_LensFilter_Hard>(5, "Pink Lense Mono", "Color Lenses"),  // 201
+    variant<PP_LensFilter>(6, "Orange Lense", "Color Lenses"),  // 202
+    variant<PP_LensFilter_Hard>(6, "Orange Lense Mono", "Color Lenses"),  // 203
+    variant<PP_LensFilter>(7, "Yellow Lense", "Color Lenses"),  // 204
+    variant<PP_LensFilter_Hard>(7, "Yellow Lense Mono", "Color Lenses"),  // 205
+    variant<PP_LensFilter>(8, "Light Green Lense", "Color Lenses"),  // 206
+    variant<PP_LensFilter_Hard>(8, "Light Green Lense Mono", "Color Lenses"),  // 207
+    variant<PP_LensFilter>(9, "Turquoise Lense", "Color Lenses"),  // 208
+    variant<PP_LensFilter_Hard>(9, "Turquoise Lense Mono", "Color Lenses"),  // 209
+    plain<PP_HFX_Twilight>("Twilight", "Hollywood FX"),  // 210
+    plain<PP_HFX_Sparta>("Sparta", "Hollywood FX"),  // 211
+    plain<PP_HFX_Predator>("Predator Vision", "Hollywood FX"),  // 212
+    plain<PP_HFX_ColorComics>("Color Comics", "Hollywood FX"),  // 213
+    plain<PP_HFX_BWComics>("B&W Comics", "Hollywood FX"),  // 214
+    plain<PP_HFX_SinCity>("B&W&Red Comics", "Hollywood FX"),  // 215
+    plain<PP_HFX_Avatar>("Alien Skin", "Hollywood FX"),  // 216
+    variant<PP_CS>(0, "Red Stroke", "Tintaro"),  // 217
+    variant<PP_CS>(1, "Green Stroke", "Tintaro"),  // 218
+    variant<PP_CS>(2, "Blue Stroke", "Tintaro"),  // 219
+    variant<PP_CS>(3, "Yellow Stroke", "Tintaro"),  // 220
+    variant<PP_CS>(5, "Cyan Stroke", "Tintaro"),  // 221
+    variant<PP_CS>(4, "Magenta Stroke", "Tintaro"),  // 222
     frame("Art Frame 1", "Art Frames", 2, 1),  // 223
     frame("Art Frame 2", "Art Frames", 2, 2),  // 224
     frame("Art Frame 3", "Art Frames", 2, 3),  // 225
@@ -348,98 +379,7 @@ constexpr std::array<Row, PostProcessCatalogue::kCount> kRows = {{
     frame("Classic Frame 14", "Classic Frames", 1, 14),  // 252
 }};
 
-using Creator = std::shared_ptr<PostProcess> (*)(PostProcessOwner*, int);
-
-template <class T>
-std::shared_ptr<PostProcess> create(PostProcessOwner* owner, int index)
-{
-    return std::make_shared<T>(owner, index);
-}
-
-struct ClassCreator {
-    std::string_view effectClass;
-    Creator create;
-};
-
-// The classes of the plain and variant rows.
-const std::vector<ClassCreator>& creators()
-{
-    static const std::vector<ClassCreator> all = {
-        {"PP_3DEffect", &create<PP_3DEffect>},
-        {"PP_Aged", &create<PP_Aged>},
-        {"PP_ArtFilter3", &create<PP_ArtFilter3>},
-        {"PP_ArtFilter4", &create<PP_ArtFilter4>},
-        {"PP_ArtNoise", &create<PP_ArtNoise>},
-        {"PP_BW", &create<PP_BW>},
-        {"PP_BWGrained", &create<PP_BWGrained>},
-        {"PP_BlackAndWhite", &create<PP_BlackAndWhite>},
-        {"PP_Bloom1", &create<PP_Bloom1>},
-        {"PP_Blur", &create<PP_Blur>},
-        {"PP_BrushStrokes", &create<PP_BrushStrokes>},
-        {"PP_BurntColors", &create<PP_BurntColors>},
-        {"PP_CS", &create<PP_CS>},
-        {"PP_ColorModify", &create<PP_ColorModify>},
-        {"PP_ColorTemperature", &create<PP_ColorTemperature>},
-        {"PP_Edges", &create<PP_Edges>},
-        {"PP_Effects_Bundle1", &create<PP_Effects_Bundle1>},
-        {"PP_Effects_Bundle2", &create<PP_Effects_Bundle2>},
-        {"PP_Effects_Bundle3", &create<PP_Effects_Bundle3>},
-        {"PP_Explosion", &create<PP_Explosion>},
-        {"PP_FalseMirror", &create<PP_FalseMirror>},
-        {"PP_HFX_Avatar", &create<PP_HFX_Avatar>},
-        {"PP_HFX_BWComics", &create<PP_HFX_BWComics>},
-        {"PP_HFX_ColorComics", &create<PP_HFX_ColorComics>},
-        {"PP_HFX_Predator", &create<PP_HFX_Predator>},
-        {"PP_HFX_SinCity", &create<PP_HFX_SinCity>},
-        {"PP_HFX_Sparta", &create<PP_HFX_Sparta>},
-        {"PP_HFX_Twilight", &create<PP_HFX_Twilight>},
-        {"PP_Hue", &create<PP_Hue>},
-        {"PP_Invert", &create<PP_Invert>},
-        {"PP_LensFilter", &create<PP_LensFilter>},
-        {"PP_LensFilter_Hard", &create<PP_LensFilter_Hard>},
-        {"PP_Linocut", &create<PP_Linocut>},
-        {"PP_Mosaic1", &create<PP_Mosaic1>},
-        {"PP_NightVision", &create<PP_NightVision>},
-        {"PP_OldCamera", &create<PP_OldCamera>},
-        {"PP_PencilPaint", &create<PP_PencilPaint>},
-        {"PP_PencilPaint2", &create<PP_PencilPaint2>},
-        {"PP_RadialBlur", &create<PP_RadialBlur>},
-        {"PP_Sepia", &create<PP_Sepia>},
-        {"PP_SimmetryHorizontal", &create<PP_SimmetryHorizontal>},
-        {"PP_SimmetryQuad", &create<PP_SimmetryQuad>},
-        {"PP_SimmetryVertical", &create<PP_SimmetryVertical>},
-        {"PP_SketchA", &create<PP_SketchA>},
-        {"PP_SketchB", &create<PP_SketchB>},
-        {"PP_SketchC", &create<PP_SketchC>},
-        {"PP_SketchD", &create<PP_SketchD>},
-        {"PP_SketchE", &create<PP_SketchE>},
-        {"PP_SketchF", &create<PP_SketchF>},
-        {"PP_Solarization", &create<PP_Solarization>},
-        {"PP_Tritone", &create<PP_Tritone>},
-        {"PP_Tritone2", &create<PP_Tritone2>},
-        {"PP_XRay", &create<PP_XRay>}
-    };
-    return all;
-}
-
-Creator creatorFor(std::string_view effectClass)
-{
-    for (const ClassCreator& c : creators())
-        if (c.effectClass == effectClass)
-            return c.create;
-    return nullptr;
-}
-
 }  // namespace
-
-PostProcessCatalogueForm PostProcessCatalogueRow::form() const
-{
-    if (effectClass == "PP_ImageFilter")
-        return PostProcessCatalogueForm::Texture;
-    if (effectClass == "PP_OV_Frame")
-        return PostProcessCatalogueForm::Frame;
-    return variant >= 0 ? PostProcessCatalogueForm::Variant : PostProcessCatalogueForm::Plain;
-}
 
 std::span<const PostProcessCatalogueRow> PostProcessCatalogue::rows() { return kRows; }
 
@@ -455,7 +395,7 @@ std::vector<std::string> PostProcessCatalogue::effectThumbnailFileNames()
 {
     std::vector<std::string> out;
     for (const Row& row : kRows) {
-        if (row.form() == PostProcessCatalogueForm::Frame)
+        if (row.form == PostProcessCatalogueForm::Frame)
             continue;
         std::string name(row.name);
         for (char& c : name)
@@ -479,52 +419,13 @@ std::vector<std::string> PostProcessCatalogue::categories()
     return out;
 }
 
-std::vector<std::string> PostProcessCatalogue::missingClasses()
-{
-    std::vector<std::string> out;
-    for (const Row& row : kRows) {
-        const PostProcessCatalogueForm form = row.form();
-        if (form == PostProcessCatalogueForm::Texture || form == PostProcessCatalogueForm::Frame)
-            continue;
-        if (creatorFor(row.effectClass))
-            continue;
-        bool listed = false;
-        for (const std::string& c : out)
-            listed = listed || c == row.effectClass;
-        if (!listed)
-            out.emplace_back(row.effectClass);
-    }
-    return out;
-}
-
 fnd::Result<std::shared_ptr<PostProcess>> PostProcessCatalogue::makeEffect(const PostProcessCatalogueRow& row,
                                                                            PostProcessOwner* owner, int index)
 {
-    std::shared_ptr<PostProcess> effect;
-    switch (row.form()) {
-    case PostProcessCatalogueForm::Texture:
-        effect = std::make_shared<PP_ImageFilter>(owner, std::string(row.name), std::string(row.texture), row.blendMode,
-                                                  index, std::string(row.category));
-        break;
-    case PostProcessCatalogueForm::Frame: {
-        auto frameEffect = std::make_shared<PP_OV_Frame>(owner, index);
-        frameEffect->setup_name(std::string(row.name), std::string(row.category), row.gallery, row.frame);
-        effect = std::move(frameEffect);
-        break;
-    }
-    case PostProcessCatalogueForm::Plain:
-    case PostProcessCatalogueForm::Variant: {
-        const Creator make = creatorFor(row.effectClass);
-        if (!make)
-            return fnd::Error::make(std::string(kPostProcessCatalogueErrorDomain), 1,
-                                    "The effect class " + std::string(row.effectClass) + " of \"" +
-                                        std::string(row.name) + "\" is not known to the catalogue.");
-        effect = make(owner, index);
-        if (row.variant >= 0)
-            effect->set_type(row.variant);
-        break;
-    }
-    }
+    if (!row.create)
+        return fnd::Error::make(std::string(kPostProcessCatalogueErrorDomain), 1,
+                                "The catalogue row \"" + std::string(row.name) + "\" has no way to make its effect.");
+    std::shared_ptr<PostProcess> effect = row.create(row, owner, index);
     if (!row.identifier.empty())
         effect->setIdentifier(std::string(row.identifier));
     return effect;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcesses/ImageFilterBlendMode.h"
 
 #include "foundation/Error.h"
 
@@ -24,30 +25,34 @@ class PP_SuperFilter;
 // no resource: every texture, overlay and parameter is made by the effect
 // when it first runs or is previewed.
 
-// How a row's effect is created.
+// The kind of a row.
 enum class PostProcessCatalogueForm {
-    Plain,    // (owner, index): a single-variant class
-    Variant,  // (owner, index), then set_type(variant)
+    Plain,    // a single-variant class
+    Variant,  // a class of several variants, then set_type(variant)
     Texture,  // PP_ImageFilter with its name, texture file, blend mode and category
     Frame,    // PP_OV_Frame, then setup_name(name, category, gallery, frame)
 };
 
-struct PostProcessCatalogueRow {
-    std::string_view effectClass;  // "PP_Blur"
-    int variant = -1;              // the set_type value; -1 for single-variant, texture and frame rows
-    std::string_view name;         // get_name of the made effect
-    std::string_view category;     // get_categorie of the made effect
-    std::string_view texture;      // texture rows: the bundle file
-    int blendMode = 0;             // texture rows: the blend mode
-    int gallery = 0;               // frame rows
-    int frame = 0;                 // frame rows
-    std::string_view identifier;   // optional; nothing reads it
+struct PostProcessCatalogueRow;
+// Makes the effect of `row` with catalogue index `index` for `owner`.
+using PostProcessCreator = std::shared_ptr<PostProcess> (*)(const PostProcessCatalogueRow& row,
+                                                            PostProcessOwner* owner, int index);
 
-    PostProcessCatalogueForm form() const;
+struct PostProcessCatalogueRow {
+    PostProcessCreator create = nullptr;  // the class's creator, named by type, not by string
+    PostProcessCatalogueForm form = PostProcessCatalogueForm::Plain;
+    int variant = -1;             // the set_type value; -1 for single-variant, texture and frame rows
+    std::string_view name;        // get_name of the made effect
+    std::string_view category;    // get_categorie of the made effect
+    std::string_view texture;     // texture rows: the bundle file
+    ImageFilterBlendMode blendMode = ImageFilterBlendMode::Unchanged;  // texture rows
+    int gallery = 0;              // frame rows
+    int frame = 0;                // frame rows
+    std::string_view identifier;  // optional; nothing reads it
 };
 
-// The error domain of the factory (a row whose class the factory does not
-// know, which the table never has).
+// The error domain of the factory (a row without a creator, which the table
+// never has).
 inline constexpr std::string_view kPostProcessCatalogueErrorDomain = "PostProcessCatalogue";
 
 // The outcome of one run of an effect made by PostProcessCatalogue::run.
@@ -83,10 +88,6 @@ public:
     // (may be null). Reads no resource.
     static fnd::Result<std::shared_ptr<PostProcess>> makeEffect(const PostProcessCatalogueRow& row,
                                                                 PostProcessOwner* owner, int index);
-    // The classes of plain and variant rows that no creator makes (a class
-    // name in the table that the factory does not know); empty.
-    static std::vector<std::string> missingClasses();
-
     // The adjust filter: no owner, index 0.
     static std::shared_ptr<PP_SuperFilter> makeSuperFilter();
 

@@ -1,6 +1,43 @@
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <string>
+#include <string_view>
+
+// One parameter as an effect class declares it: its slider's name, range and
+// default. A parameter without a name is absent.
+struct PostProcessParameterSpec {
+    std::string_view name;
+    float min_value = 0;
+    float max_value = 0;
+    float default_value = 0;
+
+    constexpr bool exists() const { return !name.empty(); }
+};
+
+// The parameters of an effect (or of one variant of its class): the first
+// and the second slider, either absent. An effect class declares them as a
+// constexpr table; PostProcess makes the parameter objects from it.
+struct PostProcessParameterTable {
+    constexpr PostProcessParameterTable() = default;
+    constexpr PostProcessParameterTable(PostProcessParameterSpec firstSpec, PostProcessParameterSpec secondSpec = {})
+        : first(firstSpec), second(secondSpec)
+    {
+    }
+
+    PostProcessParameterSpec first;
+    PostProcessParameterSpec second;
+};
+
+// The table of variant `type` in a class's per-variant tables; `other` for a
+// variant the class does not have.
+template <class Tables>
+constexpr PostProcessParameterTable variantParameterTable(const Tables& tables, int type,
+                                                          PostProcessParameterTable other = {})
+{
+    return type >= 0 && size_t(type) < std::size(tables) ? tables[size_t(type)] : other;
+}
 
 // One adjustable value of an effect: a named float with a slider range, a
 // default and the current value. The slider shows `name` and moves between
@@ -8,6 +45,10 @@
 class PostProcessParameter {
 public:
     PostProcessParameter(std::string name, float minValue, float maxValue, float defaultValue);
+    explicit PostProcessParameter(const PostProcessParameterSpec& spec)
+        : PostProcessParameter(std::string(spec.name), spec.min_value, spec.max_value, spec.default_value)
+    {
+    }
 
     float min_value() const { return m_min_value; }
     float max_value() const { return m_max_value; }

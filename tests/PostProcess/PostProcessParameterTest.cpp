@@ -18,8 +18,8 @@
 
 namespace {
 
-// An effect with the given name and up to two parameters, made lazily as the
-// effect classes make theirs.
+// An effect with the given name and up to two parameters, declared as the
+// effect classes declare theirs.
 class NamedEffect : public PostProcess {
 public:
     NamedEffect(std::string name, int parameters, PostProcessOwner* owner = nullptr)
@@ -27,17 +27,11 @@ public:
     {
     }
     std::string get_name() const override { return name_; }
-    PostProcessParameter* param_1() override
+    PostProcessParameterTable parameter_table() const override
     {
-        if (parameters_ >= 1 && !m_param_1)
-            m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.05f, 1.0f, 0.5f);
-        return m_param_1.get();
-    }
-    PostProcessParameter* param_2() override
-    {
-        if (parameters_ >= 2 && !m_param_2)
-            m_param_2 = std::make_unique<PostProcessParameter>("Contrast", -1.0f, 3.0f, 1.0f);
-        return m_param_2.get();
+        static constexpr PostProcessParameterSpec kAmount{"Amount", 0.05f, 1.0f, 0.5f};
+        static constexpr PostProcessParameterSpec kContrast{"Contrast", -1.0f, 3.0f, 1.0f};
+        return {parameters_ >= 1 ? kAmount : PostProcessParameterSpec{}, parameters_ >= 2 ? kContrast : PostProcessParameterSpec{}};
     }
 
 private:

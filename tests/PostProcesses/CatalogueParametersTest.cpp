@@ -1,5 +1,5 @@
 // Every catalogue entry's parameters (and the adjust filter's), read from
-// the effect, against the published list in
+// the class's table, against the published list in
 // tests/fixtures/catalogue/parameters.txt: names, ranges and defaults are
 // stored keys and slider settings, so none may change unnoticed.
 //
@@ -34,20 +34,28 @@ std::string exact(float v)
 }
 
 // "name<TAB>min<TAB>max<TAB>default".
-std::string describe(const PostProcessParameter& p)
+std::string describe(const PostProcessParameterSpec& p)
 {
-    return p.name() + "\t" + exact(p.min_value()) + "\t" + exact(p.max_value()) + "\t" + exact(p.default_value());
+    return std::string(p.name) + "\t" + exact(p.min_value) + "\t" + exact(p.max_value) + "\t" +
+           exact(p.default_value);
 }
 
-// One line per entry: its name, then each parameter it has.
-std::string describe(const std::string& name, const std::vector<const PostProcessParameter*>& params)
+// The parameter the effect made from `spec` has its name, range and default,
+// and the value is the default; null for an absent one.
+::testing::AssertionResult madeFrom(const PostProcessParameter* made, const PostProcessParameterSpec& spec)
 {
-    std::string line = name;
-    for (const PostProcessParameter* p : params)
-        line += "\t" + describe(*p);
-    return line;
+    if (!spec.exists())
+        return made ? ::testing::AssertionFailure() << "made " << made->name() << " without a table entry"
+                    : ::testing::AssertionSuccess();
+    if (!made)
+        return ::testing::AssertionFailure() << "no parameter for " << spec.name;
+    if (made->name() != spec.name || made->min_value() != spec.min_value || made->max_value() != spec.max_value ||
+        made->default_value() != spec.default_value || made->value() != spec.default_value)
+        return ::testing::AssertionFailure() << made->name() << " differs from its table entry " << describe(spec);
+    return ::testing::AssertionSuccess();
 }
 
+// One line per entry: its name, then each parameter of its table.
 std::vector<std::string> actualList()
 {
     std::vector<std::string> lines;
@@ -59,14 +67,23 @@ std::vector<std::string> actualList()
             continue;
         }
         PostProcess& effect = *made.value();
-        std::vector<const PostProcessParameter*> params;
-        for (const PostProcessParameter* p : {effect.param_1(), effect.param_2()})
-            if (p)
-                params.push_back(p);
-        lines.push_back(describe(effect.get_name(), params));
+        const PostProcessParameterTable table = effect.parameter_table();
+        EXPECT_TRUE(madeFrom(effect.param_1(), table.first)) << effect.get_name();
+        EXPECT_TRUE(madeFrom(effect.param_2(), table.second)) << effect.get_name();
+        EXPECT_TRUE(table.first.exists() || !table.second.exists()) << effect.get_name() << ": a second without a first";
+        std::string line = effect.get_name();
+        for (const PostProcessParameterSpec& spec : {table.first, table.second})
+            if (spec.exists())
+                line += "\t" + describe(spec);
+        lines.push_back(line);
     }
     const auto adjust = PostProcessCatalogue::makeSuperFilter();
-    lines.push_back(describe(adjust->get_name(), {adjust->params().begin(), adjust->params().end()}));
+    std::string line = adjust->get_name();
+    for (size_t i = 0; i < PP_SuperFilter::Count; ++i) {
+        EXPECT_TRUE(madeFrom(adjust->params()[i], PP_SuperFilter::kParameters[i]));
+        line += "\t" + describe(PP_SuperFilter::kParameters[i]);
+    }
+    lines.push_back(line);
     return lines;
 }
 

@@ -27,12 +27,6 @@ namespace {
 
 using ::testing::IsEmpty;
 
-// Every row names a class the factory knows.
-TEST(CatalogueTable, EveryRowNamesAKnownClass)
-{
-    EXPECT_THAT(PostProcessCatalogue::missingClasses(), IsEmpty());
-}
-
 TEST(CatalogueTable, CategoriesInOrderOfFirstEntryWithTheirCounts)
 {
     const std::vector<std::pair<std::string, int>> expected = {
@@ -58,10 +52,10 @@ TEST(CatalogueTable, TextureAndFrameRows)
     std::set<int> modes;
     int textures = 0, frames = 0;
     for (const PostProcessCatalogueRow& row : PostProcessCatalogue::rows()) {
-        switch (row.form()) {
+        switch (row.form) {
         case PostProcessCatalogueForm::Texture:
             ++textures;
-            modes.insert(row.blendMode);
+            modes.insert(int(row.blendMode));
             EXPECT_FALSE(row.texture.empty()) << row.name;
             break;
         case PostProcessCatalogueForm::Frame:
@@ -78,13 +72,14 @@ TEST(CatalogueTable, TextureAndFrameRows)
     EXPECT_EQ(modes, (std::set<int>{1, 2, 4, 5, 11, 12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 28, 29, 30, 31, 35, 36, 39}));
 }
 
-TEST(CatalogueTable, FactoryNamesAClassTheProgramLacks)
+TEST(CatalogueTable, FactoryRefusesARowWithoutACreator)
 {
-    PostProcessCatalogueRow row{"PP_NoSuchEffect", -1, "Nothing", "Nowhere", {}, 0, 0, 0, {}};
+    PostProcessCatalogueRow row;
+    row.name = "Nothing";
     const auto made = PostProcessCatalogue::makeEffect(row, nullptr, 0);
     ASSERT_FALSE(made.ok());
     EXPECT_EQ(made.error().domain, kPostProcessCatalogueErrorDomain);
-    EXPECT_NE(made.error().localizedDescription().find("PP_NoSuchEffect"), std::string::npos);
+    EXPECT_NE(made.error().localizedDescription().find("\"Nothing\""), std::string::npos);
 }
 
 class CatalogueTest : public engine_test::EngineTest {
@@ -152,7 +147,7 @@ TEST_F(CatalogueTest, NamedEntriesAtTheirPlaces)
     const auto* atlantic = dynamic_cast<const PP_ImageFilter*>(catalogue()[1].get());
     ASSERT_NE(atlantic, nullptr);
     EXPECT_EQ(atlantic->get_name(), "Atlantic Beach");
-    EXPECT_EQ(atlantic->blend_mode(), 29);
+    EXPECT_EQ(atlantic->blend_mode(), ImageFilterBlendMode::CrossRedLift);
     EXPECT_EQ(atlantic->image_name(), "Crosspro-5.jpg");
 
     const auto* last = dynamic_cast<const PP_OV_Frame*>(catalogue()[252].get());
@@ -160,45 +155,6 @@ TEST_F(CatalogueTest, NamedEntriesAtTheirPlaces)
     EXPECT_EQ(last->get_name(), "Classic Frame 14");
     EXPECT_EQ(last->gallery_index(), 1);
     EXPECT_EQ(last->frame_index(), 14);
-}
-
-TEST_F(CatalogueTest, MultiVariantClassesInTheirCatalogueOrder)
-{
-    ASSERT_TRUE(catalogueBuilt());
-    // class -> (variant, name) in catalogue order, from the rows; the names
-    // come from the built effects, so a class that maps variants to names
-    // differently shows here.
-    std::map<std::string, std::vector<std::pair<int, std::string>>> byClass;
-    for (size_t k = 0; k < catalogue().size(); ++k) {
-        const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
-        if (row.form() == PostProcessCatalogueForm::Variant)
-            byClass[std::string(row.effectClass)].emplace_back(row.variant, catalogue()[k]->get_name());
-    }
-    using V = std::vector<std::pair<int, std::string>>;
-    EXPECT_EQ(byClass["PP_Blur"], (V{{0, "Blur"}, {2, "Vertical Blur"}, {1, "Horizontal Blur"}}));
-    EXPECT_EQ(byClass["PP_CS"], (V{{0, "Red Stroke"},
-                                   {1, "Green Stroke"},
-                                   {2, "Blue Stroke"},
-                                   {3, "Yellow Stroke"},
-                                   {5, "Cyan Stroke"},
-                                   {4, "Magenta Stroke"}}));
-    std::vector<int> bundle3, bloom, mosaic;
-    for (const auto& [variant, name] : byClass["PP_Effects_Bundle3"])
-        bundle3.push_back(variant);
-    for (const auto& [variant, name] : byClass["PP_Bloom1"])
-        bloom.push_back(variant);
-    for (const auto& [variant, name] : byClass["PP_Mosaic1"])
-        mosaic.push_back(variant);
-    EXPECT_EQ(bundle3, (std::vector<int>{6, 5, 3, 4, 0, 1, 2}));
-    EXPECT_EQ(bloom, (std::vector<int>{3, 4, 0, 1, 2}));
-    EXPECT_EQ(mosaic, (std::vector<int>{0, 2}));
-
-    // The lens filters alternate plain and mono, variant by variant.
-    for (int k = 190; k <= 209; ++k) {
-        const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[size_t(k)];
-        EXPECT_EQ(row.effectClass, (k % 2 == 0) ? "PP_LensFilter" : "PP_LensFilter_Hard") << k;
-        EXPECT_EQ(row.variant, (k - 190) / 2) << k;
-    }
 }
 
 TEST_F(CatalogueTest, IdentifiersAreNotNames)

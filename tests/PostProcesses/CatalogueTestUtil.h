@@ -64,9 +64,9 @@ inline std::vector<std::string> fixtureNames()
 {
     std::set<std::string> names(classResourceNames().begin(), classResourceNames().end());
     for (const PostProcessCatalogueRow& row : PostProcessCatalogue::rows()) {
-        if (row.form() == PostProcessCatalogueForm::Texture)
+        if (row.form == PostProcessCatalogueForm::Texture)
             names.insert(std::string(row.texture));
-        if (row.form() == PostProcessCatalogueForm::Frame) {
+        if (row.form == PostProcessCatalogueForm::Frame) {
             const std::string base = "f" + std::to_string(row.frame) + "_g" + std::to_string(row.gallery) + "_";
             for (const std::string& code : framePieceCodes())
                 names.insert(base + code + ".jpg");

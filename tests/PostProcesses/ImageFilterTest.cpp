@@ -21,7 +21,6 @@
 
 #include <cmath>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,7 +157,7 @@ protected:
 
 std::shared_ptr<PP_ImageFilter> makeFilter(const std::string& image, int mode)
 {
-    return std::make_shared<PP_ImageFilter>(nullptr, "Test Filter", image, mode, 7, "Texturize");
+    return std::make_shared<PP_ImageFilter>(nullptr, "Test Filter", image, ImageFilterBlendMode(mode), 7, "Texturize");
 }
 
 // Bytes R, G, B of pixel (x, y) of an engine buffer w pixels wide.
@@ -176,78 +175,15 @@ uint8_t store(float v) { return PostProcessStoreChannel(v); }
 
 TEST(ImageFilter, KeepsTheCatalogueEntrysNameCategoryTextureAndMode)
 {
-    PP_ImageFilter filter(nullptr, "Vignette White 1", "VignetteWhite1.jpg", 18, 163, "Vignettes");
+    PP_ImageFilter filter(nullptr, "Vignette White 1", "VignetteWhite1.jpg", ImageFilterBlendMode::Screen, 163, "Vignettes");
     EXPECT_EQ(filter.get_name(), "Vignette White 1");
     EXPECT_EQ(filter.get_categorie(), "Vignettes");
     EXPECT_EQ(filter.image_name(), "VignetteWhite1.jpg");
-    EXPECT_EQ(filter.blend_mode(), 18);
+    EXPECT_EQ(filter.blend_mode(), ImageFilterBlendMode::Screen);
     EXPECT_EQ(filter.get_index(), 163);
     EXPECT_TRUE(filter.this_filter_is_simply_color_modify());
     EXPECT_EQ(filter.parameterKey(1), "Vignette_White_1PostProcessParam_1");
     EXPECT_EQ(filter.get_preview_image_file_name(), "Vignette_White_1");
-}
-
-TEST(ImageFilter, ParametersFollowTheBlendMode)
-{
-    struct P {
-        const char* name;
-        float min, max, def;
-    };
-    const P amount{"Amount", 0.1f, 2.0f, 1.0f};
-    const P look{"Amount", 0.1f, 1.0f, 1.0f};
-    const P contrast{"Contrast", 0.0f, 1.0f, 0.5f};
-    const P amount416{"Amount", 0.4f, 1.6f, 1.0f};
-    const P saturation{"Saturation", 2.0f, 5.0f, 3.0f};
-    struct Row {
-        int mode;
-        std::optional<P> first, second;
-    };
-    std::vector<Row> rows = {
-        {1, amount, {}},
-        {2, P{"Amount", 0.5f, 1.5f, 1.0f}, {}},
-        {4, P{"Brightness", 1.0f, 3.0f, 1.2f}, P{"Amount", 1.0f, 2.0f, 1.0f}},
-        {5, P{"Brightness", 1.0f, 3.0f, 1.3f}, {}},
-        {7, P{"Brightness", 1.0f, 3.0f, 1.2f}, {}},
-        {11, P{"Brightness", 1.0f, 3.0f, 1.3f}, amount416},
-        {12, saturation, amount416},
-        {13, saturation, amount416},
-        {14, saturation, amount416},
-        {15, P{"Contrast", 0.7f, 1.5f, 1.0f}, {}},
-        {16, amount, {}},
-        {18, amount, {}},
-        {19, amount, {}},
-        {20, amount, {}},
-        {22, P{"Amount", 0.2f, 1.0f, 1.0f}, {}},
-        {23, P{"Amount", 0.1f, 1.0f, 1.0f}, {}},
-        {25, P{"Amount", 0.4f, 1.0f, 1.0f}, {}},
-        {26, amount, {}},
-        {27, amount, {}},
-        {28, amount, {}},
-    };
-    for (int mode = 29; mode <= 41; ++mode)
-        rows.push_back({mode, look, contrast});
-    // Modes without parameters, and modes outside 1..41.
-    for (int mode : {-1, 0, 3, 6, 8, 9, 10, 17, 21, 24, 42, 100})
-        rows.push_back({mode, {}, {}});
-
-    for (const Row& row : rows) {
-        SCOPED_TRACE("mode " + std::to_string(row.mode));
-        PP_ImageFilter filter(nullptr, "F", "t.jpg", row.mode, 0, "C");
-        PostProcessParameter* p1 = filter.param_1();
-        PostProcessParameter* p2 = filter.param_2();
-        for (auto [param, want] : {std::pair{p1, row.first}, std::pair{p2, row.second}}) {
-            ASSERT_EQ(param != nullptr, want.has_value());
-            if (!param)
-                continue;
-            EXPECT_EQ(param->name(), want->name);
-            EXPECT_FLOAT_EQ(param->min_value(), want->min);
-            EXPECT_FLOAT_EQ(param->max_value(), want->max);
-            EXPECT_FLOAT_EQ(param->default_value(), want->def);
-        }
-        // Made once and kept.
-        EXPECT_EQ(filter.param_1(), p1);
-        EXPECT_EQ(filter.param_2(), p2);
-    }
 }
 
 // ---- texture fitting and orientation --------------------------------------------------
@@ -615,7 +551,7 @@ TEST_F(ImageFilterTest, BlendModeEdgeRules)
                 const Px got = at(out, W, x, y);
                 ASSERT_TRUE(got.r == s.r && got.g == s.g && got.b == s.b) << mode << " " << x << "," << y;
             }
-        PP_ImageFilter f(nullptr, "F", "tex.png", mode, 0, "C");
+        PP_ImageFilter f(nullptr, "F", "tex.png", ImageFilterBlendMode(mode), 0, "C");
         EXPECT_EQ(f.param_1(), nullptr);
         EXPECT_EQ(f.param_2(), nullptr);
     }

@@ -58,7 +58,7 @@ std::vector<Case> cases()
     return {
         {"texture filter",
          {{"tex.png", 30, 20}},
-         [] { return std::make_shared<PP_ImageFilter>(nullptr, "Tex", "tex.png", 6, 0, "Textures"); },
+         [] { return std::make_shared<PP_ImageFilter>(nullptr, "Tex", "tex.png", ImageFilterBlendMode::TextureKeyedByWhite, 0, "Textures"); },
          [](PostProcess& e) { return static_cast<PP_ImageFilter&>(e).texture() != nullptr; }},
         {"stretched overlay",
          {{std::string(PP_Effects_Bundle1::overlayName(0)) + ".png", 30, 20}},
@@ -196,7 +196,7 @@ TEST_F(ResourceReuseTest, AFullApplyAfterAPreviewStayReusesItsTexture)
 {
     write({"tex.png", 30, 20});
     const gfx::ImageRef photo = engine_test::makeImage(24, 16);
-    const auto effect = std::make_shared<PP_ImageFilter>(nullptr, "Tex", "tex.png", 6, 0, "Textures");
+    const auto effect = std::make_shared<PP_ImageFilter>(nullptr, "Tex", "tex.png", ImageFilterBlendMode::TextureKeyedByWhite, 0, "Textures");
 
     effect->on_preview_entered();
     PostProcess::global_clean();

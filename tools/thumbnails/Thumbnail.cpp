@@ -23,7 +23,7 @@ std::vector<ThumbnailEntry> thumbnailEntries()
     std::vector<ThumbnailEntry> entries;
     const auto rows = PostProcessCatalogue::rows();
     for (size_t k = 0; k < rows.size(); ++k)
-        if (rows[k].form() != PostProcessCatalogueForm::Frame)
+        if (rows[k].form != PostProcessCatalogueForm::Frame)
             entries.push_back({int(k), std::string(rows[k].name), files.at(entries.size())});
     return entries;
 }

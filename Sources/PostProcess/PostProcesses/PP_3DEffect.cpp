@@ -17,13 +17,6 @@ PP_3DEffect::PP_3DEffect(PostProcessOwner* owner, int index) : PostProcess(owner
 
 PP_3DEffect::~PP_3DEffect() = default;
 
-PostProcessParameter* PP_3DEffect::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.0f, 1.0f, 0.5f);
-    return m_param_1.get();
-}
-
 void PP_3DEffect::prepare_for_process()
 {
     m_amount = 20.0f * param_1()->value();

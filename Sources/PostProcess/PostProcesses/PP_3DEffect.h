@@ -16,8 +16,8 @@ public:
     std::string get_categorie() const override { return "SFX"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    // "Amount" 0..1, default 0.5.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Amount", 0.0f, 1.0f, 0.5f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

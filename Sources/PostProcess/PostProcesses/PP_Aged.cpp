@@ -58,13 +58,6 @@ PP_Aged::PP_Aged(PostProcessOwner* owner, int index) : PostProcess(owner, index)
 
 PP_Aged::~PP_Aged() = default;
 
-PostProcessParameter* PP_Aged::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", -0.75f, 0.5f, -0.25f);
-    return m_param_1.get();
-}
-
 void PP_Aged::prepare_for_process()
 {
     m_paper.reset();

@@ -27,8 +27,8 @@ public:
     std::string get_categorie() const override { return "Vintage"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    // "Contrast" -0.75..0.5, default -0.25.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Contrast", -0.75f, 0.5f, -0.25f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

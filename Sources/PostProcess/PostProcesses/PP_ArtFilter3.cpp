@@ -11,20 +11,6 @@
 
 PP_ArtFilter3::~PP_ArtFilter3() = default;
 
-PostProcessParameter* PP_ArtFilter3::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Brightness", 1.0f, 5.0f, 2.0f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_ArtFilter3::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Blur", 0.5f, 1.0f, 0.7f);
-    return m_param_2.get();
-}
-
 int PP_ArtFilter3::blur_radius(int width, int height, float blur)
 {
     const float r = static_cast<float>(std::min(width, height)) / (blur * 200.0f);

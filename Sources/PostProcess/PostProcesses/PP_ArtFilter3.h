@@ -17,10 +17,11 @@ public:
     std::string get_name() const override { return "Neon Light"; }
     std::string get_categorie() const override { return "Glow"; }
 
-    // "Brightness" 1..5, default 2.
-    PostProcessParameter* param_1() override;
-    // "Blur" 0.5..1, default 0.7: a larger value gives a thinner glow.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{
+        {"Brightness", 1.0f, 5.0f, 2.0f},
+        // Blur: a larger value gives a thinner glow.
+        {"Blur", 0.5f, 1.0f, 0.7f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

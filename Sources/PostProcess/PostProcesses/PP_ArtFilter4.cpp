@@ -6,13 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_ArtFilter4::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 2.0f, 8.0f, 5.0f);
-    return m_param_1.get();
-}
-
 int PP_ArtFilter4::levelsForAmount(float amount)
 {
     // Also keeps NaN and huge values out of the float-to-int conversion.

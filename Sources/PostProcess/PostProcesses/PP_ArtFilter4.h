@@ -14,8 +14,10 @@ public:
     std::string get_name() const override { return "Posterize"; }
     std::string get_categorie() const override { return "Art"; }
 
-    // "Amount" 2..8, default 5: the number of steps above black.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{
+        // Amount: the number of steps above black.
+        {"Amount", 2.0f, 8.0f, 5.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

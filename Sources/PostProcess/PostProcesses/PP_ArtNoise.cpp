@@ -21,20 +21,6 @@ int wholePart(float v)
 
 }  // namespace
 
-PostProcessParameter* PP_ArtNoise::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 1.0f, 40.0f, 10.0f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_ArtNoise::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Gamma Dispersion", 0.0f, 0.6f, 0.2f);
-    return m_param_2.get();
-}
-
 int PP_ArtNoise::radiusFor(int amount, int w, int h)
 {
     const int side = std::min(w, h);

@@ -17,10 +17,12 @@ public:
     std::string get_name() const override { return "Noise"; }
     std::string get_categorie() const override { return "SFX"; }
 
-    // "Amount" 1..40, default 10: the displacement, in 1/500 of the image's smaller side.
-    PostProcessParameter* param_1() override;
-    // "Gamma Dispersion" 0..0.6, default 0.2: the brightness factor lies in 1 - g .. 1 + g.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{
+        // Amount: the displacement, in 1/500 of the image's smaller side.
+        {"Amount", 1.0f, 40.0f, 10.0f},
+        // Gamma Dispersion: the brightness factor lies in 1 - g .. 1 + g.
+        {"Gamma Dispersion", 0.0f, 0.6f, 0.2f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

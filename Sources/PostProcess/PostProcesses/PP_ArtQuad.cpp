@@ -13,13 +13,6 @@ std::string PP_ArtQuad::get_name() const
     return "none";
 }
 
-PostProcessParameter* PP_ArtQuad::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Width", 5.0f, 30.0f, 10.0f);
-    return m_param_1.get();
-}
-
 void PP_ArtQuad::prepare_for_process()
 {
     // Read once here rather than per pixel, so the worker never makes the

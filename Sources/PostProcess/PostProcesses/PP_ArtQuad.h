@@ -20,8 +20,10 @@ public:
     std::string get_name() const override;
     std::string get_categorie() const override { return "Art Quads"; }
 
-    // "Width" 5..30, default 10: the border width in pixels.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{
+        // Width: the border width in pixels.
+        {"Width", 5.0f, 30.0f, 10.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

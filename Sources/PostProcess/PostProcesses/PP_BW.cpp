@@ -5,20 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_BW::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 0.5f, 5.0f, 4.0f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_BW::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Brightness", 1.0f, 5.0f, 3.0f);
-    return m_param_2.get();
-}
-
 void PP_BW::prepare_for_process()
 {
     m_contrast = param_1()->value();

@@ -8,20 +8,6 @@ PP_BWGrained::PP_BWGrained(PostProcessOwner* owner, int index) : PostProcess(own
 
 PP_BWGrained::~PP_BWGrained() = default;
 
-PostProcessParameter* PP_BWGrained::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Grain", 0.0f, 1.0f, 0.5f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_BWGrained::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Contrast", 0.0f, 1.0f, 0.5f);
-    return m_param_2.get();
-}
-
 void PP_BWGrained::prepare_for_process()
 {
     m_grain = param_1()->value();

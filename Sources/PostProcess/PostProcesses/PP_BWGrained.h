@@ -17,10 +17,8 @@ public:
     std::string get_name() const override { return "B&W Grained"; }
     std::string get_categorie() const override { return "Black & White"; }
 
-    // "Grain" 0..1, default 0.5.
-    PostProcessParameter* param_1() override;
-    // "Contrast" 0..1, default 0.5.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{{"Grain", 0.0f, 1.0f, 0.5f}, {"Contrast", 0.0f, 1.0f, 0.5f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -5,13 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_BlackAndWhite::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 0.4f, 2.0f, 1.0f);
-    return m_param_1.get();
-}
-
 void PP_BlackAndWhite::prepare_for_process() { m_contrast = param_1()->value(); }
 
 namespace {

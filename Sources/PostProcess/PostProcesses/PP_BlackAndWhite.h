@@ -13,8 +13,8 @@ public:
     std::string get_categorie() const override { return "Black & White"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    // "Contrast" 0.4..2, default 1.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Contrast", 0.4f, 2.0f, 1.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -46,21 +46,6 @@ std::string PP_Bloom1::get_name() const
     }
 }
 
-PostProcessParameter* PP_Bloom1::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Brightness", 0.1f, 1.0f, 0.7f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_Bloom1::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Glow Amount", 0.1f, 1.0f,
-                                                           (m_type == 0 || m_type == 1) ? 0.4f : 0.6f);
-    return m_param_2.get();
-}
-
 int PP_Bloom1::blur_radius(int type, int width, int height)
 {
     const float m = static_cast<float>(std::min(width, height));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+
+#include <array>
 #include "PostProcess/Additional/Texture.h"
 
 #include <string>
@@ -17,10 +19,18 @@ public:
     std::string get_name() const override;
     std::string get_categorie() const override { return "Glow"; }
 
-    // "Brightness" 0.1..1, default 0.7.
-    PostProcessParameter* param_1() override;
-    // "Glow Amount" 0.1..1, default 0.4 for variants 0 and 1, else 0.6.
-    PostProcessParameter* param_2() override;
+    // Variants 0 and 1 (the coloured glows) glow less by default; any other variant as 2.
+    static constexpr std::array<PostProcessParameterTable, 5> kVariantParameters{{
+        {{"Brightness", 0.1f, 1.0f, 0.7f}, {"Glow Amount", 0.1f, 1.0f, 0.4f}},
+        {{"Brightness", 0.1f, 1.0f, 0.7f}, {"Glow Amount", 0.1f, 1.0f, 0.4f}},
+        {{"Brightness", 0.1f, 1.0f, 0.7f}, {"Glow Amount", 0.1f, 1.0f, 0.6f}},
+        {{"Brightness", 0.1f, 1.0f, 0.7f}, {"Glow Amount", 0.1f, 1.0f, 0.6f}},
+        {{"Brightness", 0.1f, 1.0f, 0.7f}, {"Glow Amount", 0.1f, 1.0f, 0.6f}},
+    }};
+    PostProcessParameterTable parameter_table() const override
+    {
+        return variantParameterTable(kVariantParameters, m_type, kVariantParameters[2]);
+    }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

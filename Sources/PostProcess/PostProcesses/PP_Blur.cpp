@@ -26,13 +26,6 @@ std::string PP_Blur::get_name() const
     }
 }
 
-PostProcessParameter* PP_Blur::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.05f, 1.0f, 0.5f);
-    return m_param_1.get();
-}
-
 int PP_Blur::blur_radius(int width, int height, float inverted_amount)
 {
     const float m = static_cast<float>(std::min(width, height));

@@ -18,8 +18,8 @@ public:
     std::string get_name() const override;
     std::string get_categorie() const override { return "Blur"; }
 
-    // "Amount" 0.05..1, default 0.5.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Amount", 0.05f, 1.0f, 0.5f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -12,8 +12,8 @@ public:
     std::string get_name() const override { return "Brightness"; }
     std::string get_categorie() const override { return "Hidden"; }
 
-    // "Brightness" 0.1..3, default 1.4.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Brightness", 0.1f, 3.0f, 1.4f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

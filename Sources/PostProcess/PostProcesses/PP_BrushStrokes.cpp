@@ -37,22 +37,6 @@ std::string PP_BrushStrokes::get_categorie() const
     return m_type == 0 || m_type == 1 ? "Art" : "None";
 }
 
-PostProcessParameter* PP_BrushStrokes::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Scale", 1.0f, 2.5f, 1.5f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_BrushStrokes::param_2()
-{
-    if (m_type != 0)
-        return nullptr;
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Contrast", 0.5f, 3.0f, 1.0f);
-    return m_param_2.get();
-}
-
 float PP_BrushStrokes::brushScale(int w, int h, float scale)
 {
     const float s = float(w < h ? w : h) * 0.7f / 640.0f * scale;

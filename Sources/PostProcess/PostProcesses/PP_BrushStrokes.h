@@ -2,6 +2,8 @@
 
 #include "PostProcess/PostProcess.h"
 
+#include <array>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,10 +34,15 @@ public:
     std::string get_name() const override;
     std::string get_categorie() const override;
 
-    // "Scale" 1..2.5, default 1.5.
-    PostProcessParameter* param_1() override;
-    // "Contrast" 0.5..3, default 1 ("Brush Strokes" only).
-    PostProcessParameter* param_2() override;
+    // Only "Brush Strokes" has a contrast; any other variant as "Brush Strokes Vivid".
+    static constexpr std::array<PostProcessParameterTable, 2> kVariantParameters{{
+        {{"Scale", 1.0f, 2.5f, 1.5f}, {"Contrast", 0.5f, 3.0f, 1.0f}},
+        {{"Scale", 1.0f, 2.5f, 1.5f}},
+    }};
+    PostProcessParameterTable parameter_table() const override
+    {
+        return variantParameterTable(kVariantParameters, m_type, kVariantParameters[1]);
+    }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -7,13 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_BurntColors::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.3f, 1.5f, 1.0f);
-    return m_param_1.get();
-}
-
 void PP_BurntColors::prepare_for_process() { m_scale = param_1()->value(); }
 
 RGBTriple PP_BurntColors::process_pixel(int x, int y, int /*pass*/)

@@ -80,13 +80,6 @@ RGBTriple get_pixel_cs_cyan(int x, int y) { return stroke(PostProcessReadPixel(x
 
 std::string PP_CS::get_name() const { return (m_type >= 0 && m_type < 6) ? kNames[m_type] : "CS"; }
 
-PostProcessParameter* PP_CS::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Saturation", 1.7f, 4.0f, 2.1f);
-    return m_param_1.get();
-}
-
 void PP_CS::prepare_for_process()
 {
     m_saturation = param_1()->value();

@@ -33,8 +33,10 @@ public:
     std::string get_name() const override;
     std::string get_categorie() const override { return "Tintaro"; }
 
-    // "Saturation" 1.7..4, default 2.1: the boost of the kept colours.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{
+        // Saturation: the boost of the kept colours.
+        {"Saturation", 1.7f, 4.0f, 2.1f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

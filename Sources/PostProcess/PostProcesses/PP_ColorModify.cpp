@@ -79,39 +79,6 @@ std::string PP_ColorModify::get_categorie() const
     }
 }
 
-PostProcessParameter* PP_ColorModify::param_1()
-{
-    if (!m_param_1) {
-        switch (m_type) {
-        case 0:
-            m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.7f, 2.0f, 1.0f);
-            break;
-        case 1:
-            m_param_1 = std::make_unique<PostProcessParameter>("Scale", 2.0f, 20.0f, 4.0f);
-            break;
-        case 2:
-        case 3:
-        case 4:
-            m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.2f, 3.0f, 1.7f);
-            break;
-        default:
-            break;
-        }
-    }
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_ColorModify::param_2()
-{
-    if (!m_param_2) {
-        if (m_type == 3)
-            m_param_2 = std::make_unique<PostProcessParameter>("Saturation", 0.1f, 0.7f, 0.5f);
-        else if (m_type == 4)
-            m_param_2 = std::make_unique<PostProcessParameter>("Saturation", 1.0f, 3.0f, 1.5f);
-    }
-    return m_param_2.get();
-}
-
 void PP_ColorModify::prepare_for_process()
 {
     if (PostProcessParameter* p = param_1())

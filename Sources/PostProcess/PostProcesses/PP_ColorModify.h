@@ -21,10 +21,14 @@ public:
     std::string get_categorie() const override;
     bool this_filter_is_simply_color_modify() const override { return m_type != 1; }
 
-    // "Amount", "Scale" or "Contrast" by variant; none outside 0..4.
-    PostProcessParameter* param_1() override;
-    // "Saturation" for "Amsterdam" and "Hippie"; none otherwise.
-    PostProcessParameter* param_2() override;
+    static constexpr std::array<PostProcessParameterTable, 5> kVariantParameters{{
+        {{"Amount", 0.7f, 2.0f, 1.0f}},
+        {{"Scale", 2.0f, 20.0f, 4.0f}},
+        {{"Contrast", 1.2f, 3.0f, 1.7f}},
+        {{"Contrast", 1.2f, 3.0f, 1.7f}, {"Saturation", 0.1f, 0.7f, 0.5f}},
+        {{"Contrast", 1.2f, 3.0f, 1.7f}, {"Saturation", 1.0f, 3.0f, 1.5f}},
+    }};
+    PostProcessParameterTable parameter_table() const override { return variantParameterTable(kVariantParameters, m_type); }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

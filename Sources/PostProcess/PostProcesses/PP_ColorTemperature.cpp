@@ -59,13 +59,6 @@ RGBTriple PP_ColorTemperature::multipliers(int type)
     return {static_cast<float>(mr / k), static_cast<float>(mg / k), static_cast<float>(mb / k)};
 }
 
-PostProcessParameter* PP_ColorTemperature::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.1f, 2.0f, 1.0f);
-    return m_param_1.get();
-}
-
 void PP_ColorTemperature::prepare_for_process()
 {
     m_rgb_mult = multipliers(m_type);

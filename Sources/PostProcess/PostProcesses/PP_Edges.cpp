@@ -481,51 +481,6 @@ std::string PP_Edges::get_categorie() const
     return "none";
 }
 
-PostProcessParameter* PP_Edges::param_1()
-{
-    if (!m_param_1) {
-        switch (m_type) {
-        case 0:
-        case 1:
-            m_param_1 = std::make_unique<PostProcessParameter>("Amount", 2.0f, 8.0f, 3.0f);
-            break;
-        case 2:
-        case 4:
-        case 5:
-            m_param_1 = std::make_unique<PostProcessParameter>("Amount", 1.0f, 5.0f, 2.0f);
-            break;
-        case 3:
-            m_param_1 = std::make_unique<PostProcessParameter>("Brightness", 3.0f, 25.0f, 7.0f);
-            break;
-        default:
-            break;
-        }
-    }
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_Edges::param_2()
-{
-    if (!m_param_2) {
-        switch (m_type) {
-        case 0:
-            m_param_2 = std::make_unique<PostProcessParameter>("Contrast", 0.2f, 2.0f, 1.0f);
-            break;
-        case 1:
-            m_param_2 = std::make_unique<PostProcessParameter>("Brightness", 2.0f, 20.0f, 8.0f);
-            break;
-        case 2:
-        case 4:
-        case 5:
-            m_param_2 = std::make_unique<PostProcessParameter>("Background", 0.0f, 0.7f, 0.5f);
-            break;
-        default:
-            break;
-        }
-    }
-    return m_param_2.get();
-}
-
 void PP_Edges::prepare_for_process()
 {
     if (PostProcessParameter* p = param_1())

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include <array>
+
 #include <string>
 
 // Six looks built from a pixel's neighbourhood: "Dark Contours on White",
@@ -18,12 +20,15 @@ public:
     std::string get_name() const override;
     std::string get_categorie() const override;
 
-    // Per variant: "Amount" (contours, engraving, bump maps) or "Brightness"
-    // ("Art Contours"); none for a variant outside 0..5.
-    PostProcessParameter* param_1() override;
-    // "Contrast", "Brightness" or "Background" by variant; none for "Art
-    // Contours" and variants outside 0..5.
-    PostProcessParameter* param_2() override;
+    static constexpr std::array<PostProcessParameterTable, 6> kVariantParameters{{
+        {{"Amount", 2.0f, 8.0f, 3.0f}, {"Contrast", 0.2f, 2.0f, 1.0f}},
+        {{"Amount", 2.0f, 8.0f, 3.0f}, {"Brightness", 2.0f, 20.0f, 8.0f}},
+        {{"Amount", 1.0f, 5.0f, 2.0f}, {"Background", 0.0f, 0.7f, 0.5f}},
+        {{"Brightness", 3.0f, 25.0f, 7.0f}},
+        {{"Amount", 1.0f, 5.0f, 2.0f}, {"Background", 0.0f, 0.7f, 0.5f}},
+        {{"Amount", 1.0f, 5.0f, 2.0f}, {"Background", 0.0f, 0.7f, 0.5f}},
+    }};
+    PostProcessParameterTable parameter_table() const override { return variantParameterTable(kVariantParameters, m_type); }
 
     void prepare_for_process() override;
     void process_ended() override;

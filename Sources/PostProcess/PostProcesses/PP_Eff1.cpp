@@ -33,13 +33,6 @@ void getHsv2(int r, int g, int b, int* h, int* s, int* v)
     *h = ((hue % 360) + 360) % 360;
 }
 
-PostProcessParameter* PP_Eff1::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.0f, 1.0f, 1.0f);
-    return m_param_1.get();
-}
-
 void PP_Eff1::prepare_for_process()
 {
     int v = 0;

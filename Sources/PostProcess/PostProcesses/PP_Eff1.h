@@ -21,8 +21,10 @@ public:
     std::string get_name() const override { return "Test1"; }
     std::string get_categorie() const override { return "Test"; }
 
-    // "Amount" 0..1, default 1 (unused by the pixel operation).
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{
+        // Amount: unused by the pixel operation.
+        {"Amount", 0.0f, 1.0f, 1.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

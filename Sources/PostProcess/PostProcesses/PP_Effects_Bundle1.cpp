@@ -125,62 +125,6 @@ const char* PP_Effects_Bundle1::overlayName(int type)
     return known(type) ? kVariants[type].overlay : nullptr;
 }
 
-PostProcessParameter* PP_Effects_Bundle1::param_1()
-{
-    if (!m_param_1) {
-        struct P {
-            const char* name;
-            float min, max, def;
-        };
-        P p{};
-        if (m_type >= 0 && m_type <= 11)
-            p = {"Contrast", 1.0f, 20.0f, 10.0f};
-        else if (m_type == 12)
-            p = {"Contrast", 1.0f, 3.0f, 1.6f};
-        else if (m_type == 13)
-            p = {"Contrast", 1.0f, 3.0f, 2.0f};
-        else if (m_type == 14)
-            p = {"Contrast", 1.0f, 3.0f, 1.7f};
-        else if (m_type == 15)
-            p = {"Contrast", 1.0f, 3.0f, 2.2f};
-        else if (m_type == 16)
-            p = {"Amount", 1.0f, 3.0f, 1.4f};
-        else if (m_type == 17)
-            p = {"Contrast", 1.0f, 8.0f, 2.4f};
-        else if (m_type == 18)
-            p = {"Contrast", 1.5f, 4.0f, 2.5f};
-        else
-            return nullptr;
-        m_param_1 = std::make_unique<PostProcessParameter>(p.name, p.min, p.max, p.def);
-    }
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_Effects_Bundle1::param_2()
-{
-    if (!m_param_2) {
-        struct P {
-            const char* name;
-            float min, max, def;
-        };
-        P p{};
-        if (m_type >= 0 && m_type <= 11)
-            p = {"Brightness", 0.0f, 0.4f, 0.0f};
-        else if (m_type == 12)
-            p = {"Overlay", 0.5f, 0.9f, 0.75f};
-        else if (m_type == 14)
-            p = {"Color", 0.2f, 0.9f, 0.4f};
-        else if (m_type == 15)
-            p = {"Brightness", 1.0f, 3.0f, 2.0f};
-        else if (m_type == 17)
-            p = {"Brightness", 0.2f, 1.5f, 0.5f};
-        else
-            return nullptr;
-        m_param_2 = std::make_unique<PostProcessParameter>(p.name, p.min, p.max, p.def);
-    }
-    return m_param_2.get();
-}
-
 void PP_Effects_Bundle1::on_preview_entered()
 {
     PostProcess::on_preview_entered();

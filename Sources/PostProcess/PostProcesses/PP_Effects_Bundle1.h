@@ -31,8 +31,21 @@ public:
     std::string get_categorie() const override;
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    PostProcessParameter* param_1() override;
-    PostProcessParameter* param_2() override;
+    // Variants 0 to 11 (stencils and grunge rays) share theirs.
+    static constexpr PostProcessParameterTable kStencils{{"Contrast", 1.0f, 20.0f, 10.0f},
+                                                         {"Brightness", 0.0f, 0.4f, 0.0f}};
+    static constexpr std::array<PostProcessParameterTable, 19> kVariantParameters{{
+        kStencils, kStencils, kStencils, kStencils, kStencils, kStencils,
+        kStencils, kStencils, kStencils, kStencils, kStencils, kStencils,
+        {{"Contrast", 1.0f, 3.0f, 1.6f}, {"Overlay", 0.5f, 0.9f, 0.75f}},
+        {{"Contrast", 1.0f, 3.0f, 2.0f}},
+        {{"Contrast", 1.0f, 3.0f, 1.7f}, {"Color", 0.2f, 0.9f, 0.4f}},
+        {{"Contrast", 1.0f, 3.0f, 2.2f}, {"Brightness", 1.0f, 3.0f, 2.0f}},
+        {{"Amount", 1.0f, 3.0f, 1.4f}},
+        {{"Contrast", 1.0f, 8.0f, 2.4f}, {"Brightness", 0.2f, 1.5f, 0.5f}},
+        {{"Contrast", 1.5f, 4.0f, 2.5f}},
+    }};
+    PostProcessParameterTable parameter_table() const override { return variantParameterTable(kVariantParameters, m_type); }
 
     void on_preview_entered() override;
     void on_preview_exit() override;

@@ -66,27 +66,6 @@ std::string PP_Effects_Bundle2::get_categorie() const
     }
 }
 
-PostProcessParameter* PP_Effects_Bundle2::param_1()
-{
-    if (!m_param_1) {
-        switch (m_type) {
-        case 0: m_param_1 = std::make_unique<PostProcessParameter>("Brightness", 1.0f, 3.0f, 1.5f); break;
-        case 1:
-        case 3: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 3.0f, 1.2f); break;
-        case 2: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 10.0f, 4.0f); break;
-        default: break;
-        }
-    }
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_Effects_Bundle2::param_2()
-{
-    if (!m_param_2 && (m_type == 1 || m_type == 3))
-        m_param_2 = std::make_unique<PostProcessParameter>("Brightness", 0.0f, 0.5f, 0.2f);
-    return m_param_2.get();
-}
-
 void PP_Effects_Bundle2::prepare_for_process()
 {
     PostProcessParameter* p1 = param_1();

@@ -18,8 +18,13 @@ public:
     std::string get_name() const override;
     std::string get_categorie() const override;
 
-    PostProcessParameter* param_1() override;
-    PostProcessParameter* param_2() override;
+    static constexpr std::array<PostProcessParameterTable, 4> kVariantParameters{{
+        {{"Brightness", 1.0f, 3.0f, 1.5f}},
+        {{"Contrast", 1.0f, 3.0f, 1.2f}, {"Brightness", 0.0f, 0.5f, 0.2f}},
+        {{"Contrast", 1.0f, 10.0f, 4.0f}},
+        {{"Contrast", 1.0f, 3.0f, 1.2f}, {"Brightness", 0.0f, 0.5f, 0.2f}},
+    }};
+    PostProcessParameterTable parameter_table() const override { return variantParameterTable(kVariantParameters, m_type); }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -111,41 +111,6 @@ int PP_Effects_Bundle3::blurRadius(int type, int w, int h)
     return static_cast<int>(float(w < h ? w : h) / float(kVariants[type].divisor));
 }
 
-PostProcessParameter* PP_Effects_Bundle3::param_1()
-{
-    if (!m_param_1) {
-        switch (m_type) {
-        case 0:
-        case 1:
-        case 2:
-        case 6:
-            m_param_1 = std::make_unique<PostProcessParameter>("Contrast", m_type == 1 ? 1.2f : 0.7f, 2.5f, 1.3f);
-            break;
-        case 3: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.2f, 2.7f, 2.0f); break;
-        case 4: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 0.7f, 2.0f, 1.0f); break;
-        case 5: m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 3.0f, 1.7f); break;
-        default: break;
-        }
-    }
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_Effects_Bundle3::param_2()
-{
-    if (!m_param_2) {
-        switch (m_type) {
-        case 0:
-        case 1:
-        case 2: m_param_2 = std::make_unique<PostProcessParameter>("Color", 0.1f, 0.9f, 0.5f); break;
-        case 3: m_param_2 = std::make_unique<PostProcessParameter>("Color", 0.15f, 0.6f, 0.5f); break;
-        case 4: m_param_2 = std::make_unique<PostProcessParameter>("Color", 0.05f, 0.5f, 0.3f); break;
-        case 5: m_param_2 = std::make_unique<PostProcessParameter>("Color", 0.6f, 2.9f, 1.5f); break;
-        default: break;
-        }
-    }
-    return m_param_2.get();
-}
-
 void PP_Effects_Bundle3::on_preview_entered()
 {
     PostProcess::on_preview_entered();

@@ -3,6 +3,8 @@
 #include "PostProcess/Additional/RelativeBilinearIndex.h"
 #include "PostProcess/Additional/Texture.h"
 #include "PostProcess/PostProcess.h"
+
+#include <array>
 #include "PostProcess/PostProcessPreviewHold.h"
 
 #include "Additional/ImageEditable.h"
@@ -30,8 +32,16 @@ public:
     std::string get_categorie() const override;
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    PostProcessParameter* param_1() override;
-    PostProcessParameter* param_2() override;
+    static constexpr std::array<PostProcessParameterTable, 7> kVariantParameters{{
+        {{"Contrast", 0.7f, 2.5f, 1.3f}, {"Color", 0.1f, 0.9f, 0.5f}},
+        {{"Contrast", 1.2f, 2.5f, 1.3f}, {"Color", 0.1f, 0.9f, 0.5f}},
+        {{"Contrast", 0.7f, 2.5f, 1.3f}, {"Color", 0.1f, 0.9f, 0.5f}},
+        {{"Contrast", 1.2f, 2.7f, 2.0f}, {"Color", 0.15f, 0.6f, 0.5f}},
+        {{"Contrast", 0.7f, 2.0f, 1.0f}, {"Color", 0.05f, 0.5f, 0.3f}},
+        {{"Contrast", 1.0f, 3.0f, 1.7f}, {"Color", 0.6f, 2.9f, 1.5f}},
+        {{"Contrast", 0.7f, 2.5f, 1.3f}},
+    }};
+    PostProcessParameterTable parameter_table() const override { return variantParameterTable(kVariantParameters, m_type); }
 
     void on_preview_entered() override;
     void on_preview_exit() override;

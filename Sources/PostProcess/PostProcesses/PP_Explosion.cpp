@@ -23,20 +23,6 @@ int centreCoordinate(float v)
 
 }  // namespace
 
-PostProcessParameter* PP_Explosion::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 2.0f, 25.0f, 10.0f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_Explosion::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Radius", 1.0f, 10.0f, 5.0f);
-    return m_param_2.get();
-}
-
 void PP_Explosion::prepare_for_process()
 {
     m_blur_scale = param_1()->value();

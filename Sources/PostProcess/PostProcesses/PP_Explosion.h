@@ -17,10 +17,10 @@ public:
     std::string get_categorie() const override { return "Blur"; }
     bool isCenterSupported() const override { return true; }
 
-    // "Amount" 2..25, default 10.
-    PostProcessParameter* param_1() override;
-    // "Radius" 1..10, default 5.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{
+        {"Amount", 2.0f, 25.0f, 10.0f},
+        {"Radius", 1.0f, 10.0f, 5.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

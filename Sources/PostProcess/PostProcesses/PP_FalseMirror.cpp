@@ -14,11 +14,6 @@ namespace {
 // Divisors below 1 pixel are real (fine ripples on small previews) and stay.
 float usableDivisor(float v) { return v > 0.0f && v < 1.0e30f ? v : 1.0f; }
 
-// The variant's slider: name, minimum, maximum, default.
-struct Slider {
-    float min, max, def;
-};
-
 }  // namespace
 
 std::string PP_FalseMirror::get_name() const
@@ -43,44 +38,6 @@ std::string PP_FalseMirror::get_name() const
     default:
         return "none";
     }
-}
-
-PostProcessParameter* PP_FalseMirror::param_1()
-{
-    if (!m_param_1) {
-        static constexpr Slider kDistortion[] = {{0.6f, 2.0f, 1.0f}, {0.5f, 1.4f, 1.0f}, {0.6f, 2.0f, 1.0f},
-                                                 {0.3f, 3.0f, 1.0f}, {0.3f, 4.0f, 2.0f}, {0.3f, 3.5f, 2.2f},
-                                                 {1.5f, 4.0f, 2.5f}};
-        if (m_type >= 0 && m_type <= 6) {
-            const Slider& s = kDistortion[m_type];
-            m_param_1 = std::make_unique<PostProcessParameter>("Distortion", s.min, s.max, s.def);
-        }
-    }
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_FalseMirror::param_2()
-{
-    if (!m_param_2) {
-        switch (m_type) {
-        case 0:
-        case 2:
-            m_param_2 = std::make_unique<PostProcessParameter>("Frequency", 0.5f, 1.5f, 1.0f);
-            break;
-        case 4:
-            m_param_2 = std::make_unique<PostProcessParameter>("Frequency", 0.2f, 4.0f, 2.0f);
-            break;
-        case 5:
-            m_param_2 = std::make_unique<PostProcessParameter>("Frequency", 0.2f, 4.0f, 3.0f);
-            break;
-        case 6:
-            m_param_2 = std::make_unique<PostProcessParameter>("Frequency", 2.0f, 5.0f, 3.0f);
-            break;
-        default:
-            break;
-        }
-    }
-    return m_param_2.get();
 }
 
 void PP_FalseMirror::prepare_for_process()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+
+#include <array>
 #include "PostProcess/PostProcessPixel.h"
 
 #include <cmath>
@@ -27,10 +29,17 @@ public:
     std::string get_name() const override;
     std::string get_categorie() const override { return "Distortion"; }
 
-    // "Distortion", by variant; none for "Fish Eye" and unknown variants.
-    PostProcessParameter* param_1() override;
-    // "Frequency" for variants 0, 2, 4, 5 and 6; none otherwise.
-    PostProcessParameter* param_2() override;
+    // "Fish Eye" (variant 7) has none.
+    static constexpr std::array<PostProcessParameterTable, 7> kVariantParameters{{
+        {{"Distortion", 0.6f, 2.0f, 1.0f}, {"Frequency", 0.5f, 1.5f, 1.0f}},
+        {{"Distortion", 0.5f, 1.4f, 1.0f}},
+        {{"Distortion", 0.6f, 2.0f, 1.0f}, {"Frequency", 0.5f, 1.5f, 1.0f}},
+        {{"Distortion", 0.3f, 3.0f, 1.0f}},
+        {{"Distortion", 0.3f, 4.0f, 2.0f}, {"Frequency", 0.2f, 4.0f, 2.0f}},
+        {{"Distortion", 0.3f, 3.5f, 2.2f}, {"Frequency", 0.2f, 4.0f, 3.0f}},
+        {{"Distortion", 1.5f, 4.0f, 2.5f}, {"Frequency", 2.0f, 5.0f, 3.0f}},
+    }};
+    PostProcessParameterTable parameter_table() const override { return variantParameterTable(kVariantParameters, m_type); }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -6,13 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_Gamma::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Gamma", 0.1f, 1.9f, 1.0f);
-    return m_param_1.get();
-}
-
 float PP_Gamma::apply(float v, float gamma)
 {
     if (!(gamma > 0.0f))

@@ -12,8 +12,8 @@ public:
     std::string get_name() const override { return "Gamma"; }
     std::string get_categorie() const override { return "Hidden"; }
 
-    // "Gamma" 0.1..1.9, default 1.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Gamma", 0.1f, 1.9f, 1.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

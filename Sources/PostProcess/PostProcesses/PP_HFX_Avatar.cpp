@@ -8,13 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_HFX_Avatar::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.1f, 2.0f, 1.35f);
-    return m_param_1.get();
-}
-
 void PP_HFX_Avatar::prepare_for_process() { m_contrast = param_1()->value(); }
 
 RGBTriple PP_HFX_Avatar::process_pixel(int x, int y, int /*pass*/)

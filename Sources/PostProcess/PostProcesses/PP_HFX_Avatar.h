@@ -13,8 +13,8 @@ public:
     std::string get_name() const override { return "Alien Skin"; }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
-    // "Contrast" 1.1..2, default 1.35.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Contrast", 1.1f, 2.0f, 1.35f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -9,13 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_HFX_BWComics::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.5f, 3.0f, 2.5f);
-    return m_param_1.get();
-}
-
 void PP_HFX_BWComics::prepare_for_process() { m_contrast = param_1()->value(); }
 
 RGBTriple PP_HFX_BWComics::process_pixel(int x, int y, int /*pass*/)

@@ -13,8 +13,8 @@ public:
     std::string get_name() const override { return "B&W Comics"; }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
-    // "Contrast" 1.5..3, default 2.5.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Contrast", 1.5f, 3.0f, 2.5f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

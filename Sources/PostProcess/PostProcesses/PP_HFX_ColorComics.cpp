@@ -9,20 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_HFX_ColorComics::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Posterize", 3.0f, 16.0f, 12.0f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_HFX_ColorComics::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Contrast", 1.2f, 3.0f, 1.3f);
-    return m_param_2.get();
-}
-
 int PP_HFX_ColorComics::levelsFor(float posterize)
 {
     // Also keeps NaN and huge values out of the float-to-int conversion.

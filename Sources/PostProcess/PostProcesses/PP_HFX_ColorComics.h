@@ -13,10 +13,11 @@ public:
     std::string get_name() const override { return "Color Comics"; }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
-    // "Posterize" 3..16, default 12: the number of ink levels.
-    PostProcessParameter* param_1() override;
-    // "Contrast" 1.2..3, default 1.3.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{
+        // Posterize: the number of ink levels.
+        {"Posterize", 3.0f, 16.0f, 12.0f},
+        {"Contrast", 1.2f, 3.0f, 1.3f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

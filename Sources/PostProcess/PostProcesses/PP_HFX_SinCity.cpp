@@ -8,20 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_HFX_SinCity::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 3.0f, 1.7f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_HFX_SinCity::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Saturation", 1.0f, 3.0f, 2.0f);
-    return m_param_2.get();
-}
-
 void PP_HFX_SinCity::prepare_for_process()
 {
     m_contrast = param_1()->value();

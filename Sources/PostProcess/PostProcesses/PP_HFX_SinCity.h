@@ -12,10 +12,11 @@ public:
     std::string get_name() const override { return "B&W&Red Comics"; }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
-    // "Contrast" 1..3, default 1.7.
-    PostProcessParameter* param_1() override;
-    // "Saturation" 1..3, default 2: the boost of the reds that show.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{
+        {"Contrast", 1.0f, 3.0f, 1.7f},
+        // Saturation: the boost of the reds that show.
+        {"Saturation", 1.0f, 3.0f, 2.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

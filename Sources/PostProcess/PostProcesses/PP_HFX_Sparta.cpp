@@ -8,20 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_HFX_Sparta::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.2f, 2.0f, 1.35f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_HFX_Sparta::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Brightness", 1.0f, 2.0f, 1.2f);
-    return m_param_2.get();
-}
-
 void PP_HFX_Sparta::prepare_for_process()
 {
     m_contrast = param_1()->value();

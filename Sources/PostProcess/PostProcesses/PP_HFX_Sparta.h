@@ -12,10 +12,10 @@ public:
     std::string get_name() const override { return "Sparta"; }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
-    // "Contrast" 1.2..2, default 1.35.
-    PostProcessParameter* param_1() override;
-    // "Brightness" 1..2, default 1.2.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{
+        {"Contrast", 1.2f, 2.0f, 1.35f},
+        {"Brightness", 1.0f, 2.0f, 1.2f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -9,13 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_HFX_Twilight::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Brightness", 1.0f, 2.0f, 1.15f);
-    return m_param_1.get();
-}
-
 void PP_HFX_Twilight::prepare_for_process() { m_overbright = param_1()->value(); }
 
 // Always inlined: a colour returned through memory costs a store-forwarding

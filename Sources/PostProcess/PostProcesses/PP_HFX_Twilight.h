@@ -13,8 +13,8 @@ public:
     std::string get_name() const override { return "Twilight"; }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
-    // "Brightness" 1..2, default 1.15.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Brightness", 1.0f, 2.0f, 1.15f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -29,13 +29,6 @@ std::string PP_Hue::get_name() const
 
 float PP_Hue::hueOffset(int type) { return (type >= 0 && type < kVariantCount) ? kVariants[type].offset : 0.0f; }
 
-PostProcessParameter* PP_Hue::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.1f, 2.0f, 1.0f);
-    return m_param_1.get();
-}
-
 void PP_Hue::prepare_for_process() { m_amount = param_1()->value(); }
 
 // The shifted colour of photo colour c. Always inlined: a colour returned

@@ -108,68 +108,42 @@ inline RGBTriple crossMatrix(const D3& c)
             float(clamp_to_unit(-1.52 * c.r + 1.4 * c.g - 0.64 * c.b))};
 }
 
-// The parameter table: name, minimum, maximum, default by blend mode.
-struct ParamSpec {
-    const char* name;
-    float min, max, def;
-};
+// The parameters of the colour looks, modes 29 to 41.
+constexpr PostProcessParameterTable kLook{{"Amount", 0.1f, 1.0f, 1.0f}, {"Contrast", 0.0f, 1.0f, 0.5f}};
 
-bool firstParam(int bm, ParamSpec& out)
-{
-    switch (bm) {
-    case 1: case 16: case 18: case 19: case 20: case 26: case 27: case 28:
-        out = {"Amount", 0.1f, 2.0f, 1.0f};
-        return true;
-    case 2:
-        out = {"Amount", 0.5f, 1.5f, 1.0f};
-        return true;
-    case 4: case 7:
-        out = {"Brightness", 1.0f, 3.0f, 1.2f};
-        return true;
-    case 5: case 11:
-        out = {"Brightness", 1.0f, 3.0f, 1.3f};
-        return true;
-    case 12: case 13: case 14:
-        out = {"Saturation", 2.0f, 5.0f, 3.0f};
-        return true;
-    case 15:
-        out = {"Contrast", 0.7f, 1.5f, 1.0f};
-        return true;
-    case 22:
-        out = {"Amount", 0.2f, 1.0f, 1.0f};
-        return true;
-    case 23:
-        out = {"Amount", 0.1f, 1.0f, 1.0f};
-        return true;
-    case 25:
-        out = {"Amount", 0.4f, 1.0f, 1.0f};
-        return true;
-    default:
-        if (bm >= 29 && bm <= 41) {
-            out = {"Amount", 0.1f, 1.0f, 1.0f};
-            return true;
-        }
-        return false;
-    }
-}
-
-bool secondParam(int bm, ParamSpec& out)
-{
-    switch (bm) {
-    case 4:
-        out = {"Amount", 1.0f, 2.0f, 1.0f};
-        return true;
-    case 11: case 12: case 13: case 14:
-        out = {"Amount", 0.4f, 1.6f, 1.0f};
-        return true;
-    default:
-        if (bm >= 29 && bm <= 41) {
-            out = {"Contrast", 0.0f, 1.0f, 0.5f};
-            return true;
-        }
-        return false;
-    }
-}
+// The parameters by blend mode; modes outside 0..41 have none.
+constexpr std::array<PostProcessParameterTable, 42> kBlendModeParameters{{
+    {},  // 0
+    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 1
+    {{"Amount", 0.5f, 1.5f, 1.0f}},  // 2
+    {},  // 3
+    {{"Brightness", 1.0f, 3.0f, 1.2f}, {"Amount", 1.0f, 2.0f, 1.0f}},  // 4
+    {{"Brightness", 1.0f, 3.0f, 1.3f}},  // 5
+    {},  // 6
+    {{"Brightness", 1.0f, 3.0f, 1.2f}},  // 7
+    {},  // 8
+    {},  // 9
+    {},  // 10
+    {{"Brightness", 1.0f, 3.0f, 1.3f}, {"Amount", 0.4f, 1.6f, 1.0f}},  // 11
+    {{"Saturation", 2.0f, 5.0f, 3.0f}, {"Amount", 0.4f, 1.6f, 1.0f}},  // 12
+    {{"Saturation", 2.0f, 5.0f, 3.0f}, {"Amount", 0.4f, 1.6f, 1.0f}},  // 13
+    {{"Saturation", 2.0f, 5.0f, 3.0f}, {"Amount", 0.4f, 1.6f, 1.0f}},  // 14
+    {{"Contrast", 0.7f, 1.5f, 1.0f}},  // 15
+    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 16
+    {},  // 17
+    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 18
+    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 19
+    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 20
+    {},  // 21
+    {{"Amount", 0.2f, 1.0f, 1.0f}},  // 22
+    {{"Amount", 0.1f, 1.0f, 1.0f}},  // 23
+    {},  // 24
+    {{"Amount", 0.4f, 1.0f, 1.0f}},  // 25
+    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 26
+    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 27
+    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 28
+    kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook,  // 29 to 41
+}};
 
 inline bool allAbove(const RGBTriple& c, float limit) { return c.r > limit && c.g > limit && c.b > limit; }
 
@@ -190,35 +164,18 @@ BundlePicture bundlePicture(const std::string& base, const std::string& type)
 
 }  // namespace
 
-PP_ImageFilter::PP_ImageFilter(PostProcessOwner* owner, std::string name, std::string image_name, int blend_mode,
-                               int index, std::string categorie)
+PP_ImageFilter::PP_ImageFilter(PostProcessOwner* owner, std::string name, std::string image_name,
+                               ImageFilterBlendMode blend_mode, int index, std::string categorie)
     : PostProcess(owner, index), m_name(std::move(name)), m_img_name(std::move(image_name)),
-      m_categorie(std::move(categorie)), m_bm(blend_mode), m_texture(lock())
+      m_categorie(std::move(categorie)), m_bm(int(blend_mode)), m_texture(lock())
 {
 }
 
 PP_ImageFilter::~PP_ImageFilter() = default;
 
-PostProcessParameter* PP_ImageFilter::param_1()
+PostProcessParameterTable PP_ImageFilter::parameter_table() const
 {
-    if (!m_param_1) {
-        ParamSpec p;
-        if (!firstParam(m_bm, p))
-            return nullptr;
-        m_param_1 = std::make_unique<PostProcessParameter>(p.name, p.min, p.max, p.def);
-    }
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_ImageFilter::param_2()
-{
-    if (!m_param_2) {
-        ParamSpec p;
-        if (!secondParam(m_bm, p))
-            return nullptr;
-        m_param_2 = std::make_unique<PostProcessParameter>(p.name, p.min, p.max, p.def);
-    }
-    return m_param_2.get();
+    return variantParameterTable(kBlendModeParameters, m_bm);
 }
 
 void PP_ImageFilter::on_preview_entered()

@@ -2,6 +2,7 @@
 
 #include "PostProcess/Additional/RelativeTexelIndex.h"
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcesses/ImageFilterBlendMode.h"
 #include "PostProcess/PostProcessPreviewHold.h"
 
 #include "Additional/ImageEditable.h"
@@ -32,7 +33,8 @@
 // resource cache, so a later run at the same size does not redo either.
 class PP_ImageFilter : public PostProcess {
 public:
-    PP_ImageFilter(PostProcessOwner* owner, std::string name, std::string image_name, int blend_mode, int index,
+    PP_ImageFilter(PostProcessOwner* owner, std::string name, std::string image_name, ImageFilterBlendMode blend_mode,
+                   int index,
                    std::string categorie);
     ~PP_ImageFilter() override;
 
@@ -40,9 +42,8 @@ public:
     std::string get_categorie() const override { return m_categorie; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    // The parameters of the blend mode; null for a mode without that parameter.
-    PostProcessParameter* param_1() override;
-    PostProcessParameter* param_2() override;
+    // The parameters of the blend mode.
+    PostProcessParameterTable parameter_table() const override;
 
     void on_preview_entered() override;
     void on_preview_exit() override;
@@ -57,7 +58,7 @@ public:
     void process_ended() override;
 
     const std::string& image_name() const { return m_img_name; }
-    int blend_mode() const { return m_bm; }
+    ImageFilterBlendMode blend_mode() const { return ImageFilterBlendMode(m_bm); }
     // The texture the current run reads (null without one); for tests and tools.
     const ImageEditable* texture() const { return m_filter; }
     // Whether the current run reads the texture transposed.

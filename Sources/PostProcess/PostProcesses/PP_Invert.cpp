@@ -5,13 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_Invert::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 0.5f, 2.0f, 1.0f);
-    return m_param_1.get();
-}
-
 namespace {
 
 float inverted(float v, float k)

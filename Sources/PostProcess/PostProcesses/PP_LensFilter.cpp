@@ -46,13 +46,6 @@ std::string PP_LensFilter::get_name() const
     return std::string(colourName(m_type)) + " Lense";
 }
 
-PostProcessParameter* PP_LensFilter::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", -0.4f, 0.4f, 0.0f);
-    return m_param_1.get();
-}
-
 void PP_LensFilter::prepare_for_process() { m_contrast_factor = param_1()->value() + 1.35f; }
 
 RGBTriple PP_LensFilter::process_pixel(int x, int y, int /*pass*/)

@@ -16,8 +16,10 @@ public:
     std::string get_name() const override;
     std::string get_categorie() const override { return "Color Lenses"; }
 
-    // "Contrast" -0.4..0.4, default 0: added to the base contrast 1.35.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{
+        // Contrast: added to the base contrast 1.35.
+        {"Contrast", -0.4f, 0.4f, 0.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

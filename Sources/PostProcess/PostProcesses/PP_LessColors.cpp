@@ -5,13 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_LessColors::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Saturation", 0.0f, 2.5f, 0.5f);
-    return m_param_1.get();
-}
-
 void PP_LessColors::prepare_for_process() { m_saturation = param_1()->value(); }
 
 RGBTriple PP_LessColors::process_pixel(int x, int y, int /*pass*/)

@@ -13,8 +13,8 @@ public:
     std::string get_name() const override { return "Less Colors"; }
     std::string get_categorie() const override { return "Hidden"; }
 
-    // "Saturation" 0..2.5, default 0.5.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Saturation", 0.0f, 2.5f, 0.5f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

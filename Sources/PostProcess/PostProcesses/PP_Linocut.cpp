@@ -47,20 +47,6 @@ PP_Linocut::PP_Linocut(PostProcessOwner* owner, int index) : PostProcess(owner, 
 
 PP_Linocut::~PP_Linocut() = default;
 
-PostProcessParameter* PP_Linocut::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Inner Radius", 0.0f, 20.0f, 3.0f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_Linocut::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Outer Radius", 7.0f, 200.0f, 10.0f);
-    return m_param_2.get();
-}
-
 bool PP_Linocut::tex_blur_fast(Texture* texture, int radius)
 {
     if (!texture || !texture->data || texture->width <= 0 || texture->height <= 0)

@@ -22,10 +22,10 @@ public:
     std::string get_name() const override { return m_type == 0 ? "Linocut 1" : "Linocut 2"; }
     std::string get_categorie() const override { return "Art"; }
 
-    // "Inner Radius" 0..20, default 3.
-    PostProcessParameter* param_1() override;
-    // "Outer Radius" 7..200, default 10.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{
+        {"Inner Radius", 0.0f, 20.0f, 3.0f},
+        {"Outer Radius", 7.0f, 200.0f, 10.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -27,20 +27,6 @@ PP_LinocutInv::PP_LinocutInv(PostProcessOwner* owner, int index) : PostProcess(o
 
 PP_LinocutInv::~PP_LinocutInv() = default;
 
-PostProcessParameter* PP_LinocutInv::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Inner Radius", 1.0f, 3.0f, 1.5f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_LinocutInv::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Outer Radius", 3.0f, 12.0f, 3.2f);
-    return m_param_2.get();
-}
-
 void PP_LinocutInv::prepare_for_process()
 {
     m_inner_radius = wholeRadius(param_1()->value());

@@ -19,10 +19,10 @@ public:
     std::string get_name() const override { return "Linocut 2"; }
     std::string get_categorie() const override { return "Art"; }
 
-    // "Inner Radius" 1..3, default 1.5.
-    PostProcessParameter* param_1() override;
-    // "Outer Radius" 3..12, default 3.2.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{
+        {"Inner Radius", 1.0f, 3.0f, 1.5f},
+        {"Outer Radius", 3.0f, 12.0f, 3.2f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     void process_ended() override;

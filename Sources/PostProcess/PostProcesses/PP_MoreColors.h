@@ -12,6 +12,6 @@ public:
 
     std::string get_name() const override { return "Saturation"; }
 
-    // "Saturation" 0..3, default 2.2.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Saturation", 0.0f, 3.0f, 2.2f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 };

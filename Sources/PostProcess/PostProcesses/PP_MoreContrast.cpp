@@ -5,13 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_MoreContrast::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 0.4f, 2.0f, 1.5f);
-    return m_param_1.get();
-}
-
 void PP_MoreContrast::prepare_for_process() { m_contrast = param_1()->value(); }
 
 RGBTriple PP_MoreContrast::process_pixel(int x, int y, int /*pass*/)

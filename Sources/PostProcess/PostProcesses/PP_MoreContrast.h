@@ -12,8 +12,8 @@ public:
     std::string get_name() const override { return "Contrast"; }
     std::string get_categorie() const override { return "Hidden"; }
 
-    // "Contrast" 0.4..2, default 1.5.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Contrast", 0.4f, 2.0f, 1.5f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

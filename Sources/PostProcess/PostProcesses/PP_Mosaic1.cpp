@@ -39,29 +39,6 @@ std::string PP_Mosaic1::get_name() const
     }
 }
 
-PostProcessParameter* PP_Mosaic1::param_1()
-{
-    if (!m_param_1) {
-        float def = 10.0f;
-        switch (m_type) {
-        case 0:
-        case 2:
-            def = 80.0f;
-            break;
-        case 1:
-            def = 130.0f;
-            break;
-        case 3:
-            def = 40.0f;
-            break;
-        default:
-            break;
-        }
-        m_param_1 = std::make_unique<PostProcessParameter>("Pixelization", 10.0f, 300.0f, def);
-    }
-    return m_param_1.get();
-}
-
 int PP_Mosaic1::cell_side(int type, int width, int height, float pixelization)
 {
     // Below 1 (or not a number) the count is taken as 1: one cell.

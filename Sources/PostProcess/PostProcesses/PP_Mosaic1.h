@@ -2,6 +2,8 @@
 
 #include "PostProcess/PostProcess.h"
 
+#include <array>
+
 #include <string>
 
 // Square cells of one colour, anchored at (0, 0): each cell shows the colour
@@ -20,8 +22,17 @@ public:
     std::string get_name() const override;
     std::string get_categorie() const override { return "SFX"; }
 
-    // "Pixelization" 10..300; default 80, 130, 80, 40 for variants 0..3, 10 otherwise.
-    PostProcessParameter* param_1() override;
+    // Any other variant starts at the finest pixelization.
+    static constexpr std::array<PostProcessParameterTable, 4> kVariantParameters{{
+        {{"Pixelization", 10.0f, 300.0f, 80.0f}},
+        {{"Pixelization", 10.0f, 300.0f, 130.0f}},
+        {{"Pixelization", 10.0f, 300.0f, 80.0f}},
+        {{"Pixelization", 10.0f, 300.0f, 40.0f}},
+    }};
+    PostProcessParameterTable parameter_table() const override
+    {
+        return variantParameterTable(kVariantParameters, m_type, {{"Pixelization", 10.0f, 300.0f, 10.0f}});
+    }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

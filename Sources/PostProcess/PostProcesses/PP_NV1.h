@@ -15,10 +15,8 @@ public:
     std::string get_name() const override { return "PP_NV1"; }
     std::string get_categorie() const override { return "Test"; }
 
-    // "br" 0..0.5, default 0.22.
-    PostProcessParameter* param_1() override;
-    // "contr" 1..2, default 1.2.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{{"br", 0.0f, 0.5f, 0.22f}, {"contr", 1.0f, 2.0f, 1.2f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -26,13 +26,6 @@ RGBTriple brighten(const RGBTriple& mean, const RGBTriple& s, float amount)
 
 }  // namespace
 
-PostProcessParameter* PP_NightVision::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 1.0f, 10.0f, 5.0f);
-    return m_param_1.get();
-}
-
 float PP_NightVision::factor(float g, float amount)
 {
     if (!(g <= 0.4f))

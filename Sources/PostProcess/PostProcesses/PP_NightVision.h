@@ -13,8 +13,8 @@ public:
     std::string get_name() const override { return "Night Vision"; }
     std::string get_categorie() const override { return "SFX"; }
 
-    // "Amount" 1..10, default 5.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Amount", 1.0f, 10.0f, 5.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

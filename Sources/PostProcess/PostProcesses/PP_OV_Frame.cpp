@@ -30,13 +30,6 @@ std::string PP_OV_Frame::custom_preview_file() const
     return fnd::format("f%i_g%i_preview", m_frame_idx, m_gal_idx);
 }
 
-PostProcessParameter* PP_OV_Frame::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Width", 0.5f, 5.0f, 1.0f);
-    return m_param_1.get();
-}
-
 std::string PP_OV_Frame::piece_name(const std::string& code) const
 {
     return fnd::format("f%i_g%i_%@", m_frame_idx, m_gal_idx, code);

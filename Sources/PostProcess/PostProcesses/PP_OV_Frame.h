@@ -36,9 +36,10 @@ public:
     bool preview_needs_frame() const override { return true; }
     bool preview_view_needs_frame() const override { return false; }
 
-    // "Width" 0.5..5.0, default 1.0: the border thickness relative to the
-    // frame's own proportions.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{
+        // Width: the border thickness relative to the frame's own proportions.
+        {"Width", 0.5f, 5.0f, 1.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     // The bundle resource name of a piece: "f<frame>_g<gallery>_<code>".
     std::string piece_name(const std::string& code) const;

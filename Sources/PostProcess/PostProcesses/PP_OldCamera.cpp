@@ -8,20 +8,6 @@ PP_OldCamera::PP_OldCamera(PostProcessOwner* owner, int index) : PostProcess(own
 
 PP_OldCamera::~PP_OldCamera() = default;
 
-PostProcessParameter* PP_OldCamera::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 0.4f, 2.0f, 1.2f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_OldCamera::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Brightness", 0.0f, 1.0f, 0.5f);
-    return m_param_2.get();
-}
-
 void PP_OldCamera::on_preview_entered()
 {
     PostProcess::on_preview_entered();

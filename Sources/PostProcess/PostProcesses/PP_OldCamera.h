@@ -28,10 +28,11 @@ public:
     std::string get_categorie() const override { return "Vintage"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    // "Contrast" 0.4..2.0, default 1.2.
-    PostProcessParameter* param_1() override;
-    // "Brightness" 0..1, default 0.5: the strength of the vignette multiplication.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{
+        {"Contrast", 0.4f, 2.0f, 1.2f},
+        // Brightness: the strength of the vignette multiplication.
+        {"Brightness", 0.0f, 1.0f, 0.5f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void on_preview_entered() override;
     void on_preview_exit() override;

@@ -8,20 +8,6 @@ PP_PencilPaint::PP_PencilPaint(PostProcessOwner* owner, int index) : PostProcess
 
 PP_PencilPaint::~PP_PencilPaint() = default;
 
-PostProcessParameter* PP_PencilPaint::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Edges", 1.0f, 7.0f, 3.0f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_PencilPaint::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Amount", 0.3f, 1.0f, 0.6f);
-    return m_param_2.get();
-}
-
 void PP_PencilPaint::prepare_for_process()
 {
     m_inner_edge = param_1()->value();

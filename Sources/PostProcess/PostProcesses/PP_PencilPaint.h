@@ -20,10 +20,8 @@ public:
     bool isCanDifferResult() const override { return false; }
     float minimal_preview_size() const override { return 400.0f; }
 
-    // "Edges" 1..7, default 3.
-    PostProcessParameter* param_1() override;
-    // "Amount" 0.3..1, default 0.6.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{{"Edges", 1.0f, 7.0f, 3.0f}, {"Amount", 0.3f, 1.0f, 0.6f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -7,13 +7,6 @@ PP_PencilPaint2::PP_PencilPaint2(PostProcessOwner* owner, int index) : PostProce
 
 PP_PencilPaint2::~PP_PencilPaint2() = default;
 
-PostProcessParameter* PP_PencilPaint2::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Size", 1.0f, 8.0f, 4.0f);
-    return m_param_1.get();
-}
-
 void PP_PencilPaint2::prepare_for_process()
 {
     m_inner_edge = param_1()->value() + 2.0f;

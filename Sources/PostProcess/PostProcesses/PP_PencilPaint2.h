@@ -16,8 +16,8 @@ public:
     std::string get_categorie() const override { return "Art"; }
     bool isCanDifferResult() const override { return false; }
 
-    // "Size" 1..8, default 4.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Size", 1.0f, 8.0f, 4.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

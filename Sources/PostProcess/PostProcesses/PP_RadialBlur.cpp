@@ -45,20 +45,6 @@ std::string PP_RadialBlur::get_name() const
     }
 }
 
-PostProcessParameter* PP_RadialBlur::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.0f, 0.5f, m_type == 0 ? 0.45f : 0.32f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_RadialBlur::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Range", 0.005f, 0.5f, 0.04f);
-    return m_param_2.get();
-}
-
 int PP_RadialBlur::max_blur_radius(int width, int height, float inverted_amount)
 {
     const float b = static_cast<float>(0.25 * double(std::min(width, height)));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+
+#include <array>
 #include "PostProcess/Additional/Texture.h"
 
 #include <string>
@@ -21,11 +23,16 @@ public:
     std::string get_categorie() const override { return "Blur"; }
     bool isCenterSupported() const override { return m_type == 0 || m_type == 1; }
 
-    // "Amount" 0..0.5; default 0.45 for "Radial Blur", else 0.32.
-    PostProcessParameter* param_1() override;
-    // "Range" 0.005..0.5, default 0.04: the sharp zone's reach as a share of
-    // the longer side.
-    PostProcessParameter* param_2() override;
+    // Range: the sharp zone's reach as a share of the longer side. Any
+    // variant but "Radial Blur" as "Tilt-Shift".
+    static constexpr std::array<PostProcessParameterTable, 2> kVariantParameters{{
+        {{"Amount", 0.0f, 0.5f, 0.45f}, {"Range", 0.005f, 0.5f, 0.04f}},
+        {{"Amount", 0.0f, 0.5f, 0.32f}, {"Range", 0.005f, 0.5f, 0.04f}},
+    }};
+    PostProcessParameterTable parameter_table() const override
+    {
+        return variantParameterTable(kVariantParameters, m_type, kVariantParameters[1]);
+    }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

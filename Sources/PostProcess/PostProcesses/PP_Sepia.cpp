@@ -6,13 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_Sepia::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Amount", 0.0f, 1.1f, 1.0f);
-    return m_param_1.get();
-}
-
 void PP_Sepia::prepare_for_process()
 {
     int v = 0;

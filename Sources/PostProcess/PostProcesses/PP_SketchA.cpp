@@ -8,20 +8,6 @@ PP_SketchA::PP_SketchA(PostProcessOwner* owner, int index) : PostProcess(owner, 
 
 PP_SketchA::~PP_SketchA() = default;
 
-PostProcessParameter* PP_SketchA::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Edges", 1.0f, 20.0f, 5.0f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_SketchA::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 3.0f, 2.0f);
-    return m_param_2.get();
-}
-
 TextureRef PP_SketchA::loadTexture(std::string_view name, std::string_view effect)
 {
     TextureRef texture = tex_create_from_file(name);

@@ -33,10 +33,10 @@ public:
     std::string get_categorie() const override { return "Sketch"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    // "Edges" 1..20, default 5.
-    PostProcessParameter* param_1() override;
-    // "Contrast" 1..3, default 2.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{
+        {"Edges", 1.0f, 20.0f, 5.0f},
+        {"Contrast", 1.0f, 3.0f, 2.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

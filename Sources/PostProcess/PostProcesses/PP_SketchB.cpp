@@ -9,20 +9,6 @@ PP_SketchB::PP_SketchB(PostProcessOwner* owner, int index) : PP_SketchA(owner, i
 
 PP_SketchB::~PP_SketchB() = default;
 
-PostProcessParameter* PP_SketchB::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Edges", 1.0f, 10.0f, 1.0f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_SketchB::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 5.0f, 2.0f);
-    return m_param_2.get();
-}
-
 void PP_SketchB::prepare_for_process()
 {
     static constexpr const char* kNames[3] = {kCross, kOblique, kVertical};

@@ -25,10 +25,11 @@ public:
 
     std::string get_name() const override { return "Color Pencil Sketch"; }
 
-    // "Edges" 1..10, default 1.
-    PostProcessParameter* param_1() override;
-    // "Contrast" 1..5, default 2; its inverted value is the stroke contrast.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{
+        {"Edges", 1.0f, 10.0f, 1.0f},
+        // Contrast: its inverted value is the stroke contrast.
+        {"Contrast", 1.0f, 5.0f, 2.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

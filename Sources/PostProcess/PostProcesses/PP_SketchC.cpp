@@ -4,20 +4,6 @@ PP_SketchC::PP_SketchC(PostProcessOwner* owner, int index) : PP_SketchA(owner, i
 
 PP_SketchC::~PP_SketchC() = default;
 
-PostProcessParameter* PP_SketchC::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 8.0f, 4.5f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_SketchC::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Brightness", -0.3f, 0.3f, 0.0f);
-    return m_param_2.get();
-}
-
 void PP_SketchC::prepare_for_process()
 {
     static constexpr const char* kNames[3] = {kCross, kOblique, kVertical};

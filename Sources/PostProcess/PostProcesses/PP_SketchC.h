@@ -14,10 +14,10 @@ public:
 
     std::string get_name() const override { return "Pen Sketch"; }
 
-    // "Contrast" 1..8, default 4.5.
-    PostProcessParameter* param_1() override;
-    // "Brightness" -0.3..0.3, default 0.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{
+        {"Contrast", 1.0f, 8.0f, 4.5f},
+        {"Brightness", -0.3f, 0.3f, 0.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

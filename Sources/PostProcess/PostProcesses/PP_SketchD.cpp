@@ -8,20 +8,6 @@ PP_SketchD::PP_SketchD(PostProcessOwner* owner, int index) : PostProcess(owner, 
 
 PP_SketchD::~PP_SketchD() = default;
 
-PostProcessParameter* PP_SketchD::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 1.0f, 8.0f, 4.5f);
-    return m_param_1.get();
-}
-
-PostProcessParameter* PP_SketchD::param_2()
-{
-    if (!m_param_2)
-        m_param_2 = std::make_unique<PostProcessParameter>("Brightness", -0.3f, 0.3f, 0.0f);
-    return m_param_2.get();
-}
-
 void PP_SketchD::prepare_for_process()
 {
     m_paper.load(kPaper, get_name(), 1.0f, m_width, m_height);

@@ -6,13 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_Solarization::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Contrast", 0.5f, 2.0f, 1.0f);
-    return m_param_1.get();
-}
-
 void PP_Solarization::prepare_for_process() { m_contrast = param_1()->value(); }
 
 RGBTriple PP_Solarization::process_pixel(int x, int y, int /*pass*/)

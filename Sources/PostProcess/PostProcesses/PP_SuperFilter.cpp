@@ -11,11 +11,8 @@
 const std::vector<PostProcessParameter*>& PP_SuperFilter::params()
 {
     if (m_params.empty()) {
-        m_params.push_back(std::make_unique<PostProcessParameter>("Gamma", 0.1f, 1.9f, 1.0f));
-        m_params.push_back(std::make_unique<PostProcessParameter>("Contrast", 0.5f, 1.5f, 1.0f));
-        m_params.push_back(std::make_unique<PostProcessParameter>("Saturation", 0.0f, 2.0f, 1.0f));
-        m_params.push_back(std::make_unique<PostProcessParameter>("Hue", -0.5f, 0.5f, 0.0f));
-        m_params.push_back(std::make_unique<PostProcessParameter>("Brightness", 0.1f, 1.9f, 1.0f));
+        for (const PostProcessParameterSpec& spec : kParameters)
+            m_params.push_back(std::make_unique<PostProcessParameter>(spec));
         for (const auto& p : m_params)
             m_param_list.push_back(p.get());
     }

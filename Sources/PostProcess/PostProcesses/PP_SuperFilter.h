@@ -26,10 +26,17 @@ public:
     std::string get_name() const override { return "Super Filter"; }
     std::string get_categorie() const override { return "Super"; }
 
-    // The five parameters in index order, made on first use with their
-    // ranges and defaults: "Gamma" 0.1..1.9 (1), "Contrast" 0.5..1.5 (1),
-    // "Saturation" 0..2 (1), "Hue" -0.5..0.5 (0), "Brightness" 0.1..1.9 (1).
-    // The same objects for the life of the effect.
+    // Its parameters in index order.
+    static constexpr std::array<PostProcessParameterSpec, Count> kParameters{{
+        {"Gamma", 0.1f, 1.9f, 1.0f},
+        {"Contrast", 0.5f, 1.5f, 1.0f},
+        {"Saturation", 0.0f, 2.0f, 1.0f},
+        {"Hue", -0.5f, 0.5f, 0.0f},
+        {"Brightness", 0.1f, 1.9f, 1.0f},
+    }};
+
+    // The parameters of kParameters, made on first use; the same objects
+    // for the life of the effect.
     const std::vector<PostProcessParameter*>& params();
     // Sets every parameter to its default (each then counts as changed).
     void resetToDefaults();

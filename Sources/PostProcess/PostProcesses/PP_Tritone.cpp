@@ -5,13 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-PostProcessParameter* PP_Tritone::param_1()
-{
-    if (!m_param_1)
-        m_param_1 = std::make_unique<PostProcessParameter>("Depth", 0.1f, 3.0f, 1.0f);
-    return m_param_1.get();
-}
-
 PP_Tritone::Tones PP_Tritone::tones() const
 {
     return {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};

@@ -22,8 +22,10 @@ public:
     std::string get_categorie() const override { return "Color Fantasy"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    // "Depth" 0.1..3, default 1: the contrast before the mapping.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{
+        // Depth: the contrast before the mapping.
+        {"Depth", 0.1f, 3.0f, 1.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

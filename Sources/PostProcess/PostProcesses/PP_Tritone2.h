@@ -11,8 +11,8 @@ public:
 
     std::string get_name() const override { return "Tritone 2"; }
 
-    // "Contrast" 0.1..3, default 1.
-    PostProcessParameter* param_1() override;
+    static constexpr PostProcessParameterTable kParameters{{"Contrast", 0.1f, 3.0f, 1.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     Tones tones() const override;
 };

@@ -14,10 +14,10 @@ public:
     std::string get_categorie() const override { return "SFX"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    // "Contrast" 0.5..5, default 4.
-    PostProcessParameter* param_1() override;
-    // "Brightness" 0.3..2, default 1.
-    PostProcessParameter* param_2() override;
+    static constexpr PostProcessParameterTable kParameters{
+        {"Contrast", 0.5f, 5.0f, 4.0f},
+        {"Brightness", 0.3f, 2.0f, 1.0f}};
+    PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

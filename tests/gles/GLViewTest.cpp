@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 uint32_t argbAt(const gfx::Image& image, int x, int y)
@@ -111,6 +113,30 @@ TEST(GLView, PresentWithoutStorageFromAViewIsAnError)
     auto storage = context->renderbufferStorage(empty);
     ASSERT_FALSE(storage.ok());
     EXPECT_EQ(storage.error().code, gles::InvalidSizeError);
+}
+
+TEST(GLContext, EachThreadHasItsOwnCurrentContext)
+{
+    auto mainContext = gl_test::currentContext();
+    ASSERT_TRUE(mainContext);
+    gles::ContextRef seen, made;
+    bool madeCurrent = false;
+    std::thread([&] {
+        seen = gles::Context::currentContext();
+        made = gles::Context::create().value();
+        madeCurrent = gles::Context::setCurrentContext(made).ok() && gles::Context::currentContext() == made;
+        // A texture made here belongs to this thread's context.
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        madeCurrent = madeCurrent && name != 0;
+        (void)gles::Context::setCurrentContext(nullptr);
+    }).join();
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_TRUE(madeCurrent);
+    EXPECT_EQ(gles::Context::currentContext(), mainContext);
+    // Made current here as well once the other thread let it go.
+    EXPECT_TRUE(gles::Context::setCurrentContext(made).ok());
+    EXPECT_EQ(gles::Context::currentContext(), made);
 }
 
 TEST(GLFailure, NoDisplayOrNoDriverIsAnErrorAndTheProcessGoesOn)

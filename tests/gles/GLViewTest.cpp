@@ -151,7 +151,11 @@ TEST(GLFailure, NoDisplayOrNoDriverIsAnErrorAndTheProcessGoesOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
         const std::string log = folder + "/" + c.reason + ".log", out = folder + "/" + c.reason + ".out";
-        const int status = gl_test::runChild("GLFailureChild.*", {c.setting, "KESTROVA_GL_CHILD_OUTPUT=" + out}, log);
+        // Mesa's failed driver load leaves a few allocations behind in a
+        // library it has unloaded again; a sanitizer build would report them
+        // as this child's, so the child does not look for leaks.
+        const int status = gl_test::runChild(
+            "GLFailureChild.*", {c.setting, "KESTROVA_GL_CHILD_OUTPUT=" + out, "ASAN_OPTIONS=detect_leaks=0"}, log);
         const std::string text = gl_test::readFile(log);
         EXPECT_EQ(status, 0) << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 uint32_t argbAt(const gfx::Image& image, int x, int y)
@@ -113,6 +115,30 @@ TEST(GLView, PresentWithoutStorageFromAViewIsAnError)
     EXPECT_EQ(storage.error().code, gles::InvalidSizeError);
 }
 
+TEST(GLContext, EachThreadHasItsOwnCurrentContext)
+{
+    auto mainContext = gl_test::currentContext();
+    ASSERT_TRUE(mainContext);
+    gles::ContextRef seen, made;
+    bool madeCurrent = false;
+    std::thread([&] {
+        seen = gles::Context::currentContext();
+        made = gles::Context::create().value();
+        madeCurrent = gles::Context::setCurrentContext(made).ok() && gles::Context::currentContext() == made;
+        // A texture made here belongs to this thread's context.
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        madeCurrent = madeCurrent && name != 0;
+        (void)gles::Context::setCurrentContext(nullptr);
+    }).join();
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_TRUE(madeCurrent);
+    EXPECT_EQ(gles::Context::currentContext(), mainContext);
+    // Made current here as well once the other thread let it go.
+    EXPECT_TRUE(gles::Context::setCurrentContext(made).ok());
+    EXPECT_EQ(gles::Context::currentContext(), made);
+}
+
 TEST(GLFailure, NoDisplayOrNoDriverIsAnErrorAndTheProcessGoesOn)
 {
     struct Case {
@@ -125,7 +151,11 @@ TEST(GLFailure, NoDisplayOrNoDriverIsAnErrorAndTheProcessGoesOn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
         const std::string log = folder + "/" + c.reason + ".log", out = folder + "/" + c.reason + ".out";
-        const int status = gl_test::runChild("GLFailureChild.*", {c.setting, "KESTROVA_GL_CHILD_OUTPUT=" + out}, log);
+        // Mesa's failed driver load leaves a few allocations behind in a
+        // library it has unloaded again; a sanitizer build would report them
+        // as this child's, so the child does not look for leaks.
+        const int status = gl_test::runChild(
+            "GLFailureChild.*", {c.setting, "KESTROVA_GL_CHILD_OUTPUT=" + out, "ASAN_OPTIONS=detect_leaks=0"}, log);
         const std::string text = gl_test::readFile(log);
         EXPECT_EQ(status, 0) << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;

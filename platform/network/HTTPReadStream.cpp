@@ -144,7 +144,11 @@ void HTTPReadStream::removeSourcesLocked(Schedule& schedule)
 void HTTPReadStream::watchSocket(unsigned events)
 {
     std::lock_guard lock(scheduleMutex_);
+    int fd = connection_ ? connection_->fd() : -1;
+    // Most calls ask for what is already watched: leave the sources be.
+    if (events == socketEvents_ && fd == watchedFd_) return;
     socketEvents_ = events;
+    watchedFd_ = fd;
     std::weak_ptr<HTTPReadStream> weak = weak_from_this();
     for (auto& schedule : schedules_) {
         auto loop = schedule->loop.lock();
@@ -206,6 +210,7 @@ void HTTPReadStream::close()
         for (auto& schedule : schedules_) removeSourcesLocked(*schedule);
         schedules_.clear();
         socketEvents_ = 0;
+        watchedFd_ = -1;
     }
     connection_.reset();
     client_ = nullptr;
@@ -377,6 +382,7 @@ void HTTPReadStream::connected()
     if (::poll(&poller, 1, 0) <= 0) return;
     if (auto ok = connection_->finishConnect(); !ok) {
         lastConnectError_ = ok.error();
+        stopWatchingSocket();
         connection_.reset();
         connectNext();
         return;

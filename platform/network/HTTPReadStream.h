@@ -153,6 +153,7 @@ private:
     std::vector<std::unique_ptr<Schedule>> schedules_;
     std::shared_ptr<StreamSignal> signal_;
     unsigned socketEvents_ = 0;
+    int watchedFd_ = -1;
 
     Status status_ = Status::NotOpen;
     Phase phase_ = Phase::Idle;

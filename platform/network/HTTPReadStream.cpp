@@ -317,12 +317,10 @@ void HTTPReadStream::startAttempt()
     if (persistent_) {
         if (auto idle = ConnectionPool::shared().take(connectionKey())) {
             connection_ = std::move(idle);
-            reusedConnection_ = true;
             startSending();
             return;
         }
     }
-    reusedConnection_ = false;
     startResolving();
 }
 

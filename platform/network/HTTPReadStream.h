@@ -133,7 +133,6 @@ private:
     void addSourcesLocked(Schedule& schedule);
     void removeSourcesLocked(Schedule& schedule);
     ConnectionKey connectionKey() const;
-    const ProxyEntry& effectiveProxy() const { return chosenProxy_; }
     bool choosesProxy();
 
     HTTPMessage request_;
@@ -163,7 +162,6 @@ private:
     size_t nextAddress_ = 0;
     uint64_t resolveGeneration_ = 0;
     std::optional<fnd::Error> lastConnectError_;
-    bool reusedConnection_ = false;
 
     // Outgoing: the head, then body pieces, sent as the socket takes them.
     std::string outgoing_;

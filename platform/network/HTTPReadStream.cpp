@@ -260,12 +260,10 @@ void HTTPReadStream::step()
             IOResult result = connection_->handshake();
             if (result.status == IOResult::Done) {
                 startSending();
-            } else if (result.status == IOResult::Failed) {
-                fail(*result.error);
             } else if (result.status == IOResult::Closed) {
                 fail(fnd::Error::make(kOSStatusErrorDomain, kTLSErrorClosedAbort, "the peer closed during the TLS handshake"));
             } else {
-                watchSocket(result.status == IOResult::WantRead ? fnd::kFdRead : fnd::kFdWrite);
+                waitOrFail(result, "");
             }
             break;
         }
@@ -497,10 +495,7 @@ void HTTPReadStream::sendSome()
             }
             continue;
         }
-        if (result.status == IOResult::Failed) return fail(*result.error);
-        if (result.status == IOResult::Closed) return fail(connectionLost("the connection closed while sending"));
-        watchSocket(result.status == IOResult::WantRead ? fnd::kFdRead : fnd::kFdWrite);
-        return;
+        return waitOrFail(result, "the connection closed while sending");
     }
 }
 
@@ -599,6 +594,17 @@ void HTTPReadStream::followRedirect()
     ++redirects_;
     swallowBody_ = false;
     phase_ = Phase::Idle;
+}
+
+void HTTPReadStream::waitOrFail(const IOResult& result, const char* closedWhat)
+{
+    if (result.status == IOResult::Failed) {
+        fail(*result.error);
+    } else if (result.status == IOResult::Closed) {
+        fail(connectionLost(closedWhat));
+    } else {
+        watchSocket(result.status == IOResult::WantRead ? fnd::kFdRead : fnd::kFdWrite);
+    }
 }
 
 void HTTPReadStream::fail(fnd::Error error)

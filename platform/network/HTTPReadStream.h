@@ -116,6 +116,9 @@ private:
     void responseEnded();
     void followRedirect();
     void fail(fnd::Error error);
+    // A step that could not finish: fails on an error or a close (described
+    // by `closedWhat`), else waits for the socket to be ready as asked.
+    void waitOrFail(const IOResult& result, const char* closedWhat);
     void deliverEvents();
 
     // Socks and CONNECT handshakes with the proxy.

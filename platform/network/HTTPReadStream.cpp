@@ -110,7 +110,7 @@ void HTTPReadStream::unscheduleFromRunLoop(fnd::RunLoop& loop, std::string_view 
 void HTTPReadStream::addSourcesLocked(Schedule& schedule)
 {
     auto loop = schedule.loop.lock();
-    if (!loop || status_ == Status::Closed) return;
+    if (!loop || closed_) return;
     std::weak_ptr<HTTPReadStream> weak = weak_from_this();
     schedule.signalSource = loop->addSource(
         signal_->fd(), fnd::kFdRead,
@@ -121,9 +121,11 @@ void HTTPReadStream::addSourcesLocked(Schedule& schedule)
             }
         },
         schedule.mode);
-    if (connection_ && socketEvents_) {
+    // The watched descriptor, not connection_: this may run on another
+    // thread than the loop's, which changes connection_ without the lock.
+    if (watchedFd_ >= 0 && socketEvents_) {
         schedule.socketSource = loop->addSource(
-            connection_->fd(), socketEvents_,
+            watchedFd_, socketEvents_,
             [weak](int, unsigned) {
                 if (auto self = weak.lock()) self->pump();
             },
@@ -207,6 +209,7 @@ void HTTPReadStream::close()
     phase_ = Phase::Finished;
     {
         std::lock_guard lock(scheduleMutex_);
+        closed_ = true;
         for (auto& schedule : schedules_) removeSourcesLocked(*schedule);
         schedules_.clear();
         socketEvents_ = 0;

@@ -154,8 +154,10 @@ private:
     std::mutex scheduleMutex_;
     std::vector<std::unique_ptr<Schedule>> schedules_;
     std::shared_ptr<StreamSignal> signal_;
+    // Guarded by scheduleMutex_ (scheduling may come from another thread).
     unsigned socketEvents_ = 0;
     int watchedFd_ = -1;
+    bool closed_ = false;
 
     Status status_ = Status::NotOpen;
     Phase phase_ = Phase::Idle;

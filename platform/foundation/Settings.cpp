@@ -80,27 +80,21 @@ std::string Settings::string(std::string_view key, std::string fallback) const
 
 int64_t Settings::integer(std::string_view key, int64_t fallback) const
 {
-    auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
-    int64_t value = 0;
-    const std::string& text = it->second;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        log("settings: " + std::string(key) + " is not an integer; using the default");
-        return fallback;
-    }
-    return value;
+    return number(key, fallback, "an integer");
 }
 
-double Settings::real(std::string_view key, double fallback) const
+double Settings::real(std::string_view key, double fallback) const { return number(key, fallback, "a number"); }
+
+template <class T>
+T Settings::number(std::string_view key, T fallback, const char* kind) const
 {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
-    double value = 0;
+    T value{};
     const std::string& text = it->second;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) {
-        log("settings: " + std::string(key) + " is not a number; using the default");
+        log("settings: " + std::string(key) + " is not " + kind + "; using the default");
         return fallback;
     }
     return value;

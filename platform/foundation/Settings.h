@@ -34,6 +34,9 @@ public:
     std::string path(std::string_view key, std::string fallback = {}) const;
 
 private:
+    template <class T>
+    T number(std::string_view key, T fallback, const char* kind) const;
+
     std::map<std::string, std::string, std::less<>> values_;
 };
 

@@ -8,8 +8,10 @@ namespace net {
 
 ConnectionPool& ConnectionPool::shared()
 {
-    static ConnectionPool pool;
-    return pool;
+    // Never destroyed: idle TLS sockets must not be freed after OpenSSL's
+    // own exit-time cleanup has run.
+    static auto* pool = new ConnectionPool;
+    return *pool;
 }
 
 void ConnectionPool::dropExpiredLocked(double now)

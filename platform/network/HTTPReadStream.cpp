@@ -110,7 +110,7 @@ void HTTPReadStream::unscheduleFromRunLoop(fnd::RunLoop& loop, std::string_view 
 void HTTPReadStream::addSourcesLocked(Schedule& schedule)
 {
     auto loop = schedule.loop.lock();
-    if (!loop || status_ == Status::Closed) return;
+    if (!loop || closed_) return;
     std::weak_ptr<HTTPReadStream> weak = weak_from_this();
     schedule.signalSource = loop->addSource(
         signal_->fd(), fnd::kFdRead,
@@ -121,9 +121,11 @@ void HTTPReadStream::addSourcesLocked(Schedule& schedule)
             }
         },
         schedule.mode);
-    if (connection_ && socketEvents_) {
+    // The watched descriptor, not connection_: this may run on another
+    // thread than the loop's, which changes connection_ without the lock.
+    if (watchedFd_ >= 0 && socketEvents_) {
         schedule.socketSource = loop->addSource(
-            connection_->fd(), socketEvents_,
+            watchedFd_, socketEvents_,
             [weak](int, unsigned) {
                 if (auto self = weak.lock()) self->pump();
             },
@@ -144,7 +146,11 @@ void HTTPReadStream::removeSourcesLocked(Schedule& schedule)
 void HTTPReadStream::watchSocket(unsigned events)
 {
     std::lock_guard lock(scheduleMutex_);
+    int fd = connection_ ? connection_->fd() : -1;
+    // Most calls ask for what is already watched: leave the sources be.
+    if (events == socketEvents_ && fd == watchedFd_) return;
     socketEvents_ = events;
+    watchedFd_ = fd;
     std::weak_ptr<HTTPReadStream> weak = weak_from_this();
     for (auto& schedule : schedules_) {
         auto loop = schedule->loop.lock();
@@ -203,9 +209,11 @@ void HTTPReadStream::close()
     phase_ = Phase::Finished;
     {
         std::lock_guard lock(scheduleMutex_);
+        closed_ = true;
         for (auto& schedule : schedules_) removeSourcesLocked(*schedule);
         schedules_.clear();
         socketEvents_ = 0;
+        watchedFd_ = -1;
     }
     connection_.reset();
     client_ = nullptr;
@@ -255,12 +263,10 @@ void HTTPReadStream::step()
             IOResult result = connection_->handshake();
             if (result.status == IOResult::Done) {
                 startSending();
-            } else if (result.status == IOResult::Failed) {
-                fail(*result.error);
             } else if (result.status == IOResult::Closed) {
                 fail(fnd::Error::make(kOSStatusErrorDomain, kTLSErrorClosedAbort, "the peer closed during the TLS handshake"));
             } else {
-                watchSocket(result.status == IOResult::WantRead ? fnd::kFdRead : fnd::kFdWrite);
+                waitOrFail(result, "");
             }
             break;
         }
@@ -312,12 +318,10 @@ void HTTPReadStream::startAttempt()
     if (persistent_) {
         if (auto idle = ConnectionPool::shared().take(connectionKey())) {
             connection_ = std::move(idle);
-            reusedConnection_ = true;
             startSending();
             return;
         }
     }
-    reusedConnection_ = false;
     startResolving();
 }
 
@@ -377,6 +381,7 @@ void HTTPReadStream::connected()
     if (::poll(&poller, 1, 0) <= 0) return;
     if (auto ok = connection_->finishConnect(); !ok) {
         lastConnectError_ = ok.error();
+        stopWatchingSocket();
         connection_.reset();
         connectNext();
         return;
@@ -493,10 +498,7 @@ void HTTPReadStream::sendSome()
             }
             continue;
         }
-        if (result.status == IOResult::Failed) return fail(*result.error);
-        if (result.status == IOResult::Closed) return fail(connectionLost("the connection closed while sending"));
-        watchSocket(result.status == IOResult::WantRead ? fnd::kFdRead : fnd::kFdWrite);
-        return;
+        return waitOrFail(result, "the connection closed while sending");
     }
 }
 
@@ -595,6 +597,17 @@ void HTTPReadStream::followRedirect()
     ++redirects_;
     swallowBody_ = false;
     phase_ = Phase::Idle;
+}
+
+void HTTPReadStream::waitOrFail(const IOResult& result, const char* closedWhat)
+{
+    if (result.status == IOResult::Failed) {
+        fail(*result.error);
+    } else if (result.status == IOResult::Closed) {
+        fail(connectionLost(closedWhat));
+    } else {
+        watchSocket(result.status == IOResult::WantRead ? fnd::kFdRead : fnd::kFdWrite);
+    }
 }
 
 void HTTPReadStream::fail(fnd::Error error)

@@ -116,6 +116,9 @@ private:
     void responseEnded();
     void followRedirect();
     void fail(fnd::Error error);
+    // A step that could not finish: fails on an error or a close (described
+    // by `closedWhat`), else waits for the socket to be ready as asked.
+    void waitOrFail(const IOResult& result, const char* closedWhat);
     void deliverEvents();
 
     // Socks and CONNECT handshakes with the proxy.
@@ -133,7 +136,6 @@ private:
     void addSourcesLocked(Schedule& schedule);
     void removeSourcesLocked(Schedule& schedule);
     ConnectionKey connectionKey() const;
-    const ProxyEntry& effectiveProxy() const { return chosenProxy_; }
     bool choosesProxy();
 
     HTTPMessage request_;
@@ -152,7 +154,10 @@ private:
     std::mutex scheduleMutex_;
     std::vector<std::unique_ptr<Schedule>> schedules_;
     std::shared_ptr<StreamSignal> signal_;
+    // Guarded by scheduleMutex_ (scheduling may come from another thread).
     unsigned socketEvents_ = 0;
+    int watchedFd_ = -1;
+    bool closed_ = false;
 
     Status status_ = Status::NotOpen;
     Phase phase_ = Phase::Idle;
@@ -162,7 +167,6 @@ private:
     size_t nextAddress_ = 0;
     uint64_t resolveGeneration_ = 0;
     std::optional<fnd::Error> lastConnectError_;
-    bool reusedConnection_ = false;
 
     // Outgoing: the head, then body pieces, sent as the socket takes them.
     std::string outgoing_;

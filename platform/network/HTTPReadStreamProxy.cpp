@@ -62,13 +62,7 @@ bool HTTPReadStream::flushOutgoing()
             outgoingSent_ += result.count;
             continue;
         }
-        if (result.status == IOResult::Failed) {
-            fail(*result.error);
-        } else if (result.status == IOResult::Closed) {
-            fail(connectionLost("the proxy closed the connection"));
-        } else {
-            watchSocket(fnd::kFdWrite);
-        }
+        waitOrFail(result, "the proxy closed the connection");
         return false;
     }
     return true;
@@ -83,13 +77,7 @@ bool HTTPReadStream::readHandshake(size_t wanted)
             handshakeIn_.insert(handshakeIn_.end(), buffer, buffer + result.count);
             continue;
         }
-        if (result.status == IOResult::Failed) {
-            fail(*result.error);
-        } else if (result.status == IOResult::Closed) {
-            fail(connectionLost("the SOCKS proxy closed the connection"));
-        } else {
-            watchSocket(fnd::kFdRead);
-        }
+        waitOrFail(result, "the SOCKS proxy closed the connection");
         return false;
     }
     return true;
@@ -169,10 +157,7 @@ void HTTPReadStream::tunnelStep()
             if (parser_->isComplete()) responseEnded();
             return;
         }
-        if (result.status == IOResult::Failed) return fail(*result.error);
-        if (result.status == IOResult::Closed) return fail(connectionLost("the proxy closed the tunnel"));
-        watchSocket(fnd::kFdRead);
-        return;
+        return waitOrFail(result, "the proxy closed the tunnel");
     }
 }
 

@@ -63,11 +63,14 @@ const BIO_METHOD* noSignalSocketMethod()
 // One context per extra CA file (the setting may change under tests).
 SSL_CTX* contextFor(const std::string& caFile)
 {
+    struct ContextFree {
+        void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
+    };
     static std::mutex mutex;
-    static std::map<std::string, SSL_CTX*> contexts;
+    static std::map<std::string, std::unique_ptr<SSL_CTX, ContextFree>> contexts;
     std::lock_guard lock(mutex);
     auto found = contexts.find(caFile);
-    if (found != contexts.end()) return found->second;
+    if (found != contexts.end()) return found->second.get();
     SSL_CTX* context = SSL_CTX_new(TLS_client_method());
     if (!context) return nullptr;
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
@@ -76,7 +79,7 @@ SSL_CTX* contextFor(const std::string& caFile)
         ERR_clear_error();
     }
     SSL_CTX_set_mode(context, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_ENABLE_PARTIAL_WRITE);
-    contexts.emplace(caFile, context);
+    contexts.emplace(caFile, std::unique_ptr<SSL_CTX, ContextFree>(context));
     return context;
 }
 

@@ -92,6 +92,25 @@ TEST(StreamFlowTest, AStalledResolverBlocksNeitherTheLoopNorClose)
     resolver->release();
 }
 
+TEST(StreamFlowTest, ScheduledFromAnotherThread)
+{
+    auto stream = makeStream("http://a.test:" + std::to_string(nginx().http) + "/host");
+    std::string body;
+    bool ended = false;
+    stream->setClient(net::kStreamEventHasBytesAvailable | net::kStreamEventEndEncountered, [&](unsigned event) {
+        uint8_t buffer[64];
+        ssize_t n = event == net::kStreamEventHasBytesAvailable ? stream->read(buffer, sizeof buffer) : 0;
+        if (n > 0) body.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
+        if (event == net::kStreamEventEndEncountered) ended = true;
+    });
+    ASSERT_TRUE(stream->open());
+    auto& loop = fnd::RunLoop::current();
+    auto scheduler = fnd::Thread::detach([&] { stream->scheduleInRunLoop(loop, fnd::kDefaultRunLoopMode); });
+    EXPECT_TRUE(loop.runUntil([&] { return ended; }, 10));
+    scheduler->join();
+    EXPECT_EQ(body, "a.test");
+}
+
 TEST(StreamFlowTest, APeerKilledMidUploadIsAnErrorNotASignal)
 {
     auto responder = testing_support::PythonResponder::start("slow-reader");

@@ -1,0 +1,187 @@
+// bench-deps: network test_loopback
+// The HTTP response parser on 64 MiB bodies in memory (by length and
+// chunked) against a memcpy of the same bytes, and 256 MiB read from a
+// loopback nginx over http and https. Allocations are counted by replacing
+// the global operator new: reading a body must not allocate per chunk.
+#include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Settings.h"
+#include "network/HTTPReadStream.h"
+#include "network/HTTPResponseParser.h"
+#include "support/loopback/TestServers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+std::atomic<uint64_t> allocations{0};
+}
+
+// The replacements below pair malloc with free on purpose; GCC cannot see
+// that every new in the program is this one.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace testing_support {
+void createTestHome();
+void removeTestHome();
+}  // namespace testing_support
+
+namespace {
+
+constexpr size_t kBodySize = 64u * 1024 * 1024;
+constexpr size_t kPiece = 64 * 1024;
+
+std::string makeResponse(bool chunked)
+{
+    std::string body(kBodySize, 'b');
+    if (!chunked) return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kBodySize) + "\r\n\r\n" + body;
+    std::string out = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    char size[32];
+    for (size_t offset = 0; offset < kBodySize; offset += 16 * 1024) {
+        std::snprintf(size, sizeof size, "%x\r\n", 16 * 1024);
+        out += size;
+        out.append(body, offset, 16 * 1024);
+        out += "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+struct DiscardingSink final : net::HTTPBodySink {
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(kPiece);
+    void bodyBytes(const uint8_t* data, size_t size) override { std::memcpy(buffer.data(), data, std::min(size, kPiece)); }
+};
+
+void parse(benchmark::State& state, bool chunked)
+{
+    const std::string response = makeResponse(chunked);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(response.data());
+    DiscardingSink sink;
+    uint64_t bodyAllocations = 0;
+    for (auto _ : state) {
+        net::HTTPResponseParser parser;
+        size_t offset = 0;
+        // The header arrives in the first piece; allocations after it are per chunk.
+        auto first = parser.feed(bytes, kPiece, sink);
+        offset += *first;
+        uint64_t before = allocations.load();
+        while (offset < response.size()) {
+            auto used = parser.feed(bytes + offset, std::min(kPiece, response.size() - offset), sink);
+            if (!used) state.SkipWithError("parse error");
+            offset += *used;
+        }
+        bodyAllocations += allocations.load() - before;
+        benchmark::DoNotOptimize(parser.isComplete());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * response.size()));
+    state.counters["allocations_after_header"] = static_cast<double>(bodyAllocations) / state.iterations();
+}
+
+void BM_ParseLength(benchmark::State& state) { parse(state, false); }
+void BM_ParseChunked(benchmark::State& state) { parse(state, true); }
+
+// The baseline: copying the same bytes piece by piece.
+void BM_MemcpyBaseline(benchmark::State& state)
+{
+    const std::string response = makeResponse(false);
+    std::vector<uint8_t> target(kPiece);
+    for (auto _ : state) {
+        for (size_t offset = 0; offset < response.size(); offset += kPiece) {
+            std::memcpy(target.data(), response.data() + offset, std::min(kPiece, response.size() - offset));
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * response.size()));
+}
+
+class LoopbackResolver final : public net::Resolver {
+public:
+    fnd::Result<std::vector<net::SocketAddress>> resolve(const std::string&, int port) override
+    {
+        return std::vector<net::SocketAddress>{net::SocketAddress::ipv4("127.0.0.1", port)};
+    }
+};
+
+testing_support::NginxServer& nginx()
+{
+    static auto server = [] {
+        testing_support::createTestHome();
+        std::atexit(testing_support::removeTestHome);
+        auto started = testing_support::NginxServer::start();
+        std::ofstream out(started->root + "/256M.bin", std::ios::binary);
+        std::vector<char> block(1 << 20, 'n');
+        for (int i = 0; i < 256; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        std::filesystem::create_directories(fnd::Paths::preferencesDirectory());
+        std::ofstream(fnd::Paths::preferencesDirectory() + "/settings.conf")
+            << "network_ca_file = " << testing_support::testCertificatesFolder() << "/ca.pem\n";
+        fnd::Settings::resetSharedForTesting();
+        return started;
+    }();
+    return *server;
+}
+
+void download(benchmark::State& state, bool secure)
+{
+    std::string url = secure ? "https://localhost:" + std::to_string(nginx().https) + "/files/256M.bin"
+                             : "http://localhost:" + std::to_string(nginx().http) + "/files/256M.bin";
+    auto& loop = fnd::RunLoop::current();
+    uint64_t total = 0, readAllocations = 0;
+    for (auto _ : state) {
+        auto stream = net::HTTPReadStream::create(net::HTTPMessage::request("GET", *fnd::URL::parse(url)).value());
+        stream->setResolver(std::make_shared<LoopbackResolver>());
+        stream->setProxy(net::ProxyEntry::direct());
+        bool done = false;
+        uint64_t before = 0;
+        bool counting = false;
+        std::vector<uint8_t> buffer(262144);
+        stream->setClient(net::kStreamEventHasBytesAvailable | net::kStreamEventEndEncountered |
+                              net::kStreamEventErrorOccurred,
+                          [&](unsigned event) {
+                              if (event != net::kStreamEventHasBytesAvailable) {
+                                  done = true;
+                                  return;
+                              }
+                              if (!counting) {
+                                  counting = true;
+                                  before = allocations.load();
+                              }
+                              ssize_t n = stream->read(buffer.data(), buffer.size());
+                              if (n > 0) total += static_cast<uint64_t>(n);
+                          });
+        stream->scheduleInRunLoop(loop, fnd::kDefaultRunLoopMode);
+        stream->open();
+        loop.runUntil([&] { return done; }, 120);
+        readAllocations += allocations.load() - before;
+        if (stream->error()) state.SkipWithError(stream->error()->localizedDescription().c_str());
+        stream->close();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(total));
+    state.counters["allocations_while_reading"] = static_cast<double>(readAllocations) / state.iterations();
+}
+
+void BM_DownloadHTTP(benchmark::State& state) { download(state, false); }
+void BM_DownloadHTTPS(benchmark::State& state) { download(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_MemcpyBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseChunked)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadHTTP)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DownloadHTTPS)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -93,10 +93,7 @@ AlertView* AlertView::visibleAlert()
     return list.empty() ? nullptr : list.back().get();
 }
 
-size_t AlertView::shownCount()
-{
-    return shownAlerts().size();
-}
+size_t AlertView::shownCount() { return shownAlerts().size(); }
 
 void AlertView::dismissAllWithoutCallbacks()
 {
@@ -247,9 +244,8 @@ void AlertView::buttonPressed(int index)
     dismissWithClickedButtonIndex(index, true);
 }
 
-void AlertView::dismissWithClickedButtonIndex(int index, bool animated)
+void AlertView::dismissWithClickedButtonIndex(int index, bool /*animated*/)
 {
-    (void)animated;
     if (!visible_)
         return;
     auto keep = sharedAs<AlertView>();

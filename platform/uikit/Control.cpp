@@ -106,15 +106,9 @@ void Control::sendActionsForControlEvents(unsigned events, const Event* event)
             e.action(this, event);
 }
 
-bool Control::beginTrackingWithTouch(Touch&, const Event&)
-{
-    return true;
-}
+bool Control::beginTrackingWithTouch(Touch&, const Event&) { return true; }
 
-bool Control::continueTrackingWithTouch(Touch&, const Event&)
-{
-    return true;
-}
+bool Control::continueTrackingWithTouch(Touch&, const Event&) { return true; }
 
 void Control::endTrackingWithTouch(Touch*, const Event*) {}
 
@@ -175,9 +169,8 @@ void Control::touchesEnded(const TouchSet& touches, const Event& event)
     touchInside_ = false;
 }
 
-void Control::touchesCancelled(const TouchSet& touches, const Event& event)
+void Control::touchesCancelled(const TouchSet& /*touches*/, const Event& event)
 {
-    (void)touches;
     if (!enabled_)
         return;
     setHighlighted(false);

@@ -132,10 +132,6 @@ void ImageView::tick()
         this, kFrameSelector);
 }
 
-Size ImageView::sizeThatFits(Size size) const
-{
-    (void)size;
-    return image_ ? image_->size() : Size{0, 0};
-}
+Size ImageView::sizeThatFits(Size /*size*/) const { return image_ ? image_->size() : Size{0, 0}; }
 
 }  // namespace ui

@@ -9,18 +9,9 @@
 namespace ui {
 
 namespace {
-gfx::LineBreakMode toGfx(LineBreakMode m)
-{
-    return gfx::LineBreakMode(int(m));
-}
-gfx::TextAlignment toGfx(TextAlignment a)
-{
-    return gfx::TextAlignment(int(a));
-}
-bool wraps(LineBreakMode m)
-{
-    return m == LineBreakMode::WordWrap || m == LineBreakMode::CharacterWrap;
-}
+gfx::LineBreakMode toGfx(LineBreakMode m) { return gfx::LineBreakMode(int(m)); }
+gfx::TextAlignment toGfx(TextAlignment a) { return gfx::TextAlignment(int(a)); }
+bool wraps(LineBreakMode m) { return m == LineBreakMode::WordWrap || m == LineBreakMode::CharacterWrap; }
 }  // namespace
 
 Label::Label(const Rect& frame) : View(frame)
@@ -179,9 +170,8 @@ void Label::drawTextInRect(const Rect& rect)
     gfx::drawText(*ctx, text_, at, f, mode, toGfx(alignment_));
 }
 
-void Label::drawRect(const Rect& rect)
+void Label::drawRect(const Rect& /*rect*/)
 {
-    (void)rect;
     drawTextInRect(bounds());
 }
 

@@ -288,9 +288,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 }
 
 void ViewController::finishPresentation(const std::shared_ptr<ViewController>& presented, bool covers,
-                                        bool animated, const std::function<void()>& completion)
+                                        bool /*animated*/, const std::function<void()>& completion)
 {
-    (void)animated;
     transitioning_ = false;
     presented->endAppearanceTransition();
     if (covers) {

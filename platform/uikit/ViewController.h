@@ -35,10 +35,10 @@ public:
 
     virtual void loadView();
     virtual void viewDidLoad() {}
-    virtual void viewWillAppear(bool animated) { (void)animated; }
-    virtual void viewDidAppear(bool animated) { (void)animated; }
-    virtual void viewWillDisappear(bool animated) { (void)animated; }
-    virtual void viewDidDisappear(bool animated) { (void)animated; }
+    virtual void viewWillAppear(bool /*animated*/) {}
+    virtual void viewDidAppear(bool /*animated*/) {}
+    virtual void viewWillDisappear(bool /*animated*/) {}
+    virtual void viewDidDisappear(bool /*animated*/) {}
     virtual void didReceiveMemoryWarning() {}
 
     // Orientation answers: the editor runs in landscape only.
@@ -94,8 +94,8 @@ public:
     void addChildViewController(const std::shared_ptr<ViewController>& child);
     void removeFromParentViewController();
     ViewController* parentViewController() const { return parent_; }
-    virtual void willMoveToParentViewController(ViewController* parent) { (void)parent; }
-    virtual void didMoveToParentViewController(ViewController* parent) { (void)parent; }
+    virtual void willMoveToParentViewController(ViewController* /*parent*/) {}
+    virtual void didMoveToParentViewController(ViewController* /*parent*/) {}
     // The children that hear this controller's appear and disappear calls:
     // all of them, or only the one on screen for a navigation or tab container.
     virtual std::vector<std::shared_ptr<ViewController>> childViewControllersForAppearance() const { return children_; }

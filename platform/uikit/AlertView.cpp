@@ -1,6 +1,7 @@
 #include "uikit/AlertView.h"
 
 #include "uikit/Application.h"
+#include "uikit/ViewBuilders.h"
 #include "uikit/Window.h"
 
 #include "foundation/Log.h"
@@ -154,14 +155,9 @@ void AlertView::build()
     auto addText = [&](const std::string& text, const Font& font) {
         if (text.empty())
             return;
-        auto label = std::make_shared<Label>(Rect(kPadding, y, inner, 10));
-        label->setBackgroundColor(Color::clear());
-        label->setTextColor(Color::white());
-        label->setTextAlignment(TextAlignment::Center);
+        auto label = makeLabel(Rect(kPadding, y, inner, 10), text, font, Color::white(), TextAlignment::Center);
         label->setNumberOfLines(0);
         label->setLineBreakMode(LineBreakMode::WordWrap);
-        label->setFont(font);
-        label->setText(text);
         const Size s = label->sizeThatFits(Size{inner, 0});
         label->setFrame(Rect(kPadding, y, inner, s.height));
         box_->addSubview(label);

@@ -315,11 +315,8 @@ void ScrollView::stepMotion()
     // The step may have stopped or replaced the motion (a delegate call).
     if (!motion_ || &*motion_ != &m || motion_->stepCall)
         return;
-    auto weak = weakSelf<ScrollView>();
-    motion_->stepCall = fnd::RunLoop::main().performAfterDelay(kMotionStep, [weak] {
-        if (auto self = weak.lock())
-            self->stepMotion();
-    });
+    motion_->stepCall = fnd::RunLoop::main().performAfterDelay(kMotionStep, weakSelf<ScrollView>(),
+                                                               [](ScrollView& view) { view.stepMotion(); });
 }
 
 void ScrollView::finishMotion()

@@ -17,14 +17,13 @@ namespace ui {
 
 ViewController::ViewController(std::string nibName) : nibName_(std::move(nibName))
 {
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        this, kApplicationDidReceiveMemoryWarningNotification, nullptr,
+    memoryWarningObservation_ = fnd::NotificationCenter::defaultCenter().observe(
+        kApplicationDidReceiveMemoryWarningNotification, nullptr,
         [this](const fnd::Notification&) { didReceiveMemoryWarning(); });
 }
 
 ViewController::~ViewController()
 {
-    fnd::NotificationCenter::defaultCenter().removeObserver(this);
     if (view_ && view_->viewDelegate() == this)
         view_->setViewDelegate(nullptr);
     for (auto& c : children_)

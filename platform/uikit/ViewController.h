@@ -4,6 +4,8 @@
 #include "uikit/Types.h"
 #include "uikit/View.h"
 
+#include "foundation/ObservationToken.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -135,6 +137,7 @@ private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
+    fnd::ObservationToken memoryWarningObservation_;  // ends with the controller
 };
 
 }  // namespace ui

@@ -205,14 +205,14 @@ void logWarning(const std::string& message)
     fnd::log("ImageMetadata: " + message);
 }
 
-void routeLibraryLog(int level, const char* text)
+// The library reports damage it recovers from as errors, whatever the level;
+// for this system they are warnings: the caller gets an error value when
+// reading fails.
+void routeLibraryLog(int /*level*/, const char* text)
 {
     std::string line = text ? text : "";
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    // The library reports damage it recovers from as errors; for this system
-    // they are warnings: the caller gets an error value when reading fails.
-    (void)level;
     fnd::log("ImageMetadata: exiv2 warning: " + line);
 }
 

@@ -54,11 +54,10 @@ void Control::stateDidChange()
     setNeedsLayout();
 }
 
-void Control::warnUnowned(const void* target)
+// A target that is not owned by a shared pointer cannot be held weakly, so
+// its action could outlive it: it is never called instead.
+void Control::warnUnowned(const void* /*target*/)
 {
-    // A target that is not owned by a shared pointer cannot be held weakly,
-    // so its action could outlive it: it is never called instead.
-    (void)target;
     fnd::log("addTarget: the target is not owned by a shared pointer; its action will not be sent");
 }
 

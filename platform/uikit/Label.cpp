@@ -150,12 +150,10 @@ void Label::drawTextInRect(const Rect& rect)
     if (!ctx || text_.empty())
         return;
     const Font f = fontToDraw();
-    const Rect b = bounds();
     const Rect textRect = textRectForBounds(rect, numberOfLines_);
     // Vertically centred, across the full width so the alignment applies.
     const Rect at(rect.origin.x, std::round(rect.origin.y + (rect.height() - textRect.height()) / 2), rect.width(),
                   textRect.height());
-    (void)b;
     gfx::LineBreakMode mode = toGfx(lineBreakMode_);
     if (numberOfLines_ == 1 && wraps(lineBreakMode_))
         mode = gfx::LineBreakMode::Clip;

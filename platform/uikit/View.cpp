@@ -173,7 +173,6 @@ void View::notifyWindowChange(Window* oldWindow, Window* newWindow, bool before)
         willMoveToWindow(newWindow);
     else
         didMoveToWindow();
-    (void)oldWindow;
     for (auto& s : std::vector<ViewRef>(subviews_))
         s->notifyWindowChange(oldWindow, newWindow, before);
 }

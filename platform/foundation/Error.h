@@ -32,7 +32,8 @@ struct Error {
     bool operator==(const Error&) const = default;
 };
 
-// A value or the error that prevented it.
+// A value or the error that prevented it. A step that needs another step's
+// value takes it with FND_TRY (below), which hands an error on unchanged.
 template <class T>
 class Result {
 public:
@@ -71,4 +72,30 @@ private:
     std::optional<Error> error_;
 };
 
+namespace detail {
+template <class T>
+T takeValue(Result<T>&& result)
+{
+    return std::move(result).value();
+}
+inline void takeValue(Result<void>&&) {}
+}  // namespace detail
+
 }  // namespace fnd
+
+// Evaluates a Result; on an error, returns that error from the enclosing
+// function (whose Result may hold another type), else yields the value
+// (nothing, for Result<void>). This is the way a step hands a failure on:
+//
+//     fnd::Data bytes = FND_TRY(FileManager::readFile(path));
+//     FND_TRY(FileManager::writeFileAtomically(path, bytes));
+//
+// A statement expression (a GCC extension, as clang also has), so that the
+// value can be used in place, as in `return parse(FND_TRY(read(path)));`.
+#define FND_TRY(expression)                                         \
+    ({                                                              \
+        auto fndTryResult = (expression);                           \
+        if (!fndTryResult)                                          \
+            return fndTryResult.error();                            \
+        ::fnd::detail::takeValue(std::move(fndTryResult));          \
+    })

@@ -481,10 +481,8 @@ Result<Data> FileManager::readFile(std::string_view path)
 
 Result<std::string> FileManager::readTextFile(std::string_view path)
 {
-    auto bytes = readFile(path);
-    if (!bytes)
-        return bytes.error();
-    return std::string(bytes->begin(), bytes->end());
+    const Data bytes = FND_TRY(readFile(path));
+    return std::string(bytes.begin(), bytes.end());
 }
 
 Result<void> FileManager::writeFileAtomically(std::string_view path, std::string_view bytes)

@@ -91,10 +91,7 @@ Result<KeyedUnarchiver> KeyedUnarchiver::forReadingWithData(std::span<const uint
 
 Result<KeyedUnarchiver> KeyedUnarchiver::forReadingWithContentsOfFile(std::string_view path)
 {
-    auto data = FileManager::readFile(path);
-    if (!data)
-        return data.error();
-    auto unarchiver = forReadingWithData(*data);
+    auto unarchiver = forReadingWithData(FND_TRY(FileManager::readFile(path)));
     if (!unarchiver) {
         Error error = unarchiver.error();
         error.userInfo.set(Error::kLocalizedDescriptionKey,
@@ -344,8 +341,7 @@ Result<Value> KeyedUnarchiver::unarchiveValue(Result<KeyedUnarchiver> unarchiver
         return unarchiver.error();
     unarchiver->requireRoot();
     Value value = unarchiver->decodeValueForKey(KeyedArchiver::kRootKey);
-    if (auto finished = unarchiver->finishDecoding(); !finished)
-        return finished.error();
+    FND_TRY(unarchiver->finishDecoding());
     return value;
 }
 

@@ -145,8 +145,7 @@ private:
             return unarchiver.error();
         unarchiver->requireRoot();
         auto object = unarchiver->decodeObjectOfClass<T>(KeyedArchiver::kRootKey);
-        if (auto finished = unarchiver->finishDecoding(); !finished)
-            return finished.error();
+        FND_TRY(unarchiver->finishDecoding());
         return object;
     }
     template <class T>
@@ -156,8 +155,7 @@ private:
             return unarchiver.error();
         unarchiver->requireRoot();
         auto objects = unarchiver->decodeObjectArrayOfClass<T>(KeyedArchiver::kRootKey);
-        if (auto finished = unarchiver->finishDecoding(); !finished)
-            return finished.error();
+        FND_TRY(unarchiver->finishDecoding());
         return objects;
     }
     static Result<Value> unarchiveValue(Result<KeyedUnarchiver> unarchiver);

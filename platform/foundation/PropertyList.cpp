@@ -704,10 +704,7 @@ Result<Value> PropertyList::propertyListWithData(std::span<const uint8_t> bytes)
 
 Result<Value> PropertyList::propertyListWithContentsOfFile(std::string_view path)
 {
-    auto bytes = FileManager::readFile(path);
-    if (!bytes)
-        return bytes.error();
-    auto value = propertyListWithData(*bytes);
+    auto value = propertyListWithData(FND_TRY(FileManager::readFile(path)));
     if (!value) {
         Error error = value.error();
         error.userInfo.set(Error::kLocalizedDescriptionKey,
@@ -733,18 +730,13 @@ Result<std::string> PropertyList::stringWithPropertyList(const Value& value)
 
 Result<Data> PropertyList::dataWithPropertyList(const Value& value)
 {
-    auto text = stringWithPropertyList(value);
-    if (!text)
-        return text.error();
-    return Data(text->begin(), text->end());
+    const std::string text = FND_TRY(stringWithPropertyList(value));
+    return Data(text.begin(), text.end());
 }
 
 Result<void> PropertyList::writePropertyList(const Value& value, std::string_view path)
 {
-    auto text = stringWithPropertyList(value);
-    if (!text)
-        return text.error();
-    return FileManager::writeFileAtomically(path, *text);
+    return FileManager::writeFileAtomically(path, FND_TRY(stringWithPropertyList(value)));
 }
 
 bool PropertyList::isValidPropertyList(const Value& value)

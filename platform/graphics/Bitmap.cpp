@@ -46,8 +46,7 @@ Bitmap::Bitmap(int width, int height, AlphaInfo layout, std::shared_ptr<const ui
 fnd::Result<BitmapRef> Bitmap::create(int width, int height, AlphaInfo layout, std::vector<uint8_t> pixels,
                                       size_t bytesPerRow)
 {
-    if (auto ok = checkPixelSize(width, height, "bitmap"); !ok)
-        return ok.error();
+    FND_TRY(checkPixelSize(width, height, "bitmap"));
     if (bytesPerRow == 0)
         bytesPerRow = size_t(width) * 4;
     if (bytesPerRow < size_t(width) * 4 || pixels.size() < bytesPerRow * size_t(height - 1) + size_t(width) * 4)
@@ -60,8 +59,7 @@ fnd::Result<BitmapRef> Bitmap::create(int width, int height, AlphaInfo layout, s
 fnd::Result<BitmapRef> Bitmap::copy(int width, int height, AlphaInfo layout, const uint8_t* pixels,
                                     size_t bytesPerRow)
 {
-    if (auto ok = checkPixelSize(width, height, "bitmap"); !ok)
-        return ok.error();
+    FND_TRY(checkPixelSize(width, height, "bitmap"));
     if (!pixels || bytesPerRow < size_t(width) * 4)
         return fnd::Error::make(kGraphicsErrorDomain, InvalidSizeError, "bitmap: no pixels or short rows");
     std::vector<uint8_t> packed;
@@ -78,8 +76,7 @@ fnd::Result<BitmapRef> Bitmap::copy(int width, int height, AlphaInfo layout, con
 fnd::Result<BitmapRef> Bitmap::wrap(int width, int height, AlphaInfo layout, const uint8_t* pixels,
                                     size_t bytesPerRow, std::function<void()> release)
 {
-    if (auto ok = checkPixelSize(width, height, "bitmap"); !ok)
-        return ok.error();
+    FND_TRY(checkPixelSize(width, height, "bitmap"));
     if (!pixels || bytesPerRow < size_t(width) * 4)
         return fnd::Error::make(kGraphicsErrorDomain, InvalidSizeError, "bitmap: no pixels or short rows");
     std::shared_ptr<const uint8_t> data(pixels, [release = std::move(release)](const uint8_t*) {

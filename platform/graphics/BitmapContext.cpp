@@ -92,8 +92,7 @@ BitmapContext::~BitmapContext() = default;
 
 fnd::Result<BitmapContextRef> BitmapContext::create(int width, int height, AlphaInfo layout)
 {
-    if (auto ok = checkPixelSize(width, height, "bitmap context"); !ok)
-        return ok.error();
+    FND_TRY(checkPixelSize(width, height, "bitmap context"));
     const size_t size = size_t(width) * 4 * size_t(height);
     std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[size]);
     if (!data)
@@ -110,8 +109,7 @@ fnd::Result<BitmapContextRef> BitmapContext::create(int width, int height, Alpha
 fnd::Result<BitmapContextRef> BitmapContext::create(uint8_t* data, int width, int height, size_t bytesPerRow,
                                                     AlphaInfo layout)
 {
-    if (auto ok = checkPixelSize(width, height, "bitmap context"); !ok)
-        return ok.error();
+    FND_TRY(checkPixelSize(width, height, "bitmap context"));
     if (!data || bytesPerRow < size_t(width) * 4)
         return fnd::Error::make(kGraphicsErrorDomain, InvalidSizeError, "bitmap context: no buffer or short rows");
     return BitmapContextRef(new BitmapContext(data, width, height, bytesPerRow, layout));

@@ -27,10 +27,8 @@ ImageRef Image::make(BitmapRef bitmap, float scale, Orientation orientation)
 
 fnd::Result<ImageRef> Image::decode(std::span<const uint8_t> bytes, float scale)
 {
-    auto decoded = decodeImage(bytes);
-    if (!decoded)
-        return decoded.error();
-    return make(decoded->bitmap, scale, decoded->orientation);
+    const DecodedImage decoded = FND_TRY(decodeImage(bytes));
+    return make(decoded.bitmap, scale, decoded.orientation);
 }
 
 ImageRef Image::fromData(std::span<const uint8_t> bytes, float scale)
@@ -52,10 +50,8 @@ float scaleFromFileName(const std::string& path)
 
 fnd::Result<ImageRef> Image::decodeFile(const std::string& path)
 {
-    auto decoded = decodeImageFile(path);
-    if (!decoded)
-        return decoded.error();
-    return make(decoded->bitmap, scaleFromFileName(path), decoded->orientation);
+    const DecodedImage decoded = FND_TRY(decodeImageFile(path));
+    return make(decoded.bitmap, scaleFromFileName(path), decoded.orientation);
 }
 
 ImageRef Image::fromFile(const std::string& path)

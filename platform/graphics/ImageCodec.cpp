@@ -129,8 +129,7 @@ fnd::Result<JpegHeader> readJpegHeader(tjhandle h, std::span<const uint8_t> byte
                             &header.subsamp, &header.colorspace) != 0 &&
         !harmlessWarning(h))
         return decodeError(std::string("JPEG header unreadable: ") + tjGetErrorStr2(h));
-    if (auto ok = checkPixelSize(header.width, header.height, "JPEG"); !ok)
-        return ok.error();
+    FND_TRY(checkPixelSize(header.width, header.height, "JPEG"));
     return header;
 }
 
@@ -174,29 +173,20 @@ fnd::Result<BitmapRef> decodeJpegPixels(std::span<const uint8_t> bytes, tjscalin
     TjHandle tj(tjInitDecompress());
     if (!tj.h)
         return decodeError("JPEG decoder unavailable");
-    auto header = readJpegHeader(tj.h, bytes);
-    if (!header)
-        return header.error();
-    const int w = TJSCALED(header->width, scale);
-    const int h = TJSCALED(header->height, scale);
+    const auto header = FND_TRY(readJpegHeader(tj.h, bytes));
+    const int w = TJSCALED(header.width, scale);
+    const int h = TJSCALED(header.height, scale);
     std::vector<uint8_t> pixels;
     if (!allocate(pixels, size_t(w) * 4 * size_t(h)))
         return fnd::Error::make(kGraphicsErrorDomain, OutOfMemoryError, "JPEG: out of memory");
-    if (auto done = decompressJpeg(tj.h, bytes, header.value(), w, h, pixels.data(), size_t(w) * 4); !done)
-        return done.error();
-    auto bitmap = Bitmap::create(w, h, AlphaInfo::NoneSkipFirst, std::move(pixels));
-    if (!bitmap)
-        return bitmap.error();
-    return bitmap.value();
+    FND_TRY(decompressJpeg(tj.h, bytes, header, w, h, pixels.data(), size_t(w) * 4));
+    return Bitmap::create(w, h, AlphaInfo::NoneSkipFirst, std::move(pixels));
 }
 
 fnd::Result<DecodedImage> decodeJpeg(std::span<const uint8_t> bytes, tjscalingfactor scale = {1, 1})
 {
-    auto bitmap = decodeJpegPixels(bytes, scale);
-    if (!bitmap)
-        return bitmap.error();
     DecodedImage out;
-    out.bitmap = bitmap.value();
+    out.bitmap = FND_TRY(decodeJpegPixels(bytes, scale));
     out.type = ImageType::JPEG;
     if (auto o = orientationFromExif(readJPEGExifOrientation(bytes)))
         out.orientation = *o;
@@ -269,8 +259,7 @@ fnd::Result<DecodedImage> decodePng(std::span<const uint8_t> bytes, bool headerO
 
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(g.png, g.info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
-    if (auto ok = checkPixelSize(int64_t(width), int64_t(height), "PNG"); !ok)
-        return ok.error();
+    FND_TRY(checkPixelSize(int64_t(width), int64_t(height), "PNG"));
     opaque = !(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(g.png, g.info, PNG_INFO_tRNS);
     if (headerOnly) {
         infoOut->width = int(width);
@@ -312,12 +301,10 @@ fnd::Result<DecodedImage> decodePng(std::span<const uint8_t> bytes, bool headerO
             }
         }
     }
-    auto bitmap = Bitmap::create(int(width), int(height), opaque ? AlphaInfo::NoneSkipFirst : AlphaInfo::PremultipliedFirst,
-                                 std::move(pixels));
-    if (!bitmap)
-        return bitmap.error();
     DecodedImage out;
-    out.bitmap = bitmap.value();
+    out.bitmap = FND_TRY(Bitmap::create(int(width), int(height),
+                                        opaque ? AlphaInfo::NoneSkipFirst : AlphaInfo::PremultipliedFirst,
+                                        std::move(pixels)));
     out.type = ImageType::PNG;
     return out;
 }
@@ -414,11 +401,8 @@ fnd::Result<DecodedImage> decodeImage(std::span<const uint8_t> bytes)
     case ImageType::GIF:
     case ImageType::BMP: {
         const bool gif = detectImageType(bytes) == ImageType::GIF;
-        auto bitmap = gif ? decodeGIF(bytes, false, nullptr, nullptr) : decodeBMP(bytes, false, nullptr, nullptr);
-        if (!bitmap)
-            return bitmap.error();
         DecodedImage out;
-        out.bitmap = bitmap.value();
+        out.bitmap = FND_TRY(gif ? decodeGIF(bytes, false, nullptr, nullptr) : decodeBMP(bytes, false, nullptr, nullptr));
         out.type = gif ? ImageType::GIF : ImageType::BMP;
         return out;
     }
@@ -435,15 +419,13 @@ fnd::Result<void> decodeJPEGInto(std::span<const uint8_t> bytes, uint8_t* pixels
     TjHandle tj(tjInitDecompress());
     if (!tj.h)
         return decodeError("JPEG decoder unavailable");
-    auto header = readJpegHeader(tj.h, bytes);
-    if (!header)
-        return header.error();
-    if (header->width != width || header->height != height)
-        return decodeError("JPEG is " + std::to_string(header->width) + " x " + std::to_string(header->height) +
+    const auto header = FND_TRY(readJpegHeader(tj.h, bytes));
+    if (header.width != width || header.height != height)
+        return decodeError("JPEG is " + std::to_string(header.width) + " x " + std::to_string(header.height) +
                            ", not the expected " + std::to_string(width) + " x " + std::to_string(height));
     if (!pixels || bytesPerRow < size_t(width) * 4)
         return fnd::Error::make(kGraphicsErrorDomain, InvalidSizeError, "JPEG: destination rows too short");
-    return decompressJpeg(tj.h, bytes, header.value(), width, height, pixels, bytesPerRow);
+    return decompressJpeg(tj.h, bytes, header, width, height, pixels, bytesPerRow);
 }
 
 fnd::Result<DecodedImage> decodeImageFile(const std::string& path)
@@ -465,29 +447,23 @@ fnd::Result<ImageInfo> readImageInfo(std::span<const uint8_t> bytes)
         TjHandle tj(tjInitDecompress());
         if (!tj.h)
             return decodeError("JPEG decoder unavailable");
-        auto header = readJpegHeader(tj.h, bytes);
-        if (!header)
-            return header.error();
-        ImageInfo info{header->width, header->height, Orientation::Up, ImageType::JPEG};
+        const auto header = FND_TRY(readJpegHeader(tj.h, bytes));
+        ImageInfo info{header.width, header.height, Orientation::Up, ImageType::JPEG};
         if (auto o = orientationFromExif(readJPEGExifOrientation(bytes)))
             info.orientation = *o;
         return info;
     }
     case ImageType::PNG: {
         ImageInfo info;
-        auto r = decodePng(bytes, true, &info);
-        if (!r)
-            return r.error();
+        FND_TRY(decodePng(bytes, true, &info));
         return info;
     }
     case ImageType::GIF:
     case ImageType::BMP: {
         ImageInfo info;
         info.type = detectImageType(bytes);
-        auto r = info.type == ImageType::GIF ? decodeGIF(bytes, true, &info.width, &info.height)
-                                             : decodeBMP(bytes, true, &info.width, &info.height);
-        if (!r)
-            return r.error();
+        FND_TRY(info.type == ImageType::GIF ? decodeGIF(bytes, true, &info.width, &info.height)
+                                            : decodeBMP(bytes, true, &info.width, &info.height));
         return info;
     }
     case ImageType::Unknown: break;
@@ -504,14 +480,12 @@ fnd::Result<DecodedImage> decodeThumbnail(std::span<const uint8_t> bytes, int ma
         TjHandle tj(tjInitDecompress());
         if (!tj.h)
             return decodeError("JPEG decoder unavailable");
-        auto header = readJpegHeader(tj.h, bytes);
-        if (!header)
-            return header.error();
+        const auto header = FND_TRY(readJpegHeader(tj.h, bytes));
         // The smallest factor whose longer side still reaches the target.
         int count = 0;
         tjscalingfactor* factors = tjGetScalingFactors(&count);
         tjscalingfactor best{1, 1};
-        const int longer = std::max(header->width, header->height);
+        const int longer = std::max(header.width, header.height);
         long bestSide = longer;
         for (int i = 0; factors && i < count; ++i) {
             const long side = TJSCALED(longer, factors[i]);
@@ -636,10 +610,8 @@ fnd::Result<fnd::Data> encodeImage(const Bitmap& bitmap, ImageType type, float q
 
 fnd::Result<void> writeImageFile(const std::string& path, const Bitmap& bitmap, ImageType type, float quality)
 {
-    auto bytes = encodeImage(bitmap, type, quality);
-    if (!bytes)
-        return bytes.error();
-    auto written = fnd::FileManager::writeFileAtomically(path, bytes.value());
+    const fnd::Data bytes = FND_TRY(encodeImage(bitmap, type, quality));
+    auto written = fnd::FileManager::writeFileAtomically(path, bytes);
     if (!written)
         return fnd::Error::make(kGraphicsErrorDomain, FileError, written.error().localizedDescription());
     return {};

@@ -205,14 +205,14 @@ void logWarning(const std::string& message)
     fnd::log("ImageMetadata: " + message);
 }
 
-void routeLibraryLog(int level, const char* text)
+// The library reports damage it recovers from as errors, whatever the level;
+// for this system they are warnings: the caller gets an error value when
+// reading fails.
+void routeLibraryLog(int /*level*/, const char* text)
 {
     std::string line = text ? text : "";
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    // The library reports damage it recovers from as errors; for this system
-    // they are warnings: the caller gets an error value when reading fails.
-    (void)level;
     fnd::log("ImageMetadata: exiv2 warning: " + line);
 }
 
@@ -1051,20 +1051,15 @@ fnd::Result<fnd::Data> writeChecked(const fnd::Data& jpeg, const fnd::Value& pro
     setUpLibraryOnce();
     if (!properties.isNull() && !properties.isDictionary())
         return metadataError(ImageMetadata::WriteFailed, "The image properties are not a dictionary.");
-    auto structure = checkedStructure(jpeg, "The image to write");
-    if (!structure)
-        return structure.error();
-    if (source) {
-        auto sourceStructure = checkedStructure(*source, "The metadata source");
-        if (!sourceStructure)
-            return sourceStructure.error();
-    }
+    const JPEGStructure structure = FND_TRY(checkedStructure(jpeg, "The image to write"));
+    if (source)
+        FND_TRY(checkedStructure(*source, "The metadata source"));
     const fnd::Value dictionary = properties.isDictionary() ? properties : fnd::Value::dictionary();
 
     std::string failure;
     for (bool dropThumbnail : {false, true}) {
         try {
-            fnd::Data out = writeProperties(jpeg, *structure, dictionary, source, dropThumbnail);
+            fnd::Data out = writeProperties(jpeg, structure, dictionary, source, dropThumbnail);
             auto check = parseJPEGStructure(out.data(), out.size());
             if (!check)
                 return metadataError(ImageMetadata::WriteFailed,
@@ -1089,11 +1084,9 @@ fnd::Result<fnd::Data> writeChecked(const fnd::Data& jpeg, const fnd::Value& pro
 fnd::Result<fnd::Value> ImageMetadata::read(const fnd::Data& jpeg)
 {
     setUpLibraryOnce();
-    auto structure = checkedStructure(jpeg, "The image");
-    if (!structure)
-        return structure.error();
+    const JPEGStructure structure = FND_TRY(checkedStructure(jpeg, "The image"));
     try {
-        return readProperties(jpeg, *structure);
+        return readProperties(jpeg, structure);
     } catch (const Exiv2::AnyError& e) {
         return metadataError(Corrupt, "The image metadata could not be read: " + libraryMessage(e));
     } catch (const std::exception& e) {

@@ -62,8 +62,7 @@ fnd::Result<BitmapRef> decodeBMP(std::span<const uint8_t> b, bool headerOnly, in
     const bool topDown = height < 0;
     if (topDown)
         height = -height;
-    if (auto ok = checkPixelSize(width, height, "BMP"); !ok)
-        return ok.error();
+    FND_TRY(checkPixelSize(width, height, "BMP"));
     if (widthOut)
         *widthOut = int(width);
     if (heightOut)
@@ -309,10 +308,8 @@ fnd::Result<BitmapRef> decodeGIF(std::span<const uint8_t> bytes, bool headerOnly
         r.pos += 9;
         if (screenW == 0 || screenH == 0)
             screenW = left + w, screenH = top + h;
-        if (auto ok = checkPixelSize(screenW, screenH, "GIF"); !ok)
-            return ok.error();
-        if (auto ok = checkPixelSize(w, h, "GIF frame"); !ok)
-            return ok.error();
+        FND_TRY(checkPixelSize(screenW, screenH, "GIF"));
+        FND_TRY(checkPixelSize(w, h, "GIF frame"));
         if (widthOut)
             *widthOut = screenW;
         if (heightOut)

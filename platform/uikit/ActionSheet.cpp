@@ -66,9 +66,8 @@ void ActionSheet::build()
             b->setBackgroundColor(Color::rgba(0.8f, 0.1f, 0.1f, 0.9f));
 }
 
-void ActionSheet::touchesEnded(const TouchSet& touches, const Event& event)
+void ActionSheet::touchesEnded(const TouchSet& touches, const Event& /*event*/)
 {
-    (void)event;
     Touch* t = touches.anyObject();
     if (!t || !box_)
         return;

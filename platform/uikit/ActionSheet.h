@@ -10,22 +10,10 @@ class ActionSheetDelegate {
 public:
     virtual ~ActionSheetDelegate() = default;
     // actionSheet:clickedButtonAtIndex:
-    virtual void actionSheetClickedButtonAtIndex(ActionSheet& sheet, int buttonIndex)
-    {
-        (void)sheet;
-        (void)buttonIndex;
-    }
-    virtual void actionSheetCancel(ActionSheet& sheet) { (void)sheet; }
-    virtual void actionSheetWillDismissWithButtonIndex(ActionSheet& sheet, int buttonIndex)
-    {
-        (void)sheet;
-        (void)buttonIndex;
-    }
-    virtual void actionSheetDidDismissWithButtonIndex(ActionSheet& sheet, int buttonIndex)
-    {
-        (void)sheet;
-        (void)buttonIndex;
-    }
+    virtual void actionSheetClickedButtonAtIndex(ActionSheet& /*sheet*/, int /*buttonIndex*/) {}
+    virtual void actionSheetCancel(ActionSheet& /*sheet*/) {}
+    virtual void actionSheetWillDismissWithButtonIndex(ActionSheet& /*sheet*/, int /*buttonIndex*/) {}
+    virtual void actionSheetDidDismissWithButtonIndex(ActionSheet& /*sheet*/, int /*buttonIndex*/) {}
 };
 
 // A choice of actions, shown as the large screen shows it: a box over the

@@ -64,14 +64,7 @@ void ActivityIndicatorView::startAnimating()
         return;
     animating_ = true;
     setHidden(false);
-    auto weak = weakSelf<ActivityIndicatorView>();
-    fnd::RunLoop::main().performAfterDelay(
-        kStepSeconds,
-        [weak] {
-            if (auto self = weak.lock())
-                self->tick();
-        },
-        this, kStepSelector);
+    scheduleTick();
 }
 
 void ActivityIndicatorView::stopAnimating()
@@ -90,14 +83,14 @@ void ActivityIndicatorView::tick()
         return;
     step_ = (step_ + 1) % 12;
     setNeedsDisplay();
-    auto weak = weakSelf<ActivityIndicatorView>();
+    scheduleTick();
+}
+
+void ActivityIndicatorView::scheduleTick()
+{
     fnd::RunLoop::main().performAfterDelay(
-        kStepSeconds,
-        [weak] {
-            if (auto self = weak.lock())
-                self->tick();
-        },
-        this, kStepSelector);
+        kStepSeconds, weakSelf<ActivityIndicatorView>(), [](ActivityIndicatorView& view) { view.tick(); },
+        kStepSelector);
 }
 
 void ActivityIndicatorView::drawRect(const Rect&)

@@ -30,6 +30,7 @@ public:
 
 private:
     void tick();
+    void scheduleTick();
 
     ActivityIndicatorViewStyle style_;
     Color color_;

@@ -1,6 +1,7 @@
 #include "uikit/AlertView.h"
 
 #include "uikit/Application.h"
+#include "uikit/ViewBuilders.h"
 #include "uikit/Window.h"
 
 #include "foundation/Log.h"
@@ -93,10 +94,7 @@ AlertView* AlertView::visibleAlert()
     return list.empty() ? nullptr : list.back().get();
 }
 
-size_t AlertView::shownCount()
-{
-    return shownAlerts().size();
-}
+size_t AlertView::shownCount() { return shownAlerts().size(); }
 
 void AlertView::dismissAllWithoutCallbacks()
 {
@@ -157,14 +155,9 @@ void AlertView::build()
     auto addText = [&](const std::string& text, const Font& font) {
         if (text.empty())
             return;
-        auto label = std::make_shared<Label>(Rect(kPadding, y, inner, 10));
-        label->setBackgroundColor(Color::clear());
-        label->setTextColor(Color::white());
-        label->setTextAlignment(TextAlignment::Center);
+        auto label = makeLabel(Rect(kPadding, y, inner, 10), text, font, Color::white(), TextAlignment::Center);
         label->setNumberOfLines(0);
         label->setLineBreakMode(LineBreakMode::WordWrap);
-        label->setFont(font);
-        label->setText(text);
         const Size s = label->sizeThatFits(Size{inner, 0});
         label->setFrame(Rect(kPadding, y, inner, s.height));
         box_->addSubview(label);
@@ -247,9 +240,8 @@ void AlertView::buttonPressed(int index)
     dismissWithClickedButtonIndex(index, true);
 }
 
-void AlertView::dismissWithClickedButtonIndex(int index, bool animated)
+void AlertView::dismissWithClickedButtonIndex(int index, bool /*animated*/)
 {
-    (void)animated;
     if (!visible_)
         return;
     auto keep = sharedAs<AlertView>();

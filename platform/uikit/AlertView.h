@@ -17,24 +17,12 @@ class AlertViewDelegate {
 public:
     virtual ~AlertViewDelegate() = default;
     // alertView:clickedButtonAtIndex: — the user pressed a button.
-    virtual void alertViewClickedButtonAtIndex(AlertView& alert, int buttonIndex)
-    {
-        (void)alert;
-        (void)buttonIndex;
-    }
-    virtual void alertViewCancel(AlertView& alert) { (void)alert; }
-    virtual void willPresentAlertView(AlertView& alert) { (void)alert; }
-    virtual void didPresentAlertView(AlertView& alert) { (void)alert; }
-    virtual void alertViewWillDismissWithButtonIndex(AlertView& alert, int buttonIndex)
-    {
-        (void)alert;
-        (void)buttonIndex;
-    }
-    virtual void alertViewDidDismissWithButtonIndex(AlertView& alert, int buttonIndex)
-    {
-        (void)alert;
-        (void)buttonIndex;
-    }
+    virtual void alertViewClickedButtonAtIndex(AlertView& /*alert*/, int /*buttonIndex*/) {}
+    virtual void alertViewCancel(AlertView& /*alert*/) {}
+    virtual void willPresentAlertView(AlertView& /*alert*/) {}
+    virtual void didPresentAlertView(AlertView& /*alert*/) {}
+    virtual void alertViewWillDismissWithButtonIndex(AlertView& /*alert*/, int /*buttonIndex*/) {}
+    virtual void alertViewDidDismissWithButtonIndex(AlertView& /*alert*/, int /*buttonIndex*/) {}
 };
 
 // A modal alert: the window dims and a centred box shows the title, the

@@ -175,15 +175,9 @@ Animator& Animator::instance()
     return animator;
 }
 
-fnd::RunLoop& Animator::loop() const
-{
-    return fnd::RunLoop::main();
-}
+fnd::RunLoop& Animator::loop() const { return fnd::RunLoop::main(); }
 
-double Animator::now() const
-{
-    return loop().now();
-}
+double Animator::now() const { return loop().now(); }
 
 AnimationGroup* Animator::building()
 {
@@ -442,9 +436,8 @@ void View::setAnimationWillStartCall(WillStartCall call)
         g->willStart = std::move(call);
 }
 
-void View::setAnimationTransition(ViewAnimationTransition transition, View* view, bool cache)
+void View::setAnimationTransition(ViewAnimationTransition transition, View* view, bool /*cache*/)
 {
-    (void)cache;
     // The old look is taken now; the changes that follow are shown turning in.
     if (openGroup("setAnimationTransition") && view && transition != ViewAnimationTransition::None)
         Animator::instance().recordTransition(*view, int(transition));
@@ -455,10 +448,7 @@ void View::setAnimationsEnabled(bool enabled)
     Animator::instance().setEnabled(enabled);
 }
 
-bool View::areAnimationsEnabled()
-{
-    return Animator::instance().enabled();
-}
+bool View::areAnimationsEnabled() { return Animator::instance().enabled(); }
 
 namespace {
 void applyOptions(AnimationGroup& g, unsigned options)

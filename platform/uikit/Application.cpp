@@ -22,20 +22,11 @@ std::shared_ptr<Application> Application::shared()
     return app;
 }
 
-Application& Application::sharedApplication()
-{
-    return *shared();
-}
+Application& Application::sharedApplication() { return *shared(); }
 
-Window* Application::keyWindow() const
-{
-    return static_cast<Window*>(keyWindow_.lock().get());
-}
+Window* Application::keyWindow() const { return static_cast<Window*>(keyWindow_.lock().get()); }
 
-std::vector<std::shared_ptr<Window>> Application::windows() const
-{
-    return windows_;
-}
+std::vector<std::shared_ptr<Window>> Application::windows() const { return windows_; }
 
 void Application::addWindow(const std::shared_ptr<Window>& window)
 {
@@ -108,9 +99,8 @@ bool Application::openURL(const std::string& url)
     return handler(url);
 }
 
-void Application::registerForRemoteNotificationTypes(unsigned types)
+void Application::registerForRemoteNotificationTypes(unsigned /*types*/)
 {
-    (void)types;
     std::weak_ptr<Application> weak = shared();
     fnd::RunLoop::main().post([weak] {
         auto app = weak.lock();

@@ -21,53 +21,30 @@ public:
     // The window the delegate shows (the platform's `window` property).
     virtual std::shared_ptr<Window> window() const { return nullptr; }
 
-    virtual bool applicationDidFinishLaunchingWithOptions(Application& app, const fnd::Value& options)
+    virtual bool applicationDidFinishLaunchingWithOptions(Application& app, const fnd::Value& /*options*/)
     {
-        (void)options;
         applicationDidFinishLaunching(app);
         return true;
     }
-    virtual void applicationDidFinishLaunching(Application& app) { (void)app; }
-    virtual void applicationDidBecomeActive(Application& app) { (void)app; }
-    virtual void applicationWillResignActive(Application& app) { (void)app; }
-    virtual void applicationDidEnterBackground(Application& app) { (void)app; }
-    virtual void applicationWillEnterForeground(Application& app) { (void)app; }
-    virtual void applicationWillTerminate(Application& app) { (void)app; }
-    virtual void applicationDidReceiveMemoryWarning(Application& app) { (void)app; }
+    virtual void applicationDidFinishLaunching(Application& /*app*/) {}
+    virtual void applicationDidBecomeActive(Application& /*app*/) {}
+    virtual void applicationWillResignActive(Application& /*app*/) {}
+    virtual void applicationDidEnterBackground(Application& /*app*/) {}
+    virtual void applicationWillEnterForeground(Application& /*app*/) {}
+    virtual void applicationWillTerminate(Application& /*app*/) {}
+    virtual void applicationDidReceiveMemoryWarning(Application& /*app*/) {}
 
     // application:handleOpenURL:
-    virtual bool applicationHandleOpenURL(Application& app, const std::string& url)
-    {
-        (void)app;
-        (void)url;
-        return false;
-    }
+    virtual bool applicationHandleOpenURL(Application& /*app*/, const std::string& /*url*/) { return false; }
     // application:openURL:sourceApplication:annotation: (the default asks the older message)
-    virtual bool applicationOpenURL(Application& app, const std::string& url, const std::string& sourceApplication,
-                                    const fnd::Value& annotation)
-    {
-        (void)sourceApplication;
-        (void)annotation;
-        return applicationHandleOpenURL(app, url);
-    }
+    virtual bool applicationOpenURL(Application& app, const std::string& url, const std::string& /*sourceApplication*/,
+                                    const fnd::Value& /*annotation*/) { return applicationHandleOpenURL(app, url); }
 
-    virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(Application& app,
-                                                                             const fnd::Data& deviceToken)
-    {
-        (void)app;
-        (void)deviceToken;
-    }
-    virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(Application& app,
-                                                                             const fnd::Error& error)
-    {
-        (void)app;
-        (void)error;
-    }
-    virtual void applicationDidReceiveRemoteNotification(Application& app, const fnd::Value& userInfo)
-    {
-        (void)app;
-        (void)userInfo;
-    }
+    virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(Application& /*app*/,
+                                                                             const fnd::Data& /*deviceToken*/) {}
+    virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(Application& /*app*/,
+                                                                             const fnd::Error& /*error*/) {}
+    virtual void applicationDidReceiveRemoteNotification(Application& /*app*/, const fnd::Value& /*userInfo*/) {}
 };
 
 }  // namespace ui

@@ -22,10 +22,7 @@ gfx::ImageRef darkenedImage(const gfx::ImageRef& image, float factor)
     return gfx::Image::make(made.value(), image->scale(), image->orientation());
 }
 
-std::shared_ptr<Button> Button::buttonWithType(ButtonType type)
-{
-    return std::make_shared<Button>(Rect(), type);
-}
+std::shared_ptr<Button> Button::buttonWithType(ButtonType type) { return std::make_shared<Button>(Rect(), type); }
 
 Button::Button(const Rect& frame, ButtonType type) : Control(frame), type_(type)
 {
@@ -211,9 +208,8 @@ void Button::layoutSubviews()
     titleLabel_->setFrame(insetRect(titleFrame, titleEdgeInsets_));
 }
 
-Size Button::sizeThatFits(Size size) const
+Size Button::sizeThatFits(Size /*size*/) const
 {
-    (void)size;
     const gfx::ImageRef image = currentImage();
     const gfx::ImageRef background = currentBackgroundImage();
     Size s = image ? image->size() : Size{};

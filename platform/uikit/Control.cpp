@@ -54,11 +54,10 @@ void Control::stateDidChange()
     setNeedsLayout();
 }
 
-void Control::warnUnowned(const void* target)
+// A target that is not owned by a shared pointer cannot be held weakly, so
+// its action could outlive it: it is never called instead.
+void Control::warnUnowned(const void* /*target*/)
 {
-    // A target that is not owned by a shared pointer cannot be held weakly,
-    // so its action could outlive it: it is never called instead.
-    (void)target;
     fnd::log("addTarget: the target is not owned by a shared pointer; its action will not be sent");
 }
 
@@ -106,15 +105,9 @@ void Control::sendActionsForControlEvents(unsigned events, const Event* event)
             e.action(this, event);
 }
 
-bool Control::beginTrackingWithTouch(Touch&, const Event&)
-{
-    return true;
-}
+bool Control::beginTrackingWithTouch(Touch&, const Event&) { return true; }
 
-bool Control::continueTrackingWithTouch(Touch&, const Event&)
-{
-    return true;
-}
+bool Control::continueTrackingWithTouch(Touch&, const Event&) { return true; }
 
 void Control::endTrackingWithTouch(Touch*, const Event*) {}
 
@@ -175,9 +168,8 @@ void Control::touchesEnded(const TouchSet& touches, const Event& event)
     touchInside_ = false;
 }
 
-void Control::touchesCancelled(const TouchSet& touches, const Event& event)
+void Control::touchesCancelled(const TouchSet& /*touches*/, const Event& event)
 {
-    (void)touches;
     if (!enabled_)
         return;
     setHighlighted(false);

@@ -4,9 +4,8 @@
 
 namespace ui {
 
-void DrawnView::drawRect(const Rect& rect)
+void DrawnView::drawRect(const Rect& /*rect*/)
 {
-    (void)rect;
     gfx::BitmapContext* ctx = gfx::currentContext();
     if (ctx && draw_)
         draw_(*ctx, bounds());

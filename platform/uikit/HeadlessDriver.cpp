@@ -294,13 +294,11 @@ fnd::Result<void> HeadlessDriver::saveScreenshot(const std::string& path)
     gfx::ImageRef image = render();
     if (!image)
         return fnd::Error::make("KestrovaUIErrorDomain", 1, "nothing to take a screenshot of");
-    auto png = image->pngRepresentation();
-    if (!png)
-        return png.error();
+    const fnd::Data png = FND_TRY(image->pngRepresentation());
     const std::string temp = path + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
         out.flush();
         if (!out)
             return fnd::Error::make("KestrovaUIErrorDomain", 2, "could not write " + temp);

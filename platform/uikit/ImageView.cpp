@@ -85,14 +85,7 @@ void ImageView::startAnimating()
     frame_ = animationImages_.front();
     showCurrent();
     fnd::RunLoop::main().cancelPreviousPerformRequests(this, kFrameSelector);
-    auto weak = weakSelf<ImageView>();
-    fnd::RunLoop::main().performAfterDelay(
-        frameDuration(),
-        [weak] {
-            if (auto self = weak.lock())
-                self->tick();
-        },
-        this, kFrameSelector);
+    scheduleTick(frameDuration());
 }
 
 void ImageView::stopAnimating()
@@ -122,20 +115,15 @@ void ImageView::tick()
     frame_ = animationImages_[size_t(index % n)];
     showCurrent();
     const double next = animationStart_ + double(index + 1) * per - Animator::instance().now();
-    auto weak = weakSelf<ImageView>();
-    fnd::RunLoop::main().performAfterDelay(
-        next,
-        [weak] {
-            if (auto self = weak.lock())
-                self->tick();
-        },
-        this, kFrameSelector);
+    scheduleTick(next);
 }
 
-Size ImageView::sizeThatFits(Size size) const
+void ImageView::scheduleTick(double delaySeconds)
 {
-    (void)size;
-    return image_ ? image_->size() : Size{0, 0};
+    fnd::RunLoop::main().performAfterDelay(
+        delaySeconds, weakSelf<ImageView>(), [](ImageView& view) { view.tick(); }, kFrameSelector);
 }
+
+Size ImageView::sizeThatFits(Size /*size*/) const { return image_ ? image_->size() : Size{0, 0}; }
 
 }  // namespace ui

@@ -40,6 +40,7 @@ public:
 private:
     void showCurrent();
     void tick();
+    void scheduleTick(double delaySeconds);
     double frameDuration() const;
 
     gfx::ImageRef image_;

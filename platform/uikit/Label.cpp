@@ -9,18 +9,9 @@
 namespace ui {
 
 namespace {
-gfx::LineBreakMode toGfx(LineBreakMode m)
-{
-    return gfx::LineBreakMode(int(m));
-}
-gfx::TextAlignment toGfx(TextAlignment a)
-{
-    return gfx::TextAlignment(int(a));
-}
-bool wraps(LineBreakMode m)
-{
-    return m == LineBreakMode::WordWrap || m == LineBreakMode::CharacterWrap;
-}
+gfx::LineBreakMode toGfx(LineBreakMode m) { return gfx::LineBreakMode(int(m)); }
+gfx::TextAlignment toGfx(TextAlignment a) { return gfx::TextAlignment(int(a)); }
+bool wraps(LineBreakMode m) { return m == LineBreakMode::WordWrap || m == LineBreakMode::CharacterWrap; }
 }  // namespace
 
 Label::Label(const Rect& frame) : View(frame)
@@ -159,12 +150,10 @@ void Label::drawTextInRect(const Rect& rect)
     if (!ctx || text_.empty())
         return;
     const Font f = fontToDraw();
-    const Rect b = bounds();
     const Rect textRect = textRectForBounds(rect, numberOfLines_);
     // Vertically centred, across the full width so the alignment applies.
     const Rect at(rect.origin.x, std::round(rect.origin.y + (rect.height() - textRect.height()) / 2), rect.width(),
                   textRect.height());
-    (void)b;
     gfx::LineBreakMode mode = toGfx(lineBreakMode_);
     if (numberOfLines_ == 1 && wraps(lineBreakMode_))
         mode = gfx::LineBreakMode::Clip;
@@ -179,9 +168,8 @@ void Label::drawTextInRect(const Rect& rect)
     gfx::drawText(*ctx, text_, at, f, mode, toGfx(alignment_));
 }
 
-void Label::drawRect(const Rect& rect)
+void Label::drawRect(const Rect& /*rect*/)
 {
-    (void)rect;
     drawTextInRect(bounds());
 }
 

@@ -17,16 +17,14 @@ void NavigationItem::setTitleView(ViewRef view)
     changed();
 }
 
-void NavigationItem::setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated)
+void NavigationItem::setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool /*animated*/)
 {
-    (void)animated;
     left_ = std::move(item);
     changed();
 }
 
-void NavigationItem::setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated)
+void NavigationItem::setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool /*animated*/)
 {
-    (void)animated;
     right_ = std::move(item);
     changed();
 }
@@ -37,9 +35,8 @@ void NavigationItem::setBackBarButtonItem(std::shared_ptr<BarButtonItem> item)
     changed();
 }
 
-void NavigationItem::setHidesBackButton(bool hides, bool animated)
+void NavigationItem::setHidesBackButton(bool hides, bool /*animated*/)
 {
-    (void)animated;
     hidesBackButton_ = hides;
     changed();
 }
@@ -79,9 +76,8 @@ void NavigationBar::setTintColor(const Color& c)
     refreshLook();
 }
 
-void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool animated)
+void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items, bool /*animated*/)
 {
-    (void)animated;
     for (auto& item : items_)
         item->setChangeHandler(nullptr);
     items_.clear();
@@ -110,15 +106,9 @@ void NavigationBar::popNavigationItemAnimated(bool animated)
     setItems(std::move(items), animated);
 }
 
-View* NavigationBar::leftView() const
-{
-    return left_.get();
-}
+View* NavigationBar::leftView() const { return left_.get(); }
 
-View* NavigationBar::rightView() const
-{
-    return right_.get();
-}
+View* NavigationBar::rightView() const { return right_.get(); }
 
 void NavigationBar::refresh()
 {

@@ -17,21 +17,11 @@ class NavigationControllerDelegate {
 public:
     virtual ~NavigationControllerDelegate() = default;
     // Before a controller is shown (before a push or pop moves, or the stack appears).
-    virtual void navigationControllerWillShowViewController(NavigationController& nav, ViewController& vc,
-                                                            bool animated)
-    {
-        (void)nav;
-        (void)vc;
-        (void)animated;
-    }
+    virtual void navigationControllerWillShowViewController(NavigationController& /*nav*/, ViewController& /*vc*/,
+                                                            bool /*animated*/) {}
     // After it is shown: when the push or pop animation has ended.
-    virtual void navigationControllerDidShowViewController(NavigationController& nav, ViewController& vc,
-                                                           bool animated)
-    {
-        (void)nav;
-        (void)vc;
-        (void)animated;
-    }
+    virtual void navigationControllerDidShowViewController(NavigationController& /*nav*/, ViewController& /*vc*/,
+                                                           bool /*animated*/) {}
 };
 
 // A stack of controllers of which the top one is shown, under a navigation

@@ -39,9 +39,8 @@ public:
         const int r = int(std::lround((contentOffset().y + contentInset().top) / rowHeight_));
         return std::clamp(r, 0, rows_ - 1);
     }
-    void drawRect(const Rect& rect) override
+    void drawRect(const Rect& /*rect*/) override
     {
-        (void)rect;
         gfx::BitmapContext* ctx = gfx::currentContext();
         if (!ctx)
             return;
@@ -76,16 +75,13 @@ public:
     bool programmatic_ = false;
 
 protected:
-    Point restingOffset(Point projected, Point velocity) const override
+    Point restingOffset(Point projected, Point /*velocity*/) const override
     {
-        (void)velocity;
         const Float r = std::round((projected.y + contentInset().top) / rowHeight_);
         return Point{0, r * rowHeight_ - contentInset().top};
     }
-    void tapped(Point p, const Touch& touch, const Event& event) override
+    void tapped(Point p, const Touch& /*touch*/, const Event& /*event*/) override
     {
-        (void)touch;
-        (void)event;
         if (rows_ <= 0)
             return;
         // A tap on a row above or below the band turns the wheel to it.

@@ -21,32 +21,15 @@ public:
 class PickerViewDelegate {
 public:
     virtual ~PickerViewDelegate() = default;
-    virtual std::string pickerViewTitleForRow(PickerView& picker, int row, int component)
+    virtual std::string pickerViewTitleForRow(PickerView& /*picker*/, int row, int /*component*/)
     {
-        (void)picker;
-        (void)component;
         return "?" + std::to_string(row);
     }
     // 0: the components share the width.
-    virtual Float pickerViewWidthForComponent(PickerView& picker, int component)
-    {
-        (void)picker;
-        (void)component;
-        return 0;
-    }
-    virtual Float pickerViewRowHeightForComponent(PickerView& picker, int component)
-    {
-        (void)picker;
-        (void)component;
-        return 44;
-    }
+    virtual Float pickerViewWidthForComponent(PickerView& /*picker*/, int /*component*/) { return 0; }
+    virtual Float pickerViewRowHeightForComponent(PickerView& /*picker*/, int /*component*/) { return 44; }
     // The user turned a wheel to a row (not sent for selectRow).
-    virtual void pickerViewDidSelectRow(PickerView& picker, int row, int component)
-    {
-        (void)picker;
-        (void)row;
-        (void)component;
-    }
+    virtual void pickerViewDidSelectRow(PickerView& /*picker*/, int /*row*/, int /*component*/) {}
 };
 
 // Turning wheels of rows, one per component, each resting with one row in the

@@ -23,13 +23,9 @@ class PopoverControllerDelegate {
 public:
     virtual ~PopoverControllerDelegate() = default;
     // A touch outside is about to close the popover; false keeps it open.
-    virtual bool popoverControllerShouldDismissPopover(PopoverController& popover)
-    {
-        (void)popover;
-        return true;
-    }
+    virtual bool popoverControllerShouldDismissPopover(PopoverController& /*popover*/) { return true; }
     // A touch outside closed the popover (not sent for dismissPopoverAnimated).
-    virtual void popoverControllerDidDismissPopover(PopoverController& popover) { (void)popover; }
+    virtual void popoverControllerDidDismissPopover(PopoverController& /*popover*/) {}
 };
 
 // Shows a controller's view in a floating box with an arrow pointing at a

@@ -9,14 +9,8 @@
 namespace ui {
 
 namespace {
-Float clampf(Float v, Float lo, Float hi)
-{
-    return std::max(lo, std::min(v, hi));
-}
-Float distance(Point a, Point b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
+Float clampf(Float v, Float lo, Float hi) { return std::max(lo, std::min(v, hi)); }
+Float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 // The rubber band: past the edge the content follows the finger at half speed.
 Float rubberBand(Float v, Float lo, Float hi)
 {
@@ -26,18 +20,12 @@ Float rubberBand(Float v, Float lo, Float hi)
         return hi + (v - hi) / 2;
     return v;
 }
-double now()
-{
-    return Animator::instance().now();
-}
+double now() { return Animator::instance().now(); }
 // Scroll views moving on their own (main thread only).
 int g_runningMotions = 0;
 }  // namespace
 
-bool ScrollView::hasRunningMotions()
-{
-    return g_runningMotions > 0;
-}
+bool ScrollView::hasRunningMotions() { return g_runningMotions > 0; }
 
 ScrollView::ScrollView(const Rect& frame) : View(frame)
 {
@@ -52,10 +40,7 @@ ScrollView::~ScrollView()
 
 // ---- offsets
 
-Point ScrollView::minimumContentOffset() const
-{
-    return Point{-contentInset_.left, -contentInset_.top};
-}
+Point ScrollView::minimumContentOffset() const { return Point{-contentInset_.left, -contentInset_.top}; }
 
 Point ScrollView::maximumContentOffset() const
 {
@@ -330,11 +315,8 @@ void ScrollView::stepMotion()
     // The step may have stopped or replaced the motion (a delegate call).
     if (!motion_ || &*motion_ != &m || motion_->stepCall)
         return;
-    auto weak = weakSelf<ScrollView>();
-    motion_->stepCall = fnd::RunLoop::main().performAfterDelay(kMotionStep, [weak] {
-        if (auto self = weak.lock())
-            self->stepMotion();
-    });
+    motion_->stepCall = fnd::RunLoop::main().performAfterDelay(kMotionStep, weakSelf<ScrollView>(),
+                                                               [](ScrollView& view) { view.stepMotion(); });
 }
 
 void ScrollView::finishMotion()
@@ -356,11 +338,7 @@ void ScrollView::finishMotion()
         d->scrollViewDidEndScrollingAnimation(*this);
 }
 
-Point ScrollView::restingOffset(Point projected, Point velocity) const
-{
-    (void)velocity;
-    return projected;
-}
+Point ScrollView::restingOffset(Point projected, Point /*velocity*/) const { return projected; }
 
 void ScrollView::settle(Point velocity)
 {

@@ -17,35 +17,18 @@ class ScrollView;
 class ScrollViewDelegate {
 public:
     virtual ~ScrollViewDelegate() = default;
-    virtual void scrollViewDidScroll(ScrollView& scrollView) { (void)scrollView; }
-    virtual void scrollViewWillBeginDragging(ScrollView& scrollView) { (void)scrollView; }
-    virtual void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate)
-    {
-        (void)scrollView;
-        (void)willDecelerate;
-    }
-    virtual void scrollViewWillBeginDecelerating(ScrollView& scrollView) { (void)scrollView; }
-    virtual void scrollViewDidEndDecelerating(ScrollView& scrollView) { (void)scrollView; }
+    virtual void scrollViewDidScroll(ScrollView& /*scrollView*/) {}
+    virtual void scrollViewWillBeginDragging(ScrollView& /*scrollView*/) {}
+    virtual void scrollViewDidEndDragging(ScrollView& /*scrollView*/, bool /*willDecelerate*/) {}
+    virtual void scrollViewWillBeginDecelerating(ScrollView& /*scrollView*/) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView& /*scrollView*/) {}
     // An animated setContentOffset, scrollRectToVisible or zoom ended.
-    virtual void scrollViewDidEndScrollingAnimation(ScrollView& scrollView) { (void)scrollView; }
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView& /*scrollView*/) {}
     // The view that zooming scales; none (the default) means the scroll view does not zoom.
-    virtual View* viewForZoomingInScrollView(ScrollView& scrollView)
-    {
-        (void)scrollView;
-        return nullptr;
-    }
-    virtual void scrollViewWillBeginZooming(ScrollView& scrollView, View* view)
-    {
-        (void)scrollView;
-        (void)view;
-    }
-    virtual void scrollViewDidZoom(ScrollView& scrollView) { (void)scrollView; }
-    virtual void scrollViewDidEndZooming(ScrollView& scrollView, View* view, Float scale)
-    {
-        (void)scrollView;
-        (void)view;
-        (void)scale;
-    }
+    virtual View* viewForZoomingInScrollView(ScrollView& /*scrollView*/) { return nullptr; }
+    virtual void scrollViewWillBeginZooming(ScrollView& /*scrollView*/, View* /*view*/) {}
+    virtual void scrollViewDidZoom(ScrollView& /*scrollView*/) {}
+    virtual void scrollViewDidEndZooming(ScrollView& /*scrollView*/, View* /*view*/, Float /*scale*/) {}
 };
 
 // A view whose bounds origin (the content offset) moves over a larger content
@@ -151,46 +134,19 @@ protected:
     // Hooks for subclasses (the table view).
     virtual void didScroll() {}
     // A touch that never became a drag ended: a tap at `p` (bounds space).
-    virtual void tapped(Point p, const Touch& touch, const Event& event)
-    {
-        (void)p;
-        (void)touch;
-        (void)event;
-    }
+    virtual void tapped(Point /*p*/, const Touch& /*touch*/, const Event& /*event*/) {}
     // Where a flick released with this velocity (points per second) comes to rest.
     virtual Point restingOffset(Point projected, Point velocity) const;
     // A touch began at this point; true when the subclass takes it over
     // (the scroll view then neither drags nor reports a tap).
-    virtual bool touchBeganHook(Point p, const Touch& touch, const Event& event)
-    {
-        (void)p;
-        (void)touch;
-        (void)event;
-        return false;
-    }
-    virtual void touchMovedHook(Point p, const Touch& touch, const Event& event)
-    {
-        (void)p;
-        (void)touch;
-        (void)event;
-    }
-    virtual void touchEndedHook(Point p, const Touch& touch, const Event& event, bool cancelled)
-    {
-        (void)p;
-        (void)touch;
-        (void)event;
-        (void)cancelled;
-    }
+    virtual bool touchBeganHook(Point /*p*/, const Touch& /*touch*/, const Event& /*event*/) { return false; }
+    virtual void touchMovedHook(Point /*p*/, const Touch& /*touch*/, const Event& /*event*/) {}
+    virtual void touchEndedHook(Point /*p*/, const Touch& /*touch*/, const Event& /*event*/, bool /*cancelled*/) {}
     // The drag began (the finger moved past the threshold).
     virtual void dragBegan() {}
     // While a drag is under way, a chance to claim it for something else (a
     // swipe across a row); true ends the scrolling part of the drag.
-    virtual bool claimDrag(Point start, Point now)
-    {
-        (void)start;
-        (void)now;
-        return false;
-    }
+    virtual bool claimDrag(Point /*start*/, Point /*now*/) { return false; }
 
     // The offset clamped to the content's range.
     Point clampedOffset(Point p) const;

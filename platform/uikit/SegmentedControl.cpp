@@ -33,9 +33,8 @@ SegmentedControl::SegmentedControl(const Rect& frame) : Control(frame)
     setContentMode(ContentMode::Redraw);
 }
 
-void SegmentedControl::insertSegmentWithTitle(const std::string& title, int index, bool animated)
+void SegmentedControl::insertSegmentWithTitle(const std::string& title, int index, bool /*animated*/)
 {
-    (void)animated;
     index = std::clamp(index, 0, int(segments_.size()));
     segments_.insert(segments_.begin() + index, Segment{title, nullptr, true, 0});
     if (selected_ >= index)
@@ -43,9 +42,8 @@ void SegmentedControl::insertSegmentWithTitle(const std::string& title, int inde
     setNeedsDisplay();
 }
 
-void SegmentedControl::insertSegmentWithImage(gfx::ImageRef image, int index, bool animated)
+void SegmentedControl::insertSegmentWithImage(gfx::ImageRef image, int index, bool /*animated*/)
 {
-    (void)animated;
     index = std::clamp(index, 0, int(segments_.size()));
     segments_.insert(segments_.begin() + index, Segment{{}, std::move(image), true, 0});
     if (selected_ >= index)
@@ -53,9 +51,8 @@ void SegmentedControl::insertSegmentWithImage(gfx::ImageRef image, int index, bo
     setNeedsDisplay();
 }
 
-void SegmentedControl::removeSegmentAtIndex(int index, bool animated)
+void SegmentedControl::removeSegmentAtIndex(int index, bool /*animated*/)
 {
-    (void)animated;
     if (!valid(index))
         return;
     segments_.erase(segments_.begin() + index);
@@ -197,9 +194,8 @@ void SegmentedControl::endTrackingWithTouch(Touch* touch, const Event* event)
     sendActionsForControlEvents(ControlEventValueChanged, event);
 }
 
-void SegmentedControl::drawRect(const Rect& rect)
+void SegmentedControl::drawRect(const Rect& /*rect*/)
 {
-    (void)rect;
     gfx::BitmapContext* ctx = gfx::currentContext();
     if (!ctx)
         return;

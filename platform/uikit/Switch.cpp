@@ -14,9 +14,8 @@ Switch::Switch(const Rect& frame) : Control(Rect(frame.origin, Size{79, 27}))
     setBackgroundColor(Color::clear());
 }
 
-void Switch::setOn(bool on, bool animated)
+void Switch::setOn(bool on, bool /*animated*/)
 {
-    (void)animated;
     if (on_ == on)
         return;
     on_ = on;

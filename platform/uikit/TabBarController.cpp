@@ -59,10 +59,7 @@ void TabBarController::layoutContainer()
     content_->setFrame(Rect(0, 0, b.width(), std::max<Float>(0, b.height() - TabBar::kHeight)));
 }
 
-bool TabBarController::onScreen()
-{
-    return isViewLoaded() && view()->window() != nullptr;
-}
+bool TabBarController::onScreen() { return isViewLoaded() && view()->window() != nullptr; }
 
 std::vector<std::shared_ptr<ViewController>> TabBarController::childViewControllersForAppearance() const
 {
@@ -76,9 +73,8 @@ ViewController* TabBarController::selectedViewController() const
     return selected_ >= 0 && selected_ < int(controllers_.size()) ? controllers_[size_t(selected_)].get() : nullptr;
 }
 
-void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated)
+void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool /*animated*/)
 {
-    (void)animated;
     controllers.erase(std::remove(controllers.begin(), controllers.end(), nullptr), controllers.end());
     ViewController* old = selectedViewController();
     const bool shown = onScreen();

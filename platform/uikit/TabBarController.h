@@ -13,18 +13,12 @@ class TabBarController;
 class TabBarControllerDelegate {
 public:
     virtual ~TabBarControllerDelegate() = default;
-    virtual bool tabBarControllerShouldSelectViewController(TabBarController& tbc, ViewController& vc)
+    virtual bool tabBarControllerShouldSelectViewController(TabBarController& /*tbc*/, ViewController& /*vc*/)
     {
-        (void)tbc;
-        (void)vc;
         return true;
     }
     // The user chose a tab (not sent for a selection made in code).
-    virtual void tabBarControllerDidSelectViewController(TabBarController& tbc, ViewController& vc)
-    {
-        (void)tbc;
-        (void)vc;
-    }
+    virtual void tabBarControllerDidSelectViewController(TabBarController& /*tbc*/, ViewController& /*vc*/) {}
 };
 
 // Shows one of its controllers above a tab bar; a tap on a tab (or

@@ -16,9 +16,8 @@ namespace {
 constexpr double kRowAnimationDuration = 0.3;
 }
 
-Float TableViewDelegate::tableViewHeightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath)
+Float TableViewDelegate::tableViewHeightForRowAtIndexPath(TableView& tableView, const IndexPath& /*indexPath*/)
 {
-    (void)indexPath;
     return tableView.rowHeight();
 }
 
@@ -491,9 +490,8 @@ void TableView::didScroll()
 
 // ---- updates
 
-void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation)
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation /*animation*/)
 {
-    (void)animation;
     ensureGeometry();
     computeGeometry();
     for (const IndexPath& ip : indexPaths) {
@@ -840,9 +838,8 @@ void TableView::commitDelete(const TableViewCell* cell)
 
 // ---- touches
 
-bool TableView::touchBeganHook(Point p, const Touch& touch, const Event& event)
+bool TableView::touchBeganHook(Point p, const Touch& touch, const Event& /*event*/)
 {
-    (void)event;
     // A touch anywhere but on the delete button closes it (and does nothing else).
     if (confirming_.lock()) {
         hideConfirmation();
@@ -871,10 +868,8 @@ bool TableView::touchBeganHook(Point p, const Touch& touch, const Event& event)
     return false;
 }
 
-void TableView::touchMovedHook(Point p, const Touch& touch, const Event& event)
+void TableView::touchMovedHook(Point p, const Touch& /*touch*/, const Event& /*event*/)
 {
-    (void)touch;
-    (void)event;
     if (!reorderCell_)
         return;
     const Float lo = reorderCell_->bounds().height() / 2;
@@ -884,11 +879,8 @@ void TableView::touchMovedHook(Point p, const Touch& touch, const Event& event)
     reorderCell_->setCenter(c);
 }
 
-void TableView::touchEndedHook(Point p, const Touch& touch, const Event& event, bool cancelled)
+void TableView::touchEndedHook(Point /*p*/, const Touch& /*touch*/, const Event& /*event*/, bool cancelled)
 {
-    (void)p;
-    (void)touch;
-    (void)event;
     if (reorderCell_)
         finishReorder(cancelled);
 }
@@ -977,10 +969,8 @@ bool TableView::claimDrag(Point start, Point now)
     return true;
 }
 
-void TableView::tapped(Point p, const Touch& touch, const Event& event)
+void TableView::tapped(Point p, const Touch& /*touch*/, const Event& /*event*/)
 {
-    (void)touch;
-    (void)event;
     const bool selectable = editing_ ? allowsSelectionDuringEditing_ : allowsSelection_;
     auto ip = indexPathForRowAtPoint(p);
     if (!selectable || !ip) {

@@ -270,9 +270,8 @@ void TableViewCell::setSelected(bool selected, bool animated)
     }
 }
 
-void TableViewCell::setHighlighted(bool highlighted, bool animated)
+void TableViewCell::setHighlighted(bool highlighted, bool /*animated*/)
 {
-    (void)animated;
     if (highlighted_ == highlighted)
         return;
     highlighted_ = highlighted;

@@ -94,13 +94,11 @@ bool TapGestureRecognizer::failIfMovedTooFar(const TouchSet& touches)
 void TapGestureRecognizer::waitForNextTap()
 {
     // Held weakly: a recogniser that is gone by the deadline has nothing to fail.
-    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
-    nextTapDeadline_ = fnd::RunLoop::main().performAfterDelay(Window::kMultiTapInterval, [weak] {
-        if (auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock())) {
-            self->nextTapDeadline_ = 0;
-            self->setState(State::Failed);
-        }
-    });
+    nextTapDeadline_ = fnd::RunLoop::main().performAfterDelay(
+        Window::kMultiTapInterval, fnd::weakOf(this), [](TapGestureRecognizer& recognizer) {
+            recognizer.nextTapDeadline_ = 0;
+            recognizer.setState(State::Failed);
+        });
 }
 
 void TapGestureRecognizer::stopWaiting()

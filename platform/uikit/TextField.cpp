@@ -92,10 +92,7 @@ void TextField::setCaretPosition(size_t position)
 
 // ---- first responder
 
-bool TextField::canBecomeFirstResponder() const
-{
-    return isEnabled();
-}
+bool TextField::canBecomeFirstResponder() const { return isEnabled(); }
 
 bool TextField::becomeFirstResponder()
 {
@@ -310,9 +307,8 @@ std::string TextField::shownText() const
     return dots;
 }
 
-void TextField::drawRect(const Rect& rect)
+void TextField::drawRect(const Rect& /*rect*/)
 {
-    (void)rect;
     gfx::BitmapContext* ctx = gfx::currentContext();
     if (!ctx)
         return;

@@ -19,38 +19,16 @@ inline constexpr std::string_view kTextFieldTextDidEndEditingNotification = "UIT
 class TextFieldDelegate {
 public:
     virtual ~TextFieldDelegate() = default;
-    virtual bool textFieldShouldBeginEditing(TextField& field)
-    {
-        (void)field;
-        return true;
-    }
-    virtual void textFieldDidBeginEditing(TextField& field) { (void)field; }
-    virtual bool textFieldShouldEndEditing(TextField& field)
-    {
-        (void)field;
-        return true;
-    }
-    virtual void textFieldDidEndEditing(TextField& field) { (void)field; }
+    virtual bool textFieldShouldBeginEditing(TextField& /*field*/) { return true; }
+    virtual void textFieldDidBeginEditing(TextField& /*field*/) {}
+    virtual bool textFieldShouldEndEditing(TextField& /*field*/) { return true; }
+    virtual void textFieldDidEndEditing(TextField& /*field*/) {}
     // The typed (or deleted) text is about to replace `range` (UTF-16 units); false refuses it.
-    virtual bool textFieldShouldChangeCharactersInRange(TextField& field, TextRange range,
-                                                        const std::string& replacement)
-    {
-        (void)field;
-        (void)range;
-        (void)replacement;
-        return true;
-    }
-    virtual bool textFieldShouldClear(TextField& field)
-    {
-        (void)field;
-        return true;
-    }
+    virtual bool textFieldShouldChangeCharactersInRange(TextField& /*field*/, TextRange /*range*/,
+                                                        const std::string& /*replacement*/) { return true; }
+    virtual bool textFieldShouldClear(TextField& /*field*/) { return true; }
     // The return key was pressed.
-    virtual bool textFieldShouldReturn(TextField& field)
-    {
-        (void)field;
-        return true;
-    }
+    virtual bool textFieldShouldReturn(TextField& /*field*/) { return true; }
 };
 
 enum class TextBorderStyle { None = 0, Line = 1, Bezel = 2, RoundedRect = 3 };

@@ -199,11 +199,8 @@ bool TextView::keyDown(const KeyPress& key)
     return ScrollView::keyDown(key);
 }
 
-void TextView::tapped(Point p, const Touch& touch, const Event& event)
+void TextView::tapped(Point /*p*/, const Touch& /*touch*/, const Event& /*event*/)
 {
-    (void)p;
-    (void)touch;
-    (void)event;
     if (editable_ && !isFirstResponder())
         becomeFirstResponder();
 }

@@ -13,27 +13,16 @@ class TextView;
 
 class TextViewDelegate : public ScrollViewDelegate {
 public:
-    virtual bool textViewShouldBeginEditing(TextView& textView)
-    {
-        (void)textView;
-        return true;
-    }
-    virtual void textViewDidBeginEditing(TextView& textView) { (void)textView; }
-    virtual bool textViewShouldEndEditing(TextView& textView)
-    {
-        (void)textView;
-        return true;
-    }
-    virtual void textViewDidEndEditing(TextView& textView) { (void)textView; }
+    virtual bool textViewShouldBeginEditing(TextView& /*textView*/) { return true; }
+    virtual void textViewDidBeginEditing(TextView& /*textView*/) {}
+    virtual bool textViewShouldEndEditing(TextView& /*textView*/) { return true; }
+    virtual void textViewDidEndEditing(TextView& /*textView*/) {}
     // The text is about to replace `range` (UTF-16 units); false refuses it.
-    virtual bool textViewShouldChangeTextInRange(TextView& textView, TextRange range, const std::string& text)
+    virtual bool textViewShouldChangeTextInRange(TextView& /*textView*/, TextRange /*range*/, const std::string& /*text*/)
     {
-        (void)textView;
-        (void)range;
-        (void)text;
         return true;
     }
-    virtual void textViewDidChange(TextView& textView) { (void)textView; }
+    virtual void textViewDidChange(TextView& /*textView*/) {}
 };
 
 // Several lines of text, word-wrapped and scrolled; editable unless turned

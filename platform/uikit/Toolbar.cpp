@@ -34,9 +34,8 @@ void Toolbar::setTintColor(const Color& c)
     refreshLook();
 }
 
-void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated)
+void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool /*animated*/)
 {
-    (void)animated;
     for (auto& v : views_)
         if (v && v->superview() == this)
             v->removeFromSuperview();

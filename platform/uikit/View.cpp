@@ -173,7 +173,6 @@ void View::notifyWindowChange(Window* oldWindow, Window* newWindow, bool before)
         willMoveToWindow(newWindow);
     else
         didMoveToWindow();
-    (void)oldWindow;
     for (auto& s : std::vector<ViewRef>(subviews_))
         s->notifyWindowChange(oldWindow, newWindow, before);
 }
@@ -357,11 +356,7 @@ Rect View::convertRectFromView(const Rect& r, const View* view) const
 
 // ---- touches
 
-bool View::pointInside(Point p, const Event* event) const
-{
-    (void)event;
-    return layer_.bounds().contains(p);
-}
+bool View::pointInside(Point p, const Event* /*event*/) const { return layer_.bounds().contains(p); }
 
 bool View::isInteractionBlockedByAnimation() const
 {
@@ -451,9 +446,8 @@ void View::setNeedsDisplayInRect(const Rect& rect)
     markNeedsRender();
 }
 
-void View::drawRect(const Rect& rect)
+void View::drawRect(const Rect& /*rect*/)
 {
-    (void)rect;
     defaultDrawRectRan_ = true;
 }
 
@@ -528,11 +522,7 @@ void View::layoutIfNeeded()
 
 void View::layoutSubviews() {}
 
-Size View::sizeThatFits(Size size) const
-{
-    (void)size;
-    return layer_.bounds().size;
-}
+Size View::sizeThatFits(Size /*size*/) const { return layer_.bounds().size; }
 
 void View::sizeToFit()
 {

@@ -137,12 +137,12 @@ public:
     virtual Size sizeThatFits(Size size) const;
     void sizeToFit();
 
-    virtual void willMoveToSuperview(View* newSuperview) { (void)newSuperview; }
+    virtual void willMoveToSuperview(View* /*newSuperview*/) {}
     virtual void didMoveToSuperview() {}
-    virtual void willMoveToWindow(Window* newWindow) { (void)newWindow; }
+    virtual void willMoveToWindow(Window* /*newWindow*/) {}
     virtual void didMoveToWindow() {}
-    virtual void didAddSubview(View* subview) { (void)subview; }
-    virtual void willRemoveSubview(View* subview) { (void)subview; }
+    virtual void didAddSubview(View* /*subview*/) {}
+    virtual void willRemoveSubview(View* /*subview*/) {}
     // Called by interface builders once a view and its outlets are set up.
     virtual void awakeFromNib() {}
 

@@ -17,14 +17,13 @@ namespace ui {
 
 ViewController::ViewController(std::string nibName) : nibName_(std::move(nibName))
 {
-    fnd::NotificationCenter::defaultCenter().addObserver(
-        this, kApplicationDidReceiveMemoryWarningNotification, nullptr,
+    memoryWarningObservation_ = fnd::NotificationCenter::defaultCenter().observe(
+        kApplicationDidReceiveMemoryWarningNotification, nullptr,
         [this](const fnd::Notification&) { didReceiveMemoryWarning(); });
 }
 
 ViewController::~ViewController()
 {
-    fnd::NotificationCenter::defaultCenter().removeObserver(this);
     if (view_ && view_->viewDelegate() == this)
         view_->setViewDelegate(nullptr);
     for (auto& c : children_)
@@ -288,9 +287,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 }
 
 void ViewController::finishPresentation(const std::shared_ptr<ViewController>& presented, bool covers,
-                                        bool animated, const std::function<void()>& completion)
+                                        bool /*animated*/, const std::function<void()>& completion)
 {
-    (void)animated;
     transitioning_ = false;
     presented->endAppearanceTransition();
     if (covers) {

@@ -4,6 +4,8 @@
 #include "uikit/Types.h"
 #include "uikit/View.h"
 
+#include "foundation/ObservationToken.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,10 +37,10 @@ public:
 
     virtual void loadView();
     virtual void viewDidLoad() {}
-    virtual void viewWillAppear(bool animated) { (void)animated; }
-    virtual void viewDidAppear(bool animated) { (void)animated; }
-    virtual void viewWillDisappear(bool animated) { (void)animated; }
-    virtual void viewDidDisappear(bool animated) { (void)animated; }
+    virtual void viewWillAppear(bool /*animated*/) {}
+    virtual void viewDidAppear(bool /*animated*/) {}
+    virtual void viewWillDisappear(bool /*animated*/) {}
+    virtual void viewDidDisappear(bool /*animated*/) {}
     virtual void didReceiveMemoryWarning() {}
 
     // Orientation answers: the editor runs in landscape only.
@@ -94,8 +96,8 @@ public:
     void addChildViewController(const std::shared_ptr<ViewController>& child);
     void removeFromParentViewController();
     ViewController* parentViewController() const { return parent_; }
-    virtual void willMoveToParentViewController(ViewController* parent) { (void)parent; }
-    virtual void didMoveToParentViewController(ViewController* parent) { (void)parent; }
+    virtual void willMoveToParentViewController(ViewController* /*parent*/) {}
+    virtual void didMoveToParentViewController(ViewController* /*parent*/) {}
     // The children that hear this controller's appear and disappear calls:
     // all of them, or only the one on screen for a navigation or tab container.
     virtual std::vector<std::shared_ptr<ViewController>> childViewControllersForAppearance() const { return children_; }
@@ -135,6 +137,7 @@ private:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
     Appearance appearance_ = Appearance::Disappeared;
     bool appearanceAnimated_ = false;
+    fnd::ObservationToken memoryWarningObservation_;  // ends with the controller
 };
 
 }  // namespace ui

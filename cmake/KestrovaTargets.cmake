@@ -1,22 +1,110 @@
-# One library per folder: every .cpp below the folder belongs to it, so adding
-# a class never means editing a list. INCLUDE_ROOT is the folder that include
-# paths start from ("foundation/Value.h", "PostProcess/PostProcess.h").
+# One library per folder: every source below the folder belongs to it, so
+# adding a class never means editing a list.
+#
+#   kestrova_library(name
+#     [FOLDERS dir...]      folders whose sources it builds (default: this one)
+#     [FILES stem...]       single classes kept in another library's folder,
+#                           as "Folder/Class" (its .h and .cpp); that folder's
+#                           own library leaves them out
+#     [INCLUDE_ROOT dir]    where include paths start (default: the parent
+#                           folder, so "foundation/Value.h", "PostProcess/PostProcess.h")
+#     [DEPS lib...]         what its headers need
+#     [PRIVATE_DEPS lib...]) what only its sources need
+#
+# What a library links is also what its files may include: the layer check
+# (cmake/CheckLayers.cmake, run by ctest) fails on an include of a header that
+# belongs to a library not among those links.
 function(kestrova_library name)
-  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "FOLDERS;FILES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    set(ARG_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
   if(NOT ARG_INCLUDE_ROOT)
     get_filename_component(ARG_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   endif()
-  if(NOT sources)
+
+  set(files)
+  foreach(folder ${ARG_FOLDERS})
+    get_filename_component(folder ${folder} ABSOLUTE)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.c ${folder}/*.h)
+    list(APPEND files ${found})
+  endforeach()
+  # Classes another library claimed stay out of this one.
+  get_property(claimed GLOBAL PROPERTY KESTROVA_CLAIMED_FILES)
+  if(claimed)
+    list(REMOVE_ITEM files ${claimed})
+  endif()
+  foreach(stem ${ARG_FILES})
+    file(GLOB found CONFIGURE_DEPENDS ${ARG_INCLUDE_ROOT}/${stem}.cpp ${ARG_INCLUDE_ROOT}/${stem}.h)
+    if(NOT found)
+      message(FATAL_ERROR "${name}: no ${stem}.h or ${stem}.cpp under ${ARG_INCLUDE_ROOT}")
+    endif()
+    list(APPEND files ${found})
+    set_property(GLOBAL APPEND PROPERTY KESTROVA_CLAIMED_FILES ${found})
+  endforeach()
+
+  set(sources ${files})
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|c)$")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  else()
     # A folder that has only headers so far.
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${ARG_INCLUDE_ROOT})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-    return()
   endif()
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+
+  set_property(GLOBAL APPEND PROPERTY KESTROVA_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY KESTROVA_FILES_${name} ${files})
+  set_property(GLOBAL APPEND PROPERTY KESTROVA_INCLUDE_ROOTS ${ARG_INCLUDE_ROOT})
+endfunction()
+
+# The Kestrova libraries `name` may include: itself, what it links directly
+# (publicly or privately) and, through those, what they link publicly.
+function(_kestrova_reachable name out)
+  get_property(libraries GLOBAL PROPERTY KESTROVA_LIBRARIES)
+  get_target_property(type ${name} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    get_target_property(pending ${name} INTERFACE_LINK_LIBRARIES)
+  else()
+    get_target_property(pending ${name} LINK_LIBRARIES)
+  endif()
+  set(reached ${name})
+  while(pending)
+    list(POP_FRONT pending dep)
+    if(NOT dep IN_LIST libraries OR dep IN_LIST reached)
+      continue()
+    endif()
+    list(APPEND reached ${dep})
+    get_target_property(more ${dep} INTERFACE_LINK_LIBRARIES)
+    if(more)
+      # A private dependency of a static library shows here as
+      # $<LINK_ONLY:...>: linked, but not the dependent's to include.
+      list(FILTER more EXCLUDE REGEX "^\\$<")
+      list(APPEND pending ${more})
+    endif()
+  endwhile()
+  set(${out} ${reached} PARENT_SCOPE)
+endfunction()
+
+# Writes what the layer check reads: each library's files and the libraries
+# it may include. Called once every library is declared.
+function(kestrova_write_layer_manifest path)
+  get_property(libraries GLOBAL PROPERTY KESTROVA_LIBRARIES)
+  get_property(roots GLOBAL PROPERTY KESTROVA_INCLUDE_ROOTS)
+  list(REMOVE_DUPLICATES roots)
+  set(text "# Written by CMake from the libraries' declared links; read by CheckLayers.cmake.\n")
+  string(APPEND text "set(KESTROVA_INCLUDE_ROOTS \"${roots}\")\n")
+  string(APPEND text "set(KESTROVA_LIBRARIES \"${libraries}\")\n")
+  foreach(name ${libraries})
+    get_property(files GLOBAL PROPERTY KESTROVA_FILES_${name})
+    _kestrova_reachable(${name} reachable)
+    string(APPEND text "set(KESTROVA_FILES_${name} \"${files}\")\n")
+    string(APPEND text "set(KESTROVA_MAY_INCLUDE_${name} \"${reachable}\")\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${path} CONTENT "${text}" @ONLY)
 endfunction()
 
 # One test program per folder under tests/: every .cpp in it, linked with the
@@ -34,4 +122,6 @@ function(kestrova_test_suite name)
   target_precompile_headers(${name} REUSE_FROM test_support)
   set(environment "KESTROVA_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures" ${ARG_ENVIRONMENT})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  # "test_programs" builds what ctest runs and nothing else.
+  add_dependencies(test_programs ${name})
 endfunction()

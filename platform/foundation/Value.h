@@ -24,7 +24,12 @@ using Data = std::vector<uint8_t>;
 // boolean reads as 0 or 1), and numbers compare equal by value.
 class Value {
 public:
+    // GCC 12 takes the scoped enumerator Data for a second fnd::Data under
+    // -Wshadow, though it lives only inside Type and hides nothing.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
     enum class Type { Null, Bool, Integer, Real, String, Data, Date, Array, Dictionary };
+#pragma GCC diagnostic pop
     using Array = std::vector<Value>;
     using Dictionary = std::map<std::string, Value, std::less<>>;
 

@@ -3,19 +3,21 @@
 #include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 
 #include "foundation/FileManager.h"
-#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/ImageMetadata.h"
 #include "graphics/Orientation.h"
 
 #include "support/TestHome.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+using testing_support::LogCapture;
 
 namespace {
 
@@ -207,11 +209,10 @@ TEST_F(ResourcesTest, OverlaySizeFollowsTheRequestOrItsTranspose)
 
 TEST_F(ResourcesTest, MissingOverlayIsTransparentBlackAndLogged)
 {
-    std::vector<std::string> lines;
-    auto old = fnd::setLogHook([&](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     auto overlay = ImageEditable::setup_overlay("nothing_here", 40, 30);
     auto own = ImageEditable::setup_overlay_e("nothing_here");
-    fnd::setLogHook(old);
+    const std::vector<std::string> lines = log.stop();
     ASSERT_TRUE(overlay);
     EXPECT_EQ(overlay->width(), 30u);  // not known to be landscape: the transposed request
     EXPECT_EQ(overlay->height(), 40u);

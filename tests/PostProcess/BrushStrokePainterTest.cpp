@@ -5,7 +5,7 @@
 
 #include "KernelTestUtil.h"
 
-#include "foundation/Log.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+using testing_support::LogCapture;
 
 namespace {
 
@@ -193,8 +195,7 @@ TEST_F(BrushStrokePainter, RefusesBadInputAndLeavesTheDestination)
     const Picture src = kernel_test::randomPicture(30, 30, 4);
     Picture dst = kernel_test::randomPicture(30, 30, 5, true);
     const Picture before = dst;
-    std::vector<std::string> logged;
-    auto previous = fnd::setLogHook([&](const std::string& line) { logged.push_back(line); });
+    LogCapture log;
 
     Brush tiny(8, 40);
     const image_t small[1] = {tiny.image()};
@@ -215,8 +216,7 @@ TEST_F(BrushStrokePainter, RefusesBadInputAndLeavesTheDestination)
     Picture same = src;
     EXPECT_FALSE(oil_paint_filter(same.data(), same.data(), 30, 30, 120, 120, images_.data(), 4, 1.0f));
     EXPECT_EQ(same.bytes, src.bytes);
-    fnd::setLogHook(previous);
-    EXPECT_FALSE(logged.empty());
+    EXPECT_FALSE(log.stop().empty());
 }
 
 TEST_F(BrushStrokePainter, TinyStampsStillEnd)

@@ -2,12 +2,12 @@
 #include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
 
 #include "foundation/FileManager.h"
-#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/ImageCodec.h"
 
 #include "support/TestHome.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <optional>
 #include <vector>
+
+using testing_support::LogCapture;
 
 namespace {
 
@@ -266,10 +268,9 @@ TEST(PostProcessThumbnail, ReadsTheJpegResourceAndLogsAMissingOne)
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(thumbnail->pixelWidth(), 4);
 
-    std::vector<std::string> lines;
-    auto old = fnd::setLogHook([&](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     EXPECT_FALSE(NamedEffect("Only Png", 1).get_preview_image());
-    fnd::setLogHook(old);
+    const std::vector<std::string> lines = log.stop();
     unsetenv("KESTROVA_RESOURCES");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("no preview: Only_Png.jpg"), std::string::npos) << lines[0];
@@ -283,10 +284,9 @@ TEST(PostProcessThumbnail, CustomPreviewFileOverridesTheName)
         bool has_custom_preview_file() const override { return true; }
         std::string custom_preview_file() const override { return "frame_thumb"; }
     };
-    std::vector<std::string> lines;
-    auto old = fnd::setLogHook([&](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     EXPECT_FALSE(Framed().get_preview_image());
-    fnd::setLogHook(old);
+    const std::vector<std::string> lines = log.stop();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("no preview: frame_thumb.jpg"), std::string::npos);
 }

@@ -7,18 +7,17 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
-#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
 #include "support/TestHome.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <mutex>
 
 namespace {
 
@@ -58,14 +57,9 @@ protected:
         folder_ = testing_support::makeTempFolder("aged");
         fnd::Bundle::main().setResourceRoots({folder_});
         gfx::Image::clearNamedCache();
-        previous_ = fnd::setLogHook([this](const std::string& line) {
-            std::lock_guard guard(mutex_);
-            log_ += line + "\n";
-        });
     }
     void TearDown() override
     {
-        fnd::setLogHook(previous_);
         fnd::Bundle::main().setResourceRoots({});
         gfx::Image::clearNamedCache();
         EngineTest::TearDown();
@@ -85,16 +79,9 @@ protected:
         runToEnd(shared);
         return engine_test::currentImageBytes();
     }
-    std::string log()
-    {
-        std::lock_guard guard(mutex_);
-        return log_;
-    }
 
     std::string folder_;
-    fnd::LogHook previous_;
-    std::mutex mutex_;
-    std::string log_;
+    testing_support::LogCapture log_;
 };
 
 // The look written out from its definition: vignette, tone, paper, warm mix.
@@ -228,7 +215,7 @@ TEST_F(AgedTest, MissingPaperReadsAsWhiteAndIsLogged)
     PP_Aged aged(nullptr, 0);
     const std::vector<uint8_t> out = run(aged, 10, 10);
     expectImage(out, 10, 10, [&](int x, int y) { return expected(x, y, 10, 10, -0.25f, false, 0, 0); });
-    EXPECT_NE(log().find(PP_Aged::kPaperName), std::string::npos);
+    EXPECT_NE(log_.text().find(PP_Aged::kPaperName), std::string::npos);
 }
 
 TEST(Aged, PaperSamplerWrapsAndExtrapolatesAtTheLastColumn)

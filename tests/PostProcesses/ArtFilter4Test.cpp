@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_ArtFilter4.h"
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makePosterize() { return std::make_shared<PP_ArtFilter4>(nullptr, 61); }
 
@@ -30,7 +30,7 @@ TEST(PosterizeIdentity, LevelCountIsAtLeastOne)
     EXPECT_GE(PP_ArtFilter4::levelsForAmount(std::numeric_limits<float>::infinity()), 8);
 }
 
-class PosterizeTest : public ColorEffectTest {};
+class PosterizeTest : public PixelEffectTest {};
 
 // Amount 2: 0.49 falls to 0, 0.5 and above to one half, 1 stays 1.
 TEST_F(PosterizeTest, TwoStepsPerChannel)

@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_ArtNoise.h"
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeNoise() { return std::make_shared<PP_ArtNoise>(nullptr, 77); }
 
@@ -31,7 +31,7 @@ TEST(NoiseRadius, AmountOverFiveHundredOfTheSmallerSide)
     EXPECT_EQ(PP_ArtNoise::radiusFor(1000000, 20, 10), 20);
 }
 
-class NoiseTest : public ColorEffectTest {
+class NoiseTest : public PixelEffectTest {
 protected:
     // A photo whose pixels all differ, so a displaced pixel shows its origin.
     static Rgb unique(int x, int y) { return {x * 8, y * 8, (x * 3 + y * 5) % 256}; }
@@ -44,7 +44,7 @@ TEST_F(NoiseTest, ZeroDispersionAndNoRadiusLeaveThePhoto)
     auto effect = makeNoise();
     effect->param_1()->setValue(1.0f);
     effect->param_2()->setValue(0.0f);
-    const std::vector<Rgb> out = run(effect, photo(30, 30, unique));
+    const std::vector<Rgb> out = run(effect, makePhoto(30, 30, unique));
     ASSERT_EQ(out.size(), 900u);
     for (int i = 0; i < 900; ++i)
         ASSERT_EQ(out[size_t(i)], unique(i % 30, i / 30)) << i;
@@ -58,7 +58,7 @@ TEST_F(NoiseTest, PixelsComeFromTheirNeighbourhood)
     effect->param_1()->setValue(40.0f);  // r = 2 on 30 x 30
     effect->param_2()->setValue(0.0f);
     srandom(7);
-    const std::vector<Rgb> out = run(effect, photo(30, 30, unique));
+    const std::vector<Rgb> out = run(effect, makePhoto(30, 30, unique));
     ASSERT_EQ(out.size(), 900u);
     int moved = 0;
     for (int y = 0; y < 30; ++y)
@@ -79,7 +79,7 @@ TEST_F(NoiseTest, OneBrightnessFactorPerPixelWithinTheDispersion)
     auto effect = makeNoise();
     effect->param_1()->setValue(1.0f);
     effect->param_2()->setValue(0.6f);
-    const std::vector<Rgb> out = run(effect, photo(20, 20, [](int, int) { return Rgb{200, 100, 50}; }));
+    const std::vector<Rgb> out = run(effect, makePhoto(20, 20, [](int, int) { return Rgb{200, 100, 50}; }));
     ASSERT_EQ(out.size(), 400u);
     bool darker = false, lighter = false;
     for (const Rgb& p : out) {
@@ -102,9 +102,9 @@ TEST_F(NoiseTest, SameSeedSameResult)
     auto effect = makeNoise();
     effect->param_1()->setValue(40.0f);
     srandom(11);
-    const std::vector<Rgb> first = run(effect, photo(30, 30, unique));
+    const std::vector<Rgb> first = run(effect, makePhoto(30, 30, unique));
     srandom(11);
-    const std::vector<Rgb> second = run(effect, photo(30, 30, unique));
+    const std::vector<Rgb> second = run(effect, makePhoto(30, 30, unique));
     EXPECT_EQ(first, second);
 }
 

@@ -1,10 +1,10 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_BW.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeBW() { return std::make_shared<PP_BW>(nullptr, 98); }
 
@@ -16,7 +16,7 @@ TEST(BWIdentity, NameCategoryAndParameters)
     expectFiniteOverRanges(makeBW, {0});
 }
 
-class BWTest : public ColorEffectTest {};
+class BWTest : public PixelEffectTest {};
 
 TEST_F(BWTest, ContrastThenMeanThenBrightness)
 {

@@ -1,10 +1,10 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_BlackAndWhite.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeGrayscale() { return std::make_shared<PP_BlackAndWhite>(nullptr, 62); }
 
@@ -16,7 +16,7 @@ TEST(GrayscaleIdentity, NameCategoryAndParameter)
     expectFiniteOverRanges(makeGrayscale, {0});
 }
 
-class GrayscaleTest : public ColorEffectTest {};
+class GrayscaleTest : public PixelEffectTest {};
 
 // White at contrast 1 is 1.03 (the weights' sum) before the clamp.
 TEST_F(GrayscaleTest, WhiteStaysWhiteBlackStaysBlack)

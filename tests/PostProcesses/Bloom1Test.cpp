@@ -50,7 +50,7 @@ TEST_F(Bloom1Test, NamesParametersAndRadii)
 TEST_F(Bloom1Test, EachLookOnAOneColourPhoto)
 {
     const Rgb colour{180, 90, 40};
-    const RGBTriple c = asFloats(colour);
+    const RGBTriple c = readBytes(colour);
     const float br = 0.7f;
     const float avgC = float(180 + 90 + 40) / 255.0f / 3.0f;
     const float avgT = (c.r + c.g + c.b) / 3.0f;

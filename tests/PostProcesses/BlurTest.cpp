@@ -40,7 +40,7 @@ void expectSameColours(const Picture& got, const std::vector<uint8_t>& want)
     for (size_t i = 0; i < want.size(); i += 4) {
         const Rgb w{want[i + 1], want[i + 2], want[i + 3]};
         ASSERT_EQ(got.at(int(i / 4 % size_t(got.width)), int(i / 4 / size_t(got.width))),
-                  stored(asFloats(w)))
+                  stored(readBytes(w)))
             << "pixel " << i / 4;
     }
 }
@@ -103,7 +103,7 @@ TEST_F(BlurTest, EachVariantShowsTheBoxBlurInItsDirections)
     const Picture same = runOn(blur(9, 1.0f), photo);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            ASSERT_EQ(same.at(x, y), stored(asFloats(ramp(x, y))));
+            ASSERT_EQ(same.at(x, y), stored(readBytes(ramp(x, y))));
 }
 
 TEST_F(BlurTest, FullSizePhotoAtTheDefaultAmountBlursWithRadius23)

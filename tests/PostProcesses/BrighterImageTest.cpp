@@ -1,10 +1,10 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_BrighterImage.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeBrighter() { return std::make_shared<PP_BrighterImage>(nullptr, 0); }
 
@@ -14,7 +14,7 @@ TEST(BrighterImageIdentity, NameCategoryAndParameter)
     expectFiniteOverRanges(makeBrighter, {0});
 }
 
-class BrighterImageTest : public ColorEffectTest {};
+class BrighterImageTest : public PixelEffectTest {};
 
 TEST_F(BrighterImageTest, ChannelsTimesTheBrightness)
 {

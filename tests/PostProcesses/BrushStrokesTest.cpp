@@ -11,17 +11,16 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
-#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
 #include "support/TestHome.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 
 namespace {
 
@@ -37,14 +36,9 @@ protected:
         folder_ = testing_support::makeTempFolder("brushes");
         fnd::Bundle::main().setResourceRoots({folder_});
         gfx::Image::clearNamedCache();
-        previous_ = fnd::setLogHook([this](const std::string& line) {
-            std::lock_guard guard(mutex_);
-            log_ += line + "\n";
-        });
     }
     void TearDown() override
     {
-        fnd::setLogHook(previous_);
         fnd::Bundle::main().setResourceRoots({});
         gfx::Image::clearNamedCache();
         EngineTest::TearDown();
@@ -99,16 +93,9 @@ protected:
         runToEnd(effect);
         return engine_test::currentImageBytes();
     }
-    std::string log()
-    {
-        std::lock_guard guard(mutex_);
-        return log_;
-    }
 
     std::string folder_;
-    fnd::LogHook previous_;
-    std::mutex mutex_;
-    std::string log_;
+    testing_support::LogCapture log_;
 };
 
 RGBTriple contrastOf(const RGBTriple& v, float k)
@@ -269,7 +256,7 @@ TEST_F(BrushStrokesTest, MissingBrushLeavesThePhotoUnpaintedAndIsLogged)
             ASSERT_EQ(out[(size_t(y) * 20 + x) * 4 + 1], PostProcessStoreChannel(e.r));
             ASSERT_EQ(out[(size_t(y) * 20 + x) * 4 + 3], PostProcessStoreChannel(e.b));
         }
-    EXPECT_NE(log().find(PP_BrushStrokes::kBrushNames[2]), std::string::npos);
+    EXPECT_NE(log_.text().find(PP_BrushStrokes::kBrushNames[2]), std::string::npos);
 }
 
 TEST_F(BrushStrokesTest, WorkBufferIsFreedWhenTheRunEndsAlsoAfterACancel)

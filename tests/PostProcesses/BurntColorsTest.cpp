@@ -1,11 +1,11 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/ColorKernels.h"
 #include "PostProcess/PostProcesses/PP_BurntColors.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeBurnt() { return std::make_shared<PP_BurntColors>(nullptr, 78); }
 
@@ -17,7 +17,7 @@ TEST(BurntColorsIdentity, NameCategoryAndParameter)
     expectFiniteOverRanges(makeBurnt, {0});
 }
 
-class BurntColorsTest : public ColorEffectTest {};
+class BurntColorsTest : public PixelEffectTest {};
 
 // Contrast 3a, then saturation 4a around the grey 0.33 R + 0.59 G + 0.11 B.
 TEST_F(BurntColorsTest, ContrastAndSaturationGrowTogether)

@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/ColorKernels.h"
 #include "PostProcess/PostProcesses/PP_CS.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeCS() { return std::make_shared<PP_CS>(nullptr, 217); }
 
@@ -61,7 +61,7 @@ Rgb expectedStroke(const Rgb& p, const Target& t, float saturation)
     return stored({(o.r - 0.5f) * 1.4f + 0.5f, (o.g - 0.5f) * 1.4f + 0.5f, (o.b - 0.5f) * 1.4f + 0.5f});
 }
 
-class CSTest : public ColorEffectTest {};
+class CSTest : public PixelEffectTest {};
 
 // Pure red keeps its colour (boosted and contrasted, green and blue below 0);
 // pure green is far from red: grey 0.59, 0.626 after the contrast.

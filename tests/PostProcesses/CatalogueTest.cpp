@@ -7,9 +7,9 @@
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
 
 #include "foundation/Bundle.h"
-#include "foundation/Log.h"
 
 #include "support/TestHome.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,6 +22,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using testing_support::LogCapture;
 
 namespace {
 
@@ -193,14 +195,9 @@ TEST_F(CatalogueTest, BuildingLoadsNothing)
     ASSERT_TRUE(catalogueBuilt());
     unsetenv("KESTROVA_RESOURCES");
     fnd::Bundle::main().setResourceRoots({testing_support::makeTempFolder("empty-bundle")});
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    const fnd::LogHook previous = fnd::setLogHook([&](const std::string& line) {
-        std::lock_guard guard(mutex);
-        lines.push_back(line);
-    });
+    LogCapture log;
     const auto built = PostProcessCatalogue::build(nullptr);
-    fnd::setLogHook(previous);
+    const std::vector<std::string> lines = log.stop();
     fnd::Bundle::main().setResourceRoots({});
     ASSERT_TRUE(built.ok());
     EXPECT_EQ(built.value().size(), 253u);
@@ -312,9 +309,9 @@ TEST_F(CatalogueSmokeTest, RunningOnTheCurrentImageMatchesRunningOnTheSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, CatalogueSmokeTest, ::testing::ValuesIn(PostProcessCatalogue::categories()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
+                         [](const ::testing::TestParamInfo<std::string>& category) {
                              std::string name;
-                             for (char c : info.param)
+                             for (char c : category.param)
                                  if (std::isalnum(static_cast<unsigned char>(c)))
                                      name += c;
                              return name;

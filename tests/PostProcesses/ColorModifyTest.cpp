@@ -88,14 +88,14 @@ RGBTriple styled(const RGBTriple& c, float k, float gain, float s)
 TEST_F(ColorModifyTest, MagazineAmsterdamAndHippie)
 {
     const Rgb colour{200, 100, 50};
-    const RGBTriple c = asFloats(colour);
+    const RGBTriple c = readBytes(colour);
     EXPECT_EQ(runOnColour(2, colour, 1.7f), stored(styled(c, 1.7f, 1.24f, 0.0f)));
     EXPECT_EQ(runOnColour(3, colour, 1.7f), stored(styled(c, 1.7f, 1.24f, 0.5f)));
     EXPECT_EQ(runOnColour(4, colour, 1.7f), stored(styled(c, 1.7f, 1.26f, 1.5f)));
     // White stays white; mid grey becomes about (0.5 x 1.24) x 1.03 = 0.64.
     EXPECT_EQ(runOnColour(2, Rgb{255, 255, 255}, 1.7f), (Rgb{255, 255, 255}));
     const Rgb mid = runOnColour(2, Rgb{128, 128, 128}, 1.7f);
-    EXPECT_EQ(mid, stored(styled(asFloats(Rgb{128, 128, 128}), 1.7f, 1.24f, 0.0f)));
+    EXPECT_EQ(mid, stored(styled(readBytes(Rgb{128, 128, 128}), 1.7f, 1.24f, 0.0f)));
     EXPECT_NEAR(mid.r, 0.64 * 255, 1.5);
 }
 
@@ -103,7 +103,7 @@ TEST_F(ColorModifyTest, ColorReprintLiftsOnlyDarkStyledColours)
 {
     auto overlay = [](float a) { return a < 0.5f ? float(2.0 * a * a) : float(1 - 2 * (1.0 - a) * (1.0 - a)); };
     auto reprint = [&](Rgb colour, float amount) {
-        const RGBTriple c = asFloats(colour);
+        const RGBTriple c = readBytes(colour);
         auto o3 = [&](float v) { return overlay(overlay(overlay(v))); };
         RGBTriple r{o3(c.r) + 0.5f * c.r, o3(c.g) + 0.5f * c.g, o3(c.b) + 0.5f * c.b};
         if ((r.r + r.g + r.b) / 3.0f < 0.3f)

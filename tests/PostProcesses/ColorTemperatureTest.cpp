@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_ColorTemperature.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeTemperature() { return std::make_shared<PP_ColorTemperature>(nullptr, 149); }
 
@@ -53,7 +53,7 @@ TEST(ColorTemperatureMultipliers, ReciprocalsOfTheRowScaledToASmallestOfOne)
     EXPECT_EQ(PP_ColorTemperature::multipliers(-3).g, cold.g);
 }
 
-class ColorTemperatureTest : public ColorEffectTest {};
+class ColorTemperatureTest : public PixelEffectTest {};
 
 TEST_F(ColorTemperatureTest, EveryVariantAndAmount)
 {

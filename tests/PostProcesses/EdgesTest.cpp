@@ -78,7 +78,7 @@ TEST_F(EdgesTest, NamesCategoriesAndParameters)
 TEST_F(EdgesTest, FlatPhotoGivesEachLooksFlatValueEverywhere)
 {
     const Rgb colour{100, 150, 200};
-    const RGBTriple c = asFloats(colour);
+    const RGBTriple c = readBytes(colour);
     const struct {
         int type;
         Rgb want;

@@ -1,10 +1,10 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_Eff1.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 TEST(Eff1Identity, NameCategoryAndParameter)
 {
@@ -12,7 +12,7 @@ TEST(Eff1Identity, NameCategoryAndParameter)
                      {{0, "Test1", "Test", ParamSpec{"Amount", 0.0f, 1.0f, 1.0f}, {}}});
 }
 
-class Eff1Test : public ColorEffectTest {};
+class Eff1Test : public PixelEffectTest {};
 
 TEST_F(Eff1Test, LeavesThePhotoAndComputesTheSepiaHue)
 {

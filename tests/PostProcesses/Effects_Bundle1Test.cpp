@@ -8,16 +8,15 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
-#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
 #include "support/TestHome.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -68,14 +67,9 @@ protected:
         folder_ = testing_support::makeTempFolder("bundle1");
         fnd::Bundle::main().setResourceRoots({folder_});
         gfx::Image::clearNamedCache();
-        previous_ = fnd::setLogHook([this](const std::string& line) {
-            std::lock_guard guard(mutex_);
-            log_ += line + "\n";
-        });
     }
     void TearDown() override
     {
-        fnd::setLogHook(previous_);
         fnd::Bundle::main().setResourceRoots({});
         gfx::Image::clearNamedCache();
         EngineTest::TearDown();
@@ -108,16 +102,9 @@ protected:
         runToEnd(effect);
         effect->set_silent_mode(false);
     }
-    std::string log()
-    {
-        std::lock_guard guard(mutex_);
-        return log_;
-    }
 
     std::string folder_;
-    fnd::LogHook previous_;
-    std::mutex mutex_;
-    std::string log_;
+    testing_support::LogCapture log_;
 };
 
 // ---- the looks, written out from their definitions
@@ -340,7 +327,7 @@ TEST_F(Bundle1Test, MissingOverlayGivesTheBlackMultipliedLook)
     // A screened look shows its own steps over the black overlay.
     const std::vector<uint8_t> turin = fullRun(bundle(13), photo);
     expectPixel(turin, 6, 2, 1, expectedLook(13, photoPixel(2, 1), {}, 2.0f, 0.0f));
-    EXPECT_NE(log().find("red_poster_paper"), std::string::npos);
+    EXPECT_NE(log_.text().find("red_poster_paper"), std::string::npos);
 }
 
 TEST_F(Bundle1Test, OverlayIsMadeOncePerPreviewStayAndAgainAfterItsExit)

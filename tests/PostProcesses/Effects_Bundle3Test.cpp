@@ -11,16 +11,15 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
-#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
 #include "support/TestHome.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -49,14 +48,9 @@ protected:
         folder_ = testing_support::makeTempFolder("bundle3");
         fnd::Bundle::main().setResourceRoots({folder_});
         gfx::Image::clearNamedCache();
-        previous_ = fnd::setLogHook([this](const std::string& line) {
-            std::lock_guard guard(mutex_);
-            log_ += line + "\n";
-        });
     }
     void TearDown() override
     {
-        fnd::setLogHook(previous_);
         fnd::Bundle::main().setResourceRoots({});
         gfx::Image::clearNamedCache();
         EngineTest::TearDown();
@@ -70,16 +64,9 @@ protected:
                                                           png.value()));
         gfx::Image::clearNamedCache();
     }
-    std::string log()
-    {
-        std::lock_guard guard(mutex_);
-        return log_;
-    }
 
     std::string folder_;
-    fnd::LogHook previous_;
-    std::mutex mutex_;
-    std::string log_;
+    testing_support::LogCapture log_;
 };
 
 std::shared_ptr<PP_Effects_Bundle3> bundle(int type)
@@ -320,7 +307,7 @@ TEST_F(Bundle3Test, SmallImageGetsBlurRadiusZeroAndMissingOverlayIsBlack)
         ASSERT_EQ(black[i + 2], 0);
         ASSERT_EQ(black[i + 3], 0);
     }
-    EXPECT_NE(log().find("horror"), std::string::npos);
+    EXPECT_NE(log_.text().find("horror"), std::string::npos);
 }
 
 // The bands read the overlay through tables of its texels and weights by

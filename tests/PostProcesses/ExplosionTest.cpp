@@ -53,7 +53,7 @@ TEST_F(ExplosionTest, CentreKeepsItsColourAndSamplesLeavingThePhotoAreDropped)
     // from n = 10 on they leave the photo, so ten are averaged.
     float r = 0, g = 0, b = 0;
     for (int n = 0; n < 10; ++n) {
-        const RGBTriple s = asFloats(ramp(8 * n / 5, 6 * n / 5));
+        const RGBTriple s = readBytes(ramp(8 * n / 5, 6 * n / 5));
         r += s.r;
         g += s.g;
         b += s.b;
@@ -68,7 +68,7 @@ TEST_F(ExplosionTest, UniformPhotoAndCentreFarOutsideStayWhole)
     const Picture out = runOn(effect, makePhoto(20, 10, [](int, int) { return Rgb{90, 120, 200}; }));
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
-            ASSERT_EQ(out.at(x, y), stored(asFloats(Rgb{90, 120, 200})));
+            ASSERT_EQ(out.at(x, y), stored(readBytes(Rgb{90, 120, 200})));
 }
 
 }  // namespace

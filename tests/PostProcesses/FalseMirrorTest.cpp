@@ -154,7 +154,7 @@ TEST_F(FalseMirrorTest, EachVariantReadsTheDisplacedPosition)
         if (iy + 1 >= H)
             iy -= 1;
         const float tx = fx - float(ix), ty = fy - float(iy);
-        auto ch = [&](uint8_t Rgb::*c) {
+        auto ch = [&](int Rgb::*c) {
             const float top = float(ramp(ix, iy).*c) * (1 - tx) + float(ramp(ix + 1, iy).*c) * tx;
             const float bottom = float(ramp(ix, iy + 1).*c) * (1 - tx) + float(ramp(ix + 1, iy + 1).*c) * tx;
             return (top * (1 - ty) + bottom * ty) * kByte;

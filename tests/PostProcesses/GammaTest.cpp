@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_Gamma.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeGamma() { return std::make_shared<PP_Gamma>(nullptr, 0); }
 
@@ -27,7 +27,7 @@ TEST(GammaApply, PowerCappedAtOneAndTheZeroLimit)
     EXPECT_EQ(PP_Gamma::apply(0.5f, -1.0f), 0.0f);
 }
 
-class GammaTest : public ColorEffectTest {};
+class GammaTest : public PixelEffectTest {};
 
 TEST_F(GammaTest, EachChannelToTheInverseGamma)
 {

@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/Additional/ImageSamplers.h"
 #include "PostProcess/ColorKernels.h"
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeAvatar() { return std::make_shared<PP_HFX_Avatar>(nullptr, 216); }
 
@@ -33,7 +33,7 @@ RGBTriple alienSkin(int x, int y, const RGBTriple& c, float k)
     return {k * (t.r - 0.5f) + 0.5f + o, k * (t.g - 0.5f) + 0.5f + o, k * (t.b - 0.5f) + 0.5f + o};
 }
 
-class AvatarTest : public ColorEffectTest {};
+class AvatarTest : public PixelEffectTest {};
 
 TEST_F(AvatarTest, ComplementaryHueWithAGlowOverTheScene)
 {
@@ -51,12 +51,12 @@ TEST_F(AvatarTest, ComplementaryHueWithAGlowOverTheScene)
 TEST_F(AvatarTest, RedTurnsCyanGreyStaysGrey)
 {
     auto effect = makeAvatar();
-    const std::vector<Rgb> red = run(effect, photo(9, 9, [](int, int) { return Rgb{255, 0, 0}; }));
+    const std::vector<Rgb> red = run(effect, makePhoto(9, 9, [](int, int) { return Rgb{255, 0, 0}; }));
     ASSERT_EQ(red.size(), 81u);
     EXPECT_LT(red[40].r, 40);
     EXPECT_GT(red[40].g, 200);
     EXPECT_EQ(red[40].g, red[40].b);
-    const std::vector<Rgb> grey100 = run(effect, photo(9, 9, [](int, int) { return grey(100); }));
+    const std::vector<Rgb> grey100 = run(effect, makePhoto(9, 9, [](int, int) { return grey(100); }));
     ASSERT_EQ(grey100.size(), 81u);
     EXPECT_EQ(grey100[40].r, grey100[40].g);
     EXPECT_EQ(grey100[40].g, grey100[40].b);

@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/Additional/ImageSamplers.h"
 #include "PostProcess/ColorKernels.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeBWComics() { return std::make_shared<PP_HFX_BWComics>(nullptr, 214); }
 
@@ -19,7 +19,7 @@ TEST(BWComicsIdentity, NameCategoryAndParameter)
     expectFiniteOverRanges(makeBWComics, {0});
 }
 
-class BWComicsTest : public ColorEffectTest {};
+class BWComicsTest : public PixelEffectTest {};
 
 // Twelve ink levels from the edge strength at distance 1, over the photo at
 // half saturation, with the contrast; the mean of the three on every channel.

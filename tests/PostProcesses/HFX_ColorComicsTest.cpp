@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/Additional/ImageSamplers.h"
 #include "PostProcess/ColorKernels.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeColorComics() { return std::make_shared<PP_HFX_ColorComics>(nullptr, 213); }
 
@@ -42,7 +42,7 @@ std::vector<Rgb> expectedComics(int levels, float k)
     });
 }
 
-class ColorComicsTest : public ColorEffectTest {};
+class ColorComicsTest : public PixelEffectTest {};
 
 TEST_F(ColorComicsTest, InkLevelsPerChannelOverTheScene)
 {

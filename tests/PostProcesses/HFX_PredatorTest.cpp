@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/ColorKernels.h"
 #include "PostProcess/PostProcesses/PP_HFX_Predator.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makePredator() { return std::make_shared<PP_HFX_Predator>(nullptr, 212); }
 
@@ -17,7 +17,7 @@ TEST(PredatorIdentity, NameCategoryAndNoParameters)
     expectFiniteOverRanges(makePredator, {0});
 }
 
-class PredatorTest : public ColorEffectTest {};
+class PredatorTest : public PixelEffectTest {};
 
 // Black is dark blue, white full red, light grey yellow, mid grey cyan.
 TEST_F(PredatorTest, PinnedBands)

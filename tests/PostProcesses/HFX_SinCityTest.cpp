@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/ColorKernels.h"
 #include "PostProcess/PostProcesses/PP_HFX_SinCity.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeSinCity() { return std::make_shared<PP_HFX_SinCity>(nullptr, 215); }
 
@@ -31,7 +31,7 @@ Rgb expectedSinCity(const Rgb& p, float k, float t)
     return stored({h, h, h});
 }
 
-class SinCityTest : public ColorEffectTest {};
+class SinCityTest : public PixelEffectTest {};
 
 // (0.8, 0.5, 0.5) is red enough (d = 0.3) to show through; (0.6, 0.5, 0.45)
 // is not and turns grey.

@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/BlendKernels.h"
 #include "PostProcess/ColorKernels.h"
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeSparta() { return std::make_shared<PP_HFX_Sparta>(nullptr, 211); }
 
@@ -17,7 +17,7 @@ TEST(SpartaIdentity, NameCategoryAndParameters)
     expectFiniteOverRanges(makeSparta, {0});
 }
 
-class SpartaTest : public ColorEffectTest {};
+class SpartaTest : public PixelEffectTest {};
 
 // Contrast and brightness, saturation 0.35, then the bronze overlay.
 TEST_F(SpartaTest, ContrastBrightnessDesaturationAndBronze)

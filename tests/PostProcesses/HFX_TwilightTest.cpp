@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/Additional/ImageSamplers.h"
 #include "PostProcess/BlendKernels.h"
@@ -7,7 +7,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeTwilight() { return std::make_shared<PP_HFX_Twilight>(nullptr, 210); }
 
@@ -17,7 +17,7 @@ TEST(TwilightIdentity, NameCategoryAndParameter)
     expectFiniteOverRanges(makeTwilight, {0});
 }
 
-class TwilightTest : public ColorEffectTest {};
+class TwilightTest : public PixelEffectTest {};
 
 // Half saturation times the brightness, a cold colour burn, and a tenth of
 // the contrasted ring mean at distance 3.

@@ -1,11 +1,11 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/ColorKernels.h"
 #include "PostProcess/PostProcesses/PP_Hue.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeHue() { return std::make_shared<PP_Hue>(nullptr, 91); }
 
@@ -50,7 +50,7 @@ Rgb expectedHue(const Rgb& p, float offset, float amount)
     return stored({c.r + (s.r - c.r) * amount, c.g + (s.g - c.g) * amount, c.b + (s.b - c.b) * amount});
 }
 
-class HueTest : public ColorEffectTest {};
+class HueTest : public PixelEffectTest {};
 
 // Hue Red turns pure red to -0.05, which the conversion back takes as 0.95.
 TEST_F(HueTest, PinnedShifts)

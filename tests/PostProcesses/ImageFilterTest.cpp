@@ -11,11 +11,11 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
-#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
 #include "support/TestHome.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -96,14 +96,9 @@ protected:
         EngineTest::SetUp();
         folder_ = testing_support::makeTempFolder("textures");
         fnd::Bundle::main().setResourceRoots({folder_});
-        previousHook_ = fnd::setLogHook([this](const std::string& line) {
-            std::lock_guard guard(logMutex_);
-            log_.push_back(line);
-        });
     }
     void TearDown() override
     {
-        fnd::setLogHook(previousHook_);
         fnd::Bundle::main().setResourceRoots({});
         EngineTest::TearDown();
     }
@@ -116,14 +111,6 @@ protected:
         ASSERT_TRUE(fnd::FileManager::writeFileAtomically(path(file), bytes.value()));
     }
     void remove(const std::string& file) { ASSERT_TRUE(fnd::FileManager::removeItem(path(file))); }
-    size_t logLinesContaining(const std::string& text)
-    {
-        std::lock_guard guard(logMutex_);
-        size_t n = 0;
-        for (const std::string& line : log_)
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
 
     // A full run of the effect on `photo` (a fresh engine); the result bytes.
     std::vector<uint8_t> fullRun(const std::shared_ptr<PostProcess>& effect, const gfx::ImageRef& photo)
@@ -150,9 +137,7 @@ protected:
     }
 
     std::string folder_;
-    fnd::LogHook previousHook_;
-    std::mutex logMutex_;
-    std::vector<std::string> log_;
+    testing_support::LogCapture log_;
 };
 
 std::shared_ptr<PP_ImageFilter> makeFilter(const std::string& image, int mode)
@@ -269,7 +254,7 @@ TEST_F(ImageFilterTest, MissingTextureReadsAsBlackAndIsLogged)
             EXPECT_EQ(at(out, 16, 5, 5).r, 0);
         }
     }
-    EXPECT_GE(logLinesContaining("absent.jpg"), 3u);
+    EXPECT_GE(log_.count("absent.jpg"), 3u);
 }
 
 // ---- the blend modes, one pixel each ---------------------------------------------------
@@ -634,14 +619,14 @@ TEST_F(ImageFilterTest, PreviewStayBuildsTheTextureOnceAndExitReleasesIt)
     remove("tex.png");
     auto second = previewRun(effect, photo);
     EXPECT_EQ(second, first);
-    EXPECT_EQ(logLinesContaining("tex.png"), 0u);
+    EXPECT_EQ(log_.count("tex.png"), 0u);
 
     // Leaving the preview releases it; the full apply builds its own, finds
     // the texture missing and reads black.
     effect->on_preview_exit();
     const auto applied = fullRun(effect, photo);
     EXPECT_EQ(at(applied, W, 4, 4).r, 0);
-    EXPECT_EQ(logLinesContaining("tex.png"), 1u);
+    EXPECT_EQ(log_.count("tex.png"), 1u);
     EXPECT_EQ(effect->texture(), nullptr);
 }
 

@@ -1,10 +1,10 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_Invert.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeInvert() { return std::make_shared<PP_Invert>(nullptr, 59); }
 
@@ -17,7 +17,7 @@ TEST(InvertIdentity, NameCategoryAndParameter)
 
 TEST(InvertIdentity, FiniteAtTheEndsOfTheRange) { expectFiniteOverRanges(makeInvert, {0}); }
 
-class InvertTest : public ColorEffectTest {};
+class InvertTest : public PixelEffectTest {};
 
 // Truncation loses a step: 49 reads as 0.19215688, its negative stores 205.
 TEST_F(InvertTest, PlainNegativeAtContrastOne)

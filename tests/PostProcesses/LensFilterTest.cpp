@@ -1,11 +1,11 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_LensFilter.h"
 #include "PostProcess/PostProcesses/PP_LensFilter_Hard.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeLens() { return std::make_shared<PP_LensFilter>(nullptr, 190); }
 std::shared_ptr<PostProcess> makeMono() { return std::make_shared<PP_LensFilter_Hard>(nullptr, 191); }
@@ -46,7 +46,7 @@ TEST(LensFilterIdentity, LensColours)
     EXPECT_EQ(PP_LensFilter::lensColor(-2).g, 254.0f / 255.0f);
 }
 
-class LensFilterTest : public ColorEffectTest {};
+class LensFilterTest : public PixelEffectTest {};
 
 TEST_F(LensFilterTest, RedLensOnGreyAndWhite)
 {

@@ -1,11 +1,11 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_LessColors.h"
 #include "PostProcess/PostProcesses/PP_MoreColors.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeLessColors() { return std::make_shared<PP_LessColors>(nullptr, 0); }
 std::shared_ptr<PostProcess> makeMoreColors() { return std::make_shared<PP_MoreColors>(nullptr, 0); }
@@ -23,7 +23,7 @@ TEST(LessColorsIdentity, FiniteAtTheEndsOfTheRange)
     expectFiniteOverRanges(makeMoreColors, {0});
 }
 
-class LessColorsTest : public ColorEffectTest {};
+class LessColorsTest : public PixelEffectTest {};
 
 // The grey 0.33 R + 0.59 G + 0.11 B in single precision, and each channel
 // moved away from it by the saturation.

@@ -1,10 +1,10 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_MoreContrast.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeMoreContrast() { return std::make_shared<PP_MoreContrast>(nullptr, 0); }
 
@@ -14,7 +14,7 @@ TEST(MoreContrastIdentity, NameCategoryAndParameter)
     expectFiniteOverRanges(makeMoreContrast, {0});
 }
 
-class MoreContrastTest : public ColorEffectTest {};
+class MoreContrastTest : public PixelEffectTest {};
 
 TEST_F(MoreContrastTest, ContrastAroundMidGrey)
 {

@@ -119,7 +119,7 @@ TEST_F(Mosaic1Test, SeamIsAsDarkAsTheNeighbouringCellsDifferInGrey)
         const float gl = float(300) / 255.0f / 3.0f;
         const float gr = float(right.r + right.g + right.b) / 255.0f / 3.0f;
         const float e = std::fmin(std::fabs(4.0f * (gr - gl)), 1.0f);
-        const RGBTriple kr = asFloats(right), kl = asFloats(left);
+        const RGBTriple kr = readBytes(right), kl = readBytes(left);
         // x = 10 has its left neighbours in the left half; x = 9 its right ones in the right half.
         EXPECT_EQ(out.at(10, 5), stored({kr.r - e, kr.g - e, kr.b - e}));
         EXPECT_EQ(out.at(9, 5), stored({kl.r - e, kl.g - e, kl.b - e}));

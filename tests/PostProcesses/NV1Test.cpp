@@ -1,10 +1,10 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_NV1.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeNV1() { return std::make_shared<PP_NV1>(nullptr, 0); }
 
@@ -14,7 +14,7 @@ TEST(NV1Identity, NameCategoryAndParameters)
                                 ParamSpec{"contr", 1.0f, 2.0f, 1.2f}}});
 }
 
-class NV1Test : public ColorEffectTest {};
+class NV1Test : public PixelEffectTest {};
 
 // Its look was never written: the photo passes unchanged, the values are
 // still copied at run start.

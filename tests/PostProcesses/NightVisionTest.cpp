@@ -1,10 +1,10 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_NightVision.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeNightVision() { return std::make_shared<PP_NightVision>(nullptr, 73); }
 
@@ -24,7 +24,7 @@ TEST(NightVisionFactor, DarkNeighbourhoodsAreBrightenedTheMore)
     EXPECT_EQ(PP_NightVision::factor(1.0f, 10.0f), 1.0f);
 }
 
-class NightVisionTest : public ColorEffectTest {};
+class NightVisionTest : public PixelEffectTest {};
 
 // The neighbourhood mean of a flat image is its own grey (an integer mean
 // of bytes, times 1/255 in double).
@@ -44,7 +44,7 @@ TEST_F(NightVisionTest, FlatDarkAreasBrightenFlatLightAreasStay)
         for (float amount : {1.0f, 5.0f, 10.0f}) {
             auto effect = makeNightVision();
             effect->param_1()->setValue(amount);
-            const std::vector<Rgb> out = run(effect, photo(10, 10, [byte](int, int) { return grey(byte); }));
+            const std::vector<Rgb> out = run(effect, makePhoto(10, 10, [byte](int, int) { return grey(byte); }));
             ASSERT_EQ(out.size(), 100u);
             for (const Rgb& p : out)
                 ASSERT_EQ(p, expectedFlat(byte, amount)) << byte << " at " << amount;
@@ -58,7 +58,7 @@ TEST_F(NightVisionTest, BorderPixelsAverageOnlyTheSamplesInside)
 {
     auto effect = makeNightVision();
     const std::vector<Rgb> out =
-        run(effect, photo(12, 1, [](int x, int) { return x < 4 ? grey(200) : grey(20); }));
+        run(effect, makePhoto(12, 1, [](int x, int) { return x < 4 ? grey(200) : grey(20); }));
     ASSERT_EQ(out.size(), 12u);
     EXPECT_EQ(out[0], grey(200));
     // Column 5: block columns 1..8, three light and five dark: mean 87 / 255.

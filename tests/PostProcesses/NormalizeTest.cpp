@@ -1,10 +1,10 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_Normalize.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeNormalize() { return std::make_shared<PP_Normalize>(nullptr, 0); }
 
@@ -13,7 +13,7 @@ TEST(NormalizeIdentity, NameAndTheBaseCategory)
     expectIdentities(makeNormalize, {{0, "Normalize", "Uncategorized", {}, {}}});
 }
 
-class NormalizeTest : public ColorEffectTest {};
+class NormalizeTest : public PixelEffectTest {};
 
 TEST_F(NormalizeTest, ReturnsThePhotoAndRecordsTheRangeFromZero)
 {

@@ -4,12 +4,12 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
-#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/Thread.h"
 #include "graphics/ImageCodec.h"
 
 #include "support/TestHome.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -73,14 +73,9 @@ protected:
         EngineTest::SetUp();
         folder_ = testing_support::makeTempFolder("frames");
         fnd::Bundle::main().setResourceRoots({folder_});
-        previousHook_ = fnd::setLogHook([this](const std::string& line) {
-            std::lock_guard guard(logMutex_);
-            log_.push_back(line);
-        });
     }
     void TearDown() override
     {
-        fnd::setLogHook(previousHook_);
         fnd::Bundle::main().setResourceRoots({});
         EngineTest::TearDown();
     }
@@ -131,19 +126,9 @@ protected:
                 return s.resultImage;
         return nullptr;
     }
-    size_t logLinesContaining(const std::string& text)
-    {
-        std::lock_guard guard(logMutex_);
-        size_t n = 0;
-        for (const std::string& line : log_)
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
 
     std::string folder_;
-    fnd::LogHook previousHook_;
-    std::mutex logMutex_;
-    std::vector<std::string> log_;
+    testing_support::LogCapture log_;
 };
 
 }  // namespace
@@ -284,7 +269,7 @@ TEST_F(OVFrameTest, MissingTopPieceGivesAnExplicitNoResult)
     EXPECT_EQ(seen[0].name, kPostProcessEndProcessNotification);
     EXPECT_TRUE(seen[0].failed);
     EXPECT_FALSE(seen[0].resultImage);
-    EXPECT_GE(logLinesContaining("f1_g3_u"), 1u);
+    EXPECT_GE(log_.count("f1_g3_u"), 1u);
 }
 
 TEST_F(OVFrameTest, OtherMissingPiecesLeaveTheWhiteCanvas)
@@ -296,7 +281,7 @@ TEST_F(OVFrameTest, OtherMissingPiecesLeaveTheWhiteCanvas)
     EXPECT_TRUE(near(pixelOf(result, 5, 5), kWhite));
     EXPECT_TRUE(near(pixelOf(result, 929, 384), kWhite));
     EXPECT_TRUE(near(pixelOf(result, 964, 5), kPieceColours.at("ur")));
-    EXPECT_GE(logLinesContaining("f1_g3_ul"), 1u);
+    EXPECT_GE(log_.count("f1_g3_ul"), 1u);
 }
 
 namespace {

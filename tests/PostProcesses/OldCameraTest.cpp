@@ -7,16 +7,15 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
-#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
 #include "support/TestHome.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -75,14 +74,9 @@ protected:
         EngineTest::SetUp();
         folder_ = testing_support::makeTempFolder("vignette");
         fnd::Bundle::main().setResourceRoots({folder_});
-        previousHook_ = fnd::setLogHook([this](const std::string& line) {
-            std::lock_guard guard(logMutex_);
-            log_.push_back(line);
-        });
     }
     void TearDown() override
     {
-        fnd::setLogHook(previousHook_);
         fnd::Bundle::main().setResourceRoots({});
         EngineTest::TearDown();
     }
@@ -101,19 +95,9 @@ protected:
         runToEnd(effect);
         return engine_test::currentImageBytes();
     }
-    size_t logLinesContaining(const std::string& text)
-    {
-        std::lock_guard guard(logMutex_);
-        size_t n = 0;
-        for (const std::string& line : log_)
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
 
     std::string folder_;
-    fnd::LogHook previousHook_;
-    std::mutex logMutex_;
-    std::vector<std::string> log_;
+    testing_support::LogCapture log_;
 };
 
 }  // namespace
@@ -236,7 +220,7 @@ TEST_F(OldCameraTest, MissingVignetteGivesBlackAndIsLogged)
     ASSERT_EQ(out.size(), 16u * 8u * 4u);
     for (size_t i = 0; i < out.size(); i += 4)
         ASSERT_TRUE(out[i] == 255 && out[i + 1] == 0 && out[i + 2] == 0 && out[i + 3] == 0) << i;
-    EXPECT_GE(logLinesContaining("Vignette2"), 1u);
+    EXPECT_GE(log_.count("Vignette2"), 1u);
 }
 
 TEST_F(OldCameraTest, VignetteIsKeptForThePreviewStayOnly)

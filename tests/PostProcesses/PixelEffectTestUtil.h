@@ -1,7 +1,10 @@
 #pragma once
 
-// Running one effect over a small made-up photo and reading the result, for
-// the tests of the per-pixel effect classes.
+// Running effects over small made-up photos and reading the stored bytes:
+// the photos, the engine's reading and storing of a pixel, a fixture that
+// runs an effect to its end, the checks every effect class shares (names,
+// categories and parameters by variant, finite results at the ends of the
+// parameter ranges) and runs cancelled at their first pixel.
 
 #include "PostProcess/EngineTestUtil.h"
 #include "PostProcess/PostProcessPixel.h"
@@ -11,26 +14,43 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace pixel_effect_test {
 
 // Bytes are read as floats by this factor, in single precision, as the
 // effects read them.
-inline constexpr float kByte = 0.003921569f;
+inline constexpr float kByte = kPostProcessByteScale;
 
+// A pixel's colour bytes. Ints, so that a table can compute them and a
+// missing result can read as -1.
 struct Rgb {
-    uint8_t r = 0, g = 0, b = 0;
+    int r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Rgb& c)
 {
-    return os << '(' << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ')';
+    return os << '(' << c.r << ", " << c.g << ", " << c.b << ')';
+}
+
+inline Rgb grey(int v) { return {v, v, v}; }
+
+// A colour read as the effects read it.
+inline RGBTriple readBytes(const Rgb& c) { return {c.r * kByte, c.g * kByte, c.b * kByte}; }
+
+// The bytes the engine stores for a result (clamped, times 255, truncated).
+inline Rgb stored(const RGBTriple& c)
+{
+    return {PostProcessStoreChannel(c.r), PostProcessStoreChannel(c.g), PostProcessStoreChannel(c.b)};
 }
 
 using PhotoFn = std::function<Rgb(int x, int y)>;
@@ -44,11 +64,17 @@ inline gfx::ImageRef makePhoto(int w, int h, const PhotoFn& f)
             const Rgb c = f(x, y);
             uint8_t* p = bytes.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
             p[0] = 255;
-            p[1] = c.r;
-            p[2] = c.g;
-            p[3] = c.b;
+            p[1] = uint8_t(c.r);
+            p[2] = uint8_t(c.g);
+            p[3] = uint8_t(c.b);
         }
     return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
+}
+
+// A photo of one row holding the given pixels.
+inline gfx::ImageRef rowPhoto(const std::vector<Rgb>& pixels)
+{
+    return makePhoto(int(pixels.size()), 1, [&](int x, int) { return pixels[size_t(x)]; });
 }
 
 // A picture in the engine's layout (what a run leaves as the current image).
@@ -62,22 +88,180 @@ struct Picture {
         const uint8_t* p = bytes.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
         return {p[1], p[2], p[3]};
     }
+    // Every pixel, row by row.
+    std::vector<Rgb> pixels() const
+    {
+        std::vector<Rgb> out;
+        for (int y = 0; y < height && !bytes.empty(); ++y)
+            for (int x = 0; x < width; ++x)
+                out.push_back(at(x, y));
+        return out;
+    }
 };
 
-inline Picture currentPicture()
+inline Picture currentPicture() { return {g_width, g_height, engine_test::currentImageBytes()}; }
+
+// The current image's pixels, row by row; none without a current image.
+inline std::vector<Rgb> currentPixels() { return currentPicture().pixels(); }
+
+inline Rgb currentPixel(int x, int y)
 {
-    return {g_width, g_height, engine_test::currentImageBytes()};
+    const uint8_t* p = gp_data + (size_t(y) * size_t(g_width) + size_t(x)) * 4;
+    return {p[1], p[2], p[3]};
 }
 
-// What the run stores for a computed triple.
-inline Rgb stored(const RGBTriple& c)
+// A parameter's expected title, range and default.
+struct ParamSpec {
+    std::string name;
+    float min, max, def;
+};
+
+inline void expectParam(PostProcessParameter* p, const std::optional<ParamSpec>& spec, const std::string& what)
 {
-    return {PostProcessStoreChannel(c.r), PostProcessStoreChannel(c.g), PostProcessStoreChannel(c.b)};
+    if (!spec) {
+        EXPECT_EQ(p, nullptr) << what;
+        return;
+    }
+    ASSERT_NE(p, nullptr) << what;
+    EXPECT_EQ(p->name(), spec->name) << what;
+    EXPECT_FLOAT_EQ(p->min_value(), spec->min) << what;
+    EXPECT_FLOAT_EQ(p->max_value(), spec->max) << what;
+    EXPECT_FLOAT_EQ(p->default_value(), spec->def) << what;
+    EXPECT_FLOAT_EQ(p->value(), spec->def) << what;
 }
 
-// A colour read as the effects read it.
-inline RGBTriple asFloats(const Rgb& c) { return {c.r * kByte, c.g * kByte, c.b * kByte}; }
+// What an effect variant answers about itself.
+struct Identity {
+    int type;
+    std::string name;
+    std::string category;
+    std::optional<ParamSpec> param1;
+    std::optional<ParamSpec> param2;
+};
 
+using EffectFactory = std::function<std::shared_ptr<PostProcess>()>;
+
+// Checks each row on a fresh effect with its variant set; the parameters are
+// made on the first request and are the same objects afterwards.
+inline void expectIdentities(const EffectFactory& make, const std::vector<Identity>& rows)
+{
+    for (const Identity& row : rows) {
+        auto effect = make();
+        effect->set_type(row.type);
+        const std::string what = "variant " + std::to_string(row.type);
+        EXPECT_EQ(effect->get_name(), row.name) << what;
+        EXPECT_EQ(effect->get_display_name(), row.name) << what;
+        EXPECT_EQ(effect->get_categorie(), row.category) << what;
+        expectParam(effect->param_1(), row.param1, what + " param_1");
+        expectParam(effect->param_2(), row.param2, what + " param_2");
+        EXPECT_EQ(effect->param_1(), effect->param_1()) << what;
+        EXPECT_EQ(effect->param_2(), effect->param_2()) << what;
+    }
+}
+
+// A 9 x 9 photo with black, white, saturated colours, flat areas and hard
+// edges, for the range checks.
+inline gfx::ImageRef mixedPhoto()
+{
+    return makePhoto(9, 9, [](int x, int y) -> Rgb {
+        if (x < 3 && y < 3)
+            return {0, 0, 0};
+        if (x > 5 && y < 3)
+            return {255, 255, 255};
+        if (y > 5)
+            return {x * 30 % 256, 255 - x * 25, (x * y * 17) % 256};
+        return {x % 2 ? 255 : 0, y % 2 ? 200 : 10, (x + y) % 3 ? 128 : 40};
+    });
+}
+
+// Runs the per-pixel operation of the effect directly (no worker) over every
+// pixel of `image` and hands each unclamped result to `check`. The engine is
+// set up from the image first; prepare_for_process and process_ended
+// bracket the pixels as in a run.
+inline void forEachResult(PostProcess& effect, const gfx::ImageRef& image,
+                          const std::function<void(int x, int y, const RGBTriple&)>& check)
+{
+    PostProcess::global_clean();
+    effect.prepare(image);
+    effect.pre_init();
+    ASSERT_NE(gp_data, nullptr);
+    effect.prepare_for_process();
+    for (int x = 0; x < g_width; ++x)
+        for (int y = 0; y < g_height; ++y)
+            check(x, y, effect.process_pixel(x, y, 0));
+    effect.process_ended();
+    effect.freeMemory();
+    PostProcess::global_clean();
+}
+
+// For every variant and every combination of the parameters at their
+// minimum, maximum, default and 0 (a value presets and saved defaults can
+// carry), every pixel of the mixed photo gives a finite result: no division
+// by zero, no NaN from a parameter.
+inline void expectFiniteOverRanges(const EffectFactory& make, const std::vector<int>& variants)
+{
+    for (int type : variants) {
+        auto probe = make();
+        probe->set_type(type);
+        std::vector<float> v1{0.0f}, v2{0.0f};
+        bool has1 = false, has2 = false;
+        if (PostProcessParameter* p = probe->param_1()) {
+            v1 = {p->min_value(), p->max_value(), p->default_value(), 0.0f};
+            has1 = true;
+        }
+        if (PostProcessParameter* p = probe->param_2()) {
+            v2 = {p->min_value(), p->max_value(), p->default_value(), 0.0f};
+            has2 = true;
+        }
+        for (float a : v1)
+            for (float b : v2) {
+                auto effect = make();
+                effect->set_type(type);
+                if (has1)
+                    effect->param_1()->setValue(a);
+                if (has2)
+                    effect->param_2()->setValue(b);
+                forEachResult(*effect, mixedPhoto(), [&](int x, int y, const RGBTriple& c) {
+                    EXPECT_TRUE(std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b))
+                        << effect->get_name() << " at (" << x << ", " << y << ") with " << a << ", " << b;
+                });
+            }
+    }
+}
+
+// The bytes a formula gives at every pixel of `image`, row by row. The
+// engine is set up on the image while the formula runs, so that it can call
+// the neighbourhood kernels (they read the current image); it is left
+// uninitialised afterwards.
+inline std::vector<Rgb> expectedOver(const gfx::ImageRef& image,
+                                     const std::function<RGBTriple(int x, int y, const RGBTriple& c)>& formula)
+{
+    std::vector<Rgb> out;
+    PostProcess::global_clean();
+    if (!PostProcess::global_pre_init(image))
+        return out;
+    for (int y = 0; y < g_height; ++y)
+        for (int x = 0; x < g_width; ++x)
+            out.push_back(stored(formula(x, y, readBytes(currentPixel(x, y)))));
+    PostProcess::global_clean();
+    return out;
+}
+
+// A 14 x 10 photo with flat areas, a hard black-to-white edge, gradients and
+// saturated colours: the neighbourhood effects' test picture.
+inline gfx::ImageRef scenePhoto()
+{
+    return makePhoto(14, 10, [](int x, int y) -> Rgb {
+        if (y < 4)
+            return x < 7 ? Rgb{20, 20, 20} : Rgb{235, 235, 235};
+        if (y < 7)
+            return {x * 18, 255 - x * 15, (x * 40 + y * 9) % 256};
+        return x % 4 < 2 ? Rgb{220, 30, 40} : Rgb{40, 90, 200};
+    });
+}
+
+// Each test starts from an uninitialised engine (EngineTest) and runs effects
+// to their end on a worker.
 class PixelEffectTest : public engine_test::EngineTest {
 protected:
     // A full run of `effect` on `photo` from a clean engine; the result picture.
@@ -87,6 +271,20 @@ protected:
         effect->prepare(photo);
         runToEnd(effect);
         return currentPicture();
+    }
+    // The same, as the result's pixels row by row.
+    static std::vector<Rgb> run(const std::shared_ptr<PostProcess>& effect, const gfx::ImageRef& image)
+    {
+        return runOn(effect, image).pixels();
+    }
+    static std::vector<Rgb> runRow(const std::shared_ptr<PostProcess>& effect, const std::vector<Rgb>& pixels)
+    {
+        return run(effect, rowPhoto(pixels));
+    }
+    static Rgb runPixel(const std::shared_ptr<PostProcess>& effect, const Rgb& pixel)
+    {
+        const std::vector<Rgb> out = runRow(effect, {pixel});
+        return out.empty() ? Rgb{-1, -1, -1} : out[0];
     }
 
     // The engine set up on `photo` and the effect's run prepared, without
@@ -160,7 +358,7 @@ void runCancelledAtFirstPixel(const std::shared_ptr<CancelAtFirstPixel<Effect>>&
 {
     PostProcess::global_clean();
     engine_test::Recorder recorder;
-    effect->prepare(makePhoto(48, 32, [](int x, int y) { return Rgb{uint8_t(x * 5), uint8_t(y * 7), 90}; }));
+    effect->prepare(makePhoto(48, 32, [](int x, int y) { return Rgb{x * 5, y * 7, 90}; }));
     auto thread = PostProcess::startProcessThread(effect);
     ASSERT_TRUE(thread);
     thread->join();

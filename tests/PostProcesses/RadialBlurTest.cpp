@@ -88,7 +88,7 @@ void expectSameColours(const Picture& got, const Picture& want)
     ASSERT_EQ(got.width, want.width);
     for (int y = 0; y < got.height; ++y)
         for (int x = 0; x < got.width; ++x)
-            ASSERT_EQ(got.at(x, y), stored(asFloats(want.at(x, y)))) << x << ", " << y;
+            ASSERT_EQ(got.at(x, y), stored(readBytes(want.at(x, y)))) << x << ", " << y;
 }
 
 TEST_F(RadialBlurTest, EachVariantIsItsBlurAroundItsSharpZone)
@@ -124,7 +124,7 @@ TEST_F(RadialBlurTest, EachVariantIsItsBlurAroundItsSharpZone)
     const Picture same = runOn(radial(7, 0.5f), photo);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            ASSERT_EQ(same.at(x, y), stored(asFloats(ramp(x, y))));
+            ASSERT_EQ(same.at(x, y), stored(readBytes(ramp(x, y))));
 }
 
 TEST_F(RadialBlurTest, TextureIsFreedAfterACancelledRun)

@@ -1,10 +1,10 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_Sepia.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeSepia() { return std::make_shared<PP_Sepia>(nullptr, 148); }
 
@@ -80,7 +80,7 @@ TEST(SepiaIdentity, NameCategoryAndParameter)
 
 TEST(SepiaIdentity, FiniteAtTheEndsOfTheRange) { expectFiniteOverRanges(makeSepia, {0}); }
 
-class SepiaTest : public ColorEffectTest {};
+class SepiaTest : public PixelEffectTest {};
 
 // The expected bytes: the grey V of the photo, its sepia from the closed
 // form, mixed with the photo by Amount in single precision.

@@ -14,18 +14,17 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
-#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
 #include "support/TestHome.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <map>
-#include <mutex>
 
 namespace {
 
@@ -89,14 +88,9 @@ protected:
         folder_ = testing_support::makeTempFolder("sketch");
         fnd::Bundle::main().setResourceRoots({folder_});
         gfx::Image::clearNamedCache();
-        previous_ = fnd::setLogHook([this](const std::string& line) {
-            std::lock_guard guard(mutex_);
-            log_ += line + "\n";
-        });
     }
     void TearDown() override
     {
-        fnd::setLogHook(previous_);
         fnd::Bundle::main().setResourceRoots({});
         gfx::Image::clearNamedCache();
         EngineTest::TearDown();
@@ -155,17 +149,10 @@ protected:
         const float e = float(4.0 * (double(S) - double(b.r + b.g + b.b)) / 3.0);
         return std::clamp(1.0f + std::min(0.0f, e), 0.0f, 1.0f);
     }
-    std::string log()
-    {
-        std::lock_guard guard(mutex_);
-        return log_;
-    }
 
     std::string folder_;
     std::map<std::string, std::unique_ptr<Texture>> textures_;
-    fnd::LogHook previous_;
-    std::mutex mutex_;
-    std::string log_;
+    testing_support::LogCapture log_;
 };
 
 void expectImage(const std::vector<uint8_t>& out, int w, int h, const std::vector<RGBTriple>& want)
@@ -343,7 +330,7 @@ TEST_F(SketchTest, MissingTexturesReadAsWhitePaperAndAreLogged)
     auto charcoal = std::make_shared<PP_SketchD>(nullptr, 12);
     const std::vector<uint8_t> out = run(charcoal, photo);
     EXPECT_EQ(out[(2 * kW + 2) * 4 + 1], 255);
-    const std::string text = log();
+    const std::string text = log_.text();
     for (const char* name : {PP_SketchA::kCross, PP_SketchA::kOblique, PP_SketchA::kVertical, PP_SketchB::kCross,
                              PP_SketchB::kGradient, PP_SketchD::kPaper, PP_SketchF::kPaper})
         EXPECT_NE(text.find(name), std::string::npos) << name;

@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_Solarization.h"
 
@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeSolarization() { return std::make_shared<PP_Solarization>(nullptr, 145); }
 
@@ -19,7 +19,7 @@ TEST(SolarizationIdentity, NameCategoryAndParameter)
 
 TEST(SolarizationIdentity, FiniteAtTheEndsOfTheRange) { expectFiniteOverRanges(makeSolarization, {0}); }
 
-class SolarizationTest : public ColorEffectTest {};
+class SolarizationTest : public PixelEffectTest {};
 
 // Black and white both become (1 - 0.5) k + 0.5, mid grey about 0.5 - 0.5 k
 // (128 reads a hair above one half, so it stores 1, not 0).

@@ -1,4 +1,4 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/ColorKernels.h"
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 using Values = std::array<float, PP_SuperFilter::Count>;
 // Gamma, contrast, saturation, hue, brightness: the index order.
@@ -116,7 +116,7 @@ std::vector<Rgb> expectedChain(const std::vector<Rgb>& input, const Values& v, c
 const std::vector<size_t> kOrder{PP_SuperFilter::Gamma, PP_SuperFilter::Saturation, PP_SuperFilter::Contrast,
                                   PP_SuperFilter::Hue, PP_SuperFilter::Brightness};
 
-class SuperFilterTest : public ColorEffectTest {};
+class SuperFilterTest : public PixelEffectTest {};
 
 // At the defaults every stage is skipped: a grey ramp comes back byte for
 // byte, although the contrast formula at exactly 1 would already move some

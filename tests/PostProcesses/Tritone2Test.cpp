@@ -1,10 +1,10 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_Tritone2.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeTritone2() { return std::make_shared<PP_Tritone2>(nullptr, 147); }
 
@@ -17,7 +17,7 @@ TEST(Tritone2Identity, NameCategoryAndParameter)
 
 TEST(Tritone2Identity, FiniteAtTheEndsOfTheRange) { expectFiniteOverRanges(makeTritone2, {0}); }
 
-class Tritone2Test : public ColorEffectTest {};
+class Tritone2Test : public PixelEffectTest {};
 
 // Dark red, white, dark blue: mid grey turns white.
 TEST_F(Tritone2Test, ShadowsDarkRedMidGreyWhiteHighlightsDarkBlue)

@@ -1,10 +1,10 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_Tritone.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeTritone() { return std::make_shared<PP_Tritone>(nullptr, 146); }
 
@@ -32,7 +32,7 @@ Rgb expectedTritone(const Rgb& p, float k, RGBTriple sh, RGBTriple mid, RGBTripl
     return stored({a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t});
 }
 
-class TritoneTest : public ColorEffectTest {};
+class TritoneTest : public PixelEffectTest {};
 
 // 128 reads just above one half and starts toward blue; 127 just below.
 TEST_F(TritoneTest, BlackRedMidGreyGreenWhiteBlue)

@@ -1,10 +1,10 @@
-#include "PostProcesses/ColorEffectTestUtil.h"
+#include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_XRay.h"
 
 namespace {
 
-using namespace color_effect_test;
+using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeXRay() { return std::make_shared<PP_XRay>(nullptr, 31); }
 
@@ -17,7 +17,7 @@ TEST(XRayIdentity, NameCategoryAndParameters)
 
 TEST(XRayIdentity, FiniteAtTheEndsOfTheRange) { expectFiniteOverRanges(makeXRay, {0}); }
 
-class XRayTest : public ColorEffectTest {};
+class XRayTest : public PixelEffectTest {};
 
 TEST_F(XRayTest, BlackBecomesBlueWhiteWhiteBecomesBlack)
 {

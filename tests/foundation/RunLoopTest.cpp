@@ -1,7 +1,7 @@
-#include "foundation/Log.h"
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 
 using fnd::RunLoop;
 
+using testing_support::LogCapture;
+
 namespace {
 
 // Runs `body` on a new thread with a loop of its own, so that nothing one
@@ -26,29 +28,6 @@ void onFreshLoop(F body)
     thread->start();
     thread->join();
 }
-
-// Collects log lines for the duration of a test.
-struct LogCapture {
-    LogCapture()
-    {
-        previous = fnd::setLogHook([this](const std::string& line) {
-            std::lock_guard lock(mutex);
-            lines.push_back(line);
-        });
-    }
-    ~LogCapture() { fnd::setLogHook(previous); }
-    bool contains(const std::string& text)
-    {
-        std::lock_guard lock(mutex);
-        for (const auto& line : lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    fnd::LogHook previous;
-    std::mutex mutex;
-    std::vector<std::string> lines;
-};
 
 struct Pipe {
     Pipe()

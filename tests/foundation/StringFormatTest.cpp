@@ -1,6 +1,6 @@
-#include "foundation/Log.h"
 #include "foundation/StringFormat.h"
 #include "foundation/Utf16.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,21 +12,9 @@
 #include <string>
 #include <vector>
 
+using testing_support::LogCapture;
+
 namespace {
-
-// Collects log lines while alive, so a case can say whether it complained.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        previous_ = fnd::setLogHook([this](const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() { fnd::setLogHook(std::move(previous_)); }
-    std::vector<std::string> lines;
-
-private:
-    fnd::LogHook previous_;
-};
 
 struct FormatCase {
     const char* label;
@@ -147,7 +135,7 @@ TEST(StringFormat, TableOfDirectives)
     for (const FormatCase& c : cases) {
         LogCapture log;
         EXPECT_EQ(c.run(), c.expected) << c.label;
-        EXPECT_EQ(!log.lines.empty(), c.logs) << c.label << (log.lines.empty() ? "" : ": " + log.lines.front());
+        EXPECT_EQ(!log.lines().empty(), c.logs) << c.label << ": " << log.text();
     }
 }
 

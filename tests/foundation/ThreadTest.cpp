@@ -1,8 +1,8 @@
 #include "foundation/ConditionLock.h"
 #include "foundation/Lock.h"
-#include "foundation/Log.h"
 #include "foundation/RecursiveLock.h"
 #include "foundation/Thread.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +15,7 @@
 using fnd::ConditionLock;
 using fnd::Thread;
 
-namespace {
-
-struct LogCapture {
-    LogCapture()
-    {
-        previous = fnd::setLogHook([this](const std::string& line) {
-            std::lock_guard lock(mutex);
-            lines.push_back(line);
-        });
-    }
-    ~LogCapture() { fnd::setLogHook(previous); }
-    bool contains(const std::string& text)
-    {
-        std::lock_guard lock(mutex);
-        for (const auto& line : lines)
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    fnd::LogHook previous;
-    std::mutex mutex;
-    std::vector<std::string> lines;
-};
-
-}  // namespace
+using testing_support::LogCapture;
 
 TEST(Thread, BodySeesTheCancelledFlag)
 {

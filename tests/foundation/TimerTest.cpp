@@ -1,8 +1,8 @@
-#include "foundation/Log.h"
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
 #include "foundation/Timer.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 
 using fnd::RunLoop;
 using fnd::Timer;
+
+using testing_support::LogCapture;
 
 namespace {
 
@@ -232,13 +234,12 @@ TEST(Timer, RunsInEveryModeItWasAddedTo)
 TEST(Timer, ATimerBelongsToOneLoop)
 {
     onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
-        std::vector<std::string> logged;
-        auto previous = fnd::setLogHook([&](const std::string& line) { logged.push_back(line); });
+        LogCapture log;
         int fired = 0;
         auto timer = Timer::scheduled(1, false, [&](Timer&) { ++fired; });
         // Another loop may not take it over.
         fnd::Thread::detach([&] { RunLoop::current().addTimer(timer); })->join();
-        fnd::setLogHook(previous);
+        const std::vector<std::string> logged = log.stop();
         advanceBy(loop, clock, 1);
         EXPECT_EQ(fired, 1);
         ASSERT_EQ(logged.size(), 1u);

@@ -5,9 +5,9 @@
 #include "graphics/ImageCodec.h"
 
 #include "foundation/FileManager.h"
-#include "foundation/Log.h"
 
 #include "support/TestHome.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@ using namespace gfx;
 using gfx_test::allPixels;
 using gfx_test::argbBitmap;
 using gfx_test::pixelAt;
+
+using testing_support::LogCapture;
 
 namespace {
 
@@ -39,14 +41,6 @@ BitmapRef gradient(int w, int h)
         }
     return Bitmap::create(w, h, AlphaInfo::NoneSkipFirst, std::move(px)).value();
 }
-
-// Captures log lines for the test's duration.
-struct LogCapture {
-    std::vector<std::string> lines;
-    fnd::LogHook previous;
-    LogCapture() { previous = fnd::setLogHook([this](const std::string& l) { lines.push_back(l); }); }
-    ~LogCapture() { fnd::setLogHook(previous); }
-};
 
 void putBe32(uint8_t* p, uint32_t v)
 {
@@ -268,9 +262,9 @@ TEST(ImageCodec, BadInputIsAClearError)
         EXPECT_EQ(decoded.error().domain, kGraphicsErrorDomain);
         EXPECT_FALSE(decoded.error().localizedDescription().empty());
         EXPECT_FALSE(decodeThumbnail(k.bytes, 64));
-        const size_t before = log.lines.size();
+        const size_t before = log.lines().size();
         EXPECT_EQ(Image::fromData(k.bytes), nullptr);
-        EXPECT_GT(log.lines.size(), before) << "the reason is logged";
+        EXPECT_GT(log.lines().size(), before) << "the reason is logged";
     }
     // The size limit error says what was asked for.
     auto huge = decodeImage(cases[8].bytes);
@@ -295,11 +289,11 @@ TEST(ImageCodec, BadInputIsAClearError)
             stray.insert(stray.begin() + long(i), {0x00, 0x00, 0x00});
             break;
         }
-    const size_t before = log.lines.size();
+    const size_t before = log.lines().size();
     auto strayDecoded = decodeImage(stray);
     ASSERT_TRUE(strayDecoded) << strayDecoded.error().localizedDescription();
     EXPECT_EQ(strayDecoded->bitmap->width(), 64);
-    EXPECT_GT(log.lines.size(), before);
+    EXPECT_GT(log.lines().size(), before);
     // A zero-byte and a missing file.
     const std::string folder = testing_support::makeTempFolder();
     ASSERT_TRUE(fnd::FileManager::writeFileAtomically(folder + "/zero.jpg", std::string_view()));

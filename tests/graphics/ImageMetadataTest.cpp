@@ -1,6 +1,6 @@
 #include "graphics/ImageMetadata.h"
 
-#include "foundation/Log.h"
+#include "support/LogCapture.h"
 
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
@@ -22,6 +22,8 @@
 using fnd::Data;
 using fnd::Value;
 using gfx::ImageMetadata;
+
+using testing_support::LogCapture;
 
 namespace {
 
@@ -159,30 +161,6 @@ const Data& cameraShot()
     });
     return shot;
 }
-
-// Collects the log lines of one scope.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        previous_ = fnd::setLogHook([this](const std::string& line) {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(line);
-        });
-    }
-    ~LogCapture() { fnd::setLogHook(std::move(previous_)); }
-    bool contains(const std::string& text) const
-    {
-        std::lock_guard lock(mutex_);
-        return std::any_of(lines_.begin(), lines_.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-
-private:
-    fnd::LogHook previous_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 Value readOK(const Data& jpeg)
 {

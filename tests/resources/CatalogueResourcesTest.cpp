@@ -6,10 +6,10 @@
 #include "PostProcess/PostProcessCatalogue.h"
 #include "PostProcess/PostProcessGlobals.h"
 
-#include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Image.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+using testing_support::LogCapture;
 
 namespace {
 
@@ -43,12 +45,7 @@ TEST(CatalogueOnTheGeneratedBundle, EveryEntryFindsEveryResourceItLoads)
     gPreviewHeight = 24;
     const gfx::ImageRef photo = smallPhoto(64, 48);
 
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    const fnd::LogHook previous = fnd::setLogHook([&](const std::string& line) {
-        std::lock_guard guard(mutex);
-        lines.push_back(line);
-    });
+    LogCapture log;
     for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
         const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
         auto made = PostProcessCatalogue::makeEffect(row, nullptr, int(k));
@@ -57,12 +54,11 @@ TEST(CatalogueOnTheGeneratedBundle, EveryEntryFindsEveryResourceItLoads)
             const PostProcessRunOutcome out = PostProcessCatalogue::run(made.value(), photo, preview);
             EXPECT_TRUE(out.image) << row.name << (preview ? " preview: " : " full: ") << out.failure;
         }
-        std::lock_guard guard(mutex);
-        for (const std::string& line : lines)
+        for (const std::string& line : log.lines())
             ADD_FAILURE() << row.name << " logged: " << line;
-        lines.clear();
+        log.clear();
     }
-    fnd::setLogHook(previous);
+    log.stop();
     PostProcess::global_clean();
     gPreviewWidth = 640;
     gPreviewHeight = 480;

@@ -3,6 +3,9 @@
 #include "uikit/HeadlessDriver.h"
 #include "uikit/TapGestureRecognizer.h"
 
+#include "support/ScreenTest.h"
+#include "support/TouchLog.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,19 +13,9 @@
 #include <vector>
 
 using namespace ui;
+using testing_support::TouchLog;
 
 namespace {
-
-// A view that notes the touch messages it gets.
-class TouchLog : public View {
-public:
-    using View::View;
-    std::vector<std::string> log;
-    void touchesBegan(const TouchSet&, const Event&) override { log.push_back("began"); }
-    void touchesMoved(const TouchSet&, const Event&) override { log.push_back("moved"); }
-    void touchesEnded(const TouchSet&, const Event&) override { log.push_back("ended"); }
-    void touchesCancelled(const TouchSet&, const Event&) override { log.push_back("cancelled"); }
-};
 
 // A target as a screen has one: its action reads the recogniser's state and
 // location, and does its work only when the gesture has ended.
@@ -39,7 +32,7 @@ public:
 
 // A view at (100, 100, 200, 200) of the key window with a tap recogniser
 // whose target notes its calls.
-class GestureRecognizerTest : public ::testing::Test {
+class GestureRecognizerTest : public testing_support::ScreenTest {
 protected:
     void SetUp() override
     {
@@ -51,7 +44,6 @@ protected:
     }
     size_t recognised() const { return target->states.size(); }
 
-    HeadlessDriver driver;
     std::shared_ptr<TouchLog> area;
     std::shared_ptr<TapGestureRecognizer> tap;
     std::shared_ptr<TapTarget> target = std::make_shared<TapTarget>();
@@ -96,7 +88,7 @@ TEST_F(GestureRecognizerTest, TapFailsWhenATouchMovesBeyondTheTolerance)
         driver.drag(from, c.to, 3);
         EXPECT_EQ(recognised() - before, c.recognises ? 1u : 0u);
         // A failed gesture leaves the touch to the view; a recognised one takes it.
-        EXPECT_EQ(area->log.back(), c.recognises ? "cancelled" : "ended");
+        EXPECT_EQ(area->log.back(), c.recognises ? "cancelled" : "ended 1");
         EXPECT_EQ(tap->state(), GestureRecognizerState::Possible);
         driver.advance(1);
     }
@@ -177,7 +169,7 @@ TEST_F(GestureRecognizerTest, DisabledRecogniserDoesNothingAndDisablingCancelsAG
     tap->setEnabled(false);
     driver.tap(Point{150, 150});
     EXPECT_EQ(recognised(), 0u);
-    EXPECT_EQ(area->log, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_EQ(area->log, (std::vector<std::string>{"began 1", "ended 1"}));
     tap->setEnabled(true);
     driver.advance(1);
     driver.tap(Point{150, 150});
@@ -198,7 +190,7 @@ TEST_F(GestureRecognizerTest, RemovedRecogniserIsDetachedAndAddingElsewhereMoves
     EXPECT_TRUE(area->gestureRecognizers().empty());
     driver.tap(Point{150, 150});
     EXPECT_EQ(recognised(), 0u);
-    EXPECT_EQ(area->log, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_EQ(area->log, (std::vector<std::string>{"began 1", "ended 1"}));
 
     auto other = std::make_shared<View>(Rect(400, 400, 100, 100));
     driver.window().addSubview(other);
@@ -244,13 +236,13 @@ TEST_F(GestureRecognizerTest, TargetThatIsGoneIsNotCalledAndRemovedTargetsAreNot
 TEST_F(GestureRecognizerTest, RecognisedTapCancelsTheViewsTouchUnlessToldNotTo)
 {
     driver.tap(Point{150, 150});
-    EXPECT_EQ(area->log, (std::vector<std::string>{"began", "cancelled"}));
+    EXPECT_EQ(area->log, (std::vector<std::string>{"began 1", "cancelled"}));
 
     tap->setCancelsTouchesInView(false);
     area->log.clear();
     driver.advance(1);
     driver.tap(Point{150, 150});
-    EXPECT_EQ(area->log, (std::vector<std::string>{"began", "ended"}));
+    EXPECT_EQ(area->log, (std::vector<std::string>{"began 1", "ended 1"}));
     EXPECT_EQ(recognised(), 2u);
 }
 

@@ -4,38 +4,16 @@
 #include "uikit/ViewController.h"
 
 #include "UITestUtil.h"
+#include "support/TouchLog.h"
 
 #include "foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
 
 using namespace ui;
+using testing_support::TouchLog;
 
 namespace {
-
-class TouchLog : public View {
-public:
-    using View::View;
-    std::vector<std::string> log;
-    std::vector<int> tapCounts;
-    std::vector<Point> locations, previous;
-    void touchesBegan(const TouchSet& t, const Event&) override
-    {
-        log.push_back("began " + std::to_string(t.count()));
-        tapCounts.push_back(t.anyObject()->tapCount());
-    }
-    void touchesMoved(const TouchSet& t, const Event&) override
-    {
-        log.push_back("moved " + std::to_string(t.count()));
-        locations.push_back(t.anyObject()->locationInView(this));
-        previous.push_back(t.anyObject()->previousLocationInView(this));
-    }
-    void touchesEnded(const TouchSet& t, const Event&) override
-    {
-        log.push_back("ended " + std::to_string(t.count()));
-    }
-    void touchesCancelled(const TouchSet&, const Event&) override { log.push_back("cancelled"); }
-};
 
 class ShakeController : public ViewController {
 public:

@@ -1,16 +1,19 @@
 #include "JsonTestSupport.h"
 
-#include "foundation/Log.h"
 #include "webclient/QJJsonParser.h"
 #include "webclient/QJJsonParsing.h"
 #include "webclient/QJJsonStreamParser.h"
 #include "webclient/QJJsonStreamParserAccumulator.h"
 #include "webclient/QJJsonWriter.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using testing_support::LogCapture;
 
 namespace {
 
@@ -362,13 +365,12 @@ TEST(JsonStreamParser, MultipleDocumentsAndSkippedLevels)
 
 TEST(JsonParser, FrontEndLogsFailures)
 {
-    std::vector<std::string> lines;
-    fnd::LogHook previous = fnd::setLogHook([&](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     EXPECT_TRUE(identical(*JSONValue("{\"ok\":true}"), Value::dictionary({{"ok", true}})));
     EXPECT_EQ(JSONValue("[1,]"), std::nullopt);
     const std::string bytes = "[\"\xFF\"]";
     EXPECT_EQ(JSONValue(fnd::Data(bytes.begin(), bytes.end())), std::nullopt);
-    fnd::setLogHook(previous);
+    const std::vector<std::string> lines = log.stop();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "-JSONValue failed. Error is: Token 'end of array' not expected as array value");
     EXPECT_EQ(lines[1], "-JSONValue failed. Error is: Broken Unicode encoding");

@@ -1,18 +1,20 @@
 #include "JsonTestSupport.h"
 
-#include "foundation/Log.h"
 #include "webclient/QJJsonBase.h"
 #include "webclient/QJJsonParser.h"
 #include "webclient/QJJsonStreamWriter.h"
 #include "webclient/QJJsonStreamWriterAccumulator.h"
 #include "webclient/QJJsonWriter.h"
 #include "webclient/QJJsonWriting.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <random>
+
+using testing_support::LogCapture;
 
 namespace {
 
@@ -97,12 +99,10 @@ TEST(JsonWriter, Failures)
     EXPECT_EQ(writer.stringWithObject(Value(1), &error), std::nullopt);
     EXPECT_EQ(error.domain, "org.marrowin.QJJsonWriter.ErrorDomain");
     EXPECT_EQ(error.localizedDescription(), "Not valid type for JSON");
-    std::vector<std::string> lines;
-    fnd::LogHook previous = fnd::setLogHook([&](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     EXPECT_EQ(JSONRepresentation(Value::array({1, 2})), "[1,2]");
     EXPECT_EQ(JSONRepresentation(Value("x")), std::nullopt);
-    fnd::setLogHook(previous);
-    EXPECT_EQ(lines, std::vector<std::string>{"-JSONRepresentation failed. Error is: Not valid type for JSON"});
+    EXPECT_EQ(log.stop(), std::vector<std::string>{"-JSONRepresentation failed. Error is: Not valid type for JSON"});
 }
 
 TEST(JsonWriter, DepthLimit)

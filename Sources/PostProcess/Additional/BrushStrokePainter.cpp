@@ -244,15 +244,15 @@ bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row,
             return;
         const int rows = (end - 1 - top) / row_step + 1;
         uint8_t* band = dst + ptrdiff_t(top) * dst_row;
-        for (const Stamp& s : stamps) {
-            const int from = drawn_from(std::max(s.y, top));
-            const int to = std::min(s.y + s.size->height, end);
+        for (const Stamp& laid : stamps) {
+            const int from = drawn_from(std::max(laid.y, top));
+            const int to = std::min(laid.y + laid.size->height, end);
             if (from >= to)
                 continue;
-            const int mask_row = s.size->width * 4;
-            draw_image(s.size->pixels.data() + ptrdiff_t(from - s.y) * mask_row, band, s.size->width,
-                       (to - 1 - from) / row_step + 1, width, rows, mask_row * row_step, dst_row * row_step, s.x,
-                       (from - top) / row_step, s.r, s.g, s.b);
+            const int mask_row = laid.size->width * 4;
+            draw_image(laid.size->pixels.data() + ptrdiff_t(from - laid.y) * mask_row, band, laid.size->width,
+                       (to - 1 - from) / row_step + 1, width, rows, mask_row * row_step, dst_row * row_step, laid.x,
+                       (from - top) / row_step, laid.r, laid.g, laid.b);
         }
         for (int y = top; y < end; y += row_step) {
             uint8_t* p = dst + ptrdiff_t(y) * dst_row;

@@ -223,7 +223,7 @@ TEST_F(EdgesTest, ContourBoxesBeyondTheImageGiveTheClampedMeanExactly)
                 const long double n = 255.0L * (2.0L * d) * (2.0L * d);
                 const RGBTriple mean{float((long double)sum[0] / n), float((long double)sum[1] / n),
                                      float((long double)sum[2] / n)};
-                const RGBTriple c = asFloats(colour(x, y));
+                const RGBTriple c = readBytes(colour(x, y));
                 auto dark = [p2](float cv, float bv) {
                     const float w = 1.0f - std::max(0.0f, bv - cv);
                     return (w * w * w * w - 0.5f) * p2 + 0.5f;

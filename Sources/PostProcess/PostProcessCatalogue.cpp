@@ -444,12 +444,8 @@ fnd::Result<PostProcessCatalogue> PostProcessCatalogue::build(PostProcessOwner* 
 {
     PostProcessCatalogue catalogue;
     catalogue.m_pp.reserve(kRows.size());
-    for (const Row& row : kRows) {
-        auto effect = makeEffect(row, owner, int(catalogue.m_pp.size()));
-        if (!effect)
-            return effect.error();
-        catalogue.m_pp.push_back(std::move(effect.value()));
-    }
+    for (const Row& row : kRows)
+        catalogue.m_pp.push_back(FND_TRY(makeEffect(row, owner, int(catalogue.m_pp.size()))));
     catalogue.m_super_filter = makeSuperFilter();
     return catalogue;
 }

@@ -13,9 +13,9 @@ namespace {
 // Asks for transparent huge pages over the page-aligned inside of a large
 // buffer, so that its first touch faults once per 2 MB instead of per 4 KB.
 // Only advice: where the system does not offer them nothing changes.
+#ifdef MADV_HUGEPAGE
 void adviseHugePages(uint8_t* data, size_t bytes)
 {
-#ifdef MADV_HUGEPAGE
     constexpr size_t kHugePage = size_t(2) << 20;
     if (bytes < 2 * kHugePage)
         return;
@@ -24,11 +24,10 @@ void adviseHugePages(uint8_t* data, size_t bytes)
     const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) / page * page;
     if (end > begin)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
 }
+#else
+void adviseHugePages(uint8_t* /*data*/, size_t /*bytes*/) {}
+#endif
 
 }  // namespace
 

@@ -99,16 +99,20 @@ std::shared_ptr<PostProcess> createFrame(const Row& row, PostProcessOwner* owner
     return effect;
 }
 
+// A single-variant class's row; its name is the class's own kName.
 template <class T>
-constexpr Row plain(std::string_view name, std::string_view category)
+constexpr Row plain(std::string_view category)
 {
-    return Row{&createPlain<T>, Form::Plain, -1, name, category, {}, BlendMode::Unchanged, 0, 0, {}};
+    return Row{&createPlain<T>, Form::Plain, -1, T::kName, category, {}, BlendMode::Unchanged, 0, 0, {}};
 }
 
+// Variant `type` of a class of several variants; its name is the class's
+// kVariantNames[type], and a type outside that table stops the build.
 template <class T>
-constexpr Row variant(int type, std::string_view name, std::string_view category)
+constexpr Row variant(size_t type, std::string_view category)
 {
-    return Row{&createVariant<T>, Form::Variant, type, name, category, {}, BlendMode::Unchanged, 0, 0, {}};
+    return Row{&createVariant<T>, Form::Variant, int(type), T::kVariantNames.at(type), category, {},
+               BlendMode::Unchanged, 0, 0, {}};
 }
 
 constexpr Row texture(std::string_view name, std::string_view category, std::string_view file, BlendMode blendMode,
@@ -124,115 +128,115 @@ constexpr Row frame(std::string_view name, std::string_view category, int galler
 
 // The catalogue, in its fixed order: row k is the entry with index k.
 constexpr std::array<Row, PostProcessCatalogue::kCount> kRows = {{
-    plain<PP_Aged>("Aged", "Vintage"),  // 0
+    plain<PP_Aged>("Vintage"),  // 0
     texture("Atlantic Beach", "Cross Processed", "Crosspro-5.jpg", BlendMode::CrossRedLift),  // 1
     texture("Sonoma", "Cross Processed", "Crosspro-5.jpg", BlendMode::CrossGreenLift),  // 2
     texture("Lindale", "Cross Processed", "Crosspro-5.jpg", BlendMode::CrossCosineRed),  // 3
     texture("Socorro", "Cross Processed", "Crosspro-5.jpg", BlendMode::WashedBell),  // 4
     texture("Daytona", "Cross Processed", "Crosspro-5.jpg", BlendMode::WashedWarm),  // 5
     texture("Altamonte", "Cross Processed", "Crosspro-5.jpg", BlendMode::OverlayOnMatrix),  // 6
-    plain<PP_BWGrained>("B&W Grained", "Black & White"),  // 7
-    plain<PP_3DEffect>("3D Effect", "SFX"),  // 8
-    plain<PP_SketchA>("Pencil Sketch", "Sketch"),  // 9
-    plain<PP_SketchF>("Old Sketch", "Sketch"),  // 10
-    plain<PP_SketchB>("Color Pencil Sketch", "Sketch"),  // 11
-    plain<PP_SketchD>("Charcoal Sketch", "Sketch"),  // 12
-    plain<PP_SketchE>("Color Charcoal Sketch", "Sketch"),  // 13
-    plain<PP_SketchC>("Pen Sketch", "Sketch"),  // 14
-    variant<PP_Effects_Bundle3>(6, "Dixon", "Groovy Lo-Fi"),  // 15
-    variant<PP_Effects_Bundle3>(5, "Tokyo", "Groovy Lo-Fi"),  // 16
+    plain<PP_BWGrained>("Black & White"),  // 7
+    plain<PP_3DEffect>("SFX"),  // 8
+    plain<PP_SketchA>("Sketch"),  // 9
+    plain<PP_SketchF>("Sketch"),  // 10
+    plain<PP_SketchB>("Sketch"),  // 11
+    plain<PP_SketchD>("Sketch"),  // 12
+    plain<PP_SketchE>("Sketch"),  // 13
+    plain<PP_SketchC>("Sketch"),  // 14
+    variant<PP_Effects_Bundle3>(6, "Groovy Lo-Fi"),  // 15
+    variant<PP_Effects_Bundle3>(5, "Groovy Lo-Fi"),  // 16
     texture("Lemoore", "Photo Styles", "orv_bubble.jpg", BlendMode::ContrastOverlay),  // 17
     texture("Monterey", "Photo Styles", "orv_landscape.jpg", BlendMode::ContrastOverlay),  // 18
     texture("Marine", "Photo Styles", "orv_marine.jpg", BlendMode::SaturatedRed),  // 19
-    variant<PP_Effects_Bundle3>(3, "Noir Red", "Photo Styles"),  // 20
-    variant<PP_Effects_Bundle3>(4, "Noir Sepia", "Photo Styles"),  // 21
-    variant<PP_Bloom1>(3, "Sepia Glow", "Glow"),  // 22
-    variant<PP_Bloom1>(4, "Yellow Glow", "Glow"),  // 23
-    variant<PP_Effects_Bundle1>(12, "Derby", "Groovy Lo-Fi"),  // 24
-    variant<PP_Effects_Bundle1>(13, "Turin", "Groovy Lo-Fi"),  // 25
-    variant<PP_Effects_Bundle1>(14, "Napa", "Groovy Lo-Fi"),  // 26
-    variant<PP_Effects_Bundle1>(15, "Ancona", "Groovy Lo-Fi"),  // 27
-    variant<PP_Effects_Bundle1>(16, "Bilbao", "Groovy Lo-Fi"),  // 28
-    variant<PP_Effects_Bundle1>(17, "Ensley", "Groovy Lo-Fi"),  // 29
-    variant<PP_Effects_Bundle1>(18, "Lantana", "Groovy Lo-Fi"),  // 30
-    plain<PP_XRay>("X-ray", "SFX"),  // 31
-    variant<PP_Effects_Bundle2>(0, "Night Vision Cam", "SFX"),  // 32
-    variant<PP_Effects_Bundle2>(1, "Sanibel", "Groovy Lo-Fi"),  // 33
-    variant<PP_Effects_Bundle2>(2, "Mars", "Photo Styles"),  // 34
-    variant<PP_Effects_Bundle2>(3, "Griffin", "Groovy Lo-Fi"),  // 35
-    variant<PP_Effects_Bundle3>(0, "Kenai", "Groovy Lo-Fi"),  // 36
-    variant<PP_Effects_Bundle3>(1, "Noir Blue", "Photo Styles"),  // 37
-    variant<PP_Effects_Bundle3>(2, "Conley", "Groovy Lo-Fi"),  // 38
-    variant<PP_Effects_Bundle1>(0, "Stencil Poster Red", "Grunge"),  // 39
-    variant<PP_Effects_Bundle1>(1, "Stencil Poster Blue", "Grunge"),  // 40
-    variant<PP_Effects_Bundle1>(2, "Stencil Poster Green", "Grunge"),  // 41
-    variant<PP_Effects_Bundle1>(4, "Grunge Rays Sepia", "Grunge"),  // 42
-    variant<PP_Effects_Bundle1>(5, "Grunge Rays Blue", "Grunge"),  // 43
-    variant<PP_Effects_Bundle1>(6, "Grunge Rays Green", "Grunge"),  // 44
-    variant<PP_Effects_Bundle1>(7, "Grunge Rays", "Grunge"),  // 45
-    variant<PP_Effects_Bundle1>(8, "Stencil Graffiti Black", "Grunge"),  // 46
-    variant<PP_Effects_Bundle1>(9, "Stencil Graffiti Red", "Grunge"),  // 47
-    variant<PP_Effects_Bundle1>(10, "Stencil Graffiti Green", "Grunge"),  // 48
-    variant<PP_Effects_Bundle1>(11, "Stencil Graffiti Blue", "Grunge"),  // 49
-    variant<PP_Blur>(0, "Blur", "Blur"),  // 50
-    variant<PP_Blur>(2, "Vertical Blur", "Blur"),  // 51
-    variant<PP_Blur>(1, "Horizontal Blur", "Blur"),  // 52
-    variant<PP_RadialBlur>(0, "Radial Blur", "Blur"),  // 53
-    variant<PP_RadialBlur>(1, "Tilt-Shift", "Blur"),  // 54
-    variant<PP_BrushStrokes>(0, "Brush Strokes", "Art"),  // 55
-    variant<PP_BrushStrokes>(1, "Brush Strokes Vivid", "Art"),  // 56
-    plain<PP_PencilPaint2>("Pencil Paint", "Art"),  // 57
-    plain<PP_PencilPaint>("Pencil Paint 2", "Art"),  // 58
-    plain<PP_Invert>("Invert Image", "Color Fantasy"),  // 59
-    plain<PP_ArtFilter3>("Neon Light", "Glow"),  // 60
-    plain<PP_ArtFilter4>("Posterize", "Art"),  // 61
-    plain<PP_BlackAndWhite>("Grayscale", "Black & White"),  // 62
-    plain<PP_OldCamera>("Old Photo", "Vintage"),  // 63
-    variant<PP_Mosaic1>(0, "Mosaic", "SFX"),  // 64
-    plain<PP_Explosion>("Explosion", "Blur"),  // 65
+    variant<PP_Effects_Bundle3>(3, "Photo Styles"),  // 20
+    variant<PP_Effects_Bundle3>(4, "Photo Styles"),  // 21
+    variant<PP_Bloom1>(3, "Glow"),  // 22
+    variant<PP_Bloom1>(4, "Glow"),  // 23
+    variant<PP_Effects_Bundle1>(12, "Groovy Lo-Fi"),  // 24
+    variant<PP_Effects_Bundle1>(13, "Groovy Lo-Fi"),  // 25
+    variant<PP_Effects_Bundle1>(14, "Groovy Lo-Fi"),  // 26
+    variant<PP_Effects_Bundle1>(15, "Groovy Lo-Fi"),  // 27
+    variant<PP_Effects_Bundle1>(16, "Groovy Lo-Fi"),  // 28
+    variant<PP_Effects_Bundle1>(17, "Groovy Lo-Fi"),  // 29
+    variant<PP_Effects_Bundle1>(18, "Groovy Lo-Fi"),  // 30
+    plain<PP_XRay>("SFX"),  // 31
+    variant<PP_Effects_Bundle2>(0, "SFX"),  // 32
+    variant<PP_Effects_Bundle2>(1, "Groovy Lo-Fi"),  // 33
+    variant<PP_Effects_Bundle2>(2, "Photo Styles"),  // 34
+    variant<PP_Effects_Bundle2>(3, "Groovy Lo-Fi"),  // 35
+    variant<PP_Effects_Bundle3>(0, "Groovy Lo-Fi"),  // 36
+    variant<PP_Effects_Bundle3>(1, "Photo Styles"),  // 37
+    variant<PP_Effects_Bundle3>(2, "Groovy Lo-Fi"),  // 38
+    variant<PP_Effects_Bundle1>(0, "Grunge"),  // 39
+    variant<PP_Effects_Bundle1>(1, "Grunge"),  // 40
+    variant<PP_Effects_Bundle1>(2, "Grunge"),  // 41
+    variant<PP_Effects_Bundle1>(4, "Grunge"),  // 42
+    variant<PP_Effects_Bundle1>(5, "Grunge"),  // 43
+    variant<PP_Effects_Bundle1>(6, "Grunge"),  // 44
+    variant<PP_Effects_Bundle1>(7, "Grunge"),  // 45
+    variant<PP_Effects_Bundle1>(8, "Grunge"),  // 46
+    variant<PP_Effects_Bundle1>(9, "Grunge"),  // 47
+    variant<PP_Effects_Bundle1>(10, "Grunge"),  // 48
+    variant<PP_Effects_Bundle1>(11, "Grunge"),  // 49
+    variant<PP_Blur>(0, "Blur"),  // 50
+    variant<PP_Blur>(2, "Blur"),  // 51
+    variant<PP_Blur>(1, "Blur"),  // 52
+    variant<PP_RadialBlur>(0, "Blur"),  // 53
+    variant<PP_RadialBlur>(1, "Blur"),  // 54
+    variant<PP_BrushStrokes>(0, "Art"),  // 55
+    variant<PP_BrushStrokes>(1, "Art"),  // 56
+    plain<PP_PencilPaint2>("Art"),  // 57
+    plain<PP_PencilPaint>("Art"),  // 58
+    plain<PP_Invert>("Color Fantasy"),  // 59
+    plain<PP_ArtFilter3>("Glow"),  // 60
+    plain<PP_ArtFilter4>("Art"),  // 61
+    plain<PP_BlackAndWhite>("Black & White"),  // 62
+    plain<PP_OldCamera>("Vintage"),  // 63
+    variant<PP_Mosaic1>(0, "SFX"),  // 64
+    plain<PP_Explosion>("Blur"),  // 65
     texture("Crumpled Paper", "Texturize", "orv_cpf1.jpg", BlendMode::MultiplyDim),  // 66
     texture("Burnt Paper", "Vintage", "orv_burnt_paper.png", BlendMode::TintedGrey),  // 67
     texture("Leather Canvas", "Texturize", "orv_leather1.jpg", BlendMode::Multiply),  // 68
     texture("Old Film Frame", "Vintage", "orv_oldfilm1.jpg", BlendMode::MultiplyKeepingWhite),  // 69
-    plain<PP_SimmetryVertical>("Symmetry Vertical", "Symmetry"),  // 70
-    plain<PP_SimmetryHorizontal>("Symmetry Horizontal", "Symmetry"),  // 71
-    plain<PP_SimmetryQuad>("Symmetry Quad", "Symmetry"),  // 72
-    plain<PP_NightVision>("Night Vision", "SFX"),  // 73
-    variant<PP_Bloom1>(0, "Glow Vivid Color", "Glow"),  // 74
-    variant<PP_Bloom1>(1, "Glow Grayscale", "Glow"),  // 75
-    variant<PP_Bloom1>(2, "Glowing Edges", "Glow"),  // 76
-    plain<PP_ArtNoise>("Noise", "SFX"),  // 77
-    plain<PP_BurntColors>("Burnt Colors", "Color Fantasy"),  // 78
-    variant<PP_FalseMirror>(0, "False Mirror 1", "Distortion"),  // 79
-    variant<PP_FalseMirror>(1, "False Mirror 2", "Distortion"),  // 80
-    variant<PP_FalseMirror>(2, "False Mirror 3", "Distortion"),  // 81
-    variant<PP_FalseMirror>(3, "False Mirror 4", "Distortion"),  // 82
-    variant<PP_FalseMirror>(4, "Rippled Glass 1", "Distortion"),  // 83
-    variant<PP_FalseMirror>(5, "Rippled Glass 2", "Distortion"),  // 84
-    variant<PP_FalseMirror>(6, "Rippled Glass Dotted", "Distortion"),  // 85
+    plain<PP_SimmetryVertical>("Symmetry"),  // 70
+    plain<PP_SimmetryHorizontal>("Symmetry"),  // 71
+    plain<PP_SimmetryQuad>("Symmetry"),  // 72
+    plain<PP_NightVision>("SFX"),  // 73
+    variant<PP_Bloom1>(0, "Glow"),  // 74
+    variant<PP_Bloom1>(1, "Glow"),  // 75
+    variant<PP_Bloom1>(2, "Glow"),  // 76
+    plain<PP_ArtNoise>("SFX"),  // 77
+    plain<PP_BurntColors>("Color Fantasy"),  // 78
+    variant<PP_FalseMirror>(0, "Distortion"),  // 79
+    variant<PP_FalseMirror>(1, "Distortion"),  // 80
+    variant<PP_FalseMirror>(2, "Distortion"),  // 81
+    variant<PP_FalseMirror>(3, "Distortion"),  // 82
+    variant<PP_FalseMirror>(4, "Distortion"),  // 83
+    variant<PP_FalseMirror>(5, "Distortion"),  // 84
+    variant<PP_FalseMirror>(6, "Distortion"),  // 85
     texture("Vintage", "Vintage", "orv_vintage_2.jpg", BlendMode::MultiplyKeepingWhiteBright),  // 86
     texture("Vintage Red", "Vintage", "orv_vintage_2.jpg", BlendMode::SaturatedRed),  // 87
     texture("Vintage Green", "Vintage", "orv_vintage_2.jpg", BlendMode::SaturatedGreen),  // 88
     texture("Vintage Blue", "Vintage", "orv_vintage_2.jpg", BlendMode::SaturatedBlue),  // 89
     texture("Vintage Grayscale", "Vintage", "orv_vintage_2.jpg", BlendMode::GreyContrast),  // 90
-    variant<PP_Hue>(0, "Hue Blue", "Hue"),  // 91
-    variant<PP_Hue>(1, "Hue Green", "Hue"),  // 92
-    variant<PP_Hue>(2, "Hue Pink", "Hue"),  // 93
-    variant<PP_Hue>(3, "Hue Turquoise", "Hue"),  // 94
-    variant<PP_Hue>(4, "Hue Purple", "Hue"),  // 95
-    variant<PP_Hue>(5, "Hue Yellow", "Hue"),  // 96
-    variant<PP_Hue>(6, "Hue Red", "Hue"),  // 97
-    plain<PP_BW>("Black and White", "Black & White"),  // 98
-    variant<PP_Edges>(0, "Dark Contours on White", "Art"),  // 99
-    variant<PP_Edges>(1, "Color Contours on Black", "Art"),  // 100
-    variant<PP_Edges>(2, "Dark Engraving", "Art"),  // 101
-    variant<PP_Edges>(3, "Art Contours", "Art"),  // 102
-    variant<PP_Edges>(4, "Bumpmapping 1", "SFX"),  // 103
-    variant<PP_Edges>(5, "Bumpmapping 2", "SFX"),  // 104
+    variant<PP_Hue>(0, "Hue"),  // 91
+    variant<PP_Hue>(1, "Hue"),  // 92
+    variant<PP_Hue>(2, "Hue"),  // 93
+    variant<PP_Hue>(3, "Hue"),  // 94
+    variant<PP_Hue>(4, "Hue"),  // 95
+    variant<PP_Hue>(5, "Hue"),  // 96
+    variant<PP_Hue>(6, "Hue"),  // 97
+    plain<PP_BW>("Black & White"),  // 98
+    variant<PP_Edges>(0, "Art"),  // 99
+    variant<PP_Edges>(1, "Art"),  // 100
+    variant<PP_Edges>(2, "Art"),  // 101
+    variant<PP_Edges>(3, "Art"),  // 102
+    variant<PP_Edges>(4, "SFX"),  // 103
+    variant<PP_Edges>(5, "SFX"),  // 104
     texture("Water Circles 1", "Overlay", "orv_water_slpash1.jpg", BlendMode::Overlay),  // 105
     texture("Water Circles 2", "Overlay", "orv_water_slpash2.jpg", BlendMode::Overlay),  // 106
     texture("Water", "Overlay", "orv_water_slpash3.jpg", BlendMode::Overlay),  // 107
-    variant<PP_ColorModify>(0, "Color Reprint", "Art"),  // 108
+    variant<PP_ColorModify>(0, "Art"),  // 108
     texture("Sparkles Big", "Overlay", "orv_sparkles1.jpg", BlendMode::Screen),  // 109
     texture("Sparkles Small", "Overlay", "orv_sparkles2.jpg", BlendMode::Screen),  // 110
     texture("Rainbow Palette 1", "Color Fantasy", "orv_render_palette1.jpg", BlendMode::Overlay),  // 111
@@ -268,20 +272,20 @@ constexpr std::array<Row, PostProcessCatalogue::kCount> kRows = {{
     texture("Rough Fabric", "Texturize", "orv_rough_fabric1.jpg", BlendMode::Multiply),  // 141
     texture("Color Stars", "Overlay", "orv_stars1.jpg", BlendMode::Multiply),  // 142
     texture("Hearts", "Overlay", "orv_hearts1.jpg", BlendMode::Multiply),  // 143
-    variant<PP_ColorModify>(1, "Abstract Contours", "Art"),  // 144
-    plain<PP_Solarization>("Solarize", "Color Fantasy"),  // 145
-    plain<PP_Tritone>("Tritone", "Color Fantasy"),  // 146
-    plain<PP_Tritone2>("Tritone 2", "Color Fantasy"),  // 147
-    plain<PP_Sepia>("Sepia", "Vintage"),  // 148
-    variant<PP_ColorTemperature>(0, "Cold Blue", "Color Temperature"),  // 149
-    variant<PP_ColorTemperature>(1, "Cool Blue", "Color Temperature"),  // 150
-    variant<PP_ColorTemperature>(2, "Cool", "Color Temperature"),  // 151
-    variant<PP_ColorTemperature>(3, "Warm", "Color Temperature"),  // 152
-    variant<PP_ColorTemperature>(4, "Warm Yellow", "Color Temperature"),  // 153
-    variant<PP_ColorTemperature>(5, "Hot Yellow", "Color Temperature"),  // 154
-    variant<PP_ColorModify>(2, "B&W Magazine", "Black & White"),  // 155
-    variant<PP_ColorModify>(3, "Amsterdam", "Photo Styles"),  // 156
-    variant<PP_ColorModify>(4, "Hippie", "Photo Styles"),  // 157
+    variant<PP_ColorModify>(1, "Art"),  // 144
+    plain<PP_Solarization>("Color Fantasy"),  // 145
+    plain<PP_Tritone>("Color Fantasy"),  // 146
+    plain<PP_Tritone2>("Color Fantasy"),  // 147
+    plain<PP_Sepia>("Vintage"),  // 148
+    variant<PP_ColorTemperature>(0, "Color Temperature"),  // 149
+    variant<PP_ColorTemperature>(1, "Color Temperature"),  // 150
+    variant<PP_ColorTemperature>(2, "Color Temperature"),  // 151
+    variant<PP_ColorTemperature>(3, "Color Temperature"),  // 152
+    variant<PP_ColorTemperature>(4, "Color Temperature"),  // 153
+    variant<PP_ColorTemperature>(5, "Color Temperature"),  // 154
+    variant<PP_ColorModify>(2, "Black & White"),  // 155
+    variant<PP_ColorModify>(3, "Photo Styles"),  // 156
+    variant<PP_ColorModify>(4, "Photo Styles"),  // 157
     texture("Vignette 1", "Vignettes", "Vignette1.jpg", BlendMode::Multiply),  // 158
     texture("Vignette 2", "Vignettes", "Vignette2.jpg", BlendMode::Multiply),  // 159
     texture("Vignette 3", "Vignettes", "Vignette3.jpg", BlendMode::Multiply),  // 160
@@ -292,9 +296,9 @@ constexpr std::array<Row, PostProcessCatalogue::kCount> kRows = {{
     texture("Vignette White 3", "Vignettes", "VignetteWhite3.jpg", BlendMode::Screen),  // 165
     texture("Vignette White 4", "Vignettes", "VignetteWhite4.jpg", BlendMode::Screen),  // 166
     texture("Vignette White 5", "Vignettes", "VignetteWhite5.jpg", BlendMode::Screen),  // 167
-    variant<PP_Linocut>(0, "Linocut 1", "Art"),  // 168
-    variant<PP_Linocut>(1, "Linocut 2", "Art"),  // 169
-    variant<PP_Mosaic1>(2, "Pixelate", "SFX"),  // 170
+    variant<PP_Linocut>(0, "Art"),  // 168
+    variant<PP_Linocut>(1, "Art"),  // 169
+    variant<PP_Mosaic1>(2, "SFX"),  // 170
     frame("Photo Border 1", "Frames", 3, 1),  // 171
     frame("Photo Border 2", "Frames", 3, 2),  // 172
     frame("Photo Border 3", "Frames", 3, 3),  // 173
@@ -314,39 +318,39 @@ constexpr std::array<Row, PostProcessCatalogue::kCount> kRows = {{
     texture("Midway", "Cross Processed", "Crosspro-3.jpg", BlendMode::Overlay, "Crosspro 3"),  // 187
     texture("Pacific", "Cross Processed", "Crosspro-4.jpg", BlendMode::Overlay, "Crosspro 4"),  // 188
     texture("Crystal River", "Cross Processed", "Crosspro-5.jpg", BlendMode::Overlay, "Crosspro 5"),  // 189
-    variant<PP_LensFilter>(0, "Red Lense", "Color Lenses"),  // 190
-    variant<PP_LensFilter_Hard>(0, "Red Lense Mono", "Color Lenses"),  // 191
-    variant<PP_LensFilter>(1, "Green Lense", "Color Lenses"),  // 192
-    variant<PP_LensFilter_Hard>(1, "Green Lense Mono", "Color Lenses"),  // 193
-    variant<PP_LensFilter>(2, "Blue Lense", "Color Lenses"),  // 194
-    variant<PP_LensFilter_Hard>(2, "Blue Lense Mono", "Color Lenses"),  // 195
-    variant<PP_LensFilter>(3, "Lilac Lense", "Color Lenses"),  // 196
-    variant<PP_LensFilter_Hard>(3, "Lilac Lense Mono", "Color Lenses"),  // 197
-    variant<PP_LensFilter>(4, "Violet Lense", "Color Lenses"),  // 198
-    variant<PP_LensFilter_Hard>(4, "Violet Lense Mono", "Color Lenses"),  // 199
-    variant<PP_LensFilter>(5, "Pink Lense", "Color Lenses"),  // 200
-    variant<PP_LensFilter_Hard>(5, "Pink Lense Mono", "Color Lenses"),  // 201
-    variant<PP_LensFilter>(6, "Orange Lense", "Color Lenses"),  // 202
-    variant<PP_LensFilter_Hard>(6, "Orange Lense Mono", "Color Lenses"),  // 203
-    variant<PP_LensFilter>(7, "Yellow Lense", "Color Lenses"),  // 204
-    variant<PP_LensFilter_Hard>(7, "Yellow Lense Mono", "Color Lenses"),  // 205
-    variant<PP_LensFilter>(8, "Light Green Lense", "Color Lenses"),  // 206
-    variant<PP_LensFilter_Hard>(8, "Light Green Lense Mono", "Color Lenses"),  // 207
-    variant<PP_LensFilter>(9, "Turquoise Lense", "Color Lenses"),  // 208
-    variant<PP_LensFilter_Hard>(9, "Turquoise Lense Mono", "Color Lenses"),  // 209
-    plain<PP_HFX_Twilight>("Twilight", "Hollywood FX"),  // 210
-    plain<PP_HFX_Sparta>("Sparta", "Hollywood FX"),  // 211
-    plain<PP_HFX_Predator>("Predator Vision", "Hollywood FX"),  // 212
-    plain<PP_HFX_ColorComics>("Color Comics", "Hollywood FX"),  // 213
-    plain<PP_HFX_BWComics>("B&W Comics", "Hollywood FX"),  // 214
-    plain<PP_HFX_SinCity>("B&W&Red Comics", "Hollywood FX"),  // 215
-    plain<PP_HFX_Avatar>("Alien Skin", "Hollywood FX"),  // 216
-    variant<PP_CS>(0, "Red Stroke", "Tintaro"),  // 217
-    variant<PP_CS>(1, "Green Stroke", "Tintaro"),  // 218
-    variant<PP_CS>(2, "Blue Stroke", "Tintaro"),  // 219
-    variant<PP_CS>(3, "Yellow Stroke", "Tintaro"),  // 220
-    variant<PP_CS>(5, "Cyan Stroke", "Tintaro"),  // 221
-    variant<PP_CS>(4, "Magenta Stroke", "Tintaro"),  // 222
+    variant<PP_LensFilter>(0, "Color Lenses"),  // 190
+    variant<PP_LensFilter_Hard>(0, "Color Lenses"),  // 191
+    variant<PP_LensFilter>(1, "Color Lenses"),  // 192
+    variant<PP_LensFilter_Hard>(1, "Color Lenses"),  // 193
+    variant<PP_LensFilter>(2, "Color Lenses"),  // 194
+    variant<PP_LensFilter_Hard>(2, "Color Lenses"),  // 195
+    variant<PP_LensFilter>(3, "Color Lenses"),  // 196
+    variant<PP_LensFilter_Hard>(3, "Color Lenses"),  // 197
+    variant<PP_LensFilter>(4, "Color Lenses"),  // 198
+    variant<PP_LensFilter_Hard>(4, "Color Lenses"),  // 199
+    variant<PP_LensFilter>(5, "Color Lenses"),  // 200
+    variant<PP_LensFilter_Hard>(5, "Color Lenses"),  // 201
+    variant<PP_LensFilter>(6, "Color Lenses"),  // 202
+    variant<PP_LensFilter_Hard>(6, "Color Lenses"),  // 203
+    variant<PP_LensFilter>(7, "Color Lenses"),  // 204
+    variant<PP_LensFilter_Hard>(7, "Color Lenses"),  // 205
+    variant<PP_LensFilter>(8, "Color Lenses"),  // 206
+    variant<PP_LensFilter_Hard>(8, "Color Lenses"),  // 207
+    variant<PP_LensFilter>(9, "Color Lenses"),  // 208
+    variant<PP_LensFilter_Hard>(9, "Color Lenses"),  // 209
+    plain<PP_HFX_Twilight>("Hollywood FX"),  // 210
+    plain<PP_HFX_Sparta>("Hollywood FX"),  // 211
+    plain<PP_HFX_Predator>("Hollywood FX"),  // 212
+    plain<PP_HFX_ColorComics>("Hollywood FX"),  // 213
+    plain<PP_HFX_BWComics>("Hollywood FX"),  // 214
+    plain<PP_HFX_SinCity>("Hollywood FX"),  // 215
+    plain<PP_HFX_Avatar>("Hollywood FX"),  // 216
+    variant<PP_CS>(0, "Tintaro"),  // 217
+    variant<PP_CS>(1, "Tintaro"),  // 218
+    variant<PP_CS>(2, "Tintaro"),  // 219
+    variant<PP_CS>(3, "Tintaro"),  // 220
+    variant<PP_CS>(5, "Tintaro"),  // 221
+    variant<PP_CS>(4, "Tintaro"),  // 222
     frame("Art Frame 1", "Art Frames", 2, 1),  // 223
     frame("Art Frame 2", "Art Frames", 2, 2),  // 224
     frame("Art Frame 3", "Art Frames", 2, 3),  // 225
@@ -440,12 +444,8 @@ fnd::Result<PostProcessCatalogue> PostProcessCatalogue::build(PostProcessOwner* 
 {
     PostProcessCatalogue catalogue;
     catalogue.m_pp.reserve(kRows.size());
-    for (const Row& row : kRows) {
-        auto effect = makeEffect(row, owner, int(catalogue.m_pp.size()));
-        if (!effect)
-            return effect.error();
-        catalogue.m_pp.push_back(std::move(effect.value()));
-    }
+    for (const Row& row : kRows)
+        catalogue.m_pp.push_back(FND_TRY(makeEffect(row, owner, int(catalogue.m_pp.size()))));
     catalogue.m_super_filter = makeSuperFilter();
     return catalogue;
 }

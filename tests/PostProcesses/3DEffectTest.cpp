@@ -28,18 +28,9 @@ uint8_t roundTrip(uint8_t v) { return PostProcessStoreChannel(v * 0.003921569f);
 
 }  // namespace
 
-TEST(ThreeDEffect, NameCategoryAndParameter)
+TEST(ThreeDEffect, IsASimpleColourModification)
 {
-    PP_3DEffect effect(nullptr, 8);
-    EXPECT_EQ(effect.get_name(), "3D Effect");
-    EXPECT_EQ(effect.get_categorie(), "SFX");
-    EXPECT_TRUE(effect.this_filter_is_simply_color_modify());
-    ASSERT_TRUE(effect.param_1());
-    EXPECT_EQ(effect.param_1()->name(), "Amount");
-    EXPECT_FLOAT_EQ(effect.param_1()->min_value(), 0.0f);
-    EXPECT_FLOAT_EQ(effect.param_1()->max_value(), 1.0f);
-    EXPECT_FLOAT_EQ(effect.param_1()->default_value(), 0.5f);
-    EXPECT_EQ(effect.param_2(), nullptr);
+    EXPECT_TRUE(PP_3DEffect(nullptr, 8).this_filter_is_simply_color_modify());
 }
 
 TEST_F(ThreeDEffectTest, RedIsShiftedAndHeldAtTheLastColumn)

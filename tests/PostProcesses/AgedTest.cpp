@@ -135,18 +135,9 @@ void expectImage(const std::vector<uint8_t>& out, int w, int h, const std::funct
 
 }  // namespace
 
-TEST(Aged, NameCategoryAndParameter)
+TEST(Aged, IsASimpleColourModification)
 {
-    PP_Aged aged(nullptr, 0);
-    EXPECT_EQ(aged.get_name(), "Aged");
-    EXPECT_EQ(aged.get_categorie(), "Vintage");
-    EXPECT_TRUE(aged.this_filter_is_simply_color_modify());
-    ASSERT_TRUE(aged.param_1());
-    EXPECT_EQ(aged.param_1()->name(), "Contrast");
-    EXPECT_FLOAT_EQ(aged.param_1()->min_value(), -0.75f);
-    EXPECT_FLOAT_EQ(aged.param_1()->max_value(), 0.5f);
-    EXPECT_FLOAT_EQ(aged.param_1()->default_value(), -0.25f);
-    EXPECT_EQ(aged.param_2(), nullptr);
+    EXPECT_TRUE(PP_Aged(nullptr, 0).this_filter_is_simply_color_modify());
 }
 
 TEST(Aged, VignetteIsOnePointOneAtTheCentreAndFloorsAtOneTenth)

@@ -10,20 +10,8 @@ using namespace pixel_effect_test;
 
 class ArtFilter3Test : public PixelEffectTest {};
 
-TEST_F(ArtFilter3Test, NameParametersAndRadius)
+TEST_F(ArtFilter3Test, BlurRadius)
 {
-    PP_ArtFilter3 effect(nullptr, 0);
-    EXPECT_EQ(effect.get_name(), "Neon Light");
-    EXPECT_EQ(effect.get_categorie(), "Glow");
-    EXPECT_EQ(effect.param_1()->name(), "Brightness");
-    EXPECT_EQ(effect.param_1()->min_value(), 1.0f);
-    EXPECT_EQ(effect.param_1()->max_value(), 5.0f);
-    EXPECT_EQ(effect.param_1()->default_value(), 2.0f);
-    EXPECT_EQ(effect.param_2()->name(), "Blur");
-    EXPECT_EQ(effect.param_2()->min_value(), 0.5f);
-    EXPECT_EQ(effect.param_2()->max_value(), 1.0f);
-    EXPECT_EQ(effect.param_2()->default_value(), 0.7f);
-
     EXPECT_EQ(PP_ArtFilter3::blur_radius(2048, 1536, 0.7f), 10);
     EXPECT_EQ(PP_ArtFilter3::blur_radius(2048, 1536, 1.0f), 7);
     EXPECT_EQ(PP_ArtFilter3::blur_radius(100, 50, 0.5f), 1);

@@ -11,11 +11,6 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makePosterize() { return std::make_shared<PP_ArtFilter4>(nullptr, 61); }
 
-TEST(PosterizeIdentity, NameCategoryAndParameter)
-{
-    expectIdentities(makePosterize, {{0, "Posterize", "Art", ParamSpec{"Amount", 2.0f, 8.0f, 5.0f}, {}}});
-}
-
 TEST(PosterizeIdentity, FiniteAtTheEndsOfTheRange) { expectFiniteOverRanges(makePosterize, {0}); }
 
 // An Amount below 1 would divide by zero (0 / 0 at 0); the run uses one level.

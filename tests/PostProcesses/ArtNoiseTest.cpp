@@ -11,12 +11,6 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeNoise() { return std::make_shared<PP_ArtNoise>(nullptr, 77); }
 
-TEST(NoiseIdentity, NameCategoryAndParameters)
-{
-    expectIdentities(makeNoise, {{0, "Noise", "SFX", ParamSpec{"Amount", 1.0f, 40.0f, 10.0f},
-                                  ParamSpec{"Gamma Dispersion", 0.0f, 0.6f, 0.2f}}});
-}
-
 TEST(NoiseIdentity, FiniteAtTheEndsOfTheRange) { expectFiniteOverRanges(makeNoise, {0}); }
 
 TEST(NoiseRadius, AmountOverFiveHundredOfTheSmallerSide)

@@ -33,21 +33,6 @@ float meanOf(int x, int y)
 
 }  // namespace
 
-TEST(BWGrained, NameCategoryAndParameters)
-{
-    PP_BWGrained effect(nullptr, 7);
-    EXPECT_EQ(effect.get_name(), "B&W Grained");
-    EXPECT_EQ(effect.get_categorie(), "Black & White");
-    ASSERT_TRUE(effect.param_1() && effect.param_2());
-    EXPECT_EQ(effect.param_1()->name(), "Grain");
-    EXPECT_EQ(effect.param_2()->name(), "Contrast");
-    for (PostProcessParameter* p : {effect.param_1(), effect.param_2()}) {
-        EXPECT_FLOAT_EQ(p->min_value(), 0.0f);
-        EXPECT_FLOAT_EQ(p->max_value(), 1.0f);
-        EXPECT_FLOAT_EQ(p->default_value(), 0.5f);
-    }
-}
-
 TEST_F(BWGrainedTest, WithoutGrainItIsAPlainRepeatableContrastGrey)
 {
     for (float contrast : {0.0f, 0.5f, 1.0f}) {

@@ -8,10 +8,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeBW() { return std::make_shared<PP_BW>(nullptr, 98); }
 
-TEST(BWIdentity, NameCategoryAndParameters)
+TEST(BWIdentity, SimpleColourModificationFiniteAtTheEnds)
 {
-    expectIdentities(makeBW, {{0, "Black and White", "Black & White", ParamSpec{"Contrast", 0.5f, 5.0f, 4.0f},
-                               ParamSpec{"Brightness", 1.0f, 5.0f, 3.0f}}});
     EXPECT_TRUE(makeBW()->this_filter_is_simply_color_modify());
     expectFiniteOverRanges(makeBW, {0});
 }

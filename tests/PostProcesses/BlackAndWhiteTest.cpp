@@ -8,10 +8,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeGrayscale() { return std::make_shared<PP_BlackAndWhite>(nullptr, 62); }
 
-TEST(GrayscaleIdentity, NameCategoryAndParameter)
+TEST(GrayscaleIdentity, SimpleColourModificationFiniteAtTheEnds)
 {
-    expectIdentities(makeGrayscale,
-                     {{0, "Grayscale", "Black & White", ParamSpec{"Contrast", 0.4f, 2.0f, 1.0f}, {}}});
     EXPECT_TRUE(makeGrayscale()->this_filter_is_simply_color_modify());
     expectFiniteOverRanges(makeGrayscale, {0});
 }

@@ -17,26 +17,18 @@ std::shared_ptr<PP_Bloom1> bloom(int type)
     return effect;
 }
 
-TEST_F(Bloom1Test, NamesParametersAndRadii)
+// The variants in the catalogue are checked against its published list; the
+// one outside it and an unknown variant keep the parameters of the others.
+TEST_F(Bloom1Test, VariantsOutsideTheCatalogueAndRadii)
 {
-    const struct {
-        int type;
-        const char* name;
-        float glow;
-    } variants[] = {{0, "Glow Vivid Color", 0.4f}, {1, "Glow Grayscale", 0.4f}, {2, "Glowing Edges", 0.6f},
-                    {3, "Sepia Glow", 0.6f},       {4, "Yellow Glow", 0.6f},    {5, "Pink Glow", 0.6f},
-                    {6, "none", 0.6f}};
-    for (const auto& v : variants) {
+    for (int type : {5, 6}) {
         PP_Bloom1 effect(nullptr, 0);
-        effect.set_type(v.type);
-        EXPECT_EQ(effect.get_name(), v.name);
-        EXPECT_EQ(effect.get_categorie(), "Glow");
+        effect.set_type(type);
+        ASSERT_NE(effect.param_1(), nullptr);
+        ASSERT_NE(effect.param_2(), nullptr);
         EXPECT_EQ(effect.param_1()->name(), "Brightness");
-        EXPECT_EQ(effect.param_1()->min_value(), 0.1f);
-        EXPECT_EQ(effect.param_1()->max_value(), 1.0f);
-        EXPECT_EQ(effect.param_1()->default_value(), 0.7f);
         EXPECT_EQ(effect.param_2()->name(), "Glow Amount");
-        EXPECT_EQ(effect.param_2()->default_value(), v.glow) << v.name;
+        EXPECT_EQ(effect.param_2()->default_value(), 0.6f) << type;
     }
     EXPECT_EQ(PP_Bloom1::blur_radius(0, 2048, 1536), 109);
     EXPECT_EQ(PP_Bloom1::blur_radius(2, 2048, 1536), 15);

@@ -45,21 +45,13 @@ void expectSameColours(const Picture& got, const std::vector<uint8_t>& want)
     }
 }
 
-TEST_F(BlurTest, NamesAndParameter)
+TEST_F(BlurTest, AnUnknownVariantKeepsTheAmount)
 {
-    const char* names[] = {"Blur", "Horizontal Blur", "Vertical Blur", "none"};
-    for (int type = 0; type < 4; ++type) {
-        PP_Blur effect(nullptr, 0);
-        effect.set_type(type);
-        EXPECT_EQ(effect.get_name(), names[type]);
-        EXPECT_EQ(effect.get_categorie(), "Blur");
-        ASSERT_NE(effect.param_1(), nullptr);
-        EXPECT_EQ(effect.param_1()->name(), "Amount");
-        EXPECT_EQ(effect.param_1()->min_value(), 0.05f);
-        EXPECT_EQ(effect.param_1()->max_value(), 1.0f);
-        EXPECT_EQ(effect.param_1()->default_value(), 0.5f);
-        EXPECT_EQ(effect.param_2(), nullptr);
-    }
+    PP_Blur effect(nullptr, 0);
+    effect.set_type(3);
+    ASSERT_NE(effect.param_1(), nullptr);
+    EXPECT_EQ(effect.param_1()->name(), "Amount");
+    EXPECT_EQ(effect.param_2(), nullptr);
 }
 
 TEST_F(BlurTest, RadiusFollowsTheShorterSideAndTheInvertedAmount)

@@ -117,31 +117,10 @@ void expectLook(const std::vector<uint8_t>& out, const std::vector<uint8_t>& pai
 
 }  // namespace
 
-TEST(BrushStrokes, VariantsNamesAndParameters)
+TEST(BrushStrokes, AnUnknownVariantHasNoCategoryAndNoContrast)
 {
-    PP_BrushStrokes effect(nullptr, 55);
-    EXPECT_EQ(effect.get_name(), "Brush Strokes");
-    EXPECT_EQ(effect.get_categorie(), "Art");
-    ASSERT_TRUE(effect.param_1() && effect.param_2());
-    EXPECT_EQ(effect.param_1()->name(), "Scale");
-    EXPECT_FLOAT_EQ(effect.param_1()->min_value(), 1.0f);
-    EXPECT_FLOAT_EQ(effect.param_1()->max_value(), 2.5f);
-    EXPECT_FLOAT_EQ(effect.param_1()->default_value(), 1.5f);
-    EXPECT_EQ(effect.param_2()->name(), "Contrast");
-    EXPECT_FLOAT_EQ(effect.param_2()->min_value(), 0.5f);
-    EXPECT_FLOAT_EQ(effect.param_2()->max_value(), 3.0f);
-    EXPECT_FLOAT_EQ(effect.param_2()->default_value(), 1.0f);
-
-    PP_BrushStrokes vivid(nullptr, 56);
-    vivid.set_type(1);
-    EXPECT_EQ(vivid.get_name(), "Brush Strokes Vivid");
-    EXPECT_EQ(vivid.get_categorie(), "Art");
-    ASSERT_TRUE(vivid.param_1());
-    EXPECT_EQ(vivid.param_2(), nullptr);
-
     PP_BrushStrokes other(nullptr, 0);
     other.set_type(5);
-    EXPECT_EQ(other.get_name(), "None");
     EXPECT_EQ(other.get_categorie(), "None");
     EXPECT_EQ(other.param_2(), nullptr);
 }

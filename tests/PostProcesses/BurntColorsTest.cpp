@@ -9,10 +9,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeBurnt() { return std::make_shared<PP_BurntColors>(nullptr, 78); }
 
-TEST(BurntColorsIdentity, NameCategoryAndParameter)
+TEST(BurntColorsIdentity, SimpleColourModificationFiniteAtTheEnds)
 {
-    expectIdentities(makeBurnt,
-                     {{0, "Burnt Colors", "Color Fantasy", ParamSpec{"Amount", 0.3f, 1.5f, 1.0f}, {}}});
     EXPECT_TRUE(makeBurnt()->this_filter_is_simply_color_modify());
     expectFiniteOverRanges(makeBurnt, {0});
 }

@@ -11,18 +11,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeCS() { return std::make_shared<PP_CS>(nullptr, 217); }
 
-const ParamSpec kSaturation{"Saturation", 1.7f, 4.0f, 2.1f};
-
-TEST(CSIdentity, NamesByVariantAndTheFallback)
+TEST(CSIdentity, FiniteAtTheEndsOfTheRanges)
 {
-    expectIdentities(makeCS, {{0, "Red Stroke", "Tintaro", kSaturation, {}},
-                              {1, "Green Stroke", "Tintaro", kSaturation, {}},
-                              {2, "Blue Stroke", "Tintaro", kSaturation, {}},
-                              {3, "Yellow Stroke", "Tintaro", kSaturation, {}},
-                              {4, "Magenta Stroke", "Tintaro", kSaturation, {}},
-                              {5, "Cyan Stroke", "Tintaro", kSaturation, {}},
-                              {6, "CS", "Tintaro", kSaturation, {}},
-                              {-1, "CS", "Tintaro", kSaturation, {}}});
     expectFiniteOverRanges(makeCS, {0, 1, 2, 3, 4, 5, 6});
 }
 

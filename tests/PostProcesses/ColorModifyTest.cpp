@@ -29,48 +29,15 @@ Rgb runOnColour(int type, Rgb colour, float p1)
     return currentPicture().at(1, 1);
 }
 
-TEST_F(ColorModifyTest, NamesCategoriesAndParameters)
+TEST_F(ColorModifyTest, AllButTheContoursAreSimpleColourModifications)
 {
-    const struct {
-        int type;
-        const char* name;
-        const char* category;
-        const char* p1;
-        float min1, max1, def1;
-        bool simple;
-        float min2, max2, def2;  // "Saturation" when max2 > 0
-    } variants[] = {
-        {0, "Color Reprint", "Art", "Amount", 0.7f, 2, 1, true, 0, 0, 0},
-        {1, "Abstract Contours", "Art", "Scale", 2, 20, 4, false, 0, 0, 0},
-        {2, "B&W Magazine", "Black & White", "Contrast", 1.2f, 3, 1.7f, true, 0, 0, 0},
-        {3, "Amsterdam", "Photo Styles", "Contrast", 1.2f, 3, 1.7f, true, 0.1f, 0.7f, 0.5f},
-        {4, "Hippie", "Photo Styles", "Contrast", 1.2f, 3, 1.7f, true, 1, 3, 1.5f},
-    };
-    for (const auto& v : variants) {
-        SCOPED_TRACE(v.name);
+    for (int type = 0; type < 5; ++type) {
         PP_ColorModify effect(nullptr, 0);
-        effect.set_type(v.type);
-        EXPECT_EQ(effect.get_name(), v.name);
-        EXPECT_EQ(effect.get_categorie(), v.category);
-        EXPECT_EQ(effect.this_filter_is_simply_color_modify(), v.simple);
-        ASSERT_NE(effect.param_1(), nullptr);
-        EXPECT_EQ(effect.param_1()->name(), v.p1);
-        EXPECT_EQ(effect.param_1()->min_value(), v.min1);
-        EXPECT_EQ(effect.param_1()->max_value(), v.max1);
-        EXPECT_EQ(effect.param_1()->default_value(), v.def1);
-        if (v.max2 == 0) {
-            EXPECT_EQ(effect.param_2(), nullptr);
-            continue;
-        }
-        ASSERT_NE(effect.param_2(), nullptr);
-        EXPECT_EQ(effect.param_2()->name(), "Saturation");
-        EXPECT_EQ(effect.param_2()->min_value(), v.min2);
-        EXPECT_EQ(effect.param_2()->max_value(), v.max2);
-        EXPECT_EQ(effect.param_2()->default_value(), v.def2);
+        effect.set_type(type);
+        EXPECT_EQ(effect.this_filter_is_simply_color_modify(), type != 1) << effect.get_name();
     }
     PP_ColorModify none(nullptr, 0);
     none.set_type(5);
-    EXPECT_EQ(none.get_name(), "none");
     EXPECT_EQ(none.get_categorie(), "none");
     EXPECT_EQ(none.param_1(), nullptr);
 }

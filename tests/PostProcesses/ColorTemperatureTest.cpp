@@ -10,19 +10,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeTemperature() { return std::make_shared<PP_ColorTemperature>(nullptr, 149); }
 
-const ParamSpec kAmount{"Amount", 0.1f, 2.0f, 1.0f};
-
-TEST(ColorTemperatureIdentity, NamesByVariantAndTheFallback)
+TEST(ColorTemperatureIdentity, SimpleColourModificationFiniteAtTheEnds)
 {
-    const std::string cat = "Color Temperature";
-    expectIdentities(makeTemperature, {{0, "Cold Blue", cat, kAmount, {}},
-                                       {1, "Cool Blue", cat, kAmount, {}},
-                                       {2, "Cool", cat, kAmount, {}},
-                                       {3, "Warm", cat, kAmount, {}},
-                                       {4, "Warm Yellow", cat, kAmount, {}},
-                                       {5, "Hot Yellow", cat, kAmount, {}},
-                                       {6, "none", cat, kAmount, {}},
-                                       {-1, "none", cat, kAmount, {}}});
     EXPECT_TRUE(makeTemperature()->this_filter_is_simply_color_modify());
     expectFiniteOverRanges(makeTemperature, {0, 1, 2, 3, 4, 5, 6});
 }

@@ -23,48 +23,10 @@ std::shared_ptr<PP_Edges> edges(int type)
     return effect;
 }
 
-TEST_F(EdgesTest, NamesCategoriesAndParameters)
+TEST_F(EdgesTest, AnUnknownVariantHasNoParametersAndDrawsBlack)
 {
-    const struct {
-        int type;
-        const char* name;
-        const char* category;
-        const char* p1;
-        float min1, max1, def1;
-        const char* p2;  // null: none
-        float min2, max2, def2;
-    } variants[] = {
-        {0, "Dark Contours on White", "Art", "Amount", 2, 8, 3, "Contrast", 0.2f, 2, 1},
-        {1, "Color Contours on Black", "Art", "Amount", 2, 8, 3, "Brightness", 2, 20, 8},
-        {2, "Dark Engraving", "Art", "Amount", 1, 5, 2, "Background", 0, 0.7f, 0.5f},
-        {3, "Art Contours", "Art", "Brightness", 3, 25, 7, nullptr, 0, 0, 0},
-        {4, "Bumpmapping 1", "SFX", "Amount", 1, 5, 2, "Background", 0, 0.7f, 0.5f},
-        {5, "Bumpmapping 2", "SFX", "Amount", 1, 5, 2, "Background", 0, 0.7f, 0.5f},
-    };
-    for (const auto& v : variants) {
-        SCOPED_TRACE(v.name);
-        PP_Edges effect(nullptr, 0);
-        effect.set_type(v.type);
-        EXPECT_EQ(effect.get_name(), v.name);
-        EXPECT_EQ(effect.get_categorie(), v.category);
-        ASSERT_NE(effect.param_1(), nullptr);
-        EXPECT_EQ(effect.param_1()->name(), v.p1);
-        EXPECT_EQ(effect.param_1()->min_value(), v.min1);
-        EXPECT_EQ(effect.param_1()->max_value(), v.max1);
-        EXPECT_EQ(effect.param_1()->default_value(), v.def1);
-        if (!v.p2) {
-            EXPECT_EQ(effect.param_2(), nullptr);
-            continue;
-        }
-        ASSERT_NE(effect.param_2(), nullptr);
-        EXPECT_EQ(effect.param_2()->name(), v.p2);
-        EXPECT_EQ(effect.param_2()->min_value(), v.min2);
-        EXPECT_EQ(effect.param_2()->max_value(), v.max2);
-        EXPECT_EQ(effect.param_2()->default_value(), v.def2);
-    }
     PP_Edges none(nullptr, 0);
     none.set_type(6);
-    EXPECT_EQ(none.get_name(), "none");
     EXPECT_EQ(none.get_categorie(), "none");
     EXPECT_EQ(none.param_1(), nullptr);
     EXPECT_EQ(none.param_2(), nullptr);

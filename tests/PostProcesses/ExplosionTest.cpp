@@ -12,20 +12,9 @@ class ExplosionTest : public PixelEffectTest {};
 
 Rgb ramp(int x, int y) { return {uint8_t(x * 13 + y * 7), uint8_t(x * 5 + y * 17), uint8_t((x * y * 3) & 255)}; }
 
-TEST_F(ExplosionTest, NameParametersAndCentre)
+TEST_F(ExplosionTest, TakesACentre)
 {
-    PP_Explosion effect(nullptr, 0);
-    EXPECT_EQ(effect.get_name(), "Explosion");
-    EXPECT_EQ(effect.get_categorie(), "Blur");
-    EXPECT_TRUE(effect.isCenterSupported());
-    EXPECT_EQ(effect.param_1()->name(), "Amount");
-    EXPECT_EQ(effect.param_1()->min_value(), 2.0f);
-    EXPECT_EQ(effect.param_1()->max_value(), 25.0f);
-    EXPECT_EQ(effect.param_1()->default_value(), 10.0f);
-    EXPECT_EQ(effect.param_2()->name(), "Radius");
-    EXPECT_EQ(effect.param_2()->min_value(), 1.0f);
-    EXPECT_EQ(effect.param_2()->max_value(), 10.0f);
-    EXPECT_EQ(effect.param_2()->default_value(), 5.0f);
+    EXPECT_TRUE(PP_Explosion(nullptr, 0).isCenterSupported());
 }
 
 TEST_F(ExplosionTest, CornerOfALandscapePhotoHasFactor0625AndFullLength)

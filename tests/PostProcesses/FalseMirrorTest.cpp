@@ -21,46 +21,13 @@ std::shared_ptr<PP_FalseMirror> mirror(int type)
     return effect;
 }
 
-TEST_F(FalseMirrorTest, NamesAndParameters)
+TEST_F(FalseMirrorTest, FishEyeAndUnknownVariantsHaveNoParameters)
 {
-    const struct {
-        int type;
-        const char* name;
-        float min1, max1, def1;
-        float min2, max2, def2;  // no "Frequency" when max2 is 0
-    } variants[] = {
-        {0, "False Mirror 1", 0.6f, 2, 1, 0.5f, 1.5f, 1},   {1, "False Mirror 2", 0.5f, 1.4f, 1, 0, 0, 0},
-        {2, "False Mirror 3", 0.6f, 2, 1, 0.5f, 1.5f, 1},   {3, "False Mirror 4", 0.3f, 3, 1, 0, 0, 0},
-        {4, "Rippled Glass 1", 0.3f, 4, 2, 0.2f, 4, 2},     {5, "Rippled Glass 2", 0.3f, 3.5f, 2.2f, 0.2f, 4, 3},
-        {6, "Rippled Glass Dotted", 1.5f, 4, 2.5f, 2, 5, 3},
-    };
-    for (const auto& v : variants) {
-        SCOPED_TRACE(v.name);
-        PP_FalseMirror effect(nullptr, 0);
-        effect.set_type(v.type);
-        EXPECT_EQ(effect.get_name(), v.name);
-        EXPECT_EQ(effect.get_categorie(), "Distortion");
-        ASSERT_NE(effect.param_1(), nullptr);
-        EXPECT_EQ(effect.param_1()->name(), "Distortion");
-        EXPECT_EQ(effect.param_1()->min_value(), v.min1);
-        EXPECT_EQ(effect.param_1()->max_value(), v.max1);
-        EXPECT_EQ(effect.param_1()->default_value(), v.def1);
-        if (v.max2 == 0) {
-            EXPECT_EQ(effect.param_2(), nullptr);
-            continue;
-        }
-        ASSERT_NE(effect.param_2(), nullptr);
-        EXPECT_EQ(effect.param_2()->name(), "Frequency");
-        EXPECT_EQ(effect.param_2()->min_value(), v.min2);
-        EXPECT_EQ(effect.param_2()->max_value(), v.max2);
-        EXPECT_EQ(effect.param_2()->default_value(), v.def2);
-    }
-    for (const auto& [type, name] : {std::pair{7, "Fish Eye"}, std::pair{8, "none"}}) {
+    for (int type : {7, 8}) {
         PP_FalseMirror effect(nullptr, 0);
         effect.set_type(type);
-        EXPECT_EQ(effect.get_name(), name);
-        EXPECT_EQ(effect.param_1(), nullptr);
-        EXPECT_EQ(effect.param_2(), nullptr);
+        EXPECT_EQ(effect.param_1(), nullptr) << type;
+        EXPECT_EQ(effect.param_2(), nullptr) << type;
     }
 }
 

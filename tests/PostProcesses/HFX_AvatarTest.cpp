@@ -10,9 +10,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeAvatar() { return std::make_shared<PP_HFX_Avatar>(nullptr, 216); }
 
-TEST(AvatarIdentity, NameCategoryAndParameter)
+TEST(AvatarIdentity, FiniteAtTheEndsOfTheRanges)
 {
-    expectIdentities(makeAvatar, {{0, "Alien Skin", "Hollywood FX", ParamSpec{"Contrast", 1.1f, 2.0f, 1.35f}, {}}});
     expectFiniteOverRanges(makeAvatar, {0});
 }
 

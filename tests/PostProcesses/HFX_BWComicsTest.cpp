@@ -12,10 +12,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeBWComics() { return std::make_shared<PP_HFX_BWComics>(nullptr, 214); }
 
-TEST(BWComicsIdentity, NameCategoryAndParameter)
+TEST(BWComicsIdentity, FiniteAtTheEndsOfTheRanges)
 {
-    expectIdentities(makeBWComics,
-                     {{0, "B&W Comics", "Hollywood FX", ParamSpec{"Contrast", 1.5f, 3.0f, 2.5f}, {}}});
     expectFiniteOverRanges(makeBWComics, {0});
 }
 

@@ -14,10 +14,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeColorComics() { return std::make_shared<PP_HFX_ColorComics>(nullptr, 213); }
 
-TEST(ColorComicsIdentity, NameCategoryAndParameters)
+TEST(ColorComicsIdentity, FiniteAtTheEndsOfTheRanges)
 {
-    expectIdentities(makeColorComics, {{0, "Color Comics", "Hollywood FX", ParamSpec{"Posterize", 3.0f, 16.0f, 12.0f},
-                                        ParamSpec{"Contrast", 1.2f, 3.0f, 1.3f}}});
     expectFiniteOverRanges(makeColorComics, {0});
 }
 

@@ -11,9 +11,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makePredator() { return std::make_shared<PP_HFX_Predator>(nullptr, 212); }
 
-TEST(PredatorIdentity, NameCategoryAndNoParameters)
+TEST(PredatorIdentity, FiniteAtTheEndsOfTheRanges)
 {
-    expectIdentities(makePredator, {{0, "Predator Vision", "Hollywood FX", {}, {}}});
     expectFiniteOverRanges(makePredator, {0});
 }
 

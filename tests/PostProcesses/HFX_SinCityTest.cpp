@@ -11,10 +11,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeSinCity() { return std::make_shared<PP_HFX_SinCity>(nullptr, 215); }
 
-TEST(SinCityIdentity, NameCategoryAndParameters)
+TEST(SinCityIdentity, FiniteAtTheEndsOfTheRanges)
 {
-    expectIdentities(makeSinCity, {{0, "B&W&Red Comics", "Hollywood FX", ParamSpec{"Contrast", 1.0f, 3.0f, 1.7f},
-                                    ParamSpec{"Saturation", 1.0f, 3.0f, 2.0f}}});
     expectFiniteOverRanges(makeSinCity, {0});
 }
 

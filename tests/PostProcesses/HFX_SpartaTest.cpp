@@ -10,10 +10,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeSparta() { return std::make_shared<PP_HFX_Sparta>(nullptr, 211); }
 
-TEST(SpartaIdentity, NameCategoryAndParameters)
+TEST(SpartaIdentity, FiniteAtTheEndsOfTheRanges)
 {
-    expectIdentities(makeSparta, {{0, "Sparta", "Hollywood FX", ParamSpec{"Contrast", 1.2f, 2.0f, 1.35f},
-                                   ParamSpec{"Brightness", 1.0f, 2.0f, 1.2f}}});
     expectFiniteOverRanges(makeSparta, {0});
 }
 

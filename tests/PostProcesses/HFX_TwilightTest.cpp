@@ -11,9 +11,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeTwilight() { return std::make_shared<PP_HFX_Twilight>(nullptr, 210); }
 
-TEST(TwilightIdentity, NameCategoryAndParameter)
+TEST(TwilightIdentity, FiniteAtTheEndsOfTheRanges)
 {
-    expectIdentities(makeTwilight, {{0, "Twilight", "Hollywood FX", ParamSpec{"Brightness", 1.0f, 2.0f, 1.15f}, {}}});
     expectFiniteOverRanges(makeTwilight, {0});
 }
 

@@ -9,19 +9,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeHue() { return std::make_shared<PP_Hue>(nullptr, 91); }
 
-const ParamSpec kAmount{"Amount", 0.1f, 2.0f, 1.0f};
-
-TEST(HueIdentity, NamesByVariantAndTheFallback)
+TEST(HueIdentity, IsASimpleColourModification)
 {
-    expectIdentities(makeHue, {{0, "Hue Blue", "Hue", kAmount, {}},
-                               {1, "Hue Green", "Hue", kAmount, {}},
-                               {2, "Hue Pink", "Hue", kAmount, {}},
-                               {3, "Hue Turquoise", "Hue", kAmount, {}},
-                               {4, "Hue Purple", "Hue", kAmount, {}},
-                               {5, "Hue Yellow", "Hue", kAmount, {}},
-                               {6, "Hue Red", "Hue", kAmount, {}},
-                               {7, "none", "Hue", kAmount, {}},
-                               {-1, "none", "Hue", kAmount, {}}});
     EXPECT_TRUE(makeHue()->this_filter_is_simply_color_modify());
 }
 

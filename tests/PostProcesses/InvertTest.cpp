@@ -8,10 +8,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeInvert() { return std::make_shared<PP_Invert>(nullptr, 59); }
 
-TEST(InvertIdentity, NameCategoryAndParameter)
+TEST(InvertIdentity, IsASimpleColourModification)
 {
-    expectIdentities(makeInvert, {{0, "Invert Image", "Color Fantasy", ParamSpec{"Contrast", 0.5f, 2.0f, 1.0f}, {}},
-                                  {9, "Invert Image", "Color Fantasy", ParamSpec{"Contrast", 0.5f, 2.0f, 1.0f}, {}}});
     EXPECT_TRUE(makeInvert()->this_filter_is_simply_color_modify());
 }
 

@@ -10,25 +10,11 @@ using namespace pixel_effect_test;
 std::shared_ptr<PostProcess> makeLens() { return std::make_shared<PP_LensFilter>(nullptr, 190); }
 std::shared_ptr<PostProcess> makeMono() { return std::make_shared<PP_LensFilter_Hard>(nullptr, 191); }
 
-const ParamSpec kContrast{"Contrast", -0.4f, 0.4f, 0.0f};
-const char* const kColours[] = {"Red",    "Green",  "Blue",   "Lilac",       "Violet",
-                                "Pink",   "Orange", "Yellow", "Light Green", "Turquoise"};
 const Rgb kLevels[] = {{255, 49, 49},   {107, 255, 49}, {88, 88, 255},   {180, 135, 255}, {255, 49, 251},
                        {255, 141, 137}, {255, 100, 49}, {255, 241, 49},  {196, 255, 49},  {49, 254, 255}};
 
-TEST(LensFilterIdentity, NamesByVariantAndTheFallbacks)
+TEST(LensFilterIdentity, FiniteAtTheEndsOfTheRanges)
 {
-    std::vector<Identity> lens, mono;
-    for (int t = 0; t < 10; ++t) {
-        lens.push_back({t, std::string(kColours[t]) + " Lense", "Color Lenses", kContrast, {}});
-        mono.push_back({t, std::string(kColours[t]) + " Lense Mono", "Color Lenses", kContrast, {}});
-    }
-    lens.push_back({10, "Lenses Light", "Color Lenses", kContrast, {}});
-    lens.push_back({-1, "Lenses Light", "Color Lenses", kContrast, {}});
-    mono.push_back({10, "Lenses Mono", "Color Lenses", kContrast, {}});
-    mono.push_back({-1, "Lenses Mono", "Color Lenses", kContrast, {}});
-    expectIdentities(makeLens, lens);
-    expectIdentities(makeMono, mono);
     expectFiniteOverRanges(makeLens, {0, 9, 10});
     expectFiniteOverRanges(makeMono, {0, 9, 10});
 }

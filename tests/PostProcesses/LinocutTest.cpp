@@ -65,25 +65,10 @@ Px noisy(int x, int y) { return {uint8_t((x * 73 + y * 151) % 256), uint8_t((x *
 
 }  // namespace
 
-TEST(Linocut, NamesAndParameters)
+// The catalogue's two variants are checked against its published list; the
+// inverted and scanner classes stand outside it.
+TEST(Linocut, TheClassesOutsideTheCatalogue)
 {
-    PP_Linocut one(nullptr, 168);
-    EXPECT_EQ(one.get_name(), "Linocut 1");
-    one.set_type(1);
-    EXPECT_EQ(one.get_name(), "Linocut 2");
-    one.set_type(7);
-    EXPECT_EQ(one.get_name(), "Linocut 2");
-    EXPECT_EQ(one.get_categorie(), "Art");
-    ASSERT_TRUE(one.param_1() && one.param_2());
-    EXPECT_EQ(one.param_1()->name(), "Inner Radius");
-    EXPECT_FLOAT_EQ(one.param_1()->min_value(), 0.0f);
-    EXPECT_FLOAT_EQ(one.param_1()->max_value(), 20.0f);
-    EXPECT_FLOAT_EQ(one.param_1()->default_value(), 3.0f);
-    EXPECT_EQ(one.param_2()->name(), "Outer Radius");
-    EXPECT_FLOAT_EQ(one.param_2()->min_value(), 7.0f);
-    EXPECT_FLOAT_EQ(one.param_2()->max_value(), 200.0f);
-    EXPECT_FLOAT_EQ(one.param_2()->default_value(), 10.0f);
-
     PP_LinocutInv inv(nullptr, 0);
     EXPECT_EQ(inv.get_name(), "Linocut 2");
     EXPECT_EQ(inv.get_categorie(), "Art");

@@ -23,24 +23,22 @@ std::shared_ptr<PP_Mosaic1> mosaic(int type, float pixelization)
 // Varies in every pixel, so a cell shows exactly which pixel it copied.
 Rgb ramp(int x, int y) { return {uint8_t(x * 3 + y), uint8_t(x + y * 5), uint8_t((x ^ y) & 255)}; }
 
-TEST_F(Mosaic1Test, NamesDefaultsAndCellSides)
+// The variants in the catalogue are checked against its published list;
+// here the two outside it and an unknown one.
+TEST_F(Mosaic1Test, DefaultsOutsideTheCatalogueAndCellSides)
 {
     const struct {
         int type;
-        const char* name;
         float def;
-    } variants[] = {{0, "Mosaic", 80}, {1, "Pixelate 1", 130}, {2, "Pixelate", 80}, {3, "Pixelate 3", 40},
-                    {7, "Mosaic", 10}};
+    } variants[] = {{1, 130}, {3, 40}, {7, 10}};
     for (const auto& v : variants) {
         PP_Mosaic1 effect(nullptr, 0);
         effect.set_type(v.type);
-        EXPECT_EQ(effect.get_name(), v.name);
-        EXPECT_EQ(effect.get_categorie(), "SFX");
         ASSERT_NE(effect.param_1(), nullptr);
         EXPECT_EQ(effect.param_1()->name(), "Pixelization");
         EXPECT_EQ(effect.param_1()->min_value(), 10.0f);
         EXPECT_EQ(effect.param_1()->max_value(), 300.0f);
-        EXPECT_EQ(effect.param_1()->default_value(), v.def);
+        EXPECT_EQ(effect.param_1()->default_value(), v.def) << v.type;
         EXPECT_EQ(effect.param_2(), nullptr);
     }
     EXPECT_EQ(PP_Mosaic1::cell_side(0, 2048, 1536, 80), 25);

@@ -8,9 +8,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeNightVision() { return std::make_shared<PP_NightVision>(nullptr, 73); }
 
-TEST(NightVisionIdentity, NameCategoryAndParameter)
+TEST(NightVisionIdentity, IsNotASimpleColourModification)
 {
-    expectIdentities(makeNightVision, {{0, "Night Vision", "SFX", ParamSpec{"Amount", 1.0f, 10.0f, 5.0f}, {}}});
     EXPECT_FALSE(makeNightVision()->this_filter_is_simply_color_modify());
 }
 

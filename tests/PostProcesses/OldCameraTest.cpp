@@ -102,23 +102,9 @@ protected:
 
 }  // namespace
 
-TEST(OldCamera, NameCategoryAndParameters)
+TEST(OldCamera, IsASimpleColourModification)
 {
-    PP_OldCamera effect(nullptr, 63);
-    EXPECT_EQ(effect.get_name(), "Old Photo");
-    EXPECT_EQ(effect.get_categorie(), "Vintage");
-    EXPECT_EQ(effect.get_index(), 63);
-    EXPECT_TRUE(effect.this_filter_is_simply_color_modify());
-    ASSERT_TRUE(effect.param_1());
-    EXPECT_EQ(effect.param_1()->name(), "Contrast");
-    EXPECT_FLOAT_EQ(effect.param_1()->min_value(), 0.4f);
-    EXPECT_FLOAT_EQ(effect.param_1()->max_value(), 2.0f);
-    EXPECT_FLOAT_EQ(effect.param_1()->default_value(), 1.2f);
-    ASSERT_TRUE(effect.param_2());
-    EXPECT_EQ(effect.param_2()->name(), "Brightness");
-    EXPECT_FLOAT_EQ(effect.param_2()->min_value(), 0.0f);
-    EXPECT_FLOAT_EQ(effect.param_2()->max_value(), 1.0f);
-    EXPECT_FLOAT_EQ(effect.param_2()->default_value(), 0.5f);
+    EXPECT_TRUE(PP_OldCamera(nullptr, 63).this_filter_is_simply_color_modify());
 }
 
 TEST_F(OldCameraTest, TintOffsetsAndTheVignetteGainAtTheDefault)

@@ -67,33 +67,12 @@ void expectPixel(const std::vector<uint8_t>& out, int w, int x, int y, const RGB
 
 }  // namespace
 
-TEST(PencilPaint, NamesCategoriesAndParameters)
+TEST(PencilPaint, NeitherDiffersBetweenPreviewAndResult)
 {
     PP_PencilPaint two(nullptr, 58);
-    EXPECT_EQ(two.get_name(), "Pencil Paint 2");
-    EXPECT_EQ(two.get_categorie(), "Art");
     EXPECT_FALSE(two.isCanDifferResult());
     EXPECT_FLOAT_EQ(two.minimal_preview_size(), 400.0f);
-    ASSERT_TRUE(two.param_1() && two.param_2());
-    EXPECT_EQ(two.param_1()->name(), "Edges");
-    EXPECT_FLOAT_EQ(two.param_1()->min_value(), 1.0f);
-    EXPECT_FLOAT_EQ(two.param_1()->max_value(), 7.0f);
-    EXPECT_FLOAT_EQ(two.param_1()->default_value(), 3.0f);
-    EXPECT_EQ(two.param_2()->name(), "Amount");
-    EXPECT_FLOAT_EQ(two.param_2()->min_value(), 0.3f);
-    EXPECT_FLOAT_EQ(two.param_2()->max_value(), 1.0f);
-    EXPECT_FLOAT_EQ(two.param_2()->default_value(), 0.6f);
-
-    PP_PencilPaint2 one(nullptr, 57);
-    EXPECT_EQ(one.get_name(), "Pencil Paint");
-    EXPECT_EQ(one.get_categorie(), "Art");
-    EXPECT_FALSE(one.isCanDifferResult());
-    ASSERT_TRUE(one.param_1());
-    EXPECT_EQ(one.param_1()->name(), "Size");
-    EXPECT_FLOAT_EQ(one.param_1()->min_value(), 1.0f);
-    EXPECT_FLOAT_EQ(one.param_1()->max_value(), 8.0f);
-    EXPECT_FLOAT_EQ(one.param_1()->default_value(), 4.0f);
-    EXPECT_EQ(one.param_2(), nullptr);
+    EXPECT_FALSE(PP_PencilPaint2(nullptr, 57).isCanDifferResult());
 }
 
 TEST_F(PencilPaintTest, PencilPaint2TintsWashesAndDarkensEdges)

@@ -21,32 +21,25 @@ std::shared_ptr<PP_RadialBlur> radial(int type, float amount)
     return effect;
 }
 
-TEST_F(RadialBlurTest, NamesParametersAndCentreUse)
+// The two variants in the catalogue have their parameters checked against
+// its published list; here which variants take a centre, and the amount of
+// the two outside it and of an unknown one.
+TEST_F(RadialBlurTest, CentreUseAndTheVariantsOutsideTheCatalogue)
 {
     const struct {
         int type;
-        const char* name;
-        float amount;
         bool centre;
-    } variants[] = {{0, "Radial Blur", 0.45f, true},
-                    {1, "Tilt-Shift", 0.32f, true},
-                    {2, "Upper Tilt-Shift", 0.32f, false},
-                    {3, "Lower Tilt-Shift", 0.32f, false},
-                    {4, "AAAProblem!", 0.32f, false}};
+    } variants[] = {{0, true}, {1, true}, {2, false}, {3, false}, {4, false}};
     for (const auto& v : variants) {
         PP_RadialBlur effect(nullptr, 0);
         effect.set_type(v.type);
-        EXPECT_EQ(effect.get_name(), v.name);
-        EXPECT_EQ(effect.get_categorie(), "Blur");
-        EXPECT_EQ(effect.isCenterSupported(), v.centre) << v.name;
+        EXPECT_EQ(effect.isCenterSupported(), v.centre) << v.type;
+        if (v.type < 2)
+            continue;
         EXPECT_EQ(effect.param_1()->name(), "Amount");
-        EXPECT_EQ(effect.param_1()->min_value(), 0.0f);
-        EXPECT_EQ(effect.param_1()->max_value(), 0.5f);
-        EXPECT_EQ(effect.param_1()->default_value(), v.amount) << v.name;
+        EXPECT_EQ(effect.param_1()->default_value(), 0.32f) << v.type;
         EXPECT_EQ(effect.param_2()->name(), "Range");
-        EXPECT_EQ(effect.param_2()->min_value(), 0.005f);
-        EXPECT_EQ(effect.param_2()->max_value(), 0.5f);
-        EXPECT_EQ(effect.param_2()->default_value(), 0.04f);
+        EXPECT_EQ(effect.param_2()->default_value(), 0.04f) << v.type;
     }
 }
 

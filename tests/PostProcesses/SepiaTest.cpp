@@ -72,9 +72,8 @@ TEST(SepiaHsv, SepiaOfEveryGreyMatchesTheClosedForm)
     }
 }
 
-TEST(SepiaIdentity, NameCategoryAndParameter)
+TEST(SepiaIdentity, IsASimpleColourModification)
 {
-    expectIdentities(makeSepia, {{0, "Sepia", "Vintage", ParamSpec{"Amount", 0.0f, 1.1f, 1.0f}, {}}});
     EXPECT_TRUE(makeSepia()->this_filter_is_simply_color_modify());
 }
 

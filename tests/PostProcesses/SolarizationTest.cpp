@@ -10,10 +10,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeSolarization() { return std::make_shared<PP_Solarization>(nullptr, 145); }
 
-TEST(SolarizationIdentity, NameCategoryAndParameter)
+TEST(SolarizationIdentity, IsASimpleColourModification)
 {
-    expectIdentities(makeSolarization,
-                     {{0, "Solarize", "Color Fantasy", ParamSpec{"Contrast", 0.5f, 2.0f, 1.0f}, {}}});
     EXPECT_TRUE(makeSolarization()->this_filter_is_simply_color_modify());
 }
 

@@ -1,6 +1,7 @@
 #include "PostProcesses/PixelEffectTestUtil.h"
 
 #include "PostProcess/ColorKernels.h"
+#include "PostProcess/PostProcessCatalogue.h"
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
 
 #include "foundation/UserDefaults.h"
@@ -25,25 +26,20 @@ void setValues(PP_SuperFilter& f, const Values& v)
         f.params()[i]->setValue(v[i]);
 }
 
-TEST(SuperFilterIdentity, NameCategoryAndItsFiveParameters)
+// Its five parameters are checked against the published list by
+// CatalogueParametersTest; here what the rest of the app relies on.
+TEST(SuperFilterIdentity, NamedAsTheCatalogueSaysWithFiveStableParameters)
 {
     auto f = makeSuper();
-    EXPECT_EQ(f->get_name(), "Super Filter");
-    EXPECT_EQ(f->get_categorie(), "Super");
+    EXPECT_EQ(f->get_name(), PostProcessCatalogue::kSuperFilterName);
+    EXPECT_EQ(f->get_categorie(), PostProcessCatalogue::kSuperFilterCategory);
     // Outside the two-parameter interface: nothing to save or slide.
     EXPECT_EQ(f->param_1(), nullptr);
     EXPECT_EQ(f->param_2(), nullptr);
-    const std::vector<ParamSpec> specs{{"Gamma", 0.1f, 1.9f, 1.0f},
-                                       {"Contrast", 0.5f, 1.5f, 1.0f},
-                                       {"Saturation", 0.0f, 2.0f, 1.0f},
-                                       {"Hue", -0.5f, 0.5f, 0.0f},
-                                       {"Brightness", 0.1f, 1.9f, 1.0f}};
     const auto& params = f->params();
-    ASSERT_EQ(params.size(), specs.size());
-    for (size_t i = 0; i < specs.size(); ++i)
-        expectParam(params[i], specs[i], "index " + std::to_string(i));
+    ASSERT_EQ(params.size(), size_t(PP_SuperFilter::Count));
     EXPECT_EQ(f->params(), params);
-    EXPECT_EQ(f->params()[PP_SuperFilter::Hue], params[3]);
+    EXPECT_EQ(f->params()[PP_SuperFilter::Hue]->name(), "Hue");
 }
 
 TEST(SuperFilterIdentity, HaveChangesFollowsTheValuesExactly)

@@ -8,10 +8,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeTritone2() { return std::make_shared<PP_Tritone2>(nullptr, 147); }
 
-TEST(Tritone2Identity, NameCategoryAndParameter)
+TEST(Tritone2Identity, IsASimpleColourModification)
 {
-    expectIdentities(makeTritone2,
-                     {{0, "Tritone 2", "Color Fantasy", ParamSpec{"Contrast", 0.1f, 3.0f, 1.0f}, {}}});
     EXPECT_TRUE(makeTritone2()->this_filter_is_simply_color_modify());
 }
 

@@ -8,9 +8,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeTritone() { return std::make_shared<PP_Tritone>(nullptr, 146); }
 
-TEST(TritoneIdentity, NameCategoryAndParameter)
+TEST(TritoneIdentity, IsASimpleColourModification)
 {
-    expectIdentities(makeTritone, {{0, "Tritone", "Color Fantasy", ParamSpec{"Depth", 0.1f, 3.0f, 1.0f}, {}}});
     EXPECT_TRUE(makeTritone()->this_filter_is_simply_color_modify());
 }
 

@@ -8,10 +8,8 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeXRay() { return std::make_shared<PP_XRay>(nullptr, 31); }
 
-TEST(XRayIdentity, NameCategoryAndParameters)
+TEST(XRayIdentity, IsASimpleColourModification)
 {
-    expectIdentities(makeXRay, {{0, "X-ray", "SFX", ParamSpec{"Contrast", 0.5f, 5.0f, 4.0f},
-                                 ParamSpec{"Brightness", 0.3f, 2.0f, 1.0f}}});
     EXPECT_TRUE(makeXRay()->this_filter_is_simply_color_modify());
 }
 

@@ -12,7 +12,8 @@ public:
     PP_3DEffect(PostProcessOwner* owner, int index);
     ~PP_3DEffect() override;
 
-    std::string get_name() const override { return "3D Effect"; }
+    static constexpr std::string_view kName = "3D Effect";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "SFX"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 

@@ -23,7 +23,8 @@ public:
     PP_Aged(PostProcessOwner* owner, int index);
     ~PP_Aged() override;
 
-    std::string get_name() const override { return "Aged"; }
+    static constexpr std::string_view kName = "Aged";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Vintage"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 

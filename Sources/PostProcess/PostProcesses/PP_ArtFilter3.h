@@ -14,7 +14,8 @@ public:
     using PostProcess::PostProcess;
     ~PP_ArtFilter3() override;
 
-    std::string get_name() const override { return "Neon Light"; }
+    static constexpr std::string_view kName = "Neon Light";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Glow"; }
 
     static constexpr PostProcessParameterTable kParameters{

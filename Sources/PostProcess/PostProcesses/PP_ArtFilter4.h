@@ -11,7 +11,8 @@ class PP_ArtFilter4 : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Posterize"; }
+    static constexpr std::string_view kName = "Posterize";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Art"; }
 
     static constexpr PostProcessParameterTable kParameters{

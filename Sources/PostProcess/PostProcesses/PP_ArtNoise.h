@@ -14,7 +14,8 @@ class PP_ArtNoise : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Noise"; }
+    static constexpr std::string_view kName = "Noise";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "SFX"; }
 
     static constexpr PostProcessParameterTable kParameters{

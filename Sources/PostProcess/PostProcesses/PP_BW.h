@@ -10,7 +10,8 @@ class PP_BW : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Black and White"; }
+    static constexpr std::string_view kName = "Black and White";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Black & White"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 

@@ -14,7 +14,8 @@ public:
     PP_BWGrained(PostProcessOwner* owner, int index);
     ~PP_BWGrained() override;
 
-    std::string get_name() const override { return "B&W Grained"; }
+    static constexpr std::string_view kName = "B&W Grained";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Black & White"; }
 
     static constexpr PostProcessParameterTable kParameters{{"Grain", 0.0f, 1.0f, 0.5f}, {"Contrast", 0.0f, 1.0f, 0.5f}};

@@ -9,7 +9,8 @@ class PP_BlackAndWhite : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Grayscale"; }
+    static constexpr std::string_view kName = "Grayscale";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Black & White"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 

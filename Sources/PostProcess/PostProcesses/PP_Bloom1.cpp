@@ -26,25 +26,7 @@ RGBTriple tintedGlow(float avgT, const float (&k)[3], float gw, float gain)
 
 PP_Bloom1::~PP_Bloom1() = default;
 
-std::string PP_Bloom1::get_name() const
-{
-    switch (m_type) {
-    case 0:
-        return "Glow Vivid Color";
-    case 1:
-        return "Glow Grayscale";
-    case 2:
-        return "Glowing Edges";
-    case 3:
-        return "Sepia Glow";
-    case 4:
-        return "Yellow Glow";
-    case 5:
-        return "Pink Glow";
-    default:
-        return "none";
-    }
-}
+std::string PP_Bloom1::get_name() const { return variantName(kVariantNames, m_type, "none"); }
 
 int PP_Bloom1::blur_radius(int type, int width, int height)
 {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include <array>
 #include "PostProcess/Additional/Texture.h"
 
 #include <string>
+#include <string_view>
 
 // Six glow looks: a toned version of the photo with a blurred copy added on
 // top. Variants: 0 "Glow Vivid Color", 1 "Glow Grayscale", 2 "Glowing Edges"
@@ -16,6 +18,10 @@ public:
     using PostProcess::PostProcess;
     ~PP_Bloom1() override;
 
+    // The variant names, by set_type value.
+    static constexpr std::array<std::string_view, 6> kVariantNames{{
+        "Glow Vivid Color", "Glow Grayscale", "Glowing Edges", "Sepia Glow", "Yellow Glow", "Pink Glow",
+    }};
     std::string get_name() const override;
     std::string get_categorie() const override { return "Glow"; }
 

@@ -12,19 +12,7 @@
 
 PP_Blur::~PP_Blur() = default;
 
-std::string PP_Blur::get_name() const
-{
-    switch (m_type) {
-    case 0:
-        return "Blur";
-    case 1:
-        return "Horizontal Blur";
-    case 2:
-        return "Vertical Blur";
-    default:
-        return "none";
-    }
-}
+std::string PP_Blur::get_name() const { return variantName(kVariantNames, m_type, "none"); }
 
 int PP_Blur::blur_radius(int width, int height, float inverted_amount)
 {

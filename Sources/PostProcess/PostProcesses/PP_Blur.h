@@ -1,9 +1,12 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 #include "PostProcess/Additional/Texture.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 // "Blur", "Horizontal Blur" and "Vertical Blur" (variants 0, 1, 2): a box
 // blur of the whole photo, made once per run into a texture the pixels then
@@ -15,6 +18,8 @@ public:
     using PostProcess::PostProcess;
     ~PP_Blur() override;
 
+    // The variant names, by set_type value.
+    static constexpr std::array<std::string_view, 3> kVariantNames{{"Blur", "Horizontal Blur", "Vertical Blur"}};
     std::string get_name() const override;
     std::string get_categorie() const override { return "Blur"; }
 

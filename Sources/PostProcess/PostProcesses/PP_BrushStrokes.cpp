@@ -23,14 +23,7 @@ PP_BrushStrokes::PP_BrushStrokes(PostProcessOwner* owner, int index) : PostProce
 
 PP_BrushStrokes::~PP_BrushStrokes() = default;
 
-std::string PP_BrushStrokes::get_name() const
-{
-    switch (m_type) {
-    case 0: return "Brush Strokes";
-    case 1: return "Brush Strokes Vivid";
-    default: return "None";
-    }
-}
+std::string PP_BrushStrokes::get_name() const { return variantName(kVariantNames, m_type, "None"); }
 
 std::string PP_BrushStrokes::get_categorie() const
 {

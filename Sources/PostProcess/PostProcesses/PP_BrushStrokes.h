@@ -1,12 +1,14 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include <array>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // "Brush Strokes" and "Brush Strokes Vivid": the photo repainted with the
 // four bundle brushes "brushStroke1.png" .. "brushStroke4.png" by the
@@ -31,6 +33,8 @@ public:
     PP_BrushStrokes(PostProcessOwner* owner, int index);
     ~PP_BrushStrokes() override;
 
+    // The variant names, by set_type value.
+    static constexpr std::array<std::string_view, 2> kVariantNames{{"Brush Strokes", "Brush Strokes Vivid"}};
     std::string get_name() const override;
     std::string get_categorie() const override;
 

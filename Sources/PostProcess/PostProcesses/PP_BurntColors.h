@@ -9,7 +9,8 @@ class PP_BurntColors : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Burnt Colors"; }
+    static constexpr std::string_view kName = "Burnt Colors";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Color Fantasy"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 

@@ -63,9 +63,6 @@ constexpr StrokeTarget kCyan{{0.0f, 1.0f, 1.0f}, Extra::None, 0.73f};
 // By variant.
 constexpr const StrokeTarget* kTargets[] = {&kRed, &kGreen, &kBlue, &kYellow, &kMagenta, &kCyan};
 
-constexpr const char* kNames[] = {"Red Stroke",    "Green Stroke",   "Blue Stroke",
-                                  "Yellow Stroke", "Magenta Stroke", "Cyan Stroke"};
-
 }  // namespace
 
 RGBTriple get_pixel_cs_red(int x, int y) { return stroke(PostProcessReadPixel(x, y), kRed, g_cs_saturation); }
@@ -78,7 +75,7 @@ RGBTriple get_pixel_cs_magenta(int x, int y)
 }
 RGBTriple get_pixel_cs_cyan(int x, int y) { return stroke(PostProcessReadPixel(x, y), kCyan, g_cs_saturation); }
 
-std::string PP_CS::get_name() const { return (m_type >= 0 && m_type < 6) ? kNames[m_type] : "CS"; }
+std::string PP_CS::get_name() const { return variantName(kVariantNames, m_type, "CS"); }
 
 void PP_CS::prepare_for_process()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include <string>
 
@@ -30,6 +31,9 @@ public:
     // Variants 0..5: "Red Stroke", "Green Stroke", "Blue Stroke",
     // "Yellow Stroke", "Magenta Stroke", "Cyan Stroke"; any other "CS"
     // (which leaves the photo as it is).
+    // The variant names, by set_type value.
+    static constexpr std::array<std::string_view, 6> kVariantNames{
+        {"Red Stroke", "Green Stroke", "Blue Stroke", "Yellow Stroke", "Magenta Stroke", "Cyan Stroke"}};
     std::string get_name() const override;
     std::string get_categorie() const override { return "Tintaro"; }
 

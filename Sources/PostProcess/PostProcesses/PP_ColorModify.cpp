@@ -45,23 +45,7 @@ inline RGBTriple reprintMix(const RGBTriple& c, RGBTriple r, float amount)
 
 }  // namespace
 
-std::string PP_ColorModify::get_name() const
-{
-    switch (m_type) {
-    case 0:
-        return "Color Reprint";
-    case 1:
-        return "Abstract Contours";
-    case 2:
-        return "B&W Magazine";
-    case 3:
-        return "Amsterdam";
-    case 4:
-        return "Hippie";
-    default:
-        return "none";
-    }
-}
+std::string PP_ColorModify::get_name() const { return variantName(kVariantNames, m_type, "none"); }
 
 std::string PP_ColorModify::get_categorie() const
 {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Five colour and contour styles (variants 0..4): "Color Reprint" (the
@@ -17,6 +19,10 @@ class PP_ColorModify : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
+    // The variant names, by set_type value.
+    static constexpr std::array<std::string_view, 5> kVariantNames{{
+        "Color Reprint", "Abstract Contours", "B&W Magazine", "Amsterdam", "Hippie",
+    }};
     std::string get_name() const override;
     std::string get_categorie() const override;
     bool this_filter_is_simply_color_modify() const override { return m_type != 1; }

@@ -8,15 +8,9 @@
 
 namespace {
 
-struct TemperatureVariant {
-    const char* name;
-    int row;
-};
-
-constexpr TemperatureVariant kVariants[] = {
-    {"Cold Blue", 0}, {"Cool Blue", 10}, {"Cool", 18}, {"Warm", 30}, {"Warm Yellow", 50}, {"Hot Yellow", 80},
-};
-constexpr int kVariantCount = int(sizeof(kVariants) / sizeof(kVariants[0]));
+// The black-body row of each variant, in the order of
+// PP_ColorTemperature::kVariantNames.
+constexpr std::array<int, PP_ColorTemperature::kVariantNames.size()> kRows = {0, 10, 18, 30, 50, 80};
 
 // The rows of the black-body table (0..80, orange-red through white near
 // row 26 to blue) that the variants read. One channel of each is exactly 1.
@@ -34,12 +28,12 @@ constexpr BlackBodyRow kBlackBody[] = {
 
 std::string PP_ColorTemperature::get_name() const
 {
-    return (m_type >= 0 && m_type < kVariantCount) ? kVariants[m_type].name : "none";
+    return variantName(kVariantNames, m_type, "none");
 }
 
 int PP_ColorTemperature::tableRow(int type)
 {
-    return (type >= 0 && type < kVariantCount) ? kVariants[type].row : 0;
+    return (type >= 0 && size_t(type) < kRows.size()) ? kRows[size_t(type)] : 0;
 }
 
 RGBTriple PP_ColorTemperature::blackBodyWhiteBalance(int row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include <string>
 
@@ -13,6 +14,9 @@ public:
 
     // Variants 0..5: "Cold Blue", "Cool Blue", "Cool", "Warm", "Warm Yellow",
     // "Hot Yellow"; any other "none" (with the row of "Cold Blue").
+    // The variant names, by set_type value.
+    static constexpr std::array<std::string_view, 6> kVariantNames{
+        {"Cold Blue", "Cool Blue", "Cool", "Warm", "Warm Yellow", "Hot Yellow"}};
     std::string get_name() const override;
     std::string get_categorie() const override { return "Color Temperature"; }
     bool this_filter_is_simply_color_modify() const override { return true; }

@@ -452,25 +452,7 @@ void get_flat_min_max(int x0, int y0, int x1, int y1, RGBTriple& min, RGBTriple&
         }
 }
 
-std::string PP_Edges::get_name() const
-{
-    switch (m_type) {
-    case 0:
-        return "Dark Contours on White";
-    case 1:
-        return "Color Contours on Black";
-    case 2:
-        return "Dark Engraving";
-    case 3:
-        return "Art Contours";
-    case 4:
-        return "Bumpmapping 1";
-    case 5:
-        return "Bumpmapping 2";
-    default:
-        return "none";
-    }
-}
+std::string PP_Edges::get_name() const { return variantName(kVariantNames, m_type, "none"); }
 
 std::string PP_Edges::get_categorie() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 #include "PostProcess/Additional/ClampedBoxMean.h"
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <array>
 
 #include <string>
+#include <string_view>
 
 // Six looks built from a pixel's neighbourhood: "Dark Contours on White",
 // "Color Contours on Black", "Dark Engraving", "Art Contours",
@@ -17,6 +19,11 @@ class PP_Edges : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
+    // The variant names, by set_type value.
+    static constexpr std::array<std::string_view, 6> kVariantNames{{
+        "Dark Contours on White", "Color Contours on Black", "Dark Engraving", "Art Contours", "Bumpmapping 1",
+        "Bumpmapping 2",
+    }};
     std::string get_name() const override;
     std::string get_categorie() const override;
 

@@ -9,31 +9,30 @@
 namespace {
 
 struct Variant {
-    const char* name;
     const char* categorie;
     const char* overlay;
 };
 
 constexpr Variant kVariants[19] = {
-    {"Stencil Poster Red", "Grunge", "red_poster_paper"},
-    {"Stencil Poster Blue", "Grunge", "red_poster_paper"},
-    {"Stencil Poster Green", "Grunge", "red_poster_paper"},
-    {"Stencil Poster", "Grunge", "red_poster_paper"},
-    {"Grunge Rays Sepia", "Grunge", "old_paper_groovi"},
-    {"Grunge Rays Blue", "Grunge", "old_paper_groovi"},
-    {"Grunge Rays Green", "Grunge", "old_paper_groovi"},
-    {"Grunge Rays", "Grunge", "old_paper_groovi"},
-    {"Stencil Graffiti Black", "Grunge", "wall_texture"},
-    {"Stencil Graffiti Red", "Grunge", "wall_texture"},
-    {"Stencil Graffiti Green", "Grunge", "wall_texture"},
-    {"Stencil Graffiti Blue", "Grunge", "wall_texture"},
-    {"Derby", "Groovy Lo-Fi", "retro_1_overlayer"},
-    {"Turin", "Groovy Lo-Fi", "paloroid_overlayer"},
-    {"Napa", "Groovy Lo-Fi", "retro_3_overlayer"},
-    {"Ancona", "Groovy Lo-Fi", "retro_2_overlayer"},
-    {"Bilbao", "Groovy Lo-Fi", "retro_2_overlayer"},
-    {"Ensley", "Groovy Lo-Fi", "retro_1_overlayer"},
-    {"Lantana", "Groovy Lo-Fi", "red"},
+    {"Grunge", "red_poster_paper"},
+    {"Grunge", "red_poster_paper"},
+    {"Grunge", "red_poster_paper"},
+    {"Grunge", "red_poster_paper"},
+    {"Grunge", "old_paper_groovi"},
+    {"Grunge", "old_paper_groovi"},
+    {"Grunge", "old_paper_groovi"},
+    {"Grunge", "old_paper_groovi"},
+    {"Grunge", "wall_texture"},
+    {"Grunge", "wall_texture"},
+    {"Grunge", "wall_texture"},
+    {"Grunge", "wall_texture"},
+    {"Groovy Lo-Fi", "retro_1_overlayer"},
+    {"Groovy Lo-Fi", "paloroid_overlayer"},
+    {"Groovy Lo-Fi", "retro_3_overlayer"},
+    {"Groovy Lo-Fi", "retro_2_overlayer"},
+    {"Groovy Lo-Fi", "retro_2_overlayer"},
+    {"Groovy Lo-Fi", "retro_1_overlayer"},
+    {"Groovy Lo-Fi", "red"},
 };
 
 bool known(int type) { return type >= 0 && type < 19; }
@@ -112,7 +111,7 @@ PP_Effects_Bundle1::~PP_Effects_Bundle1() = default;
 
 std::string PP_Effects_Bundle1::get_name() const
 {
-    return known(m_type) ? kVariants[m_type].name : "Test1";
+    return variantName(kVariantNames, m_type, "Test1");
 }
 
 std::string PP_Effects_Bundle1::get_categorie() const

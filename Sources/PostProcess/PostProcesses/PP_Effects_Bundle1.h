@@ -2,6 +2,7 @@
 
 #include "PostProcess/Additional/RelativeTexelIndex.h"
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 #include "PostProcess/PostProcessPreviewHold.h"
 
 #include "Additional/ImageEditable.h"
@@ -27,6 +28,13 @@ public:
     PP_Effects_Bundle1(PostProcessOwner* owner, int index);
     ~PP_Effects_Bundle1() override;
 
+    // The variant names, by set_type value.
+    static constexpr std::array<std::string_view, 19> kVariantNames{{
+        "Stencil Poster Red", "Stencil Poster Blue", "Stencil Poster Green", "Stencil Poster", "Grunge Rays Sepia",
+        "Grunge Rays Blue", "Grunge Rays Green", "Grunge Rays", "Stencil Graffiti Black", "Stencil Graffiti Red",
+        "Stencil Graffiti Green", "Stencil Graffiti Blue", "Derby", "Turin", "Napa", "Ancona", "Bilbao", "Ensley",
+        "Lantana",
+    }};
     std::string get_name() const override;
     std::string get_categorie() const override;
     bool this_filter_is_simply_color_modify() const override { return true; }

@@ -44,16 +44,7 @@ PP_Effects_Bundle2::PP_Effects_Bundle2(PostProcessOwner* owner, int index) : Pos
 
 PP_Effects_Bundle2::~PP_Effects_Bundle2() = default;
 
-std::string PP_Effects_Bundle2::get_name() const
-{
-    switch (m_type) {
-    case 0: return "Night Vision Cam";
-    case 1: return "Sanibel";
-    case 2: return "Mars";
-    case 3: return "Griffin";
-    default: return "PP_NV1";
-    }
-}
+std::string PP_Effects_Bundle2::get_name() const { return variantName(kVariantNames, m_type, "PP_NV1"); }
 
 std::string PP_Effects_Bundle2::get_categorie() const
 {

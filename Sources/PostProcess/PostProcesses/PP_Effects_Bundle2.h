@@ -1,9 +1,11 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include <array>
 #include <string>
+#include <string_view>
 
 // Four looks from the photo alone: "Night Vision Cam" (a green colour burn
 // with a per-pixel flicker drawn from the C library's random(), so a run
@@ -15,6 +17,8 @@ public:
     PP_Effects_Bundle2(PostProcessOwner* owner, int index);
     ~PP_Effects_Bundle2() override;
 
+    // The variant names, by set_type value.
+    static constexpr std::array<std::string_view, 4> kVariantNames{{"Night Vision Cam", "Sanibel", "Mars", "Griffin"}};
     std::string get_name() const override;
     std::string get_categorie() const override;
 

@@ -11,17 +11,15 @@
 namespace {
 
 struct Variant {
-    const char* name;
     const char* categorie;
     const char* overlay;
     int divisor;
 };
 
 constexpr Variant kVariants[7] = {
-    {"Kenai", "Groovy Lo-Fi", "lomo_overlayer", 20},   {"Noir Blue", "Photo Styles", "horror", 20},
-    {"Conley", "Groovy Lo-Fi", "lomo_overlayer", 20},  {"Noir Red", "Photo Styles", "horror", 6},
-    {"Noir Sepia", "Photo Styles", "horror", 6},       {"Tokyo", "Groovy Lo-Fi", "lomo_overlayer", 20},
-    {"Dixon", "Groovy Lo-Fi", "lomo_overlayer", 20},
+    {"Groovy Lo-Fi", "lomo_overlayer", 20}, {"Photo Styles", "horror", 20}, {"Groovy Lo-Fi", "lomo_overlayer", 20},
+    {"Photo Styles", "horror", 6},          {"Photo Styles", "horror", 6},  {"Groovy Lo-Fi", "lomo_overlayer", 20},
+    {"Groovy Lo-Fi", "lomo_overlayer", 20},
 };
 
 bool known(int type) { return type >= 0 && type < 7; }
@@ -95,7 +93,7 @@ PP_Effects_Bundle3::PP_Effects_Bundle3(PostProcessOwner* owner, int index) : Pos
 
 PP_Effects_Bundle3::~PP_Effects_Bundle3() = default;
 
-std::string PP_Effects_Bundle3::get_name() const { return known(m_type) ? kVariants[m_type].name : "tmp"; }
+std::string PP_Effects_Bundle3::get_name() const { return variantName(kVariantNames, m_type, "tmp"); }
 
 std::string PP_Effects_Bundle3::get_categorie() const
 {

@@ -3,6 +3,7 @@
 #include "PostProcess/Additional/RelativeBilinearIndex.h"
 #include "PostProcess/Additional/Texture.h"
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include <array>
 #include "PostProcess/PostProcessPreviewHold.h"
@@ -28,6 +29,9 @@ public:
     PP_Effects_Bundle3(PostProcessOwner* owner, int index);
     ~PP_Effects_Bundle3() override;
 
+    // The variant names, by set_type value.
+    static constexpr std::array<std::string_view, 7> kVariantNames{{"Kenai", "Noir Blue", "Conley", "Noir Red",
+                                                                    "Noir Sepia", "Tokyo", "Dixon"}};
     std::string get_name() const override;
     std::string get_categorie() const override;
     bool this_filter_is_simply_color_modify() const override { return true; }

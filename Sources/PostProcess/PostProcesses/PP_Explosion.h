@@ -13,7 +13,8 @@ class PP_Explosion : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Explosion"; }
+    static constexpr std::string_view kName = "Explosion";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Blur"; }
     bool isCenterSupported() const override { return true; }
 

@@ -16,29 +16,7 @@ float usableDivisor(float v) { return v > 0.0f && v < 1.0e30f ? v : 1.0f; }
 
 }  // namespace
 
-std::string PP_FalseMirror::get_name() const
-{
-    switch (m_type) {
-    case 0:
-        return "False Mirror 1";
-    case 1:
-        return "False Mirror 2";
-    case 2:
-        return "False Mirror 3";
-    case 3:
-        return "False Mirror 4";
-    case 4:
-        return "Rippled Glass 1";
-    case 5:
-        return "Rippled Glass 2";
-    case 6:
-        return "Rippled Glass Dotted";
-    case 7:
-        return "Fish Eye";
-    default:
-        return "none";
-    }
-}
+std::string PP_FalseMirror::get_name() const { return variantName(kVariantNames, m_type, "none"); }
 
 void PP_FalseMirror::prepare_for_process()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include <array>
 #include "PostProcess/PostProcessPixel.h"
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Wavy-mirror and rippled-glass distortions: every pixel reads the photo at
@@ -26,6 +28,11 @@ class PP_FalseMirror : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
+    // The variant names, by set_type value.
+    static constexpr std::array<std::string_view, 8> kVariantNames{{
+        "False Mirror 1", "False Mirror 2", "False Mirror 3", "False Mirror 4", "Rippled Glass 1", "Rippled Glass 2",
+        "Rippled Glass Dotted", "Fish Eye",
+    }};
     std::string get_name() const override;
     std::string get_categorie() const override { return "Distortion"; }
 

@@ -10,7 +10,8 @@ class PP_HFX_Avatar : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Alien Skin"; }
+    static constexpr std::string_view kName = "Alien Skin";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
     static constexpr PostProcessParameterTable kParameters{{"Contrast", 1.1f, 2.0f, 1.35f}};

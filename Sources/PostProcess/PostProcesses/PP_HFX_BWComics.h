@@ -10,7 +10,8 @@ class PP_HFX_BWComics : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "B&W Comics"; }
+    static constexpr std::string_view kName = "B&W Comics";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
     static constexpr PostProcessParameterTable kParameters{{"Contrast", 1.5f, 3.0f, 2.5f}};

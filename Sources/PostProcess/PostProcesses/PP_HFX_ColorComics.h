@@ -10,7 +10,8 @@ class PP_HFX_ColorComics : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Color Comics"; }
+    static constexpr std::string_view kName = "Color Comics";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
     static constexpr PostProcessParameterTable kParameters{

@@ -10,7 +10,8 @@ class PP_HFX_Predator : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Predator Vision"; }
+    static constexpr std::string_view kName = "Predator Vision";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
     RGBTriple process_pixel(int x, int y, int pass) override;

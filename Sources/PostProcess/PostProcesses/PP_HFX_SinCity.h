@@ -9,7 +9,8 @@ class PP_HFX_SinCity : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "B&W&Red Comics"; }
+    static constexpr std::string_view kName = "B&W&Red Comics";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
     static constexpr PostProcessParameterTable kParameters{

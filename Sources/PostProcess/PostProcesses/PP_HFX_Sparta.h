@@ -9,7 +9,8 @@ class PP_HFX_Sparta : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Sparta"; }
+    static constexpr std::string_view kName = "Sparta";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
     static constexpr PostProcessParameterTable kParameters{

@@ -10,7 +10,8 @@ class PP_HFX_Twilight : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Twilight"; }
+    static constexpr std::string_view kName = "Twilight";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
     static constexpr PostProcessParameterTable kParameters{{"Brightness", 1.0f, 2.0f, 1.15f}};

@@ -9,25 +9,17 @@
 
 namespace {
 
-struct HueVariant {
-    const char* name;
-    float offset;
-};
-
-constexpr HueVariant kVariants[] = {
-    {"Hue Blue", 0.6f},   {"Hue Green", 0.3f},   {"Hue Pink", 0.9f},  {"Hue Turquoise", 0.5f},
-    {"Hue Purple", 0.75f}, {"Hue Yellow", 0.15f}, {"Hue Red", -0.05f},
-};
-constexpr int kVariantCount = int(sizeof(kVariants) / sizeof(kVariants[0]));
+// The hue offset of each variant, in the order of PP_Hue::kVariantNames.
+constexpr std::array<float, PP_Hue::kVariantNames.size()> kOffsets = {0.6f, 0.3f, 0.9f, 0.5f, 0.75f, 0.15f, -0.05f};
 
 }  // namespace
 
 std::string PP_Hue::get_name() const
 {
-    return (m_type >= 0 && m_type < kVariantCount) ? kVariants[m_type].name : "none";
+    return variantName(kVariantNames, m_type, "none");
 }
 
-float PP_Hue::hueOffset(int type) { return (type >= 0 && type < kVariantCount) ? kVariants[type].offset : 0.0f; }
+float PP_Hue::hueOffset(int type) { return (type >= 0 && size_t(type) < kOffsets.size()) ? kOffsets[size_t(type)] : 0.0f; }
 
 void PP_Hue::prepare_for_process() { m_amount = param_1()->value(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include <string>
 
@@ -11,8 +12,9 @@ class PP_Hue : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    // Variants 0..6: "Hue Blue", "Hue Green", "Hue Pink", "Hue Turquoise",
-    // "Hue Purple", "Hue Yellow", "Hue Red"; any other "none".
+    // The variant names, by set_type value; any other variant is "none".
+    static constexpr std::array<std::string_view, 7> kVariantNames{
+        {"Hue Blue", "Hue Green", "Hue Pink", "Hue Turquoise", "Hue Purple", "Hue Yellow", "Hue Red"}};
     std::string get_name() const override;
     std::string get_categorie() const override { return "Hue"; }
     bool this_filter_is_simply_color_modify() const override { return true; }

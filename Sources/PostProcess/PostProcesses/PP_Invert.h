@@ -10,7 +10,8 @@ class PP_Invert : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Invert Image"; }
+    static constexpr std::string_view kName = "Invert Image";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Color Fantasy"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 

@@ -4,20 +4,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
 struct Lens {
-    const char* name;
     int r, g, b;
 };
 
+// The lens colour of each variant, in the order of PP_LensFilter::kVariantNames.
 constexpr Lens kLenses[] = {
-    {"Red", 255, 49, 49},     {"Green", 107, 255, 49},   {"Blue", 88, 88, 255},
-    {"Lilac", 180, 135, 255}, {"Violet", 255, 49, 251},  {"Pink", 255, 141, 137},
-    {"Orange", 255, 100, 49}, {"Yellow", 255, 241, 49},  {"Light Green", 196, 255, 49},
-    {"Turquoise", 49, 254, 255},
+    {255, 49, 49},   {107, 255, 49}, {88, 88, 255},   {180, 135, 255}, {255, 49, 251},
+    {255, 141, 137}, {255, 100, 49}, {255, 241, 49},  {196, 255, 49},  {49, 254, 255},
 };
+static_assert(std::size(kLenses) == PP_LensFilter::kVariantNames.size());
 constexpr int kLensCount = int(sizeof(kLenses) / sizeof(kLenses[0]));
 
 // Photo colour s through the contrast k and the lens colour l.
@@ -34,17 +34,7 @@ RGBTriple PP_LensFilter::lensColor(int type)
     return {float(l.r) / 255.0f, float(l.g) / 255.0f, float(l.b) / 255.0f};
 }
 
-const char* PP_LensFilter::colourName(int type)
-{
-    return (type >= 0 && type < kLensCount) ? kLenses[type].name : "";
-}
-
-std::string PP_LensFilter::get_name() const
-{
-    if (m_type < 0 || m_type >= kLensCount)
-        return "Lenses Light";
-    return std::string(colourName(m_type)) + " Lense";
-}
+std::string PP_LensFilter::get_name() const { return variantName(kVariantNames, m_type, "Lenses Light"); }
 
 void PP_LensFilter::prepare_for_process() { m_contrast_factor = param_1()->value() + 1.35f; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include <string>
 
@@ -10,9 +11,11 @@ class PP_LensFilter : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    // Variants 0..9: "Red Lense", "Green Lense", "Blue Lense", "Lilac Lense",
-    // "Violet Lense", "Pink Lense", "Orange Lense", "Yellow Lense",
-    // "Light Green Lense", "Turquoise Lense"; any other "Lenses Light".
+    // The variant names, by set_type value; any other variant is "Lenses Light".
+    static constexpr std::array<std::string_view, 10> kVariantNames{{
+        "Red Lense", "Green Lense", "Blue Lense", "Lilac Lense", "Violet Lense", "Pink Lense", "Orange Lense",
+        "Yellow Lense", "Light Green Lense", "Turquoise Lense",
+    }};
     std::string get_name() const override;
     std::string get_categorie() const override { return "Color Lenses"; }
 
@@ -29,8 +32,6 @@ public:
     // The lens colour of a variant, its 8-bit levels / 255; unknown variants
     // take the colour of variant 9.
     static RGBTriple lensColor(int type);
-    // The colour name of a variant ("Red" ... "Turquoise"), empty when unknown.
-    static const char* colourName(int type);
 
 protected:
     // The contrast factor of the run: the parameter's value + 1.35. The

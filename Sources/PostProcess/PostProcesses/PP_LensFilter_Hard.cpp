@@ -5,13 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-std::string PP_LensFilter_Hard::get_name() const
-{
-    const char* colour = colourName(m_type);
-    if (*colour == '\0')
-        return "Lenses Mono";
-    return std::string(colour) + " Lense Mono";
-}
+std::string PP_LensFilter_Hard::get_name() const { return variantName(kVariantNames, m_type, "Lenses Mono"); }
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "PostProcess/Additional/Texture.h"
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@ public:
     PP_Linocut(PostProcessOwner* owner, int index);
     ~PP_Linocut() override;
 
-    std::string get_name() const override { return m_type == 0 ? "Linocut 1" : "Linocut 2"; }
+    // The variant names, by set_type value; any other variant is the second.
+    static constexpr std::array<std::string_view, 2> kVariantNames{{"Linocut 1", "Linocut 2"}};
+    std::string get_name() const override { return variantName(kVariantNames, m_type, kVariantNames[1]); }
     std::string get_categorie() const override { return "Art"; }
 
     static constexpr PostProcessParameterTable kParameters{

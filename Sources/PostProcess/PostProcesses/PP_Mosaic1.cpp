@@ -25,19 +25,7 @@ bool inside(float v, int limit) { return v > -1.0f && v < static_cast<float>(lim
 
 }  // namespace
 
-std::string PP_Mosaic1::get_name() const
-{
-    switch (m_type) {
-    case 1:
-        return "Pixelate 1";
-    case 2:
-        return "Pixelate";
-    case 3:
-        return "Pixelate 3";
-    default:
-        return "Mosaic";
-    }
-}
+std::string PP_Mosaic1::get_name() const { return variantName(kVariantNames, m_type, "Mosaic"); }
 
 int PP_Mosaic1::cell_side(int type, int width, int height, float pixelization)
 {

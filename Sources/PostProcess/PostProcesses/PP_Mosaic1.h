@@ -1,10 +1,12 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include <array>
 
 #include <string>
+#include <string_view>
 
 // Square cells of one colour, anchored at (0, 0): each cell shows the colour
 // of its top-left pixel. "Mosaic" (variant 0) also darkens the seams between
@@ -19,6 +21,8 @@ class PP_Mosaic1 : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
+    // The variant names, by set_type value.
+    static constexpr std::array<std::string_view, 4> kVariantNames{{"Mosaic", "Pixelate 1", "Pixelate", "Pixelate 3"}};
     std::string get_name() const override;
     std::string get_categorie() const override { return "SFX"; }
 

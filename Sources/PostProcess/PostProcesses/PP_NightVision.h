@@ -10,7 +10,8 @@ class PP_NightVision : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Night Vision"; }
+    static constexpr std::string_view kName = "Night Vision";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "SFX"; }
 
     static constexpr PostProcessParameterTable kParameters{{"Amount", 1.0f, 10.0f, 5.0f}};

@@ -24,7 +24,8 @@ public:
     PP_OldCamera(PostProcessOwner* owner, int index);
     ~PP_OldCamera() override;
 
-    std::string get_name() const override { return "Old Photo"; }
+    static constexpr std::string_view kName = "Old Photo";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Vintage"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 

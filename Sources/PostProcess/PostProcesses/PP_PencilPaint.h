@@ -15,7 +15,8 @@ public:
     PP_PencilPaint(PostProcessOwner* owner, int index);
     ~PP_PencilPaint() override;
 
-    std::string get_name() const override { return "Pencil Paint 2"; }
+    static constexpr std::string_view kName = "Pencil Paint 2";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Art"; }
     bool isCanDifferResult() const override { return false; }
     float minimal_preview_size() const override { return 400.0f; }

@@ -12,7 +12,8 @@ public:
     PP_PencilPaint2(PostProcessOwner* owner, int index);
     ~PP_PencilPaint2() override;
 
-    std::string get_name() const override { return "Pencil Paint"; }
+    static constexpr std::string_view kName = "Pencil Paint";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Art"; }
     bool isCanDifferResult() const override { return false; }
 

@@ -29,21 +29,7 @@ int wholePart(double v, int otherwise)
 
 PP_RadialBlur::~PP_RadialBlur() = default;
 
-std::string PP_RadialBlur::get_name() const
-{
-    switch (m_type) {
-    case 0:
-        return "Radial Blur";
-    case 1:
-        return "Tilt-Shift";
-    case 2:
-        return "Upper Tilt-Shift";
-    case 3:
-        return "Lower Tilt-Shift";
-    default:
-        return "AAAProblem!";
-    }
-}
+std::string PP_RadialBlur::get_name() const { return variantName(kVariantNames, m_type, "AAAProblem!"); }
 
 int PP_RadialBlur::max_blur_radius(int width, int height, float inverted_amount)
 {

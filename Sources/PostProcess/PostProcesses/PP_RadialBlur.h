@@ -1,11 +1,13 @@
 #pragma once
 
 #include "PostProcess/PostProcess.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include <array>
 #include "PostProcess/Additional/Texture.h"
 
 #include <string>
+#include <string_view>
 
 // The photo blurred everywhere except in a sharp zone: around the effect
 // centre ("Radial Blur", variant 0) or along a horizontal band, the miniature
@@ -19,6 +21,10 @@ public:
     using PostProcess::PostProcess;
     ~PP_RadialBlur() override;
 
+    // The variant names, by set_type value.
+    static constexpr std::array<std::string_view, 4> kVariantNames{{
+        "Radial Blur", "Tilt-Shift", "Upper Tilt-Shift", "Lower Tilt-Shift",
+    }};
     std::string get_name() const override;
     std::string get_categorie() const override { return "Blur"; }
     bool isCenterSupported() const override { return m_type == 0 || m_type == 1; }

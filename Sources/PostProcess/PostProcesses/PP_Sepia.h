@@ -12,7 +12,8 @@ class PP_Sepia : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Sepia"; }
+    static constexpr std::string_view kName = "Sepia";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Vintage"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 

@@ -11,7 +11,8 @@ class PP_SimmetryHorizontal : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Symmetry Horizontal"; }
+    static constexpr std::string_view kName = "Symmetry Horizontal";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Symmetry"; }
     RGBTriple process_pixel(int x, int y, int pass) override;
     bool pixels_are_independent() const override { return true; }

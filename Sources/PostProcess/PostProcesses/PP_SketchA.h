@@ -29,7 +29,8 @@ public:
     PP_SketchA(PostProcessOwner* owner, int index);
     ~PP_SketchA() override;
 
-    std::string get_name() const override { return "Pencil Sketch"; }
+    static constexpr std::string_view kName = "Pencil Sketch";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Sketch"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 

@@ -23,7 +23,8 @@ public:
     PP_SketchB(PostProcessOwner* owner, int index);
     ~PP_SketchB() override;
 
-    std::string get_name() const override { return "Color Pencil Sketch"; }
+    static constexpr std::string_view kName = "Color Pencil Sketch";
+    std::string get_name() const override { return std::string(kName); }
 
     static constexpr PostProcessParameterTable kParameters{
         {"Edges", 1.0f, 10.0f, 1.0f},

@@ -12,7 +12,8 @@ public:
     PP_SketchC(PostProcessOwner* owner, int index);
     ~PP_SketchC() override;
 
-    std::string get_name() const override { return "Pen Sketch"; }
+    static constexpr std::string_view kName = "Pen Sketch";
+    std::string get_name() const override { return std::string(kName); }
 
     static constexpr PostProcessParameterTable kParameters{
         {"Contrast", 1.0f, 8.0f, 4.5f},

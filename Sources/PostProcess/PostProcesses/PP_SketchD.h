@@ -16,7 +16,8 @@ public:
     PP_SketchD(PostProcessOwner* owner, int index);
     ~PP_SketchD() override;
 
-    std::string get_name() const override { return "Charcoal Sketch"; }
+    static constexpr std::string_view kName = "Charcoal Sketch";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Sketch"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 

@@ -9,7 +9,8 @@ public:
     PP_SketchE(PostProcessOwner* owner, int index);
     ~PP_SketchE() override;
 
-    std::string get_name() const override { return "Color Charcoal Sketch"; }
+    static constexpr std::string_view kName = "Color Charcoal Sketch";
+    std::string get_name() const override { return std::string(kName); }
 
     RGBTriple process_pixel(int x, int y, int pass) override;
     void process_span(int x, int y, int count, int pass, RGBTriple* out) override;

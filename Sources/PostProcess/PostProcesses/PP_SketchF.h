@@ -11,7 +11,8 @@ public:
     PP_SketchF(PostProcessOwner* owner, int index);
     ~PP_SketchF() override;
 
-    std::string get_name() const override { return "Old Sketch"; }
+    static constexpr std::string_view kName = "Old Sketch";
+    std::string get_name() const override { return std::string(kName); }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -10,7 +10,8 @@ class PP_Solarization : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "Solarize"; }
+    static constexpr std::string_view kName = "Solarize";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Color Fantasy"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 

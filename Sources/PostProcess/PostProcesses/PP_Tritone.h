@@ -18,7 +18,8 @@ public:
         RGBTriple highlight;
     };
 
-    std::string get_name() const override { return "Tritone"; }
+    static constexpr std::string_view kName = "Tritone";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Color Fantasy"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 

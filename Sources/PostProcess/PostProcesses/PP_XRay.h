@@ -10,7 +10,8 @@ class PP_XRay : public PostProcess {
 public:
     using PostProcess::PostProcess;
 
-    std::string get_name() const override { return "X-ray"; }
+    static constexpr std::string_view kName = "X-ray";
+    std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "SFX"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 

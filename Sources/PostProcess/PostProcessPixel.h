@@ -74,6 +74,14 @@ inline RGBTriple PostProcessReadPixel(int x, int y)
     return PostProcessPixelChannels(PostProcessPixelAddress(x, y));
 }
 
+// The pixels (x + k step, y), k < count, all lie inside the current image
+// (and there is one).
+inline bool PostProcessRowSpanInsideImage(int x, int y, int count, int step)
+{
+    return gp_data && count > 0 && step > 0 && x >= 0 && y >= 0 && y < g_height &&
+           int64_t(x) + int64_t(count - 1) * step < g_width;
+}
+
 // For an effect's process_span whose pixel depends on nothing but its own
 // bytes: out[k] = look(p) for the pixels (x + k step, y), k < count, p
 // pointing at the pixel's A, R, G, B bytes, with no call and no bounds check
@@ -82,8 +90,7 @@ inline RGBTriple PostProcessReadPixel(int x, int y)
 template <typename Look>
 bool PostProcessLookAlongRow(int x, int y, int count, int step, RGBTriple* out, const Look& look)
 {
-    if (!gp_data || count <= 0 || step <= 0 || x < 0 || y < 0 || y >= g_height ||
-        int64_t(x) + int64_t(count - 1) * step >= g_width)
+    if (!PostProcessRowSpanInsideImage(x, y, count, step))
         return false;
     const uint8_t* p = PostProcessPixelAddress(x, y);
     const size_t stride = size_t(step) * 4u;
@@ -121,8 +128,7 @@ inline std::array<uint8_t, 256> PostProcessStoredChannelBytes(const std::array<f
 inline bool PostProcessStoreBytesAlongRow(int x, int y, int count, int step, uint8_t* out,
                                           const std::array<uint8_t, 256>& bytes)
 {
-    if (!gp_data || count <= 0 || step <= 0 || x < 0 || y < 0 || y >= g_height ||
-        int64_t(x) + int64_t(count - 1) * step >= g_width)
+    if (!PostProcessRowSpanInsideImage(x, y, count, step))
         return false;
     const uint8_t* p = PostProcessPixelAddress(x, y);
     const size_t stride = size_t(step) * 4u;

@@ -8,6 +8,7 @@
 #include "graphics/Geometry.h"
 #include "graphics/Image.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -115,6 +116,13 @@ public:
     // the same bytes as one thread walking column by column. Effects that
     // keep scratch state or draw random numbers leave it false.
     virtual bool pixels_are_independent() const { return false; }
+    // For such an effect whose stored byte of each channel depends on
+    // nothing but that channel's byte in the source, through one table for
+    // all three: the table of stored bytes (entry b is what
+    // PostProcessStorePixel stores for a source byte b); null otherwise.
+    // The run then writes bytes from it without the float result in between
+    // (the same bytes, a fraction of the work).
+    virtual const std::array<uint8_t, 256>* stored_channel_bytes() const { return nullptr; }
     // Effects whose pixels draw random numbers in the column loop's order can
     // still spread the rest of their work: such an effect says how many
     // values a pixel keeps from its draws (at most kMaxPixelValues; 0 when

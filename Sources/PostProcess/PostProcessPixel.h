@@ -74,6 +74,14 @@ inline RGBTriple PostProcessReadPixel(int x, int y)
     return PostProcessPixelChannels(PostProcessPixelAddress(x, y));
 }
 
+// The pixels (x + k step, y), k < count, all lie inside the current image
+// (and there is one).
+inline bool PostProcessRowSpanInsideImage(int x, int y, int count, int step)
+{
+    return gp_data && count > 0 && step > 0 && x >= 0 && y >= 0 && y < g_height &&
+           int64_t(x) + int64_t(count - 1) * step < g_width;
+}
+
 // For an effect's process_span whose pixel depends on nothing but its own
 // bytes: out[k] = look(p) for the pixels (x + k step, y), k < count, p
 // pointing at the pixel's A, R, G, B bytes, with no call and no bounds check
@@ -82,8 +90,7 @@ inline RGBTriple PostProcessReadPixel(int x, int y)
 template <typename Look>
 bool PostProcessLookAlongRow(int x, int y, int count, int step, RGBTriple* out, const Look& look)
 {
-    if (!gp_data || count <= 0 || step <= 0 || x < 0 || y < 0 || y >= g_height ||
-        int64_t(x) + int64_t(count - 1) * step >= g_width)
+    if (!PostProcessRowSpanInsideImage(x, y, count, step))
         return false;
     const uint8_t* p = PostProcessPixelAddress(x, y);
     const size_t stride = size_t(step) * 4u;
@@ -101,6 +108,37 @@ std::array<float, 256> PostProcessChannelTable(const Channel& channel)
     for (int b = 0; b < 256; ++b)
         table[size_t(b)] = channel(static_cast<float>(b) * kPostProcessByteScale);
     return table;
+}
+
+// The bytes PostProcessStorePixel stores for a look given as a table by
+// byte: entry b is the stored byte of table[b].
+inline std::array<uint8_t, 256> PostProcessStoredChannelBytes(const std::array<float, 256>& table)
+{
+    std::array<uint8_t, 256> bytes{};
+    for (size_t b = 0; b < 256; ++b)
+        bytes[b] = PostProcessStoreChannel(table[b]);
+    return bytes;
+}
+
+// The stored pixels of a per-channel look given as stored bytes (see
+// PostProcessStoredChannelBytes) for the pixels (x + k step, y), k < count,
+// written 4 bytes apart from out: A = 255 and each channel's byte from the
+// table. False (nothing written) when the span does not lie inside the
+// current image; the caller then computes the pixels one by one.
+inline bool PostProcessStoreBytesAlongRow(int x, int y, int count, int step, uint8_t* out,
+                                          const std::array<uint8_t, 256>& bytes)
+{
+    if (!PostProcessRowSpanInsideImage(x, y, count, step))
+        return false;
+    const uint8_t* p = PostProcessPixelAddress(x, y);
+    const size_t stride = size_t(step) * 4u;
+    for (int k = 0; k < count; ++k, p += stride, out += 4) {
+        out[0] = 255;
+        out[1] = bytes[p[1]];
+        out[2] = bytes[p[2]];
+        out[3] = bytes[p[3]];
+    }
+    return true;
 }
 
 // PostProcessLookAlongRow for a look that passes every channel through the

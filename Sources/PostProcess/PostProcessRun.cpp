@@ -8,6 +8,7 @@
 #include "foundation/Thread.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -254,6 +255,7 @@ bool PostProcess::runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer)
         postProgressForColumns(x0, std::min(m_width, x0 + columns * sx));
     });
 
+    const std::array<uint8_t, 256>* storedBytes = stored_channel_bytes();
     PostProcessWorkers::shared().run(bands, [&](int band) {
         const int first = band * columns;
         const int count = std::min(columns, cellsX - first);
@@ -261,8 +263,10 @@ bool PostProcess::runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer)
         for (int cy = 0; cy < cellsY; ++cy) {
             if (thread.isCancelled())
                 return;
-            process_span(first * sx, cy * sy, count, 0, span);
             uint8_t* p = cells.at(first, cy);
+            if (storedBytes && PostProcessStoreBytesAlongRow(first * sx, cy * sy, count, sx, p, *storedBytes))
+                continue;
+            process_span(first * sx, cy * sy, count, 0, span);
             for (int i = 0; i < count; ++i, p += 4)
                 PostProcessStorePixel(p, span[i]);
         }

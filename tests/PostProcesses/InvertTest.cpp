@@ -45,4 +45,23 @@ TEST_F(InvertTest, ContrastPushesMidTonesApartBeforeInverting)
     EXPECT_EQ(runRow(effect, {grey(60), grey(200)}), (std::vector<Rgb>{grey(255), grey(0)}));
 }
 
+// A run stores each channel's byte straight from a table of stored bytes:
+// every source byte must store what the formula, read and stored as a pixel,
+// gives, also for contrasts outside the slider and in every channel.
+TEST_F(InvertTest, EveryByteStoresTheFormulasResult)
+{
+    for (float k : {1.0f, 0.5f, 1.37f, 2.0f, -3.0f, 40.0f}) {
+        std::vector<Rgb> input, expected;
+        for (int b = 0; b < 256; ++b) {
+            input.push_back({b, 255 - b, (b * 7) % 256});
+            const RGBTriple s = readBytes(input.back());
+            expected.push_back(stored(
+                {1.0f - ((s.r - 0.5f) * k + 0.5f), 1.0f - ((s.g - 0.5f) * k + 0.5f), 1.0f - ((s.b - 0.5f) * k + 0.5f)}));
+        }
+        auto effect = makeInvert();
+        effect->param_1()->setValue(k);
+        EXPECT_EQ(runRow(effect, input), expected) << "contrast " << k;
+    }
+}
+
 }  // namespace

@@ -30,6 +30,7 @@ void PP_ArtFilter4::prepare_for_process()
     m_amount = levelsForAmount(param_1()->value());
     const float n = static_cast<float>(m_amount);
     m_channel = PostProcessChannelTable([n](float v) { return level(v, n); });
+    m_stored = PostProcessStoredChannelBytes(m_channel);
 }
 
 RGBTriple PP_ArtFilter4::process_pixel(int x, int y, int /*pass*/)

@@ -3,6 +3,7 @@
 #include "PostProcess/PostProcess.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 // "Posterize": each channel is cut down to Amount + 1 even levels
@@ -25,6 +26,7 @@ public:
     // The same per channel, from a table by byte.
     void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     bool pixels_are_independent() const override { return true; }
+    const std::array<uint8_t, 256>* stored_channel_bytes() const override { return &m_stored; }
 
     // The level count a run uses for an Amount: its whole part, at least 1.
     // An Amount below 1 (a preset or saved value from outside the slider's
@@ -34,4 +36,5 @@ public:
 private:
     int m_amount = 5;  // the run's level count, set by prepare_for_process
     std::array<float, 256> m_channel{};  // the run's level of every byte
+    std::array<uint8_t, 256> m_stored{};  // the bytes stored for it
 };

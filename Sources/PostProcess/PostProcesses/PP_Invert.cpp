@@ -19,6 +19,7 @@ void PP_Invert::prepare_for_process()
     m_contrast = param_1()->value();
     const float k = m_contrast;
     m_channel = PostProcessChannelTable([k](float v) { return inverted(v, k); });
+    m_stored = PostProcessStoredChannelBytes(m_channel);
 }
 
 RGBTriple PP_Invert::process_pixel(int x, int y, int /*pass*/)

@@ -3,6 +3,7 @@
 #include "PostProcess/PostProcess.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 // "Invert Image": the negative of the photo after a contrast around mid grey.
@@ -23,6 +24,7 @@ public:
     // The same per channel, from a table by byte.
     void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     bool pixels_are_independent() const override { return true; }
+    const std::array<uint8_t, 256>* stored_channel_bytes() const override { return &m_stored; }
 
 private:
     // The parameter's value, which cannot change during a run (the main
@@ -30,4 +32,5 @@ private:
     // instead of at every pixel.
     float m_contrast = 1.0f;
     std::array<float, 256> m_channel{};  // the run's look of every byte
+    std::array<uint8_t, 256> m_stored{};  // the bytes stored for it
 };

@@ -65,9 +65,8 @@ ui::Point VTPanZoomView::oriented(gfx::Float x, gfx::Float y) const
     }
 }
 
-void VTPanZoomView::touchesMoved(const ui::TouchSet& touches, const ui::Event& event)
+void VTPanZoomView::touchesMoved(const ui::TouchSet& touches, const ui::Event& /*event*/)
 {
-    (void)event;
     if (touches.empty())
         return;
     pan(*touches.anyObject());

@@ -49,9 +49,8 @@ void GLView::receiveGLRows(const PixelRect& area)
     setNeedsDisplayInRect(ui::Rect(area.x / s, area.y / s, area.width / s, area.height / s));
 }
 
-void GLView::drawRect(const ui::Rect& rect)
+void GLView::drawRect(const ui::Rect& /*rect: the context clips to the dirty area*/)
 {
-    (void)rect;  // the context clips to the dirty area
     if (pixels_.empty())
         return;
     // Wrapped, not copied: the bitmap lives only for this draw, during which

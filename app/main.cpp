@@ -50,7 +50,8 @@ public:
     {
         ++presses_;
         const bool lit = presses_ % 2 == 1;
-        view()->setBackgroundColor(lit ? ui::Color::rgba(0.15f, 0.35f, 0.6f, 1) : ui::Color::rgba(0.12f, 0.12f, 0.14f, 1));
+        view()->setBackgroundColor(lit ? ui::Color::rgba(0.15f, 0.35f, 0.6f, 1)
+                                       : ui::Color::rgba(0.12f, 0.12f, 0.14f, 1));
         subtitle_->setText(lit ? "ready" : "photo effects editor");
     }
 

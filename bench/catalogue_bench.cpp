@@ -46,9 +46,9 @@ constexpr int kHeight = 1936;
 gfx::ImageRef loadPhoto()
 {
     static const gfx::ImageRef photo = [] {
-        for (const char* path : {"/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg",
-                                 "/usr/share/backgrounds/mate/nature/GreenMeadow.jpg",
-                                 "/usr/share/backgrounds/mate/nature/Garden.jpg"}) {
+        for (const char* path :
+             {"/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg",
+              "/usr/share/backgrounds/mate/nature/GreenMeadow.jpg", "/usr/share/backgrounds/mate/nature/Garden.jpg"}) {
             auto decoded = gfx::decodeImageFile(path);
             if (!decoded.ok())
                 continue;
@@ -158,9 +158,9 @@ public:
                 std::string name = run.benchmark_name();
                 name = name.substr(0, name.find("/min_time"));
                 const double ms = run.GetAdjustedRealTime() *
-                                  (run.time_unit == benchmark::kMillisecond    ? 1.0
-                                   : run.time_unit == benchmark::kMicrosecond ? 1e-3
-                                                                               : 1e-6);
+                    (run.time_unit == benchmark::kMillisecond       ? 1.0
+                         : run.time_unit == benchmark::kMicrosecond ? 1e-3
+                                                                    : 1e-6);
                 times_[name] = ms;
             }
         ConsoleReporter::ReportRuns(runs);

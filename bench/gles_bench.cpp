@@ -85,17 +85,19 @@ void presentAndRender(benchmark::State& state, std::optional<ui::Rect> rect)
     }
 }
 
-void BM_PresentWhole1024x768(benchmark::State& state)
-{
-    presentAndRender(state, std::nullopt);
-}
-BENCHMARK(BM_PresentWhole1024x768)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+void BM_PresentWhole1024x768(benchmark::State& state) { presentAndRender(state, std::nullopt); }
+BENCHMARK(BM_PresentWhole1024x768)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
-void BM_PresentRect200x200(benchmark::State& state)
-{
-    presentAndRender(state, ui::Rect(300, 200, 200, 200));
-}
-BENCHMARK(BM_PresentRect200x200)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+void BM_PresentRect200x200(benchmark::State& state) { presentAndRender(state, ui::Rect(300, 200, 200, 200)); }
+BENCHMARK(BM_PresentRect200x200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 // The read-back alone: glReadPixels of a finished renderbuffer.
 void BM_ReadBack(benchmark::State& state)
@@ -109,7 +111,12 @@ void BM_ReadBack(benchmark::State& state)
         benchmark::DoNotOptimize(bytes.data());
     }
 }
-BENCHMARK(BM_ReadBack)->Args({1024, 768})->Args({200, 200})->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_ReadBack)
+    ->Args({1024, 768})
+    ->Args({200, 200})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 // The compositor redrawing a changed 800 x 600 GL view.
 void BM_ComposeChangedView800x600(benchmark::State& state)

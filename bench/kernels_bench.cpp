@@ -42,10 +42,7 @@ const std::vector<uint8_t>& photo()
     return pixels;
 }
 
-void setPixels(benchmark::State& state)
-{
-    state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight);
-}
+void setPixels(benchmark::State& state) { state.SetItemsProcessed(int64_t(state.iterations()) * kWidth * kHeight); }
 
 void FastBlurArgb(benchmark::State& state)
 {

@@ -32,7 +32,8 @@ std::atomic<uint64_t> allocations{0};
 void* operator new(size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
     throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept { std::free(p); }
@@ -51,7 +52,8 @@ constexpr size_t kPiece = 64 * 1024;
 std::string makeResponse(bool chunked)
 {
     std::string body(kBodySize, 'b');
-    if (!chunked) return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kBodySize) + "\r\n\r\n" + body;
+    if (!chunked)
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kBodySize) + "\r\n\r\n" + body;
     std::string out = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
     char size[32];
     for (size_t offset = 0; offset < kBodySize; offset += 16 * 1024) {
@@ -65,7 +67,10 @@ std::string makeResponse(bool chunked)
 
 struct DiscardingSink final : net::HTTPBodySink {
     std::vector<uint8_t> buffer = std::vector<uint8_t>(kPiece);
-    void bodyBytes(const uint8_t* data, size_t size) override { std::memcpy(buffer.data(), data, std::min(size, kPiece)); }
+    void bodyBytes(const uint8_t* data, size_t size) override
+    {
+        std::memcpy(buffer.data(), data, std::min(size, kPiece));
+    }
 };
 
 void parse(benchmark::State& state, bool chunked)
@@ -83,7 +88,8 @@ void parse(benchmark::State& state, bool chunked)
         uint64_t before = allocations.load();
         while (offset < response.size()) {
             auto used = parser.feed(bytes + offset, std::min(kPiece, response.size() - offset), sink);
-            if (!used) state.SkipWithError("parse error");
+            if (!used)
+                state.SkipWithError("parse error");
             offset += *used;
         }
         bodyAllocations += allocations.load() - before;
@@ -126,7 +132,8 @@ testing_support::NginxServer& nginx()
         auto started = testing_support::NginxServer::start();
         std::ofstream out(started->root + "/256M.bin", std::ios::binary);
         std::vector<char> block(1 << 20, 'n');
-        for (int i = 0; i < 256; ++i) out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        for (int i = 0; i < 256; ++i)
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
         std::filesystem::create_directories(fnd::Paths::preferencesDirectory());
         std::ofstream(fnd::Paths::preferencesDirectory() + "/settings.conf")
             << "network_ca_file = " << testing_support::testCertificatesFolder() << "/ca.pem\n";
@@ -162,13 +169,15 @@ void download(benchmark::State& state, bool secure)
                                   before = allocations.load();
                               }
                               ssize_t n = stream->read(buffer.data(), buffer.size());
-                              if (n > 0) total += static_cast<uint64_t>(n);
+                              if (n > 0)
+                                  total += static_cast<uint64_t>(n);
                           });
         stream->scheduleInRunLoop(loop, fnd::kDefaultRunLoopMode);
         stream->open();
         loop.runUntil([&] { return done; }, 120);
         readAllocations += allocations.load() - before;
-        if (stream->error()) state.SkipWithError(stream->error()->localizedDescription().c_str());
+        if (stream->error())
+            state.SkipWithError(stream->error()->localizedDescription().c_str());
         stream->close();
     }
     state.SetBytesProcessed(static_cast<int64_t>(total));

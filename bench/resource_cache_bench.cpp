@@ -64,9 +64,9 @@ void BM_StretchedTexture(benchmark::State& state)
     }
     const Way way = Way(state.range(0));
     measure(state, way, [&] {
-        return way == Uncached ? std::shared_ptr<const ImageEditable>(
-                                     ImageEditable::create(gfx::Image::fromFile(*path), kWidth, kHeight))
-                               : bundle_image_cache::editable(*path, kWidth, kHeight);
+        return way == Uncached
+            ? std::shared_ptr<const ImageEditable>(ImageEditable::create(gfx::Image::fromFile(*path), kWidth, kHeight))
+            : bundle_image_cache::editable(*path, kWidth, kHeight);
     });
 }
 BENCHMARK(BM_StretchedTexture)->Arg(Uncached)->Arg(Miss)->Arg(Hit)->Unit(benchmark::kMillisecond);

@@ -41,9 +41,9 @@ const std::string& jsonDocument()
             if (i > 0)
                 s += ',';
             s += "{\"id\":" + std::to_string(1000000 + i * 7919) + ",\"title\":\"Photo n\\u00b0" + std::to_string(i) +
-                 " \xE2\x80\x94 caf\xC3\xA9\",\"url\":\"http:\\/\\/img.example.com\\/p\\/" + std::to_string(i) +
-                 ".jpg\",\"scale\":" + std::to_string(i % 100) + ".25,\"public\":" + (i % 2 ? "true" : "false") +
-                 ",\"tags\":[\"a\",\"b\",null],\"ratio\":1.5e-3}";
+                " \xE2\x80\x94 caf\xC3\xA9\",\"url\":\"http:\\/\\/img.example.com\\/p\\/" + std::to_string(i) +
+                ".jpg\",\"scale\":" + std::to_string(i % 100) + ".25,\"public\":" + (i % 2 ? "true" : "false") +
+                ",\"tags\":[\"a\",\"b\",null],\"ratio\":1.5e-3}";
         }
         return s + "]}";
     }();

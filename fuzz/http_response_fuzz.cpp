@@ -18,7 +18,8 @@ struct CountingSink final : net::HTTPBodySink {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 2) return 0;
+    if (size < 2)
+        return 0;
     // The first byte picks a HEAD request and the size of the pieces, so the
     // corpus covers every split of a message.
     const bool head = data[0] & 1;
@@ -31,12 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (offset < size) {
         size_t length = size - offset < piece ? size - offset : piece;
         auto used = parser.feed(data + offset, length, sink);
-        if (!used) return 0;
-        if (*used > length) std::abort();
+        if (!used)
+            return 0;
+        if (*used > length)
+            std::abort();
         offset += *used;
-        if (parser.isComplete()) break;
+        if (parser.isComplete())
+            break;
     }
-    if (!parser.isComplete()) (void)parser.finish();
-    if (sink.bytes > size) std::abort();  // the body cannot be more than what came in
+    if (!parser.isComplete())
+        (void)parser.finish();
+    if (sink.bytes > size)
+        std::abort();  // the body cannot be more than what came in
     return 0;
 }

@@ -13,9 +13,9 @@ void QJJsonBase::addErrorWithCode(uint32_t code, std::string description)
         // The user info is a value tree, so the underlying error is kept as
         // its domain, code and user info.
         const fnd::Error& last = _errorTrace.back();
-        error.userInfo.set(kUnderlyingErrorKey, fnd::Value::dictionary({{"domain", last.domain},
-                                                                        {"code", last.code},
-                                                                        {"userInfo", last.userInfo}}));
+        error.userInfo.set(
+            kUnderlyingErrorKey,
+            fnd::Value::dictionary({{"domain", last.domain}, {"code", last.code}, {"userInfo", last.userInfo}}));
     }
     notify(true);
     _errorTrace.push_back(std::move(error));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "webclient/QJJsonDepth.h"
 #include "foundation/Error.h"
+#include "webclient/QJJsonDepth.h"
 
 #include <cstdint>
 #include <functional>

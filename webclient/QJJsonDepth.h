@@ -14,4 +14,7 @@ inline constexpr uint32_t kQJJsonDepthBound = 4096;
 inline uint32_t boundedJsonDepth(uint32_t depth) { return std::min(depth, kQJJsonDepthBound); }
 
 // The writers read 0 as "no limit", which is the bound too.
-inline uint32_t boundedJsonWriterDepth(uint32_t depth) { return depth == 0 ? kQJJsonDepthBound : boundedJsonDepth(depth); }
+inline uint32_t boundedJsonWriterDepth(uint32_t depth)
+{
+    return depth == 0 ? kQJJsonDepthBound : boundedJsonDepth(depth);
+}

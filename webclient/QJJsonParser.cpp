@@ -22,14 +22,9 @@ std::optional<fnd::Value> QJJsonParser::objectWithBytes(const uint8_t* bytes, si
     parser.setDelegate(&adapter);
 
     switch (parser.parse(bytes, length)) {
-    case QJJsonParserComplete:
-        return accumulator.takeValue();
-    case QJJsonParserWaitingForData:
-        _error = "Unexpected end of input";
-        return std::nullopt;
-    default:
-        _error = parser.error();
-        return std::nullopt;
+    case QJJsonParserComplete: return accumulator.takeValue();
+    case QJJsonParserWaitingForData: _error = "Unexpected end of input"; return std::nullopt;
+    default: _error = parser.error(); return std::nullopt;
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "webclient/QJJsonDepth.h"
 #include "foundation/Error.h"
 #include "foundation/Value.h"
+#include "webclient/QJJsonDepth.h"
 
 #include <cstdint>
 #include <optional>

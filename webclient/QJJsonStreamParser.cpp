@@ -129,8 +129,7 @@ int QJJsonStreamParser::parse(const uint8_t* bytes, size_t length)
             if (_delegate)
                 _delegate->parserFoundNull(this);
             break;
-        default:
-            break;  // separators report nothing
+        default: break;  // separators report nothing
         }
         _state->parserShouldTransitionTo(this, token);
     }

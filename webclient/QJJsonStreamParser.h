@@ -26,10 +26,7 @@ public:
 
     // Adds the bytes to the input and parses as far as they go.
     int parse(const uint8_t* bytes, size_t length);
-    int parse(std::string_view bytes)
-    {
-        return parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    }
+    int parse(std::string_view bytes) { return parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()); }
 
     bool supportMultipleDocuments() const { return _supportMultipleDocuments; }
     void setSupportMultipleDocuments(bool v) { _supportMultipleDocuments = v; }

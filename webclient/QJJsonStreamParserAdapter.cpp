@@ -47,9 +47,7 @@ void QJJsonStreamParserAdapter::parserFound(QJJsonStreamParser* parser, fnd::Val
                 _delegate->parserFoundObject(parser, std::move(value));
         }
         break;
-    case kArray:
-        _stack.back().mutableArray().push_back(std::move(value));
-        break;
+    case kArray: _stack.back().mutableArray().push_back(std::move(value)); break;
     case kDictionary:
         if (!_keyStack.empty()) {
             // A key given twice keeps the value given last.

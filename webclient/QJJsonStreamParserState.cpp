@@ -14,10 +14,8 @@ bool isValueToken(int token)
     case QJJsonTokenString:
     case QJJsonTokenTrue:
     case QJJsonTokenFalse:
-    case QJJsonTokenNull:
-        return true;
-    default:
-        return false;
+    case QJJsonTokenNull: return true;
+    default: return false;
     }
 }
 
@@ -29,14 +27,14 @@ void QJJsonStreamParserState::parserShouldTransitionTo(QJJsonStreamParser*, int)
 
 // Each state's instance is a function-local static: made once, on first use,
 // safely from any thread, and shared read-only afterwards.
-#define QJ_STATE_COMMON(Class, stateName, needsKey, errorState)                     \
-    const Class* Class::sharedInstance()                                           \
-    {                                                                              \
-        static const Class instance;                                               \
-        return &instance;                                                          \
-    }                                                                              \
-    bool Class::needKey() const { return needsKey; }                               \
-    const char* Class::name() const { return stateName; }                          \
+#define QJ_STATE_COMMON(Class, stateName, needsKey, errorState)                                                        \
+    const Class* Class::sharedInstance()                                                                               \
+    {                                                                                                                  \
+        static const Class instance;                                                                                   \
+        return &instance;                                                                                              \
+    }                                                                                                                  \
+    bool Class::needKey() const { return needsKey; }                                                                   \
+    const char* Class::name() const { return stateName; }                                                              \
     bool Class::isError() const { return errorState; }
 
 QJ_STATE_COMMON(QJJsonStreamParserStateStart, "before outer-most array or object", false, false)
@@ -83,7 +81,10 @@ bool QJJsonStreamParserStateObjectStart::parserShouldAcceptToken(QJJsonStreamPar
 {
     return token == QJJsonTokenObjectEnd || token == QJJsonTokenString;
 }
-int QJJsonStreamParserStateObjectStart::parserShouldReturn(QJJsonStreamParser*) const { return QJJsonParserWaitingForData; }
+int QJJsonStreamParserStateObjectStart::parserShouldReturn(QJJsonStreamParser*) const
+{
+    return QJJsonParserWaitingForData;
+}
 void QJJsonStreamParserStateObjectStart::parserShouldTransitionTo(QJJsonStreamParser* parser, int) const
 {
     parser->setState(QJJsonStreamParserStateObjectGotKey::sharedInstance());
@@ -93,7 +94,10 @@ bool QJJsonStreamParserStateObjectGotKey::parserShouldAcceptToken(QJJsonStreamPa
 {
     return token == QJJsonTokenKeyValueSeparator;
 }
-int QJJsonStreamParserStateObjectGotKey::parserShouldReturn(QJJsonStreamParser*) const { return QJJsonParserWaitingForData; }
+int QJJsonStreamParserStateObjectGotKey::parserShouldReturn(QJJsonStreamParser*) const
+{
+    return QJJsonParserWaitingForData;
+}
 void QJJsonStreamParserStateObjectGotKey::parserShouldTransitionTo(QJJsonStreamParser* parser, int) const
 {
     parser->setState(QJJsonStreamParserStateObjectSeparator::sharedInstance());
@@ -103,7 +107,10 @@ bool QJJsonStreamParserStateObjectSeparator::parserShouldAcceptToken(QJJsonStrea
 {
     return isValueToken(token);
 }
-int QJJsonStreamParserStateObjectSeparator::parserShouldReturn(QJJsonStreamParser*) const { return QJJsonParserWaitingForData; }
+int QJJsonStreamParserStateObjectSeparator::parserShouldReturn(QJJsonStreamParser*) const
+{
+    return QJJsonParserWaitingForData;
+}
 void QJJsonStreamParserStateObjectSeparator::parserShouldTransitionTo(QJJsonStreamParser* parser, int) const
 {
     parser->setState(QJJsonStreamParserStateObjectGotValue::sharedInstance());
@@ -113,7 +120,10 @@ bool QJJsonStreamParserStateObjectGotValue::parserShouldAcceptToken(QJJsonStream
 {
     return token == QJJsonTokenObjectEnd || token == QJJsonTokenSeparator;
 }
-int QJJsonStreamParserStateObjectGotValue::parserShouldReturn(QJJsonStreamParser*) const { return QJJsonParserWaitingForData; }
+int QJJsonStreamParserStateObjectGotValue::parserShouldReturn(QJJsonStreamParser*) const
+{
+    return QJJsonParserWaitingForData;
+}
 void QJJsonStreamParserStateObjectGotValue::parserShouldTransitionTo(QJJsonStreamParser* parser, int) const
 {
     parser->setState(QJJsonStreamParserStateObjectNeedKey::sharedInstance());
@@ -123,7 +133,10 @@ bool QJJsonStreamParserStateObjectNeedKey::parserShouldAcceptToken(QJJsonStreamP
 {
     return token == QJJsonTokenString;
 }
-int QJJsonStreamParserStateObjectNeedKey::parserShouldReturn(QJJsonStreamParser*) const { return QJJsonParserWaitingForData; }
+int QJJsonStreamParserStateObjectNeedKey::parserShouldReturn(QJJsonStreamParser*) const
+{
+    return QJJsonParserWaitingForData;
+}
 void QJJsonStreamParserStateObjectNeedKey::parserShouldTransitionTo(QJJsonStreamParser* parser, int) const
 {
     parser->setState(QJJsonStreamParserStateObjectGotKey::sharedInstance());
@@ -135,7 +148,10 @@ bool QJJsonStreamParserStateArrayStart::parserShouldAcceptToken(QJJsonStreamPars
 {
     return token == QJJsonTokenArrayEnd || isValueToken(token);
 }
-int QJJsonStreamParserStateArrayStart::parserShouldReturn(QJJsonStreamParser*) const { return QJJsonParserWaitingForData; }
+int QJJsonStreamParserStateArrayStart::parserShouldReturn(QJJsonStreamParser*) const
+{
+    return QJJsonParserWaitingForData;
+}
 void QJJsonStreamParserStateArrayStart::parserShouldTransitionTo(QJJsonStreamParser* parser, int) const
 {
     parser->setState(QJJsonStreamParserStateArrayGotValue::sharedInstance());
@@ -145,7 +161,10 @@ bool QJJsonStreamParserStateArrayGotValue::parserShouldAcceptToken(QJJsonStreamP
 {
     return token == QJJsonTokenArrayEnd || token == QJJsonTokenSeparator;
 }
-int QJJsonStreamParserStateArrayGotValue::parserShouldReturn(QJJsonStreamParser*) const { return QJJsonParserWaitingForData; }
+int QJJsonStreamParserStateArrayGotValue::parserShouldReturn(QJJsonStreamParser*) const
+{
+    return QJJsonParserWaitingForData;
+}
 void QJJsonStreamParserStateArrayGotValue::parserShouldTransitionTo(QJJsonStreamParser* parser, int token) const
 {
     if (token == QJJsonTokenSeparator)
@@ -156,7 +175,10 @@ bool QJJsonStreamParserStateArrayNeedValue::parserShouldAcceptToken(QJJsonStream
 {
     return isValueToken(token);
 }
-int QJJsonStreamParserStateArrayNeedValue::parserShouldReturn(QJJsonStreamParser*) const { return QJJsonParserWaitingForData; }
+int QJJsonStreamParserStateArrayNeedValue::parserShouldReturn(QJJsonStreamParser*) const
+{
+    return QJJsonParserWaitingForData;
+}
 void QJJsonStreamParserStateArrayNeedValue::parserShouldTransitionTo(QJJsonStreamParser* parser, int) const
 {
     parser->setState(QJJsonStreamParserStateArrayGotValue::sharedInstance());

@@ -21,16 +21,16 @@ protected:
     QJJsonStreamParserState() = default;
 };
 
-#define QJ_JSON_PARSER_STATE(Class)                                              \
-    class Class : public QJJsonStreamParserState {                               \
-    public:                                                                      \
-        static const Class* sharedInstance();                                    \
-        bool parserShouldAcceptToken(QJJsonStreamParser*, int) const override;   \
-        int parserShouldReturn(QJJsonStreamParser*) const override;              \
-        void parserShouldTransitionTo(QJJsonStreamParser*, int) const override;  \
-        bool needKey() const override;                                           \
-        const char* name() const override;                                       \
-        bool isError() const override;                                           \
+#define QJ_JSON_PARSER_STATE(Class)                                                                                    \
+    class Class : public QJJsonStreamParserState {                                                                     \
+    public:                                                                                                            \
+        static const Class* sharedInstance();                                                                          \
+        bool parserShouldAcceptToken(QJJsonStreamParser*, int) const override;                                         \
+        int parserShouldReturn(QJJsonStreamParser*) const override;                                                    \
+        void parserShouldTransitionTo(QJJsonStreamParser*, int) const override;                                        \
+        bool needKey() const override;                                                                                 \
+        const char* name() const override;                                                                             \
+        bool isError() const override;                                                                                 \
     };
 
 QJ_JSON_PARSER_STATE(QJJsonStreamParserStateStart)

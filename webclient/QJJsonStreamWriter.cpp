@@ -63,9 +63,7 @@ bool QJJsonStreamWriter::writeValue(const fnd::Value& value)
     case fnd::Value::Type::Integer:
     case fnd::Value::Type::Real: return writeNumber(value);
     case fnd::Value::Type::Null: return writeNull();
-    default:
-        _error = std::string("JSON serialisation not supported for ") + fnd::typeName(value.type());
-        return false;
+    default: _error = std::string("JSON serialisation not supported for ") + fnd::typeName(value.type()); return false;
     }
 }
 
@@ -93,9 +91,9 @@ bool QJJsonStreamWriter::closeContainer(bool isObject, char bracket)
     // Only the container that is open may close, and an object only between
     // members: otherwise the text would be malformed JSON reported as written.
     const bool objectOpen = _state == QJJsonStreamWriterStateObjectStart::sharedInstance() ||
-                            _state == QJJsonStreamWriterStateObjectKey::sharedInstance();
+        _state == QJJsonStreamWriterStateObjectKey::sharedInstance();
     const bool arrayOpen = _state == QJJsonStreamWriterStateArrayStart::sharedInstance() ||
-                           _state == QJJsonStreamWriterStateArrayValue::sharedInstance();
+        _state == QJJsonStreamWriterStateArrayValue::sharedInstance();
     if (_stateStack.empty() || (isObject ? !objectOpen : !arrayOpen)) {
         _error = isObject ? "No open object to close here" : "No open array to close here";
         return false;
@@ -202,9 +200,7 @@ bool QJJsonStreamWriter::writeNumberItem(const fnd::Value& number)
         appendBytes(text, n);
         return true;
     }
-    default:
-        _error = std::string("JSON serialisation not supported for ") + fnd::typeName(number.type());
-        return false;
+    default: _error = std::string("JSON serialisation not supported for ") + fnd::typeName(number.type()); return false;
     }
 }
 

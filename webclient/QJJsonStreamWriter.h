@@ -1,7 +1,7 @@
 #pragma once
 
-#include "webclient/QJJsonDepth.h"
 #include "foundation/Value.h"
+#include "webclient/QJJsonDepth.h"
 #include "webclient/QJJsonStreamWriterState.h"
 
 #include <cstdint>
@@ -49,7 +49,10 @@ public:
     void setError(std::string error) { _error = std::move(error); }
     // 0 means no limit.
     uint32_t maxDepth() const { return _maxDepth; }
-    void setMaxDepth(uint32_t depth) { _maxDepth = boundedJsonWriterDepth(depth); }  // 0 (no limit) or more than kQJJsonDepthBound: the bound
+    void setMaxDepth(uint32_t depth)
+    {
+        _maxDepth = boundedJsonWriterDepth(depth);
+    }  // 0 (no limit) or more than kQJJsonDepthBound: the bound
     const QJJsonStreamWriterState* state() const { return _state; }
     void setState(const QJJsonStreamWriterState* state) { _state = state; }
     const std::vector<const QJJsonStreamWriterState*>& stateStack() const { return _stateStack; }

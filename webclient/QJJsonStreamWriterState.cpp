@@ -4,11 +4,11 @@
 
 #include <string>
 
-#define QJ_WRITER_STATE_INSTANCE(Class)  \
-    const Class* Class::sharedInstance() \
-    {                                    \
-        static const Class instance;     \
-        return &instance;                \
+#define QJ_WRITER_STATE_INSTANCE(Class)                                                                                \
+    const Class* Class::sharedInstance()                                                                               \
+    {                                                                                                                  \
+        static const Class instance;                                                                                   \
+        return &instance;                                                                                              \
     }
 
 QJ_WRITER_STATE_INSTANCE(QJJsonStreamWriterStateObjectStart)

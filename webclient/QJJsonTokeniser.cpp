@@ -42,10 +42,16 @@ int QJJsonTokeniser::getToken(QJJsonTokenValue* value)
     case 'n': token = match("null", 4, QJJsonTokenNull); break;
     case '"': token = getStringToken(&value->string); break;
     case '-':
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
-        token = getNumberToken(&value->number);
-        break;
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+    case '5':
+    case '6':
+    case '7':
+    case '8':
+    case '9': token = getNumberToken(&value->number); break;
     case '+': return fail("Leading + is illegal in number");
     default: {
         // The byte as a character; bytes of 0x80 and above as the Latin-1

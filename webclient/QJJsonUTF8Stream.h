@@ -39,7 +39,10 @@ public:
 
     void skip() { ++_index; }
     void skipWhitespace();
-    bool haveRemainingCharacters(size_t count) const { return _index <= _data.size() && _data.size() - _index >= count; }
+    bool haveRemainingCharacters(size_t count) const
+    {
+        return _index <= _data.size() && _data.size() - _index >= count;
+    }
     bool skipCharacters(const char* bytes, size_t count);
     std::string stringWithRange(size_t offset, size_t length) const
     {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "webclient/QJJsonDepth.h"
 #include "foundation/Error.h"
 #include "foundation/Value.h"
+#include "webclient/QJJsonDepth.h"
 #include "webclient/QJJsonStreamWriter.h"
 
 #include <cstdint>
@@ -27,7 +27,10 @@ public:
     void setHumanReadable(bool v) { _humanReadable = v; }
     const std::string& error() const { return _error; }
     uint32_t maxDepth() const { return _maxDepth; }
-    void setMaxDepth(uint32_t depth) { _maxDepth = boundedJsonWriterDepth(depth); }  // 0 (no limit) or more than kQJJsonDepthBound: the bound
+    void setMaxDepth(uint32_t depth)
+    {
+        _maxDepth = boundedJsonWriterDepth(depth);
+    }  // 0 (no limit) or more than kQJJsonDepthBound: the bound
     const QJJsonKeyComparator& sortKeysComparator() const { return _sortKeysComparator; }
     void setSortKeysComparator(QJJsonKeyComparator comparator) { _sortKeysComparator = std::move(comparator); }
 

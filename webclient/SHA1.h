@@ -8,7 +8,7 @@
 
 struct SHA1Context {
     uint32_t state[5];
-    uint32_t count[2];  // message length in bits, low word first
+    uint32_t count[2];   // message length in bits, low word first
     uint8_t buffer[64];  // the part of the current block not yet hashed
 };
 

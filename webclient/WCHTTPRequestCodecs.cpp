@@ -285,7 +285,10 @@ int WCHTTPRequestCodecs::compressDataFromSource(int sourceFd, int destinationFd)
     return 0;
 }
 
-std::string WCHTTPRequestCodecs::base64forData(const fnd::Data& data) { return base64forData(data.data(), data.size()); }
+std::string WCHTTPRequestCodecs::base64forData(const fnd::Data& data)
+{
+    return base64forData(data.data(), data.size());
+}
 
 std::string WCHTTPRequestCodecs::base64forData(const uint8_t* bytes, size_t length)
 {
@@ -395,9 +398,8 @@ bool parseZone(std::string_view zone, int* offset)
         std::string_view name;
         int hours;
     };
-    static constexpr Named kNamed[] = {{"GMT", 0},  {"UTC", 0},  {"UT", 0},   {"Z", 0},    {"EST", -5},
-                                       {"EDT", -4}, {"CST", -6}, {"CDT", -5}, {"MST", -7}, {"MDT", -6},
-                                       {"PST", -8}, {"PDT", -7}};
+    static constexpr Named kNamed[] = {{"GMT", 0},  {"UTC", 0},  {"UT", 0},   {"Z", 0},    {"EST", -5}, {"EDT", -4},
+                                       {"CST", -6}, {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7}};
     for (const Named& n : kNamed)
         if (zone == n.name) {
             *offset = n.hours * 3600;
@@ -453,7 +455,7 @@ std::optional<fnd::Date> WCHTTPRequestCodecs::dateFromRFC1123String(std::string_
     if (day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     int64_t seconds = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 +
-                      hour * 3600 + minute * 60 + second - offset;
+        hour * 3600 + minute * 60 + second - offset;
     return fnd::Date::fromTimeIntervalSince1970(static_cast<double>(seconds));
 }
 
@@ -462,7 +464,7 @@ std::optional<fnd::Date> WCHTTPRequestCodecs::dateFromRFC1123String(std::string_
 WCHTTPRequestCodecs::PlatformFacts WCHTTPRequestCodecs::PlatformFacts::current()
 {
     PlatformFacts facts;
-    struct utsname info{};
+    struct utsname info {};
     if (::uname(&info) == 0) {
         facts.model = info.machine;
         facts.systemName = info.sysname;
@@ -519,8 +521,8 @@ std::optional<std::string> WCHTTPRequestCodecs::defaultUserAgentString(const fnd
     std::string agent = *name;
     if (!version.empty())
         agent += " " + version;
-    agent += " (" + facts.model + "; " + facts.systemName + " " + facts.systemVersion + "; " +
-             facts.localeIdentifier + ")";
+    agent +=
+        " (" + facts.model + "; " + facts.systemName + " " + facts.systemVersion + "; " + facts.localeIdentifier + ")";
     // The text becomes a header value: a control character in any of its
     // sources must not split the header.
     for (char& ch : agent)
@@ -541,19 +543,41 @@ std::optional<std::string> WCHTTPRequestCodecs::mimeTypeForFileAtPath(const std:
         std::string_view type;
     };
     static constexpr Entry kTypes[] = {
-        {"jpg", "image/jpeg"},         {"jpeg", "image/jpeg"},      {"jpe", "image/jpeg"},
-        {"png", "image/png"},          {"gif", "image/gif"},        {"tif", "image/tiff"},
-        {"tiff", "image/tiff"},        {"bmp", "image/bmp"},        {"heic", "image/heic"},
-        {"webp", "image/webp"},        {"ico", "image/vnd.microsoft.icon"},
-        {"svg", "image/svg+xml"},      {"txt", "text/plain"},       {"text", "text/plain"},
-        {"html", "text/html"},         {"htm", "text/html"},        {"css", "text/css"},
-        {"csv", "text/csv"},           {"xml", "application/xml"},  {"json", "application/json"},
-        {"js", "text/javascript"},     {"pdf", "application/pdf"},  {"zip", "application/zip"},
-        {"gz", "application/gzip"},    {"tar", "application/x-tar"},
+        {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},
+        {"jpe", "image/jpeg"},
+        {"png", "image/png"},
+        {"gif", "image/gif"},
+        {"tif", "image/tiff"},
+        {"tiff", "image/tiff"},
+        {"bmp", "image/bmp"},
+        {"heic", "image/heic"},
+        {"webp", "image/webp"},
+        {"ico", "image/vnd.microsoft.icon"},
+        {"svg", "image/svg+xml"},
+        {"txt", "text/plain"},
+        {"text", "text/plain"},
+        {"html", "text/html"},
+        {"htm", "text/html"},
+        {"css", "text/css"},
+        {"csv", "text/csv"},
+        {"xml", "application/xml"},
+        {"json", "application/json"},
+        {"js", "text/javascript"},
+        {"pdf", "application/pdf"},
+        {"zip", "application/zip"},
+        {"gz", "application/gzip"},
+        {"tar", "application/x-tar"},
         {"plist", "application/x-plist"},
-        {"mp3", "audio/mpeg"},         {"m4a", "audio/mp4"},        {"wav", "audio/wav"},
-        {"aac", "audio/aac"},          {"mp4", "video/mp4"},        {"m4v", "video/x-m4v"},
-        {"mov", "video/quicktime"},    {"avi", "video/x-msvideo"},  {"rtf", "text/rtf"},
+        {"mp3", "audio/mpeg"},
+        {"m4a", "audio/mp4"},
+        {"wav", "audio/wav"},
+        {"aac", "audio/aac"},
+        {"mp4", "video/mp4"},
+        {"m4v", "video/x-m4v"},
+        {"mov", "video/quicktime"},
+        {"avi", "video/x-msvideo"},
+        {"rtf", "text/rtf"},
     };
     std::string name = std::filesystem::path(path).filename().string();
     size_t dot = name.rfind('.');

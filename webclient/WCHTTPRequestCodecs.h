@@ -46,9 +46,9 @@ public:
 
     // The four facts of the running system the User-Agent names.
     struct PlatformFacts {
-        std::string model;  // e.g. "x86_64"
-        std::string systemName;  // e.g. "Linux"
-        std::string systemVersion;  // e.g. "6.1.0"
+        std::string model;             // e.g. "x86_64"
+        std::string systemName;        // e.g. "Linux"
+        std::string systemVersion;     // e.g. "6.1.0"
         std::string localeIdentifier;  // e.g. "en_US"
         static PlatformFacts current();
     };
@@ -58,8 +58,7 @@ public:
     // Worked out on each call from the main bundle's information values.
     static std::optional<std::string> defaultUserAgentString();
     static std::optional<std::string> defaultUserAgentString(const fnd::Value& bundleInfo);
-    static std::optional<std::string> defaultUserAgentString(const fnd::Value& bundleInfo,
-                                                             const PlatformFacts& facts);
+    static std::optional<std::string> defaultUserAgentString(const fnd::Value& bundleInfo, const PlatformFacts& facts);
 
     // nil when no file exists at the path; otherwise the MIME type of its
     // extension, or "application/octet-stream" for an unknown one.

@@ -132,7 +132,7 @@ RGBTriple ImageEditable::get_pixel_u(float u, float v) const
     float out[3];
     for (int c = 0; c < 3; ++c)
         out[c] = (((1.0f - fx) * p00[c] + fx * p10[c]) * (1.0f - fy) + ((1.0f - fx) * p01[c] + fx * p11[c]) * fy) *
-                 kByteScale;
+            kByteScale;
     return {out[0], out[1], out[2]};
 }
 

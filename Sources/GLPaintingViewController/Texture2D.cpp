@@ -49,8 +49,7 @@ Texture2DRef fromPixels(const fnd::Result<TexturePixels>& pixels)
         fnd::log("Texture2D: " + pixels.error().localizedDescription());
         return nullptr;
     }
-    return Texture2D::create(pixels->bytes.data(), pixels->format, pixels->width, pixels->height,
-                             pixels->contentSize);
+    return Texture2D::create(pixels->bytes.data(), pixels->format, pixels->width, pixels->height, pixels->contentSize);
 }
 
 Texture2DRef fromImage(const gfx::ImageRef& image, std::optional<float> alphaValue)
@@ -82,15 +81,9 @@ Texture2DRef Texture2D::create(const void* data, int pixelFormat, unsigned width
     return texture;
 }
 
-Texture2DRef Texture2D::create(const gfx::ImageRef& image)
-{
-    return fromImage(image, std::nullopt);
-}
+Texture2DRef Texture2D::create(const gfx::ImageRef& image) { return fromImage(image, std::nullopt); }
 
-Texture2DRef Texture2D::create(const gfx::ImageRef& image, float alphaValue)
-{
-    return fromImage(image, alphaValue);
-}
+Texture2DRef Texture2D::create(const gfx::ImageRef& image, float alphaValue) { return fromImage(image, alphaValue); }
 
 Texture2DRef Texture2D::create(std::string_view string, gfx::Size dimensions, gfx::TextAlignment alignment,
                                const std::string& fontName, gfx::Float fontSize)
@@ -118,8 +111,7 @@ void Texture2D::upload(const void* data, int pixelFormat, unsigned width, unsign
         format = GL_ALPHA;
         type = GL_UNSIGNED_BYTE;
         break;
-    default:
-        throw InternalInconsistencyException();
+    default: throw InternalInconsistencyException();
     }
     // Rows of A8 and RGB565 textures need not be multiples of four bytes.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -33,18 +33,15 @@ std::vector<uint8_t> packRGB565(const uint8_t* rgbx, unsigned width, unsigned he
 
 }  // namespace
 
-unsigned powerOfTwoAtLeast(unsigned n)
-{
-    return n <= 1 ? 1 : std::bit_ceil(n);
-}
+unsigned powerOfTwoAtLeast(unsigned n) { return n <= 1 ? 1 : std::bit_ceil(n); }
 
 fnd::Result<TexturePixels> texturePixelsFromImage(const gfx::Image& image, std::optional<float> alphaValue)
 {
     const gfx::BitmapRef& picture = image.bitmap();
     // Every picture of the graphics layer has a colour space, so only RGBA8888
     // and RGB565 come from images; A8 comes from raw data and text.
-    const int format = gfx::hasAlpha(picture->alphaInfo()) ? kTexture2DPixelFormat_RGBA8888
-                                                           : kTexture2DPixelFormat_RGB565;
+    const int format =
+        gfx::hasAlpha(picture->alphaInfo()) ? kTexture2DPixelFormat_RGBA8888 : kTexture2DPixelFormat_RGB565;
     TexturePixels out;
     out.format = format;
     out.width = powerOfTwoAtLeast(unsigned(picture->width()));
@@ -57,10 +54,9 @@ fnd::Result<TexturePixels> texturePixelsFromImage(const gfx::Image& image, std::
         scale *= 0.5f;
         out.contentSize = gfx::Size{out.contentSize.width / 2, out.contentSize.height / 2};
     }
-    auto context = gfx::BitmapContext::create(int(out.width), int(out.height),
-                                              format == kTexture2DPixelFormat_RGBA8888
-                                                  ? gfx::AlphaInfo::PremultipliedLast
-                                                  : gfx::AlphaInfo::NoneSkipLast);
+    auto context = gfx::BitmapContext::create(
+        int(out.width), int(out.height),
+        format == kTexture2DPixelFormat_RGBA8888 ? gfx::AlphaInfo::PremultipliedLast : gfx::AlphaInfo::NoneSkipLast);
     if (!context)
         return context.error();
     gfx::BitmapContext& c = **context;

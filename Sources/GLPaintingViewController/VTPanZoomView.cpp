@@ -14,17 +14,11 @@ constexpr gfx::Float kKeptOnScreen = 100;
 constexpr gfx::Float kZoomInset = 100;
 constexpr double kOrientationTurnSeconds = 0.3;
 
-float degreesToRadians(float degrees)
-{
-    return degrees * std::numbers::pi_v<float> / 180;
-}
+float degreesToRadians(float degrees) { return degrees * std::numbers::pi_v<float> / 180; }
 
 }  // namespace
 
-VTPanZoomView::VTPanZoomView(const ui::Rect& frame) : GLView(frame)
-{
-    initial_setup();
-}
+VTPanZoomView::VTPanZoomView(const ui::Rect& frame) : GLView(frame) { initial_setup(); }
 
 // The view begins no device orientation notifications, so it ends none
 // either: ending them here would switch off a request another owner made.
@@ -54,14 +48,10 @@ void VTPanZoomView::initial_setup()
 ui::Point VTPanZoomView::oriented(gfx::Float x, gfx::Float y) const
 {
     switch (m_orientation) {
-    case 2:
-        return {-x, -y};
-    case 3:
-        return {-y, x};
-    case 4:
-        return {y, -x};
-    default:
-        return {x, y};
+    case 2: return {-x, -y};
+    case 3: return {-y, x};
+    case 4: return {y, -x};
+    default: return {x, y};
     }
 }
 
@@ -184,8 +174,8 @@ void VTPanZoomView::fit_image()
 
     if (m_image_view) {
         const ui::Size half = m_image_view->bounds().size;
-        const ui::Point offset = oriented(zoom * (half.width / 2 - picture.width / 2),
-                                          zoom * (half.height / 2 - picture.height / 2));
+        const ui::Point offset =
+            oriented(zoom * (half.width / 2 - picture.width / 2), zoom * (half.height / 2 - picture.height / 2));
         m_image_view->setCenter(ui::Point{rect.midX() + offset.x, rect.midY() + offset.y});
     }
 }

@@ -12,8 +12,8 @@ gfx::BitmapContextRef CreateARGBBitmapContext(int pixelsWide, int pixelsHigh)
     if (!context) {
         // A positive size fails only because its buffer cannot be had: above
         // the layer's pixel limit or out of memory.
-        const bool memory = context.error().code == gfx::OutOfMemoryError ||
-                            context.error().code == gfx::InvalidSizeError;
+        const bool memory =
+            context.error().code == gfx::OutOfMemoryError || context.error().code == gfx::InvalidSizeError;
         std::fputs(memory ? "Memory not allocated!" : "Context not created!", stderr);
         return nullptr;
     }

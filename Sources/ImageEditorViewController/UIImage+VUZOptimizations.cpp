@@ -43,8 +43,7 @@ fnd::Result<fnd::Data> encode(const gfx::Bitmap& bitmap, std::string_view type, 
             return jpeg;
         return gfx::ImageMetadata::write(jpeg.value(), options);
     }
-    case gfx::ImageType::PNG:
-        return gfx::encodePNG(bitmap);
+    case gfx::ImageType::PNG: return gfx::encodePNG(bitmap);
     default:
         return fnd::Error::make(gfx::kGraphicsErrorDomain, gfx::UnsupportedFormatError,
                                 "no image writer for type " + std::string(type));
@@ -104,8 +103,8 @@ bool UIImageVUZOptimizations::writeCGImage(const gfx::BitmapRef& image, fnd::Dat
     return true;
 }
 
-bool UIImageVUZOptimizations::writeCGImage(const gfx::BitmapRef& image, const std::string& path,
-                                           std::string_view type, const fnd::Value& options)
+bool UIImageVUZOptimizations::writeCGImage(const gfx::BitmapRef& image, const std::string& path, std::string_view type,
+                                           const fnd::Value& options)
 {
     fnd::Data bytes;
     if (!writeCGImage(image, bytes, type, options))

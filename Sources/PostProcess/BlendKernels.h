@@ -45,16 +45,14 @@ inline float overlay(float a, float b)
 inline float soft_light(float a, float b)
 {
     const double A = a, B = b;
-    return static_cast<float>(B < 0.5 ? 2 * A * B + A * A * (1 - 2 * B)
-                                      : std::sqrt(A) * (2 * B - 1) + 2 * A * (1 - B));
+    return static_cast<float>(B < 0.5 ? 2 * A * B + A * A * (1 - 2 * B) : std::sqrt(A) * (2 * B - 1) + 2 * A * (1 - B));
 }
 
 // Soft light with the roles of a and b exchanged.
 inline float hard_light(float a, float b)
 {
     const double A = a, B = b;
-    return static_cast<float>(A < 0.5 ? 2 * A * B + B * B * (1 - 2 * A)
-                                      : std::sqrt(B) * (2 * A - 1) + 2 * B * (1 - A));
+    return static_cast<float>(A < 0.5 ? 2 * A * B + B * B * (1 - 2 * A) : std::sqrt(B) * (2 * A - 1) + 2 * B * (1 - A));
 }
 
 inline float hard_light2(float a, float b)

@@ -32,7 +32,4 @@ inline double clamp_to_unit(double v)
 
 // An index into 0..limit - 1: below 0 gives 0, limit or more gives limit - 1
 // (edge pixels repeat outward). limit is at least 1.
-inline int clamp_index(long long v, int limit)
-{
-    return v < 0 ? 0 : (v >= limit ? limit - 1 : static_cast<int>(v));
-}
+inline int clamp_index(long long v, int limit) { return v < 0 ? 0 : (v >= limit ? limit - 1 : static_cast<int>(v)); }

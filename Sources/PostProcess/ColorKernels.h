@@ -176,10 +176,7 @@ inline RGBTriple contrast(const RGBTriple& v, float k)
 }
 
 // The channel-by-channel product of two colours.
-inline RGBTriple mul(const RGBTriple& a, const RGBTriple& b)
-{
-    return {a.r * b.r, a.g * b.g, a.b * b.b};
-}
+inline RGBTriple mul(const RGBTriple& a, const RGBTriple& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 
 // Moves each channel away from (s > 1) or toward (s < 1) the grey
 // m = 0.33 r + 0.59 g + 0.11 b. The weights add up to 1.03, so a white
@@ -193,10 +190,7 @@ inline RGBTriple do_saturation(float r, float g, float b, float s)
             static_cast<float>(m + S * (B - m))};
 }
 
-inline RGBTriple do_saturation(const RGBTriple& c, float s)
-{
-    return do_saturation(c.r, c.g, c.b, s);
-}
+inline RGBTriple do_saturation(const RGBTriple& c, float s) { return do_saturation(c.r, c.g, c.b, s); }
 
 // 0 below e0, 1 from e1 on, the cubic t^2 (3 - 2t) between.
 inline double smoothstep(double e0, double e1, double x)

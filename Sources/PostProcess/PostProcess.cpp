@@ -63,8 +63,8 @@ void PostProcess::postEndProcess(const gfx::ImageRef& resultImage, std::string_v
         userInfo.set(kPostProcessFailedKey, true);
         userInfo.set(kPostProcessFailureReasonKey, std::string(failure));
     }
-    fnd::Notification notification(std::string(kPostProcessEndProcessNotification),
-                                   static_cast<const void*>(this), std::move(userInfo));
+    fnd::Notification notification(std::string(kPostProcessEndProcessNotification), static_cast<const void*>(this),
+                                   std::move(userInfo));
     if (resultImage)
         notification.setUserObject<const gfx::Image>(std::string(kPostProcessResultImageKey), resultImage);
     fnd::NotificationCenter::defaultCenter().postOnMainThread(std::move(notification));
@@ -94,10 +94,7 @@ void PostProcess::pre_init()
     }
 }
 
-void PostProcess::post_clean()
-{
-    m_img.reset();
-}
+void PostProcess::post_clean() { m_img.reset(); }
 
 void PostProcess::process()
 {

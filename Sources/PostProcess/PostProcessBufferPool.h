@@ -44,6 +44,6 @@ private:
         size_t bytes = 0;
     };
     mutable std::mutex m_mutex;
-    std::vector<Kept> m_kept;  // oldest first
+    std::vector<Kept> m_kept;          // oldest first
     int m_acquiresBeforeFailure = -1;  // -1: no failure planned
 };

@@ -35,20 +35,20 @@ enum class PostProcessCatalogueForm {
 
 struct PostProcessCatalogueRow;
 // Makes the effect of `row` with catalogue index `index` for `owner`.
-using PostProcessCreator = std::shared_ptr<PostProcess> (*)(const PostProcessCatalogueRow& row,
-                                                            PostProcessOwner* owner, int index);
+using PostProcessCreator = std::shared_ptr<PostProcess> (*)(const PostProcessCatalogueRow& row, PostProcessOwner* owner,
+                                                            int index);
 
 struct PostProcessCatalogueRow {
     PostProcessCreator create = nullptr;  // the class's creator, named by type, not by string
     PostProcessCatalogueForm form = PostProcessCatalogueForm::Plain;
-    int variant = -1;             // the set_type value; -1 for single-variant, texture and frame rows
-    std::string_view name;        // get_name of the made effect
-    std::string_view category;    // get_categorie of the made effect
-    std::string_view texture;     // texture rows: the bundle file
+    int variant = -1;           // the set_type value; -1 for single-variant, texture and frame rows
+    std::string_view name;      // get_name of the made effect
+    std::string_view category;  // get_categorie of the made effect
+    std::string_view texture;   // texture rows: the bundle file
     ImageFilterBlendMode blendMode = ImageFilterBlendMode::Unchanged;  // texture rows
-    int gallery = 0;              // frame rows
-    int frame = 0;                // frame rows
-    std::string_view identifier;  // optional; nothing reads it
+    int gallery = 0;                                                   // frame rows
+    int frame = 0;                                                     // frame rows
+    std::string_view identifier;                                       // optional; nothing reads it
 };
 
 // The error domain of the factory (a row without a creator, which the table

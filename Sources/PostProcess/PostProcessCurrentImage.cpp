@@ -27,12 +27,9 @@ std::atomic<float> s_screen_scale{1.0f};
 float previewQualityFactor()
 {
     switch (fnd::UserDefaults::standard().integerForKey(kPostProcessPreviewQualityKey)) {
-    case 0:
-        return 0.4f;
-    case 1:
-        return 0.8f;
-    default:
-        return 1.0f;
+    case 0: return 0.4f;
+    case 1: return 0.8f;
+    default: return 1.0f;
     }
 }
 
@@ -147,10 +144,7 @@ void PostProcess::setScreenScale(float scale)
     s_screen_scale.store(scale > 0 && std::isfinite(scale) ? scale : 1.0f, std::memory_order_relaxed);
 }
 
-float PostProcess::screenScale()
-{
-    return s_screen_scale.load(std::memory_order_relaxed);
-}
+float PostProcess::screenScale() { return s_screen_scale.load(std::memory_order_relaxed); }
 
 bool PostProcess::global_pre_init(const gfx::ImageRef& image)
 {

@@ -55,7 +55,4 @@ extern int gPreviewWidth;
 extern int gPreviewHeight;
 
 // Bytes of a w x h buffer of the engine's layout, computed without int overflow.
-inline size_t PostProcessBufferSize(int w, int h)
-{
-    return (w > 0 && h > 0) ? size_t(w) * size_t(h) * 4u : 0u;
-}
+inline size_t PostProcessBufferSize(int w, int h) { return (w > 0 && h > 0) ? size_t(w) * size_t(h) * 4u : 0u; }

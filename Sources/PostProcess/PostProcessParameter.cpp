@@ -24,7 +24,4 @@ float PostProcessParameter::clampedValue(float value) const
     return value < lo ? lo : (value > hi ? hi : value);
 }
 
-void PostProcessParameter::setValueClamped(float value)
-{
-    setValue(clampedValue(value));
-}
+void PostProcessParameter::setValueClamped(float value) { setValue(clampedValue(value)); }

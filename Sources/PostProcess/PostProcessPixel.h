@@ -79,7 +79,7 @@ inline RGBTriple PostProcessReadPixel(int x, int y)
 inline bool PostProcessRowSpanInsideImage(int x, int y, int count, int step)
 {
     return gp_data && count > 0 && step > 0 && x >= 0 && y >= 0 && y < g_height &&
-           int64_t(x) + int64_t(count - 1) * step < g_width;
+        int64_t(x) + int64_t(count - 1) * step < g_width;
 }
 
 // For an effect's process_span whose pixel depends on nothing but its own

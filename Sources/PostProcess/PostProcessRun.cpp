@@ -28,10 +28,7 @@ std::atomic<bool> s_serial_reference{false};
 // Points an effect's draw_random at a run's sequence while it lives.
 class DrawsFrom {
 public:
-    DrawsFrom(RandomSequence*& slot, RandomSequence& sequence) : m_slot(slot), m_previous(slot)
-    {
-        m_slot = &sequence;
-    }
+    DrawsFrom(RandomSequence*& slot, RandomSequence& sequence) : m_slot(slot), m_previous(slot) { m_slot = &sequence; }
     ~DrawsFrom() { m_slot = m_previous; }
     DrawsFrom(const DrawsFrom&) = delete;
     DrawsFrom& operator=(const DrawsFrom&) = delete;
@@ -88,7 +85,6 @@ int bandColumns(int cells, int threads)
 {
     return std::clamp(cells / std::max(1, 8 * threads), kMinBandColumns, kMaxBandColumns);
 }
-
 
 }  // namespace
 
@@ -237,8 +233,8 @@ bool PostProcess::runColumns(fnd::Thread& thread, uint8_t* fullBuffer, RandomSeq
 
 PostProcess::OutputCells PostProcess::outputCells(uint8_t* fullBuffer) const
 {
-    return {(m_width + step_x - 1) / step_x, (m_height + step_y - 1) / step_y,
-            fullBuffer ? fullBuffer : p_preview_buf, size_t(fullBuffer ? m_width : preview_w) * 4u};
+    return {(m_width + step_x - 1) / step_x, (m_height + step_y - 1) / step_y, fullBuffer ? fullBuffer : p_preview_buf,
+            size_t(fullBuffer ? m_width : preview_w) * 4u};
 }
 
 bool PostProcess::runPixelBands(fnd::Thread& thread, uint8_t* fullBuffer)
@@ -416,7 +412,4 @@ void PostProcess::processCustom()
     m_img.reset();
 }
 
-void PostProcess::setSerialReferenceRuns(bool serial)
-{
-    s_serial_reference.store(serial, std::memory_order_relaxed);
-}
+void PostProcess::setSerialReferenceRuns(bool serial) { s_serial_reference.store(serial, std::memory_order_relaxed); }

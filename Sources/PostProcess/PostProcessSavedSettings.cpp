@@ -38,10 +38,7 @@ std::string PostProcess::parameterKey(int n) const
     return withUnderscores(get_name() + (n == 1 ? "PostProcessParam_1" : "PostProcessParam_2"));
 }
 
-std::string PostProcess::parameterVersionKey() const
-{
-    return withUnderscores(get_name() + "PostProcessParamVersion");
-}
+std::string PostProcess::parameterVersionKey() const { return withUnderscores(get_name() + "PostProcessParamVersion"); }
 
 void PostProcess::loadParametrs()
 {
@@ -60,8 +57,8 @@ void PostProcess::loadParametrs()
     if (version < kPostProcessSavedParametersVersion)
         migrateSavedParameters(version, v1, v2);
     else if (version > kPostProcessSavedParametersVersion)
-        fnd::log(fnd::format("%@: parameters saved in format %d, newer than %d; read as they are", get_name(),
-                             version, kPostProcessSavedParametersVersion));
+        fnd::log(fnd::format("%@: parameters saved in format %d, newer than %d; read as they are", get_name(), version,
+                             kPostProcessSavedParametersVersion));
     if (v1)
         p1->setValueClamped(*v1);
     if (p2 && v2)

@@ -37,8 +37,8 @@ struct PostProcessWorkers::Impl {
     const std::function<void(int)>* body = nullptr;
     int bands = 0;
     std::atomic<int> next{0};
-    int helpersWanted = 0;   // helpers that may still join this job
-    int helpersActive = 0;   // helpers inside this job's loop
+    int helpersWanted = 0;  // helpers that may still join this job
+    int helpersActive = 0;  // helpers inside this job's loop
     unsigned long generation = 0;
 
     std::vector<std::thread> threads;

@@ -7,12 +7,12 @@
 
 SortHidePostProcessSupportManager& SortHidePostProcessSupportManager::sharedSortHidePostProcessSupportManager()
 {
-    static SortHidePostProcessSupportManager* shared = new SortHidePostProcessSupportManager();  // lives for the process
+    static SortHidePostProcessSupportManager* shared =
+        new SortHidePostProcessSupportManager();  // lives for the process
     return *shared;
 }
 
-SortHidePostProcessSupportManager::SortHidePostProcessSupportManager(fnd::UserDefaults* defaults)
-    : m_defaults(defaults)
+SortHidePostProcessSupportManager::SortHidePostProcessSupportManager(fnd::UserDefaults* defaults) : m_defaults(defaults)
 {
 }
 
@@ -61,7 +61,7 @@ unsigned SortHidePostProcessSupportManager::weightOf(const fnd::Value::Dictionar
     if (weight <= 0)
         return 0;
     return weight > int64_t(std::numeric_limits<unsigned>::max()) ? std::numeric_limits<unsigned>::max()
-                                                                   : unsigned(weight);
+                                                                  : unsigned(weight);
 }
 
 unsigned SortHidePostProcessSupportManager::weightInCategoryForPPName(std::string_view name)

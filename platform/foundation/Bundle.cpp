@@ -22,13 +22,13 @@ namespace {
 
 bool isFolder(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool isRegularFile(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -183,10 +183,9 @@ std::vector<std::string> Bundle::pathsForResourcesOfType(std::string_view type, 
                 paths.push_back(path);
         }
     }
-    std::sort(paths.begin(), paths.end(),
-              [](const std::string& a, const std::string& b) {
-                  return Paths::lastPathComponent(a) < Paths::lastPathComponent(b);
-              });
+    std::sort(paths.begin(), paths.end(), [](const std::string& a, const std::string& b) {
+        return Paths::lastPathComponent(a) < Paths::lastPathComponent(b);
+    });
     return paths;
 }
 

@@ -51,8 +51,8 @@ bool ConditionLock::lockWhenCondition(int condition, double timeoutSeconds)
         timeoutSeconds = 0;
     // Far-future timeouts would overflow the clock's duration type.
     timeoutSeconds = std::min(timeoutSeconds, 1e9);
-    auto deadline = std::chrono::steady_clock::now()
-        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+    auto deadline = std::chrono::steady_clock::now() +
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timeoutSeconds));
     std::unique_lock lock(mutex_);
     if (!changed_.wait_until(lock, deadline, [&] { return !locked_ && condition_ == condition; }))
         return false;

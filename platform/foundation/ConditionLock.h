@@ -17,10 +17,7 @@ namespace fnd {
 // result over, so the holder is not recorded.
 class ConditionLock {
 public:
-    explicit ConditionLock(int condition = 0, std::string name = {})
-        : name_(std::move(name)), condition_(condition)
-    {
-    }
+    explicit ConditionLock(int condition = 0, std::string name = {}) : name_(std::move(name)), condition_(condition) {}
     ConditionLock(const ConditionLock&) = delete;
     ConditionLock& operator=(const ConditionLock&) = delete;
 

@@ -13,9 +13,9 @@ namespace fnd {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonthNames = {"January", "February", "March",     "April",
-                                                         "May",     "June",     "July",      "August",
-                                                         "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "September", "October",  "November", "December"};
 constexpr std::array<std::string_view, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                        "Thursday", "Friday", "Saturday"};
 
@@ -50,10 +50,7 @@ Civil civilFromDays(int64_t z)
     return {yoe + era * 400 + (m <= 2), m, d};
 }
 
-bool isLeapYear(int64_t y)
-{
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
+bool isLeapYear(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int daysInMonth(int64_t y, int m)
 {
@@ -61,10 +58,7 @@ int daysInMonth(int64_t y, int m)
     return m == 2 && isLeapYear(y) ? 29 : days[m - 1];
 }
 
-int64_t floorDiv(int64_t a, int64_t b)
-{
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // Local time: the C library knows the machine's zone and its rules.
 void ensureZoneLoaded()
@@ -108,31 +102,48 @@ std::string shortGMT(int offset)
     return s;
 }
 
-std::string longGMT(int offset)
-{
-    return offset == 0 ? "GMT" : "GMT" + offsetText(offset, true);
-}
+std::string longGMT(int offset) { return offset == 0 ? "GMT" : "GMT" + offsetText(offset, true); }
 
 bool isNumericField(const DateFormatter::Field& f)
 {
     switch (f.letter) {
-    case 'y': case 'd': case 'D': case 'H': case 'h': case 'k': case 'K': case 'm': case 's': case 'S':
-        return true;
-    case 'M': case 'L':
-        return f.count <= 2;
-    default:
-        return false;
+    case 'y':
+    case 'd':
+    case 'D':
+    case 'H':
+    case 'h':
+    case 'k':
+    case 'K':
+    case 'm':
+    case 's':
+    case 'S': return true;
+    case 'M':
+    case 'L': return f.count <= 2;
+    default: return false;
     }
 }
 
 bool isKnownLetter(char c)
 {
     switch (c) {
-    case 'G': case 'y': case 'M': case 'L': case 'd': case 'D': case 'E': case 'a': case 'H': case 'h':
-    case 'k': case 'K': case 'm': case 's': case 'S': case 'z': case 'Z':
-        return true;
-    default:
-        return false;
+    case 'G':
+    case 'y':
+    case 'M':
+    case 'L':
+    case 'd':
+    case 'D':
+    case 'E':
+    case 'a':
+    case 'H':
+    case 'h':
+    case 'k':
+    case 'K':
+    case 'm':
+    case 's':
+    case 'S':
+    case 'z':
+    case 'Z': return true;
+    default: return false;
     }
 }
 
@@ -304,7 +315,8 @@ public:
             size_t start = pos_;
             if (word(z.name)) {
                 // A letter right after means a longer name we do not know.
-                if (!atEnd() && ((text_[pos_] >= 'A' && text_[pos_] <= 'Z') || (text_[pos_] >= 'a' && text_[pos_] <= 'z'))) {
+                if (!atEnd() &&
+                    ((text_[pos_] >= 'A' && text_[pos_] <= 'Z') || (text_[pos_] >= 'a' && text_[pos_] <= 'z'))) {
                     pos_ = start;
                     continue;
                 }
@@ -343,7 +355,8 @@ std::optional<DateFormatter::TimeZone> DateFormatter::TimeZone::named(std::strin
     int offset = 0;
     if (!p.zone(offset) || !p.atEnd())
         return std::nullopt;
-    bool plainName = !name.empty() && name[0] != '+' && name[0] != '-' && name.find_first_of("+-") == std::string_view::npos;
+    bool plainName =
+        !name.empty() && name[0] != '+' && name[0] != '-' && name.find_first_of("+-") == std::string_view::npos;
     return fixed(offset, plainName ? std::string(name) : std::string());
 }
 
@@ -357,8 +370,8 @@ std::string DateFormatter::TimeZone::abbreviation(Date date) const
     if (kind_ == Kind::Fixed)
         return abbreviation_.empty() ? shortGMT(offset_) : abbreviation_;
     std::tm tm{};
-    if (localTime(date.timeIntervalSince1970(), tm) && tm.tm_zone && tm.tm_zone[0] &&
-        tm.tm_zone[0] != '+' && tm.tm_zone[0] != '-')
+    if (localTime(date.timeIntervalSince1970(), tm) && tm.tm_zone && tm.tm_zone[0] && tm.tm_zone[0] != '+' &&
+        tm.tm_zone[0] != '-')
         return tm.tm_zone;
     return shortGMT(secondsFromGMT(date));
 }
@@ -583,8 +596,7 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const
             parsedOffset = offset;
             break;
         }
-        default:
-            return std::nullopt;  // a reserved letter cannot be read back
+        default: return std::nullopt;  // a reserved letter cannot be read back
         }
     }
     if (!p.atEnd())

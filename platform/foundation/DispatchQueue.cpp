@@ -141,8 +141,7 @@ std::shared_ptr<DispatchQueue> DispatchQueue::main()
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global()
 {
-    static const std::shared_ptr<DispatchQueue> queue(
-        new DispatchQueue(Kind::Concurrent, "global-default"));
+    static const std::shared_ptr<DispatchQueue> queue(new DispatchQueue(Kind::Concurrent, "global-default"));
     return queue;
 }
 
@@ -244,8 +243,7 @@ void DispatchQueue::sync(Task task)
         task();
         return;
     }
-    case Kind::Serial:
-        break;
+    case Kind::Serial: break;
     }
 
     if (isRunningOnCallingThread()) {

@@ -92,10 +92,10 @@ inline void takeValue(Result<void>&&) {}
 //
 // A statement expression (a GCC extension, as clang also has), so that the
 // value can be used in place, as in `return parse(FND_TRY(read(path)));`.
-#define FND_TRY(expression)                                         \
-    ({                                                              \
-        auto fndTryResult = (expression);                           \
-        if (!fndTryResult)                                          \
-            return fndTryResult.error();                            \
-        ::fnd::detail::takeValue(std::move(fndTryResult));          \
+#define FND_TRY(expression)                                                                                            \
+    ({                                                                                                                 \
+        auto fndTryResult = (expression);                                                                              \
+        if (!fndTryResult)                                                                                             \
+            return fndTryResult.error();                                                                               \
+        ::fnd::detail::takeValue(std::move(fndTryResult));                                                             \
     })

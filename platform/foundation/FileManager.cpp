@@ -136,8 +136,8 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size, int& error)
 // One attempt at an atomic write. Returns 0 or the errno of the failure;
 // `retryNamed` is set when the unnamed temporary could not be given a name
 // (no /proc), so the caller tries again with a named one.
-int atomicWriteAttempt(int folder, const std::string& target, const std::string& name,
-                       std::span<const uint8_t> bytes, bool unnamed, bool& retryNamed)
+int atomicWriteAttempt(int folder, const std::string& target, const std::string& name, std::span<const uint8_t> bytes,
+                       bool unnamed, bool& retryNamed)
 {
     using Stage = FileManager::AtomicWriteStage;
     retryNamed = false;
@@ -145,7 +145,7 @@ int atomicWriteAttempt(int folder, const std::string& target, const std::string&
         return injected;
 
     // An existing target keeps its permission bits.
-    struct stat existing{};
+    struct stat existing {};
     bool targetExists = fstatat(folder, name.c_str(), &existing, 0) == 0;
     if (targetExists && S_ISDIR(existing.st_mode))
         return EISDIR;
@@ -260,8 +260,7 @@ Error FileManager::errorForErrno(int error, std::string_view path, bool writing)
     }
     std::string reason = error == ENOSPC || error == EDQUOT ? "the disk is full" : std::strerror(error);
     std::string verb = writing ? "write" : "read";
-    Error result = Error::make(kErrorDomain, code,
-                               "Could not " + verb + " \"" + std::string(path) + "\": " + reason);
+    Error result = Error::make(kErrorDomain, code, "Could not " + verb + " \"" + std::string(path) + "\": " + reason);
     result.userInfo.set(kFilePathKey, std::string(path));
     result.userInfo.set(kPOSIXErrorKey, error);
     return result;
@@ -269,7 +268,7 @@ Error FileManager::errorForErrno(int error, std::string_view path, bool writing)
 
 bool FileManager::fileExists(std::string_view path, bool* isDirectoryOut)
 {
-    struct stat info{};
+    struct stat info {};
     if (path.empty() || stat(cpath(path).c_str(), &info) != 0) {
         if (isDirectoryOut)
             *isDirectoryOut = false;
@@ -329,7 +328,7 @@ Result<void> FileManager::createDirectory(std::string_view path, bool withInterm
 Result<void> FileManager::removeItem(std::string_view path)
 {
     std::string p = cpath(path);
-    struct stat info{};
+    struct stat info {};
     if (p.empty() || lstat(p.c_str(), &info) != 0)
         return errorForErrno(p.empty() ? ENOENT : errno, path, true);
     std::error_code code;
@@ -342,7 +341,7 @@ Result<void> FileManager::removeItem(std::string_view path)
 Result<void> FileManager::moveItem(std::string_view from, std::string_view to)
 {
     std::string source = cpath(from), destination = cpath(to);
-    struct stat info{};
+    struct stat info {};
     if (lstat(source.c_str(), &info) != 0)
         return errorForErrno(errno, from, false);
     if (lstat(destination.c_str(), &info) == 0)
@@ -371,7 +370,7 @@ Result<void> FileManager::moveItem(std::string_view from, std::string_view to)
 Result<void> FileManager::copyItem(std::string_view from, std::string_view to)
 {
     std::string source = cpath(from), destination = cpath(to);
-    struct stat info{};
+    struct stat info {};
     if (lstat(source.c_str(), &info) != 0)
         return errorForErrno(errno, from, false);
     if (lstat(destination.c_str(), &info) == 0)
@@ -391,7 +390,7 @@ Result<void> FileManager::copyItem(std::string_view from, std::string_view to)
 
 Result<FileAttributes> FileManager::attributesOfItem(std::string_view path)
 {
-    struct stat info{};
+    struct stat info {};
     if (path.empty() || lstat(cpath(path).c_str(), &info) != 0)
         return errorForErrno(path.empty() ? ENOENT : errno, path, false);
     FileAttributes attributes;
@@ -417,15 +416,9 @@ Error readRefusal(std::string_view path, const std::string& reason)
 
 }  // namespace
 
-uint64_t FileManager::maxReadFileSize()
-{
-    return maxReadFileSize_.load(std::memory_order_relaxed);
-}
+uint64_t FileManager::maxReadFileSize() { return maxReadFileSize_.load(std::memory_order_relaxed); }
 
-void FileManager::setMaxReadFileSize(uint64_t bytes)
-{
-    maxReadFileSize_.store(bytes, std::memory_order_relaxed);
-}
+void FileManager::setMaxReadFileSize(uint64_t bytes) { maxReadFileSize_.store(bytes, std::memory_order_relaxed); }
 
 Result<Data> FileManager::readFile(std::string_view path)
 {
@@ -434,7 +427,7 @@ Result<Data> FileManager::readFile(std::string_view path)
     int fd = open(cpath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errorForErrno(errno, path, false);
-    struct stat info{};
+    struct stat info {};
     if (fstat(fd, &info) != 0) {
         int error = errno;
         close(fd);
@@ -450,8 +443,9 @@ Result<Data> FileManager::readFile(std::string_view path)
     const uint64_t limit = maxReadFileSize();
     if (uint64_t(info.st_size) > limit) {
         close(fd);
-        return readRefusal(path, "file too large (" + std::to_string(info.st_size) + " bytes, the limit is " +
-                                     std::to_string(limit) + ")");
+        return readRefusal(path,
+                           "file too large (" + std::to_string(info.st_size) + " bytes, the limit is " +
+                               std::to_string(limit) + ")");
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     Data bytes;

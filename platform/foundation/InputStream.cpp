@@ -17,19 +17,23 @@ public:
 
     bool open() override
     {
-        if (status_ != Status::NotOpen) return false;
+        if (status_ != Status::NotOpen)
+            return false;
         status_ = data_.empty() ? Status::AtEnd : Status::Open;
         return true;
     }
 
     ssize_t read(uint8_t* buffer, size_t maxLength) override
     {
-        if (status_ == Status::AtEnd) return 0;
-        if (status_ != Status::Open) return -1;
+        if (status_ == Status::AtEnd)
+            return 0;
+        if (status_ != Status::Open)
+            return -1;
         size_t count = std::min(maxLength, data_.size() - position_);
         std::copy_n(data_.data() + position_, count, buffer);
         position_ += count;
-        if (position_ == data_.size()) status_ = Status::AtEnd;
+        if (position_ == data_.size())
+            status_ = Status::AtEnd;
         return static_cast<ssize_t>(count);
     }
 
@@ -48,7 +52,8 @@ public:
 
     bool open() override
     {
-        if (status_ != Status::NotOpen) return false;
+        if (status_ != Status::NotOpen)
+            return false;
         fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0) {
             error_ = posixError(errno, "cannot open " + path_ + " for reading");
@@ -61,8 +66,10 @@ public:
 
     ssize_t read(uint8_t* buffer, size_t maxLength) override
     {
-        if (status_ == Status::AtEnd) return 0;
-        if (status_ != Status::Open) return -1;
+        if (status_ == Status::AtEnd)
+            return 0;
+        if (status_ != Status::Open)
+            return -1;
         ssize_t count;
         do {
             count = ::read(fd_, buffer, maxLength);
@@ -72,7 +79,8 @@ public:
             status_ = Status::Error;
             return -1;
         }
-        if (count == 0 && maxLength > 0) status_ = Status::AtEnd;
+        if (count == 0 && maxLength > 0)
+            status_ = Status::AtEnd;
         return count;
     }
 
@@ -80,9 +88,11 @@ public:
 
     void close() override
     {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0)
+            ::close(fd_);
         fd_ = -1;
-        if (status_ != Status::Error) status_ = Status::Closed;
+        if (status_ != Status::Error)
+            status_ = Status::Closed;
     }
 
 private:
@@ -94,14 +104,16 @@ class MemoryOutputStream final : public OutputStream {
 public:
     bool open() override
     {
-        if (status_ != Status::NotOpen) return false;
+        if (status_ != Status::NotOpen)
+            return false;
         status_ = Status::Open;
         return true;
     }
 
     ssize_t write(const uint8_t* buffer, size_t length) override
     {
-        if (status_ != Status::Open) return -1;
+        if (status_ != Status::Open)
+            return -1;
         data_.insert(data_.end(), buffer, buffer + length);
         return static_cast<ssize_t>(length);
     }
@@ -120,7 +132,8 @@ public:
 
     bool open() override
     {
-        if (status_ != Status::NotOpen) return false;
+        if (status_ != Status::NotOpen)
+            return false;
         int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append_ ? O_APPEND : O_TRUNC);
         fd_ = ::open(path_.c_str(), flags, 0644);
         if (fd_ < 0) {
@@ -134,11 +147,13 @@ public:
 
     ssize_t write(const uint8_t* buffer, size_t length) override
     {
-        if (status_ != Status::Open) return -1;
+        if (status_ != Status::Open)
+            return -1;
         size_t done = 0;
         while (done < length) {
             ssize_t count = ::write(fd_, buffer + done, length - done);
-            if (count < 0 && errno == EINTR) continue;
+            if (count < 0 && errno == EINTR)
+                continue;
             if (count < 0) {
                 error_ = posixError(errno, "cannot write " + path_);
                 status_ = Status::Error;
@@ -151,9 +166,11 @@ public:
 
     void close() override
     {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0)
+            ::close(fd_);
         fd_ = -1;
-        if (status_ != Status::Error) status_ = Status::Closed;
+        if (status_ != Status::Error)
+            status_ = Status::Closed;
     }
 
 private:

@@ -24,8 +24,7 @@ Value encodeValueTree(const Value& value, size_t depth)
     case Value::Type::String:
         if (isValidUtf8(value.string()))
             return value;
-        return Value::dictionary(
-            {{KeyedArchiver::kRawStringKey, Data(value.string().begin(), value.string().end())}});
+        return Value::dictionary({{KeyedArchiver::kRawStringKey, Data(value.string().begin(), value.string().end())}});
     case Value::Type::Array: {
         Value::Array items;
         items.reserve(value.arrayValue().size());

@@ -78,10 +78,10 @@ public:
     static constexpr const char* kVersionKey = "$version";
     static constexpr const char* kTopKey = "$top";
     static constexpr const char* kClassKey = "$class";
-    static constexpr const char* kNullKey = "$null";          // a stored null
-    static constexpr const char* kDictionaryKey = "$dict";    // a dictionary value
-    static constexpr const char* kRawStringKey = "$string";   // text that is not UTF-8, as bytes
-    static constexpr const char* kItemValueKey = "$value";    // a plain value among objects
+    static constexpr const char* kNullKey = "$null";         // a stored null
+    static constexpr const char* kDictionaryKey = "$dict";   // a dictionary value
+    static constexpr const char* kRawStringKey = "$string";  // text that is not UTF-8, as bytes
+    static constexpr const char* kItemValueKey = "$value";   // a plain value among objects
 
     KeyedArchiver();
     KeyedArchiver(const KeyedArchiver&) = delete;

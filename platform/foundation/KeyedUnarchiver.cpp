@@ -316,8 +316,8 @@ std::vector<ArchiveItem> KeyedUnarchiver::decodeItemArrayOfClasses(std::string_v
     return items;
 }
 
-std::map<std::string, ArchiveItem, std::less<>> KeyedUnarchiver::decodeItemDictionaryOfClasses(
-    std::string_view key, const std::vector<ArchiveClass>& classes)
+std::map<std::string, ArchiveItem, std::less<>>
+KeyedUnarchiver::decodeItemDictionaryOfClasses(std::string_view key, const std::vector<ArchiveClass>& classes)
 {
     std::map<std::string, ArchiveItem, std::less<>> items;
     const Value* node = field(key);

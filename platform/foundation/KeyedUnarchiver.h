@@ -24,9 +24,8 @@ struct ArchiveClass {
 template <class T>
 ArchiveClass archiveClass()
 {
-    return ArchiveClass{T::kArchiveClassName, [](KeyedUnarchiver& coder) -> ArchiveObject {
-                            return T::initWithCoder(coder);
-                        }};
+    return ArchiveClass{T::kArchiveClassName,
+                        [](KeyedUnarchiver& coder) -> ArchiveObject { return T::initWithCoder(coder); }};
 }
 
 // Reads what KeyedArchiver wrote. Only the classes the caller names can be
@@ -101,8 +100,8 @@ public:
                                                           const std::vector<ArchiveClass>& classes);
     ArchiveItem decodeItemOfClasses(std::string_view key, const std::vector<ArchiveClass>& classes);
     std::vector<ArchiveItem> decodeItemArrayOfClasses(std::string_view key, const std::vector<ArchiveClass>& classes);
-    std::map<std::string, ArchiveItem, std::less<>> decodeItemDictionaryOfClasses(
-        std::string_view key, const std::vector<ArchiveClass>& classes);
+    std::map<std::string, ArchiveItem, std::less<>>
+    decodeItemDictionaryOfClasses(std::string_view key, const std::vector<ArchiveClass>& classes);
 
     // For initWithCoder: marks the archive damaged with a reason.
     void failWithError(std::string reason);

@@ -78,8 +78,8 @@ void NotificationCenter::post(const Notification& notification)
     {
         std::lock_guard lock(mutex_);
         for (const auto& registration : registrations_) {
-            if ((registration->name.empty() || registration->name == notification.name())
-                && (!registration->object || registration->object == notification.object()))
+            if ((registration->name.empty() || registration->name == notification.name()) &&
+                (!registration->object || registration->object == notification.object()))
                 matching.push_back(registration);
         }
     }
@@ -103,8 +103,7 @@ void NotificationCenter::post(std::string name, Value objectValue, Value userInf
 
 void NotificationCenter::postOnMainThread(Notification notification, bool waitUntilDone)
 {
-    RunLoop::performOnMainThread([this, notification = std::move(notification)] { post(notification); },
-                                 waitUntilDone);
+    RunLoop::performOnMainThread([this, notification = std::move(notification)] { post(notification); }, waitUntilDone);
 }
 
 size_t NotificationCenter::observerCount() const

@@ -73,7 +73,7 @@ std::string picturesFromUserDirsFile()
 
 bool isPrivateFolderOfOurs(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     if (lstat(path.c_str(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 0077) == 0;
@@ -139,7 +139,7 @@ std::string Paths::temporaryDirectory()
     // process makes its own fresh folder and keeps it.
     std::string path = base + "/kestrova-" + std::to_string(geteuid());
     mkdir(path.c_str(), 0700);
-    struct stat info{};
+    struct stat info {};
     if (lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
         (info.st_mode & 0777) != 0700)
         chmod(path.c_str(), 0700);  // ours, but opened up (an old folder, an odd umask)

@@ -185,9 +185,7 @@ void writeValue(std::string& out, const Value& value, size_t depth)
     switch (value.type()) {
     case Value::Type::Null: throw WriteFailure{"a null value has no property-list form"};
     case Value::Type::Bool: out += value.boolValue() ? "<true/>\n" : "<false/>\n"; return;
-    case Value::Type::Integer:
-        out += "<integer>" + std::to_string(value.integerValue()) + "</integer>\n";
-        return;
+    case Value::Type::Integer: out += "<integer>" + std::to_string(value.integerValue()) + "</integer>\n"; return;
     case Value::Type::Real:
         out += "<real>";
         appendReal(out, value.doubleValue());

@@ -41,10 +41,7 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kConditionPollInterval = 0.005;
 
-double realNow()
-{
-    return Clock::monotonic()->now();
-}
+double realNow() { return Clock::monotonic()->now(); }
 
 double sanitizeSeconds(double seconds)
 {
@@ -72,10 +69,8 @@ thread_local std::shared_ptr<RunLoop> t_loop;
 }  // namespace
 
 RunLoop::RunLoop(bool isMainLoop)
-    : isMainLoop_(isMainLoop),
-      owner_(std::this_thread::get_id()),
-      clock_(Clock::monotonic()),
-      commonModes_{std::string(kDefaultRunLoopMode), std::string(kTrackingRunLoopMode)}
+    : isMainLoop_(isMainLoop), owner_(std::this_thread::get_id()),
+      clock_(Clock::monotonic()), commonModes_{std::string(kDefaultRunLoopMode), std::string(kTrackingRunLoopMode)}
 {
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd_ < 0)
@@ -88,10 +83,7 @@ RunLoop::~RunLoop()
         close(wakeFd_);
 }
 
-std::shared_ptr<RunLoop> RunLoop::make(bool isMainLoop)
-{
-    return std::shared_ptr<RunLoop>(new RunLoop(isMainLoop));
-}
+std::shared_ptr<RunLoop> RunLoop::make(bool isMainLoop) { return std::shared_ptr<RunLoop>(new RunLoop(isMainLoop)); }
 
 RunLoop& RunLoop::main()
 {
@@ -110,15 +102,9 @@ RunLoop& RunLoop::current()
     return *t_loop;
 }
 
-bool RunLoop::setMainThread()
-{
-    return Thread::setMainThread();
-}
+bool RunLoop::setMainThread() { return Thread::setMainThread(); }
 
-bool RunLoop::isCurrent() const
-{
-    return isMainLoop_ ? Thread::isMainThread() : owner_ == std::this_thread::get_id();
-}
+bool RunLoop::isCurrent() const { return isMainLoop_ ? Thread::isMainThread() : owner_ == std::this_thread::get_id(); }
 
 bool RunLoop::checkOwner(const char* what) const
 {
@@ -442,10 +428,7 @@ bool RunLoop::hasReadyWorkLocked(std::string_view mode, double now) const
     return false;
 }
 
-bool RunLoop::consumeStop()
-{
-    return stopRequests_.exchange(0) > 0;
-}
+bool RunLoop::consumeStop() { return stopRequests_.exchange(0) > 0; }
 
 void RunLoop::stop()
 {
@@ -551,9 +534,8 @@ size_t RunLoop::turn(std::string_view mode, double realDeadline)
         Task task;
         {
             std::lock_guard lock(mutex_);
-            auto it = std::find_if(tasks_.begin(), tasks_.end(), [&](const PostedTask& t) {
-                return t.seq < seqLimit && matchesMode(t.mode, mode);
-            });
+            auto it = std::find_if(tasks_.begin(), tasks_.end(),
+                                   [&](const PostedTask& t) { return t.seq < seqLimit && matchesMode(t.mode, mode); });
             if (it == tasks_.end())
                 break;
             task = std::move(it->task);

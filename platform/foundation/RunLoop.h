@@ -87,8 +87,8 @@ public:
     // of 0 or less means the next turn). `target` (an identity, never
     // dereferenced) and `selector` (any tag) let the caller cancel pending
     // calls later. Returns an id for cancelPerform.
-    CallId performAfterDelay(double delaySeconds, Task task, const void* target = nullptr,
-                             std::string selector = {}, std::string_view mode = kDefaultRunLoopMode);
+    CallId performAfterDelay(double delaySeconds, Task task, const void* target = nullptr, std::string selector = {},
+                             std::string_view mode = kDefaultRunLoopMode);
     // Cancels one pending delayed call; false when it already ran or was cancelled.
     bool cancelPerform(CallId id);
 

@@ -15,8 +15,10 @@ namespace {
 
 std::string_view trimmed(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -27,7 +29,8 @@ Settings readFile()
 {
     std::string path = Paths::appendingPathComponent(Paths::preferencesDirectory(), Settings::kFileName);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return Settings{};
+    if (!in)
+        return Settings{};
     std::stringstream text;
     text << in.rdbuf();
     return Settings::fromText(text.str());
@@ -38,7 +41,8 @@ Settings readFile()
 const Settings& Settings::shared()
 {
     std::lock_guard lock(sharedMutex);
-    if (!sharedSettings) sharedSettings = std::make_unique<Settings>(readFile());
+    if (!sharedSettings)
+        sharedSettings = std::make_unique<Settings>(readFile());
     return *sharedSettings;
 }
 
@@ -57,7 +61,8 @@ Settings Settings::fromText(std::string_view text)
         std::string_view line = trimmed(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++lineNumber;
-        if (line.empty() || line.front() == '#') continue;
+        if (line.empty() || line.front() == '#')
+            continue;
         auto equals = line.find('=');
         std::string_view key = equals == std::string_view::npos ? std::string_view{} : trimmed(line.substr(0, equals));
         if (key.empty()) {
@@ -78,10 +83,7 @@ std::string Settings::string(std::string_view key, std::string fallback) const
     return it == values_.end() ? fallback : it->second;
 }
 
-int64_t Settings::integer(std::string_view key, int64_t fallback) const
-{
-    return number(key, fallback, "an integer");
-}
+int64_t Settings::integer(std::string_view key, int64_t fallback) const { return number(key, fallback, "an integer"); }
 
 double Settings::real(std::string_view key, double fallback) const { return number(key, fallback, "a number"); }
 
@@ -89,7 +91,8 @@ template <class T>
 T Settings::number(std::string_view key, T fallback, const char* kind) const
 {
     auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
+    if (it == values_.end())
+        return fallback;
     T value{};
     const std::string& text = it->second;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -103,10 +106,13 @@ T Settings::number(std::string_view key, T fallback, const char* kind) const
 bool Settings::boolean(std::string_view key, bool fallback) const
 {
     auto it = values_.find(key);
-    if (it == values_.end()) return fallback;
+    if (it == values_.end())
+        return fallback;
     const std::string& v = it->second;
-    if (v == "yes" || v == "true" || v == "1") return true;
-    if (v == "no" || v == "false" || v == "0") return false;
+    if (v == "yes" || v == "true" || v == "1")
+        return true;
+    if (v == "no" || v == "false" || v == "0")
+        return false;
     log("settings: " + std::string(key) + " is not yes/no, true/false or 1/0; using the default");
     return fallback;
 }

@@ -134,13 +134,20 @@ std::string Formatter::run()
         }
         for (; i < format_.size(); ++i) {
             char c = format_[i];
-            if (c == '-') d.leftAlign = true;
-            else if (c == '+') d.plus = true;
-            else if (c == ' ') d.space = true;
-            else if (c == '#') d.alternate = true;
-            else if (c == '0') d.zeroPad = true;
-            else if (c == '\'') continue;  // grouping: not used by the platform's C locale
-            else break;
+            if (c == '-')
+                d.leftAlign = true;
+            else if (c == '+')
+                d.plus = true;
+            else if (c == ' ')
+                d.space = true;
+            else if (c == '#')
+                d.alternate = true;
+            else if (c == '0')
+                d.zeroPad = true;
+            else if (c == '\'')
+                continue;  // grouping: not used by the platform's C locale
+            else
+                break;
         }
         // Width and precision as '*' arguments are fetched once the directive is known.
         bool widthFromArgument = false;
@@ -178,11 +185,26 @@ std::string Formatter::run()
                     ++i;
                 }
                 break;
-            case 'q': ++i; d.length = Length::LongLong; break;
-            case 'L': ++i; d.length = Length::LongDouble; break;
-            case 'j': ++i; d.length = Length::IntMax; break;
-            case 'z': ++i; d.length = Length::Size; break;
-            case 't': ++i; d.length = Length::PtrDiff; break;
+            case 'q':
+                ++i;
+                d.length = Length::LongLong;
+                break;
+            case 'L':
+                ++i;
+                d.length = Length::LongDouble;
+                break;
+            case 'j':
+                ++i;
+                d.length = Length::IntMax;
+                break;
+            case 'z':
+                ++i;
+                d.length = Length::Size;
+                break;
+            case 't':
+                ++i;
+                d.length = Length::PtrDiff;
+                break;
             default: break;
             }
         }
@@ -212,12 +234,29 @@ std::string Formatter::run()
         }
 
         switch (d.conversion) {
-        case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c': case 'C':
-        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
-        case 's': case 'S': case '@': case 'p':
-            emit(d, nextArgument(d, position));
-            break;
-        case 'D': case 'U': case 'O':
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'o':
+        case 'x':
+        case 'X':
+        case 'c':
+        case 'C':
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
+        case 's':
+        case 'S':
+        case '@':
+        case 'p': emit(d, nextArgument(d, position)); break;
+        case 'D':
+        case 'U':
+        case 'O':
             // Old spellings of %ld, %lu, %lo.
             d.conversion = static_cast<char>(d.conversion - 'A' + 'a');
             d.length = Length::Long;
@@ -249,32 +288,46 @@ void Formatter::emit(const Directive& d, const FormatArg* arg)
     using Kind = FormatArg::Kind;
     const Kind kind = arg->kind();
     const bool isNumber = kind == Kind::Signed || kind == Kind::Unsigned || kind == Kind::Real ||
-                          (kind == Kind::Value && arg->value().isNumber());
+        (kind == Kind::Value && arg->value().isNumber());
 
     switch (d.conversion) {
-    case 'd': case 'i': case 'u': case 'o': case 'x': case 'X':
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X':
         if (isNumber) {
             emitInteger(d, *arg, d.conversion == 'd' || d.conversion == 'i');
             return;
         }
         break;
-    case 'c': case 'C':
+    case 'c':
+    case 'C':
         if (isNumber) {
             emitCharacter(d, *arg);
             return;
         }
         break;
-    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
         if (isNumber) {
-            double v = kind == Kind::Signed     ? static_cast<double>(arg->signedValue())
-                       : kind == Kind::Unsigned ? static_cast<double>(arg->unsignedValue())
-                       : kind == Kind::Real     ? arg->realValue()
-                                                : arg->value().doubleValue();
+            double v = kind == Kind::Signed ? static_cast<double>(arg->signedValue())
+                : kind == Kind::Unsigned    ? static_cast<double>(arg->unsignedValue())
+                : kind == Kind::Real        ? arg->realValue()
+                                            : arg->value().doubleValue();
             emitReal(d, v);
             return;
         }
         break;
-    case 's': case 'S':
+    case 's':
+    case 'S':
         if (kind == Kind::Text) {
             emitText(d, arg->text(), false);
             return;
@@ -294,10 +347,8 @@ void Formatter::emit(const Directive& d, const FormatArg* arg)
             return;
         }
         break;
-    case '@':
-        break;
-    default:
-        break;
+    case '@': break;
+    default: break;
     }
 
     // %@, or an argument that does not fit the directive: print it as an object.
@@ -309,8 +360,8 @@ void Formatter::emit(const Directive& d, const FormatArg* arg)
     case Kind::Text: text = std::string(arg->text()); break;
     case Kind::NullText: text = "(null)"; break;
     case Kind::Value: text = objectDescription(arg->value()); break;
-    case Kind::Pointer: text = arg->pointer() ? fnd::format("<0x%llx>", static_cast<unsigned long long>(arg->pointer()))
-                                              : "(null)";
+    case Kind::Pointer:
+        text = arg->pointer() ? fnd::format("<0x%llx>", static_cast<unsigned long long>(arg->pointer())) : "(null)";
         break;
     }
     if (d.conversion != '@' && !(d.conversion == 'p' && kind == Kind::Pointer))
@@ -334,10 +385,10 @@ void Formatter::emitInteger(const Directive& d, const FormatArg& arg, bool isSig
     case Kind::Real: {
         complain(d, "a real number given to an integer directive; truncated");
         double r = arg.realValue();
-        int64_t v = std::isnan(r) ? 0
-                    : r >= 9.2233720368547758e18 ? std::numeric_limits<int64_t>::max()
-                    : r <= -9.2233720368547758e18 ? std::numeric_limits<int64_t>::min()
-                                                  : static_cast<int64_t>(r);
+        int64_t v = std::isnan(r)         ? 0
+            : r >= 9.2233720368547758e18  ? std::numeric_limits<int64_t>::max()
+            : r <= -9.2233720368547758e18 ? std::numeric_limits<int64_t>::min()
+                                          : static_cast<int64_t>(r);
         bits = static_cast<uint64_t>(v);
         bytes = 8;
         break;
@@ -356,13 +407,20 @@ void Formatter::emitInteger(const Directive& d, const FormatArg& arg, bool isSig
         bytes = 2;
 
     std::string spec = "%";
-    if (d.leftAlign) spec += '-';
-    if (d.plus) spec += '+';
-    if (d.space) spec += ' ';
-    if (d.alternate) spec += '#';
-    if (d.zeroPad) spec += '0';
-    if (d.width >= 0) spec += std::to_string(d.width);
-    if (d.precision >= 0) spec += "." + std::to_string(d.precision);
+    if (d.leftAlign)
+        spec += '-';
+    if (d.plus)
+        spec += '+';
+    if (d.space)
+        spec += ' ';
+    if (d.alternate)
+        spec += '#';
+    if (d.zeroPad)
+        spec += '0';
+    if (d.width >= 0)
+        spec += std::to_string(d.width);
+    if (d.precision >= 0)
+        spec += "." + std::to_string(d.precision);
     spec += "ll";
 
     char buffer[128];
@@ -409,13 +467,20 @@ void Formatter::emitInteger(const Directive& d, const FormatArg& arg, bool isSig
 void Formatter::emitReal(const Directive& d, double value)
 {
     std::string spec = "%";
-    if (d.leftAlign) spec += '-';
-    if (d.plus) spec += '+';
-    if (d.space) spec += ' ';
-    if (d.alternate) spec += '#';
-    if (d.zeroPad) spec += '0';
-    if (d.width >= 0) spec += std::to_string(d.width);
-    if (d.precision >= 0) spec += "." + std::to_string(d.precision);
+    if (d.leftAlign)
+        spec += '-';
+    if (d.plus)
+        spec += '+';
+    if (d.space)
+        spec += ' ';
+    if (d.alternate)
+        spec += '#';
+    if (d.zeroPad)
+        spec += '0';
+    if (d.width >= 0)
+        spec += std::to_string(d.width);
+    if (d.precision >= 0)
+        spec += "." + std::to_string(d.precision);
     spec += d.conversion;
     int n = std::snprintf(nullptr, 0, spec.c_str(), value);
     if (n <= 0)
@@ -429,10 +494,10 @@ void Formatter::emitReal(const Directive& d, double value)
 void Formatter::emitCharacter(const Directive& d, const FormatArg& arg)
 {
     using Kind = FormatArg::Kind;
-    int64_t code = arg.kind() == Kind::Signed     ? arg.signedValue()
-                   : arg.kind() == Kind::Unsigned ? static_cast<int64_t>(arg.unsignedValue())
-                   : arg.kind() == Kind::Real     ? static_cast<int64_t>(arg.realValue())
-                                                  : arg.value().integerValue();
+    int64_t code = arg.kind() == Kind::Signed ? arg.signedValue()
+        : arg.kind() == Kind::Unsigned        ? static_cast<int64_t>(arg.unsignedValue())
+        : arg.kind() == Kind::Real            ? static_cast<int64_t>(arg.realValue())
+                                              : arg.value().integerValue();
     char32_t c;
     if (d.conversion == 'c') {
         // A C char: a byte; one above 127 is taken as a Latin-1 character so

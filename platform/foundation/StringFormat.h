@@ -25,44 +25,35 @@ public:
     // Integers narrower than int are widened as C widens them, so a negative
     // char prints in hex as the 32-bit value it would be in C.
     template <class T>
-        requires std::signed_integral<T>
-    FormatArg(T v) : kind_(Kind::Signed), signed_(v), bytes_(std::max(sizeof(T), sizeof(int)))
+    requires std::signed_integral<T> FormatArg(T v)
+        : kind_(Kind::Signed), signed_(v), bytes_(std::max(sizeof(T), sizeof(int)))
     {
     }
     template <class T>
-        requires std::unsigned_integral<T>
-    FormatArg(T v) : kind_(Kind::Unsigned), unsigned_(v), bytes_(std::max(sizeof(T), sizeof(int)))
+    requires std::unsigned_integral<T> FormatArg(T v)
+        : kind_(Kind::Unsigned), unsigned_(v), bytes_(std::max(sizeof(T), sizeof(int)))
     {
     }
     // An enumerator prints as its number, as it does in C.
     template <class T>
-        requires std::is_enum_v<T>
-    FormatArg(T v) : FormatArg(static_cast<std::underlying_type_t<T>>(v))
-    {
-    }
+    requires std::is_enum_v<T> FormatArg(T v) : FormatArg(static_cast<std::underlying_type_t<T>>(v)) {}
     template <class T>
-        requires std::floating_point<T>
-    FormatArg(T v) : kind_(Kind::Real), real_(static_cast<double>(v))
-    {
-    }
+    requires std::floating_point<T> FormatArg(T v) : kind_(Kind::Real), real_(static_cast<double>(v)) {}
     FormatArg(const char* s) : kind_(s ? Kind::Text : Kind::NullText), text_(s ? s : "") {}
     FormatArg(std::nullptr_t) : kind_(Kind::NullText) {}
     // Strings and Values are taken only as themselves: a conversion on the way
     // in would make a temporary that dies before the text is formatted.
     template <class T>
-        requires(std::same_as<T, std::string> || std::same_as<T, std::string_view>)
-    FormatArg(const T& s) : kind_(Kind::Text), text_(s)
+    requires(std::same_as<T, std::string> || std::same_as<T, std::string_view>) FormatArg(const T& s)
+        : kind_(Kind::Text), text_(s)
     {
     }
     template <class T>
-        requires std::same_as<T, fnd::Value>
-    FormatArg(const T& v) : kind_(Kind::Value), value_(&v)
-    {
-    }
+    requires std::same_as<T, fnd::Value> FormatArg(const T& v) : kind_(Kind::Value), value_(&v) {}
     // Any other pointer prints with %p.
     template <class T>
-        requires(!std::is_same_v<std::remove_cv_t<T>, char>)
-    FormatArg(T* p) : kind_(Kind::Pointer), pointer_(reinterpret_cast<uintptr_t>(p))
+    requires(!std::is_same_v<std::remove_cv_t<T>, char>) FormatArg(T* p)
+        : kind_(Kind::Pointer), pointer_(reinterpret_cast<uintptr_t>(p))
     {
     }
 

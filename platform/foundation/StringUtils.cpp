@@ -15,9 +15,9 @@ namespace {
 bool evenPairRange(char32_t c)
 {
     return (c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177) ||
-           (c >= 0x370 && c <= 0x373) || (c >= 0x3D8 && c <= 0x3EF) || (c >= 0x460 && c <= 0x481) ||
-           (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F) || (c >= 0x1E00 && c <= 0x1E95) ||
-           (c >= 0x1EA0 && c <= 0x1EFF);
+        (c >= 0x370 && c <= 0x373) || (c >= 0x3D8 && c <= 0x3EF) || (c >= 0x460 && c <= 0x481) ||
+        (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F) || (c >= 0x1E00 && c <= 0x1E95) ||
+        (c >= 0x1EA0 && c <= 0x1EFF);
 }
 
 // Ranges where the pairs start at an odd code point.
@@ -31,11 +31,19 @@ bool oddPairRange(char32_t c)
 bool isLowerVariant(char32_t c)
 {
     switch (c) {
-    case 0xB5: case 0x17F: case 0x345: case 0x3C2: case 0x3D0: case 0x3D1: case 0x3D5:
-    case 0x3D6: case 0x3F0: case 0x3F1: case 0x3F5: case 0x1E9B:
-        return true;
-    default:
-        return false;
+    case 0xB5:
+    case 0x17F:
+    case 0x345:
+    case 0x3C2:
+    case 0x3D0:
+    case 0x3D1:
+    case 0x3D5:
+    case 0x3D6:
+    case 0x3F0:
+    case 0x3F1:
+    case 0x3F5:
+    case 0x1E9B: return true;
+    default: return false;
     }
 }
 
@@ -94,11 +102,17 @@ int compareSequences(const std::vector<char32_t>& a, const std::vector<char32_t>
 char32_t latinBase(char32_t c)
 {
     // U+00E0 to U+00FF, lower case after folding.
-    static constexpr char latin1[] = "aaaaaaeceeeeiiii" "dnooooo\0ouuuuy\0y";
+    static constexpr char latin1[] = "aaaaaaeceeeeiiii"
+                                     "dnooooo\0ouuuuy\0y";
     // U+0100 to U+017F.
-    static constexpr char extendedA[] =
-        "aaaaaaccccccccdd" "ddeeeeeeeeeegggg" "gggghhhhiiiiiiii" "iiiijjkkklllllll"
-        "lllnnnnnnnnnoooo" "oooorrrrrrssssss" "ssttttttuuuuuuuu" "uuuuwwyyyzzzzzzs";
+    static constexpr char extendedA[] = "aaaaaaccccccccdd"
+                                        "ddeeeeeeeeeegggg"
+                                        "gggghhhhiiiiiiii"
+                                        "iiiijjkkklllllll"
+                                        "lllnnnnnnnnnoooo"
+                                        "oooorrrrrrssssss"
+                                        "ssttttttuuuuuuuu"
+                                        "uuuuwwyyyzzzzzzs";
     static_assert(sizeof(latin1) == 0x20 + 1 && sizeof(extendedA) == 0x80 + 1);
     if (c >= 0xE0 && c <= 0xFF) {
         char base = latin1[c - 0xE0];
@@ -135,10 +149,22 @@ std::vector<char32_t> primaryKey(std::string_view text)
         i += step.length;
         char32_t c = foldCase(step.codePoint);
         switch (c) {
-        case 0xDF: push('s'); push('s'); continue;
-        case 0xE6: push('a'); push('e'); continue;
-        case 0x133: push('i'); push('j'); continue;
-        case 0x153: push('o'); push('e'); continue;
+        case 0xDF:
+            push('s');
+            push('s');
+            continue;
+        case 0xE6:
+            push('a');
+            push('e');
+            continue;
+        case 0x133:
+            push('i');
+            push('j');
+            continue;
+        case 0x153:
+            push('o');
+            push('e');
+            continue;
         case 0x149: push('n'); continue;
         default: break;
         }
@@ -148,10 +174,7 @@ std::vector<char32_t> primaryKey(std::string_view text)
     return key;
 }
 
-bool isFoldedSpace(char32_t c, bool newlinesToo)
-{
-    return isWhitespace(c) || (newlinesToo && isNewline(c));
-}
+bool isFoldedSpace(char32_t c, bool newlinesToo) { return isWhitespace(c) || (newlinesToo && isNewline(c)); }
 
 std::string trimmed(std::string_view text, bool newlinesToo)
 {
@@ -311,10 +334,7 @@ int caseInsensitiveCompare(std::string_view a, std::string_view b)
     return compareSequences(foldedCodePoints(a), foldedCodePoints(b));
 }
 
-bool equalsCaseInsensitive(std::string_view a, std::string_view b)
-{
-    return caseInsensitiveCompare(a, b) == 0;
-}
+bool equalsCaseInsensitive(std::string_view a, std::string_view b) { return caseInsensitiveCompare(a, b) == 0; }
 
 int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b)
 {
@@ -367,15 +387,9 @@ bool containsString(std::string_view haystack, std::string_view needle, unsigned
     return rangeOfString(haystack, needle, options).found();
 }
 
-bool hasPrefix(std::string_view text, std::string_view prefix)
-{
-    return text.starts_with(prefix);
-}
+bool hasPrefix(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 
-bool hasSuffix(std::string_view text, std::string_view suffix)
-{
-    return text.ends_with(suffix);
-}
+bool hasSuffix(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
 
 bool hasPrefixCaseInsensitive(std::string_view text, std::string_view prefix)
 {
@@ -385,29 +399,20 @@ bool hasPrefixCaseInsensitive(std::string_view text, std::string_view prefix)
 bool hasSuffixCaseInsensitive(std::string_view text, std::string_view suffix)
 {
     return suffix.empty() ||
-           rangeOfString(text, suffix, kCaseInsensitiveSearch | kAnchoredSearch | kBackwardsSearch).found();
+        rangeOfString(text, suffix, kCaseInsensitiveSearch | kAnchoredSearch | kBackwardsSearch).found();
 }
 
 bool isWhitespace(char32_t c)
 {
     return c == ' ' || c == '\t' || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
+        c == 0x205F || c == 0x3000;
 }
 
-bool isNewline(char32_t c)
-{
-    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
+bool isNewline(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029; }
 
-std::string trimWhitespace(std::string_view text)
-{
-    return trimmed(text, false);
-}
+std::string trimWhitespace(std::string_view text) { return trimmed(text, false); }
 
-std::string trimWhitespaceAndNewlines(std::string_view text)
-{
-    return trimmed(text, true);
-}
+std::string trimWhitespaceAndNewlines(std::string_view text) { return trimmed(text, true); }
 
 std::vector<std::string> componentsSeparatedByString(std::string_view text, std::string_view separator)
 {

@@ -27,8 +27,7 @@ bool isInitialProcessThread()
 
 }  // namespace
 
-Thread::Thread(Body body, std::string name, State state)
-    : body_(std::move(body)), name_(std::move(name)), state_(state)
+Thread::Thread(Body body, std::string name, State state) : body_(std::move(body)), name_(std::move(name)), state_(state)
 {
 }
 

@@ -42,8 +42,7 @@ public:
     }
     template <class T>
     static std::shared_ptr<Timer> scheduled(double interval, bool repeats, std::weak_ptr<T> target,
-                                            std::type_identity_t<std::function<void(T&)>> callback,
-                                            Value userInfo = {})
+                                            std::type_identity_t<std::function<void(T&)>> callback, Value userInfo = {})
     {
         return scheduled(interval, repeats, whileAlive(std::move(target), std::move(callback)), std::move(userInfo));
     }
@@ -99,7 +98,7 @@ private:
 
     mutable std::mutex mutex_;
     bool valid_ = true;
-    std::weak_ptr<RunLoop> loop_;  // the loop it is scheduled on (after a one-shot's firing: the one it ran on)
+    std::weak_ptr<RunLoop> loop_;     // the loop it is scheduled on (after a one-shot's firing: the one it ran on)
     std::vector<std::string> modes_;  // the modes it is scheduled in
     uint64_t scheduleId_ = 0;
     double fireDate_ = 0;

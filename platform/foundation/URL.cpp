@@ -23,9 +23,12 @@ bool isForbidden(char c)
 
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -46,11 +49,13 @@ bool parseAuthority(std::string_view authority, std::string& user, std::optional
     std::string_view portText;
     if (!authority.empty() && authority.front() == '[') {
         auto close = authority.find(']');
-        if (close == std::string_view::npos) return false;
+        if (close == std::string_view::npos)
+            return false;
         host = std::string(authority.substr(1, close - 1));
         std::string_view rest = authority.substr(close + 1);
         if (!rest.empty()) {
-            if (rest.front() != ':') return false;
+            if (rest.front() != ':')
+                return false;
             portText = rest.substr(1);
         }
         if (host.empty() || host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string::npos) {
@@ -63,18 +68,19 @@ bool parseAuthority(std::string_view authority, std::string& user, std::optional
             portText = authority.substr(colon + 1);
             authority = authority.substr(0, colon);
         }
-        if (authority.find_first_of("[]") != std::string_view::npos) return false;
+        if (authority.find_first_of("[]") != std::string_view::npos)
+            return false;
         host = std::string(authority);
     }
     // An empty port ("http://a:/") means the default, as RFC 3986 allows.
     if (!portText.empty()) {
-        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(), [](char c) {
-                return c >= '0' && c <= '9';
-            })) {
+        if (portText.size() > 5 ||
+            !std::all_of(portText.begin(), portText.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             return false;
         }
         int value = std::stoi(std::string(portText));
-        if (value > 65535) return false;
+        if (value > 65535)
+            return false;
         port = value;
     }
     return true;
@@ -82,9 +88,11 @@ bool parseAuthority(std::string_view authority, std::string& user, std::optional
 
 std::string mergePaths(const URL& base, const std::string& referencePath)
 {
-    if (base.hasAuthority() && base.path().empty()) return "/" + referencePath;
+    if (base.hasAuthority() && base.path().empty())
+        return "/" + referencePath;
     auto slash = base.path().rfind('/');
-    if (slash == std::string::npos) return referencePath;
+    if (slash == std::string::npos)
+        return referencePath;
     return base.path().substr(0, slash + 1) + referencePath;
 }
 
@@ -92,7 +100,8 @@ std::string mergePaths(const URL& base, const std::string& referencePath)
 
 std::optional<URL> URL::parse(std::string_view text)
 {
-    if (std::any_of(text.begin(), text.end(), isForbidden)) return std::nullopt;
+    if (std::any_of(text.begin(), text.end(), isForbidden))
+        return std::nullopt;
     URL url;
     std::string_view rest = text;
 
@@ -100,7 +109,8 @@ std::optional<URL> URL::parse(std::string_view text)
     if (schemeEnd != std::string_view::npos && rest[schemeEnd] == ':' && schemeEnd > 0 && isSchemeStart(rest[0]) &&
         std::all_of(rest.begin(), rest.begin() + schemeEnd, isSchemeChar)) {
         url.scheme_.reserve(schemeEnd);
-        for (char c : rest.substr(0, schemeEnd)) url.scheme_ += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char c : rest.substr(0, schemeEnd))
+            url.scheme_ += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         rest.remove_prefix(schemeEnd + 1);
     }
     if (auto hash = rest.find('#'); hash != std::string_view::npos) {
@@ -117,7 +127,8 @@ std::optional<URL> URL::parse(std::string_view text)
         std::string_view authority = rest.substr(0, pathStart);
         rest = pathStart == std::string_view::npos ? std::string_view{} : rest.substr(pathStart);
         url.hasAuthority_ = true;
-        if (!parseAuthority(authority, url.user_, url.password_, url.host_, url.port_)) return std::nullopt;
+        if (!parseAuthority(authority, url.user_, url.password_, url.host_, url.port_))
+            return std::nullopt;
     }
     url.path_ = std::string(rest);
     return url;
@@ -126,7 +137,8 @@ std::optional<URL> URL::parse(std::string_view text)
 std::optional<URL> URL::parse(std::string_view reference, const URL& base)
 {
     auto parsed = parse(reference);
-    if (!parsed) return std::nullopt;
+    if (!parsed)
+        return std::nullopt;
     return parsed->resolvedAgainst(base);
 }
 
@@ -167,42 +179,52 @@ URL URL::resolvedAgainst(const URL& base) const
 
 int URL::effectivePort() const
 {
-    if (port_) return *port_;
-    if (scheme_ == "http") return 80;
-    if (scheme_ == "https") return 443;
+    if (port_)
+        return *port_;
+    if (scheme_ == "http")
+        return 80;
+    if (scheme_ == "https")
+        return 443;
     return 0;
 }
 
 std::string URL::pathAndQuery() const
 {
     std::string target = path_.empty() ? "/" : path_;
-    if (query_) target += "?" + *query_;
+    if (query_)
+        target += "?" + *query_;
     return target;
 }
 
 std::string URL::hostForAuthority() const
 {
-    if (host_.find(':') != std::string::npos) return "[" + host_ + "]";
+    if (host_.find(':') != std::string::npos)
+        return "[" + host_ + "]";
     return host_;
 }
 
 std::string URL::absoluteString() const
 {
     std::string out;
-    if (!scheme_.empty()) out += scheme_ + ":";
+    if (!scheme_.empty())
+        out += scheme_ + ":";
     if (hasAuthority_) {
         out += "//";
         if (hasUserInfo()) {
             out += user_;
-            if (password_) out += ":" + *password_;
+            if (password_)
+                out += ":" + *password_;
             out += "@";
         }
         out += hostForAuthority();
-        if (port_) out += ":" + std::to_string(*port_);
+        if (port_)
+            out += ":" + std::to_string(*port_);
     }
     out += path_;
-    if (query_) out += "?" + *query_;
-    if (fragment_) out += "#" + *fragment_;
+    if (query_)
+        out += "?" + *query_;
+    if (fragment_)
+        out += "#" + *fragment_;
     return out;
 }
 
@@ -236,7 +258,8 @@ std::optional<std::string> percentDecode(std::string_view text)
         }
         int high = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
         int low = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
-        if (high < 0 || low < 0) return std::nullopt;
+        if (high < 0 || low < 0)
+            return std::nullopt;
         out += static_cast<char>(high * 16 + low);
         i += 2;
     }

@@ -44,10 +44,7 @@ void fillRandom(uint8_t* out, size_t size)
         out[done++] = static_cast<uint8_t>(device());
 }
 
-bool isDashPosition(size_t i)
-{
-    return i == 8 || i == 13 || i == 18 || i == 23;
-}
+bool isDashPosition(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
 }  // namespace
 
@@ -97,9 +94,6 @@ std::string UUID::UUIDString() const
     return out;
 }
 
-std::string newUUIDString()
-{
-    return UUID::create().UUIDString();
-}
+std::string newUUIDString() { return UUID::create().UUIDString(); }
 
 }  // namespace fnd

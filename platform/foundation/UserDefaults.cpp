@@ -234,8 +234,8 @@ bool UserDefaults::setObject(const Value& value, std::string_view key)
         return true;
     }
     if (!PropertyList::isValidPropertyList(value) || !PropertyList::isValidPropertyList(Value(key))) {
-        log("User defaults refused a value for \"" + std::string(key) +
-            "\": it cannot be stored in a property list (" + value.description() + ")");
+        log("User defaults refused a value for \"" + std::string(key) + "\": it cannot be stored in a property list (" +
+            value.description() + ")");
         return false;
     }
     std::lock_guard guard(lock_);

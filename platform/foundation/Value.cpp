@@ -171,10 +171,7 @@ const Value& Value::operator[](size_t index) const
     return a && index < a->size() ? (*a)[index] : kNull;
 }
 
-void Value::append(Value value)
-{
-    mutableArray().push_back(std::move(value));
-}
+void Value::append(Value value) { mutableArray().push_back(std::move(value)); }
 
 size_t Value::count() const
 {

@@ -73,10 +73,7 @@ fnd::Result<void> Context::setCurrentContext(const ContextRef& context)
     return {};
 }
 
-ContextRef Context::currentContext()
-{
-    return tCurrent;
-}
+ContextRef Context::currentContext() { return tCurrent; }
 
 fnd::Result<void> Context::requireCurrent(const char* operation) const
 {
@@ -106,8 +103,9 @@ fnd::Result<void> Context::renderbufferStorage(const std::shared_ptr<GLView>& vi
         return makeError(InvalidSizeError, "renderbufferStorage: the view has no area");
     fbo().renderbufferStorage(GL_RENDERBUFFER_OES, GL_RGBA8_OES, width, height);
     if (glGetError() != GL_NO_ERROR)
-        return makeError(InvalidSizeError, "renderbufferStorage: the driver refused " + std::to_string(width) + "x" +
-                                               std::to_string(height) + " pixels");
+        return makeError(InvalidSizeError,
+                         "renderbufferStorage: the driver refused " + std::to_string(width) + "x" +
+                             std::to_string(height) + " pixels");
     view->setDrawableSize(width, height);
     views_[renderbuffer] = view;
     return {};

@@ -48,9 +48,6 @@ fnd::Result<const FramebufferFunctions*> loadFramebufferFunctions()
     return &table;
 }
 
-const FramebufferFunctions& fbo()
-{
-    return table;
-}
+const FramebufferFunctions& fbo() { return table; }
 
 }  // namespace gles

@@ -13,15 +13,9 @@ namespace {
 std::atomic<uint64_t> maxPixelCount_{kMaxPixelCount};
 }
 
-uint64_t maxPixelCount()
-{
-    return maxPixelCount_.load(std::memory_order_relaxed);
-}
+uint64_t maxPixelCount() { return maxPixelCount_.load(std::memory_order_relaxed); }
 
-void setMaxPixelCount(uint64_t pixels)
-{
-    maxPixelCount_.store(pixels, std::memory_order_relaxed);
-}
+void setMaxPixelCount(uint64_t pixels) { maxPixelCount_.store(pixels, std::memory_order_relaxed); }
 
 fnd::Result<void> checkPixelSize(int64_t width, int64_t height, const char* what)
 {
@@ -56,8 +50,7 @@ fnd::Result<BitmapRef> Bitmap::create(int width, int height, AlphaInfo layout, s
     return BitmapRef(std::make_shared<Bitmap>(width, height, layout, std::move(data), bytesPerRow));
 }
 
-fnd::Result<BitmapRef> Bitmap::copy(int width, int height, AlphaInfo layout, const uint8_t* pixels,
-                                    size_t bytesPerRow)
+fnd::Result<BitmapRef> Bitmap::copy(int width, int height, AlphaInfo layout, const uint8_t* pixels, size_t bytesPerRow)
 {
     FND_TRY(checkPixelSize(width, height, "bitmap"));
     if (!pixels || bytesPerRow < size_t(width) * 4)
@@ -73,8 +66,8 @@ fnd::Result<BitmapRef> Bitmap::copy(int width, int height, AlphaInfo layout, con
     return create(width, height, layout, std::move(packed));
 }
 
-fnd::Result<BitmapRef> Bitmap::wrap(int width, int height, AlphaInfo layout, const uint8_t* pixels,
-                                    size_t bytesPerRow, std::function<void()> release)
+fnd::Result<BitmapRef> Bitmap::wrap(int width, int height, AlphaInfo layout, const uint8_t* pixels, size_t bytesPerRow,
+                                    std::function<void()> release)
 {
     FND_TRY(checkPixelSize(width, height, "bitmap"));
     if (!pixels || bytesPerRow < size_t(width) * 4)

@@ -28,12 +28,12 @@ void setMaxPixelCount(uint64_t pixels);
 // The error domain of this layer's failures.
 inline constexpr const char* kGraphicsErrorDomain = "KestrovaGraphicsErrorDomain";
 enum GraphicsErrorCode : int64_t {
-    InvalidSizeError = 1,     // zero, negative or above maxPixelCount()
-    OutOfMemoryError = 2,     // the pixel buffer could not be allocated
-    DecodeError = 3,          // the bytes are not a complete image of a known type
-    EncodeError = 4,          // the encoder failed
+    InvalidSizeError = 1,  // zero, negative or above maxPixelCount()
+    OutOfMemoryError = 2,  // the pixel buffer could not be allocated
+    DecodeError = 3,       // the bytes are not a complete image of a known type
+    EncodeError = 4,       // the encoder failed
     UnsupportedFormatError = 5,
-    FileError = 6,            // reading or writing a file failed
+    FileError = 6,  // reading or writing a file failed
 };
 
 // Checks a pixel size against the limit; the error names what was asked for

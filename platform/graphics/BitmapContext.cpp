@@ -261,8 +261,9 @@ Rect BitmapContext::drawableBox(const Rect& deviceBox) const
 {
     if (deviceBox.isNull())
         return Rect();
-    return deviceBox.integral().intersection(state_.clipBox.integral()).intersection(
-        Rect(0, 0, Float(width_), Float(height_)));
+    return deviceBox.integral()
+        .intersection(state_.clipBox.integral())
+        .intersection(Rect(0, 0, Float(width_), Float(height_)));
 }
 
 // A pixel-aligned rectangle that replaces what it covers gives every pixel of
@@ -307,7 +308,7 @@ void BitmapContext::fillDevicePath(const Path& devicePath, bool evenOdd, const C
     Rect exact;
     const Rect canvas(0, 0, Float(width_), Float(height_));
     const bool covers = state_.clips.empty() && isPixelAlignedRect(devicePath, &exact, &canvas) &&
-                        (mode != BlendMode::Normal || alpha >= 1);
+        (mode != BlendMode::Normal || alpha >= 1);
     if (covers) {
         fillCoveredBox(devicePath.boundingBox(), mode, color, alpha);
         return;
@@ -350,10 +351,12 @@ void BitmapContext::strokeUserPath(const Path& devicePath)
         const cairo_matrix_t cm = toCairo(m);
         cairo_set_matrix(cr, &cm);
         cairo_set_line_width(cr, state_.lineWidth);
-        cairo_set_line_cap(cr, state_.cap == LineCap::Butt    ? CAIRO_LINE_CAP_BUTT
+        cairo_set_line_cap(cr,
+                           state_.cap == LineCap::Butt        ? CAIRO_LINE_CAP_BUTT
                                : state_.cap == LineCap::Round ? CAIRO_LINE_CAP_ROUND
                                                               : CAIRO_LINE_CAP_SQUARE);
-        cairo_set_line_join(cr, state_.join == LineJoin::Miter   ? CAIRO_LINE_JOIN_MITER
+        cairo_set_line_join(cr,
+                            state_.join == LineJoin::Miter       ? CAIRO_LINE_JOIN_MITER
                                 : state_.join == LineJoin::Round ? CAIRO_LINE_JOIN_ROUND
                                                                  : CAIRO_LINE_JOIN_BEVEL);
         cairo_set_miter_limit(cr, state_.miterLimit);
@@ -379,7 +382,10 @@ void BitmapContext::strokePath()
     beginPath();
 }
 
-void BitmapContext::fillRect(const Rect& r) { fillDevicePath(Path::rect(r).transformed(userToDevice()), false, state_.fill, false); }
+void BitmapContext::fillRect(const Rect& r)
+{
+    fillDevicePath(Path::rect(r).transformed(userToDevice()), false, state_.fill, false);
+}
 
 void BitmapContext::fillRects(const std::vector<Rect>& rects)
 {
@@ -454,13 +460,13 @@ Rect BitmapContext::clipBoundingBox() const { return userToDevice().inverted().a
 
 // ---- gradients ------------------------------------------------------------
 
-void BitmapContext::paintGradient(cairo_pattern_t* pattern, const Gradient& gradient, bool extend,
-                                  const Path* userClip, bool clipEvenOdd)
+void BitmapContext::paintGradient(cairo_pattern_t* pattern, const Gradient& gradient, bool extend, const Path* userClip,
+                                  bool clipEvenOdd)
 {
     const size_t n = gradient.colors.size();
     for (size_t i = 0; i < n; ++i) {
-        const double at = i < gradient.locations.size() ? gradient.locations[i]
-                                                        : (n > 1 ? double(i) / double(n - 1) : 0.0);
+        const double at =
+            i < gradient.locations.size() ? gradient.locations[i] : (n > 1 ? double(i) / double(n - 1) : 0.0);
         const Color& c = gradient.colors[i];
         cairo_pattern_add_color_stop_rgba(pattern, at, c.r, c.g, c.b, c.a);
     }
@@ -518,8 +524,10 @@ void BitmapContext::drawLinearGradient(const Gradient& gradient, Point start, Po
     // "Far" is beyond the clip region, in user units, kept small enough for
     // Cairo's fixed-point coordinates.
     const Rect user = userToDevice().inverted().apply(state_.clipBox);
-    const double big = 2.0 * (double(user.width()) + user.height() + std::fabs(start.x) + std::fabs(start.y) +
-                              std::fabs(end.x) + std::fabs(end.y)) + 1;
+    const double big = 2.0 *
+            (double(user.width()) + user.height() + std::fabs(start.x) + std::fabs(start.y) + std::fabs(end.x) +
+             std::fabs(end.y)) +
+        1;
     const double far = big / std::max(len, 1e-6);
     if (before == after) {
         paintGradient(pattern, gradient, before, nullptr, false);
@@ -529,26 +537,26 @@ void BitmapContext::drawLinearGradient(const Gradient& gradient, Point start, Po
     }
 }
 
-void BitmapContext::drawRadialGradient(const Gradient& gradient, Point startCentre, Float startRadius,
-                                       Point endCentre, Float endRadius, unsigned options)
+void BitmapContext::drawRadialGradient(const Gradient& gradient, Point startCentre, Float startRadius, Point endCentre,
+                                       Float endRadius, unsigned options)
 {
     const bool before = options & GradientDrawsBeforeStartLocation;
     const bool after = options & GradientDrawsAfterEndLocation;
-    cairo_pattern_t* pattern = cairo_pattern_create_radial(startCentre.x, startCentre.y, startRadius, endCentre.x,
-                                                           endCentre.y, endRadius);
+    cairo_pattern_t* pattern =
+        cairo_pattern_create_radial(startCentre.x, startCentre.y, startRadius, endCentre.x, endCentre.y, endRadius);
     if (before == after) {
         paintGradient(pattern, gradient, before, nullptr, false);
     } else if (before) {
         // Everything inside the end circle: the start colour fills the start circle.
-        const Path inside = Path::ellipse(Rect(endCentre.x - endRadius, endCentre.y - endRadius, 2 * endRadius,
-                                               2 * endRadius));
+        const Path inside =
+            Path::ellipse(Rect(endCentre.x - endRadius, endCentre.y - endRadius, 2 * endRadius, 2 * endRadius));
         paintGradient(pattern, gradient, true, &inside, false);
     } else {
         // Everything outside the start circle.
         const Rect user = userToDevice().inverted().apply(state_.clipBox);
         Path outside = Path::rect(user.insetBy(-1, -1));
-        outside.addEllipseInRect(Rect(startCentre.x - startRadius, startCentre.y - startRadius, 2 * startRadius,
-                                      2 * startRadius));
+        outside.addEllipseInRect(
+            Rect(startCentre.x - startRadius, startCentre.y - startRadius, 2 * startRadius, 2 * startRadius));
         paintGradient(pattern, gradient, true, &outside, true);
     }
 }
@@ -559,8 +567,8 @@ void BitmapContext::drawImage(const Rect& rect, const Bitmap& bitmap)
 {
     const Rect r = rect.standardized();
     // Pixel (u, v) of the bitmap, v down, lands at (minX + u * sx, maxY - v * sy).
-    const AffineTransform imageToUser{r.width() / Float(bitmap.width()), 0, 0, -r.height() / Float(bitmap.height()),
-                                      r.minX(), r.maxY()};
+    const AffineTransform imageToUser{r.width() / Float(bitmap.width()),    0,        0,
+                                      -r.height() / Float(bitmap.height()), r.minX(), r.maxY()};
     drawBitmap(bitmap, imageToUser);
 }
 
@@ -600,8 +608,8 @@ void BitmapContext::drawBitmap(const Bitmap& bitmap, const AffineTransform& imag
     const Rect box = m.apply(Rect(0, 0, Float(bitmap.width()), Float(bitmap.height())));
     const bool axisAligned = m.b == 0 && m.c == 0;
     const bool covers = state_.clips.empty() && state_.alpha >= 1 && axisAligned && isWhole(box.minX()) &&
-                        isWhole(box.minY()) && isWhole(box.maxX()) && isWhole(box.maxY()) &&
-                        (state_.blend != BlendMode::Normal || bitmap.isOpaque());
+        isWhole(box.minY()) && isWhole(box.maxX()) && isWhole(box.maxY()) &&
+        (state_.blend != BlendMode::Normal || bitmap.isOpaque());
     CairoSurface source = makeCairoSurface(bitmap);
     if (!source)
         return;

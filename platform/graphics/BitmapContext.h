@@ -173,7 +173,8 @@ public:
     template <class F>
     void drawWithCairo(const Rect& deviceBox, bool coversRegion, F&& draw)
     {
-        renderRegion(deviceBox, coversRegion, [](cairo_t* cr, void* f) { (*static_cast<F*>(f))(cr); }, &draw);
+        renderRegion(
+            deviceBox, coversRegion, [](cairo_t* cr, void* f) { (*static_cast<F*>(f))(cr); }, &draw);
     }
     // User space -> Cairo space (y down from the top row).
     AffineTransform userToDevice() const;

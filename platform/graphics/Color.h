@@ -31,8 +31,14 @@ enum class ColorSpace { DeviceRGB };
 // a skip layout is byte-for-byte the premultiplied layout with full alpha.
 enum class AlphaInfo { PremultipliedFirst, PremultipliedLast, NoneSkipFirst, NoneSkipLast };
 
-inline bool hasAlpha(AlphaInfo info) { return info == AlphaInfo::PremultipliedFirst || info == AlphaInfo::PremultipliedLast; }
-inline bool alphaFirst(AlphaInfo info) { return info == AlphaInfo::PremultipliedFirst || info == AlphaInfo::NoneSkipFirst; }
+inline bool hasAlpha(AlphaInfo info)
+{
+    return info == AlphaInfo::PremultipliedFirst || info == AlphaInfo::PremultipliedLast;
+}
+inline bool alphaFirst(AlphaInfo info)
+{
+    return info == AlphaInfo::PremultipliedFirst || info == AlphaInfo::NoneSkipFirst;
+}
 
 enum class BlendMode {
     Normal,  // source over

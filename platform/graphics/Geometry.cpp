@@ -134,8 +134,8 @@ AffineTransform AffineTransform::rotatedBy(Float angle) const { return makeRotat
 
 AffineTransform AffineTransform::concat(const AffineTransform& o) const
 {
-    return {a * o.a + b * o.c,         a * o.b + b * o.d,         c * o.a + d * o.c,
-            c * o.b + d * o.d,         tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+            c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
 }
 
 bool AffineTransform::isInvertible() const
@@ -150,12 +150,7 @@ AffineTransform AffineTransform::inverted() const
     if (det == 0 || !std::isfinite(det))
         return *this;
     const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
-    return {Float(ia),
-            Float(ib),
-            Float(ic),
-            Float(id),
-            Float(-(tx * ia + ty * ic)),
-            Float(-(tx * ib + ty * id))};
+    return {Float(ia), Float(ib), Float(ic), Float(id), Float(-(tx * ia + ty * ic)), Float(-(tx * ib + ty * id))};
 }
 
 Point AffineTransform::apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }

@@ -167,8 +167,12 @@ AffineTransform orientedImageToUser(const Bitmap& bitmap, Orientation orientatio
     const AffineTransform inv = orientationUnitTransform(orientation).inverted();
     const double W = bitmap.width(), H = bitmap.height();
     const double rw = rect.size.width, rh = rect.size.height;
-    return {Float(rw * inv.a / W), Float(rh * inv.b / W), Float(rw * inv.c / H),
-            Float(rh * inv.d / H), Float(rect.origin.x + rw * inv.tx), Float(rect.origin.y + rh * inv.ty)};
+    return {Float(rw * inv.a / W),
+            Float(rh * inv.b / W),
+            Float(rw * inv.c / H),
+            Float(rh * inv.d / H),
+            Float(rect.origin.x + rw * inv.tx),
+            Float(rect.origin.y + rh * inv.ty)};
 }
 
 }  // namespace
@@ -190,10 +194,7 @@ void Image::drawInRect(const Rect& rect, BlendMode mode, float alpha) const
     context->restoreGState();
 }
 
-void Image::drawAtPoint(Point p, BlendMode mode, float alpha) const
-{
-    drawInRect(Rect(p, size()), mode, alpha);
-}
+void Image::drawAtPoint(Point p, BlendMode mode, float alpha) const { drawInRect(Rect(p, size()), mode, alpha); }
 
 fnd::Result<fnd::Data> Image::jpegRepresentation(float quality) const
 {

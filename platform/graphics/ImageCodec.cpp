@@ -44,7 +44,10 @@ bool allocate(std::vector<uint8_t>& buffer, size_t size)
 
 // ---- EXIF orientation -------------------------------------------------------
 
-uint16_t read16(const uint8_t* p, bool little) { return little ? uint16_t(p[0] | p[1] << 8) : uint16_t(p[0] << 8 | p[1]); }
+uint16_t read16(const uint8_t* p, bool little)
+{
+    return little ? uint16_t(p[0] | p[1] << 8) : uint16_t(p[0] << 8 | p[1]);
+}
 uint32_t read32(const uint8_t* p, bool little)
 {
     return little ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
@@ -112,7 +115,7 @@ bool harmlessWarning(tjhandle h)
     if (tjGetErrorCode(h) != TJERR_WARNING)
         return false;
     static constexpr const char* kHarmless[] = {"extraneous bytes", "JFIF revision", "Adobe color transform",
-                                                 "bad ICC marker"};
+                                                "bad ICC marker"};
     const std::string why = tjGetErrorStr2(h);
     return std::any_of(std::begin(kHarmless), std::end(kHarmless),
                        [&](const char* w) { return why.find(w) != std::string::npos; });
@@ -135,8 +138,8 @@ fnd::Result<JpegHeader> readJpegHeader(tjhandle h, std::span<const uint8_t> byte
 
 // Decodes the whole picture at the given scale (its size is w x h) into
 // `pixels` as A,R,G,B bytes (A = 255), rows bytesPerRow apart.
-fnd::Result<void> decompressJpeg(tjhandle h, std::span<const uint8_t> bytes, const JpegHeader& header, int w,
-                                 int rows, uint8_t* pixels, size_t bytesPerRow)
+fnd::Result<void> decompressJpeg(tjhandle h, std::span<const uint8_t> bytes, const JpegHeader& header, int w, int rows,
+                                 uint8_t* pixels, size_t bytesPerRow)
 {
     const bool cmyk = header.colorspace == TJCS_CMYK || header.colorspace == TJCS_YCCK;
     // Limit the number of progressive scans, so a crafted file cannot keep the
@@ -302,9 +305,8 @@ fnd::Result<DecodedImage> decodePng(std::span<const uint8_t> bytes, bool headerO
         }
     }
     DecodedImage out;
-    out.bitmap = FND_TRY(Bitmap::create(int(width), int(height),
-                                        opaque ? AlphaInfo::NoneSkipFirst : AlphaInfo::PremultipliedFirst,
-                                        std::move(pixels)));
+    out.bitmap = FND_TRY(Bitmap::create(
+        int(width), int(height), opaque ? AlphaInfo::NoneSkipFirst : AlphaInfo::PremultipliedFirst, std::move(pixels)));
     out.type = ImageType::PNG;
     return out;
 }
@@ -402,7 +404,8 @@ fnd::Result<DecodedImage> decodeImage(std::span<const uint8_t> bytes)
     case ImageType::BMP: {
         const bool gif = detectImageType(bytes) == ImageType::GIF;
         DecodedImage out;
-        out.bitmap = FND_TRY(gif ? decodeGIF(bytes, false, nullptr, nullptr) : decodeBMP(bytes, false, nullptr, nullptr));
+        out.bitmap =
+            FND_TRY(gif ? decodeGIF(bytes, false, nullptr, nullptr) : decodeBMP(bytes, false, nullptr, nullptr));
         out.type = gif ? ImageType::GIF : ImageType::BMP;
         return out;
     }

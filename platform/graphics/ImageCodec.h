@@ -98,8 +98,7 @@ fnd::Result<fnd::Data> encodePNG(const Bitmap& bitmap);
 fnd::Result<fnd::Data> encodeImage(const Bitmap& bitmap, ImageType type, float quality = 1.0f);
 // Encodes and writes the file atomically (a reader sees the old file or the
 // whole new one).
-fnd::Result<void> writeImageFile(const std::string& path, const Bitmap& bitmap, ImageType type,
-                                 float quality = 1.0f);
+fnd::Result<void> writeImageFile(const std::string& path, const Bitmap& bitmap, ImageType type, float quality = 1.0f);
 
 // Reads the EXIF orientation of a JPEG (1..8), 0 when none is present or the
 // bytes are not a JPEG with a readable EXIF block.

@@ -200,10 +200,7 @@ fnd::Error metadataError(ImageMetadata::ErrorCode code, const std::string& what)
     return fnd::Error::make(std::string(ImageMetadata::kErrorDomain), code, what);
 }
 
-void logWarning(const std::string& message)
-{
-    fnd::log("ImageMetadata: " + message);
-}
+void logWarning(const std::string& message) { fnd::log("ImageMetadata: " + message); }
 
 // The library reports damage it recovers from as errors, whatever the level;
 // for this system they are warnings: the caller gets an error value when
@@ -255,8 +252,7 @@ std::optional<double> realAt(const Exiv2::Value& value, long i)
     case Exiv2::signedByte:
     case Exiv2::signedShort:
     case Exiv2::signedLong:
-    case Exiv2::undefined:
-        return double(value.toLong(i));
+    case Exiv2::undefined: return double(value.toLong(i));
     case Exiv2::tiffFloat:
     case Exiv2::tiffDouble: {
         const double d = value.toFloat(i);
@@ -264,8 +260,7 @@ std::optional<double> realAt(const Exiv2::Value& value, long i)
             return std::nullopt;
         return d;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 
@@ -280,8 +275,7 @@ std::optional<int64_t> integerAt(const Exiv2::Value& value, long i)
     case Exiv2::signedByte:
     case Exiv2::signedShort:
     case Exiv2::signedLong:
-    case Exiv2::undefined:
-        return int64_t(value.toLong(i));
+    case Exiv2::undefined: return int64_t(value.toLong(i));
     default:
         if (auto d = realAt(value, i))
             return int64_t(std::llround(*d));
@@ -353,14 +347,14 @@ std::optional<std::string> formatGPSTime(const Exiv2::Value& value)
     }
     // Unusual denominators: go through seconds of the day.
     const double total = double(v[0].first) / v[0].second * 3600.0 + double(v[1].first) / v[1].second * 60.0 +
-                         double(v[2].first) / v[2].second;
+        double(v[2].first) / v[2].second;
     const int64_t centis = std::llround(total * 100.0);
     const int64_t h = centis / 360000, m = centis / 6000 % 60, s = centis / 100 % 60, c = centis % 100;
     if (c == 0)
         std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", (long long)h, (long long)m, (long long)s);
     else
-        std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld.%02lld", (long long)h, (long long)m,
-                      (long long)s, (long long)c);
+        std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld.%02lld", (long long)h, (long long)m, (long long)s,
+                      (long long)c);
     return std::string(buffer);
 }
 
@@ -372,8 +366,7 @@ std::optional<fnd::Value> dictionaryValue(const Exiv2::Exifdatum& datum, Kind ki
         return std::nullopt;
     switch (kind) {
     case Kind::Text:
-    case Kind::GPSDate:
-        return textOf(value);
+    case Kind::GPSDate: return textOf(value);
     case Kind::Integer:
         if (auto i = integerAt(value, 0))
             return fnd::Value(*i);
@@ -510,29 +503,19 @@ Fraction approximate(double v, int64_t limit)
     return {negative ? -p1 : p1, q1};
 }
 
-bool isRationalType(Exiv2::TypeId t)
-{
-    return t == Exiv2::unsignedRational || t == Exiv2::signedRational;
-}
+bool isRationalType(Exiv2::TypeId t) { return t == Exiv2::unsignedRational || t == Exiv2::signedRational; }
 
 bool fitsIntegerType(Exiv2::TypeId t, int64_t v)
 {
     switch (t) {
     case Exiv2::unsignedByte:
-    case Exiv2::undefined:
-        return v >= 0 && v <= 0xFF;
-    case Exiv2::unsignedShort:
-        return v >= 0 && v <= 0xFFFF;
-    case Exiv2::unsignedLong:
-        return v >= 0 && v <= 0xFFFFFFFFLL;
-    case Exiv2::signedByte:
-        return v >= -128 && v <= 127;
-    case Exiv2::signedShort:
-        return v >= -32768 && v <= 32767;
-    case Exiv2::signedLong:
-        return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
-    default:
-        return false;
+    case Exiv2::undefined: return v >= 0 && v <= 0xFF;
+    case Exiv2::unsignedShort: return v >= 0 && v <= 0xFFFF;
+    case Exiv2::unsignedLong: return v >= 0 && v <= 0xFFFFFFFFLL;
+    case Exiv2::signedByte: return v >= -128 && v <= 127;
+    case Exiv2::signedShort: return v >= -32768 && v <= 32767;
+    case Exiv2::signedLong: return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+    default: return false;
     }
 }
 
@@ -790,8 +773,8 @@ void applyGroups(Exiv2::ExifData& exif, const fnd::Value& properties)
                 continue;  // unchanged: keep the stored form exactly
             auto value = exifValue(entry, *want);
             if (!value) {
-                logWarning("ignored " + std::string(groupName) + " \"" + std::string(entry.key) +
-                           "\": the value " + want->description() + " does not fit the tag");
+                logWarning("ignored " + std::string(groupName) + " \"" + std::string(entry.key) + "\": the value " +
+                           want->description() + " does not fit the tag");
                 eraseAll(exif, entry.exifKey);
                 continue;
             }
@@ -843,8 +826,8 @@ void applyPixelDimensions(Exiv2::Image& image, const JPEGStructure& jpeg)
     if (!exif.empty()) {
         exif["Exif.Photo.PixelXDimension"] = uint32_t(jpeg.width);
         exif["Exif.Photo.PixelYDimension"] = uint32_t(jpeg.height);
-        for (const auto& [key, size] : {std::pair{"Exif.Image.ImageWidth", jpeg.width},
-                                        std::pair{"Exif.Image.ImageLength", jpeg.height}}) {
+        for (const auto& [key, size] :
+             {std::pair{"Exif.Image.ImageWidth", jpeg.width}, std::pair{"Exif.Image.ImageLength", jpeg.height}}) {
             if (exif.findKey(Exiv2::ExifKey(key)) != exif.end())
                 exif[key] = uint32_t(size);
         }
@@ -854,10 +837,9 @@ void applyPixelDimensions(Exiv2::Image& image, const JPEGStructure& jpeg)
         }
     }
     Exiv2::XmpData& xmp = image.xmpData();
-    for (const auto& [key, size] : {std::pair{"Xmp.exif.PixelXDimension", jpeg.width},
-                                    std::pair{"Xmp.exif.PixelYDimension", jpeg.height},
-                                    std::pair{"Xmp.tiff.ImageWidth", jpeg.width},
-                                    std::pair{"Xmp.tiff.ImageLength", jpeg.height}}) {
+    for (const auto& [key, size] :
+         {std::pair{"Xmp.exif.PixelXDimension", jpeg.width}, std::pair{"Xmp.exif.PixelYDimension", jpeg.height},
+          std::pair{"Xmp.tiff.ImageWidth", jpeg.width}, std::pair{"Xmp.tiff.ImageLength", jpeg.height}}) {
         if (auto it = xmp.findKey(Exiv2::XmpKey(key)); it != xmp.end())
             it->setValue(std::to_string(size));
     }
@@ -947,7 +929,9 @@ fnd::Value readProperties(const fnd::Data& jpeg, const JPEGStructure& structure)
     props.set(kImagePropertyPixelHeight, structure.height);
     props.set(kImagePropertyDepth, structure.bitsPerComponent);
     props.set(kImagePropertyColorModel,
-              structure.components == 1 ? "Gray" : structure.components == 4 ? "CMYK" : "RGB");
+              structure.components == 1       ? "Gray"
+                  : structure.components == 4 ? "CMYK"
+                                              : "RGB");
 
     if (structure.jfif) {
         const auto& j = *structure.jfif;
@@ -974,8 +958,7 @@ fnd::Value readProperties(const fnd::Data& jpeg, const JPEGStructure& structure)
     const fnd::Value& tiff = props[kTIFF];
     if (auto o = validOrientation(tiff.find(kImagePropertyTIFFOrientation)))
         props.set(kImagePropertyOrientation, *o);
-    if (!props.contains(kImagePropertyDPIWidth) && tiff["XResolution"].isNumber() &&
-        tiff["YResolution"].isNumber()) {
+    if (!props.contains(kImagePropertyDPIWidth) && tiff["XResolution"].isNumber() && tiff["YResolution"].isNumber()) {
         const int64_t unit = tiff.contains("ResolutionUnit") ? tiff["ResolutionUnit"].integerValue() : 2;
         if (unit == 2 || unit == 3) {
             const double scale = unit == 3 ? 2.54 : 1.0;
@@ -1015,8 +998,7 @@ fnd::Data writeProperties(const fnd::Data& jpeg, const JPEGStructure& structure,
     applyGroups(image->exifData(), properties);
     applyOrientation(*image, properties);
     applyPixelDimensions(*image, structure);
-    if (dropThumbnail)
-{
+    if (dropThumbnail) {
         Exiv2::ExifThumb thumbnail(image->exifData());
         thumbnail.erase();
     }
@@ -1039,8 +1021,7 @@ fnd::Result<JPEGStructure> checkedStructure(const fnd::Data& bytes, const char* 
     auto structure = parseJPEGStructure(bytes.data(), bytes.size());
     if (!structure.ok()) {
         fnd::Error e = structure.error();
-        e.userInfo.set(fnd::Error::kLocalizedDescriptionKey,
-                       std::string(role) + ": " + e.localizedDescription());
+        e.userInfo.set(fnd::Error::kLocalizedDescriptionKey, std::string(role) + ": " + e.localizedDescription());
         return e;
     }
     return structure;
@@ -1102,7 +1083,7 @@ fnd::Result<fnd::Data> ImageMetadata::write(const fnd::Data& jpeg, const fnd::Va
 }
 
 fnd::Result<fnd::Data> ImageMetadata::write(const fnd::Data& jpeg, const fnd::Value& properties,
-                                           const fnd::Data& metadataSource)
+                                            const fnd::Data& metadataSource)
 {
     return writeChecked(jpeg, properties, &metadataSource);
 }

@@ -82,10 +82,10 @@ class ImageMetadata {
 public:
     static constexpr std::string_view kErrorDomain = "gfx.ImageMetadata";
     enum ErrorCode {
-        NotJPEG = 1,     // the bytes are not a JPEG file
-        Truncated = 2,   // the file ends early
-        Corrupt = 3,     // the file's structure or metadata cannot be read
-        WriteFailed = 4, // the metadata could not be written into the file
+        NotJPEG = 1,      // the bytes are not a JPEG file
+        Truncated = 2,    // the file ends early
+        Corrupt = 3,      // the file's structure or metadata cannot be read
+        WriteFailed = 4,  // the metadata could not be written into the file
     };
 
     // The properties of a JPEG file. A valid JPEG without EXIF gives the

@@ -21,15 +21,9 @@ bool isStartOfFrame(uint8_t marker)
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-bool isStandalone(uint8_t marker)
-{
-    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
-}
+bool isStandalone(uint8_t marker) { return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7); }
 
-unsigned be16(const uint8_t* p)
-{
-    return (unsigned(p[0]) << 8) | p[1];
-}
+unsigned be16(const uint8_t* p) { return (unsigned(p[0]) << 8) | p[1]; }
 
 }  // namespace
 
@@ -138,8 +132,8 @@ fnd::Data withoutColorProfile(const fnd::Data& jpeg)
         const size_t length = be16(jpeg.data() + pos + 2);
         if (length < 2 || pos + 2 + length > jpeg.size())
             break;
-        const bool isProfile = marker == 0xE2 && length >= 2 + sizeof kICC &&
-                               std::memcmp(jpeg.data() + pos + 4, kICC, sizeof kICC) == 0;
+        const bool isProfile =
+            marker == 0xE2 && length >= 2 + sizeof kICC && std::memcmp(jpeg.data() + pos + 4, kICC, sizeof kICC) == 0;
         if (!isProfile)
             out.insert(out.end(), jpeg.begin() + pos, jpeg.begin() + pos + 2 + length);
         pos += 2 + length;

@@ -19,7 +19,10 @@ fnd::Error unsupported(const std::string& what)
 }
 
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // Scales a masked field to 8 bits.
 uint8_t field(uint32_t value, uint32_t mask)
@@ -262,7 +265,8 @@ bool lzwDecode(const std::vector<uint8_t>& data, int minCodeSize, size_t count, 
 fnd::Result<BitmapRef> decodeGIF(std::span<const uint8_t> bytes, bool headerOnly, int* widthOut, int* heightOut)
 {
     GifReader r{bytes};
-    if (bytes.size() < 13 || (std::memcmp(bytes.data(), "GIF87a", 6) != 0 && std::memcmp(bytes.data(), "GIF89a", 6) != 0))
+    if (bytes.size() < 13 ||
+        (std::memcmp(bytes.data(), "GIF87a", 6) != 0 && std::memcmp(bytes.data(), "GIF89a", 6) != 0))
         return bad("GIF header incomplete");
     int screenW = le16(&bytes[6]), screenH = le16(&bytes[8]);
     const uint8_t flags = bytes[10];
@@ -370,9 +374,8 @@ fnd::Result<BitmapRef> decodeGIF(std::span<const uint8_t> bytes, bool headerOnly
                 p[0] = 255, p[1] = c[0], p[2] = c[1], p[3] = c[2];
             }
         }
-        auto bitmap = Bitmap::create(screenW, screenH,
-                                     anyTransparent ? AlphaInfo::PremultipliedFirst : AlphaInfo::NoneSkipFirst,
-                                     std::move(px));
+        auto bitmap = Bitmap::create(
+            screenW, screenH, anyTransparent ? AlphaInfo::PremultipliedFirst : AlphaInfo::NoneSkipFirst, std::move(px));
         return bitmap ? fnd::Result<BitmapRef>(bitmap.value()) : fnd::Result<BitmapRef>(bitmap.error());
     }
 }

@@ -45,14 +45,38 @@ struct SourceOf {
     void operator()(int x, int y, int& sx, int& sy) const
     {
         switch (o) {
-        case Orientation::Up: sx = x; sy = y; break;
-        case Orientation::Down: sx = W - 1 - x; sy = H - 1 - y; break;
-        case Orientation::UpMirrored: sx = W - 1 - x; sy = y; break;
-        case Orientation::DownMirrored: sx = x; sy = H - 1 - y; break;
-        case Orientation::Right: sx = y; sy = H - 1 - x; break;           // turn a quarter clockwise
-        case Orientation::Left: sx = W - 1 - y; sy = x; break;            // turn a quarter anticlockwise
-        case Orientation::LeftMirrored: sx = y; sy = x; break;            // transpose
-        case Orientation::RightMirrored: sx = W - 1 - y; sy = H - 1 - x; break;  // transverse
+        case Orientation::Up:
+            sx = x;
+            sy = y;
+            break;
+        case Orientation::Down:
+            sx = W - 1 - x;
+            sy = H - 1 - y;
+            break;
+        case Orientation::UpMirrored:
+            sx = W - 1 - x;
+            sy = y;
+            break;
+        case Orientation::DownMirrored:
+            sx = x;
+            sy = H - 1 - y;
+            break;
+        case Orientation::Right:
+            sx = y;
+            sy = H - 1 - x;
+            break;  // turn a quarter clockwise
+        case Orientation::Left:
+            sx = W - 1 - y;
+            sy = x;
+            break;  // turn a quarter anticlockwise
+        case Orientation::LeftMirrored:
+            sx = y;
+            sy = x;
+            break;  // transpose
+        case Orientation::RightMirrored:
+            sx = W - 1 - y;
+            sy = H - 1 - x;
+            break;  // transverse
         }
     }
 };

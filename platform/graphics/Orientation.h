@@ -31,7 +31,7 @@ int exifFromOrientation(Orientation orientation);
 inline bool swapsAxes(Orientation o)
 {
     return o == Orientation::Left || o == Orientation::Right || o == Orientation::LeftMirrored ||
-           o == Orientation::RightMirrored;
+        o == Orientation::RightMirrored;
 }
 
 // The upright pixels: an exact re-arrangement (no resampling) of the bitmap

@@ -49,8 +49,7 @@ void convertToCairo(const uint8_t* src, size_t srcRowBytes, AlphaInfo layout, ui
         eachRow(src, srcRowBytes, dst, dstRowBytes, width, height, [](uint32_t v) { return swap02(v); });
         break;
     case AlphaInfo::NoneSkipLast:
-        eachRow(src, srcRowBytes, dst, dstRowBytes, width, height,
-                [](uint32_t v) { return swap02(v) | 0xFF000000u; });
+        eachRow(src, srcRowBytes, dst, dstRowBytes, width, height, [](uint32_t v) { return swap02(v) | 0xFF000000u; });
         break;
     }
 }
@@ -70,8 +69,7 @@ void convertFromCairo(const uint8_t* src, size_t srcRowBytes, uint8_t* dst, size
         eachRow(src, srcRowBytes, dst, dstRowBytes, width, height, [](uint32_t v) { return swap02(v); });
         break;
     case AlphaInfo::NoneSkipLast:
-        eachRow(src, srcRowBytes, dst, dstRowBytes, width, height,
-                [](uint32_t v) { return swap02(v) | 0xFF000000u; });
+        eachRow(src, srcRowBytes, dst, dstRowBytes, width, height, [](uint32_t v) { return swap02(v) | 0xFF000000u; });
         break;
     }
 }

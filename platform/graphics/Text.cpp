@@ -94,7 +94,6 @@ struct TextEngine {
         pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
         pango_context_set_language(context, pango_language_from_string("en"));
     }
-
 };
 
 TextEngine& engine()
@@ -182,10 +181,10 @@ void layOut(Laid& out, std::string_view text, const Font& font, double width, do
         if (limitedWidth) {
             pango_layout_set_width(out.layout, int(std::min(width, 1e6) * PANGO_SCALE));
             pango_layout_set_height(out.layout, -1);  // one line per paragraph
-            pango_layout_set_ellipsize(out.layout, mode == LineBreakMode::HeadTruncation ? PANGO_ELLIPSIZE_START
-                                                   : mode == LineBreakMode::MiddleTruncation
-                                                       ? PANGO_ELLIPSIZE_MIDDLE
-                                                       : PANGO_ELLIPSIZE_END);
+            pango_layout_set_ellipsize(out.layout,
+                                       mode == LineBreakMode::HeadTruncation         ? PANGO_ELLIPSIZE_START
+                                           : mode == LineBreakMode::MiddleTruncation ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                     : PANGO_ELLIPSIZE_END);
         }
         break;
     }
@@ -217,10 +216,7 @@ void layOut(Laid& out, std::string_view text, const Font& font, double width, do
         out.width = std::min(out.width, width);
 }
 
-Size roundedSize(const Laid& l)
-{
-    return {Float(std::ceil(l.width - 1e-4)), Float(std::ceil(l.height - 1e-4))};
-}
+Size roundedSize(const Laid& l) { return {Float(std::ceil(l.width - 1e-4)), Float(std::ceil(l.height - 1e-4))}; }
 
 Size draw(BitmapContext& ctx, std::string_view text, const Rect& rect, const Font& font, LineBreakMode mode,
           TextAlignment alignment, bool limitedWidth)
@@ -249,7 +245,8 @@ Size draw(BitmapContext& ctx, std::string_view text, const Rect& rect, const Fon
             cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
             cairo_clip(cr);
         }
-        cairo_set_operator(cr, blend == BlendMode::Clear  ? CAIRO_OPERATOR_CLEAR
+        cairo_set_operator(cr,
+                           blend == BlendMode::Clear      ? CAIRO_OPERATOR_CLEAR
                                : blend == BlendMode::Copy ? CAIRO_OPERATOR_SOURCE
                                                           : CAIRO_OPERATOR_OVER);
         cairo_set_source_rgba(cr, color.r, color.g, color.b, alpha);
@@ -270,7 +267,7 @@ bool Font::isBold() const { return name.find("Bold") != std::string::npos || nam
 bool Font::isItalic() const
 {
     return name.find("Oblique") != std::string::npos || name.find("Italic") != std::string::npos ||
-           name.find("italic") != std::string::npos;
+        name.find("italic") != std::string::npos;
 }
 
 Float Font::ascender() const

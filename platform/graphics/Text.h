@@ -9,7 +9,14 @@
 namespace gfx {
 
 // The platform's line-break modes and alignments, with their numbering.
-enum class LineBreakMode { WordWrap = 0, CharacterWrap = 1, Clip = 2, HeadTruncation = 3, TailTruncation = 4, MiddleTruncation = 5 };
+enum class LineBreakMode {
+    WordWrap = 0,
+    CharacterWrap = 1,
+    Clip = 2,
+    HeadTruncation = 3,
+    TailTruncation = 4,
+    MiddleTruncation = 5
+};
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 
 // Text measuring and drawing (UTF-8 strings), laid out by Pango over a
@@ -47,8 +54,8 @@ Size drawText(BitmapContext& context, std::string_view text, const Rect& rect, c
 // The same into the current context (nothing drawn, zero size, when there is none).
 Size drawString(std::string_view text, Point at, const Font& font);
 Size drawString(std::string_view text, Point at, Float forWidth, const Font& font, LineBreakMode mode);
-Size drawString(std::string_view text, const Rect& rect, const Font& font,
-                LineBreakMode mode = LineBreakMode::WordWrap, TextAlignment alignment = TextAlignment::Left);
+Size drawString(std::string_view text, const Rect& rect, const Font& font, LineBreakMode mode = LineBreakMode::WordWrap,
+                TextAlignment alignment = TextAlignment::Left);
 
 // The font files in use (for diagnostics and tests); empty when none was found.
 std::vector<std::string> textFontFiles();

@@ -15,7 +15,8 @@ namespace net {
 fnd::Result<std::unique_ptr<Connection>> Connection::connect(const SocketAddress& address)
 {
     int fd = ::socket(address.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return socketError(errno, "cannot create a socket");
+    if (fd < 0)
+        return socketError(errno, "cannot create a socket");
     std::unique_ptr<Connection> connection(new Connection(fd));
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -41,8 +42,10 @@ fnd::Result<void> Connection::finishConnect()
 {
     int error = 0;
     socklen_t length = sizeof error;
-    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) < 0) error = errno;
-    if (error != 0) return socketError(error, "cannot connect");
+    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) < 0)
+        error = errno;
+    if (error != 0)
+        return socketError(error, "cannot connect");
     return {};
 }
 
@@ -52,25 +55,34 @@ IOResult Connection::handshake() { return tls_ ? tls_->handshake() : IOResult::d
 
 IOResult Connection::read(uint8_t* buffer, size_t size)
 {
-    if (tls_) return tls_->read(buffer, size);
+    if (tls_)
+        return tls_->read(buffer, size);
     for (;;) {
         ssize_t count = ::recv(fd_, buffer, size, 0);
-        if (count > 0) return IOResult::done(static_cast<size_t>(count));
-        if (count == 0) return {IOResult::Closed, 0, std::nullopt};
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return {IOResult::WantRead, 0, std::nullopt};
+        if (count > 0)
+            return IOResult::done(static_cast<size_t>(count));
+        if (count == 0)
+            return {IOResult::Closed, 0, std::nullopt};
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return {IOResult::WantRead, 0, std::nullopt};
         return IOResult::failed(socketError(errno, "cannot read from the connection"));
     }
 }
 
 IOResult Connection::write(const uint8_t* data, size_t size)
 {
-    if (tls_) return tls_->write(data, size);
+    if (tls_)
+        return tls_->write(data, size);
     for (;;) {
         ssize_t count = ::send(fd_, data, size, MSG_NOSIGNAL);
-        if (count >= 0) return IOResult::done(static_cast<size_t>(count));
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) return {IOResult::WantWrite, 0, std::nullopt};
+        if (count >= 0)
+            return IOResult::done(static_cast<size_t>(count));
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return {IOResult::WantWrite, 0, std::nullopt};
         return IOResult::failed(socketError(errno, "cannot write to the connection"));
     }
 }

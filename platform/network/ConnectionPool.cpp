@@ -41,7 +41,8 @@ void ConnectionPool::putBack(const ConnectionKey& key, std::unique_ptr<Connectio
     std::lock_guard lock(mutex_);
     double now = fnd::Clock::monotonic()->now();
     dropExpiredLocked(now);
-    if (idle_.size() >= kMaxIdle) idle_.erase(idle_.begin());
+    if (idle_.size() >= kMaxIdle)
+        idle_.erase(idle_.begin());
     idle_.push_back({key, std::move(connection), now});
 }
 

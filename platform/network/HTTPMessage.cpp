@@ -17,7 +17,8 @@ bool equalsIgnoringASCIICase(std::string_view a, std::string_view b)
 std::optional<std::string> HTTPHeaderFields::value(std::string_view name) const
 {
     for (const auto& [key, value] : fields_) {
-        if (equalsIgnoringASCIICase(key, name)) return value;
+        if (equalsIgnoringASCIICase(key, name))
+            return value;
     }
     return std::nullopt;
 }
@@ -26,7 +27,8 @@ std::vector<std::string> HTTPHeaderFields::values(std::string_view name) const
 {
     std::vector<std::string> found;
     for (const auto& [key, value] : fields_) {
-        if (equalsIgnoringASCIICase(key, name)) found.push_back(value);
+        if (equalsIgnoringASCIICase(key, name))
+            found.push_back(value);
     }
     return found;
 }
@@ -45,7 +47,10 @@ void HTTPHeaderFields::set(std::string_view name, std::string value)
                   fields_.end());
 }
 
-void HTTPHeaderFields::add(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
+void HTTPHeaderFields::add(std::string name, std::string value)
+{
+    fields_.emplace_back(std::move(name), std::move(value));
+}
 
 void HTTPHeaderFields::remove(std::string_view name)
 {

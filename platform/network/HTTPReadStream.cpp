@@ -27,7 +27,10 @@ bool isNumericAddress(const std::string& host)
     return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
 }
 
-bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 uint64_t nextGeneration()
 {
@@ -40,7 +43,8 @@ uint64_t nextGeneration()
 void HTTPReadStream::PendingBodySink::bodyBytes(const uint8_t* data, size_t size)
 {
     HTTPReadStream& s = stream_;
-    if (s.swallowBody_ || size == 0) return;
+    if (s.swallowBody_ || size == 0)
+        return;
     if (s.pendingEnd_ + size > s.pending_.size()) {
         std::memmove(s.pending_.data(), s.pending_.data() + s.pendingStart_, s.pendingEnd_ - s.pendingStart_);
         s.pendingEnd_ -= s.pendingStart_;
@@ -86,7 +90,8 @@ void HTTPReadStream::scheduleInRunLoop(fnd::RunLoop& loop, std::string_view mode
 {
     std::lock_guard lock(scheduleMutex_);
     for (const auto& schedule : schedules_) {
-        if (schedule->loop.lock().get() == &loop && schedule->mode == mode) return;
+        if (schedule->loop.lock().get() == &loop && schedule->mode == mode)
+            return;
     }
     auto schedule = std::make_unique<Schedule>();
     schedule->loop = loop.weak_from_this();
@@ -110,7 +115,8 @@ void HTTPReadStream::unscheduleFromRunLoop(fnd::RunLoop& loop, std::string_view 
 void HTTPReadStream::addSourcesLocked(Schedule& schedule)
 {
     auto loop = schedule.loop.lock();
-    if (!loop || closed_) return;
+    if (!loop || closed_)
+        return;
     std::weak_ptr<HTTPReadStream> weak = weak_from_this();
     schedule.signalSource = loop->addSource(
         signal_->fd(), fnd::kFdRead,
@@ -127,7 +133,8 @@ void HTTPReadStream::addSourcesLocked(Schedule& schedule)
         schedule.socketSource = loop->addSource(
             watchedFd_, socketEvents_,
             [weak](int, unsigned) {
-                if (auto self = weak.lock()) self->pump();
+                if (auto self = weak.lock())
+                    self->pump();
             },
             schedule.mode);
     }
@@ -136,8 +143,10 @@ void HTTPReadStream::addSourcesLocked(Schedule& schedule)
 void HTTPReadStream::removeSourcesLocked(Schedule& schedule)
 {
     if (auto loop = schedule.loop.lock()) {
-        if (schedule.signalSource) loop->removeSource(schedule.signalSource);
-        if (schedule.socketSource) loop->removeSource(schedule.socketSource);
+        if (schedule.signalSource)
+            loop->removeSource(schedule.signalSource);
+        if (schedule.socketSource)
+            loop->removeSource(schedule.socketSource);
     }
     schedule.signalSource = 0;
     schedule.socketSource = 0;
@@ -148,13 +157,15 @@ void HTTPReadStream::watchSocket(unsigned events)
     std::lock_guard lock(scheduleMutex_);
     int fd = connection_ ? connection_->fd() : -1;
     // Most calls ask for what is already watched: leave the sources be.
-    if (events == socketEvents_ && fd == watchedFd_) return;
+    if (events == socketEvents_ && fd == watchedFd_)
+        return;
     socketEvents_ = events;
     watchedFd_ = fd;
     std::weak_ptr<HTTPReadStream> weak = weak_from_this();
     for (auto& schedule : schedules_) {
         auto loop = schedule->loop.lock();
-        if (!loop) continue;
+        if (!loop)
+            continue;
         if (schedule->socketSource) {
             loop->removeSource(schedule->socketSource);
             schedule->socketSource = 0;
@@ -163,7 +174,8 @@ void HTTPReadStream::watchSocket(unsigned events)
             schedule->socketSource = loop->addSource(
                 connection_->fd(), events,
                 [weak](int, unsigned) {
-                    if (auto self = weak.lock()) self->pump();
+                    if (auto self = weak.lock())
+                        self->pump();
                 },
                 schedule->mode);
         }
@@ -174,43 +186,51 @@ void HTTPReadStream::stopWatchingSocket() { watchSocket(0); }
 
 void HTTPReadStream::signal()
 {
-    if (signal_) signal_->notify();
+    if (signal_)
+        signal_->notify();
 }
 
 bool HTTPReadStream::open()
 {
-    if (status_ != Status::NotOpen) return false;
+    if (status_ != Status::NotOpen)
+        return false;
     status_ = Status::Opening;
     input_ = std::make_unique<uint8_t[]>(kInputSize);
     pending_.resize(kPendingLimit + kInputSize);
-    if (!resolver_) resolver_ = Resolver::system();
+    if (!resolver_)
+        resolver_ = Resolver::system();
     signal();
     return true;
 }
 
 ssize_t HTTPReadStream::read(uint8_t* buffer, size_t size)
 {
-    if (status_ == Status::Error || status_ == Status::NotOpen || status_ == Status::Closed) return -1;
+    if (status_ == Status::Error || status_ == Status::NotOpen || status_ == Status::Closed)
+        return -1;
     size_t count = std::min(size, pendingEnd_ - pendingStart_);
     std::memcpy(buffer, pending_.data() + pendingStart_, count);
     pendingStart_ += count;
-    if (pendingStart_ == pendingEnd_) pendingStart_ = pendingEnd_ = 0;
+    if (pendingStart_ == pendingEnd_)
+        pendingStart_ = pendingEnd_ = 0;
     // More to hand out, room to read more or the end to report: look again
     // on the next turn.
-    if (hasBytesAvailable()) bytesOwed_ = true;
+    if (hasBytesAvailable())
+        bytesOwed_ = true;
     signal();
     return static_cast<ssize_t>(count);
 }
 
 void HTTPReadStream::close()
 {
-    if (status_ == Status::Closed) return;
+    if (status_ == Status::Closed)
+        return;
     status_ = Status::Closed;
     phase_ = Phase::Finished;
     {
         std::lock_guard lock(scheduleMutex_);
         closed_ = true;
-        for (auto& schedule : schedules_) removeSourcesLocked(*schedule);
+        for (auto& schedule : schedules_)
+            removeSourcesLocked(*schedule);
         schedules_.clear();
         socketEvents_ = 0;
         watchedFd_ = -1;
@@ -218,12 +238,14 @@ void HTTPReadStream::close()
     connection_.reset();
     client_ = nullptr;
     clientEvents_ = 0;
-    if (bodyStream_) bodyStream_->close();
+    if (bodyStream_)
+        bodyStream_->close();
 }
 
 std::optional<HTTPMessage> HTTPReadStream::responseHeader() const
 {
-    if (!parser_ || !parser_->isHeaderComplete()) return std::nullopt;
+    if (!parser_ || !parser_->isHeaderComplete())
+        return std::nullopt;
     return parser_->response();
 }
 
@@ -231,7 +253,8 @@ std::optional<HTTPMessage> HTTPReadStream::responseHeader() const
 
 void HTTPReadStream::pump()
 {
-    if (status_ == Status::Closed || status_ == Status::NotOpen) return;
+    if (status_ == Status::Closed || status_ == Status::NotOpen)
+        return;
     auto keepAlive = shared_from_this();
     step();
     deliverEvents();
@@ -244,42 +267,29 @@ void HTTPReadStream::step()
     for (int guard = 0; guard < 16 && status_ != Status::Closed; ++guard) {
         Phase before = phase_;
         switch (phase_) {
-        case Phase::Idle:
-            startAttempt();
-            break;
-        case Phase::Resolving:
-            resolved();
-            break;
-        case Phase::Connecting:
-            connected();
-            break;
-        case Phase::Socks:
-            socksStep();
-            break;
-        case Phase::Tunnel:
-            tunnelStep();
-            break;
+        case Phase::Idle: startAttempt(); break;
+        case Phase::Resolving: resolved(); break;
+        case Phase::Connecting: connected(); break;
+        case Phase::Socks: socksStep(); break;
+        case Phase::Tunnel: tunnelStep(); break;
         case Phase::TLSHandshake: {
             IOResult result = connection_->handshake();
             if (result.status == IOResult::Done) {
                 startSending();
             } else if (result.status == IOResult::Closed) {
-                fail(fnd::Error::make(kOSStatusErrorDomain, kTLSErrorClosedAbort, "the peer closed during the TLS handshake"));
+                fail(fnd::Error::make(kOSStatusErrorDomain, kTLSErrorClosedAbort,
+                                      "the peer closed during the TLS handshake"));
             } else {
                 waitOrFail(result, "");
             }
             break;
         }
-        case Phase::Sending:
-            sendSome();
-            break;
-        case Phase::Reading:
-            readSome();
-            break;
-        case Phase::Finished:
-            return;
+        case Phase::Sending: sendSome(); break;
+        case Phase::Reading: readSome(); break;
+        case Phase::Finished: return;
         }
-        if (phase_ == before) return;
+        if (phase_ == before)
+            return;
     }
 }
 
@@ -310,7 +320,8 @@ ConnectionKey HTTPReadStream::connectionKey() const
 
 void HTTPReadStream::startAttempt()
 {
-    if (!choosesProxy()) return;
+    if (!choosesProxy())
+        return;
     parser_ = std::make_unique<HTTPResponseParser>(request_.method() == "HEAD");
     swallowBody_ = false;
     tunnelRefused_ = false;
@@ -341,18 +352,18 @@ void HTTPReadStream::startResolving()
     }
     // The resolver may block for seconds: it runs on its own thread, which
     // holds the signal (not the stream), so closing the stream never waits.
-    fnd::Thread::detach(
-        [signal = signal_, resolver = resolver_, host, port, generation] {
-            signal->setResolution(generation, resolver->resolve(host, port));
-        },
-        "net.resolve");
+    fnd::Thread::detach([signal = signal_, resolver = resolver_, host, port,
+                         generation] { signal->setResolution(generation, resolver->resolve(host, port)); },
+                        "net.resolve");
 }
 
 void HTTPReadStream::resolved()
 {
     auto result = signal_->takeResolution(resolveGeneration_);
-    if (!result) return;
-    if (!*result) return fail(result->error());
+    if (!result)
+        return;
+    if (!*result)
+        return fail(result->error());
     addresses_ = std::move(result->value());
     if (addresses_.empty()) {
         return fail(fnd::Error::make(kCFNetworkErrorDomain, kCFErrorCannotFindHost, "no address for the host"));
@@ -378,7 +389,8 @@ void HTTPReadStream::connectNext()
 void HTTPReadStream::connected()
 {
     pollfd poller{connection_->fd(), POLLOUT, 0};
-    if (::poll(&poller, 1, 0) <= 0) return;
+    if (::poll(&poller, 1, 0) <= 0)
+        return;
     if (auto ok = connection_->finishConnect(); !ok) {
         lastConnectError_ = ok.error();
         stopWatchingSocket();
@@ -386,15 +398,18 @@ void HTTPReadStream::connected()
         connectNext();
         return;
     }
-    if (!chosenProxy_.isDirect()) return startProxyHandshake();
-    if (request_.url().scheme() == "https") return startTLS();
+    if (!chosenProxy_.isDirect())
+        return startProxyHandshake();
+    if (request_.url().scheme() == "https")
+        return startTLS();
     startSending();
 }
 
 void HTTPReadStream::startTLS()
 {
     auto session = TLSSession::create(connection_->fd(), request_.url().host(), validatesCertificate_);
-    if (!session) return fail(session.error());
+    if (!session)
+        return fail(session.error());
     connection_->startTLS(std::move(session.value()));
     phase_ = Phase::TLSHandshake;
 }
@@ -403,7 +418,7 @@ void HTTPReadStream::startSending()
 {
     openOwed_ = true;
     const bool absoluteForm = chosenProxy_.type != ProxyType::None && chosenProxy_.type != ProxyType::SOCKS &&
-                              request_.url().scheme() == "http";
+        request_.url().scheme() == "http";
     std::string target = request_.url().pathAndQuery();
     if (absoluteForm) {
         std::string absolute = request_.url().absoluteString();
@@ -435,13 +450,15 @@ void HTTPReadStream::startSending()
 
 bool HTTPReadStream::fillOutgoing()
 {
-    if (!bodyStream_ || bodyStreamEnded_ || framing_ != BodyFraming::Chunked) return false;
+    if (!bodyStream_ || bodyStreamEnded_ || framing_ != BodyFraming::Chunked)
+        return false;
     if (bodyStream_->status() == fnd::InputStream::Status::NotOpen && !bodyStream_->open()) {
         fail(bodyStream_->error().value_or(
             fnd::Error::make(kKestrovaNetworkErrorDomain, kErrorUnsupportedURL, "cannot open the request body")));
         return false;
     }
-    if (!bodyChunk_) bodyChunk_ = std::make_unique<uint8_t[]>(kBodyChunk);
+    if (!bodyChunk_)
+        bodyChunk_ = std::make_unique<uint8_t[]>(kBodyChunk);
     ssize_t count = bodyStream_->read(bodyChunk_.get(), kBodyChunk);
     if (count < 0) {
         fail(bodyStream_->error().value_or(
@@ -476,7 +493,8 @@ void HTTPReadStream::sendSome()
             size = std::min(memoryBodyLeft_, kPendingLimit);
             fromMemoryBody = true;
         } else if (!fillOutgoing()) {
-            if (phase_ != Phase::Sending) return;  // failed
+            if (phase_ != Phase::Sending)
+                return;  // failed
             requestSent_ = true;
             phase_ = Phase::Reading;
             return;
@@ -493,7 +511,8 @@ void HTTPReadStream::sendSome()
                 size_t from = outgoingSent_, to = outgoingSent_ + result.count;
                 size_t overlapFrom = std::max(from, bodyInOutgoing_.first);
                 size_t overlapTo = std::min(to, bodyInOutgoing_.second);
-                if (overlapTo > overlapFrom) bodyBytesWritten_ += overlapTo - overlapFrom;
+                if (overlapTo > overlapFrom)
+                    bodyBytesWritten_ += overlapTo - overlapFrom;
                 outgoingSent_ = to;
             }
             continue;
@@ -506,7 +525,8 @@ void HTTPReadStream::readSome()
 {
     PendingBodySink sink(*this);
     for (;;) {
-        if (phase_ != Phase::Reading) return;
+        if (phase_ != Phase::Reading)
+            return;
         if (pendingEnd_ - pendingStart_ > kPendingLimit) {
             // The client has not caught up: stop reading until it does.
             watchSocket(0);
@@ -518,10 +538,12 @@ void HTTPReadStream::readSome()
             continue;
         }
         if (result.status == IOResult::Closed) {
-            if (auto end = parser_->finish(); !end) return fail(end.error());
+            if (auto end = parser_->finish(); !end)
+                return fail(end.error());
             return responseEnded();
         }
-        if (result.status == IOResult::Failed) return fail(*result.error);
+        if (result.status == IOResult::Failed)
+            return fail(*result.error);
         watchSocket(result.status == IOResult::WantRead ? fnd::kFdRead : fnd::kFdWrite);
         return;
     }
@@ -530,17 +552,22 @@ void HTTPReadStream::readSome()
 void HTTPReadStream::feedParser(const uint8_t* data, size_t size, PendingBodySink& sink)
 {
     auto used = parser_->feed(data, size, sink);
-    if (phase_ != Phase::Reading) return;  // failed while the header was judged
-    if (!used) return fail(used.error());
-    if (parser_->isComplete()) responseEnded();
+    if (phase_ != Phase::Reading)
+        return;  // failed while the header was judged
+    if (!used)
+        return fail(used.error());
+    if (parser_->isComplete())
+        responseEnded();
 }
 
 std::optional<fnd::URL> HTTPReadStream::redirectTarget()
 {
     const auto& response = parser_->response();
-    if (!autoredirect_ || !isRedirect(response.statusCode())) return std::nullopt;
+    if (!autoredirect_ || !isRedirect(response.statusCode()))
+        return std::nullopt;
     auto location = response.headerField("Location");
-    if (!location) return std::nullopt;
+    if (!location)
+        return std::nullopt;
     auto target = fnd::URL::parse(*location, request_.url());
     // Only http and https are followed: a file: or ftp: target would let a
     // server reach outside the web; that response simply ends the stream.
@@ -571,7 +598,8 @@ void HTTPReadStream::responseEnded()
         ConnectionPool::shared().putBack(connectionKey(), std::move(connection_));
     }
     connection_.reset();
-    if (swallowBody_) followRedirect();
+    if (swallowBody_)
+        followRedirect();
 }
 
 void HTTPReadStream::followRedirect()
@@ -580,7 +608,7 @@ void HTTPReadStream::followRedirect()
     int status = response.statusCode();
     auto target = fnd::URL::parse(*response.headerField("Location"), request_.url());
     const bool sameOrigin = target->scheme() == request_.url().scheme() && target->host() == request_.url().host() &&
-                            target->effectivePort() == request_.url().effectivePort();
+        target->effectivePort() == request_.url().effectivePort();
     if (status == 303 ? request_.method() != "HEAD" : (status == 301 || status == 302) && request_.method() == "POST") {
         request_.setMethod("GET");
         request_.setBody({});
@@ -592,7 +620,8 @@ void HTTPReadStream::followRedirect()
         request_.headerFields().remove("Authorization");
         request_.headerFields().remove("Cookie");
     }
-    if (request_.headerFields().contains("Host")) request_.headerFields().remove("Host");
+    if (request_.headerFields().contains("Host"))
+        request_.headerFields().remove("Host");
     request_.setURL(*target);
     ++redirects_;
     swallowBody_ = false;
@@ -612,7 +641,8 @@ void HTTPReadStream::waitOrFail(const IOResult& result, const char* closedWhat)
 
 void HTTPReadStream::fail(fnd::Error error)
 {
-    if (status_ == Status::Closed) return;
+    if (status_ == Status::Closed)
+        return;
     error_ = std::move(error);
     status_ = Status::Error;
     phase_ = Phase::Finished;
@@ -623,11 +653,13 @@ void HTTPReadStream::fail(fnd::Error error)
 void HTTPReadStream::deliverEvents()
 {
     auto emit = [this](unsigned event) {
-        if (status_ == Status::Closed || !(clientEvents_ & event)) return;
+        if (status_ == Status::Closed || !(clientEvents_ & event))
+            return;
         auto client = client_;
         client(event);
     };
-    if (status_ == Status::Opening && openOwed_) status_ = Status::Open;
+    if (status_ == Status::Opening && openOwed_)
+        status_ = Status::Open;
     if (openOwed_ && !openSent_ && status_ != Status::Error) {
         openSent_ = true;
         emit(kStreamEventOpenCompleted);

@@ -21,9 +21,9 @@ fnd::Error proxyError(const std::string& what)
 
 std::string socksReplyText(uint8_t code)
 {
-    static const char* const kTexts[] = {"succeeded", "general failure", "not allowed by the rule set",
-                                         "network unreachable", "host unreachable", "connection refused",
-                                         "TTL expired", "command not supported", "address type not supported"};
+    static const char* const kTexts[] = {"succeeded",           "general failure",       "not allowed by the rule set",
+                                         "network unreachable", "host unreachable",      "connection refused",
+                                         "TTL expired",         "command not supported", "address type not supported"};
     return code < std::size(kTexts) ? kTexts[code] : "reply " + std::to_string(code);
 }
 
@@ -40,7 +40,8 @@ void HTTPReadStream::startProxyHandshake()
         phase_ = Phase::Socks;
         return;
     }
-    if (url.scheme() != "https") return startSending();
+    if (url.scheme() != "https")
+        return startSending();
     // https through an HTTP proxy: a tunnel first, then TLS with the origin
     // (whose certificate is the one verified).
     std::string authority = url.hostForAuthority() + ":" + std::to_string(url.effectivePort());
@@ -89,17 +90,20 @@ void HTTPReadStream::socksStep()
     for (;;) {
         switch (socksState_) {
         case 0:  // greeting: SOCKS 5, one method, no authentication
-            if (!flushOutgoing()) return;
+            if (!flushOutgoing())
+                return;
             socksState_ = 1;
             break;
         case 1: {
-            if (!readHandshake(2)) return;
+            if (!readHandshake(2))
+                return;
             if (handshakeIn_[0] != kSocksVersion || handshakeIn_[1] != kSocksNoAuthentication) {
                 return fail(proxyError("the SOCKS proxy at " + chosenProxy_.host + " wants authentication"));
             }
             // Connect by name: the proxy resolves it.
             const std::string& host = url.host();
-            if (host.size() > 255) return fail(proxyError("host name too long for SOCKS"));
+            if (host.size() > 255)
+                return fail(proxyError("host name too long for SOCKS"));
             int port = url.effectivePort();
             outgoing_.assign({static_cast<char>(kSocksVersion), static_cast<char>(kSocksConnect), 0,
                               static_cast<char>(kSocksDomainName), static_cast<char>(host.size())});
@@ -112,19 +116,23 @@ void HTTPReadStream::socksStep()
             break;
         }
         case 2:
-            if (!flushOutgoing()) return;
+            if (!flushOutgoing())
+                return;
             socksState_ = 3;
             break;
         case 3: {
-            if (!readHandshake(5)) return;
+            if (!readHandshake(5))
+                return;
             if (handshakeIn_[0] != kSocksVersion || handshakeIn_[1] != 0) {
                 return fail(proxyError("the SOCKS proxy could not connect to " + url.host() + ": " +
                                        socksReplyText(handshakeIn_[1])));
             }
             uint8_t type = handshakeIn_[3];
             size_t total = type == 1 ? 10 : type == 4 ? 22 : type == kSocksDomainName ? 7u + handshakeIn_[4] : 0;
-            if (total == 0) return fail(proxyError("malformed SOCKS reply"));
-            if (!readHandshake(total)) return;
+            if (total == 0)
+                return fail(proxyError("malformed SOCKS reply"));
+            if (!readHandshake(total))
+                return;
             return url.scheme() == "https" ? startTLS() : startSending();
         }
         }
@@ -133,14 +141,17 @@ void HTTPReadStream::socksStep()
 
 void HTTPReadStream::tunnelStep()
 {
-    if (!flushOutgoing()) return;
+    if (!flushOutgoing())
+        return;
     PendingBodySink sink(*this);
     for (;;) {
         IOResult result = connection_->read(input_.get(), 16 * 1024);
         if (result.status == IOResult::Done) {
             auto used = parser_->feed(input_.get(), result.count, sink);
-            if (!used) return fail(used.error());
-            if (!parser_->isHeaderComplete()) continue;
+            if (!used)
+                return fail(used.error());
+            if (!parser_->isHeaderComplete())
+                continue;
             int status = parser_->response().statusCode();
             if (status >= 200 && status < 300) {
                 parser_ = std::make_unique<HTTPResponseParser>(request_.method() == "HEAD");
@@ -154,7 +165,8 @@ void HTTPReadStream::tunnelStep()
             requestSent_ = true;
             openOwed_ = true;
             phase_ = Phase::Reading;
-            if (parser_->isComplete()) responseEnded();
+            if (parser_->isComplete())
+                responseEnded();
             return;
         }
         return waitOrFail(result, "the proxy closed the tunnel");

@@ -55,7 +55,18 @@ public:
     bool allowsReuse() const;
 
 private:
-    enum class State { StatusLine, HeaderLine, BodyLength, BodyToClose, ChunkSize, ChunkData, ChunkEnd, Trailer, Done, Failed };
+    enum class State {
+        StatusLine,
+        HeaderLine,
+        BodyLength,
+        BodyToClose,
+        ChunkSize,
+        ChunkData,
+        ChunkEnd,
+        Trailer,
+        Done,
+        Failed
+    };
 
     fnd::Error fail(const std::string& what);
     // Collects a line; true when `line_` holds a whole one (without its end).

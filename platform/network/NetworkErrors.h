@@ -19,9 +19,9 @@ inline constexpr const char* kPOSIXErrorDomain = fnd::kPOSIXErrorDomain;
 inline constexpr const char* kKestrovaNetworkErrorDomain = "KestrovaNetworkErrorDomain";
 
 // CFNetwork domain.
-inline constexpr int64_t kCFErrorCannotFindHost = -1003;     // the resolver found no address
+inline constexpr int64_t kCFErrorCannotFindHost = -1003;         // the resolver found no address
 inline constexpr int64_t kCFErrorNetworkConnectionLost = -1005;  // closed or reset before the response ended
-inline constexpr int64_t kCFErrorCannotParseResponse = -1017;  // malformed or oversized response
+inline constexpr int64_t kCFErrorCannotParseResponse = -1017;    // malformed or oversized response
 inline constexpr int64_t kCFErrorTooManyRedirects = -1007;
 
 // POSIX domain, in the platform's numbering for the codes the engine compares.
@@ -31,10 +31,10 @@ inline constexpr int64_t kPOSIXConnectionRefused = 61;
 inline constexpr int64_t kPOSIXTimedOut = 60;
 
 // OSStatus domain: TLS.
-inline constexpr int64_t kTLSErrorGeneric = -9800;           // any other TLS failure
-inline constexpr int64_t kTLSErrorClosedAbort = -9806;       // the peer went away during the handshake
-inline constexpr int64_t kTLSErrorBadCertificate = -9807;    // host mismatch or another chain failure
-inline constexpr int64_t kTLSErrorUnknownRoot = -9813;       // unknown or self-signed root
+inline constexpr int64_t kTLSErrorGeneric = -9800;         // any other TLS failure
+inline constexpr int64_t kTLSErrorClosedAbort = -9806;     // the peer went away during the handshake
+inline constexpr int64_t kTLSErrorBadCertificate = -9807;  // host mismatch or another chain failure
+inline constexpr int64_t kTLSErrorUnknownRoot = -9813;     // unknown or self-signed root
 inline constexpr int64_t kTLSErrorCertificateExpired = -9814;
 inline constexpr int64_t kTLSErrorCertificateNotYetValid = -9815;
 

@@ -26,7 +26,8 @@ struct Evaluation {
 extern "C" int kestrova_duktape_timed_out(void* udata)
 {
     auto* evaluation = static_cast<Evaluation*>(udata);
-    if (!evaluation || std::chrono::steady_clock::now() < evaluation->deadline) return 0;
+    if (!evaluation || std::chrono::steady_clock::now() < evaluation->deadline)
+        return 0;
     evaluation->timedOut = true;
     return 1;
 }
@@ -45,9 +46,11 @@ Evaluation& evaluationOf(duk_context* ctx)
 std::optional<std::string> resolveToIPv4(Evaluation& evaluation, const std::string& host)
 {
     auto addresses = evaluation.resolver->resolve(host, 0);
-    if (!addresses) return std::nullopt;
+    if (!addresses)
+        return std::nullopt;
     for (const auto& address : addresses.value()) {
-        if (address.storage.ss_family == AF_INET) return address.numericHost();
+        if (address.storage.ss_family == AF_INET)
+            return address.numericHost();
     }
     return std::nullopt;
 }
@@ -87,8 +90,10 @@ fnd::Error scriptError(const std::string& what)
 
 std::string_view trimmed(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -119,7 +124,8 @@ std::vector<ProxyEntry> PACScript::parseAnswer(std::string_view answer)
             continue;
         }
         auto url = fnd::URL::parse("//" + std::string(where));
-        if (!url || url->host().empty() || !url->port()) continue;
+        if (!url || url->host().empty() || !url->port())
+            continue;
         entries.push_back({type, url->host(), *url->port(), std::nullopt});
     }
     return entries;
@@ -132,10 +138,11 @@ fnd::Result<std::vector<ProxyEntry>> PACScript::proxiesForURL(std::string_view s
     Evaluation evaluation;
     evaluation.resolver = resolver ? std::move(resolver) : Resolver::system();
     evaluation.deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                               std::chrono::duration<double>(timeLimitSeconds));
     duk_context* ctx = duk_create_heap(nullptr, nullptr, nullptr, &evaluation, fatal);
-    if (!ctx) return scriptError("cannot create an interpreter");
+    if (!ctx)
+        return scriptError("cannot create an interpreter");
     struct HeapGuard {
         duk_context* ctx;
         ~HeapGuard() { duk_destroy_heap(ctx); }
@@ -145,13 +152,15 @@ fnd::Result<std::vector<ProxyEntry>> PACScript::proxiesForURL(std::string_view s
     duk_put_global_string(ctx, "dnsResolve");
     duk_push_c_function(ctx, myIpAddress, 0);
     duk_put_global_string(ctx, "myIpAddress");
-    if (duk_peval_string(ctx, kPACPrelude) != 0) return scriptError(std::string("prelude: ") + duk_safe_to_string(ctx, -1));
+    if (duk_peval_string(ctx, kPACPrelude) != 0)
+        return scriptError(std::string("prelude: ") + duk_safe_to_string(ctx, -1));
     duk_pop(ctx);
 
     duk_push_lstring(ctx, scriptText.data(), scriptText.size());
     duk_push_string(ctx, "proxy.pac");
     if (duk_pcompile(ctx, 0) != 0 || duk_pcall(ctx, 0) != 0) {
-        if (evaluation.timedOut) return scriptError("stopped after " + std::to_string(timeLimitSeconds) + " s");
+        if (evaluation.timedOut)
+            return scriptError("stopped after " + std::to_string(timeLimitSeconds) + " s");
         return scriptError(duk_safe_to_string(ctx, -1));
     }
     duk_pop(ctx);
@@ -163,13 +172,16 @@ fnd::Result<std::vector<ProxyEntry>> PACScript::proxiesForURL(std::string_view s
     duk_push_string(ctx, absolute.c_str());
     duk_push_string(ctx, url.host().c_str());
     if (duk_pcall(ctx, 2) != 0) {
-        if (evaluation.timedOut) return scriptError("stopped after " + std::to_string(timeLimitSeconds) + " s");
+        if (evaluation.timedOut)
+            return scriptError("stopped after " + std::to_string(timeLimitSeconds) + " s");
         return scriptError(duk_safe_to_string(ctx, -1));
     }
-    if (!duk_is_string(ctx, -1)) return scriptError("FindProxyForURL did not answer a string");
+    if (!duk_is_string(ctx, -1))
+        return scriptError("FindProxyForURL did not answer a string");
     std::string answer = duk_get_string(ctx, -1);
     auto entries = parseAnswer(answer);
-    if (entries.empty()) return scriptError("no usable entry in \"" + answer.substr(0, 200) + "\"");
+    if (entries.empty())
+        return scriptError("no usable entry in \"" + answer.substr(0, 200) + "\"");
     return entries;
 }
 

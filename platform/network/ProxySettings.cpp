@@ -14,8 +14,10 @@ constexpr int kDefaultProxyPort = 1080;
 
 std::string_view trimmed(std::string_view text)
 {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     return text;
 }
 
@@ -28,13 +30,17 @@ bool bypasses(const std::string& noProxy, const std::string& host)
         auto comma = list.find(',');
         std::string_view entry = trimmed(list.substr(0, comma));
         list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
-        if (entry == "*") return true;
+        if (entry == "*")
+            return true;
         if (auto colon = entry.rfind(':'); colon != std::string_view::npos && entry.find(':') == colon) {
             entry = entry.substr(0, colon);  // a port in the entry does not narrow it
         }
-        if (!entry.empty() && entry.front() == '.') entry.remove_prefix(1);
-        if (entry.empty()) continue;
-        if (equalsIgnoringASCIICase(host, entry)) return true;
+        if (!entry.empty() && entry.front() == '.')
+            entry.remove_prefix(1);
+        if (entry.empty())
+            continue;
+        if (equalsIgnoringASCIICase(host, entry))
+            return true;
         if (host.size() > entry.size() && host[host.size() - entry.size() - 1] == '.' &&
             equalsIgnoringASCIICase(std::string_view(host).substr(host.size() - entry.size()), entry)) {
             return true;
@@ -57,11 +63,14 @@ public:
             pac.pacURL = pacURL_;
             return {pac};
         }
-        if (bypasses(variable("no_proxy"), url.host())) return {ProxyEntry::direct()};
+        if (bypasses(variable("no_proxy"), url.host()))
+            return {ProxyEntry::direct()};
         std::string value = variable(url.scheme() == "https" ? "https_proxy" : "http_proxy");
-        if (value.empty()) return {ProxyEntry::direct()};
+        if (value.empty())
+            return {ProxyEntry::direct()};
         ProxyEntry entry = proxyEntryFromVariable(value);
-        if (entry.type == ProxyType::HTTP && url.scheme() == "https") entry.type = ProxyType::HTTPS;
+        if (entry.type == ProxyType::HTTP && url.scheme() == "https")
+            entry.type = ProxyType::HTTPS;
         return {entry};
     }
 
@@ -69,9 +78,11 @@ private:
     std::string variable(const std::string& lowerName) const
     {
         auto lower = environment_.find(lowerName);
-        if (lower != environment_.end() && !lower->second.empty()) return lower->second;
+        if (lower != environment_.end() && !lower->second.empty())
+            return lower->second;
         std::string upperName;
-        for (char c : lowerName) upperName += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        for (char c : lowerName)
+            upperName += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
         auto upper = environment_.find(upperName);
         return upper == environment_.end() ? std::string{} : upper->second;
     }
@@ -86,7 +97,8 @@ ProxyEntry proxyEntryFromVariable(const std::string& value)
 {
     std::string text = value.find("://") == std::string::npos ? "http://" + value : value;
     auto url = fnd::URL::parse(text);
-    if (!url || url->host().empty()) return ProxyEntry::direct();
+    if (!url || url->host().empty())
+        return ProxyEntry::direct();
     ProxyEntry entry;
     if (url->scheme() == "http") {
         entry.type = ProxyType::HTTP;
@@ -104,7 +116,8 @@ std::shared_ptr<ProxySettings> ProxySettings::system()
 {
     std::map<std::string, std::string> environment;
     for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"}) {
-        if (const char* value = std::getenv(name)) environment[name] = value;
+        if (const char* value = std::getenv(name))
+            environment[name] = value;
     }
     return fromEnvironment(std::move(environment), fnd::Settings::shared().string("network_pac_url"));
 }

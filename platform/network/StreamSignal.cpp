@@ -9,7 +9,8 @@ StreamSignal::StreamSignal() : fd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
 StreamSignal::~StreamSignal()
 {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 void StreamSignal::notify()
@@ -37,7 +38,8 @@ void StreamSignal::setResolution(uint64_t generation, fnd::Result<std::vector<So
 std::optional<fnd::Result<std::vector<SocketAddress>>> StreamSignal::takeResolution(uint64_t generation)
 {
     std::lock_guard lock(mutex_);
-    if (generation_ != generation || !resolution_) return std::nullopt;
+    if (generation_ != generation || !resolution_)
+        return std::nullopt;
     auto result = std::move(resolution_);
     resolution_.reset();
     return result;

@@ -25,7 +25,8 @@ int bioWrite(BIO* bio, const char* data, int size)
     do {
         count = ::send(BIO_get_fd(bio, nullptr), data, static_cast<size_t>(size), MSG_NOSIGNAL);
     } while (count < 0 && errno == EINTR);
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) BIO_set_retry_write(bio);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        BIO_set_retry_write(bio);
     return static_cast<int>(count);
 }
 
@@ -36,7 +37,8 @@ int bioRead(BIO* bio, char* buffer, int size)
     do {
         count = ::recv(BIO_get_fd(bio, nullptr), buffer, static_cast<size_t>(size), 0);
     } while (count < 0 && errno == EINTR);
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) BIO_set_retry_read(bio);
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        BIO_set_retry_read(bio);
     return static_cast<int>(count);
 }
 
@@ -70,9 +72,11 @@ SSL_CTX* contextFor(const std::string& caFile)
     static std::map<std::string, std::unique_ptr<SSL_CTX, ContextFree>> contexts;
     std::lock_guard lock(mutex);
     auto found = contexts.find(caFile);
-    if (found != contexts.end()) return found->second.get();
+    if (found != contexts.end())
+        return found->second.get();
     SSL_CTX* context = SSL_CTX_new(TLS_client_method());
-    if (!context) return nullptr;
+    if (!context)
+        return nullptr;
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
     SSL_CTX_set_default_verify_paths(context);
     if (!caFile.empty() && SSL_CTX_load_verify_locations(context, caFile.c_str(), nullptr) != 1) {
@@ -96,14 +100,10 @@ int64_t verifyFailureCode(long result)
     case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
-    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-        return kTLSErrorUnknownRoot;
-    case X509_V_ERR_CERT_HAS_EXPIRED:
-        return kTLSErrorCertificateExpired;
-    case X509_V_ERR_CERT_NOT_YET_VALID:
-        return kTLSErrorCertificateNotYetValid;
-    default:
-        return kTLSErrorBadCertificate;
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE: return kTLSErrorUnknownRoot;
+    case X509_V_ERR_CERT_HAS_EXPIRED: return kTLSErrorCertificateExpired;
+    case X509_V_ERR_CERT_NOT_YET_VALID: return kTLSErrorCertificateNotYetValid;
+    default: return kTLSErrorBadCertificate;
     }
 }
 
@@ -113,13 +113,15 @@ fnd::Result<std::unique_ptr<TLSSession>> TLSSession::create(int fd, const std::s
 {
     SSL_CTX* context = contextFor(fnd::Settings::shared().path("network_ca_file"));
     SSL* ssl = context ? SSL_new(context) : nullptr;
-    if (!ssl) return fnd::Error::make(kOSStatusErrorDomain, kTLSErrorGeneric, "cannot set up TLS");
+    if (!ssl)
+        return fnd::Error::make(kOSStatusErrorDomain, kTLSErrorGeneric, "cannot set up TLS");
     std::unique_ptr<TLSSession> session(new TLSSession(ssl, host));
     BIO* bio = BIO_new(noSignalSocketMethod());
     BIO_set_fd(bio, fd, BIO_NOCLOSE);
     SSL_set_bio(ssl, bio, bio);
     bool ip = isIPAddress(host);
-    if (!ip) SSL_set_tlsext_host_name(ssl, host.c_str());
+    if (!ip)
+        SSL_set_tlsext_host_name(ssl, host.c_str());
     if (validate) {
         X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
         X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
@@ -140,31 +142,31 @@ TLSSession::~TLSSession() { SSL_free(ssl_); }
 
 IOResult TLSSession::outcome(int result, bool handshaking, const char* what)
 {
-    if (result > 0) return IOResult::done(static_cast<size_t>(result));
+    if (result > 0)
+        return IOResult::done(static_cast<size_t>(result));
     int savedErrno = errno;
     int error = SSL_get_error(ssl_, result);
     switch (error) {
-    case SSL_ERROR_WANT_READ:
-        return {IOResult::WantRead, 0, std::nullopt};
-    case SSL_ERROR_WANT_WRITE:
-        return {IOResult::WantWrite, 0, std::nullopt};
+    case SSL_ERROR_WANT_READ: return {IOResult::WantRead, 0, std::nullopt};
+    case SSL_ERROR_WANT_WRITE: return {IOResult::WantWrite, 0, std::nullopt};
     case SSL_ERROR_ZERO_RETURN:
-        if (!handshaking) return {IOResult::Closed, 0, std::nullopt};
+        if (!handshaking)
+            return {IOResult::Closed, 0, std::nullopt};
         break;
-    default:
-        break;
+    default: break;
     }
     unsigned long queued = ERR_peek_last_error();
     char reason[256] = "";
-    if (queued) ERR_error_string_n(queued, reason, sizeof reason);
+    if (queued)
+        ERR_error_string_n(queued, reason, sizeof reason);
     ERR_clear_error();
     std::string description = std::string(what) + " with " + host_;
     if (handshaking) {
         long verify = SSL_get_verify_result(ssl_);
         if (verify != X509_V_OK) {
-            return IOResult::failed(fnd::Error::make(kOSStatusErrorDomain, verifyFailureCode(verify),
-                                                     description + ": certificate rejected: " +
-                                                         X509_verify_cert_error_string(verify)));
+            return IOResult::failed(
+                fnd::Error::make(kOSStatusErrorDomain, verifyFailureCode(verify),
+                                 description + ": certificate rejected: " + X509_verify_cert_error_string(verify)));
         }
         if (error == SSL_ERROR_SYSCALL || error == SSL_ERROR_ZERO_RETURN) {
             return IOResult::failed(fnd::Error::make(kOSStatusErrorDomain, kTLSErrorClosedAbort,
@@ -174,7 +176,8 @@ IOResult TLSSession::outcome(int result, bool handshaking, const char* what)
     }
     if (error == SSL_ERROR_SYSCALL) {
         // An EOF without close_notify, or a socket error.
-        if (savedErrno == 0 || queued) return {IOResult::Closed, 0, std::nullopt};
+        if (savedErrno == 0 || queued)
+            return {IOResult::Closed, 0, std::nullopt};
         return IOResult::failed(socketError(savedErrno, description));
     }
     return IOResult::failed(fnd::Error::make(kOSStatusErrorDomain, kTLSErrorGeneric, description + ": " + reason));

@@ -7,9 +7,8 @@
 
 namespace ui {
 
-ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
-                         std::string cancelButtonTitle, std::string destructiveButtonTitle,
-                         std::vector<std::string> otherButtonTitles)
+ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate, std::string cancelButtonTitle,
+                         std::string destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
     : AlertView(std::move(title), {}, {}, {}, {}), sheetDelegate_(std::move(delegate))
 {
     if (!destructiveButtonTitle.empty()) {

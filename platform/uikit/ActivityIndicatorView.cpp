@@ -11,10 +11,7 @@ namespace ui {
 namespace {
 constexpr const char* kStepSelector = "activityIndicatorStep";
 constexpr double kStepSeconds = 1.0 / 12;
-Float sideFor(ActivityIndicatorViewStyle s)
-{
-    return s == ActivityIndicatorViewStyle::WhiteLarge ? 37 : 20;
-}
+Float sideFor(ActivityIndicatorViewStyle s) { return s == ActivityIndicatorViewStyle::WhiteLarge ? 37 : 20; }
 Color colorFor(ActivityIndicatorViewStyle s)
 {
     return s == ActivityIndicatorViewStyle::Gray ? Color::gray(0.5f) : Color::white();
@@ -116,9 +113,6 @@ void ActivityIndicatorView::drawRect(const Rect&)
     }
 }
 
-Size ActivityIndicatorView::sizeThatFits(Size) const
-{
-    return Size{sideFor(style_), sideFor(style_)};
-}
+Size ActivityIndicatorView::sizeThatFits(Size) const { return Size{sideFor(style_), sideFor(style_)}; }
 
 }  // namespace ui

@@ -113,7 +113,8 @@ void AlertView::show()
     Window* window = Application::sharedApplication().keyWindow();
     auto self = sharedAs<AlertView>();
     if (!window || !self) {
-        fnd::log("alert \"" + title_ + "\" not shown: " + (window ? "it is not owned by a shared pointer" : "there is no key window"));
+        fnd::log("alert \"" + title_ +
+                 "\" not shown: " + (window ? "it is not owned by a shared pointer" : "there is no key window"));
         return;
     }
     notifyWillPresent();

@@ -38,8 +38,7 @@ public:
     AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
               std::string cancelButtonTitle, std::vector<std::string> otherButtonTitles);
     static std::shared_ptr<AlertView> create(std::string title, std::string message,
-                                             std::weak_ptr<AlertViewDelegate> delegate,
-                                             std::string cancelButtonTitle,
+                                             std::weak_ptr<AlertViewDelegate> delegate, std::string cancelButtonTitle,
                                              std::vector<std::string> otherButtonTitles = {});
 
     const std::string& title() const { return title_; }

@@ -98,14 +98,10 @@ double easeCurve(ViewAnimationCurve curve, double t)
     if (t >= 1)
         return 1;
     switch (curve) {
-    case ViewAnimationCurve::Linear:
-        return t;
-    case ViewAnimationCurve::EaseIn:
-        return bezier(0.42, 0, 1, 1, t);
-    case ViewAnimationCurve::EaseOut:
-        return bezier(0, 0, 0.58, 1, t);
-    case ViewAnimationCurve::EaseInOut:
-        return bezier(0.42, 0, 0.58, 1, t);
+    case ViewAnimationCurve::Linear: return t;
+    case ViewAnimationCurve::EaseIn: return bezier(0.42, 0, 1, 1, t);
+    case ViewAnimationCurve::EaseOut: return bezier(0, 0, 0.58, 1, t);
+    case ViewAnimationCurve::EaseInOut: return bezier(0.42, 0, 0.58, 1, t);
     }
     return t;
 }
@@ -148,12 +144,9 @@ AnimatedValue interpolate(const AnimatedValue& from, const AnimatedValue& to, do
         const Point& b = std::get<Point>(to);
         return Point{lerp(a.x, b.x), lerp(a.y, b.y)};
     }
-    case 2:
-        return interpolateTransform(std::get<AffineTransform>(from), std::get<AffineTransform>(to), t);
-    case 3:
-        return float(lerp(std::get<float>(from), std::get<float>(to)));
-    case 4:
-        return mix(std::get<Color>(from), std::get<Color>(to), t);
+    case 2: return interpolateTransform(std::get<AffineTransform>(from), std::get<AffineTransform>(to), t);
+    case 3: return float(lerp(std::get<float>(from), std::get<float>(to)));
+    case 4: return mix(std::get<Color>(from), std::get<Color>(to), t);
     }
     return to;
 }
@@ -386,10 +379,7 @@ void View::beginAnimations(const std::string& animationID, void* context)
     Animator::instance().begin(animationID, context);
 }
 
-void View::commitAnimations()
-{
-    Animator::instance().commit();
-}
+void View::commitAnimations() { Animator::instance().commit(); }
 
 void View::setAnimationDuration(double seconds)
 {
@@ -443,10 +433,7 @@ void View::setAnimationTransition(ViewAnimationTransition transition, View* view
         Animator::instance().recordTransition(*view, int(transition));
 }
 
-void View::setAnimationsEnabled(bool enabled)
-{
-    Animator::instance().setEnabled(enabled);
-}
+void View::setAnimationsEnabled(bool enabled) { Animator::instance().setEnabled(enabled); }
 
 bool View::areAnimationsEnabled() { return Animator::instance().enabled(); }
 
@@ -461,8 +448,7 @@ void applyOptions(AnimationGroup& g, unsigned options)
 }
 }  // namespace
 
-void View::animate(double duration, double delay, unsigned options, const Animations& animations,
-                   Completion completion)
+void View::animate(double duration, double delay, unsigned options, const Animations& animations, Completion completion)
 {
     Animator& a = Animator::instance();
     a.begin({}, nullptr);

@@ -56,8 +56,7 @@ public:
     bool enabled() const { return enabled_; }
 
     // Called by a layer before a value changes.
-    void record(Layer& layer, AnimatedProperty property, const AnimatedValue& oldValue,
-                const AnimatedValue& newValue);
+    void record(Layer& layer, AnimatedProperty property, const AnimatedValue& oldValue, const AnimatedValue& newValue);
     // Starts a transition on a view within the animation being built.
     void recordTransition(View& view, int kind);
     // A track of `group` was replaced or removed.

@@ -78,10 +78,7 @@ void Application::registerURLScheme(const std::string& scheme, URLHandler handle
     schemes_[s] = std::move(handler);
 }
 
-void Application::unregisterURLScheme(const std::string& scheme)
-{
-    schemes_.erase(schemeOf(scheme + ":"));
-}
+void Application::unregisterURLScheme(const std::string& scheme) { schemes_.erase(schemeOf(scheme + ":")); }
 
 bool Application::canOpenURL(const std::string& url) const
 {
@@ -107,8 +104,9 @@ void Application::registerForRemoteNotificationTypes(unsigned /*types*/)
         if (!app || !app->delegate_)
             return;
         app->delegate_->applicationDidFailToRegisterForRemoteNotificationsWithError(
-            *app, fnd::Error::make(kRemoteNotificationErrorDomain, kRemoteNotificationUnsupportedCode,
-                                   "remote notifications are not supported on this platform"));
+            *app,
+            fnd::Error::make(kRemoteNotificationErrorDomain, kRemoteNotificationUnsupportedCode,
+                             "remote notifications are not supported on this platform"));
     });
 }
 
@@ -171,8 +169,7 @@ void Application::receiveMemoryWarning()
 {
     if (delegate_)
         delegate_->applicationDidReceiveMemoryWarning(*this);
-    fnd::NotificationCenter::defaultCenter().post(std::string(kApplicationDidReceiveMemoryWarningNotification),
-                                                  this);
+    fnd::NotificationCenter::defaultCenter().post(std::string(kApplicationDidReceiveMemoryWarningNotification), this);
 }
 
 bool Application::openURLFromOutside(const std::string& url, const std::string& sourceApplication)

@@ -38,12 +38,19 @@ public:
     virtual bool applicationHandleOpenURL(Application& /*app*/, const std::string& /*url*/) { return false; }
     // application:openURL:sourceApplication:annotation: (the default asks the older message)
     virtual bool applicationOpenURL(Application& app, const std::string& url, const std::string& /*sourceApplication*/,
-                                    const fnd::Value& /*annotation*/) { return applicationHandleOpenURL(app, url); }
+                                    const fnd::Value& /*annotation*/)
+    {
+        return applicationHandleOpenURL(app, url);
+    }
 
     virtual void applicationDidRegisterForRemoteNotificationsWithDeviceToken(Application& /*app*/,
-                                                                             const fnd::Data& /*deviceToken*/) {}
+                                                                             const fnd::Data& /*deviceToken*/)
+    {
+    }
     virtual void applicationDidFailToRegisterForRemoteNotificationsWithError(Application& /*app*/,
-                                                                             const fnd::Error& /*error*/) {}
+                                                                             const fnd::Error& /*error*/)
+    {
+    }
     virtual void applicationDidReceiveRemoteNotification(Application& /*app*/, const fnd::Value& /*userInfo*/) {}
 };
 

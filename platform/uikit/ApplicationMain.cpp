@@ -50,8 +50,7 @@ int ApplicationMain(int argc, char** argv, const DelegateFactory& makeDelegate)
     }
     fnd::RunLoop::setMainThread();
     Application::sharedApplication().setDelegate(makeDelegate ? makeDelegate() : nullptr);
-    const int status =
-        options->kind == FrontEndOptions::Kind::Headless ? runHeadless(*options) : runWindow(*options);
+    const int status = options->kind == FrontEndOptions::Kind::Headless ? runHeadless(*options) : runWindow(*options);
     // Windows, controllers and the delegate go while the services they
     // unregister from (notification centre, run loop) still exist.
     Application::sharedApplication().reset();

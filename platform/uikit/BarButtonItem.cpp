@@ -9,13 +9,11 @@ namespace ui {
 
 BarButtonItem::BarButtonItem(std::string title, BarButtonItemStyle style) : title_(std::move(title)), style_(style) {}
 
-BarButtonItem::BarButtonItem(gfx::ImageRef image, BarButtonItemStyle style) : image_(std::move(image)), style_(style)
-{
-}
+BarButtonItem::BarButtonItem(gfx::ImageRef image, BarButtonItemStyle style) : image_(std::move(image)), style_(style) {}
 
 BarButtonItem::BarButtonItem(BarButtonSystemItem item)
-    : title_(systemTitle(item)), style_(item == BarButtonSystemItem::Done ? BarButtonItemStyle::Done
-                                                                          : BarButtonItemStyle::Bordered),
+    : title_(systemTitle(item)),
+      style_(item == BarButtonSystemItem::Done ? BarButtonItemStyle::Done : BarButtonItemStyle::Bordered),
       system_(true), systemItem_(item)
 {
 }
@@ -25,22 +23,14 @@ BarButtonItem::BarButtonItem(ViewRef customView) : customView_(std::move(customV
 std::string BarButtonItem::systemTitle(BarButtonSystemItem item)
 {
     switch (item) {
-    case BarButtonSystemItem::Done:
-        return "Done";
-    case BarButtonSystemItem::Cancel:
-        return "Cancel";
-    case BarButtonSystemItem::Edit:
-        return "Edit";
-    case BarButtonSystemItem::Save:
-        return "Save";
-    case BarButtonSystemItem::Undo:
-        return "Undo";
-    case BarButtonSystemItem::Redo:
-        return "Redo";
-    case BarButtonSystemItem::Add:
-        return "+";
-    default:
-        return {};
+    case BarButtonSystemItem::Done: return "Done";
+    case BarButtonSystemItem::Cancel: return "Cancel";
+    case BarButtonSystemItem::Edit: return "Edit";
+    case BarButtonSystemItem::Save: return "Save";
+    case BarButtonSystemItem::Undo: return "Undo";
+    case BarButtonSystemItem::Redo: return "Redo";
+    case BarButtonSystemItem::Add: return "+";
+    default: return {};
     }
 }
 
@@ -119,7 +109,7 @@ ViewRef BarButtonItem::barView()
         b->setContentEdgeInsets(EdgeInsets{0, 8, 0, 8});
         if (style_ != BarButtonItemStyle::Plain) {
             b->setBackgroundColor(style_ == BarButtonItemStyle::Done ? Color::rgba(0.16f, 0.38f, 0.85f, 1)
-                                                                      : Color::rgba(1, 1, 1, 0.15f));
+                                                                     : Color::rgba(1, 1, 1, 0.15f));
             b->layer().setCornerRadius(5);
             b->layer().setBorderWidth(1);
             b->layer().setBorderColor(Color::rgba(0, 0, 0, 0.35f));

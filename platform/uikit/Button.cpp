@@ -145,10 +145,7 @@ void Button::setAdjustsImageWhenDisabled(bool on)
     refresh();
 }
 
-void Button::stateDidChange()
-{
-    refresh();
-}
+void Button::stateDidChange() { refresh(); }
 
 void Button::refresh()
 {

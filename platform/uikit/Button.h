@@ -12,7 +12,14 @@
 
 namespace ui {
 
-enum class ButtonType { Custom = 0, RoundedRect = 1, DetailDisclosure = 2, InfoLight = 3, InfoDark = 4, ContactAdd = 5 };
+enum class ButtonType {
+    Custom = 0,
+    RoundedRect = 1,
+    DetailDisclosure = 2,
+    InfoLight = 3,
+    InfoDark = 4,
+    ContactAdd = 5
+};
 
 // A push button: a background image, an image and a title, each chosen by
 // the control state (falling back to the normal state's), laid out centred

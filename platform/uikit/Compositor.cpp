@@ -16,14 +16,8 @@ namespace {
 
 std::atomic<uint64_t> g_generation{1};
 
-bool isFlip(int kind)
-{
-    return kind == 1 || kind == 2 || kind == 6 || kind == 7;
-}
-bool isVerticalFlip(int kind)
-{
-    return kind == 6 || kind == 7;
-}
+bool isFlip(int kind) { return kind == 1 || kind == 2 || kind == 6 || kind == 7; }
+bool isVerticalFlip(int kind) { return kind == 6 || kind == 7; }
 
 // A rectangle grown to whole pixels plus one pixel of antialiasing.
 Rect pixelBox(const Rect& r)
@@ -61,15 +55,9 @@ gfx::Path boundsPath(const Rect& bounds, Float radius)
 
 }  // namespace
 
-void markNeedsRender()
-{
-    g_generation.fetch_add(1, std::memory_order_relaxed);
-}
+void markNeedsRender() { g_generation.fetch_add(1, std::memory_order_relaxed); }
 
-uint64_t renderGeneration()
-{
-    return g_generation.load(std::memory_order_relaxed);
-}
+uint64_t renderGeneration() { return g_generation.load(std::memory_order_relaxed); }
 
 void Compositor::prepare(View& root)
 {
@@ -222,8 +210,8 @@ void Compositor::drawOwn(gfx::BitmapContext& ctx, View& view, const Layer::Prese
     }
     if (view.backing_) {
         const auto& bs = view.backing_;
-        auto bitmap = gfx::Bitmap::wrap(bs->width(), bs->height(), bs->alphaInfo(), bs->data(), bs->bytesPerRow(),
-                                        [] {});
+        auto bitmap =
+            gfx::Bitmap::wrap(bs->width(), bs->height(), bs->alphaInfo(), bs->data(), bs->bytesPerRow(), [] {});
         if (bitmap) {
             const float s = view.contentScaleFactor();
             gfx::AffineTransform toUser = gfx::AffineTransform::makeScale(1 / s, 1 / s)

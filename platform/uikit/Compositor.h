@@ -47,8 +47,7 @@ public:
     // Draws the subtree of `root` (in root's own bounds space, which the
     // context's user space must be) at `now`. Only views whose pixels touch
     // `deviceCull` (when given) draw their own content.
-    static void renderBody(gfx::BitmapContext& context, View& root, float alpha, double now,
-                           const Rect* deviceCull);
+    static void renderBody(gfx::BitmapContext& context, View& root, float alpha, double now, const Rect* deviceCull);
     // The look of a view and its subviews now, in its bounds, at the screen scale.
     static gfx::ImageRef snapshot(View& view);
 

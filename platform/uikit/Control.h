@@ -46,10 +46,13 @@ public:
         auto weak = fnd::weakOf(target);
         if (weak.expired())
             warnUnowned(target);
-        return addTargetAction(target, [weak, action](Control* sender, const Event*) {
-            if (auto t = weak.lock())
-                ((*t).*action)(sender);
-        }, events);
+        return addTargetAction(
+            target,
+            [weak, action](Control* sender, const Event*) {
+                if (auto t = weak.lock())
+                    ((*t).*action)(sender);
+            },
+            events);
     }
     template <class T>
     ActionId addTarget(T* target, void (T::*action)(), unsigned events)
@@ -57,10 +60,13 @@ public:
         auto weak = fnd::weakOf(target);
         if (weak.expired())
             warnUnowned(target);
-        return addTargetAction(target, [weak, action](Control*, const Event*) {
-            if (auto t = weak.lock())
-                ((*t).*action)();
-        }, events);
+        return addTargetAction(
+            target,
+            [weak, action](Control*, const Event*) {
+                if (auto t = weak.lock())
+                    ((*t).*action)();
+            },
+            events);
     }
     // Removes the target's actions for the events (all of them with a null target).
     void removeTarget(const void* target, unsigned events = ControlEventAllEvents);

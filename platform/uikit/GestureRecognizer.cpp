@@ -59,9 +59,9 @@ void GestureRecognizer::removeAction(ActionId id)
 
 void GestureRecognizer::removeTarget(const void* target)
 {
-    actions_.erase(std::remove_if(actions_.begin(), actions_.end(),
-                                  [&](const Entry& e) { return !target || e.target == target; }),
-                   actions_.end());
+    actions_.erase(
+        std::remove_if(actions_.begin(), actions_.end(), [&](const Entry& e) { return !target || e.target == target; }),
+        actions_.end());
 }
 
 void GestureRecognizer::touchesBegan(const TouchSet&, const Event&) {}
@@ -129,26 +129,17 @@ void GestureRecognizer::handleTouches(TouchPhase phase, const TouchSet& touches,
     }
     if (!isFinished()) {
         switch (phase) {
-        case TouchPhase::Began:
-            touchesBegan(mine, event);
-            break;
-        case TouchPhase::Moved:
-            touchesMoved(mine, event);
-            break;
-        case TouchPhase::Ended:
-            touchesEnded(mine, event);
-            break;
-        case TouchPhase::Cancelled:
-            touchesCancelled(mine, event);
-            break;
-        default:
-            break;
+        case TouchPhase::Began: touchesBegan(mine, event); break;
+        case TouchPhase::Moved: touchesMoved(mine, event); break;
+        case TouchPhase::Ended: touchesEnded(mine, event); break;
+        case TouchPhase::Cancelled: touchesCancelled(mine, event); break;
+        default: break;
         }
     }
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
-        touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                      [&](const TouchRef& r) { return mine.contains(r.get()); }),
-                       touches_.end());
+        touches_.erase(
+            std::remove_if(touches_.begin(), touches_.end(), [&](const TouchRef& r) { return mine.contains(r.get()); }),
+            touches_.end());
 }
 
 void GestureRecognizer::resetIfFinished()

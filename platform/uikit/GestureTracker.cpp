@@ -66,7 +66,8 @@ GestureTracker::Routed GestureTracker::deliver(TouchPhase phase, const std::vect
             routed.toViews.push_back(t);
     for (const TouchRef& t : taken) {
         // A touch taken as it began never reached its view.
-        const bool beganNow = phase == TouchPhase::Began && std::find(touches.begin(), touches.end(), t) != touches.end();
+        const bool beganNow =
+            phase == TouchPhase::Began && std::find(touches.begin(), touches.end(), t) != touches.end();
         if (!beganNow)
             routed.cancelledInViews.push_back(t);
     }

@@ -175,10 +175,7 @@ bool HeadlessDriver::tap(const View* view)
     return true;
 }
 
-bool HeadlessDriver::tapTitle(const std::string& title)
-{
-    return tap(findByTitle(title));
-}
+bool HeadlessDriver::tapTitle(const std::string& title) { return tap(findByTitle(title)); }
 
 void HeadlessDriver::doubleTap(Point p)
 {
@@ -203,9 +200,7 @@ void HeadlessDriver::pinch(Point c, Float startDistance, Float endDistance, int 
     if (steps < 1)
         steps = 1;
     Window& w = keyWindowOr(*this);
-    auto at = [&](Float d) {
-        return std::pair<Point, Point>{Point{c.x - d / 2, c.y}, Point{c.x + d / 2, c.y}};
-    };
+    auto at = [&](Float d) { return std::pair<Point, Point>{Point{c.x - d / 2, c.y}, Point{c.x + d / 2, c.y}}; };
     auto [a0, b0] = at(startDistance);
     w.sendTouches({{1, TouchPhase::Began, a0}, {2, TouchPhase::Began, b0}});
     Point a = a0, b = b0;
@@ -219,27 +214,15 @@ void HeadlessDriver::pinch(Point c, Float startDistance, Float endDistance, int 
 
 // ---- keys and motion
 
-void HeadlessDriver::type(const std::string& text)
-{
-    keyWindowOr(*this).sendText(text);
-}
+void HeadlessDriver::type(const std::string& text) { keyWindowOr(*this).sendText(text); }
 
-bool HeadlessDriver::pressKey(const KeyPress& key)
-{
-    return keyWindowOr(*this).sendKey(key);
-}
+bool HeadlessDriver::pressKey(const KeyPress& key) { return keyWindowOr(*this).sendKey(key); }
 
-void HeadlessDriver::shake()
-{
-    keyWindowOr(*this).sendMotion(EventSubtype::MotionShake);
-}
+void HeadlessDriver::shake() { keyWindowOr(*this).sendMotion(EventSubtype::MotionShake); }
 
 // ---- time
 
-double HeadlessDriver::now() const
-{
-    return clock_->now();
-}
+double HeadlessDriver::now() const { return clock_->now(); }
 
 void HeadlessDriver::advance(double seconds)
 {
@@ -328,10 +311,7 @@ uint32_t HeadlessDriver::pixelAt(Point p)
 
 // ---- alerts
 
-AlertView* HeadlessDriver::visibleAlert() const
-{
-    return AlertView::visibleAlert();
-}
+AlertView* HeadlessDriver::visibleAlert() const { return AlertView::visibleAlert(); }
 
 bool HeadlessDriver::pressAlertButton(const std::string& title)
 {

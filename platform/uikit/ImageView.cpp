@@ -18,15 +18,9 @@ ImageView::ImageView(gfx::ImageRef image) : View(image ? Rect(Point{}, image->si
     setImage(std::move(image));
 }
 
-ImageView::ImageView(const Rect& frame) : View(frame)
-{
-    setUserInteractionEnabled(false);
-}
+ImageView::ImageView(const Rect& frame) : View(frame) { setUserInteractionEnabled(false); }
 
-ImageView::~ImageView()
-{
-    fnd::RunLoop::main().cancelPreviousPerformRequests(this, kFrameSelector);
-}
+ImageView::~ImageView() { fnd::RunLoop::main().cancelPreviousPerformRequests(this, kFrameSelector); }
 
 void ImageView::showCurrent()
 {

@@ -22,10 +22,7 @@ Label::Label(const Rect& frame) : View(frame)
     setContentMode(ContentMode::Redraw);
 }
 
-void Label::changed()
-{
-    setNeedsDisplay();
-}
+void Label::changed() { setNeedsDisplay(); }
 
 void Label::setText(std::string text)
 {
@@ -132,8 +129,8 @@ Rect Label::textRectForBounds(const Rect& b, int lines) const
     const Font f = fontToDraw();
     Size s;
     if (lines == 1 || !wraps(lineBreakMode_)) {
-        s = gfx::sizeWithFont(text_, f, b.width(), lines == 1 && wraps(lineBreakMode_) ? gfx::LineBreakMode::Clip
-                                                                                        : toGfx(lineBreakMode_));
+        s = gfx::sizeWithFont(text_, f, b.width(),
+                              lines == 1 && wraps(lineBreakMode_) ? gfx::LineBreakMode::Clip : toGfx(lineBreakMode_));
     } else {
         Float maxHeight = b.height();
         if (lines > 0)
@@ -168,10 +165,7 @@ void Label::drawTextInRect(const Rect& rect)
     gfx::drawText(*ctx, text_, at, f, mode, toGfx(alignment_));
 }
 
-void Label::drawRect(const Rect& /*rect*/)
-{
-    drawTextInRect(bounds());
-}
+void Label::drawRect(const Rect& /*rect*/) { drawTextInRect(bounds()); }
 
 Size Label::sizeThatFits(Size size) const
 {

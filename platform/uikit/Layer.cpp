@@ -10,10 +10,7 @@
 namespace ui {
 
 namespace {
-bool finite(Float v)
-{
-    return std::isfinite(v);
-}
+bool finite(Float v) { return std::isfinite(v); }
 bool finite(const Rect& r)
 {
     return finite(r.origin.x) && finite(r.origin.y) && finite(r.size.width) && finite(r.size.height);
@@ -40,10 +37,7 @@ void Layer::changedAppearance()
     markNeedsRender();
 }
 
-void Layer::changedGeometry()
-{
-    markNeedsRender();
-}
+void Layer::changedGeometry() { markNeedsRender(); }
 
 void Layer::setBounds(const Rect& bounds)
 {
@@ -242,10 +236,7 @@ Layer::Presentation Layer::presentation(double now) const
     return p;
 }
 
-Layer::Presentation Layer::presentation() const
-{
-    return presentation(Animator::instance().now());
-}
+Layer::Presentation Layer::presentation() const { return presentation(Animator::instance().now()); }
 
 bool Layer::hasAnimations() const
 {

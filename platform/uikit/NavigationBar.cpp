@@ -110,10 +110,7 @@ View* NavigationBar::leftView() const { return left_.get(); }
 
 View* NavigationBar::rightView() const { return right_.get(); }
 
-void NavigationBar::refresh()
-{
-    setNeedsLayout();
-}
+void NavigationBar::refresh() { setNeedsLayout(); }
 
 void NavigationBar::layoutSubviews()
 {
@@ -178,8 +175,8 @@ void NavigationBar::layoutSubviews()
     if (top && top->titleView()) {
         titleView_ = top->titleView();
         const Size s = titleView_->bounds().size;
-        titleView_->setFrame(Rect(std::round(b.midX() - s.width / 2), std::round((b.height() - s.height) / 2), s.width,
-                                  s.height));
+        titleView_->setFrame(
+            Rect(std::round(b.midX() - s.width / 2), std::round((b.height() - s.height) / 2), s.width, s.height));
         addSubview(titleView_);
         titleLabel_->setHidden(true);
     } else {

@@ -75,7 +75,8 @@ void NavigationController::layoutContainer()
     const Rect b = view()->bounds();
     bar_->setFrame(Rect(0, barHidden_ ? -NavigationBar::kHeight : 0, b.width(), NavigationBar::kHeight));
     bar_->setHidden(barHidden_);
-    toolbar_->setFrame(Rect(0, toolbarHidden_ ? b.height() : b.height() - Toolbar::kHeight, b.width(), Toolbar::kHeight));
+    toolbar_->setFrame(
+        Rect(0, toolbarHidden_ ? b.height() : b.height() - Toolbar::kHeight, b.width(), Toolbar::kHeight));
     toolbar_->setHidden(toolbarHidden_);
     content_->setFrame(contentFrame());
 }
@@ -113,10 +114,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::childViewCont
     return {stack_.back()};
 }
 
-bool NavigationController::onScreen()
-{
-    return isViewLoaded() && view()->window() != nullptr;
-}
+bool NavigationController::onScreen() { return isViewLoaded() && view()->window() != nullptr; }
 
 void NavigationController::viewWillAppear(bool animated)
 {
@@ -146,10 +144,16 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
         return;
     if (animated && Animator::instance().enabled()) {
         bar_->setHidden(false);
-        View::animate(0.2, [this] { layoutContainer(); bar_->setHidden(false); }, [weak = weakSelf<NavigationController>()](bool) {
-            if (auto self = weak.lock())
-                self->bar_->setHidden(self->barHidden_);
-        });
+        View::animate(
+            0.2,
+            [this] {
+                layoutContainer();
+                bar_->setHidden(false);
+            },
+            [weak = weakSelf<NavigationController>()](bool) {
+                if (auto self = weak.lock())
+                    self->bar_->setHidden(self->barHidden_);
+            });
     } else {
         layoutContainer();
     }
@@ -164,10 +168,16 @@ void NavigationController::setToolbarHidden(bool hidden, bool animated)
         return;
     if (animated && Animator::instance().enabled()) {
         toolbar_->setHidden(false);
-        View::animate(0.2, [this] { layoutContainer(); toolbar_->setHidden(false); }, [weak = weakSelf<NavigationController>()](bool) {
-            if (auto self = weak.lock())
-                self->toolbar_->setHidden(self->toolbarHidden_);
-        });
+        View::animate(
+            0.2,
+            [this] {
+                layoutContainer();
+                toolbar_->setHidden(false);
+            },
+            [weak = weakSelf<NavigationController>()](bool) {
+                if (auto self = weak.lock())
+                    self->toolbar_->setHidden(self->toolbarHidden_);
+            });
     } else {
         layoutContainer();
     }

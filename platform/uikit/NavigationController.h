@@ -18,10 +18,14 @@ public:
     virtual ~NavigationControllerDelegate() = default;
     // Before a controller is shown (before a push or pop moves, or the stack appears).
     virtual void navigationControllerWillShowViewController(NavigationController& /*nav*/, ViewController& /*vc*/,
-                                                            bool /*animated*/) {}
+                                                            bool /*animated*/)
+    {
+    }
     // After it is shown: when the push or pop animation has ended.
     virtual void navigationControllerDidShowViewController(NavigationController& /*nav*/, ViewController& /*vc*/,
-                                                           bool /*animated*/) {}
+                                                           bool /*animated*/)
+    {
+    }
 };
 
 // A stack of controllers of which the top one is shown, under a navigation
@@ -77,8 +81,8 @@ public:
 
 private:
     // Replaces the shown top (from -> to) with the appearance calls and the slide.
-    void transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
-                    bool push, bool animated, std::vector<std::shared_ptr<ViewController>> removed);
+    void transition(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to, bool push,
+                    bool animated, std::vector<std::shared_ptr<ViewController>> removed);
     bool onScreen();
     void runQueued();
     void refreshBars();

@@ -14,20 +14,11 @@ std::map<std::string, Nib::Builder>& builders()
 }
 }  // namespace
 
-void Nib::registerBuilder(const std::string& name, Builder builder)
-{
-    builders()[name] = std::move(builder);
-}
+void Nib::registerBuilder(const std::string& name, Builder builder) { builders()[name] = std::move(builder); }
 
-void Nib::unregisterBuilder(const std::string& name)
-{
-    builders().erase(name);
-}
+void Nib::unregisterBuilder(const std::string& name) { builders().erase(name); }
 
-bool Nib::exists(const std::string& name)
-{
-    return builders().count(name) != 0;
-}
+bool Nib::exists(const std::string& name) { return builders().count(name) != 0; }
 
 std::optional<std::vector<std::shared_ptr<Responder>>> Nib::load(const std::string& name, Responder* owner)
 {

@@ -53,8 +53,10 @@ public:
             const std::string title = del ? del->pickerViewTitleForRow(*picker_, r, component_) : std::to_string(r);
             const Rect row(b.minX() + 8, Float(r) * rowHeight_, b.width() - 16, rowHeight_);
             ctx->setFillColor(Color::black());
-            gfx::drawText(*ctx, title, Rect(row.minX(), std::round(row.midY() - font.lineHeight() / 2), row.width(), font.lineHeight()),
-                          font, gfx::LineBreakMode::TailTruncation, gfx::TextAlignment::Left);
+            gfx::drawText(
+                *ctx, title,
+                Rect(row.minX(), std::round(row.midY() - font.lineHeight() / 2), row.width(), font.lineHeight()), font,
+                gfx::LineBreakMode::TailTruncation, gfx::TextAlignment::Left);
         }
     }
 

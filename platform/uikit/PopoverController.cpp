@@ -74,10 +74,7 @@ PopoverController::~PopoverController()
         frameView_->removeFromSuperview();
 }
 
-std::vector<std::shared_ptr<PopoverController>> PopoverController::visiblePopovers()
-{
-    return shown();
-}
+std::vector<std::shared_ptr<PopoverController>> PopoverController::visiblePopovers() { return shown(); }
 
 Size PopoverController::popoverContentSize() const
 {
@@ -132,7 +129,8 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View* inView, u
         dismiss(false, false);
     }
     anchor_ = inView->convertRectToView(rect, nullptr);
-    permitted_ = (permitted & PopoverArrowDirectionAny) ? (permitted & PopoverArrowDirectionAny) : PopoverArrowDirectionAny;
+    permitted_ =
+        (permitted & PopoverArrowDirectionAny) ? (permitted & PopoverArrowDirectionAny) : PopoverArrowDirectionAny;
     auto self = shared_from_this();
     const bool wasVisible = visible_;
     if (!wasVisible) {
@@ -153,10 +151,12 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View* inView, u
     if (animated && Animator::instance().enabled()) {
         frameView_->setAlpha(0);
         std::weak_ptr<PopoverController> weak = self;
-        View::animate(kFadeDuration, [this] { frameView_->setAlpha(1); }, [weak](bool) {
-            if (auto p = weak.lock(); p && p->visible_ && !p->dismissing_)
-                p->content_->endAppearanceTransition();
-        });
+        View::animate(
+            kFadeDuration, [this] { frameView_->setAlpha(1); },
+            [weak](bool) {
+                if (auto p = weak.lock(); p && p->visible_ && !p->dismissing_)
+                    p->content_->endAppearanceTransition();
+            });
     } else {
         content_->endAppearanceTransition();
     }
@@ -187,7 +187,8 @@ void PopoverController::layoutBox(bool animated)
     for (const Option& o : options) {
         if (!(permitted_ & o.dir))
             continue;
-        const Float need = (o.dir == PopoverArrowDirectionUp || o.dir == PopoverArrowDirectionDown) ? c.height : c.width;
+        const Float need =
+            (o.dir == PopoverArrowDirectionUp || o.dir == PopoverArrowDirectionDown) ? c.height : c.width;
         if (o.room >= need + 2 * kBorder + kArrowSize + kScreenMargin) {
             dir = o.dir;
             break;
@@ -246,15 +247,11 @@ void PopoverController::layoutBox(bool animated)
         case PopoverArrowDirectionUp:
             box = Rect(b.minX(), b.minY() + kArrowSize, b.width(), b.height() - kArrowSize);
             break;
-        case PopoverArrowDirectionDown:
-            box = Rect(b.minX(), b.minY(), b.width(), b.height() - kArrowSize);
-            break;
+        case PopoverArrowDirectionDown: box = Rect(b.minX(), b.minY(), b.width(), b.height() - kArrowSize); break;
         case PopoverArrowDirectionLeft:
             box = Rect(b.minX() + kArrowSize, b.minY(), b.width() - kArrowSize, b.height());
             break;
-        default:
-            box = Rect(b.minX(), b.minY(), b.width() - kArrowSize, b.height());
-            break;
+        default: box = Rect(b.minX(), b.minY(), b.width() - kArrowSize, b.height()); break;
         }
         const Color frameColor = Color::rgba(0.09f, 0.12f, 0.19f, 0.97f);
         ctx.setFillColor(frameColor);
@@ -350,7 +347,8 @@ void PopoverController::dismiss(bool animated, bool tellDelegate)
     };
     if (animated && Animator::instance().enabled() && frameView_) {
         ViewRef box = frameView_;
-        View::animate(kFadeDuration, [box] { box->setAlpha(0); }, finish);
+        View::animate(
+            kFadeDuration, [box] { box->setAlpha(0); }, finish);
     } else {
         finish(true);
     }

@@ -17,10 +17,7 @@ std::weak_ptr<Responder>& firstResponderRecord()
 
 Responder::~Responder() = default;
 
-std::shared_ptr<Responder> Responder::firstResponder()
-{
-    return firstResponderRecord().lock();
-}
+std::shared_ptr<Responder> Responder::firstResponder() { return firstResponderRecord().lock(); }
 
 bool Responder::isFirstResponder() const
 {

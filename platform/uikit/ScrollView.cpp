@@ -33,10 +33,7 @@ ScrollView::ScrollView(const Rect& frame) : View(frame)
     setMultipleTouchEnabled(true);
 }
 
-ScrollView::~ScrollView()
-{
-    stopMotion();
-}
+ScrollView::~ScrollView() { stopMotion(); }
 
 // ---- offsets
 
@@ -106,10 +103,7 @@ void ScrollView::setContentSize(Size size)
     contentSize_ = Size{std::max<Float>(0, size.width), std::max<Float>(0, size.height)};
 }
 
-void ScrollView::setContentInset(const EdgeInsets& inset)
-{
-    contentInset_ = inset;
-}
+void ScrollView::setContentInset(const EdgeInsets& inset) { contentInset_ = inset; }
 
 void ScrollView::setScrollEnabled(bool on)
 {
@@ -195,10 +189,7 @@ void ScrollView::applyZoom(Float scale, Point offset)
             d->scrollViewDidZoom(*this);
 }
 
-void ScrollView::setZoomScale(Float scale)
-{
-    setZoomScale(scale, false);
-}
+void ScrollView::setZoomScale(Float scale) { setZoomScale(scale, false); }
 
 void ScrollView::setZoomScale(Float scale, bool animated)
 {
@@ -430,7 +421,7 @@ std::vector<Touch*> ScrollView::liveFingers()
                                   [](const std::weak_ptr<Touch>& w) {
                                       auto t = w.lock();
                                       return !t || t->phase() == TouchPhase::Ended ||
-                                             t->phase() == TouchPhase::Cancelled;
+                                          t->phase() == TouchPhase::Cancelled;
                                   }),
                    fingers_.end());
     for (auto& w : fingers_)

@@ -204,8 +204,8 @@ private:
     std::vector<Touch*> liveFingers();
     bool tracking_ = false;
     bool dragging_ = false;
-    bool claimed_ = false;     // a subclass took the touch over
-    bool dragClaimed_ = false; // a subclass claimed the drag
+    bool claimed_ = false;      // a subclass took the touch over
+    bool dragClaimed_ = false;  // a subclass claimed the drag
     bool zooming_ = false;
     bool hadPinch_ = false;
     Point touchStart_;        // bounds space of the first finger at touch down, minus offset (viewport)

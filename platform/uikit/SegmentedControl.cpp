@@ -213,8 +213,9 @@ void SegmentedControl::drawRect(const Rect& /*rect*/)
         const Segment& s = segments_[size_t(i)];
         const bool on = i == selected_;
         if (on) {
-            ctx->setFillColor(style_ == SegmentedControlStyle::Bar ? Color::rgba(tint_.r * 0.7f, tint_.g * 0.7f, tint_.b * 0.7f, 1)
-                                                                   : tint_);
+            ctx->setFillColor(style_ == SegmentedControlStyle::Bar
+                                  ? Color::rgba(tint_.r * 0.7f, tint_.g * 0.7f, tint_.b * 0.7f, 1)
+                                  : tint_);
             ctx->fillRect(r);
         }
         if (i > 0) {
@@ -229,8 +230,10 @@ void SegmentedControl::drawRect(const Rect& /*rect*/)
             if (!s.enabled || !isEnabled())
                 c = c.withAlpha(0.4f);
             ctx->setFillColor(c);
-            gfx::drawText(*ctx, s.title, Rect(r.minX() + 4, std::round(r.midY() - font.lineHeight() / 2), r.width() - 8, font.lineHeight()),
-                          font, gfx::LineBreakMode::TailTruncation, gfx::TextAlignment::Center);
+            gfx::drawText(
+                *ctx, s.title,
+                Rect(r.minX() + 4, std::round(r.midY() - font.lineHeight() / 2), r.width() - 8, font.lineHeight()),
+                font, gfx::LineBreakMode::TailTruncation, gfx::TextAlignment::Center);
         }
     }
     ctx->restoreGState();

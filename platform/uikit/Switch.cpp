@@ -56,11 +56,12 @@ void Switch::drawRect(const Rect&)
     ctx->strokePath();
     const Font font = Font::boldSystemFont(15);
     ctx->setFillColor(on_ ? Color::white() : Color::gray(0.45f));
-    const Rect textRect = on_ ? Rect(b.origin.x, b.midY() - font.lineHeight() / 2, b.width() - 2 * r, font.lineHeight())
-                              : Rect(b.origin.x + 2 * r, b.midY() - font.lineHeight() / 2, b.width() - 2 * r,
-                                     font.lineHeight());
+    const Rect textRect = on_
+        ? Rect(b.origin.x, b.midY() - font.lineHeight() / 2, b.width() - 2 * r, font.lineHeight())
+        : Rect(b.origin.x + 2 * r, b.midY() - font.lineHeight() / 2, b.width() - 2 * r, font.lineHeight());
     gfx::drawText(*ctx, on_ ? "ON" : "OFF", textRect, font, gfx::LineBreakMode::Clip, gfx::TextAlignment::Center);
-    const Rect knob = on_ ? Rect(b.maxX() - 2 * r, b.origin.y, 2 * r, 2 * r) : Rect(b.origin.x, b.origin.y, 2 * r, 2 * r);
+    const Rect knob =
+        on_ ? Rect(b.maxX() - 2 * r, b.origin.y, 2 * r, 2 * r) : Rect(b.origin.x, b.origin.y, 2 * r, 2 * r);
     ctx->setFillColor(Color::white());
     ctx->fillEllipseInRect(knob.insetBy(0.5f, 0.5f));
     ctx->setStrokeColor(Color::gray(0.55f));

@@ -4,10 +4,7 @@
 
 namespace ui {
 
-TabBar::TabBar(const Rect& frame) : View(frame)
-{
-    setBackgroundColor(Color::gray(0.1f));
-}
+TabBar::TabBar(const Rect& frame) : View(frame) { setBackgroundColor(Color::gray(0.1f)); }
 
 TabBar::~TabBar()
 {

@@ -20,15 +20,31 @@ public:
     {
     }
     const std::string& title() const { return title_; }
-    void setTitle(std::string title) { title_ = std::move(title); changed(); }
+    void setTitle(std::string title)
+    {
+        title_ = std::move(title);
+        changed();
+    }
     const gfx::ImageRef& image() const { return image_; }
-    void setImage(gfx::ImageRef image) { image_ = std::move(image); changed(); }
+    void setImage(gfx::ImageRef image)
+    {
+        image_ = std::move(image);
+        changed();
+    }
     int tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
     const std::string& badgeValue() const { return badgeValue_; }
-    void setBadgeValue(std::string badge) { badgeValue_ = std::move(badge); changed(); }
+    void setBadgeValue(std::string badge)
+    {
+        badgeValue_ = std::move(badge);
+        changed();
+    }
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool on) { enabled_ = on; changed(); }
+    void setEnabled(bool on)
+    {
+        enabled_ = on;
+        changed();
+    }
 
     void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
 

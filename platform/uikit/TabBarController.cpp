@@ -21,10 +21,7 @@ public:
 };
 }  // namespace
 
-TabBarController::TabBarController()
-{
-    tabBar_ = std::make_shared<TabBar>(Rect(0, 0, 320, TabBar::kHeight));
-}
+TabBarController::TabBarController() { tabBar_ = std::make_shared<TabBar>(Rect(0, 0, 320, TabBar::kHeight)); }
 
 TabBarController::~TabBarController() = default;
 

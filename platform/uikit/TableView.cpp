@@ -132,16 +132,18 @@ void TableView::computeGeometry()
         sec.headerTitle = ds->tableViewTitleForHeaderInSection(*this, s);
         sec.footerTitle = ds->tableViewTitleForFooterInSection(*this, s);
         if (grouped) {
-            sec.headerHeight =
-                sec.headerTitle.empty()
-                    ? 10
-                    : gfx::sizeWithFont(sec.headerTitle, Font::boldSystemFont(17), Size{textWidth, 1e5f},
-                                        gfx::LineBreakMode::WordWrap).height + 20;
-            sec.footerHeight =
-                sec.footerTitle.empty()
-                    ? 10
-                    : gfx::sizeWithFont(sec.footerTitle, Font::systemFont(15), Size{textWidth, 1e5f},
-                                        gfx::LineBreakMode::WordWrap).height + 16;
+            sec.headerHeight = sec.headerTitle.empty()
+                ? 10
+                : gfx::sizeWithFont(sec.headerTitle, Font::boldSystemFont(17), Size{textWidth, 1e5f},
+                                    gfx::LineBreakMode::WordWrap)
+                        .height +
+                    20;
+            sec.footerHeight = sec.footerTitle.empty()
+                ? 10
+                : gfx::sizeWithFont(sec.footerTitle, Font::systemFont(15), Size{textWidth, 1e5f},
+                                    gfx::LineBreakMode::WordWrap)
+                        .height +
+                    16;
         } else {
             sec.headerHeight = sec.headerTitle.empty() ? 0 : kPlainHeaderHeight;
             sec.footerHeight = sec.footerTitle.empty() ? 0 : kPlainHeaderHeight;
@@ -232,8 +234,8 @@ void TableView::layoutSectionViews()
     }
     if (tableFooterView_) {
         Rect f = tableFooterView_->frame();
-        const Float top = sections_.empty() ? (tableHeaderView_ ? tableHeaderView_->bounds().height() : 0)
-                                            : sections_.back().bottom;
+        const Float top =
+            sections_.empty() ? (tableHeaderView_ ? tableHeaderView_->bounds().height() : 0) : sections_.back().bottom;
         tableFooterView_->setFrame(Rect(0, top, w, f.height()));
     }
 }
@@ -241,7 +243,7 @@ void TableView::layoutSectionViews()
 bool TableView::validIndexPath(const IndexPath& ip) const
 {
     return ip.section >= 0 && ip.section < int(sections_.size()) && ip.row >= 0 &&
-           ip.row < sections_[size_t(ip.section)].rows;
+        ip.row < sections_[size_t(ip.section)].rows;
 }
 
 Rect TableView::rowRect(const IndexPath& ip) const
@@ -518,7 +520,8 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
     std::set<IndexPath> gone(indexPaths.begin(), indexPaths.end());
     std::vector<int> removedPerSection(oldCounts.size(), 0);
     for (auto& ip : gone) {
-        if (ip.section < 0 || ip.section >= int(oldCounts.size()) || ip.row < 0 || ip.row >= oldCounts[size_t(ip.section)]) {
+        if (ip.section < 0 || ip.section >= int(oldCounts.size()) || ip.row < 0 ||
+            ip.row >= oldCounts[size_t(ip.section)]) {
             fnd::log("deleteRowsAtIndexPaths: no row " + ip.description() + "; the table reloads instead");
             reloadData();
             return;
@@ -572,20 +575,11 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
             [&] {
                 Rect f = cell->frame();
                 switch (animation) {
-                case TableViewRowAnimation::Top:
-                    f.origin.y -= f.size.height;
-                    break;
-                case TableViewRowAnimation::Bottom:
-                    f.origin.y += f.size.height;
-                    break;
-                case TableViewRowAnimation::Left:
-                    f.origin.x -= f.size.width;
-                    break;
-                case TableViewRowAnimation::Right:
-                    f.origin.x += f.size.width;
-                    break;
-                default:
-                    break;
+                case TableViewRowAnimation::Top: f.origin.y -= f.size.height; break;
+                case TableViewRowAnimation::Bottom: f.origin.y += f.size.height; break;
+                case TableViewRowAnimation::Left: f.origin.x -= f.size.width; break;
+                case TableViewRowAnimation::Right: f.origin.x += f.size.width; break;
+                default: break;
                 }
                 cell->setFrame(f);
                 cell->setAlpha(0);
@@ -708,18 +702,10 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScro
     const Rect b = bounds();
     Point o = b.origin;
     switch (position) {
-    case TableViewScrollPosition::None:
-        scrollRectToVisible(r, animated);
-        return;
-    case TableViewScrollPosition::Top:
-        o.y = r.minY();
-        break;
-    case TableViewScrollPosition::Middle:
-        o.y = r.midY() - b.height() / 2;
-        break;
-    case TableViewScrollPosition::Bottom:
-        o.y = r.maxY() - b.height();
-        break;
+    case TableViewScrollPosition::None: scrollRectToVisible(r, animated); return;
+    case TableViewScrollPosition::Top: o.y = r.minY(); break;
+    case TableViewScrollPosition::Middle: o.y = r.midY() - b.height() / 2; break;
+    case TableViewScrollPosition::Bottom: o.y = r.maxY() - b.height(); break;
     }
     setContentOffset(clampedOffset(o), animated);
     if (!animated)
@@ -941,10 +927,7 @@ void TableView::finishReorder(bool cancelled)
     tile();
 }
 
-void TableView::dragBegan()
-{
-    clearHighlight();
-}
+void TableView::dragBegan() { clearHighlight(); }
 
 bool TableView::claimDrag(Point start, Point now)
 {
@@ -962,7 +945,8 @@ bool TableView::claimDrag(Point start, Point now)
     if (it == visible_.end() || !ds->tableViewCanEditRowAtIndexPath(*this, *ip))
         return false;
     auto del = delegate();
-    const auto style = del ? del->tableViewEditingStyleForRowAtIndexPath(*this, *ip) : TableViewCellEditingStyle::Delete;
+    const auto style =
+        del ? del->tableViewEditingStyleForRowAtIndexPath(*this, *ip) : TableViewCellEditingStyle::Delete;
     if (style != TableViewCellEditingStyle::Delete)
         return false;
     showConfirmation(it->second, *ip, true);

@@ -43,53 +43,70 @@ public:
     // The user confirmed a delete (or an insert). The data source removes the
     // row from its data and tells the table (deleteRowsAtIndexPaths or reloadData).
     virtual void tableViewCommitEditingStyle(TableView& /*tableView*/, TableViewCellEditingStyle /*style*/,
-                                             const IndexPath& /*indexPath*/) {}
+                                             const IndexPath& /*indexPath*/)
+    {
+    }
     // Whether the data source handles commitEditingStyle: the platform offers
     // the swipe-to-delete gesture only to data sources that do. Answer true
     // when overriding tableViewCommitEditingStyle.
     virtual bool respondsToCommitEditingStyle() const { return false; }
     // The user dragged a row from one place to another; the data source moves
     // it in its data (the table has already moved the cells).
-    virtual void tableViewMoveRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*from*/, const IndexPath& /*to*/) {}
+    virtual void tableViewMoveRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*from*/,
+                                             const IndexPath& /*to*/)
+    {
+    }
 };
 
 // What the table tells and asks about rows; every message optional.
 class TableViewDelegate : public ScrollViewDelegate {
 public:
     virtual Float tableViewHeightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath);
-    virtual void tableViewWillDisplayCell(TableView& /*tableView*/, TableViewCell& /*cell*/, const IndexPath& /*indexPath*/) {}
+    virtual void tableViewWillDisplayCell(TableView& /*tableView*/, TableViewCell& /*cell*/,
+                                          const IndexPath& /*indexPath*/)
+    {
+    }
     // The row the tap selects (another one, or none to refuse).
-    virtual std::optional<IndexPath> tableViewWillSelectRowAtIndexPath(TableView& /*tableView*/, const IndexPath& indexPath)
+    virtual std::optional<IndexPath> tableViewWillSelectRowAtIndexPath(TableView& /*tableView*/,
+                                                                       const IndexPath& indexPath)
     {
         return indexPath;
     }
     virtual void tableViewDidSelectRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
     virtual std::optional<IndexPath> tableViewWillDeselectRowAtIndexPath(TableView& /*tableView*/,
-                                                                          const IndexPath& indexPath)
+                                                                         const IndexPath& indexPath)
     {
         return indexPath;
     }
     virtual void tableViewDidDeselectRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
-    virtual void tableViewAccessoryButtonTappedForRowWithIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
+    virtual void tableViewAccessoryButtonTappedForRowWithIndexPath(TableView& /*tableView*/,
+                                                                   const IndexPath& /*indexPath*/)
+    {
+    }
     virtual TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(TableView& /*tableView*/,
                                                                              const IndexPath& /*indexPath*/)
     {
         return TableViewCellEditingStyle::Delete;
     }
     virtual std::string tableViewTitleForDeleteConfirmationButtonForRowAtIndexPath(TableView& /*tableView*/,
-                                                                                    const IndexPath& /*indexPath*/)
+                                                                                   const IndexPath& /*indexPath*/)
     {
         return "Delete";
     }
-    virtual bool tableViewShouldIndentWhileEditingRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/)
+    virtual bool tableViewShouldIndentWhileEditingRowAtIndexPath(TableView& /*tableView*/,
+                                                                 const IndexPath& /*indexPath*/)
     {
         return true;
     }
     // A swipe opened the delete button of a row (and closed it again).
     virtual void tableViewWillBeginEditingRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
     virtual void tableViewDidEndEditingRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {}
-    virtual IndexPath tableViewTargetIndexPathForMoveFromRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*from*/,
-                                                                        const IndexPath& proposed) { return proposed; }
+    virtual IndexPath tableViewTargetIndexPathForMoveFromRowAtIndexPath(TableView& /*tableView*/,
+                                                                        const IndexPath& /*from*/,
+                                                                        const IndexPath& proposed)
+    {
+        return proposed;
+    }
 };
 
 // A vertical list of rows in sections, plain or grouped. The table asks its

@@ -45,16 +45,13 @@ ViewRef makeAccessory(TableViewCellAccessoryType type)
 {
     const Rect frame(0, 0, TableViewCell::kAccessoryWidth, 20);
     switch (type) {
-    case TableViewCellAccessoryType::None:
-        return nullptr;
+    case TableViewCellAccessoryType::None: return nullptr;
     case TableViewCellAccessoryType::DisclosureIndicator:
-        return std::make_shared<DrawnView>(frame, [](gfx::BitmapContext& c, const Rect& b) {
-            drawChevron(c, b, Color::gray(0.5f));
-        });
+        return std::make_shared<DrawnView>(
+            frame, [](gfx::BitmapContext& c, const Rect& b) { drawChevron(c, b, Color::gray(0.5f)); });
     case TableViewCellAccessoryType::Checkmark:
-        return std::make_shared<DrawnView>(frame, [](gfx::BitmapContext& c, const Rect& b) {
-            drawCheckmark(c, b, kCheckBlue);
-        });
+        return std::make_shared<DrawnView>(
+            frame, [](gfx::BitmapContext& c, const Rect& b) { drawCheckmark(c, b, kCheckBlue); });
     case TableViewCellAccessoryType::DetailDisclosureButton:
         return std::make_shared<DrawnView>(Rect(0, 0, 29, 29), [](gfx::BitmapContext& c, const Rect& b) {
             c.setFillColor(kSelectionBlue);
@@ -73,10 +70,7 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifi
     commonInit();
 }
 
-TableViewCell::TableViewCell(const Rect& frame) : View(frame)
-{
-    commonInit();
-}
+TableViewCell::TableViewCell(const Rect& frame) : View(frame) { commonInit(); }
 
 void TableViewCell::commonInit()
 {
@@ -122,9 +116,7 @@ Label* TableViewCell::detailTextLabel()
             detailTextLabel_->setTextColor(kDetailBlue);
             detailTextLabel_->setTextAlignment(TextAlignment::Right);
             break;
-        case TableViewCellStyle::Value2:
-            detailTextLabel_->setFont(Font::boldSystemFont(15));
-            break;
+        case TableViewCellStyle::Value2: detailTextLabel_->setFont(Font::boldSystemFont(15)); break;
         default:
             detailTextLabel_->setFont(Font::systemFont(14));
             detailTextLabel_->setTextColor(Color::gray(0.5f));
@@ -258,12 +250,14 @@ void TableViewCell::setSelected(bool selected, bool animated)
         ViewRef bg = selectedBackgroundView_;
         if (animated && Animator::instance().enabled()) {
             auto weak = weakSelf<TableViewCell>();
-            View::animate(0.3, [bg] { bg->setAlpha(0); }, [bg, weak](bool) {
-                auto self = weak.lock();
-                if (self && !self->selected_ && !self->highlighted_ && bg->superview() == self.get())
-                    bg->removeFromSuperview();
-                bg->setAlpha(1);
-            });
+            View::animate(
+                0.3, [bg] { bg->setAlpha(0); },
+                [bg, weak](bool) {
+                    auto self = weak.lock();
+                    if (self && !self->selected_ && !self->highlighted_ && bg->superview() == self.get())
+                        bg->removeFromSuperview();
+                    bg->setAlpha(1);
+                });
         } else {
             bg->removeFromSuperview();
         }
@@ -313,17 +307,16 @@ void TableViewCell::setEditing(bool editing, bool animated)
     if (wantsControl && !editingControl_) {
         editingControl_ = std::make_shared<Button>(Rect(0, 0, kEditingControlWidth, 44));
         const bool insert = editingStyle_ == TableViewCellEditingStyle::Insert;
-        auto glyph = std::make_shared<DrawnView>(Rect(0, 0, kEditingControlWidth, 44),
-                                                 [insert](gfx::BitmapContext& c, const Rect& b) {
-                                                     const Rect circle(b.midX() - 10, b.midY() - 10, 20, 20);
-                                                     c.setFillColor(insert ? Color::rgba(0.2f, 0.7f, 0.2f, 1)
-                                                                           : Color::rgba(0.85f, 0.1f, 0.1f, 1));
-                                                     c.fillEllipseInRect(circle);
-                                                     c.setFillColor(Color::white());
-                                                     c.fillRect(Rect(circle.midX() - 6, circle.midY() - 1.5f, 12, 3));
-                                                     if (insert)
-                                                         c.fillRect(Rect(circle.midX() - 1.5f, circle.midY() - 6, 3, 12));
-                                                 });
+        auto glyph = std::make_shared<DrawnView>(
+            Rect(0, 0, kEditingControlWidth, 44), [insert](gfx::BitmapContext& c, const Rect& b) {
+                const Rect circle(b.midX() - 10, b.midY() - 10, 20, 20);
+                c.setFillColor(insert ? Color::rgba(0.2f, 0.7f, 0.2f, 1) : Color::rgba(0.85f, 0.1f, 0.1f, 1));
+                c.fillEllipseInRect(circle);
+                c.setFillColor(Color::white());
+                c.fillRect(Rect(circle.midX() - 6, circle.midY() - 1.5f, 12, 3));
+                if (insert)
+                    c.fillRect(Rect(circle.midX() - 1.5f, circle.midY() - 6, 3, 12));
+            });
         glyph->setUserInteractionEnabled(false);
         editingControl_->addSubview(glyph);
         editingControl_->setAccessibilityLabel(insert ? "Insert" : "Delete control");
@@ -342,12 +335,12 @@ void TableViewCell::setEditing(bool editing, bool animated)
     }
     const bool wantsReorder = editing && (canMove_ || showsReorderControl_);
     if (wantsReorder && !reorderControl_) {
-        reorderControl_ = std::make_shared<DrawnView>(Rect(0, 0, kReorderControlWidth, 44),
-                                                      [](gfx::BitmapContext& c, const Rect& b) {
-                                                          c.setFillColor(Color::gray(0.6f));
-                                                          for (int i = -1; i <= 1; ++i)
-                                                              c.fillRect(Rect(b.midX() - 9, b.midY() + Float(i) * 5 - 1, 18, 2));
-                                                      });
+        reorderControl_ =
+            std::make_shared<DrawnView>(Rect(0, 0, kReorderControlWidth, 44), [](gfx::BitmapContext& c, const Rect& b) {
+                c.setFillColor(Color::gray(0.6f));
+                for (int i = -1; i <= 1; ++i)
+                    c.fillRect(Rect(b.midX() - 9, b.midY() + Float(i) * 5 - 1, 18, 2));
+            });
         reorderControl_->setAccessibilityLabel("Reorder control");
         addSubview(reorderControl_);
     } else if (!wantsReorder && reorderControl_) {
@@ -431,7 +424,8 @@ void TableViewCell::layoutSubviews()
     }
     if (deleteButton_) {
         const Size s = deleteButton_->bounds().size;
-        deleteButton_->setFrame(Rect(b.width() - 10 - s.width, std::round((b.height() - s.height) / 2), s.width, s.height));
+        deleteButton_->setFrame(
+            Rect(b.width() - 10 - s.width, std::round((b.height() - s.height) / 2), s.width, s.height));
         right = std::min(right, b.width() - 20 - s.width);
     }
     contentView_->setFrame(Rect(left, 0, std::max<Float>(0, right - left), b.height() - 1));

@@ -8,28 +8,16 @@
 namespace ui {
 
 namespace {
-Float distance(Point a, Point b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
+Float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 }  // namespace
 
 TapGestureRecognizer::TapGestureRecognizer() = default;
 
-TapGestureRecognizer::~TapGestureRecognizer()
-{
-    stopWaiting();
-}
+TapGestureRecognizer::~TapGestureRecognizer() { stopWaiting(); }
 
-void TapGestureRecognizer::setNumberOfTapsRequired(int taps)
-{
-    tapsRequired_ = std::max(1, taps);
-}
+void TapGestureRecognizer::setNumberOfTapsRequired(int taps) { tapsRequired_ = std::max(1, taps); }
 
-void TapGestureRecognizer::setNumberOfTouchesRequired(int touches)
-{
-    touchesRequired_ = std::max(1, touches);
-}
+void TapGestureRecognizer::setNumberOfTouchesRequired(int touches) { touchesRequired_ = std::max(1, touches); }
 
 void TapGestureRecognizer::touchesBegan(const TouchSet& touches, const Event&)
 {
@@ -50,10 +38,7 @@ void TapGestureRecognizer::touchesBegan(const TouchSet& touches, const Event&)
         setState(State::Failed);
 }
 
-void TapGestureRecognizer::touchesMoved(const TouchSet& touches, const Event&)
-{
-    failIfMovedTooFar(touches);
-}
+void TapGestureRecognizer::touchesMoved(const TouchSet& touches, const Event&) { failIfMovedTooFar(touches); }
 
 void TapGestureRecognizer::touchesEnded(const TouchSet& touches, const Event&)
 {
@@ -74,10 +59,7 @@ void TapGestureRecognizer::touchesEnded(const TouchSet& touches, const Event&)
         waitForNextTap();
 }
 
-void TapGestureRecognizer::touchesCancelled(const TouchSet&, const Event&)
-{
-    setState(State::Failed);
-}
+void TapGestureRecognizer::touchesCancelled(const TouchSet&, const Event&) { setState(State::Failed); }
 
 bool TapGestureRecognizer::failIfMovedTooFar(const TouchSet& touches)
 {
@@ -94,11 +76,11 @@ bool TapGestureRecognizer::failIfMovedTooFar(const TouchSet& touches)
 void TapGestureRecognizer::waitForNextTap()
 {
     // Held weakly: a recogniser that is gone by the deadline has nothing to fail.
-    nextTapDeadline_ = fnd::RunLoop::main().performAfterDelay(
-        Window::kMultiTapInterval, fnd::weakOf(this), [](TapGestureRecognizer& recognizer) {
-            recognizer.nextTapDeadline_ = 0;
-            recognizer.setState(State::Failed);
-        });
+    nextTapDeadline_ = fnd::RunLoop::main().performAfterDelay(Window::kMultiTapInterval, fnd::weakOf(this),
+                                                              [](TapGestureRecognizer& recognizer) {
+                                                                  recognizer.nextTapDeadline_ = 0;
+                                                                  recognizer.setState(State::Failed);
+                                                              });
 }
 
 void TapGestureRecognizer::stopWaiting()

@@ -235,17 +235,10 @@ void TextField::refreshClearButton()
 {
     bool show = false;
     switch (clearButtonMode_) {
-    case TextFieldViewMode::Never:
-        break;
-    case TextFieldViewMode::WhileEditing:
-        show = editing_;
-        break;
-    case TextFieldViewMode::UnlessEditing:
-        show = !editing_;
-        break;
-    case TextFieldViewMode::Always:
-        show = true;
-        break;
+    case TextFieldViewMode::Never: break;
+    case TextFieldViewMode::WhileEditing: show = editing_; break;
+    case TextFieldViewMode::UnlessEditing: show = !editing_; break;
+    case TextFieldViewMode::Always: show = true; break;
     }
     show = show && !text_.empty();
     if (show && !clearButton_) {
@@ -314,8 +307,7 @@ void TextField::drawRect(const Rect& /*rect*/)
         return;
     const Rect b = bounds();
     switch (borderStyle_) {
-    case TextBorderStyle::None:
-        break;
+    case TextBorderStyle::None: break;
     case TextBorderStyle::Line:
         ctx->setStrokeColor(Color::black());
         ctx->setLineWidth(1);
@@ -355,8 +347,8 @@ void TextField::drawRect(const Rect& /*rect*/)
     if (editing_) {
         // The caret after the text before it (a steady bar, so pictures are repeatable).
         const std::string before = traits_.secureTextEntry
-                                       ? shown.substr(0, fnd::utf8OffsetForUtf16Offset(shown, caret_))
-                                       : text_.substr(0, fnd::utf8OffsetForUtf16Offset(text_, caret_));
+            ? shown.substr(0, fnd::utf8OffsetForUtf16Offset(shown, caret_))
+            : text_.substr(0, fnd::utf8OffsetForUtf16Offset(text_, caret_));
         const Float full = gfx::sizeWithFont(shown, font_).width;
         Float x0 = line.minX();
         if (alignment_ == TextAlignment::Center)

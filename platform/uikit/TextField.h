@@ -12,7 +12,8 @@ namespace ui {
 
 class TextField;
 
-inline constexpr std::string_view kTextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+inline constexpr std::string_view kTextFieldTextDidBeginEditingNotification =
+    "UITextFieldTextDidBeginEditingNotification";
 inline constexpr std::string_view kTextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
 inline constexpr std::string_view kTextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
 
@@ -25,7 +26,10 @@ public:
     virtual void textFieldDidEndEditing(TextField& /*field*/) {}
     // The typed (or deleted) text is about to replace `range` (UTF-16 units); false refuses it.
     virtual bool textFieldShouldChangeCharactersInRange(TextField& /*field*/, TextRange /*range*/,
-                                                        const std::string& /*replacement*/) { return true; }
+                                                        const std::string& /*replacement*/)
+    {
+        return true;
+    }
     virtual bool textFieldShouldClear(TextField& /*field*/) { return true; }
     // The return key was pressed.
     virtual bool textFieldShouldReturn(TextField& /*field*/) { return true; }

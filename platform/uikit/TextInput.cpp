@@ -11,14 +11,10 @@ std::string filterForKeyboard(std::string_view typed, KeyboardType type)
     auto allowed = [type](char32_t c) {
         const bool digit = c >= '0' && c <= '9';
         switch (type) {
-        case KeyboardType::NumberPad:
-            return digit;
-        case KeyboardType::DecimalPad:
-            return digit || c == '.' || c == ',';
-        case KeyboardType::PhonePad:
-            return digit || c == '+' || c == '*' || c == '#';
-        default:
-            return c >= 0x20 || c == '\n' || c == '\t';
+        case KeyboardType::NumberPad: return digit;
+        case KeyboardType::DecimalPad: return digit || c == '.' || c == ',';
+        case KeyboardType::PhonePad: return digit || c == '+' || c == '*' || c == '#';
+        default: return c >= 0x20 || c == '\n' || c == '\t';
         }
     };
     std::string out;

@@ -97,9 +97,11 @@ void TextView::draw(gfx::BitmapContext& ctx, const Rect& b)
         // The caret at the end of the text before it.
         const std::string before = text_.substr(0, fnd::utf8OffsetForUtf16Offset(text_, caret_));
         const size_t lineStart = before.rfind('\n') == std::string::npos ? 0 : before.rfind('\n') + 1;
-        const Size upTo = gfx::sizeWithFont(before + "x", font_, Size{area.width(), 1e6f}, gfx::LineBreakMode::WordWrap);
+        const Size upTo =
+            gfx::sizeWithFont(before + "x", font_, Size{area.width(), 1e6f}, gfx::LineBreakMode::WordWrap);
         const Float lineTop = area.minY() + std::max<Float>(0, upTo.height - font_.lineHeight());
-        const Float x = area.minX() + std::min(area.width() - 2, gfx::sizeWithFont(before.substr(lineStart), font_).width);
+        const Float x =
+            area.minX() + std::min(area.width() - 2, gfx::sizeWithFont(before.substr(lineStart), font_).width);
         ctx.setFillColor(Color::rgba(0.26f, 0.42f, 0.95f, 1));
         ctx.fillRect(Rect(x, lineTop, 2, font_.lineHeight()));
     }

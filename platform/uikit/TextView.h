@@ -18,7 +18,8 @@ public:
     virtual bool textViewShouldEndEditing(TextView& /*textView*/) { return true; }
     virtual void textViewDidEndEditing(TextView& /*textView*/) {}
     // The text is about to replace `range` (UTF-16 units); false refuses it.
-    virtual bool textViewShouldChangeTextInRange(TextView& /*textView*/, TextRange /*range*/, const std::string& /*text*/)
+    virtual bool textViewShouldChangeTextInRange(TextView& /*textView*/, TextRange /*range*/,
+                                                 const std::string& /*text*/)
     {
         return true;
     }

@@ -5,10 +5,7 @@
 
 namespace ui {
 
-Toolbar::Toolbar(const Rect& frame) : View(frame)
-{
-    refreshLook();
-}
+Toolbar::Toolbar(const Rect& frame) : View(frame) { refreshLook(); }
 
 Toolbar::~Toolbar()
 {

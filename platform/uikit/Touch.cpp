@@ -7,20 +7,11 @@
 
 namespace ui {
 
-View* Touch::view() const
-{
-    return view_.lock().get();
-}
+View* Touch::view() const { return view_.lock().get(); }
 
-Window* Touch::window() const
-{
-    return window_.lock().get();
-}
+Window* Touch::window() const { return window_.lock().get(); }
 
-Point Touch::locationInView(const View* v) const
-{
-    return v ? v->convertPointFromView(location_, nullptr) : location_;
-}
+Point Touch::locationInView(const View* v) const { return v ? v->convertPointFromView(location_, nullptr) : location_; }
 
 Point Touch::previousLocationInView(const View* v) const
 {

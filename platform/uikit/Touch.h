@@ -34,8 +34,8 @@ private:
     int64_t id_ = 0;
     std::weak_ptr<View> view_;
     std::weak_ptr<Window> window_;
-    Point location_;   // window coordinates
-    Point previous_;   // window coordinates
+    Point location_;  // window coordinates
+    Point previous_;  // window coordinates
     TouchPhase phase_ = TouchPhase::Began;
     int tapCount_ = 1;
     double timestamp_ = 0;

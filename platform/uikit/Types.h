@@ -140,7 +140,14 @@ enum class ModalTransitionStyle { CoverVertical = 0, FlipHorizontal = 1, CrossDi
 enum class ModalPresentationStyle { FullScreen = 0, PageSheet = 1, FormSheet = 2, CurrentContext = 3 };
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
-enum class LineBreakMode { WordWrap = 0, CharacterWrap = 1, Clip = 2, HeadTruncation = 3, TailTruncation = 4, MiddleTruncation = 5 };
+enum class LineBreakMode {
+    WordWrap = 0,
+    CharacterWrap = 1,
+    Clip = 2,
+    HeadTruncation = 3,
+    TailTruncation = 4,
+    MiddleTruncation = 5
+};
 enum class BaselineAdjustment { AlignBaselines = 0, AlignCenters = 1, None = 2 };
 
 // A named colour of the platform's.

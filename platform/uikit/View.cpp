@@ -56,25 +56,13 @@ void View::setBounds(const Rect& bounds)
         boundsSizeChanged(old);
 }
 
-void View::setCenter(Point center)
-{
-    layer_.setPosition(center);
-}
+void View::setCenter(Point center) { layer_.setPosition(center); }
 
-void View::setTransform(const AffineTransform& t)
-{
-    layer_.setAffineTransform(t);
-}
+void View::setTransform(const AffineTransform& t) { layer_.setAffineTransform(t); }
 
-void View::setAlpha(float alpha)
-{
-    layer_.setOpacity(alpha);
-}
+void View::setAlpha(float alpha) { layer_.setOpacity(alpha); }
 
-void View::setHidden(bool hidden)
-{
-    layer_.setHidden(hidden);
-}
+void View::setHidden(bool hidden) { layer_.setHidden(hidden); }
 
 void View::setContentMode(ContentMode mode)
 {
@@ -134,8 +122,8 @@ void View::autoresize(Size oldSuper, Size newSuper)
     const unsigned m = autoresizingMask_;
     resizeAxis(f.origin.x, f.size.width, oldSuper.width, newSuper.width, m & FlexibleLeftMargin, m & FlexibleWidth,
                m & FlexibleRightMargin);
-    resizeAxis(f.origin.y, f.size.height, oldSuper.height, newSuper.height, m & FlexibleTopMargin,
-               m & FlexibleHeight, m & FlexibleBottomMargin);
+    resizeAxis(f.origin.y, f.size.height, oldSuper.height, newSuper.height, m & FlexibleTopMargin, m & FlexibleHeight,
+               m & FlexibleBottomMargin);
     setFrame(f);
 }
 
@@ -209,10 +197,7 @@ void View::insertSubview(const ViewRef& view, size_t index)
     view->invalidateSubtree();
 }
 
-void View::addSubview(const ViewRef& view)
-{
-    insertSubview(view, subviews_.size());
-}
+void View::addSubview(const ViewRef& view) { insertSubview(view, subviews_.size()); }
 
 void View::insertSubviewAbove(const ViewRef& view, const View* sibling)
 {
@@ -432,10 +417,7 @@ void View::invalidateSubtree()
     markNeedsRender();
 }
 
-void View::setNeedsDisplay()
-{
-    setNeedsDisplayInRect(layer_.bounds());
-}
+void View::setNeedsDisplay() { setNeedsDisplayInRect(layer_.bounds()); }
 
 void View::setNeedsDisplayInRect(const Rect& rect)
 {
@@ -446,10 +428,7 @@ void View::setNeedsDisplayInRect(const Rect& rect)
     markNeedsRender();
 }
 
-void View::drawRect(const Rect& /*rect*/)
-{
-    defaultDrawRectRan_ = true;
-}
+void View::drawRect(const Rect& /*rect*/) { defaultDrawRectRan_ = true; }
 
 void View::displayIfNeeded()
 {

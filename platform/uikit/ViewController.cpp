@@ -268,19 +268,21 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     switch (controller->modalTransitionStyle()) {
     case ModalTransitionStyle::CrossDissolve:
         v->setAlpha(0);
-        View::animate(kModalTransitionDuration, [&] { v->setAlpha(1); }, wrapped);
+        View::animate(
+            kModalTransitionDuration, [&] { v->setAlpha(1); }, wrapped);
         break;
     case ModalTransitionStyle::FlipHorizontal:
         v->setHidden(true);
-        View::transition(container, kModalTransitionDuration, AnimationOptionTransitionFlipFromRight,
-                         [&] { v->setHidden(false); }, wrapped);
+        View::transition(
+            container, kModalTransitionDuration, AnimationOptionTransitionFlipFromRight, [&] { v->setHidden(false); },
+            wrapped);
         break;
     case ModalTransitionStyle::CoverVertical:
     case ModalTransitionStyle::PartialCurl: {
         const Rect cb = container->bounds();
         v->setFrame(Rect(frame.origin.x, cb.maxY(), frame.size.width, frame.size.height));
-        View::animate(kModalTransitionDuration, 0, AnimationOptionCurveEaseOut, [&] { v->setFrame(frame); },
-                      wrapped);
+        View::animate(
+            kModalTransitionDuration, 0, AnimationOptionCurveEaseOut, [&] { v->setFrame(frame); }, wrapped);
         break;
     }
     }
@@ -306,10 +308,7 @@ void ViewController::finishPresentation(const std::shared_ptr<ViewController>& p
         completion();
 }
 
-void ViewController::dismissModalViewControllerAnimated(bool animated)
-{
-    dismissViewController(animated);
-}
+void ViewController::dismissModalViewControllerAnimated(bool animated) { dismissViewController(animated); }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion)
 {
@@ -400,12 +399,14 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     };
     switch (presented->modalTransitionStyle()) {
     case ModalTransitionStyle::CrossDissolve:
-        View::animate(kModalTransitionDuration, [&] { v->setAlpha(0); }, wrapped);
+        View::animate(
+            kModalTransitionDuration, [&] { v->setAlpha(0); }, wrapped);
         break;
     case ModalTransitionStyle::FlipHorizontal:
         if (container) {
-            View::transition(container, kModalTransitionDuration, AnimationOptionTransitionFlipFromLeft,
-                             [&] { v->setHidden(true); }, wrapped);
+            View::transition(
+                container, kModalTransitionDuration, AnimationOptionTransitionFlipFromLeft, [&] { v->setHidden(true); },
+                wrapped);
             break;
         }
         [[fallthrough]];
@@ -413,8 +414,9 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     case ModalTransitionStyle::PartialCurl: {
         const Rect f = v->frame();
         const Float bottom = container ? container->bounds().maxY() : f.maxY();
-        View::animate(kModalTransitionDuration, 0, AnimationOptionCurveEaseIn,
-                      [&] { v->setFrame(Rect(f.origin.x, bottom, f.size.width, f.size.height)); }, wrapped);
+        View::animate(
+            kModalTransitionDuration, 0, AnimationOptionCurveEaseIn,
+            [&] { v->setFrame(Rect(f.origin.x, bottom, f.size.width, f.size.height)); }, wrapped);
         break;
     }
     }

@@ -11,10 +11,7 @@
 
 namespace ui {
 
-Window::Window(const Rect& frame) : View(frame)
-{
-    setHidden(true);
-}
+Window::Window(const Rect& frame) : View(frame) { setHidden(true); }
 
 Window::~Window() = default;
 
@@ -63,20 +60,11 @@ void Window::makeKeyAndVisible()
         rootViewController_->endAppearanceTransition();
 }
 
-void Window::makeKeyWindow()
-{
-    Application::sharedApplication().setKeyWindow(this);
-}
+void Window::makeKeyWindow() { Application::sharedApplication().setKeyWindow(this); }
 
-bool Window::isKeyWindow() const
-{
-    return Application::sharedApplication().keyWindow() == this;
-}
+bool Window::isKeyWindow() const { return Application::sharedApplication().keyWindow() == this; }
 
-Responder* Window::nextResponder() const
-{
-    return &Application::sharedApplication();
-}
+Responder* Window::nextResponder() const { return &Application::sharedApplication(); }
 
 // ---- input
 
@@ -107,7 +95,8 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs)
                     View* ov = other->view();
                     if (!ov)
                         continue;
-                    if ((ov == hit && !hit->isMultipleTouchEnabled()) || (ov != hit && (ov->isExclusiveTouch() || hit->isExclusiveTouch()))) {
+                    if ((ov == hit && !hit->isMultipleTouchEnabled()) ||
+                        (ov != hit && (ov->isExclusiveTouch() || hit->isExclusiveTouch()))) {
                         hit = nullptr;
                         break;
                     }
@@ -196,20 +185,11 @@ void Window::deliverToViews(TouchPhase phase, const std::vector<TouchRef>& touch
     }
     for (auto& [view, set] : byView) {
         switch (phase) {
-        case TouchPhase::Began:
-            view->touchesBegan(set, event);
-            break;
-        case TouchPhase::Moved:
-            view->touchesMoved(set, event);
-            break;
-        case TouchPhase::Ended:
-            view->touchesEnded(set, event);
-            break;
-        case TouchPhase::Cancelled:
-            view->touchesCancelled(set, event);
-            break;
-        default:
-            break;
+        case TouchPhase::Began: view->touchesBegan(set, event); break;
+        case TouchPhase::Moved: view->touchesMoved(set, event); break;
+        case TouchPhase::Ended: view->touchesEnded(set, event); break;
+        case TouchPhase::Cancelled: view->touchesCancelled(set, event); break;
+        default: break;
         }
     }
 }
@@ -279,8 +259,7 @@ std::vector<Rect> Window::render()
     Compositor::prepare(*this);
     const double now = Animator::instance().now();
     renderedGeneration_ = renderGeneration();
-    Compositor::DisplayList list =
-        Compositor::collect(*this, AffineTransform::makeScale(scale, scale), now, device);
+    Compositor::DisplayList list = Compositor::collect(*this, AffineTransform::makeScale(scale, scale), now, device);
     std::vector<Rect> damage = full ? std::vector<Rect>{device} : Compositor::damage(displayed_, list, device);
     displayed_ = std::move(list);
     gfx::BitmapContext& ctx = *surface_;

@@ -91,26 +91,16 @@ std::string keyName(SDL_Keycode key)
 {
     switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return "Return";
-    case SDLK_ESCAPE:
-        return "Escape";
-    case SDLK_BACKSPACE:
-        return "Backspace";
-    case SDLK_TAB:
-        return "Tab";
-    case SDLK_LEFT:
-        return "Left";
-    case SDLK_RIGHT:
-        return "Right";
-    case SDLK_UP:
-        return "Up";
-    case SDLK_DOWN:
-        return "Down";
-    case SDLK_DELETE:
-        return "Delete";
-    default:
-        return SDL_GetKeyName(key);
+    case SDLK_KP_ENTER: return "Return";
+    case SDLK_ESCAPE: return "Escape";
+    case SDLK_BACKSPACE: return "Backspace";
+    case SDLK_TAB: return "Tab";
+    case SDLK_LEFT: return "Left";
+    case SDLK_RIGHT: return "Right";
+    case SDLK_UP: return "Up";
+    case SDLK_DOWN: return "Down";
+    case SDLK_DELETE: return "Delete";
+    default: return SDL_GetKeyName(key);
     }
 }
 
@@ -175,9 +165,7 @@ int runWindow(const FrontEndOptions& options)
         while (SDL_PollEvent(&e)) {
             Window* w = app.keyWindow();
             switch (e.type) {
-            case SDL_QUIT:
-                quit = true;
-                break;
+            case SDL_QUIT: quit = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     app.enterBackground();
@@ -232,8 +220,7 @@ int runWindow(const FrontEndOptions& options)
                 if (w)
                     w->sendText(e.text.text);
                 break;
-            default:
-                break;
+            default: break;
             }
         }
         // Work of the run loop, waiting up to a frame when there is none: the

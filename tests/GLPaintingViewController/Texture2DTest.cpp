@@ -48,16 +48,47 @@ TEST(Texture2D, SizesFormatsAndBytesOfEveryKindOfSource)
         gfx::Size content;
     };
     const Case cases[] = {
-        {"800 x 600 with alpha", [] { return Texture2D::create(solid(800, 600, gfx::AlphaInfo::PremultipliedLast, {9, 9, 9, 128})); },
-         1, 1024, 1024, {800, 600}},
-        {"opaque", [] { return Texture2D::create(solid(3, 5, gfx::AlphaInfo::NoneSkipLast, {255, 128, 8, 255})); }, 2, 4,
-         8, {3, 5}},
-        {"raw A8", [&] { return Texture2D::create(a8.data(), 3, 16, 8, {10, 8}); }, 3, 16, 8, {10, 8}},
+        {"800 x 600 with alpha",
+         [] {
+             return Texture2D::create(solid(800, 600, gfx::AlphaInfo::PremultipliedLast, {9, 9, 9, 128}));
+         },
+         1,
+         1024,
+         1024,
+         {800, 600}},
+        {"opaque",
+         [] {
+             return Texture2D::create(solid(3, 5, gfx::AlphaInfo::NoneSkipLast, {255, 128, 8, 255}));
+         },
+         2,
+         4,
+         8,
+         {3, 5}},
+        {"raw A8",
+         [&] {
+             return Texture2D::create(a8.data(), 3, 16, 8, {10, 8});
+         },
+         3,
+         16,
+         8,
+         {10, 8}},
         {"3000 x 1000", [] { return Texture2D::create(redBlue(3000, 1000)); }, 1, 2048, 512, {1500, 500}},
-        {"alpha value", [] { return Texture2D::create(solid(2, 2, gfx::AlphaInfo::PremultipliedLast, {201, 99, 3, 255}), 0.5f); },
-         1, 2, 2, {2, 2}},
-        {"string", [] { return Texture2D::create("Mask", {90, 30}, gfx::TextAlignment::Center, "Helvetica", 20); }, 3,
-         128, 32, {90, 30}},
+        {"alpha value",
+         [] {
+             return Texture2D::create(solid(2, 2, gfx::AlphaInfo::PremultipliedLast, {201, 99, 3, 255}), 0.5f);
+         },
+         1,
+         2,
+         2,
+         {2, 2}},
+        {"string",
+         [] {
+             return Texture2D::create("Mask", {90, 30}, gfx::TextAlignment::Center, "Helvetica", 20);
+         },
+         3,
+         128,
+         32,
+         {90, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,8 +119,8 @@ TEST(TexturePixels, PackingHalfScaleAlphaValueAndText)
     ASSERT_TRUE(opaque.ok());
     ASSERT_EQ(opaque->bytes.size(), 4u * 8u * 2u);
     EXPECT_EQ(opaque->bytes[0] | opaque->bytes[1] << 8, 0xFC01);
-    EXPECT_EQ(opaque->bytes[3 * 2] | opaque->bytes[3 * 2 + 1] << 8, 0);       // right of the picture
-    EXPECT_EQ(opaque->bytes[5 * 8] | opaque->bytes[5 * 8 + 1] << 8, 0);       // below it
+    EXPECT_EQ(opaque->bytes[3 * 2] | opaque->bytes[3 * 2 + 1] << 8, 0);  // right of the picture
+    EXPECT_EQ(opaque->bytes[5 * 8] | opaque->bytes[5 * 8 + 1] << 8, 0);  // below it
 
     // Drawn at half scale into the top-left 1500 x 500.
     auto large = texturePixelsFromImage(*redBlue(3000, 1000));
@@ -139,8 +170,7 @@ TEST(Texture2D, DrawsTexelForTexelWithRowZeroOnTopAndRefusesUnknownFormats)
         const auto bytes = target.read();
         // GL rows run up: texture row r is GL row 3 - r.
         for (int r = 0; r < 4; ++r)
-            EXPECT_TRUE(std::equal(texels.begin() + r * 16, texels.begin() + r * 16 + 16,
-                                   bytes.begin() + (3 - r) * 16))
+            EXPECT_TRUE(std::equal(texels.begin() + r * 16, texels.begin() + r * 16 + 16, bytes.begin() + (3 - r) * 16))
                 << "row " << r;
     }
     {

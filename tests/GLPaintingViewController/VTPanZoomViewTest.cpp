@@ -91,8 +91,11 @@ TEST_F(PanZoom, ADragMovesAlongTheAxesThatKeepTheViewOnScreen)
         Point origin;
     };
     // +900 would leave the left edge 24 points from the superview's right edge.
-    const Case cases[] = {{{560, 0}, {660, 100}}, {{900, 50}, {100, 150}}, {{-380, 0}, {-280, 100}},
-                          {{-520, -10}, {100, 90}}, {{0, 580}, {100, 100}}};
+    const Case cases[] = {{{560, 0}, {660, 100}},
+                          {{900, 50}, {100, 150}},
+                          {{-380, 0}, {-280, 100}},
+                          {{-520, -10}, {100, 90}},
+                          {{0, 580}, {100, 100}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.by.x << "," << c.by.y);
         view->setFrame(Rect(100, 100, 400, 300));

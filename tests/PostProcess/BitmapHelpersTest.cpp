@@ -8,8 +8,8 @@
 #include "graphics/ImageMetadata.h"
 #include "graphics/Orientation.h"
 
-#include "support/TestHome.h"
 #include "support/LogCapture.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +79,8 @@ TEST(ARGBBitmapContext, FailuresWriteTheirExactMessageToStandardError)
     struct Case {
         int w, h;
         const char* message;
-    } cases[] = {{0, 5, "Context not created!"},
-                 {-3, 4, "Context not created!"},
-                 {200000, 200000, "Memory not allocated!"}};
+    } cases[] = {
+        {0, 5, "Context not created!"}, {-3, 4, "Context not created!"}, {200000, 200000, "Memory not allocated!"}};
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(CreateARGBBitmapContext(c.w, c.h));
@@ -162,9 +161,8 @@ TEST(ImageEditable, RelativeNearestReadsMapFramePositionsOntoTheBitmap)
         int x, y, w, h;
         int px, py;  // expected pixel, -1: zeros
     } cases[] = {
-        {0, 0, 8, 4, 0, 0},   {7, 3, 8, 4, 3, 1},   {4, 2, 8, 4, 2, 1},
-        {8, 0, 8, 4, -1, 0},  {5, 1, 0, 4, -1, 0},  {-20, 0, 8, 4, -1, 0},
-        {-1, 0, 8, 4, 0, 0},  // -0.5 has the whole part 0
+        {0, 0, 8, 4, 0, 0},  {7, 3, 8, 4, 3, 1},    {4, 2, 8, 4, 2, 1},  {8, 0, 8, 4, -1, 0},
+        {5, 1, 0, 4, -1, 0}, {-20, 0, 8, 4, -1, 0}, {-1, 0, 8, 4, 0, 0},  // -0.5 has the whole part 0
     };
     for (const Case& c : cases) {
         const RGBTriple got = image->get_pixel_relative_x(c.x, c.y, c.w, c.h);
@@ -302,9 +300,9 @@ TEST(UIImageVUZOptimizations, WritersReportEveryFailureAndKeepMetadata)
     EXPECT_FALSE(UIImageVUZOptimizations::writeCGImage(bitmap, untouched, "public.tiff-of-dreams", fnd::Value()));
     EXPECT_EQ(untouched, (fnd::Data{1, 2, 3}));
 
-    const fnd::Value properties = fnd::Value::dictionary(
-        {{"{TIFF}", fnd::Value::dictionary({{"Make", "Kestrova"}})},
-         {std::string(kCGImageDestinationLossyCompressionQuality), 0.5}});
+    const fnd::Value properties =
+        fnd::Value::dictionary({{"{TIFF}", fnd::Value::dictionary({{"Make", "Kestrova"}})},
+                                {std::string(kCGImageDestinationLossyCompressionQuality), 0.5}});
     const std::string folder = testing_support::makeTempFolder("write");
     const std::string path = fnd::Paths::appendingPathComponent(folder, "out.jpg");
     ASSERT_TRUE(UIImageVUZOptimizations::writeCGImage(bitmap, path, "public.jpeg", properties));
@@ -317,8 +315,8 @@ TEST(UIImageVUZOptimizations, WritersReportEveryFailureAndKeepMetadata)
     // A folder that does not exist is a failure, not a silent success.
     EXPECT_FALSE(UIImageVUZOptimizations::writeCGImage(
         bitmap, fnd::Paths::appendingPathComponent(folder, "missing/out.jpg"), "public.jpeg", fnd::Value()));
-    EXPECT_FALSE(UIImageVUZOptimizations::newCGImageFromURL(fnd::Paths::appendingPathComponent(folder, "none.jpg"),
-                                                            nullptr));
+    EXPECT_FALSE(
+        UIImageVUZOptimizations::newCGImageFromURL(fnd::Paths::appendingPathComponent(folder, "none.jpg"), nullptr));
 }
 
 TEST(UIImageVUZOptimizations, SubimageCutsTheBitmapOrNothing)

@@ -8,10 +8,7 @@
 
 namespace {
 
-RGBTriple grey(float v)
-{
-    return {v, v, v};
-}
+RGBTriple grey(float v) { return {v, v, v}; }
 
 using Blend = std::function<RGBTriple(const RGBTriple&, const RGBTriple&)>;
 

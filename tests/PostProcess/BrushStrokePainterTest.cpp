@@ -165,9 +165,8 @@ TEST_F(BrushStrokePainter, ThreeDrawsOfRandPerStamp)
     srand(7);
     ASSERT_TRUE(paint(src, dst, 1.0f, &stats));
     const int next = rand();
-    const long long stamps = stats.first_layer_stamps + stats.second_layer_stamps[0] +
-                             stats.second_layer_stamps[1] + stats.second_layer_stamps[2] +
-                             stats.second_layer_stamps[3];
+    const long long stamps = stats.first_layer_stamps + stats.second_layer_stamps[0] + stats.second_layer_stamps[1] +
+        stats.second_layer_stamps[2] + stats.second_layer_stamps[3];
     srand(7);
     for (long long i = 0; i < 3 * stamps; ++i)
         rand();

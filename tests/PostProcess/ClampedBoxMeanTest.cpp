@@ -15,8 +15,9 @@ RGBTriple walkedMean(const std::vector<uint8_t>& argb, int w, int h, int x, int 
     unsigned long long sum[3] = {0, 0, 0};
     for (long long i = x - r; i < x + r; ++i)
         for (long long j = y - r; j < y + r; ++j) {
-            const size_t at = (size_t(std::clamp<long long>(j, 0, h - 1)) * size_t(w) +
-                               size_t(std::clamp<long long>(i, 0, w - 1))) * 4;
+            const size_t at =
+                (size_t(std::clamp<long long>(j, 0, h - 1)) * size_t(w) + size_t(std::clamp<long long>(i, 0, w - 1))) *
+                4;
             for (int ch = 0; ch < 3; ++ch)
                 sum[ch] += argb[at + 1 + size_t(ch)];
         }

@@ -51,9 +51,9 @@ inline std::vector<uint8_t> currentImageBytes()
 // One notification as an observer on the main thread saw it.
 struct Seen {
     std::string name;
-    std::string text;          // the object value's text ("progressChanged")
+    std::string text;  // the object value's text ("progressChanged")
     const void* object = nullptr;
-    bool failed = false;       // "ProcessFailed" in the user info
+    bool failed = false;  // "ProcessFailed" in the user info
     bool hasResultImage = false;
     gfx::ImageRef resultImage;
     bool onMainThread = false;

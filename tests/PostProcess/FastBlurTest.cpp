@@ -70,7 +70,7 @@ TEST(FastBlur, MatchesTheWindowDefinitionForAnyRadii)
 {
     struct Case {
         int w, h, ry, rx;
-    } cases[] = {{7, 5, 0, 0}, {7, 5, 1, 2},  {7, 5, 3, 0},   {1, 6, 2, 3},    {6, 1, 1, 4},
+    } cases[] = {{7, 5, 0, 0}, {7, 5, 1, 2}, {7, 5, 3, 0},  {1, 6, 2, 3},    {6, 1, 1, 4},
                  {5, 4, 9, 7}, {9, 8, 4, 4}, {3, 3, 40, 1}, {20, 13, 6, 11}, {2, 2, 300, 200}};
     for (const Case& c : cases) {
         Picture p = kernel_test::randomPicture(c.w, c.h, unsigned(c.w * 31 + c.rx));
@@ -254,14 +254,14 @@ TEST(FastBlurBands, EveryThreadCountGivesTheDefinition)
 {
     struct Case {
         int w, h, ry, rx;
-    } cases[] = {{1, 1, 0, 0},   {1, 1, 5, 9},   {1, 23, 2, 40},  {29, 1, 3, 1},        {13, 9, 1, 2},
-                 {37, 23, 4, 3}, {11, 31, 0, 7}, {37, 23, 60, 2}, {5, 41, 30, 30},      {19, 17, 1500, 1600},
-                 {3, 5, 1 << 17, 1 << 17}};
+    } cases[] = {{1, 1, 0, 0},    {1, 1, 5, 9},         {1, 23, 2, 40},          {29, 1, 3, 1},
+                 {13, 9, 1, 2},   {37, 23, 4, 3},       {11, 31, 0, 7},          {37, 23, 60, 2},
+                 {5, 41, 30, 30}, {19, 17, 1500, 1600}, {3, 5, 1 << 17, 1 << 17}};
     for (const int threads : kernel_test::kBandThreadCounts) {
         const kernel_test::WorkerThreads scope(threads);
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << threads << " threads, " << c.w << "x" << c.h << " r " << c.ry << ","
-                                            << c.rx);
+            SCOPED_TRACE(testing::Message()
+                         << threads << " threads, " << c.w << "x" << c.h << " r " << c.ry << "," << c.rx);
             Picture src = kernel_test::randomPicture(c.w, c.h, unsigned(c.w * 7 + c.h + c.ry), true);
             // Alpha is random too: it is summed alongside and must never leak.
             Picture dst = kernel_test::randomPicture(c.w, c.h, 99, true);

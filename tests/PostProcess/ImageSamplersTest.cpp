@@ -38,22 +38,18 @@ TEST(ImageSamplers, RingMeanSkipsTheCentreAndPointsOutside)
 {
     Picture p = kernel_test::randomPicture(6, 5, 1);
     CurrentImage current(p);
-    expectTriple(do_blur(2, 2, 1),
-                 floatMean(p, {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}));
+    expectTriple(do_blur(2, 2, 1), floatMean(p, {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {3, 2}, {1, 3}, {2, 3}, {3, 3}}));
     // At a corner only three neighbours are inside.
     expectTriple(do_blur(0, 0, 1), floatMean(p, {{1, 0}, {0, 1}, {1, 1}}));
     // Distance 2.5 truncates toward zero: 2 - 2.5 = -0.5 reads column 0 and
     // 2 + 2.5 = 4.5 column 4.
-    expectTriple(do_blur(2, 2, 2.5f),
-                 floatMean(p, {{0, 0}, {2, 0}, {4, 0}, {0, 2}, {4, 2}, {0, 4}, {2, 4}, {4, 4}}));
+    expectTriple(do_blur(2, 2, 2.5f), floatMean(p, {{0, 0}, {2, 0}, {4, 0}, {0, 2}, {4, 2}, {0, 4}, {2, 4}, {4, 4}}));
     // A whole distance with every neighbour inside reads the same ring.
-    expectTriple(do_blur(2, 2, 2.0f),
-                 floatMean(p, {{0, 0}, {2, 0}, {4, 0}, {0, 2}, {4, 2}, {0, 4}, {2, 4}, {4, 4}}));
+    expectTriple(do_blur(2, 2, 2.0f), floatMean(p, {{0, 0}, {2, 0}, {4, 0}, {0, 2}, {4, 2}, {0, 4}, {2, 4}, {4, 4}}));
     // Distance 3.5: only 2 + 3.5 = 5.5 in x with the row itself stays inside.
     expectTriple(do_blur(2, 2, 3.5f), floatMean(p, {{5, 2}}));
     // Truncation toward zero keeps -0.5 at 0: at d = 0.5 every sample is the pixel itself.
-    expectTriple(do_blur(0, 0, 0.5f),
-                 floatMean(p, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}));
+    expectTriple(do_blur(0, 0, 0.5f), floatMean(p, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}));
 }
 
 TEST(ImageSamplers, EmptyNeighbourhoodsGiveBlack)

@@ -15,9 +15,9 @@ TEST(Matrix4, IdentityRowsLeaveThePoint)
 
 TEST(Matrix4, RowsAreStoredColumnMajorAndTheLastColumnTranslates)
 {
-    const Matrix4 m = init_matrix({0.5f, 0.25f, 0.0f, 0.1f,   //
-                                   1.0f, 2.0f, 3.0f, 0.2f,    //
-                                   -1.0f, 0.0f, 1.0f, 0.3f,   //
+    const Matrix4 m = init_matrix({0.5f, 0.25f, 0.0f, 0.1f,  //
+                                   1.0f, 2.0f, 3.0f, 0.2f,   //
+                                   -1.0f, 0.0f, 1.0f, 0.3f,  //
                                    0.0f, 0.0f, 0.0f, 1.0f});
     EXPECT_EQ(m[1], 1.0f);   // row 1, column 0
     EXPECT_EQ(m[4], 0.25f);  // row 0, column 1

@@ -1,6 +1,6 @@
+#include "PostProcess/PostProcessHistogram.h"
 #include "PostProcess/EngineTestUtil.h"
 #include "PostProcess/PostProcess.h"
-#include "PostProcess/PostProcessHistogram.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,8 @@ TEST(PostProcessHistogram, AdjustStretchesTheLuminanceRangeToFullScale)
 {
     PostProcess effect(nullptr, 0);
     // Greys 50, 100, 150 and a colour; 50..150 stretch to 0..255.
-    std::vector<uint8_t> px = {255, 50, 50, 50, 255, 100, 100, 100, 255, 150, 150, 150, 255, 120, 100, 60, 255, 0, 0, 0};
+    std::vector<uint8_t> px = {255, 50,  50,  50,  255, 100, 100, 100, 255, 150,
+                               150, 150, 255, 120, 100, 60,  255, 0,   0,   0};
     effect.adjust_image_histogramm(px.data(), 5, 1, 50, 150);
     const std::vector<uint8_t> want = {255, 0, 0, 0, 255, 127, 127, 127, 255, 255, 255, 255,
                                        // luminance 102 -> 132.6: each channel x 1.3
@@ -71,14 +72,15 @@ TEST(PostProcessImageFromData, TheImageFreesTheBufferOnlyWhenAskedTo)
     std::unique_ptr<uint8_t[]> kept = buffer();
     gfx::ImageRef over = PostProcess::create_uiimage_from_data(kept, 2, 2, gfx::AlphaInfo::PremultipliedFirst, false);
     ASSERT_TRUE(over);
-    ASSERT_TRUE(kept);  // still the caller's
+    ASSERT_TRUE(kept);                              // still the caller's
     EXPECT_EQ(over->bitmap()->data(), kept.get());  // no copy
     over.reset();
     EXPECT_EQ(kept[15], 150);  // the image is gone, the buffer is not
 
     std::unique_ptr<uint8_t[]> handed = buffer();
     const uint8_t* raw = handed.get();
-    gfx::ImageRef owning = PostProcess::create_uiimage_from_data(handed, 2, 2, gfx::AlphaInfo::PremultipliedFirst, true);
+    gfx::ImageRef owning =
+        PostProcess::create_uiimage_from_data(handed, 2, 2, gfx::AlphaInfo::PremultipliedFirst, true);
     ASSERT_TRUE(owning);
     EXPECT_FALSE(handed);  // the image owns it (the sanitizers see it freed once, with the image)
     EXPECT_EQ(owning->bitmap()->data(), raw);

@@ -6,8 +6,8 @@
 #include "foundation/UserDefaults.h"
 #include "graphics/ImageCodec.h"
 
-#include "support/TestHome.h"
 #include "support/LogCapture.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ public:
     {
         static constexpr PostProcessParameterSpec kAmount{"Amount", 0.05f, 1.0f, 0.5f};
         static constexpr PostProcessParameterSpec kContrast{"Contrast", -1.0f, 3.0f, 1.0f};
-        return {parameters_ >= 1 ? kAmount : PostProcessParameterSpec{}, parameters_ >= 2 ? kContrast : PostProcessParameterSpec{}};
+        return {parameters_ >= 1 ? kAmount : PostProcessParameterSpec{},
+                parameters_ >= 2 ? kContrast : PostProcessParameterSpec{}};
     }
 
 private:
@@ -89,7 +90,7 @@ TEST(PostProcessParameter, ClampingEntryPointKeepsUntrustedValuesInRange)
 {
     struct Case {
         float in, out;
-    } cases[] = {{-5.0f, -1.0f}, {10.0f, 3.0f}, {2.5f, 2.5f}, {-1.0f, -1.0f},
+    } cases[] = {{-5.0f, -1.0f},        {10.0f, 3.0f},    {2.5f, 2.5f},      {-1.0f, -1.0f},
                  {std::nanf(""), 1.0f}, {INFINITY, 3.0f}, {-INFINITY, -1.0f}};
     for (const Case& c : cases) {
         PostProcessParameter p("Contrast", -1.0f, 3.0f, 1.0f);
@@ -257,8 +258,8 @@ TEST(PostProcessThumbnail, ReadsTheJpegResourceAndLogsAMissingOne)
     setenv("KESTROVA_RESOURCES", folder.c_str(), 1);
     std::vector<uint8_t> pixels(4 * 3 * 4, 255);
     auto bitmap = gfx::Bitmap::create(4, 3, gfx::AlphaInfo::PremultipliedFirst, pixels).value();
-    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder, "Vignette_White_1.jpg"),
-                                                      gfx::encodeJPEG(*bitmap, 0.9f).value()));
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(
+        fnd::Paths::appendingPathComponent(folder, "Vignette_White_1.jpg"), gfx::encodeJPEG(*bitmap, 0.9f).value()));
     // A PNG of the same name is not a thumbnail.
     ASSERT_TRUE(fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder, "Only_Png.png"),
                                                       gfx::encodePNG(*bitmap).value()));

@@ -134,9 +134,8 @@ TEST(PostProcessStore, ClampsTimes255AndTruncatesWithNaNSafeBounds)
     struct Case {
         float value;
         uint8_t byte;
-    } cases[] = {{-0.2f, 0},  {1.7f, 255},  {0.999f, 254}, {0.5f, 127},  {1.0f, 255},
-                 {0.0f, 0},   {-0.0f, 0},   {inf, 255},    {-inf, 0},    {std::nanf(""), 0},
-                 {0.003921569f, 1}};
+    } cases[] = {{-0.2f, 0}, {1.7f, 255}, {0.999f, 254}, {0.5f, 127},        {1.0f, 255},      {0.0f, 0},
+                 {-0.0f, 0}, {inf, 255},  {-inf, 0},     {std::nanf(""), 0}, {0.003921569f, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(PostProcessStoreChannel(c.value), c.byte) << c.value;
 }
@@ -144,8 +143,8 @@ TEST(PostProcessStore, ClampsTimes255AndTruncatesWithNaNSafeBounds)
 TEST(ClampToUnit, KeepsZeroToOneAndSendsNaNAndNegativeZeroToZero)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    const double cases[][2] = {{-0.2, 0.0}, {1.7, 1.0}, {0.25, 0.25}, {1.0, 1.0}, {-0.0, 0.0},
-                               {inf, 1.0},  {-inf, 0.0}, {std::nan(""), 0.0}};
+    const double cases[][2] = {{-0.2, 0.0}, {1.7, 1.0}, {0.25, 0.25}, {1.0, 1.0},
+                               {-0.0, 0.0}, {inf, 1.0}, {-inf, 0.0},  {std::nan(""), 0.0}};
     for (const auto& c : cases) {
         const double d = clamp_to_unit(c[0]);
         const float f = clamp_to_unit(float(c[0]));
@@ -181,7 +180,7 @@ TEST_F(EngineTest, ScreenScaleCombinesScreenQualityAndHighResolutionFactor)
         float screen;
         int quality;  // -1: absent
         float expected;
-    } cases[] = {{1, -1, 0.4f}, {1, 0, 0.4f}, {1, 1, 0.8f}, {1, 2, 1.0f}, {1, 7, 1.0f},
+    } cases[] = {{1, -1, 0.4f}, {1, 0, 0.4f}, {1, 1, 0.8f},    {1, 2, 1.0f}, {1, 7, 1.0f},
                  {2, 2, 1.5f},  {2, 0, 0.6f}, {1.5f, 2, 1.5f}, {0, 2, 1.0f}};
     for (const Case& c : cases) {
         PostProcess::setScreenScale(c.screen);
@@ -592,7 +591,7 @@ TEST_F(EngineTest, CustomProcessFunctionHandsBackItsImageOrAnExplicitNoResult)
         auto effect = std::make_shared<CustomEffect>(makesImage);
         effect->set_preview_mode(true);
         runToEnd(effect);
-        EXPECT_EQ(effect->sourceWidth, 9);  // no source prepared: the current image
+        EXPECT_EQ(effect->sourceWidth, 9);     // no source prepared: the current image
         EXPECT_TRUE(effect->isPreviewMode());  // this path neither reads nor clears it
         const auto seen = recorder.seen();
         ASSERT_EQ(seen.size(), 1u);
@@ -616,7 +615,7 @@ TEST_F(EngineTest, MemoryShortInsideARunEndsItAsFailedAndKeepsTheImage)
         Where where;
         bool preview;
         int acquiresBeforeFailure;  // -1: the pool works, the effect runs short elsewhere
-        int ended;                   // process_ended calls
+        int ended;                  // process_ended calls
     } cases[] = {
         {"the engine's new image", Where::WorkingBuffer, false, 0, 0},
         {"the effect's working buffer", Where::WorkingBuffer, false, 1, 0},

@@ -58,8 +58,8 @@ TEST(ResourceCache, KeysAndValueTypesAreKeptApart)
     EXPECT_NE(small.get(), large.get());
     EXPECT_EQ(large->name, "paper 2592x1936");
     // The same key for another value type is another value.
-    const auto number = cache.obtain<int>("paper 640x480", [] { return std::make_shared<const int>(7); },
-                                          [](const int&) { return 4; });
+    const auto number = cache.obtain<int>(
+        "paper 640x480", [] { return std::make_shared<const int>(7); }, [](const int&) { return 4; });
     ASSERT_TRUE(number);
     EXPECT_EQ(*number, 7);
     EXPECT_EQ(request(cache, "paper 640x480", 10).get(), small.get());

@@ -100,8 +100,7 @@ TEST_F(SortHideStoreTest, ResetRemovesTheThreeKeysAndReloadsEmpty)
 TEST_F(SortHideStoreTest, MalformedStoredValuesReadAsDefaults)
 {
     defaults_->setObject(fnd::Value("not a dictionary"), kVisible);
-    defaults_->setObject(fnd::Value::dictionary({{"Neg", -4}, {"Text", "12"}, {"Huge", int64_t(1) << 40}}),
-                         kWeights);
+    defaults_->setObject(fnd::Value::dictionary({{"Neg", -4}, {"Text", "12"}, {"Huge", int64_t(1) << 40}}), kWeights);
     EXPECT_FALSE(store_->isHiddenForPPName("Sepia"));
     EXPECT_TRUE(store_->ppVisibleDictionary().empty());
     EXPECT_EQ(store_->weightForPPName("Neg"), 0u);

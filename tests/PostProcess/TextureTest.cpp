@@ -186,8 +186,8 @@ TEST_F(TextureFromFile, BundleImageAsRGBABytes)
     auto bitmap = gfx::Bitmap::create(3, 2, gfx::AlphaInfo::PremultipliedFirst, argb).value();
     auto png = gfx::Image::make(bitmap)->pngRepresentation();
     ASSERT_TRUE(png);
-    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder_, "paper.png"),
-                                                      png.value()));
+    ASSERT_TRUE(
+        fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder_, "paper.png"), png.value()));
     TextureRef t = tex_create_from_file("paper");
     ASSERT_TRUE(t);
     EXPECT_EQ(t->width, 3);

@@ -20,7 +20,8 @@ Picture referenceRadial(const Picture& src, const Picture& dst_before, int cx, i
     const int w = src.w, h = src.h;
     const auto half = [&](int x, int y) {
         return (variable_blur_radius(std::abs(x - cx), M, F, w, true) +
-                variable_blur_radius(std::abs(y - cy), M, F, w, true)) / 2;
+                variable_blur_radius(std::abs(y - cy), M, F, w, true)) /
+            2;
     };
     Picture out = dst_before;
     for (int y = 0; y < h; ++y)
@@ -91,9 +92,9 @@ TEST(VariableBlur, RadialMatchesItsDefinitionAndLeavesAlpha)
 {
     struct Case {
         int w, h, cx, cy, M, F;
-    } cases[] = {{24, 18, 12, 9, 30, 2}, {31, 20, 3, 17, 80, 0}, {16, 16, 8, 8, 400, 1},
-                 {9, 30, 4, 0, 60, 5},   {1, 12, 0, 6, 20, 0},   {20, 1, 10, 0, 90, 0},
-                 {4, 700, 1, 0, 400, 0}};  // radii up to 400: past what a byte holds
+    } cases[] = {
+        {24, 18, 12, 9, 30, 2}, {31, 20, 3, 17, 80, 0}, {16, 16, 8, 8, 400, 1}, {9, 30, 4, 0, 60, 5},
+        {1, 12, 0, 6, 20, 0},   {20, 1, 10, 0, 90, 0},  {4, 700, 1, 0, 400, 0}};  // radii up to 400: past what a byte holds
     for (const Case& c : cases) {
         Picture src = kernel_test::randomPicture(c.w, c.h, unsigned(c.w + c.M), true);
         Picture dst = kernel_test::randomPicture(c.w, c.h, 77, true);
@@ -199,7 +200,7 @@ TEST(VariableBlurBands, EveryThreadCountGivesTheDefinition)
 {
     struct Case {
         int w, h, cx, cy, M, F;
-    } cases[] = {{1, 1, 0, 0, 40, 0},    {1, 19, 0, 9, 30, 0},   {23, 1, 11, 0, 90, 1},  {2, 2, 1, 1, 500, 0},
+    } cases[] = {{1, 1, 0, 0, 40, 0},    {1, 19, 0, 9, 30, 0},    {23, 1, 11, 0, 90, 1}, {2, 2, 1, 1, 500, 0},
                  {27, 19, 13, 9, 30, 2}, {33, 21, 0, 20, 400, 0}, {9, 37, 4, 18, 60, 3}, {40, 11, 39, 5, 12, 4}};
     for (const int threads : kernel_test::kBandThreadCounts) {
         const kernel_test::WorkerThreads scope(threads);

@@ -10,8 +10,8 @@
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
-#include "support/TestHome.h"
 #include "support/LogCapture.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,11 @@ gfx::BitmapRef makeBitmap(int w, int h, const PixelFn& f, gfx::AlphaInfo layout)
     return gfx::Bitmap::create(w, h, layout, std::move(bytes)).value();
 }
 
-Px photo(int x, int y) { return {uint8_t((x * 37 + y * 11) & 255), uint8_t((x * 5 + y * 53 + 90) & 255), uint8_t((x * 19 + y * 7 + 30) & 255)}; }
+Px photo(int x, int y)
+{
+    return {uint8_t((x * 37 + y * 11) & 255), uint8_t((x * 5 + y * 53 + 90) & 255),
+            uint8_t((x * 19 + y * 7 + 30) & 255)};
+}
 Px paper(int x, int y) { return {uint8_t(200 + x * 3), uint8_t(180 + y * 5), uint8_t(120 + x + y)}; }
 
 class AgedTest : public EngineTest {
@@ -135,10 +139,7 @@ void expectImage(const std::vector<uint8_t>& out, int w, int h, const std::funct
 
 }  // namespace
 
-TEST(Aged, IsASimpleColourModification)
-{
-    EXPECT_TRUE(PP_Aged(nullptr, 0).this_filter_is_simply_color_modify());
-}
+TEST(Aged, IsASimpleColourModification) { EXPECT_TRUE(PP_Aged(nullptr, 0).this_filter_is_simply_color_modify()); }
 
 TEST(Aged, VignetteIsOnePointOneAtTheCentreAndFloorsAtOneTenth)
 {
@@ -212,9 +213,10 @@ TEST_F(AgedTest, MissingPaperReadsAsWhiteAndIsLogged)
 TEST(Aged, PaperSamplerWrapsAndExtrapolatesAtTheLastColumn)
 {
     // A 3 x 2 paper, red 0, 100, 200 across, green by row.
-    std::vector<uint8_t> bytes = {0,   10, 0, 255, 100, 10, 0, 255, 200, 10, 0, 255,
-                                  0,   50, 0, 255, 100, 50, 0, 255, 200, 50, 0, 255};
-    auto image = gfx::Image::make(gfx::Bitmap::create(3, 2, gfx::AlphaInfo::PremultipliedLast, std::move(bytes)).value());
+    std::vector<uint8_t> bytes = {0, 10, 0, 255, 100, 10, 0, 255, 200, 10, 0, 255,
+                                  0, 50, 0, 255, 100, 50, 0, 255, 200, 50, 0, 255};
+    auto image =
+        gfx::Image::make(gfx::Bitmap::create(3, 2, gfx::AlphaInfo::PremultipliedLast, std::move(bytes)).value());
     auto paperImage = ImageEditable::create(image);
     ASSERT_TRUE(paperImage);
     // u = 0.5: X = 1.5, blend of columns 1 and 2.

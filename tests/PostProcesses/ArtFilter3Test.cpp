@@ -18,10 +18,7 @@ TEST_F(ArtFilter3Test, BlurRadius)
     EXPECT_EQ(PP_ArtFilter3::blur_radius(100, 50, 0.0f), 1 << 20);
 }
 
-TEST_F(ArtFilter3Test, TextureIsFreedAfterACancelledRun)
-{
-    expectTextureFreedAfterCancel<PP_ArtFilter3>(0);
-}
+TEST_F(ArtFilter3Test, TextureIsFreedAfterACancelledRun) { expectTextureFreedAfterCancel<PP_ArtFilter3>(0); }
 
 TEST_F(ArtFilter3Test, FlatAreasGoBlackAndEdgesGlowInTheirOwnColour)
 {

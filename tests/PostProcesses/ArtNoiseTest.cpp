@@ -3,7 +3,6 @@
 #include "PostProcess/PostProcesses/PP_ArtNoise.h"
 
 #include <cstdlib>
-#include <cstdlib>
 
 namespace {
 

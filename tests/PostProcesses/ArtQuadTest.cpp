@@ -42,7 +42,8 @@ TEST_F(ArtQuadTest, FourHalfSizeCopiesFramedByBorders)
     const struct {
         int type;
         Rgb border;
-    } framed[] = {{1, {255, 255, 255}}, {2, stored({0.5f, 0.5f, 0.5f})}, {5, {0, 0, 0}}, {9, stored({0.5f, 0.5f, 0.5f})}};
+    } framed[] = {
+        {1, {255, 255, 255}}, {2, stored({0.5f, 0.5f, 0.5f})}, {5, {0, 0, 0}}, {9, stored({0.5f, 0.5f, 0.5f})}};
     for (const auto& f : framed) {
         auto effect = std::make_shared<PP_ArtQuad>(nullptr, 0);
         effect->set_type(f.type);

@@ -28,7 +28,7 @@ float meanOf(int x, int y)
 {
     return (engine_test::sourceR(x, y) * kByte + engine_test::sourceG(x, y) * kByte +
             engine_test::sourceB(x, y) * kByte) /
-           3.0f;
+        3.0f;
 }
 
 }  // namespace

@@ -73,9 +73,8 @@ TEST_F(Bloom1Test, EachLookOnAOneColourPhoto)
     }
     {
         const float b = (avgC * br * 0.7f - 0.5f) * 1.4f + 0.5f;
-        cases.push_back({4,
-                         {tinted(b, 1.0f, 0.6f, 1.6f), tinted(b, 158.0f / 255.0f, 0.6f, 1.6f),
-                          tinted(b, 0, 0.6f, 1.6f)}});
+        cases.push_back(
+            {4, {tinted(b, 1.0f, 0.6f, 1.6f), tinted(b, 158.0f / 255.0f, 0.6f, 1.6f), tinted(b, 0, 0.6f, 1.6f)}});
         cases.push_back({5,
                          {tinted(b, 245.0f / 255.0f, 0.6f, 1.6f), tinted(b, 36.0f / 255.0f, 0.6f, 1.6f),
                           tinted(b, 144.0f / 255.0f, 0.6f, 1.6f)}});

@@ -39,8 +39,7 @@ void expectSameColours(const Picture& got, const std::vector<uint8_t>& want)
     ASSERT_EQ(got.bytes.size(), want.size());
     for (size_t i = 0; i < want.size(); i += 4) {
         const Rgb w{want[i + 1], want[i + 2], want[i + 3]};
-        ASSERT_EQ(got.at(int(i / 4 % size_t(got.width)), int(i / 4 / size_t(got.width))),
-                  stored(readBytes(w)))
+        ASSERT_EQ(got.at(int(i / 4 % size_t(got.width)), int(i / 4 / size_t(got.width))), stored(readBytes(w)))
             << "pixel " << i / 4;
     }
 }

@@ -14,8 +14,8 @@
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
-#include "support/TestHome.h"
 #include "support/LogCapture.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,8 @@ protected:
             std::vector<uint8_t> bytes(size_t(w) * h * 4);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    const double dx = (x - w / 2.0) / (w / 2.0), dy = (y - h / 2.0 + 0.3 * i * (x - w / 2.0) / w) / (h / 2.0);
+                    const double dx = (x - w / 2.0) / (w / 2.0),
+                                 dy = (y - h / 2.0 + 0.3 * i * (x - w / 2.0) / w) / (h / 2.0);
                     const double d = dx * dx + dy * dy;
                     const uint8_t v = d < 0.5 ? 0 : (d < 1 ? uint8_t(255 * (d - 0.5) * 2) : 255);
                     uint8_t* q = bytes.data() + (size_t(y) * w + x) * 4;
@@ -107,7 +108,8 @@ void expectLook(const std::vector<uint8_t>& out, const std::vector<uint8_t>& pai
 {
     ASSERT_EQ(out.size(), painting.size());
     for (size_t i = 0; i < out.size(); i += 4) {
-        const RGBTriple p{float(painting[i + 1] / 255.0), float(painting[i + 2] / 255.0), float(painting[i + 3] / 255.0)};
+        const RGBTriple p{float(painting[i + 1] / 255.0), float(painting[i + 2] / 255.0),
+                          float(painting[i + 3] / 255.0)};
         const RGBTriple e = type == 0 ? contrastOf(p, contrast) : do_saturation(contrastOf(p, 2.0f), 3.0f);
         ASSERT_EQ(out[i + 1], PostProcessStoreChannel(e.r)) << i / 4;
         ASSERT_EQ(out[i + 2], PostProcessStoreChannel(e.g)) << i / 4;
@@ -219,7 +221,8 @@ TEST_F(BrushStrokesTest, MissingBrushLeavesThePhotoUnpaintedAndIsLogged)
 {
     // Only three of the four brushes.
     writeBrushes();
-    ASSERT_TRUE(fnd::FileManager::removeItem(fnd::Paths::appendingPathComponent(folder_, PP_BrushStrokes::kBrushNames[2])));
+    ASSERT_TRUE(
+        fnd::FileManager::removeItem(fnd::Paths::appendingPathComponent(folder_, PP_BrushStrokes::kBrushNames[2])));
     gfx::Image::clearNamedCache();
     auto effect = std::make_shared<PP_BrushStrokes>(nullptr, 55);
     effect->param_2()->setValue(1.5f);

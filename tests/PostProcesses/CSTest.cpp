@@ -11,10 +11,7 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeCS() { return std::make_shared<PP_CS>(nullptr, 217); }
 
-TEST(CSIdentity, FiniteAtTheEndsOfTheRanges)
-{
-    expectFiniteOverRanges(makeCS, {0, 1, 2, 3, 4, 5, 6});
-}
+TEST(CSIdentity, FiniteAtTheEndsOfTheRanges) { expectFiniteOverRanges(makeCS, {0, 1, 2, 3, 4, 5, 6}); }
 
 // One colour stroke written out from its target, extra distance term and
 // tolerance.
@@ -25,8 +22,8 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {{1, 0, 0}, 1, 0.9f},    {{0, 1, 0}, 2, 0.9f},    {{0, 0, 1}, 3, 0.9f},
-    {{1, 1, 0}, 0, 0.73f},   {{1, 0, 1}, 0, 0.73f},   {{0, 1, 1}, 0, 0.73f},
+    {{1, 0, 0}, 1, 0.9f},  {{0, 1, 0}, 2, 0.9f},  {{0, 0, 1}, 3, 0.9f},
+    {{1, 1, 0}, 0, 0.73f}, {{1, 0, 1}, 0, 0.73f}, {{0, 1, 1}, 0, 0.73f},
 };
 
 Rgb expectedStroke(const Rgb& p, const Target& t, float saturation)

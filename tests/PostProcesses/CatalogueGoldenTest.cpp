@@ -158,8 +158,8 @@ TEST_F(CatalogueGoldenTest, EveryDeterministicEntryMatchesItsCommittedHashes)
     for (const auto& [name, h] : golden)
         if (!seen.count(name))
             changed.push_back(name + " (no longer run)");
-    EXPECT_TRUE(changed.empty()) << changed.size() << " entries changed their output: "
-                                 << ::testing::PrintToString(changed)
+    EXPECT_TRUE(changed.empty()) << changed.size()
+                                 << " entries changed their output: " << ::testing::PrintToString(changed)
                                  << "\nIf the change is deliberate, rewrite the hashes with KESTROVA_UPDATE_GOLDEN=1.";
 }
 

@@ -36,8 +36,7 @@ std::string exact(float v)
 // "name<TAB>min<TAB>max<TAB>default".
 std::string describe(const PostProcessParameterSpec& p)
 {
-    return std::string(p.name) + "\t" + exact(p.min_value) + "\t" + exact(p.max_value) + "\t" +
-           exact(p.default_value);
+    return std::string(p.name) + "\t" + exact(p.min_value) + "\t" + exact(p.max_value) + "\t" + exact(p.default_value);
 }
 
 // The parameter the effect made from `spec` has its name, range and default,
@@ -70,7 +69,8 @@ std::vector<std::string> actualList()
         const PostProcessParameterTable table = effect.parameter_table();
         EXPECT_TRUE(madeFrom(effect.param_1(), table.first)) << effect.get_name();
         EXPECT_TRUE(madeFrom(effect.param_2(), table.second)) << effect.get_name();
-        EXPECT_TRUE(table.first.exists() || !table.second.exists()) << effect.get_name() << ": a second without a first";
+        EXPECT_TRUE(table.first.exists() || !table.second.exists())
+            << effect.get_name() << ": a second without a first";
         std::string line = effect.get_name();
         for (const PostProcessParameterSpec& spec : {table.first, table.second})
             if (spec.exists())

@@ -8,8 +8,8 @@
 
 #include "foundation/Bundle.h"
 
-#include "support/TestHome.h"
 #include "support/LogCapture.h"
+#include "support/TestHome.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -32,12 +32,30 @@ using ::testing::IsEmpty;
 TEST(CatalogueTable, CategoriesInOrderOfFirstEntryWithTheirCounts)
 {
     const std::vector<std::pair<std::string, int>> expected = {
-        {"Vintage", 12},       {"Cross Processed", 11},   {"Black & White", 4}, {"SFX", 9},
-        {"Sketch", 6},         {"Groovy Lo-Fi", 13},      {"Photo Styles", 9},  {"Glow", 6},
-        {"Grunge", 11},        {"Blur", 6},               {"Art", 14},          {"Color Fantasy", 9},
-        {"Texturize", 8},      {"Symmetry", 3},           {"Distortion", 7},    {"Hue", 7},
-        {"Overlay", 25},       {"Color Temperature", 6},  {"Vignettes", 10},    {"Frames", 14},
-        {"Color Lenses", 20},  {"Hollywood FX", 7},       {"Tintaro", 6},       {"Art Frames", 16},
+        {"Vintage", 12},
+        {"Cross Processed", 11},
+        {"Black & White", 4},
+        {"SFX", 9},
+        {"Sketch", 6},
+        {"Groovy Lo-Fi", 13},
+        {"Photo Styles", 9},
+        {"Glow", 6},
+        {"Grunge", 11},
+        {"Blur", 6},
+        {"Art", 14},
+        {"Color Fantasy", 9},
+        {"Texturize", 8},
+        {"Symmetry", 3},
+        {"Distortion", 7},
+        {"Hue", 7},
+        {"Overlay", 25},
+        {"Color Temperature", 6},
+        {"Vignettes", 10},
+        {"Frames", 14},
+        {"Color Lenses", 20},
+        {"Hollywood FX", 7},
+        {"Tintaro", 6},
+        {"Art Frames", 16},
         {"Classic Frames", 14},
     };
     std::map<std::string, int> counts;
@@ -65,13 +83,13 @@ TEST(CatalogueTable, TextureAndFrameRows)
             EXPECT_GE(row.gallery, 1) << row.name;
             EXPECT_GE(row.frame, 1) << row.name;
             break;
-        default:
-            EXPECT_TRUE(row.texture.empty()) << row.name;
+        default: EXPECT_TRUE(row.texture.empty()) << row.name;
         }
     }
     EXPECT_EQ(textures, 78);
     EXPECT_EQ(frames, 37);
-    EXPECT_EQ(modes, (std::set<int>{1, 2, 4, 5, 11, 12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 28, 29, 30, 31, 35, 36, 39}));
+    EXPECT_EQ(modes,
+              (std::set<int>{1, 2, 4, 5, 11, 12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 28, 29, 30, 31, 35, 36, 39}));
 }
 
 TEST(CatalogueTable, FactoryRefusesARowWithoutACreator)
@@ -294,8 +312,8 @@ TEST_F(CatalogueSmokeTest, RunningOnTheCurrentImageMatchesRunningOnTheSource)
         const int index = int(row - PostProcessCatalogue::rows().data());
         for (const bool preview : {false, true}) {
             SCOPED_TRACE(std::string(name) + (preview ? " preview" : " full"));
-            const PostProcessRunOutcome expected =
-                PostProcessCatalogue::run(PostProcessCatalogue::makeEffect(*row, nullptr, index).value(), photo, preview);
+            const PostProcessRunOutcome expected = PostProcessCatalogue::run(
+                PostProcessCatalogue::makeEffect(*row, nullptr, index).value(), photo, preview);
             ASSERT_TRUE(expected.image) << expected.failure;
             PostProcess::global_clean();
             ASSERT_TRUE(PostProcess::global_pre_init(photo));

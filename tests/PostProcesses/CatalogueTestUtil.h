@@ -43,12 +43,18 @@ inline const std::map<std::string, std::string>& randomEntries()
 inline const std::vector<std::string>& classResourceNames()
 {
     static const std::vector<std::string> names = {
-        "red_poster_paper.jpg", "old_paper_groovi.jpg", "wall_texture.jpg", "retro_1_overlayer.jpg",
-        "paloroid_overlayer.jpg", "retro_3_overlayer.jpg", "retro_2_overlayer.jpg", "red.jpg",
-        "lomo_overlayer.jpg", "horror.jpg", "brushStroke1.png", "brushStroke2.png", "brushStroke3.png",
-        "brushStroke4.png", "Scpaper-crs_2x.jpg", "Scpaper-obl_2x.jpg", "Scpaper-vert2_2x.jpg",
-        "Scpaper-crs1_2x.jpg", "Scpaper-obl1_2x.jpg", "Scpaper-vert21_2x.jpg", "gradient.png",
-        "Scetch_black.jpg", "orv_old_paper.jpg", "Vignette2.jpg",
+        "red_poster_paper.jpg",   "old_paper_groovi.jpg",
+        "wall_texture.jpg",       "retro_1_overlayer.jpg",
+        "paloroid_overlayer.jpg", "retro_3_overlayer.jpg",
+        "retro_2_overlayer.jpg",  "red.jpg",
+        "lomo_overlayer.jpg",     "horror.jpg",
+        "brushStroke1.png",       "brushStroke2.png",
+        "brushStroke3.png",       "brushStroke4.png",
+        "Scpaper-crs_2x.jpg",     "Scpaper-obl_2x.jpg",
+        "Scpaper-vert2_2x.jpg",   "Scpaper-crs1_2x.jpg",
+        "Scpaper-obl1_2x.jpg",    "Scpaper-vert21_2x.jpg",
+        "gradient.png",           "Scetch_black.jpg",
+        "orv_old_paper.jpg",      "Vignette2.jpg",
     };
     return names;
 }
@@ -199,8 +205,7 @@ inline gfx::ImageRef makeScene(int w, int h)
             p[2] = uint8_t(std::min(1.0f, g) * 255.0f);
             p[3] = uint8_t(std::min(1.0f, b) * 255.0f);
         }
-    return gfx::Image::make(
-        gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
+    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
 }
 
 }  // namespace catalogue_test

@@ -89,8 +89,9 @@ TEST_F(ColorModifyTest, AbstractContoursAreGreyLinesOnBlack)
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x)
             ASSERT_EQ(flat.at(x, y), (Rgb{0, 0, 0}));
-    const Picture edge =
-        runOn(effect, makePhoto(12, 12, [](int x, int) { return x < 6 ? Rgb{0, 0, 0} : Rgb{255, 255, 255}; }));
+    const Picture edge = runOn(effect, makePhoto(12, 12, [](int x, int) {
+                                   return x < 6 ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+                               }));
     const Rgb line = edge.at(6, 6);
     EXPECT_GT(line.r, 0);
     EXPECT_EQ(line.r, line.g);

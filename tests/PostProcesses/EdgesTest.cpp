@@ -30,7 +30,11 @@ TEST_F(EdgesTest, AnUnknownVariantHasNoParametersAndDrawsBlack)
     EXPECT_EQ(none.get_categorie(), "none");
     EXPECT_EQ(none.param_1(), nullptr);
     EXPECT_EQ(none.param_2(), nullptr);
-    EXPECT_EQ(runOn(std::shared_ptr<PP_Edges>(edges(6)), makePhoto(4, 4, [](int, int) { return Rgb{9, 9, 9}; }))
+    EXPECT_EQ(runOn(std::shared_ptr<PP_Edges>(edges(6)),
+                    makePhoto(4, 4,
+                              [](int, int) {
+                                  return Rgb{9, 9, 9};
+                              }))
                   .at(1, 1),
               (Rgb{0, 0, 0}));
 }
@@ -64,8 +68,9 @@ TEST_F(EdgesTest, FlatPhotoGivesEachLooksFlatValueEverywhere)
 
 TEST_F(EdgesTest, ArtContoursAcrossAHardEdgeReachFullBrightness)
 {
-    const Picture out =
-        runOn(edges(3), makePhoto(12, 6, [](int x, int) { return x < 6 ? Rgb{0, 0, 0} : Rgb{255, 255, 255}; }));
+    const Picture out = runOn(edges(3), makePhoto(12, 6, [](int x, int) {
+                                  return x < 6 ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+                              }));
     // The window x - 3 .. x + 2 straddles the edge for x = 4 .. 8.
     EXPECT_EQ(out.at(6, 3), (Rgb{255, 255, 255}));
     EXPECT_EQ(out.at(4, 3), (Rgb{255, 255, 255}));
@@ -102,12 +107,14 @@ TEST_F(EdgesTest, FirstBumpMapAtAmountOneComparesDirectNeighboursOnly)
 
 TEST_F(EdgesTest, ContoursMarkDarkerAndLighterSpots)
 {
-    const Picture darkDot =
-        runOn(edges(0), makePhoto(9, 9, [](int x, int y) { return x == 4 && y == 4 ? Rgb{0, 0, 0} : Rgb{255, 255, 255}; }));
+    const Picture darkDot = runOn(edges(0), makePhoto(9, 9, [](int x, int y) {
+                                      return x == 4 && y == 4 ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
+                                  }));
     EXPECT_LT(darkDot.at(4, 4).r, 200);
     EXPECT_EQ(darkDot.at(0, 0), (Rgb{255, 255, 255}));
-    const Picture lightDot =
-        runOn(edges(1), makePhoto(9, 9, [](int x, int y) { return x == 4 && y == 4 ? Rgb{0, 200, 0} : Rgb{0, 0, 0}; }));
+    const Picture lightDot = runOn(edges(1), makePhoto(9, 9, [](int x, int y) {
+                                       return x == 4 && y == 4 ? Rgb{0, 200, 0} : Rgb{0, 0, 0};
+                                   }));
     EXPECT_EQ(lightDot.at(4, 4), (Rgb{0, 255, 0}));
     EXPECT_EQ(lightDot.at(0, 0), (Rgb{0, 0, 0}));
 }
@@ -191,8 +198,9 @@ TEST_F(EdgesTest, ContourBoxesBeyondTheImageGiveTheClampedMeanExactly)
                     return (w * w * w * w - 0.5f) * p2 + 0.5f;
                 };
                 auto light = [p2](float cv, float bv) { return std::max(0.0f, cv - bv) * p2; };
-                const RGBTriple look = type == 0 ? RGBTriple{dark(c.r, mean.r), dark(c.g, mean.g), dark(c.b, mean.b)}
-                                                 : RGBTriple{light(c.r, mean.r), light(c.g, mean.g), light(c.b, mean.b)};
+                const RGBTriple look = type == 0
+                    ? RGBTriple{dark(c.r, mean.r), dark(c.g, mean.g), dark(c.b, mean.b)}
+                    : RGBTriple{light(c.r, mean.r), light(c.g, mean.g), light(c.b, mean.b)};
                 const Rgb v = stored(look);
                 uint8_t* px = out.bytes.data() + (size_t(y) * kW + size_t(x)) * 4;
                 px[1] = v.r, px[2] = v.g, px[3] = v.b;
@@ -217,7 +225,9 @@ TEST_F(EdgesTest, ContourBoxesBeyondTheImageGiveTheClampedMeanExactly)
 TEST_F(EdgesTest, FlatMinMaxOverTheHalfOpenWindow)
 {
     PostProcess::global_clean();
-    ASSERT_TRUE(PostProcess::global_pre_init(makePhoto(4, 4, [](int x, int y) { return Rgb{uint8_t(x * 50), uint8_t(y * 50), 7}; })));
+    ASSERT_TRUE(PostProcess::global_pre_init(makePhoto(4, 4, [](int x, int y) {
+        return Rgb{uint8_t(x * 50), uint8_t(y * 50), 7};
+    })));
     RGBTriple mn, mx;
     get_flat_min_max(3, 0, 1, 2, mn, mx);  // columns 1, 2 and rows 0, 1
     EXPECT_EQ(mn.r, 50 * kByte);

@@ -11,8 +11,8 @@
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
-#include "support/TestHome.h"
 #include "support/LogCapture.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,10 @@ RGBTriple rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}
 RGBTriple grey(float v) { return {v, v, v}; }
 RGBTriple product(const RGBTriple& a, const RGBTriple& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
 RGBTriple times(const RGBTriple& a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-RGBTriple con(const RGBTriple& v, float k) { return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f}; }
+RGBTriple con(const RGBTriple& v, float k)
+{
+    return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
+}
 float cl(float v) { return std::clamp(v, 0.0f, 1.0f); }
 RGBTriple cl(const RGBTriple& v) { return {cl(v.r), cl(v.g), cl(v.b)}; }
 
@@ -121,7 +124,7 @@ RGBTriple expectedLook(int type, const Px& px, const RGBTriple& T, float p1, flo
 {
     const RGBTriple c{px.r * kByte, px.g * kByte, px.b * kByte};
     const float avg = float(double(px.r + px.g + px.b) / 255.0 / 3.0);
-    const RGBTriple tints[12] = {rgb(230, 154, 95), rgb(95, 154, 230),  rgb(154, 230, 95), rgb(215, 215, 215),
+    const RGBTriple tints[12] = {rgb(230, 154, 95),  rgb(95, 154, 230), rgb(154, 230, 95), rgb(215, 215, 215),
                                  rgb(191, 152, 109), rgb(91, 152, 209), rgb(91, 205, 109), rgb(189, 189, 189),
                                  rgb(0, 0, 0),       rgb(255, 10, 10),  rgb(10, 255, 10),  rgb(10, 10, 255)};
     if (type <= 7)
@@ -207,7 +210,8 @@ TEST(EffectsBundle1, VariantsNamesOverlaysAndParameters)
         {14, "Napa", "Groovy Lo-Fi", "retro_3_overlayer", P{"Contrast", 1, 3, 1.7f}, P{"Color", 0.2f, 0.9f, 0.4f}},
         {15, "Ancona", "Groovy Lo-Fi", "retro_2_overlayer", P{"Contrast", 1, 3, 2.2f}, P{"Brightness", 1, 3, 2}},
         {16, "Bilbao", "Groovy Lo-Fi", "retro_2_overlayer", P{"Amount", 1, 3, 1.4f}, {}},
-        {17, "Ensley", "Groovy Lo-Fi", "retro_1_overlayer", P{"Contrast", 1, 8, 2.4f}, P{"Brightness", 0.2f, 1.5f, 0.5f}},
+        {17, "Ensley", "Groovy Lo-Fi", "retro_1_overlayer", P{"Contrast", 1, 8, 2.4f},
+         P{"Brightness", 0.2f, 1.5f, 0.5f}},
         {18, "Lantana", "Groovy Lo-Fi", "red", P{"Contrast", 1.5f, 4, 2.5f}, {}},
         {19, "Test1", "Test", nullptr, {}, {}},
         {-1, "Test1", "Test", nullptr, {}, {}},
@@ -294,8 +298,9 @@ TEST_F(Bundle1Test, OverlayOfTheOtherOrientationIsReadTransposed)
             for (int x = 0; x < c.photoW; ++x) {
                 // The nearest overlay pixel at the same relative position,
                 // of the transposed photo when transposed.
-                const RGBTriple T = c.transposed ? effect->heldOverlay()->get_pixel_x(y * ow / c.photoH, x * oh / c.photoW)
-                                                 : effect->heldOverlay()->get_pixel_x(x * ow / c.photoW, y * oh / c.photoH);
+                const RGBTriple T = c.transposed
+                    ? effect->heldOverlay()->get_pixel_x(y * ow / c.photoH, x * oh / c.photoW)
+                    : effect->heldOverlay()->get_pixel_x(x * ow / c.photoW, y * oh / c.photoH);
                 expectPixel(out, c.photoW, x, y, expectedLook(8, photoPixel(x, y), T, 1.0f, 0.0f));
             }
         if (c.transposed) {

@@ -98,7 +98,8 @@ TEST_F(Bundle2Test, TintedStylesFollowTheirSteps)
                     const float v = cl(((c.r + c.g + c.b) / 3.0f - 0.5f) * p1 + 0.5f);
                     e = blend_hard_light2({v, v, v}, rgb(230, 154, 95));
                 } else {
-                    RGBTriple k{(c.r - 0.5f) * p1 + 0.5f + p2, (c.g - 0.5f) * p1 + 0.5f + p2, (c.b - 0.5f) * p1 + 0.5f + p2};
+                    RGBTriple k{(c.r - 0.5f) * p1 + 0.5f + p2, (c.g - 0.5f) * p1 + 0.5f + p2,
+                                (c.b - 0.5f) * p1 + 0.5f + p2};
                     if (type == 3)
                         k = {cl(k.r), cl(k.g), cl(k.b)};
                     const RGBTriple o = blend_overlay(k, type == 1 ? rgb(0, 31, 129) : rgb(146, 0, 52));

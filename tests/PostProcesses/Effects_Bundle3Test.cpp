@@ -14,8 +14,8 @@
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
-#include "support/TestHome.h"
 #include "support/LogCapture.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -93,9 +93,11 @@ TEST(EffectsBundle3, VariantsNamesOverlaysAndParameters)
         std::optional<P> first, second;
     };
     const Row rows[] = {
-        {0, "Kenai", "Groovy Lo-Fi", "lomo_overlayer", 20, P{"Contrast", 0.7f, 2.5f, 1.3f}, P{"Color", 0.1f, 0.9f, 0.5f}},
+        {0, "Kenai", "Groovy Lo-Fi", "lomo_overlayer", 20, P{"Contrast", 0.7f, 2.5f, 1.3f},
+         P{"Color", 0.1f, 0.9f, 0.5f}},
         {1, "Noir Blue", "Photo Styles", "horror", 20, P{"Contrast", 1.2f, 2.5f, 1.3f}, P{"Color", 0.1f, 0.9f, 0.5f}},
-        {2, "Conley", "Groovy Lo-Fi", "lomo_overlayer", 20, P{"Contrast", 0.7f, 2.5f, 1.3f}, P{"Color", 0.1f, 0.9f, 0.5f}},
+        {2, "Conley", "Groovy Lo-Fi", "lomo_overlayer", 20, P{"Contrast", 0.7f, 2.5f, 1.3f},
+         P{"Color", 0.1f, 0.9f, 0.5f}},
         {3, "Noir Red", "Photo Styles", "horror", 6, P{"Contrast", 1.2f, 2.7f, 2}, P{"Color", 0.15f, 0.6f, 0.5f}},
         {4, "Noir Sepia", "Photo Styles", "horror", 6, P{"Contrast", 0.7f, 2, 1}, P{"Color", 0.05f, 0.5f, 0.3f}},
         {5, "Tokyo", "Groovy Lo-Fi", "lomo_overlayer", 20, P{"Contrast", 1, 3, 1.7f}, P{"Color", 0.6f, 2.9f, 1.5f}},
@@ -153,12 +155,8 @@ TEST_F(Bundle3Test, LooksMixPhotoBlurAndOverlayAndDixonFlipsItVertically)
     const Case cases[] = {
         {6, 40, 24, 10, 6, false},  // Dixon, landscape on landscape: flipped rows
         {6, 24, 40, 10, 6, true},   // Dixon on a portrait photo: transposed and flipped
-        {0, 40, 24, 10, 6, false},
-        {2, 24, 40, 10, 6, true},
-        {1, 40, 24, 6, 10, true},
-        {3, 40, 24, 10, 6, false},
-        {4, 40, 24, 10, 6, false},
-        {5, 40, 24, 10, 6, false},
+        {0, 40, 24, 10, 6, false}, {2, 24, 40, 10, 6, true},  {1, 40, 24, 6, 10, true},
+        {3, 40, 24, 10, 6, false}, {4, 40, 24, 10, 6, false}, {5, 40, 24, 10, 6, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " " + std::to_string(c.photoW) + "x" + std::to_string(c.photoH));

@@ -148,12 +148,8 @@ TEST_F(FalseMirrorTest, EachVariantReadsTheDisplacedPosition)
                     sy = bring(fy - A * std::sin(fy / P), H);
                     break;
                 }
-                case 2:
-                    sx = bring(fx + fw / 60.0f * std::sin(fy / (fw / 30.0f)), W);
-                    break;
-                case 3:
-                    sx = bring(fx + fw / 20.0f * float(std::cos((double(x) / W - 0.5) * 10.0)), W);
-                    break;
+                case 2: sx = bring(fx + fw / 60.0f * std::sin(fy / (fw / 30.0f)), W); break;
+                case 3: sx = bring(fx + fw / 20.0f * float(std::cos((double(x) / W - 0.5) * 10.0)), W); break;
                 case 4: {
                     const float A = fw / 200.0f * 2.0f, P = fw / 200.0f;
                     sx = bring(fx + A * std::cos(fy / P), W);
@@ -172,8 +168,7 @@ TEST_F(FalseMirrorTest, EachVariantReadsTheDisplacedPosition)
                     sx = (v >= 0 && v < fw) ? v : fx;
                     break;
                 }
-                default:
-                    break;
+                default: break;
                 }
                 ASSERT_EQ(out.at(x, y), bilinear(sx, sy)) << effect->get_name() << " at " << x << ", " << y;
             }

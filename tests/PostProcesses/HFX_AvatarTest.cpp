@@ -10,10 +10,7 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeAvatar() { return std::make_shared<PP_HFX_Avatar>(nullptr, 216); }
 
-TEST(AvatarIdentity, FiniteAtTheEndsOfTheRanges)
-{
-    expectFiniteOverRanges(makeAvatar, {0});
-}
+TEST(AvatarIdentity, FiniteAtTheEndsOfTheRanges) { expectFiniteOverRanges(makeAvatar, {0}); }
 
 // The complementary hue at 1.3 times the saturation, the contrast, and a
 // tenth of the contrasted ring mean at distance 3.

@@ -12,10 +12,7 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeBWComics() { return std::make_shared<PP_HFX_BWComics>(nullptr, 214); }
 
-TEST(BWComicsIdentity, FiniteAtTheEndsOfTheRanges)
-{
-    expectFiniteOverRanges(makeBWComics, {0});
-}
+TEST(BWComicsIdentity, FiniteAtTheEndsOfTheRanges) { expectFiniteOverRanges(makeBWComics, {0}); }
 
 class BWComicsTest : public PixelEffectTest {};
 

@@ -14,10 +14,7 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeColorComics() { return std::make_shared<PP_HFX_ColorComics>(nullptr, 213); }
 
-TEST(ColorComicsIdentity, FiniteAtTheEndsOfTheRanges)
-{
-    expectFiniteOverRanges(makeColorComics, {0});
-}
+TEST(ColorComicsIdentity, FiniteAtTheEndsOfTheRanges) { expectFiniteOverRanges(makeColorComics, {0}); }
 
 // Posterize 0 would compute 0 / 0; below 1 the run uses one level.
 TEST(ColorComicsIdentity, LevelCountIsAtLeastOne)

@@ -11,10 +11,7 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makePredator() { return std::make_shared<PP_HFX_Predator>(nullptr, 212); }
 
-TEST(PredatorIdentity, FiniteAtTheEndsOfTheRanges)
-{
-    expectFiniteOverRanges(makePredator, {0});
-}
+TEST(PredatorIdentity, FiniteAtTheEndsOfTheRanges) { expectFiniteOverRanges(makePredator, {0}); }
 
 class PredatorTest : public PixelEffectTest {};
 
@@ -41,10 +38,10 @@ TEST_F(PredatorTest, EveryGrey)
         const double l = smoothstep(0.0, 1.6, (double(c.r) + double(c.g) + double(c.b)) / 3.0);
         const double m = 6.0 * l;
         const RGBTriple band = m < 1 ? RGBTriple{0, 0, 1}
-                               : m < 2 ? RGBTriple{0, 1, 1}
-                               : m < 3 ? RGBTriple{0, 1, 0}
-                               : m < 4 ? RGBTriple{1, 1, 0}
-                                       : RGBTriple{1, 0, 0};
+            : m < 2                  ? RGBTriple{0, 1, 1}
+            : m < 3                  ? RGBTriple{0, 1, 0}
+            : m < 4                  ? RGBTriple{1, 1, 0}
+                                     : RGBTriple{1, 0, 0};
         const float f = float(std::min(1.0, l + 0.5));
         expected.push_back(stored({band.r * f, band.g * f, band.b * f}));
     }

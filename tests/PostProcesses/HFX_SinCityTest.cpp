@@ -11,10 +11,7 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeSinCity() { return std::make_shared<PP_HFX_SinCity>(nullptr, 215); }
 
-TEST(SinCityIdentity, FiniteAtTheEndsOfTheRanges)
-{
-    expectFiniteOverRanges(makeSinCity, {0});
-}
+TEST(SinCityIdentity, FiniteAtTheEndsOfTheRanges) { expectFiniteOverRanges(makeSinCity, {0}); }
 
 Rgb expectedSinCity(const Rgb& p, float k, float t)
 {
@@ -41,13 +38,14 @@ TEST_F(SinCityTest, StrongRedsShowThroughTheGrey)
     EXPECT_GT(out[0].r, out[0].g);
     EXPECT_EQ(out[1].r, out[1].g);
     EXPECT_EQ(out[1].g, out[1].b);
-    EXPECT_EQ(out, (std::vector<Rgb>{expectedSinCity({204, 128, 128}, 1.7f, 2.0f),
-                                     expectedSinCity({153, 128, 115}, 1.7f, 2.0f)}));
+    EXPECT_EQ(
+        out,
+        (std::vector<Rgb>{expectedSinCity({204, 128, 128}, 1.7f, 2.0f), expectedSinCity({153, 128, 115}, 1.7f, 2.0f)}));
 }
 
 TEST_F(SinCityTest, ContrastAndSaturationTable)
 {
-    const std::vector<Rgb> input{grey(0),        grey(128),       grey(255),       {255, 0, 0},   {230, 60, 50},
+    const std::vector<Rgb> input{grey(0),         grey(128),       grey(255),       {255, 0, 0},    {230, 60, 50},
                                  {200, 150, 150}, {120, 200, 100}, {190, 140, 160}, {250, 10, 240}, {90, 40, 35}};
     for (auto [k, t] : {std::pair{1.7f, 2.0f}, {1.0f, 1.0f}, {3.0f, 3.0f}, {2.2f, 1.4f}}) {
         auto effect = makeSinCity();

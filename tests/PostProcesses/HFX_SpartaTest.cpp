@@ -10,10 +10,7 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeSparta() { return std::make_shared<PP_HFX_Sparta>(nullptr, 211); }
 
-TEST(SpartaIdentity, FiniteAtTheEndsOfTheRanges)
-{
-    expectFiniteOverRanges(makeSparta, {0});
-}
+TEST(SpartaIdentity, FiniteAtTheEndsOfTheRanges) { expectFiniteOverRanges(makeSparta, {0}); }
 
 class SpartaTest : public PixelEffectTest {};
 

@@ -11,10 +11,7 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeTwilight() { return std::make_shared<PP_HFX_Twilight>(nullptr, 210); }
 
-TEST(TwilightIdentity, FiniteAtTheEndsOfTheRanges)
-{
-    expectFiniteOverRanges(makeTwilight, {0});
-}
+TEST(TwilightIdentity, FiniteAtTheEndsOfTheRanges) { expectFiniteOverRanges(makeTwilight, {0}); }
 
 class TwilightTest : public PixelEffectTest {};
 
@@ -31,8 +28,7 @@ TEST_F(TwilightTest, ColdBurnWithAGlowOverTheScene)
             const RGBTriple b = blend_color_burn({d.r * o, d.g * o, d.b * o}, cold);
             const RGBTriple n = do_blur(x, y, 3.0f);
             const float g = 0.1f *
-                            ((((n.r - 0.5f) * 1.5f + 0.5f) + ((n.g - 0.5f) * 1.5f + 0.5f) + ((n.b - 0.5f) * 1.5f + 0.5f)) /
-                             3.0f);
+                ((((n.r - 0.5f) * 1.5f + 0.5f) + ((n.g - 0.5f) * 1.5f + 0.5f) + ((n.b - 0.5f) * 1.5f + 0.5f)) / 3.0f);
             return RGBTriple{b.r + g, b.g + g, b.b + g};
         });
         ASSERT_EQ(expected.size(), 140u);

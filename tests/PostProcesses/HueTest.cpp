@@ -9,10 +9,7 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeHue() { return std::make_shared<PP_Hue>(nullptr, 91); }
 
-TEST(HueIdentity, IsASimpleColourModification)
-{
-    EXPECT_TRUE(makeHue()->this_filter_is_simply_color_modify());
-}
+TEST(HueIdentity, IsASimpleColourModification) { EXPECT_TRUE(makeHue()->this_filter_is_simply_color_modify()); }
 
 TEST(HueIdentity, FiniteAtTheEndsOfTheRange) { expectFiniteOverRanges(makeHue, {0, 1, 2, 3, 4, 5, 6, 7}); }
 

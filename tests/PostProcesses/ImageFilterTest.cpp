@@ -14,8 +14,8 @@
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
-#include "support/TestHome.h"
 #include "support/LogCapture.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +160,8 @@ uint8_t store(float v) { return PostProcessStoreChannel(v); }
 
 TEST(ImageFilter, KeepsTheCatalogueEntrysNameCategoryTextureAndMode)
 {
-    PP_ImageFilter filter(nullptr, "Vignette White 1", "VignetteWhite1.jpg", ImageFilterBlendMode::Screen, 163, "Vignettes");
+    PP_ImageFilter filter(nullptr, "Vignette White 1", "VignetteWhite1.jpg", ImageFilterBlendMode::Screen, 163,
+                          "Vignettes");
     EXPECT_EQ(filter.get_name(), "Vignette White 1");
     EXPECT_EQ(filter.get_categorie(), "Vignettes");
     EXPECT_EQ(filter.image_name(), "VignetteWhite1.jpg");
@@ -178,11 +179,11 @@ TEST_F(ImageFilterTest, TextureIsFittedAndReadByThePhotosOrientation)
     struct Case {
         const char* what;
         int photoW, photoH;
-        int texW, texH;       // the base texture "tex.png"
-        int portraitW = 0;    // "tex_v.png" when not 0
+        int texW, texH;     // the base texture "tex.png"
+        int portraitW = 0;  // "tex_v.png" when not 0
         int portraitH = 0;
-        bool transposed;      // photo (x, y) meets texture (y, x)
-        bool fromPortrait;    // the "_v" texture is the one read
+        bool transposed;    // photo (x, y) meets texture (y, x)
+        bool fromPortrait;  // the "_v" texture is the one read
     };
     const Case cases[] = {
         {"landscape photo, landscape texture", 16, 8, 16, 8, 0, 0, false, false},
@@ -570,9 +571,8 @@ TEST_F(ImageFilterTest, BandsOnFourThreadsGiveTheColumnLoopsBytesInEveryMode)
     auto everyByte = [](int x, int y) {
         return Px{uint8_t(x + y), uint8_t(x * 7 + y * 31), uint8_t(255 - x + y * 13)};
     };
-    const gfx::ImageRef photos[] = {makePhoto(259, 7, everyByte), makePhoto(7, 259, [&](int x, int y) {
-                                        return everyByte(y, x);
-                                    })};
+    const gfx::ImageRef photos[] = {makePhoto(259, 7, everyByte),
+                                    makePhoto(7, 259, [&](int x, int y) { return everyByte(y, x); })};
     auto run = [&](const std::string& texture, int mode, const gfx::ImageRef& photo, bool serial) {
         PostProcess::setSerialReferenceRuns(serial);
         PostProcessWorkers::shared().setThreadCount(serial ? 1 : 4);

@@ -8,10 +8,7 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeInvert() { return std::make_shared<PP_Invert>(nullptr, 59); }
 
-TEST(InvertIdentity, IsASimpleColourModification)
-{
-    EXPECT_TRUE(makeInvert()->this_filter_is_simply_color_modify());
-}
+TEST(InvertIdentity, IsASimpleColourModification) { EXPECT_TRUE(makeInvert()->this_filter_is_simply_color_modify()); }
 
 TEST(InvertIdentity, FiniteAtTheEndsOfTheRange) { expectFiniteOverRanges(makeInvert, {0}); }
 
@@ -34,8 +31,8 @@ TEST_F(InvertTest, ContrastPushesMidTonesApartBeforeInverting)
         std::vector<Rgb> expected;
         for (const Rgb& p : input) {
             const RGBTriple s = readBytes(p);
-            expected.push_back(stored(
-                {1.0f - ((s.r - 0.5f) * k + 0.5f), 1.0f - ((s.g - 0.5f) * k + 0.5f), 1.0f - ((s.b - 0.5f) * k + 0.5f)}));
+            expected.push_back(stored({1.0f - ((s.r - 0.5f) * k + 0.5f), 1.0f - ((s.g - 0.5f) * k + 0.5f),
+                                       1.0f - ((s.b - 0.5f) * k + 0.5f)}));
         }
         EXPECT_EQ(runRow(effect, input), expected) << "contrast " << k;
     }
@@ -55,8 +52,8 @@ TEST_F(InvertTest, EveryByteStoresTheFormulasResult)
         for (int b = 0; b < 256; ++b) {
             input.push_back({b, 255 - b, (b * 7) % 256});
             const RGBTriple s = readBytes(input.back());
-            expected.push_back(stored(
-                {1.0f - ((s.r - 0.5f) * k + 0.5f), 1.0f - ((s.g - 0.5f) * k + 0.5f), 1.0f - ((s.b - 0.5f) * k + 0.5f)}));
+            expected.push_back(stored({1.0f - ((s.r - 0.5f) * k + 0.5f), 1.0f - ((s.g - 0.5f) * k + 0.5f),
+                                       1.0f - ((s.b - 0.5f) * k + 0.5f)}));
         }
         auto effect = makeInvert();
         effect->param_1()->setValue(k);

@@ -10,8 +10,8 @@ using namespace pixel_effect_test;
 std::shared_ptr<PostProcess> makeLens() { return std::make_shared<PP_LensFilter>(nullptr, 190); }
 std::shared_ptr<PostProcess> makeMono() { return std::make_shared<PP_LensFilter_Hard>(nullptr, 191); }
 
-const Rgb kLevels[] = {{255, 49, 49},   {107, 255, 49}, {88, 88, 255},   {180, 135, 255}, {255, 49, 251},
-                       {255, 141, 137}, {255, 100, 49}, {255, 241, 49},  {196, 255, 49},  {49, 254, 255}};
+const Rgb kLevels[] = {{255, 49, 49},   {107, 255, 49}, {88, 88, 255},  {180, 135, 255}, {255, 49, 251},
+                       {255, 141, 137}, {255, 100, 49}, {255, 241, 49}, {196, 255, 49},  {49, 254, 255}};
 
 TEST(LensFilterIdentity, FiniteAtTheEndsOfTheRanges)
 {

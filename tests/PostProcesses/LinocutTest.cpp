@@ -61,7 +61,10 @@ std::shared_ptr<PP_Linocut> linocut(int type, float inner, float outer)
     return effect;
 }
 
-Px noisy(int x, int y) { return {uint8_t((x * 73 + y * 151) % 256), uint8_t((x * 31 + y * 7) % 256), uint8_t((x * x + y * 3) % 256)}; }
+Px noisy(int x, int y)
+{
+    return {uint8_t((x * 73 + y * 151) % 256), uint8_t((x * 31 + y * 7) % 256), uint8_t((x * x + y * 3) % 256)};
+}
 
 }  // namespace
 
@@ -122,8 +125,8 @@ TEST_F(LinocutTest, InksBrightDetailOnTheNegativeAndSamplesOnePixelUpLeft)
     const std::vector<uint8_t> normal = run(linocut(0, 0, 8), photo);
     EXPECT_EQ(at(normal, w, 20, 5), 255);
     EXPECT_EQ(at(normal, w, 21, 5), 0);
-    EXPECT_EQ(at(normal, w, 17, 5), 255);   // dark beside the bright side
-    EXPECT_EQ(at(normal, w, 2, 5), 0);      // flat: equal means, black
+    EXPECT_EQ(at(normal, w, 17, 5), 255);  // dark beside the bright side
+    EXPECT_EQ(at(normal, w, 2, 5), 0);     // flat: equal means, black
     EXPECT_EQ(at(normal, w, 38, 5), 0);
     // The negative inks the dark side of the edge instead.
     const std::vector<uint8_t> negative = run(linocut(1, 0, 8), photo);

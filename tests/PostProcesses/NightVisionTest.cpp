@@ -56,8 +56,7 @@ TEST_F(NightVisionTest, FlatDarkAreasBrightenFlatLightAreasStay)
 TEST_F(NightVisionTest, BorderPixelsAverageOnlyTheSamplesInside)
 {
     auto effect = makeNightVision();
-    const std::vector<Rgb> out =
-        run(effect, makePhoto(12, 1, [](int x, int) { return x < 4 ? grey(200) : grey(20); }));
+    const std::vector<Rgb> out = run(effect, makePhoto(12, 1, [](int x, int) { return x < 4 ? grey(200) : grey(20); }));
     ASSERT_EQ(out.size(), 12u);
     EXPECT_EQ(out[0], grey(200));
     // Column 5: block columns 1..8, three light and five dark: mean 87 / 255.

@@ -8,8 +8,8 @@
 #include "foundation/Thread.h"
 #include "graphics/ImageCodec.h"
 
-#include "support/TestHome.h"
 #include "support/LogCapture.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,8 @@ gfx::BitmapRef solid(int w, int h, Px c)
 
 // Every piece a solid colour of its own, and the photo another.
 const std::map<std::string, Px> kPieceColours = {
-    {"ul", {220, 30, 30}},  {"ur", {30, 200, 30}},  {"dl", {30, 30, 220}}, {"dr", {230, 220, 40}},
-    {"u", {200, 40, 200}},  {"d", {40, 200, 200}},  {"l", {240, 140, 20}}, {"r", {110, 40, 160}},
+    {"ul", {220, 30, 30}}, {"ur", {30, 200, 30}}, {"dl", {30, 30, 220}}, {"dr", {230, 220, 40}},
+    {"u", {200, 40, 200}}, {"d", {40, 200, 200}}, {"l", {240, 140, 20}}, {"r", {110, 40, 160}},
 };
 constexpr Px kPhoto{90, 120, 150};
 constexpr Px kWhite{255, 255, 255};
@@ -62,8 +62,8 @@ Px pixelOf(const gfx::ImageRef& image, int x, int y)
 {
     if (std::abs(got.r - want.r) <= 8 && std::abs(got.g - want.g) <= 8 && std::abs(got.b - want.b) <= 8)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want ("
-                                         << want.r << ", " << want.g << ", " << want.b << ")";
+    return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r
+                                         << ", " << want.g << ", " << want.b << ")";
 }
 
 class OVFrameTest : public EngineTest {
@@ -84,8 +84,8 @@ protected:
     {
         const auto bytes = gfx::encodeJPEG(*bitmap, 0.95f);
         ASSERT_TRUE(bytes);
-        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(
-            fnd::Paths::appendingPathComponent(folder_, name + ".jpg"), bytes.value()));
+        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder_, name + ".jpg"),
+                                                          bytes.value()));
     }
     // The eight pieces of frame 1 of gallery 3: "u" 1000 x 100, the rest small.
     void writePieces(const std::vector<std::string>& skip = {})
@@ -237,8 +237,9 @@ TEST_F(OVFrameTest, FramesTheSourceWithEachPieceInItsPlace)
         ends += s.name == kPostProcessEndProcessNotification;
         EXPECT_FALSE(s.failed);
     }
-    EXPECT_EQ(percents, (std::vector<std::string>{"0.000000", "5.000000", "10.000000", "20.000000", "35.000000",
-                                                  "50.000000", "70.000000", "90.000000"}));
+    EXPECT_EQ(percents,
+              (std::vector<std::string>{"0.000000", "5.000000", "10.000000", "20.000000", "35.000000", "50.000000",
+                                        "70.000000", "90.000000"}));
     EXPECT_EQ(ends, 1u);
 }
 
@@ -355,7 +356,8 @@ TEST_F(OVFrameTest, CancellationIsPolledBetweenStages)
         // During the corners: the corners finish, the edges never start.
         {"dl", {"0.000000", "5.000000", "10.000000", "20.000000"}, {"u", "ul", "ur", "dl", "dr"}},
         // During the edges: the photo is never drawn.
-        {"l", {"0.000000", "5.000000", "10.000000", "20.000000", "35.000000"},
+        {"l",
+         {"0.000000", "5.000000", "10.000000", "20.000000", "35.000000"},
          {"u", "ul", "ur", "dl", "dr", "u", "d", "l", "r"}},
     };
     for (const Case& c : cases) {

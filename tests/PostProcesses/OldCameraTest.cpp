@@ -10,8 +10,8 @@
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
-#include "support/TestHome.h"
 #include "support/LogCapture.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -189,8 +189,7 @@ TEST_F(OldCameraTest, VignetteIsReadDirectlyOnLandscapeAndTransposedOnPortrait)
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
                 const Px v = c.transposed ? vignette(y, x) : vignette(x, y);
-                const RGBTriple want =
-                    oldPhoto(photo(x, y), {v.r * kByte, v.g * kByte, v.b * kByte}, 1.2f, 0.5f);
+                const RGBTriple want = oldPhoto(photo(x, y), {v.r * kByte, v.g * kByte, v.b * kByte}, 1.2f, 0.5f);
                 const Px got = at(out, c.w, x, y);
                 ASSERT_EQ(got.r, PostProcessStoreChannel(want.r)) << x << "," << y;
                 ASSERT_EQ(got.g, PostProcessStoreChannel(want.g)) << x << "," << y;

@@ -144,8 +144,9 @@ TEST_F(PencilPaintTest, PencilPaintOnAFlatAreaIsThePaperAndFollowsTheEdgeDiffere
         const std::vector<uint8_t> out = run(effect, photo, [&] {
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    D[size_t(y) * w + x] = 1.0f - (do_edge_detection(x, y, size + 2.0f, false, 0, 0) -
-                                                   do_edge_detection(x, y, 2.0f, false, 0, 0));
+                    D[size_t(y) * w + x] = 1.0f -
+                        (do_edge_detection(x, y, size + 2.0f, false, 0, 0) -
+                         do_edge_detection(x, y, 2.0f, false, 0, 0));
         });
         EXPECT_FLOAT_EQ(effect->innerEdge(), size + 2.0f);
         for (int y = 0; y < h; ++y)

@@ -99,9 +99,8 @@ TEST_F(RadialBlurTest, EachVariantIsItsBlurAroundItsSharpZone)
         int type;
         Blur blur;
     } cases[] = {
-        {0, [](const uint8_t* s, uint8_t* d, int w, int h) {
-             blur_radial_argb(s, d, w, h, w * 4, w * 4, 30, 20, 10, 2);
-         }},
+        {0,
+         [](const uint8_t* s, uint8_t* d, int w, int h) { blur_radial_argb(s, d, w, h, w * 4, w * 4, 30, 20, 10, 2); }},
         {1, tilt(20)},
         {2, tilt(0)},
         {3, tilt(-1)},  // the line at y = H

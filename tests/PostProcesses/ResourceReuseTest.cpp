@@ -58,7 +58,10 @@ std::vector<Case> cases()
     return {
         {"texture filter",
          {{"tex.png", 30, 20}},
-         [] { return std::make_shared<PP_ImageFilter>(nullptr, "Tex", "tex.png", ImageFilterBlendMode::TextureKeyedByWhite, 0, "Textures"); },
+         [] {
+             return std::make_shared<PP_ImageFilter>(nullptr, "Tex", "tex.png",
+                                                     ImageFilterBlendMode::TextureKeyedByWhite, 0, "Textures");
+         },
          [](PostProcess& e) { return static_cast<PP_ImageFilter&>(e).texture() != nullptr; }},
         {"stretched overlay",
          {{std::string(PP_Effects_Bundle1::overlayName(0)) + ".png", 30, 20}},
@@ -142,7 +145,8 @@ protected:
     {
         const fnd::Data bytes = encodedPicture(file);
         ASSERT_FALSE(bytes.empty()) << file.name;
-        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder_, file.name), bytes));
+        ASSERT_TRUE(
+            fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder_, file.name), bytes));
     }
     // A full run on a fresh engine; the current image's bytes after it. The
     // brush painter draws from rand(), so every run starts from one seed.
@@ -196,7 +200,8 @@ TEST_F(ResourceReuseTest, AFullApplyAfterAPreviewStayReusesItsTexture)
 {
     write({"tex.png", 30, 20});
     const gfx::ImageRef photo = engine_test::makeImage(24, 16);
-    const auto effect = std::make_shared<PP_ImageFilter>(nullptr, "Tex", "tex.png", ImageFilterBlendMode::TextureKeyedByWhite, 0, "Textures");
+    const auto effect = std::make_shared<PP_ImageFilter>(nullptr, "Tex", "tex.png",
+                                                         ImageFilterBlendMode::TextureKeyedByWhite, 0, "Textures");
 
     effect->on_preview_entered();
     PostProcess::global_clean();

@@ -112,7 +112,7 @@ protected:
             for (const auto& [label, value] : runawayValues())
                 for (const bool preview : {false, true}) {
                     const std::string what = effect->get_name() + ", parameter \"" + params[p]->name() +
-                                             "\" = " + label + (preview ? ", preview" : "");
+                        "\" = " + label + (preview ? ", preview" : "");
                     watchdog.arm(what);
                     if (preview)
                         effect->on_preview_entered();
@@ -120,7 +120,8 @@ protected:
                         other->setValue(other->default_value());
                     params[p]->setValue(value);
                     const PostProcessRunOutcome outcome = PostProcessCatalogue::run(effect, photo, preview);
-                    EXPECT_TRUE(outcome.image || !outcome.failure.empty()) << what << ": neither a result nor a failure";
+                    EXPECT_TRUE(outcome.image || !outcome.failure.empty())
+                        << what << ": neither a result nor a failure";
                     if (outcome.image) {
                         EXPECT_GT(outcome.image->pixelWidth(), 0) << what;
                         EXPECT_GT(outcome.image->pixelHeight(), 0) << what;

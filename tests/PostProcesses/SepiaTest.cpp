@@ -17,9 +17,14 @@ TEST(SepiaHsv, GetHsvOfPrimariesGreysAndTheSepiaColour)
 {
     const HsvCase cases[] = {
         {162, 128, 101, 27, 96, 162},  // the sepia colour
-        {0, 0, 0, -1, 0, 0},           {128, 128, 128, -1, 0, 128}, {255, 0, 0, 0, 255, 255},
-        {0, 255, 0, 120, 255, 255},    {0, 0, 255, 240, 255, 255},  {255, 255, 0, 60, 255, 255},
-        {0, 255, 255, 180, 255, 255},  {255, 0, 255, 300, 255, 255},
+        {0, 0, 0, -1, 0, 0},
+        {128, 128, 128, -1, 0, 128},
+        {255, 0, 0, 0, 255, 255},
+        {0, 255, 0, 120, 255, 255},
+        {0, 0, 255, 240, 255, 255},
+        {255, 255, 0, 60, 255, 255},
+        {0, 255, 255, 180, 255, 255},
+        {255, 0, 255, 300, 255, 255},
         {200, 100, 150, 330, 128, 200},  // red largest, blue above green
         {100, 200, 50, 100, 191, 200},   // green largest, red above blue
         {100, 50, 200, 260, 191, 200},   // blue largest, red above green
@@ -37,10 +42,10 @@ TEST(SepiaHsv, HsvToRgbSectorsAndGuards)
 {
     const HsvCase cases[] = {
         {128, 101, 80, 27, 96, 128},  // the sepia of grey 128
-        {255, 0, 0, 0, 255, 255},     {0, 255, 0, 120, 255, 255}, {0, 0, 255, 240, 255, 255},
-        {255, 0, 0, 360, 255, 255},   // a full turn wraps
-        {90, 90, 90, -1, 200, 90},    // no hue: grey
-        {90, 90, 90, 45, 0, 90},      // no saturation: grey
+        {255, 0, 0, 0, 255, 255},    {0, 255, 0, 120, 255, 255},
+        {0, 0, 255, 240, 255, 255},  {255, 0, 0, 360, 255, 255},  // a full turn wraps
+        {90, 90, 90, -1, 200, 90},                                // no hue: grey
+        {90, 90, 90, 45, 0, 90},                                  // no saturation: grey
     };
     for (const HsvCase& c : cases) {
         int r = -5, g = -5, b = -5;
@@ -72,10 +77,7 @@ TEST(SepiaHsv, SepiaOfEveryGreyMatchesTheClosedForm)
     }
 }
 
-TEST(SepiaIdentity, IsASimpleColourModification)
-{
-    EXPECT_TRUE(makeSepia()->this_filter_is_simply_color_modify());
-}
+TEST(SepiaIdentity, IsASimpleColourModification) { EXPECT_TRUE(makeSepia()->this_filter_is_simply_color_modify()); }
 
 TEST(SepiaIdentity, FiniteAtTheEndsOfTheRange) { expectFiniteOverRanges(makeSepia, {0}); }
 

@@ -31,8 +31,7 @@ TEST_P(SimmetryTest, EveryPixelShowsItsMirrorSource)
     const auto [w, h] = GetParam();
     const std::vector<Mirror> mirrors = {
         {"Symmetry Vertical", [] { return std::make_shared<PP_SimmetryVertical>(nullptr, 0); }, true, false, false},
-        {"Symmetry Horizontal", [] { return std::make_shared<PP_SimmetryHorizontal>(nullptr, 0); }, false, true,
-         false},
+        {"Symmetry Horizontal", [] { return std::make_shared<PP_SimmetryHorizontal>(nullptr, 0); }, false, true, false},
         {"Symmetry Quad", [] { return std::make_shared<PP_SimmetryQuad>(nullptr, 0); }, true, true, true},
     };
     const auto photo = makePhoto(w, h, distinct);

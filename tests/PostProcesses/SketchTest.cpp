@@ -17,8 +17,8 @@
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
-#include "support/TestHome.h"
 #include "support/LogCapture.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,8 @@ protected:
         auto bitmap = gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedLast, std::vector<uint8_t>(bytes)).value();
         const auto png = gfx::encodePNG(*bitmap);
         ASSERT_TRUE(png);
-        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder_, name), png.value()));
+        ASSERT_TRUE(
+            fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder_, name), png.value()));
         auto t = std::make_unique<Texture>();
         t->width = w;
         t->height = h;
@@ -318,7 +319,10 @@ TEST_F(SketchTest, ColorPencilSketchMixesTheCurvedColourThroughTheStrokes)
     writeHatching(PP_SketchB::kCross, PP_SketchB::kOblique, PP_SketchB::kVertical);
     // A full 256-entry curve: red = 255 (i / 255)^0.8, a gentle lift.
     auto curve = [](int i) { return uint8_t(std::lround(255.0 * std::pow(i / 255.0, 0.8))); };
-    writeTexture(PP_SketchB::kGradient, 16, 16, [&](int x, int y) { const uint8_t v = curve(y * 16 + x); return Px{v, v, v}; });
+    writeTexture(PP_SketchB::kGradient, 16, 16, [&](int x, int y) {
+        const uint8_t v = curve(y * 16 + x);
+        return Px{v, v, v};
+    });
     const char* names[3] = {PP_SketchB::kCross, PP_SketchB::kOblique, PP_SketchB::kVertical};
     for (auto [edges, contrast] : {std::pair{1.0f, 2.0f}, std::pair{10.0f, 4.5f}}) {
         auto effect = std::make_shared<PP_SketchB>(nullptr, 11);
@@ -411,7 +415,9 @@ TEST_F(SketchTest, PenSketchRunsTheToneThroughTheBlueRamp)
 
 TEST_F(SketchTest, CharcoalSketchesQuantiseTheToneOverBlackPaper)
 {
-    writeTexture(PP_SketchD::kPaper, 6, 4, [](int x, int y) { return Px{uint8_t(x * 6), uint8_t(y * 9), uint8_t(20 + x + y)}; });
+    writeTexture(PP_SketchD::kPaper, 6, 4, [](int x, int y) {
+        return Px{uint8_t(x * 6), uint8_t(y * 9), uint8_t(20 + x + y)};
+    });
     for (auto [contrast, brightness] : {std::pair{4.5f, 0.0f}, std::pair{8.0f, 0.3f}, std::pair{1.0f, -0.3f}}) {
         SCOPED_TRACE(contrast);
         std::vector<RGBTriple> wantD(size_t(kW) * kH), wantE(size_t(kW) * kH);
@@ -426,8 +432,8 @@ TEST_F(SketchTest, CharcoalSketchesQuantiseTheToneOverBlackPaper)
                 wantD[size_t(y) * kW + x] = {clamp01(V[0]), clamp01(V[1]), clamp01(V[2])};
                 auto soft = [](float v, float o) {
                     const double Vd = std::max(0.0f, v), O = o;
-                    const double r = O < 0.5 ? 2 * Vd * O + Vd * Vd * (1 - 2 * O)
-                                             : std::sqrt(Vd) * (2 * O - 1) + 2 * Vd * (1 - O);
+                    const double r =
+                        O < 0.5 ? 2 * Vd * O + Vd * Vd * (1 - 2 * O) : std::sqrt(Vd) * (2 * O - 1) + 2 * Vd * (1 - O);
                     return float(std::min(r, 1.0));
                 };
                 wantE[size_t(y) * kW + x] = {soft(V[0], t.R), soft(V[1], t.G), soft(V[2], t.B)};
@@ -447,7 +453,9 @@ TEST_F(SketchTest, CharcoalSketchesQuantiseTheToneOverBlackPaper)
 TEST_F(SketchTest, OldSketchTintsThePencilGreyWithItsPaper)
 {
     writeHatching(PP_SketchA::kCross, PP_SketchA::kOblique, PP_SketchA::kVertical);
-    writeTexture(PP_SketchF::kPaper, 7, 5, [](int x, int y) { return Px{uint8_t(240 - x), uint8_t(220 - y * 2), uint8_t(160 + x + y)}; });
+    writeTexture(PP_SketchF::kPaper, 7, 5, [](int x, int y) {
+        return Px{uint8_t(240 - x), uint8_t(220 - y * 2), uint8_t(160 + x + y)};
+    });
     const char* names[3] = {PP_SketchA::kCross, PP_SketchA::kOblique, PP_SketchA::kVertical};
     auto effect = std::make_shared<PP_SketchF>(nullptr, 10);
     std::vector<RGBTriple> want(size_t(kW) * kH);

@@ -110,7 +110,7 @@ std::vector<Rgb> expectedChain(const std::vector<Rgb>& input, const Values& v, c
 }
 
 const std::vector<size_t> kOrder{PP_SuperFilter::Gamma, PP_SuperFilter::Saturation, PP_SuperFilter::Contrast,
-                                  PP_SuperFilter::Hue, PP_SuperFilter::Brightness};
+                                 PP_SuperFilter::Hue, PP_SuperFilter::Brightness};
 
 class SuperFilterTest : public PixelEffectTest {};
 
@@ -139,8 +139,8 @@ TEST_F(SuperFilterTest, DefaultsLeaveAGreyRampUnchanged)
 
 TEST_F(SuperFilterTest, EachStageAlone)
 {
-    const std::vector<Rgb> input{grey(0),      grey(60),     grey(153),     grey(255),
-                                 {255, 0, 0},  {30, 200, 90}, {120, 60, 220}, {250, 240, 10}};
+    const std::vector<Rgb> input{grey(0),     grey(60),      grey(153),      grey(255),
+                                 {255, 0, 0}, {30, 200, 90}, {120, 60, 220}, {250, 240, 10}};
     const std::vector<std::pair<size_t, float>> cases{
         {PP_SuperFilter::Gamma, 0.1f},      {PP_SuperFilter::Gamma, 1.9f},     {PP_SuperFilter::Saturation, 0.0f},
         {PP_SuperFilter::Saturation, 2.0f}, {PP_SuperFilter::Contrast, 0.5f},  {PP_SuperFilter::Contrast, 1.5f},

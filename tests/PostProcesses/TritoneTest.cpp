@@ -8,10 +8,7 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeTritone() { return std::make_shared<PP_Tritone>(nullptr, 146); }
 
-TEST(TritoneIdentity, IsASimpleColourModification)
-{
-    EXPECT_TRUE(makeTritone()->this_filter_is_simply_color_modify());
-}
+TEST(TritoneIdentity, IsASimpleColourModification) { EXPECT_TRUE(makeTritone()->this_filter_is_simply_color_modify()); }
 
 TEST(TritoneIdentity, FiniteAtTheEndsOfTheRange) { expectFiniteOverRanges(makeTritone, {0}); }
 

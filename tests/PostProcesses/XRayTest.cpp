@@ -8,10 +8,7 @@ using namespace pixel_effect_test;
 
 std::shared_ptr<PostProcess> makeXRay() { return std::make_shared<PP_XRay>(nullptr, 31); }
 
-TEST(XRayIdentity, IsASimpleColourModification)
-{
-    EXPECT_TRUE(makeXRay()->this_filter_is_simply_color_modify());
-}
+TEST(XRayIdentity, IsASimpleColourModification) { EXPECT_TRUE(makeXRay()->this_filter_is_simply_color_modify()); }
 
 TEST(XRayIdentity, FiniteAtTheEndsOfTheRange) { expectFiniteOverRanges(makeXRay, {0}); }
 
@@ -35,8 +32,8 @@ TEST_F(XRayTest, ContrastAndBrightnessTable)
         for (const Rgb& p : input) {
             const RGBTriple s = readBytes(p);
             const float h = 1.0f - (s.r + s.g + s.b) / 3.0f;
-            expected.push_back(stored({(h * o * L.r - 0.5f) * k + 0.5f, (h * o * L.g - 0.5f) * k + 0.5f,
-                                       (h * o * L.b - 0.5f) * k + 0.5f}));
+            expected.push_back(stored(
+                {(h * o * L.r - 0.5f) * k + 0.5f, (h * o * L.g - 0.5f) * k + 0.5f, (h * o * L.b - 0.5f) * k + 0.5f}));
         }
         EXPECT_EQ(runRow(effect, input), expected) << k << ", " << o;
     }

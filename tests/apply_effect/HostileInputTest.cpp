@@ -114,10 +114,7 @@ void putBe32(uint8_t* p, uint32_t v)
     p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
 }
 
-bool folderIsEmpty(const std::string& path)
-{
-    return fs::is_empty(path);
-}
+bool folderIsEmpty(const std::string& path) { return fs::is_empty(path); }
 
 }  // namespace
 

@@ -74,10 +74,10 @@ TEST_F(BundleTest, ResourcesAreFoundByNameAndTypeInRootOrder)
     EXPECT_EQ(contents(bundle.pathForResource("orv_cpf1", ".jpg")), "first:orv_cpf1.jpg");
     EXPECT_EQ(contents(bundle.pathForResource("edge", "png", "Frames")), "second:Frames/edge.png");
     EXPECT_EQ(contents(bundle.pathForResource("only", "png")), "second:only.png");
-    for (auto missing : {bundle.pathForResource("orv_cpf1", "png"), bundle.pathForResource("", ""),
-                         bundle.pathForResource("edge", "png"), bundle.pathForResource("../first/facts_db", "txt"),
-                         bundle.pathForResource("facts_db", "txt", "../x"),
-                         bundle.pathForResource(first + "/facts_db", "txt")})
+    for (auto missing :
+         {bundle.pathForResource("orv_cpf1", "png"), bundle.pathForResource("", ""),
+          bundle.pathForResource("edge", "png"), bundle.pathForResource("../first/facts_db", "txt"),
+          bundle.pathForResource("facts_db", "txt", "../x"), bundle.pathForResource(first + "/facts_db", "txt")})
         EXPECT_FALSE(missing) << *missing;
 
     auto pngs = bundle.pathsForResourcesOfType("png");
@@ -112,7 +112,7 @@ TEST_F(BundleTest, WithoutRootsTheBuildAndSourceFoldersAreUsed)
     // This file lives in <source>/tests/foundation.
     std::string source = fnd::Paths::deletingLastPathComponent(
                              fnd::Paths::deletingLastPathComponent(fnd::Paths::deletingLastPathComponent(__FILE__))) +
-                         "/resources";
+        "/resources";
     if (!FileManager::isDirectory(source))
         GTEST_SKIP() << "the source tree has no resources folder yet";
     EXPECT_EQ(savedRoots_.back(), source);
@@ -120,8 +120,8 @@ TEST_F(BundleTest, WithoutRootsTheBuildAndSourceFoldersAreUsed)
 
 TEST_F(BundleTest, ImageVariantsFollowTheScreenScale)
 {
-    std::string root = makeRoot("img", {"a.png", "a@2x.png", "b.png", "b_ipad.png", "c@2x.png", "d.png",
-                                        "d_ipad@2x.png", "e.jpg"});
+    std::string root =
+        makeRoot("img", {"a.png", "a@2x.png", "b.png", "b_ipad.png", "c@2x.png", "d.png", "d_ipad@2x.png", "e.jpg"});
     Bundle::main().setResourceRoots({root});
     struct Case {
         const char* name;
@@ -131,12 +131,12 @@ TEST_F(BundleTest, ImageVariantsFollowTheScreenScale)
         double scale;
     };
     const Case cases[] = {
-        {"a", "png", 1, "a.png", 1},          {"a", "png", 2, "a@2x.png", 2},
-        {"a.png", "", 2, "a@2x.png", 2},      {"b", "png", 1, "b_ipad.png", 1},
-        {"b", "png", 2, "b_ipad.png", 1},     {"c", "png", 1, "c@2x.png", 2},
-        {"d", "png", 2, "d_ipad@2x.png", 2},  {"d", "png", 1, "d.png", 1},
-        {"a@2x", "png", 1, "a@2x.png", 2},    {"b_ipad.png", "", 2, "b_ipad.png", 1},
-        {"e", "png", 2, nullptr, 0},          {"e", "jpg", 2, "e.jpg", 1},
+        {"a", "png", 1, "a.png", 1},         {"a", "png", 2, "a@2x.png", 2},
+        {"a.png", "", 2, "a@2x.png", 2},     {"b", "png", 1, "b_ipad.png", 1},
+        {"b", "png", 2, "b_ipad.png", 1},    {"c", "png", 1, "c@2x.png", 2},
+        {"d", "png", 2, "d_ipad@2x.png", 2}, {"d", "png", 1, "d.png", 1},
+        {"a@2x", "png", 1, "a@2x.png", 2},   {"b_ipad.png", "", 2, "b_ipad.png", 1},
+        {"e", "png", 2, nullptr, 0},         {"e", "jpg", 2, "e.jpg", 1},
         {"../img/a", "png", 1, nullptr, 0},
     };
     for (const Case& c : cases) {

@@ -187,8 +187,9 @@ TEST(DateFormatter, DamagedTextIsRejectedOrReadConsistently)
     // Valid texts with characters replaced, dropped or doubled at random:
     // each either fails to parse or names a date whose text reads back to
     // the same date.
-    const std::vector<const char*> patterns = {"MMM dd HH:mm", "EEE, dd MMM yyyy HH:mm:ss 'GMT'", "HH:mm:ss.SS",
-                                               "dd MMM yyyy HH:mm:ss z", "hh:mm a", "yyyyMMddHHmmss"};
+    const std::vector<const char*> patterns = {"MMM dd HH:mm", "EEE, dd MMM yyyy HH:mm:ss 'GMT'",
+                                               "HH:mm:ss.SS",  "dd MMM yyyy HH:mm:ss z",
+                                               "hh:mm a",      "yyyyMMddHHmmss"};
     const std::string alphabet = "0123456789:., +-ADFGMPSTUaemnprtu'\xC3\xA9";
     std::mt19937 random(2013);
     for (const char* pattern : patterns) {
@@ -214,7 +215,8 @@ TEST(DateFormatter, DamagedTextIsRejectedOrReadConsistently)
             auto again = f.dateFromString(shown);
             ASSERT_TRUE(again) << pattern << " / " << text << " / " << shown;
             EXPECT_EQ(f.stringFromDate(*again), shown) << pattern << " / " << text;
-            EXPECT_NEAR(again->timeIntervalSince1970(), parsed->timeIntervalSince1970(), 0.01) << pattern << " / " << text;
+            EXPECT_NEAR(again->timeIntervalSince1970(), parsed->timeIntervalSince1970(), 0.01)
+                << pattern << " / " << text;
         }
     }
 }

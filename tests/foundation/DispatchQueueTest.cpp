@@ -1,5 +1,5 @@
-#include "foundation/ConditionLock.h"
 #include "foundation/DispatchQueue.h"
+#include "foundation/ConditionLock.h"
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"

@@ -84,8 +84,9 @@ TEST(Paths, StandardFoldersLiveUnderKestrovaHomeAndFollowItsChanges)
     EXPECT_EQ(Paths::preferencesDirectory(), home + "/Preferences");
     EXPECT_EQ(Paths::documentsDirectory(), home + "/Documents");
     EXPECT_EQ(Paths::temporaryDirectory(), home + "/tmp");
-    for (const std::string& folder : {Paths::libraryDirectory(), Paths::cachesDirectory(), Paths::preferencesDirectory(),
-                                      Paths::documentsDirectory(), Paths::temporaryDirectory()})
+    for (const std::string& folder :
+         {Paths::libraryDirectory(), Paths::cachesDirectory(), Paths::preferencesDirectory(),
+          Paths::documentsDirectory(), Paths::temporaryDirectory()})
         EXPECT_TRUE(FileManager::isDirectory(folder)) << folder;
 
     std::string other = testing_support::makeTempFolder("otherhome");
@@ -135,7 +136,7 @@ TEST(Paths, TemporaryFolderIsPrivateAndRefusesAPlantedLink)
 
     std::string folder = Paths::temporaryDirectory();
     EXPECT_EQ(folder, expected);
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(lstat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 

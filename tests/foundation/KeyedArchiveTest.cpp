@@ -310,8 +310,8 @@ TEST(KeyedArchive, UnknownKeysAreIgnored)
 TEST(KeyedArchive, ADamagedArchiveIsAnErrorNeverAnEmptyResult)
 {
     std::vector<std::shared_ptr<TestPreset>> presets{makePreset("Preset 1", 2), makePreset("Preset 2", 1)};
-    auto data = KeyedArchiver::archivedDataWithRootObjectArray(
-        std::vector<fnd::ArchiveObject>(presets.begin(), presets.end()));
+    auto data =
+        KeyedArchiver::archivedDataWithRootObjectArray(std::vector<fnd::ArchiveObject>(presets.begin(), presets.end()));
     ASSERT_TRUE(data);
     const fnd::Data& good = *data;
     ASSERT_TRUE(KeyedUnarchiver::unarchiveObjectArrayOfClassWithData<TestPreset>(good));
@@ -346,26 +346,32 @@ TEST(KeyedArchive, ADamagedArchiveIsAnErrorNeverAnEmptyResult)
         {"no top", editDocument(good, [](Value& d) { d.remove(KeyedArchiver::kTopKey); })},
         {"no root", editDocument(good, [](Value& d) { d.set(KeyedArchiver::kTopKey, Value::dictionary({})); })},
         {"wrong class name", setRootField(1, KeyedArchiver::kClassKey, "CustomPresetsManager")},
-        {"no class name", editDocument(good, [](Value& d) {
-             Value top = d[KeyedArchiver::kTopKey];
-             top.set(KeyedArchiver::kRootKey, Value::array({Value::dictionary({{"_name", "x"}})}));
-             d.set(KeyedArchiver::kTopKey, top);
-         })},
+        {"no class name",
+         editDocument(good,
+                      [](Value& d) {
+                          Value top = d[KeyedArchiver::kTopKey];
+                          top.set(KeyedArchiver::kRootKey, Value::array({Value::dictionary({{"_name", "x"}})}));
+                          d.set(KeyedArchiver::kTopKey, top);
+                      })},
         {"field of the wrong type", setRootField(0, "_name", 12)},
         {"null where text belongs", setRootField(1, "_name", Value::dictionary({{KeyedArchiver::kNullKey, true}}))},
-        {"refused by its class", editDocument(good, [](Value& d) {
-             Value top = d[KeyedArchiver::kTopKey];
-             Value root = top[KeyedArchiver::kRootKey];
-             root.mutableArray()[0].remove("_name");
-             top.set(KeyedArchiver::kRootKey, root);
-             d.set(KeyedArchiver::kTopKey, top);
-         })},
+        {"refused by its class",
+         editDocument(good,
+                      [](Value& d) {
+                          Value top = d[KeyedArchiver::kTopKey];
+                          Value root = top[KeyedArchiver::kRootKey];
+                          root.mutableArray()[0].remove("_name");
+                          top.set(KeyedArchiver::kRootKey, root);
+                          d.set(KeyedArchiver::kTopKey, top);
+                      })},
         {"unknown value form", setRootField(0, "_ppStackArray", Value::dictionary({{"plain", "dictionary"}}))},
-        {"root is not an array", editDocument(good, [](Value& d) {
-             Value top = d[KeyedArchiver::kTopKey];
-             top.set(KeyedArchiver::kRootKey, "text");
-             d.set(KeyedArchiver::kTopKey, top);
-         })},
+        {"root is not an array",
+         editDocument(good,
+                      [](Value& d) {
+                          Value top = d[KeyedArchiver::kTopKey];
+                          top.set(KeyedArchiver::kRootKey, "text");
+                          d.set(KeyedArchiver::kTopKey, top);
+                      })},
         {"a plain property list", *fnd::PropertyList::dataWithPropertyList(Value::array({1, 2}))},
         {"empty", fnd::Data{}},
         {"garbage", fnd::Data{'b', 'p', 'l', 'i', 's', 't', '0', '0', 0, 1}},

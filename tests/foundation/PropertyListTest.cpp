@@ -1,6 +1,6 @@
+#include "foundation/PropertyList.h"
 #include "foundation/Base64.h"
 #include "foundation/FileManager.h"
-#include "foundation/PropertyList.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ std::string wrap(const std::string& body)
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n" +
-           body + "\n</plist>\n";
+        body + "\n</plist>\n";
 }
 
 }  // namespace
@@ -159,15 +159,16 @@ TEST(PropertyList, ReadsWhatOtherWritersProduce)
 {
     // Comments, CDATA, references, attributes, CRLF line ends, a byte-order
     // mark, hex integers and empty forms.
-    std::string text = "\xEF\xBB\xBF" + wrap("<!-- feed -->\r\n<dict>\r\n"
-                                             "  <key>id</key> <integer> 0x1F </integer>\r\n"
-                                             "  <key>text</key><string>line1\r\nline2 &#x41;&#66;&amp;<![CDATA[<b>]]></string>\r\n"
-                                             "  <key>empty</key><string/>\r\n"
-                                             "  <key>r</key><real>-1.5E3</real>\r\n"
-                                             "  <key>t</key><true></true>\r\n"
-                                             "  <key>d</key><data>\n\tAAEC\n\tAw==\n</data>\r\n"
-                                             "  <key>big</key><integer>18446744073709551615</integer>\r\n"
-                                             "</dict>");
+    std::string text = "\xEF\xBB\xBF" +
+        wrap("<!-- feed -->\r\n<dict>\r\n"
+             "  <key>id</key> <integer> 0x1F </integer>\r\n"
+             "  <key>text</key><string>line1\r\nline2 &#x41;&#66;&amp;<![CDATA[<b>]]></string>\r\n"
+             "  <key>empty</key><string/>\r\n"
+             "  <key>r</key><real>-1.5E3</real>\r\n"
+             "  <key>t</key><true></true>\r\n"
+             "  <key>d</key><data>\n\tAAEC\n\tAw==\n</data>\r\n"
+             "  <key>big</key><integer>18446744073709551615</integer>\r\n"
+             "</dict>");
     auto value = PropertyList::propertyListWithString(text);
     ASSERT_TRUE(value) << value.error().localizedDescription();
     EXPECT_EQ((*value)["id"], Value(31));

@@ -12,10 +12,7 @@ using fnd::Result;
 
 namespace {
 
-Error failure(std::string step)
-{
-    return Error::make("KestrovaTestErrorDomain", 7, "failed at " + std::move(step));
-}
+Error failure(std::string step) { return Error::make("KestrovaTestErrorDomain", 7, "failed at " + std::move(step)); }
 
 // Three steps of a chain, each of which fails when its name is in `failing`.
 struct Chain {

@@ -1,5 +1,5 @@
-#include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
+#include "foundation/ManualClock.h"
 #include "foundation/Thread.h"
 #include "support/LogCapture.h"
 
@@ -185,7 +185,8 @@ TEST(RunLoop, DelayedCallOnAWeakTargetRunsOnlyWhileItLives)
         EXPECT_EQ(living->shown, (std::vector<std::string>{"living"}));
 
         // The target's address is its identity for cancelling.
-        loop.performAfterDelay(1, std::weak_ptr<Controller>(living), [&](Controller&) { ++calls; }, "show");
+        loop.performAfterDelay(
+            1, std::weak_ptr<Controller>(living), [&](Controller&) { ++calls; }, "show");
         EXPECT_EQ(loop.cancelPreviousPerformRequests(living.get(), "show"), 1u);
         // A target already gone schedules nothing.
         EXPECT_EQ(loop.performAfterDelay(1, std::weak_ptr<Controller>(), [&](Controller&) { ++calls; }), 0u);
@@ -335,9 +336,7 @@ TEST(RunLoop, DescriptorSourcesReportReadinessUntilRemoved)
                 loop.removeSource(id);
         });
         ASSERT_NE(id, 0u);
-        auto writer = fnd::Thread::detach([&] {
-            ASSERT_EQ(write(p.fds[1], "hel", 3), 3);
-        });
+        auto writer = fnd::Thread::detach([&] { ASSERT_EQ(write(p.fds[1], "hel", 3), 3); });
         EXPECT_TRUE(loop.runUntil([&] { return received == "hel"; }, 30));
         writer->join();
         ASSERT_EQ(write(p.fds[1], "lo!", 3), 3);
@@ -386,7 +385,8 @@ TEST(RunLoop, ModesKeepPrivateWorkApart)
         std::vector<std::string> ran;
         loop.performAfterDelay(0, [&] { ran.push_back("default"); });
         loop.post([&] { ran.push_back("common"); });
-        loop.performAfterDelay(0, [&] { ran.push_back("private"); }, nullptr, {}, privateMode);
+        loop.performAfterDelay(
+            0, [&] { ran.push_back("private"); }, nullptr, {}, privateMode);
         loop.post([&] { ran.push_back("mode seen: " + loop.currentMode()); }, privateMode);
 
         EXPECT_TRUE(loop.runMode(privateMode, 30));

@@ -1,5 +1,5 @@
-#include "foundation/Paths.h"
 #include "foundation/Settings.h"
+#include "foundation/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +10,16 @@ namespace {
 
 TEST(SettingsTest, ReadsKeyValueLines)
 {
-    auto settings = fnd::Settings::fromText(
-        "# a comment\n"
-        "network_ca_file = ~/ca.pem\n"
-        "password = a#b=c  \r\n"
-        "not a setting\n"
-        "count = 12\n"
-        "count = 13\n"
-        "ratio = 0.5\n"
-        "flag = yes\n"
-        "bad_flag = maybe\n"
-        "= no key\n");
+    auto settings = fnd::Settings::fromText("# a comment\n"
+                                            "network_ca_file = ~/ca.pem\n"
+                                            "password = a#b=c  \r\n"
+                                            "not a setting\n"
+                                            "count = 12\n"
+                                            "count = 13\n"
+                                            "ratio = 0.5\n"
+                                            "flag = yes\n"
+                                            "bad_flag = maybe\n"
+                                            "= no key\n");
     EXPECT_EQ(settings.string("password"), "a#b=c");
     EXPECT_EQ(settings.integer("count", 0), 13);
     EXPECT_EQ(settings.real("ratio", 0), 0.5);

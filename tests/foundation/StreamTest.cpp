@@ -27,7 +27,8 @@ std::vector<uint8_t> readAll(fnd::InputStream& stream, size_t chunk)
 TEST(StreamTest, MemoryAndFileInputGiveTheBytesThenZero)
 {
     std::vector<uint8_t> bytes(10'000);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7);
     std::string path = testing_support::makeTempFolder() + "/body.bin";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 

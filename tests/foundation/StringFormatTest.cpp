@@ -59,8 +59,7 @@ TEST(StringFormat, TableOfDirectives)
         {"llu", [] { return fnd::format("%llu", 12345678901234ULL); }, "12345678901234"},
         {"zd and zu", [] { return fnd::format("%zdx%zu", ptrdiff_t{640}, size_t{480}); }, "640x480"},
         {"ju", [] { return fnd::format("%ju", uintmax_t{1} << 40); }, "1099511627776"},
-        {"d of a huge unsigned keeps its value", [] { return fnd::format("%d", UINT64_MAX); },
-         "18446744073709551615"},
+        {"d of a huge unsigned keeps its value", [] { return fnd::format("%d", UINT64_MAX); }, "18446744073709551615"},
         {"d of a long long keeps its value", [] { return fnd::format("%d", 5000000000LL); }, "5000000000"},
         {"signs and alignment", [] { return fnd::format("%+d|% d|%-4d|%4d", 5, 5, 5, 5); }, "+5| 5|5   |   5"},
         {"star width and precision", [] { return fnd::format("%*d|%.*f", 5, 42, 2, 3.14159); }, "   42|3.14"},
@@ -71,15 +70,14 @@ TEST(StringFormat, TableOfDirectives)
         {"two-digit upper hex", [] { return fnd::format("%02X", 10); }, "0A"},
         {"byte as hex", [] { return fnd::format("%02X%02X", uint8_t{0xAB}, uint8_t{0x01}); }, "AB01"},
         {"lower hex padded", [] { return fnd::format("%08x", 0xbeefu); }, "0000beef"},
-        {"precision hex", [] { return fnd::format("[0x%0.2X] %2.2x \\u%4.4x", 10, 5, 0x1f); },
-         "[0x0A] 05 \\u001f"},
+        {"precision hex", [] { return fnd::format("[0x%0.2X] %2.2x \\u%4.4x", 10, 5, 0x1f); }, "[0x0A] 05 \\u001f"},
         {"forty zeros", [] { return fnd::format("%040x", 0); }, std::string(40, '0')},
         {"negative int in hex is 32 bits", [] { return fnd::format("%x", -1); }, "ffffffff"},
         {"negative long in hex is 64 bits", [] { return fnd::format("%lx", -1L); }, "ffffffffffffffff"},
-        {"negative char promotes like C", [] { return fnd::format("%X", static_cast<signed char>(-1)); },
-         "FFFFFFFF"},
+        {"negative char promotes like C", [] { return fnd::format("%X", static_cast<signed char>(-1)); }, "FFFFFFFF"},
         {"octal", [] { return fnd::format("%o", 8); }, "10"},
-        {"enumerator", [] {
+        {"enumerator",
+         [] {
              enum Orientation { Up = 1, Down = 3 };
              return fnd::format("%d/%d", Up, Down);
          },
@@ -93,12 +91,17 @@ TEST(StringFormat, TableOfDirectives)
         {"s precision", [] { return fnd::format("Expected '%s' after initial '%.1s'", "true", "true"); },
          "Expected 'true' after initial 't'"},
         {"s widths", [] { return fnd::format("%5s|%-5s|", "ab", "cd"); }, "   ab|cd   |"},
-        {"s precision never splits a character", [] { return fnd::format("%.2s", "\xC3\xA9t\xC3\xA9"); },
-         "\xC3\xA9"},
+        {"s precision never splits a character", [] { return fnd::format("%.2s", "\xC3\xA9t\xC3\xA9"); }, "\xC3\xA9"},
         {"percent", [] { return fnd::format("100%% of %d%%", 5); }, "100% of 5%"},
         {"percent in a LIKE pattern", [] { return fnd::format("%%%@%%", "key"); }, "%key%"},
-        {"UTF-8 text around directives", [] { return fnd::format("Gr\xC3\xB6\xC3\x9F" "e %d \xF0\x9F\x98\x80", 3); },
-         "Gr\xC3\xB6\xC3\x9F" "e 3 \xF0\x9F\x98\x80"},
+        {"UTF-8 text around directives",
+         [] {
+             return fnd::format("Gr\xC3\xB6\xC3\x9F"
+                                "e %d \xF0\x9F\x98\x80",
+                                3);
+         },
+         "Gr\xC3\xB6\xC3\x9F"
+         "e 3 \xF0\x9F\x98\x80"},
         // Objects.
         {"@ string value", [&] { return fnd::format("%@", text); }, "words"},
         {"@ integer value", [&] { return fnd::format("%@", integer); }, "42"},
@@ -142,9 +145,16 @@ TEST(StringFormat, TableOfDirectives)
 TEST(StringFormat, ShortestNumberText)
 {
     const std::vector<std::pair<double, std::string>> cases = {
-        {0.5, "0.5"},     {0.1, "0.1"},        {2.0, "2"},          {-3.0, "-3"},
-        {1.0 / 3, "0.3333333333333333"},        {123.456, "123.456"}, {1e20, "1e+20"},
-        {1e-7, "1e-07"},  {1e15, "1000000000000000"},                 {-0.25, "-0.25"},
+        {0.5, "0.5"},
+        {0.1, "0.1"},
+        {2.0, "2"},
+        {-3.0, "-3"},
+        {1.0 / 3, "0.3333333333333333"},
+        {123.456, "123.456"},
+        {1e20, "1e+20"},
+        {1e-7, "1e-07"},
+        {1e15, "1000000000000000"},
+        {-0.25, "-0.25"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(fnd::shortestNumberString(value), text) << value;
@@ -173,9 +183,9 @@ TEST(StringFormat, ArbitraryFormatsNeverMisbehave)
     // arguments of every kind: whatever the mix, the result is well-formed
     // text and every byte outside a directive survives. Run under the
     // sanitizers this also proves there is no out-of-range read.
-    const std::string pieces[] = {"%", "%%", "-", "+", " ", "#", "0", "7", "12", ".", "*", "1$", "3$", "h", "hh",
-                                  "l", "ll", "q", "L", "z", "j", "d", "i", "u", "o", "x", "X", "c", "C", "s",
-                                  "f", "e", "g", "a", "p", "@", "n", "k", "\xC3\xA9", "text"};
+    const std::string pieces[] = {"%",  "%%", "-",  "+", " ", "#", "0", "7", "12", ".", "*",        "1$",  "3$", "h",
+                                  "hh", "l",  "ll", "q", "L", "z", "j", "d", "i",  "u", "o",        "x",   "X",  "c",
+                                  "C",  "s",  "f",  "e", "g", "a", "p", "@", "n",  "k", "\xC3\xA9", "text"};
     const fnd::Value value = fnd::Value::dictionary({{"k", 1.5}});
     const int local = 0;
     LogCapture quiet;

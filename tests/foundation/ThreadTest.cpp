@@ -1,7 +1,7 @@
+#include "foundation/Thread.h"
 #include "foundation/ConditionLock.h"
 #include "foundation/Lock.h"
 #include "foundation/RecursiveLock.h"
-#include "foundation/Thread.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +25,15 @@ TEST(Thread, BodySeesTheCancelledFlag)
     ConditionLock started(0);
     std::atomic<int> columns{0};
     bool sawCancel = false;
-    auto worker = Thread::create([&] {
-        started.lock();
-        started.unlockWithCondition(1);
-        while (!Thread::current()->isCancelled())
-            ++columns;
-        sawCancel = true;
-    }, "effect worker");
+    auto worker = Thread::create(
+        [&] {
+            started.lock();
+            started.unlockWithCondition(1);
+            while (!Thread::current()->isCancelled())
+                ++columns;
+            sawCancel = true;
+        },
+        "effect worker");
     EXPECT_FALSE(worker->isExecuting());
     EXPECT_TRUE(worker->start());
     EXPECT_FALSE(worker->start());  // a thread starts once
@@ -56,10 +58,12 @@ TEST(Thread, CurrentAndMainThread)
 
     std::shared_ptr<Thread> seenInside;
     bool insideIsMain = true;
-    auto worker = Thread::create([&] {
-        seenInside = Thread::current();
-        insideIsMain = Thread::isMainThread();
-    }, "a-very-long-thread-name-that-the-kernel-cuts");
+    auto worker = Thread::create(
+        [&] {
+            seenInside = Thread::current();
+            insideIsMain = Thread::isMainThread();
+        },
+        "a-very-long-thread-name-that-the-kernel-cuts");
     EXPECT_TRUE(worker->join());  // never started: returns at once
     worker->start();
     worker->join();
@@ -133,8 +137,7 @@ TEST(Lock, CancelThenWaitOnTheEffectLock)
         std::lock_guard hold(effectLock);
         started.lock();
         started.unlockWithCondition(1);
-        while (!Thread::current()->isCancelled()) {
-        }
+        while (!Thread::current()->isCancelled()) {}
         runLeft = true;
     });
     started.lockWhenCondition(1);

@@ -1,7 +1,7 @@
+#include "foundation/Timer.h"
 #include "foundation/ManualClock.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
-#include "foundation/Timer.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -69,10 +69,13 @@ TEST(Timer, OneShotTimerFiresOnceAndIsThenInvalid)
 {
     onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
         int fired = 0;
-        auto timer = Timer::scheduled(0.5, false, [&](Timer& t) {
-            ++fired;
-            EXPECT_EQ(t.userInfo()["step"].intValue(), 3);
-        }, fnd::Value::dictionary({{"step", 3}}));
+        auto timer = Timer::scheduled(
+            0.5, false,
+            [&](Timer& t) {
+                ++fired;
+                EXPECT_EQ(t.userInfo()["step"].intValue(), 3);
+            },
+            fnd::Value::dictionary({{"step", 3}}));
         advanceBy(loop, clock, 2);
         EXPECT_EQ(fired, 1);
         EXPECT_FALSE(timer->isValid());

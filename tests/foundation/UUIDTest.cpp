@@ -56,10 +56,10 @@ TEST(UUID, ReadsItsOwnTextBack)
 
     const std::vector<std::string> rejected = {
         "",
-        "E621E1F8-C36C-495A-93FC-0C247A3E6E5",     // one short
-        "E621E1F8-C36C-495A-93FC-0C247A3E6E5F0",   // one long
-        "E621E1F8C-36C-495A-93FC-0C247A3E6E5F",    // dash moved
-        "E621E1F8-C36C-495A-93FC-0C247A3E6E5G",    // not hexadecimal
+        "E621E1F8-C36C-495A-93FC-0C247A3E6E5",    // one short
+        "E621E1F8-C36C-495A-93FC-0C247A3E6E5F0",  // one long
+        "E621E1F8C-36C-495A-93FC-0C247A3E6E5F",   // dash moved
+        "E621E1F8-C36C-495A-93FC-0C247A3E6E5G",   // not hexadecimal
         "E621E1F8 C36C 495A 93FC 0C247A3E6E5F",
     };
     for (const std::string& text : rejected)

@@ -1,7 +1,7 @@
+#include "foundation/UserDefaults.h"
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
-#include "foundation/UserDefaults.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,8 @@ TEST_F(UserDefaultsTest, AbsentKeysGiveThePlatformAnswersAndDifferFromStoredNoOr
 TEST_F(UserDefaultsTest, EverythingSurvivesARestartWithItsType)
 {
     fnd::Data bytes{0, 1, 2, 250};
-    Value tokens = Value::dictionary({{"oauth_token", "abc"}, {"expires", fnd::Date::fromTimeIntervalSince1970(1797062400)}});
+    Value tokens =
+        Value::dictionary({{"oauth_token", "abc"}, {"expires", fnd::Date::fromTimeIntervalSince1970(1797062400)}});
     {
         UserDefaults& defaults = UserDefaults::standard();
         defaults.setBool(true, "OptionsViewControllerShowBrushOutlineKey");

@@ -1,5 +1,5 @@
-#include "foundation/Error.h"
 #include "foundation/Value.h"
+#include "foundation/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,14 @@ TEST(Value, NumbersKeepTheirTypeButReadAsEachOther)
 
 TEST(Value, StringReadingsFollowThePlatform)
 {
-    struct Case { const char* text; bool flag; int64_t integer; };
+    struct Case {
+        const char* text;
+        bool flag;
+        int64_t integer;
+    };
     const Case cases[] = {
-        {"YES", true, 0}, {"no", false, 0}, {"  12abc", true, 12}, {"-007", true, -7},
-        {"0.9", false, 0}, {"", false, 0}, {"t", true, 0}, {"+0", false, 0},
+        {"YES", true, 0},  {"no", false, 0}, {"  12abc", true, 12}, {"-007", true, -7},
+        {"0.9", false, 0}, {"", false, 0},   {"t", true, 0},        {"+0", false, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Value(c.text).boolValue(), c.flag) << c.text;

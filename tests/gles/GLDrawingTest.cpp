@@ -123,8 +123,7 @@ TEST(GLFramebuffer, ReportsCompleteMissingAndEmptyAttachments)
     GLuint framebuffer = 0, texture = 0;
     f.genFramebuffers(1, &framebuffer);
     f.bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
-    EXPECT_EQ(f.checkFramebufferStatus(GL_FRAMEBUFFER_OES),
-              GLenum(GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_OES));
+    EXPECT_EQ(f.checkFramebufferStatus(GL_FRAMEBUFFER_OES), GLenum(GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT_OES));
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

@@ -26,10 +26,7 @@ constexpr int kCycles = 50;
 const ui::Rect kGLFrame(40, 40, 400, 300);
 const ui::Rect kButtonFrame(600, 150, 200, 80);
 
-bool fileExists(const std::string& path)
-{
-    return std::ifstream(path).good();
-}
+bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
 
 TEST(GLWindow, AButtonBesideAGLViewStillActsAfterFiftyPresents)
 {
@@ -54,8 +51,9 @@ TEST(GLWindow, AButtonBesideAGLViewStillActsAfterFiftyPresents)
     const uint32_t glTop = uint32_t(kGLFrame.midX()), button = uint32_t(kButtonFrame.midX());
     EXPECT_TRUE(waitUntil(
         [&] {
-            return screen.read() && testing_support::nearColour(screen.rgb(glTop, 60), 255, 0, 0) && testing_support::nearColour(screen.rgb(glTop, 320), 0, 0, 255) &&
-                   testing_support::nearColour(screen.rgb(button, 160), 255, 204, 0);
+            return screen.read() && testing_support::nearColour(screen.rgb(glTop, 60), 255, 0, 0) &&
+                testing_support::nearColour(screen.rgb(glTop, 320), 0, 0, 255) &&
+                testing_support::nearColour(screen.rgb(button, 160), 255, 204, 0);
         },
         10))
         << "the screen does not show the GL view and the button; see " << log;
@@ -66,7 +64,8 @@ TEST(GLWindow, AButtonBesideAGLViewStillActsAfterFiftyPresents)
     ASSERT_EQ(click.waitExit(10), std::optional<int>(0)) << "xdotool failed; see " << log;
     EXPECT_TRUE(waitUntil([&] { return fileExists(folder + "/clicked"); }, 10)) << "the click did not act";
     // The button's action draws and presents green.
-    EXPECT_TRUE(waitUntil([&] { return screen.read() && testing_support::nearColour(screen.rgb(glTop, 60), 0, 255, 0); }, 10))
+    EXPECT_TRUE(
+        waitUntil([&] { return screen.read() && testing_support::nearColour(screen.rgb(glTop, 60), 0, 255, 0); }, 10))
         << "the GL view did not show the picture drawn after the click; see " << log;
     EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
 }

@@ -14,7 +14,10 @@ using gfx_test::argbBitmap;
 using gfx_test::pixelAt;
 
 namespace {
-const uint8_t* pixel(const BitmapContext& c, int x, int y) { return c.data() + size_t(y) * c.bytesPerRow() + size_t(x) * 4; }
+const uint8_t* pixel(const BitmapContext& c, int x, int y)
+{
+    return c.data() + size_t(y) * c.bytesPerRow() + size_t(x) * 4;
+}
 std::vector<uint8_t> bytesAt(const BitmapContext& c, int x, int y) { return {pixel(c, x, y), pixel(c, x, y) + 4}; }
 }  // namespace
 
@@ -150,8 +153,8 @@ TEST(BitmapContext, CoveringFillsMatchCairoByteForByte)
             ctx->fillRect(fill);
             results.emplace_back(ctx->data(), ctx->data() + ctx->bytesPerRow() * 5);
         }
-        EXPECT_EQ(results[0], results[1]) << fill.minX() << "," << fill.minY() << " " << fill.width() << "x"
-                                          << fill.height();
+        EXPECT_EQ(results[0], results[1])
+            << fill.minX() << "," << fill.minY() << " " << fill.width() << "x" << fill.height();
     }
 }
 
@@ -185,7 +188,7 @@ TEST(BitmapContext, StrokesAndRoundedRects)
     ctx->setStrokeColor(Color::white());
     ctx->setLineWidth(2);
     ctx->strokeLineSegments({{0, 5}, {10, 5}});  // covers rows y 4..6 in user space
-    EXPECT_EQ(pixel(*ctx, 5, 4)[0], 255);  // memory row 4 = user y 5..6
+    EXPECT_EQ(pixel(*ctx, 5, 4)[0], 255);        // memory row 4 = user y 5..6
     EXPECT_EQ(pixel(*ctx, 5, 5)[0], 255);
     EXPECT_EQ(pixel(*ctx, 5, 0)[0], 0);
 
@@ -193,8 +196,8 @@ TEST(BitmapContext, StrokesAndRoundedRects)
     rr->addPath(Path::roundedRect(Rect(0, 0, 20, 20), 8));
     rr->setFillColor(Color::white());
     rr->fillPath();
-    EXPECT_EQ(pixel(*rr, 0, 0)[0], 0);      // the corner is cut off
-    EXPECT_EQ(pixel(*rr, 10, 0)[0], 255);   // the straight edge is full
+    EXPECT_EQ(pixel(*rr, 0, 0)[0], 0);     // the corner is cut off
+    EXPECT_EQ(pixel(*rr, 10, 0)[0], 255);  // the straight edge is full
     EXPECT_EQ(pixel(*rr, 10, 10)[0], 255);
 }
 

@@ -6,8 +6,8 @@
 
 #include "foundation/FileManager.h"
 
-#include "support/TestHome.h"
 #include "support/LogCapture.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <span>
 #include <filesystem>
+#include <span>
 
 using namespace gfx;
 using gfx_test::allPixels;
@@ -133,8 +133,8 @@ TEST(ImageCodec, JpegDecodesIntoACallersBuffer)
     std::vector<uint8_t> buffer(kRow * 21, 0xAB);
     ASSERT_TRUE(decodeJPEGInto(bytes, buffer.data(), kRow, 37, 21));
     for (int y = 0; y < 21; ++y) {
-        EXPECT_TRUE(std::equal(reference.begin() + y * 37 * 4, reference.begin() + (y + 1) * 37 * 4,
-                               buffer.begin() + y * kRow))
+        EXPECT_TRUE(
+            std::equal(reference.begin() + y * 37 * 4, reference.begin() + (y + 1) * 37 * 4, buffer.begin() + y * kRow))
             << "row " << y;
         EXPECT_EQ(buffer[y * kRow + 37 * 4], 0xAB) << "the gap after row " << y << " was written";
     }
@@ -183,7 +183,7 @@ TEST(ImageCodec, ExifOrientationIsRead)
     auto plain = encodeJPEG(*gradient(16, 8), 0.9f).value();
     // Insert an APP1 EXIF block with orientation 6 (big-endian TIFF) after SOI.
     const std::vector<uint8_t> app1 = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8,
-                                       0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0};
+                                       0,    1,    0x01, 0x12, 0,   3,   0,   0,   0, 1, 0,   6,   0, 0,  0, 0, 0, 0};
     std::vector<uint8_t> rotated(plain.begin(), plain.begin() + 2);
     rotated.insert(rotated.end(), app1.begin(), app1.end());
     rotated.insert(rotated.end(), plain.begin() + 2, plain.end());

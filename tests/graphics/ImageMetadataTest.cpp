@@ -335,41 +335,118 @@ TEST(ImageMetadata, WritesDictionaryOntoPlainJPEG)
 TEST(ImageMetadata, EveryKnownKeyRoundTrips)
 {
     const Value tiff = Value::dictionary({
-        {"Make", "Acme"}, {"Model", "One"}, {"Software", "Kestrova 1.0"}, {"DateTime", "2014:05:06 07:08:09"},
-        {"Artist", "A. Person"}, {"Copyright", "(c) A. Person"}, {"ImageDescription", "A test"},
-        {"HostComputer", "linux"}, {"DocumentName", "doc"}, {"XResolution", 300.0}, {"YResolution", 300.0},
-        {"ResolutionUnit", 2}, {"WhitePoint", Value::array({0.3127, 0.329})},
+        {"Make", "Acme"},
+        {"Model", "One"},
+        {"Software", "Kestrova 1.0"},
+        {"DateTime", "2014:05:06 07:08:09"},
+        {"Artist", "A. Person"},
+        {"Copyright", "(c) A. Person"},
+        {"ImageDescription", "A test"},
+        {"HostComputer", "linux"},
+        {"DocumentName", "doc"},
+        {"XResolution", 300.0},
+        {"YResolution", 300.0},
+        {"ResolutionUnit", 2},
+        {"WhitePoint", Value::array({0.3127, 0.329})},
         {"PrimaryChromaticities", Value::array({0.64, 0.33, 0.3, 0.6, 0.15, 0.06})},
     });
     const Value exif = Value::dictionary({
-        {"ExposureTime", 0.0125}, {"FNumber", 5.6}, {"ExposureProgram", 2}, {"ISOSpeedRatings", Value::array({400})},
-        {"SensitivityType", 2}, {"RecommendedExposureIndex", 400}, {"ExifVersion", Value::array({2, 3, 2})},
-        {"DateTimeOriginal", "2014:05:06 07:08:09"}, {"DateTimeDigitized", "2014:05:06 07:08:10"},
-        {"OffsetTime", "+02:00"}, {"OffsetTimeOriginal", "+02:00"}, {"OffsetTimeDigitized", "+02:00"},
-        {"ComponentsConfiguration", Value::array({1, 2, 3, 0})}, {"CompressedBitsPerPixel", 2.0},
-        {"ShutterSpeedValue", 6.32}, {"ApertureValue", 4.97}, {"BrightnessValue", -1.25},
-        {"ExposureBiasValue", -0.5}, {"MaxApertureValue", 2.97}, {"SubjectDistance", 3.5}, {"MeteringMode", 5},
-        {"LightSource", 0}, {"Flash", 16}, {"FocalLength", 35.0}, {"SubjectArea", Value::array({10, 20, 30, 40})},
-        {"UserComment", "Café au lait"}, {"SubsecTime", "25"}, {"SubsecTimeOriginal", "25"},
-        {"SubsecTimeDigitized", "26"}, {"FlashPixVersion", Value::array({1, 0})}, {"ColorSpace", 1},
-        {"FocalPlaneXResolution", 4000.0}, {"FocalPlaneYResolution", 4000.0}, {"FocalPlaneResolutionUnit", 2},
-        {"SubjectLocation", Value::array({5, 6})}, {"ExposureIndex", 400.0}, {"SensingMethod", 2},
-        {"FileSource", 3}, {"SceneType", 1}, {"CustomRendered", 0}, {"ExposureMode", 0}, {"WhiteBalance", 1},
-        {"DigitalZoomRatio", 1.5}, {"FocalLenIn35mmFilm", 50}, {"SceneCaptureType", 0}, {"GainControl", 0},
-        {"Contrast", 0}, {"Saturation", 1}, {"Sharpness", 2}, {"SubjectDistRange", 3}, {"ImageUniqueID", "ABC123"},
-        {"CameraOwnerName", "Owner"}, {"BodySerialNumber", "SN1"}, {"LensSpecification", Value::array({24.0, 70.0, 2.8, 2.8})},
-        {"LensMake", "LensCo"}, {"LensModel", "24-70"}, {"LensSerialNumber", "L1"}, {"Gamma", 2.2},
-        {"ISOSpeed", 400}, {"StandardOutputSensitivity", 400}, {"FlashEnergy", 12.5}, {"RelatedSoundFile", "SND00001.WAV"},
+        {"ExposureTime", 0.0125},
+        {"FNumber", 5.6},
+        {"ExposureProgram", 2},
+        {"ISOSpeedRatings", Value::array({400})},
+        {"SensitivityType", 2},
+        {"RecommendedExposureIndex", 400},
+        {"ExifVersion", Value::array({2, 3, 2})},
+        {"DateTimeOriginal", "2014:05:06 07:08:09"},
+        {"DateTimeDigitized", "2014:05:06 07:08:10"},
+        {"OffsetTime", "+02:00"},
+        {"OffsetTimeOriginal", "+02:00"},
+        {"OffsetTimeDigitized", "+02:00"},
+        {"ComponentsConfiguration", Value::array({1, 2, 3, 0})},
+        {"CompressedBitsPerPixel", 2.0},
+        {"ShutterSpeedValue", 6.32},
+        {"ApertureValue", 4.97},
+        {"BrightnessValue", -1.25},
+        {"ExposureBiasValue", -0.5},
+        {"MaxApertureValue", 2.97},
+        {"SubjectDistance", 3.5},
+        {"MeteringMode", 5},
+        {"LightSource", 0},
+        {"Flash", 16},
+        {"FocalLength", 35.0},
+        {"SubjectArea", Value::array({10, 20, 30, 40})},
+        {"UserComment", "Café au lait"},
+        {"SubsecTime", "25"},
+        {"SubsecTimeOriginal", "25"},
+        {"SubsecTimeDigitized", "26"},
+        {"FlashPixVersion", Value::array({1, 0})},
+        {"ColorSpace", 1},
+        {"FocalPlaneXResolution", 4000.0},
+        {"FocalPlaneYResolution", 4000.0},
+        {"FocalPlaneResolutionUnit", 2},
+        {"SubjectLocation", Value::array({5, 6})},
+        {"ExposureIndex", 400.0},
+        {"SensingMethod", 2},
+        {"FileSource", 3},
+        {"SceneType", 1},
+        {"CustomRendered", 0},
+        {"ExposureMode", 0},
+        {"WhiteBalance", 1},
+        {"DigitalZoomRatio", 1.5},
+        {"FocalLenIn35mmFilm", 50},
+        {"SceneCaptureType", 0},
+        {"GainControl", 0},
+        {"Contrast", 0},
+        {"Saturation", 1},
+        {"Sharpness", 2},
+        {"SubjectDistRange", 3},
+        {"ImageUniqueID", "ABC123"},
+        {"CameraOwnerName", "Owner"},
+        {"BodySerialNumber", "SN1"},
+        {"LensSpecification", Value::array({24.0, 70.0, 2.8, 2.8})},
+        {"LensMake", "LensCo"},
+        {"LensModel", "24-70"},
+        {"LensSerialNumber", "L1"},
+        {"Gamma", 2.2},
+        {"ISOSpeed", 400},
+        {"StandardOutputSensitivity", 400},
+        {"FlashEnergy", 12.5},
+        {"RelatedSoundFile", "SND00001.WAV"},
     });
     const Value gps = Value::dictionary({
-        {"Version", Value::array({2, 3, 0, 0})}, {"Latitude", 51.5007}, {"LatitudeRef", "N"},
-        {"Longitude", 0.1246}, {"LongitudeRef", "W"}, {"Altitude", 12.25}, {"AltitudeRef", 0},
-        {"TimeStamp", "09:30:00"}, {"DateStamp", "2014:05:06"}, {"Satellites", "7"}, {"Status", "A"},
-        {"MeasureMode", "3"}, {"DOP", 1.5}, {"SpeedRef", "K"}, {"Speed", 3.25}, {"TrackRef", "T"}, {"Track", 90.5},
-        {"ImgDirectionRef", "M"}, {"ImgDirection", 270.25}, {"MapDatum", "WGS-84"}, {"DestLatitude", 48.8584},
-        {"DestLatitudeRef", "N"}, {"DestLongitude", 2.2945}, {"DestLongitudeRef", "E"}, {"DestBearingRef", "T"},
-        {"DestBearing", 120.0}, {"DestDistanceRef", "K"}, {"DestDistance", 340.5}, {"ProcessingMethod", "GPS"},
-        {"AreaInformation", "London"}, {"Differental", 0}, {"HPositioningError", 5.0},
+        {"Version", Value::array({2, 3, 0, 0})},
+        {"Latitude", 51.5007},
+        {"LatitudeRef", "N"},
+        {"Longitude", 0.1246},
+        {"LongitudeRef", "W"},
+        {"Altitude", 12.25},
+        {"AltitudeRef", 0},
+        {"TimeStamp", "09:30:00"},
+        {"DateStamp", "2014:05:06"},
+        {"Satellites", "7"},
+        {"Status", "A"},
+        {"MeasureMode", "3"},
+        {"DOP", 1.5},
+        {"SpeedRef", "K"},
+        {"Speed", 3.25},
+        {"TrackRef", "T"},
+        {"Track", 90.5},
+        {"ImgDirectionRef", "M"},
+        {"ImgDirection", 270.25},
+        {"MapDatum", "WGS-84"},
+        {"DestLatitude", 48.8584},
+        {"DestLatitudeRef", "N"},
+        {"DestLongitude", 2.2945},
+        {"DestLongitudeRef", "E"},
+        {"DestBearingRef", "T"},
+        {"DestBearing", 120.0},
+        {"DestDistanceRef", "K"},
+        {"DestDistance", 340.5},
+        {"ProcessingMethod", "GPS"},
+        {"AreaInformation", "London"},
+        {"Differental", 0},
+        {"HPositioningError", 5.0},
     });
     const Value props = Value::dictionary({{"{TIFF}", tiff}, {"{Exif}", exif}, {"{GPS}", gps}});
 
@@ -411,8 +488,8 @@ TEST(ImageMetadata, SignedPositionsBecomeReferenceLetters)
     const Case cases[] = {
         {"south without letter", Value::dictionary({{"Latitude", -33.9}}), "Latitude", 33.9, "LatitudeRef", "S"},
         {"north without letter", Value::dictionary({{"Latitude", 33.9}}), "Latitude", 33.9, "LatitudeRef", "N"},
-        {"letter kept", Value::dictionary({{"Latitude", 33.9}, {"LatitudeRef", "S"}}), "Latitude", 33.9,
-         "LatitudeRef", "S"},
+        {"letter kept", Value::dictionary({{"Latitude", 33.9}, {"LatitudeRef", "S"}}), "Latitude", 33.9, "LatitudeRef",
+         "S"},
         {"lower-case letter", Value::dictionary({{"Longitude", 7.5}, {"LongitudeRef", "w"}}), "Longitude", 7.5,
          "LongitudeRef", "W"},
         {"sign beats letter", Value::dictionary({{"Latitude", -10.0}, {"LatitudeRef", "N"}}), "Latitude", 10.0,
@@ -447,9 +524,8 @@ TEST(ImageMetadata, GPSTimeStampsKeepTheirText)
     };
     for (const auto& [rationals, text] : stored) {
         SCOPED_TRACE(rationals);
-        const Data jpeg = withExif(encodeJPEG(8, 8), [&](Exiv2::ExifData& exif) {
-            exif["Exif.GPSInfo.GPSTimeStamp"] = rationals;
-        });
+        const Data jpeg =
+            withExif(encodeJPEG(8, 8), [&](Exiv2::ExifData& exif) { exif["Exif.GPSInfo.GPSTimeStamp"] = rationals; });
         EXPECT_EQ(readOK(jpeg)["{GPS}"]["TimeStamp"], Value(text));
     }
     const char* refused[] = {"24:00:00", "12:61:00", "noon", "12:00:7x", "", "-1:00:00"};
@@ -471,9 +547,13 @@ TEST(ImageMetadata, RefusesValuesThatDoNotFitTheirTag)
     const Value props = Value::dictionary({
         {"Orientation", 12},
         {"{TIFF}", Value::dictionary({{"Make", 5}, {"Model", "Fine"}})},
-        {"{Exif}", Value::dictionary({{"ISOSpeedRatings", Value::array({-1})}, {"FNumber", "wide"},
-                                      {"ExposureTime", -0.5}, {"ExifVersion", Value::array({2})},
-                                      {"Flash", 1.5}, {"ColorSpace", 70000}})},
+        {"{Exif}",
+         Value::dictionary({{"ISOSpeedRatings", Value::array({-1})},
+                            {"FNumber", "wide"},
+                            {"ExposureTime", -0.5},
+                            {"ExifVersion", Value::array({2})},
+                            {"Flash", 1.5},
+                            {"ColorSpace", 70000}})},
         {"{GPS}", 7},
     });
     const Value back = readOK(writeOK(encodeJPEG(8, 8), props));
@@ -545,8 +625,10 @@ TEST(ImageMetadata, GroupsReplaceKeepOrReplaceWholeFix)
 TEST(ImageMetadata, DensityGoesIntoTheJFIFHeader)
 {
     const Data plain = encodeJPEG(8, 8);
-    const Value jfif = readOK(writeOK(plain, Value::dictionary({{"{JFIF}", Value::dictionary({{"XDensity", 300},
-        {"YDensity", 150}, {"DensityUnit", 1}})}})));
+    const Value jfif = readOK(
+        writeOK(plain,
+                Value::dictionary(
+                    {{"{JFIF}", Value::dictionary({{"XDensity", 300}, {"YDensity", 150}, {"DensityUnit", 1}})}})));
     EXPECT_EQ(jfif["{JFIF}"]["XDensity"], Value(300));
     EXPECT_EQ(jfif["{JFIF}"]["YDensity"], Value(150));
     EXPECT_DOUBLE_EQ(jfif["DPIWidth"].doubleValue(), 300.0);
@@ -830,8 +912,8 @@ TEST(ImageMetadata, SurvivesEXIFWithAbsurdOffsets)
         {"huge entry count", concat({header, le32(8), le16(0xFFFF), le16(0x010F), le16(2), le32(4), le32(0)})},
         {"EXIF directory pointing at itself",
          concat({header, le32(8), le16(1), le16(0x8769), le16(4), le32(1), le32(8), le32(0)})},
-        {"huge component count", concat({header, le32(8), le16(1), le16(0x0110), le16(5), le32(0x40000000),
-                                          le32(26), le32(0)})},
+        {"huge component count",
+         concat({header, le32(8), le16(1), le16(0x0110), le16(5), le32(0x40000000), le32(26), le32(0)})},
         {"unknown type", concat({header, le32(8), le16(1), le16(0x010F), le16(99), le32(3), le32(0), le32(0)})},
         {"cut TIFF header", {'I', 'I'}},
     };
@@ -901,8 +983,8 @@ TEST(ImageMetadata, RoutesLibraryWarningsToTheLog)
 {
     LogCapture log;
     const Data header = concat({{'I', 'I'}, le16(42)});
-    const Data jpeg = withSegment(exifSegment(
-        concat({header, le32(8), le16(1), le16(0x010F), le16(2), le32(40), le32(0x7FFFFFF0), le32(0)})));
+    const Data jpeg = withSegment(
+        exifSegment(concat({header, le32(8), le16(1), le16(0x010F), le16(2), le32(40), le32(0x7FFFFFF0), le32(0)})));
     (void)ImageMetadata::read(jpeg);
     EXPECT_TRUE(log.contains("ImageMetadata: exiv2"));
 }

@@ -45,11 +45,14 @@ struct ResourceFolder {
 TEST(Image, NamedResourcesAreFoundByTypeAndScaleAndCached)
 {
     ResourceFolder folder;
-    folder.write("photo.jpg", encodeJPEG(*argbBitmap(4, 2, {0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080,
-                                                             0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080}),
-                                         0.9f)
-                                  .value());
-    folder.write("badge@2x.png", encodePNG(*argbBitmap(2, 2, {0xFF000000, 0xFF000000, 0xFF000000, 0x00000000})).value());
+    folder.write("photo.jpg",
+                 encodeJPEG(*argbBitmap(4, 2,
+                                        {0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080,
+                                         0xFF808080, 0xFF808080}),
+                            0.9f)
+                     .value());
+    folder.write("badge@2x.png",
+                 encodePNG(*argbBitmap(2, 2, {0xFF000000, 0xFF000000, 0xFF000000, 0x00000000})).value());
     folder.write("broken.png", fnd::Data{0x89, 'P', 'N', 'G'});
 
     ImageRef photo = Image::named("photo");  // no png: the jpg is used

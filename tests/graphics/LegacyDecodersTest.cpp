@@ -1,7 +1,7 @@
 #include "GraphicsTestUtil.h"
 
-#include "graphics/ImageCodec.h"
 #include "graphics/Bitmap.h"
+#include "graphics/ImageCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,10 @@ using gfx_test::pixelAt;
 namespace {
 
 void le16(std::vector<uint8_t>& v, unsigned x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8)}); }
-void le32(std::vector<uint8_t>& v, uint32_t x) { v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)}); }
+void le32(std::vector<uint8_t>& v, uint32_t x)
+{
+    v.insert(v.end(), {uint8_t(x), uint8_t(x >> 8), uint8_t(x >> 16), uint8_t(x >> 24)});
+}
 
 // A BMP with a 40-byte (or larger) info header; pixel rows given as stored.
 std::vector<uint8_t> bmp(int w, int h, unsigned bpp, const std::vector<uint8_t>& palette,
@@ -23,7 +26,8 @@ std::vector<uint8_t> bmp(int w, int h, unsigned bpp, const std::vector<uint8_t>&
                          const std::vector<uint32_t>& masks = {})
 {
     std::vector<uint8_t> out{'B', 'M'};
-    const uint32_t offset = 14 + headerSize + uint32_t(palette.size()) + (compression == 3 && headerSize == 40 ? 12 : 0);
+    const uint32_t offset =
+        14 + headerSize + uint32_t(palette.size()) + (compression == 3 && headerSize == 40 ? 12 : 0);
     le32(out, offset + uint32_t(rows.size()));
     le32(out, 0);
     le32(out, offset);
@@ -177,9 +181,9 @@ TEST(LegacyDecoders, BmpLayouts)
 TEST(LegacyDecoders, GifFramesDecodeExactly)
 {
     // The smallest transparent GIF in common use: 1 x 1, colour 0 transparent.
-    const std::vector<uint8_t> pixel = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0,
-                                        0x21, 0xF9, 4, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44,
-                                        0x01, 0, 0x3B};
+    const std::vector<uint8_t> pixel = {'G',  'I', 'F', '8', '9',  'a',  1, 0, 1, 0,    0x80, 0, 0,    0xFF, 0xFF,
+                                        0xFF, 0,   0,   0,   0x21, 0xF9, 4, 1, 0, 0,    0,    0, 0x2C, 0,    0,
+                                        0,    0,   1,   0,   1,    0,    0, 2, 2, 0x44, 0x01, 0, 0x3B};
     auto one = decodeImage(pixel);
     ASSERT_TRUE(one) << one.error().localizedDescription();
     EXPECT_EQ(one->type, ImageType::GIF);

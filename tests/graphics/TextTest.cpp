@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -62,10 +62,10 @@ TEST(Text, MetricsAreTheSameInEveryRunAndConfiguration)
 <edit name="antialias" mode="assign"><bool>false</bool></edit></match>
 </fontconfig>)";
     const std::string output = folder + "/probe.txt";
-    const std::string command = "FONTCONFIG_FILE='" + config + "' KESTROVA_TEXT_PROBE='" + output +
-                                "' '" + std::filesystem::read_symlink("/proc/self/exe").string() +
-                                "' --gtest_filter=Text.MetricsAreTheSameInEveryRunAndConfiguration "
-                                ">/dev/null 2>&1";
+    const std::string command = "FONTCONFIG_FILE='" + config + "' KESTROVA_TEXT_PROBE='" + output + "' '" +
+        std::filesystem::read_symlink("/proc/self/exe").string() +
+        "' --gtest_filter=Text.MetricsAreTheSameInEveryRunAndConfiguration "
+        ">/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(output);
     std::string child((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -16,7 +16,8 @@ std::string httpURL(const std::string& path) { return "http://a.test:" + std::to
 TEST(HTTPReadStreamTest, ReadsABodyAndItsHeader)
 {
     std::string content(300'000, 'x');
-    for (size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i % 26);
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>('a' + i % 26);
     std::ofstream(nginx().root + "/big.txt", std::ios::binary) << content;
     auto outcome = fetch(httpURL("/files/big.txt"));
     ASSERT_FALSE(outcome.error) << outcome.error->localizedDescription();
@@ -57,7 +58,8 @@ TEST(HTTPReadStreamTest, SharesSocketsByConnectionID)
     a->setClient(net::kStreamEventHasBytesAvailable, [&](unsigned) {
         uint8_t buffer[256];
         ssize_t n = a->read(buffer, sizeof buffer);
-        if (n > 0) aBody.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
+        if (n > 0)
+            aBody.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
     });
     a->scheduleInRunLoop(fnd::RunLoop::current(), fnd::kDefaultRunLoopMode);
     a->open();
@@ -129,7 +131,8 @@ TEST(HTTPReadStreamTest, FollowsRedirectsItShould)
 TEST(HTTPReadStreamTest, ABodyOfUnknownLengthGoesChunkedAndArrivesExactly)
 {
     std::vector<uint8_t> body(1'000'003);
-    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(i * 31 + (i >> 11));
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<uint8_t>(i * 31 + (i >> 11));
     auto outcome = run(makeStream(httpURL("/echo"), "POST", "", fnd::InputStream::withData(body)));
     ASSERT_FALSE(outcome.error) << outcome.error->localizedDescription();
     EXPECT_EQ(outcome.body.size(), body.size());
@@ -146,9 +149,11 @@ TEST(HTTPReadStreamTest, ReadsNothingUnlessScheduledInTheRunningMode)
         stream->setClient(31, [&](unsigned event) {
             events |= event;
             uint8_t buffer[64];
-            if (event == net::kStreamEventHasBytesAvailable) stream->read(buffer, sizeof buffer);
+            if (event == net::kStreamEventHasBytesAvailable)
+                stream->read(buffer, sizeof buffer);
         });
-        if (scheduleElsewhere) stream->scheduleInRunLoop(loop, "OtherMode");
+        if (scheduleElsewhere)
+            stream->scheduleInRunLoop(loop, "OtherMode");
         ASSERT_TRUE(stream->open());
         loop.runFor(0.3);
         EXPECT_EQ(events, 0u);

@@ -11,7 +11,10 @@ namespace {
 
 struct BodyCollector final : net::HTTPBodySink {
     std::string body;
-    void bodyBytes(const uint8_t* data, size_t size) override { body.append(reinterpret_cast<const char*>(data), size); }
+    void bodyBytes(const uint8_t* data, size_t size) override
+    {
+        body.append(reinterpret_cast<const char*>(data), size);
+    }
 };
 
 const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
@@ -93,11 +96,14 @@ TEST(HTTPResponseParserTest, HostileResponsesAreStreamErrors)
         {"overflowing chunk size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffffffffffffff\r\n"},
         {"chunk longer than its size", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\nab\r\n"},
         {"header line over 64 KiB", "HTTP/1.1 200 OK\r\nX: " + std::string(70'000, 'a')},
-        {"header over 256 KiB", "HTTP/1.1 200 OK\r\n" + [] {
-             std::string many;
-             for (int i = 0; i < 300; ++i) many += "X-" + std::to_string(i) + ": " + std::string(1000, 'v') + "\r\n";
-             return many;
-         }()},
+        {"header over 256 KiB",
+         "HTTP/1.1 200 OK\r\n" +
+             [] {
+                 std::string many;
+                 for (int i = 0; i < 300; ++i)
+                     many += "X-" + std::to_string(i) + ": " + std::string(1000, 'v') + "\r\n";
+                 return many;
+             }()},
         {"not HTTP", "SSH-2.0-OpenSSH\r\n"},
         {"bad status code", "HTTP/1.1 2x0 OK\r\n"},
         {"header without colon", "HTTP/1.1 200 OK\r\nnocolon\r\n"},

@@ -54,7 +54,8 @@ Outcome run(const std::shared_ptr<net::HTTPReadStream>& stream, double timeoutSe
                           if (event == net::kStreamEventHasBytesAvailable) {
                               uint8_t buffer[16384];
                               ssize_t n = raw->read(buffer, sizeof buffer);
-                              if (n > 0) outcome.body.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
+                              if (n > 0)
+                                  outcome.body.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
                           } else if (event == net::kStreamEventErrorOccurred) {
                               outcome.error = raw->error();
                               done = true;

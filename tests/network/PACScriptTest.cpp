@@ -1,5 +1,5 @@
-#include "network/NetworkErrors.h"
 #include "network/PACScript.h"
+#include "network/NetworkErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ public:
     fnd::Result<std::vector<net::SocketAddress>> resolve(const std::string& host, int port) override
     {
         static const std::map<std::string, std::string> kHosts = {{"intranet.corp", "10.1.2.3"},
-                                                                   {"www.example.com", "93.184.216.34"}};
+                                                                  {"www.example.com", "93.184.216.34"}};
         auto found = kHosts.find(host);
         if (found == kHosts.end()) {
             return fnd::Error::make(net::kCFNetworkErrorDomain, net::kCFErrorCannotFindHost, "unknown " + host);
@@ -26,7 +26,8 @@ public:
 std::string describe(const std::vector<net::ProxyEntry>& entries)
 {
     std::string text;
-    for (const auto& entry : entries) text += (text.empty() ? "" : "; ") + entry.description();
+    for (const auto& entry : entries)
+        text += (text.empty() ? "" : "; ") + entry.description();
     return text;
 }
 

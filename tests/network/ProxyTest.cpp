@@ -24,7 +24,8 @@ protected:
                            const std::string& proxyAuthorization = {})
     {
         auto message = net::HTTPMessage::request("GET", url(target));
-        if (!proxyAuthorization.empty()) message->setHeaderField("Proxy-Authorization", proxyAuthorization);
+        if (!proxyAuthorization.empty())
+            message->setHeaderField("Proxy-Authorization", proxyAuthorization);
         auto stream = net::HTTPReadStream::create(std::move(message.value()));
         stream->setResolver(std::make_shared<LoopbackResolver>());
         stream->setProxy(proxy);
@@ -33,8 +34,14 @@ protected:
 
     static net::ProxyEntry entry(net::ProxyType type, int port) { return {type, "127.0.0.1", port, std::nullopt}; }
 
-    static std::string http(const std::string& path) { return "http://127.0.0.1:" + std::to_string(nginx().http) + path; }
-    static std::string https(int port, const std::string& path) { return "https://localhost:" + std::to_string(port) + path; }
+    static std::string http(const std::string& path)
+    {
+        return "http://127.0.0.1:" + std::to_string(nginx().http) + path;
+    }
+    static std::string https(int port, const std::string& path)
+    {
+        return "https://localhost:" + std::to_string(port) + path;
+    }
 };
 
 TEST_F(ProxyTest, PlainHTTPGoesToTheProxyInAbsoluteForm)
@@ -67,8 +74,9 @@ TEST_F(ProxyTest, ARefusedConnectIsTheResponseUntilCredentialsAreGiven)
     EXPECT_FALSE(refused.body.empty()) << "the proxy's body is the response body";
 
     std::string credentials = "kestrova:s3cret";
-    auto allowed = through(proxy, https(nginx().https, "/host"),
-                           "Basic " + fnd::Base64::encode(std::vector<uint8_t>(credentials.begin(), credentials.end())));
+    auto allowed =
+        through(proxy, https(nginx().https, "/host"),
+                "Basic " + fnd::Base64::encode(std::vector<uint8_t>(credentials.begin(), credentials.end())));
     ASSERT_FALSE(allowed.error) << allowed.error->localizedDescription();
     EXPECT_EQ(allowed.status(), 200);
     EXPECT_EQ(allowed.body, "localhost");

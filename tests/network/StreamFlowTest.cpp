@@ -54,9 +54,11 @@ public:
     ssize_t read(uint8_t* buffer, size_t maxLength) override
     {
         size_t count = static_cast<size_t>(std::min<uint64_t>(maxLength, size_ - position_));
-        for (size_t i = 0; i < count; ++i) buffer[i] = static_cast<uint8_t>((position_ + i) * 13);
+        for (size_t i = 0; i < count; ++i)
+            buffer[i] = static_cast<uint8_t>((position_ + i) * 13);
         position_ += count;
-        if (position_ == size_) status_ = Status::AtEnd;
+        if (position_ == size_)
+            status_ = Status::AtEnd;
         return static_cast<ssize_t>(count);
     }
     bool hasBytesAvailable() const override { return position_ < size_; }
@@ -100,8 +102,10 @@ TEST(StreamFlowTest, ScheduledFromAnotherThread)
     stream->setClient(net::kStreamEventHasBytesAvailable | net::kStreamEventEndEncountered, [&](unsigned event) {
         uint8_t buffer[64];
         ssize_t n = event == net::kStreamEventHasBytesAvailable ? stream->read(buffer, sizeof buffer) : 0;
-        if (n > 0) body.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
-        if (event == net::kStreamEventEndEncountered) ended = true;
+        if (n > 0)
+            body.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
+        if (event == net::kStreamEventEndEncountered)
+            ended = true;
     });
     ASSERT_TRUE(stream->open());
     auto& loop = fnd::RunLoop::current();
@@ -114,8 +118,8 @@ TEST(StreamFlowTest, ScheduledFromAnotherThread)
 TEST(StreamFlowTest, APeerKilledMidUploadIsAnErrorNotASignal)
 {
     auto responder = testing_support::PythonResponder::start("slow-reader");
-    auto stream = makeStream("http://a.test:" + std::to_string(responder->port) + "/", "POST",
-                             std::string(8 * 1024 * 1024, 'u'));
+    auto stream =
+        makeStream("http://a.test:" + std::to_string(responder->port) + "/", "POST", std::string(8 * 1024 * 1024, 'u'));
     bool failed = false;
     stream->setClient(net::kStreamEventErrorOccurred, [&](unsigned) { failed = true; });
     auto& loop = fnd::RunLoop::current();
@@ -141,12 +145,14 @@ TEST(StreamFlowTest, TheBodyIsReadOnlyAsTheSocketTakesIt)
     auto& loop = fnd::RunLoop::current();
     std::string reply;
     bool ended = false;
-    stream->setClient(net::kStreamEventHasBytesAvailable | net::kStreamEventEndEncountered | net::kStreamEventErrorOccurred,
+    stream->setClient(net::kStreamEventHasBytesAvailable | net::kStreamEventEndEncountered |
+                          net::kStreamEventErrorOccurred,
                       [&](unsigned event) {
                           uint8_t buffer[64];
                           if (event == net::kStreamEventHasBytesAvailable) {
                               ssize_t n = stream->read(buffer, sizeof buffer);
-                              if (n > 0) reply.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
+                              if (n > 0)
+                                  reply.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
                           } else {
                               ended = true;
                           }

@@ -126,8 +126,10 @@ TEST(ThumbnailGenerator, GivesTheBuildsBytesAgainForTheEntriesThatDrawRandomNumb
     // Grain, flicker, strokes and jitter come from the C library's
     // generators; two worker processes share the entries out.
     const std::filesystem::path out = privateFolder("thumbnails-again");
-    for (const char* only : {"B&W Grained", "Night Vision Cam", "Brush Strokes", "Mosaic", "Noise", "Abstract Contours"}) {
-        const ProgramRun run = makeThumbnails("'" + kBundle + "' --into '" + out.string() + "' --jobs 2 --only '" + only + "'");
+    for (const char* only :
+         {"B&W Grained", "Night Vision Cam", "Brush Strokes", "Mosaic", "Noise", "Abstract Contours"}) {
+        const ProgramRun run =
+            makeThumbnails("'" + kBundle + "' --into '" + out.string() + "' --jobs 2 --only '" + only + "'");
         ASSERT_EQ(run.status, 0) << only << ": " << run.errors;
     }
     std::set<std::string> compared;
@@ -137,9 +139,9 @@ TEST(ThumbnailGenerator, GivesTheBuildsBytesAgainForTheEntriesThatDrawRandomNumb
         EXPECT_EQ(fileText(entry.path()), fileText(kBundle + "/" + name));
         compared.insert(name);
     }
-    EXPECT_EQ(compared, (std::set<std::string>{"Abstract_Contours.jpg", "B&W_Grained.jpg", "Brush_Strokes.jpg",
-                                               "Brush_Strokes_Vivid.jpg", "Mosaic.jpg", "Night_Vision_Cam.jpg",
-                                               "Noise.jpg"}));
+    EXPECT_EQ(compared,
+              (std::set<std::string>{"Abstract_Contours.jpg", "B&W_Grained.jpg", "Brush_Strokes.jpg",
+                                     "Brush_Strokes_Vivid.jpg", "Mosaic.jpg", "Night_Vision_Cam.jpg", "Noise.jpg"}));
 }
 
 TEST(ThumbnailGenerator, FailsWhenAnEntryFailsAndStillMakesTheOthers)

@@ -143,7 +143,8 @@ TEST(GeneratedBundle, IsFoundByTheApplicationBundleFromTheBuildFolder)
     // was built, so that a copy of the build folder finds its own bundle.
     const std::filesystem::path buildFolder =
         std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path();
-    EXPECT_EQ(std::filesystem::canonical(found->path), std::filesystem::canonical(buildFolder / "bundle/Vignette2.jpg"));
+    EXPECT_EQ(std::filesystem::canonical(found->path),
+              std::filesystem::canonical(buildFolder / "bundle/Vignette2.jpg"));
 }
 
 TEST(GeneratedBundle, TexturesAndOverlaysAreLandscapeOrSquare)
@@ -178,9 +179,7 @@ TEST(GeneratedBundle, TexturesSitAtTheirBlendsNeutralLevel)
         case Blend::Overlay:
         case Blend::SoftLight:
         case Blend::HardLight:
-        case Blend::HardMix:
-            EXPECT_NEAR(meanLuma(bm), 0.5f, 0.15f);
-            break;
+        case Blend::HardMix: EXPECT_NEAR(meanLuma(bm), 0.5f, 0.15f); break;
         case Blend::Screen:
             // Black where the photo should show as it is. A steamy window is
             // fog all over with clear trails; the others are mostly black.
@@ -191,12 +190,9 @@ TEST(GeneratedBundle, TexturesSitAtTheirBlendsNeutralLevel)
             break;
         case Blend::GreyMultiply:
         case Blend::Brighten13:
-        case Blend::MarineTint:
-            EXPECT_GT(meanLuma(bm), 0.6f);
-            break;
+        case Blend::MarineTint: EXPECT_GT(meanLuma(bm), 0.6f); break;
         case Blend::None:
-        case Blend::AlphaOver:
-            break;
+        case Blend::AlphaOver: break;
         }
     }
 }
@@ -256,7 +252,8 @@ TEST(GeneratedBundle, AlphaOverlaysAreClearInTheMiddleWithHardEdges)
                 const float a = pixel(bm, x, y).a;
                 covered += a > 0;
                 soft += a > 0.1f && a < 0.9f;
-                const bool inCentre = std::abs(x - bm.width() / 2) < bm.width() / 5 && std::abs(y - bm.height() / 2) < bm.height() / 5;
+                const bool inCentre =
+                    std::abs(x - bm.width() / 2) < bm.width() / 5 && std::abs(y - bm.height() / 2) < bm.height() / 5;
                 centre += inCentre;
                 centreCovered += inCentre && a > 0;
             }
@@ -383,7 +380,8 @@ TEST(BundleGenerator, GivesByteIdenticalFilesOnEveryRun)
     ASSERT_NE(home, nullptr) << "the test main gives every test program a private home";
     const std::filesystem::path out = std::filesystem::path(home) / "bundle-again";
     for (const char* only : {"orv_fire1", "orv_sparkles2", "brushStroke", "Scpaper-crs", "f3_g1", "f5_g2", "f5_g3"}) {
-        const std::string cmd = std::string("'") + KESTROVA_MAKE_BUNDLE + "' '" + out.string() + "' --only " + only + " > /dev/null";
+        const std::string cmd =
+            std::string("'") + KESTROVA_MAKE_BUNDLE + "' '" + out.string() + "' --only " + only + " > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
     int compared = 0;

@@ -122,9 +122,6 @@ inline std::string readFile(const std::string& path)
 }
 
 // Set in a child started by runChild for the tests that only run there.
-inline const char* childOutput()
-{
-    return std::getenv("KESTROVA_GL_CHILD_OUTPUT");
-}
+inline const char* childOutput() { return std::getenv("KESTROVA_GL_CHILD_OUTPUT"); }
 
 }  // namespace gl_test

@@ -94,7 +94,7 @@ private:
 inline bool nearColour(uint32_t rgb, int r, int g, int b)
 {
     return std::abs(int((rgb >> 16) & 0xFF) - r) <= 3 && std::abs(int((rgb >> 8) & 0xFF) - g) <= 3 &&
-           std::abs(int(rgb & 0xFF) - b) <= 3;
+        std::abs(int(rgb & 0xFF) - b) <= 3;
 }
 
 class VirtualDisplay {
@@ -123,8 +123,8 @@ public:
             mkdir(fbdir.c_str(), 0700);
             server_ = std::make_unique<ChildProcess>(
                 std::vector<std::string>{*xvfb, ":" + std::to_string(n), "-screen", "0",
-                                         std::to_string(width) + "x" + std::to_string(height) + "x24", "-fbdir",
-                                         fbdir, "-nolisten", "tcp", "-noreset"},
+                                         std::to_string(width) + "x" + std::to_string(height) + "x24", "-fbdir", fbdir,
+                                         "-nolisten", "tcp", "-noreset"},
                 std::vector<std::string>{}, logPath);
             screenPath_ = fbdir + "/Xvfb_screen0";
             waitUntil([&] { return !server_->running() || (exists(screenPath_) && exists(socket)); }, 15);

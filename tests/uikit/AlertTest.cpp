@@ -79,8 +79,9 @@ TEST(Alert, TwoButtonsSideBySideCancelOnTheLeftAndStackedAlerts)
     EXPECT_TRUE(driver.pressAlertButton("OK"));
     EXPECT_EQ(driver.visibleAlert(), confirm.get()) << "the first comes back";
     EXPECT_TRUE(driver.pressAlertButton("OK"));
-    EXPECT_EQ(owner->log, (std::vector<std::string>{"No connection clicked 0", "No connection dismissed 0",
-                                                    "Delete preset clicked 1", "Delete preset dismissed 1"}));
+    EXPECT_EQ(owner->log,
+              (std::vector<std::string>{"No connection clicked 0", "No connection dismissed 0",
+                                        "Delete preset clicked 1", "Delete preset dismissed 1"}));
     // The screenshot with an alert shows a dimmed screen.
     auto again = AlertView::create("Dimmed", "", {}, "OK");
     again->show();
@@ -97,7 +98,8 @@ TEST(Alert, ActionSheetTouchOutsideCancels)
     HeadlessDriver driver;
     auto owner = std::make_shared<Answers>();
     driver.setRootViewController(owner);
-    auto sheet = ActionSheet::create("Reset", owner->sharedAs<ActionSheetDelegate>(), "Cancel", "Reset all", {"Reset order"});
+    auto sheet =
+        ActionSheet::create("Reset", owner->sharedAs<ActionSheetDelegate>(), "Cancel", "Reset all", {"Reset order"});
     EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
     EXPECT_EQ(sheet->cancelButtonIndex(), 2);
     sheet->showInView(owner->view().get());

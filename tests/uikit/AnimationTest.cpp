@@ -148,7 +148,8 @@ TEST(Animation, BlockAnimationsCallTheirCompletion)
 {
     Fixture f;
     std::vector<bool> done;
-    View::animate(0.3, [&] { f.view->setFrame(Rect(10, 10, 50, 50)); }, [&](bool finished) { done.push_back(finished); });
+    View::animate(
+        0.3, [&] { f.view->setFrame(Rect(10, 10, 50, 50)); }, [&](bool finished) { done.push_back(finished); });
     EXPECT_EQ(f.view->frame(), Rect(10, 10, 50, 50));
     f.driver.advance(0.29);
     EXPECT_TRUE(done.empty());
@@ -157,14 +158,16 @@ TEST(Animation, BlockAnimationsCallTheirCompletion)
     EXPECT_EQ(f.view->layer().presentation().bounds, Rect(0, 0, 50, 50));
 
     // A zero duration changes at once and completes on the next turn.
-    View::animate(0, [&] { f.view->setAlpha(0.5f); }, [&](bool finished) { done.push_back(finished); });
+    View::animate(
+        0, [&] { f.view->setAlpha(0.5f); }, [&](bool finished) { done.push_back(finished); });
     EXPECT_EQ(f.view->layer().presentation().opacity, 0.5f);
     EXPECT_EQ(done.size(), 1u);
     f.driver.runUntilIdle();
     EXPECT_EQ(done, (std::vector<bool>{true, true}));
 
     // A plain change of the value ends the running animation: not finished.
-    View::animate(1, [&] { f.view->setAlpha(1); }, [&](bool finished) { done.push_back(finished); });
+    View::animate(
+        1, [&] { f.view->setAlpha(1); }, [&](bool finished) { done.push_back(finished); });
     f.view->setAlpha(0.25f);
     EXPECT_EQ(f.view->layer().presentation().opacity, 0.25f);
     f.driver.runUntilIdle();
@@ -253,9 +256,9 @@ TEST(Animation, TransitionsShowTheOldLookFadingAndEndCleanly)
     f.view->setBackgroundColor(Color::rgba(1, 0, 0, 1));
     f.driver.render();
     std::vector<bool> done;
-    View::transition(f.view.get(), 0.4, AnimationOptionTransitionCrossDissolve,
-                     [&] { f.view->setBackgroundColor(Color::rgba(0, 0, 1, 1)); },
-                     [&](bool finished) { done.push_back(finished); });
+    View::transition(
+        f.view.get(), 0.4, AnimationOptionTransitionCrossDissolve,
+        [&] { f.view->setBackgroundColor(Color::rgba(0, 0, 1, 1)); }, [&](bool finished) { done.push_back(finished); });
     EXPECT_EQ(f.view->backgroundColor(), Color::rgba(0, 0, 1, 1));
     gfx::ImageRef shot = f.driver.render();
     EXPECT_EQ(ui_test::pixel(*shot, 50, 50), 0xFFFF0000u) << "the old look covers the new one at first";

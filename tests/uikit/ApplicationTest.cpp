@@ -1,5 +1,5 @@
-#include "uikit/ActivityIndicatorView.h"
 #include "uikit/Application.h"
+#include "uikit/ActivityIndicatorView.h"
 #include "uikit/Device.h"
 #include "uikit/HeadlessDriver.h"
 #include "uikit/Label.h"
@@ -61,10 +61,10 @@ TEST(Application, LifeCycleReachesTheDelegate)
     app.enterForeground();
     EXPECT_TRUE(app.openURLFromOutside("fb123://authorize#token=x"));
     app.terminate();
-    EXPECT_EQ(delegate->log,
-              (std::vector<std::string>{"launch",
-                                        "push failed: remote notifications are not supported on this platform",
-                                        "background", "foreground", "open fb123://authorize#token=x", "terminate"}));
+    EXPECT_EQ(
+        delegate->log,
+        (std::vector<std::string>{"launch", "push failed: remote notifications are not supported on this platform",
+                                  "background", "foreground", "open fb123://authorize#token=x", "terminate"}));
 }
 
 TEST(Application, URLSchemesAnswerOnlyWhenRegistered)
@@ -164,8 +164,8 @@ TEST(Application, DeviceOrientationNotificationsOnlyWhileAskedFor)
     EXPECT_TRUE(isLandscape(device.orientation()));
     int changes = 0;
     int observerTag = 0;
-    fnd::NotificationCenter::defaultCenter().addObserver(&observerTag, kDeviceOrientationDidChangeNotification,
-                                                         nullptr, [&](const fnd::Notification&) { ++changes; });
+    fnd::NotificationCenter::defaultCenter().addObserver(&observerTag, kDeviceOrientationDidChangeNotification, nullptr,
+                                                         [&](const fnd::Notification&) { ++changes; });
     device.setOrientation(DeviceOrientation::LandscapeLeft);
     EXPECT_EQ(changes, 0);
     device.beginGeneratingDeviceOrientationNotifications();

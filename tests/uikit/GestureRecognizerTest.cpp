@@ -1,5 +1,5 @@
-#include "uikit/Button.h"
 #include "uikit/GestureRecognizer.h"
+#include "uikit/Button.h"
 #include "uikit/HeadlessDriver.h"
 #include "uikit/TapGestureRecognizer.h"
 

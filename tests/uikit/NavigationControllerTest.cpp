@@ -1,5 +1,5 @@
-#include "uikit/HeadlessDriver.h"
 #include "uikit/NavigationController.h"
+#include "uikit/HeadlessDriver.h"
 #include "uikit/TabBarController.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +73,9 @@ TEST(NavigationController, PushAndPopCallAppearanceInOrderAndDidShowAfterTheSlid
     EXPECT_EQ(log.size(), 3u) << "nothing more during the slide";
     EXPECT_TRUE(nav->isTransitioning());
     driver.advance(NavigationController::kTransitionDuration / 2 + 1e-6);
-    EXPECT_EQ(log, (Log{"Options willDisappear", "Preview Quality willAppear animated", "willShow Preview Quality",
-                        "Options didDisappear", "Preview Quality didAppear", "didShow Preview Quality"}));
+    EXPECT_EQ(log,
+              (Log{"Options willDisappear", "Preview Quality willAppear animated", "willShow Preview Quality",
+                   "Options didDisappear", "Preview Quality didAppear", "didShow Preview Quality"}));
     EXPECT_NEAR(watcher->shownAt, pushedAt + NavigationController::kTransitionDuration, 1e-5);
     EXPECT_EQ(root->view()->superview(), nullptr) << "the covered screen left the view tree";
     EXPECT_EQ(nav->navigationBar()->topItem()->title(), "Preview Quality");
@@ -87,8 +88,9 @@ TEST(NavigationController, PushAndPopCallAppearanceInOrderAndDidShowAfterTheSlid
     ASSERT_TRUE(driver.tap(nav->navigationBar()->backButton()));
     EXPECT_EQ(log, (Log{"Preview Quality willDisappear", "Options willAppear animated", "willShow Options"}));
     driver.finishAnimations();
-    EXPECT_EQ(log, (Log{"Preview Quality willDisappear", "Options willAppear animated", "willShow Options",
-                        "Preview Quality didDisappear", "Options didAppear", "didShow Options"}));
+    EXPECT_EQ(log,
+              (Log{"Preview Quality willDisappear", "Options willAppear animated", "willShow Options",
+                   "Preview Quality didDisappear", "Options didAppear", "didShow Options"}));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_EQ(detail->parentViewController(), nullptr);
     EXPECT_EQ(detail->navigationController(), nullptr);
@@ -136,8 +138,8 @@ TEST(NavigationController, BarsToolbarItemsAndContentFrame)
     help->setTarget(root.get(), &Screen::tapped);
     auto label = std::make_shared<View>(Rect(0, 0, 300, 30));
     auto custom = std::make_shared<BarButtonItem>(label);
-    root->setToolbarItems({help, BarButtonItem::flexibleSpace(), custom, BarButtonItem::flexibleSpace(),
-                           BarButtonItem::fixedSpace(40)});
+    root->setToolbarItems(
+        {help, BarButtonItem::flexibleSpace(), custom, BarButtonItem::flexibleSpace(), BarButtonItem::fixedSpace(40)});
     nav->setToolbarHidden(false, false);
     driver.window().layoutIfNeeded();
     EXPECT_EQ(nav->contentFrame(), Rect(0, 0, 1024, 768 - 44));
@@ -189,7 +191,8 @@ TEST(TabBarController, SelectsTabsWithAppearanceAndTellsTheDelegateOfTaps)
     log.clear();
     tabs->setSelectedIndex(3);
     EXPECT_EQ(tabs->selectedViewController(), navs[3].get());
-    EXPECT_EQ(log, (Log{"Categories willDisappear", "Presets willAppear", "Categories didDisappear", "Presets didAppear"}))
+    EXPECT_EQ(log,
+              (Log{"Categories willDisappear", "Presets willAppear", "Categories didDisappear", "Presets didAppear"}))
         << "no delegate call for a selection in code";
     EXPECT_EQ(static_cast<NavigationController*>(navs[3].get())->visibleViewController()->tabBarController(),
               tabs.get());

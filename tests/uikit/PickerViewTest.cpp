@@ -1,5 +1,5 @@
-#include "uikit/HeadlessDriver.h"
 #include "uikit/PickerView.h"
+#include "uikit/HeadlessDriver.h"
 #include "uikit/SegmentedControl.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +17,7 @@ public:
         asked.push_back(row);
         return names[size_t(row)];
     }
-    void pickerViewDidSelectRow(PickerView&, int row, int component) override
-    {
-        chosen.push_back({row, component});
-    }
+    void pickerViewDidSelectRow(PickerView&, int row, int component) override { chosen.push_back({row, component}); }
     std::vector<std::string> names;
     std::vector<int> asked;
     std::vector<std::pair<int, int>> chosen;

@@ -1,6 +1,6 @@
+#include "uikit/PopoverController.h"
 #include "uikit/Button.h"
 #include "uikit/HeadlessDriver.h"
-#include "uikit/PopoverController.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,9 @@ TEST_F(PopoverFixture, ATouchOutsideClosesItAndTellsTheDelegate)
     EXPECT_EQ(popover->popoverArrowDirection(), PopoverArrowDirectionUp);
     const Rect box = popover->popoverView()->frame();
     EXPECT_EQ(box.minY(), 55) << "below the rectangle, the arrow pointing up at it";
-    EXPECT_EQ(box.size, (Size{320 + 2 * PopoverController::kBorder,
-                              500 + 2 * PopoverController::kBorder + PopoverController::kArrowSize}));
+    EXPECT_EQ(box.size,
+              (Size{320 + 2 * PopoverController::kBorder,
+                    500 + 2 * PopoverController::kBorder + PopoverController::kArrowSize}));
     EXPECT_NEAR(box.midX(), 588, 1);
     driver.finishAnimations();
     EXPECT_EQ(log, (Log{"willAppear", "didAppear"}));

@@ -32,8 +32,9 @@ std::shared_ptr<View> sampleTree()
     auto picture = std::make_shared<ImageView>(Rect(8, 8, 48, 48));
     picture->setBackgroundColor(Color::rgba(0.2f, 0.2f, 0.2f, 1));
     picture->setContentMode(ContentMode::ScaleAspectFit);
-    picture->setImage(ui_test::argbImage(4, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF,  //
-                                                0xFF000000, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF}));
+    picture->setImage(ui_test::argbImage(4, 2,
+                                         {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF,  //
+                                          0xFF000000, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF}));
     root->addSubview(picture);
 
     auto label = std::make_shared<Label>(Rect(64, 8, 88, 24));

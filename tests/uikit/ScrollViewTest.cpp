@@ -1,6 +1,6 @@
+#include "uikit/ScrollView.h"
 #include "uikit/HeadlessDriver.h"
 #include "uikit/ImageView.h"
-#include "uikit/ScrollView.h"
 
 #include <gtest/gtest.h>
 

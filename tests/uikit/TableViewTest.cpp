@@ -1,5 +1,5 @@
-#include "uikit/HeadlessDriver.h"
 #include "uikit/TableView.h"
+#include "uikit/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 

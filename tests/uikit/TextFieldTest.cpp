@@ -1,6 +1,6 @@
+#include "uikit/TextField.h"
 #include "uikit/HeadlessDriver.h"
 #include "uikit/Keyboard.h"
-#include "uikit/TextField.h"
 #include "uikit/TextView.h"
 
 #include "foundation/NotificationCenter.h"
@@ -18,7 +18,8 @@ class NameOwner : public TextFieldDelegate, public TextViewDelegate {
 public:
     bool textFieldShouldChangeCharactersInRange(TextField&, TextRange range, const std::string& text) override
     {
-        log.push_back("change " + std::to_string(range.location) + "," + std::to_string(range.length) + " '" + text + "'");
+        log.push_back("change " + std::to_string(range.location) + "," + std::to_string(range.length) + " '" + text +
+                      "'");
         return text.find('/') == std::string::npos;
     }
     bool textFieldShouldReturn(TextField& field) override
@@ -30,10 +31,7 @@ public:
     void textFieldDidBeginEditing(TextField&) override { log.push_back("didBegin"); }
     void textFieldDidEndEditing(TextField&) override { log.push_back("didEnd"); }
     bool textFieldShouldBeginEditing(TextField&) override { return allowBegin; }
-    bool textViewShouldChangeTextInRange(TextView&, TextRange, const std::string& text) override
-    {
-        return text != "!";
-    }
+    bool textViewShouldChangeTextInRange(TextView&, TextRange, const std::string& text) override { return text != "!"; }
     Log log;
     bool allowBegin = true;
 };
@@ -88,8 +86,9 @@ TEST(TextField, TypingIntoTheFocusedFieldChangesItsTextAndRespectsShouldChange)
     driver.type("é");
     EXPECT_EQ(field->text(), "My preése");
     EXPECT_EQ(field->caretPosition(), 7u);
-    EXPECT_EQ(owner->log, (Log{"didBegin", "change 0,0 'My'", "change 2,0 ' preset'", "change 9,0 '/x'",
-                               "change 8,1 ''", "change 6,0 'é'"}));
+    EXPECT_EQ(owner->log,
+              (Log{"didBegin", "change 0,0 'My'", "change 2,0 ' preset'", "change 9,0 '/x'", "change 8,1 ''",
+                   "change 6,0 'é'"}));
 
     // Return asks the delegate, which ends the editing here.
     owner->log.clear();

@@ -35,9 +35,12 @@ struct EventLog {
     void watch(Control& c)
     {
         const std::pair<unsigned, const char*> events[] = {
-            {ControlEventTouchDown, "down"},          {ControlEventTouchUpInside, "up inside"},
-            {ControlEventTouchUpOutside, "up outside"}, {ControlEventTouchDragExit, "exit"},
-            {ControlEventTouchDragEnter, "enter"},     {ControlEventTouchCancel, "cancel"},
+            {ControlEventTouchDown, "down"},
+            {ControlEventTouchUpInside, "up inside"},
+            {ControlEventTouchUpOutside, "up outside"},
+            {ControlEventTouchDragExit, "exit"},
+            {ControlEventTouchDragEnter, "enter"},
+            {ControlEventTouchCancel, "cancel"},
             {ControlEventValueChanged, "value"},
         };
         for (auto& [mask, name] : events) {

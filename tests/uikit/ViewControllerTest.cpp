@@ -1,8 +1,8 @@
+#include "uikit/ViewController.h"
 #include "uikit/Application.h"
 #include "uikit/HeadlessDriver.h"
 #include "uikit/Label.h"
 #include "uikit/Nib.h"
-#include "uikit/ViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +85,9 @@ TEST(ViewController, ModalPresentAndDismissCallTheCallbacksInOrder)
         }
         EXPECT_TRUE(presentedDone);
         EXPECT_FALSE(Application::sharedApplication().isIgnoringInteractionEvents());
-        EXPECT_EQ(log, (std::vector<std::string>{
-                           "chooser viewDidLoad", "main viewWillDisappear", "chooser viewWillAppear",
-                           "chooser viewDidAppear", "main viewDidDisappear"}));
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"chooser viewDidLoad", "main viewWillDisappear", "chooser viewWillAppear",
+                                            "chooser viewDidAppear", "main viewDidDisappear"}));
         EXPECT_EQ(chooser->view()->window(), &driver.window());
         EXPECT_EQ(main->view()->superview(), nullptr) << "the covered view leaves the screen";
 
@@ -95,8 +95,9 @@ TEST(ViewController, ModalPresentAndDismissCallTheCallbacksInOrder)
         chooser->dismissModalViewControllerAnimated(animated);  // from the presented one: goes to its presenter
         if (animated)
             driver.advance(ViewController::kModalTransitionDuration);
-        EXPECT_EQ(log, (std::vector<std::string>{"chooser viewWillDisappear", "main viewWillAppear",
-                                                 "main viewDidAppear", "chooser viewDidDisappear"}));
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"chooser viewWillDisappear", "main viewWillAppear", "main viewDidAppear",
+                                            "chooser viewDidDisappear"}));
         EXPECT_EQ(main->modalViewController(), nullptr);
         EXPECT_EQ(chooser->presentingViewController(), nullptr);
         EXPECT_EQ(chooser->view()->superview(), nullptr);
@@ -148,8 +149,9 @@ TEST(ViewController, MemoryWarningsReachLiveControllers)
         Application::sharedApplication().receiveMemoryWarning();
     }
     Application::sharedApplication().receiveMemoryWarning();
-    EXPECT_EQ(log, (std::vector<std::string>{"a didReceiveMemoryWarning", "b didReceiveMemoryWarning",
-                                             "a didReceiveMemoryWarning"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a didReceiveMemoryWarning", "b didReceiveMemoryWarning",
+                                        "a didReceiveMemoryWarning"}));
     EXPECT_TRUE(a->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::LandscapeLeft));
     EXPECT_FALSE(a->shouldAutorotateToInterfaceOrientation(InterfaceOrientation::Portrait));
 }

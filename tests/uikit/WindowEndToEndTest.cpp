@@ -39,7 +39,8 @@ TEST(WindowEndToEnd, AClickOnTheStartButtonChangesTheScreen)
     ASSERT_TRUE(app.started());
     testing_support::ScreenDump fb = display.screen();
     // The placeholder screen's dark grey, everywhere but its texts and button.
-    ASSERT_TRUE(testing_support::waitUntil([&] { return fb.read() && testing_support::nearColour(fb.rgb(20, 20), 31, 31, 36); }, 20))
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return fb.read() && testing_support::nearColour(fb.rgb(20, 20), 31, 31, 36); }, 20))
         << "the window never showed the first screen; see " << log;
     ASSERT_EQ(fb.width(), 1024u);
     const std::vector<uint32_t> subtitleBefore = fb.region(312, 330, 400, 30);
@@ -47,7 +48,8 @@ TEST(WindowEndToEnd, AClickOnTheStartButtonChangesTheScreen)
     ChildProcess click({*xdotool, "mousemove", "512", "450", "click", "1"}, {"DISPLAY=" + name}, log);
     ASSERT_EQ(click.waitExit(10), std::optional<int>(0)) << "xdotool failed; see " << log;
 
-    EXPECT_TRUE(testing_support::waitUntil([&] { return fb.read() && testing_support::nearColour(fb.rgb(20, 20), 38, 89, 153); }, 10))
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return fb.read() && testing_support::nearColour(fb.rgb(20, 20), 38, 89, 153); }, 10))
         << "the click did not change the background; see " << log;
     EXPECT_NE(fb.region(312, 330, 400, 30), subtitleBefore) << "the subtitle did not change";
     EXPECT_TRUE(app.running()) << "the program ended early; see " << log;

@@ -188,7 +188,7 @@ TEST(HTTPDate, BothFormsParseAndOthersAreRefused)
 
     const char* refused[] = {
         "Sunday, 06-Nov-94 08:49:37 GMT",  // RFC 850
-        "Sun Nov  6 08:49:37 1994",  // asctime
+        "Sun Nov  6 08:49:37 1994",        // asctime
         "",
         "Sun, 06 Nov 1994 08:49:37",  // no zone
         "Sun, 06 Nov 1994 08:49:37 XYZ",
@@ -243,9 +243,13 @@ TEST(MimeType, ExtensionTableAndFallback)
 {
     const std::string folder = testing_support::makeTempFolder("mime");
     const std::pair<const char*, const char*> cases[] = {
-        {"photo.jpg", "image/jpeg"}, {"photo.JPEG", "image/jpeg"}, {"image.png", "image/png"},
-        {"notes.txt", "text/plain"}, {"data.json", "application/json"},
-        {"thing.qqq", "application/octet-stream"}, {"no-extension", "application/octet-stream"},
+        {"photo.jpg", "image/jpeg"},
+        {"photo.JPEG", "image/jpeg"},
+        {"image.png", "image/png"},
+        {"notes.txt", "text/plain"},
+        {"data.json", "application/json"},
+        {"thing.qqq", "application/octet-stream"},
+        {"no-extension", "application/octet-stream"},
         {"trailing.", "application/octet-stream"},
     };
     for (const auto& [name, type] : cases) {

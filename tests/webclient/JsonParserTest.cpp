@@ -121,7 +121,9 @@ TEST(JsonParser, NilInputAndErrorObjects)
 
 TEST(JsonParser, DepthLimit)
 {
-    auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
+    auto nested = [](int depth) {
+        return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+    };
     EXPECT_EQ(failureOf(nested(32)), "<ok>");
     EXPECT_EQ(failureOf(nested(33)), "Input depth exceeds max depth of 32");
     EXPECT_EQ(failureOf(std::string(100000, '[')), "Input depth exceeds max depth of 32");
@@ -171,17 +173,17 @@ TEST(JsonParser, RaisedDepthIsBoundedAndAMillionLevelsAreRefused)
 TEST(JsonParser, InvalidUTF8IsRejected)
 {
     const char* broken[] = {
-        "\xC0\xAF",  // overlong "/"
-        "\xE0\x80\xAF",  // overlong, three bytes
+        "\xC0\xAF",          // overlong "/"
+        "\xE0\x80\xAF",      // overlong, three bytes
         "\xF0\x80\x80\xAF",  // overlong, four bytes
-        "\x80",  // lone continuation byte
+        "\x80",              // lone continuation byte
         "a\xBF\x62",
-        "\xED\xA0\x80",  // high surrogate encoded in UTF-8
-        "\xED\xBF\xBF",  // low surrogate encoded in UTF-8
-        "\xC3",  // truncated two-byte sequence
-        "\xE2\x82",  // truncated three-byte sequence
-        "\xF0\x9F\x98",  // truncated four-byte sequence
-        "\xF4\x90\x80\x80",  // beyond U+10FFFF
+        "\xED\xA0\x80",          // high surrogate encoded in UTF-8
+        "\xED\xBF\xBF",          // low surrogate encoded in UTF-8
+        "\xC3",                  // truncated two-byte sequence
+        "\xE2\x82",              // truncated three-byte sequence
+        "\xF0\x9F\x98",          // truncated four-byte sequence
+        "\xF4\x90\x80\x80",      // beyond U+10FFFF
         "\xF8\x88\x80\x80\x80",  // five-byte form
         "\xFF",
         "\xC3\xA9\xC3",  // valid, then cut
@@ -195,7 +197,8 @@ TEST(JsonParser, InvalidUTF8IsRejected)
     }
     // The boundaries of the valid forms are accepted.
     QJJsonParser parser;
-    auto value = parser.objectWithString("[\"\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\"]");
+    auto value = parser.objectWithString(
+        "[\"\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF\"]");
     ASSERT_TRUE(value) << parser.error();
 }
 

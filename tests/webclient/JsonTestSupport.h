@@ -36,8 +36,7 @@ inline bool identical(const fnd::Value& a, const fnd::Value& b)
     }
     case fnd::Value::Type::Real:
         return a.doubleValue() == b.doubleValue() && std::signbit(a.doubleValue()) == std::signbit(b.doubleValue());
-    default:
-        return a == b;
+    default: return a == b;
     }
 }
 

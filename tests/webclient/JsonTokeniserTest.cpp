@@ -29,9 +29,11 @@ Read readOne(std::string_view bytes)
 TEST(JsonTokeniser, Numbers)
 {
     const std::pair<const char*, Value> cases[] = {
-        {"1.5,", 1.5}, {"10,", 10}, {"-0,", 0}, {"0,", 0}, {"-12]", -12},
-        {"12345678901234567890,", 12345678901234567890.0},
-        {"1e127,", 1e127}, {"1.5e-127,", 1.5e-127}, {"2E-3 ", 0.002}, {"7e+1}", 70.0},
+        {"1.5,", 1.5},     {"10,", 10},
+        {"-0,", 0},        {"0,", 0},
+        {"-12]", -12},     {"12345678901234567890,", 12345678901234567890.0},
+        {"1e127,", 1e127}, {"1.5e-127,", 1.5e-127},
+        {"2E-3 ", 0.002},  {"7e+1}", 70.0},
     };
     for (const auto& [text, value] : cases) {
         Read r = readOne(text);
@@ -105,7 +107,10 @@ TEST(JsonTokeniser, StringsAndLiterals)
     }
 
     const std::pair<const char*, int> literals[] = {
-        {"true", QJJsonTokenTrue}, {"false", QJJsonTokenFalse}, {"null", QJJsonTokenNull}, {":", QJJsonTokenKeyValueSeparator},
+        {"true", QJJsonTokenTrue},
+        {"false", QJJsonTokenFalse},
+        {"null", QJJsonTokenNull},
+        {":", QJJsonTokenKeyValueSeparator},
     };
     for (const auto& [text, token] : literals)
         EXPECT_EQ(readOne(text).token, token) << text;

@@ -1,12 +1,12 @@
 #include "JsonTestSupport.h"
 
+#include "support/LogCapture.h"
 #include "webclient/QJJsonBase.h"
 #include "webclient/QJJsonParser.h"
 #include "webclient/QJJsonStreamWriter.h"
 #include "webclient/QJJsonStreamWriterAccumulator.h"
 #include "webclient/QJJsonWriter.h"
 #include "webclient/QJJsonWriting.h"
-#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +188,8 @@ Value randomValue(std::mt19937& rng, int depth)
     }
     case 4:
     case 5: {
-        static const char* pieces[] = {"a", "\"", "\\", "/", "\n", "\x01", "\xC3\xA9", "\xF0\x9F\x98\x80", " ", "\x7F", "\t"};
+        static const char* pieces[] = {"a", "\"",   "\\", "/", "\n", "\x01", "\xC3\xA9", "\xF0\x9F\x98\x80",
+                                       " ", "\x7F", "\t"};
         std::string s;
         for (unsigned n = rng() % 8; n > 0; --n)
             s += pieces[rng() % std::size(pieces)];

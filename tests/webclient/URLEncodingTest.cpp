@@ -46,13 +46,18 @@ TEST(URLEncoding, DecodingRejectsMalformedEscapesAndBrokenUTF8)
     EXPECT_EQ(decodedURLString("%c3%a9"), "\xC3\xA9");  // lower-case hexadecimal digits decode too
     const char* rejected[] = {
         "%E9",  // a lone Latin-1 byte is not UTF-8
-        "%",   "abc%", "%4", "%G1", "%4g", "%%41",
-        "%C3",  // a sequence cut short
-        "%C0%AF",  // overlong "/"
-        "%ED%A0%80",  // an encoded surrogate
-        "%80",  // a lone continuation byte
+        "%",
+        "abc%",
+        "%4",
+        "%G1",
+        "%4g",
+        "%%41",
+        "%C3",           // a sequence cut short
+        "%C0%AF",        // overlong "/"
+        "%ED%A0%80",     // an encoded surrogate
+        "%80",           // a lone continuation byte
         "%F4%90%80%80",  // beyond U+10FFFF
-        "\xE9",  // raw invalid bytes in the text itself
+        "\xE9",          // raw invalid bytes in the text itself
     };
     for (const char* text : rejected)
         EXPECT_EQ(decodedURLString(text), std::nullopt) << text;

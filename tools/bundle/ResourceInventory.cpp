@@ -165,10 +165,7 @@ std::string framePieceName(int frame, int gallery, std::string_view code)
     return "f" + std::to_string(frame) + "_g" + std::to_string(gallery) + "_" + std::string(code);
 }
 
-std::string framePreviewName(int frame, int gallery)
-{
-    return framePieceName(frame, gallery, "preview");
-}
+std::string framePreviewName(int frame, int gallery) { return framePieceName(frame, gallery, "preview"); }
 
 std::string_view familyName(Family family)
 {

@@ -11,23 +11,23 @@ namespace bundle {
 // of them, and the contact sheets group them by family.
 
 enum class Family {
-    CrossProcess,    // colour grade fields for the overlay blend
-    Vignette,        // darkening (multiply) and whitening (screen) vignettes
-    Material,        // paper, leather, canvas, rust ... multiplied onto the photo
-    Vintage,         // aged paper, burnt paper, old TV, old film
-    PhotoStyle,      // bokeh, landscape and marine grades
-    OverlayTexture,  // water, palettes, explosions, drops (overlay blend)
-    LightTexture,    // soft- and hard-light textures
-    ScreenOverlay,   // light on black: fire, sparkles, lightning, frost ...
-    HardMix,         // the overburn reprint
-    AlphaOver,       // transparent PNGs with shapes around the border
-    BundleOverlay,   // the grunge and lo-fi overlays of the overlay looks
-    Brush,           // brush-stroke stamps
-    Sketch,          // hatching tiles, papers and the tone curve of the sketches
-    FramePiece,      // eight pieces per frame
-    FramePreview,    // the browser's thumbnail of a frame
-    EffectThumbnail, // the browser's thumbnail of an effect: made by make_thumbnails,
-                     // which runs the effect (make_bundle leaves this family alone)
+    CrossProcess,     // colour grade fields for the overlay blend
+    Vignette,         // darkening (multiply) and whitening (screen) vignettes
+    Material,         // paper, leather, canvas, rust ... multiplied onto the photo
+    Vintage,          // aged paper, burnt paper, old TV, old film
+    PhotoStyle,       // bokeh, landscape and marine grades
+    OverlayTexture,   // water, palettes, explosions, drops (overlay blend)
+    LightTexture,     // soft- and hard-light textures
+    ScreenOverlay,    // light on black: fire, sparkles, lightning, frost ...
+    HardMix,          // the overburn reprint
+    AlphaOver,        // transparent PNGs with shapes around the border
+    BundleOverlay,    // the grunge and lo-fi overlays of the overlay looks
+    Brush,            // brush-stroke stamps
+    Sketch,           // hatching tiles, papers and the tone curve of the sketches
+    FramePiece,       // eight pieces per frame
+    FramePreview,     // the browser's thumbnail of a frame
+    EffectThumbnail,  // the browser's thumbnail of an effect: made by make_thumbnails,
+                      // which runs the effect (make_bundle leaves this family alone)
 };
 
 // Families whose files make_bundle draws itself.

@@ -94,10 +94,10 @@ RGBA combine(const RGBA& s, const RGBA& t, bundle::Blend blend)
     case Blend::Brighten13: return each([](float a, float b) { return 1.3f * a * b; });
     case Blend::MarineTint: return RGBA{c01(s.r * t.r), c01(0.8f * s.g * t.g), c01(0.8f * s.b * t.b), 1};
     case Blend::Overlay:
-    case Blend::HardMix:
-        return each([](float a, float b) { return a < 0.5f ? 2 * a * b : 1 - 2 * (1 - a) * (1 - b); });
+    case Blend::HardMix: return each([](float a, float b) { return a < 0.5f ? 2 * a * b : 1 - 2 * (1 - a) * (1 - b); });
     case Blend::SoftLight: return each([](float a, float b) { return (1 - 2 * b) * a * a + 2 * b * a; });
-    case Blend::HardLight: return each([](float a, float b) { return b < 0.5f ? 2 * a * b : 1 - 2 * (1 - a) * (1 - b); });
+    case Blend::HardLight:
+        return each([](float a, float b) { return b < 0.5f ? 2 * a * b : 1 - 2 * (1 - a) * (1 - b); });
     case Blend::Screen: return each([](float a, float b) { return 1 - (1 - a) * (1 - b); });
     case Blend::Multiply: return each([](float a, float b) { return a * b; });
     case Blend::AlphaOver: return each([&t](float a, float b) { return b * t.a + a * (1 - t.a); });
@@ -110,9 +110,8 @@ RGBA combine(const RGBA& s, const RGBA& t, bundle::Blend blend)
 class Sheet {
 public:
     Sheet(int columns, int cellW, int cellH, int count)
-        : cols_(columns), cw_(cellW), ch_(cellH + kCaption),
-          w_(columns * (cellW + kGap) + kGap), h_(((count + columns - 1) / columns) * (ch_ + kGap) + kGap),
-          px_(size_t(w_) * size_t(h_) * 4, 255)
+        : cols_(columns), cw_(cellW), ch_(cellH + kCaption), w_(columns * (cellW + kGap) + kGap),
+          h_(((count + columns - 1) / columns) * (ch_ + kGap) + kGap), px_(size_t(w_) * size_t(h_) * 4, 255)
     {
         for (size_t i = 0; i < px_.size(); i += 4)
             px_[i + 1] = px_[i + 2] = px_[i + 3] = 40;
@@ -197,14 +196,16 @@ int main(int argc, char** argv)
         return gfx::writeImageFile(argv[3], *d->bitmap, gfx::ImageType::PNG) ? 0 : 1;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: contact_sheet <bundle-folder> <output-folder> [photo]\n"
-                             "       contact_sheet --png <image> <out.png>\n");
+        std::fprintf(stderr,
+                     "usage: contact_sheet <bundle-folder> <output-folder> [photo]\n"
+                     "       contact_sheet --png <image> <out.png>\n");
         return 2;
     }
     const std::string bundleDir = argv[1], outDir = argv[2];
     std::string photoPath = argc > 3 ? argv[3] : "";
     if (photoPath.empty())
-        for (const char* p : {"/usr/share/backgrounds/mate/nature/YellowFlower.jpg", "/usr/share/backgrounds/mate/nature/Garden.jpg"})
+        for (const char* p :
+             {"/usr/share/backgrounds/mate/nature/YellowFlower.jpg", "/usr/share/backgrounds/mate/nature/Garden.jpg"})
             if (std::filesystem::exists(p)) {
                 photoPath = p;
                 break;
@@ -242,15 +243,23 @@ int main(int argc, char** argv)
                 const float W = 320, H = 240, B0 = W * a, OW = W + 2 * B0, OH = H + 2 * B0;
                 sheet.cell(int(i), frames[i].substr(0, frames[i].size() - 1), [&](float u, float v) {
                     const float x = u * OW, y = v * OH;
-                    const bool left = x < B0, right = x > OW - B0, top = y < B0, bottom = y > OH - B0;
-                    if (top && left) return piece["ul"].sample(x / B0, y / B0);
-                    if (top && right) return piece["ur"].sample((x - (OW - B0)) / B0, y / B0);
-                    if (bottom && left) return piece["dl"].sample(x / B0, (y - (OH - B0)) / B0);
-                    if (bottom && right) return piece["dr"].sample((x - (OW - B0)) / B0, (y - (OH - B0)) / B0);
-                    if (top) return piece["u"].sample((x - B0) / (OW - 2 * B0), y / B0);
-                    if (bottom) return piece["d"].sample((x - B0) / (OW - 2 * B0), (y - (OH - B0)) / B0);
-                    if (left) return piece["l"].sample(x / B0, (y - B0) / (OH - 2 * B0));
-                    if (right) return piece["r"].sample((x - (OW - B0)) / B0, (y - B0) / (OH - 2 * B0));
+                    const bool left = x<B0, right = x> OW - B0, top = y<B0, bottom = y> OH - B0;
+                    if (top && left)
+                        return piece["ul"].sample(x / B0, y / B0);
+                    if (top && right)
+                        return piece["ur"].sample((x - (OW - B0)) / B0, y / B0);
+                    if (bottom && left)
+                        return piece["dl"].sample(x / B0, (y - (OH - B0)) / B0);
+                    if (bottom && right)
+                        return piece["dr"].sample((x - (OW - B0)) / B0, (y - (OH - B0)) / B0);
+                    if (top)
+                        return piece["u"].sample((x - B0) / (OW - 2 * B0), y / B0);
+                    if (bottom)
+                        return piece["d"].sample((x - B0) / (OW - 2 * B0), (y - (OH - B0)) / B0);
+                    if (left)
+                        return piece["l"].sample(x / B0, (y - B0) / (OH - 2 * B0));
+                    if (right)
+                        return piece["r"].sample((x - (OW - B0)) / B0, (y - B0) / (OH - 2 * B0));
                     return photo.sample((x - B0) / W, (y - B0) / H);
                 });
             }
@@ -277,14 +286,16 @@ int main(int argc, char** argv)
                 RGBA t = tex.sample(u * repeat, v * repeat, tile);
                 if (t.a < 1) {
                     const float check = (int(u * 16) + int(v * 12)) % 2 ? 0.8f : 0.6f;
-                    t = RGBA{t.r * t.a + check * (1 - t.a), t.g * t.a + check * (1 - t.a), t.b * t.a + check * (1 - t.a), 1};
+                    t = RGBA{t.r * t.a + check * (1 - t.a), t.g * t.a + check * (1 - t.a),
+                             t.b * t.a + check * (1 - t.a), 1};
                 }
                 return t;
             });
             if (!pairs)
                 continue;
             if (r->blend != bundle::Blend::None) {
-                sheet.cell(cell++, "on a photo", [&](float u, float v) { return combine(photo.sample(u, v), tex.sample(u, v), r->blend); });
+                sheet.cell(cell++, "on a photo",
+                           [&](float u, float v) { return combine(photo.sample(u, v), tex.sample(u, v), r->blend); });
             } else if (family == bundle::Family::Brush) {
                 // Stamps of the brush in the photo's colours, the way the
                 // brush painter lays them over a blurred base.

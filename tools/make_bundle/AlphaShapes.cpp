@@ -30,10 +30,14 @@ std::vector<gfx::Point> borderSpots(Rng& rng, int count, float band)
         float s = (float(i) + rng.range(0.1f, 0.9f)) / float(count) * perimeter;
         const float in = rng.range(0, band);
         gfx::Point p;
-        if (s < kW) p = {s, in};
-        else if ((s -= kW) < kH) p = {kW - in, s};
-        else if ((s -= kH) < kW) p = {kW - s, kH - in};
-        else p = {in, kH - (s - kW)};
+        if (s < kW)
+            p = {s, in};
+        else if ((s -= kW) < kH)
+            p = {kW - in, s};
+        else if ((s -= kH) < kW)
+            p = {kW - s, kH - in};
+        else
+            p = {in, kH - (s - kW)};
         spots.push_back(p);
     }
     return spots;
@@ -92,7 +96,8 @@ Canvas kisses(uint32_t seed, RGB colour, int count)
             for (int x = std::max(0, int(cx - scale * 1.1f)); x < std::min(kW, int(cx + scale * 1.1f)); ++x) {
                 if (cov.at(x, y) <= 0)
                     continue;
-                const float line = std::sin((float(x) - cx) / scale * 38 + 2 * creases.gradient(float(x) / 9, float(y) / 9));
+                const float line =
+                    std::sin((float(x) - cx) / scale * 38 + 2 * creases.gradient(float(x) / 9, float(y) / 9));
                 const float blot = creases.fbm(float(x) / 14, float(y) / 14, 3);
                 if (line > 0.72f || blot < -0.45f)
                     cov.at(x, y) = 0;
@@ -141,7 +146,8 @@ Canvas butterflies(uint32_t seed, bool pastel)
             return base * (1 - 0.75f * rim) * (1 - spot);
         });
         // The body.
-        const Field body = pathCoverage(kW, kH, transformed(gfx::Path::ellipse(gfx::Rect(-0.06f, -0.45f, 0.12f, 0.8f)), cx, cy, scale, rot));
+        const Field body = pathCoverage(
+            kW, kH, transformed(gfx::Path::ellipse(gfx::Rect(-0.06f, -0.45f, 0.12f, 0.8f)), cx, cy, scale, rot));
         stamp(c, body, [](int, int) { return RGB{0.12f, 0.08f, 0.06f}; });
     }
     return c;
@@ -182,7 +188,8 @@ Canvas flowerFrame(uint32_t seed, bool warm)
     Rng rng(seed);
     // Leaves first, behind the flowers.
     for (const gfx::Point& p : borderSpots(rng, 60, 70)) {
-        const Field cov = pathCoverage(kW, kH, transformed(leafPath(), float(p.x), float(p.y), rng.range(35, 60), rng.range(0, 2 * kPi)));
+        const Field cov = pathCoverage(
+            kW, kH, transformed(leafPath(), float(p.x), float(p.y), rng.range(35, 60), rng.range(0, 2 * kPi)));
         const RGB col = hsv(rng.range(0.25f, 0.36f), 0.7f, rng.range(0.45f, 0.7f));
         stamp(c, cov, [&](int, int) { return col; });
     }
@@ -191,12 +198,15 @@ Canvas flowerFrame(uint32_t seed, bool warm)
         const int petals = 5 + rng.below(4);
         const float cx = float(p.x), cy = float(p.y);
         const Field cov = pathCoverage(kW, kH, transformed(flowerPath(petals), cx, cy, scale, rng.range(0, kPi)));
-        const RGB col = warm ? hsv(rng.range(-0.05f, 0.12f), rng.range(0.5f, 0.85f), 1) : hsv(rng.range(0.55f, 0.95f), rng.range(0.35f, 0.7f), 1);
+        const RGB col = warm ? hsv(rng.range(-0.05f, 0.12f), rng.range(0.5f, 0.85f), 1)
+                             : hsv(rng.range(0.55f, 0.95f), rng.range(0.35f, 0.7f), 1);
         stamp(c, cov, [&](int x, int y) {
             const float d = std::hypot(float(x) - cx, float(y) - cy) / scale;
             return col * (0.7f + 0.3f * smoothstep(0.1f, 0.8f, d));
         });
-        const Field centre = pathCoverage(kW, kH, gfx::Path::ellipse(gfx::Rect(cx - scale * 0.22f, cy - scale * 0.22f, scale * 0.44f, scale * 0.44f)));
+        const Field centre = pathCoverage(
+            kW, kH,
+            gfx::Path::ellipse(gfx::Rect(cx - scale * 0.22f, cy - scale * 0.22f, scale * 0.44f, scale * 0.44f)));
         stamp(c, centre, [](int, int) { return RGB{0.98f, 0.8f, 0.2f}; });
     }
     return c;
@@ -231,7 +241,9 @@ Canvas cupids(uint32_t seed, bool gold)
         arrow.lineTo({0.6f, 0.09f});
         arrow.closeSubpath();
         const float arrowRot = rot - 0.5f;
-        stamp(c, pathCoverage(kW, kH, transformed(arrow, cx, cy, scale, arrowRot)), [](int, int) { return RGB{0.55f, 0.35f, 0.15f}; });
+        stamp(c, pathCoverage(kW, kH, transformed(arrow, cx, cy, scale, arrowRot)), [](int, int) {
+            return RGB{0.55f, 0.35f, 0.15f};
+        });
         const RGB heartCol = gold ? RGB{0.95f, 0.2f, 0.3f} : hsv(rng.range(0.93f, 1.0f), 0.8f, 0.95f);
         stamp(c, pathCoverage(kW, kH, heartPath(cx, cy, scale * 0.7f, rot)), [&](int x, int y) {
             // A highlight on the upper left lobe.

@@ -12,12 +12,12 @@ namespace {
 constexpr int kW = 100, kH = 60;
 
 struct BrushShape {
-    float angle;      // of the stroke's axis, radians
-    float length;     // of the stroke, pixels
-    float width;      // full width at its widest, pixels
-    float bend;       // sideways curve of the stroke, in half-widths
-    float taper;      // how much narrower the stroke ends than it starts (0..1)
-    float bristles;   // how strongly the bristles streak the paint
+    float angle;     // of the stroke's axis, radians
+    float length;    // of the stroke, pixels
+    float width;     // full width at its widest, pixels
+    float bend;      // sideways curve of the stroke, in half-widths
+    float taper;     // how much narrower the stroke ends than it starts (0..1)
+    float bristles;  // how strongly the bristles streak the paint
 };
 
 Canvas brush(uint32_t seed, const BrushShape& s)
@@ -33,7 +33,7 @@ Canvas brush(uint32_t seed, const BrushShape& s)
                 for (int i = 0; i < ss; ++i) {
                     const float px = float(x) + (float(i) + 0.5f) / ss - kW / 2.0f;
                     const float py = float(y) + (float(j) + 0.5f) / ss - kH / 2.0f;
-                    const float along = (px * ca + py * sa) / s.length + 0.5f;   // 0..1 along the stroke
+                    const float along = (px * ca + py * sa) / s.length + 0.5f;  // 0..1 along the stroke
                     float across = (-px * sa + py * ca) / (s.width / 2);        // -1..1 across
                     if (along < -0.05f || along > 1.1f)
                         continue;
@@ -43,7 +43,8 @@ Canvas brush(uint32_t seed, const BrushShape& s)
                     const float capT = clamp01(along / 0.12f);
                     const float cap = std::sqrt(std::max(0.0f, 1 - (1 - capT) * (1 - capT)));
                     const float narrowing = 1 - s.taper * smoothstep(0.35f, 1.05f, along);
-                    const float half = std::max(0.0f, cap * narrowing + 0.07f * ragged.gradient(along * 9, across * 1.5f));
+                    const float half =
+                        std::max(0.0f, cap * narrowing + 0.07f * ragged.gradient(along * 9, across * 1.5f));
                     const float edge = smoothstep(half + 0.02f, half - 0.18f, std::fabs(across));
                     // The brush runs dry: past the middle the bristles leave
                     // streaks, and the stroke ends in separate hairs.

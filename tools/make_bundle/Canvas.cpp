@@ -181,8 +181,8 @@ gfx::BitmapRef Canvas::toBitmap(bool withAlpha) const
         out[i * 4 + 2] = byte(clamp01(p[1]) * ka);
         out[i * 4 + 3] = byte(clamp01(p[2]) * ka);
     }
-    auto bitmap = gfx::Bitmap::create(w_, h_, withAlpha ? gfx::AlphaInfo::PremultipliedFirst : gfx::AlphaInfo::NoneSkipFirst,
-                                      std::move(out));
+    auto bitmap = gfx::Bitmap::create(
+        w_, h_, withAlpha ? gfx::AlphaInfo::PremultipliedFirst : gfx::AlphaInfo::NoneSkipFirst, std::move(out));
     if (!bitmap)
         throw std::runtime_error("bitmap: " + bitmap.error().localizedDescription());
     return *bitmap;
@@ -278,8 +278,10 @@ uint64_t seedFor(std::string_view name)
 void fillDisc(Canvas& c, float cx, float cy, float r, const RGB& col, float opacity, float soft)
 {
     soft = std::max(soft, 0.5f);
-    const int x0 = std::max(0, int(std::floor(cx - r - soft))), x1 = std::min(c.width() - 1, int(std::ceil(cx + r + soft)));
-    const int y0 = std::max(0, int(std::floor(cy - r - soft))), y1 = std::min(c.height() - 1, int(std::ceil(cy + r + soft)));
+    const int x0 = std::max(0, int(std::floor(cx - r - soft))),
+              x1 = std::min(c.width() - 1, int(std::ceil(cx + r + soft)));
+    const int y0 = std::max(0, int(std::floor(cy - r - soft))),
+              y1 = std::min(c.height() - 1, int(std::ceil(cy + r + soft)));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);

@@ -37,10 +37,13 @@ Canvas ripples(uint32_t seed, int centres, float wavelength)
 {
     Canvas c(kW, kH);
     Rng rng(seed);
-    struct Centre { float x, y, phase, amp; };
+    struct Centre {
+        float x, y, phase, amp;
+    };
     std::vector<Centre> cs;
     for (int i = 0; i < centres; ++i)
-        cs.push_back({rng.range(0.2f, 0.8f) * kW, rng.range(0.25f, 0.75f) * kH, rng.range(0, 6.28f), rng.range(0.6f, 1)});
+        cs.push_back(
+            {rng.range(0.2f, 0.8f) * kW, rng.range(0.25f, 0.75f) * kH, rng.range(0, 6.28f), rng.range(0.6f, 1)});
     Noise n{seed};
     c.paint([&](int x, int y) {
         float h = 0;
@@ -187,29 +190,36 @@ void addColourTextures(Registry& r)
 {
     // Cross-processing: teal shadows / orange lights and their relatives.
     r.single("Crosspro-1.jpg", [] {
-        return gradeField(seed32("Crosspro-1"), RGB{0.38f, 0.50f, 0.55f}, RGB{0.62f, 0.52f, 0.40f}, RGB{0.5f, 0.5f, 0.47f}, 0.6f, 0.25f, 1.8f);
+        return gradeField(seed32("Crosspro-1"), RGB{0.38f, 0.50f, 0.55f}, RGB{0.62f, 0.52f, 0.40f},
+                          RGB{0.5f, 0.5f, 0.47f}, 0.6f, 0.25f, 1.8f);
     });
     r.single("Crosspro-2.jpg", [] {
-        return gradeField(seed32("Crosspro-2"), RGB{0.56f, 0.42f, 0.55f}, RGB{0.45f, 0.56f, 0.42f}, RGB{0.52f, 0.49f, 0.50f}, -0.4f, 0.3f, 1.8f);
+        return gradeField(seed32("Crosspro-2"), RGB{0.56f, 0.42f, 0.55f}, RGB{0.45f, 0.56f, 0.42f},
+                          RGB{0.52f, 0.49f, 0.50f}, -0.4f, 0.3f, 1.8f);
     });
     r.single("Crosspro-3.jpg", [] {
-        return gradeField(seed32("Crosspro-3"), RGB{0.45f, 0.47f, 0.62f}, RGB{0.60f, 0.56f, 0.38f}, RGB{0.5f, 0.5f, 0.5f}, 1.57f, 0.2f, 1.8f);
+        return gradeField(seed32("Crosspro-3"), RGB{0.45f, 0.47f, 0.62f}, RGB{0.60f, 0.56f, 0.38f},
+                          RGB{0.5f, 0.5f, 0.5f}, 1.57f, 0.2f, 1.8f);
     });
     r.single("Crosspro-4.jpg", [] {
-        return gradeField(seed32("Crosspro-4"), RGB{0.40f, 0.56f, 0.50f}, RGB{0.60f, 0.47f, 0.48f}, RGB{0.50f, 0.52f, 0.46f}, 0.0f, 0.35f, 1.8f);
+        return gradeField(seed32("Crosspro-4"), RGB{0.40f, 0.56f, 0.50f}, RGB{0.60f, 0.47f, 0.48f},
+                          RGB{0.50f, 0.52f, 0.46f}, 0.0f, 0.35f, 1.8f);
     });
     r.single("Crosspro-5.jpg", [] {
-        return gradeField(seed32("Crosspro-5"), RGB{0.47f, 0.53f, 0.40f}, RGB{0.58f, 0.46f, 0.60f}, RGB{0.53f, 0.50f, 0.45f}, 2.3f, 0.3f, 1.8f);
+        return gradeField(seed32("Crosspro-5"), RGB{0.47f, 0.53f, 0.40f}, RGB{0.58f, 0.46f, 0.60f},
+                          RGB{0.53f, 0.50f, 0.45f}, 2.3f, 0.3f, 1.8f);
     });
     // Photo styles.
     r.single("orv_bubble.jpg", [] { return bokeh(seed32("orv_bubble"), RGB::grey(0.45f), 90, 14, 70, true); });
     r.single("orv_landscape.jpg", [] {
-        return gradeField(seed32("orv_landscape"), RGB{0.62f, 0.55f, 0.42f}, RGB{0.45f, 0.5f, 0.40f}, RGB{0.56f, 0.52f, 0.46f}, 1.57f, 0.08f);
+        return gradeField(seed32("orv_landscape"), RGB{0.62f, 0.55f, 0.42f}, RGB{0.45f, 0.5f, 0.40f},
+                          RGB{0.56f, 0.52f, 0.46f}, 1.57f, 0.08f);
     });
     // Marine keeps red as the texture's red and takes 0.8 of green and blue
     // times the texture: light cyan, deeper towards the bottom like water.
     r.single("orv_marine.jpg", [] {
-        return gradeField(seed32("orv_marine"), RGB{0.86f, 1.0f, 1.0f}, RGB{0.68f, 0.98f, 1.0f}, RGB{0.78f, 1.0f, 1.0f}, 1.57f, 0.12f);
+        return gradeField(seed32("orv_marine"), RGB{0.86f, 1.0f, 1.0f}, RGB{0.68f, 0.98f, 1.0f}, RGB{0.78f, 1.0f, 1.0f},
+                          1.57f, 0.12f);
     });
     // Overlay blend textures.
     r.single("orv_water_slpash1.jpg", [] { return ripples(seed32("orv_water_slpash1"), 1, 44); });
@@ -221,7 +231,8 @@ void addColourTextures(Registry& r)
     r.single("orv_water_drops1.jpg", [] { return waterDrops(seed32("orv_water_drops1"), 260, 26); });
     r.single("orv_water_drops2.jpg", [] { return waterDrops(seed32("orv_water_drops2"), 700, 14); });
     // Soft and hard light.
-    r.single("orv_color_sunlight_spots.jpg", [] { return bokeh(seed32("orv_color_sunlight_spots"), RGB::grey(0.5f), 45, 30, 120, true); });
+    r.single("orv_color_sunlight_spots.jpg",
+             [] { return bokeh(seed32("orv_color_sunlight_spots"), RGB::grey(0.5f), 45, 30, 120, true); });
     r.single("orv_frost2.jpg", [] { return frostLight(seed32("orv_frost2")); });
     r.single("orv_overburn_reprint.jpg", [] { return overburn(seed32("orv_overburn_reprint")); });
 }

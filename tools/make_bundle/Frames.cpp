@@ -16,8 +16,8 @@ namespace art {
 
 namespace {
 
-constexpr int kB = 80;       // border thickness of every piece
-constexpr int kLen = 1024;   // length of the edge pieces
+constexpr int kB = 80;      // border thickness of every piece
+constexpr int kLen = 1024;  // length of the edge pieces
 
 enum Side { Top, Left, Bottom, Right };
 
@@ -32,8 +32,8 @@ struct FramePoint {
 
 struct Surface {
     RGB albedo;
-    float height;     // relief in pixels (profile plus ornament)
-    float specular;   // 0 matte .. 1 mirror-like metal
+    float height;    // relief in pixels (profile plus ornament)
+    float specular;  // 0 matte .. 1 mirror-like metal
     RGB specColour{1, 1, 1};
 };
 
@@ -44,9 +44,9 @@ using FrameFn = std::function<Surface(const FramePoint&, bool heightOnly)>;
 struct FrameDef {
     FrameFn surface;
     float shininess = 20;
-    bool mitreSeam = true;   // a dark hairline where the mitred mouldings meet
-    float outerRadius = 0;   // rounded outer corners, in border widths
-    RGB outside{1, 1, 1};    // shown beyond a rounded corner
+    bool mitreSeam = true;  // a dark hairline where the mitred mouldings meet
+    float outerRadius = 0;  // rounded outer corners, in border widths
+    RGB outside{1, 1, 1};   // shown beyond a rounded corner
 };
 
 // ---- light ----
@@ -80,7 +80,8 @@ RGB light(const FrameDef& def, const FramePoint& p)
     const float nh = std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl);
     const float spec = std::pow(nh, def.shininess);
     const float ambient = 0.35f;
-    return s.albedo * (ambient + (1 - ambient) * diffuse * (1 - 0.5f * s.specular)) + s.specColour * (spec * s.specular);
+    return s.albedo * (ambient + (1 - ambient) * diffuse * (1 - 0.5f * s.specular)) +
+        s.specColour * (spec * s.specular);
 }
 
 // Renders a piece: code "u", "d", "l", "r" or a corner.
@@ -97,7 +98,8 @@ Canvas renderPiece(const FrameDef& def, const std::string& code)
             // Supersampled only along a corner's mitre, the one hard edge of
             // the geometry; elsewhere one sample a pixel is smooth enough.
             const float mitre = code == "ul" || code == "dr" ? float(x - y) : float(x + y - (kB - 1));
-            const bool nearArc = corner && def.outerRadius > 0 && x < int(def.outerRadius * kB) + 2 && y < int(def.outerRadius * kB) + 2;
+            const bool nearArc =
+                corner && def.outerRadius > 0 && x < int(def.outerRadius * kB) + 2 && y < int(def.outerRadius * kB) + 2;
             const int ss = corner && (std::fabs(mitre) < 3 || nearArc) ? 4 : 1;
             RGB sum;
             for (int j = 0; j < ss; ++j)
@@ -105,15 +107,19 @@ Canvas renderPiece(const FrameDef& def, const std::string& code)
                     const float px = float(x) + (float(i) + 0.5f) / ss, py = float(y) + (float(j) + 0.5f) / ss;
                     FramePoint p{};
                     float seamDist = 1e9f;
-                    if (code == "u") p = {Top, py, px};
-                    else if (code == "d") p = {Bottom, kB - py, px};
-                    else if (code == "l") p = {Left, px, py};
-                    else if (code == "r") p = {Right, kB - px, py};
+                    if (code == "u")
+                        p = {Top, py, px};
+                    else if (code == "d")
+                        p = {Bottom, kB - py, px};
+                    else if (code == "l")
+                        p = {Left, px, py};
+                    else if (code == "r")
+                        p = {Right, kB - px, py};
                     else {
                         // Corners: the distances to the two outer edges decide the side.
                         const bool up = code[0] == 'u', left = code[1] == 'l';
-                        const float dv = up ? py : kB - py;      // from the horizontal outer edge
-                        const float dh = left ? px : kB - px;    // from the vertical outer edge
+                        const float dv = up ? py : kB - py;    // from the horizontal outer edge
+                        const float dh = left ? px : kB - px;  // from the vertical outer edge
                         seamDist = std::fabs(dv - dh) * 0.7071f;
                         if (dv < dh) {
                             const float along = left ? px - kB : kLen + px;
@@ -148,8 +154,10 @@ float profileRounded(float t) { return 14 * std::sin(kPi * std::min(t * 1.1f, 1.
 float profileOgee(float t)
 {
     // Up from the outer edge to a rounded top, an S-curve down to a flat lip.
-    if (t < 0.55f) return 16 * std::sin(kPi / 2 * t / 0.55f);
-    if (t < 0.85f) return 16 * (1 - smoothstep(0.55f, 0.85f, t)) + 4;
+    if (t < 0.55f)
+        return 16 * std::sin(kPi / 2 * t / 0.55f);
+    if (t < 0.85f)
+        return 16 * (1 - smoothstep(0.55f, 0.85f, t)) + 4;
     return 4 + 3 * std::sin(kPi * (t - 0.85f) / 0.15f);
 }
 float profileScoop(float t) { return 12 - 10 * std::sin(kPi * t) + (t > 0.9f ? 4 * (t - 0.9f) / 0.1f : 0); }
@@ -227,7 +235,8 @@ FrameDef giltFrame(uint32_t seed, RGB metal, float (*profile)(float), int orname
             return Surface{RGB{}, h, 0};
         // Leaf seams and wear: the base colour shows through in places.
         const float wear = smoothstep(0.55f, 0.8f, n.fbm(p.along / 40, t * 6, 4));
-        const RGB albedo = mix(metal, RGB{0.35f, 0.18f, 0.1f}, wear * 0.6f) * (0.9f + 0.1f * n.gradient(p.along / 3, t * 40));
+        const RGB albedo =
+            mix(metal, RGB{0.35f, 0.18f, 0.1f}, wear * 0.6f) * (0.9f + 0.1f * n.gradient(p.along / 3, t * 40));
         return Surface{albedo, h, 0.85f * (1 - wear * 0.5f), metal * 1.3f};
     };
     return d;
@@ -256,7 +265,8 @@ FrameDef mattedFrame(uint32_t seed, Wood w, RGB mat, float matFrom)
 
 // ---- art frames: painted, flat-ish, patterned ----
 
-FrameDef patterned(uint32_t seed, std::function<RGB(float u, float t, const FramePoint&)> pattern, float (*profile)(float) = profileFlat)
+FrameDef patterned(uint32_t seed, std::function<RGB(float u, float t, const FramePoint&)> pattern,
+                   float (*profile)(float) = profileFlat)
 {
     FrameDef d;
     d.mitreSeam = false;
@@ -296,24 +306,33 @@ std::vector<FrameDef> artFrames()
     f.push_back(patterned(s + 2, [](float u, float t, const FramePoint&) {
         const float w = std::sin(u * kPi * 3) * 0.12f;
         const int band = int((t + w) * 4);
-        return pick(float(band) / 4.0f, {RGB{0.1f, 0.3f, 0.55f}, RGB{0.2f, 0.55f, 0.75f}, RGB{0.55f, 0.8f, 0.9f}, RGB{0.95f, 0.97f, 1.0f}});
+        return pick(float(band) / 4.0f,
+                    {RGB{0.1f, 0.3f, 0.55f}, RGB{0.2f, 0.55f, 0.75f}, RGB{0.55f, 0.8f, 0.9f}, RGB{0.95f, 0.97f, 1.0f}});
     }));
     // 3 candy stripes
-    f.push_back(patterned(s + 3, [](float u, float t, const FramePoint&) {
-        const float v = std::fmod(u * 3 + t * 3 + 100, 1.0f);
-        return mix(RGB{0.9f, 0.15f, 0.2f}, RGB{0.98f, 0.96f, 0.94f}, smoothEdge(v - 0.5f) * smoothEdge(0.98f - v));
-    }, profileRounded));
+    f.push_back(patterned(
+        s + 3,
+        [](float u, float t, const FramePoint&) {
+            const float v = std::fmod(u * 3 + t * 3 + 100, 1.0f);
+            return mix(RGB{0.9f, 0.15f, 0.2f}, RGB{0.98f, 0.96f, 0.94f}, smoothEdge(v - 0.5f) * smoothEdge(0.98f - v));
+        },
+        profileRounded));
     // 4 checker
     f.push_back(patterned(s + 4, [](float u, float t, const FramePoint&) {
         const int a = int(std::floor(u * 3 + 100.5f)), b = int(std::floor(t * 3));
         return (a + b) % 2 ? RGB{0.08f, 0.08f, 0.08f} : RGB{0.95f, 0.95f, 0.92f};
     }));
     // 5 painterly brush strokes
-    f.push_back(patterned(s + 5, [](float, float t, const FramePoint& p) {
-        Noise n{55};
-        const float v = n.fbm(p.along / 90, p.across / 8, 4) + 0.3f * t;
-        return pick(clamp01(v * 0.8f + 0.5f), {RGB{0.55f, 0.2f, 0.35f}, RGB{0.85f, 0.45f, 0.25f}, RGB{0.95f, 0.8f, 0.4f}, RGB{0.3f, 0.55f, 0.6f}});
-    }, profileRounded));
+    f.push_back(patterned(
+        s + 5,
+        [](float, float t, const FramePoint& p) {
+            Noise n{55};
+            const float v = n.fbm(p.along / 90, p.across / 8, 4) + 0.3f * t;
+            return pick(
+                clamp01(v * 0.8f + 0.5f),
+                {RGB{0.55f, 0.2f, 0.35f}, RGB{0.85f, 0.45f, 0.25f}, RGB{0.95f, 0.8f, 0.4f}, RGB{0.3f, 0.55f, 0.6f}});
+        },
+        profileRounded));
     // 6 zigzag
     f.push_back(patterned(s + 6, [](float u, float t, const FramePoint&) {
         const float tri = std::fabs(std::fmod(u * 2 + 100, 1.0f) - 0.5f) * 2;
@@ -339,19 +358,25 @@ std::vector<FrameDef> artFrames()
         const float x = std::fmod(u + 100, 1.0f) - 0.5f, y = t - 0.5f;
         const float a = std::atan2(y, x), r = std::hypot(x, y);
         const float petal = 0.3f * std::fabs(std::cos(3 * a));
-        if (r < 0.08f) return RGB{0.95f, 0.75f, 0.2f};
-        if (r < petal) return RGB{0.85f, 0.4f, 0.55f};
+        if (r < 0.08f)
+            return RGB{0.95f, 0.75f, 0.2f};
+        if (r < petal)
+            return RGB{0.85f, 0.4f, 0.55f};
         const float vine = std::fabs(y - 0.35f * std::sin(u * kPi * 2 + 1.5f));
         return vine < 0.03f ? RGB{0.3f, 0.55f, 0.3f} : RGB{0.96f, 0.93f, 0.85f};
     }));
     // 10 rainbow
-    f.push_back(patterned(s + 10, [](float, float t, const FramePoint&) { return hsv(t * 0.8f, 0.65f, 0.95f); }, profileRounded));
+    f.push_back(patterned(
+        s + 10, [](float, float t, const FramePoint&) { return hsv(t * 0.8f, 0.65f, 0.95f); }, profileRounded));
     // 11 marble
-    f.push_back(patterned(s + 11, [](float, float t, const FramePoint& p) {
-        Noise n{1111};
-        const float v = std::sin(p.along / 40 + t * 4 + 4 * n.fbm(p.along / 120, p.across / 40, 5));
-        return mix(RGB{0.92f, 0.92f, 0.9f}, RGB{0.35f, 0.38f, 0.4f}, std::pow(1 - std::fabs(v), 6.0f));
-    }, profileBevel));
+    f.push_back(patterned(
+        s + 11,
+        [](float, float t, const FramePoint& p) {
+            Noise n{1111};
+            const float v = std::sin(p.along / 40 + t * 4 + 4 * n.fbm(p.along / 120, p.across / 40, 5));
+            return mix(RGB{0.92f, 0.92f, 0.9f}, RGB{0.35f, 0.38f, 0.4f}, std::pow(1 - std::fabs(v), 6.0f));
+        },
+        profileBevel));
     // 12 watercolour
     f.push_back(patterned(s + 12, [](float, float t, const FramePoint& p) {
         Noise n{1212};
@@ -386,7 +411,8 @@ std::vector<FrameDef> artFrames()
     f.push_back(patterned(s + 16, [](float, float t, const FramePoint& p) {
         const float twill = std::sin((p.along + p.across) * 1.6f) * 0.5f + 0.5f;
         RGB c = mix(RGB{0.15f, 0.25f, 0.45f}, RGB{0.3f, 0.42f, 0.62f}, twill * 0.6f);
-        const bool stitch = (std::fabs(t - 0.2f) < 0.02f || std::fabs(t - 0.8f) < 0.02f) && std::fmod(p.along + 1000, 10.0f) < 6;
+        const bool stitch =
+            (std::fabs(t - 0.2f) < 0.02f || std::fabs(t - 0.8f) < 0.02f) && std::fmod(p.along + 1000, 10.0f) < 6;
         return stitch ? RGB{0.95f, 0.7f, 0.3f} : c;
     }));
     return f;
@@ -400,13 +426,14 @@ std::vector<FrameDef> photoBorders()
     auto flat = [](std::function<RGB(const FramePoint&)> colour) {
         FrameDef d;
         d.mitreSeam = false;
-        d.surface = [colour](const FramePoint& p, bool heightOnly) { return Surface{heightOnly ? RGB{} : colour(p), 0, 0}; };
+        d.surface = [colour](const FramePoint& p, bool heightOnly) {
+            return Surface{heightOnly ? RGB{} : colour(p), 0, 0};
+        };
         return d;
     };
     // 1 white, with a faint shadow along the photo.
-    f.push_back(flat([](const FramePoint& p) {
-        return RGB::grey(0.97f - 0.15f * smoothstep(0.85f, 1.0f, p.across / kB));
-    }));
+    f.push_back(
+        flat([](const FramePoint& p) { return RGB::grey(0.97f - 0.15f * smoothstep(0.85f, 1.0f, p.across / kB)); }));
     // 2 black
     f.push_back(flat([](const FramePoint&) { return RGB::grey(0.04f); }));
     // 3 film strip: sprocket holes along a black band.
@@ -430,8 +457,10 @@ std::vector<FrameDef> photoBorders()
         Noise n{505 + uint32_t(p.side)};
         const float edge = 0.45f + 0.18f * n.fbm(p.along / 25, 0.5f, 5);
         const float t = p.across / kB;
-        if (t < edge - 0.03f) return RGB::grey(0.1f);
-        if (t < edge) return RGB::grey(0.75f);  // the torn fibres
+        if (t < edge - 0.03f)
+            return RGB::grey(0.1f);
+        if (t < edge)
+            return RGB::grey(0.75f);  // the torn fibres
         return RGB{0.97f, 0.96f, 0.93f};
     }));
     // 6 double line on white.
@@ -456,20 +485,24 @@ std::vector<FrameDef> classicFrames()
 {
     std::vector<FrameDef> f;
     const RGB gold{0.85f, 0.65f, 0.25f}, silver{0.78f, 0.79f, 0.82f}, bronze{0.62f, 0.42f, 0.22f};
-    f.push_back(woodFrame(101, {RGB{0.78f, 0.58f, 0.35f}, RGB{0.5f, 0.33f, 0.17f}, profileRounded}));                 // 1 oak
-    f.push_back(woodFrame(102, {RGB{0.45f, 0.3f, 0.2f}, RGB{0.22f, 0.13f, 0.08f}, profileOgee}));                     // 2 walnut
-    f.push_back(giltFrame(103, gold, profileOgee, 1));                                                                // 3 beaded gilt
-    f.push_back(woodFrame(104, {RGB::grey(0.12f), RGB::grey(0.05f), profileBevel, gold}));                            // 4 black with gold lip
-    f.push_back(giltFrame(105, silver, profileStepped, 0));                                                           // 5 silver stepped
-    f.push_back(woodFrame(106, {RGB{0.55f, 0.25f, 0.15f}, RGB{0.3f, 0.1f, 0.06f}, profileScoop}));                    // 6 mahogany
-    f.push_back(woodFrame(107, {RGB{0.92f, 0.9f, 0.85f}, RGB{0.7f, 0.67f, 0.6f}, profileFlat}));                       // 7 whitewash
-    f.push_back(giltFrame(108, bronze, profileRounded, 2));                                                           // 8 antique bronze
-    f.push_back(woodFrame(109, {RGB{0.68f, 0.35f, 0.22f}, RGB{0.42f, 0.18f, 0.1f}, profileRounded, gold}));           // 9 cherry, gold lip
-    f.push_back(woodFrame(110, {RGB{0.16f, 0.12f, 0.1f}, RGB{0.06f, 0.04f, 0.03f}, profileOgee, silver}));             // 10 ebony, silver lip
-    f.push_back(woodFrame(111, {RGB{0.9f, 0.75f, 0.5f}, RGB{0.68f, 0.5f, 0.28f}, profileBevel}));                     // 11 pine
-    f.push_back(giltFrame(112, gold, profileScoop, 2));                                                               // 12 baroque gold
-    f.push_back(mattedFrame(113, {RGB{0.35f, 0.22f, 0.14f}, RGB{0.18f, 0.1f, 0.06f}, profileRounded}, RGB{0.9f, 0.87f, 0.8f}, 0.55f)); // 13 with linen mat
-    f.push_back(mattedFrame(114, {RGB{0.85f, 0.65f, 0.3f}, RGB{0.6f, 0.42f, 0.18f}, profileOgee}, RGB{0.96f, 0.95f, 0.9f}, 0.35f));  // 14 thin gold, wide mat
+    f.push_back(woodFrame(101, {RGB{0.78f, 0.58f, 0.35f}, RGB{0.5f, 0.33f, 0.17f}, profileRounded}));  // 1 oak
+    f.push_back(woodFrame(102, {RGB{0.45f, 0.3f, 0.2f}, RGB{0.22f, 0.13f, 0.08f}, profileOgee}));      // 2 walnut
+    f.push_back(giltFrame(103, gold, profileOgee, 1));                                                 // 3 beaded gilt
+    f.push_back(woodFrame(104, {RGB::grey(0.12f), RGB::grey(0.05f), profileBevel, gold}));  // 4 black with gold lip
+    f.push_back(giltFrame(105, silver, profileStepped, 0));                                 // 5 silver stepped
+    f.push_back(woodFrame(106, {RGB{0.55f, 0.25f, 0.15f}, RGB{0.3f, 0.1f, 0.06f}, profileScoop}));  // 6 mahogany
+    f.push_back(woodFrame(107, {RGB{0.92f, 0.9f, 0.85f}, RGB{0.7f, 0.67f, 0.6f}, profileFlat}));    // 7 whitewash
+    f.push_back(giltFrame(108, bronze, profileRounded, 2));                                         // 8 antique bronze
+    f.push_back(woodFrame(
+        109, {RGB{0.68f, 0.35f, 0.22f}, RGB{0.42f, 0.18f, 0.1f}, profileRounded, gold}));  // 9 cherry, gold lip
+    f.push_back(woodFrame(
+        110, {RGB{0.16f, 0.12f, 0.1f}, RGB{0.06f, 0.04f, 0.03f}, profileOgee, silver}));  // 10 ebony, silver lip
+    f.push_back(woodFrame(111, {RGB{0.9f, 0.75f, 0.5f}, RGB{0.68f, 0.5f, 0.28f}, profileBevel}));  // 11 pine
+    f.push_back(giltFrame(112, gold, profileScoop, 2));                                            // 12 baroque gold
+    f.push_back(mattedFrame(113, {RGB{0.35f, 0.22f, 0.14f}, RGB{0.18f, 0.1f, 0.06f}, profileRounded},
+                            RGB{0.9f, 0.87f, 0.8f}, 0.55f));  // 13 with linen mat
+    f.push_back(mattedFrame(114, {RGB{0.85f, 0.65f, 0.3f}, RGB{0.6f, 0.42f, 0.18f}, profileOgee},
+                            RGB{0.96f, 0.95f, 0.9f}, 0.35f));  // 14 thin gold, wide mat
     // The thin-gold frame is metal, not wood.
     {
         FrameDef gilt = giltFrame(114, gold, profileOgee, 0);
@@ -500,7 +533,8 @@ Canvas referenceScene(int w, int h)
         col = mix(col, RGB{1.0f, 0.95f, 0.7f}, 1 - smoothstep(0.06f, 0.075f, sun));
         const float hill = 0.55f + 0.08f * n.fbm(u * 3, 0.5f, 4);
         if (v > hill)
-            col = mix(RGB{0.25f, 0.5f, 0.2f}, RGB{0.12f, 0.3f, 0.1f}, (v - hill) * 2) * (0.9f + 0.2f * n.gradient(u * 40, v * 40));
+            col = mix(RGB{0.25f, 0.5f, 0.2f}, RGB{0.12f, 0.3f, 0.1f}, (v - hill) * 2) *
+                (0.9f + 0.2f * n.gradient(u * 40, v * 40));
         if (v > 0.78f)
             col = mix(RGB{0.2f, 0.4f, 0.6f}, RGB{0.1f, 0.25f, 0.45f}, (v - 0.78f) * 4);
         return col;

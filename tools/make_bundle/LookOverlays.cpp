@@ -95,13 +95,15 @@ Canvas lightLeak(uint32_t seed, std::vector<std::pair<RGB, gfx::Point>> leaks, f
 // black middle touched by a faint warm leak.
 Canvas polaroid(uint32_t seed)
 {
-    Canvas c = lightLeak(seed, {{RGB{0.35f, 0.2f, 0.05f}, {1.0f, 0.0f}}, {RGB{0.1f, 0.12f, 0.25f}, {0.0f, 1.0f}}}, 0.02f);
+    Canvas c =
+        lightLeak(seed, {{RGB{0.35f, 0.2f, 0.05f}, {1.0f, 0.0f}}, {RGB{0.1f, 0.12f, 0.25f}, {0.0f, 1.0f}}}, 0.02f);
     Noise n{seed + 3};
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const float side = 34, bottom = 110;
-            const float inside = smoothstep(side - 2, side + 2, float(x)) * smoothstep(side - 2, side + 2, float(kW - x)) *
-                                 smoothstep(side - 2, side + 2, float(y)) * smoothstep(bottom - 2, bottom + 2, float(kH - y));
+            const float inside = smoothstep(side - 2, side + 2, float(x)) *
+                smoothstep(side - 2, side + 2, float(kW - x)) * smoothstep(side - 2, side + 2, float(y)) *
+                smoothstep(bottom - 2, bottom + 2, float(kH - y));
             const RGB paper = RGB{0.96f, 0.95f, 0.91f} * (1 + 0.02f * n.fbm(float(x) / 4, float(y) / 4, 2));
             c.set(x, y, mix(paper, c.get(x, y), inside));
         }
@@ -129,7 +131,8 @@ Canvas horror(uint32_t seed)
     c.paint([&](int x, int y) {
         const float fx = float(x), fy = float(y);
         const float st = smoothstep(0.2f, 0.75f, n.warped(fx / 220, fy / 220, 5, 1.6f)) * 0.45f;
-        const float dr = smoothstep(0.55f, 0.8f, drip.fbm(fx / 14, fy / 420, 3)) * 0.35f * smoothstep(0, 0.6f, 1 - fy / kH);
+        const float dr =
+            smoothstep(0.55f, 0.8f, drip.fbm(fx / 14, fy / 420, 3)) * 0.35f * smoothstep(0, 0.6f, 1 - fy / kH);
         const float edge = smoothstep(0.7f, 1.5f, radial(x, y, 0.5f, 0.5f)) * 0.5f;
         const float v = clamp01(0.9f - st - dr - edge);
         return RGB::grey(v);
@@ -159,18 +162,22 @@ void addLookOverlays(Registry& r)
     r.single("wall_texture.jpg", [] { return wall(seed32("wall_texture")); });
     // Derby overlays it and Ensley screens it: a dim base with warm leaks.
     r.single("retro_1_overlayer.jpg", [] {
-        return lightLeak(seed32("retro_1_overlayer"), {{RGB{1.0f, 0.45f, 0.1f}, {1.05f, 0.1f}}, {RGB{0.9f, 0.2f, 0.5f}, {-0.05f, 0.9f}}}, 0.22f);
+        return lightLeak(seed32("retro_1_overlayer"),
+                         {{RGB{1.0f, 0.45f, 0.1f}, {1.05f, 0.1f}}, {RGB{0.9f, 0.2f, 0.5f}, {-0.05f, 0.9f}}}, 0.22f);
     });
     r.single("paloroid_overlayer.jpg", [] { return polaroid(seed32("paloroid_overlayer")); });
     r.single("retro_3_overlayer.jpg", [] {
-        return lightLeak(seed32("retro_3_overlayer"), {{RGB{1.0f, 0.75f, 0.3f}, {0.0f, 0.0f}}, {RGB{0.3f, 0.15f, 0.6f}, {1.0f, 1.0f}}}, 0.03f);
+        return lightLeak(seed32("retro_3_overlayer"),
+                         {{RGB{1.0f, 0.75f, 0.3f}, {0.0f, 0.0f}}, {RGB{0.3f, 0.15f, 0.6f}, {1.0f, 1.0f}}}, 0.03f);
     });
     // Ancona hard-lights it, Bilbao overlays it: colours around mid grey.
     r.single("retro_2_overlayer.jpg", [] {
-        return lightLeak(seed32("retro_2_overlayer"), {{RGB{0.45f, 0.25f, 0.05f}, {0.9f, 0.2f}}, {RGB{0.05f, 0.15f, 0.35f}, {0.1f, 0.85f}}}, 0.4f);
+        return lightLeak(seed32("retro_2_overlayer"),
+                         {{RGB{0.45f, 0.25f, 0.05f}, {0.9f, 0.2f}}, {RGB{0.05f, 0.15f, 0.35f}, {0.1f, 0.85f}}}, 0.4f);
     });
     r.single("red.jpg", [] {
-        return lightLeak(seed32("red"), {{RGB{0.95f, 0.1f, 0.05f}, {1.1f, 0.5f}}, {RGB{0.8f, 0.3f, 0.05f}, {1.0f, 0.0f}}}, 0.0f);
+        return lightLeak(seed32("red"),
+                         {{RGB{0.95f, 0.1f, 0.05f}, {1.1f, 0.5f}}, {RGB{0.8f, 0.3f, 0.05f}, {1.0f, 0.0f}}}, 0.0f);
     });
     r.single("lomo_overlayer.jpg", [] { return lomo(seed32("lomo_overlayer")); });
     r.single("horror.jpg", [] { return horror(seed32("horror")); });

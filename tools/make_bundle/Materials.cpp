@@ -71,9 +71,11 @@ Canvas leather(uint32_t seed)
             const float wy = fy / 11 + 0.9f * warp.gradient(fx / 60 + 5, fy / 60);
             const Cells cell = worley(wx, wy, seed);
             // A dome in every cell, lower between them.
-            const float pebble = smoothstep(0.0f, 0.3f, cell.f2 - cell.f1) * (1 - 0.5f * cell.f1 * cell.f1) * (0.8f + 0.4f * cell.id);
+            const float pebble =
+                smoothstep(0.0f, 0.3f, cell.f2 - cell.f1) * (1 - 0.5f * cell.f1 * cell.f1) * (0.8f + 0.4f * cell.id);
             const float folds = wrinkle.ridged(fx / 160, fy / 90, 3);
-            h.at(x, y) = 2.2f * pebble - 3.0f * smoothstep(0.82f, 0.97f, folds) + 0.25f * pore.gradient(fx / 1.5f, fy / 1.5f);
+            h.at(x, y) =
+                2.2f * pebble - 3.0f * smoothstep(0.82f, 0.97f, folds) + 0.25f * pore.gradient(fx / 1.5f, fy / 1.5f);
         }
     const Field s = shade(h, 0.9f);
     c.paint([&](int x, int y) {
@@ -149,8 +151,8 @@ Canvas rustedMetal(uint32_t seed, bool streaks)
         const float amount = smoothstep(at, at + 0.12f, rust);
         const float stain = smoothstep(at - 0.16f, at + 0.02f, rust) * (1 - amount);
         const float crust = medium.fbm(fx / 18, fy / 18, 3) + 0.4f * fine.gradient(fx / 3, fy / 3);
-        const RGB steel = RGB{0.91f, 0.92f, 0.93f} * (0.96f + 0.05f * tone.fbm(fx / 160, fy / 160, 3) +
-                                                     0.03f * fine.gradient(fx / 1.5f, fy / 70));
+        const RGB steel = RGB{0.91f, 0.92f, 0.93f} *
+            (0.96f + 0.05f * tone.fbm(fx / 160, fy / 160, 3) + 0.03f * fine.gradient(fx / 1.5f, fy / 70));
         const RGB orange{0.93f, 0.58f, 0.30f}, brown{0.58f, 0.32f, 0.17f};
         RGB rustCol = mix(orange, brown, clamp01(0.45f + 0.9f * crust));
         if (crust > 0.45f)
@@ -191,7 +193,8 @@ Canvas dirtyPicture(uint32_t seed, int scratches)
                 const float r = std::sqrt(u * u + v * v);
                 if (r > 1)
                     continue;
-                const float ridge = 0.5f + 0.5f * std::sin(r * 42 + u * 4 + 4.5f * n.gradient(float(x) / 14, float(y) / 14));
+                const float ridge =
+                    0.5f + 0.5f * std::sin(r * 42 + u * 4 + 4.5f * n.gradient(float(x) / 14, float(y) / 14));
                 const float fade = 1 - smoothstep(0.6f, 1.0f, r);
                 const RGB old = c.get(x, y);
                 c.set(x, y, old * (1 - 0.09f * ridge * fade * (0.6f + 0.4f * n.gradient(float(x) / 8, float(y) / 8))));
@@ -206,7 +209,8 @@ Canvas dirtyPicture(uint32_t seed, int scratches)
                 const float rim = std::exp(-(d - R) * (d - R) / 18) * 0.35f;
                 const float inside = (1 - smoothstep(R - 8, R, d)) * 0.07f;
                 const RGB old = c.get(x, y);
-                c.set(x, y, old * RGB{1 - 0.6f * (rim + inside), 1 - 0.85f * (rim + inside), 1 - 1.3f * (rim + inside)});
+                c.set(x, y,
+                      old * RGB{1 - 0.6f * (rim + inside), 1 - 0.85f * (rim + inside), 1 - 1.3f * (rim + inside)});
             }
     }
     // Scratches: long thin wandering lines, some dark, some light.
@@ -275,9 +279,9 @@ gfx::Path starPath(float cx, float cy, float r, float rotation, int points = 5, 
 gfx::Path heartPath(float cx, float cy, float size, float rotation)
 {
     // Two cubic lobes meeting at the top dip and the bottom point.
-    const float pts[][2] = {{0, -0.25f}, {0, -0.55f}, {-0.5f, -0.62f}, {-0.5f, -0.22f},
-                            {-0.5f, 0.1f}, {-0.15f, 0.3f}, {0, 0.5f}, {0.15f, 0.3f},
-                            {0.5f, 0.1f}, {0.5f, -0.22f}, {0.5f, -0.62f}, {0, -0.55f}, {0, -0.25f}};
+    const float pts[][2] = {{0, -0.25f},    {0, -0.55f}, {-0.5f, -0.62f}, {-0.5f, -0.22f}, {-0.5f, 0.1f},
+                            {-0.15f, 0.3f}, {0, 0.5f},   {0.15f, 0.3f},   {0.5f, 0.1f},    {0.5f, -0.22f},
+                            {0.5f, -0.62f}, {0, -0.55f}, {0, -0.25f}};
     const float cs = std::cos(rotation), sn = std::sin(rotation);
     auto tp = [&](int i) {
         const float x = pts[i][0] * size, y = pts[i][1] * size;

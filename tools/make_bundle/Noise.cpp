@@ -4,7 +4,10 @@
 
 namespace art {
 
-float hash01(int x, int y, uint32_t seed) { return float(noise_detail::hash3(uint32_t(x), uint32_t(y), seed) >> 8) / 16777216.0f; }
+float hash01(int x, int y, uint32_t seed)
+{
+    return float(noise_detail::hash3(uint32_t(x), uint32_t(y), seed) >> 8) / 16777216.0f;
+}
 
 float Noise::fbm(float x, float y, int octaves, float gain) const
 {

@@ -59,7 +59,7 @@ inline float fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 inline float dotGrad(int ix, int iy, float dx, float dy, uint32_t seed)
 {
     // Eight evenly spread directions.
-    static constexpr float kDirs[8][2] = {{1, 0}, {0.7071f, 0.7071f}, {0, 1}, {-0.7071f, 0.7071f},
+    static constexpr float kDirs[8][2] = {{1, 0},  {0.7071f, 0.7071f},   {0, 1},  {-0.7071f, 0.7071f},
                                           {-1, 0}, {-0.7071f, -0.7071f}, {0, -1}, {0.7071f, -0.7071f}};
     const uint32_t h = hash3(uint32_t(ix), uint32_t(iy), seed) & 7u;
     return kDirs[h][0] * dx + kDirs[h][1] * dy;

@@ -47,8 +47,9 @@ void tonemap(Canvas& c)
 RGB fireColour(float t)
 {
     t = clamp01(t);
-    const RGB stops[] = {{0, 0, 0}, {0.45f, 0.03f, 0.0f}, {0.9f, 0.22f, 0.02f}, {1.0f, 0.55f, 0.08f},
-                         {1.0f, 0.85f, 0.35f}, {1.0f, 0.98f, 0.85f}};
+    const RGB stops[] = {
+        {0, 0, 0},           {0.45f, 0.03f, 0.0f}, {0.9f, 0.22f, 0.02f}, {1.0f, 0.55f, 0.08f}, {1.0f, 0.85f, 0.35f},
+        {1.0f, 0.98f, 0.85f}};
     const float k = t * 5;
     const int i = std::min(int(k), 4);
     return mix(stops[i], stops[i + 1], k - float(i));
@@ -112,7 +113,7 @@ void starPoint(Canvas& c, float cx, float cy, float size, RGB col, float rotatio
                 const float across = -dx * std::sin(a) + dy * std::cos(a);
                 const float weight = s % 2 == 0 ? 1.0f : 0.5f;
                 light += weight * std::exp(-across * across / (0.6f + 0.02f * size * size)) *
-                         std::exp(-std::fabs(along) / (len * 0.22f * weight));
+                    std::exp(-std::fabs(along) / (len * 0.22f * weight));
             }
             c.add(x, y, col * (light * 0.9f));
         }
@@ -124,14 +125,17 @@ Canvas sparkles(uint32_t seed, bool golden)
     Rng rng(seed);
     const int small = golden ? 900 : 500;
     for (int i = 0; i < small; ++i) {
-        const RGB col = golden ? hsv(rng.range(0.09f, 0.14f), rng.range(0.3f, 0.7f), 1) : hsv(rng.range(0.5f, 0.7f), rng.range(0, 0.25f), 1);
+        const RGB col = golden ? hsv(rng.range(0.09f, 0.14f), rng.range(0.3f, 0.7f), 1)
+                               : hsv(rng.range(0.5f, 0.7f), rng.range(0, 0.25f), 1);
         addGlow(c, rng.range(0, kW), rng.range(0, kH), rng.range(0.6f, 1.6f), col * rng.range(0.3f, 1.0f));
     }
     const int big = golden ? 26 : 40;
     for (int i = 0; i < big; ++i) {
         const float size = std::pow(rng.uniform(), 2.5f) * 6 + 1.5f;
-        const RGB col = golden ? hsv(rng.range(0.08f, 0.13f), rng.range(0.2f, 0.5f), 1) : hsv(rng.range(0.55f, 0.65f), rng.range(0.0f, 0.2f), 1);
-        starPoint(c, rng.range(0, kW), rng.range(0, kH), size, col, golden ? 0.785f : rng.range(0, 0.3f), size > 3.5f ? 4 : 2);
+        const RGB col = golden ? hsv(rng.range(0.08f, 0.13f), rng.range(0.2f, 0.5f), 1)
+                               : hsv(rng.range(0.55f, 0.65f), rng.range(0.0f, 0.2f), 1);
+        starPoint(c, rng.range(0, kW), rng.range(0, kH), size, col, golden ? 0.785f : rng.range(0, 0.3f),
+                  size > 3.5f ? 4 : 2);
     }
     if (golden) {
         // Soft out-of-focus gold discs behind the glitter.
@@ -179,7 +183,8 @@ void bolt(std::vector<std::pair<std::vector<gfx::Point>, float>>& out, gfx::Poin
         const float dirx = float(b.x - a.x), diry = float(b.y - a.y);
         const float len = std::hypot(dirx, diry) * rng.range(0.15f, 0.4f);
         const float ang = std::atan2(diry, dirx) + rng.range(-0.9f, 0.9f);
-        bolt(out, s, {s.x + len * std::cos(ang), s.y + len * std::sin(ang)}, roughness, depth - 1, strength * 0.45f, rng);
+        bolt(out, s, {s.x + len * std::cos(ang), s.y + len * std::sin(ang)}, roughness, depth - 1, strength * 0.45f,
+             rng);
     }
 }
 
@@ -191,13 +196,16 @@ Canvas lightning(uint32_t seed, int bolts)
     // The sky lit from within the clouds at the top.
     c.paint([&](int x, int y) {
         const float v = float(y) / kH;
-        const float glow = std::max(0.0f, cloud.fbm(float(x) / 220, float(y) / 120, 5) + 0.2f) * (1 - smoothstep(0, 0.45f, v));
+        const float glow =
+            std::max(0.0f, cloud.fbm(float(x) / 220, float(y) / 120, 5) + 0.2f) * (1 - smoothstep(0, 0.45f, v));
         return RGB{0.35f, 0.38f, 0.6f} * (glow * 0.5f);
     });
     for (int b = 0; b < bolts; ++b) {
         std::vector<std::pair<std::vector<gfx::Point>, float>> segments;
-        const float sx = kW * (bolts == 1 ? rng.range(0.35f, 0.65f) : (float(b) + 0.5f) / float(bolts) + rng.range(-0.1f, 0.1f));
-        bolt(segments, {sx, -10}, {sx + rng.range(-200, 200), kH * (bolts == 1 ? 1.02f : rng.range(0.75f, 1.0f))}, 0.22f, 3, 1.0f, rng);
+        const float sx =
+            kW * (bolts == 1 ? rng.range(0.35f, 0.65f) : (float(b) + 0.5f) / float(bolts) + rng.range(-0.1f, 0.1f));
+        bolt(segments, {sx, -10}, {sx + rng.range(-200, 200), kH * (bolts == 1 ? 1.02f : rng.range(0.75f, 1.0f))},
+             0.22f, 3, 1.0f, rng);
         // One path per brightness: the main channel, then each generation of branches.
         std::map<float, gfx::Path> byStrength;
         for (const auto& [pts, strength] : segments) {
@@ -236,7 +244,8 @@ void frostFeather(gfx::Path& p, gfx::Point a, float angle, float len, int depth,
             const float sideLen = len * rng.range(0.22f, 0.42f) * (1 - float(s) / steps * 0.7f);
             for (int side = -1; side <= 1; side += 2)
                 if (rng.uniform() < 0.8f)
-                    frostFeather(p, cur, angle + float(side) * (kPi / 3 + rng.range(-0.12f, 0.12f)), sideLen, depth - 1, rng);
+                    frostFeather(p, cur, angle + float(side) * (kPi / 3 + rng.range(-0.12f, 0.12f)), sideLen, depth - 1,
+                                 rng);
         }
         cur = nxt;
     }
@@ -263,10 +272,14 @@ Canvas frostScreen(uint32_t seed)
         const int side = rng.below(4);
         const float inset = rng.range(0, 40);
         float x, y, ang;
-        if (side == 0) x = rng.range(0, kW), y = inset, ang = kPi / 2;
-        else if (side == 1) x = rng.range(0, kW), y = kH - inset, ang = -kPi / 2;
-        else if (side == 2) x = inset, y = rng.range(0, kH), ang = 0;
-        else x = kW - inset, y = rng.range(0, kH), ang = kPi;
+        if (side == 0)
+            x = rng.range(0, kW), y = inset, ang = kPi / 2;
+        else if (side == 1)
+            x = rng.range(0, kW), y = kH - inset, ang = -kPi / 2;
+        else if (side == 2)
+            x = inset, y = rng.range(0, kH), ang = 0;
+        else
+            x = kW - inset, y = rng.range(0, kH), ang = kPi;
         frostFeather(paths[rng.below(3)], {x, y}, ang + rng.range(-0.8f, 0.8f), rng.range(50, 210), 2, rng);
     }
     const float strength[3] = {1.0f, 0.7f, 0.45f};
@@ -388,7 +401,8 @@ Canvas steamyWindow(uint32_t seed, int drips, bool wiped)
         const float r = w * 1.6f;
         for (int dy = -int(r + 2); dy <= int(r + 2); ++dy)
             for (int dx = -int(r + 2); dx <= int(r + 2); ++dx)
-                clear.maxWith(int(x) + dx, int(yEnd) + dy, clamp01(r - std::hypot(float(dx), float(dy) * 0.85f) + 0.5f));
+                clear.maxWith(int(x) + dx, int(yEnd) + dy,
+                              clamp01(r - std::hypot(float(dx), float(dy) * 0.85f) + 0.5f));
     }
     // Beads of condensation: small clearer dots with a bright rim.
     Field beads(kW, kH);
@@ -425,7 +439,8 @@ gfx::Path ellipse(float cx, float cy, float rx, float ry)
 
 void addPath(gfx::Path& to, const gfx::Path& p) { to.addPath(p); }
 
-Canvas glowDrawing(const gfx::Path& fills, const gfx::Path& lines, float lineWidth, RGB fillCol, RGB lineCol, float blurAll)
+Canvas glowDrawing(const gfx::Path& fills, const gfx::Path& lines, float lineWidth, RGB fillCol, RGB lineCol,
+                   float blurAll)
 {
     Canvas c(kW, kH);
     Field f = pathCoverage(kW, kH, fills);
@@ -468,7 +483,8 @@ Canvas teddyBear(uint32_t seed)
     hearts.addPath(heartPath(cx, cy + 20 * s, 110 * s, 0));
     Rng rng(seed);
     for (int i = 0; i < 9; ++i)
-        hearts.addPath(heartPath(rng.range(kW * 0.08f, kW * 0.6f), rng.range(kH * 0.1f, kH * 0.8f), rng.range(30, 80), rng.range(-0.4f, 0.4f)));
+        hearts.addPath(heartPath(rng.range(kW * 0.08f, kW * 0.6f), rng.range(kH * 0.1f, kH * 0.8f), rng.range(30, 80),
+                                 rng.range(-0.4f, 0.4f)));
     Canvas bear = glowDrawing(body, lines, 3, RGB{0.45f, 0.32f, 0.2f}, RGB{1.0f, 0.8f, 0.55f}, 0);
     Canvas red(kW, kH);
     Field hf = pathCoverage(kW, kH, hearts);
@@ -520,7 +536,7 @@ Canvas scaryFace(int kind)
         lineCol = {1.0f, 0.45f, 0.05f};
         break;
     }
-    case 1: {  // a face in the dark: slanted glowing eyes and a jagged grin
+    case 1: {                  // a face in the dark: slanted glowing eyes and a jagged grin
         const float u = 1.7f;  // the face's size relative to its sketch
         for (int k = -1; k <= 1; k += 2) {
             gfx::Path eye;
@@ -536,8 +552,8 @@ Canvas scaryFace(int kind)
         grin.moveTo({cx - 140 * u, cy + 60 * u});
         grin.curveTo({cx - 60 * u, cy + 130 * u}, {cx + 60 * u, cy + 130 * u}, {cx + 140 * u, cy + 60 * u});
         for (int i = 0; i <= 8; ++i)
-            grin.lineTo({cx + (140 - float(i) * 35) * u,
-                         cy + (95 + (i % 2 ? 45.0f : 0.0f) - std::fabs(float(i) - 4) * 6) * u});
+            grin.lineTo(
+                {cx + (140 - float(i) * 35) * u, cy + (95 + (i % 2 ? 45.0f : 0.0f) - std::fabs(float(i) - 4) * 6) * u});
         grin.closeSubpath();
         fill.addPath(grin);
         lines.addPath(grin);

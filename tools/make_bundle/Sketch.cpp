@@ -15,11 +15,11 @@ constexpr int kTile = 512;
 // the tile seen as a torus (a line leaving one side re-enters at the other),
 // so that every layer, and the tile, repeats without a seam.
 struct Hatch {
-    int dirX, dirY;       // (1, 0) horizontal strokes, (0, 1) vertical, (1, 1) and (1, -1) diagonal
-    int spacing;          // between lines, pixels; divides kTile
-    float darkness;       // ink of a stroke at full pressure, 0..1
-    float width;          // of a stroke at its middle, pixels
-    float minLen, maxLen; // stroke lengths along the line, pixels
+    int dirX, dirY;        // (1, 0) horizontal strokes, (0, 1) vertical, (1, 1) and (1, -1) diagonal
+    int spacing;           // between lines, pixels; divides kTile
+    float darkness;        // ink of a stroke at full pressure, 0..1
+    float width;           // of a stroke at its middle, pixels
+    float minLen, maxLen;  // stroke lengths along the line, pixels
 };
 
 // Darkens the ink field along one tapered stroke from a to b, wrapping.
@@ -137,7 +137,8 @@ void addSketch(Registry& r)
     const RGB graphite{0.78f, 0.78f, 0.76f};
     // Dark tones: dense cross-hatching; mid tones: one oblique direction;
     // highlights: sparse, light vertical strokes.
-    const std::vector<Hatch> cross = {{1, 1, 8, 0.9f, 2.6f, 50, 140}, {1, -1, 8, 0.85f, 2.4f, 50, 140}, {1, 0, 16, 0.5f, 2.0f, 40, 110}};
+    const std::vector<Hatch> cross = {
+        {1, 1, 8, 0.9f, 2.6f, 50, 140}, {1, -1, 8, 0.85f, 2.4f, 50, 140}, {1, 0, 16, 0.5f, 2.0f, 40, 110}};
     const std::vector<Hatch> oblique = {{1, -1, 8, 0.8f, 2.4f, 60, 160}};
     const std::vector<Hatch> vertical = {{0, 1, 16, 0.55f, 2.0f, 40, 120}};
     r.single("Scpaper-crs_2x.jpg", [=] { return hatchTile(uint32_t(seedFor("Scpaper-crs")), cross, graphite); });

@@ -11,13 +11,13 @@ namespace {
 constexpr int kW = 1024, kH = 768;
 
 struct VignetteStyle {
-    float centre;     // level at the middle (0..1)
-    RGB edge;         // colour at the far corners
-    float inner;      // normalised radius where the falloff starts
-    float outer;      // ... and where it reaches the edge colour
-    float power;      // shape of the falloff
-    float squareness; // 2 = ellipse, larger = a rounded rectangle
-    float aspect;     // > 1 squeezes the ellipse vertically
+    float centre;      // level at the middle (0..1)
+    RGB edge;          // colour at the far corners
+    float inner;       // normalised radius where the falloff starts
+    float outer;       // ... and where it reaches the edge colour
+    float power;       // shape of the falloff
+    float squareness;  // 2 = ellipse, larger = a rounded rectangle
+    float aspect;      // > 1 squeezes the ellipse vertically
     RGB centreTint = {1, 1, 1};
 };
 

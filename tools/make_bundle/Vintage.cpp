@@ -11,10 +11,7 @@ constexpr int kW = 1024, kH = 768;
 
 uint32_t seed32(const std::string& name) { return uint32_t(seedFor(name)); }
 
-float edgeDistance(int x, int y)
-{
-    return float(std::min(std::min(x, kW - 1 - x), std::min(y, kH - 1 - y)));
-}
+float edgeDistance(int x, int y) { return float(std::min(std::min(x, kW - 1 - x), std::min(y, kH - 1 - y))); }
 
 // Warm, yellowed paper with foxing stains and a light vignette. The vintage
 // looks brighten it by 1.3, so its average sits a little above 0.77.
@@ -46,8 +43,8 @@ Canvas burntPaper(uint32_t seed)
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const float e = edgeDistance(x, y) + 70 * n.fbm(float(x) / 120, float(y) / 120, 5);
-            const float burn = 1 - smoothstep(10, 95, e);     // the scorched brown band
-            const float char_ = 1 - smoothstep(8, 30, e);     // the black edge
+            const float burn = 1 - smoothstep(10, 95, e);  // the scorched brown band
+            const float char_ = 1 - smoothstep(8, 30, e);  // the black edge
             RGB v = c.get(x, y);
             v = mix(v, v * RGB{0.62f, 0.40f, 0.20f}, burn);
             v = mix(v, RGB{0.05f, 0.04f, 0.03f}, char_);
@@ -84,7 +81,7 @@ Canvas oldFilm(uint32_t seed)
 {
     Canvas c(kW, kH);
     Noise n{seed}, dust{seed + 1};
-    const float band = 80;          // black band at the top and bottom
+    const float band = 80;  // black band at the top and bottom
     const float holeW = 36, holeH = 26, pitch = 64;
     c.paint([&](int x, int y) {
         const float fx = float(x), fy = float(y);
@@ -101,8 +98,7 @@ Canvas oldFilm(uint32_t seed)
         }
         // The picture area, around the neutral 0.77 of the 1.3 brightening,
         // with a soft dark rim near the bands and some dust.
-        const float rim = smoothstep(band, band + 40, std::min(fy, kH - fy)) *
-                          smoothstep(0, 60, std::min(fx, kW - fx));
+        const float rim = smoothstep(band, band + 40, std::min(fy, kH - fy)) * smoothstep(0, 60, std::min(fx, kW - fx));
         const float flicker = 0.03f * n.fbm(fx / 300, fy / 300, 3);
         const float d = dust.gradient(fx / 2.2f, fy / 2.2f);
         const float specks = d > 0.78f ? (d - 0.78f) * 3 : 0;
@@ -128,10 +124,7 @@ Canvas oldFilm(uint32_t seed)
 
 }  // namespace
 
-Canvas oldPaper(uint32_t seed)
-{
-    return agedPaper(seed, RGB{0.97f, 0.92f, 0.80f}, 0.6f);
-}
+Canvas oldPaper(uint32_t seed) { return agedPaper(seed, RGB{0.97f, 0.92f, 0.80f}, 0.6f); }
 
 void addVintage(Registry& r)
 {

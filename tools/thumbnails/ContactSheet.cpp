@@ -33,13 +33,13 @@ std::optional<std::string> writeContactSheet(const std::vector<std::string>& thu
         const gfx::Bitmap& thumbnail = *decoded->bitmap;
         if (thumbnail.width() != kThumbnailWidth || thumbnail.height() != kThumbnailHeight)
             return thumbnailPaths[i] + " is " + std::to_string(thumbnail.width()) + " x " +
-                   std::to_string(thumbnail.height()) + " pixels, not the thumbnail size";
+                std::to_string(thumbnail.height()) + " pixels, not the thumbnail size";
         const size_t x0 = (i % columns) * kThumbnailWidth, y0 = (i / columns) * kThumbnailHeight;
         thumbnail.copyPixels(sheet.data() + y0 * sheetRowBytes + x0 * 4, sheetRowBytes,
                              gfx::AlphaInfo::PremultipliedFirst);
     }
-    auto bitmap = gfx::Bitmap::create(width, int(rows) * kThumbnailHeight, gfx::AlphaInfo::PremultipliedFirst,
-                                      std::move(sheet));
+    auto bitmap =
+        gfx::Bitmap::create(width, int(rows) * kThumbnailHeight, gfx::AlphaInfo::PremultipliedFirst, std::move(sheet));
     if (!bitmap)
         return bitmap.error().localizedDescription();
     const auto written = gfx::writeImageFile(sheetPath, *bitmap.value(), gfx::ImageType::PNG);

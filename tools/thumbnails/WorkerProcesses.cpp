@@ -25,7 +25,7 @@ namespace {
 
 // Shared between the parent and its workers (an anonymous shared mapping).
 struct Board {
-    std::atomic<int> next{0};  // the next entry to take
+    std::atomic<int> next{0};                 // the next entry to take
     std::atomic<int> running[kMaxProcesses];  // the entry each worker is on, -1 when none
 };
 static_assert(std::atomic<int>::is_always_lock_free, "the board is shared between processes");
@@ -105,9 +105,11 @@ bool workerSucceeded(pid_t pid, int slot, const ThumbnailPlan& plan, const Board
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return true;
     const int k = board.running[slot].load();
-    const std::string during = k >= 0 ? "while making \"" + plan.entries[size_t(k)].name + "\"" : "after its last entry";
+    const std::string during =
+        k >= 0 ? "while making \"" + plan.entries[size_t(k)].name + "\"" : "after its last entry";
     if (WIFSIGNALED(status))
-        std::fprintf(stderr, "make_thumbnails: a worker was killed by signal %d %s\n", WTERMSIG(status), during.c_str());
+        std::fprintf(stderr, "make_thumbnails: a worker was killed by signal %d %s\n", WTERMSIG(status),
+                     during.c_str());
     else if (k >= 0 || WEXITSTATUS(status) != 1)
         std::fprintf(stderr, "make_thumbnails: a worker stopped with status %d %s\n", WEXITSTATUS(status),
                      during.c_str());

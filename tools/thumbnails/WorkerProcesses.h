@@ -12,7 +12,7 @@ struct ThumbnailPlan {
     std::string bundleDir;  // where the effects find their textures
     std::string outDir;     // where the thumbnails go
     int processes = 1;
-    bool timings = false;   // print each entry's wall time
+    bool timings = false;  // print each entry's wall time
 };
 
 // The upper bound of ThumbnailPlan::processes.

@@ -101,8 +101,9 @@ bool matchesInventory(const std::vector<thumbs::ThumbnailEntry>& entries)
             std::fprintf(stderr, "make_thumbnails: the resource inventory lists %s, which is no catalogue entry's\n",
                          name.c_str());
     if (listedSet == madeSet)
-        std::fprintf(stderr, "make_thumbnails: the resource inventory lists the thumbnails in another order than "
-                             "the catalogue\n");
+        std::fprintf(stderr,
+                     "make_thumbnails: the resource inventory lists the thumbnails in another order than "
+                     "the catalogue\n");
     return false;
 }
 
@@ -179,8 +180,8 @@ int main(int argc, char** argv)
         }
     }
     if (!options.stamp.empty() && plan.entries.size() == all.size()) {
-        const auto written = fnd::FileManager::writeFileAtomically(
-            options.stamp, std::to_string(all.size()) + " thumbnails\n");
+        const auto written =
+            fnd::FileManager::writeFileAtomically(options.stamp, std::to_string(all.size()) + " thumbnails\n");
         if (!written) {
             std::fprintf(stderr, "make_thumbnails: %s\n", written.error().localizedDescription().c_str());
             return 1;

@@ -87,7 +87,7 @@ BrushSize rescale(const image_t& brush, int w, int h)
             const uint8_t* p11 = row1 + ptrdiff_t(x1[size_t(i)]) * 4;
             for (int c = 1; c <= 3; ++c) {
                 const float v = ((1.0f - ax) * (p00[c] * kByteScale) + ax * (p10[c] * kByteScale)) * (1.0f - fy) +
-                                ((1.0f - ax) * (p01[c] * kByteScale) + ax * (p11[c] * kByteScale)) * fy;
+                    ((1.0f - ax) * (p01[c] * kByteScale) + ax * (p11[c] * kByteScale)) * fy;
                 const float scaled = v * 255.0f;
                 out[c] = scaled > 0.0f ? static_cast<uint8_t>(static_cast<int>(std::min(scaled, 255.0f))) : 0;
             }
@@ -222,8 +222,8 @@ bool paint(const uint8_t* src, uint8_t* dst, int width, int height, int src_row,
 
     // 4. Base layer, laid only now that the large allocations are made, so a
     // refusal for want of memory leaves the destination untouched.
-    fast_blur_argb(src, dst, width, height, src_row, dst_row, static_cast<int>(10.0f * s),
-                   static_cast<int>(10.0f * s), row_step);
+    fast_blur_argb(src, dst, width, height, src_row, dst_row, static_cast<int>(10.0f * s), static_cast<int>(10.0f * s),
+                   row_step);
 
     // 5. The stamps, in bands of rows: a band draws every stamp, in order,
     // cut to its rows, so each pixel sees the stamps that cover it in the

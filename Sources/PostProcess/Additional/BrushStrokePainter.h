@@ -30,7 +30,7 @@ inline constexpr int kOilPaintMinimumBrushSide = 9;
 
 // What a call did, for callers that want to check the layers.
 struct OilPaintStats {
-    int size_width[4] = {0, 0, 0, 0};   // the first brush's four sizes, largest first
+    int size_width[4] = {0, 0, 0, 0};  // the first brush's four sizes, largest first
     int size_height[4] = {0, 0, 0, 0};
     long long first_layer_stamps = 0;
     long long second_layer_stamps[4] = {0, 0, 0, 0};  // by size index, 0 the largest

@@ -32,8 +32,8 @@ std::optional<KeyedBytes> readKeyed(const std::string& path)
         return std::nullopt;
     }
     const std::string_view content(reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size());
-    std::string key = path + '\n' + std::to_string(content.size()) + ':' +
-                      std::to_string(std::hash<std::string_view>{}(content));
+    std::string key =
+        path + '\n' + std::to_string(content.size()) + ':' + std::to_string(std::hash<std::string_view>{}(content));
     return KeyedBytes{std::move(key), std::move(bytes.value())};
 }
 
@@ -50,19 +50,14 @@ gfx::ImageRef decodeBytes(const std::string& path, const fnd::Data& bytes)
     return gfx::Image::make(decoded.value().bitmap, scale, decoded.value().orientation);
 }
 
-size_t pictureBytes(const gfx::Image& image)
-{
-    return image.bitmap()->bytesPerRow() * size_t(image.pixelHeight());
-}
+size_t pictureBytes(const gfx::Image& image) { return image.bitmap()->bytesPerRow() * size_t(image.pixelHeight()); }
 
-size_t editableBytes(const ImageEditable& editable)
-{
-    return size_t(editable.bytesPerRow()) * editable.height();
-}
+size_t editableBytes(const ImageEditable& editable) { return size_t(editable.bytesPerRow()) * editable.height(); }
 
 gfx::ImageRef cachedPicture(const std::string& path, const KeyedBytes& file, ResourceCache& cache)
 {
-    return cache.obtain<gfx::Image>(file.key, [&] { return decodeBytes(path, file.bytes); }, pictureBytes);
+    return cache.obtain<gfx::Image>(
+        file.key, [&] { return decodeBytes(path, file.bytes); }, pictureBytes);
 }
 
 // Drawn at `size`, or at the picture's own size without one.
@@ -72,8 +67,8 @@ std::shared_ptr<const ImageEditable> editableAt(const std::string& path, std::op
     const std::optional<KeyedBytes> file = readKeyed(path);
     if (!file)
         return nullptr;
-    const std::string sized =
-        file->key + '\n' + (size ? std::to_string(size->first) + 'x' + std::to_string(size->second) : std::string("own"));
+    const std::string sized = file->key + '\n' +
+        (size ? std::to_string(size->first) + 'x' + std::to_string(size->second) : std::string("own"));
     return cache.obtain<ImageEditable>(
         sized,
         [&]() -> std::shared_ptr<const ImageEditable> {

@@ -34,8 +34,7 @@ uint64_t rectSum(const std::vector<T>& table, int width, int c0, int c1, int r0,
 
 }  // namespace
 
-ClampedBoxMean::ClampedBoxMean(const uint8_t* argb, int width, int height)
-    : m_width(width), m_height(height)
+ClampedBoxMean::ClampedBoxMean(const uint8_t* argb, int width, int height) : m_width(width), m_height(height)
 {
     if (255ull * uint64_t(width) * uint64_t(height) < (1ull << 32))
         buildTable(argb, width, height, m_narrow);
@@ -49,8 +48,9 @@ void ClampedBoxMean::addRect(int c0, int c1, int r0, int r1, unsigned __int128 w
     if (weight == 0)
         return;
     for (int ch = 0; ch < 3; ++ch)
-        sum[ch] += weight * (m_narrow.empty() ? rectSum(m_wide, m_width, c0, c1, r0, r1, ch)
-                                              : rectSum(m_narrow, m_width, c0, c1, r0, r1, ch));
+        sum[ch] += weight *
+            (m_narrow.empty() ? rectSum(m_wide, m_width, c0, c1, r0, r1, ch)
+                              : rectSum(m_narrow, m_width, c0, c1, r0, r1, ch));
 }
 
 RGBTriple ClampedBoxMean::mean(int x, int y, long long r) const

@@ -55,7 +55,7 @@ void inner_levels(const int* up, const int* mid, const int* down, uint8_t* o, in
         const __m128i l = at(mid, x - 1), r = at(mid, x + 1);
         const __m128i dl = at(down, x - 1), d = at(down, x), dr = at(down, x + 1);
         const __m128i diagonal = _mm_sub_epi32(_mm_sub_epi32(ul, dr), _mm_sub_epi32(ur, dl));  // ul - ur + dl - dr
-        const __m128i anti = _mm_sub_epi32(_mm_add_epi32(ul, ur), _mm_add_epi32(dl, dr));     // ul + ur - dl - dr
+        const __m128i anti = _mm_sub_epi32(_mm_add_epi32(ul, ur), _mm_add_epi32(dl, dr));      // ul + ur - dl - dr
         const __m128i gx = _mm_srai_epi32(_mm_add_epi32(_mm_slli_epi32(_mm_sub_epi32(l, r), 1), diagonal), 1);
         const __m128i gy = _mm_srai_epi32(_mm_add_epi32(_mm_slli_epi32(_mm_sub_epi32(u, d), 1), anti), 1);
         const __m128 fx = _mm_cvtepi32_ps(gx), fy = _mm_cvtepi32_ps(gy);

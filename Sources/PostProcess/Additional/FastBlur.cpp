@@ -14,10 +14,7 @@
 
 namespace {
 
-int clamp_radius(int r)
-{
-    return std::clamp(r, 0, kFastBlurMaxRadius);
-}
+int clamp_radius(int r) { return std::clamp(r, 0, kFastBlurMaxRadius); }
 
 // The byte range [first, last] a strided picture occupies.
 struct Span {
@@ -28,14 +25,12 @@ struct Span {
 Span span_of(const uint8_t* p, int width, int height, int row, int step, int channels_after)
 {
     const uintptr_t base = reinterpret_cast<uintptr_t>(p);
-    return {base, base + uintptr_t(height - 1) * uintptr_t(row) + uintptr_t(width - 1) * uintptr_t(step) +
-                      uintptr_t(channels_after)};
+    return {base,
+            base + uintptr_t(height - 1) * uintptr_t(row) + uintptr_t(width - 1) * uintptr_t(step) +
+                uintptr_t(channels_after)};
 }
 
-bool overlaps(Span a, Span b)
-{
-    return a.first <= b.last && b.first <= a.last;
-}
+bool overlaps(Span a, Span b) { return a.first <= b.last && b.first <= a.last; }
 
 // One blur: the source and destination as fast_blur takes them, radii
 // already clamped.
@@ -138,8 +133,7 @@ void start_row_window(const int* S, int width, int rx, int64_t (&T)[Count])
 
 // One output row from the running sums, one lane after the other.
 template <typename L, typename Quotient>
-void output_row(const int* S, uint8_t* out, int width, int rx, int dst_step, int64_t (&T)[L::count],
-                Quotient quotient)
+void output_row(const int* S, uint8_t* out, int width, int rx, int dst_step, int64_t (&T)[L::count], Quotient quotient)
 {
     for (int x = 0; x < width; ++x) {
         const int enter = std::min(x + rx + 1, width - 1) * L::lanes + L::first;
@@ -163,7 +157,7 @@ void output_argb_row(const int* S, uint8_t* out, int width, int rx, const int64_
     for (int x = 0; x < width; ++x) {
         store_rgb(out + ptrdiff_t(x) * 4, lane_quotients(T, divide));
         T += load_lanes(S + ptrdiff_t(std::min(x + rx + 1, width - 1)) * 4) -
-             load_lanes(S + ptrdiff_t(std::max(x - rx, 0)) * 4);
+            load_lanes(S + ptrdiff_t(std::max(x - rx, 0)) * 4);
     }
 }
 
@@ -211,7 +205,7 @@ void blur_rows(const BlurPass& p, int first, int end, FinishRow finish_row)
         if (y + 1 == end)
             break;
         slide_rows<L::lanes>(S, p.row(std::min(y + p.ry + 1, p.height - 1)), p.row(std::max(y - p.ry, 0)), width,
-                          p.src_step);
+                             p.src_step);
     }
 }
 
@@ -252,21 +246,20 @@ void fast_blur(const uint8_t* src, uint8_t* dst, int width, int height, int src_
     std::vector<uint8_t> copy;
     if (overlaps(span_of(src, width, height, src_row, src_step, 0), span_of(dst, width, height, dst_row, dst_step, 0)))
         copy = copy_source(src, width, height, src_row, src_step, 1);
-    const BlurPass pass{src, dst, width, height, src_row, dst_row, src_step, dst_step, clamp_radius(ry),
-                        clamp_radius(rx), 1};
+    const BlurPass pass{
+        src, dst, width, height, src_row, dst_row, src_step, dst_step, clamp_radius(ry), clamp_radius(rx), 1};
     blur_in_bands<OneChannel>(pass, [](int) {});
 }
 
-void fast_blur_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry,
-                    int rx, int row_step)
+void fast_blur_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry, int rx,
+                    int row_step)
 {
     if (!src || !dst || width <= 0 || height <= 0 || src_row <= 0 || dst_row <= 0 || row_step <= 0)
         return;
     std::vector<uint8_t> copy;
     if (overlaps(span_of(src, width, height, src_row, 4, 3), span_of(dst, width, height, dst_row, 4, 3)))
         copy = copy_source(src, width, height, src_row, 4, 4);
-    const BlurPass pass{src, dst, width, height, src_row, dst_row, 4, 4, clamp_radius(ry), clamp_radius(rx),
-                        row_step};
+    const BlurPass pass{src, dst, width, height, src_row, dst_row, 4, 4, clamp_radius(ry), clamp_radius(rx), row_step};
     blur_in_bands<ArgbChannels>(pass, [](int) {});
 }
 
@@ -282,8 +275,8 @@ void fast_blur_ed_argb(const uint8_t* src, uint8_t* dst, int width, int height, 
     edge_map_for_blur(src, width, height, src_row, edges.get());
     // The blurred map goes to R; each row is made grey and opaque while it
     // is still in the cache.
-    const BlurPass pass{edges.get(), dst, width, height, width, dst_row, 1, 4, clamp_radius(ry), clamp_radius(rx),
-                        row_step};
+    const BlurPass pass{edges.get(),      dst,     width, height, width, dst_row, 1, 4, clamp_radius(ry),
+                        clamp_radius(rx), row_step};
     blur_in_bands<OneChannelToRed>(pass, [dst, width, dst_row](int y) {
         uint8_t* p = dst + ptrdiff_t(y) * dst_row;
         for (int x = 0; x < width; ++x, p += 4) {

@@ -33,8 +33,8 @@ void fast_blur(const uint8_t* src, uint8_t* dst, int width, int height, int src_
 // destination; the destination's A bytes are left as they were. With a
 // row_step above 1 only the rows y % row_step == 0 are written (the rows a
 // preview grid reads), the others are left as they were.
-void fast_blur_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry,
-                    int rx, int row_step = 1);
+void fast_blur_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry, int rx,
+                    int row_step = 1);
 
 // The blurred edge map of an ARGB picture as an opaque grey picture: the edge
 // map of edge_map_for_blur (EdgeMap.h: 255 on flat areas, darker on edges),

@@ -230,6 +230,5 @@ template <typename Draw = long (*)()>
 inline float do_edge_detection(int x, int y, float d, bool jitter, float jitter_min, float jitter_max,
                                const Draw& draw = &random)
 {
-    return do_edge_detection_scaled(x, y, d, jitter,
-                                    [&] { return edge_jitter_scale(jitter_min, jitter_max, draw()); });
+    return do_edge_detection_scaled(x, y, d, jitter, [&] { return edge_jitter_scale(jitter_min, jitter_max, draw()); });
 }

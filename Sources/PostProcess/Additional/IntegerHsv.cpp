@@ -45,23 +45,11 @@ void hsvToRGB(int h, int s, int v, int* r, int* g, int* b)
     const int q = (2 * v * (15300 - s * f) + 15300) / 30600;
     const int t = (2 * v * (15300 - s * (60 - f)) + 15300) / 30600;
     switch (h / 60) {
-    case 0:
-        *r = v, *g = t, *b = p;
-        break;
-    case 1:
-        *r = q, *g = v, *b = p;
-        break;
-    case 2:
-        *r = p, *g = v, *b = t;
-        break;
-    case 3:
-        *r = p, *g = q, *b = v;
-        break;
-    case 4:
-        *r = t, *g = p, *b = v;
-        break;
-    default:
-        *r = v, *g = p, *b = q;
-        break;
+    case 0: *r = v, *g = t, *b = p; break;
+    case 1: *r = q, *g = v, *b = p; break;
+    case 2: *r = p, *g = v, *b = t; break;
+    case 3: *r = p, *g = q, *b = v; break;
+    case 4: *r = t, *g = p, *b = v; break;
+    default: *r = v, *g = p, *b = q; break;
     }
 }

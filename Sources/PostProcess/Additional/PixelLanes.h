@@ -26,10 +26,7 @@ inline PixelLanes load_lanes(const int* p)
     return v;
 }
 
-inline void store_lanes(int* p, PixelLanes v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
+inline void store_lanes(int* p, PixelLanes v) { std::memcpy(p, &v, sizeof v); }
 
 // The four bytes of the pixel at p as lanes.
 inline PixelLanes pixel_lanes(const uint8_t* p)

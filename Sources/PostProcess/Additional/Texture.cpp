@@ -163,15 +163,9 @@ void tex_free(TextureRef& texture)
     texture.reset();
 }
 
-TextureAxis tex_axis_repeating(float u, int side)
-{
-    return axis_of_unit(clamp_to_unit(wrap_unit(u)), side);
-}
+TextureAxis tex_axis_repeating(float u, int side) { return axis_of_unit(clamp_to_unit(wrap_unit(u)), side); }
 
-TextureAxis tex_axis_clamped(float u, int side)
-{
-    return axis_of_unit(clamp_to_unit(u), side);
-}
+TextureAxis tex_axis_clamped(float u, int side) { return axis_of_unit(clamp_to_unit(u), side); }
 
 void tex_get_pixel_bilinear(uint8_t* out, const Texture* texture, float u, float v)
 {

@@ -109,10 +109,7 @@ struct RowWindow {
     }
 };
 
-const uint8_t* row_at(const uint8_t* src, int src_row, int y)
-{
-    return src + ptrdiff_t(y) * src_row;
-}
+const uint8_t* row_at(const uint8_t* src, int src_row, int y) { return src + ptrdiff_t(y) * src_row; }
 
 // Radial rows [first, end), those with y % row_step == 0. Column x keeps
 // the four-lane sums of its rows [lo[x], hi[x]); the windows start afresh at
@@ -278,8 +275,8 @@ int variable_blur_radius(long long delta, int max_radius, int focus, int width, 
     return r > 0 ? static_cast<int>(r) : 0;
 }
 
-void blur_radial_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int cx,
-                      int cy, int max_radius, int focus, int row_step)
+void blur_radial_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int cx, int cy,
+                      int max_radius, int focus, int row_step)
 {
     if (!valid(src, dst, width, height, src_row, dst_row) || row_step <= 0)
         return;
@@ -287,17 +284,19 @@ void blur_radial_argb(const uint8_t* src, uint8_t* dst, int width, int height, i
 
     std::vector<int> rx(static_cast<size_t>(width)), ry(static_cast<size_t>(height));
     for (int x = 0; x < width; ++x)
-        rx[size_t(x)] = variable_blur_radius(std::llabs(static_cast<long long>(x) - cx), max_radius, focus, width, true);
+        rx[size_t(x)] =
+            variable_blur_radius(std::llabs(static_cast<long long>(x) - cx), max_radius, focus, width, true);
     for (int y = 0; y < height; ++y)
-        ry[size_t(y)] = variable_blur_radius(std::llabs(static_cast<long long>(y) - cy), max_radius, focus, width, true);
+        ry[size_t(y)] =
+            variable_blur_radius(std::llabs(static_cast<long long>(y) - cy), max_radius, focus, width, true);
 
     // A band starts by filling every column's window, as high as twice the
     // largest half-size; a pixel added there costs about a quarter of an
     // output pixel.
-    const long long widest = (static_cast<long long>(*std::max_element(rx.begin(), rx.end())) +
-                              *std::max_element(ry.begin(), ry.end())) / 2;
-    const int restart = static_cast<int>(std::min(2 * static_cast<long long>(cap_half(widest, width, height)) + 1,
-                                                  static_cast<long long>(height)) / 4);
+    const long long widest =
+        (static_cast<long long>(*std::max_element(rx.begin(), rx.end())) + *std::max_element(ry.begin(), ry.end())) / 2;
+    const int restart = static_cast<int>(
+        std::min(2 * static_cast<long long>(cap_half(widest, width, height)) + 1, static_cast<long long>(height)) / 4);
     for_each_row_band(height, restart, [&](int first, int end) {
         radial_rows(src, dst, width, height, src_row, dst_row, rx.data(), ry.data(), first, end, row_step);
     });
@@ -318,8 +317,8 @@ void blur_vertical_argb(const uint8_t* src, uint8_t* dst, int width, int height,
     // A band starts by adding up the rows of its first window; a row added
     // costs about an eighth of an output row.
     const int widest = *std::max_element(halves.begin(), halves.end());
-    const int restart = static_cast<int>(std::min(2 * static_cast<long long>(widest) + 1,
-                                                  static_cast<long long>(height)) / 8);
+    const int restart =
+        static_cast<int>(std::min(2 * static_cast<long long>(widest) + 1, static_cast<long long>(height)) / 8);
     for_each_row_band(height, restart, [&](int first, int end) {
         tilt_rows(src, dst, width, height, src_row, dst_row, halves.data(), first, end, row_step);
     });

@@ -29,8 +29,8 @@
 // h = (rx[x] + ry[y]) div 2 of x, each column's pixels within its own
 // h(x', y) of row y: the window follows the radius, so it is not a rectangle
 // where the radius changes across it.
-void blur_radial_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int cx,
-                      int cy, int max_radius, int focus, int row_step = 1);
+void blur_radial_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int cx, int cy,
+                      int max_radius, int focus, int row_step = 1);
 
 // Tilt-shift: radius r[y] from |y - cy|; output (x, y) is the mean of the
 // rectangle within h = r[y] div 2 of (x, y) in both directions.

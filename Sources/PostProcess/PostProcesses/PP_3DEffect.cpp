@@ -17,10 +17,7 @@ PP_3DEffect::PP_3DEffect(PostProcessOwner* owner, int index) : PostProcess(owner
 
 PP_3DEffect::~PP_3DEffect() = default;
 
-void PP_3DEffect::prepare_for_process()
-{
-    m_amount = 20.0f * param_1()->value();
-}
+void PP_3DEffect::prepare_for_process() { m_amount = 20.0f * param_1()->value(); }
 
 RGBTriple PP_3DEffect::process_pixel(int x, int y, int /*pass*/)
 {

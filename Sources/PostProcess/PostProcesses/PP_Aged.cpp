@@ -1,7 +1,7 @@
 #include "PostProcess/PostProcesses/PP_Aged.h"
 
-#include "PostProcess/PostProcessPixel.h"
 #include "PostProcess/Additional/BundleImageCache.h"
+#include "PostProcess/PostProcessPixel.h"
 
 #include "foundation/Log.h"
 
@@ -86,10 +86,7 @@ void PP_Aged::prepare_for_process()
     }
 }
 
-void PP_Aged::process_ended()
-{
-    m_paper.reset();
-}
+void PP_Aged::process_ended() { m_paper.reset(); }
 
 float PP_Aged::vignette(int x, int y, int w, int h)
 {
@@ -151,10 +148,10 @@ RGBTriple PP_Aged::process_pixel(int x, int y, int /*pass*/)
 void PP_Aged::process_span(int x, int y, int count, int pass, RGBTriple* out)
 {
     const int step = step_x;
-    const bool paper = hasPixels(m_paper.get()) && m_paper_x.size() == size_t(g_width) &&
-                       m_paper_y.size() == size_t(g_height);
+    const bool paper =
+        hasPixels(m_paper.get()) && m_paper_x.size() == size_t(g_width) && m_paper_y.size() == size_t(g_height);
     const bool tables = gp_data && m_offset_x2.size() == size_t(g_width) && m_offset_y2.size() == size_t(g_height) &&
-                        (paper || !hasPixels(m_paper.get()));
+        (paper || !hasPixels(m_paper.get()));
     if (!tables || count <= 0 || step <= 0 || x < 0 || y < 0 || y >= g_height ||
         static_cast<long long>(x) + static_cast<long long>(count - 1) * step >= g_width) {
         PostProcess::process_span(x, y, count, pass, out);
@@ -167,8 +164,10 @@ void PP_Aged::process_span(int x, int y, int count, int pass, RGBTriple* out)
     for (int k = 0; k < count; ++k) {
         const size_t px = size_t(x) + size_t(k) * size_t(step);
         const uint8_t* p = row + px * 4u;
-        const float L = (p[1] * kPostProcessByteScale + p[2] * kPostProcessByteScale + p[3] * kPostProcessByteScale) / 3.0f;
+        const float L =
+            (p[1] * kPostProcessByteScale + p[2] * kPostProcessByteScale + p[3] * kPostProcessByteScale) / 3.0f;
         const float vig = vignetteAt(m_offset_x2[px], dy2, shorter);
-        out[k] = agedColour(L, vig, m_contrast, paper ? paperColour(*m_paper, m_paper_x[px], m_paper_y[size_t(y)]) : white);
+        out[k] =
+            agedColour(L, vig, m_contrast, paper ? paperColour(*m_paper, m_paper_x[px], m_paper_y[size_t(y)]) : white);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PostProcess/PostProcess.h"
 #include "PostProcess/Additional/Texture.h"
+#include "PostProcess/PostProcess.h"
 
 #include <string>
 
@@ -18,10 +18,9 @@ public:
     std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Glow"; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        {"Brightness", 1.0f, 5.0f, 2.0f},
-        // Blur: a larger value gives a thinner glow.
-        {"Blur", 0.5f, 1.0f, 0.7f}};
+    static constexpr PostProcessParameterTable kParameters{{"Brightness", 1.0f, 5.0f, 2.0f},
+                                                           // Blur: a larger value gives a thinner glow.
+                                                           {"Blur", 0.5f, 1.0f, 0.7f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

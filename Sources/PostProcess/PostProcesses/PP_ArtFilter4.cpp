@@ -18,10 +18,7 @@ int PP_ArtFilter4::levelsForAmount(float amount)
 
 namespace {
 
-float level(float v, float n)
-{
-    return std::trunc(v * n) / n;
-}
+float level(float v, float n) { return std::trunc(v * n) / n; }
 
 }  // namespace
 

@@ -16,9 +16,8 @@ public:
     std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Art"; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        // Amount: the number of steps above black.
-        {"Amount", 2.0f, 8.0f, 5.0f}};
+    static constexpr PostProcessParameterTable kParameters{// Amount: the number of steps above black.
+                                                           {"Amount", 2.0f, 8.0f, 5.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
@@ -34,7 +33,7 @@ public:
     static int levelsForAmount(float amount);
 
 private:
-    int m_amount = 5;  // the run's level count, set by prepare_for_process
-    std::array<float, 256> m_channel{};  // the run's level of every byte
+    int m_amount = 5;                     // the run's level count, set by prepare_for_process
+    std::array<float, 256> m_channel{};   // the run's level of every byte
     std::array<uint8_t, 256> m_stored{};  // the bytes stored for it
 };

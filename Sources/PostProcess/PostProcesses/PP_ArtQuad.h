@@ -20,9 +20,8 @@ public:
     std::string get_name() const override;
     std::string get_categorie() const override { return "Art Quads"; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        // Width: the border width in pixels.
-        {"Width", 5.0f, 30.0f, 10.0f}};
+    static constexpr PostProcessParameterTable kParameters{// Width: the border width in pixels.
+                                                           {"Width", 5.0f, 30.0f, 10.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

@@ -70,8 +70,7 @@ RGBTriple PP_Bloom1::process_pixel(int x, int y, int /*pass*/)
     const float avgC = static_cast<float>(p[1] + p[2] + p[3]) / 255.0f / 3.0f;
     const float avgT = (t.r + t.g + t.b) / 3.0f;
     switch (m_type) {
-    case 0:
-        return blend_add(scaled(do_saturation(contrast(c, 2.0f), 2.0f), br), scaled(t, gw));
+    case 0: return blend_add(scaled(do_saturation(contrast(c, 2.0f), 2.0f), br), scaled(t, gw));
     case 1: {
         const float base = avgC * br;
         const float glow = avgT * 2.0f * gw;

@@ -3,8 +3,8 @@
 #include "PostProcess/PostProcess.h"
 #include "PostProcess/PostProcessVariantName.h"
 
-#include <array>
 #include "PostProcess/Additional/Texture.h"
+#include <array>
 
 #include <string>
 #include <string_view>
@@ -20,7 +20,12 @@ public:
 
     // The variant names, by set_type value.
     static constexpr std::array<std::string_view, 6> kVariantNames{{
-        "Glow Vivid Color", "Glow Grayscale", "Glowing Edges", "Sepia Glow", "Yellow Glow", "Pink Glow",
+        "Glow Vivid Color",
+        "Glow Grayscale",
+        "Glowing Edges",
+        "Sepia Glow",
+        "Yellow Glow",
+        "Pink Glow",
     }};
     std::string get_name() const override;
     std::string get_categorie() const override { return "Glow"; }

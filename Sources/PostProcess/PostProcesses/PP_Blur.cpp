@@ -39,15 +39,9 @@ void PP_Blur::prepare_for_process()
     const int row = m_width * 4;
     // A preview reads the rows of its grid only.
     switch (m_type) {
-    case 0:
-        fast_blur_argb(gp_data, dst, m_width, m_height, g_bypr, row, r, r, step_y);
-        break;
-    case 1:
-        fast_blur_argb(gp_data, dst, m_width, m_height, g_bypr, row, 0, r, step_y);
-        break;
-    case 2:
-        fast_blur_argb(gp_data, dst, m_width, m_height, g_bypr, row, r, 0, step_y);
-        break;
+    case 0: fast_blur_argb(gp_data, dst, m_width, m_height, g_bypr, row, r, r, step_y); break;
+    case 1: fast_blur_argb(gp_data, dst, m_width, m_height, g_bypr, row, 0, r, step_y); break;
+    case 2: fast_blur_argb(gp_data, dst, m_width, m_height, g_bypr, row, r, 0, step_y); break;
     default:
         // A variant that blurs nothing shows the photo as it is, never
         // the texture's unwritten bytes.

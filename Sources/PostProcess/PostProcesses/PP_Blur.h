@@ -1,8 +1,8 @@
 #pragma once
 
+#include "PostProcess/Additional/Texture.h"
 #include "PostProcess/PostProcess.h"
 #include "PostProcess/PostProcessVariantName.h"
-#include "PostProcess/Additional/Texture.h"
 
 #include <array>
 #include <string>

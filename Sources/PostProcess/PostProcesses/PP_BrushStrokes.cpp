@@ -25,10 +25,7 @@ PP_BrushStrokes::~PP_BrushStrokes() = default;
 
 std::string PP_BrushStrokes::get_name() const { return variantName(kVariantNames, m_type, "None"); }
 
-std::string PP_BrushStrokes::get_categorie() const
-{
-    return m_type == 0 || m_type == 1 ? "Art" : "None";
-}
+std::string PP_BrushStrokes::get_categorie() const { return m_type == 0 || m_type == 1 ? "Art" : "None"; }
 
 float PP_BrushStrokes::brushScale(int w, int h, float scale)
 {
@@ -84,10 +81,7 @@ void PP_BrushStrokes::prepare_for_process()
     }
 }
 
-void PP_BrushStrokes::process_ended()
-{
-    releasePainting();
-}
+void PP_BrushStrokes::process_ended() { releasePainting(); }
 
 void PP_BrushStrokes::releasePainting()
 {

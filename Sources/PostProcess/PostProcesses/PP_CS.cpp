@@ -25,14 +25,10 @@ struct StrokeTarget {
 double extraTerm(Extra extra, const RGBTriple& c)
 {
     switch (extra) {
-    case Extra::GMinusB:
-        return std::fabs(double(c.g) - double(c.b));
-    case Extra::RMinusB:
-        return std::fabs(double(c.r) - double(c.b));
-    case Extra::GMinusRScaled:
-        return 0.35 * std::fabs(double(c.g) - double(c.r));
-    case Extra::None:
-        break;
+    case Extra::GMinusB: return std::fabs(double(c.g) - double(c.b));
+    case Extra::RMinusB: return std::fabs(double(c.r) - double(c.b));
+    case Extra::GMinusRScaled: return 0.35 * std::fabs(double(c.g) - double(c.r));
+    case Extra::None: break;
     }
     return 0.0;
 }
@@ -69,10 +65,7 @@ RGBTriple get_pixel_cs_red(int x, int y) { return stroke(PostProcessReadPixel(x,
 RGBTriple get_pixel_cs_green(int x, int y) { return stroke(PostProcessReadPixel(x, y), kGreen, g_cs_saturation); }
 RGBTriple get_pixel_cs_blue(int x, int y) { return stroke(PostProcessReadPixel(x, y), kBlue, g_cs_saturation); }
 RGBTriple get_pixel_cs_yellow(int x, int y) { return stroke(PostProcessReadPixel(x, y), kYellow, g_cs_saturation); }
-RGBTriple get_pixel_cs_magenta(int x, int y)
-{
-    return stroke(PostProcessReadPixel(x, y), kMagenta, g_cs_saturation);
-}
+RGBTriple get_pixel_cs_magenta(int x, int y) { return stroke(PostProcessReadPixel(x, y), kMagenta, g_cs_saturation); }
 RGBTriple get_pixel_cs_cyan(int x, int y) { return stroke(PostProcessReadPixel(x, y), kCyan, g_cs_saturation); }
 
 std::string PP_CS::get_name() const { return variantName(kVariantNames, m_type, "CS"); }

@@ -37,9 +37,8 @@ public:
     std::string get_name() const override;
     std::string get_categorie() const override { return "Tintaro"; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        // Saturation: the boost of the kept colours.
-        {"Saturation", 1.7f, 4.0f, 2.1f}};
+    static constexpr PostProcessParameterTable kParameters{// Saturation: the boost of the kept colours.
+                                                           {"Saturation", 1.7f, 4.0f, 2.1f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

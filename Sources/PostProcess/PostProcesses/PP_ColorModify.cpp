@@ -51,15 +51,11 @@ std::string PP_ColorModify::get_categorie() const
 {
     switch (m_type) {
     case 0:
-    case 1:
-        return "Art";
-    case 2:
-        return "Black & White";
+    case 1: return "Art";
+    case 2: return "Black & White";
     case 3:
-    case 4:
-        return "Photo Styles";
-    default:
-        return "none";
+    case 4: return "Photo Styles";
+    default: return "none";
     }
 }
 
@@ -89,21 +85,16 @@ RGBTriple PP_ColorModify::process_pixel(int x, int y, int /*pass*/)
     const RGBTriple c{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
     const float p1 = m_float_param1, p2 = m_float_param2;
     switch (m_type) {
-    case 0:
-        return reprintMix(c, reprintStyled(c), p1);
+    case 0: return reprintMix(c, reprintStyled(c), p1);
     case 1: {
         int32_t values[16];
         draw_pixel_values(values);
         return process_pixel_from_values(x, y, values);
     }
-    case 2:
-        return do_saturation(contrastTimes(c, p1, 1.24f), 0.0f);
-    case 3:
-        return do_saturation(contrastTimes(c, p1, 1.24f), p2);
-    case 4:
-        return do_saturation(contrastTimes(c, p1, 1.26f), p2);
-    default:
-        return {};
+    case 2: return do_saturation(contrastTimes(c, p1, 1.24f), 0.0f);
+    case 3: return do_saturation(contrastTimes(c, p1, 1.24f), p2);
+    case 4: return do_saturation(contrastTimes(c, p1, 1.26f), p2);
+    default: return {};
     }
 }
 

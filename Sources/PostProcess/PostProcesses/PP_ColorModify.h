@@ -21,7 +21,11 @@ public:
 
     // The variant names, by set_type value.
     static constexpr std::array<std::string_view, 5> kVariantNames{{
-        "Color Reprint", "Abstract Contours", "B&W Magazine", "Amsterdam", "Hippie",
+        "Color Reprint",
+        "Abstract Contours",
+        "B&W Magazine",
+        "Amsterdam",
+        "Hippie",
     }};
     std::string get_name() const override;
     std::string get_categorie() const override;
@@ -34,7 +38,10 @@ public:
         {{"Contrast", 1.2f, 3.0f, 1.7f}, {"Saturation", 0.1f, 0.7f, 0.5f}},
         {{"Contrast", 1.2f, 3.0f, 1.7f}, {"Saturation", 1.0f, 3.0f, 1.5f}},
     }};
-    PostProcessParameterTable parameter_table() const override { return variantParameterTable(kVariantParameters, m_type); }
+    PostProcessParameterTable parameter_table() const override
+    {
+        return variantParameterTable(kVariantParameters, m_type);
+    }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

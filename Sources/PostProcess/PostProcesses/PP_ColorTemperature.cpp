@@ -20,16 +20,13 @@ struct BlackBodyRow {
 };
 
 constexpr BlackBodyRow kBlackBody[] = {
-    {0, {1.0f, 0.6636f, 0.3583f}},   {10, {1.0f, 0.7992f, 0.6045f}}, {18, {1.0f, 0.8836f, 0.8f}},
-    {30, {0.9337f, 0.915f, 1.0f}},   {50, {0.6925f, 0.7522f, 1.0f}}, {80, {0.5431f, 0.6389f, 1.0f}},
+    {0, {1.0f, 0.6636f, 0.3583f}}, {10, {1.0f, 0.7992f, 0.6045f}}, {18, {1.0f, 0.8836f, 0.8f}},
+    {30, {0.9337f, 0.915f, 1.0f}}, {50, {0.6925f, 0.7522f, 1.0f}}, {80, {0.5431f, 0.6389f, 1.0f}},
 };
 
 }  // namespace
 
-std::string PP_ColorTemperature::get_name() const
-{
-    return variantName(kVariantNames, m_type, "none");
-}
+std::string PP_ColorTemperature::get_name() const { return variantName(kVariantNames, m_type, "none"); }
 
 int PP_ColorTemperature::tableRow(int type)
 {

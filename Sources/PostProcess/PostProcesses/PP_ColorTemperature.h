@@ -21,9 +21,8 @@ public:
     std::string get_categorie() const override { return "Color Temperature"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        // Amount: how much of the shift is applied.
-        {"Amount", 0.1f, 2.0f, 1.0f}};
+    static constexpr PostProcessParameterTable kParameters{// Amount: how much of the shift is applied.
+                                                           {"Amount", 0.1f, 2.0f, 1.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

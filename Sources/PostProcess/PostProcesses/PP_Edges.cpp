@@ -21,10 +21,7 @@ const uint8_t* clampedPixel(long long u, long long v)
     return PostProcessPixelAddress(clamp_index(u, g_width), clamp_index(v, g_height));
 }
 
-RGBTriple clampedColour(long long u, long long v)
-{
-    return PostProcessPixelChannels(clampedPixel(u, v));
-}
+RGBTriple clampedColour(long long u, long long v) { return PostProcessPixelChannels(clampedPixel(u, v)); }
 
 // The channel mean of the clamped pixel, as (R + G + B bytes) / 255 / 3.
 float clampedGrey(long long u, long long v)
@@ -361,7 +358,7 @@ bool artContourInnerSpan(int x, int y, int count, float p1, RGBTriple* out)
     const uint8_t* const end = gp_data + PostProcessBufferSize(width, height);
     for (int j = 0; j < 6; ++j) {
         rows[j] = gp_data +
-                  (size_t(clamp_index(static_cast<long long>(y) - 3 + j, height)) * size_t(width) + size_t(x - 3)) * 4u;
+            (size_t(clamp_index(static_cast<long long>(y) - 3 + j, height)) * size_t(width) + size_t(x - 3)) * 4u;
         if (rows[j] + size_t(chunks) * 16u > end)
             return false;
     }
@@ -405,8 +402,7 @@ void artContourSpan(int x, int y, int step, int count, float p1, RGBTriple* out)
     if (step == 1) {
         // The register path takes up to kArtSpanPixels pixels at a time.
         int done = 0;
-        while (done < count &&
-               artContourInnerSpan(x + done, y, std::min(kArtSpanPixels, count - done), p1, out + done))
+        while (done < count && artContourInnerSpan(x + done, y, std::min(kArtSpanPixels, count - done), p1, out + done))
             done += kArtSpanPixels;
         if (done >= count)
             return;
@@ -503,8 +499,7 @@ RGBTriple PP_Edges::process_pixel(int x, int y, int /*pass*/)
     }
     case 4: {
         const float v = clampedGrey(static_cast<long long>(x) - d, y) - clampedGrey(static_cast<long long>(x) + d, y) +
-                        clampedGrey(x, static_cast<long long>(y) - d) - clampedGrey(x, static_cast<long long>(y) + d) +
-                        p2;
+            clampedGrey(x, static_cast<long long>(y) - d) - clampedGrey(x, static_cast<long long>(y) + d) + p2;
         return {v, v, v};
     }
     case 5: {
@@ -513,8 +508,7 @@ RGBTriple PP_Edges::process_pixel(int x, int y, int /*pass*/)
         return {reliefLook(5, gx.r, gy.r, 0.0f, p2), reliefLook(5, gx.g, gy.g, 0.0f, p2),
                 reliefLook(5, gx.b, gy.b, 0.0f, p2)};
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -522,7 +516,7 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
 {
     const int step = step_x;
     const bool inside = gp_data && count > 0 && step > 0 && x >= 0 && y >= 0 && y < g_height &&
-                        static_cast<long long>(x) + static_cast<long long>(count - 1) * step < g_width;
+        static_cast<long long>(x) + static_cast<long long>(count - 1) * step < g_width;
     const int d = wholeDistance(m_float_param1);
     if (inside && (m_type == 0 || m_type == 1) && d > 0 && d <= kMaxBoxRadius && step == 1) {
         float mean[3][kLanes];

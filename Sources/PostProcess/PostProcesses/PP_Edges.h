@@ -1,8 +1,8 @@
 #pragma once
 
+#include "PostProcess/Additional/ClampedBoxMean.h"
 #include "PostProcess/PostProcess.h"
 #include "PostProcess/PostProcessVariantName.h"
-#include "PostProcess/Additional/ClampedBoxMean.h"
 
 #include <memory>
 
@@ -21,7 +21,11 @@ public:
 
     // The variant names, by set_type value.
     static constexpr std::array<std::string_view, 6> kVariantNames{{
-        "Dark Contours on White", "Color Contours on Black", "Dark Engraving", "Art Contours", "Bumpmapping 1",
+        "Dark Contours on White",
+        "Color Contours on Black",
+        "Dark Engraving",
+        "Art Contours",
+        "Bumpmapping 1",
         "Bumpmapping 2",
     }};
     std::string get_name() const override;
@@ -35,7 +39,10 @@ public:
         {{"Amount", 1.0f, 5.0f, 2.0f}, {"Background", 0.0f, 0.7f, 0.5f}},
         {{"Amount", 1.0f, 5.0f, 2.0f}, {"Background", 0.0f, 0.7f, 0.5f}},
     }};
-    PostProcessParameterTable parameter_table() const override { return variantParameterTable(kVariantParameters, m_type); }
+    PostProcessParameterTable parameter_table() const override
+    {
+        return variantParameterTable(kVariantParameters, m_type);
+    }
 
     void prepare_for_process() override;
     void process_ended() override;

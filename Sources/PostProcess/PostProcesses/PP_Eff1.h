@@ -21,9 +21,8 @@ public:
     std::string get_name() const override { return "Test1"; }
     std::string get_categorie() const override { return "Test"; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        // Amount: unused by the pixel operation.
-        {"Amount", 0.0f, 1.0f, 1.0f}};
+    static constexpr PostProcessParameterTable kParameters{// Amount: unused by the pixel operation.
+                                                           {"Amount", 0.0f, 1.0f, 1.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

@@ -41,9 +41,8 @@ constexpr RGBTriple rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b
 
 // The tint of each stencil and rays variant.
 constexpr RGBTriple kTints[12] = {
-    rgb(230, 154, 95), rgb(95, 154, 230), rgb(154, 230, 95), rgb(215, 215, 215),
-    rgb(191, 152, 109), rgb(91, 152, 209), rgb(91, 205, 109), rgb(189, 189, 189),
-    rgb(0, 0, 0), rgb(255, 10, 10), rgb(10, 255, 10), rgb(10, 10, 255),
+    rgb(230, 154, 95), rgb(95, 154, 230),  rgb(154, 230, 95), rgb(215, 215, 215), rgb(191, 152, 109), rgb(91, 152, 209),
+    rgb(91, 205, 109), rgb(189, 189, 189), rgb(0, 0, 0),      rgb(255, 10, 10),   rgb(10, 255, 10),   rgb(10, 10, 255),
 };
 constexpr RGBTriple kDerbyAdd = rgb(40, 0, 222);
 constexpr RGBTriple kNapaMultiplier = rgb(247, 241, 186);
@@ -109,20 +108,11 @@ PP_Effects_Bundle1::PP_Effects_Bundle1(PostProcessOwner* owner, int index)
 
 PP_Effects_Bundle1::~PP_Effects_Bundle1() = default;
 
-std::string PP_Effects_Bundle1::get_name() const
-{
-    return variantName(kVariantNames, m_type, "Test1");
-}
+std::string PP_Effects_Bundle1::get_name() const { return variantName(kVariantNames, m_type, "Test1"); }
 
-std::string PP_Effects_Bundle1::get_categorie() const
-{
-    return known(m_type) ? kVariants[m_type].categorie : "Test";
-}
+std::string PP_Effects_Bundle1::get_categorie() const { return known(m_type) ? kVariants[m_type].categorie : "Test"; }
 
-const char* PP_Effects_Bundle1::overlayName(int type)
-{
-    return known(type) ? kVariants[type].overlay : nullptr;
-}
+const char* PP_Effects_Bundle1::overlayName(int type) { return known(type) ? kVariants[type].overlay : nullptr; }
 
 void PP_Effects_Bundle1::on_preview_entered()
 {
@@ -149,7 +139,7 @@ void PP_Effects_Bundle1::prepare_for_process()
 {
     m_filter = m_overlay.acquire(m_width, m_height, [this] { return setup_overlays(); });
     m_transposed = m_filter &&
-                   PP_ImageFilter::isTransposedRead(m_width, m_height, int(m_filter->width()), int(m_filter->height()));
+        PP_ImageFilter::isTransposedRead(m_width, m_height, int(m_filter->width()), int(m_filter->height()));
     PostProcessParameter* p1 = param_1();
     PostProcessParameter* p2 = param_2();
     m_prm1 = p1 ? p1->value() : 0.0f;

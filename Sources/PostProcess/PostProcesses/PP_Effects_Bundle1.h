@@ -2,8 +2,8 @@
 
 #include "PostProcess/Additional/RelativeTexelIndex.h"
 #include "PostProcess/PostProcess.h"
-#include "PostProcess/PostProcessVariantName.h"
 #include "PostProcess/PostProcessPreviewHold.h"
+#include "PostProcess/PostProcessVariantName.h"
 
 #include "Additional/ImageEditable.h"
 
@@ -30,9 +30,24 @@ public:
 
     // The variant names, by set_type value.
     static constexpr std::array<std::string_view, 19> kVariantNames{{
-        "Stencil Poster Red", "Stencil Poster Blue", "Stencil Poster Green", "Stencil Poster", "Grunge Rays Sepia",
-        "Grunge Rays Blue", "Grunge Rays Green", "Grunge Rays", "Stencil Graffiti Black", "Stencil Graffiti Red",
-        "Stencil Graffiti Green", "Stencil Graffiti Blue", "Derby", "Turin", "Napa", "Ancona", "Bilbao", "Ensley",
+        "Stencil Poster Red",
+        "Stencil Poster Blue",
+        "Stencil Poster Green",
+        "Stencil Poster",
+        "Grunge Rays Sepia",
+        "Grunge Rays Blue",
+        "Grunge Rays Green",
+        "Grunge Rays",
+        "Stencil Graffiti Black",
+        "Stencil Graffiti Red",
+        "Stencil Graffiti Green",
+        "Stencil Graffiti Blue",
+        "Derby",
+        "Turin",
+        "Napa",
+        "Ancona",
+        "Bilbao",
+        "Ensley",
         "Lantana",
     }};
     std::string get_name() const override;
@@ -43,8 +58,18 @@ public:
     static constexpr PostProcessParameterTable kStencils{{"Contrast", 1.0f, 20.0f, 10.0f},
                                                          {"Brightness", 0.0f, 0.4f, 0.0f}};
     static constexpr std::array<PostProcessParameterTable, 19> kVariantParameters{{
-        kStencils, kStencils, kStencils, kStencils, kStencils, kStencils,
-        kStencils, kStencils, kStencils, kStencils, kStencils, kStencils,
+        kStencils,
+        kStencils,
+        kStencils,
+        kStencils,
+        kStencils,
+        kStencils,
+        kStencils,
+        kStencils,
+        kStencils,
+        kStencils,
+        kStencils,
+        kStencils,
         {{"Contrast", 1.0f, 3.0f, 1.6f}, {"Overlay", 0.5f, 0.9f, 0.75f}},
         {{"Contrast", 1.0f, 3.0f, 2.0f}},
         {{"Contrast", 1.0f, 3.0f, 1.7f}, {"Color", 0.2f, 0.9f, 0.4f}},
@@ -53,7 +78,10 @@ public:
         {{"Contrast", 1.0f, 8.0f, 2.4f}, {"Brightness", 0.2f, 1.5f, 0.5f}},
         {{"Contrast", 1.5f, 4.0f, 2.5f}},
     }};
-    PostProcessParameterTable parameter_table() const override { return variantParameterTable(kVariantParameters, m_type); }
+    PostProcessParameterTable parameter_table() const override
+    {
+        return variantParameterTable(kVariantParameters, m_type);
+    }
 
     void on_preview_entered() override;
     void on_preview_exit() override;

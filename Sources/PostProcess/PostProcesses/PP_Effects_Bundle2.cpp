@@ -1,7 +1,7 @@
 #include "PostProcess/PostProcesses/PP_Effects_Bundle2.h"
 
-#include "PostProcess/PostProcessPixel.h"
 #include "PostProcess/ColorKernels.h"
+#include "PostProcess/PostProcessPixel.h"
 
 #include "PostProcess/BlendKernels.h"
 
@@ -85,7 +85,8 @@ RGBTriple PP_Effects_Bundle2::look(int type, const RGBTriple& c, float p1, float
     }
     case 3: {
         const RGBTriple k = contrastPlus(c, p1, p2);
-        return mul(blend_overlay({clamp_to_unit(k.r), clamp_to_unit(k.g), clamp_to_unit(k.b)}, kGriffinOverlay), kGriffinMultiplier);
+        return mul(blend_overlay({clamp_to_unit(k.r), clamp_to_unit(k.g), clamp_to_unit(k.b)}, kGriffinOverlay),
+                   kGriffinMultiplier);
     }
     default: return {};
     }

@@ -28,7 +28,10 @@ public:
         {{"Contrast", 1.0f, 10.0f, 4.0f}},
         {{"Contrast", 1.0f, 3.0f, 1.2f}, {"Brightness", 0.0f, 0.5f, 0.2f}},
     }};
-    PostProcessParameterTable parameter_table() const override { return variantParameterTable(kVariantParameters, m_type); }
+    PostProcessParameterTable parameter_table() const override
+    {
+        return variantParameterTable(kVariantParameters, m_type);
+    }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

@@ -142,11 +142,11 @@ void PP_Effects_Bundle3::prepare_for_process()
 {
     const Resources* resources = m_held.acquire(m_width, m_height, [this] { return setup_overlays(); });
     m_filter = resources && resources->overlay && resources->overlay->width() > 0 && resources->overlay->height() > 0
-                   ? resources->overlay.get()
-                   : nullptr;
+        ? resources->overlay.get()
+        : nullptr;
     mp_tex = resources ? resources->blur.get() : nullptr;
     m_transposed = m_filter &&
-                   PP_ImageFilter::isTransposedRead(m_width, m_height, int(m_filter->width()), int(m_filter->height()));
+        PP_ImageFilter::isTransposedRead(m_width, m_height, int(m_filter->width()), int(m_filter->height()));
     PostProcessParameter* p1 = param_1();
     PostProcessParameter* p2 = param_2();
     m_prm1 = p1 ? p1->value() : 0.0f;
@@ -219,9 +219,9 @@ void PP_Effects_Bundle3::prepareFilmBase()
                 const float b = blur * kPostProcessByteScale;
                 // Every channel takes the same first step.
                 const RGBTriple C{c, c, c}, B{b, b, b};
-                const RGBTriple k = m_type == 5   ? filmBase<5>(C, B, m_prm1)
-                                    : m_type == 6 ? filmBase<6>(C, B, m_prm1)
-                                                  : filmBase<0>(C, B, m_prm1);
+                const RGBTriple k = m_type == 5 ? filmBase<5>(C, B, m_prm1)
+                    : m_type == 6               ? filmBase<6>(C, B, m_prm1)
+                                                : filmBase<0>(C, B, m_prm1);
                 m_film_base[size_t(photo) * 256 + size_t(blur)] = k.r;
             }
         }
@@ -238,8 +238,7 @@ RGBTriple PP_Effects_Bundle3::look(int type, const RGBTriple& c, int byteSum, co
     case 6: return filmLook<6>(c, b, T, p1, p2);
     case 1:
     case 3:
-    case 4:
-        return noirWithOverlay(type, noirTone(type, byteSum, blurMean, p1, p2), T);
+    case 4: return noirWithOverlay(type, noirTone(type, byteSum, blurMean, p1, p2), T);
     default: return T;
     }
 }
@@ -270,16 +269,16 @@ void PP_Effects_Bundle3::lookSpan(int x, int y, int count, RGBTriple* out) const
         const uint8_t* q = blurBytes(mp_tex, x, y);
         const RGBTriple T = m_transposed ? m_samples.sample(ry, x) : m_samples.sample(x, ry);
         if constexpr (Film >= 0) {
-            const RGBTriple k =
-                base ? RGBTriple{base[p[1] * 256 + q[1]], base[p[2] * 256 + q[2]], base[p[3] * 256 + q[3]]}
-                     : filmBase<Film>(colourOf(p), colourOf(q), m_prm1);
+            const RGBTriple k = base
+                ? RGBTriple{base[p[1] * 256 + q[1]], base[p[2] * 256 + q[2]], base[p[3] * 256 + q[3]]}
+                : filmBase<Film>(colourOf(p), colourOf(q), m_prm1);
             out[i] = filmFinish<Film>(k, T, m_prm2);
         } else {
             const int byteSum = p[1] + p[2] + p[3];
             const int blurMean = (q[1] + q[2] + q[3]) / 3;
             out[i] = m_noir_tones.empty()
-                         ? look(m_type, colourOf(p), byteSum, colourOf(q), blurMean, T, m_prm1, m_prm2)
-                         : noirWithOverlay(m_type, m_noir_tones[size_t(byteSum) * 256 + size_t(blurMean)], T);
+                ? look(m_type, colourOf(p), byteSum, colourOf(q), blurMean, T, m_prm1, m_prm2)
+                : noirWithOverlay(m_type, m_noir_tones[size_t(byteSum) * 256 + size_t(blurMean)], T);
         }
     }
 }

@@ -5,8 +5,8 @@
 #include "PostProcess/PostProcess.h"
 #include "PostProcess/PostProcessVariantName.h"
 
-#include <array>
 #include "PostProcess/PostProcessPreviewHold.h"
+#include <array>
 
 #include "Additional/ImageEditable.h"
 
@@ -30,8 +30,8 @@ public:
     ~PP_Effects_Bundle3() override;
 
     // The variant names, by set_type value.
-    static constexpr std::array<std::string_view, 7> kVariantNames{{"Kenai", "Noir Blue", "Conley", "Noir Red",
-                                                                    "Noir Sepia", "Tokyo", "Dixon"}};
+    static constexpr std::array<std::string_view, 7> kVariantNames{
+        {"Kenai", "Noir Blue", "Conley", "Noir Red", "Noir Sepia", "Tokyo", "Dixon"}};
     std::string get_name() const override;
     std::string get_categorie() const override;
     bool this_filter_is_simply_color_modify() const override { return true; }
@@ -45,7 +45,10 @@ public:
         {{"Contrast", 1.0f, 3.0f, 1.7f}, {"Color", 0.6f, 2.9f, 1.5f}},
         {{"Contrast", 0.7f, 2.5f, 1.3f}},
     }};
-    PostProcessParameterTable parameter_table() const override { return variantParameterTable(kVariantParameters, m_type); }
+    PostProcessParameterTable parameter_table() const override
+    {
+        return variantParameterTable(kVariantParameters, m_type);
+    }
 
     void on_preview_entered() override;
     void on_preview_exit() override;

@@ -40,10 +40,7 @@ float PP_Explosion::distance_factor(int dx, int dy, int width, int height)
     return d / static_cast<float>(longer);
 }
 
-float PP_Explosion::blur_length(float f, float radius)
-{
-    return clamp_to_unit(radius * (f * f));
-}
+float PP_Explosion::blur_length(float f, float radius) { return clamp_to_unit(radius * (f * f)); }
 
 RGBTriple PP_Explosion::process_pixel(int x, int y, int /*pass*/)
 {

@@ -18,9 +18,8 @@ public:
     std::string get_categorie() const override { return "Blur"; }
     bool isCenterSupported() const override { return true; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        {"Amount", 2.0f, 25.0f, 10.0f},
-        {"Radius", 1.0f, 10.0f, 5.0f}};
+    static constexpr PostProcessParameterTable kParameters{{"Amount", 2.0f, 25.0f, 10.0f},
+                                                           {"Radius", 1.0f, 10.0f, 5.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

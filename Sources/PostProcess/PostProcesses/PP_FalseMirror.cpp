@@ -38,17 +38,14 @@ void PP_FalseMirror::prepare_for_process()
         // (a narrow preview would otherwise divide by 0).
         m_float_param2 = static_cast<float>(std::max(1, W / 30));
         break;
-    case 3:
-        m_float_param1 = D * fw / 20.0f;
-        break;
+    case 3: m_float_param1 = D * fw / 20.0f; break;
     case 4:
     case 5:
     case 6:
         m_float_param1 = fw / 200.0f * D;
         m_float_param2 = usableDivisor(fw / (F * 100.0f));
         break;
-    default:
-        break;
+    default: break;
     }
 
     const float P = m_float_param2;
@@ -65,9 +62,8 @@ void PP_FalseMirror::prepare_for_process()
     fill(m_sin_y, sinY ? m_height : 0, [P](int y) { return std::sin(static_cast<float>(y) / P); });
     fill(m_cos_y, cosY ? m_height : 0, [P](int y) { return std::cos(static_cast<float>(y) / P); });
     if (m_type == 3)
-        fill(m_cos_x, m_width, [this](int x) {
-            return static_cast<float>(std::cos((double(x) / double(m_width) - 0.5) * 10.0));
-        });
+        fill(m_cos_x, m_width,
+             [this](int x) { return static_cast<float>(std::cos((double(x) / double(m_width) - 0.5) * 10.0)); });
     else
         fill(m_cos_x, cosX ? m_width : 0, [P](int x) { return std::cos(static_cast<float>(x) / P); });
 }
@@ -156,8 +152,6 @@ void PP_FalseMirror::process_span(int x, int y, int count, int /*pass*/, RGBTrip
             return Source{(v >= 0.0f && v < static_cast<float>(W)) ? v : fx, fy};
         });
         break;
-    default:
-        along([&](int, float fx) { return Source{fx, fy}; });
-        break;
+    default: along([&](int, float fx) { return Source{fx, fy}; }); break;
     }
 }

@@ -3,8 +3,8 @@
 #include "PostProcess/PostProcess.h"
 #include "PostProcess/PostProcessVariantName.h"
 
-#include <array>
 #include "PostProcess/PostProcessPixel.h"
+#include <array>
 
 #include <cmath>
 #include <cstddef>
@@ -30,8 +30,14 @@ public:
 
     // The variant names, by set_type value.
     static constexpr std::array<std::string_view, 8> kVariantNames{{
-        "False Mirror 1", "False Mirror 2", "False Mirror 3", "False Mirror 4", "Rippled Glass 1", "Rippled Glass 2",
-        "Rippled Glass Dotted", "Fish Eye",
+        "False Mirror 1",
+        "False Mirror 2",
+        "False Mirror 3",
+        "False Mirror 4",
+        "Rippled Glass 1",
+        "Rippled Glass 2",
+        "Rippled Glass Dotted",
+        "Fish Eye",
     }};
     std::string get_name() const override;
     std::string get_categorie() const override { return "Distortion"; }
@@ -46,7 +52,10 @@ public:
         {{"Distortion", 0.3f, 3.5f, 2.2f}, {"Frequency", 0.2f, 4.0f, 3.0f}},
         {{"Distortion", 1.5f, 4.0f, 2.5f}, {"Frequency", 2.0f, 5.0f, 3.0f}},
     }};
-    PostProcessParameterTable parameter_table() const override { return variantParameterTable(kVariantParameters, m_type); }
+    PostProcessParameterTable parameter_table() const override
+    {
+        return variantParameterTable(kVariantParameters, m_type);
+    }
 
     void prepare_for_process() override;
     RGBTriple process_pixel(int x, int y, int pass) override;

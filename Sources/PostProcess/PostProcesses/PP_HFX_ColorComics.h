@@ -14,10 +14,9 @@ public:
     std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        // Posterize: the number of ink levels.
-        {"Posterize", 3.0f, 16.0f, 12.0f},
-        {"Contrast", 1.2f, 3.0f, 1.3f}};
+    static constexpr PostProcessParameterTable kParameters{// Posterize: the number of ink levels.
+                                                           {"Posterize", 3.0f, 16.0f, 12.0f},
+                                                           {"Contrast", 1.2f, 3.0f, 1.3f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

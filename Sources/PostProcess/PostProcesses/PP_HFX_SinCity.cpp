@@ -18,8 +18,7 @@ RGBTriple PP_HFX_SinCity::process_pixel(int x, int y, int /*pass*/)
 {
     const RGBTriple c = PostProcessReadPixel(x, y);
     const float k = m_contrast;
-    const float h =
-        ((((c.r - 0.5f) * k + 0.5f) + ((c.g - 0.5f) * k + 0.5f) + ((c.b - 0.5f) * k + 0.5f)) / 3.0f) * 1.4f;
+    const float h = ((((c.r - 0.5f) * k + 0.5f) + ((c.g - 0.5f) * k + 0.5f) + ((c.b - 0.5f) * k + 0.5f)) / 3.0f) * 1.4f;
     const float rb = c.r - c.b, rg = c.r - c.g;
     if (rb > 0.0f && rg > 0.0f) {
         const float d = std::min(rb, rg);

@@ -13,10 +13,9 @@ public:
     std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        {"Contrast", 1.0f, 3.0f, 1.7f},
-        // Saturation: the boost of the reds that show.
-        {"Saturation", 1.0f, 3.0f, 2.0f}};
+    static constexpr PostProcessParameterTable kParameters{{"Contrast", 1.0f, 3.0f, 1.7f},
+                                                           // Saturation: the boost of the reds that show.
+                                                           {"Saturation", 1.0f, 3.0f, 2.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

@@ -13,9 +13,8 @@ public:
     std::string get_name() const override { return std::string(kName); }
     std::string get_categorie() const override { return "Hollywood FX"; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        {"Contrast", 1.2f, 2.0f, 1.35f},
-        {"Brightness", 1.0f, 2.0f, 1.2f}};
+    static constexpr PostProcessParameterTable kParameters{{"Contrast", 1.2f, 2.0f, 1.35f},
+                                                           {"Brightness", 1.0f, 2.0f, 1.2f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

@@ -14,12 +14,12 @@ constexpr std::array<float, PP_Hue::kVariantNames.size()> kOffsets = {0.6f, 0.3f
 
 }  // namespace
 
-std::string PP_Hue::get_name() const
-{
-    return variantName(kVariantNames, m_type, "none");
-}
+std::string PP_Hue::get_name() const { return variantName(kVariantNames, m_type, "none"); }
 
-float PP_Hue::hueOffset(int type) { return (type >= 0 && size_t(type) < kOffsets.size()) ? kOffsets[size_t(type)] : 0.0f; }
+float PP_Hue::hueOffset(int type)
+{
+    return (type >= 0 && size_t(type) < kOffsets.size()) ? kOffsets[size_t(type)] : 0.0f;
+}
 
 void PP_Hue::prepare_for_process() { m_amount = param_1()->value(); }
 

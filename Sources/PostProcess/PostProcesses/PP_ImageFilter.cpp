@@ -2,10 +2,10 @@
 
 #include "PostProcess/PostProcessPixel.h"
 
+#include "PostProcess/Additional/BundleImageCache.h"
 #include "PostProcess/BlendKernels.h"
 #include "PostProcess/ClampToUnit.h"
 #include "PostProcess/ColorKernels.h"
-#include "PostProcess/Additional/BundleImageCache.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
@@ -93,8 +93,7 @@ inline D3 lumaCurveInput(int bm, const D3& p)
         const double m = (p.r + p.g + p.b) / 3;
         return {0.7 * m + 0.3 * p.r, 0.7 * m + 0.3 * p.g, 0.7 * m + 0.3 * p.b};
     }
-    default:
-        return p;
+    default: return p;
     }
 }
 
@@ -113,36 +112,48 @@ constexpr PostProcessParameterTable kLook{{"Amount", 0.1f, 1.0f, 1.0f}, {"Contra
 
 // The parameters by blend mode; modes outside 0..41 have none.
 constexpr std::array<PostProcessParameterTable, 42> kBlendModeParameters{{
-    {},  // 0
-    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 1
-    {{"Amount", 0.5f, 1.5f, 1.0f}},  // 2
-    {},  // 3
+    {},                                                                // 0
+    {{"Amount", 0.1f, 2.0f, 1.0f}},                                    // 1
+    {{"Amount", 0.5f, 1.5f, 1.0f}},                                    // 2
+    {},                                                                // 3
     {{"Brightness", 1.0f, 3.0f, 1.2f}, {"Amount", 1.0f, 2.0f, 1.0f}},  // 4
-    {{"Brightness", 1.0f, 3.0f, 1.3f}},  // 5
-    {},  // 6
-    {{"Brightness", 1.0f, 3.0f, 1.2f}},  // 7
-    {},  // 8
-    {},  // 9
-    {},  // 10
+    {{"Brightness", 1.0f, 3.0f, 1.3f}},                                // 5
+    {},                                                                // 6
+    {{"Brightness", 1.0f, 3.0f, 1.2f}},                                // 7
+    {},                                                                // 8
+    {},                                                                // 9
+    {},                                                                // 10
     {{"Brightness", 1.0f, 3.0f, 1.3f}, {"Amount", 0.4f, 1.6f, 1.0f}},  // 11
     {{"Saturation", 2.0f, 5.0f, 3.0f}, {"Amount", 0.4f, 1.6f, 1.0f}},  // 12
     {{"Saturation", 2.0f, 5.0f, 3.0f}, {"Amount", 0.4f, 1.6f, 1.0f}},  // 13
     {{"Saturation", 2.0f, 5.0f, 3.0f}, {"Amount", 0.4f, 1.6f, 1.0f}},  // 14
-    {{"Contrast", 0.7f, 1.5f, 1.0f}},  // 15
-    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 16
-    {},  // 17
-    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 18
-    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 19
-    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 20
-    {},  // 21
-    {{"Amount", 0.2f, 1.0f, 1.0f}},  // 22
-    {{"Amount", 0.1f, 1.0f, 1.0f}},  // 23
-    {},  // 24
-    {{"Amount", 0.4f, 1.0f, 1.0f}},  // 25
-    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 26
-    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 27
-    {{"Amount", 0.1f, 2.0f, 1.0f}},  // 28
-    kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook, kLook,  // 29 to 41
+    {{"Contrast", 0.7f, 1.5f, 1.0f}},                                  // 15
+    {{"Amount", 0.1f, 2.0f, 1.0f}},                                    // 16
+    {},                                                                // 17
+    {{"Amount", 0.1f, 2.0f, 1.0f}},                                    // 18
+    {{"Amount", 0.1f, 2.0f, 1.0f}},                                    // 19
+    {{"Amount", 0.1f, 2.0f, 1.0f}},                                    // 20
+    {},                                                                // 21
+    {{"Amount", 0.2f, 1.0f, 1.0f}},                                    // 22
+    {{"Amount", 0.1f, 1.0f, 1.0f}},                                    // 23
+    {},                                                                // 24
+    {{"Amount", 0.4f, 1.0f, 1.0f}},                                    // 25
+    {{"Amount", 0.1f, 2.0f, 1.0f}},                                    // 26
+    {{"Amount", 0.1f, 2.0f, 1.0f}},                                    // 27
+    {{"Amount", 0.1f, 2.0f, 1.0f}},                                    // 28
+    kLook,
+    kLook,
+    kLook,
+    kLook,
+    kLook,
+    kLook,
+    kLook,
+    kLook,
+    kLook,
+    kLook,
+    kLook,
+    kLook,
+    kLook,  // 29 to 41
 }};
 
 inline bool allAbove(const RGBTriple& c, float limit) { return c.r > limit && c.g > limit && c.b > limit; }
@@ -270,22 +281,20 @@ namespace {
 double lookChannel(int bm, int channel, double v)
 {
     switch (bm) {
-    case 29:
-        return channel == 0 ? 1.1 * bell3(v) + 0.1 : channel == 1 ? bell1(v) + 0.1 : 0.7 * v + 0.15;
-    case 30:
-        return channel == 0 ? bell1(v) + 0.1 : channel == 1 ? 1.1 * bell3(v) + 0.1 : 0.7 * v + 0.15;
+    case 29: return channel == 0 ? 1.1 * bell3(v) + 0.1 : channel == 1 ? bell1(v) + 0.1 : 0.7 * v + 0.15;
+    case 30: return channel == 0 ? bell1(v) + 0.1 : channel == 1 ? 1.1 * bell3(v) + 0.1 : 0.7 * v + 0.15;
     case 31:
         return channel == 0 ? 0.7 * std::cos(kPi * (0.64 * v - 0.64)) + 0.4
-               : channel == 1 ? 0.85 * v + 0.1
-                              : sq(v) / 1.5;
+            : channel == 1  ? 0.85 * v + 0.1
+                            : sq(v) / 1.5;
     case 32:
         if (channel == 0)
             return 1.1 * std::pow(clamp_to_unit(v * (215.0 / 192.0) + 40.0 / 255.0), 0.7);
         return channel == 1 ? 1.1 * std::pow(std::pow(v, 0.8), 0.7) : 1.1 * std::pow(v, 0.7);
     case 33:
         return channel == 0 ? 1.1 * std::pow(v, 0.8)
-               : channel == 1 ? 1.1 * clamp_to_unit(1 + 1.7 * std::log10(v))
-                              : 1.1 * clamp_to_unit(v * (210.0 / 255.0));
+            : channel == 1  ? 1.1 * clamp_to_unit(1 + 1.7 * std::log10(v))
+                            : 1.1 * clamp_to_unit(v * (210.0 / 255.0));
     case 34: {
         const double v0 =
             channel == 1 ? clamp_to_unit(v * (255.0 / 219.0)) : clamp_to_unit((v - 33.0 / 255.0) * (255.0 / 222.0));
@@ -293,10 +302,9 @@ double lookChannel(int bm, int channel, double v)
     }
     case 37:
         return channel == 0 ? clamp_to_unit(bell1(v) + 0.1)
-               : channel == 1 ? clamp_to_unit(1.1 * bell3(v) + 0.1)
-                              : clamp_to_unit(0.7 * v + 0.15);
-    default:
-        return v;
+            : channel == 1  ? clamp_to_unit(1.1 * bell3(v) + 0.1)
+                            : clamp_to_unit(0.7 * v + 0.15);
+    default: return v;
     }
 }
 
@@ -317,12 +325,9 @@ inline RGBTriple lookMix(int bm, const D3& p, const RGBTriple& Cf, const RGBTrip
     }
     case 32:
     case 33:
-    case 34:
-        return toTriple(p);
-    case 38:
-        return blend_overlay(Cf, crossMatrix(c));
-    case 39:
-        return blend_overlay(crossMatrix(c), Cf);
+    case 34: return toTriple(p);
+    case 38: return blend_overlay(Cf, crossMatrix(c));
+    case 39: return blend_overlay(crossMatrix(c), Cf);
     case 40: {
         const HSLValue hsl = RGBToHSL(S.r, S.g, S.b);
         const RGBTriple K = HSLToRGB(0.0861111f, 0.73f, hsl.l);
@@ -334,8 +339,7 @@ inline RGBTriple lookMix(int bm, const D3& p, const RGBTriple& Cf, const RGBTrip
         const RGBTriple o = blend_overlay({L, L, L}, Cf);
         return toTriple({(o.r + c.r) / 2, (o.g + c.g) / 2, (o.b + c.b) / 2});
     }
-    default:
-        return Cf;
+    default: return Cf;
     }
 }
 
@@ -358,11 +362,21 @@ constexpr bool isColourLook(int bm) { return bm >= 29 && bm <= 41; }
 constexpr bool blendsChannelsApart(int bm)
 {
     switch (bm) {
-    case 1: case 2: case 3: case 8: case 10: case 16: case 17: case 18: case 19: case 20: case 23: case 24: case 25:
-    case 28:
-        return true;
-    default:
-        return false;
+    case 1:
+    case 2:
+    case 3:
+    case 8:
+    case 10:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 23:
+    case 24:
+    case 25:
+    case 28: return true;
+    default: return false;
     }
 }
 
@@ -376,12 +390,9 @@ constexpr size_t kPairBlendMinimumPixels = size_t(8) * 65536;
                                                    float p2, int x, int y)
 {
     switch (bm) {
-    case 1:
-        return lerp(S, {1.1f * S.r * T.r, 1.1f * S.g * T.g, 1.1f * S.b * T.b}, p1);
-    case 2:
-        return lerp(S, {0.9f * S.r * T.r, 0.9f * S.g * T.g, 0.9f * S.b * T.b}, p1);
-    case 3:
-        return {1.6f * S.r * (T.r + 0.04f), 1.6f * S.g * (T.g + 0.04f), 1.6f * S.b * (T.b + 0.04f)};
+    case 1: return lerp(S, {1.1f * S.r * T.r, 1.1f * S.g * T.g, 1.1f * S.b * T.b}, p1);
+    case 2: return lerp(S, {0.9f * S.r * T.r, 0.9f * S.g * T.g, 0.9f * S.b * T.b}, p1);
+    case 3: return {1.6f * S.r * (T.r + 0.04f), 1.6f * S.g * (T.g + 0.04f), 1.6f * S.b * (T.b + 0.04f)};
     case 4: {
         const float P = greyAt(x, y) * p1;
         return {lerp(P, P * T.r, p2), lerp(P, P * T.g, p2), lerp(P, P * T.b, p2)};
@@ -390,21 +401,18 @@ constexpr size_t kPairBlendMinimumPixels = size_t(8) * 65536;
         if (allAbove(T, 0.96f))
             return T;
         return {S.r * T.r * p1, S.g * T.g * p1, S.b * T.b * p1};
-    case 6:
-        return allAbove(T, 0.9f) ? S : T;
+    case 6: return allAbove(T, 0.9f) ? S : T;
     case 7: {
         const int d = mean(T) > 0.5f ? 6 : -6;
         const float g = greyAt(x + d, y + d) * p1;
         return {g * T.r, g * T.g, g * T.b};
     }
-    case 8:
-        return {std::max(S.r - T.r, 0.0f), std::max(S.g - T.g, 0.0f), std::max(S.b - T.b, 0.0f)};
+    case 8: return {std::max(S.r - T.r, 0.0f), std::max(S.g - T.g, 0.0f), std::max(S.b - T.b, 0.0f)};
     case 9: {
         const float k = 1.0f - T.r;
         return {S.r * k + T.r * T.r, S.g * k + T.g * T.r, S.b * k + T.b * T.r};
     }
-    case 10:
-        return {0.6f * S.r + 0.4f * T.r, 0.6f * S.g + 0.4f * T.g, 0.6f * S.b + 0.4f * T.b};
+    case 10: return {0.6f * S.r + 0.4f * T.r, 0.6f * S.g + 0.4f * T.g, 0.6f * S.b + 0.4f * T.b};
     case 11: {
         if (allAbove(T, 0.96f))
             return T;
@@ -428,28 +436,19 @@ constexpr size_t kPairBlendMinimumPixels = size_t(8) * 65536;
         const float v = (m - 0.5f) * p1 + 0.5f;
         return {v, v, v};
     }
-    case 16:
-        return lerp(S, blend_overlay(S, T), p1);
-    case 17:
-        return blend_overlay(T, S);
-    case 18:
-        return lerp(S, blend_screen(S, T), p1);
-    case 19:
-        return lerp(S, blend_soft_light(S, T), p1);
-    case 20:
-        return lerp(S, blend_hard_light(S, T), p1);
+    case 16: return lerp(S, blend_overlay(S, T), p1);
+    case 17: return blend_overlay(T, S);
+    case 18: return lerp(S, blend_screen(S, T), p1);
+    case 19: return lerp(S, blend_soft_light(S, T), p1);
+    case 20: return lerp(S, blend_hard_light(S, T), p1);
     case 22: {
         const float k = 1.0f - A;
         return lerp(S, {S.r * k + T.r * A, S.g * k + T.g * A, S.b * k + T.b * A}, p1);
     }
-    case 23:
-        return lerp(S, blend_hard_mix(S, T), p1);
-    case 24:
-        return {S.r + 1.0f - T.r / 2.0f, S.g + 1.0f - T.g / 2.0f, S.b + 1.0f - T.b / 2.0f};
-    case 25:
-        return lerp(S, {std::max(S.r, T.r), std::max(S.g, T.g), std::max(S.b, T.b)}, p1);
-    case 26:
-        return lerp(S, blend_overlay(do_saturation(T, 0.6f), S), p1);
+    case 23: return lerp(S, blend_hard_mix(S, T), p1);
+    case 24: return {S.r + 1.0f - T.r / 2.0f, S.g + 1.0f - T.g / 2.0f, S.b + 1.0f - T.b / 2.0f};
+    case 25: return lerp(S, {std::max(S.r, T.r), std::max(S.g, T.g), std::max(S.b, T.b)}, p1);
+    case 26: return lerp(S, blend_overlay(do_saturation(T, 0.6f), S), p1);
     case 27: {
         RGBTriple C{(S.r - 0.5f) * 0.5f + 0.5f, (S.g - 0.5f) * 0.5f + 0.5f, (S.b - 0.5f) * 0.5f + 0.5f};
         C.r = C.r * float(252.0 / 255.0);
@@ -461,8 +460,7 @@ constexpr size_t kPairBlendMinimumPixels = size_t(8) * 65536;
         const RGBTriple C{(S.r - 0.5f) * 1.5f + 0.5f, (S.g - 0.5f) * 1.5f + 0.5f, (S.b - 0.5f) * 1.5f + 0.5f};
         return lerp(C, blend_overlay(C, T), p1);
     }
-    default:
-        break;
+    default: break;
     }
     if (isColourLook(bm)) {
         const double f = lookContrastFactor(p2);
@@ -484,10 +482,7 @@ RGBTriple PP_ImageFilter::blend(int bm, const RGBTriple& S, const RGBTriple& T, 
     return blendPixel(bm, S, T, A, p1, p2, x, y);
 }
 
-RGBTriple PP_ImageFilter::colorLook(int bm, const RGBTriple& Cf, const RGBTriple& S)
-{
-    return colourLook(bm, Cf, S);
-}
+RGBTriple PP_ImageFilter::colorLook(int bm, const RGBTriple& Cf, const RGBTriple& S) { return colourLook(bm, Cf, S); }
 
 void PP_ImageFilter::prepareSpanTables()
 {
@@ -503,8 +498,8 @@ void PP_ImageFilter::prepareSpanTables()
             for (int t = 0; t < 256; ++t) {
                 const uint8_t texel[4] = {uint8_t(t), uint8_t(t), uint8_t(t), 255};
                 m_pair_blend[size_t(s) * 256 + size_t(t)] =
-                    blendPixel(m_bm, {v, v, v}, RelativeTexelIndex::colour(texel), 0.0f, m_float_param1,
-                               m_float_param2, 0, 0)
+                    blendPixel(m_bm, {v, v, v}, RelativeTexelIndex::colour(texel), 0.0f, m_float_param1, m_float_param2,
+                               0, 0)
                         .r;
             }
         }
@@ -594,9 +589,11 @@ void PP_ImageFilter::blendSpan(int x, int y, int count, RGBTriple* out) const
 void PP_ImageFilter::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
 {
     using Span = void (PP_ImageFilter::*)(int, int, int, RGBTriple*) const;
-    static constexpr std::array<Span, 42> kSpans = []<size_t... M>(std::index_sequence<M...>) {
+    static constexpr std::array<Span, 42> kSpans = []<size_t... M>(std::index_sequence<M...>)
+    {
         return std::array<Span, 42>{&PP_ImageFilter::blendSpan<int(M)>...};
-    }(std::make_index_sequence<42>());
+    }
+    (std::make_index_sequence<42>());
     // Modes without a rule leave the photo, as mode 0 does.
     const int bm = m_bm >= 1 && m_bm <= 41 ? m_bm : 0;
     (this->*kSpans[size_t(bm)])(x, y, count, out);

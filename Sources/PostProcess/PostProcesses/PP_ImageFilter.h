@@ -2,8 +2,8 @@
 
 #include "PostProcess/Additional/RelativeTexelIndex.h"
 #include "PostProcess/PostProcess.h"
-#include "PostProcess/PostProcesses/ImageFilterBlendMode.h"
 #include "PostProcess/PostProcessPreviewHold.h"
+#include "PostProcess/PostProcesses/ImageFilterBlendMode.h"
 
 #include "Additional/ImageEditable.h"
 
@@ -34,8 +34,7 @@
 class PP_ImageFilter : public PostProcess {
 public:
     PP_ImageFilter(PostProcessOwner* owner, std::string name, std::string image_name, ImageFilterBlendMode blend_mode,
-                   int index,
-                   std::string categorie);
+                   int index, std::string categorie);
     ~PP_ImageFilter() override;
 
     std::string get_name() const override { return m_name; }
@@ -68,8 +67,7 @@ public:
     // mode `bm` with the parameter values p1 and p2, for the pixel (x, y) of
     // the current image (modes 4 and 7 read its grey there). Pure apart from
     // those reads of the current image; what process_pixel applies.
-    static RGBTriple blend(int bm, const RGBTriple& S, const RGBTriple& T, float A, float p1, float p2, int x,
-                           int y);
+    static RGBTriple blend(int bm, const RGBTriple& S, const RGBTriple& T, float A, float p1, float p2, int x, int y);
     // The colour look X of modes 29 to 41 computed from C (unclamped).
     static RGBTriple colorLook(int bm, const RGBTriple& C, const RGBTriple& S);
 

@@ -7,10 +7,7 @@
 
 namespace {
 
-float inverted(float v, float k)
-{
-    return 1.0f - ((v - 0.5f) * k + 0.5f);
-}
+float inverted(float v, float k) { return 1.0f - ((v - 0.5f) * k + 0.5f); }
 
 }  // namespace
 

@@ -31,6 +31,6 @@ private:
     // screen waits for the worker before it changes values): read once here
     // instead of at every pixel.
     float m_contrast = 1.0f;
-    std::array<float, 256> m_channel{};  // the run's look of every byte
+    std::array<float, 256> m_channel{};   // the run's look of every byte
     std::array<uint8_t, 256> m_stored{};  // the bytes stored for it
 };

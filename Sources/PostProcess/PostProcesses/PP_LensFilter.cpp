@@ -14,8 +14,8 @@ struct Lens {
 
 // The lens colour of each variant, in the order of PP_LensFilter::kVariantNames.
 constexpr Lens kLenses[] = {
-    {255, 49, 49},   {107, 255, 49}, {88, 88, 255},   {180, 135, 255}, {255, 49, 251},
-    {255, 141, 137}, {255, 100, 49}, {255, 241, 49},  {196, 255, 49},  {49, 254, 255},
+    {255, 49, 49},   {107, 255, 49}, {88, 88, 255},  {180, 135, 255}, {255, 49, 251},
+    {255, 141, 137}, {255, 100, 49}, {255, 241, 49}, {196, 255, 49},  {49, 254, 255},
 };
 static_assert(std::size(kLenses) == PP_LensFilter::kVariantNames.size());
 constexpr int kLensCount = int(sizeof(kLenses) / sizeof(kLenses[0]));

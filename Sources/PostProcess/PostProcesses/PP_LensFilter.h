@@ -13,15 +13,22 @@ public:
 
     // The variant names, by set_type value; any other variant is "Lenses Light".
     static constexpr std::array<std::string_view, 10> kVariantNames{{
-        "Red Lense", "Green Lense", "Blue Lense", "Lilac Lense", "Violet Lense", "Pink Lense", "Orange Lense",
-        "Yellow Lense", "Light Green Lense", "Turquoise Lense",
+        "Red Lense",
+        "Green Lense",
+        "Blue Lense",
+        "Lilac Lense",
+        "Violet Lense",
+        "Pink Lense",
+        "Orange Lense",
+        "Yellow Lense",
+        "Light Green Lense",
+        "Turquoise Lense",
     }};
     std::string get_name() const override;
     std::string get_categorie() const override { return "Color Lenses"; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        // Contrast: added to the base contrast 1.35.
-        {"Contrast", -0.4f, 0.4f, 0.0f}};
+    static constexpr PostProcessParameterTable kParameters{// Contrast: added to the base contrast 1.35.
+                                                           {"Contrast", -0.4f, 0.4f, 0.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

@@ -13,8 +13,16 @@ public:
     // The variant names, by set_type value, the lens colours of
     // PP_LensFilter's; any other variant is "Lenses Mono".
     static constexpr std::array<std::string_view, 10> kVariantNames{{
-        "Red Lense Mono", "Green Lense Mono", "Blue Lense Mono", "Lilac Lense Mono", "Violet Lense Mono",
-        "Pink Lense Mono", "Orange Lense Mono", "Yellow Lense Mono", "Light Green Lense Mono", "Turquoise Lense Mono",
+        "Red Lense Mono",
+        "Green Lense Mono",
+        "Blue Lense Mono",
+        "Lilac Lense Mono",
+        "Violet Lense Mono",
+        "Pink Lense Mono",
+        "Orange Lense Mono",
+        "Yellow Lense Mono",
+        "Light Green Lense Mono",
+        "Turquoise Lense Mono",
     }};
     std::string get_name() const override;
 

@@ -22,10 +22,7 @@ int wholeRadius(float v)
 }
 
 // The mean of the three colour bytes of a bilinear sample, as a fraction of 255.
-double meanOf(const uint8_t (&rgb)[3])
-{
-    return (double(rgb[0]) + double(rgb[1]) + double(rgb[2])) / 3.0 / 255.0;
-}
+double meanOf(const uint8_t (&rgb)[3]) { return (double(rgb[0]) + double(rgb[1]) + double(rgb[2])) / 3.0 / 255.0; }
 
 double meanAt(const TextureRef& texture, float u, float v)
 {

@@ -25,9 +25,8 @@ public:
     std::string get_name() const override { return variantName(kVariantNames, m_type, kVariantNames[1]); }
     std::string get_categorie() const override { return "Art"; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        {"Inner Radius", 0.0f, 20.0f, 3.0f},
-        {"Outer Radius", 7.0f, 200.0f, 10.0f}};
+    static constexpr PostProcessParameterTable kParameters{{"Inner Radius", 0.0f, 20.0f, 3.0f},
+                                                           {"Outer Radius", 7.0f, 200.0f, 10.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PostProcess/PostProcess.h"
 #include "PostProcess/Additional/ClampedBoxMean.h"
+#include "PostProcess/PostProcess.h"
 
 #include <memory>
 
@@ -19,9 +19,8 @@ public:
     std::string get_name() const override { return "Linocut 2"; }
     std::string get_categorie() const override { return "Art"; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        {"Inner Radius", 1.0f, 3.0f, 1.5f},
-        {"Outer Radius", 3.0f, 12.0f, 3.2f}};
+    static constexpr PostProcessParameterTable kParameters{{"Inner Radius", 1.0f, 3.0f, 1.5f},
+                                                           {"Outer Radius", 3.0f, 12.0f, 3.2f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

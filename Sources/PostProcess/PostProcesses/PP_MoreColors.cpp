@@ -1,2 +1,1 @@
 #include "PostProcess/PostProcesses/PP_MoreColors.h"
-

@@ -61,8 +61,7 @@ RGBTriple PP_Mosaic1::process_pixel(int x, int y, int /*pass*/)
     return {k.r - e, k.g - e, k.b - e};
 }
 
-float do_mosaic_edge_detection(int x, int y, float distance, bool jitter, float jitter_min, float jitter_max,
-                               int cell)
+float do_mosaic_edge_detection(int x, int y, float distance, bool jitter, float jitter_min, float jitter_max, int cell)
 {
     static constexpr int kOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     if (!gp_data || g_width <= 0 || g_height <= 0)

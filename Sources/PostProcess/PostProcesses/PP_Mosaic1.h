@@ -60,5 +60,4 @@ private:
 // neighbour or its cell lies outside the image (so the outermost ring of
 // the image has no seam). With `jitter` each neighbour's
 // distance is drawn from jitter_min..jitter_max (the C library's random()).
-float do_mosaic_edge_detection(int x, int y, float distance, bool jitter, float jitter_min, float jitter_max,
-                               int cell);
+float do_mosaic_edge_detection(int x, int y, float distance, bool jitter, float jitter_min, float jitter_max, int cell);

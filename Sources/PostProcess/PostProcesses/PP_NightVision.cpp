@@ -98,8 +98,7 @@ void PP_NightVision::process_span(int x, int y, int count, int /*pass*/, RGBTrip
                                  static_cast<float>(double(sg / kept) * kInv255),
                                  static_cast<float>(double(sb / kept) * kInv255)};
             const uint8_t* p = line + size_t(xk) * 4u;
-            const RGBTriple s{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale,
-                              p[3] * kPostProcessByteScale};
+            const RGBTriple s{p[1] * kPostProcessByteScale, p[2] * kPostProcessByteScale, p[3] * kPostProcessByteScale};
             out[done + k] = brighten(mean, s, m_param1v);
         }
     }

@@ -12,15 +12,13 @@ namespace {
 void lowerTo(std::atomic<float>& field, float v)
 {
     float seen = field.load(std::memory_order_relaxed);
-    while (v < seen && !field.compare_exchange_weak(seen, v, std::memory_order_relaxed)) {
-    }
+    while (v < seen && !field.compare_exchange_weak(seen, v, std::memory_order_relaxed)) {}
 }
 
 void raiseTo(std::atomic<float>& field, float v)
 {
     float seen = field.load(std::memory_order_relaxed);
-    while (v > seen && !field.compare_exchange_weak(seen, v, std::memory_order_relaxed)) {
-    }
+    while (v > seen && !field.compare_exchange_weak(seen, v, std::memory_order_relaxed)) {}
 }
 
 }  // namespace

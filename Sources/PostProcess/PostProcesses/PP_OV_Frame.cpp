@@ -25,10 +25,7 @@ void PP_OV_Frame::setup_name(std::string name, std::string category, int gallery
     m_frame_idx = frame_index;
 }
 
-std::string PP_OV_Frame::custom_preview_file() const
-{
-    return fnd::format("f%i_g%i_preview", m_frame_idx, m_gal_idx);
-}
+std::string PP_OV_Frame::custom_preview_file() const { return fnd::format("f%i_g%i_preview", m_frame_idx, m_gal_idx); }
 
 std::string PP_OV_Frame::piece_name(const std::string& code) const
 {
@@ -57,7 +54,7 @@ float PP_OV_Frame::get_scaled_rect_in_w(float inW, float inH, float maxW, float 
 gfx::ImageRef PP_OV_Frame::scaleImge(const gfx::ImageRef& image, gfx::Size size)
 {
     const bool drawable = image && image->pixelWidth() > 0 && image->pixelHeight() > 0 && size.width >= 1 &&
-                          size.height >= 1 && size.width * size.height <= float(gfx::kMaxPixelCount);
+        size.height >= 1 && size.width * size.height <= float(gfx::kMaxPixelCount);
     gfx::BitmapRef scaled;
     if (drawable) {
         const int w = int(size.width), h = int(size.height);

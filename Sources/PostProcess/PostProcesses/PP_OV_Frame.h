@@ -49,12 +49,12 @@ public:
     // The layout of a framed picture (canvas pixel units, y up from the
     // bottom-left corner).
     struct Geometry {
-        float outerW = 0;     // OW: canvas width before truncation
-        float outerH = 0;     // OH
-        float border = 0;     // B: side of each corner, thickness of each edge
-        float photoW = 0;     // the photo's drawn size
+        float outerW = 0;  // OW: canvas width before truncation
+        float outerH = 0;  // OH
+        float border = 0;  // B: side of each corner, thickness of each edge
+        float photoW = 0;  // the photo's drawn size
         float photoH = 0;
-        int canvasW = 0;      // the canvas in whole pixels
+        int canvasW = 0;  // the canvas in whole pixels
         int canvasH = 0;
     };
     // The framed layout of a W x H photo with border thickness p x W x a (a

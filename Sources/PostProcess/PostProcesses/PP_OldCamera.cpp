@@ -27,10 +27,10 @@ void PP_OldCamera::prepare_for_process()
     m_filter = m_overlay.acquire(m_width, m_height,
                                  [this] { return ImageEditable::setup_overlay(kVignetteName, m_width, m_height); });
     m_transposed = m_filter &&
-                   PP_ImageFilter::isTransposedRead(m_width, m_height, int(m_filter->width()), int(m_filter->height()));
-    YIQMatrix = init_matrix({0.299f, 0.587f, 0.114f, 0.0f,     //
-                             0.596f, -0.275f, -0.321f, 0.0f,   //
-                             0.212f, -0.523f, 0.311f, 0.0f,    //
+        PP_ImageFilter::isTransposedRead(m_width, m_height, int(m_filter->width()), int(m_filter->height()));
+    YIQMatrix = init_matrix({0.299f, 0.587f, 0.114f, 0.0f,    //
+                             0.596f, -0.275f, -0.321f, 0.0f,  //
+                             0.212f, -0.523f, 0.311f, 0.0f,   //
                              0.0f, 0.0f, 0.0f, 0.0f});
     inverseYIQ = init_matrix({1.0f, 0.955688f, 0.619858f, 0.0f,    //
                               1.0f, -0.271582f, -0.646874f, 0.0f,  //
@@ -55,8 +55,7 @@ inline RGBTriple PP_OldCamera::look(int x, int y) const
                          : m_filter->get_pixel_relative_x(x, y, m_width, m_height);
 
     const RGBTriple S = PostProcessReadPixel(x, y);
-    const Vec3 C{(S.r - 0.5f) * m_contrast + 0.5f, (S.g - 0.5f) * m_contrast + 0.5f,
-                 (S.b - 0.5f) * m_contrast + 0.5f};
+    const Vec3 C{(S.r - 0.5f) * m_contrast + 0.5f, (S.g - 0.5f) * m_contrast + 0.5f, (S.b - 0.5f) * m_contrast + 0.5f};
     // Only the luma of the photo survives; the chroma becomes the fixed warm tint.
     const float Y = matr4_rdot(YIQMatrix, C).x;
     const Vec3 T = matr4_rdot(inverseYIQ, Vec3{Y, 0.3f, 0.0f});

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "PostProcess/Additional/Matrix4.h"
 #include "PostProcess/PostProcess.h"
 #include "PostProcess/PostProcessPreviewHold.h"
-#include "PostProcess/Additional/Matrix4.h"
 
 #include "Additional/ImageEditable.h"
 
@@ -29,10 +29,9 @@ public:
     std::string get_categorie() const override { return "Vintage"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        {"Contrast", 0.4f, 2.0f, 1.2f},
-        // Brightness: the strength of the vignette multiplication.
-        {"Brightness", 0.0f, 1.0f, 0.5f}};
+    static constexpr PostProcessParameterTable kParameters{{"Contrast", 0.4f, 2.0f, 1.2f},
+                                                           // Brightness: the strength of the vignette multiplication.
+                                                           {"Brightness", 0.0f, 1.0f, 0.5f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void on_preview_entered() override;

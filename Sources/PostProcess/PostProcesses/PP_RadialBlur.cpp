@@ -62,18 +62,10 @@ void PP_RadialBlur::prepare_for_process()
     uint8_t* dst = mp_tex->data.get();
     // A preview reads the rows of its grid only.
     switch (m_type) {
-    case 0:
-        blur_radial_argb(gp_data, dst, W, H, g_bypr, W * 4, cx, cy, M, F, step_y);
-        break;
-    case 1:
-        blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, cy, M, F, step_y);
-        break;
-    case 2:
-        blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, 0, M, F, step_y);
-        break;
-    case 3:
-        blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, H, M, F, step_y);
-        break;
+    case 0: blur_radial_argb(gp_data, dst, W, H, g_bypr, W * 4, cx, cy, M, F, step_y); break;
+    case 1: blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, cy, M, F, step_y); break;
+    case 2: blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, 0, M, F, step_y); break;
+    case 3: blur_vertical_argb(gp_data, dst, W, H, g_bypr, W * 4, H, M, F, step_y); break;
     default:
         // No blur for an unknown variant: the photo as it is, never the
         // texture's unwritten bytes.

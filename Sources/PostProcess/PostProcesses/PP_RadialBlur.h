@@ -3,8 +3,8 @@
 #include "PostProcess/PostProcess.h"
 #include "PostProcess/PostProcessVariantName.h"
 
-#include <array>
 #include "PostProcess/Additional/Texture.h"
+#include <array>
 
 #include <string>
 #include <string_view>
@@ -23,7 +23,10 @@ public:
 
     // The variant names, by set_type value.
     static constexpr std::array<std::string_view, 4> kVariantNames{{
-        "Radial Blur", "Tilt-Shift", "Upper Tilt-Shift", "Lower Tilt-Shift",
+        "Radial Blur",
+        "Tilt-Shift",
+        "Upper Tilt-Shift",
+        "Lower Tilt-Shift",
     }};
     std::string get_name() const override;
     std::string get_categorie() const override { return "Blur"; }

@@ -95,10 +95,7 @@ void PP_SketchA::prepare_for_process()
     m_radius = edgeRadius(m_edges, getEdgesScale());
 }
 
-void PP_SketchA::process_ended()
-{
-    freeHatching();
-}
+void PP_SketchA::process_ended() { freeHatching(); }
 
 inline RGBTriple PP_SketchA::look(int x, int y) const
 {

@@ -34,9 +34,8 @@ public:
     std::string get_categorie() const override { return "Sketch"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        {"Edges", 1.0f, 20.0f, 5.0f},
-        {"Contrast", 1.0f, 3.0f, 2.0f}};
+    static constexpr PostProcessParameterTable kParameters{{"Edges", 1.0f, 20.0f, 5.0f},
+                                                           {"Contrast", 1.0f, 3.0f, 2.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
@@ -131,7 +130,6 @@ protected:
 
 // ---- the steps every pixel of a sketch takes, inline so that a span of
 // pixels runs them without a call each
-
 
 inline int PP_SketchA::hatchingBand(float L)
 {

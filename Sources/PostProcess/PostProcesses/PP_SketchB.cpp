@@ -1,7 +1,7 @@
 #include "PostProcess/PostProcesses/PP_SketchB.h"
 
-#include "PostProcess/PostProcessPixel.h"
 #include "PostProcess/Additional/BundleImageCache.h"
+#include "PostProcess/PostProcessPixel.h"
 
 #include "foundation/Log.h"
 

@@ -26,10 +26,9 @@ public:
     static constexpr std::string_view kName = "Color Pencil Sketch";
     std::string get_name() const override { return std::string(kName); }
 
-    static constexpr PostProcessParameterTable kParameters{
-        {"Edges", 1.0f, 10.0f, 1.0f},
-        // Contrast: its inverted value is the stroke contrast.
-        {"Contrast", 1.0f, 5.0f, 2.0f}};
+    static constexpr PostProcessParameterTable kParameters{{"Edges", 1.0f, 10.0f, 1.0f},
+                                                           // Contrast: its inverted value is the stroke contrast.
+                                                           {"Contrast", 1.0f, 5.0f, 2.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

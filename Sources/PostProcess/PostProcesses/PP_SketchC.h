@@ -15,9 +15,8 @@ public:
     static constexpr std::string_view kName = "Pen Sketch";
     std::string get_name() const override { return std::string(kName); }
 
-    static constexpr PostProcessParameterTable kParameters{
-        {"Contrast", 1.0f, 8.0f, 4.5f},
-        {"Brightness", -0.3f, 0.3f, 0.0f}};
+    static constexpr PostProcessParameterTable kParameters{{"Contrast", 1.0f, 8.0f, 4.5f},
+                                                           {"Brightness", -0.3f, 0.3f, 0.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

@@ -15,10 +15,7 @@ void PP_SketchD::prepare_for_process()
     m_brightness = param_2()->value();
 }
 
-void PP_SketchD::process_ended()
-{
-    m_paper.release();
-}
+void PP_SketchD::process_ended() { m_paper.release(); }
 
 void PP_SketchD::charcoal(int x, int y, float out[3], float own[3]) const
 {

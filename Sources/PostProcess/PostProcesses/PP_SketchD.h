@@ -21,9 +21,8 @@ public:
     std::string get_categorie() const override { return "Sketch"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        {"Contrast", 1.0f, 8.0f, 4.5f},
-        {"Brightness", -0.3f, 0.3f, 0.0f}};
+    static constexpr PostProcessParameterTable kParameters{{"Contrast", 1.0f, 8.0f, 4.5f},
+                                                           {"Brightness", -0.3f, 0.3f, 0.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

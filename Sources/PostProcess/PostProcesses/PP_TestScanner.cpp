@@ -23,10 +23,7 @@ PP_TestScanner::PP_TestScanner(PostProcessOwner* owner, int index) : PostProcess
 
 PP_TestScanner::~PP_TestScanner() = default;
 
-void PP_TestScanner::prepare_for_process()
-{
-    kernel = (g_width > 800 || g_height > 800) ? 2.0f : 1.5f;
-}
+void PP_TestScanner::prepare_for_process() { kernel = (g_width > 800 || g_height > 800) ? 2.0f : 1.5f; }
 
 RGBTriple PP_TestScanner::do_median_filer(int x, int y, int radius)
 {
@@ -55,7 +52,4 @@ RGBTriple PP_TestScanner::do_median_filer(int x, int y, int radius)
     return {m.r, m.g, m.b};
 }
 
-RGBTriple PP_TestScanner::process_pixel(int x, int y, int /*pass*/)
-{
-    return do_median_filer(x, y, 5);
-}
+RGBTriple PP_TestScanner::process_pixel(int x, int y, int /*pass*/) { return do_median_filer(x, y, 5); }

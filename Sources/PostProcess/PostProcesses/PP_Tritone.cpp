@@ -5,10 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-PP_Tritone::Tones PP_Tritone::tones() const
-{
-    return {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}};
-}
+PP_Tritone::Tones PP_Tritone::tones() const { return {{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}; }
 
 void PP_Tritone::prepare_for_process()
 {

@@ -23,9 +23,8 @@ public:
     std::string get_categorie() const override { return "Color Fantasy"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        // Depth: the contrast before the mapping.
-        {"Depth", 0.1f, 3.0f, 1.0f}};
+    static constexpr PostProcessParameterTable kParameters{// Depth: the contrast before the mapping.
+                                                           {"Depth", 0.1f, 3.0f, 1.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

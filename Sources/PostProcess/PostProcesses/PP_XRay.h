@@ -15,9 +15,8 @@ public:
     std::string get_categorie() const override { return "SFX"; }
     bool this_filter_is_simply_color_modify() const override { return true; }
 
-    static constexpr PostProcessParameterTable kParameters{
-        {"Contrast", 0.5f, 5.0f, 4.0f},
-        {"Brightness", 0.3f, 2.0f, 1.0f}};
+    static constexpr PostProcessParameterTable kParameters{{"Contrast", 0.5f, 5.0f, 4.0f},
+                                                           {"Brightness", 0.3f, 2.0f, 1.0f}};
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;

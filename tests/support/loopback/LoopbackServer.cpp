@@ -55,7 +55,8 @@ bool waitForLoopbackPort(int port, double timeoutSeconds)
         sockaddr_in address = loopback(port);
         bool accepted = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         ::close(fd);
-        if (accepted) return true;
+        if (accepted)
+            return true;
         // Polling a server that is starting up; not a test's timing.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -68,17 +69,20 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& logPath)
 {
     pid_t parent = getpid();
     pid_t pid = fork();
-    if (pid < 0) return -1;
+    if (pid < 0)
+        return -1;
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
+        if (getppid() != parent)
+            _exit(127);
         int log = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (log >= 0) {
             dup2(log, STDOUT_FILENO);
             dup2(log, STDERR_FILENO);
         }
         std::vector<char*> args;
-        for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        for (const auto& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
@@ -91,10 +95,10 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& logPath)
 int runProgram(const std::vector<std::string>& argv, const std::string& logPath)
 {
     pid_t pid = spawn(argv, logPath);
-    if (pid < 0) return -1;
+    if (pid < 0)
+        return -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -102,10 +106,12 @@ std::unique_ptr<ServerProcess> ServerProcess::start(const std::vector<std::strin
                                                     const std::vector<int>& ports, double timeoutSeconds)
 {
     pid_t pid = spawn(argv, logPath);
-    if (pid < 0) return nullptr;
+    if (pid < 0)
+        return nullptr;
     std::unique_ptr<ServerProcess> server(new ServerProcess(pid, logPath));
     for (int port : ports) {
-        if (!waitForLoopbackPort(port, timeoutSeconds)) return nullptr;
+        if (!waitForLoopbackPort(port, timeoutSeconds))
+            return nullptr;
     }
     return server;
 }
@@ -114,7 +120,8 @@ ServerProcess::~ServerProcess() { stop(); }
 
 void ServerProcess::kill()
 {
-    if (pid_ <= 0) return;
+    if (pid_ <= 0)
+        return;
     ::kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
@@ -122,7 +129,8 @@ void ServerProcess::kill()
 
 void ServerProcess::stop()
 {
-    if (pid_ <= 0) return;
+    if (pid_ <= 0)
+        return;
     ::kill(pid_, SIGTERM);
     for (int i = 0; i < 200; ++i) {
         if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
@@ -148,8 +156,10 @@ std::string makeWorldReadableFolder(const std::string& prefix)
     // The test home itself may be private: open the path down to the folder.
     for (std::string path = folder; path.size() > 1 && path != "/tmp"; path = path.substr(0, path.rfind('/'))) {
         struct stat info {};
-        if (stat(path.c_str(), &info) == 0) chmod(path.c_str(), info.st_mode | 0755);
-        if (path.rfind('/') == 0 || path.rfind('/') == std::string::npos) break;
+        if (stat(path.c_str(), &info) == 0)
+            chmod(path.c_str(), info.st_mode | 0755);
+        if (path.rfind('/') == 0 || path.rfind('/') == std::string::npos)
+            break;
     }
     return folder;
 }

@@ -12,15 +12,16 @@ const std::string kSupportFolder = KESTROVA_LOOPBACK_SUPPORT_DIR;
 
 void require(bool started, const std::string& what, const ServerProcess* process = nullptr)
 {
-    if (!started) throw std::runtime_error("cannot start " + what + (process ? ": " + process->log() : std::string{}));
+    if (!started)
+        throw std::runtime_error("cannot start " + what + (process ? ": " + process->log() : std::string{}));
 }
 
 std::string tlsServer(int port, const std::string& certs, const std::string& leaf, const std::string& serverName,
                       const std::string& locations)
 {
     return "  server {\n    listen 127.0.0.1:" + std::to_string(port) + " ssl;\n    server_name " + serverName +
-           ";\n    ssl_certificate " + certs + "/" + leaf + ".pem;\n    ssl_certificate_key " + certs + "/" + leaf +
-           ".key;\n" + locations + "  }\n";
+        ";\n    ssl_certificate " + certs + "/" + leaf + ".pem;\n    ssl_certificate_key " + certs + "/" + leaf +
+        ".key;\n" + locations + "  }\n";
 }
 
 }  // namespace
@@ -29,9 +30,10 @@ const std::string& testCertificatesFolder()
 {
     static const std::string folder = [] {
         std::string path = makeWorldReadableFolder("certs");
-        int status = runProgram({"/usr/bin/python3", kSupportFolder + "/mint_test_certificates.py", path},
-                                path + "/mint.log");
-        if (status != 0) throw std::runtime_error("cannot mint the test certificates; see " + path + "/mint.log");
+        int status =
+            runProgram({"/usr/bin/python3", kSupportFolder + "/mint_test_certificates.py", path}, path + "/mint.log");
+        if (status != 0)
+            throw std::runtime_error("cannot mint the test certificates; see " + path + "/mint.log");
         return path;
     }();
     return folder;
@@ -50,38 +52,46 @@ std::unique_ptr<NginxServer> NginxServer::start()
     server->untrusted = freeLoopbackPort();
     server->expired = freeLoopbackPort();
     server->wrongHost = freeLoopbackPort();
-    const std::string locations =
-        "    location = /connection { return 200 \"$connection\"; }\n"
-        "    location = /via { return 200 \"$http_via\"; }\n"
-        "    location = /host { return 200 \"$host\"; }\n"
-        "    location = /echo { echo_read_request_body; echo_request_body; }\n"
-        "    location = /sleep { echo_sleep 0.2; echo \"slept\"; }\n"
-        "    location /files/ { alias " + server->root + "/; }\n"
+    const std::string locations = "    location = /connection { return 200 \"$connection\"; }\n"
+                                  "    location = /via { return 200 \"$http_via\"; }\n"
+                                  "    location = /host { return 200 \"$host\"; }\n"
+                                  "    location = /echo { echo_read_request_body; echo_request_body; }\n"
+                                  "    location = /sleep { echo_sleep 0.2; echo \"slept\"; }\n"
+                                  "    location /files/ { alias " +
+        server->root +
+        "/; }\n"
         "    location = /redirect/302 { return 302 /connection; }\n"
         "    location = /redirect/303 { return 303 /echo; }\n"
         "    location = /redirect/307 { return 307 /echo; }\n"
         "    location = /redirect/file { return 302 file:///etc/passwd; }\n"
         "    location = /redirect/ftp { return 302 ftp://127.0.0.1/x; }\n"
         "    location = /redirect/loop { return 302 /redirect/loop; }\n";
-    std::string conf =
-        "load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;\n"
-        "daemon off;\nworker_processes 1;\npid " + folder + "/nginx.pid;\nerror_log " + folder + "/logs/error.log;\n"
+    std::string conf = "load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;\n"
+                       "daemon off;\nworker_processes 1;\npid " +
+        folder + "/nginx.pid;\nerror_log " + folder +
+        "/logs/error.log;\n"
         "events { worker_connections 256; }\n"
         "http {\n  access_log off;\n  keepalive_timeout 60;\n  keepalive_requests 10000;\n"
-        "  client_max_body_size 0;\n  client_body_temp_path " + folder + "/body;\n"
-        "  proxy_temp_path " + folder + "/proxy;\n  fastcgi_temp_path " + folder + "/fastcgi;\n"
-        "  uwsgi_temp_path " + folder + "/uwsgi;\n  scgi_temp_path " + folder + "/scgi;\n"
-        "  server {\n    listen 127.0.0.1:" + std::to_string(server->http) + ";\n" + locations + "  }\n" +
+        "  client_max_body_size 0;\n  client_body_temp_path " +
+        folder +
+        "/body;\n"
+        "  proxy_temp_path " +
+        folder + "/proxy;\n  fastcgi_temp_path " + folder +
+        "/fastcgi;\n"
+        "  uwsgi_temp_path " +
+        folder + "/uwsgi;\n  scgi_temp_path " + folder +
+        "/scgi;\n"
+        "  server {\n    listen 127.0.0.1:" +
+        std::to_string(server->http) + ";\n" + locations + "  }\n" +
         tlsServer(server->https, certs, "localhost", "localhost 127.0.0.1", locations) +
         tlsServer(server->https, certs, "other", "other.test", locations) +
         tlsServer(server->untrusted, certs, "untrusted", "localhost", locations) +
         tlsServer(server->expired, certs, "expired", "localhost", locations) +
         tlsServer(server->wrongHost, certs, "wronghost", "localhost", locations) + "}\n";
     writeTextFile(folder + "/nginx.conf", conf);
-    server->process = ServerProcess::start({"/usr/sbin/nginx", "-p", folder, "-c", folder + "/nginx.conf"},
-                                           folder + "/nginx.log",
-                                           {server->http, server->https, server->untrusted, server->expired,
-                                            server->wrongHost});
+    server->process =
+        ServerProcess::start({"/usr/sbin/nginx", "-p", folder, "-c", folder + "/nginx.conf"}, folder + "/nginx.log",
+                             {server->http, server->https, server->untrusted, server->expired, server->wrongHost});
     require(server->process != nullptr, "nginx (see " + folder + "/logs/error.log)");
     return server;
 }
@@ -93,10 +103,12 @@ std::unique_ptr<TinyproxyServer> TinyproxyServer::start(const std::vector<int>& 
     std::string folder = makeWorldReadableFolder("tinyproxy");
     server->port = freeLoopbackPort();
     std::string conf = "Port " + std::to_string(server->port) +
-                       "\nListen 127.0.0.1\nTimeout 60\nMaxClients 50\nAllow 127.0.0.1\nLogLevel Info\n"
-                       "DisableViaHeader No\n";
-    for (int port : connectPorts) conf += "ConnectPort " + std::to_string(port) + "\n";
-    if (!user.empty()) conf += "BasicAuth " + user + " " + password + "\n";
+        "\nListen 127.0.0.1\nTimeout 60\nMaxClients 50\nAllow 127.0.0.1\nLogLevel Info\n"
+        "DisableViaHeader No\n";
+    for (int port : connectPorts)
+        conf += "ConnectPort " + std::to_string(port) + "\n";
+    if (!user.empty())
+        conf += "BasicAuth " + user + " " + password + "\n";
     writeTextFile(folder + "/tinyproxy.conf", conf);
     server->process = ServerProcess::start({"/usr/bin/tinyproxy", "-d", "-c", folder + "/tinyproxy.conf"},
                                            folder + "/tinyproxy.log", {server->port});
@@ -109,9 +121,9 @@ std::unique_ptr<MicrosocksServer> MicrosocksServer::start()
     auto server = std::make_unique<MicrosocksServer>();
     std::string folder = makeWorldReadableFolder("microsocks");
     server->port = freeLoopbackPort();
-    server->process = ServerProcess::start(
-        {"/usr/bin/microsocks", "-i", "127.0.0.1", "-p", std::to_string(server->port)}, folder + "/microsocks.log",
-        {server->port});
+    server->process =
+        ServerProcess::start({"/usr/bin/microsocks", "-i", "127.0.0.1", "-p", std::to_string(server->port)},
+                             folder + "/microsocks.log", {server->port});
     require(server->process != nullptr, "microsocks");
     return server;
 }
@@ -121,9 +133,9 @@ std::unique_ptr<PythonResponder> PythonResponder::start(const std::string& mode)
     auto server = std::make_unique<PythonResponder>();
     server->folder = makeWorldReadableFolder("responder");
     server->port = freeLoopbackPort();
-    server->process = ServerProcess::start({"/usr/bin/python3", kSupportFolder + "/responder.py", mode,
-                                            std::to_string(server->port), server->folder},
-                                           server->folder + "/responder.log", {server->port});
+    server->process = ServerProcess::start(
+        {"/usr/bin/python3", kSupportFolder + "/responder.py", mode, std::to_string(server->port), server->folder},
+        server->folder + "/responder.log", {server->port});
     require(server->process != nullptr, "the " + mode + " responder");
     return server;
 }

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 // The deepest nesting the JSON parser and writer take, whatever a caller sets.
-// Parsed values are destroyed, and written, recursively (a few stack frames a
-// level); 4,096 levels stay far inside a thread's stack even under
-// AddressSanitizer, where a million would overflow it. A larger setting is
-// lowered to this bound, so deeper input is refused as too deep like at any
-// other setting.
-inline constexpr uint32_t kQJJsonDepthBound = 4096;
+// Parsed values are copied, destroyed and written recursively, and under
+// AddressSanitizer a level of a copy costs more than 2 KiB of stack: 4,096
+// levels overflowed the main thread's 8 MiB there. 1,024 levels keep every
+// one of those operations well inside a thread's stack, and are still far
+// deeper than any reply a web service sends. A larger setting is lowered to
+// this bound, so deeper input is refused as too deep like at any other setting.
+inline constexpr uint32_t kQJJsonDepthBound = 1024;
 
 inline uint32_t boundedJsonDepth(uint32_t depth) { return std::min(depth, kQJJsonDepthBound); }
 

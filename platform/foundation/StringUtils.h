@@ -82,6 +82,9 @@ bool isNewline(char32_t c);
 
 std::string trimWhitespace(std::string_view text);
 std::string trimWhitespaceAndNewlines(std::string_view text);
+// Without the spaces and tabs at either end: the optional whitespace around
+// the values of protocol fields.
+std::string_view trimSpacesAndTabs(std::string_view text);
 
 // Pieces between occurrences of the separator, empty ones included: "a,,b"
 // at "," gives "a", "", "b"; an empty text gives one empty piece; an empty

@@ -1,5 +1,7 @@
 #include "foundation/URL.h"
 
+#include "foundation/HexDigit.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -19,17 +21,6 @@ bool isForbidden(char c)
 {
     auto u = static_cast<unsigned char>(c);
     return u <= 0x20 || u == 0x7f;
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Splits "user:password@host:port" into the URL's authority fields.
@@ -256,8 +247,8 @@ std::optional<std::string> percentDecode(std::string_view text)
             out += text[i];
             continue;
         }
-        int high = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
-        int low = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
+        int high = i + 1 < text.size() ? hexDigitValue(static_cast<unsigned char>(text[i + 1])) : -1;
+        int low = i + 2 < text.size() ? hexDigitValue(static_cast<unsigned char>(text[i + 2])) : -1;
         if (high < 0 || low < 0)
             return std::nullopt;
         out += static_cast<char>(high * 16 + low);

@@ -1,5 +1,6 @@
 #include "network/HTTPResponseParser.h"
 
+#include "foundation/StringUtils.h"
 #include "network/NetworkErrors.h"
 
 #include <algorithm>
@@ -10,21 +11,12 @@ namespace net {
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // Whether a comma-separated field value holds `token`.
 bool hasToken(std::string_view list, std::string_view token)
 {
     while (!list.empty()) {
         auto comma = list.find(',');
-        if (equalsIgnoringASCIICase(trimmed(list.substr(0, comma)), token))
+        if (equalsIgnoringASCIICase(fnd::trimSpacesAndTabs(list.substr(0, comma)), token))
             return true;
         list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
     }
@@ -35,7 +27,7 @@ bool hasToken(std::string_view list, std::string_view token)
 std::string_view lastToken(std::string_view list)
 {
     auto comma = list.rfind(',');
-    return trimmed(comma == std::string_view::npos ? list : list.substr(comma + 1));
+    return fnd::trimSpacesAndTabs(comma == std::string_view::npos ? list : list.substr(comma + 1));
 }
 
 std::optional<uint64_t> parseDecimal(std::string_view text)
@@ -176,7 +168,7 @@ fnd::Result<void> HTTPResponseParser::handleHeaderLine(HTTPBodySink& sink)
         // An obsolete folded continuation of the previous field's value.
         if (fields.all().empty())
             return fail("continuation line before any header field");
-        fields.appendToLastValue(" " + std::string(trimmed(line_)));
+        fields.appendToLastValue(" " + std::string(fnd::trimSpacesAndTabs(line_)));
         return {};
     }
     auto colon = line_.find(':');
@@ -185,7 +177,7 @@ fnd::Result<void> HTTPResponseParser::handleHeaderLine(HTTPBodySink& sink)
     std::string_view name = std::string_view(line_).substr(0, colon);
     if (name.find_first_of(" \t") != std::string_view::npos)
         return fail("header name with white space");
-    fields.add(std::string(name), std::string(trimmed(std::string_view(line_).substr(colon + 1))));
+    fields.add(std::string(name), std::string(fnd::trimSpacesAndTabs(std::string_view(line_).substr(colon + 1))));
     return {};
 }
 
@@ -203,7 +195,7 @@ fnd::Result<void> HTTPResponseParser::headerEnded(HTTPBodySink& sink)
     const auto& fields = response_.headerFields();
     auto lengths = fields.values("Content-Length");
     for (const auto& text : lengths) {
-        auto length = parseDecimal(trimmed(text));
+        auto length = parseDecimal(fnd::trimSpacesAndTabs(text));
         if (!length)
             return fail("bad Content-Length \"" + text.substr(0, 40) + "\"");
         if (contentLength_ && *contentLength_ != *length)
@@ -240,7 +232,7 @@ fnd::Result<void> HTTPResponseParser::handleChunkSize()
 {
     std::string_view line = line_;
     line = line.substr(0, line.find(';'));
-    line = trimmed(line);
+    line = fnd::trimSpacesAndTabs(line);
     if (line.empty())
         return fail("empty chunk size");
     uint64_t size = 0;

@@ -1,6 +1,7 @@
 #include "network/PACScript.h"
 
 #include "foundation/Log.h"
+#include "foundation/StringUtils.h"
 #include "network/HTTPMessage.h"
 #include "network/NetworkErrors.h"
 #include "network/PACPrelude.h"
@@ -88,15 +89,6 @@ fnd::Error scriptError(const std::string& what)
     return fnd::Error::make(kKestrovaNetworkErrorDomain, kErrorPACScript, "PAC script: " + what);
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 }  // namespace
 
 std::vector<ProxyEntry> PACScript::parseAnswer(std::string_view answer)
@@ -104,11 +96,12 @@ std::vector<ProxyEntry> PACScript::parseAnswer(std::string_view answer)
     std::vector<ProxyEntry> entries;
     while (!answer.empty()) {
         auto semicolon = answer.find(';');
-        std::string_view item = trimmed(answer.substr(0, semicolon));
+        std::string_view item = fnd::trimSpacesAndTabs(answer.substr(0, semicolon));
         answer = semicolon == std::string_view::npos ? std::string_view{} : answer.substr(semicolon + 1);
         auto space = item.find(' ');
         std::string_view kind = item.substr(0, space);
-        std::string_view where = space == std::string_view::npos ? std::string_view{} : trimmed(item.substr(space));
+        std::string_view where =
+            space == std::string_view::npos ? std::string_view{} : fnd::trimSpacesAndTabs(item.substr(space));
         if (equalsIgnoringASCIICase(kind, "DIRECT")) {
             entries.push_back(ProxyEntry::direct());
             continue;

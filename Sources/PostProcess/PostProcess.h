@@ -347,10 +347,10 @@ protected:
 
 private:
     static PostProcessParameter* madeParameter(std::unique_ptr<PostProcessParameter>& slot,
-                                               const PostProcessParameterSpec& spec)
+                                               const PostProcessParameterDefinition& definition)
     {
-        if (!slot && spec.exists())
-            slot = std::make_unique<PostProcessParameter>(spec);
+        if (!slot && definition.exists())
+            slot = std::make_unique<PostProcessParameter>(definition);
         return slot.get();
     }
     // The run's copy of the C library's generator while a column-by-column

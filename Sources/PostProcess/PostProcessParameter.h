@@ -7,7 +7,7 @@
 
 // One parameter as an effect class declares it: its slider's name, range and
 // default. A parameter without a name is absent.
-struct PostProcessParameterSpec {
+struct PostProcessParameterDefinition {
     std::string_view name;
     float min_value = 0;
     float max_value = 0;
@@ -21,13 +21,14 @@ struct PostProcessParameterSpec {
 // constexpr table; PostProcess makes the parameter objects from it.
 struct PostProcessParameterTable {
     constexpr PostProcessParameterTable() = default;
-    constexpr PostProcessParameterTable(PostProcessParameterSpec firstSpec, PostProcessParameterSpec secondSpec = {})
-        : first(firstSpec), second(secondSpec)
+    constexpr PostProcessParameterTable(PostProcessParameterDefinition firstDefinition,
+                                        PostProcessParameterDefinition secondDefinition = {})
+        : first(firstDefinition), second(secondDefinition)
     {
     }
 
-    PostProcessParameterSpec first;
-    PostProcessParameterSpec second;
+    PostProcessParameterDefinition first;
+    PostProcessParameterDefinition second;
 };
 
 // The table of variant `type` in a class's per-variant tables; `other` for a
@@ -45,8 +46,9 @@ constexpr PostProcessParameterTable variantParameterTable(const Tables& tables, 
 class PostProcessParameter {
 public:
     PostProcessParameter(std::string name, float minValue, float maxValue, float defaultValue);
-    explicit PostProcessParameter(const PostProcessParameterSpec& spec)
-        : PostProcessParameter(std::string(spec.name), spec.min_value, spec.max_value, spec.default_value)
+    explicit PostProcessParameter(const PostProcessParameterDefinition& definition)
+        : PostProcessParameter(std::string(definition.name), definition.min_value, definition.max_value,
+                               definition.default_value)
     {
     }
 

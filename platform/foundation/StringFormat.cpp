@@ -29,6 +29,29 @@ struct Directive {
     char conversion = 0;
 };
 
+// The directive as the C library's printf reads it, up to its length and
+// conversion: "%", the flags, the width and the precision, each as resolved
+// (a '*' already replaced by its argument).
+std::string cFormatWithoutConversion(const Directive& d)
+{
+    std::string out = "%";
+    if (d.leftAlign)
+        out += '-';
+    if (d.plus)
+        out += '+';
+    if (d.space)
+        out += ' ';
+    if (d.alternate)
+        out += '#';
+    if (d.zeroPad)
+        out += '0';
+    if (d.width >= 0)
+        out += std::to_string(d.width);
+    if (d.precision >= 0)
+        out += "." + std::to_string(d.precision);
+    return out;
+}
+
 class Formatter {
 public:
     Formatter(std::string_view format, std::span<const FormatArg> args) : format_(format), args_(args) {}
@@ -406,34 +429,20 @@ void Formatter::emitInteger(const Directive& d, const FormatArg& arg, bool isSig
     else if (d.length == Length::Short)
         bytes = 2;
 
-    std::string spec = "%";
-    if (d.leftAlign)
-        spec += '-';
-    if (d.plus)
-        spec += '+';
-    if (d.space)
-        spec += ' ';
-    if (d.alternate)
-        spec += '#';
-    if (d.zeroPad)
-        spec += '0';
-    if (d.width >= 0)
-        spec += std::to_string(d.width);
-    if (d.precision >= 0)
-        spec += "." + std::to_string(d.precision);
-    spec += "ll";
+    std::string cFormat = cFormatWithoutConversion(d);
+    cFormat += "ll";
 
     char buffer[128];
     std::string big;
     auto print = [&](auto value) {
-        int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+        int n = std::snprintf(buffer, sizeof buffer, cFormat.c_str(), value);
         if (n < 0)
             return;
         if (static_cast<size_t>(n) < sizeof buffer) {
             out_.append(buffer, static_cast<size_t>(n));
         } else {
             big.resize(static_cast<size_t>(n) + 1);
-            std::snprintf(big.data(), big.size(), spec.c_str(), value);
+            std::snprintf(big.data(), big.size(), cFormat.c_str(), value);
             out_.append(big.data(), static_cast<size_t>(n));
         }
     };
@@ -448,45 +457,31 @@ void Formatter::emitInteger(const Directive& d, const FormatArg& arg, bool isSig
             value = static_cast<int32_t>(bits);
         else if (!argumentSigned && bits > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
             // An unsigned value too large for %d: print its true value.
-            spec += 'u';
+            cFormat += 'u';
             print(static_cast<unsigned long long>(bits));
             return;
         } else
             value = static_cast<int64_t>(bits);
-        spec += 'd';
+        cFormat += 'd';
         print(static_cast<long long>(value));
     } else {
         uint64_t value = bits;
         if (bytes < 8)
             value &= (uint64_t{1} << (bytes * 8)) - 1;
-        spec += d.conversion;
+        cFormat += d.conversion;
         print(static_cast<unsigned long long>(value));
     }
 }
 
 void Formatter::emitReal(const Directive& d, double value)
 {
-    std::string spec = "%";
-    if (d.leftAlign)
-        spec += '-';
-    if (d.plus)
-        spec += '+';
-    if (d.space)
-        spec += ' ';
-    if (d.alternate)
-        spec += '#';
-    if (d.zeroPad)
-        spec += '0';
-    if (d.width >= 0)
-        spec += std::to_string(d.width);
-    if (d.precision >= 0)
-        spec += "." + std::to_string(d.precision);
-    spec += d.conversion;
-    int n = std::snprintf(nullptr, 0, spec.c_str(), value);
+    std::string cFormat = cFormatWithoutConversion(d);
+    cFormat += d.conversion;
+    int n = std::snprintf(nullptr, 0, cFormat.c_str(), value);
     if (n <= 0)
         return;
     std::string text(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(text.data(), text.size(), spec.c_str(), value);
+    std::snprintf(text.data(), text.size(), cFormat.c_str(), value);
     text.resize(static_cast<size_t>(n));
     out_ += text;
 }

@@ -31,10 +31,10 @@ public:
     std::string get_name() const override { return name_; }
     PostProcessParameterTable parameter_table() const override
     {
-        static constexpr PostProcessParameterSpec kAmount{"Amount", 0.05f, 1.0f, 0.5f};
-        static constexpr PostProcessParameterSpec kContrast{"Contrast", -1.0f, 3.0f, 1.0f};
-        return {parameters_ >= 1 ? kAmount : PostProcessParameterSpec{},
-                parameters_ >= 2 ? kContrast : PostProcessParameterSpec{}};
+        static constexpr PostProcessParameterDefinition kAmount{"Amount", 0.05f, 1.0f, 0.5f};
+        static constexpr PostProcessParameterDefinition kContrast{"Contrast", -1.0f, 3.0f, 1.0f};
+        return {parameters_ >= 1 ? kAmount : PostProcessParameterDefinition{},
+                parameters_ >= 2 ? kContrast : PostProcessParameterDefinition{}};
     }
 
 private:

@@ -10,7 +10,8 @@ std::shared_ptr<PostProcess> makeBrighter() { return std::make_shared<PP_Brighte
 
 TEST(BrighterImageIdentity, NameCategoryAndParameter)
 {
-    expectIdentities(makeBrighter, {{0, "Brightness", "Hidden", ParamSpec{"Brightness", 0.1f, 3.0f, 1.4f}, {}}});
+    expectIdentities(makeBrighter,
+                     {{0, "Brightness", "Hidden", ExpectedParameter{"Brightness", 0.1f, 3.0f, 1.4f}, {}}});
     expectFiniteOverRanges(makeBrighter, {0});
 }
 

@@ -34,23 +34,25 @@ std::string exact(float v)
 }
 
 // "name<TAB>min<TAB>max<TAB>default".
-std::string describe(const PostProcessParameterSpec& p)
+std::string describe(const PostProcessParameterDefinition& p)
 {
     return std::string(p.name) + "\t" + exact(p.min_value) + "\t" + exact(p.max_value) + "\t" + exact(p.default_value);
 }
 
-// The parameter the effect made from `spec` has its name, range and default,
+// The parameter the effect made from `definition` has its name, range and default,
 // and the value is the default; null for an absent one.
-::testing::AssertionResult madeFrom(const PostProcessParameter* made, const PostProcessParameterSpec& spec)
+::testing::AssertionResult madeFrom(const PostProcessParameter* made, const PostProcessParameterDefinition& definition)
 {
-    if (!spec.exists())
+    if (!definition.exists())
         return made ? ::testing::AssertionFailure() << "made " << made->name() << " without a table entry"
                     : ::testing::AssertionSuccess();
     if (!made)
-        return ::testing::AssertionFailure() << "no parameter for " << spec.name;
-    if (made->name() != spec.name || made->min_value() != spec.min_value || made->max_value() != spec.max_value ||
-        made->default_value() != spec.default_value || made->value() != spec.default_value)
-        return ::testing::AssertionFailure() << made->name() << " differs from its table entry " << describe(spec);
+        return ::testing::AssertionFailure() << "no parameter for " << definition.name;
+    if (made->name() != definition.name || made->min_value() != definition.min_value ||
+        made->max_value() != definition.max_value || made->default_value() != definition.default_value ||
+        made->value() != definition.default_value)
+        return ::testing::AssertionFailure()
+            << made->name() << " differs from its table entry " << describe(definition);
     return ::testing::AssertionSuccess();
 }
 
@@ -72,9 +74,9 @@ std::vector<std::string> actualList()
         EXPECT_TRUE(table.first.exists() || !table.second.exists())
             << effect.get_name() << ": a second without a first";
         std::string line = effect.get_name();
-        for (const PostProcessParameterSpec& spec : {table.first, table.second})
-            if (spec.exists())
-                line += "\t" + describe(spec);
+        for (const PostProcessParameterDefinition& definition : {table.first, table.second})
+            if (definition.exists())
+                line += "\t" + describe(definition);
         lines.push_back(line);
     }
     const auto adjust = PostProcessCatalogue::makeSuperFilter();

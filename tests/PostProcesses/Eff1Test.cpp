@@ -9,7 +9,7 @@ using namespace pixel_effect_test;
 TEST(Eff1Identity, NameCategoryAndParameter)
 {
     expectIdentities([] { return std::make_shared<PP_Eff1>(nullptr, 0); },
-                     {{0, "Test1", "Test", ParamSpec{"Amount", 0.0f, 1.0f, 1.0f}, {}}});
+                     {{0, "Test1", "Test", ExpectedParameter{"Amount", 0.0f, 1.0f, 1.0f}, {}}});
 }
 
 class Eff1Test : public PixelEffectTest {};

@@ -12,7 +12,7 @@ std::shared_ptr<PostProcess> makeGamma() { return std::make_shared<PP_Gamma>(nul
 
 TEST(GammaIdentity, NameCategoryAndParameter)
 {
-    expectIdentities(makeGamma, {{0, "Gamma", "Hidden", ParamSpec{"Gamma", 0.1f, 1.9f, 1.0f}, {}}});
+    expectIdentities(makeGamma, {{0, "Gamma", "Hidden", ExpectedParameter{"Gamma", 0.1f, 1.9f, 1.0f}, {}}});
     expectFiniteOverRanges(makeGamma, {0});
 }
 

@@ -12,8 +12,10 @@ std::shared_ptr<PostProcess> makeMoreColors() { return std::make_shared<PP_MoreC
 
 TEST(LessColorsIdentity, NamesCategoriesAndParameters)
 {
-    expectIdentities(makeLessColors, {{0, "Less Colors", "Hidden", ParamSpec{"Saturation", 0.0f, 2.5f, 0.5f}, {}}});
-    expectIdentities(makeMoreColors, {{0, "Saturation", "Hidden", ParamSpec{"Saturation", 0.0f, 3.0f, 2.2f}, {}}});
+    expectIdentities(makeLessColors,
+                     {{0, "Less Colors", "Hidden", ExpectedParameter{"Saturation", 0.0f, 2.5f, 0.5f}, {}}});
+    expectIdentities(makeMoreColors,
+                     {{0, "Saturation", "Hidden", ExpectedParameter{"Saturation", 0.0f, 3.0f, 2.2f}, {}}});
 }
 
 TEST(LessColorsIdentity, FiniteAtTheEndsOfTheRange)

@@ -10,7 +10,8 @@ std::shared_ptr<PostProcess> makeMoreContrast() { return std::make_shared<PP_Mor
 
 TEST(MoreContrastIdentity, NameCategoryAndParameter)
 {
-    expectIdentities(makeMoreContrast, {{0, "Contrast", "Hidden", ParamSpec{"Contrast", 0.4f, 2.0f, 1.5f}, {}}});
+    expectIdentities(makeMoreContrast,
+                     {{0, "Contrast", "Hidden", ExpectedParameter{"Contrast", 0.4f, 2.0f, 1.5f}, {}}});
     expectFiniteOverRanges(makeMoreContrast, {0});
 }
 

@@ -11,7 +11,8 @@ std::shared_ptr<PostProcess> makeNV1() { return std::make_shared<PP_NV1>(nullptr
 TEST(NV1Identity, NameCategoryAndParameters)
 {
     expectIdentities(makeNV1,
-                     {{0, "PP_NV1", "Test", ParamSpec{"br", 0.0f, 0.5f, 0.22f}, ParamSpec{"contr", 1.0f, 2.0f, 1.2f}}});
+                     {{0, "PP_NV1", "Test", ExpectedParameter{"br", 0.0f, 0.5f, 0.22f},
+                       ExpectedParameter{"contr", 1.0f, 2.0f, 1.2f}}});
 }
 
 class NV1Test : public PixelEffectTest {};

@@ -111,23 +111,24 @@ inline Rgb currentPixel(int x, int y)
 }
 
 // A parameter's expected title, range and default.
-struct ParamSpec {
+struct ExpectedParameter {
     std::string name;
     float min, max, def;
 };
 
-inline void expectParam(PostProcessParameter* p, const std::optional<ParamSpec>& spec, const std::string& what)
+inline void expectParam(PostProcessParameter* p, const std::optional<ExpectedParameter>& expected,
+                        const std::string& what)
 {
-    if (!spec) {
+    if (!expected) {
         EXPECT_EQ(p, nullptr) << what;
         return;
     }
     ASSERT_NE(p, nullptr) << what;
-    EXPECT_EQ(p->name(), spec->name) << what;
-    EXPECT_FLOAT_EQ(p->min_value(), spec->min) << what;
-    EXPECT_FLOAT_EQ(p->max_value(), spec->max) << what;
-    EXPECT_FLOAT_EQ(p->default_value(), spec->def) << what;
-    EXPECT_FLOAT_EQ(p->value(), spec->def) << what;
+    EXPECT_EQ(p->name(), expected->name) << what;
+    EXPECT_FLOAT_EQ(p->min_value(), expected->min) << what;
+    EXPECT_FLOAT_EQ(p->max_value(), expected->max) << what;
+    EXPECT_FLOAT_EQ(p->default_value(), expected->def) << what;
+    EXPECT_FLOAT_EQ(p->value(), expected->def) << what;
 }
 
 // What an effect variant answers about itself.
@@ -135,8 +136,8 @@ struct Identity {
     int type;
     std::string name;
     std::string category;
-    std::optional<ParamSpec> param1;
-    std::optional<ParamSpec> param2;
+    std::optional<ExpectedParameter> param1;
+    std::optional<ExpectedParameter> param2;
 };
 
 using EffectFactory = std::function<std::shared_ptr<PostProcess>()>;

@@ -125,8 +125,8 @@ Canvas waterDrops(uint32_t seed, int count, float maxR)
                 // flips the light behind it), a dark rim and a white highlight.
                 const float lens = 0.5f + 0.22f * (u + v) * 0.7f - 0.18f * rim;
                 const float hx = u + 0.35f, hy = v + 0.4f;
-                const float spec = std::exp(-(hx * hx + hy * hy) / 0.02f);
-                const float val = clamp01(lens + 0.45f * spec);
+                const float shine = std::exp(-(hx * hx + hy * hy) / 0.02f);
+                const float val = clamp01(lens + 0.45f * shine);
                 c.blend(x, y, RGB::grey(val), inside);
             }
         // The shadow beneath: a thin crescent.

@@ -78,10 +78,10 @@ RGB light(const FrameDef& def, const FramePoint& p)
     const float hx = lx, hy = ly, hz = lz + 1;
     const float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
     const float nh = std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl);
-    const float spec = std::pow(nh, def.shininess);
+    const float shine = std::pow(nh, def.shininess);
     const float ambient = 0.35f;
     return s.albedo * (ambient + (1 - ambient) * diffuse * (1 - 0.5f * s.specular)) +
-        s.specColour * (spec * s.specular);
+        s.specColour * (shine * s.specular);
 }
 
 // Renders a piece: code "u", "d", "l", "r" or a corner.

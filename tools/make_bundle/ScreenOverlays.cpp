@@ -311,8 +311,8 @@ Canvas bubbles(uint32_t seed)
                 const float ang = std::atan2(dy, dx);
                 const RGB irid = hsv(hue0 + ang / (2 * kPi) + d * 0.6f, 0.55f, 1);
                 const float hx = dx / r + 0.38f, hy = dy / r + 0.42f;
-                const float spec = std::exp(-(hx * hx * 2.5f + hy * hy) / 0.018f);
-                c.add(x, y, irid * (rim * 0.8f + film) + RGB::grey(spec * 0.9f));
+                const float shine = std::exp(-(hx * hx * 2.5f + hy * hy) / 0.018f);
+                c.add(x, y, irid * (rim * 0.8f + film) + RGB::grey(shine * 0.9f));
             }
     }
     tonemap(c);

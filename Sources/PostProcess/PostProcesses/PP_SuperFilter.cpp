@@ -11,8 +11,8 @@
 const std::vector<PostProcessParameter*>& PP_SuperFilter::params()
 {
     if (m_params.empty()) {
-        for (const PostProcessParameterSpec& spec : kParameters)
-            m_params.push_back(std::make_unique<PostProcessParameter>(spec));
+        for (const PostProcessParameterDefinition& definition : kParameters)
+            m_params.push_back(std::make_unique<PostProcessParameter>(definition));
         for (const auto& p : m_params)
             m_param_list.push_back(p.get());
     }

@@ -27,7 +27,7 @@ public:
     std::string get_categorie() const override { return "Super"; }
 
     // Its parameters in index order.
-    static constexpr std::array<PostProcessParameterSpec, Count> kParameters{{
+    static constexpr std::array<PostProcessParameterDefinition, Count> kParameters{{
         {"Gamma", 0.1f, 1.9f, 1.0f},
         {"Contrast", 0.5f, 1.5f, 1.0f},
         {"Saturation", 0.0f, 2.0f, 1.0f},

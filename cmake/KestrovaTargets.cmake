@@ -43,6 +43,10 @@ function(kestrova_library name)
     set_property(GLOBAL APPEND PROPERTY KESTROVA_CLAIMED_FILES ${found})
   endforeach()
 
+  # Claimed, so that a library of a parent folder declared after this one
+  # leaves these files out.
+  set_property(GLOBAL APPEND PROPERTY KESTROVA_CLAIMED_FILES ${files})
+
   set(sources ${files})
   list(FILTER sources INCLUDE REGEX "\\.(cpp|c)$")
   if(sources)

@@ -19,8 +19,9 @@ namespace {
 
 bool isUniqueIdentifier(std::string_view text)
 {
-    return text.size() == DeviceFacts::kUniqueIdentifierLength &&
-        std::all_of(text.begin(), text.end(), [](char c) { return fnd::hexDigitValue(c) >= 0 && !(c >= 'A' && c <= 'F'); });
+    return text.size() == DeviceFacts::kUniqueIdentifierLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return fnd::hexDigitValue(c) >= 0 && !(c >= 'A' && c <= 'F');
+           });
 }
 
 std::string newUniqueIdentifier()

@@ -2,32 +2,19 @@
 
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
-#include "foundation/Settings.h"
 #include "support/LogCapture.h"
 #include "support/TestHome.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sys/utsname.h>
 
 namespace {
 
-// Writes the settings file of the test home and makes it the shared one; an
-// empty text removes it.
-void useSettings(const std::string& text)
-{
-    const std::string path =
-        fnd::Paths::appendingPathComponent(fnd::Paths::preferencesDirectory(), fnd::Settings::kFileName);
-    if (text.empty())
-        std::filesystem::remove(path);
-    else
-        std::ofstream(path) << text;
-    fnd::Settings::resetSharedForTesting();
-}
+using testing_support::useSettings;
 
 std::string unameMachine()
 {
@@ -78,8 +65,8 @@ TEST(DeviceFactsTest, UniqueIdentifierIsMadeOnceKeptAndRepairedWhenCorrupt)
     EXPECT_NE(other, first);
     EXPECT_EQ(svc::DeviceFacts::uniqueIdentifier(), first);
 
-    for (const std::string& corrupt : {std::string("not an id"), std::string(40, 'g'), first.substr(1),
-                                      first + "0", std::string(40, 'A')}) {
+    for (const std::string& corrupt :
+         {std::string("not an id"), std::string(40, 'g'), first.substr(1), first + "0", std::string(40, 'A')}) {
         SCOPED_TRACE(corrupt);
         ASSERT_TRUE(fnd::FileManager::writeFileAtomically(path, corrupt));
         testing_support::LogCapture log;

@@ -169,17 +169,14 @@ void Pasteboard::setData(fnd::Data data, std::string_view type)
 
 gfx::ImageRef Pasteboard::image() const
 {
-    for (std::string_view type : kImageTypes) {
-        auto data = dataForPasteboardType(type);
-        if (!data)
-            continue;
-        auto image = gfx::Image::decode(*data);
-        if (image)
-            return *image;
-        fnd::log("pasteboard: the " + std::string(type) + " data is not a picture (" +
-                 image.error().localizedDescription() + ")");
+    auto picture = store()->firstDataOfTypes(kImageTypes);
+    if (!picture || tooLarge(picture->data, picture->type))
         return nullptr;
-    }
+    auto image = gfx::Image::decode(picture->data);
+    if (image)
+        return *image;
+    fnd::log("pasteboard: the " + picture->type + " data is not a picture (" + image.error().localizedDescription() +
+             ")");
     return nullptr;
 }
 

@@ -13,6 +13,14 @@ std::optional<fnd::Data> PasteboardStore::dataForType(std::string_view type)
     return it->second;
 }
 
+std::optional<PasteboardStore::TypedData> PasteboardStore::firstDataOfTypes(std::span<const std::string_view> types)
+{
+    for (std::string_view type : types)
+        if (auto data = dataForType(type))
+            return TypedData{std::string(type), std::move(*data)};
+    return std::nullopt;
+}
+
 std::vector<PasteboardItem> MemoryPasteboardStore::items()
 {
     std::lock_guard lock(mutex_);

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,14 @@ public:
     // The first item's bytes of `type`. Stores that can answer one type more
     // cheaply than all items override it.
     virtual std::optional<fnd::Data> dataForType(std::string_view type);
+
+    struct TypedData {
+        std::string type;
+        fnd::Data data;
+    };
+    // The first item's bytes of the first of `types` it has. Stores that
+    // must bound the time of a whole look-up override it.
+    virtual std::optional<TypedData> firstDataOfTypes(std::span<const std::string_view> types);
 };
 
 // Items in memory, for the life of the process.

@@ -127,6 +127,40 @@ TEST(Paths, WithoutKestrovaHomeTheFoldersFollowTheDesktopConventions)
     }
 }
 
+TEST(Paths, PicturesFolderIsTheDesktopsOwnWithoutTheApplicationsName)
+{
+    std::string root = testing_support::makeTempFolder("pictures");
+    ASSERT_TRUE(FileManager::createDirectory(root + "/config"));
+    ScopedEnv home("HOME", root + "/home");
+    ScopedEnv config("XDG_CONFIG_HOME", root + "/config");
+    struct Case {
+        const char* name;
+        std::optional<std::string> kestrovaHome;
+        std::optional<std::string> variable;
+        std::optional<std::string> userDirsFile;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the variable wins", std::nullopt, root + "/pics/", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", root + "/pics"},
+        {"the user-dirs file", std::nullopt, std::nullopt, "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         root + "/home/Bilder"},
+        {"neither", std::nullopt, std::nullopt, std::nullopt, root + "/home/Pictures"},
+        {"a test home", root + "/test", root + "/pics", std::nullopt, root + "/test/Pictures"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv kestrovaHome("KESTROVA_HOME", c.kestrovaHome);
+        ScopedEnv pictures("XDG_PICTURES_DIR", c.variable);
+        std::string userDirs = root + "/config/user-dirs.dirs";
+        if (c.userDirsFile)
+            ASSERT_TRUE(FileManager::writeFileAtomically(userDirs, *c.userDirsFile));
+        else
+            (void)FileManager::removeItem(userDirs);
+        EXPECT_EQ(Paths::picturesDirectory(), c.expected);
+        EXPECT_TRUE(FileManager::isDirectory(c.expected)) << "created when missing";
+    }
+}
+
 TEST(Paths, TemporaryFolderIsPrivateAndRefusesAPlantedLink)
 {
     std::string root = testing_support::makeTempFolder("tmpdir");

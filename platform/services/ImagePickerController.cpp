@@ -1,10 +1,19 @@
 #include "services/ImagePickerController.h"
 
+#include "services/CameraViewController.h"
 #include "services/CaptureDevice.h"
+#include "services/PhotoAlbumsViewController.h"
+#include "services/PhotoGridViewController.h"
+#include "services/PhotoLibrary.h"
 
 namespace svc {
 
-ImagePickerController::ImagePickerController() = default;
+ImagePickerController::ImagePickerController() : ImagePickerController(PhotoLibrary::rootPath()) {}
+
+ImagePickerController::ImagePickerController(std::string libraryRoot) : libraryRoot_(std::move(libraryRoot))
+{
+    setViewControllers({firstScreen()});
+}
 
 bool ImagePickerController::isSourceTypeAvailable(SourceType source)
 {
@@ -28,7 +37,25 @@ std::vector<std::string> ImagePickerController::availableMediaTypesForSourceType
     return {"public.image"};
 }
 
-void ImagePickerController::setSourceType(SourceType source) { sourceType_ = source; }
+void ImagePickerController::setSourceType(SourceType source)
+{
+    if (source == sourceType_)
+        return;
+    sourceType_ = source;
+    // The camera screen has its own buttons and fills the screen.
+    setNavigationBarHidden(source == SourceType::Camera);
+    setViewControllers({firstScreen()});
+}
+
+std::shared_ptr<ui::ViewController> ImagePickerController::firstScreen() const
+{
+    switch (sourceType_) {
+    case SourceType::Camera: return std::make_shared<CameraViewController>();
+    case SourceType::SavedPhotosAlbum: return std::make_shared<PhotoGridViewController>(libraryRoot_);
+    case SourceType::PhotoLibrary: break;
+    }
+    return std::make_shared<PhotoAlbumsViewController>(libraryRoot_);
+}
 
 void ImagePickerController::finishPicking(const ImagePickerInfo& info)
 {

@@ -20,7 +20,9 @@ public:
     enum class SourceType { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
     enum class CameraDevice { Rear = 0, Front = 1 };
 
+    // The library at PhotoLibrary::rootPath(), or at another folder.
     ImagePickerController();
+    explicit ImagePickerController(std::string libraryRoot);
 
     // The library sources always are (the library folder is made when
     // missing); the camera is when a video capture device is present.
@@ -32,8 +34,11 @@ public:
     // records movies.
     static std::vector<std::string> availableMediaTypesForSourceType(SourceType source);
 
+    const std::string& libraryRoot() const { return libraryRoot_; }
+
     SourceType sourceType() const { return sourceType_; }
-    // Shows that source's first screen.
+    // Shows that source's first screen: the albums, the library folder's
+    // own grid, or the camera.
     void setSourceType(SourceType source);
     // Kept for the caller; there is no editing step.
     bool allowsEditing() const { return allowsEditing_; }
@@ -55,6 +60,9 @@ public:
     void cancelPicking();
 
 private:
+    std::shared_ptr<ui::ViewController> firstScreen() const;
+
+    std::string libraryRoot_;
     SourceType sourceType_ = SourceType::PhotoLibrary;
     bool allowsEditing_ = false;
     CameraDevice cameraDevice_ = CameraDevice::Rear;

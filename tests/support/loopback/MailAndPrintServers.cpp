@@ -1,0 +1,103 @@
+#include "support/loopback/MailAndPrintServers.h"
+
+#include "support/TestHome.h"
+
+#include "foundation/Base64.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <strings.h>
+#include <thread>
+
+namespace testing_support {
+
+namespace {
+
+const std::string kSupportFolder = KESTROVA_LOOPBACK_SUPPORT_DIR;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The port a server printed as "port N" once it listens; 0 when it did not
+// within the time.
+int waitForAnnouncedPort(const ServerProcess& server, double timeoutSeconds)
+{
+    static const std::regex announced(R"(port (\d+))");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::smatch match;
+        const std::string log = server.log();
+        if (std::regex_search(log, match, announced))
+            return std::stoi(match[1]);
+        // Polling a server that is starting up; not a test's timing.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> SMTPSink::Message::header(const std::string& name) const
+{
+    std::vector<std::string> values;
+    for (const auto& [key, value] : headers)
+        if (strcasecmp(key.c_str(), name.c_str()) == 0)
+            values.push_back(value);
+    return values;
+}
+
+std::unique_ptr<SMTPSink> SMTPSink::start(const Options& options)
+{
+    auto sink = std::make_unique<SMTPSink>();
+    sink->folder = makeTempFolder("smtp");
+    std::vector<std::string> argv = {"/usr/bin/python3", kSupportFolder + "/smtp_sink.py", sink->folder};
+    if (!options.user.empty())
+        argv.insert(argv.end(), {"--auth", options.user + ":" + options.password});
+    for (const std::string& address : options.refused)
+        argv.insert(argv.end(), {"--refuse", address});
+    sink->process = ServerProcess::start(argv, sink->folder + "/sink.log", {});
+    sink->port = sink->process ? waitForAnnouncedPort(*sink->process, 15) : 0;
+    if (sink->port == 0)
+        throw std::runtime_error("cannot start the SMTP sink" + (sink->process ? ": " + sink->process->log() : ""));
+    return sink;
+}
+
+std::vector<SMTPSink::Message> SMTPSink::messages() const
+{
+    std::vector<Message> messages;
+    for (int n = 1; std::filesystem::exists(folder + "/" + std::to_string(n) + ".envelope"); ++n) {
+        const std::string stem = folder + "/" + std::to_string(n);
+        Message message;
+        message.data = readFile(stem + ".eml");
+        std::istringstream envelope(readFile(stem + ".envelope"));
+        std::getline(envelope, message.mailFrom);
+        for (std::string line; std::getline(envelope, line);)
+            message.recipients.push_back(line);
+        std::istringstream summary(readFile(stem + ".summary"));
+        for (std::string line; std::getline(summary, line);) {
+            const size_t space = line.find(' ');
+            const std::string kind = line.substr(0, space), rest = line.substr(space + 1);
+            const size_t tab = rest.find('\t'), tab2 = rest.find('\t', tab + 1);
+            if (kind == "header")
+                message.headers.emplace_back(rest.substr(0, tab), rest.substr(tab + 1));
+            else if (kind == "multipart")
+                message.multiparts.push_back(rest);
+            else if (kind == "part")
+                message.parts.push_back({rest.substr(0, tab), rest.substr(tab + 1, tab2 - tab - 1),
+                                         fnd::Base64::decode(rest.substr(tab2 + 1)).value_or(fnd::Data{})});
+        }
+        messages.push_back(std::move(message));
+    }
+    return messages;
+}
+
+}  // namespace testing_support

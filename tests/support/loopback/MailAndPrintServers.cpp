@@ -4,6 +4,7 @@
 
 #include "foundation/Base64.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,55 @@ std::vector<SMTPSink::Message> SMTPSink::messages() const
         messages.push_back(std::move(message));
     }
     return messages;
+}
+
+std::unique_ptr<IPPPrinter> IPPPrinter::start(const std::string& formats)
+{
+    auto printer = std::make_unique<IPPPrinter>();
+    printer->folder = makeTempFolder("ipp");
+    printer->spool = printer->folder + "/spool";
+    std::filesystem::create_directory(printer->spool);
+    const std::string busPath = printer->folder + "/bus";
+    printer->bus = ServerProcess::start(
+        {"/usr/bin/dbus-daemon", "--session", "--address=unix:path=" + busPath, "--nofork", "--nopidfile"},
+        printer->folder + "/bus.log", {});
+    for (int i = 0; i < 500 && !std::filesystem::exists(busPath); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the bus starting up
+    if (!printer->bus || !std::filesystem::exists(busPath))
+        throw std::runtime_error("cannot start the D-Bus of the test printer");
+    // "-n 127.0.0.1" makes it give up on its IPv6 listener; "localhost" listens on both.
+    printer->port = freeLoopbackPort();
+    printer->process =
+        ServerProcess::start({"/usr/bin/env", "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + busPath, "/usr/sbin/ippeveprinter",
+                              "-r", "off", "-n", "localhost", "-p", std::to_string(printer->port), "-d", printer->spool,
+                              "-k", "-f", formats, "Kestrova Test Printer"},
+                             printer->folder + "/printer.log", {printer->port});
+    if (!printer->process)
+        throw std::runtime_error("cannot start ippeveprinter: " + readFile(printer->folder + "/printer.log"));
+    printer->uri = "ipp://localhost:" + std::to_string(printer->port) + "/ipp/print";
+    return printer;
+}
+
+std::vector<std::string> IPPPrinter::spoolFiles() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(spool))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string IPPPrinter::jobAttributes(int jobID) const
+{
+    const std::string test = folder + "/get-job.test";
+    std::ofstream(test)
+        << "{\n  OPERATION Get-Job-Attributes\n  GROUP operation-attributes-tag\n"
+           "  ATTR charset attributes-charset utf-8\n  ATTR naturalLanguage attributes-natural-language en\n"
+           "  ATTR uri printer-uri $uri\n  ATTR integer job-id "
+        << jobID << "\n  ATTR name requesting-user-name $user\n  STATUS successful-ok\n}\n";
+    const std::string output = folder + "/get-job.out";
+    runProgram({"/usr/bin/ipptool", "-tv", uri, test}, output);
+    return readFile(output);
 }
 
 }  // namespace testing_support

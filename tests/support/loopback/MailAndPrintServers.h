@@ -44,4 +44,20 @@ struct SMTPSink {
     std::unique_ptr<ServerProcess> process;
 };
 
+// An IPP Everywhere printer (ippeveprinter of CUPS) on a loopback port, with
+// DNS-SD off and the throw-away D-Bus it still wants to find; it keeps every
+// document it gets in `spool`. Reached as `uri`, not through a scheduler.
+struct IPPPrinter {
+    // `formats`: the document formats it takes, as ippeveprinter's -f.
+    static std::unique_ptr<IPPPrinter> start(const std::string& formats = "application/pdf,image/jpeg");
+    // The files in the spool folder, sorted by name.
+    std::vector<std::string> spoolFiles() const;
+    // ipptool's Get-Job-Attributes of a job, as "name (type) = value" lines.
+    std::string jobAttributes(int jobID) const;
+
+    int port = 0;
+    std::string uri, spool, folder;
+    std::unique_ptr<ServerProcess> bus, process;
+};
+
 }  // namespace testing_support

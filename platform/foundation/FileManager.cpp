@@ -137,14 +137,16 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size, int& error)
 // `retryNamed` is set when the unnamed temporary could not be given a name
 // (no /proc), so the caller tries again with a named one.
 int atomicWriteAttempt(int folder, const std::string& target, const std::string& name, std::span<const uint8_t> bytes,
-                       bool unnamed, bool& retryNamed)
+                       unsigned newFilePermissions, bool unnamed, bool& retryNamed)
 {
     using Stage = FileManager::AtomicWriteStage;
     retryNamed = false;
     if (int injected = hookResult(Stage::Create, target))
         return injected;
 
-    // An existing target keeps its permission bits.
+    // An existing target keeps its permission bits; a new one is created with
+    // the caller's from the start, so a private file is never readable by
+    // others, not even for a moment.
     struct stat existing {};
     bool targetExists = fstatat(folder, name.c_str(), &existing, 0) == 0;
     if (targetExists && S_ISDIR(existing.st_mode))
@@ -153,7 +155,7 @@ int atomicWriteAttempt(int folder, const std::string& target, const std::string&
     std::string tempName;
     int fd = -1;
     if (unnamed) {
-        fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, newFilePermissions);
         if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return errno;
         if (fd < 0)
@@ -162,7 +164,8 @@ int atomicWriteAttempt(int folder, const std::string& target, const std::string&
     if (!unnamed) {
         for (int tries = 0; fd < 0; ++tries) {
             tempName = temporaryName(name);
-            fd = openat(folder, tempName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
+            fd = openat(folder, tempName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW,
+                        newFilePermissions);
             if (fd < 0 && (errno != EEXIST || tries > 16))
                 return errno;
         }
@@ -479,12 +482,14 @@ Result<std::string> FileManager::readTextFile(std::string_view path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-Result<void> FileManager::writeFileAtomically(std::string_view path, std::string_view bytes)
+Result<void> FileManager::writeFileAtomically(std::string_view path, std::string_view bytes, unsigned newFilePermissions)
 {
-    return writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                               newFilePermissions);
 }
 
-Result<void> FileManager::writeFileAtomically(std::string_view path, std::span<const uint8_t> bytes)
+Result<void> FileManager::writeFileAtomically(std::string_view path, std::span<const uint8_t> bytes,
+                                              unsigned newFilePermissions)
 {
     std::string target = cpath(path);
     std::string name = Paths::lastPathComponent(target);
@@ -500,9 +505,10 @@ Result<void> FileManager::writeFileAtomically(std::string_view path, std::span<c
     removeDeadWritersTemporaries(folder, name);
 
     bool retryNamed = false;
-    int error = atomicWriteAttempt(folder, target, name, bytes, unnamedTemporariesEnabled.load(), retryNamed);
+    int error = atomicWriteAttempt(folder, target, name, bytes, newFilePermissions, unnamedTemporariesEnabled.load(),
+                                   retryNamed);
     if (error != 0 && retryNamed)
-        error = atomicWriteAttempt(folder, target, name, bytes, false, retryNamed);
+        error = atomicWriteAttempt(folder, target, name, bytes, newFilePermissions, false, retryNamed);
     close(folder);
     if (error != 0)
         return errorForErrno(error, path, true);

@@ -373,6 +373,39 @@ TEST(AtomicWrite, ReplacesContentKeepsModeAndReportsBadTargets)
     EXPECT_FALSE(FileManager::writeFileAtomically(root + "/plain/child", "x")) << "parent is a file";
 }
 
+TEST(AtomicWrite, ANewPrivateFileIsBornWithTheAskedPermissions)
+{
+    std::string root = testing_support::makeTempFolder("aw-mode");
+    mode_t previousMask = umask(022);
+    for (bool unnamed : {true, false}) {
+        FileManager::setUnnamedTemporaryFilesEnabledForTesting(unnamed);
+        std::string target = root + (unnamed ? "/secret-unnamed" : "/secret-named");
+        // Seen while the bytes are being written: the temporary is private too.
+        unsigned modeWhileWriting = 0;
+        auto previousHook = FileManager::setAtomicWriteHookForTesting([&](FileManager::AtomicWriteStage stage,
+                                                                          const std::string&) {
+            if (stage == FileManager::AtomicWriteStage::Commit)
+                for (const auto& name : listing(root))
+                    if (name.starts_with("."))
+                        modeWhileWriting = FileManager::attributesOfItem(root + "/" + name)->posixPermissions;
+            return 0;
+        });
+        ASSERT_TRUE(FileManager::writeFileAtomically(target, "token", 0600));
+        FileManager::setAtomicWriteHookForTesting(previousHook);
+        EXPECT_EQ(FileManager::attributesOfItem(target)->posixPermissions, 0600u) << "unnamed temporary: " << unnamed;
+        if (!unnamed) {
+            EXPECT_EQ(modeWhileWriting, 0600u);
+        }
+        ASSERT_TRUE(FileManager::writeFileAtomically(root + "/plain", "p"));
+        EXPECT_EQ(FileManager::attributesOfItem(root + "/plain")->posixPermissions, 0644u) << "0666 less the umask";
+        ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+        ASSERT_TRUE(FileManager::writeFileAtomically(target, "token 2", 0600));
+        EXPECT_EQ(FileManager::attributesOfItem(target)->posixPermissions, 0640u) << "an existing file keeps its mode";
+    }
+    FileManager::setUnnamedTemporaryFilesEnabledForTesting(true);
+    umask(previousMask);
+}
+
 TEST(AtomicWrite, FullDiskAndPermissionFailuresLeaveTheOldFileAndNoTemporary)
 {
     struct Case {

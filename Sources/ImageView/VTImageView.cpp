@@ -103,11 +103,7 @@ void VTImageView::setImage(const gfx::ImageRef& image, bool animated)
     m_image_view->layer().setPosition(previous->layer().position());
     m_image_view->setTransform(ui::AffineTransform::makeScale(startScale * ratio, startScale * ratio));
 
-    View::beginAnimations(std::string(kChangingImageAnimation), previous.get());
-    View::setAnimationDuration(kChangeSeconds);
-    View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
-    View::setAnimationDelegate(this);
-    View::setAnimationDidStopSelector(&VTImageView::animationDidStop);
+    beginChangeAnimation(previous.get());
     m_image_view->setTransform(fitted);
     m_image_view->layer().setPosition(fittedPosition);
     previous->setTransform(ui::AffineTransform::makeScale(fittedScale / ratio, fittedScale / ratio));
@@ -133,11 +129,7 @@ void VTImageView::setImage(const gfx::ImageRef& image, bool animated, const ui::
     m_image_view->setImage(image);
     fit_image();
 
-    View::beginAnimations(std::string(kChangingImageAnimation), previous.get());
-    View::setAnimationDuration(kChangeSeconds);
-    View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
-    View::setAnimationDelegate(this);
-    View::setAnimationDidStopSelector(&VTImageView::animationDidStop);
+    beginChangeAnimation(previous.get());
     previous->layer().setPosition(m_image_view->layer().position());
     previous->setTransform(m_image_view->transform().concat(transform));
     View::commitAnimations();
@@ -161,6 +153,15 @@ void VTImageView::beginChange(float alpha)
     insertSubviewBelow(fresh, old.get());
     m_image_view_old = old;
     m_image_view = fresh;
+}
+
+void VTImageView::beginChangeAnimation(VTShadowImageView* previous)
+{
+    View::beginAnimations(std::string(kChangingImageAnimation), previous);
+    View::setAnimationDuration(kChangeSeconds);
+    View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
+    View::setAnimationDelegate(this);
+    View::setAnimationDidStopSelector(&VTImageView::animationDidStop);
 }
 
 // The context is the old picture of the change that ended: a change started

@@ -92,6 +92,8 @@ private:
     // Step 1-3 of an animated change: the current picture becomes the old
     // one and a copy of it the new current one, just below it.
     void beginChange(float alpha);
+    // Opens the change's animation; its end removes `previous`.
+    void beginChangeAnimation(VTShadowImageView* previous);
     void animationDidStop(const std::string& animationID, bool finished, void* context);
 
     gfx::ImageRef m_image;

@@ -41,6 +41,21 @@ TEST_F(ImageViewTest, StartsWithItsDefaultsAndAPictureInTheMiddleHalf)
     EXPECT_EQ(fresh->subviews().size(), 1u);
 }
 
+TEST(ImageView, AsksForOrientationNotificationsWhileItLives)
+{
+    ui::Device& device = ui::Device::currentDevice();
+    ASSERT_FALSE(device.isGeneratingDeviceOrientationNotifications());
+    {
+        auto view = std::make_shared<VTImageView>(Rect(0, 0, 100, 100));
+        view->awakeFromNib();
+        EXPECT_TRUE(device.isGeneratingDeviceOrientationNotifications());
+        device.setOrientation(ui::DeviceOrientation::LandscapeLeft);  // heard, and nothing changes
+        EXPECT_EQ(view->image_view()->frame(), Rect(25, 25, 50, 50));
+    }
+    EXPECT_FALSE(device.isGeneratingDeviceOrientationNotifications());
+    device.setOrientation(ui::DeviceOrientation::LandscapeRight);
+}
+
 TEST_F(ImageViewTest, AScaleIsAppliedOnlyStrictlyBetweenTheBoundsAndThenPostedOnce)
 {
     view->setScale_min(0.5f);

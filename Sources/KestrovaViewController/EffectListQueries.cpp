@@ -8,7 +8,10 @@
 
 namespace {
 
-bool isListed(const PostProcess& effect) { return !effect.isHidden() && effect.get_categorie() != kHiddenEffectCategory; }
+bool isListed(const PostProcess& effect)
+{
+    return !effect.isHidden() && effect.get_categorie() != kHiddenEffectCategory;
+}
 
 }  // namespace
 

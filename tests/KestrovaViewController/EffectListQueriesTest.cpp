@@ -128,14 +128,12 @@ TEST_F(EffectListQueriesTest, ACategoryIsOrderedByWeightInItThenByIndex)
         fakeCatalogue({{"First", "Art"}, {"Other", "Blur"}, {"Second", "Art"}, {"Third", "Art"}, {"Gone", "Art"}});
     pp[4]->setHidden(true);
     const EffectListQueries queries(pp);
-    EXPECT_EQ(namesOf(queries.get_filters_for_category("Art")),
-              (std::vector<std::string>{"First", "Second", "Third"}));
+    EXPECT_EQ(namesOf(queries.get_filters_for_category("Art")), (std::vector<std::string>{"First", "Second", "Third"}));
 
     pp[0]->setWeightInCategory(5);
     pp[2]->setWeightInCategory(5);
     pp[3]->setWeightInCategory(2);
-    EXPECT_EQ(namesOf(queries.get_filters_for_category("Art")),
-              (std::vector<std::string>{"Third", "First", "Second"}));
+    EXPECT_EQ(namesOf(queries.get_filters_for_category("Art")), (std::vector<std::string>{"Third", "First", "Second"}));
 }
 
 TEST_F(EffectListQueriesTest, AnEffectIsFoundByTheNameAfterTheFirstPoint)
@@ -149,9 +147,9 @@ TEST_F(EffectListQueriesTest, AnEffectIsFoundByTheNameAfterTheFirstPoint)
         const char* name;
         int index;  // -1: nothing
     };
-    for (const Case& c : {Case{"12.Invert Image", 59}, Case{"Foo.Invert Image", 59}, Case{"Invert Image", 59},
-                          Case{"2.Explosion", 65}, Case{"invert image", -1}, Case{"Invert Image.Foo", -1},
-                          Case{".", -1}, Case{"", -1}}) {
+    for (const Case& c :
+         {Case{"12.Invert Image", 59}, Case{"Foo.Invert Image", 59}, Case{"Invert Image", 59}, Case{"2.Explosion", 65},
+          Case{"invert image", -1}, Case{"Invert Image.Foo", -1}, Case{".", -1}, Case{"", -1}}) {
         auto found = queries.get_pp_with_name(c.name);
         if (c.index < 0)
             EXPECT_EQ(found, nullptr) << c.name;

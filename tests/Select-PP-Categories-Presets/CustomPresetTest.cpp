@@ -116,7 +116,7 @@ TEST_F(CustomPresetTest, AnUnreadablePreviewIsForgottenAndTheNextOneIsStoredWith
     EXPECT_TRUE(preset->setPreviewImage(ui_test::solidImage(4, 4, 0xFF0000FF)));
 }
 
-TEST_F(CustomPresetTest, APreviewNameThatLeavesTheLibraryCountsAsNone)
+TEST_F(CustomPresetTest, APreviewNameThatLeavesTheLibraryOrNamesNoFileCountsAsNone)
 {
     const std::string outside = testing_support::makeTempFolder("outside");
     ASSERT_TRUE(fnd::FileManager::writeFileAtomically(outside + "/victim.jpg", "keep me"));
@@ -124,7 +124,7 @@ TEST_F(CustomPresetTest, APreviewNameThatLeavesTheLibraryCountsAsNone)
     ASSERT_TRUE(fnd::FileManager::createDirectory(libraryFile("folder.jpg")));
 
     testing_support::LogCapture log;
-    for (const char* name : {"../Documents", "..", ".", "", "a/b.jpg", "link.jpg", "folder.jpg"}) {
+    for (const char* name : {"../Documents", "..", ".", "", "a/b.jpg", "link.jpg", "folder.jpg", "missing.jpg"}) {
         CustomPreset loaded({}, std::make_shared<const std::string>("Loaded"), std::string(name));
         EXPECT_TRUE(loaded.setPreviewImage(nullptr)) << name;
         EXPECT_FALSE(loaded.previewImageName()) << name;

@@ -254,8 +254,7 @@ TEST_F(CustomPresetsManagerTest, UnreadableFilesAreSetAsideBeforeAnythingIsSaved
     EXPECT_EQ(log.count("kept as"), 2u) << log.text();
     EXPECT_EQ(presets_test::readText(presetsAside), "\x01\x02garbage")
         << "the newer unreadable file replaces the older";
-    EXPECT_EQ(presets_test::readText(statePath + std::string(kUnreadableFileSuffix)),
-              "<plist>not an archive");
+    EXPECT_EQ(presets_test::readText(statePath + std::string(kUnreadableFileSuffix)), "<plist>not an archive");
 
     manager().addPreset(preset("Fresh"));
     manager().pushEffect(&effect("Sepia"), 1);
@@ -270,9 +269,8 @@ TEST_F(CustomPresetsManagerTest, AFailedSaveIsLoggedAndKeepsThePreviousFile)
     manager().pushEffect(&effect("Sepia"), 1);
     testing_support::LogCapture log;
     {
-        testing_support::ScopedAtomicWriteHook full([](fnd::FileManager::AtomicWriteStage, const std::string&) {
-            return ENOSPC;
-        });
+        testing_support::ScopedAtomicWriteHook full(
+            [](fnd::FileManager::AtomicWriteStage, const std::string&) { return ENOSPC; });
         manager().addPreset(preset("Lost"));
         manager().pushEffect(&effect("Sepia"), 2);
     }

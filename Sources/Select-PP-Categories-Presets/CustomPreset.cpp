@@ -75,7 +75,7 @@ void CustomPreset::setName(Name name)
 bool CustomPreset::isPlainFileName(std::string_view name)
 {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos;
+        name.find('\0') == std::string_view::npos;
 }
 
 gfx::ImageRef CustomPreset::previewImage()

@@ -28,8 +28,8 @@ void setAsideUnreadable(const std::string& path, const fnd::Error& error)
         if (auto removed = fnd::FileManager::removeItem(aside); !removed)
             fnd::log("Presets: " + removed.error().localizedDescription());
     if (auto moved = fnd::FileManager::moveItem(path, aside); !moved) {
-        fnd::log("Presets: " + error.localizedDescription() + "; it could not be set aside: " +
-                 moved.error().localizedDescription());
+        fnd::log("Presets: " + error.localizedDescription() +
+                 "; it could not be set aside: " + moved.error().localizedDescription());
         return;
     }
     fnd::log("Presets: " + error.localizedDescription() + "; kept as \"" + aside + "\", starting empty");

@@ -1,5 +1,6 @@
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
+#include "support/ScopedFileHooks.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -62,17 +63,7 @@ std::vector<std::string> listing(const std::string& folder)
     return names.ok() ? *names : std::vector<std::string>{};
 }
 
-class ScopedAtomicHook {
-public:
-    explicit ScopedAtomicHook(FileManager::AtomicWriteHook hook)
-        : previous_(FileManager::setAtomicWriteHookForTesting(std::move(hook)))
-    {
-    }
-    ~ScopedAtomicHook() { FileManager::setAtomicWriteHookForTesting(std::move(previous_)); }
-
-private:
-    FileManager::AtomicWriteHook previous_;
-};
+using ScopedAtomicHook = testing_support::ScopedAtomicWriteHook;
 
 }  // namespace
 
@@ -279,6 +270,30 @@ TEST(FileManager, FolderOperationsEndToEnd)
     auto removeMissing = FileManager::removeItem(root + "/moved");
     ASSERT_FALSE(removeMissing);
     EXPECT_EQ(removeMissing.error().code, FileManager::NoSuchFileError);
+}
+
+TEST(FileManager, ARemovalRefusedByTheHookIsAnErrorAndRemovesNothing)
+{
+    const std::string root = testing_support::makeTempFolder("rm");
+    ASSERT_TRUE(FileManager::createDirectory(root + "/keep"));
+    ASSERT_TRUE(FileManager::writeFileAtomically(root + "/keep/inner.txt", "inner"));
+    std::vector<std::string> asked;
+    {
+        testing_support::ScopedRemoveItemHook hook([&](const std::string& path) {
+            asked.push_back(path);
+            return EBUSY;
+        });
+        auto refused = FileManager::removeItem(root + "/keep");
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().userInfo[FileManager::kPOSIXErrorKey].integerValue(), EBUSY);
+        EXPECT_NE(refused.error().localizedDescription().find(root + "/keep"), std::string::npos)
+            << refused.error().localizedDescription();
+        EXPECT_EQ(readText(root + "/keep/inner.txt"), "inner") << "nothing of the tree goes";
+        EXPECT_FALSE(FileManager::removeItem(root + "/absent")) << "a missing item fails before the hook";
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{root + "/keep"}));
+    EXPECT_TRUE(FileManager::removeItem(root + "/keep")) << "the hook is gone with its scope";
+    EXPECT_FALSE(FileManager::fileExists(root + "/keep"));
 }
 
 TEST(FileManager, ReadErrorsNameThePath)

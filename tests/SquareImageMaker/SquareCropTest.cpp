@@ -50,6 +50,15 @@ TEST_F(SquareCrop, OKCutsTheSquareTheWindowShowsAtThePhotosResolution)
          std::nullopt,
          {300, 0},
          ui::Rect(100, 0, 200, 200)},
+        // Rounded apart, the origin (334) and the width (1001) would reach a
+        // column past the photo: the cut keeps inside it.
+        {"landscape whose rounding reaches past its right edge",
+         1334,
+         1000,
+         dragToTheRightEnd,
+         ui::Rect(0, 0, 800, 600),
+         {200, 0},
+         ui::Rect(333, 0, 1001, 1000)},
         {"square at zoom 1: nothing to cut", 1200, 1200, nullptr, ui::Rect(0, 0, 600, 600), {0, 0}, std::nullopt},
         {"square zoomed twice and panned",
          1200,

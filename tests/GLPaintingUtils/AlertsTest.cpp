@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -28,6 +29,16 @@ protected:
         };
         walk(alert);
         return found;
+    }
+
+    // On top, titled with the message, saying to wait, with no button.
+    void expectShownWaitingAlert(ui::AlertView& alert, const std::string& title)
+    {
+        EXPECT_EQ(driver.visibleAlert(), &alert);
+        EXPECT_EQ(alert.title(), title);
+        EXPECT_EQ(alert.message(), "Please wait...");
+        EXPECT_EQ(alert.numberOfButtons(), 0);
+        EXPECT_TRUE(inside<ui::Button>(alert).empty());
     }
 
     ui::HeadlessDriver driver;
@@ -54,11 +65,7 @@ TEST_F(UtilityAlerts, TheActivityAlertTurnsAWhiteSpinnerAndHasNoButton)
 {
     auto alert = ServiceUtils::activityAlertViewWithMessage("Uploading");
     ASSERT_TRUE(alert);
-    EXPECT_EQ(driver.visibleAlert(), alert.get());
-    EXPECT_EQ(alert->title(), "Uploading");
-    EXPECT_EQ(alert->message(), "Please wait...");
-    EXPECT_EQ(alert->numberOfButtons(), 0);
-    EXPECT_TRUE(inside<ui::Button>(*alert).empty());
+    expectShownWaitingAlert(*alert, "Uploading");
     const auto spinners = inside<ui::ActivityIndicatorView>(*alert);
     ASSERT_EQ(spinners.size(), 1u);
     EXPECT_TRUE(spinners[0]->isAnimating());
@@ -75,10 +82,7 @@ TEST_F(UtilityAlerts, TheProgressAlertsBarIsTaggedAndStartsEmpty)
 {
     auto alert = ServiceUtils::progressAlertViewWithMessage("Sending");
     ASSERT_TRUE(alert);
-    EXPECT_EQ(driver.visibleAlert(), alert.get());
-    EXPECT_EQ(alert->title(), "Sending");
-    EXPECT_EQ(alert->message(), "Please wait...");
-    EXPECT_EQ(alert->numberOfButtons(), 0);
+    expectShownWaitingAlert(*alert, "Sending");
     auto* bar = dynamic_cast<ui::ProgressView*>(alert->viewWithTag(500));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->progress(), 0);

@@ -131,17 +131,14 @@ TEST_F(SquareMode, TheHintFadesInAndOutOverTwoSecondsEach)
     const ui::View& hint = *controller->hintView();
     auto shown = [&] { return hint.layer().presentation(driver.now()).opacity; };
     EXPECT_FLOAT_EQ(shown(), 0);
-    driver.advance(1.0);
-    EXPECT_GT(shown(), 0.1f);
-    EXPECT_LT(shown(), 0.9f);
-    driver.advance(1.0);
-    driver.runUntilIdle();
-    EXPECT_FLOAT_EQ(shown(), 1);
-    driver.advance(1.0);
-    EXPECT_GT(shown(), 0.1f);
-    EXPECT_LT(shown(), 0.9f);
-    driver.advance(1.0);
-    driver.runUntilIdle();
-    EXPECT_FLOAT_EQ(shown(), 0);
+    for (const float end : {1.0f, 0.0f}) {
+        SCOPED_TRACE(end == 1 ? "fading in" : "fading out");
+        driver.advance(1.0);
+        EXPECT_GT(shown(), 0.1f);
+        EXPECT_LT(shown(), 0.9f);
+        driver.advance(1.0);
+        driver.runUntilIdle();
+        EXPECT_FLOAT_EQ(shown(), end);
+    }
     EXPECT_EQ(hint.alpha(), 0);
 }

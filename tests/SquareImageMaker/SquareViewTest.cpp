@@ -1,14 +1,11 @@
 #include "SquareImageMaker/SquareView.h"
 
-#include "support/TestHome.h"
+#include "support/ReferenceImage.h"
 
 #include "uikit/HeadlessDriver.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -17,12 +14,6 @@ uint32_t pixel(const std::vector<uint8_t>& argb, int width, int x, int y)
 {
     const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
     return uint32_t(argb[i]) << 24 | uint32_t(argb[i + 1]) << 16 | uint32_t(argb[i + 2]) << 8 | argb[i + 3];
-}
-
-std::vector<uint8_t> readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -44,18 +35,7 @@ TEST(SquareOverlay, VeilsAroundAClearWindowWithAWhiteOutline)
     ASSERT_TRUE(shot);
     const std::vector<uint8_t> got = shot->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
 
-    const std::string reference = testing_support::fixturePath("SquareImageMaker/square_overlay.png");
-    if (std::getenv("KESTROVA_UPDATE_FIXTURES")) {
-        auto png = shot->pngRepresentation();
-        ASSERT_TRUE(png.ok());
-        std::ofstream(reference, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
-        GTEST_SKIP() << "reference written to " << reference;
-    }
-    auto expected = gfx::Image::decode(readFile(reference));
-    ASSERT_TRUE(expected.ok()) << "missing or unreadable " << reference;
-    EXPECT_EQ(expected.value()->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst), got)
-        << "the overlay differs from the reference";
+    testing_support::expectMatchesReferenceImage(*shot, "SquareImageMaker/square_overlay.png");
 
     // By hand, so the reference is known to be right: 40 % black over the
     // photo outside, the photo itself inside, white on the outline.

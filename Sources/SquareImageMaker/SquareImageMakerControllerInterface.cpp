@@ -14,6 +14,7 @@ using namespace square_maker_layout;
 constexpr const char* kButtonArt = "square_maker_button.png";
 constexpr const char* kLitButtonArt = "square_maker_button_lit.png";
 const ui::Color kScreenColor = ui::Color::gray(0.12f);
+const ui::Color kLitTitleColor = ui::Color::rgba(1, 0.8f, 0.2f, 1);
 
 std::shared_ptr<ui::Button> barButton(ui::Float x, const std::string& title)
 {
@@ -50,7 +51,9 @@ std::vector<std::shared_ptr<ui::Responder>> build(ui::Responder* owner)
     bar->setBackgroundColor(ui::Color::black());
     root->addSubview(bar);
     auto modeButton = barButton(20, "Whole photo");
+    // Lit while the photo is kept whole.
     modeButton->setBackgroundImage(gfx::Image::named(kLitButtonArt), ui::ControlStateSelected);
+    modeButton->setTitleColor(kLitTitleColor, ui::ControlStateSelected);
     modeButton->addTarget(controller, &SquareImageMakerController::changeModeButtonClick,
                           ui::ControlEventTouchUpInside);
     root->addSubview(modeButton);

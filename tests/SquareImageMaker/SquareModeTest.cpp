@@ -32,6 +32,7 @@ TEST_F(SquareMode, WithoutAStoredModeThePhotoIsKeptWholeAndOKCutsNothing)
     EXPECT_EQ(controller->contentImageView()->contentMode(), ui::ContentMode::ScaleAspectFit);
     EXPECT_EQ(scroll.minimumZoomScale(), 1);
     EXPECT_EQ(scroll.maximumZoomScale(), 1);
+    screenshot("whole");
     EXPECT_EQ(controller->savedFrame(), ui::Rect(0, 0, 900, 600)) << "the crop frame is kept for later";
 
     // No panning or zooming reaches the photo.
@@ -66,6 +67,7 @@ TEST_F(SquareMode, SwitchingStoresTheModeAtOnceAndOKPutsItOnDisk)
     EXPECT_TRUE(scroll.isUserInteractionEnabled());
     EXPECT_EQ(scroll.maximumZoomScale(), 3);
     EXPECT_EQ(scroll.zoomScale(), 1);
+    screenshot("square");
 
     pressOK();
     bool stored = false;

@@ -12,16 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::readFileText;
 
 // Links opened on a private X display, with a private desktop configuration
 // whose handler of "https" and "fbtest" records its arguments: each run
@@ -35,7 +30,7 @@ protected:
                 GTEST_SKIP() << "needs Xvfb and xdg-utils (scripts/deps installs them)";
         folder_ = testing_support::makeTempFolder("links");
         display_ = std::make_unique<testing_support::VirtualDisplay>(folder_, folder_ + "/xvfb.log");
-        ASSERT_TRUE(display_->isRunning()) << readFile(folder_ + "/xvfb.log");
+        ASSERT_TRUE(display_->isRunning()) << readFileText(folder_ + "/xvfb.log");
         setenv("DISPLAY", display_->name().c_str(), 1);
         setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (folder_ + "/config").c_str(), 1);
@@ -56,7 +51,7 @@ protected:
             testing_support::ChildProcess setup({*testing_support::findProgram("xdg-mime"), "default", "rec.desktop",
                                                  std::string("x-scheme-handler/") + scheme},
                                                 {}, folder_ + "/setup.log");
-            ASSERT_EQ(setup.waitExit(20), 0) << readFile(folder_ + "/setup.log");
+            ASSERT_EQ(setup.waitExit(20), 0) << readFileText(folder_ + "/setup.log");
         }
         // xdg-mime is a long shell script: generous on a loaded test machine.
         testing_support::useSettings("xdg_query_timeout = 30\n");
@@ -73,7 +68,7 @@ protected:
     {
         std::vector<std::vector<std::string>> runs(1);
         std::string argument;
-        for (char c : readFile(records_)) {
+        for (char c : readFileText(records_)) {
             if (c == '\0') {
                 runs.back().push_back(argument);
                 argument.clear();
@@ -108,7 +103,7 @@ TEST_F(DesktopLinksTest, AURLReachesTheHandlerIntactAsOneArgument)
     for (size_t i = 0; i < std::size(urls); ++i) {
         SCOPED_TRACE(urls[i]);
         EXPECT_TRUE(app.openURL(urls[i]));
-        ASSERT_TRUE(waitForRecords(i + 1)) << readFile(records_);
+        ASSERT_TRUE(waitForRecords(i + 1)) << readFileText(records_);
         EXPECT_EQ(records().at(i), std::vector<std::string>{urls[i]});
     }
     EXPECT_FALSE(std::filesystem::exists(marker));

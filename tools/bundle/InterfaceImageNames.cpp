@@ -27,6 +27,9 @@ constexpr const char* kNames[] = {
     "tooltip_back.png",
     "dontshow_btn.png",
     "dismiss_btn.png",
+    // The square maker's bar buttons.
+    "square_maker_button.png",
+    "square_maker_button_lit.png",
 };
 
 }  // namespace

@@ -38,5 +38,6 @@ private:
 void addSliderImages(Catalogue& catalogue);
 void addPreviewToolbarImages(Catalogue& catalogue);
 void addToolTipImages(Catalogue& catalogue);
+void addSquareMakerImages(Catalogue& catalogue);
 
 }  // namespace interface_art

@@ -138,13 +138,22 @@ TEST_F(CameraPickerTest, ADeviceThatVanishesOrIsBusyShowsItsErrorAndCancelStillA
     }
 }
 
-TEST_F(CameraPickerTest, WithoutADeviceTheScreenSaysSo)
+TEST_F(CameraPickerTest, WithoutADeviceTheScreenSaysSoAndTriesAgainWhenShownAgain)
 {
     auto delegate = std::make_shared<RecordingPickerDelegate>();
     auto picker = showCamera(delegate);
     EXPECT_EQ(camera(*picker)->errorText(), "No camera is connected.");
     ASSERT_TRUE(tapTitled("Cancel"));
     EXPECT_EQ(delegate->cancels, 1);
+
+    // Plugged in before the picker comes back.
+    driver.setRootViewController(nullptr);
+    settle();
+    fake->addNode(kNode, {"Cam", V4L2_PIX_FMT_MJPEG, 64, 48});
+    show(picker);
+    EXPECT_EQ(camera(*picker)->errorText(), "");
+    fake->pushFrame(kNode, services_test::jpegOf(*services_test::solidBitmap(64, 48, 0x808080)));
+    EXPECT_TRUE(waitFor([&] { return camera(*picker)->hasFrame(); }));
 }
 
 TEST(RealWebcamTest, ARealWebcamGivesAFrame)

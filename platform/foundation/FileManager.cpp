@@ -29,9 +29,26 @@ std::mutex& hookLock()
     return lock;
 }
 
-FileManager::AtomicWriteHook& hookStorage()
+// The testing hooks, one slot per hook type, all behind hookLock.
+template <class Hook>
+Hook& hookStorage()
 {
-    static FileManager::AtomicWriteHook hook;
+    static Hook hook;
+    return hook;
+}
+
+template <class Hook>
+Hook currentHook()
+{
+    std::lock_guard guard(hookLock());
+    return hookStorage<Hook>();
+}
+
+template <class Hook>
+Hook exchangeHook(Hook hook)
+{
+    std::lock_guard guard(hookLock());
+    std::swap(hookStorage<Hook>(), hook);
     return hook;
 }
 
@@ -40,11 +57,7 @@ std::atomic<bool> unnamedTemporariesEnabled{true};
 // errno for a stage of an atomic write: what the test hook injects, else 0.
 int hookResult(FileManager::AtomicWriteStage stage, const std::string& target)
 {
-    FileManager::AtomicWriteHook hook;
-    {
-        std::lock_guard guard(hookLock());
-        hook = hookStorage();
-    }
+    const FileManager::AtomicWriteHook hook = currentHook<FileManager::AtomicWriteHook>();
     return hook ? hook(stage, target) : 0;
 }
 
@@ -334,6 +347,9 @@ Result<void> FileManager::removeItem(std::string_view path)
     struct stat info {};
     if (p.empty() || lstat(p.c_str(), &info) != 0)
         return errorForErrno(p.empty() ? ENOENT : errno, path, true);
+    if (const auto hook = currentHook<RemoveItemHook>())
+        if (const int refused = hook(p))
+            return errorForErrno(refused, path, true);
     std::error_code code;
     std::filesystem::remove_all(p, code);
     if (code)
@@ -532,9 +548,12 @@ Result<void> FileManager::writeFile(std::string_view path, std::span<const uint8
 
 FileManager::AtomicWriteHook FileManager::setAtomicWriteHookForTesting(AtomicWriteHook hook)
 {
-    std::lock_guard guard(hookLock());
-    std::swap(hookStorage(), hook);
-    return hook;
+    return exchangeHook(std::move(hook));
+}
+
+FileManager::RemoveItemHook FileManager::setRemoveItemHookForTesting(RemoveItemHook hook)
+{
+    return exchangeHook(std::move(hook));
 }
 
 void FileManager::setUnnamedTemporaryFilesEnabledForTesting(bool enabled) { unnamedTemporariesEnabled = enabled; }

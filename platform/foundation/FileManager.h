@@ -137,6 +137,12 @@ public:
     // hidden one (".<name>.tmp-<pid>-<random>") is used and a later write to
     // the same target clears what a dead writer left. Tests force that path.
     static void setUnnamedTemporaryFilesEnabledForTesting(bool enabled);
+    // Steps into removeItem before anything is removed: the hook gets the
+    // path and returns 0 to go on, or an errno value to make the removal
+    // fail as if the system had refused it (EACCES, EBUSY). File modes
+    // cannot stage that where tests run as root.
+    using RemoveItemHook = std::function<int(const std::string& path)>;
+    static RemoveItemHook setRemoveItemHookForTesting(RemoveItemHook hook);
 };
 
 }  // namespace fnd

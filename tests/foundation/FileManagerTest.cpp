@@ -1,5 +1,6 @@
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
+#include "support/ScopedFileHooks.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -62,17 +63,7 @@ std::vector<std::string> listing(const std::string& folder)
     return names.ok() ? *names : std::vector<std::string>{};
 }
 
-class ScopedAtomicHook {
-public:
-    explicit ScopedAtomicHook(FileManager::AtomicWriteHook hook)
-        : previous_(FileManager::setAtomicWriteHookForTesting(std::move(hook)))
-    {
-    }
-    ~ScopedAtomicHook() { FileManager::setAtomicWriteHookForTesting(std::move(previous_)); }
-
-private:
-    FileManager::AtomicWriteHook previous_;
-};
+using ScopedAtomicHook = testing_support::ScopedAtomicWriteHook;
 
 }  // namespace
 
@@ -124,6 +115,40 @@ TEST(Paths, WithoutKestrovaHomeTheFoldersFollowTheDesktopConventions)
         ScopedEnv relativeData("XDG_DATA_HOME", "relative/data");
         EXPECT_EQ(Paths::documentsDirectory(), root + "/home/Pictures/Kestrova");
         EXPECT_EQ(Paths::libraryDirectory(), root + "/home/.local/share/kestrova");
+    }
+}
+
+TEST(Paths, PicturesFolderIsTheDesktopsOwnWithoutTheApplicationsName)
+{
+    std::string root = testing_support::makeTempFolder("pictures");
+    ASSERT_TRUE(FileManager::createDirectory(root + "/config"));
+    ScopedEnv home("HOME", root + "/home");
+    ScopedEnv config("XDG_CONFIG_HOME", root + "/config");
+    struct Case {
+        const char* name;
+        std::optional<std::string> kestrovaHome;
+        std::optional<std::string> variable;
+        std::optional<std::string> userDirsFile;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the variable wins", std::nullopt, root + "/pics/", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", root + "/pics"},
+        {"the user-dirs file", std::nullopt, std::nullopt, "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         root + "/home/Bilder"},
+        {"neither", std::nullopt, std::nullopt, std::nullopt, root + "/home/Pictures"},
+        {"a test home", root + "/test", root + "/pics", std::nullopt, root + "/test/Pictures"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv kestrovaHome("KESTROVA_HOME", c.kestrovaHome);
+        ScopedEnv pictures("XDG_PICTURES_DIR", c.variable);
+        std::string userDirs = root + "/config/user-dirs.dirs";
+        if (c.userDirsFile)
+            ASSERT_TRUE(FileManager::writeFileAtomically(userDirs, *c.userDirsFile));
+        else
+            (void)FileManager::removeItem(userDirs);
+        EXPECT_EQ(Paths::picturesDirectory(), c.expected);
+        EXPECT_TRUE(FileManager::isDirectory(c.expected)) << "created when missing";
     }
 }
 
@@ -245,6 +270,30 @@ TEST(FileManager, FolderOperationsEndToEnd)
     auto removeMissing = FileManager::removeItem(root + "/moved");
     ASSERT_FALSE(removeMissing);
     EXPECT_EQ(removeMissing.error().code, FileManager::NoSuchFileError);
+}
+
+TEST(FileManager, ARemovalRefusedByTheHookIsAnErrorAndRemovesNothing)
+{
+    const std::string root = testing_support::makeTempFolder("rm");
+    ASSERT_TRUE(FileManager::createDirectory(root + "/keep"));
+    ASSERT_TRUE(FileManager::writeFileAtomically(root + "/keep/inner.txt", "inner"));
+    std::vector<std::string> asked;
+    {
+        testing_support::ScopedRemoveItemHook hook([&](const std::string& path) {
+            asked.push_back(path);
+            return EBUSY;
+        });
+        auto refused = FileManager::removeItem(root + "/keep");
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().userInfo[FileManager::kPOSIXErrorKey].integerValue(), EBUSY);
+        EXPECT_NE(refused.error().localizedDescription().find(root + "/keep"), std::string::npos)
+            << refused.error().localizedDescription();
+        EXPECT_EQ(readText(root + "/keep/inner.txt"), "inner") << "nothing of the tree goes";
+        EXPECT_FALSE(FileManager::removeItem(root + "/absent")) << "a missing item fails before the hook";
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{root + "/keep"}));
+    EXPECT_TRUE(FileManager::removeItem(root + "/keep")) << "the hook is gone with its scope";
+    EXPECT_FALSE(FileManager::fileExists(root + "/keep"));
 }
 
 TEST(FileManager, ReadErrorsNameThePath)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace ui;
 
 namespace {
@@ -142,6 +144,23 @@ TEST(Application, TheFallbackOpensOnlySchemesNobodyRegistered)
     app.reset();
     EXPECT_FALSE(app.canOpenURL("https://example.test/"));
     EXPECT_EQ(fallback->asked.size(), 2u);
+}
+
+TEST(Application, TheNetworkActivityFlagIsSetFromWorkersAndResetWithTheApplication)
+{
+    Application& app = Application::sharedApplication();
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back([&app, i] {
+            for (int k = 0; k < 1000; ++k)
+                app.setNetworkActivityIndicatorVisible((i + k) % 2 == 0);
+        });
+    for (auto& worker : workers)
+        worker.join();
+    app.setNetworkActivityIndicatorVisible(true);
+    EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());
+    app.reset();
+    EXPECT_FALSE(app.isNetworkActivityIndicatorVisible()) << "a fresh application shows no activity";
 }
 
 TEST(SmallControls, ActivityIndicatorProgressAndSwitch)

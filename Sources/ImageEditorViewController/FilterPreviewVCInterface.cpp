@@ -2,7 +2,6 @@
 
 #include "ImageEditorViewController/FilterPreviewVC.h"
 
-#include "uikit/Nib.h"
 #include "uikit/ViewBuilders.h"
 
 namespace {
@@ -101,18 +100,6 @@ void buildPreviewToolbarBase(FilterPreviewVC& panel, ui::View& root)
 
 void registerFilterPreviewVCInterface()
 {
-    [[maybe_unused]] static const bool registered = [] {
-        ui::Nib::registerBuilder(std::string(FilterPreviewVC::kInterfaceName), [](ui::Responder* owner) {
-            auto* panel = dynamic_cast<FilterPreviewVC*>(owner);
-            auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 142));
-            root->setBackgroundColor(ui::Color::clear());
-            if (panel) {
-                buildPreviewToolbarBase(*panel, *root);
-                buildEffectControls(*panel);
-                panel->setView(root);
-            }
-            return std::vector<std::shared_ptr<ui::Responder>>{root};
-        });
-        return true;
-    }();
+    [[maybe_unused]] static const bool registered =
+        (registerPreviewToolbarInterface<FilterPreviewVC>(FilterPreviewVC::kInterfaceName, buildEffectControls), true);
 }

@@ -3,7 +3,6 @@
 #include "ImageEditorViewController/FilterPreviewVCInterface.h"
 #include "ImageEditorViewController/SuperFilterPreviewVC.h"
 
-#include "uikit/Nib.h"
 
 namespace {
 
@@ -31,18 +30,7 @@ void buildAdjustControls(SuperFilterPreviewVC& panel)
 
 void registerSuperFilterPreviewVCInterface()
 {
-    [[maybe_unused]] static const bool registered = [] {
-        ui::Nib::registerBuilder(std::string(SuperFilterPreviewVC::kInterfaceName), [](ui::Responder* owner) {
-            auto* panel = dynamic_cast<SuperFilterPreviewVC*>(owner);
-            auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 142));
-            root->setBackgroundColor(ui::Color::clear());
-            if (panel) {
-                buildPreviewToolbarBase(*panel, *root);
-                buildAdjustControls(*panel);
-                panel->setView(root);
-            }
-            return std::vector<std::shared_ptr<ui::Responder>>{root};
-        });
-        return true;
-    }();
+    [[maybe_unused]] static const bool registered = (registerPreviewToolbarInterface<SuperFilterPreviewVC>(
+                                                         SuperFilterPreviewVC::kInterfaceName, buildAdjustControls),
+                                                     true);
 }

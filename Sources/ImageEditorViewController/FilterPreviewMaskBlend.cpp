@@ -133,7 +133,7 @@ gfx::ImageRef imageFromSoftwareRenderResult(const gfx::ImageRef& imageA, const g
     }
 
     std::shared_ptr<uint8_t[]> pixels = written.releaseOwnedData();
-    auto bitmap = gfx::Bitmap::wrap(W, H, gfx::AlphaInfo::PremultipliedLast, pixels.get(), written.bytesPerRow(),
-                                    [pixels] {});
+    auto bitmap =
+        gfx::Bitmap::wrap(W, H, gfx::AlphaInfo::PremultipliedLast, pixels.get(), written.bytesPerRow(), [pixels] {});
     return bitmap ? gfx::Image::make(*bitmap) : nullptr;
 }

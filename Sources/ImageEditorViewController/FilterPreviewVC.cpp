@@ -90,7 +90,8 @@ void FilterPreviewVC::installShakeObserver()
     m_shakeResponder = responder;
     m_shakeOn = true;
     m_shakeObservation = fnd::NotificationCenter::defaultCenter().observe(
-        KestrovaViewShakeEnded, responder, [this](const fnd::Notification&) { randomButtonClick(m_random_button.get()); });
+        KestrovaViewShakeEnded, responder,
+        [this](const fnd::Notification&) { randomButtonClick(m_random_button.get()); });
 }
 
 void FilterPreviewVC::removeShakeObserver()

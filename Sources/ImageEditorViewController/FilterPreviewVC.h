@@ -115,9 +115,8 @@ public:
 
     // ---- the software mask blend (see FilterPreviewMaskBlend.h)
     static gfx::BitmapContextRef createRGBABitmapContextWithWidth(int width, int height);
-    static gfx::ImageRef imageFromSoftwareRenderResultOfImageA(const gfx::ImageRef& imageA,
-                                                               const gfx::ImageRef& imageB, const gfx::ImageRef& mask,
-                                                               bool reversed);
+    static gfx::ImageRef imageFromSoftwareRenderResultOfImageA(const gfx::ImageRef& imageA, const gfx::ImageRef& imageB,
+                                                               const gfx::ImageRef& mask, bool reversed);
 
     void viewDidLoad() override;
 

@@ -33,8 +33,7 @@ void buildEffectControls(FilterPreviewVC& panel)
     panel.buttonMask->addTarget(&panel, &FilterPreviewVC::buttonMaskTouch, ui::ControlEventTouchUpInside);
     panel.buttonReverseMask->addTarget(&panel, &FilterPreviewVC::buttonReverseTouch, ui::ControlEventTouchUpInside);
     panel.drawMaskButton->addTarget(&panel, &FilterPreviewVC::buttonDrawTouch, ui::ControlEventTouchUpInside);
-    panel.buttonMaskOptions->addTarget(&panel, &FilterPreviewVC::buttonMaskOptionsTouch,
-                                       ui::ControlEventTouchUpInside);
+    panel.buttonMaskOptions->addTarget(&panel, &FilterPreviewVC::buttonMaskOptionsTouch, ui::ControlEventTouchUpInside);
 }
 
 }  // namespace
@@ -53,8 +52,8 @@ void buildPreviewToolbarBase(FilterPreviewVC& panel, ui::View& root)
     panel.topToolBarBackgroundImageView = ui::makeImageView(top->bounds(), gfx::ImageRef());
     panel.topToolBarBackgroundImageView->setBackgroundColor(kBarColour);
     top->addSubview(panel.topToolBarBackgroundImageView);
-    panel.m_title_filter =
-        ui::makeLabel({237, 2, 400, 22}, "", ui::Font::boldSystemFont(17), ui::Color::white(), ui::TextAlignment::Center);
+    panel.m_title_filter = ui::makeLabel({237, 2, 400, 22}, "", ui::Font::boldSystemFont(17), ui::Color::white(),
+                                         ui::TextAlignment::Center);
     panel.m_title_category = ui::makeLabel({237, 24, 550, 18}, "", ui::Font::systemFont(13), ui::Color::gray(0.75f),
                                            ui::TextAlignment::Center);
     top->addSubview(panel.m_title_filter);
@@ -83,8 +82,7 @@ void buildPreviewToolbarBase(FilterPreviewVC& panel, ui::View& root)
     panel.m_second_slider = VTSliderReduced::create({204, 49, 308, 38});
     bottom.addSubview(panel.m_first_slider);
     bottom.addSubview(panel.m_second_slider);
-    panel.m_first_slider->addTarget(&panel, &FilterPreviewVC::first_slider_value_changed,
-                                    ui::ControlEventValueChanged);
+    panel.m_first_slider->addTarget(&panel, &FilterPreviewVC::first_slider_value_changed, ui::ControlEventValueChanged);
     panel.m_second_slider->addTarget(&panel, &FilterPreviewVC::second_slider_value_changed,
                                      ui::ControlEventValueChanged);
     panel.m_first_slider->addTarget(&panel, &FilterPreviewVC::first_slider_touch_up_inside,

@@ -3,7 +3,6 @@
 #include "ImageEditorViewController/FilterPreviewVCInterface.h"
 #include "ImageEditorViewController/SuperFilterPreviewVC.h"
 
-
 namespace {
 
 // The tabs in the top bar; Reset and the hide switch in the bottom bar.

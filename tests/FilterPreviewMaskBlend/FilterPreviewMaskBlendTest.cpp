@@ -130,9 +130,9 @@ TEST(MaskBlend, OnePixelMasksAreReadInsideTheirBuffers)
         // Along a one-pixel axis the value is that pixel's, wherever inside it.
         EXPECT_FLOAT_EQ(mask_get_pixel_bilinar2(buffer.data(), s.w, s.h, s.w == 1 ? 0.7f : 0, s.h == 1 ? 0.7f : 0),
                         buffer[0]);
-        const gfx::ImageRef out = imageFromSoftwareRenderResult(makeImage(6, 6, kColourfulA),
-                                                                makeImage(6, 6, kColourfulB),
-                                                                greyMask(s.w, s.h, [](int, int) { return 255; }), false);
+        const gfx::ImageRef out =
+            imageFromSoftwareRenderResult(makeImage(6, 6, kColourfulA), makeImage(6, 6, kColourfulB),
+                                          greyMask(s.w, s.h, [](int, int) { return 255; }), false);
         ASSERT_NE(out, nullptr);
         EXPECT_EQ(rgba(*out, 5, 5), rgba(*makeImage(6, 6, kColourfulA), 5, 5));
     }

@@ -80,8 +80,8 @@ TEST_F(FilterPreviewVCTest, AMovedSliderCommitsOnceWhereverItIsReleasedAndATouch
     // A touch lifted where the value already is.
     owner->calls.clear();
     VTSlider& second = *panel->m_second_slider;
-    const ui::Point atValue =
-        second.track_view()->convertPointToView({second.value_to_track_x(3), second.track_view()->bounds().midY()}, nullptr);
+    const ui::Point atValue = second.track_view()->convertPointToView(
+        {second.value_to_track_x(3), second.track_view()->bounds().midY()}, nullptr);
     driver.touchDown(atValue);
     driver.touchUp(atValue);
     EXPECT_TRUE(owner->calls.empty());

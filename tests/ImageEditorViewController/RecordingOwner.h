@@ -24,9 +24,6 @@ struct RecordingOwner : FilterPreviewVCDelegate {
     bool on_filter_preview_can_forward_click(FilterPreviewVC&) override { return canForward; }
     void on_filter_preview_back_clicked(FilterPreviewVC&) override { calls.push_back("back"); }
     void on_filter_preview_forward_clicked(FilterPreviewVC&) override { calls.push_back("forward"); }
-    void showGLPaintingAnimated(bool animated) override
-    {
-        calls.push_back(animated ? "paint animated" : "paint");
-    }
+    void showGLPaintingAnimated(bool animated) override { calls.push_back(animated ? "paint animated" : "paint"); }
     ui::Responder* shakeResponder() override { return shakeTarget; }
 };

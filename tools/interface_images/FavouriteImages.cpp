@@ -33,8 +33,8 @@ void star(gfx::BitmapContext& c, bool on)
         c.saveGState();
         addStarPath(c);
         c.clip();
-        c.drawLinearGradient({{gfx::Color::rgba(1, 0.93f, 0.45f), gfx::Color::rgba(0.95f, 0.62f, 0.05f)}, {}},
-                             {0, 2}, {0, kStarSize - 2},
+        c.drawLinearGradient({{gfx::Color::rgba(1, 0.93f, 0.45f), gfx::Color::rgba(0.95f, 0.62f, 0.05f)}, {}}, {0, 2},
+                             {0, kStarSize - 2},
                              gfx::GradientDrawsBeforeStartLocation | gfx::GradientDrawsAfterEndLocation);
         c.restoreGState();
     }

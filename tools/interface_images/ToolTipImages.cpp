@@ -37,9 +37,8 @@ void button(gfx::BitmapContext& c, const std::string& title, const gfx::Color& t
 void addToolTipImages(Catalogue& catalogue)
 {
     catalogue.add("tooltip_back.png", 280, 260, panel);
-    catalogue.add("dontshow_btn.png", 120, 36, [](auto& c) {
-        button(c, "Don't show", gfx::Color::gray(0.45f), gfx::Color::gray(0.2f));
-    });
+    catalogue.add("dontshow_btn.png", 120, 36,
+                  [](auto& c) { button(c, "Don't show", gfx::Color::gray(0.45f), gfx::Color::gray(0.2f)); });
     catalogue.add("dismiss_btn.png", 100, 36, [](auto& c) {
         button(c, "OK", gfx::Color::rgba(0.3f, 0.55f, 0.95f), gfx::Color::rgba(0.1f, 0.3f, 0.7f));
     });

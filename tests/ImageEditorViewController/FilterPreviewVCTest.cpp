@@ -204,4 +204,44 @@ TEST_F(FilterPreviewVCTest, InRandomModeAShakePressesRandomOnceWhenTheOptionIsOn
     }
 }
 
+TEST_F(FilterPreviewVCTest, APreviewImageCrossFadesInAndReEnablesTheArrowsAndRandom)
+{
+    auto panel = open(&amount, nullptr);
+    tapTitled("Forward");
+    ASSERT_FALSE(panel->m_forward_button->isEnabled());
+    owner->canBack = false;
+    const ui::Point before = panel->previewImageView->center();
+    panel->showLoadingIndicator();
+    EXPECT_FALSE(panel->m_loading_indicator_label->isHidden()) << "no picture yet";
+    const gfx::ImageRef picture = gfx::Image::named("star_on.png");
+    panel->setPreviewImage(picture);
+    EXPECT_EQ(panel->previewImageView->center().y, before.y - 19) << "room made above the sliders";
+    EXPECT_EQ(panel->previewImageView->image(), picture);
+    EXPECT_FALSE(panel->m_back_button->isEnabled());
+    EXPECT_TRUE(panel->m_forward_button->isEnabled());
+    EXPECT_TRUE(panel->m_random_button->isEnabled());
+    settle();
+    EXPECT_EQ(panel->previewImageView->alpha(), 1);
+    EXPECT_EQ(panel->interpolationImageView->alpha(), 0);
+    panel->hideLoadingIndicator();
+    EXPECT_TRUE(panel->activityIndicator->isHidden());
+    EXPECT_TRUE(panel->m_loading_indicator_label->isHidden());
+}
+
+TEST_F(FilterPreviewVCTest, TheMaskPainterIsNotOfferedForFramesOrPresets)
+{
+    struct Case {
+        const char* category;
+        bool preset;
+        bool offered;
+    };
+    for (const Case& c : {Case{"Color", false, true}, Case{"Frames", false, false}, Case{"Presets", true, false}}) {
+        SCOPED_TRACE(c.category);
+        auto panel = open(nullptr, nullptr, c.preset);
+        panel->setCategoryName(c.category);
+        panel->validateDrawMaskAvailability();
+        EXPECT_EQ(panel->buttonMaskOptions->isEnabled(), c.offered);
+    }
+}
+
 }  // namespace

@@ -23,16 +23,16 @@ constexpr const char* kNames[] = {
     "slider_bar_on_1.png",
     "slider_bar_hue.png",
     "slider_bar_hue_on.png",
-    // The main screen's favourite switch.
-    "star_on.png",
-    "star_off.png",
-    // The square maker's bar buttons.
-    "square_maker_button.png",
-    "square_maker_button_lit.png",
-    // The tool tip overlay.
+    // The hint overlay.
     "tooltip_back.png",
     "dontshow_btn.png",
     "dismiss_btn.png",
+    // The square maker's bar buttons.
+    "square_maker_button.png",
+    "square_maker_button_lit.png",
+    // The main screen's favourite switch.
+    "star_on.png",
+    "star_off.png",
 };
 
 }  // namespace

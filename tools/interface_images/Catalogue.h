@@ -37,8 +37,8 @@ private:
 // Each screen or control adds its images.
 void addSliderImages(Catalogue& catalogue);
 void addPreviewToolbarImages(Catalogue& catalogue);
-void addFavouriteImages(Catalogue& catalogue);
-void addSquareMakerImages(Catalogue& catalogue);
 void addToolTipImages(Catalogue& catalogue);
+void addSquareMakerImages(Catalogue& catalogue);
+void addFavouriteImages(Catalogue& catalogue);
 
 }  // namespace interface_art

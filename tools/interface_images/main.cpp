@@ -28,9 +28,9 @@ interface_art::Catalogue fullCatalogue()
     interface_art::Catalogue catalogue;
     interface_art::addSliderImages(catalogue);
     interface_art::addPreviewToolbarImages(catalogue);
-    interface_art::addFavouriteImages(catalogue);
-    interface_art::addSquareMakerImages(catalogue);
     interface_art::addToolTipImages(catalogue);
+    interface_art::addSquareMakerImages(catalogue);
+    interface_art::addFavouriteImages(catalogue);
     return catalogue;
 }
 

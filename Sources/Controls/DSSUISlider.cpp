@@ -2,8 +2,8 @@
 
 #include "graphics/Image.h"
 
-DSSUISlider::DSSUISlider(const ui::Rect& frame, int num_buttons, ui::Size button_size, float range_min,
-                         float range_max, ui::Float x_pos_min, ui::Float x_pos_max)
+DSSUISlider::DSSUISlider(const ui::Rect& frame, int num_buttons, ui::Size button_size, float range_min, float range_max,
+                         ui::Float x_pos_min, ui::Float x_pos_max)
     : ui::View(frame), m_range_min(range_min), m_range_max(range_max), m_x_pos_min(x_pos_min), m_x_pos_max(x_pos_max)
 {
     setOpaque(false);

@@ -156,8 +156,8 @@ void VTSlider::setValue(float value, bool animated)
         return;
     }
     auto weak = weakSelf<VTSlider>();
-    ui::View::animate(kAnimatedSetDuration, 0, ui::AnimationOptionCurveLinear | ui::AnimationOptionBeginFromCurrentState,
-                      [weak, value] {
+    ui::View::animate(kAnimatedSetDuration, 0,
+                      ui::AnimationOptionCurveLinear | ui::AnimationOptionBeginFromCurrentState, [weak, value] {
                           if (auto self = weak.lock())
                               self->setValue(value);
                       });
@@ -201,7 +201,7 @@ float VTSlider::track_x_to_value(ui::Float x) const
     const ui::Float thumbWidth = imageSize(m_thumb_image).width;
     const ui::Rect track = m_track_view ? m_track_view->bounds() : ui::Rect();
     return m_minimumValue +
-           (m_maximumValue - m_minimumValue) * float((x - thumbWidth / 2 - track.origin.x) / (track.width() - thumbWidth));
+        (m_maximumValue - m_minimumValue) * float((x - thumbWidth / 2 - track.origin.x) / (track.width() - thumbWidth));
 }
 
 float VTSlider::clamped(float value) const
@@ -258,10 +258,10 @@ void VTSlider::touchesMoved(const ui::TouchSet& /*touches*/, const ui::Event& ev
             setValue(value);
         return;
     }
-    const ui::View* startView = m_min_button_start   ? m_min_button_view.get()
-                                : m_max_button_start ? m_max_button_view.get()
-                                : m_track_start      ? m_track_view.get()
-                                                     : nullptr;
+    const ui::View* startView = m_min_button_start ? m_min_button_view.get()
+        : m_max_button_start                       ? m_max_button_view.get()
+        : m_track_start                            ? m_track_view.get()
+                                                   : nullptr;
     if (startView)
         showTrackImage(is_touch(touch, startView));
 }

@@ -24,8 +24,7 @@ class DSSUISliderTest : public controls_test::SliderScreenTest {};
 TEST_F(DSSUISliderTest, ADragMovesOneThumbByValueUnitsAndStopsAtTheEndOfTheRange)
 {
     // Values 0 .. 100 over x 20 .. 220: two value units per point.
-    auto slider =
-        place(std::make_shared<DSSUISlider>(ui::Rect(0, 100, 240, 40), 2, ui::Size{30, 30}, 0, 100, 20, 220));
+    auto slider = place(std::make_shared<DSSUISlider>(ui::Rect(0, 100, 240, 40), 2, ui::Size{30, 30}, 0, 100, 20, 220));
     auto owner = std::make_shared<RecordingOwner>();
     slider->setDelegate(owner);
     slider->setValueForButton(1, 50);

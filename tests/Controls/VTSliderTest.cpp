@@ -33,8 +33,8 @@ TEST_F(VTSliderTest, AReducedSliderIsBuiltAt38HighWithItsTrackAcrossTheWidthAndM
     const ui::Float W = slider->track_view()->bounds().width();
     ASSERT_EQ(W, 300);
     ASSERT_EQ(w, 38);
-    for (const auto& [min, max, v] : {std::tuple{0.f, 1.f, 0.3f}, {0.f, 1.f, 0.f}, {0.f, 1.f, 1.f},
-                                      {-2.f, 6.f, 5.f}, {0.5f, 1.5f, 1.234f}}) {
+    for (const auto& [min, max, v] :
+         {std::tuple{0.f, 1.f, 0.3f}, {0.f, 1.f, 0.f}, {0.f, 1.f, 1.f}, {-2.f, 6.f, 5.f}, {0.5f, 1.5f, 1.234f}}) {
         SCOPED_TRACE(testing::Message() << min << ".." << max << " at " << v);
         slider->setMinimumValue(min);
         slider->setMaximumValue(max);

@@ -427,9 +427,9 @@ TEST(GeneratedBundle, SliderPartsHaveTheSizesTheSliderLaysOutBy)
     EXPECT_EQ(thumb.width(), 38);
     EXPECT_EQ(thumb.height(), 38);
     const int filledWidth = image("vtslider_filled_track_yellow.png").bitmap->width();
-    for (const char* track : {"vtslider_track.png", "vtslider_track_active.png", "ms_slider.png", "slider_bar_1.png",
-                              "slider_bar_on_1.png", "slider_bar_hue.png", "slider_bar_hue_on.png",
-                              "vtslider_filled_track_yellow.png"}) {
+    for (const char* track :
+         {"vtslider_track.png", "vtslider_track_active.png", "ms_slider.png", "slider_bar_1.png", "slider_bar_on_1.png",
+          "slider_bar_hue.png", "slider_bar_hue_on.png", "vtslider_filled_track_yellow.png"}) {
         SCOPED_TRACE(track);
         const gfx::Bitmap& bm = *image(track).bitmap;
         EXPECT_EQ(bm.height(), 38);

@@ -30,6 +30,9 @@ constexpr const char* kNames[] = {
     // The square maker's bar buttons.
     "square_maker_button.png",
     "square_maker_button_lit.png",
+    // The main screen's favourite switch.
+    "star_on.png",
+    "star_off.png",
 };
 
 }  // namespace

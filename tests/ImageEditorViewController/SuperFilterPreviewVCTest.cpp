@@ -1,0 +1,121 @@
+#include "ImageEditorViewController/SuperFilterPreviewVC.h"
+
+#include "RecordingOwner.h"
+
+#include "support/ScreenTest.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+class SuperFilterPreviewVCTest : public testing_support::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        panel->SetOwner(owner);
+        panel->setCurrentPP(&filter);
+        show(panel);
+    }
+    float value(PP_SuperFilter::Index i) { return filter.params()[i]->value(); }
+
+    std::shared_ptr<RecordingOwner> owner = std::make_shared<RecordingOwner>();
+    PP_SuperFilter filter{nullptr, 0};
+    std::shared_ptr<SuperFilterPreviewVC> panel = std::make_shared<SuperFilterPreviewVC>();
+};
+
+TEST_F(SuperFilterPreviewVCTest, EachTabPutsItsParametersOnTheSliders)
+{
+    struct Expected {
+        const char* tab;
+        const char* first;
+        const char* second;  // null: hidden
+        ui::Rect frame;
+        const char* track;
+        ui::Color titleColour;
+    };
+    for (const Expected& e : {
+             Expected{"Gamma", "Gamma", nullptr, {265, 30, 270, 38}, "slider_bar_1.png", ui::Color::white()},
+             Expected{"Colour", "Hue", "Saturation", {265, 11, 270, 38}, "slider_bar_hue.png", ui::Color::black()},
+             Expected{"Tone", "Contrast", "Brightness", {265, 11, 270, 38}, "slider_bar_1.png", ui::Color::white()},
+         }) {
+        SCOPED_TRACE(e.tab);
+        // Tab 1 is open at start; the table visits it last.
+        tapTitled(e.tab);
+        EXPECT_EQ(panel->m_first_slider->titleLabel()->text(), e.first);
+        EXPECT_EQ(panel->m_first_slider->frame(), e.frame);
+        EXPECT_EQ(panel->m_first_slider->sliderBkgImageName(), e.track);
+        EXPECT_EQ(panel->m_first_slider->titleLabel()->textColor(), e.titleColour);
+        EXPECT_EQ(panel->m_second_slider->isHidden(), e.second == nullptr);
+        if (e.second) {
+            EXPECT_EQ(panel->m_second_slider->titleLabel()->text(), e.second);
+        }
+        EXPECT_EQ(panel->m_second_slider->sliderBkgImageName(), "slider_bar_1.png");
+    }
+    EXPECT_TRUE(panel->tab1Button->isSelected());
+    EXPECT_FALSE(panel->tab3Button->isSelected());
+    EXPECT_TRUE(owner->calls.empty()) << "switching tabs renders nothing";
+}
+
+TEST_F(SuperFilterPreviewVCTest, TheOpenTabDoesNothingAndOnlyATabChangeShowsHiddenSliders)
+{
+    // A relayout would put the parameter's value back on the slider.
+    panel->m_first_slider->setValue(1.25f);
+    tapTitled("Tone");
+    EXPECT_FLOAT_EQ(panel->m_first_slider->value(), 1.25f);
+    EXPECT_TRUE(owner->calls.empty());
+
+    tapTitled("Hide");
+    EXPECT_EQ(panel->m_first_slider->alpha(), 0);
+    tapTitled("Reset");
+    EXPECT_EQ(panel->m_first_slider->alpha(), 0) << "Reset leaves the sliders hidden";
+    EXPECT_EQ(panel->m_second_slider->alpha(), 0);
+    tapTitled("Gamma");
+    EXPECT_EQ(panel->m_first_slider->alpha(), 1);
+    EXPECT_TRUE(panel->m_second_slider->isHidden()) << "Gamma has no second slider";
+}
+
+TEST_F(SuperFilterPreviewVCTest, ResetPutsTheFilterBackAndAsksForAPreview)
+{
+    filter.params()[PP_SuperFilter::Contrast]->setValue(1.4f);
+    filter.params()[PP_SuperFilter::Hue]->setValue(0.2f);
+    tapTitled("Reset");
+    EXPECT_FALSE(filter.haveChanges());
+    EXPECT_FLOAT_EQ(panel->m_first_slider->value(), 1);
+    EXPECT_EQ(owner->calls, Calls{"param changed"});
+}
+
+TEST_F(SuperFilterPreviewVCTest, ApplyCancelsAnUnchangedAdjustmentAndAppliesAChangeOfAnyTab)
+{
+    tapTitled("Apply");
+    EXPECT_EQ(owner->calls, Calls{"cancel"});
+
+    // Moved away, then tapped back onto exactly the default.
+    VTSlider& contrast = *panel->m_first_slider;
+    auto trackPoint = [&](float v) {
+        return contrast.track_view()->convertPointToView(
+            {contrast.value_to_track_x(v), contrast.track_view()->bounds().midY()}, nullptr);
+    };
+    owner->calls.clear();
+    driver.drag(driver.centerOf(*contrast.thumb_view()), trackPoint(1.3f));
+    settle();
+    driver.tap(trackPoint(1.0f));
+    settle();
+    EXPECT_FLOAT_EQ(value(PP_SuperFilter::Contrast), 1.0f);
+    tapTitled("Apply");
+    EXPECT_EQ(owner->calls, (Calls{"param changed", "param changed", "cancel"}));
+
+    owner->calls.clear();
+    driver.drag(driver.centerOf(*contrast.thumb_view()), trackPoint(0.7f));
+    settle();
+    tapTitled("Colour");
+    tapTitled("Apply");
+    EXPECT_EQ(owner->calls, (Calls{"param changed", "apply"}));
+    EXPECT_LT(value(PP_SuperFilter::Contrast), 0.8f);
+
+    owner->calls.clear();
+    tapTitled("Cancel");
+    EXPECT_EQ(owner->calls, Calls{"cancel"});
+    EXPECT_LT(value(PP_SuperFilter::Contrast), 0.8f) << "the owner resets the filter when the tool opens next";
+}
+
+}  // namespace

@@ -1,9 +1,12 @@
 #include "ShareManager/VTShareManager.h"
 
 #include "ShareManager/DocumentsExport.h"
+#include "ShareManager/Network/Network.h"
 #include "ShareManager/UI/BlockAlertView.h"
 
 #include "uikit/AlertView.h"
+#include "uikit/Application.h"
+#include "uikit/Window.h"
 
 #include "foundation/DispatchQueue.h"
 #include "foundation/NotificationCenter.h"
@@ -14,6 +17,8 @@ std::shared_ptr<VTShareManager> VTShareManager::defaultManager()
     static const std::shared_ptr<VTShareManager> shared = std::make_shared<VTShareManager>();
     return shared;
 }
+
+bool VTShareManager::connectedToNetwork() { return Network::connectedToNetwork(); }
 
 void VTShareManager::postNotificationForUrl(const std::string& url)
 {
@@ -66,4 +71,82 @@ void VTShareManager::saveImageToDocuments(gfx::ImageRef image, CompletionBlock b
         if (block)
             block(*self, saved);
     });
+}
+
+namespace {
+
+// The controller on top of the key window's, which presents what the share
+// manager shows.
+ui::ViewController* topmostController()
+{
+    ui::Window* window = ui::Application::sharedApplication().keyWindow();
+    ui::ViewController* top = window ? window->rootViewController().get() : nullptr;
+    while (top && top->presentedViewController())
+        top = top->presentedViewController().get();
+    return top;
+}
+
+}  // namespace
+
+void VTShareManager::sendMailWithSubject(const std::string& subject, const std::string& body, bool isHTML,
+                                         std::optional<fnd::Data> imageData, CompletionBlock completionBlock)
+{
+    if (!connectedToNetwork()) {
+        Network::showHaveNotConnectionToInternetAlert();
+        return;
+    }
+    ui::ViewController* presenter = topmostController();
+    if (!svc::MailComposeViewController::canSendMail() || !presenter) {
+        ui::AlertView::create("", "Mail account is not configured.", {}, "OK")->show();
+        return;
+    }
+    auto composer = std::make_shared<svc::MailComposeViewController>();
+    mailCompletionBlock_ = std::move(completionBlock);
+    mailComposer_ = composer.get();
+    composer->setMailComposeDelegate(std::weak_ptr<svc::MailComposeViewControllerDelegate>(shared_from_this()));
+    composer->setMessageBody(body, isHTML);
+    composer->setSubject(subject);
+    if (imageData)
+        composer->addAttachmentData(std::move(*imageData), "image/jpeg", std::string(kProductName) + "_image.jpg");
+    presenter->presentViewController(composer, true);
+}
+
+void VTShareManager::mailComposeController(svc::MailComposeViewController& controller,
+                                           svc::MailComposeResult /*result*/, const std::optional<fnd::Error>& error)
+{
+    controller.dismissViewController(true);
+    // Once per mail, and only that mail's: a late second report, or the
+    // report of a composer a newer mail replaced, finds no block.
+    if (&controller != mailComposer_)
+        return;
+    mailComposer_ = nullptr;
+    if (CompletionBlock block = std::exchange(mailCompletionBlock_, nullptr))
+        block(*this, !error.has_value());
+}
+
+void VTShareManager::showServiceNotAvailableAlert(const std::string& service)
+{
+    ui::AlertView::create(service, "Posting to " + service + " is not available in this version.", {}, "OK")->show();
+}
+
+void VTShareManager::tweetMessage(const std::string& /*message*/)
+{
+    if (!connectedToNetwork()) {
+        Network::showHaveNotConnectionToInternetAlert();
+        return;
+    }
+    showServiceNotAvailableAlert("Twitter");
+}
+
+void VTShareManager::postPresetCodeToFacebook(const std::string& /*presetCode*/)
+{
+    if (!connectedToNetwork()) {
+        Network::showHaveNotConnectionToInternetAlert();
+        return;
+    }
+    auto post = [] { showServiceNotAvailableAlert("Facebook"); };
+    if (shouldShowVorteskaFacebokAlert())
+        showVorteskaFacebookAlertWithCompletionBlock(post);
+    else
+        post();
 }

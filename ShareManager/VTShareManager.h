@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/MailComposeViewController.h"
+
 #include "graphics/Image.h"
 
 #include "foundation/Value.h"
@@ -24,12 +26,15 @@ inline constexpr std::string_view kVTShareManagerDenyFBAuthorizationNotification
 
 // Sends the edited image (and texts) to every destination. One per process;
 // every operation runs on the main thread and reports through its block.
-class VTShareManager : public std::enable_shared_from_this<VTShareManager> {
+class VTShareManager : public std::enable_shared_from_this<VTShareManager>,
+                       public svc::MailComposeViewControllerDelegate {
 public:
     // Called with the manager and whether the operation succeeded.
     using CompletionBlock = std::function<void(VTShareManager& manager, bool success)>;
 
     static std::shared_ptr<VTShareManager> defaultManager();
+    // The same answer as Network's online check.
+    static bool connectedToNetwork();
 
     // Posts "HandleOpenUrlNotification" (no object) with the URL under
     // "HandleOpenUrlKey", for the web sign-ins waiting for their callback.
@@ -53,8 +58,28 @@ public:
     // calls the block, on the background queue, with the result.
     void saveImageToDocuments(gfx::ImageRef image, CompletionBlock block);
 
+    // Opens the mail composer with the subject and body (and the image data
+    // as "Lumetra_image.jpg" when given). Offline: the no-connection alert;
+    // without a mail account: "Mail account is not configured.". The block
+    // gets, once, whether the composer closed without an error.
+    void sendMailWithSubject(const std::string& subject, const std::string& body, bool isHTML,
+                             std::optional<fnd::Data> imageData, CompletionBlock completionBlock);
+    void mailComposeController(svc::MailComposeViewController& controller, svc::MailComposeResult result,
+                               const std::optional<fnd::Error>& error) override;
+
+    // Posting to Twitter and Facebook: the network check and (for Facebook)
+    // the consent alert first; the services themselves are not in this
+    // version, which a one-button alert says. Nothing is sent anywhere.
+    void tweetMessage(const std::string& message);
+    void postPresetCodeToFacebook(const std::string& presetCode);
+
     static constexpr const char* kProductName = "Lumetra";
 
 private:
+    static void showServiceNotAvailableAlert(const std::string& service);
+
     fnd::Value metadataForCurrentImage_;
+    // The block of the composer on screen, taken when that composer reports.
+    CompletionBlock mailCompletionBlock_;
+    const void* mailComposer_ = nullptr;  // compared only, never dereferenced
 };

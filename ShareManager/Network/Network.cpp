@@ -2,6 +2,8 @@
 
 #include "uikit/AlertView.h"
 
+#include "network/NetworkReachability.h"
+
 #include "foundation/Log.h"
 
 #include <arpa/inet.h>
@@ -10,6 +12,24 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+bool Network::connectedToNetwork()
+{
+    sockaddr_in anyAddress{};
+    anyAddress.sin_family = AF_INET;
+    auto target =
+        net::NetworkReachability::createWithAddress(reinterpret_cast<const sockaddr*>(&anyAddress), sizeof anyAddress);
+    net::ReachabilityFlags flags = 0;
+    if (!target || !target->getFlags(flags))
+        return connectedFromFlags(std::nullopt);
+    return connectedFromFlags(flags);
+}
+
+bool Network::connectedFromFlags(std::optional<net::ReachabilityFlags> flags)
+{
+    return flags && (*flags & net::kReachabilityFlagsReachable) &&
+        !(*flags & net::kReachabilityFlagsConnectionRequired);
+}
 
 void Network::showHaveNotConnectionToInternetAlert()
 {

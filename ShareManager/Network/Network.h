@@ -1,6 +1,9 @@
 #pragma once
 
+#include "network/ReachabilityFlags.h"
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,14 @@
 // blocking socket client that nothing in the application uses.
 class Network {
 public:
+    // Whether a route to the internet exists now, without bringing one up:
+    // the reachability flags of 0.0.0.0 say reachable and no connection is
+    // required. Synchronous; asks no server; NO when the flags cannot be read.
+    static bool connectedToNetwork();
+    // The decision above, from the flags read (nothing when unreadable).
+    static bool connectedFromFlags(std::optional<net::ReachabilityFlags> flags);
+    // "Network is not available" / "Please, try again later" / "OK"; a new
+    // alert on every call.
     static void showHaveNotConnectionToInternetAlert();
 
     static constexpr size_t kBuferSize = 512000;

@@ -4,7 +4,14 @@
 
 #include "uikit/AlertView.h"
 
+#include "services/DeviceFacts.h"
+
+#include "foundation/FileManager.h"
+#include "foundation/Paths.h"
+#include "foundation/Settings.h"
 #include "foundation/UserDefaults.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +48,27 @@ TEST_F(PMPromoBoardSDKTest, AnEmptyKeyIsRefusedAndANewKeyClearsWhatWasKept)
     EXPECT_EQ(PMPromoBoardSDK::numberOfPendingNotifications(), 0);
     EXPECT_EQ(fnd::UserDefaults::standard().stringForKey(PMPromoBoardSDK::kLastSDKTokenKey),
               "FEDCBA9876543210FEDCBA9876543210");
+}
+
+TEST_F(PMPromoBoardSDKTest, ASystemBelow4IsRefused)
+{
+    struct Case {
+        const char* version;
+        bool started;
+    } cases[] = {{"3.2", false}, {"3.99", false}, {"4.0", true}, {"4", true}, {"4.10", true}, {"10.1", true}};
+    const std::string folder = fnd::Paths::preferencesDirectory();
+    ASSERT_TRUE(fnd::FileManager::createDirectory(folder).ok());
+    for (const Case& c : cases) {
+        std::string settings(svc::DeviceFacts::kSystemVersionSetting);
+        settings.append(" = ").append(c.version).append("\n");
+        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(
+                        fnd::Paths::appendingPathComponent(folder, fnd::Settings::kFileName), settings)
+                        .ok());
+        fnd::Settings::resetSharedForTesting();
+        EXPECT_EQ(PMPromoBoardSDK::connectWithAPIKey("0123456789ABCDEF0123456789ABCDEF"), c.started) << c.version;
+    }
+    std::filesystem::remove(fnd::Paths::appendingPathComponent(folder, fnd::Settings::kFileName));
+    fnd::Settings::resetSharedForTesting();
 }
 
 TEST_F(PMPromoBoardSDKTest, TheBadgeFlags)

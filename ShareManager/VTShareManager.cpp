@@ -4,9 +4,9 @@
 #include "ShareManager/Network/Network.h"
 #include "ShareManager/UI/BlockAlertView.h"
 
+#include "services/TopmostViewController.h"
+
 #include "uikit/AlertView.h"
-#include "uikit/Application.h"
-#include "uikit/Window.h"
 
 #include "foundation/DispatchQueue.h"
 #include "foundation/NotificationCenter.h"
@@ -73,21 +73,6 @@ void VTShareManager::saveImageToDocuments(gfx::ImageRef image, CompletionBlock b
     });
 }
 
-namespace {
-
-// The controller on top of the key window's, which presents what the share
-// manager shows.
-ui::ViewController* topmostController()
-{
-    ui::Window* window = ui::Application::sharedApplication().keyWindow();
-    ui::ViewController* top = window ? window->rootViewController().get() : nullptr;
-    while (top && top->presentedViewController())
-        top = top->presentedViewController().get();
-    return top;
-}
-
-}  // namespace
-
 void VTShareManager::sendMailWithSubject(const std::string& subject, const std::string& body, bool isHTML,
                                          std::optional<fnd::Data> imageData, CompletionBlock completionBlock)
 {
@@ -95,7 +80,7 @@ void VTShareManager::sendMailWithSubject(const std::string& subject, const std::
         Network::showHaveNotConnectionToInternetAlert();
         return;
     }
-    ui::ViewController* presenter = topmostController();
+    ui::ViewController* presenter = svc::topmostViewController();
     if (!svc::MailComposeViewController::canSendMail() || !presenter) {
         ui::AlertView::create("", "Mail account is not configured.", {}, "OK")->show();
         return;

@@ -1,12 +1,9 @@
 #include "LikeViewController/LikeViewController.h"
 
 #include "support/ScreenTest.h"
+#include "support/SettingsFile.h"
 
 #include "uikit/Application.h"
-
-#include "foundation/FileManager.h"
-#include "foundation/Paths.h"
-#include "foundation/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +28,7 @@ protected:
 
 TEST_F(LikeViewControllerTest, SlidesInOpensTheStorePageAndSlidesOutBeforeFinishing)
 {
-    const std::string folder = fnd::Paths::preferencesDirectory();
-    ASSERT_TRUE(fnd::FileManager::createDirectory(folder).ok());
-    ASSERT_TRUE(
-        fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder, fnd::Settings::kFileName),
-                                              std::string_view("store_page_url = kestrova-test-store://app/lumetra\n"))
-            .ok());
-    fnd::Settings::resetSharedForTesting();
+    testing_support::writeSettingsFile("store_page_url = kestrova-test-store://app/lumetra\n");
     std::vector<std::string> opened;
     ui::Application::sharedApplication().registerURLScheme("kestrova-test-store", [&](const std::string& url) {
         opened.push_back(url);

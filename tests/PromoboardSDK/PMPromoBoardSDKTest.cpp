@@ -1,17 +1,13 @@
 #include "PromoboardSDK/PMPromoBoardSDK.h"
 
 #include "support/ScreenTest.h"
+#include "support/SettingsFile.h"
 
 #include "uikit/AlertView.h"
 
 #include "services/DeviceFacts.h"
 
-#include "foundation/FileManager.h"
-#include "foundation/Paths.h"
-#include "foundation/Settings.h"
 #include "foundation/UserDefaults.h"
-
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -56,19 +52,13 @@ TEST_F(PMPromoBoardSDKTest, ASystemBelow4IsRefused)
         const char* version;
         bool started;
     } cases[] = {{"3.2", false}, {"3.99", false}, {"4.0", true}, {"4", true}, {"4.10", true}, {"10.1", true}};
-    const std::string folder = fnd::Paths::preferencesDirectory();
-    ASSERT_TRUE(fnd::FileManager::createDirectory(folder).ok());
     for (const Case& c : cases) {
         std::string settings(svc::DeviceFacts::kSystemVersionSetting);
         settings.append(" = ").append(c.version).append("\n");
-        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(
-                        fnd::Paths::appendingPathComponent(folder, fnd::Settings::kFileName), settings)
-                        .ok());
-        fnd::Settings::resetSharedForTesting();
+        testing_support::writeSettingsFile(settings);
         EXPECT_EQ(PMPromoBoardSDK::connectWithAPIKey("0123456789ABCDEF0123456789ABCDEF"), c.started) << c.version;
     }
-    std::filesystem::remove(fnd::Paths::appendingPathComponent(folder, fnd::Settings::kFileName));
-    fnd::Settings::resetSharedForTesting();
+    testing_support::writeSettingsFile("");
 }
 
 TEST_F(PMPromoBoardSDKTest, TheBadgeFlags)

@@ -2,15 +2,13 @@
 
 #include "ShareTestNetwork.h"
 #include "support/ScreenTest.h"
+#include "support/SettingsFile.h"
 #include "support/loopback/MailAndPrintServers.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/TextField.h"
 
-#include "foundation/FileManager.h"
-#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
-#include "foundation/Settings.h"
 #include "foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +16,6 @@
 namespace {
 
 using share_test::TestNetwork;
-
-void writeSettings(const std::string& text)
-{
-    const std::string folder = fnd::Paths::preferencesDirectory();
-    ASSERT_TRUE(fnd::FileManager::createDirectory(folder).ok());
-    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(
-                    fnd::Paths::appendingPathComponent(folder, fnd::Settings::kFileName), text)
-                    .ok());
-    fnd::Settings::resetSharedForTesting();
-}
 
 class ShareManagerMailTest : public testing_support::ScreenTest {
 protected:
@@ -53,7 +41,7 @@ TEST_F(ShareManagerMailTest, OfflineOrWithoutAnAccountTheMailIsNotStarted)
     };
     for (const Case& c : cases) {
         network.set(c.network);
-        writeSettings(c.settings);
+        testing_support::writeSettingsFile(c.settings);
         int calls = 0;
         manager->sendMailWithSubject("S", "B", false, std::nullopt, [&](VTShareManager&, bool) { ++calls; });
         settle();
@@ -69,8 +57,8 @@ TEST_F(ShareManagerMailTest, OfflineOrWithoutAnAccountTheMailIsNotStarted)
 TEST_F(ShareManagerMailTest, TheComposerSendsThroughTheSinkAndTheBlockHearsOnce)
 {
     auto sink = testing_support::SMTPSink::start();
-    writeSettings("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink->port) +
-                  "\nmail_from = editor@example.test\nmail_starttls = off\n");
+    testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink->port) +
+                                       "\nmail_from = editor@example.test\nmail_starttls = off\n");
     std::vector<bool> results;
     const std::string body =
         "<body>I just created effects preset with <a href=\"https://store.example.test\">Lumetra</a></body>";

@@ -4,9 +4,9 @@
 #include "services/PrintError.h"
 #include "services/PrintPanelViewController.h"
 
-#include "ServicesTestSettings.h"
 #include "support/PDFFacts.h"
 #include "support/ScreenTest.h"
+#include "support/SettingsFile.h"
 #include "support/loopback/LoopbackServer.h"
 #include "support/loopback/MailAndPrintServers.h"
 
@@ -61,7 +61,10 @@ protected:
         controller->setPrintingItem({});
     }
 
-    void usePrinters(const std::string& uris) { services_test::writeSettings("print_extra_printers = " + uris + "\n"); }
+    void usePrinters(const std::string& uris)
+    {
+        testing_support::writeSettingsFile("print_extra_printers = " + uris + "\n");
+    }
 
     bool present()
     {

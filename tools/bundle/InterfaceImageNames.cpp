@@ -23,6 +23,13 @@ constexpr const char* kNames[] = {
     "slider_bar_on_1.png",
     "slider_bar_hue.png",
     "slider_bar_hue_on.png",
+    // The hint overlay.
+    "tooltip_back.png",
+    "dontshow_btn.png",
+    "dismiss_btn.png",
+    // The square maker's bar buttons.
+    "square_maker_button.png",
+    "square_maker_button_lit.png",
 };
 
 }  // namespace

@@ -158,17 +158,32 @@ TEST_F(PrintInteractionControllerTest, APrinterThatTakesOnlyJPEGGetsTheImageAsJP
     EXPECT_EQ(info->height, 200);
 }
 
-TEST_F(PrintInteractionControllerTest, CancelSubmitsNothing)
+TEST_F(PrintInteractionControllerTest, CancelOrATouchOutsideSubmitsNothing)
 {
     auto printer = IPPPrinter::start();
     usePrinters(printer->uri);
-    ASSERT_TRUE(present());
-    ASSERT_TRUE(waitForPrinters());
-    ASSERT_TRUE(tapTitled("Cancel"));
-    ASSERT_EQ(completions.size(), 1u);
-    EXPECT_FALSE(completions[0].completed);
-    EXPECT_FALSE(completions[0].error);
-    EXPECT_FALSE(controller->printPanel());
+    struct Case {
+        const char* name;
+        std::function<void()> close;
+    } cases[] = {
+        {"Cancel", [&] { ASSERT_TRUE(tapTitled("Cancel")); }},
+        {"touch outside",
+         [&] {
+             driver.tap(ui::Point{20, 700});
+             settle();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        completions.clear();
+        ASSERT_TRUE(present());
+        ASSERT_TRUE(waitForPrinters());
+        c.close();
+        ASSERT_EQ(completions.size(), 1u);
+        EXPECT_FALSE(completions[0].completed);
+        EXPECT_FALSE(completions[0].error);
+        EXPECT_FALSE(controller->printPanel());
+    }
     EXPECT_TRUE(printer->spoolFiles().empty());
 }
 

@@ -1,7 +1,8 @@
 #include "PromoboardSDK/PMPromoBoardSDK.h"
 
+#include "services/DeviceFacts.h"
+
 #include "uikit/AlertView.h"
-#include "uikit/Device.h"
 
 #include "foundation/Log.h"
 #include "foundation/UserDefaults.h"
@@ -52,7 +53,7 @@ bool versionBelow(const std::string& version, const std::string& minimum)
 
 bool PMPromoBoardSDK::connectWithAPIKey(const std::string& apiKey)
 {
-    const std::string system = ui::Device::currentDevice().systemVersion();
+    const std::string system = svc::DeviceFacts::systemVersion();
     if (apiKey.empty() || versionBelow(system, kMinimumSystemVersion)) {
         fnd::log("promotion client: not started (" +
                  std::string(apiKey.empty() ? "no API key" : "system " + system + " is below 4.0") + ")");

@@ -1,5 +1,6 @@
 #include "services/AssetsLibrary.h"
 
+#include "services/NumberedFileName.h"
 #include "services/PhotoLibrary.h"
 
 #include "graphics/ImageCodec.h"
@@ -9,10 +10,6 @@
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace svc {
 
@@ -31,23 +28,6 @@ fnd::Value sizeProperties(const gfx::ImageInfo& info)
     properties.set(gfx::kImagePropertyPixelWidth, int64_t(info.width));
     properties.set(gfx::kImagePropertyPixelHeight, int64_t(info.height));
     return properties;
-}
-
-// Claims the first free "IMG_<n>.jpg" by creating it exclusively, so that
-// two saves at once, or a file already there, never meet on one name.
-fnd::Result<std::string> claimNewFileName(const std::string& folder)
-{
-    for (int n = 1; n < 1'000'000; ++n) {
-        std::string path = fnd::Paths::appendingPathComponent(folder, "IMG_" + std::to_string(n) + ".jpg");
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
-            return path;
-        }
-        if (errno != EEXIST)
-            return fnd::FileManager::errorForErrno(errno, path, true);
-    }
-    return assetsError(AssetsLibrary::WriteFailedError, "no free picture name in " + folder);
 }
 
 template <class T>
@@ -120,7 +100,7 @@ fnd::Result<fnd::URL> AssetsLibrary::writeImage(const gfx::Bitmap& image, const 
     }
     if (auto folder = fnd::FileManager::createDirectory(root_); !folder)
         return assetsError(WriteFailedError, "no photo library folder", folder.error());
-    fnd::Result<std::string> path = claimNewFileName(root_);
+    fnd::Result<std::string> path = claimNumberedFileName(root_, "IMG_", ".jpg");
     if (!path)
         return assetsError(WriteFailedError, "cannot save to the photo library", path.error());
     if (auto written = fnd::FileManager::writeFileAtomically(*path, *jpeg); !written) {

@@ -4,9 +4,7 @@
 #include "services/PrintError.h"
 #include "services/PrintJob.h"
 #include "services/PrintPanelViewController.h"
-
-#include "uikit/Application.h"
-#include "uikit/Window.h"
+#include "services/TopmostViewController.h"
 
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
@@ -26,15 +24,6 @@ void refuse(PrintInteractionController& controller, PrintInteractionController::
         return;
     fnd::RunLoop::main().post([controller = controller.shared_from_this(), completion = std::move(completion),
                                error = std::move(error)] { completion(*controller, false, error); });
-}
-
-ui::ViewController* topmostController()
-{
-    ui::Window* window = ui::Application::sharedApplication().keyWindow();
-    ui::ViewController* top = window ? window->rootViewController().get() : nullptr;
-    while (top && top->presentedViewController())
-        top = top->presentedViewController().get();
-    return top;
 }
 
 }  // namespace
@@ -105,7 +94,7 @@ bool PrintInteractionController::presentFromRect(const ui::Rect& rect, ui::View*
 
 bool PrintInteractionController::presentAnimated(bool animated, CompletionHandler completion)
 {
-    ui::ViewController* presenter = topmostController();
+    ui::ViewController* presenter = topmostViewController();
     if (!presenter) {
         refuse(*this, std::move(completion),
                printError(PrintErrorNotAvailable, "The print panel cannot be shown: there is no window."));

@@ -1,8 +1,11 @@
 #include "PromoboardSDK/PMPromoBoardSDK.h"
 
 #include "support/ScreenTest.h"
+#include "support/SettingsFile.h"
 
 #include "uikit/AlertView.h"
+
+#include "services/DeviceFacts.h"
 
 #include "foundation/UserDefaults.h"
 
@@ -41,6 +44,21 @@ TEST_F(PMPromoBoardSDKTest, AnEmptyKeyIsRefusedAndANewKeyClearsWhatWasKept)
     EXPECT_EQ(PMPromoBoardSDK::numberOfPendingNotifications(), 0);
     EXPECT_EQ(fnd::UserDefaults::standard().stringForKey(PMPromoBoardSDK::kLastSDKTokenKey),
               "FEDCBA9876543210FEDCBA9876543210");
+}
+
+TEST_F(PMPromoBoardSDKTest, ASystemBelow4IsRefused)
+{
+    struct Case {
+        const char* version;
+        bool started;
+    } cases[] = {{"3.2", false}, {"3.99", false}, {"4.0", true}, {"4", true}, {"4.10", true}, {"10.1", true}};
+    for (const Case& c : cases) {
+        std::string settings(svc::DeviceFacts::kSystemVersionSetting);
+        settings.append(" = ").append(c.version).append("\n");
+        testing_support::writeSettingsFile(settings);
+        EXPECT_EQ(PMPromoBoardSDK::connectWithAPIKey("0123456789ABCDEF0123456789ABCDEF"), c.started) << c.version;
+    }
+    testing_support::writeSettingsFile("");
 }
 
 TEST_F(PMPromoBoardSDKTest, TheBadgeFlags)

@@ -3,9 +3,9 @@
 #include "services/MailError.h"
 
 #include "MailTestSupport.h"
-#include "ServicesTestSettings.h"
 #include "support/LogCapture.h"
 #include "support/ScreenTest.h"
+#include "support/SettingsFile.h"
 
 #include "uikit/AlertView.h"
 
@@ -40,9 +40,9 @@ class MailComposeViewControllerTest : public testing_support::ScreenTest {
 protected:
     void useSink(const SMTPSink& sink, const std::string& extra = "")
     {
-        services_test::writeSettings("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink.port) +
-                                     "\nmail_from = Kestrova Editor <editor@example.test>\nmail_starttls = off\n" +
-                                     extra);
+        testing_support::writeSettingsFile(
+            "mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink.port) +
+            "\nmail_from = Kestrova Editor <editor@example.test>\nmail_starttls = off\n" + extra);
     }
 
     std::shared_ptr<svc::MailComposeViewController> present()
@@ -86,7 +86,7 @@ TEST_F(MailComposeViewControllerTest, CanSendMailNeedsAServerAndASender)
         {"mail_smtp_url = smtp://127.0.0.1:25\nmail_from = a@example.test\n", true},
     };
     for (const Case& c : cases) {
-        services_test::writeSettings(c.settings);
+        testing_support::writeSettingsFile(c.settings);
         EXPECT_EQ(svc::MailComposeViewController::canSendMail(), c.canSend) << c.settings;
     }
 }

@@ -4,9 +4,9 @@
 #include "services/PrintError.h"
 #include "services/PrintPanelViewController.h"
 
-#include "ServicesTestSettings.h"
 #include "support/PDFFacts.h"
 #include "support/ScreenTest.h"
+#include "support/SettingsFile.h"
 #include "support/loopback/LoopbackServer.h"
 #include "support/loopback/MailAndPrintServers.h"
 
@@ -61,7 +61,10 @@ protected:
         controller->setPrintingItem({});
     }
 
-    void usePrinters(const std::string& uris) { services_test::writeSettings("print_extra_printers = " + uris + "\n"); }
+    void usePrinters(const std::string& uris)
+    {
+        testing_support::writeSettingsFile("print_extra_printers = " + uris + "\n");
+    }
 
     bool present()
     {
@@ -155,17 +158,32 @@ TEST_F(PrintInteractionControllerTest, APrinterThatTakesOnlyJPEGGetsTheImageAsJP
     EXPECT_EQ(info->height, 200);
 }
 
-TEST_F(PrintInteractionControllerTest, CancelSubmitsNothing)
+TEST_F(PrintInteractionControllerTest, CancelOrATouchOutsideSubmitsNothing)
 {
     auto printer = IPPPrinter::start();
     usePrinters(printer->uri);
-    ASSERT_TRUE(present());
-    ASSERT_TRUE(waitForPrinters());
-    ASSERT_TRUE(tapTitled("Cancel"));
-    ASSERT_EQ(completions.size(), 1u);
-    EXPECT_FALSE(completions[0].completed);
-    EXPECT_FALSE(completions[0].error);
-    EXPECT_FALSE(controller->printPanel());
+    struct Case {
+        const char* name;
+        std::function<void()> close;
+    } cases[] = {
+        {"Cancel", [&] { ASSERT_TRUE(tapTitled("Cancel")); }},
+        {"touch outside",
+         [&] {
+             driver.tap(ui::Point{20, 700});
+             settle();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        completions.clear();
+        ASSERT_TRUE(present());
+        ASSERT_TRUE(waitForPrinters());
+        c.close();
+        ASSERT_EQ(completions.size(), 1u);
+        EXPECT_FALSE(completions[0].completed);
+        EXPECT_FALSE(completions[0].error);
+        EXPECT_FALSE(controller->printPanel());
+    }
     EXPECT_TRUE(printer->spoolFiles().empty());
 }
 

@@ -8,10 +8,11 @@
 
 #include <string>
 
-namespace services_test {
+namespace testing_support {
 
-// Replaces the settings file with `text` and makes the process read it.
-inline void writeSettings(const std::string& text)
+// Replaces the settings file of the test home with `text` and makes the
+// process read it again.
+inline void writeSettingsFile(const std::string& text)
 {
     const std::string folder = fnd::Paths::preferencesDirectory();
     ASSERT_TRUE(fnd::FileManager::createDirectory(folder).ok());
@@ -21,4 +22,4 @@ inline void writeSettings(const std::string& text)
     fnd::Settings::resetSharedForTesting();
 }
 
-}  // namespace services_test
+}  // namespace testing_support

@@ -1,0 +1,137 @@
+#include "ShareManager/VTShareManager.h"
+
+#include "ShareManager/DocumentsExport.h"
+#include "ShareManager/Network/Network.h"
+#include "ShareManager/UI/BlockAlertView.h"
+
+#include "services/TopmostViewController.h"
+
+#include "uikit/AlertView.h"
+
+#include "foundation/DispatchQueue.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+
+std::shared_ptr<VTShareManager> VTShareManager::defaultManager()
+{
+    static const std::shared_ptr<VTShareManager> shared = std::make_shared<VTShareManager>();
+    return shared;
+}
+
+bool VTShareManager::connectedToNetwork() { return Network::connectedToNetwork(); }
+
+void VTShareManager::postNotificationForUrl(const std::string& url)
+{
+    fnd::Value userInfo = fnd::Value::dictionary();
+    userInfo.set(kHandleOpenUrlKey, url);
+    fnd::NotificationCenter::defaultCenter().post(std::string(kHandleOpenUrlNotification),
+                                                  static_cast<const void*>(nullptr), userInfo);
+}
+
+bool VTShareManager::shouldShowVorteskaFacebokAlert() const
+{
+    const fnd::Value stored = fnd::UserDefaults::standard().objectForKey(kShowVorteskaAlert);
+    return stored.isNull() || fnd::UserDefaults::standard().boolForKey(kShowVorteskaAlert);
+}
+
+void VTShareManager::showVorteskaFacebookAlertWithCompletionBlock(std::function<void()> block)
+{
+    const std::string message = std::string(kProductName) +
+        " requires connection to your Facebook account to conduct this operation. The app won't have access to your "
+        "personal information and will not be able to access your account by itself.";
+    BlockAlertView::show(
+        "Info", message, "Deny",
+        [] {
+            // Ask again next time.
+            fnd::UserDefaults::standard().setBool(true, kShowVorteskaAlert);
+            fnd::NotificationCenter::defaultCenter().post(std::string(kVTShareManagerDenyFBAuthorizationNotification));
+        },
+        "Ok",
+        [block = std::move(block)] {
+            fnd::UserDefaults::standard().setBool(false, kShowVorteskaAlert);
+            if (block)
+                block();
+        });
+}
+
+void VTShareManager::saveImageToDocuments(gfx::ImageRef image, CompletionBlock block)
+{
+    auto waiting = ui::AlertView::create("Saving...", "", {}, "");
+    waiting->show();
+    fnd::DispatchQueue::global()->async([self = shared_from_this(), image = std::move(image),
+                                         metadata = metadataForCurrentImage_, block = std::move(block), waiting] {
+        const bool saved = image && writeImageToDocuments(*image, metadata).ok();
+        fnd::DispatchQueue::main()->async([waiting, saved] {
+            waiting->dismissWithClickedButtonIndex(0, true);
+            ui::AlertView::create(
+                "", saved ? "Image saved to your documents folder" : "Can't save image to your documents folder", {},
+                "OK")
+                ->show();
+        });
+        if (block)
+            block(*self, saved);
+    });
+}
+
+void VTShareManager::sendMailWithSubject(const std::string& subject, const std::string& body, bool isHTML,
+                                         std::optional<fnd::Data> imageData, CompletionBlock completionBlock)
+{
+    if (!connectedToNetwork()) {
+        Network::showHaveNotConnectionToInternetAlert();
+        return;
+    }
+    ui::ViewController* presenter = svc::topmostViewController();
+    if (!svc::MailComposeViewController::canSendMail() || !presenter) {
+        ui::AlertView::create("", "Mail account is not configured.", {}, "OK")->show();
+        return;
+    }
+    auto composer = std::make_shared<svc::MailComposeViewController>();
+    mailCompletionBlock_ = std::move(completionBlock);
+    mailComposer_ = composer.get();
+    composer->setMailComposeDelegate(std::weak_ptr<svc::MailComposeViewControllerDelegate>(shared_from_this()));
+    composer->setMessageBody(body, isHTML);
+    composer->setSubject(subject);
+    if (imageData)
+        composer->addAttachmentData(std::move(*imageData), "image/jpeg", std::string(kProductName) + "_image.jpg");
+    presenter->presentViewController(composer, true);
+}
+
+void VTShareManager::mailComposeController(svc::MailComposeViewController& controller,
+                                           svc::MailComposeResult /*result*/, const std::optional<fnd::Error>& error)
+{
+    controller.dismissViewController(true);
+    // Once per mail, and only that mail's: a late second report, or the
+    // report of a composer a newer mail replaced, finds no block.
+    if (&controller != mailComposer_)
+        return;
+    mailComposer_ = nullptr;
+    if (CompletionBlock block = std::exchange(mailCompletionBlock_, nullptr))
+        block(*this, !error.has_value());
+}
+
+void VTShareManager::showServiceNotAvailableAlert(const std::string& service)
+{
+    ui::AlertView::create(service, "Posting to " + service + " is not available in this version.", {}, "OK")->show();
+}
+
+void VTShareManager::tweetMessage(const std::string& /*message*/)
+{
+    if (!connectedToNetwork()) {
+        Network::showHaveNotConnectionToInternetAlert();
+        return;
+    }
+    showServiceNotAvailableAlert("Twitter");
+}
+
+void VTShareManager::postPresetCodeToFacebook(const std::string& /*presetCode*/)
+{
+    if (!connectedToNetwork()) {
+        Network::showHaveNotConnectionToInternetAlert();
+        return;
+    }
+    auto post = [] { showServiceNotAvailableAlert("Facebook"); };
+    if (shouldShowVorteskaFacebokAlert())
+        showVorteskaFacebookAlertWithCompletionBlock(post);
+    else
+        post();
+}

@@ -1,4 +1,5 @@
 #include "foundation/MemoryTuning.h"
+#include "services/DesktopServices.h"
 #include "uikit/ApplicationMain.h"
 #include "uikit/Button.h"
 #include "uikit/Label.h"
@@ -7,6 +8,8 @@
 #include "uikit/Window.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,5 +88,9 @@ private:
 int main(int argc, char** argv)
 {
     fnd::keepPictureSizedBlocksForReuse();
+    // In a window the editor shares the desktop's clipboard and browser.
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto options = ui::parseFrontEndOptions(args); options && options->kind == ui::FrontEndOptions::Kind::Window)
+        svc::installDesktopServices();
     return ui::ApplicationMain(argc, argv, [] { return std::make_shared<PlaceholderAppDelegate>(); });
 }

@@ -3,9 +3,13 @@
 // chunked) against a memcpy of the same bytes, and 256 MiB read from a
 // loopback nginx over http and https. Allocations are counted by replacing
 // the global operator new: reading a body must not allocate per chunk.
+// The cookies of a URL from an otherwise empty cookie storage and from one
+// holding 10,000 cookies of other domains: the cost must follow the URL's
+// own domain, not the storage's size.
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Settings.h"
+#include "network/HTTPCookieStorage.h"
 #include "network/HTTPReadStream.h"
 #include "network/HTTPResponseParser.h"
 #include "support/loopback/TestServers.h"
@@ -45,6 +49,16 @@ void removeTestHome();
 }  // namespace testing_support
 
 namespace {
+
+void useTestHome()
+{
+    static bool made = [] {
+        testing_support::createTestHome();
+        std::atexit(testing_support::removeTestHome);
+        return true;
+    }();
+    (void)made;
+}
 
 constexpr size_t kBodySize = 64u * 1024 * 1024;
 constexpr size_t kPiece = 64 * 1024;
@@ -127,8 +141,7 @@ public:
 testing_support::NginxServer& nginx()
 {
     static auto server = [] {
-        testing_support::createTestHome();
-        std::atexit(testing_support::removeTestHome);
+        useTestHome();
         auto started = testing_support::NginxServer::start();
         std::ofstream out(started->root + "/256M.bin", std::ios::binary);
         std::vector<char> block(1 << 20, 'n');
@@ -187,6 +200,28 @@ void download(benchmark::State& state, bool secure)
 void BM_DownloadHTTP(benchmark::State& state) { download(state, false); }
 void BM_DownloadHTTPS(benchmark::State& state) { download(state, true); }
 
+// Session cookies only, so that filling the storage writes no file.
+void BM_CookieLookup(benchmark::State& state)
+{
+    useTestHome();
+    auto& storage = net::HTTPCookieStorage::sharedHTTPCookieStorage();
+    net::HTTPCookieStorage::resetSharedForTesting();
+    auto site = *fnd::URL::parse("https://www.example.test/account/settings");
+    for (int i = 0; i < 5; ++i)
+        storage.setCookie(net::HTTPCookie("own" + std::to_string(i), "v", i % 2 ? ".example.test" : "www.example.test"));
+    for (int64_t i = 0; i < state.range(0); ++i)
+        storage.setCookie(net::HTTPCookie("c", "v", "host" + std::to_string(i) + ".other.test"));
+    size_t found = 0;
+    for (auto _ : state) {
+        auto cookies = storage.cookiesForURL(site);
+        found = cookies.size();
+        benchmark::DoNotOptimize(cookies.data());
+    }
+    if (found != 5)
+        state.SkipWithError("the URL's own cookies were not all found");
+    net::HTTPCookieStorage::resetSharedForTesting();
+}
+
 }  // namespace
 
 BENCHMARK(BM_MemcpyBaseline)->Unit(benchmark::kMillisecond);
@@ -194,3 +229,4 @@ BENCHMARK(BM_ParseLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseChunked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DownloadHTTP)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_DownloadHTTPS)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CookieLookup)->Arg(0)->Arg(10000);

@@ -251,6 +251,8 @@ public:
     // The thumbnail "<file name>.jpg" of the bundle, or null (logged "no preview: ...").
     gfx::ImageRef get_preview_image() const;
 
+    // The user default of the favourite flag: the name, then "_fav", blanks as "_".
+    std::string favoriteKey() const;
     bool favorite() const { return m_favorite; }
     void set_fav(bool favorite) { m_favorite = favorite; }
     // Flips the flag and has the owner store it.

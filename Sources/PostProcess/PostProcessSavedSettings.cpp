@@ -103,6 +103,8 @@ void PostProcess::on_preview_entered()
 
 // ---- favourite, hide and order ---------------------------------------------------
 
+std::string PostProcess::favoriteKey() const { return withUnderscores(get_name() + "_fav"); }
+
 void PostProcess::on_add_to_fav()
 {
     m_favorite = !m_favorite;

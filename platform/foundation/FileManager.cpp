@@ -29,9 +29,26 @@ std::mutex& hookLock()
     return lock;
 }
 
-FileManager::AtomicWriteHook& hookStorage()
+// The testing hooks, one slot per hook type, all behind hookLock.
+template <class Hook>
+Hook& hookStorage()
 {
-    static FileManager::AtomicWriteHook hook;
+    static Hook hook;
+    return hook;
+}
+
+template <class Hook>
+Hook currentHook()
+{
+    std::lock_guard guard(hookLock());
+    return hookStorage<Hook>();
+}
+
+template <class Hook>
+Hook exchangeHook(Hook hook)
+{
+    std::lock_guard guard(hookLock());
+    std::swap(hookStorage<Hook>(), hook);
     return hook;
 }
 
@@ -40,11 +57,7 @@ std::atomic<bool> unnamedTemporariesEnabled{true};
 // errno for a stage of an atomic write: what the test hook injects, else 0.
 int hookResult(FileManager::AtomicWriteStage stage, const std::string& target)
 {
-    FileManager::AtomicWriteHook hook;
-    {
-        std::lock_guard guard(hookLock());
-        hook = hookStorage();
-    }
+    const FileManager::AtomicWriteHook hook = currentHook<FileManager::AtomicWriteHook>();
     return hook ? hook(stage, target) : 0;
 }
 
@@ -137,14 +150,16 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size, int& error)
 // `retryNamed` is set when the unnamed temporary could not be given a name
 // (no /proc), so the caller tries again with a named one.
 int atomicWriteAttempt(int folder, const std::string& target, const std::string& name, std::span<const uint8_t> bytes,
-                       bool unnamed, bool& retryNamed)
+                       unsigned newFilePermissions, bool unnamed, bool& retryNamed)
 {
     using Stage = FileManager::AtomicWriteStage;
     retryNamed = false;
     if (int injected = hookResult(Stage::Create, target))
         return injected;
 
-    // An existing target keeps its permission bits.
+    // An existing target keeps its permission bits; a new one is created with
+    // the caller's from the start, so a private file is never readable by
+    // others, not even for a moment.
     struct stat existing {};
     bool targetExists = fstatat(folder, name.c_str(), &existing, 0) == 0;
     if (targetExists && S_ISDIR(existing.st_mode))
@@ -153,7 +168,7 @@ int atomicWriteAttempt(int folder, const std::string& target, const std::string&
     std::string tempName;
     int fd = -1;
     if (unnamed) {
-        fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, newFilePermissions);
         if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return errno;
         if (fd < 0)
@@ -162,7 +177,8 @@ int atomicWriteAttempt(int folder, const std::string& target, const std::string&
     if (!unnamed) {
         for (int tries = 0; fd < 0; ++tries) {
             tempName = temporaryName(name);
-            fd = openat(folder, tempName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
+            fd = openat(folder, tempName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW,
+                        newFilePermissions);
             if (fd < 0 && (errno != EEXIST || tries > 16))
                 return errno;
         }
@@ -331,6 +347,9 @@ Result<void> FileManager::removeItem(std::string_view path)
     struct stat info {};
     if (p.empty() || lstat(p.c_str(), &info) != 0)
         return errorForErrno(p.empty() ? ENOENT : errno, path, true);
+    if (const auto hook = currentHook<RemoveItemHook>())
+        if (const int refused = hook(p))
+            return errorForErrno(refused, path, true);
     std::error_code code;
     std::filesystem::remove_all(p, code);
     if (code)
@@ -479,12 +498,14 @@ Result<std::string> FileManager::readTextFile(std::string_view path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-Result<void> FileManager::writeFileAtomically(std::string_view path, std::string_view bytes)
+Result<void> FileManager::writeFileAtomically(std::string_view path, std::string_view bytes, unsigned newFilePermissions)
 {
-    return writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                               newFilePermissions);
 }
 
-Result<void> FileManager::writeFileAtomically(std::string_view path, std::span<const uint8_t> bytes)
+Result<void> FileManager::writeFileAtomically(std::string_view path, std::span<const uint8_t> bytes,
+                                              unsigned newFilePermissions)
 {
     std::string target = cpath(path);
     std::string name = Paths::lastPathComponent(target);
@@ -500,9 +521,10 @@ Result<void> FileManager::writeFileAtomically(std::string_view path, std::span<c
     removeDeadWritersTemporaries(folder, name);
 
     bool retryNamed = false;
-    int error = atomicWriteAttempt(folder, target, name, bytes, unnamedTemporariesEnabled.load(), retryNamed);
+    int error = atomicWriteAttempt(folder, target, name, bytes, newFilePermissions, unnamedTemporariesEnabled.load(),
+                                   retryNamed);
     if (error != 0 && retryNamed)
-        error = atomicWriteAttempt(folder, target, name, bytes, false, retryNamed);
+        error = atomicWriteAttempt(folder, target, name, bytes, newFilePermissions, false, retryNamed);
     close(folder);
     if (error != 0)
         return errorForErrno(error, path, true);
@@ -526,9 +548,12 @@ Result<void> FileManager::writeFile(std::string_view path, std::span<const uint8
 
 FileManager::AtomicWriteHook FileManager::setAtomicWriteHookForTesting(AtomicWriteHook hook)
 {
-    std::lock_guard guard(hookLock());
-    std::swap(hookStorage(), hook);
-    return hook;
+    return exchangeHook(std::move(hook));
+}
+
+FileManager::RemoveItemHook FileManager::setRemoveItemHookForTesting(RemoveItemHook hook)
+{
+    return exchangeHook(std::move(hook));
 }
 
 void FileManager::setUnnamedTemporaryFilesEnabledForTesting(bool enabled) { unnamedTemporariesEnabled = enabled; }

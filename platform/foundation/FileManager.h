@@ -107,9 +107,12 @@ public:
     // a temporary file in the same folder is written, flushed to disk,
     // renamed over the target, and the folder is flushed. On any failure the
     // old file is untouched and no temporary file is left behind. An existing
-    // target keeps its permission bits; a new one gets 0666 less the umask.
-    static Result<void> writeFileAtomically(std::string_view path, std::span<const uint8_t> bytes);
-    static Result<void> writeFileAtomically(std::string_view path, std::string_view bytes);
+    // target keeps its permission bits; a new one gets `newFilePermissions`
+    // less the umask (0600 for a file of secrets: cookies, credentials, tokens).
+    static Result<void> writeFileAtomically(std::string_view path, std::span<const uint8_t> bytes,
+                                            unsigned newFilePermissions = 0666);
+    static Result<void> writeFileAtomically(std::string_view path, std::string_view bytes,
+                                            unsigned newFilePermissions = 0666);
 
     // A plain (non-atomic) write, for the few files the design writes in place.
     static Result<void> writeFile(std::string_view path, std::span<const uint8_t> bytes);
@@ -134,6 +137,12 @@ public:
     // hidden one (".<name>.tmp-<pid>-<random>") is used and a later write to
     // the same target clears what a dead writer left. Tests force that path.
     static void setUnnamedTemporaryFilesEnabledForTesting(bool enabled);
+    // Steps into removeItem before anything is removed: the hook gets the
+    // path and returns 0 to go on, or an errno value to make the removal
+    // fail as if the system had refused it (EACCES, EBUSY). File modes
+    // cannot stage that where tests run as root.
+    using RemoveItemHook = std::function<int(const std::string& path)>;
+    static RemoveItemHook setRemoveItemHookForTesting(RemoveItemHook hook);
 };
 
 }  // namespace fnd

@@ -71,6 +71,18 @@ std::string picturesFromUserDirsFile()
     return {};
 }
 
+// The user's pictures folder: $XDG_PICTURES_DIR, else the user-dirs file's
+// entry, else ~/Pictures.
+std::string desktopPicturesFolder()
+{
+    std::string pictures = stripTrailingSlashes(absoluteEnvironment("XDG_PICTURES_DIR"));
+    if (pictures.empty())
+        pictures = picturesFromUserDirsFile();
+    if (pictures.empty())
+        pictures = Paths::homeDirectory() + "/Pictures";
+    return pictures;
+}
+
 bool isPrivateFolderOfOurs(const std::string& path)
 {
     struct stat info {};
@@ -116,12 +128,15 @@ std::string Paths::documentsDirectory()
     std::string root = kestrovaHome();
     if (!root.empty())
         return ensureFolder(root + "/Documents");
-    std::string pictures = stripTrailingSlashes(absoluteEnvironment("XDG_PICTURES_DIR"));
-    if (pictures.empty())
-        pictures = picturesFromUserDirsFile();
-    if (pictures.empty())
-        pictures = homeDirectory() + "/Pictures";
-    return ensureFolder(pictures + "/Kestrova");
+    return ensureFolder(desktopPicturesFolder() + "/Kestrova");
+}
+
+std::string Paths::picturesDirectory()
+{
+    std::string root = kestrovaHome();
+    if (!root.empty())
+        return ensureFolder(root + "/Pictures");
+    return ensureFolder(desktopPicturesFolder());
 }
 
 std::string Paths::temporaryDirectory()

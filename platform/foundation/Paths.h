@@ -11,10 +11,12 @@ namespace fnd {
 //   Caches       <Library>/Caches
 //   Preferences  $XDG_CONFIG_HOME/kestrova          (~/.config/kestrova; user defaults)
 //   Documents    $XDG_PICTURES_DIR/Kestrova         (~/Pictures/Kestrova; photos the user drops in)
+//   Pictures     $XDG_PICTURES_DIR                  (~/Pictures; the photo library)
 //   tmp          $TMPDIR/kestrova-<uid>             (private to the user)
 //
 // With $KESTROVA_HOME set, all of them live under it instead as Library/,
-// Library/Caches/, Preferences/, Documents/ and tmp/ (every test runs that way).
+// Library/Caches/, Preferences/, Documents/, Pictures/ and tmp/ (every test
+// runs that way).
 //
 // The environment is read on every call, so a test that changes KESTROVA_HOME
 // gets the new folders at once. Like the device's standard folders, each one
@@ -28,6 +30,9 @@ public:
     static std::string cachesDirectory();
     static std::string preferencesDirectory();
     static std::string documentsDirectory();
+    // The user's own pictures folder (not the application's), where the
+    // photo library is by default. Documents is a folder inside it.
+    static std::string picturesDirectory();
     static std::string temporaryDirectory();
 
     // "a/b" + "c" -> "a/b/c"; a trailing slash of the folder is not doubled.

@@ -187,6 +187,26 @@ std::string URL::pathAndQuery() const
     return target;
 }
 
+URL URL::fileURLWithPath(std::string_view absolutePath)
+{
+    URL url;
+    url.scheme_ = "file";
+    url.hasAuthority_ = true;
+    url.path_ = percentEncode(absolutePath, "/");
+    return url;
+}
+
+std::optional<std::string> URL::filePath() const
+{
+    if (scheme_ != "file" || (!host_.empty() && host_ != "localhost") || hasUserInfo() || port_)
+        return std::nullopt;
+    std::optional<std::string> decoded = percentDecode(removeDotSegments(path_));
+    if (!decoded || decoded->empty() || decoded->front() != '/' || decoded->find('\0') != std::string::npos)
+        return std::nullopt;
+    // An escaped "%2E%2E" becomes ".." only now; it must climb no more than a written one.
+    return removeDotSegments(*decoded);
+}
+
 std::string URL::hostForAuthority() const
 {
     if (host_.find(':') != std::string::npos)

@@ -21,6 +21,16 @@ public:
     // reference does not parse.
     static std::optional<URL> parse(std::string_view reference, const URL& base);
 
+    // "file://" and the absolute path, each byte outside the unreserved
+    // characters and the path's own '/' percent-encoded ("a b#.jpg" becomes
+    // "a%20b%23.jpg"). A relative path is taken as it is written.
+    static URL fileURLWithPath(std::string_view absolutePath);
+    // The decoded path of a "file:" URL on this machine (no host, or
+    // "localhost"), with "." and ".." segments removed; nothing for any other
+    // URL, a malformed escape, or an escaped NUL byte. The path is not
+    // resolved against the file system: a link may still lead elsewhere.
+    std::optional<std::string> filePath() const;
+
     // This reference resolved against `base` (RFC 3986 section 5.2).
     URL resolvedAgainst(const URL& base) const;
 

@@ -13,11 +13,15 @@ namespace fnd {
 
 namespace {
 
+bool isDashPosition(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+
+}  // namespace
+
 // Fills the buffer from getrandom(), which blocks only until the kernel's
 // pool is first seeded. Should the call be unavailable, /dev/urandom, and as
-// a last resort the library's random device, so a caller always gets an
-// identifier.
-void fillRandom(uint8_t* out, size_t size)
+// a last resort the library's random device, so a caller always gets its
+// bytes.
+void fillRandomBytes(uint8_t* out, size_t size)
 {
     size_t done = 0;
     while (done < size) {
@@ -32,7 +36,7 @@ void fillRandom(uint8_t* out, size_t size)
     }
     if (done == size)
         return;
-    fnd::log(std::string("UUID: getrandom failed (") + std::strerror(errno) + "), reading /dev/urandom");
+    fnd::log(std::string("random bytes: getrandom failed (") + std::strerror(errno) + "), reading /dev/urandom");
     if (FILE* f = std::fopen("/dev/urandom", "rb")) {
         done += std::fread(out + done, 1, size - done, f);
         std::fclose(f);
@@ -44,14 +48,10 @@ void fillRandom(uint8_t* out, size_t size)
         out[done++] = static_cast<uint8_t>(device());
 }
 
-bool isDashPosition(size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
-
-}  // namespace
-
 UUID UUID::create()
 {
     Bytes bytes;
-    fillRandom(bytes.data(), bytes.size());
+    fillRandomBytes(bytes.data(), bytes.size());
     bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4: random
     bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // the standard variant
     return UUID(bytes);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ public:
 private:
     Bytes bytes_;
 };
+
+// Fills `size` bytes from the kernel's random source (identifiers, device
+// ids); never fails: it falls back to /dev/urandom, then the library's
+// random device.
+void fillRandomBytes(uint8_t* out, size_t size);
 
 // The text of a new random UUID: what names preview files, temporary
 // uploads, cache entries and nonces.

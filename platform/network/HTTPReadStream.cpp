@@ -1,4 +1,5 @@
 #include "network/HTTPReadStream.h"
+#include "network/Redirect.h"
 
 #include "foundation/Thread.h"
 #include "network/NetworkErrors.h"
@@ -25,11 +26,6 @@ bool isNumericAddress(const std::string& host)
 {
     unsigned char buffer[16];
     return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
-}
-
-bool isRedirect(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 uint64_t nextGeneration()
@@ -562,23 +558,16 @@ void HTTPReadStream::feedParser(const uint8_t* data, size_t size, PendingBodySin
 
 std::optional<fnd::URL> HTTPReadStream::redirectTarget()
 {
-    const auto& response = parser_->response();
-    if (!autoredirect_ || !isRedirect(response.statusCode()))
+    if (!autoredirect_)
         return std::nullopt;
-    auto location = response.headerField("Location");
-    if (!location)
+    auto target = net::redirectTarget(parser_->response(), request_.url());
+    if (!target)
         return std::nullopt;
-    auto target = fnd::URL::parse(*location, request_.url());
-    // Only http and https are followed: a file: or ftp: target would let a
-    // server reach outside the web; that response simply ends the stream.
-    if (!target || (target->scheme() != "http" && target->scheme() != "https") || target->host().empty()) {
-        return std::nullopt;
-    }
     if (redirects_ >= kMaxRedirects) {
         fail(fnd::Error::make(kCFNetworkErrorDomain, kCFErrorTooManyRedirects, "more than 10 redirects"));
         return std::nullopt;
     }
-    int status = response.statusCode();
+    int status = parser_->response().statusCode();
     if ((status == 307 || status == 308) && bodyStream_) {
         // The streamed body has been consumed; sending the request again
         // without it would deliver an empty body as if it were the real one.
@@ -604,25 +593,17 @@ void HTTPReadStream::responseEnded()
 
 void HTTPReadStream::followRedirect()
 {
-    const auto& response = parser_->response();
-    int status = response.statusCode();
-    auto target = fnd::URL::parse(*response.headerField("Location"), request_.url());
-    const bool sameOrigin = target->scheme() == request_.url().scheme() && target->host() == request_.url().host() &&
-        target->effectivePort() == request_.url().effectivePort();
-    if (status == 303 ? request_.method() != "HEAD" : (status == 301 || status == 302) && request_.method() == "POST") {
-        request_.setMethod("GET");
+    int status = parser_->response().statusCode();
+    auto target = *net::redirectTarget(parser_->response(), request_.url());
+    auto change = redirectChange(status, request_.method(), request_.url(), target);
+    std::string method = request_.method();
+    applyRedirectChange(change, method, request_.headerFields());
+    request_.setMethod(std::move(method));
+    if (change.becomesGET) {
         request_.setBody({});
         bodyStream_.reset();
-        request_.headerFields().remove("Content-Type");
     }
-    if (!sameOrigin) {
-        // Credentials meant for one server are not handed to another.
-        request_.headerFields().remove("Authorization");
-        request_.headerFields().remove("Cookie");
-    }
-    if (request_.headerFields().contains("Host"))
-        request_.headerFields().remove("Host");
-    request_.setURL(*target);
+    request_.setURL(std::move(target));
     ++redirects_;
     swallowBody_ = false;
     phase_ = Phase::Idle;

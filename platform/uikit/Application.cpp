@@ -83,15 +83,23 @@ void Application::unregisterURLScheme(const std::string& scheme) { schemes_.eras
 bool Application::canOpenURL(const std::string& url) const
 {
     const std::string s = schemeOf(url);
-    return !s.empty() && schemes_.count(s) != 0;
+    if (s.empty())
+        return false;
+    if (schemes_.count(s) != 0)
+        return true;
+    return schemeFallback_ && schemeFallback_->canOpenURL(s, url);
 }
 
 bool Application::openURL(const std::string& url)
 {
     const std::string s = schemeOf(url);
-    auto it = schemes_.find(s);
-    if (s.empty() || it == schemes_.end())
+    if (s.empty())
         return false;
+    auto it = schemes_.find(s);
+    if (it == schemes_.end()) {
+        auto fallback = schemeFallback_;  // the fallback may replace itself
+        return fallback && fallback->openURL(s, url);
+    }
     URLHandler handler = it->second;  // the handler may change the registry
     return handler(url);
 }
@@ -187,6 +195,7 @@ void Application::reset()
     windows_.clear();
     keyWindow_.reset();
     schemes_.clear();
+    schemeFallback_.reset();
     delegate_.reset();
     badgeNumber_ = 0;
     ignoring_ = 0;

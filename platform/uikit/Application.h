@@ -38,6 +38,16 @@ enum RemoteNotificationType : unsigned {
 
 enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 
+// Opens the URLs of schemes no handler of the application registered: the
+// desktop's own handlers (a browser for https). Asked with the URL's scheme,
+// lower case and well-formed, beside the URL itself.
+class URLSchemeFallback {
+public:
+    virtual ~URLSchemeFallback() = default;
+    virtual bool canOpenURL(const std::string& scheme, const std::string& url) = 0;
+    virtual bool openURL(const std::string& scheme, const std::string& url) = 0;
+};
+
 // The one application object: its delegate, its windows, URL opening and
 // the life-cycle events the front ends report. Main thread only.
 class Application : public Responder {
@@ -59,6 +69,8 @@ public:
     // NO for a URL without a scheme or with a scheme nobody handles.
     bool canOpenURL(const std::string& url) const;
     bool openURL(const std::string& url);
+    // Asked for schemes nobody registered; registered schemes keep winning.
+    void setURLSchemeFallback(std::shared_ptr<URLSchemeFallback> fallback) { schemeFallback_ = std::move(fallback); }
 
     long applicationIconBadgeNumber() const { return badgeNumber_; }
     void setApplicationIconBadgeNumber(long n) { badgeNumber_ = n < 0 ? 0 : n; }
@@ -111,6 +123,7 @@ private:
     std::vector<std::shared_ptr<Window>> windows_;
     std::weak_ptr<Responder> keyWindow_;
     std::map<std::string, URLHandler> schemes_;
+    std::shared_ptr<URLSchemeFallback> schemeFallback_;
     long badgeNumber_ = 0;
     int ignoring_ = 0;
     ApplicationState state_ = ApplicationState::Inactive;

@@ -1,5 +1,6 @@
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
+#include "support/ScopedFileHooks.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -62,17 +63,7 @@ std::vector<std::string> listing(const std::string& folder)
     return names.ok() ? *names : std::vector<std::string>{};
 }
 
-class ScopedAtomicHook {
-public:
-    explicit ScopedAtomicHook(FileManager::AtomicWriteHook hook)
-        : previous_(FileManager::setAtomicWriteHookForTesting(std::move(hook)))
-    {
-    }
-    ~ScopedAtomicHook() { FileManager::setAtomicWriteHookForTesting(std::move(previous_)); }
-
-private:
-    FileManager::AtomicWriteHook previous_;
-};
+using ScopedAtomicHook = testing_support::ScopedAtomicWriteHook;
 
 }  // namespace
 
@@ -124,6 +115,40 @@ TEST(Paths, WithoutKestrovaHomeTheFoldersFollowTheDesktopConventions)
         ScopedEnv relativeData("XDG_DATA_HOME", "relative/data");
         EXPECT_EQ(Paths::documentsDirectory(), root + "/home/Pictures/Kestrova");
         EXPECT_EQ(Paths::libraryDirectory(), root + "/home/.local/share/kestrova");
+    }
+}
+
+TEST(Paths, PicturesFolderIsTheDesktopsOwnWithoutTheApplicationsName)
+{
+    std::string root = testing_support::makeTempFolder("pictures");
+    ASSERT_TRUE(FileManager::createDirectory(root + "/config"));
+    ScopedEnv home("HOME", root + "/home");
+    ScopedEnv config("XDG_CONFIG_HOME", root + "/config");
+    struct Case {
+        const char* name;
+        std::optional<std::string> kestrovaHome;
+        std::optional<std::string> variable;
+        std::optional<std::string> userDirsFile;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the variable wins", std::nullopt, root + "/pics/", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", root + "/pics"},
+        {"the user-dirs file", std::nullopt, std::nullopt, "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+         root + "/home/Bilder"},
+        {"neither", std::nullopt, std::nullopt, std::nullopt, root + "/home/Pictures"},
+        {"a test home", root + "/test", root + "/pics", std::nullopt, root + "/test/Pictures"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv kestrovaHome("KESTROVA_HOME", c.kestrovaHome);
+        ScopedEnv pictures("XDG_PICTURES_DIR", c.variable);
+        std::string userDirs = root + "/config/user-dirs.dirs";
+        if (c.userDirsFile)
+            ASSERT_TRUE(FileManager::writeFileAtomically(userDirs, *c.userDirsFile));
+        else
+            (void)FileManager::removeItem(userDirs);
+        EXPECT_EQ(Paths::picturesDirectory(), c.expected);
+        EXPECT_TRUE(FileManager::isDirectory(c.expected)) << "created when missing";
     }
 }
 
@@ -247,6 +272,30 @@ TEST(FileManager, FolderOperationsEndToEnd)
     EXPECT_EQ(removeMissing.error().code, FileManager::NoSuchFileError);
 }
 
+TEST(FileManager, ARemovalRefusedByTheHookIsAnErrorAndRemovesNothing)
+{
+    const std::string root = testing_support::makeTempFolder("rm");
+    ASSERT_TRUE(FileManager::createDirectory(root + "/keep"));
+    ASSERT_TRUE(FileManager::writeFileAtomically(root + "/keep/inner.txt", "inner"));
+    std::vector<std::string> asked;
+    {
+        testing_support::ScopedRemoveItemHook hook([&](const std::string& path) {
+            asked.push_back(path);
+            return EBUSY;
+        });
+        auto refused = FileManager::removeItem(root + "/keep");
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().userInfo[FileManager::kPOSIXErrorKey].integerValue(), EBUSY);
+        EXPECT_NE(refused.error().localizedDescription().find(root + "/keep"), std::string::npos)
+            << refused.error().localizedDescription();
+        EXPECT_EQ(readText(root + "/keep/inner.txt"), "inner") << "nothing of the tree goes";
+        EXPECT_FALSE(FileManager::removeItem(root + "/absent")) << "a missing item fails before the hook";
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{root + "/keep"}));
+    EXPECT_TRUE(FileManager::removeItem(root + "/keep")) << "the hook is gone with its scope";
+    EXPECT_FALSE(FileManager::fileExists(root + "/keep"));
+}
+
 TEST(FileManager, ReadErrorsNameThePath)
 {
     std::string root = testing_support::makeTempFolder("read");
@@ -337,6 +386,39 @@ TEST(AtomicWrite, ReplacesContentKeepsModeAndReportsBadTargets)
     EXPECT_FALSE(FileManager::writeFileAtomically(root + "/file.txt/", "x"));
     ASSERT_TRUE(FileManager::writeFileAtomically(root + "/plain", "p"));
     EXPECT_FALSE(FileManager::writeFileAtomically(root + "/plain/child", "x")) << "parent is a file";
+}
+
+TEST(AtomicWrite, ANewPrivateFileIsBornWithTheAskedPermissions)
+{
+    std::string root = testing_support::makeTempFolder("aw-mode");
+    mode_t previousMask = umask(022);
+    for (bool unnamed : {true, false}) {
+        FileManager::setUnnamedTemporaryFilesEnabledForTesting(unnamed);
+        std::string target = root + (unnamed ? "/secret-unnamed" : "/secret-named");
+        // Seen while the bytes are being written: the temporary is private too.
+        unsigned modeWhileWriting = 0;
+        auto previousHook = FileManager::setAtomicWriteHookForTesting([&](FileManager::AtomicWriteStage stage,
+                                                                          const std::string&) {
+            if (stage == FileManager::AtomicWriteStage::Commit)
+                for (const auto& name : listing(root))
+                    if (name.starts_with("."))
+                        modeWhileWriting = FileManager::attributesOfItem(root + "/" + name)->posixPermissions;
+            return 0;
+        });
+        ASSERT_TRUE(FileManager::writeFileAtomically(target, "token", 0600));
+        FileManager::setAtomicWriteHookForTesting(previousHook);
+        EXPECT_EQ(FileManager::attributesOfItem(target)->posixPermissions, 0600u) << "unnamed temporary: " << unnamed;
+        if (!unnamed) {
+            EXPECT_EQ(modeWhileWriting, 0600u);
+        }
+        ASSERT_TRUE(FileManager::writeFileAtomically(root + "/plain", "p"));
+        EXPECT_EQ(FileManager::attributesOfItem(root + "/plain")->posixPermissions, 0644u) << "0666 less the umask";
+        ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+        ASSERT_TRUE(FileManager::writeFileAtomically(target, "token 2", 0600));
+        EXPECT_EQ(FileManager::attributesOfItem(target)->posixPermissions, 0640u) << "an existing file keeps its mode";
+    }
+    FileManager::setUnnamedTemporaryFilesEnabledForTesting(true);
+    umask(previousMask);
 }
 
 TEST(AtomicWrite, FullDiskAndPermissionFailuresLeaveTheOldFileAndNoTemporary)

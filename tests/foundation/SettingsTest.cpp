@@ -1,46 +1,83 @@
 #include "foundation/Settings.h"
 #include "foundation/Paths.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
-TEST(SettingsTest, ReadsKeyValueLines)
+// One file holding every kind of line the reader meets, and what each getter
+// then answers. The password is the one value that must never reach the log.
+constexpr const char* kFileText = "# camera_device = /dev/video9\n"
+                                  "photo_library = ~/Photos\n"
+                                  "password = s3cret#x=y  \r\n"
+                                  "count = 12\n"
+                                  "count = 13\n"
+                                  "some_future_key = kept\n"
+                                  "secret password s3cret-too without an equals sign\n"
+                                  "= no key\n"
+                                  "ratio = 0.5\n"
+                                  "flag = yes\n"
+                                  "off = false\n"
+                                  "bad_flag = maybe\n"
+                                  "bad_count = 12abc\n"
+                                  "bad_ratio = half\n";
+
+struct Case {
+    const char* what;
+    std::function<bool(const fnd::Settings&)> holds;
+};
+
+TEST(SettingsTest, ReadsEveryKindOfLine)
 {
-    auto settings = fnd::Settings::fromText("# a comment\n"
-                                            "network_ca_file = ~/ca.pem\n"
-                                            "password = a#b=c  \r\n"
-                                            "not a setting\n"
-                                            "count = 12\n"
-                                            "count = 13\n"
-                                            "ratio = 0.5\n"
-                                            "flag = yes\n"
-                                            "bad_flag = maybe\n"
-                                            "= no key\n");
-    EXPECT_EQ(settings.string("password"), "a#b=c");
-    EXPECT_EQ(settings.integer("count", 0), 13);
-    EXPECT_EQ(settings.real("ratio", 0), 0.5);
-    EXPECT_TRUE(settings.boolean("flag", false));
-    EXPECT_TRUE(settings.boolean("bad_flag", true));
-    EXPECT_EQ(settings.integer("password", 7), 7);
-    EXPECT_EQ(settings.path("network_ca_file"), fnd::Paths::homeDirectory() + "/ca.pem");
-    EXPECT_FALSE(settings.has("not a setting"));
-    EXPECT_EQ(settings.string("missing", "fallback"), "fallback");
+    testing_support::LogCapture log;
+    const fnd::Settings settings = fnd::Settings::fromText(kFileText);
+    const std::string home = fnd::Paths::homeDirectory();
+    const Case cases[] = {
+        {"a comment line sets nothing", [](auto& s) { return !s.has("camera_device") && !s.has("# camera_device"); }},
+        {"the value is all after the first '=', trimmed", [](auto& s) { return s.string("password") == "s3cret#x=y"; }},
+        {"the last equal key wins", [](auto& s) { return s.integer("count", 0) == 13; }},
+        {"an unknown key is kept", [](auto& s) { return s.string("some_future_key") == "kept"; }},
+        {"a malformed line sets nothing",
+         [](auto& s) { return !s.has("secret password s3cret-too without an equals sign"); }},
+        {"a line without a key sets nothing", [](auto& s) { return !s.has(""); }},
+        {"a real", [](auto& s) { return s.real("ratio", 0) == 0.5; }},
+        {"yes and false", [](auto& s) { return s.boolean("flag", false) && !s.boolean("off", true); }},
+        {"a path has its '~' expanded", [&](auto& s) { return s.path("photo_library") == home + "/Photos"; }},
+        {"a bad boolean gives the default", [](auto& s) { return s.boolean("bad_flag", true); }},
+        {"a bad integer gives the default", [](auto& s) { return s.integer("bad_count", 7) == 7; }},
+        {"a bad real gives the default", [](auto& s) { return s.real("bad_ratio", 2.5) == 2.5; }},
+        {"a text is not an integer", [](auto& s) { return s.integer("password", 7) == 7; }},
+        {"a missing key gives the default", [](auto& s) { return s.string("missing", "fallback") == "fallback"; }},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(c.holds(settings)) << c.what;
+
+    EXPECT_TRUE(log.contains("line 7")) << log.text();
+    EXPECT_TRUE(log.contains("line 8")) << log.text();
+    for (const char* key : {"bad_flag", "bad_count", "bad_ratio", "password"})
+        EXPECT_TRUE(log.contains(key)) << key << " is named when its value has the wrong type\n" << log.text();
+    for (const char* value : {"s3cret", "maybe", "12abc", "half"})
+        EXPECT_FALSE(log.contains(value)) << "a value reached the log\n" << log.text();
 }
 
-TEST(SettingsTest, SharedReadsTheFileInThePreferencesFolder)
+TEST(SettingsTest, SharedReadsTheFileInThePreferencesFolderAndAMissingOneIsNoError)
 {
-    std::filesystem::create_directories(fnd::Paths::preferencesDirectory());
     std::string path = fnd::Paths::appendingPathComponent(fnd::Paths::preferencesDirectory(), "settings.conf");
     std::ofstream(path) << "network_pac_url = http://127.0.0.1/proxy.pac\n";
     fnd::Settings::resetSharedForTesting();
     EXPECT_EQ(fnd::Settings::shared().string("network_pac_url"), "http://127.0.0.1/proxy.pac");
+
     std::filesystem::remove(path);
+    testing_support::LogCapture log;
     fnd::Settings::resetSharedForTesting();
     EXPECT_FALSE(fnd::Settings::shared().has("network_pac_url"));
+    EXPECT_EQ(fnd::Settings::shared().integer("count", 3), 3);
+    EXPECT_TRUE(log.lines().empty()) << log.text();
 }
 
 }  // namespace

@@ -117,4 +117,29 @@ TEST(URLTest, PercentEncodesAndDecodes)
     EXPECT_FALSE(fnd::percentDecode("a%"));
 }
 
+TEST(URLTest, FileURLsRoundTripAndOnlyLocalFileURLsGiveAPath)
+{
+    URL url = URL::fileURLWithPath("/home/me/Pictures/a b#1%.jpg");
+    EXPECT_EQ(url.absoluteString(), "file:///home/me/Pictures/a%20b%231%25.jpg");
+    auto parsed = URL::parse(url.absoluteString());
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->filePath(), "/home/me/Pictures/a b#1%.jpg");
+
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"file://localhost/etc/passwd", "/etc/passwd"},
+        {"file:///lib/../etc/./passwd", "/etc/passwd"},
+        {"file:///lib/%2E%2E/etc/passwd", "/etc/passwd"},
+        {"file://server/share/a.jpg", std::nullopt},
+        {"http://h/a.jpg", std::nullopt},
+        {"file:///a%00.jpg", std::nullopt},
+        {"file:///a%zz.jpg", std::nullopt},
+        {"file:relative.jpg", std::nullopt},
+    };
+    for (const auto& [text, path] : cases) {
+        auto reference = URL::parse(text);
+        ASSERT_TRUE(reference) << text;
+        EXPECT_EQ(reference->filePath(), path) << text;
+    }
+}
+
 }  // namespace

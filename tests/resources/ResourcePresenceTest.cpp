@@ -98,7 +98,8 @@ TEST(ResourceInventory, ListsEveryRequiredResourceOnce)
     }
     // 68 textures, 8 + 2 overlays, 4 brushes, 9 sketch images, 37 frames of 8
     // pieces and a thumbnail, and a thumbnail for each of the 216 other entries.
-    EXPECT_EQ(all.size(), 68u + 10 + 4 + 9 + 296 + 37 + 216);
+    // Interface images are counted apart: every screen adds its own.
+    EXPECT_EQ(all.size() - size_t(perFamily[bundle::Family::InterfaceImage]), 68u + 10 + 4 + 9 + 296 + 37 + 216);
     EXPECT_EQ(perFamily[bundle::Family::BundleOverlay], 10);
     EXPECT_EQ(perFamily[bundle::Family::Brush], 4);
     EXPECT_EQ(perFamily[bundle::Family::Sketch], 9);
@@ -107,8 +108,10 @@ TEST(ResourceInventory, ListsEveryRequiredResourceOnce)
     EXPECT_EQ(perFamily[bundle::Family::EffectThumbnail], 216);
     for (const char* name : {"Vignette2.jpg", "orv_vintage_2.jpg", "brushStroke1.png", "gradient.png", "f14_g1_ul.jpg",
                              "f16_g2_r.jpg", "f7_g3_preview.jpg", "Scpaper-vert21_2x.jpg", "orv_burnt_paper.png",
-                             "Aged.jpg", "B&W_Comics.jpg", "Vignette_White_1.jpg"})
+                             "Aged.jpg", "B&W_Comics.jpg", "Vignette_White_1.jpg", "ms_slider.png"})
         EXPECT_NE(bundle::findResource(name), nullptr) << name;
+    EXPECT_EQ(bundle::findResource("vtslider_thumb_default.png")->family, bundle::Family::InterfaceImage);
+    EXPECT_FALSE(bundle::madeByBundleGenerator(bundle::Family::InterfaceImage));
     EXPECT_EQ(bundle::findResource("f15_g1_u.jpg"), nullptr);
     EXPECT_EQ(bundle::findResource("f8_g3_u.jpg"), nullptr);
 }
@@ -393,6 +396,48 @@ TEST(BundleGenerator, GivesByteIdenticalFilesOnEveryRun)
         ++compared;
     }
     EXPECT_EQ(compared, 1 + 1 + 4 + 2 + 9 + 9 + 9);
+}
+
+TEST(InterfaceImageGenerator, GivesByteIdenticalFilesOnEveryRun)
+{
+    const char* home = std::getenv("KESTROVA_HOME");
+    ASSERT_NE(home, nullptr) << "the test main gives every test program a private home";
+    const std::filesystem::path out = std::filesystem::path(home) / "interface-again";
+    const std::string cmd = std::string("'") + KESTROVA_MAKE_INTERFACE_IMAGES + "' '" + out.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    int compared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const bundle::Resource* listed = bundle::findResource(name);
+        ASSERT_NE(listed, nullptr);
+        EXPECT_EQ(listed->family, bundle::Family::InterfaceImage);
+        EXPECT_EQ(fileBytes(entry.path().string()), fileBytes(kBundle + "/" + name));
+        ++compared;
+    }
+    EXPECT_EQ(compared, int(ofFamily(bundle::Family::InterfaceImage).size()));
+}
+
+TEST(GeneratedBundle, SliderPartsHaveTheSizesTheSliderLaysOutBy)
+{
+    // The slider centres a 38 x 38 thumb on a 38-high track; the filled half
+    // is drawn over the empty one, so it must be at least as wide as the
+    // widest track.
+    const gfx::Bitmap& thumb = *image("vtslider_thumb_default.png").bitmap;
+    EXPECT_EQ(thumb.width(), 38);
+    EXPECT_EQ(thumb.height(), 38);
+    const int filledWidth = image("vtslider_filled_track_yellow.png").bitmap->width();
+    for (const char* track : {"vtslider_track.png", "vtslider_track_active.png", "ms_slider.png", "slider_bar_1.png",
+                              "slider_bar_on_1.png", "slider_bar_hue.png", "slider_bar_hue_on.png",
+                              "vtslider_filled_track_yellow.png"}) {
+        SCOPED_TRACE(track);
+        const gfx::Bitmap& bm = *image(track).bitmap;
+        EXPECT_EQ(bm.height(), 38);
+        EXPECT_LE(bm.width(), filledWidth);
+        // Transparent above and below the groove, so the title and thumb show on the panel.
+        EXPECT_LT(pixel(bm, bm.width() / 2, 2).a, 0.01f);
+        EXPECT_GT(pixel(bm, bm.width() / 2, 19).a, 0.99f);
+    }
 }
 
 TEST(BundleGenerator, RefusesAMissingOutputFolderArgument)

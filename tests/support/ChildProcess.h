@@ -68,6 +68,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0 || exitStatus_.has_value(); }
+    // The process id while it runs (for signals a test sends), else -1.
+    pid_t pid() const { return pid_; }
     // True while running; reaps it once it has ended.
     bool running()
     {

@@ -1,4 +1,5 @@
 #include "UITestUtil.h"
+#include "support/ReferenceImage.h"
 #include "support/TestHome.h"
 
 #include "uikit/Button.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -87,24 +87,7 @@ TEST(Render, SmallTreeMatchesTheReferencePicture)
     gfx::ImageRef shot = frame->cropped(Rect(0, 0, 160, 120));
     ASSERT_TRUE(shot);
 
-    const std::string reference = testing_support::fixturePath("uikit/render_reference.png");
-    if (std::getenv("KESTROVA_UPDATE_FIXTURES")) {
-        auto png = shot->pngRepresentation();
-        ASSERT_TRUE(png.ok());
-        std::ofstream(reference, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
-        GTEST_SKIP() << "reference written to " << reference;
-    }
-    auto expected = gfx::Image::decode(readFile(reference));
-    ASSERT_TRUE(expected.ok()) << "missing or unreadable " << reference;
-    ASSERT_EQ(expected.value()->pixelWidth(), 160);
-    ASSERT_EQ(expected.value()->pixelHeight(), 120);
-    const auto want = expected.value()->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
-    const auto got = shot->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
-    size_t differing = 0;
-    for (size_t i = 0; i < want.size(); ++i)
-        differing += want[i] != got[i];
-    EXPECT_EQ(differing, 0u) << "bytes differ from the reference";
+    testing_support::expectMatchesReferenceImage(*shot, "uikit/render_reference.png");
 
     // A few pixels by hand, so the reference itself is known to be right.
     EXPECT_EQ(pixel(*shot, 2, 2), 0xFFE6E6CCu) << "root background";

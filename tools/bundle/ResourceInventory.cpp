@@ -1,6 +1,7 @@
 #include "bundle/ResourceInventory.h"
 
 #include "bundle/EffectThumbnailNames.h"
+#include "bundle/InterfaceImageNames.h"
 
 #include <array>
 
@@ -138,6 +139,8 @@ std::vector<Resource> build()
         }
     for (const char* name : effectThumbnailNames())
         all.push_back({name, Family::EffectThumbnail, Blend::None});
+    for (const char* name : interfaceImageNames())
+        all.push_back({name, Family::InterfaceImage, Blend::None});
     return all;
 }
 
@@ -186,6 +189,7 @@ std::string_view familyName(Family family)
     case Family::FramePiece: return "frames";
     case Family::FramePreview: return "frame_previews";
     case Family::EffectThumbnail: return "effect_thumbnails";
+    case Family::InterfaceImage: return "interface_images";
     }
     return "unknown";
 }

@@ -28,10 +28,15 @@ enum class Family {
     FramePreview,     // the browser's thumbnail of a frame
     EffectThumbnail,  // the browser's thumbnail of an effect: made by make_thumbnails,
                       // which runs the effect (make_bundle leaves this family alone)
+    InterfaceImage,   // buttons, slider parts and bars of the screens: made by
+                      // make_interface_images
 };
 
 // Families whose files make_bundle draws itself.
-inline bool madeByBundleGenerator(Family family) { return family != Family::EffectThumbnail; }
+inline bool madeByBundleGenerator(Family family)
+{
+    return family != Family::EffectThumbnail && family != Family::InterfaceImage;
+}
 
 // How the effect that loads the image combines it with the photo S (the
 // texture is T; all values 0..1). The contact sheet uses this to show the

@@ -65,7 +65,17 @@ std::unique_ptr<NginxServer> NginxServer::start()
         "    location = /redirect/307 { return 307 /echo; }\n"
         "    location = /redirect/file { return 302 file:///etc/passwd; }\n"
         "    location = /redirect/ftp { return 302 ftp://127.0.0.1/x; }\n"
-        "    location = /redirect/loop { return 302 /redirect/loop; }\n";
+        "    location = /redirect/loop { return 302 /redirect/loop; }\n"
+        "    location = /redirect/302-method { return 302 /method; }\n"
+        "    location = /redirect/307-method { return 307 /method; }\n"
+        "    location = /method { echo_read_request_body; echo -n \"$request_method \"; echo_request_body; }\n"
+        "    location = /cookie/set { add_header Set-Cookie \"k=v; Path=/\"; return 200 \"set\"; }\n"
+        "    location = /cookie/set-and-redirect { add_header Set-Cookie \"r=1; Path=/\"; "
+        "return 302 /cookie/show; }\n"
+        "    location = /cookie/show { return 200 \"$http_cookie\"; }\n"
+        "    location = /accept-encoding { return 200 \"$http_accept_encoding\"; }\n"
+        "    location /gzip/ { alias " +
+        server->root + "/; default_type text/plain; add_header Content-Encoding gzip; }\n";
     std::string conf = "load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;\n"
                        "daemon off;\nworker_processes 1;\npid " +
         folder + "/nginx.pid;\nerror_log " + folder +

@@ -15,7 +15,10 @@ const std::string& testCertificatesFolder();
 // nginx with the echo module, answering on several loopback ports:
 //   http:          /connection ($connection), /via ($http_via), /echo (the
 //                  request body back), /sleep (echo_sleep), /files/ (root())
-//                  and redirects under /redirect/
+//                  and redirects under /redirect/, /method (the method,
+//                  a space, the body), /cookie/set, /cookie/set-and-redirect,
+//                  /cookie/show ($http_cookie), /accept-encoding, /gzip/
+//                  (root() again, labelled Content-Encoding: gzip)
 //   https:         the same over TLS, leaf for localhost and 127.0.0.1, and
 //                  other.test's own leaf on the same port (SNI)
 //   untrusted, expired, wrongHost: TLS with the leaf of that name

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "foundation/Operation.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fnd {
+
+// Runs operations on worker threads, at most `maxConcurrentOperationCount`
+// at once (1: serial, in the order added). Among the ready operations the
+// one of highest priority starts first, then the one added first. A
+// suspended queue starts nothing new. An operation leaves the queue when it
+// finishes (a self-finishing one when it says so).
+//
+// The queue's state lives as long as an operation still runs, so dropping
+// the queue never pulls it from under a worker; its destructor cancels what
+// has not started and waits for what runs. Safe from any thread.
+class OperationQueue {
+public:
+    static constexpr int kDefaultMaxConcurrentOperationCount = -1;  // the machine's core count
+
+    OperationQueue();
+    ~OperationQueue();
+    OperationQueue(const OperationQueue&) = delete;
+    OperationQueue& operator=(const OperationQueue&) = delete;
+
+    void addOperation(std::shared_ptr<Operation> operation);
+    void addOperationWithBlock(std::function<void()> block);
+
+    int maxConcurrentOperationCount() const;
+    void setMaxConcurrentOperationCount(int count);
+    bool isSuspended() const;
+    void setSuspended(bool suspended);
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    // The operations not yet finished, in the order added.
+    std::vector<std::shared_ptr<Operation>> operations() const;
+    size_t operationCount() const;
+    void cancelAllOperations();
+    // Blocks until every operation added so far has finished.
+    void waitUntilAllOperationsAreFinished();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+    std::string name_;
+};
+
+}  // namespace fnd

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "network/HTTPMessage.h"
+
+#include "foundation/Date.h"
+#include "foundation/URL.h"
+#include "foundation/Value.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace net {
+
+// One cookie. Its domain is written the platform's way: the host itself for
+// a host-only cookie ("www.example.com"), the Domain attribute with a leading
+// dot for one that also goes to subdomains (".example.com").
+class HTTPCookie {
+public:
+    // The cookies of the "Set-Cookie" fields of a response to `url` (RFC 6265
+    // section 5.2), in order. A cookie whose Domain the host does not
+    // domain-match, or whose Domain is a bare top-level label, is left out:
+    // a response may set cookies for itself and its parent domains only.
+    // `now` is when the response arrived (for Max-Age).
+    static std::vector<HTTPCookie> cookiesWithResponseHeaderFields(const HTTPHeaderFields& fields, const fnd::URL& url,
+                                                                   fnd::Date now = fnd::Date::now());
+    // One Set-Cookie value; nothing when it is not a cookie the URL may set.
+    static std::optional<HTTPCookie> parseSetCookie(std::string_view setCookie, const fnd::URL& url, fnd::Date now);
+
+    // {"Cookie": "a=1; b=2"} for the cookies in this order; no field for none.
+    static HTTPHeaderFields requestHeaderFieldsWithCookies(const std::vector<HTTPCookie>& cookies);
+
+    // A cookie given directly. `domain` as described above; empty path "/".
+    HTTPCookie(std::string name, std::string value, std::string domain, std::string path = "/",
+               std::optional<fnd::Date> expiresDate = std::nullopt, bool secure = false, bool httpOnly = false);
+
+    const std::string& name() const { return name_; }
+    const std::string& value() const { return value_; }
+    const std::string& domain() const { return domain_; }
+    const std::string& path() const { return path_; }
+    // Nothing for a cookie that lasts as long as the session.
+    const std::optional<fnd::Date>& expiresDate() const { return expiresDate_; }
+    bool isSessionOnly() const { return !expiresDate_; }
+    bool isSecure() const { return secure_; }
+    bool isHTTPOnly() const { return httpOnly_; }
+    bool isHostOnly() const { return !domain_.starts_with('.'); }
+
+    bool isExpired(fnd::Date now) const { return expiresDate_ && expiresDate_->timeIntervalSince(now) <= 0; }
+    // The same cookie slot: name, domain and path (a new one replaces the old).
+    bool sameIdentity(const HTTPCookie& other) const
+    {
+        return name_ == other.name_ && domain_ == other.domain_ && path_ == other.path_;
+    }
+    // Whether it goes with a request to `url`: domain match, path match, and
+    // Secure only over https. Expiry is the storage's concern.
+    bool matches(const fnd::URL& url) const;
+
+    // As a property-list dictionary and back; nothing from a dictionary
+    // without a name, domain and path.
+    fnd::Value propertyList() const;
+    static std::optional<HTTPCookie> fromPropertyList(const fnd::Value& value);
+
+    bool operator==(const HTTPCookie&) const = default;
+
+private:
+    std::string name_;
+    std::string value_;
+    std::string domain_;
+    std::string path_;
+    std::optional<fnd::Date> expiresDate_;
+    bool secure_ = false;
+    bool httpOnly_ = false;
+};
+
+// RFC 6265 section 5.1.3 and 5.1.4, on lower-cased hosts.
+bool domainMatches(const std::string& host, const std::string& domain);
+bool pathMatches(const std::string& requestPath, const std::string& cookiePath);
+// The path a cookie without a Path attribute gets (RFC 6265 section 5.1.4).
+std::string defaultCookiePath(const fnd::URL& url);
+
+}  // namespace net

@@ -1,0 +1,153 @@
+#include "foundation/OperationQueue.h"
+#include "foundation/Thread.h"
+#include "support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+using fnd::Operation;
+using fnd::OperationQueue;
+
+// Keeps the order in which operations ran.
+struct RunLog {
+    std::mutex mutex;
+    std::vector<int> order;
+    void add(int i)
+    {
+        std::lock_guard lock(mutex);
+        order.push_back(i);
+    }
+    std::vector<int> snapshot()
+    {
+        std::lock_guard lock(mutex);
+        return order;
+    }
+};
+
+TEST(OperationQueueTest, TheWidthBoundsHowManyRunAtOnce)
+{
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(4);
+    std::atomic<int> running{0}, most{0}, done{0};
+    for (int i = 0; i < 10; ++i)
+        queue.addOperationWithBlock([&] {
+            int now = ++running;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+            fnd::Thread::sleepFor(0.02);  // long enough for others to overlap
+            --running;
+            ++done;
+        });
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(done, 10);
+    EXPECT_LE(most, 4);
+    EXPECT_GE(most, 2) << "a wide queue runs operations side by side";
+    EXPECT_EQ(queue.operationCount(), 0u);
+}
+
+TEST(OperationQueueTest, ASerialQueueKeepsOrderAndPrioritiesComeFirst)
+{
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(1);
+    RunLog log;
+    for (int i = 0; i < 10; ++i)
+        queue.addOperationWithBlock([&log, i] { log.add(i); });
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(log.snapshot(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+
+    RunLog ranked;
+    queue.setSuspended(true);
+    const std::pair<int, Operation::QueuePriority> priorities[] = {{1, Operation::QueuePriority::Low},
+                                                                   {2, Operation::QueuePriority::Normal},
+                                                                   {3, Operation::QueuePriority::VeryHigh},
+                                                                   {4, Operation::QueuePriority::Normal}};
+    for (auto [i, priority] : priorities) {
+        auto op = Operation::withBlock([&ranked, i = i] { ranked.add(i); });
+        op->setQueuePriority(priority);
+        queue.addOperation(op);
+    }
+    fnd::Thread::sleepFor(0.05);
+    EXPECT_TRUE(ranked.snapshot().empty()) << "a suspended queue starts nothing";
+    queue.setSuspended(false);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(ranked.snapshot(), (std::vector<int>{3, 2, 4, 1}));
+}
+
+TEST(OperationQueueTest, ADependencyHoldsAnOperationBack)
+{
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(4);
+    RunLog log;
+    std::atomic<bool> release{false};
+    auto first = Operation::withBlock([&] {
+        while (!release)
+            fnd::Thread::sleepFor(0.001);
+        log.add(1);
+    });
+    auto second = Operation::withBlock([&] { log.add(2); });
+    second->addDependency(first);
+    EXPECT_FALSE(second->isReady());
+    queue.addOperation(second);
+    queue.addOperation(first);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return first->isExecuting(); }, 5));
+    EXPECT_FALSE(second->isExecuting());
+    release = true;
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(log.snapshot(), (std::vector<int>{1, 2}));
+}
+
+TEST(OperationQueueTest, ACancelledOperationFinishesWithoutRunning)
+{
+    OperationQueue queue;
+    bool ran = false;
+    auto op = Operation::withBlock([&] { ran = true; });
+    auto blocker = Operation::withBlock([] {});
+    op->addDependency(blocker);  // never added: only cancelling makes op ready
+    op->cancel();
+    EXPECT_TRUE(op->isReady()) << "a cancelled operation no longer waits";
+    queue.addOperation(op);
+    op->waitUntilFinished();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(op->isCancelled());
+    EXPECT_FALSE(op->isExecuting());
+}
+
+// Finishes when the test says so, from another thread.
+class SelfFinishing final : public Operation {
+public:
+    bool isConcurrent() const override { return true; }
+    void main() override { mainRan = true; }
+    void finishNow() { markFinished(); }
+    std::atomic<bool> mainRan{false};
+};
+
+TEST(OperationQueueTest, EachStateChangeIsObservedOnce)
+{
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(1);
+    auto op = std::make_shared<SelfFinishing>();
+    auto dependency = Operation::withBlock([] {});
+    std::mutex mutex;
+    std::vector<std::string> keys;
+    op->addObserver([&](Operation&, std::string_view key) {
+        std::lock_guard lock(mutex);
+        keys.emplace_back(key);
+    });
+    op->addDependency(dependency);
+    queue.addOperation(op);
+    queue.addOperation(dependency);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return op->mainRan.load(); }, 5));
+    EXPECT_TRUE(op->isExecuting()) << "a self-finishing operation runs on after main()";
+    EXPECT_EQ(queue.operationCount(), 1u);
+    std::thread([&] { op->finishNow(); }).join();
+    queue.waitUntilAllOperationsAreFinished();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(keys, (std::vector<std::string>{"isReady", "isReady", "isExecuting", "isExecuting", "isFinished"}));
+}
+
+}  // namespace

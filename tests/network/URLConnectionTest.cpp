@@ -1,0 +1,412 @@
+#include "NetworkTestSupport.h"
+
+#include "network/HTTPCookieStorage.h"
+#include "network/NetworkErrors.h"
+#include "network/PACFetch.h"
+#include "network/ProxySettings.h"
+#include "network/URLConnection.h"
+#include "network/URLErrors.h"
+
+#include "foundation/ManualClock.h"
+#include "foundation/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <zlib.h>
+
+using namespace network_test;
+
+namespace {
+
+using net::URLConnection;
+using net::URLRequest;
+
+std::string httpURL(const std::string& path) { return "http://a.test:" + std::to_string(nginx().http) + path; }
+
+std::string text(const fnd::Data& data) { return std::string(data.begin(), data.end()); }
+
+// A resolver that knows only the names the tests use.
+class KnownNamesResolver final : public net::Resolver {
+public:
+    fnd::Result<std::vector<net::SocketAddress>> resolve(const std::string& host, int port) override
+    {
+        if (host == "a.test" || host == "localhost" || host == "127.0.0.1")
+            return std::vector<net::SocketAddress>{net::SocketAddress::ipv4("127.0.0.1", port)};
+        return fnd::Error::make(net::kCFNetworkErrorDomain, net::kCFErrorCannotFindHost, "unknown name " + host);
+    }
+};
+
+// A listening socket that never accepts: connections open and hear nothing.
+struct SilentServer {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int port = 0;
+    SilentServer()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(fd, 8);
+        socklen_t length = sizeof address;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(fd); }
+};
+
+// Every call a delegate gets, by name, with where it ran.
+class RecordingDelegate : public net::URLConnectionDelegate {
+public:
+    struct Call {
+        std::string name;
+        fnd::RunLoop* loop;
+        std::string mode;
+    };
+    std::vector<Call> calls;
+    std::optional<net::HTTPURLResponse> response;
+    fnd::Data data;
+    std::optional<fnd::Error> error;
+    bool followRedirects = true;
+    std::function<void(URLConnection&)> onResponse;
+
+    bool ended() const { return error || (!calls.empty() && calls.back().name == "finish"); }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> result;
+        for (const auto& call : calls)
+            if (result.empty() || result.back() != call.name)
+                result.push_back(call.name);
+        return result;
+    }
+
+    void connectionDidReceiveResponse(URLConnection& connection, const net::HTTPURLResponse& r) override
+    {
+        record("response");
+        response = r;
+        if (onResponse)
+            onResponse(connection);
+    }
+    void connectionDidReceiveData(URLConnection&, const fnd::Data& piece) override
+    {
+        record("data");
+        data.insert(data.end(), piece.begin(), piece.end());
+    }
+    void connectionDidFinishLoading(URLConnection&) override { record("finish"); }
+    void connectionDidFailWithError(URLConnection&, const fnd::Error& e) override
+    {
+        record("fail");
+        error = e;
+    }
+    std::optional<URLRequest> connectionWillSendRequest(URLConnection&, const URLRequest& request,
+                                                        const net::HTTPURLResponse&) override
+    {
+        record("redirect");
+        return followRedirects ? std::optional<URLRequest>(request) : std::nullopt;
+    }
+    void connectionWillCacheResponse(URLConnection&, const net::HTTPURLResponse&) override { record("cache"); }
+
+private:
+    void record(std::string name)
+    {
+        calls.push_back({std::move(name), &fnd::RunLoop::current(), fnd::RunLoop::current().currentMode()});
+    }
+};
+
+URLRequest request(const std::string& target, const std::string& method = "GET", const std::string& body = {})
+{
+    URLRequest r(url(target));
+    r.setHTTPMethod(method);
+    r.setHTTPBody(std::vector<uint8_t>(body.begin(), body.end()));
+    return r;
+}
+
+std::shared_ptr<RecordingDelegate> load(const URLRequest& r, std::shared_ptr<RecordingDelegate> delegate = nullptr)
+{
+    if (!delegate)
+        delegate = std::make_shared<RecordingDelegate>();
+    auto connection = URLConnection::connectionWithRequest(r, delegate);
+    EXPECT_TRUE(fnd::RunLoop::current().runUntil([&] { return delegate->ended(); }, 20)) << "the load did not end";
+    return delegate;
+}
+
+std::string gzipped(const std::string& plain)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, plain.size()) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+    z.avail_in = static_cast<uInt>(plain.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+void serve(const std::string& name, const std::string& content)
+{
+    std::ofstream(nginx().root + "/" + name, std::ios::binary) << content;
+}
+
+class URLConnectionTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        trustTestCA();
+        URLConnection::setResolver(std::make_shared<KnownNamesResolver>());
+        URLConnection::setProxySettings(net::ProxySettings::fromEnvironment({}));
+    }
+    void TearDown() override
+    {
+        URLConnection::setResolver(nullptr);
+        URLConnection::setProxySettings(nullptr);
+    }
+};
+
+TEST_F(URLConnectionTest, DelegateCallsComeInOrderOnTheStartingLoop)
+{
+    std::string content(100'000, 'k');
+    serve("k.txt", content);
+    auto delegate = load(request(httpURL("/files/k.txt")));
+    ASSERT_FALSE(delegate->error) << delegate->error->localizedDescription();
+    EXPECT_EQ(delegate->names(), (std::vector<std::string>{"response", "data", "cache", "finish"}));
+    for (const auto& call : delegate->calls) {
+        EXPECT_EQ(call.loop, &fnd::RunLoop::main());
+        EXPECT_EQ(call.mode, fnd::kDefaultRunLoopMode);
+    }
+    EXPECT_EQ(text(delegate->data), content);
+    EXPECT_EQ(delegate->response->statusCode(), 200);
+    EXPECT_EQ(delegate->response->expectedContentLength(), 100'000);
+    EXPECT_EQ(delegate->response->MIMEType(), "text/plain");
+    EXPECT_EQ(delegate->response->URL().absoluteString(), httpURL("/files/k.txt"));
+}
+
+TEST_F(URLConnectionTest, ASynchronousSendWorksOnAWorkerAndOnTheMainThread)
+{
+    serve("sync.txt", "same bytes");
+    auto r = request(httpURL("/files/sync.txt"));
+    URLConnection::SynchronousResult onWorker;
+    std::thread([&] { onWorker = URLConnection::sendSynchronousRequest(r); }).join();
+
+    // The main loop's own default-mode work waits while the send turns it.
+    bool timerFired = false;
+    auto timer = fnd::Timer::scheduled(0.0, false, [&](fnd::Timer&) { timerFired = true; });
+    auto onMain = URLConnection::sendSynchronousRequest(r);
+    EXPECT_FALSE(timerFired) << "a synchronous send turns its own mode only";
+    timer->invalidate();
+
+    for (const auto* result : {&onWorker, &onMain}) {
+        ASSERT_FALSE(result->error) << result->error->localizedDescription();
+        EXPECT_EQ(result->response->statusCode(), 200);
+        EXPECT_EQ(text(result->data), "same bytes");
+    }
+}
+
+TEST_F(URLConnectionTest, RedirectsFollowTheMethodRules)
+{
+    struct Case {
+        const char* path;
+        const char* method;
+        const char* expectedBody;
+    };
+    const Case cases[] = {
+        {"/redirect/302-method", "POST", "GET "},
+        {"/redirect/307-method", "POST", "POST payload"},
+        {"/redirect/302-method", "PUT", "PUT payload"},
+    };
+    for (const auto& c : cases) {
+        auto result = URLConnection::sendSynchronousRequest(request(httpURL(c.path), c.method, "payload"));
+        ASSERT_FALSE(result.error) << c.path << ": " << result.error->localizedDescription();
+        EXPECT_EQ(text(result.data), c.expectedBody) << c.method << " " << c.path;
+        EXPECT_EQ(result.response->URL().path(), "/method");
+    }
+
+    auto loop = URLConnection::sendSynchronousRequest(request(httpURL("/redirect/loop")));
+    ASSERT_TRUE(loop.error);
+    EXPECT_EQ(loop.error->domain, net::kURLErrorDomain);
+    EXPECT_EQ(loop.error->code, net::kURLErrorHTTPTooManyRedirects);
+
+    auto file = URLConnection::sendSynchronousRequest(request(httpURL("/redirect/file")));
+    ASSERT_FALSE(file.error);
+    EXPECT_EQ(file.response->statusCode(), 302) << "a file: target is not followed";
+
+    auto declining = std::make_shared<RecordingDelegate>();
+    declining->followRedirects = false;
+    load(request(httpURL("/redirect/302")), declining);
+    ASSERT_FALSE(declining->error);
+    EXPECT_EQ(declining->names(), (std::vector<std::string>{"redirect", "response", "data", "cache", "finish"}));
+    EXPECT_EQ(declining->response->statusCode(), 302) << "no answer ends the load at the redirect";
+}
+
+TEST_F(URLConnectionTest, CookiesSetByOneResponseGoWithTheNext)
+{
+    net::HTTPCookieStorage::resetSharedForTesting();
+    auto redirected = URLConnection::sendSynchronousRequest(request(httpURL("/cookie/set-and-redirect")));
+    ASSERT_FALSE(redirected.error);
+    EXPECT_EQ(text(redirected.data), "r=1") << "the redirect's own cookie goes with the request it leads to";
+
+    ASSERT_FALSE(URLConnection::sendSynchronousRequest(request(httpURL("/cookie/set"))).error);
+    EXPECT_EQ(text(URLConnection::sendSynchronousRequest(request(httpURL("/cookie/show"))).data), "r=1; k=v");
+
+    auto withoutCookies = request(httpURL("/cookie/show"));
+    withoutCookies.setHTTPShouldHandleCookies(false);
+    EXPECT_EQ(text(URLConnection::sendSynchronousRequest(withoutCookies).data), "");
+    net::HTTPCookieStorage::resetSharedForTesting();
+}
+
+TEST_F(URLConnectionTest, GzipIsAskedForAndDecodedWithinBounds)
+{
+    EXPECT_EQ(text(URLConnection::sendSynchronousRequest(request(httpURL("/accept-encoding"))).data), "gzip");
+    auto own = request(httpURL("/accept-encoding"));
+    own.setValueForHTTPHeaderField("identity", "Accept-Encoding");
+    EXPECT_EQ(text(URLConnection::sendSynchronousRequest(own).data), "identity");
+
+    std::string plain;
+    for (int i = 0; i < 20'000; ++i)
+        plain += "line " + std::to_string(i) + "\n";
+    serve("text.gz", gzipped(plain));
+    auto decoded = URLConnection::sendSynchronousRequest(request(httpURL("/gzip/text.gz")));
+    ASSERT_FALSE(decoded.error) << decoded.error->localizedDescription();
+    EXPECT_EQ(text(decoded.data), plain);
+    EXPECT_EQ(decoded.response->expectedContentLength(), -1) << "the decoded length is not known in advance";
+
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    std::string damaged = gzipped(plain);
+    damaged[damaged.size() / 2] ^= 0x55;
+    const Case failures[] = {
+        {"bomb.gz", gzipped(std::string((64u << 20) + 1, '\0'))},
+        {"damaged.gz", damaged},
+        {"short.gz", gzipped(plain).substr(0, 200)},
+    };
+    for (const auto& c : failures) {
+        serve(c.name, c.content);
+        auto delegate = load(request(httpURL(std::string("/gzip/") + c.name)));
+        ASSERT_TRUE(delegate->error) << c.name;
+        EXPECT_EQ(delegate->error->code, net::kURLErrorCannotDecodeContentData) << c.name;
+        EXPECT_LE(delegate->data.size(), size_t(64) << 20) << c.name;
+    }
+}
+
+TEST_F(URLConnectionTest, FailuresCarryTheURLErrorCodes)
+{
+    struct Case {
+        std::string url;
+        int64_t code;
+    };
+    int closedPort;
+    {
+        SilentServer closed;
+        closedPort = closed.port;
+    }
+    const Case cases[] = {
+        {"https://localhost:" + std::to_string(nginx().untrusted) + "/connection",
+         net::kURLErrorServerCertificateUntrusted},
+        {"http://unknown.test:" + std::to_string(nginx().http) + "/connection", net::kURLErrorCannotFindHost},
+        {"http://127.0.0.1:" + std::to_string(closedPort) + "/", net::kURLErrorCannotConnectToHost},
+        {"ftp://127.0.0.1/file", net::kURLErrorUnsupportedURL},
+        {"/relative/only", net::kURLErrorBadURL},
+    };
+    for (const auto& c : cases) {
+        URLRequest r;
+        r.setURL(fnd::URL::parse(c.url));
+        auto result = URLConnection::sendSynchronousRequest(r);
+        ASSERT_TRUE(result.error) << c.url;
+        EXPECT_EQ(result.error->domain, net::kURLErrorDomain) << c.url;
+        EXPECT_EQ(result.error->code, c.code) << c.url << ": " << result.error->localizedDescription();
+    }
+    auto none = URLConnection::sendSynchronousRequest(URLRequest());
+    ASSERT_TRUE(none.error);
+    EXPECT_EQ(none.error->code, net::kURLErrorBadURL);
+}
+
+TEST_F(URLConnectionTest, TheTimeOutIsAnInactivityLimitOnTheLoopsClock)
+{
+    SilentServer silent;
+    auto clock = std::make_shared<fnd::ManualClock>(100.0);
+    auto& loop = fnd::RunLoop::main();
+    loop.setClock(clock);
+    auto r = request("http://127.0.0.1:" + std::to_string(silent.port) + "/");
+    r.setTimeoutInterval(5);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto connection = URLConnection::connectionWithRequest(r, delegate);
+    loop.runFor(0.2);  // connected and sent; the server never answers
+    clock->advance(4.9);
+    loop.wake();
+    loop.runFor(0.1);
+    EXPECT_FALSE(delegate->error) << "still within the interval";
+    clock->advance(0.2);
+    loop.wake();
+    loop.runUntil([&] { return delegate->ended(); }, 5);
+    loop.setClock(fnd::Clock::monotonic());
+    ASSERT_TRUE(delegate->error);
+    EXPECT_EQ(delegate->error->code, net::kURLErrorTimedOut);
+    EXPECT_EQ(delegate->names(), std::vector<std::string>{"fail"});
+}
+
+TEST_F(URLConnectionTest, NothingIsCalledAfterCancel)
+{
+    auto& loop = fnd::RunLoop::main();
+    // Cancelled from another thread while the server takes its time.
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto connection = URLConnection::connectionWithRequest(request(httpURL("/sleep")), delegate);
+    loop.runFor(0.05);
+    std::thread([&] { connection->cancel(); }).join();
+    loop.runFor(0.5);
+    EXPECT_TRUE(delegate->calls.empty()) << delegate->calls.front().name;
+
+    // Cancelled by the delegate itself, on its first call.
+    serve("c.txt", std::string(200'000, 'c'));
+    auto inside = std::make_shared<RecordingDelegate>();
+    inside->onResponse = [](URLConnection& c) { c.cancel(); };
+    URLConnection::connectionWithRequest(request(httpURL("/files/c.txt")), inside);
+    loop.runFor(0.5);
+    EXPECT_EQ(inside->names(), std::vector<std::string>{"response"});
+}
+
+TEST_F(URLConnectionTest, TheConnectionKeepsItsDelegateUntilTheLoadEnds)
+{
+    bool finished = false;
+    struct Flagging final : net::URLConnectionDelegate {
+        bool& finished;
+        explicit Flagging(bool& f) : finished(f) {}
+        void connectionDidFinishLoading(URLConnection&) override { finished = true; }
+    };
+    std::weak_ptr<URLConnection> weakConnection;
+    {
+        auto delegate = std::make_shared<Flagging>(finished);
+        weakConnection = URLConnection::connectionWithRequest(request(httpURL("/connection")), delegate);
+    }
+    EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return finished; }, 10));
+    fnd::RunLoop::main().runFor(0.05);
+    EXPECT_TRUE(weakConnection.expired()) << "the connection lets itself go once the load ended";
+}
+
+TEST_F(URLConnectionTest, APACScriptIsFetchedAndRun)
+{
+    serve("proxy.pac", "function FindProxyForURL(url, host) {\n"
+                       "  return host == \"via.test\" ? \"PROXY 127.0.0.1:3128; DIRECT\" : \"DIRECT\";\n}\n");
+    serve("broken.pac", "function FindProxyForURL(url, host) { return ; ((( }");
+    auto resolver = std::make_shared<KnownNamesResolver>();
+    auto list = net::proxiesForURLFromPAC(url("http://via.test/"), url(httpURL("/files/proxy.pac")), resolver);
+    ASSERT_TRUE(list) << list.error().localizedDescription();
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0].description(), "HTTP 127.0.0.1:3128");
+    EXPECT_TRUE((*list)[1].isDirect());
+
+    auto unreachable = net::proxiesForURLFromPAC(url("http://via.test/"), url(httpURL("/files/missing.pac")), resolver);
+    ASSERT_TRUE(unreachable);
+    EXPECT_TRUE(unreachable->empty()) << "a script that cannot be fetched means direct";
+    EXPECT_FALSE(net::proxiesForURLFromPAC(url("http://via.test/"), url(httpURL("/files/broken.pac")), resolver));
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#include "bundle/InterfaceImageNames.h"
+
+namespace bundle {
+
+namespace {
+
+// One section per screen or control, so that each adds its lines in its own place.
+constexpr const char* kNames[] = {
+    // The custom slider.
+    "vtslider_track.png",
+    "vtslider_track_active.png",
+    "vtslider_filled_track_yellow.png",
+    "vtslider_thumb_default.png",
+    "vtslider_min_button_default.png",
+    "vtslider_max_button_default.png",
+    "ms_slider.png",
+    // The effect preview toolbar.
+    "disable_mask.png",
+    "enable_mask.png",
+    "top_bar_with_arrows.png",
+    // The adjust panel's slider tracks.
+    "slider_bar_1.png",
+    "slider_bar_on_1.png",
+    "slider_bar_hue.png",
+    "slider_bar_hue_on.png",
+};
+
+}  // namespace
+
+std::span<const char* const> interfaceImageNames() { return kNames; }
+
+}  // namespace bundle

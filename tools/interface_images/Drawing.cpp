@@ -1,0 +1,51 @@
+#include "interface_images/Drawing.h"
+
+#include <algorithm>
+
+namespace interface_art {
+
+void addRoundedRect(gfx::BitmapContext& c, const gfx::Rect& r, gfx::Float radius)
+{
+    const gfx::Float rad = std::min({radius, r.width() / 2, r.height() / 2});
+    c.beginPath();
+    c.moveTo(r.minX() + rad, r.minY());
+    c.addArcToPoint(r.maxX(), r.minY(), r.maxX(), r.maxY(), rad);
+    c.addArcToPoint(r.maxX(), r.maxY(), r.minX(), r.maxY(), rad);
+    c.addArcToPoint(r.minX(), r.maxY(), r.minX(), r.minY(), rad);
+    c.addArcToPoint(r.minX(), r.minY(), r.maxX(), r.minY(), rad);
+    c.closePath();
+}
+
+void fillRoundedRectVertically(gfx::BitmapContext& c, const gfx::Rect& r, gfx::Float radius, const gfx::Color& top,
+                               const gfx::Color& bottom)
+{
+    c.saveGState();
+    addRoundedRect(c, r, radius);
+    c.clip();
+    c.drawLinearGradient({{top, bottom}, {}}, {r.minX(), r.minY()}, {r.minX(), r.maxY()},
+                         gfx::GradientDrawsBeforeStartLocation | gfx::GradientDrawsAfterEndLocation);
+    c.restoreGState();
+}
+
+void strokeRoundedRect(gfx::BitmapContext& c, const gfx::Rect& r, gfx::Float radius, const gfx::Color& colour,
+                       gfx::Float lineWidth)
+{
+    c.saveGState();
+    c.setStrokeColor(colour);
+    c.setLineWidth(lineWidth);
+    addRoundedRect(c, r.insetBy(lineWidth / 2, lineWidth / 2), radius - lineWidth / 2);
+    c.strokePath();
+    c.restoreGState();
+}
+
+void fillVertically(gfx::BitmapContext& c, const gfx::Color& top, const gfx::Color& bottom)
+{
+    const gfx::Rect all(0, 0, c.width(), c.height());
+    c.saveGState();
+    c.clipToRect(all);
+    c.drawLinearGradient({{top, bottom}, {}}, {0, 0}, {0, gfx::Float(c.height())},
+                         gfx::GradientDrawsBeforeStartLocation | gfx::GradientDrawsAfterEndLocation);
+    c.restoreGState();
+}
+
+}  // namespace interface_art

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "graphics/BitmapContext.h"
+
+namespace interface_art {
+
+// Small shapes the interface images share; all in the y-down user space of
+// the image being drawn.
+
+// A rounded rectangle as the current path.
+void addRoundedRect(gfx::BitmapContext& c, const gfx::Rect& r, gfx::Float radius);
+// Fills a rounded rectangle with a gradient from top to bottom.
+void fillRoundedRectVertically(gfx::BitmapContext& c, const gfx::Rect& r, gfx::Float radius, const gfx::Color& top,
+                               const gfx::Color& bottom);
+// Strokes a rounded rectangle's outline (the line centred on the half-pixel
+// inside the rectangle, so a one-pixel line stays crisp).
+void strokeRoundedRect(gfx::BitmapContext& c, const gfx::Rect& r, gfx::Float radius, const gfx::Color& colour,
+                       gfx::Float lineWidth = 1);
+// Fills the whole image with a gradient from top to bottom.
+void fillVertically(gfx::BitmapContext& c, const gfx::Color& top, const gfx::Color& bottom);
+
+}  // namespace interface_art

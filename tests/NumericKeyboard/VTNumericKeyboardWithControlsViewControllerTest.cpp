@@ -277,9 +277,16 @@ TEST_F(KeypadTest, ElevenKeysInRowsOfSix)
     EXPECT_EQ(grid->frame().size.width, 300);
     EXPECT_FALSE(grid->fillColumsFirst());
     for (int k = 1; k <= 11; ++k) {
+        SCOPED_TRACE(k);
         EXPECT_EQ(keypad->key(k)->tag(), VTViewsGridView::kFirstViewTag + k - 1);
         EXPECT_EQ(keypad->key(k)->frame().size, (ui::Size{45, 41}));
+        // Its picture from the bundle, as large as the key.
+        const gfx::ImageRef face = keypad->key(k)->currentImage();
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->size(), (ui::Size{45, 41}));
     }
+    EXPECT_EQ(keypad->key(Keypad::kZeroKey)->currentImage(), gfx::Image::named("0b.png"));
+    EXPECT_EQ(keypad->key(Keypad::kBackspaceKey)->currentImage(), gfx::Image::named("backspace.png"));
     EXPECT_EQ(keypad->key(7)->frame(), Rect(5, 51, 45, 41));
     EXPECT_EQ(keypad->key(Keypad::kBackspaceKey)->frame(), Rect(205, 51, 45, 41));
 }

@@ -2,6 +2,8 @@
 
 #include "SquareImageMaker/SquareImageMakerControllerInterface.h"
 
+#include "DeviceInfo/DeviceInfo.h"
+
 #include "uikit/TapGestureRecognizer.h"
 
 #include "foundation/Log.h"
@@ -13,6 +15,9 @@
 #include <cmath>
 
 namespace {
+
+// DeviceInfo::currentVersionIndex() of system 4.0.
+constexpr unsigned kGestureSystemVersionIndex = 40000;
 
 // The whole number nearest to v, halves away from zero.
 ui::Float nearest(ui::Float v) { return std::round(v); }
@@ -55,13 +60,15 @@ void SquareImageMakerController::viewDidLoad()
 
     contentImageView_->setImage(image_);
     contentImageView_->setUserInteractionEnabled(true);
-    // On the scroll view rather than the photo: the scroll view takes every
-    // touch of the content it zooms, so a recogniser on the photo would
-    // never see one.
-    auto doubleTap = std::make_shared<ui::TapGestureRecognizer>();
-    doubleTap->setNumberOfTapsRequired(2);
-    doubleTap->addTarget(this, &SquareImageMakerController::handleDoubleTap);
-    scrollView_->addGestureRecognizer(doubleTap);
+    // Systems from 4.0 on recognise gestures (this one always does). On the
+    // scroll view rather than the photo: the scroll view takes every touch of
+    // the content it zooms, so a recogniser on the photo would never see one.
+    if (DeviceInfo::currentVersionIndex() >= kGestureSystemVersionIndex) {
+        auto doubleTap = std::make_shared<ui::TapGestureRecognizer>();
+        doubleTap->setNumberOfTapsRequired(2);
+        doubleTap->addTarget(this, &SquareImageMakerController::handleDoubleTap);
+        scrollView_->addGestureRecognizer(doubleTap);
+    }
 
     // The window on screen: the image view's start frame where the scroll
     // view shows its content origin.

@@ -10,7 +10,7 @@ namespace net {
 
 struct ContentDecoder::Inflater {
     z_stream stream{};
-    unsigned char out[16384];
+    unsigned char out[65536];
     ~Inflater() { inflateEnd(&stream); }
 };
 

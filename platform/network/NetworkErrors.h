@@ -43,6 +43,7 @@ inline constexpr int64_t kErrorUnsupportedURL = 1;
 inline constexpr int64_t kErrorProxyUnusable = 2;
 inline constexpr int64_t kErrorPACScript = 3;
 inline constexpr int64_t kErrorRedirectBodyNotResendable = 4;  // 307/308 with a streamed body
+inline constexpr int64_t kErrorUnsupportedAuthenticationScheme = 5;
 
 // A socket error as the platform numbers it: a reset is a lost connection,
 // the codes the engine compares get the platform's values, others keep the

@@ -54,8 +54,13 @@ void CameraViewController::loadView()
 
 void CameraViewController::viewWillAppear(bool /*animated*/)
 {
-    if (!capture_ && errorText_.empty())
-        startCapture();
+    // Each time the picker is shown again the device is tried afresh: one
+    // that was busy or unplugged last time may be back.
+    if (capture_)
+        return;
+    errorText_.clear();
+    errorLabel_->setHidden(true);
+    startCapture();
 }
 
 void CameraViewController::viewDidDisappear(bool /*animated*/) { capture_.reset(); }

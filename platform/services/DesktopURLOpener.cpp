@@ -3,6 +3,7 @@
 #include "services/ChildProgram.h"
 
 #include "foundation/Log.h"
+#include "foundation/Settings.h"
 
 #include <cstdlib>
 
@@ -25,7 +26,8 @@ bool DesktopURLOpener::canOpenURL(const std::string& scheme, const std::string& 
     if (!hasDisplay())
         return false;
     auto handler = ChildProgram::run({"xdg-mime", "query", "default", "x-scheme-handler/" + scheme},
-                                     kQueryTimeoutSeconds, kMaxHandlerNameLength);
+                                     fnd::Settings::shared().real(kQueryTimeoutSetting, kQueryTimeoutSeconds),
+                                     kMaxHandlerNameLength);
     if (!handler) {
         fnd::log("links: no answer for \"" + scheme + "\": " + handler.error().localizedDescription());
         return false;

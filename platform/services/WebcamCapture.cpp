@@ -35,6 +35,16 @@ fnd::Error deviceCallError(int error, const CaptureDevice& device, const char* c
     return cameraError(WebcamCapture::DisconnectedError, "The camera stopped working. " + what);
 }
 
+// A capture buffer of memory-mapped frames, as every buffer request names it.
+v4l2_buffer mappedCaptureBuffer(uint32_t index = 0)
+{
+    v4l2_buffer buffer{};
+    buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    buffer.memory = V4L2_MEMORY_MMAP;
+    buffer.index = index;
+    return buffer;
+}
+
 bool offersFormat(VideoDeviceIO& io, int fd, uint32_t pixelFormat)
 {
     for (uint32_t index = 0;; ++index) {
@@ -110,10 +120,7 @@ fnd::Result<void> WebcamCapture::negotiateAndStream()
     if (io_->ioctl(fd_, VIDIOC_REQBUFS, &request) != 0)
         return deviceCallError(errno, device_, "VIDIOC_REQBUFS");
     for (uint32_t index = 0; index < request.count; ++index) {
-        v4l2_buffer buffer{};
-        buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buffer.memory = V4L2_MEMORY_MMAP;
-        buffer.index = index;
+        v4l2_buffer buffer = mappedCaptureBuffer(index);
         if (io_->ioctl(fd_, VIDIOC_QUERYBUF, &buffer) != 0)
             return deviceCallError(errno, device_, "VIDIOC_QUERYBUF");
         void* address = io_->mmap(fd_, buffer.length, off_t(buffer.m.offset));
@@ -137,9 +144,7 @@ void WebcamCapture::readFrames()
     // Everything waiting is taken; only the newest frame is shown.
     gfx::BitmapRef newest;
     for (;;) {
-        v4l2_buffer buffer{};
-        buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buffer.memory = V4L2_MEMORY_MMAP;
+        v4l2_buffer buffer = mappedCaptureBuffer();
         if (io_->ioctl(fd_, VIDIOC_DQBUF, &buffer) != 0) {
             if (errno == EAGAIN)
                 break;

@@ -202,6 +202,7 @@ void Application::reset()
     state_ = ApplicationState::Inactive;
     launched_ = false;
     terminated_ = false;
+    networkActivity_ = false;
 }
 
 }  // namespace ui

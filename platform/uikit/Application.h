@@ -6,6 +6,7 @@
 #include "foundation/Notification.h"
 #include "foundation/Value.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -90,6 +91,11 @@ public:
     }
     bool isIgnoringInteractionEvents() const { return ignoring_ > 0; }
 
+    // The status bar's spinner: on while the network is in use. The one
+    // member any thread may set (the HTTP engine's requests run on workers).
+    void setNetworkActivityIndicatorVisible(bool visible) { networkActivity_.store(visible); }
+    bool isNetworkActivityIndicatorVisible() const { return networkActivity_.load(); }
+
     ApplicationState applicationState() const { return state_; }
     bool idleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool on) { idleTimerDisabled_ = on; }
@@ -130,6 +136,7 @@ private:
     bool idleTimerDisabled_ = false;
     bool launched_ = false;
     bool terminated_ = false;
+    std::atomic<bool> networkActivity_{false};
 };
 
 }  // namespace ui

@@ -72,6 +72,8 @@ public:
     std::optional<net::HTTPURLResponse> response;
     fnd::Data data;
     std::optional<fnd::Error> error;
+    size_t bytesReceived = 0;
+    bool keepsData = true;  // off for bodies too big to keep
     bool followRedirects = true;
     std::function<void(URLConnection&)> onResponse;
 
@@ -95,7 +97,9 @@ public:
     void connectionDidReceiveData(URLConnection&, const fnd::Data& piece) override
     {
         record("data");
-        data.insert(data.end(), piece.begin(), piece.end());
+        bytesReceived += piece.size();
+        if (keepsData)
+            data.insert(data.end(), piece.begin(), piece.end());
     }
     void connectionDidFinishLoading(URLConnection&) override { record("finish"); }
     void connectionDidFailWithError(URLConnection&, const fnd::Error& e) override
@@ -148,6 +152,31 @@ std::string gzipped(const std::string& plain)
     out.resize(z.total_out);
     deflateEnd(&z);
     return out;
+}
+
+// A gzip body that decodes to `mebibytes` MiB of zeros and more, built fast:
+// after a full flush each MiB of zeros compresses to the same bytes, so one
+// such block is repeated. It has no end: a decoder must stop at its limit.
+std::string gzipBomb(size_t mebibytes)
+{
+    const std::string zeros(1 << 20, '\0');
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    std::vector<Bytef> out(64 << 10);  // far more than a MiB of zeros takes
+    auto flushed = [&] {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = static_cast<uInt>(zeros.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, Z_FULL_FLUSH);
+        return std::string(out.begin(), out.begin() + (z.next_out - out.data()));
+    };
+    std::string bomb = flushed();  // the gzip header and the first MiB
+    std::string block = flushed();
+    deflateEnd(&z);
+    for (size_t i = 1; i <= mebibytes; ++i)
+        bomb += block;
+    return bomb;
 }
 
 void serve(const std::string& name, const std::string& content)
@@ -284,16 +313,18 @@ TEST_F(URLConnectionTest, GzipIsAskedForAndDecodedWithinBounds)
     std::string damaged = gzipped(plain);
     damaged[damaged.size() / 2] ^= 0x55;
     const Case failures[] = {
-        {"bomb.gz", gzipped(std::string((64u << 20) + 1, '\0'))},
+        {"bomb.gz", gzipBomb(64)},
         {"damaged.gz", damaged},
         {"short.gz", gzipped(plain).substr(0, 200)},
     };
     for (const auto& c : failures) {
         serve(c.name, c.content);
-        auto delegate = load(request(httpURL(std::string("/gzip/") + c.name)));
+        auto delegate = std::make_shared<RecordingDelegate>();
+        delegate->keepsData = false;
+        load(request(httpURL(std::string("/gzip/") + c.name)), delegate);
         ASSERT_TRUE(delegate->error) << c.name;
         EXPECT_EQ(delegate->error->code, net::kURLErrorCannotDecodeContentData) << c.name;
-        EXPECT_LE(delegate->data.size(), size_t(64) << 20) << c.name;
+        EXPECT_LE(delegate->bytesReceived, size_t(64) << 20) << c.name;
     }
 }
 

@@ -3,9 +3,7 @@
 #include "services/CaptureDevice.h"
 #include "services/ImagePickerController.h"
 
-#include "foundation/FileManager.h"
-#include "foundation/Paths.h"
-#include "foundation/Settings.h"
+#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +34,6 @@ Answers askThePicker()
             ImagePickerController::availableMediaTypesForSourceType(Source::Camera)};
 }
 
-void writeSettings(const std::string& text)
-{
-    std::string path = fnd::Paths::appendingPathComponent(fnd::Paths::preferencesDirectory(), "settings.conf");
-    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(path, text));
-    fnd::Settings::resetSharedForTesting();
-}
-
 TEST(CameraAvailabilityTest, TheClassAnswersFollowTheCaptureDevicesPresent)
 {
     using Node = services_test::FakeVideoDevice::Node;
@@ -70,7 +61,7 @@ TEST(CameraAvailabilityTest, TheClassAnswersFollowTheCaptureDevicesPresent)
         services_test::ScopedFakeVideoDevice fake;
         for (const auto& [path, node] : c.nodes)
             fake->addNode(path, node);
-        writeSettings(c.settings);
+        testing_support::useSettings(c.settings);
 
         Answers answers = askThePicker();
         EXPECT_EQ(answers.camera, c.camera);
@@ -82,7 +73,7 @@ TEST(CameraAvailabilityTest, TheClassAnswersFollowTheCaptureDevicesPresent)
                   c.camera ? std::vector<std::string>{"public.image"} : std::vector<std::string>{});
         EXPECT_EQ(fake->openCount(), 0) << "every node asked is closed again";
     }
-    writeSettings("");
+    testing_support::useSettings("");
 }
 
 TEST(CameraAvailabilityTest, TheChosenDeviceCarriesItsCardName)

@@ -1,13 +1,12 @@
 #include "FakeVideoDevice.h"
 #include "LibraryFixture.h"
+#include "PickerScreenTest.h"
 #include "RecordingPickerDelegate.h"
 
 #include "services/CameraViewController.h"
 #include "services/CaptureDevice.h"
 #include "services/ImagePickerController.h"
 #include "services/WebcamCapture.h"
-
-#include "support/ScreenTest.h"
 
 #include "foundation/RunLoop.h"
 
@@ -24,7 +23,7 @@ using svc::ImagePickerController;
 
 constexpr const char* kNode = "/dev/video0";
 
-class CameraPickerTest : public testing_support::ScreenTest {
+class CameraPickerTest : public services_test::PickerScreenTest {
 protected:
     std::shared_ptr<ImagePickerController> showCamera(const std::shared_ptr<RecordingPickerDelegate>& delegate)
     {
@@ -38,13 +37,6 @@ protected:
     CameraViewController* camera(ImagePickerController& picker)
     {
         return dynamic_cast<CameraViewController*>(picker.topViewController());
-    }
-
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        bool held = fnd::RunLoop::main().runUntil(condition, 10);
-        settle();
-        return held;
     }
 
     services_test::ScopedFakeVideoDevice fake;
@@ -138,13 +130,22 @@ TEST_F(CameraPickerTest, ADeviceThatVanishesOrIsBusyShowsItsErrorAndCancelStillA
     }
 }
 
-TEST_F(CameraPickerTest, WithoutADeviceTheScreenSaysSo)
+TEST_F(CameraPickerTest, WithoutADeviceTheScreenSaysSoAndTriesAgainWhenShownAgain)
 {
     auto delegate = std::make_shared<RecordingPickerDelegate>();
     auto picker = showCamera(delegate);
     EXPECT_EQ(camera(*picker)->errorText(), "No camera is connected.");
     ASSERT_TRUE(tapTitled("Cancel"));
     EXPECT_EQ(delegate->cancels, 1);
+
+    // Plugged in before the picker comes back.
+    driver.setRootViewController(nullptr);
+    settle();
+    fake->addNode(kNode, {"Cam", V4L2_PIX_FMT_MJPEG, 64, 48});
+    show(picker);
+    EXPECT_EQ(camera(*picker)->errorText(), "");
+    fake->pushFrame(kNode, services_test::jpegOf(*services_test::solidBitmap(64, 48, 0x808080)));
+    EXPECT_TRUE(waitFor([&] { return camera(*picker)->hasFrame(); }));
 }
 
 TEST(RealWebcamTest, ARealWebcamGivesAFrame)

@@ -17,15 +17,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::readFileText;
 
 // The general pasteboard on the clipboard of a private X display, with SDL's
 // video (what the window front end runs) serving the text.
@@ -37,7 +32,7 @@ protected:
             GTEST_SKIP() << "needs Xvfb and xclip (scripts/deps installs them)";
         folder_ = testing_support::makeTempFolder("clipboard");
         display_ = std::make_unique<testing_support::VirtualDisplay>(folder_, folder_ + "/xvfb.log");
-        ASSERT_TRUE(display_->isRunning()) << readFile(folder_ + "/xvfb.log");
+        ASSERT_TRUE(display_->isRunning()) << readFileText(folder_ + "/xvfb.log");
         setenv("DISPLAY", display_->name().c_str(), 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         svc::installDesktopServices();
@@ -62,7 +57,7 @@ protected:
                                      target, "-i", path},
             std::vector<std::string>{}, folder_ + "/owner.log");
         ASSERT_TRUE(testing_support::waitUntil([&] { return targets().find(target) != std::string::npos; }, 10))
-            << readFile(folder_ + "/owner.log");
+            << readFileText(folder_ + "/owner.log");
     }
 
     // What a desktop program reads from the clipboard as `target`, while the
@@ -78,7 +73,7 @@ protected:
                 return !reader.running();
             },
             10);
-        return readFile(out);
+        return readFileText(out);
     }
     std::string targets() { return readAsDesktopProgram("TARGETS"); }
 

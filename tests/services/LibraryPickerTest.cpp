@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "PickerScreenTest.h"
 #include "RecordingPickerDelegate.h"
 
 #include "services/ImagePickerController.h"
@@ -6,7 +7,6 @@
 #include "services/PhotoAlbumsViewController.h"
 #include "services/PhotoGridViewController.h"
 
-#include "support/ScreenTest.h"
 #include "support/TestHome.h"
 
 #include "uikit/TableViewCell.h"
@@ -28,17 +28,8 @@ using services_test::RecordingPickerDelegate;
 using svc::ImagePickerController;
 using svc::PhotoGridViewController;
 
-class LibraryPickerTest : public testing_support::ScreenTest {
+class LibraryPickerTest : public services_test::PickerScreenTest {
 protected:
-    // Turns the main loop until `condition` holds: scans and thumbnails come
-    // back from background threads.
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        bool held = fnd::RunLoop::main().runUntil(condition, 10);
-        settle();
-        return held;
-    }
-
     std::shared_ptr<ImagePickerController> showPicker(const std::string& root,
                                                       const std::shared_ptr<RecordingPickerDelegate>& delegate)
     {

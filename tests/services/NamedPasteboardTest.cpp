@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -25,11 +24,7 @@ constexpr const char* kPeerOutput = "KESTROVA_PASTEBOARD_PEER_OUTPUT";
 
 const fnd::Data kPNGBytes{0x89, 'P', 'N', 'G', 0, 1, 2, 3};
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing_support::readFileText;
 
 class NamedPasteboardTest : public testing::Test {
 protected:
@@ -50,8 +45,8 @@ protected:
                                             std::string(kPeerName) + "=" + name,
                                             std::string(kPeerOutput) + "=" + output},
                                            log);
-        EXPECT_EQ(peer.waitExit(60), 0) << readFile(log);
-        return readFile(output);
+        EXPECT_EQ(peer.waitExit(60), 0) << readFileText(log);
+        return readFileText(output);
     }
 
     std::vector<std::string> filesInFolder() const

@@ -3,11 +3,11 @@
 #include "services/PhotoLibrary.h"
 
 #include "support/TestHome.h"
+#include "support/TestSettings.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
-#include "foundation/Settings.h"
 #include "foundation/Thread.h"
 
 #include <gtest/gtest.h>
@@ -83,13 +83,10 @@ TEST(PhotoLibraryTest, TheLibraryIsThePicturesFolderUnlessTheSettingNamesOneAndS
 {
     EXPECT_EQ(svc::PhotoLibrary::rootPath(), fnd::Paths::picturesDirectory());
     std::string chosen = testing_support::makeTempFolder("chosen") + "/Photos";
-    std::string settings = fnd::Paths::preferencesDirectory() + "/settings.conf";
-    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(settings, "photo_library = " + chosen + "\n"));
-    fnd::Settings::resetSharedForTesting();
+    testing_support::useSettings("photo_library = " + chosen + "\n");
     EXPECT_EQ(svc::PhotoLibrary::rootPath(), chosen);
     EXPECT_TRUE(fnd::FileManager::isDirectory(chosen));
-    ASSERT_TRUE(fnd::FileManager::removeItem(settings));
-    fnd::Settings::resetSharedForTesting();
+    testing_support::useSettings("");
 
     LibraryFixture library;
     std::optional<std::vector<svc::PhotoAlbum>> albums;

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <signal.h>
 #include <spawn.h>
@@ -29,6 +31,14 @@ inline bool waitUntil(const std::function<bool()>& condition, double seconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return condition();
+}
+
+// The whole of a file a child wrote (its log, its output), or "" when there
+// is none.
+inline std::string readFileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class ChildProcess {

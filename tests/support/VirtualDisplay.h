@@ -1,17 +1,19 @@
 #pragma once
 
-// A virtual X display (Xvfb) for tests that show a real window: started on a
-// free display number, its screen kept as a file that the test reads, and
-// stopped when the object goes.
+// A virtual X display (Xvfb) for tests that show a real window or use the
+// desktop's clipboard and links: started on a free display number, its screen
+// kept as a file that the test reads, and stopped when the object goes.
 
 #include "support/ChildProcess.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,38 +101,40 @@ inline bool nearColour(uint32_t rgb, int r, int g, int b)
 
 class VirtualDisplay {
 public:
-    // Starts Xvfb with a width x height x 24 screen on the first free display
-    // number from `first`; check isRunning(). Its output goes to `logPath`.
-    VirtualDisplay(const std::string& folder, const std::string& logPath, int width = 1024, int height = 768,
-                   int first = 90)
+    // Starts Xvfb with a width x height x 24 screen on a display number the
+    // server picks itself (-displayfd: it writes the number once it listens,
+    // so there is no race for a free number); check isRunning(). Its output
+    // goes to `logPath`; it is stopped by its process id when the object goes.
+    VirtualDisplay(const std::string& folder, const std::string& logPath, int width = 1024, int height = 768)
     {
         const auto xvfb = findProgram("Xvfb");
-        if (!xvfb)
+        int fds[2];
+        if (!xvfb || pipe2(fds, O_CLOEXEC) != 0)
             return;
-        auto exists = [](const std::string& p) {
-            struct stat st;
-            return stat(p.c_str(), &st) == 0;
-        };
-        // Another program may take a number between our look and the
-        // server's start, so a server that quits at once means try the next.
-        int attempts = 0;
-        for (int n = first; n < first + 60 && number_ < 0 && attempts < 3; ++n) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            if (exists("/tmp/.X" + std::to_string(n) + "-lock") || exists(socket))
-                continue;
-            ++attempts;
-            const std::string fbdir = folder + "/display" + std::to_string(n);
-            mkdir(fbdir.c_str(), 0700);
-            server_ = std::make_unique<ChildProcess>(
-                std::vector<std::string>{*xvfb, ":" + std::to_string(n), "-screen", "0",
-                                         std::to_string(width) + "x" + std::to_string(height) + "x24", "-fbdir", fbdir,
-                                         "-nolisten", "tcp", "-noreset"},
-                std::vector<std::string>{}, logPath);
-            screenPath_ = fbdir + "/Xvfb_screen0";
-            waitUntil([&] { return !server_->running() || (exists(screenPath_) && exists(socket)); }, 15);
-            if (server_->running() && exists(screenPath_) && exists(socket))
-                number_ = n;
-        }
+        // Only the server's end is inherited.
+        fcntl(fds[1], F_SETFD, 0);
+        const std::string fbdir = folder + "/display";
+        mkdir(fbdir.c_str(), 0700);
+        server_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                     std::to_string(width) + "x" + std::to_string(height) + "x24", "-fbdir", fbdir,
+                                     "-nolisten", "tcp", "-noreset"},
+            std::vector<std::string>{}, logPath);
+        close(fds[1]);
+        screenPath_ = fbdir + "/Xvfb_screen0";
+        std::string number;
+        waitUntil(
+            [&] {
+                pollfd p{fds[0], POLLIN, 0};
+                char c = 0;
+                while (poll(&p, 1, 0) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+                    number += c;
+                return c == '\n' || !server_->running();
+            },
+            15);
+        close(fds[0]);
+        if (!number.empty() && server_->running())
+            number_ = std::stoi(number);
     }
     bool isRunning() const { return number_ >= 0; }
     // ":N", for DISPLAY.

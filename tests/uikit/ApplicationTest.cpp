@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace ui;
 
 namespace {
@@ -97,6 +99,68 @@ TEST(Application, URLSchemesAnswerOnlyWhenRegistered)
     EXPECT_EQ(app.applicationIconBadgeNumber(), 3);
     app.setApplicationIconBadgeNumber(-2);
     EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
+}
+
+// Answers for "https" only, writing down what it was asked.
+class RecordingFallback : public URLSchemeFallback {
+public:
+    bool canOpenURL(const std::string& scheme, const std::string& url) override
+    {
+        asked.push_back(scheme + " " + url);
+        return scheme == "https";
+    }
+    bool openURL(const std::string& scheme, const std::string& url) override
+    {
+        opened.push_back(url);
+        return scheme == "https";
+    }
+    std::vector<std::string> asked, opened;
+};
+
+TEST(Application, TheFallbackOpensOnlySchemesNobodyRegistered)
+{
+    HeadlessDriver driver;
+    Application& app = Application::sharedApplication();
+    auto fallback = std::make_shared<RecordingFallback>();
+    app.setURLSchemeFallback(fallback);
+    int mine = 0;
+    app.registerURLScheme("https", [&](const std::string&) {
+        ++mine;
+        return true;
+    });
+    EXPECT_TRUE(app.openURL("https://registered.example/"));
+    EXPECT_EQ(mine, 1);
+    EXPECT_TRUE(fallback->opened.empty()) << "a registered scheme wins";
+
+    app.unregisterURLScheme("https");
+    EXPECT_TRUE(app.canOpenURL("HTTPS://example.test/x"));
+    EXPECT_TRUE(app.openURL("https://example.test/a b"));
+    EXPECT_FALSE(app.canOpenURL("other://x"));
+    EXPECT_FALSE(app.openURL("no scheme"));
+    EXPECT_EQ(fallback->asked, (std::vector<std::string>{"https HTTPS://example.test/x", "other other://x"}));
+    EXPECT_EQ(fallback->opened, std::vector<std::string>{"https://example.test/a b"});
+
+    // A fresh application asks nobody.
+    app.reset();
+    EXPECT_FALSE(app.canOpenURL("https://example.test/"));
+    EXPECT_EQ(fallback->asked.size(), 2u);
+}
+
+TEST(Application, TheNetworkActivityFlagIsSetFromWorkersAndResetWithTheApplication)
+{
+    Application& app = Application::sharedApplication();
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back([&app, i] {
+            for (int k = 0; k < 1000; ++k)
+                app.setNetworkActivityIndicatorVisible((i + k) % 2 == 0);
+        });
+    for (auto& worker : workers)
+        worker.join();
+    app.setNetworkActivityIndicatorVisible(true);
+    EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());
+    app.reset();
+    EXPECT_FALSE(app.isNetworkActivityIndicatorVisible()) << "a fresh application shows no activity";
 }
 
 TEST(SmallControls, ActivityIndicatorProgressAndSwitch)

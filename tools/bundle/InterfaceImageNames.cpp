@@ -35,6 +35,13 @@ constexpr const char* kNames[] = {
     "8b.png",
     "9b.png",
     "backspace.png",
+    // The hint overlay.
+    "tooltip_back.png",
+    "dontshow_btn.png",
+    "dismiss_btn.png",
+    // The square maker's bar buttons.
+    "square_maker_button.png",
+    "square_maker_button_lit.png",
 };
 
 }  // namespace

@@ -38,5 +38,7 @@ private:
 void addSliderImages(Catalogue& catalogue);
 void addPreviewToolbarImages(Catalogue& catalogue);
 void addNumericKeyboardImages(Catalogue& catalogue);
+void addToolTipImages(Catalogue& catalogue);
+void addSquareMakerImages(Catalogue& catalogue);
 
 }  // namespace interface_art

@@ -29,6 +29,8 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addSliderImages(catalogue);
     interface_art::addPreviewToolbarImages(catalogue);
     interface_art::addNumericKeyboardImages(catalogue);
+    interface_art::addToolTipImages(catalogue);
+    interface_art::addSquareMakerImages(catalogue);
     return catalogue;
 }
 

@@ -2,6 +2,8 @@
 
 #include "GLPaintingViewController/Utils/AccessoryAlertView.h"
 
+#include "services/ImagePickerController.h"
+
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/ProgressView.h"
 
@@ -10,9 +12,16 @@
 #include "foundation/StringFormat.h"
 #include "graphics/ImageContext.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr const char* kWaitMessage = "Please wait...";
+constexpr const char* kMovieMediaType = "public.movie";
+
+using ImagePicker = svc::ImagePickerController;
 
 // The one-button alert's delegate: the button only closes the alert.
 class OKAlertDelegate : public ui::AlertViewDelegate {};
@@ -60,6 +69,17 @@ gfx::ImageRef ServiceUtils::imageScaled(const gfx::ImageRef& image, float width,
 gfx::ImageRef ServiceUtils::imageScaled320x480(const gfx::ImageRef& image) { return imageScaled(image, 320, 480); }
 
 gfx::ImageRef ServiceUtils::imageScaled480x320(const gfx::ImageRef& image) { return imageScaled(image, 480, 320); }
+
+bool ServiceUtils::isIPhone4() { return ImagePicker::isCameraDeviceAvailable(ImagePicker::CameraDevice::Front); }
+
+bool ServiceUtils::is3GS()
+{
+    if (!ImagePicker::isSourceTypeAvailable(ImagePicker::SourceType::Camera))
+        return false;
+    const std::vector<std::string> types =
+        ImagePicker::availableMediaTypesForSourceType(ImagePicker::SourceType::Camera);
+    return std::find(types.begin(), types.end(), kMovieMediaType) != types.end();
+}
 
 std::shared_ptr<ui::AlertView> ServiceUtils::activityAlertViewWithMessage(const std::string& message)
 {

@@ -8,7 +8,7 @@
 #include <string>
 
 // What every screen needs from the application: its folders, the one-button
-// alert, the waiting alerts and plain image scaling. Class functions only;
+// alert, the waiting alerts, plain image scaling and what the camera can do. Class functions only;
 // nothing is cached, every call answers afresh. Main thread, like the
 // screens that call it.
 class ServiceUtils {
@@ -27,6 +27,13 @@ public:
     static gfx::ImageRef imageScaled(const gfx::ImageRef& image, float width, float height);
     static gfx::ImageRef imageScaled320x480(const gfx::ImageRef& image);
     static gfx::ImageRef imageScaled480x320(const gfx::ImageRef& image);
+
+    // Whether the photo picker reports a front camera. A webcam faces its
+    // user, so it counts as one; NO without a camera.
+    static bool isIPhone4();
+    // Whether the camera is there and records movies. The webcam takes
+    // stills only, so this answers NO.
+    static bool is3GS();
 
     // Shows and answers an alert titled with the message, saying
     // "Please wait...", with no button: the first with a small white spinner

@@ -1,0 +1,130 @@
+#include "network/HTTPAuthentication.h"
+
+#include "network/NetworkErrors.h"
+
+#include "foundation/StringUtils.h"
+
+#include <array>
+
+namespace net {
+
+namespace {
+
+// Splits at commas outside quoted strings.
+std::vector<std::string_view> topLevelItems(std::string_view text)
+{
+    std::vector<std::string_view> items;
+    bool quoted = false;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (quoted && text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '"') {
+            quoted = !quoted;
+        } else if (!quoted && text[i] == ',') {
+            items.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    items.push_back(text.substr(start));
+    return items;
+}
+
+std::string unquote(std::string_view value)
+{
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+        return std::string(value);
+    std::string out;
+    for (size_t i = 1; i + 1 < value.size(); ++i) {
+        if (value[i] == '\\' && i + 2 < value.size())
+            ++i;
+        out += value[i];
+    }
+    return out;
+}
+
+// "name=value" as a parameter; nothing when it is not one.
+std::optional<std::pair<std::string, std::string>> parameter(std::string_view item)
+{
+    size_t equals = item.find('=');
+    if (equals == std::string_view::npos || equals == 0)
+        return std::nullopt;
+    std::string_view name = fnd::trimSpacesAndTabs(item.substr(0, equals));
+    if (name.empty() || name.find_first_of(" \t\"") != std::string_view::npos)
+        return std::nullopt;
+    return std::pair{fnd::lowercaseString(name), unquote(fnd::trimSpacesAndTabs(item.substr(equals + 1)))};
+}
+
+constexpr std::array<const char*, 3> kPreference = {HTTPAuthentication::kSchemeNTLM, HTTPAuthentication::kSchemeDigest,
+                                                    HTTPAuthentication::kSchemeBasic};
+
+}  // namespace
+
+std::vector<HTTPAuthentication::Challenge> HTTPAuthentication::parseChallenges(const std::vector<std::string>& values)
+{
+    std::vector<Challenge> challenges;
+    for (const auto& value : values) {
+        for (auto rawItem : topLevelItems(value)) {
+            std::string_view item = fnd::trimSpacesAndTabs(rawItem);
+            if (item.empty())
+                continue;
+            size_t space = item.find_first_of(" \t");
+            std::string_view first = item.substr(0, space);
+            // A first word with "=" continues the current challenge's parameters.
+            if (first.find('=') != std::string_view::npos) {
+                if (auto param = parameter(item); param && !challenges.empty())
+                    challenges.back().params.insert(*param);
+                continue;
+            }
+            Challenge& challenge = challenges.emplace_back();
+            challenge.scheme = std::string(first);
+            if (space == std::string_view::npos)
+                continue;
+            // After the scheme: a parameter, or token68 data (which may end in "=" padding only).
+            std::string_view rest = fnd::trimSpacesAndTabs(item.substr(space));
+            size_t equals = rest.find('=');
+            bool token68 = equals == std::string_view::npos || rest.find_first_not_of('=', equals) == std::string_view::npos;
+            auto param = token68 ? std::nullopt : parameter(rest);
+            if (param)
+                challenge.params.insert(*param);
+            else
+                challenge.token68 = std::string(rest);
+        }
+    }
+    return challenges;
+}
+
+std::optional<HTTPAuthentication> HTTPAuthentication::fromResponse(const HTTPMessage& response)
+{
+    int status = response.statusCode();
+    if (status != 401 && status != 407)
+        return std::nullopt;
+    bool proxy = status == 407;
+    auto challenges = parseChallenges(response.headerFields().values(proxy ? "Proxy-Authenticate" : "WWW-Authenticate"));
+    if (challenges.empty())
+        return std::nullopt;
+    for (const char* preferred : kPreference) {
+        for (auto& challenge : challenges) {
+            if (fnd::caseInsensitiveCompare(challenge.scheme, preferred) == 0) {
+                challenge.scheme = preferred;
+                return HTTPAuthentication(proxy, std::move(challenge), std::nullopt);
+            }
+        }
+    }
+    auto reason = fnd::Error::make(kKestrovaNetworkErrorDomain, kErrorUnsupportedAuthenticationScheme,
+                                   "unsupported authentication scheme " + challenges.front().scheme);
+    return HTTPAuthentication(proxy, std::move(challenges.front()), std::move(reason));
+}
+
+HTTPAuthentication::HTTPAuthentication(bool proxy, Challenge challenge, std::optional<fnd::Error> invalidReason)
+    : proxy_(proxy), challenge_(std::move(challenge)), invalidReason_(std::move(invalidReason))
+{
+    if (auto found = challenge_.params.find("realm"); found != challenge_.params.end())
+        realm_ = found->second;
+}
+
+bool HTTPAuthentication::requiresAccountDomain() const { return isValid() && challenge_.scheme == kSchemeNTLM; }
+
+bool HTTPAuthentication::requiresUsernameAndPassword() const { return isValid(); }
+
+}  // namespace net

@@ -22,10 +22,7 @@ constexpr gfx::Float kPinchReach = 100;
 constexpr gfx::Float kMinimumFittedWidth = 320;
 constexpr gfx::Float kMinimumFittedHeight = 256;
 
-bool hasArea(const gfx::ImageRef& image)
-{
-    return image && image->size().width > 0 && image->size().height > 0;
-}
+bool hasArea(const gfx::ImageRef& image) { return image && image->size().width > 0 && image->size().height > 0; }
 
 gfx::Float distance(ui::Point a, ui::Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 

@@ -67,8 +67,8 @@ void VTShadowImageView::update_image_size(const gfx::ImageRef& image, bool force
     } else {
         m_image_size = size;
         const ui::Size margin = shadow_offset_to_pixels();
-        setBounds(ui::Rect(-margin.width, -margin.height, size.width + 2 * margin.width,
-                           size.height + 2 * margin.height));
+        setBounds(
+            ui::Rect(-margin.width, -margin.height, size.width + 2 * margin.width, size.height + 2 * margin.height));
         m_need_draw_shadow = true;
         setNeedsDisplay();
     }

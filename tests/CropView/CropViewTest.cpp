@@ -63,14 +63,11 @@ TEST(CropView, AFreeCornerMovesWithTheOppositeOneFixedAndNeverBelowTheMinimum)
         Rect expected;
     };
     const Case cases[] = {
-        {"rb", {300, 300}, {100, 100, 200, 200}},
-        {"rb", {130, 300}, {100, 100, 400, 300}},  // 30 wide: refused
-        {"rb", {300, 139}, {100, 100, 400, 300}},  // 39 high: refused
-        {"rb", {140, 140}, {100, 100, 40, 40}},
-        {"lt", {200, 50}, {200, 50, 300, 350}},
-        {"lt", {600, 50}, {100, 100, 400, 300}},   // past the opposite corner
-        {"rt", {700, 0}, {100, 0, 600, 400}},
-        {"lb", {0, 500}, {0, 100, 500, 400}},
+        {"rb", {300, 300}, {100, 100, 200, 200}}, {"rb", {130, 300}, {100, 100, 400, 300}},  // 30 wide: refused
+        {"rb", {300, 139}, {100, 100, 400, 300}},                                            // 39 high: refused
+        {"rb", {140, 140}, {100, 100, 40, 40}},   {"lt", {200, 50}, {200, 50, 300, 350}},
+        {"lt", {600, 50}, {100, 100, 400, 300}},  // past the opposite corner
+        {"rt", {700, 0}, {100, 0, 600, 400}},     {"lb", {0, 500}, {0, 100, 500, 400}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.corner << " to " << c.to.x << ", " << c.to.y);

@@ -57,7 +57,7 @@ protected:
 inline bool isFinite(const ui::AffineTransform& t)
 {
     return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
-           std::isfinite(t.tx) && std::isfinite(t.ty);
+        std::isfinite(t.tx) && std::isfinite(t.ty);
 }
 
 inline void expectNear(ui::Point actual, ui::Point expected, float tolerance = 1e-3f)

@@ -70,8 +70,8 @@ TEST_F(ImageViewTest, AScaleIsAppliedOnlyStrictlyBetweenTheBoundsAndThenPostedOn
         float asked;
         bool applied;
     };
-    for (const Case c : {Case{0.5f, false}, Case{2.0f, false}, Case{0.4f, false}, Case{2.5f, false},
-                         Case{1.5f, true}, Case{0.75f, true}}) {
+    for (const Case c : {Case{0.5f, false}, Case{2.0f, false}, Case{0.4f, false}, Case{2.5f, false}, Case{1.5f, true},
+                         Case{0.75f, true}}) {
         SCOPED_TRACE(c.asked);
         posts = 0;
         const float before = view->scale();
@@ -226,15 +226,13 @@ TEST_F(ImageViewTest, AOneFingerDragStopsShortOfTheEdges)
         ui::Point move, moved;
     };
     const Case cases[] = {
-        {{-650, 0}, {-650, 0}},  // right edge at 105 from the left
-        {{-660, 0}, {0, 0}},     // at 95
-        {{645, 0}, {645, 0}},    // left edge 374 from the right
-        {{650, 0}, {0, 0}},      // 369: the right side keeps 370
-        {{0, -560}, {0, -560}},  // bottom edge at 103
-        {{0, -570}, {0, 0}},
-        {{0, 500}, {0, 500}},    // top edge 105 from the bottom
-        {{0, 510}, {0, 0}},
-        {{-660, 30}, {0, 30}},   // each axis on its own
+        {{-650, 0}, {-650, 0}},                         // right edge at 105 from the left
+        {{-660, 0}, {0, 0}},                            // at 95
+        {{645, 0}, {645, 0}},                           // left edge 374 from the right
+        {{650, 0}, {0, 0}},                             // 369: the right side keeps 370
+        {{0, -560}, {0, -560}},                         // bottom edge at 103
+        {{0, -570}, {0, 0}},    {{0, 500}, {0, 500}},   // top edge 105 from the bottom
+        {{0, 510}, {0, 0}},     {{-660, 30}, {0, 30}},  // each axis on its own
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.move.x << ", " << c.move.y);
@@ -251,8 +249,8 @@ TEST_F(ImageViewTest, APinchZoomsAboutTheFingersAndTheEndRecentresTheAnchorInPla
     send({{1, TouchPhase::Moved, {225, 400}}, {2, TouchPhase::Moved, {375, 400}}});
     EXPECT_FLOAT_EQ(view->scale(), 0.375f);
     // The point between the fingers stays under them.
-    expectNear(view->image_view()->convertPointToView({(300.0f - 5) * 4, (400.0f - 163) * 4}, view.get()),
-               {300, 400}, 0.01f);
+    expectNear(view->image_view()->convertPointToView({(300.0f - 5) * 4, (400.0f - 163) * 4}, view.get()), {300, 400},
+               0.01f);
     expectNear(view->image_view()->layer().anchorPoint(), {1180.0f / 3000, 948.0f / 2000}, 1e-5f);
     const Rect zoomed = view->image_view()->frame();
 

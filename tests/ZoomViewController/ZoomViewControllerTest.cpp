@@ -104,13 +104,9 @@ TEST_F(ZoomTest, ADragKeepsAHundredPointsInsideTheLimit)
         Point move, moved;
     };
     const Case cases[] = {
-        {{-590, 0}, {-590, 0}},  // right edge at 110 from the left
-        {{-610, 0}, {0, 0}},
-        {{620, 0}, {620, 0}},    // left edge 104 from the right
-        {{630, 0}, {0, 0}},
-        {{0, 460}, {0, 460}},
-        {{0, 470}, {0, 0}},
-        {{-610, 20}, {0, 20}},
+        {{-590, 0}, {-590, 0}},                        // right edge at 110 from the left
+        {{-610, 0}, {0, 0}},    {{620, 0}, {620, 0}},  // left edge 104 from the right
+        {{630, 0}, {0, 0}},     {{0, 460}, {0, 460}}, {{0, 470}, {0, 0}}, {{-610, 20}, {0, 20}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.move.x << ", " << c.move.y);
@@ -131,8 +127,8 @@ TEST_F(ZoomTest, WithoutZoomingADragStopsAHundredPointsInsideTheConstrainRect)
     struct Case {
         Point move, moved;
     };
-    for (const Case c : {Case{{390, 0}, {390, 0}}, Case{{410, 0}, {0, 0}}, Case{{0, -290}, {0, -290}},
-                         Case{{0, -310}, {0, 0}}}) {
+    for (const Case c :
+         {Case{{390, 0}, {390, 0}}, Case{{410, 0}, {0, 0}}, Case{{0, -290}, {0, -290}}, Case{{0, -310}, {0, 0}}}) {
         SCOPED_TRACE(testing::Message() << c.move.x << ", " << c.move.y);
         controlled->setCenter({500, 350});
         drag({300, 400}, {300 + c.move.x, 400 + c.move.y});

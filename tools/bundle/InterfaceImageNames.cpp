@@ -23,6 +23,18 @@ constexpr const char* kNames[] = {
     "slider_bar_on_1.png",
     "slider_bar_hue.png",
     "slider_bar_hue_on.png",
+    // The size keypad's keys.
+    "0b.png",
+    "1b.png",
+    "2b.png",
+    "3b.png",
+    "4b.png",
+    "5b.png",
+    "6b.png",
+    "7b.png",
+    "8b.png",
+    "9b.png",
+    "backspace.png",
     // The hint overlay.
     "tooltip_back.png",
     "dontshow_btn.png",

@@ -37,6 +37,7 @@ private:
 // Each screen or control adds its images.
 void addSliderImages(Catalogue& catalogue);
 void addPreviewToolbarImages(Catalogue& catalogue);
+void addNumericKeyboardImages(Catalogue& catalogue);
 void addToolTipImages(Catalogue& catalogue);
 void addSquareMakerImages(Catalogue& catalogue);
 void addFavouriteImages(Catalogue& catalogue);

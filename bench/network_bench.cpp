@@ -208,7 +208,8 @@ void BM_CookieLookup(benchmark::State& state)
     net::HTTPCookieStorage::resetSharedForTesting();
     auto site = *fnd::URL::parse("https://www.example.test/account/settings");
     for (int i = 0; i < 5; ++i)
-        storage.setCookie(net::HTTPCookie("own" + std::to_string(i), "v", i % 2 ? ".example.test" : "www.example.test"));
+        storage.setCookie(
+            net::HTTPCookie("own" + std::to_string(i), "v", i % 2 ? ".example.test" : "www.example.test"));
     for (int64_t i = 0; i < state.range(0); ++i)
         storage.setCookie(net::HTTPCookie("c", "v", "host" + std::to_string(i) + ".other.test"));
     size_t found = 0;

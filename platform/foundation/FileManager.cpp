@@ -498,7 +498,8 @@ Result<std::string> FileManager::readTextFile(std::string_view path)
     return std::string(bytes.begin(), bytes.end());
 }
 
-Result<void> FileManager::writeFileAtomically(std::string_view path, std::string_view bytes, unsigned newFilePermissions)
+Result<void> FileManager::writeFileAtomically(std::string_view path, std::string_view bytes,
+                                              unsigned newFilePermissions)
 {
     return writeFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
                                newFilePermissions);

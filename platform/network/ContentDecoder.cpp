@@ -50,7 +50,7 @@ std::optional<std::string> ContentDecoder::decode(const uint8_t* bytes, size_t s
         int result = inflate(&z, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
             return std::string("the compressed body is damaged: ") +
-                   (z.msg ? std::string(z.msg) : "zlib error " + std::to_string(result));
+                (z.msg ? std::string(z.msg) : "zlib error " + std::to_string(result));
         size_t produced = sizeof inflater_->out - z.avail_out;
         decoded_ += produced;
         if (decoded_ > maxDecoded_)

@@ -13,7 +13,7 @@ namespace {
 bool isDelimiter(unsigned char c)
 {
     return c == 0x09 || (c >= 0x20 && c <= 0x2F) || (c >= 0x3B && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-           (c >= 0x7B && c <= 0x7E);
+        (c >= 0x7B && c <= 0x7E);
 }
 
 std::vector<std::string_view> tokens(std::string_view text)
@@ -76,7 +76,7 @@ std::optional<Time> timeOf(std::string_view token)
 std::optional<int> monthOf(std::string_view token)
 {
     static constexpr std::array<std::string_view, 12> names = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                                "jul", "aug", "sep", "oct", "nov", "dec"};
+                                                               "jul", "aug", "sep", "oct", "nov", "dec"};
     if (token.size() < 3)
         return std::nullopt;
     std::string prefix;

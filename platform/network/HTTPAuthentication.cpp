@@ -83,7 +83,8 @@ std::vector<HTTPAuthentication::Challenge> HTTPAuthentication::parseChallenges(c
             // After the scheme: a parameter, or token68 data (which may end in "=" padding only).
             std::string_view rest = fnd::trimSpacesAndTabs(item.substr(space));
             size_t equals = rest.find('=');
-            bool token68 = equals == std::string_view::npos || rest.find_first_not_of('=', equals) == std::string_view::npos;
+            bool token68 =
+                equals == std::string_view::npos || rest.find_first_not_of('=', equals) == std::string_view::npos;
             auto param = token68 ? std::nullopt : parameter(rest);
             if (param)
                 challenge.params.insert(*param);
@@ -100,7 +101,8 @@ std::optional<HTTPAuthentication> HTTPAuthentication::fromResponse(const HTTPMes
     if (status != 401 && status != 407)
         return std::nullopt;
     bool proxy = status == 407;
-    auto challenges = parseChallenges(response.headerFields().values(proxy ? "Proxy-Authenticate" : "WWW-Authenticate"));
+    auto challenges =
+        parseChallenges(response.headerFields().values(proxy ? "Proxy-Authenticate" : "WWW-Authenticate"));
     if (challenges.empty())
         return std::nullopt;
     for (const char* preferred : kPreference) {

@@ -66,13 +66,8 @@ std::string defaultCookiePath(const fnd::URL& url)
 
 HTTPCookie::HTTPCookie(std::string name, std::string value, std::string domain, std::string path,
                        std::optional<fnd::Date> expiresDate, bool secure, bool httpOnly)
-    : name_(std::move(name)),
-      value_(std::move(value)),
-      domain_(fnd::lowercaseString(domain)),
-      path_(path.empty() ? "/" : std::move(path)),
-      expiresDate_(expiresDate),
-      secure_(secure),
-      httpOnly_(httpOnly)
+    : name_(std::move(name)), value_(std::move(value)), domain_(fnd::lowercaseString(domain)),
+      path_(path.empty() ? "/" : std::move(path)), expiresDate_(expiresDate), secure_(secure), httpOnly_(httpOnly)
 {
 }
 
@@ -96,7 +91,8 @@ std::optional<HTTPCookie> HTTPCookie::parseSetCookie(std::string_view setCookie,
     std::string domainAttribute;
     std::optional<std::string> pathAttribute;
     bool secure = false, httpOnly = false;
-    std::string_view attributes = semicolon == std::string_view::npos ? std::string_view() : setCookie.substr(semicolon);
+    std::string_view attributes =
+        semicolon == std::string_view::npos ? std::string_view() : setCookie.substr(semicolon);
     while (!attributes.empty()) {
         attributes.remove_prefix(1);  // the ";"
         size_t next = attributes.find(';');
@@ -105,8 +101,8 @@ std::optional<HTTPCookie> HTTPCookie::parseSetCookie(std::string_view setCookie,
         size_t attributeEquals = attribute.find('=');
         std::string key = fnd::lowercaseString(fnd::trimSpacesAndTabs(attribute.substr(0, attributeEquals)));
         std::string_view attributeValue = attributeEquals == std::string_view::npos
-                                              ? std::string_view()
-                                              : fnd::trimSpacesAndTabs(attribute.substr(attributeEquals + 1));
+            ? std::string_view()
+            : fnd::trimSpacesAndTabs(attribute.substr(attributeEquals + 1));
         if (key == "expires") {
             if (auto date = parseCookieDate(attributeValue))
                 expires = date;
@@ -184,9 +180,12 @@ bool HTTPCookie::matches(const fnd::URL& url) const
 
 fnd::Value HTTPCookie::propertyList() const
 {
-    auto value = fnd::Value::dictionary(
-        {{"Name", name_}, {"Value", value_}, {"Domain", domain_}, {"Path", path_}, {"Secure", secure_},
-         {"HttpOnly", httpOnly_}});
+    auto value = fnd::Value::dictionary({{"Name", name_},
+                                         {"Value", value_},
+                                         {"Domain", domain_},
+                                         {"Path", path_},
+                                         {"Secure", secure_},
+                                         {"HttpOnly", httpOnly_}});
     if (expiresDate_)
         value.set("Expires", fnd::Value(*expiresDate_));
     return value;

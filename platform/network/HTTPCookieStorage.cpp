@@ -119,7 +119,8 @@ HTTPCookieStorage::Change HTTPCookieStorage::removeLocked(const HTTPCookie& cook
     if (found == byDomain_.end())
         return Change::None;
     auto& entries = found->second;
-    auto entry = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.cookie.sameIdentity(cookie); });
+    auto entry =
+        std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.cookie.sameIdentity(cookie); });
     if (entry == entries.end())
         return Change::None;
     Change change = entry->cookie.isSessionOnly() ? Change::InMemory : Change::Persistent;
@@ -134,7 +135,8 @@ HTTPCookieStorage::Change HTTPCookieStorage::storeLocked(const HTTPCookie& cooki
     if (cookie.isExpired(fnd::Date::now()))
         return removeLocked(cookie);
     auto& entries = byDomain_[domainKey(cookie)];
-    auto entry = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.cookie.sameIdentity(cookie); });
+    auto entry =
+        std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.cookie.sameIdentity(cookie); });
     if (entry == entries.end()) {
         entries.push_back({cookie, nextOrder_++});
         return cookie.isSessionOnly() ? Change::InMemory : Change::Persistent;

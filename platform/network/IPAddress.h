@@ -10,7 +10,7 @@ namespace net {
 
 // A bare IPv4 or IPv6 address (no port), compared by family and bytes.
 struct IPAddress {
-    int family = AF_INET;            // AF_INET or AF_INET6
+    int family = AF_INET;             // AF_INET or AF_INET6
     std::array<uint8_t, 16> bytes{};  // the first 4 for IPv4
 
     // Numeric text ("192.0.2.1", "2001:db8::1"); nothing for anything else.

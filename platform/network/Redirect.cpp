@@ -24,8 +24,8 @@ RedirectChange redirectChange(int status, const std::string& method, const fnd::
 {
     RedirectChange change;
     change.becomesGET = status == 303 ? method != "HEAD" : (status == 301 || status == 302) && method == "POST";
-    change.leavesOrigin = to.scheme() != from.scheme() || to.host() != from.host() ||
-                          to.effectivePort() != from.effectivePort();
+    change.leavesOrigin =
+        to.scheme() != from.scheme() || to.host() != from.host() || to.effectivePort() != from.effectivePort();
     return change;
 }
 

@@ -20,7 +20,7 @@ std::optional<fnd::URL> redirectTarget(const HTTPMessage& response, const fnd::U
 
 // What a redirect with `status` does to the request it repeats.
 struct RedirectChange {
-    bool becomesGET = false;   // 303 (but HEAD), or 301/302 of a POST: no body, no Content-Type
+    bool becomesGET = false;    // 303 (but HEAD), or 301/302 of a POST: no body, no Content-Type
     bool leavesOrigin = false;  // scheme, host or port differ: no Authorization, no Cookie
 };
 RedirectChange redirectChange(int status, const std::string& method, const fnd::URL& from, const fnd::URL& to);

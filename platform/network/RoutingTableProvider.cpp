@@ -46,8 +46,7 @@ public:
     void drain() override
     {
         uint64_t count;
-        while (::read(*fd_, &count, sizeof count) > 0) {
-        }
+        while (::read(*fd_, &count, sizeof count) > 0) {}
     }
 
 private:

@@ -25,7 +25,8 @@ std::optional<IPAddress> addressOf(const sockaddr* address)
 {
     if (!address)
         return std::nullopt;
-    return IPAddress::fromSockaddr(address, address->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in));
+    return IPAddress::fromSockaddr(address,
+                                   address->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in));
 }
 
 int prefixLengthOf(const sockaddr* netmask)
@@ -169,8 +170,7 @@ std::optional<std::vector<RoutingTable::Route>> readRoutes()
 class NetlinkWatch final : public RoutingTableWatch {
 public:
     NetlinkWatch()
-        : socket_(RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE,
-                  true)
+        : socket_(RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE, true)
     {
     }
     bool valid() const { return socket_.fd() >= 0; }

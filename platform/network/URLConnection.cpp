@@ -431,8 +431,7 @@ void URLConnection::finishLoading()
             return fail(urlError(kURLErrorCannotDecodeContentData, *problem, request_.url()));
     }
     if (!response_) {
-        return fail(urlError(kURLErrorNetworkConnectionLost, "the connection ended before a response",
-                             request_.url()));
+        return fail(urlError(kURLErrorNetworkConnectionLost, "the connection ended before a response", request_.url()));
     }
     notify([&](URLConnectionDelegate& delegate) { delegate.connectionWillCacheResponse(*this, *response_); });
     notify([&](URLConnectionDelegate& delegate) { delegate.connectionDidFinishLoading(*this); }, true);

@@ -14,14 +14,10 @@ int64_t codeForStreamError(const fnd::Error& error)
     std::string_view domain = error.domain;
     if (domain == kCFNetworkErrorDomain) {
         switch (error.code) {
-        case kCFErrorCannotFindHost:
-            return kURLErrorCannotFindHost;
-        case kCFErrorTooManyRedirects:
-            return kURLErrorHTTPTooManyRedirects;
-        case kCFErrorCannotParseResponse:
-            return kURLErrorCannotParseResponse;
-        default:
-            return kURLErrorNetworkConnectionLost;
+        case kCFErrorCannotFindHost: return kURLErrorCannotFindHost;
+        case kCFErrorTooManyRedirects: return kURLErrorHTTPTooManyRedirects;
+        case kCFErrorCannotParseResponse: return kURLErrorCannotParseResponse;
+        default: return kURLErrorNetworkConnectionLost;
         }
     }
     if (domain == kOSStatusErrorDomain) {
@@ -29,10 +25,8 @@ int64_t codeForStreamError(const fnd::Error& error)
         case kTLSErrorBadCertificate:
         case kTLSErrorUnknownRoot:
         case kTLSErrorCertificateExpired:
-        case kTLSErrorCertificateNotYetValid:
-            return kURLErrorServerCertificateUntrusted;
-        default:
-            return kURLErrorSecureConnectionFailed;
+        case kTLSErrorCertificateNotYetValid: return kURLErrorServerCertificateUntrusted;
+        default: return kURLErrorSecureConnectionFailed;
         }
     }
     if (domain == kPOSIXErrorDomain) {
@@ -40,22 +34,16 @@ int64_t codeForStreamError(const fnd::Error& error)
         case kPOSIXConnectionRefused:
         case ENETUNREACH:
         case EHOSTUNREACH:
-        case EADDRNOTAVAIL:
-            return kURLErrorCannotConnectToHost;
-        case kPOSIXTimedOut:
-            return kURLErrorTimedOut;
-        default:
-            return kURLErrorNetworkConnectionLost;
+        case EADDRNOTAVAIL: return kURLErrorCannotConnectToHost;
+        case kPOSIXTimedOut: return kURLErrorTimedOut;
+        default: return kURLErrorNetworkConnectionLost;
         }
     }
     if (domain == kKestrovaNetworkErrorDomain) {
         switch (error.code) {
-        case kErrorUnsupportedURL:
-            return kURLErrorUnsupportedURL;
-        case kErrorRedirectBodyNotResendable:
-            return kURLErrorRequestBodyStreamExhausted;
-        default:
-            return kURLErrorCannotConnectToHost;  // a proxy or its script that cannot be used
+        case kErrorUnsupportedURL: return kURLErrorUnsupportedURL;
+        case kErrorRedirectBodyNotResendable: return kURLErrorRequestBodyStreamExhausted;
+        default: return kURLErrorCannotConnectToHost;  // a proxy or its script that cannot be used
         }
     }
     return kURLErrorNetworkConnectionLost;

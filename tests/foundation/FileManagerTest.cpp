@@ -397,14 +397,14 @@ TEST(AtomicWrite, ANewPrivateFileIsBornWithTheAskedPermissions)
         std::string target = root + (unnamed ? "/secret-unnamed" : "/secret-named");
         // Seen while the bytes are being written: the temporary is private too.
         unsigned modeWhileWriting = 0;
-        auto previousHook = FileManager::setAtomicWriteHookForTesting([&](FileManager::AtomicWriteStage stage,
-                                                                          const std::string&) {
-            if (stage == FileManager::AtomicWriteStage::Commit)
-                for (const auto& name : listing(root))
-                    if (name.starts_with("."))
-                        modeWhileWriting = FileManager::attributesOfItem(root + "/" + name)->posixPermissions;
-            return 0;
-        });
+        auto previousHook =
+            FileManager::setAtomicWriteHookForTesting([&](FileManager::AtomicWriteStage stage, const std::string&) {
+                if (stage == FileManager::AtomicWriteStage::Commit)
+                    for (const auto& name : listing(root))
+                        if (name.starts_with("."))
+                            modeWhileWriting = FileManager::attributesOfItem(root + "/" + name)->posixPermissions;
+                return 0;
+            });
         ASSERT_TRUE(FileManager::writeFileAtomically(target, "token", 0600));
         FileManager::setAtomicWriteHookForTesting(previousHook);
         EXPECT_EQ(FileManager::attributesOfItem(target)->posixPermissions, 0600u) << "unnamed temporary: " << unnamed;

@@ -37,8 +37,7 @@ TEST(OperationQueueTest, TheWidthBoundsHowManyRunAtOnce)
         queue.addOperationWithBlock([&] {
             int now = ++running;
             int seen = most.load();
-            while (now > seen && !most.compare_exchange_weak(seen, now)) {
-            }
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {}
             fnd::Thread::sleepFor(0.02);  // long enough for others to overlap
             --running;
             ++done;

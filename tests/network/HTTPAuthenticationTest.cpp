@@ -29,9 +29,19 @@ TEST(HTTPAuthenticationTest, TheStrongestSupportedSchemeIsChosen)
     const Case cases[] = {
         {401, "WWW-Authenticate", {"Basic realm=\"Kestrova\""}, "Basic", true, "Kestrova"},
         {401, "WWW-Authenticate", {"basic realm=plain"}, "Basic", true, "plain"},
-        {401, "WWW-Authenticate", {"Basic realm=\"a\", Digest realm=\"b, with comma\", nonce=\"n\", qop=\"auth\""},
-         "Digest", true, "b, with comma"},
-        {401, "WWW-Authenticate", {"Basic realm=\"a\"", "NTLM", "Digest realm=\"b\""}, "NTLM", true, std::nullopt, true},
+        {401,
+         "WWW-Authenticate",
+         {"Basic realm=\"a\", Digest realm=\"b, with comma\", nonce=\"n\", qop=\"auth\""},
+         "Digest",
+         true,
+         "b, with comma"},
+        {401,
+         "WWW-Authenticate",
+         {"Basic realm=\"a\"", "NTLM", "Digest realm=\"b\""},
+         "NTLM",
+         true,
+         std::nullopt,
+         true},
         {401, "WWW-Authenticate", {"Negotiate abc==, NTLM"}, "NTLM", true, std::nullopt, true},
         {401, "WWW-Authenticate", {"OAuth realm=\"x\""}, "OAuth", false, "x"},
         {401, "WWW-Authenticate", {}, std::nullopt},
@@ -61,8 +71,8 @@ TEST(HTTPAuthenticationTest, TheStrongestSupportedSchemeIsChosen)
 
 TEST(HTTPAuthenticationTest, ChallengeParametersAreUnquoted)
 {
-    auto challenges = HTTPAuthentication::parseChallenges(
-        {R"(Digest Realm="r\"q", nonce=abc, opaque="o=1", Negotiate dGVzdA==)"});
+    auto challenges =
+        HTTPAuthentication::parseChallenges({R"(Digest Realm="r\"q", nonce=abc, opaque="o=1", Negotiate dGVzdA==)"});
     ASSERT_EQ(challenges.size(), 2u);
     EXPECT_EQ(challenges[0].params.at("realm"), "r\"q");
     EXPECT_EQ(challenges[0].params.at("nonce"), "abc");

@@ -1,5 +1,5 @@
-#include "network/CookieDate.h"
 #include "network/HTTPCookie.h"
+#include "network/CookieDate.h"
 #include "network/HTTPCookieStorage.h"
 
 #include "foundation/FileManager.h"
@@ -127,20 +127,13 @@ TEST(HTTPCookieTest, ACookieGoesToTheDomainsAndPathsItCovers)
         bool goes;
     };
     const Case cases[] = {
-        {hostOnly, "http://www.example.test/a", true},
-        {hostOnly, "http://www.example.test/a/b", true},
-        {hostOnly, "http://WWW.Example.test/a/b", true},
-        {hostOnly, "http://www.example.test/ab", false},
-        {hostOnly, "http://www.example.test/", false},
-        {hostOnly, "http://sub.www.example.test/a", false},
-        {domain, "http://example.test/", true},
-        {domain, "http://deep.sub.example.test/x", true},
-        {domain, "http://badexample.test/", false},
-        {secure, "http://www.example.test/", false},
-        {secure, "https://www.example.test/", true},
-        {slashPath, "http://www.example.test/a/", true},
-        {slashPath, "http://www.example.test/a/b", true},
-        {slashPath, "http://www.example.test/a", false},
+        {hostOnly, "http://www.example.test/a", true},    {hostOnly, "http://www.example.test/a/b", true},
+        {hostOnly, "http://WWW.Example.test/a/b", true},  {hostOnly, "http://www.example.test/ab", false},
+        {hostOnly, "http://www.example.test/", false},    {hostOnly, "http://sub.www.example.test/a", false},
+        {domain, "http://example.test/", true},           {domain, "http://deep.sub.example.test/x", true},
+        {domain, "http://badexample.test/", false},       {secure, "http://www.example.test/", false},
+        {secure, "https://www.example.test/", true},      {slashPath, "http://www.example.test/a/", true},
+        {slashPath, "http://www.example.test/a/b", true}, {slashPath, "http://www.example.test/a", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.cookie.matches(url(c.url)), c.goes) << c.cookie.name() << " to " << c.url;
@@ -175,13 +168,16 @@ protected:
 
     std::string header(const std::string& to)
     {
-        return HTTPCookie::requestHeaderFieldsWithCookies(storage().cookiesForURL(url(to))).value("Cookie").value_or("");
+        return HTTPCookie::requestHeaderFieldsWithCookies(storage().cookiesForURL(url(to)))
+            .value("Cookie")
+            .value_or("");
     }
 };
 
 TEST_F(HTTPCookieStorageTest, StoresReplacesOrdersAndDeletes)
 {
-    respond("http://www.example.test/a/b/page", {"old=1; Path=/", "deep=1", "mid=1; Path=/a", "d=1; Domain=example.test; Path=/"});
+    respond("http://www.example.test/a/b/page",
+            {"old=1; Path=/", "deep=1", "mid=1; Path=/a", "d=1; Domain=example.test; Path=/"});
     respond("https://www.example.test/", {"sec=1; Secure", "gone=1; Max-Age=-5"});
     respond("http://other.test/", {"x=1"});
     EXPECT_EQ(header("http://www.example.test/a/b/c"), "deep=1; mid=1; old=1; d=1") << "longer paths, then older";
@@ -208,7 +204,8 @@ TEST_F(HTTPCookieStorageTest, StoresReplacesOrdersAndDeletes)
 
 TEST_F(HTTPCookieStorageTest, CookiesWithAnExpiryOutliveTheLaunchInAPrivateFile)
 {
-    respond("http://h.test/", {"token=abc; Max-Age=3600", "session=1", "later=2; Expires=Wed, 09 Jun 2100 10:18:14 GMT"});
+    respond("http://h.test/",
+            {"token=abc; Max-Age=3600", "session=1", "later=2; Expires=Wed, 09 Jun 2100 10:18:14 GMT"});
     auto attributes = fnd::FileManager::attributesOfItem(HTTPCookieStorage::cookieFilePath());
     ASSERT_TRUE(attributes);
     EXPECT_EQ(attributes->posixPermissions, 0600u);

@@ -23,10 +23,7 @@ constexpr ReachabilityFlags kWWAN = kReachabilityFlagsIsWWAN;
 
 IPAddress ip(const std::string& text) { return *IPAddress::parse(text); }
 
-RoutingTable::Interface loopback()
-{
-    return {"lo", true, true, {{ip("127.0.0.1"), 8}, {ip("::1"), 128}}};
-}
+RoutingTable::Interface loopback() { return {"lo", true, true, {{ip("127.0.0.1"), 8}, {ip("::1"), 128}}}; }
 
 RoutingTable::Interface ethernet(const std::string& address, int prefix, bool up = true, std::string name = "eth0")
 {
@@ -65,31 +62,44 @@ TEST(NetworkReachabilityTest, FlagsFollowTheInterfacesAndRoutes)
         {"no default route", {{loopback(), ethernet("192.0.2.10", 24)}, {}}, addressTarget("192.0.2.20"), kReachable},
         {"no default route", {{loopback(), ethernet("192.0.2.10", 24)}, {}}, addressTarget("198.51.100.7"), 0},
         {"no default route", {{loopback(), ethernet("192.0.2.10", 24)}, {}}, addressTarget("0.0.0.0"), 0},
-        {"IPv6 default only", {{loopback(), ethernet("2001:db8::10", 64)}, {defaultRoute("eth0", "::")}},
-         addressTarget("0.0.0.0"), kReachable},
-        {"IPv6 default only", {{loopback(), ethernet("2001:db8::10", 64)}, {defaultRoute("eth0", "::")}},
-         addressTarget("2001:db8:1::1"), kReachable},
-        {"default via wwan0", {{loopback(), ethernet("198.51.100.2", 30, true, "wwan0")}, {defaultRoute("wwan0")}},
-         addressTarget("0.0.0.0"), kReachable | kWWAN},
-        {"eth0 down", {{loopback(), ethernet("192.0.2.10", 24, false)}, {defaultRoute("eth0")}},
-         addressTarget("0.0.0.0"), 0},
-        {"eth0 down", {{loopback(), ethernet("192.0.2.10", 24, false)}, {defaultRoute("eth0")}},
-         addressTarget("169.254.0.0"), 0},
-        {"eth0 down", {{loopback(), ethernet("192.0.2.10", 24, false)}, {defaultRoute("eth0")}},
-         addressTarget("192.0.2.20"), 0},
+        {"IPv6 default only",
+         {{loopback(), ethernet("2001:db8::10", 64)}, {defaultRoute("eth0", "::")}},
+         addressTarget("0.0.0.0"),
+         kReachable},
+        {"IPv6 default only",
+         {{loopback(), ethernet("2001:db8::10", 64)}, {defaultRoute("eth0", "::")}},
+         addressTarget("2001:db8:1::1"),
+         kReachable},
+        {"default via wwan0",
+         {{loopback(), ethernet("198.51.100.2", 30, true, "wwan0")}, {defaultRoute("wwan0")}},
+         addressTarget("0.0.0.0"),
+         kReachable | kWWAN},
+        {"eth0 down",
+         {{loopback(), ethernet("192.0.2.10", 24, false)}, {defaultRoute("eth0")}},
+         addressTarget("0.0.0.0"),
+         0},
+        {"eth0 down",
+         {{loopback(), ethernet("192.0.2.10", 24, false)}, {defaultRoute("eth0")}},
+         addressTarget("169.254.0.0"),
+         0},
+        {"eth0 down",
+         {{loopback(), ethernet("192.0.2.10", 24, false)}, {defaultRoute("eth0")}},
+         addressTarget("192.0.2.20"),
+         0},
         {"default via the loopback", {{loopback()}, {defaultRoute("lo")}}, addressTarget("0.0.0.0"), 0},
         {"a more specific route wins",
          {{loopback(), ethernet("192.0.2.10", 24), ethernet("198.51.100.2", 30, true, "wwan0")},
           {defaultRoute("eth0"), {ip("203.0.113.0"), 24, "wwan0"}}},
-         addressTarget("203.0.113.9"), kReachable | kWWAN},
+         addressTarget("203.0.113.9"),
+         kReachable | kWWAN},
     };
     auto provider = std::make_shared<FixedRoutingTable>();
     RoutingTableProvider::setCurrent(provider);
     for (const auto& c : cases) {
         provider->setTable(c.routing);
         auto target = std::holds_alternative<std::string>(c.target)
-                          ? NetworkReachability::createWithName(std::get<std::string>(c.target))
-                          : NetworkReachability::createWithAddress(std::get<IPAddress>(c.target));
+            ? NetworkReachability::createWithName(std::get<std::string>(c.target))
+            : NetworkReachability::createWithAddress(std::get<IPAddress>(c.target));
         ASSERT_TRUE(target);
         ReachabilityFlags flags = 0xdead;
         ASSERT_TRUE(target->getFlags(flags)) << c.table;
@@ -263,7 +273,7 @@ TEST(NetworkReachabilityTest, TheMachinesOwnTableAndItsChanges)
         // A dummy interface where the kernel has the module, else one end of
         // a veth pair (its peer up too, so that it runs).
         bool made = std::system("ip link add kv0 type dummy 2>/dev/null") == 0 ||
-                    std::system("ip link add kv0 type veth peer name kv1 && ip link set kv1 up") == 0;
+            std::system("ip link add kv0 type veth peer name kv1 && ip link set kv1 up") == 0;
         if (!made)
             return "SKIP neither a dummy nor a veth interface can be made";
         if (std::system("ip addr add 192.0.2.2/24 dev kv0 && ip link set kv0 up && "

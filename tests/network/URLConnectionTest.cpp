@@ -424,8 +424,9 @@ TEST_F(URLConnectionTest, TheConnectionKeepsItsDelegateUntilTheLoadEnds)
 
 TEST_F(URLConnectionTest, APACScriptIsFetchedAndRun)
 {
-    serve("proxy.pac", "function FindProxyForURL(url, host) {\n"
-                       "  return host == \"via.test\" ? \"PROXY 127.0.0.1:3128; DIRECT\" : \"DIRECT\";\n}\n");
+    serve("proxy.pac",
+          "function FindProxyForURL(url, host) {\n"
+          "  return host == \"via.test\" ? \"PROXY 127.0.0.1:3128; DIRECT\" : \"DIRECT\";\n}\n");
     serve("broken.pac", "function FindProxyForURL(url, host) { return ; ((( }");
     auto resolver = std::make_shared<KnownNamesResolver>();
     auto list = net::proxiesForURLFromPAC(url("http://via.test/"), url(httpURL("/files/proxy.pac")), resolver);

@@ -23,6 +23,9 @@ constexpr const char* kNames[] = {
     "slider_bar_on_1.png",
     "slider_bar_hue.png",
     "slider_bar_hue_on.png",
+    // The main screen's favourite button.
+    "star_off.png",
+    "star_on.png",
 };
 
 }  // namespace

@@ -37,5 +37,6 @@ private:
 // Each screen or control adds its images.
 void addSliderImages(Catalogue& catalogue);
 void addPreviewToolbarImages(Catalogue& catalogue);
+void addFavouriteButtonImages(Catalogue& catalogue);
 
 }  // namespace interface_art

@@ -16,10 +16,7 @@ constexpr int kThumbSize = 38;
 constexpr gfx::Float kGrooveTop = 15;
 constexpr gfx::Float kGrooveHeight = 8;
 
-gfx::Rect grooveRect(const gfx::BitmapContext& c)
-{
-    return {1, kGrooveTop, gfx::Float(c.width() - 2), kGrooveHeight};
-}
+gfx::Rect grooveRect(const gfx::BitmapContext& c) { return {1, kGrooveTop, gfx::Float(c.width() - 2), kGrooveHeight}; }
 
 // A recessed groove: darker at the top where the shadow falls, with a light
 // lower lip; `active` lights it while the slider is touched.

@@ -28,6 +28,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::Catalogue catalogue;
     interface_art::addSliderImages(catalogue);
     interface_art::addPreviewToolbarImages(catalogue);
+    interface_art::addFavouriteButtonImages(catalogue);
     return catalogue;
 }
 

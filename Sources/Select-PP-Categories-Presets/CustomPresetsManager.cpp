@@ -100,7 +100,9 @@ CustomPresetsManager::CustomPresetsManager(History history, unsigned maxIndexKey
 
 // ---- the preset list ---------------------------------------------------------
 
-const CustomPresetsManager::Presets& CustomPresetsManager::presets()
+const CustomPresetsManager::Presets& CustomPresetsManager::presets() { return loadedPresets(); }
+
+CustomPresetsManager::Presets& CustomPresetsManager::loadedPresets()
 {
     if (!_presets)
         _presets = readArchive<Presets>(libraryFile(kCustomPresetsFileName),
@@ -139,7 +141,7 @@ void CustomPresetsManager::addPreset(std::shared_ptr<CustomPreset> preset)
 {
     if (!preset || indexOfPreset(preset) != kNotFound)
         return;
-    _presets->push_back(std::move(preset));
+    loadedPresets().push_back(std::move(preset));
     savePresets();
 }
 
@@ -148,8 +150,7 @@ void CustomPresetsManager::deletePreset(const std::shared_ptr<CustomPreset>& pre
     if (!preset)
         return;
     const std::shared_ptr<CustomPreset> keptUntilDone = preset;  // the caller's may be the listed one
-    presets();
-    std::erase(*_presets, keptUntilDone);
+    std::erase(loadedPresets(), keptUntilDone);
     keptUntilDone->setPreviewImage(nullptr);
     savePresets();
 }
@@ -158,7 +159,7 @@ bool CustomPresetsManager::movePresetAtIndex(size_t from, size_t to)
 {
     if (from >= presetsCount() || to >= presetsCount())
         return false;
-    Presets& list = *_presets;
+    Presets& list = loadedPresets();
     std::shared_ptr<CustomPreset> moved = std::move(list[from]);
     list.erase(list.begin() + std::ptrdiff_t(from));
     list.insert(list.begin() + std::ptrdiff_t(to), std::move(moved));

@@ -111,6 +111,8 @@ public:
 
 private:
     static std::shared_ptr<CustomPresetsManager> loadSavedState();
+    // The list, read from its file on first use.
+    Presets& loadedPresets();
     void storeInHistory(unsigned indexKey, std::optional<HistoryValue> value);
 
     std::optional<Presets> _presets;  // read on first use

@@ -47,7 +47,6 @@ gfx::ImageRef VTImageManipulatingUtils::getCroppedImageFromImage(const gfx::Imag
     context->scaleCTM(1 / m, 1 / m);
     const gfx::Float x0 = std::round((W * m - picture.width) / 2);
     const gfx::Float y0 = std::round((H * m - picture.height) / 2);
-    context->setInterpolationQuality(gfx::InterpolationQuality::High);
     context->drawImage(gfx::Rect{x0, y0, picture.width, picture.height}, *image->uprightBitmap());
     return gfx::Image::make(context->makeImage(), scale);
 }

@@ -30,6 +30,11 @@ constexpr const char* kNames[] = {
     // The square maker's bar buttons.
     "square_maker_button.png",
     "square_maker_button_lit.png",
+    // The Documents list.
+    "dir.png",
+    "cross.png",
+    "icon_help.png",
+    "icon_options.png",
 };
 
 }  // namespace

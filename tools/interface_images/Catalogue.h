@@ -39,5 +39,6 @@ void addSliderImages(Catalogue& catalogue);
 void addPreviewToolbarImages(Catalogue& catalogue);
 void addToolTipImages(Catalogue& catalogue);
 void addSquareMakerImages(Catalogue& catalogue);
+void addDocumentsListImages(Catalogue& catalogue);
 
 }  // namespace interface_art

@@ -30,6 +30,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addPreviewToolbarImages(catalogue);
     interface_art::addToolTipImages(catalogue);
     interface_art::addSquareMakerImages(catalogue);
+    interface_art::addDocumentsListImages(catalogue);
     return catalogue;
 }
 

@@ -5,6 +5,16 @@ DocumentsHelpViewController::DocumentsHelpViewController() : ui::ViewController(
     registerDocumentsHelpViewControllerInterface();
 }
 
+std::shared_ptr<DocumentsHelpViewController> DocumentsHelpViewController::openOver(
+    ui::View& host, std::weak_ptr<DocumentsHelpViewControllerDelegate> delegate)
+{
+    auto help = std::make_shared<DocumentsHelpViewController>();
+    help->setDelegate(std::move(delegate));
+    help->view()->setFrame(host.bounds());
+    host.addSubview(help->view());
+    return help;
+}
+
 void DocumentsHelpViewController::viewDidLoad()
 {
     ui::Rect panel = _movebleView->frame();

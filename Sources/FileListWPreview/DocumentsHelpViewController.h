@@ -29,6 +29,9 @@ public:
     static constexpr ui::Float kPageWidth = 320;
 
     DocumentsHelpViewController();
+    // A new overlay whose view covers `host`, reporting to `delegate`.
+    static std::shared_ptr<DocumentsHelpViewController> openOver(
+        ui::View& host, std::weak_ptr<DocumentsHelpViewControllerDelegate> delegate);
 
     void viewDidLoad() override;
     void nextButtonClick(ui::Control* sender);

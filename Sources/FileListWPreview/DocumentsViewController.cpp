@@ -84,10 +84,7 @@ void DocumentsViewController::helpButtonClick()
 {
     if (help_)
         return;
-    help_ = std::make_shared<DocumentsHelpViewController>();
-    help_->setDelegate(weakSelf<DocumentsHelpViewControllerDelegate>());
-    help_->view()->setFrame(view()->bounds());
-    view()->addSubview(help_->view());
+    help_ = DocumentsHelpViewController::openOver(*view(), weakSelf<DocumentsHelpViewControllerDelegate>());
 }
 
 void DocumentsViewController::documentsHelpViewControllerDidFinish(DocumentsHelpViewController& controller)

@@ -161,11 +161,8 @@ void FileListViewController::btnHelp()
 {
     if (_documentsHelpViewController)
         return;
-    _documentsHelpViewController = std::make_shared<DocumentsHelpViewController>();
-    _documentsHelpViewController->setDelegate(weakSelf<DocumentsHelpViewControllerDelegate>());
-    auto overlay = _documentsHelpViewController->view();
-    overlay->setFrame(view()->bounds());
-    view()->addSubview(overlay);
+    _documentsHelpViewController =
+        DocumentsHelpViewController::openOver(*view(), weakSelf<DocumentsHelpViewControllerDelegate>());
 }
 
 void FileListViewController::documentsHelpViewControllerDidFinish(DocumentsHelpViewController& controller)

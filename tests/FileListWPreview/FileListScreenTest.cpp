@@ -214,7 +214,16 @@ TEST_F(FileListScreenTest, ChoosingAFileHandsOverItsPathRelativeToDocuments)
     fnd::FileManager::createDirectory(documentsPath("sub"));
     writeJPEG(documentsPath("sub/name.jpg"), 20, 20);
     showList();
+    struct Counting : VTImageLoaderDelegate {
+        void imageWithPath(const std::string&, const gfx::ImageRef&) override { ++arrived; }
+        int arrived = 0;
+    };
+    auto pending = std::make_shared<Counting>();
+    VTImageLoader::loadImage(documentsPath("a.jpg"), pending);
     list->tableViewDidSelectRowAtIndexPath(*list->m_table(), ui::IndexPath::forRow(0, 0));
+    fnd::RunLoop::main().runUntil([] { return !VTImageLoader::getStaticInstance().isRunning(); }, 10);
+    fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+    EXPECT_EQ(pending->arrived, 0) << "choosing cancels the pending loads";
 
     auto sub = std::make_shared<FileListViewController>();
     sub->setFullDir(documentsPath("sub"));

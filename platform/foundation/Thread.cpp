@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -163,6 +167,24 @@ void Thread::sleepFor(double seconds)
     if (!(seconds > 0))
         return;
     std::this_thread::sleep_for(std::chrono::duration<double>(std::min(seconds, 1e9)));
+}
+
+bool Thread::setThreadPriority(double priority)
+{
+    const double clamped = std::clamp(std::isnan(priority) ? 0.5 : priority, 0.0, 0.5);
+    const int nice = static_cast<int>(std::lround((0.5 - clamped) / 0.5 * 19));
+    const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
+    if (::setpriority(PRIO_PROCESS, tid, nice) != 0) {
+        log("Thread::setThreadPriority: cannot set nice " + std::to_string(nice) + ": " + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+int Thread::niceValue()
+{
+    errno = 0;
+    return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
 }
 
 bool Thread::isMainThread()

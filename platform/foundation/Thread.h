@@ -63,6 +63,15 @@ public:
     // wait on a lock or turn a run loop for that.
     static void sleepFor(double seconds);
 
+    // The calling thread's scheduling priority on the platform's 0..1 scale
+    // (0.5 is normal), kept as the thread's nice value: 0.5 and above nice 0,
+    // below it up to 19 at 0 (a background loader's 0.1 is nice 15). Linux
+    // lets any thread lower its own priority; raising it back needs
+    // privileges, so that may fail (false, logged).
+    static bool setThreadPriority(double priority);
+    // The nice value of the calling thread.
+    static int niceValue();
+
     static bool isMainThread();
     // Makes the calling thread the main thread. Allowed once; returns false
     // (and changes nothing) when another thread was already named.

@@ -225,3 +225,21 @@ TEST(ConditionLock, TryAndTimedForms)
     EXPECT_TRUE(answered.tryLock());
     answered.unlock();
 }
+
+TEST(Thread, PriorityBelowNormalBecomesTheThreadsOwnNiceValue)
+{
+    // Each case on a fresh thread: the nice value is per thread and a
+    // lowered one cannot always be raised again.
+    const std::pair<double, int> cases[] = {{0.5, 0}, {1.0, 0}, {0.1, 15}, {0.0, 19}, {-3, 19}};
+    for (auto [priority, nice] : cases) {
+        int seen = -100;
+        bool set = false;
+        Thread::detach([&] {
+            set = Thread::setThreadPriority(priority);
+            seen = Thread::niceValue();
+        })->join();
+        EXPECT_TRUE(set) << priority;
+        EXPECT_EQ(seen, nice) << priority;
+    }
+    EXPECT_EQ(Thread::niceValue(), 0) << "other threads keep theirs";
+}

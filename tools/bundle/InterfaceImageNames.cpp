@@ -45,6 +45,11 @@ constexpr const char* kNames[] = {
     // The main screen's favourite switch.
     "star_on.png",
     "star_off.png",
+    // The Documents list.
+    "dir.png",
+    "cross.png",
+    "icon_help.png",
+    "icon_options.png",
 };
 
 }  // namespace

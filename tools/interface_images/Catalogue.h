@@ -41,5 +41,6 @@ void addNumericKeyboardImages(Catalogue& catalogue);
 void addToolTipImages(Catalogue& catalogue);
 void addSquareMakerImages(Catalogue& catalogue);
 void addFavouriteImages(Catalogue& catalogue);
+void addDocumentsListImages(Catalogue& catalogue);
 
 }  // namespace interface_art

@@ -32,6 +32,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addToolTipImages(catalogue);
     interface_art::addSquareMakerImages(catalogue);
     interface_art::addFavouriteImages(catalogue);
+    interface_art::addDocumentsListImages(catalogue);
     return catalogue;
 }
 

@@ -38,5 +38,6 @@ private:
 void addSliderImages(Catalogue& catalogue);
 void addPreviewToolbarImages(Catalogue& catalogue);
 void addSquareMakerImages(Catalogue& catalogue);
+void addBrowserImages(Catalogue& catalogue);
 
 }  // namespace interface_art

@@ -29,6 +29,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addSliderImages(catalogue);
     interface_art::addPreviewToolbarImages(catalogue);
     interface_art::addSquareMakerImages(catalogue);
+    interface_art::addBrowserImages(catalogue);
     return catalogue;
 }
 

@@ -1,0 +1,42 @@
+#include "Select-PP-Categories-Presets/BrowserCellLooks.h"
+
+
+namespace browser_cell_looks {
+
+void applySelectionLook(bool animated, const std::function<void()>& changes)
+{
+    if (animated) {
+        changes();
+        return;
+    }
+    ui::View::beginAnimations(kSelectionAnimation);
+    ui::View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
+    ui::View::setAnimationDelay(kSelectionDelay);
+    changes();
+    ui::View::commitAnimations();
+}
+
+void showSelected(bool selected, ui::View& highlight, const std::vector<LabelPair>& labels)
+{
+    highlight.setAlpha(selected ? 1 : 0);
+    for (const LabelPair& pair : labels) {
+        if (selected)
+            pair.selected->setText(pair.normal->text());
+        pair.selected->setAlpha(selected ? 1 : 0);
+        pair.normal->setAlpha(selected ? 0 : 1);
+    }
+}
+
+void applyEditLook(bool editing, ui::View& mainView, const std::vector<ui::View*>& fading)
+{
+    ui::View::beginAnimations(kEditAnimation);
+    ui::View::setAnimationDuration(kEditDuration);
+    ui::Rect frame = mainView.frame();
+    frame.origin.x = editing ? kEditShift : 0;
+    mainView.setFrame(frame);
+    for (ui::View* view : fading)
+        view->setAlpha(editing ? 0 : 1);
+    ui::View::commitAnimations();
+}
+
+}  // namespace browser_cell_looks

@@ -32,6 +32,19 @@ void BrowserTabListVC::cancel()
         browser->cancel();
 }
 
+void BrowserTabListVC::scrollToIndexPath(std::optional<ui::IndexPath> indexPath)
+{
+    m_scroll_path = indexPath;
+    if (m_scroll_path && isViewLoaded())
+        restoreScrollPosition();
+}
+
+void BrowserTabListVC::restoreScrollPosition()
+{
+    m_table_view->scrollToRowAtIndexPath(*m_scroll_path, ui::TableViewScrollPosition::Top, false);
+    m_scroll_path.reset();
+}
+
 std::optional<ui::IndexPath> BrowserTabListVC::firstVisibleRowScrolledToTop()
 {
     if (!m_table_view)

@@ -32,7 +32,8 @@ public:
     std::shared_ptr<SelectPostProcessVC> select_pp_vc() const { return m_select_pp_vc.lock(); }
     std::shared_ptr<SelectPostProcessVCOwner> owner() const { return m_owner.lock(); }
 
-    void scrollToIndexPath(std::optional<ui::IndexPath> indexPath) override { m_scroll_path = indexPath; }
+    // Kept for the view's loading; a list whose view has loaded goes there now.
+    void scrollToIndexPath(std::optional<ui::IndexPath> indexPath) override;
 
     // Outlets, set by the interface file.
     ui::TableView* table_view() const { return m_table_view.get(); }
@@ -46,6 +47,8 @@ public:
 protected:
     virtual void deselectCell(const fnd::Notification& notification) = 0;
 
+    // Goes to m_scroll_path (set) and forgets it.
+    virtual void restoreScrollPosition();
     // The first visible row scrolled to the top, or none.
     std::optional<ui::IndexPath> firstVisibleRowScrolledToTop();
     // Leaves the owner's effect-preview mode before editing starts, so that

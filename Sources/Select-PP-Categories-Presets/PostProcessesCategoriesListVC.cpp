@@ -122,17 +122,18 @@ void PostProcessesCategoriesListVC::viewDidLoad()
 {
     reloadData();
     if (m_scroll_path)
-        restoreRememberedCategory();
+        restoreScrollPosition();
     showTitle();
 }
 
-void PostProcessesCategoriesListVC::restoreRememberedCategory()
+// Back into the category whose list was open when the browser closed, at its
+// remembered row; without one, to the remembered category row.
+void PostProcessesCategoriesListVC::restoreScrollPosition()
 {
     auto mainScreen = owner();
     const std::optional<std::string> remembered = mainScreen ? mainScreen->m_category_selected() : std::nullopt;
     if (!remembered) {
-        m_table_view->scrollToRowAtIndexPath(*m_scroll_path, ui::TableViewScrollPosition::Top, false);
-        m_scroll_path.reset();
+        BrowserTabListVC::restoreScrollPosition();
         return;
     }
     const auto found = std::find(m_list.begin(), m_list.end(), *remembered);

@@ -87,7 +87,7 @@ private:
     // The saved order when it is an array of as many names as the owner's.
     std::vector<std::string> customOrderOr(std::vector<std::string> ownerOrder) const;
     void saveSortingWhenChanged();
-    void restoreRememberedCategory();
+    void restoreScrollPosition() override;
 
     std::vector<std::string> m_list;
     bool m_list_built = false;

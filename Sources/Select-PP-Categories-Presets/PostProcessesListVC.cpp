@@ -68,10 +68,8 @@ void PostProcessesListVC::registerInterface()
 void PostProcessesListVC::viewDidLoad()
 {
     reloadData();
-    if (m_scroll_path) {
-        m_table_view->scrollToRowAtIndexPath(*m_scroll_path, ui::TableViewScrollPosition::Top, false);
-        m_scroll_path.reset();
-    }
+    if (m_scroll_path)
+        restoreScrollPosition();
     showTitle();
     const bool oneCategory = _style == kStyleCategory;
     m_random_button->setHidden(_style != kStyleAllEffects);

@@ -42,10 +42,8 @@ void PresetsListVC::registerInterface()
 void PresetsListVC::viewDidLoad()
 {
     reloadData();
-    if (m_scroll_path) {
-        m_table_view->scrollToRowAtIndexPath(*m_scroll_path, ui::TableViewScrollPosition::Top, false);
-        m_scroll_path.reset();
-    }
+    if (m_scroll_path)
+        restoreScrollPosition();
     showTitle();
 }
 

@@ -54,10 +54,16 @@ public:
     }
     void on_btn_rnd_filter() override { calls.push_back("on_btn_rnd_filter"); }
     int tool() override { return currentTool; }
+    // Leaving the effect preview, the main screen has every list redraw.
     void setTool(int newTool) override
     {
         calls.push_back("setTool " + std::to_string(newTool));
+        const bool leavesPreview = currentTool == kEffectPreviewTool && newTool != kEffectPreviewTool;
         currentTool = newTool;
+        if (leavesPreview)
+            fnd::NotificationCenter::defaultCenter().post(
+                std::string(kPostProcessesPresetsCellNeedDeselectAll), static_cast<const void*>(nullptr),
+                fnd::Value::dictionary({{std::string(kPostProcessNeedReloadTableView), true}}));
     }
     void on_btn_select_pp_cancel() override { calls.push_back("on_btn_select_pp_cancel"); }
     void showPresetActionSheet() override { calls.push_back("showPresetActionSheet"); }

@@ -250,6 +250,7 @@ TEST_F(EffectListsTest, ASwipeDuringAPreviewLeavesThePreviewWithoutReloading)
     EXPECT_EQ(owner->calls, (std::vector<std::string>{"setTool 0"}));
     EXPECT_EQ(all->table_view()->cellForRowAtIndexPath(path), before);
     EXPECT_TRUE(before->showingDeleteConfirmation()) << "the swiped row lost its control";
+    EXPECT_EQ(all->table_view()->indexPathForSelectedRow(), path) << "the list was reloaded";
 }
 
 TEST_F(EffectListsTest, ReopeningOnCategoriesGoesBackIntoTheRememberedCategory)

@@ -1,6 +1,5 @@
 #include "Select-PP-Categories-Presets/BrowserCellLooks.h"
 
-
 namespace browser_cell_looks {
 
 void applySelectionLook(bool animated, const std::function<void()>& changes)

@@ -14,10 +14,7 @@ BrowserTabListVC::BrowserTabListVC(std::string nibName) : ui::ViewController(std
         [this](const fnd::Notification& notification) { deselectCell(notification); });
 }
 
-BrowserTabListVC::~BrowserTabListVC()
-{
-    fnd::RunLoop::main().cancelPreviousPerformRequests(this);
-}
+BrowserTabListVC::~BrowserTabListVC() { fnd::RunLoop::main().cancelPreviousPerformRequests(this); }
 
 void BrowserTabListVC::setTable_view(std::shared_ptr<ui::TableView> table)
 {

@@ -30,8 +30,8 @@ void OriginalImageViewController::registerInterface()
         root->addSubview(overlay->backgroundShadowView_);
         overlay->contentImageView_ = std::make_shared<ui::ImageView>(kContentFrame);
         root->addSubview(overlay->contentImageView_);
-        auto close = ui::makeButton(ui::Rect(kScreen.width() - 110, 8, 100, 36), "Close",
-                                    ui::Font::boldSystemFont(17), ui::Color::white());
+        auto close = ui::makeButton(ui::Rect(kScreen.width() - 110, 8, 100, 36), "Close", ui::Font::boldSystemFont(17),
+                                    ui::Color::white());
         close->setAccessibilityLabel("Close original");
         close->addTarget(overlay, &OriginalImageViewController::closeOriginalImageViewClick,
                          ui::ControlEventTouchUpInside);

@@ -31,8 +31,8 @@ PostProcessCategorieCell::PostProcessCategorieCell()
     setFrame(ui::Rect(0, 0, kWidth, height));
     m_iv = ui::makeImageView(ui::Rect(0, 0, kWidth, height), kCategoriesCellImageName);
     contentView()->addSubview(m_iv);
-    m_lbl_name = ui::makeLabel(ui::Rect(20, 0, kWidth - 70, height), "", ui::Font::boldSystemFont(18),
-                               ui::Color::white());
+    m_lbl_name =
+        ui::makeLabel(ui::Rect(20, 0, kWidth - 70, height), "", ui::Font::boldSystemFont(18), ui::Color::white());
     contentView()->addSubview(m_lbl_name);
     m_arrow = ui::makeImageView(ui::Rect(kWidth - 40, (height - 20) / 2, 20, 20), kArrowImageName);
     contentView()->addSubview(m_arrow);
@@ -80,7 +80,7 @@ void PostProcessesCategoriesListVC::registerInterface()
         auto screen = makeScreen(*list, kRowHeight);
         list->m_cancel_button = makeBarButton(*screen, kWidth - 76, "Cancel");
         list->m_cancel_button->addTarget(static_cast<BrowserTabListVC*>(list), &BrowserTabListVC::cancel,
-                                          ui::ControlEventTouchUpInside);
+                                         ui::ControlEventTouchUpInside);
         list->m_edit_button = makeBarButton(*screen, 6, "Edit");
         list->m_edit_button->addTarget(list, &PostProcessesCategoriesListVC::edit, ui::ControlEventTouchUpInside);
         list->m_done_button = makeBarButton(*screen, 6, "Done");
@@ -187,13 +187,10 @@ void PostProcessesCategoriesListVC::deselectCell(const fnd::Notification& notifi
     m_selected_pp = notification.userObject<PostProcess>(kPostProcessFilter);
 }
 
-int PostProcessesCategoriesListVC::tableViewNumberOfRowsInSection(ui::TableView&, int)
-{
-    return int(m_list.size());
-}
+int PostProcessesCategoriesListVC::tableViewNumberOfRowsInSection(ui::TableView&, int) { return int(m_list.size()); }
 
-std::shared_ptr<ui::TableViewCell> PostProcessesCategoriesListVC::tableViewCellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath)
+std::shared_ptr<ui::TableViewCell>
+PostProcessesCategoriesListVC::tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<PostProcessCategorieCell>(
         tableView.dequeueReusableCellWithIdentifier(std::string(kPostProcessCategorieCellIdentifier)));

@@ -64,8 +64,7 @@ public:
                                      const ui::IndexPath& to) override;
     ui::Float tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return kRowHeight; }
     void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
-    ui::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(ui::TableView&,
-                                                                         const ui::IndexPath&) override
+    ui::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override
     {
         return ui::TableViewCellEditingStyle::None;
     }

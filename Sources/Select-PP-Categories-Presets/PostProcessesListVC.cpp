@@ -13,8 +13,7 @@
 
 namespace {
 
-constexpr const char* kFavoritesHelpText =
-    "No favorites yet.\nTap the star of an effect in any list to keep it here.";
+constexpr const char* kFavoritesHelpText = "No favorites yet.\nTap the star of an effect in any list to keep it here.";
 
 }  // namespace
 
@@ -176,10 +175,7 @@ bool PostProcessesListVC::hasEffectAt(const ui::IndexPath& indexPath) const
     return indexPath.row >= 0 && size_t(indexPath.row) < m_filters.size();
 }
 
-int PostProcessesListVC::tableViewNumberOfRowsInSection(ui::TableView&, int)
-{
-    return int(m_filters.size());
-}
+int PostProcessesListVC::tableViewNumberOfRowsInSection(ui::TableView&, int) { return int(m_filters.size()); }
 
 std::shared_ptr<ui::TableViewCell> PostProcessesListVC::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                                        const ui::IndexPath& indexPath)
@@ -212,7 +208,7 @@ std::shared_ptr<ui::TableViewCell> PostProcessesListVC::tableViewCellForRowAtInd
 }
 
 std::optional<ui::IndexPath> PostProcessesListVC::tableViewWillSelectRowAtIndexPath(ui::TableView&,
-                                                                                   const ui::IndexPath& indexPath)
+                                                                                    const ui::IndexPath& indexPath)
 {
     if (!hasEffectAt(indexPath))
         return std::nullopt;

@@ -77,10 +77,7 @@ public:
     {
         return false;
     }
-    void tableViewWillBeginEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override
-    {
-        leavePreviewMode();
-    }
+    void tableViewWillBeginEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { leavePreviewMode(); }
 
     static void registerInterface();
 

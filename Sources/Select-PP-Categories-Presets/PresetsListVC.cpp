@@ -12,10 +12,7 @@ namespace {
 constexpr const char* kPresetsHelpText =
     "No presets yet.\nApply a few effects, then tap the plus button to keep them as a preset.";
 
-CustomPresetsManager& manager()
-{
-    return CustomPresetsManager::sharedCustomPresetsManager();
-}
+CustomPresetsManager& manager() { return CustomPresetsManager::sharedCustomPresetsManager(); }
 
 }  // namespace
 
@@ -33,7 +30,8 @@ void PresetsListVC::registerInterface()
             return std::vector<std::shared_ptr<ui::Responder>>{};
         auto screen = makeScreen(*list, kRowHeight);
         auto cancel = makeBarButton(*screen, kWidth - 76, "Cancel");
-        cancel->addTarget(static_cast<BrowserTabListVC*>(list), &BrowserTabListVC::cancel, ui::ControlEventTouchUpInside);
+        cancel->addTarget(static_cast<BrowserTabListVC*>(list), &BrowserTabListVC::cancel,
+                          ui::ControlEventTouchUpInside);
         list->m_help_label = makeHelpLabel(*screen, kPresetsHelpText);
         return std::vector<std::shared_ptr<ui::Responder>>{screen};
     });
@@ -47,10 +45,7 @@ void PresetsListVC::viewDidLoad()
     showTitle();
 }
 
-void PresetsListVC::reloadData()
-{
-    reloadTable();
-}
+void PresetsListVC::reloadData() { reloadTable(); }
 
 void PresetsListVC::setEditState(bool editing)
 {
@@ -104,7 +99,7 @@ std::shared_ptr<ui::TableViewCell> PresetsListVC::tableViewCellForRowAtIndexPath
 }
 
 std::optional<ui::IndexPath> PresetsListVC::tableViewWillSelectRowAtIndexPath(ui::TableView&,
-                                                                             const ui::IndexPath& indexPath)
+                                                                              const ui::IndexPath& indexPath)
 {
     std::shared_ptr<CustomPreset> preset = manager().presetWithIndex(size_t(std::max(indexPath.row, 0)));
     if (!preset)

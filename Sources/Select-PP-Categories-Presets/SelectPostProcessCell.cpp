@@ -71,10 +71,7 @@ void SelectPostProcessCell::on_btn_fav()
     setup_btn_favorite();
 }
 
-void SelectPostProcessCell::setup_btn_favorite()
-{
-    m_btn_add_to_fav->setSelected(m_pp && m_pp->favorite());
-}
+void SelectPostProcessCell::setup_btn_favorite() { m_btn_add_to_fav->setSelected(m_pp && m_pp->favorite()); }
 
 void SelectPostProcessCell::setSelected(bool selected, bool animated)
 {

@@ -54,10 +54,7 @@ std::shared_ptr<ui::Button> barButton(ui::View& root, const ui::Rect& frame, con
 
 SelectPostProcessVC::SelectPostProcessVC() : ui::ViewController(std::string(kSelectPostProcessVCInterfaceName)) {}
 
-SelectPostProcessVC::~SelectPostProcessVC()
-{
-    closeOriginalImage();
-}
+SelectPostProcessVC::~SelectPostProcessVC() { closeOriginalImage(); }
 
 void SelectPostProcessVC::registerInterfaces()
 {
@@ -80,10 +77,9 @@ void SelectPostProcessVC::registerInterfaces()
             ui::makeImageView(ui::Rect(0, 0, kTabButtonWidth, kButtonHeight), kSelectedTabImage);
         browser->_customTabBarView->addSubview(browser->_selectedButtonBackground);
         using Action = void (SelectPostProcessVC::*)();
-        constexpr std::array<Action, kTabCount> actions{&SelectPostProcessVC::selectCategories,
-                                                        &SelectPostProcessVC::selectAllEffects,
-                                                        &SelectPostProcessVC::selectFavorits,
-                                                        &SelectPostProcessVC::selectPresets};
+        constexpr std::array<Action, kTabCount> actions{
+            &SelectPostProcessVC::selectCategories, &SelectPostProcessVC::selectAllEffects,
+            &SelectPostProcessVC::selectFavorits, &SelectPostProcessVC::selectPresets};
         for (unsigned tab = 0; tab < kTabCount; ++tab) {
             auto& button = browser->_tabButtons[tab];
             button = barButton(*browser->_customTabBarView,
@@ -144,9 +140,9 @@ void SelectPostProcessVC::viewDidLoad()
     addChildViewController(m_tabbar_vc);
     const ui::ViewRef& root = view();
     root->addSubview(m_tabbar_vc->view());
-    for (ui::View* front : {_customTabBarView.get(), static_cast<ui::View*>(_editButton.get()),
-                            static_cast<ui::View*>(_addPresetButton.get()),
-                            static_cast<ui::View*>(_showOriginalImageButton.get())})
+    for (ui::View* front :
+         {_customTabBarView.get(), static_cast<ui::View*>(_editButton.get()),
+          static_cast<ui::View*>(_addPresetButton.get()), static_cast<ui::View*>(_showOriginalImageButton.get())})
         root->bringSubviewToFront(front);
 }
 

@@ -39,8 +39,7 @@ SelectPresetCell::SelectPresetCell()
     const ui::Color lit = ui::Color::rgba(1, 0.8f, 0.2f, 1);
     m_pp_name = ui::makeLabel(ui::Rect(140, 36, 170, 40), "", ui::Font::boldSystemFont(16), ui::Color::white());
     m_pp_name_selected = ui::makeLabel(ui::Rect(140, 36, 170, 40), "", ui::Font::boldSystemFont(16), lit);
-    _effectsCountLabel =
-        ui::makeLabel(ui::Rect(140, 76, 60, 20), "", ui::Font::systemFont(14), ui::Color::gray(0.7f));
+    _effectsCountLabel = ui::makeLabel(ui::Rect(140, 76, 60, 20), "", ui::Font::systemFont(14), ui::Color::gray(0.7f));
     _effectsCountLabelSelected = ui::makeLabel(ui::Rect(140, 76, 60, 20), "", ui::Font::systemFont(14), lit);
     for (auto* selected : {m_pp_name_selected.get(), _effectsCountLabelSelected.get()})
         selected->setAlpha(0);

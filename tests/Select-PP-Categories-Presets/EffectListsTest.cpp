@@ -64,7 +64,8 @@ TEST_F(EffectListsTest, ASavedCategoryOrderIsUsedOnlyWhenItIsAsManyNames)
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {"as many names", Value(Value::Array{Value("Tone"), Value("Borders"), Value("Light")}),
+        {"as many names",
+         Value(Value::Array{Value("Tone"), Value("Borders"), Value("Light")}),
          {"Tone", "Borders", "Light"}},
         {"one name fewer", Value(Value::Array{Value("Tone"), Value("Borders")}), ownerOrder},
         {"not an array", Value("Tone,Borders,Light"), ownerOrder},

@@ -180,8 +180,7 @@ TEST_F(PresetsListTest, EditAndShareButtonsHandThePresetToTheOwner)
     SelectPresetCell& cell = cellAt(openPresets(), 0);
     ASSERT_TRUE(driver.tap(cell.btnEdit()));
     ASSERT_TRUE(driver.tap(cell.btnShare()));
-    EXPECT_EQ(owner->calls,
-              (std::vector<std::string>{"showModifiyPreset Warm", "beginPresetSharingWithCode Warm"}));
+    EXPECT_EQ(owner->calls, (std::vector<std::string>{"showModifiyPreset Warm", "beginPresetSharingWithCode Warm"}));
 }
 
 }  // namespace

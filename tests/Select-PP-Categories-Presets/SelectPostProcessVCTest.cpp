@@ -15,8 +15,9 @@ bool showsImage(const ui::Button& button, const char* name, unsigned state = ui:
 {
     const gfx::ImageRef shown = button.imageForState(state);
     const gfx::ImageRef expected = gfx::Image::named(name);
-    return shown && expected && shown->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst) ==
-                                    expected->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+    return shown && expected &&
+        shown->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst) ==
+        expected->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
 }
 
 TEST_F(BrowserTest, EditingSkipsAllEffectsAndComesBackOnFavorites)

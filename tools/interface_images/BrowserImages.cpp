@@ -16,10 +16,7 @@ namespace {
 const gfx::Color kLit = gfx::Color::rgba(1, 0.8f, 0.2f);
 const gfx::Color kDark = gfx::Color::gray(0.6f);
 
-gfx::Rect bounds(const gfx::BitmapContext& c)
-{
-    return gfx::Rect(0, 0, gfx::Float(c.width()), gfx::Float(c.height()));
-}
+gfx::Rect bounds(const gfx::BitmapContext& c) { return gfx::Rect(0, 0, gfx::Float(c.width()), gfx::Float(c.height())); }
 
 // The glyphs, each drawn in the colour of its button's state, centred in the image.
 enum class Glyph { Categories, AllEffects, Favorites, Presets, Edit, AddPreset, Original, Share };
@@ -58,9 +55,7 @@ void glyph(gfx::BitmapContext& c, Glyph g, const gfx::Color& colour)
             for (int col = 0; col < 3; ++col)
                 c.fillRect({mid.x - 11 + col * 8, mid.y - 11 + row * 8, 6, 6});
         break;
-    case Glyph::Favorites:
-        star(c, mid, 12);
-        break;
+    case Glyph::Favorites: star(c, mid, 12); break;
     case Glyph::Presets:  // stacked layers
         for (int k = 0; k < 3; ++k)
             c.strokeRect({mid.x - 11 + k * 3, mid.y - 10 + k * 5, 18, 10});

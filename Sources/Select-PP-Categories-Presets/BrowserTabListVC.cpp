@@ -16,6 +16,14 @@ BrowserTabListVC::BrowserTabListVC(std::string nibName) : ui::ViewController(std
 
 BrowserTabListVC::~BrowserTabListVC() { fnd::RunLoop::main().cancelPreviousPerformRequests(this); }
 
+void BrowserTabListVC::viewDidLoad()
+{
+    reloadData();
+    if (m_scroll_path)
+        restoreScrollPosition();
+    showTitle();
+}
+
 void BrowserTabListVC::setTable_view(std::shared_ptr<ui::TableView> table)
 {
     m_table_view = std::move(table);

@@ -41,6 +41,18 @@ public:
     void setTable_view(std::shared_ptr<ui::TableView> table);
     void setTitle_label(std::shared_ptr<ui::Label> label) { m_title = std::move(label); }
 
+    // Fills the list, goes to the remembered row, shows the title.
+    void viewDidLoad() override;
+
+    // Every row of the lists moves in edit mode, without indentation; a swipe
+    // first leaves the effect preview.
+    bool tableViewCanMoveRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return true; }
+    bool tableViewShouldIndentWhileEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override
+    {
+        return false;
+    }
+    void tableViewWillBeginEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { leavePreviewMode(); }
+
     // The browser's cancel (closes it).
     void cancel();
 

@@ -1,6 +1,7 @@
 #include "Select-PP-Categories-Presets/OriginalImageViewController.h"
 
-#include "uikit/Nib.h"
+#include "Select-PP-Categories-Presets/BrowserInterfaces.h"
+
 #include "uikit/ViewBuilders.h"
 
 namespace {
@@ -17,28 +18,25 @@ OriginalImageViewController::OriginalImageViewController()
 
 void OriginalImageViewController::registerInterface()
 {
-    if (ui::Nib::exists(std::string(kOriginalImageViewControllerInterfaceName)))
-        return;
-    ui::Nib::registerBuilder(std::string(kOriginalImageViewControllerInterfaceName), [](ui::Responder* owner) {
-        auto* overlay = dynamic_cast<OriginalImageViewController*>(owner);
-        if (!overlay)
-            return std::vector<std::shared_ptr<ui::Responder>>{};
-        auto root = std::make_shared<ui::View>(kScreen);
-        root->setBackgroundColor(ui::Color::clear());
-        overlay->backgroundShadowView_ = std::make_shared<ui::View>(kScreen);
-        overlay->backgroundShadowView_->setBackgroundColor(ui::Color::gray(0, 0.85f));
-        root->addSubview(overlay->backgroundShadowView_);
-        overlay->contentImageView_ = std::make_shared<ui::ImageView>(kContentFrame);
-        root->addSubview(overlay->contentImageView_);
-        auto close = ui::makeButton(ui::Rect(kScreen.width() - 110, 8, 100, 36), "Close", ui::Font::boldSystemFont(17),
-                                    ui::Color::white());
-        close->setAccessibilityLabel("Close original");
-        close->addTarget(overlay, &OriginalImageViewController::closeOriginalImageViewClick,
-                         ui::ControlEventTouchUpInside);
-        root->addSubview(close);
-        overlay->setView(root);
-        return std::vector<std::shared_ptr<ui::Responder>>{root};
-    });
+    browser_interfaces::registerInterfaceOf<OriginalImageViewController>(
+        kOriginalImageViewControllerInterfaceName, [](auto& owner) {
+            auto* overlay = &owner;
+            auto root = std::make_shared<ui::View>(kScreen);
+            root->setBackgroundColor(ui::Color::clear());
+            overlay->backgroundShadowView_ = std::make_shared<ui::View>(kScreen);
+            overlay->backgroundShadowView_->setBackgroundColor(ui::Color::gray(0, 0.85f));
+            root->addSubview(overlay->backgroundShadowView_);
+            overlay->contentImageView_ = std::make_shared<ui::ImageView>(kContentFrame);
+            root->addSubview(overlay->contentImageView_);
+            auto close = ui::makeButton(ui::Rect(kScreen.width() - 110, 8, 100, 36), "Close",
+                                        ui::Font::boldSystemFont(17), ui::Color::white());
+            close->setAccessibilityLabel("Close original");
+            close->addTarget(overlay, &OriginalImageViewController::closeOriginalImageViewClick,
+                             ui::ControlEventTouchUpInside);
+            root->addSubview(close);
+            overlay->setView(root);
+            return browser_interfaces::Objects{root};
+        });
 }
 
 void OriginalImageViewController::viewDidLoad()

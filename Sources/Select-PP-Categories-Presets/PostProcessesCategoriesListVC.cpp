@@ -1,11 +1,12 @@
 #include "Select-PP-Categories-Presets/PostProcessesCategoriesListVC.h"
 
+#include "Select-PP-Categories-Presets/BrowserInterfaces.h"
+
 #include "Select-PP-Categories-Presets/PostProcessesListVC.h"
 
 #include "PostProcess/PostProcess.h"
 
 #include "uikit/NavigationController.h"
-#include "uikit/Nib.h"
 #include "uikit/ViewBuilders.h"
 
 #include "foundation/Log.h"
@@ -40,10 +41,8 @@ PostProcessCategorieCell::PostProcessCategorieCell()
 
 void PostProcessCategorieCell::registerInterface()
 {
-    if (!ui::Nib::exists(std::string(kPostProcessCategorieCellInterfaceName)))
-        ui::Nib::registerBuilder(std::string(kPostProcessCategorieCellInterfaceName), [](ui::Responder*) {
-            return std::vector<std::shared_ptr<ui::Responder>>{std::make_shared<PostProcessCategorieCell>()};
-        });
+    browser_interfaces::registerCellInterface<PostProcessCategorieCell>(
+        kPostProcessCategorieCellInterfaceName, [] { return std::make_shared<PostProcessCategorieCell>(); });
 }
 
 void PostProcessCategorieCell::setEditing(bool editing, bool animated)
@@ -71,23 +70,20 @@ void PostProcessesCategoriesListVC::registerInterface()
 {
     using namespace browser_list_interface;
     PostProcessCategorieCell::registerInterface();
-    if (ui::Nib::exists(std::string(kPostProcessesCategoriesListVCInterfaceName)))
-        return;
-    ui::Nib::registerBuilder(std::string(kPostProcessesCategoriesListVCInterfaceName), [](ui::Responder* owner) {
-        auto* list = dynamic_cast<PostProcessesCategoriesListVC*>(owner);
-        if (!list)
-            return std::vector<std::shared_ptr<ui::Responder>>{};
-        auto screen = makeScreen(*list, kRowHeight);
-        list->m_cancel_button = makeBarButton(*screen, kWidth - 76, "Cancel");
-        list->m_cancel_button->addTarget(static_cast<BrowserTabListVC*>(list), &BrowserTabListVC::cancel,
-                                         ui::ControlEventTouchUpInside);
-        list->m_edit_button = makeBarButton(*screen, 6, "Edit");
-        list->m_edit_button->addTarget(list, &PostProcessesCategoriesListVC::edit, ui::ControlEventTouchUpInside);
-        list->m_done_button = makeBarButton(*screen, 6, "Done");
-        list->m_done_button->addTarget(list, &PostProcessesCategoriesListVC::edit, ui::ControlEventTouchUpInside);
-        list->m_done_button->setHidden(true);
-        return std::vector<std::shared_ptr<ui::Responder>>{screen};
-    });
+    browser_interfaces::registerInterfaceOf<PostProcessesCategoriesListVC>(
+        kPostProcessesCategoriesListVCInterfaceName, [](auto& owner) {
+            auto* list = &owner;
+            auto screen = makeScreen(*list, kRowHeight);
+            list->m_cancel_button = makeBarButton(*screen, kWidth - 76, "Cancel");
+            list->m_cancel_button->addTarget(static_cast<BrowserTabListVC*>(list), &BrowserTabListVC::cancel,
+                                             ui::ControlEventTouchUpInside);
+            list->m_edit_button = makeBarButton(*screen, 6, "Edit");
+            list->m_edit_button->addTarget(list, &PostProcessesCategoriesListVC::edit, ui::ControlEventTouchUpInside);
+            list->m_done_button = makeBarButton(*screen, 6, "Done");
+            list->m_done_button->addTarget(list, &PostProcessesCategoriesListVC::edit, ui::ControlEventTouchUpInside);
+            list->m_done_button->setHidden(true);
+            return browser_interfaces::Objects{screen};
+        });
 }
 
 std::vector<std::string> PostProcessesCategoriesListVC::customOrderOr(std::vector<std::string> ownerOrder) const
@@ -116,14 +112,6 @@ void PostProcessesCategoriesListVC::reloadData()
         }
     }
     reloadTable();
-}
-
-void PostProcessesCategoriesListVC::viewDidLoad()
-{
-    reloadData();
-    if (m_scroll_path)
-        restoreScrollPosition();
-    showTitle();
 }
 
 // Back into the category whose list was open when the browser closed, at its
@@ -192,16 +180,10 @@ int PostProcessesCategoriesListVC::tableViewNumberOfRowsInSection(ui::TableView&
 std::shared_ptr<ui::TableViewCell>
 PostProcessesCategoriesListVC::tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<PostProcessCategorieCell>(
-        tableView.dequeueReusableCellWithIdentifier(std::string(kPostProcessCategorieCellIdentifier)));
-    if (!cell) {
-        auto objects = ui::Nib::load(std::string(kPostProcessCategorieCellInterfaceName), this);
-        if (objects && !objects->empty())
-            cell = std::dynamic_pointer_cast<PostProcessCategorieCell>(objects->front());
-        if (!cell)
-            return std::make_shared<ui::TableViewCell>();
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    }
+    auto cell = browser_interfaces::dequeueOrLoadCell<PostProcessCategorieCell>(
+        tableView, kPostProcessCategorieCellIdentifier, kPostProcessCategorieCellInterfaceName, this);
+    if (!cell)
+        return std::make_shared<ui::TableViewCell>();
     if (indexPath.row >= 0 && size_t(indexPath.row) < m_list.size())
         cell->lbl_name()->setText(m_list[size_t(indexPath.row)]);
     return cell;

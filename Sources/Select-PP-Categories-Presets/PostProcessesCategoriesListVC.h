@@ -54,23 +54,15 @@ public:
     void setEditState(bool editing) override;
     void edit();
 
-    void viewDidLoad() override;
-
     int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                       const ui::IndexPath& indexPath) override;
-    bool tableViewCanMoveRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return true; }
     void tableViewMoveRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& from,
                                      const ui::IndexPath& to) override;
-    ui::Float tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return kRowHeight; }
     void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     ui::TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override
     {
         return ui::TableViewCellEditingStyle::None;
-    }
-    bool tableViewShouldIndentWhileEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override
-    {
-        return false;
     }
 
     ui::Button* edit_button() const { return m_edit_button.get(); }

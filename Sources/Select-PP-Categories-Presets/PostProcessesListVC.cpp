@@ -1,11 +1,12 @@
 #include "Select-PP-Categories-Presets/PostProcessesListVC.h"
 
+#include "Select-PP-Categories-Presets/BrowserInterfaces.h"
+
 #include "Select-PP-Categories-Presets/SelectPostProcessCell.h"
 
 #include "PostProcess/PostProcess.h"
 
 #include "uikit/NavigationController.h"
-#include "uikit/Nib.h"
 
 #include "foundation/NotificationCenter.h"
 
@@ -37,12 +38,8 @@ void PostProcessesListVC::initWithOwner(std::weak_ptr<SelectPostProcessVCOwner> 
 void PostProcessesListVC::registerInterface()
 {
     using namespace browser_list_interface;
-    if (ui::Nib::exists(std::string(kPostProcessesListVCInterfaceName)))
-        return;
-    ui::Nib::registerBuilder(std::string(kPostProcessesListVCInterfaceName), [](ui::Responder* owner) {
-        auto* list = dynamic_cast<PostProcessesListVC*>(owner);
-        if (!list)
-            return std::vector<std::shared_ptr<ui::Responder>>{};
+    browser_interfaces::registerInterfaceOf<PostProcessesListVC>(kPostProcessesListVCInterfaceName, [](auto& owner) {
+        auto* list = &owner;
         auto screen = makeScreen(*list, kRowHeight);
         list->m_back_button = makeBarButton(*screen, 6, "Back");
         list->m_back_button->addTarget(list, &PostProcessesListVC::back, ui::ControlEventTouchUpInside);
@@ -60,16 +57,13 @@ void PostProcessesListVC::registerInterface()
         list->m_custom_tab_bar->setBackgroundColor(ui::Color::gray(0.2f));
         screen->addSubview(list->m_custom_tab_bar);
         list->m_help_label = makeHelpLabel(*screen, kFavoritesHelpText);
-        return std::vector<std::shared_ptr<ui::Responder>>{screen};
+        return browser_interfaces::Objects{screen};
     });
 }
 
 void PostProcessesListVC::viewDidLoad()
 {
-    reloadData();
-    if (m_scroll_path)
-        restoreScrollPosition();
-    showTitle();
+    BrowserTabListVC::viewDidLoad();
     const bool oneCategory = _style == kStyleCategory;
     m_random_button->setHidden(_style != kStyleAllEffects);
     m_back_button->setHidden(!oneCategory);
@@ -180,16 +174,10 @@ int PostProcessesListVC::tableViewNumberOfRowsInSection(ui::TableView&, int) { r
 std::shared_ptr<ui::TableViewCell> PostProcessesListVC::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                                        const ui::IndexPath& indexPath)
 {
-    std::shared_ptr<SelectPostProcessCell> cell = std::dynamic_pointer_cast<SelectPostProcessCell>(
-        tableView.dequeueReusableCellWithIdentifier(std::string(kSelectPostProcessCellIdentifier)));
-    if (!cell) {
-        auto objects = ui::Nib::load(std::string(kSelectPostProcessCellInterfaceName), this);
-        if (objects && !objects->empty())
-            cell = std::dynamic_pointer_cast<SelectPostProcessCell>(objects->front());
-        if (!cell)
-            return std::make_shared<ui::TableViewCell>();
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    }
+    auto cell = browser_interfaces::dequeueOrLoadCell<SelectPostProcessCell>(
+        tableView, kSelectPostProcessCellIdentifier, kSelectPostProcessCellInterfaceName, this);
+    if (!cell)
+        return std::make_shared<ui::TableViewCell>();
     if (!hasEffectAt(indexPath))
         return cell;
     const std::shared_ptr<PostProcess>& effect = m_filters[size_t(indexPath.row)];

@@ -1,9 +1,9 @@
 #include "Select-PP-Categories-Presets/PresetsListVC.h"
 
+#include "Select-PP-Categories-Presets/BrowserInterfaces.h"
+
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 #include "Select-PP-Categories-Presets/SelectPresetCell.h"
-
-#include "uikit/Nib.h"
 
 #include "foundation/NotificationCenter.h"
 
@@ -22,27 +22,15 @@ void PresetsListVC::registerInterface()
 {
     using namespace browser_list_interface;
     SelectPresetCell::registerInterface();
-    if (ui::Nib::exists(std::string(kPresetsListVCInterfaceName)))
-        return;
-    ui::Nib::registerBuilder(std::string(kPresetsListVCInterfaceName), [](ui::Responder* owner) {
-        auto* list = dynamic_cast<PresetsListVC*>(owner);
-        if (!list)
-            return std::vector<std::shared_ptr<ui::Responder>>{};
+    browser_interfaces::registerInterfaceOf<PresetsListVC>(kPresetsListVCInterfaceName, [](auto& owner) {
+        auto* list = &owner;
         auto screen = makeScreen(*list, kRowHeight);
         auto cancel = makeBarButton(*screen, kWidth - 76, "Cancel");
         cancel->addTarget(static_cast<BrowserTabListVC*>(list), &BrowserTabListVC::cancel,
                           ui::ControlEventTouchUpInside);
         list->m_help_label = makeHelpLabel(*screen, kPresetsHelpText);
-        return std::vector<std::shared_ptr<ui::Responder>>{screen};
+        return browser_interfaces::Objects{screen};
     });
-}
-
-void PresetsListVC::viewDidLoad()
-{
-    reloadData();
-    if (m_scroll_path)
-        restoreScrollPosition();
-    showTitle();
 }
 
 void PresetsListVC::reloadData() { reloadTable(); }
@@ -79,16 +67,10 @@ int PresetsListVC::tableViewNumberOfRowsInSection(ui::TableView&, int)
 std::shared_ptr<ui::TableViewCell> PresetsListVC::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                                  const ui::IndexPath& indexPath)
 {
-    auto cell = std::dynamic_pointer_cast<SelectPresetCell>(
-        tableView.dequeueReusableCellWithIdentifier(std::string(kSelectPresetCellIdentifier)));
-    if (!cell) {
-        auto objects = ui::Nib::load(std::string(kSelectPresetCellInterfaceName), this);
-        if (objects && !objects->empty())
-            cell = std::dynamic_pointer_cast<SelectPresetCell>(objects->front());
-        if (!cell)
-            return std::make_shared<ui::TableViewCell>();
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    }
+    auto cell = browser_interfaces::dequeueOrLoadCell<SelectPresetCell>(tableView, kSelectPresetCellIdentifier,
+                                                                        kSelectPresetCellInterfaceName, this);
+    if (!cell)
+        return std::make_shared<ui::TableViewCell>();
     std::shared_ptr<CustomPreset> preset = manager().presetWithIndex(size_t(std::max(indexPath.row, 0)));
     cell->setPreset(preset);
     if (preset && preset == selected_preset())

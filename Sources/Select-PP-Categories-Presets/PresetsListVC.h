@@ -27,24 +27,16 @@ public:
 
     ui::Label* help_label() const { return m_help_label.get(); }
 
-    void viewDidLoad() override;
-
     int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
                                                                       const ui::IndexPath& indexPath) override;
-    bool tableViewCanMoveRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return true; }
     void tableViewCommitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                                      const ui::IndexPath& indexPath) override;
     bool respondsToCommitEditingStyle() const override { return true; }
     void tableViewMoveRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& from,
                                      const ui::IndexPath& to) override;
-    ui::Float tableViewHeightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return kRowHeight; }
     std::optional<ui::IndexPath> tableViewWillSelectRowAtIndexPath(ui::TableView& tableView,
                                                                    const ui::IndexPath& indexPath) override;
-    bool tableViewShouldIndentWhileEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override
-    {
-        return false;
-    }
     void tableViewWillBeginEditingRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { leavePreviewMode(); }
 
     static void registerInterface();

@@ -1,10 +1,11 @@
 #include "Select-PP-Categories-Presets/SelectPostProcessCell.h"
 
+#include "Select-PP-Categories-Presets/BrowserInterfaces.h"
+
 #include "Select-PP-Categories-Presets/BrowserCellLooks.h"
 
 #include "PostProcess/PostProcess.h"
 
-#include "uikit/Nib.h"
 #include "uikit/ViewBuilders.h"
 
 namespace {
@@ -53,13 +54,11 @@ SelectPostProcessCell::SelectPostProcessCell()
 
 void SelectPostProcessCell::registerInterface()
 {
-    if (ui::Nib::exists(std::string(kSelectPostProcessCellInterfaceName)))
-        return;
-    ui::Nib::registerBuilder(std::string(kSelectPostProcessCellInterfaceName), [](ui::Responder*) {
+    browser_interfaces::registerCellInterface<SelectPostProcessCell>(kSelectPostProcessCellInterfaceName, [] {
         auto cell = std::make_shared<SelectPostProcessCell>();
         cell->m_btn_add_to_fav->addTarget(cell.get(), &SelectPostProcessCell::on_btn_fav,
                                           ui::ControlEventTouchUpInside);
-        return std::vector<std::shared_ptr<ui::Responder>>{cell};
+        return cell;
     });
 }
 

@@ -1,12 +1,13 @@
 #include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 
+#include "Select-PP-Categories-Presets/BrowserInterfaces.h"
+
 #include "Select-PP-Categories-Presets/PostProcessesCategoriesListVC.h"
 #include "Select-PP-Categories-Presets/PostProcessesListVC.h"
 #include "Select-PP-Categories-Presets/PresetsListVC.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessCell.h"
 
 #include "uikit/NavigationController.h"
-#include "uikit/Nib.h"
 #include "uikit/ViewBuilders.h"
 
 namespace {
@@ -63,12 +64,8 @@ void SelectPostProcessVC::registerInterfaces()
     SelectPostProcessCell::registerInterface();
     PresetsListVC::registerInterface();
     OriginalImageViewController::registerInterface();
-    if (ui::Nib::exists(std::string(kSelectPostProcessVCInterfaceName)))
-        return;
-    ui::Nib::registerBuilder(std::string(kSelectPostProcessVCInterfaceName), [](ui::Responder* owner) {
-        auto* browser = dynamic_cast<SelectPostProcessVC*>(owner);
-        if (!browser)
-            return std::vector<std::shared_ptr<ui::Responder>>{};
+    browser_interfaces::registerInterfaceOf<SelectPostProcessVC>(kSelectPostProcessVCInterfaceName, [](auto& owner) {
+        auto* browser = &owner;
         auto root = std::make_shared<ui::View>(ui::Rect(0, 0, kWidth, kHeight));
         root->setBackgroundColor(ui::Color::gray(0.1f));
         browser->_customTabBarView = std::make_shared<ui::View>(ui::Rect(0, kTabBarTop, kWidth, kButtonHeight));
@@ -101,7 +98,7 @@ void SelectPostProcessVC::registerInterfaces()
         browser->_showOriginalImageButton->addTarget(browser, &SelectPostProcessVC::showOriginalPreviewImageClick,
                                                      ui::ControlEventTouchUpInside);
         browser->setView(root);
-        return std::vector<std::shared_ptr<ui::Responder>>{root};
+        return browser_interfaces::Objects{root};
     });
 }
 

@@ -1,11 +1,12 @@
 #include "Select-PP-Categories-Presets/SelectPresetCell.h"
 
+#include "Select-PP-Categories-Presets/BrowserInterfaces.h"
+
 #include "Select-PP-Categories-Presets/BrowserCellLooks.h"
 #include "Select-PP-Categories-Presets/CustomPreset.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 
-#include "uikit/Nib.h"
 #include "uikit/ViewBuilders.h"
 
 #include "foundation/NotificationCenter.h"
@@ -57,13 +58,11 @@ SelectPresetCell::SelectPresetCell()
 
 void SelectPresetCell::registerInterface()
 {
-    if (ui::Nib::exists(std::string(kSelectPresetCellInterfaceName)))
-        return;
-    ui::Nib::registerBuilder(std::string(kSelectPresetCellInterfaceName), [](ui::Responder*) {
+    browser_interfaces::registerCellInterface<SelectPresetCell>(kSelectPresetCellInterfaceName, [] {
         auto cell = std::make_shared<SelectPresetCell>();
         cell->_btnEdit->addTarget(cell.get(), &SelectPresetCell::editButtonClick, ui::ControlEventTouchUpInside);
         cell->_btnShare->addTarget(cell.get(), &SelectPresetCell::shareButtonClick, ui::ControlEventTouchUpInside);
-        return std::vector<std::shared_ptr<ui::Responder>>{cell};
+        return cell;
     });
 }
 

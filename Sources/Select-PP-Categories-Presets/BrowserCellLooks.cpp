@@ -2,6 +2,22 @@
 
 namespace browser_cell_looks {
 
+CellFrame buildCellFrame(ui::TableViewCell& cell, const ui::Rect& thumbnailFrame)
+{
+    const ui::Rect row(0, 0, kCellWidth, kCellHeight);
+    cell.setFrame(row);
+    CellFrame frame{std::make_shared<ui::View>(row), std::make_shared<ui::View>(row),
+                    std::make_shared<BorderedImageView>(thumbnailFrame)};
+    frame.main->setBackgroundColor(ui::Color::clear());
+    frame.highlight->setBackgroundColor(ui::Color::rgba(0.2f, 0.45f, 0.8f, 0.5f));
+    frame.highlight->setAlpha(0);
+    frame.main->addSubview(frame.highlight);
+    frame.thumbnail->setBackgroundColor(ui::Color::clear());
+    frame.main->addSubview(frame.thumbnail);
+    cell.contentView()->addSubview(frame.main);
+    return frame;
+}
+
 void applySelectionLook(bool animated, const std::function<void()>& changes)
 {
     if (animated) {

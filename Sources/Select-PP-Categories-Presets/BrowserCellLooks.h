@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Select-PP-Categories-Presets/BorderedImageView.h"
+
 #include "uikit/Label.h"
+#include "uikit/TableViewCell.h"
 #include "uikit/View.h"
 
 #include <functional>
@@ -24,6 +27,20 @@ void showSelected(bool selected, ui::View& highlight, const std::vector<LabelPai
 // The edit look: the cell's main view slides left by the width of the delete
 // control and the views that make no sense while editing fade out.
 void applyEditLook(bool editing, ui::View& mainView, const std::vector<ui::View*>& fading);
+
+// The frame of an effect or preset row: the cell sized to its row, the main
+// view that slides in edit mode, the selection highlight in it and the thumbnail.
+struct CellFrame {
+    std::shared_ptr<ui::View> main;
+    std::shared_ptr<ui::View> highlight;
+    std::shared_ptr<BorderedImageView> thumbnail;
+};
+CellFrame buildCellFrame(ui::TableViewCell& cell, const ui::Rect& thumbnailFrame);
+
+inline constexpr ui::Float kCellWidth = 320;
+inline constexpr ui::Float kCellHeight = 141;
+// The text colour of the selected look.
+inline const ui::Color kLitTextColor = ui::Color::rgba(1, 0.8f, 0.2f, 1);
 
 inline constexpr const char* kSelectionAnimation = "SelectPostProcessCellSetHiglighted";
 inline constexpr const char* kEditAnimation = "HackAnimation";

@@ -8,33 +8,19 @@
 
 #include "uikit/ViewBuilders.h"
 
-namespace {
-
-constexpr ui::Float kWidth = 320;
-constexpr ui::Float kHeight = 141;
-
-}  // namespace
-
 SelectPostProcessCell::SelectPostProcessCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::string(kSelectPostProcessCellIdentifier))
 {
-    setFrame(ui::Rect(0, 0, kWidth, kHeight));
-    _mainCellView = std::make_shared<ui::View>(ui::Rect(0, 0, kWidth, kHeight));
-    _mainCellView->setBackgroundColor(ui::Color::clear());
-    m_higlight_view = std::make_shared<ui::View>(ui::Rect(0, 0, kWidth, kHeight));
-    m_higlight_view->setBackgroundColor(ui::Color::rgba(0.2f, 0.45f, 0.8f, 0.5f));
-    m_higlight_view->setAlpha(0);
-    _mainCellView->addSubview(m_higlight_view);
-
-    m_img_view = std::make_shared<BorderedImageView>(ui::Rect(40, 10, 120, 120));
-    m_img_view->setBackgroundColor(ui::Color::clear());
-    _mainCellView->addSubview(m_img_view);
+    auto frame = browser_cell_looks::buildCellFrame(*this, ui::Rect(40, 10, 120, 120));
+    _mainCellView = frame.main;
+    m_higlight_view = frame.highlight;
+    m_img_view = frame.thumbnail;
     m_pp_index = ui::makeLabel(ui::Rect(4, 60, 34, 20), "", ui::Font::systemFont(13), ui::Color::gray(0.7f),
                                ui::TextAlignment::Center);
     _mainCellView->addSubview(m_pp_index);
     m_pp_name = ui::makeLabel(ui::Rect(168, 40, 146, 40), "", ui::Font::boldSystemFont(16), ui::Color::white());
     m_pp_name_selected =
-        ui::makeLabel(ui::Rect(168, 40, 146, 40), "", ui::Font::boldSystemFont(16), ui::Color::rgba(1, 0.8f, 0.2f, 1));
+        ui::makeLabel(ui::Rect(168, 40, 146, 40), "", ui::Font::boldSystemFont(16), browser_cell_looks::kLitTextColor);
     m_pp_name_selected->setAlpha(0);
     _mainCellView->addSubview(m_pp_name);
     _mainCellView->addSubview(m_pp_name_selected);
@@ -42,14 +28,13 @@ SelectPostProcessCell::SelectPostProcessCell()
     _mainCellView->addSubview(m_lbl_category);
 
     // What has no use while rows are reordered or hidden.
-    m_hiding_view = std::make_shared<ui::View>(ui::Rect(270, 0, 50, kHeight));
+    m_hiding_view = std::make_shared<ui::View>(ui::Rect(270, 0, 50, browser_cell_looks::kCellHeight));
     m_hiding_view->setBackgroundColor(ui::Color::clear());
     m_btn_add_to_fav = ui::makeImageButton(ui::Rect(5, 50, 40, 40), kNotFavouriteStarImageName);
     m_btn_add_to_fav->setImage(gfx::Image::named(std::string(kFavouriteStarImageName)), ui::ControlStateSelected);
     m_btn_add_to_fav->setAccessibilityLabel("Favorite");
     m_hiding_view->addSubview(m_btn_add_to_fav);
     _mainCellView->addSubview(m_hiding_view);
-    contentView()->addSubview(_mainCellView);
 }
 
 void SelectPostProcessCell::registerInterface()

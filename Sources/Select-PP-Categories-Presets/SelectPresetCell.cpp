@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr ui::Float kWidth = 320;
-constexpr ui::Float kHeight = 141;
 constexpr const char* kEditImageName = "preset_edit.png";
 constexpr const char* kShareImageName = "preset_share.png";
 
@@ -23,21 +21,15 @@ constexpr const char* kShareImageName = "preset_share.png";
 SelectPresetCell::SelectPresetCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::string(kSelectPresetCellIdentifier))
 {
-    setFrame(ui::Rect(0, 0, kWidth, kHeight));
-    _mainCellView = std::make_shared<ui::View>(ui::Rect(0, 0, kWidth, kHeight));
-    _mainCellView->setBackgroundColor(ui::Color::clear());
-    m_higlight_view = std::make_shared<ui::View>(ui::Rect(0, 0, kWidth, kHeight));
-    m_higlight_view->setBackgroundColor(ui::Color::rgba(0.2f, 0.45f, 0.8f, 0.5f));
-    m_higlight_view->setAlpha(0);
-    _mainCellView->addSubview(m_higlight_view);
-    m_img_view = std::make_shared<BorderedImageView>(ui::Rect(10, 10, 120, 120));
-    m_img_view->setBackgroundColor(ui::Color::clear());
-    _mainCellView->addSubview(m_img_view);
+    auto frame = browser_cell_looks::buildCellFrame(*this, ui::Rect(10, 10, 120, 120));
+    _mainCellView = frame.main;
+    m_higlight_view = frame.highlight;
+    m_img_view = frame.thumbnail;
     _loadingImageIndicator = std::make_shared<ui::ActivityIndicatorView>();
     _loadingImageIndicator->setCenter(m_img_view->center());
     _mainCellView->addSubview(_loadingImageIndicator);
 
-    const ui::Color lit = ui::Color::rgba(1, 0.8f, 0.2f, 1);
+    const ui::Color lit = browser_cell_looks::kLitTextColor;
     m_pp_name = ui::makeLabel(ui::Rect(140, 36, 170, 40), "", ui::Font::boldSystemFont(16), ui::Color::white());
     m_pp_name_selected = ui::makeLabel(ui::Rect(140, 36, 170, 40), "", ui::Font::boldSystemFont(16), lit);
     _effectsCountLabel = ui::makeLabel(ui::Rect(140, 76, 60, 20), "", ui::Font::systemFont(14), ui::Color::gray(0.7f));
@@ -53,7 +45,6 @@ SelectPresetCell::SelectPresetCell()
     _btnShare->setAccessibilityLabel("Share preset");
     _mainCellView->addSubview(_btnEdit);
     _mainCellView->addSubview(_btnShare);
-    contentView()->addSubview(_mainCellView);
 }
 
 void SelectPresetCell::registerInterface()

@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,16 @@ inline gfx::ImageRef solidImage(int width, int height, uint8_t r, uint8_t g, uin
     for (int k = 0; k < width * height; ++k)
         pixels.insert(pixels.end(), {255, r, g, b});
     return gfx::Image::make(*gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, pixels));
+}
+
+// The cell shown at a row, as its class; the test stops when there is none.
+template <class Cell>
+Cell& cellAt(ui::TableView& table, int row)
+{
+    auto cell = std::dynamic_pointer_cast<Cell>(table.cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
+    if (!cell)
+        throw std::runtime_error("no cell of that kind at row " + std::to_string(row));
+    return *cell;
 }
 
 inline std::vector<std::string> names(const SelectPostProcessVCOwner::Effects& effects)

@@ -25,11 +25,7 @@ std::shared_ptr<PostProcess> effectNamed(const SelectPostProcessVCOwner::Effects
 
 SelectPostProcessCell& cellAt(PostProcessesListVC& list, int row)
 {
-    auto cell = std::dynamic_pointer_cast<SelectPostProcessCell>(
-        list.table_view()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
-    if (!cell)
-        throw std::runtime_error("no effect cell at row " + std::to_string(row));
-    return *cell;
+    return browser_test::cellAt<SelectPostProcessCell>(*list.table_view(), row);
 }
 
 class EffectListsTest : public BrowserTest {

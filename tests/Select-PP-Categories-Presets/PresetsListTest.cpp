@@ -35,11 +35,7 @@ protected:
     }
     SelectPresetCell& cellAt(PresetsListVC& list, int row)
     {
-        auto cell = std::dynamic_pointer_cast<SelectPresetCell>(
-            list.table_view()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
-        if (!cell)
-            throw std::runtime_error("no preset cell at row " + std::to_string(row));
-        return *cell;
+        return browser_test::cellAt<SelectPresetCell>(*list.table_view(), row);
     }
     std::vector<std::string> shownNames(PresetsListVC& list)
     {

@@ -148,6 +148,12 @@ TEST_F(PresetsListTest, CellsFollowOnlyThePresetTheyShowAndStopWhenGone)
 {
     // What replaces the browser on screen at the end, counted from the start.
     auto placeholder = std::make_shared<ui::ViewController>();
+    // A browser shown and gone once first, so that what the process sets up
+    // on first use (and keeps) is counted in `before`.
+    openPresets();
+    driver.setRootViewController(placeholder);
+    browser.reset();
+    settle();
     const size_t before = fnd::NotificationCenter::defaultCenter().observerCount();
     auto warm = addPreset("Warm", 1, false);
     auto cold = addPreset("Cold", 1, false);

@@ -50,6 +50,27 @@ constexpr const char* kNames[] = {
     "cross.png",
     "icon_help.png",
     "icon_options.png",
+    // The effect browser: tabs, its buttons, category rows, the star, preset row buttons.
+    "categories_on.png",
+    "categories_off.png",
+    "alleffects_on.png",
+    "alleffects_off.png",
+    "favorites_on.png",
+    "favorites_off.png",
+    "presets_on.png",
+    "presets_off.png",
+    "edit_on.png",
+    "edit_off.png",
+    "add_preset_on.png",
+    "add_preset_off.png",
+    "show_original.png",
+    "tab_selected_background.png",
+    "categories_cell.png",
+    "categories_arrow.png",
+    "fav_star_on.png",
+    "fav_star_off.png",
+    "preset_edit.png",
+    "preset_share.png",
 };
 
 }  // namespace

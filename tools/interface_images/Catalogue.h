@@ -42,5 +42,6 @@ void addToolTipImages(Catalogue& catalogue);
 void addSquareMakerImages(Catalogue& catalogue);
 void addFavouriteImages(Catalogue& catalogue);
 void addDocumentsListImages(Catalogue& catalogue);
+void addBrowserImages(Catalogue& catalogue);
 
 }  // namespace interface_art

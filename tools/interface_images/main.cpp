@@ -33,6 +33,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addSquareMakerImages(catalogue);
     interface_art::addFavouriteImages(catalogue);
     interface_art::addDocumentsListImages(catalogue);
+    interface_art::addBrowserImages(catalogue);
     return catalogue;
 }
 

@@ -12,6 +12,15 @@ using engine_test::sourceB;
 using engine_test::sourceG;
 using engine_test::sourceR;
 
+// Bytes stored for a byte read and written back: byte * 0.003921569 * 255, truncated.
+uint8_t roundTrip(uint8_t v) { return PostProcessStoreChannel(v * 0.003921569f); }
+
+}  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace three_d_effect_test {
+
 class ThreeDEffectTest : public EngineTest {
 protected:
     std::vector<uint8_t> run(const std::shared_ptr<PP_3DEffect>& effect, int w, int h)
@@ -23,10 +32,9 @@ protected:
     }
 };
 
-// Bytes stored for a byte read and written back: byte * 0.003921569 * 255, truncated.
-uint8_t roundTrip(uint8_t v) { return PostProcessStoreChannel(v * 0.003921569f); }
+}  // namespace three_d_effect_test
 
-}  // namespace
+using three_d_effect_test::ThreeDEffectTest;
 
 TEST(ThreeDEffect, IsASimpleColourModification)
 {

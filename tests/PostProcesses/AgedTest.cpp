@@ -21,37 +21,70 @@
 
 namespace {
 
+using namespace pixel_effect_test;
 using engine_test::EngineTest;
 
-constexpr float kByte = 0.003921569f;
-
-struct Px {
-    uint8_t r, g, b;
-};
-using PixelFn = std::function<Px(int, int)>;
-
-gfx::BitmapRef makeBitmap(int w, int h, const PixelFn& f, gfx::AlphaInfo layout)
-{
-    std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Px p = f(x, y);
-            uint8_t* q = bytes.data() + (size_t(y) * w + x) * 4;
-            if (layout == gfx::AlphaInfo::PremultipliedFirst) {
-                q[0] = 255, q[1] = p.r, q[2] = p.g, q[3] = p.b;
-            } else {
-                q[0] = p.r, q[1] = p.g, q[2] = p.b, q[3] = 255;
-            }
-        }
-    return gfx::Bitmap::create(w, h, layout, std::move(bytes)).value();
-}
-
-Px photo(int x, int y)
+Rgb photo(int x, int y)
 {
     return {uint8_t((x * 37 + y * 11) & 255), uint8_t((x * 5 + y * 53 + 90) & 255),
             uint8_t((x * 19 + y * 7 + 30) & 255)};
 }
-Px paper(int x, int y) { return {uint8_t(200 + x * 3), uint8_t(180 + y * 5), uint8_t(120 + x + y)}; }
+Rgb paper(int x, int y) { return {uint8_t(200 + x * 3), uint8_t(180 + y * 5), uint8_t(120 + x + y)}; }
+
+// The look written out from its definition: vignette, tone, paper, warm mix.
+RGBTriple expected(int x, int y, int w, int h, float contrast, bool withPaper, int pw, int ph)
+{
+    const Rgb s = photo(x, y);
+    const float L = (s.r * kByte + s.g * kByte + s.b * kByte) / 3.0f;
+    double dx = w / 2 - x, dy = h / 2 - y;
+    if (w > h)
+        dx = dx * h / w;
+    else
+        dy = dy * w / h;
+    const float vig = float(std::max(0.1, 1.1 - 0.75 * std::sqrt(dx * dx + dy * dy) / (0.55 * std::min(w, h))));
+    float g = (L * vig - 0.5f) * (1.0f + contrast) + 0.5f;
+    g = std::clamp(g, 0.0f, 1.0f);
+    float T = 1.5f;
+    if (withPaper) {
+        const double X = double(float(x) / float(w)) * pw, Y = double(float(y) / float(h)) * ph;
+        int x0 = int(std::floor(X)), y0 = int(std::floor(Y));
+        if (x0 + 1 >= pw)
+            x0 = pw - 2;
+        if (y0 + 1 >= ph)
+            y0 = ph - 2;
+        const double fx = X - x0, fy = Y - y0;
+        auto ch = [&](int c) {
+            auto v = [&](int i, int j) {
+                const Rgb p = paper(i, j);
+                return double(c == 0 ? p.r : c == 1 ? p.g : p.b);
+            };
+            const double top = (1 - fx) * v(x0, y0) + fx * v(x0 + 1, y0);
+            const double bottom = (1 - fx) * v(x0, y0 + 1) + fx * v(x0 + 1, y0 + 1);
+            return float(((1 - fy) * top + fy * bottom) / 255.0);
+        };
+        T = (ch(0) + ch(1) + ch(2)) * 1.5f / 3.0f;
+    }
+    return {(g + 0.1f) * T, (g + 0.1f) * T, g * T};
+}
+
+void expectImage(const std::vector<uint8_t>& out, int w, int h, const std::function<RGBTriple(int, int)>& want)
+{
+    ASSERT_EQ(out.size(), size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const RGBTriple e = want(x, y);
+            const uint8_t* p = out.data() + (size_t(y) * w + x) * 4;
+            ASSERT_EQ(p[1], PostProcessStoreChannel(e.r)) << x << "," << y;
+            ASSERT_EQ(p[2], PostProcessStoreChannel(e.g)) << x << "," << y;
+            ASSERT_EQ(p[3], PostProcessStoreChannel(e.b)) << x << "," << y;
+        }
+}
+
+}  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace aged_test {
 
 class AgedTest : public EngineTest {
 protected:
@@ -88,56 +121,9 @@ protected:
     testing_support::LogCapture log_;
 };
 
-// The look written out from its definition: vignette, tone, paper, warm mix.
-RGBTriple expected(int x, int y, int w, int h, float contrast, bool withPaper, int pw, int ph)
-{
-    const Px s = photo(x, y);
-    const float L = (s.r * kByte + s.g * kByte + s.b * kByte) / 3.0f;
-    double dx = w / 2 - x, dy = h / 2 - y;
-    if (w > h)
-        dx = dx * h / w;
-    else
-        dy = dy * w / h;
-    const float vig = float(std::max(0.1, 1.1 - 0.75 * std::sqrt(dx * dx + dy * dy) / (0.55 * std::min(w, h))));
-    float g = (L * vig - 0.5f) * (1.0f + contrast) + 0.5f;
-    g = std::clamp(g, 0.0f, 1.0f);
-    float T = 1.5f;
-    if (withPaper) {
-        const double X = double(float(x) / float(w)) * pw, Y = double(float(y) / float(h)) * ph;
-        int x0 = int(std::floor(X)), y0 = int(std::floor(Y));
-        if (x0 + 1 >= pw)
-            x0 = pw - 2;
-        if (y0 + 1 >= ph)
-            y0 = ph - 2;
-        const double fx = X - x0, fy = Y - y0;
-        auto ch = [&](int c) {
-            auto v = [&](int i, int j) {
-                const Px p = paper(i, j);
-                return double(c == 0 ? p.r : c == 1 ? p.g : p.b);
-            };
-            const double top = (1 - fx) * v(x0, y0) + fx * v(x0 + 1, y0);
-            const double bottom = (1 - fx) * v(x0, y0 + 1) + fx * v(x0 + 1, y0 + 1);
-            return float(((1 - fy) * top + fy * bottom) / 255.0);
-        };
-        T = (ch(0) + ch(1) + ch(2)) * 1.5f / 3.0f;
-    }
-    return {(g + 0.1f) * T, (g + 0.1f) * T, g * T};
-}
+}  // namespace aged_test
 
-void expectImage(const std::vector<uint8_t>& out, int w, int h, const std::function<RGBTriple(int, int)>& want)
-{
-    ASSERT_EQ(out.size(), size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const RGBTriple e = want(x, y);
-            const uint8_t* p = out.data() + (size_t(y) * w + x) * 4;
-            ASSERT_EQ(p[1], PostProcessStoreChannel(e.r)) << x << "," << y;
-            ASSERT_EQ(p[2], PostProcessStoreChannel(e.g)) << x << "," << y;
-            ASSERT_EQ(p[3], PostProcessStoreChannel(e.b)) << x << "," << y;
-        }
-}
-
-}  // namespace
+using aged_test::AgedTest;
 
 TEST(Aged, IsASimpleColourModification) { EXPECT_TRUE(PP_Aged(nullptr, 0).this_filter_is_simply_color_modify()); }
 

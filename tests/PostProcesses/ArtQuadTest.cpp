@@ -10,7 +10,7 @@ using namespace pixel_effect_test;
 
 class ArtQuadTest : public PixelEffectTest {};
 
-Rgb ramp(int x, int y) { return {uint8_t(x * 11 + 3), uint8_t(y * 9 + 5), uint8_t(x * y + 1)}; }
+Rgb quadRamp(int x, int y) { return {uint8_t(x * 11 + 3), uint8_t(y * 9 + 5), uint8_t(x * y + 1)}; }
 
 TEST_F(ArtQuadTest, NamesAndParameter)
 {
@@ -32,12 +32,12 @@ TEST_F(ArtQuadTest, NamesAndParameter)
 TEST_F(ArtQuadTest, FourHalfSizeCopiesFramedByBorders)
 {
     constexpr int W = 20, H = 16;
-    const auto photo = makePhoto(W, H, ramp);
+    const auto photo = makePhoto(W, H, quadRamp);
     auto unframed = std::make_shared<PP_ArtQuad>(nullptr, 0);
     const Picture quads = runOn(unframed, photo);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            ASSERT_EQ(quads.at(x, y), ramp(2 * x % W, 2 * y % H)) << x << ", " << y;
+            ASSERT_EQ(quads.at(x, y), quadRamp(2 * x % W, 2 * y % H)) << x << ", " << y;
 
     const struct {
         int type;
@@ -52,8 +52,8 @@ TEST_F(ArtQuadTest, FourHalfSizeCopiesFramedByBorders)
         EXPECT_EQ(out.at(1, 8), f.border) << f.type;   // outer border
         EXPECT_EQ(out.at(18, 3), f.border) << f.type;  // outer border, right
         EXPECT_EQ(out.at(10, 4), f.border) << f.type;  // central cross
-        EXPECT_EQ(out.at(4, 4), ramp(8, 8)) << f.type;
-        EXPECT_EQ(out.at(13, 12), ramp(6, 8)) << f.type;
+        EXPECT_EQ(out.at(4, 4), quadRamp(8, 8)) << f.type;
+        EXPECT_EQ(out.at(13, 12), quadRamp(6, 8)) << f.type;
     }
 }
 

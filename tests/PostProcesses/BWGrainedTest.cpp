@@ -1,3 +1,5 @@
+#include "PixelEffectTestUtil.h"
+
 #include "PostProcess/EngineTestUtil.h"
 
 #include "PostProcess/PostProcessPixel.h"
@@ -11,7 +13,20 @@ namespace {
 
 using engine_test::EngineTest;
 
-constexpr float kByte = 0.003921569f;
+using pixel_effect_test::kByte;
+
+float meanOf(int x, int y)
+{
+    return (engine_test::sourceR(x, y) * kByte + engine_test::sourceG(x, y) * kByte +
+            engine_test::sourceB(x, y) * kByte) /
+        3.0f;
+}
+
+}  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace bw_grained_test {
 
 class BWGrainedTest : public EngineTest {
 protected:
@@ -24,14 +39,9 @@ protected:
     }
 };
 
-float meanOf(int x, int y)
-{
-    return (engine_test::sourceR(x, y) * kByte + engine_test::sourceG(x, y) * kByte +
-            engine_test::sourceB(x, y) * kByte) /
-        3.0f;
-}
+}  // namespace bw_grained_test
 
-}  // namespace
+using bw_grained_test::BWGrainedTest;
 
 TEST_F(BWGrainedTest, WithoutGrainItIsAPlainRepeatableContrastGrey)
 {

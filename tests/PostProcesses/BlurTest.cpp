@@ -13,8 +13,6 @@ using namespace pixel_effect_test;
 
 class BlurTest : public PixelEffectTest {};
 
-Rgb ramp(int x, int y) { return {uint8_t(x * 3 + y), uint8_t(x + y * 5), uint8_t((x ^ y) & 255)}; }
-
 std::shared_ptr<PP_Blur> blur(int type, float amount)
 {
     auto effect = std::make_shared<PP_Blur>(nullptr, 0);
@@ -76,7 +74,7 @@ TEST_F(BlurTest, RadiusFollowsTheShorterSideAndTheInvertedAmount)
 TEST_F(BlurTest, EachVariantShowsTheBoxBlurInItsDirections)
 {
     constexpr int W = 40, H = 30;
-    const auto photo = makePhoto(W, H, ramp);
+    const auto photo = makePhoto(W, H, gradientRamp);
     // Amount 1 on a 30-pixel side: r = 30 / 6 = 5.
     const struct {
         int type;
@@ -94,13 +92,13 @@ TEST_F(BlurTest, EachVariantShowsTheBoxBlurInItsDirections)
     const Picture same = runOn(blur(9, 1.0f), photo);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            ASSERT_EQ(same.at(x, y), stored(readBytes(ramp(x, y))));
+            ASSERT_EQ(same.at(x, y), stored(readBytes(gradientRamp(x, y))));
 }
 
 TEST_F(BlurTest, FullSizePhotoAtTheDefaultAmountBlursWithRadius23)
 {
     constexpr int W = 2048, H = 1536;
-    const auto photo = makePhoto(W, H, ramp);
+    const auto photo = makePhoto(W, H, gradientRamp);
     const auto want = expectedBlur(photo, W, H, 23, 23);
     auto effect = std::make_shared<PP_Blur>(nullptr, 0);
     expectSameColours(runOn(effect, photo), want);
@@ -109,7 +107,7 @@ TEST_F(BlurTest, FullSizePhotoAtTheDefaultAmountBlursWithRadius23)
 TEST_F(BlurTest, TextureIsFreedAfterAPreparedRunEndsAndAfterACancel)
 {
     auto effect = blur(0, 0.5f);
-    prepareOnly(*effect, makePhoto(64, 48, ramp));
+    prepareOnly(*effect, makePhoto(64, 48, gradientRamp));
     ASSERT_NE(effect->texture(), nullptr);
     EXPECT_EQ(effect->texture()->width, 64);
     effect->process_ended();

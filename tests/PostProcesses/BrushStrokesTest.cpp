@@ -26,7 +26,31 @@ namespace {
 
 using engine_test::EngineTest;
 
-constexpr float kByte = 0.003921569f;
+using pixel_effect_test::kByte;
+
+RGBTriple contrastOf(const RGBTriple& v, float k)
+{
+    return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
+}
+
+void expectLook(const std::vector<uint8_t>& out, const std::vector<uint8_t>& painting, int type, float contrast)
+{
+    ASSERT_EQ(out.size(), painting.size());
+    for (size_t i = 0; i < out.size(); i += 4) {
+        const RGBTriple p{float(painting[i + 1] / 255.0), float(painting[i + 2] / 255.0),
+                          float(painting[i + 3] / 255.0)};
+        const RGBTriple e = type == 0 ? contrastOf(p, contrast) : do_saturation(contrastOf(p, 2.0f), 3.0f);
+        ASSERT_EQ(out[i + 1], PostProcessStoreChannel(e.r)) << i / 4;
+        ASSERT_EQ(out[i + 2], PostProcessStoreChannel(e.g)) << i / 4;
+        ASSERT_EQ(out[i + 3], PostProcessStoreChannel(e.b)) << i / 4;
+    }
+}
+
+}  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace brush_strokes_test {
 
 class BrushStrokesTest : public EngineTest {
 protected:
@@ -99,25 +123,9 @@ protected:
     testing_support::LogCapture log_;
 };
 
-RGBTriple contrastOf(const RGBTriple& v, float k)
-{
-    return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
-}
+}  // namespace brush_strokes_test
 
-void expectLook(const std::vector<uint8_t>& out, const std::vector<uint8_t>& painting, int type, float contrast)
-{
-    ASSERT_EQ(out.size(), painting.size());
-    for (size_t i = 0; i < out.size(); i += 4) {
-        const RGBTriple p{float(painting[i + 1] / 255.0), float(painting[i + 2] / 255.0),
-                          float(painting[i + 3] / 255.0)};
-        const RGBTriple e = type == 0 ? contrastOf(p, contrast) : do_saturation(contrastOf(p, 2.0f), 3.0f);
-        ASSERT_EQ(out[i + 1], PostProcessStoreChannel(e.r)) << i / 4;
-        ASSERT_EQ(out[i + 2], PostProcessStoreChannel(e.g)) << i / 4;
-        ASSERT_EQ(out[i + 3], PostProcessStoreChannel(e.b)) << i / 4;
-    }
-}
-
-}  // namespace
+using brush_strokes_test::BrushStrokesTest;
 
 TEST(BrushStrokes, AnUnknownVariantHasNoCategoryAndNoContrast)
 {

@@ -1,3 +1,5 @@
+#include "PixelEffectTestUtil.h"
+
 #include "PostProcess/EngineTestUtil.h"
 
 #include "PostProcess/BlendKernels.h"
@@ -21,43 +23,81 @@
 
 namespace {
 
+using namespace pixel_effect_test;
 using engine_test::EngineTest;
 
-constexpr float kByte = 0.003921569f;
-
-struct Px {
-    uint8_t r, g, b;
-};
-using PixelFn = std::function<Px(int, int)>;
-
-gfx::BitmapRef makeBitmap(int w, int h, const PixelFn& f, gfx::AlphaInfo layout)
-{
-    std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Px p = f(x, y);
-            uint8_t* q = bytes.data() + (size_t(y) * w + x) * 4;
-            if (layout == gfx::AlphaInfo::PremultipliedFirst)
-                q[0] = 255, q[1] = p.r, q[2] = p.g, q[3] = p.b;
-            else
-                q[0] = p.r, q[1] = p.g, q[2] = p.b, q[3] = 255;
-        }
-    return gfx::Bitmap::create(w, h, layout, std::move(bytes)).value();
-}
-
-gfx::ImageRef makePhoto(int w, int h, const PixelFn& f)
-{
-    return gfx::Image::make(makeBitmap(w, h, f, gfx::AlphaInfo::PremultipliedFirst));
-}
-
-Px photoPixel(int x, int y)
+Rgb bundlePhotoPixel(int x, int y)
 {
     return {uint8_t((x * 37 + y * 61 + 11) % 256), uint8_t((x * 91 + y * 17 + 140) % 256),
             uint8_t((x * 13 + y * 97 + 60) % 256)};
 }
 
 // A unique overlay colour per pixel (up to 16 x 16).
-Px overlayPixel(int x, int y) { return {uint8_t(x * 15 + 7), uint8_t(y * 15 + 9), uint8_t(200 - x * 3 - y * 5)}; }
+Rgb overlayPixel(int x, int y) { return {uint8_t(x * 15 + 7), uint8_t(y * 15 + 9), uint8_t(200 - x * 3 - y * 5)}; }
+
+// ---- the looks, written out from their definitions
+
+RGBTriple greyTriple(float v) { return {v, v, v}; }
+RGBTriple product(const RGBTriple& a, const RGBTriple& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
+RGBTriple times(const RGBTriple& a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+RGBTriple con(const RGBTriple& v, float k)
+{
+    return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
+}
+
+RGBTriple expectedLook(int type, const Rgb& px, const RGBTriple& T, float p1, float p2)
+{
+    const RGBTriple c{px.r * kByte, px.g * kByte, px.b * kByte};
+    const float avg = float(double(px.r + px.g + px.b) / 255.0 / 3.0);
+    const RGBTriple tints[12] = {rgb(230, 154, 95),  rgb(95, 154, 230), rgb(154, 230, 95), rgb(215, 215, 215),
+                                 rgb(191, 152, 109), rgb(91, 152, 209), rgb(91, 205, 109), rgb(189, 189, 189),
+                                 rgb(0, 0, 0),       rgb(255, 10, 10),  rgb(10, 255, 10),  rgb(10, 10, 255)};
+    if (type <= 7)
+        return product(blend_hard_light2(greyTriple(clamp01(p1 * (avg + p2 - 0.5f) + 0.5f)), tints[type]), T);
+    if (type <= 11) {
+        const RGBTriple s = type == 8 ? greyTriple(avg + p2) : blend_screen(greyTriple(avg + p2), tints[type]);
+        return product(clamp01(con(s, p1)), T);
+    }
+    switch (type) {
+    case 12: {
+        const RGBTriple k = con(times(do_saturation(c, 0.5f), 0.7f), p1);
+        return blend_overlay(blend_alpha(k, blend_add(k, rgb(40, 0, 222)), p2), T);
+    }
+    case 13: return blend_screen(con(c, p1), T);
+    case 14: {
+        const RGBTriple k = con(c, p1);
+        const RGBTriple m1 = blend_alpha(k, product(k, rgb(247, 241, 186)), 0.5f);
+        return blend_screen(blend_alpha(m1, blend_soft_light(m1, rgb(70, 15, 255)), p2), T);
+    }
+    case 15: return blend_hard_light(do_saturation(times(con(c, p1), p2), 0.5f), T);
+    case 16: return blend_overlay(do_saturation(c, 0.5f), times(T, p1));
+    case 17: {
+        const RGBTriple k = con(times(do_saturation(c, 0.7f), p2), p1);
+        return blend_alpha(k, blend_screen(k, T), 0.2f);
+    }
+    case 18: return blend_screen(blend_hard_light(con(c, p1), rgb(204, 116, 104)), T);
+    }
+    return {};
+}
+
+RGBTriple overlayAt(int x, int y)
+{
+    const Rgb o = overlayPixel(x, y);
+    return {o.r * kByte, o.g * kByte, o.b * kByte};
+}
+
+std::shared_ptr<PP_Effects_Bundle1> bundle1(int type)
+{
+    auto effect = std::make_shared<PP_Effects_Bundle1>(nullptr, 0);
+    effect->set_type(type);
+    return effect;
+}
+
+}  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace effects_bundle1_test {
 
 class Bundle1Test : public EngineTest {
 protected:
@@ -107,76 +147,9 @@ protected:
     testing_support::LogCapture log_;
 };
 
-// ---- the looks, written out from their definitions
+}  // namespace effects_bundle1_test
 
-RGBTriple rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
-RGBTriple grey(float v) { return {v, v, v}; }
-RGBTriple product(const RGBTriple& a, const RGBTriple& b) { return {a.r * b.r, a.g * b.g, a.b * b.b}; }
-RGBTriple times(const RGBTriple& a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-RGBTriple con(const RGBTriple& v, float k)
-{
-    return {(v.r - 0.5f) * k + 0.5f, (v.g - 0.5f) * k + 0.5f, (v.b - 0.5f) * k + 0.5f};
-}
-float cl(float v) { return std::clamp(v, 0.0f, 1.0f); }
-RGBTriple cl(const RGBTriple& v) { return {cl(v.r), cl(v.g), cl(v.b)}; }
-
-RGBTriple expectedLook(int type, const Px& px, const RGBTriple& T, float p1, float p2)
-{
-    const RGBTriple c{px.r * kByte, px.g * kByte, px.b * kByte};
-    const float avg = float(double(px.r + px.g + px.b) / 255.0 / 3.0);
-    const RGBTriple tints[12] = {rgb(230, 154, 95),  rgb(95, 154, 230), rgb(154, 230, 95), rgb(215, 215, 215),
-                                 rgb(191, 152, 109), rgb(91, 152, 209), rgb(91, 205, 109), rgb(189, 189, 189),
-                                 rgb(0, 0, 0),       rgb(255, 10, 10),  rgb(10, 255, 10),  rgb(10, 10, 255)};
-    if (type <= 7)
-        return product(blend_hard_light2(grey(cl(p1 * (avg + p2 - 0.5f) + 0.5f)), tints[type]), T);
-    if (type <= 11) {
-        const RGBTriple s = type == 8 ? grey(avg + p2) : blend_screen(grey(avg + p2), tints[type]);
-        return product(cl(con(s, p1)), T);
-    }
-    switch (type) {
-    case 12: {
-        const RGBTriple k = con(times(do_saturation(c, 0.5f), 0.7f), p1);
-        return blend_overlay(blend_alpha(k, blend_add(k, rgb(40, 0, 222)), p2), T);
-    }
-    case 13: return blend_screen(con(c, p1), T);
-    case 14: {
-        const RGBTriple k = con(c, p1);
-        const RGBTriple m1 = blend_alpha(k, product(k, rgb(247, 241, 186)), 0.5f);
-        return blend_screen(blend_alpha(m1, blend_soft_light(m1, rgb(70, 15, 255)), p2), T);
-    }
-    case 15: return blend_hard_light(do_saturation(times(con(c, p1), p2), 0.5f), T);
-    case 16: return blend_overlay(do_saturation(c, 0.5f), times(T, p1));
-    case 17: {
-        const RGBTriple k = con(times(do_saturation(c, 0.7f), p2), p1);
-        return blend_alpha(k, blend_screen(k, T), 0.2f);
-    }
-    case 18: return blend_screen(blend_hard_light(con(c, p1), rgb(204, 116, 104)), T);
-    }
-    return {};
-}
-
-void expectPixel(const std::vector<uint8_t>& out, int w, int x, int y, const RGBTriple& e)
-{
-    const uint8_t* p = out.data() + (size_t(y) * w + x) * 4;
-    ASSERT_EQ(p[1], PostProcessStoreChannel(e.r)) << x << "," << y;
-    ASSERT_EQ(p[2], PostProcessStoreChannel(e.g)) << x << "," << y;
-    ASSERT_EQ(p[3], PostProcessStoreChannel(e.b)) << x << "," << y;
-}
-
-RGBTriple overlayAt(int x, int y)
-{
-    const Px o = overlayPixel(x, y);
-    return {o.r * kByte, o.g * kByte, o.b * kByte};
-}
-
-std::shared_ptr<PP_Effects_Bundle1> bundle(int type)
-{
-    auto effect = std::make_shared<PP_Effects_Bundle1>(nullptr, 0);
-    effect->set_type(type);
-    return effect;
-}
-
-}  // namespace
+using effects_bundle1_test::Bundle1Test;
 
 TEST(EffectsBundle1, VariantsNamesOverlaysAndParameters)
 {
@@ -218,7 +191,7 @@ TEST(EffectsBundle1, VariantsNamesOverlaysAndParameters)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
-        auto effect = bundle(row.type);
+        auto effect = bundle1(row.type);
         EXPECT_EQ(effect->get_name(), row.name);
         EXPECT_EQ(effect->get_categorie(), row.categorie);
         EXPECT_TRUE(effect->this_filter_is_simply_color_modify());
@@ -242,10 +215,10 @@ TEST_F(Bundle1Test, EveryLookCombinesThePhotoWithItsOverlay)
 {
     const int w = 10, h = 8;
     writeAllOverlays(w, h);
-    const gfx::ImageRef photo = makePhoto(w, h, photoPixel);
+    const gfx::ImageRef photo = makePhoto(w, h, bundlePhotoPixel);
     for (int type = 0; type < 19; ++type) {
         SCOPED_TRACE(type);
-        auto effect = bundle(type);
+        auto effect = bundle1(type);
         // Defaults, and a second setting away from them.
         for (int setting = 0; setting < 2; ++setting) {
             PostProcessParameter* p1 = effect->param_1();
@@ -260,7 +233,7 @@ TEST_F(Bundle1Test, EveryLookCombinesThePhotoWithItsOverlay)
             ASSERT_EQ(out.size(), size_t(w) * h * 4);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    expectPixel(out, w, x, y, expectedLook(type, photoPixel(x, y), overlayAt(x, y), v1, v2));
+                    expectStoredPixel(out, w, x, y, expectedLook(type, bundlePhotoPixel(x, y), overlayAt(x, y), v1, v2));
             EXPECT_EQ(effect->overlay(), nullptr) << "a run outside a preview frees its overlay";
         }
     }
@@ -284,9 +257,9 @@ TEST_F(Bundle1Test, OverlayOfTheOtherOrientationIsReadTransposed)
         writeOverlay("wall_texture", c.overlayW, c.overlayH);
         gfx::Image::clearNamedCache();
         // "Stencil Graffiti Black" at contrast 1: the photo's mean times T.
-        auto effect = bundle(8);
+        auto effect = bundle1(8);
         effect->param_1()->setValue(1.0f);
-        effect->prepare(makePhoto(c.photoW, c.photoH, photoPixel));
+        effect->prepare(makePhoto(c.photoW, c.photoH, bundlePhotoPixel));
         PostProcess::global_clean();
         effect->on_preview_entered();  // keeps the overlay for a look after the run
         runToEnd(effect);
@@ -301,7 +274,7 @@ TEST_F(Bundle1Test, OverlayOfTheOtherOrientationIsReadTransposed)
                 const RGBTriple T = c.transposed
                     ? effect->heldOverlay()->get_pixel_x(y * ow / c.photoH, x * oh / c.photoW)
                     : effect->heldOverlay()->get_pixel_x(x * ow / c.photoW, y * oh / c.photoH);
-                expectPixel(out, c.photoW, x, y, expectedLook(8, photoPixel(x, y), T, 1.0f, 0.0f));
+                expectStoredPixel(out, c.photoW, x, y, expectedLook(8, bundlePhotoPixel(x, y), T, 1.0f, 0.0f));
             }
         if (c.transposed) {
             // The stretched overlay keeps the resource's own orientation, so
@@ -318,10 +291,10 @@ TEST_F(Bundle1Test, OverlayOfTheOtherOrientationIsReadTransposed)
 
 TEST_F(Bundle1Test, MissingOverlayGivesTheBlackMultipliedLook)
 {
-    const gfx::ImageRef photo = makePhoto(6, 4, photoPixel);
+    const gfx::ImageRef photo = makePhoto(6, 4, bundlePhotoPixel);
     for (int type : {0, 4, 9}) {
         SCOPED_TRACE(type);
-        const std::vector<uint8_t> out = fullRun(bundle(type), photo);
+        const std::vector<uint8_t> out = fullRun(bundle1(type), photo);
         ASSERT_EQ(out.size(), 6u * 4u * 4u);
         for (size_t i = 0; i < out.size(); i += 4) {
             ASSERT_EQ(out[i + 1], 0);
@@ -330,16 +303,16 @@ TEST_F(Bundle1Test, MissingOverlayGivesTheBlackMultipliedLook)
         }
     }
     // A screened look shows its own steps over the black overlay.
-    const std::vector<uint8_t> turin = fullRun(bundle(13), photo);
-    expectPixel(turin, 6, 2, 1, expectedLook(13, photoPixel(2, 1), {}, 2.0f, 0.0f));
+    const std::vector<uint8_t> turin = fullRun(bundle1(13), photo);
+    expectStoredPixel(turin, 6, 2, 1, expectedLook(13, bundlePhotoPixel(2, 1), {}, 2.0f, 0.0f));
     EXPECT_NE(log_.text().find("red_poster_paper"), std::string::npos);
 }
 
 TEST_F(Bundle1Test, OverlayIsMadeOncePerPreviewStayAndAgainAfterItsExit)
 {
     writeAllOverlays(8, 6);
-    const gfx::ImageRef photo = makePhoto(8, 6, photoPixel);
-    auto effect = bundle(12);
+    const gfx::ImageRef photo = makePhoto(8, 6, bundlePhotoPixel);
+    auto effect = bundle1(12);
     PostProcess::global_clean();
     effect->on_preview_entered();
     EXPECT_TRUE(effect->inPreview());
@@ -371,13 +344,13 @@ TEST(EffectsBundle1, StencilContrastTwentyIsNearlyTwoLevels)
     // Above 0.525 the grey is 1, below 0.475 it is 0 (before the tint).
     const RGBTriple white{1, 1, 1};
     const RGBTriple tint = rgb(230, 154, 95);
-    auto at = [&](float avg) { return PP_Effects_Bundle1::look(0, grey(avg), avg, white, 20.0f, 0.0f); };
+    auto at = [&](float avg) { return PP_Effects_Bundle1::look(0, greyTriple(avg), avg, white, 20.0f, 0.0f); };
     const RGBTriple hi = at(0.53f), lo = at(0.47f);
-    EXPECT_EQ(hi.r, blend_hard_light2(grey(1), tint).r);
-    EXPECT_EQ(lo.g, blend_hard_light2(grey(0), tint).g);
+    EXPECT_EQ(hi.r, blend_hard_light2(greyTriple(1), tint).r);
+    EXPECT_EQ(lo.g, blend_hard_light2(greyTriple(0), tint).g);
     // Graffiti black at brightness 0 on mid grey: 0.5 T.
     const RGBTriple T{0.8f, 0.4f, 0.2f};
-    const RGBTriple g = PP_Effects_Bundle1::look(8, grey(0.5f), 0.5f, T, 10.0f, 0.0f);
+    const RGBTriple g = PP_Effects_Bundle1::look(8, greyTriple(0.5f), 0.5f, T, 10.0f, 0.0f);
     EXPECT_FLOAT_EQ(g.r, 0.4f);
     EXPECT_FLOAT_EQ(g.b, 0.1f);
 }
@@ -398,7 +371,7 @@ TEST_F(Bundle1Test, BandsOnFourThreadsGiveTheColumnLoopsBytes)
             auto run = [&](bool serial) {
                 PostProcess::setSerialReferenceRuns(serial);
                 PostProcessWorkers::shared().setThreadCount(serial ? 1 : 4);
-                auto effect = bundle(type);
+                auto effect = bundle1(type);
                 if (PostProcessParameter* p = effect->param_1())
                     p->setValue(p->min_value() + 0.3f * (p->max_value() - p->min_value()));
                 if (PostProcessParameter* p = effect->param_2())

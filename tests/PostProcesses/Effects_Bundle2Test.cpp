@@ -1,3 +1,5 @@
+#include "PixelEffectTestUtil.h"
+
 #include "PostProcess/EngineTestUtil.h"
 
 #include "PostProcess/BlendKernels.h"
@@ -13,7 +15,27 @@ namespace {
 
 using engine_test::EngineTest;
 
-constexpr float kByte = 0.003921569f;
+using pixel_effect_test::clamp01;
+using pixel_effect_test::kByte;
+using pixel_effect_test::rgb;
+
+std::shared_ptr<PP_Effects_Bundle2> bundle2(int type)
+{
+    auto effect = std::make_shared<PP_Effects_Bundle2>(nullptr, 32 + type);
+    effect->set_type(type);
+    return effect;
+}
+
+RGBTriple sourceAt(int x, int y)
+{
+    return {engine_test::sourceR(x, y) * kByte, engine_test::sourceG(x, y) * kByte, engine_test::sourceB(x, y) * kByte};
+}
+
+}  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace effects_bundle2_test {
 
 class Bundle2Test : public EngineTest {
 protected:
@@ -26,21 +48,9 @@ protected:
     }
 };
 
-std::shared_ptr<PP_Effects_Bundle2> bundle(int type)
-{
-    auto effect = std::make_shared<PP_Effects_Bundle2>(nullptr, 32 + type);
-    effect->set_type(type);
-    return effect;
-}
+}  // namespace effects_bundle2_test
 
-RGBTriple rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
-RGBTriple sourceAt(int x, int y)
-{
-    return {engine_test::sourceR(x, y) * kByte, engine_test::sourceG(x, y) * kByte, engine_test::sourceB(x, y) * kByte};
-}
-float cl(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-}  // namespace
+using effects_bundle2_test::Bundle2Test;
 
 TEST(EffectsBundle2, VariantsNamesAndParameters)
 {
@@ -63,7 +73,7 @@ TEST(EffectsBundle2, VariantsNamesAndParameters)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
-        auto effect = bundle(row.type);
+        auto effect = bundle2(row.type);
         EXPECT_EQ(effect->get_name(), row.name);
         EXPECT_EQ(effect->get_categorie(), row.categorie);
         for (auto [param, want] : {std::pair{effect->param_1(), row.first}, std::pair{effect->param_2(), row.second}}) {
@@ -83,7 +93,7 @@ TEST_F(Bundle2Test, TintedStylesFollowTheirSteps)
     const int w = 12, h = 9;
     for (int type : {1, 2, 3}) {
         SCOPED_TRACE(type);
-        auto effect = bundle(type);
+        auto effect = bundle2(type);
         effect->param_1()->setValue(type == 2 ? 10.0f : 2.5f);
         if (effect->param_2())
             effect->param_2()->setValue(0.4f);
@@ -95,13 +105,13 @@ TEST_F(Bundle2Test, TintedStylesFollowTheirSteps)
                 const RGBTriple c = sourceAt(x, y);
                 RGBTriple e;
                 if (type == 2) {
-                    const float v = cl(((c.r + c.g + c.b) / 3.0f - 0.5f) * p1 + 0.5f);
+                    const float v = clamp01(((c.r + c.g + c.b) / 3.0f - 0.5f) * p1 + 0.5f);
                     e = blend_hard_light2({v, v, v}, rgb(230, 154, 95));
                 } else {
                     RGBTriple k{(c.r - 0.5f) * p1 + 0.5f + p2, (c.g - 0.5f) * p1 + 0.5f + p2,
                                 (c.b - 0.5f) * p1 + 0.5f + p2};
                     if (type == 3)
-                        k = {cl(k.r), cl(k.g), cl(k.b)};
+                        k = {clamp01(k.r), clamp01(k.g), clamp01(k.b)};
                     const RGBTriple o = blend_overlay(k, type == 1 ? rgb(0, 31, 129) : rgb(146, 0, 52));
                     const RGBTriple m = type == 1 ? rgb(252, 247, 183) : rgb(254, 252, 222);
                     e = {o.r * m.r, o.g * m.g, o.b * m.b};
@@ -118,7 +128,7 @@ TEST_F(Bundle2Test, NightVisionFlickersWithinItsFactorsAndKeepsBlackBlack)
 {
     // Property checks only: the flicker comes from random().
     const int w = 20, h = 15;
-    auto effect = bundle(0);
+    auto effect = bundle2(0);
     srandom(3);
     const std::vector<uint8_t> first = run(effect, w, h);
     srandom(4);

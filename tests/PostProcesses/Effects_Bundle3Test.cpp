@@ -26,7 +26,7 @@ namespace {
 
 using engine_test::EngineTest;
 
-constexpr float kByte = 0.003921569f;
+using pixel_effect_test::kByte;
 
 // An overlay whose rows differ strongly, so a vertical flip shows.
 std::vector<uint8_t> overlayBytes(int w, int h)
@@ -39,6 +39,19 @@ std::vector<uint8_t> overlayBytes(int w, int h)
         }
     return bytes;
 }
+
+std::shared_ptr<PP_Effects_Bundle3> bundle3(int type)
+{
+    auto effect = std::make_shared<PP_Effects_Bundle3>(nullptr, 0);
+    effect->set_type(type);
+    return effect;
+}
+
+}  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace effects_bundle3_test {
 
 class Bundle3Test : public EngineTest {
 protected:
@@ -69,14 +82,9 @@ protected:
     testing_support::LogCapture log_;
 };
 
-std::shared_ptr<PP_Effects_Bundle3> bundle(int type)
-{
-    auto effect = std::make_shared<PP_Effects_Bundle3>(nullptr, 0);
-    effect->set_type(type);
-    return effect;
-}
+}  // namespace effects_bundle3_test
 
-}  // namespace
+using effects_bundle3_test::Bundle3Test;
 
 TEST(EffectsBundle3, VariantsNamesOverlaysAndParameters)
 {
@@ -106,7 +114,7 @@ TEST(EffectsBundle3, VariantsNamesOverlaysAndParameters)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
-        auto effect = bundle(row.type);
+        auto effect = bundle3(row.type);
         EXPECT_EQ(effect->get_name(), row.name);
         EXPECT_EQ(effect->get_categorie(), row.categorie);
         if (row.overlay) {
@@ -170,7 +178,7 @@ TEST_F(Bundle3Test, LooksMixPhotoBlurAndOverlayAndDixonFlipsItVertically)
         const int r = PP_Effects_Bundle3::blurRadius(c.type, W, H);
         fast_blur_argb(source.data(), blur.data(), W, H, W * 4, W * 4, r, r);
 
-        auto effect = bundle(c.type);
+        auto effect = bundle3(c.type);
         effect->on_preview_entered();
         effect->prepare(photo);
         runToEnd(effect);
@@ -213,7 +221,7 @@ TEST_F(Bundle3Test, OverlayAndBlurAreMadeOncePerPreviewStayAndAgainAfterItsExit)
 {
     writeOverlay("lomo_overlayer", 8, 6);
     const gfx::ImageRef photo = engine_test::makeImage(24, 16);
-    auto effect = bundle(0);
+    auto effect = bundle3(0);
     PostProcess::global_clean();
     effect->on_preview_entered();
     for (int i = 0; i < 3; ++i) {
@@ -275,7 +283,7 @@ TEST_F(Bundle3Test, SmallImageGetsBlurRadiusZeroAndMissingOverlayIsBlack)
     PostProcess::global_clean();
     ASSERT_TRUE(PostProcess::global_pre_init(photo));
     const std::vector<uint8_t> source = engine_test::currentImageBytes();
-    auto dixon = bundle(6);
+    auto dixon = bundle3(6);
     dixon->on_preview_entered();
     dixon->prepare(photo);
     runToEnd(dixon);
@@ -295,7 +303,7 @@ TEST_F(Bundle3Test, SmallImageGetsBlurRadiusZeroAndMissingOverlayIsBlack)
         }
     dixon->on_preview_exit();
     PostProcess::global_clean();
-    auto noir = bundle(3);
+    auto noir = bundle3(3);
     noir->prepare(photo);
     runToEnd(noir);
     const std::vector<uint8_t> black = engine_test::currentImageBytes();
@@ -324,7 +332,7 @@ TEST_F(Bundle3Test, BandsOnFourThreadsGiveTheColumnLoopsBytes)
                 PostProcess::setSerialReferenceRuns(serial);
                 PostProcessWorkers::shared().setThreadCount(serial ? 1 : 4);
                 PostProcess::global_clean();
-                auto effect = bundle(type);
+                auto effect = bundle3(type);
                 effect->prepare(engine_test::makeImage(w, h));
                 runToEnd(effect);
                 return engine_test::currentImageBytes();

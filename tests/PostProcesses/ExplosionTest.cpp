@@ -10,7 +10,7 @@ using namespace pixel_effect_test;
 
 class ExplosionTest : public PixelEffectTest {};
 
-Rgb ramp(int x, int y) { return {uint8_t(x * 13 + y * 7), uint8_t(x * 5 + y * 17), uint8_t((x * y * 3) & 255)}; }
+Rgb explosionRamp(int x, int y) { return {uint8_t(x * 13 + y * 7), uint8_t(x * 5 + y * 17), uint8_t((x * y * 3) & 255)}; }
 
 TEST_F(ExplosionTest, TakesACentre) { EXPECT_TRUE(PP_Explosion(nullptr, 0).isCenterSupported()); }
 
@@ -32,14 +32,14 @@ TEST_F(ExplosionTest, CentreKeepsItsColourAndSamplesLeavingThePhotoAreDropped)
     auto effect = std::make_shared<PP_Explosion>(nullptr, 0);
     effect->param_1()->setValue(2.0f);
     effect->param_2()->setValue(5.0f);
-    const Picture out = runOn(effect, makePhoto(W, H, ramp));
-    EXPECT_EQ(out.at(8, 6), ramp(8, 6));
+    const Picture out = runOn(effect, makePhoto(W, H, explosionRamp));
+    EXPECT_EQ(out.at(8, 6), explosionRamp(8, 6));
 
     // Corner (0, 0): d = 10, v = 1, samples at (1.6 n, 1.2 n) truncated;
     // from n = 10 on they leave the photo, so ten are averaged.
     float r = 0, g = 0, b = 0;
     for (int n = 0; n < 10; ++n) {
-        const RGBTriple s = readBytes(ramp(8 * n / 5, 6 * n / 5));
+        const RGBTriple s = readBytes(explosionRamp(8 * n / 5, 6 * n / 5));
         r += s.r;
         g += s.g;
         b += s.b;

@@ -12,7 +12,7 @@ using namespace pixel_effect_test;
 
 class FalseMirrorTest : public PixelEffectTest {};
 
-Rgb ramp(int x, int y) { return {uint8_t(x * 7 + y * 3), uint8_t(x * 2 + y * 9 + 40), uint8_t((x * y) & 255)}; }
+Rgb mirrorRamp(int x, int y) { return {uint8_t(x * 7 + y * 3), uint8_t(x * 2 + y * 9 + 40), uint8_t((x * y) & 255)}; }
 
 std::shared_ptr<PP_FalseMirror> mirror(int type)
 {
@@ -33,7 +33,7 @@ TEST_F(FalseMirrorTest, FishEyeAndUnknownVariantsHaveNoParameters)
 
 TEST_F(FalseMirrorTest, AmplitudeAndWaveLengthFollowTheWidth)
 {
-    const auto wide = makePhoto(2048, 1, ramp);
+    const auto wide = makePhoto(2048, 1, mirrorRamp);
     auto first = mirror(0);
     prepareOnly(*first, wide);
     EXPECT_EQ(first->amplitude(), 1.0f * 2048.0f / 60.0f);
@@ -42,7 +42,7 @@ TEST_F(FalseMirrorTest, AmplitudeAndWaveLengthFollowTheWidth)
     first->process_ended();
 
     auto second = mirror(1);
-    prepareOnly(*second, makePhoto(2000, 1, ramp));
+    prepareOnly(*second, makePhoto(2000, 1, mirrorRamp));
     EXPECT_EQ(second->amplitude(), 33.0f);
     EXPECT_EQ(second->divisor(), 66.0f);
     second->process_ended();
@@ -58,13 +58,13 @@ TEST_F(FalseMirrorTest, AmplitudeAndWaveLengthFollowTheWidth)
         auto narrow = mirror(type);
         if (narrow->param_2())
             narrow->param_2()->setValue(0.0f);
-        prepareOnly(*narrow, makePhoto(7, 3, ramp));
+        prepareOnly(*narrow, makePhoto(7, 3, mirrorRamp));
         EXPECT_GT(narrow->divisor(), 0.0f) << type;
         EXPECT_TRUE(std::isfinite(narrow->divisor())) << type;
         narrow->process_ended();
     }
     auto second29 = mirror(1);
-    prepareOnly(*second29, makePhoto(29, 3, ramp));
+    prepareOnly(*second29, makePhoto(29, 3, mirrorRamp));
     EXPECT_EQ(second29->divisor(), 1.0f);
     second29->process_ended();
 }
@@ -86,19 +86,19 @@ TEST_F(FalseMirrorTest, ReflectionAtTheBorders)
 TEST_F(FalseMirrorTest, BilinearReadOnAndBetweenPixels)
 {
     PostProcess::global_clean();
-    ASSERT_TRUE(PostProcess::global_pre_init(makePhoto(5, 4, ramp)));
-    EXPECT_EQ(stored(get_pixel_bilinear(2.0f, 1.0f)), ramp(2, 1));
+    ASSERT_TRUE(PostProcess::global_pre_init(makePhoto(5, 4, mirrorRamp)));
+    EXPECT_EQ(stored(get_pixel_bilinear(2.0f, 1.0f)), mirrorRamp(2, 1));
     // The last column and row read with a factor of 1 from the two before them.
-    EXPECT_EQ(stored(get_pixel_bilinear(4.0f, 3.0f)), ramp(4, 3));
+    EXPECT_EQ(stored(get_pixel_bilinear(4.0f, 3.0f)), mirrorRamp(4, 3));
     const RGBTriple mid = get_pixel_bilinear(1.5f, 0.0f);
-    EXPECT_EQ(mid.r, (ramp(1, 0).r * 0.5f + ramp(2, 0).r * 0.5f) * kByte);
+    EXPECT_EQ(mid.r, (mirrorRamp(1, 0).r * 0.5f + mirrorRamp(2, 0).r * 0.5f) * kByte);
     PostProcess::global_clean();
 
-    ASSERT_TRUE(PostProcess::global_pre_init(makePhoto(1, 1, ramp)));
-    EXPECT_EQ(stored(get_pixel_bilinear(0.0f, 0.0f)), ramp(0, 0));
+    ASSERT_TRUE(PostProcess::global_pre_init(makePhoto(1, 1, mirrorRamp)));
+    EXPECT_EQ(stored(get_pixel_bilinear(0.0f, 0.0f)), mirrorRamp(0, 0));
     PostProcess::global_clean();
-    ASSERT_TRUE(PostProcess::global_pre_init(makePhoto(1, 3, ramp)));
-    EXPECT_EQ(stored(get_pixel_bilinear(0.0f, 2.0f)), ramp(0, 2));
+    ASSERT_TRUE(PostProcess::global_pre_init(makePhoto(1, 3, mirrorRamp)));
+    EXPECT_EQ(stored(get_pixel_bilinear(0.0f, 2.0f)), mirrorRamp(0, 2));
     PostProcess::global_clean();
 }
 
@@ -122,13 +122,13 @@ TEST_F(FalseMirrorTest, EachVariantReadsTheDisplacedPosition)
             iy -= 1;
         const float tx = fx - float(ix), ty = fy - float(iy);
         auto ch = [&](int Rgb::*c) {
-            const float top = float(ramp(ix, iy).*c) * (1 - tx) + float(ramp(ix + 1, iy).*c) * tx;
-            const float bottom = float(ramp(ix, iy + 1).*c) * (1 - tx) + float(ramp(ix + 1, iy + 1).*c) * tx;
+            const float top = float(mirrorRamp(ix, iy).*c) * (1 - tx) + float(mirrorRamp(ix + 1, iy).*c) * tx;
+            const float bottom = float(mirrorRamp(ix, iy + 1).*c) * (1 - tx) + float(mirrorRamp(ix + 1, iy + 1).*c) * tx;
             return (top * (1 - ty) + bottom * ty) * kByte;
         };
         return stored({ch(&Rgb::r), ch(&Rgb::g), ch(&Rgb::b)});
     };
-    const auto photo = makePhoto(W, H, ramp);
+    const auto photo = makePhoto(W, H, mirrorRamp);
     for (int type = 0; type <= 7; ++type) {
         auto effect = mirror(type);
         const Picture out = runOn(effect, photo);
@@ -179,21 +179,21 @@ TEST_F(FalseMirrorTest, NarrowAndOnePixelImagesAreReadSafely)
 {
     for (int type = 0; type <= 7; ++type) {
         SCOPED_TRACE(type);
-        const Picture one = runOn(mirror(type), makePhoto(1, 1, ramp));
-        EXPECT_EQ(one.at(0, 0), ramp(0, 0));
+        const Picture one = runOn(mirror(type), makePhoto(1, 1, mirrorRamp));
+        EXPECT_EQ(one.at(0, 0), mirrorRamp(0, 0));
         for (const auto& [w, h] : {std::pair{1, 9}, std::pair{9, 1}, std::pair{3, 40}, std::pair{29, 5}}) {
             auto effect = mirror(type);
             if (PostProcessParameter* distortion = effect->param_1())
                 distortion->setValue(distortion->max_value() * 3.0f);
-            const Picture out = runOn(effect, makePhoto(w, h, ramp));
+            const Picture out = runOn(effect, makePhoto(w, h, mirrorRamp));
             EXPECT_EQ(out.width, w);
         }
     }
     // "False Mirror 2" below 60 pixels wide has no amplitude: the photo as it is.
-    const Picture flat = runOn(mirror(1), makePhoto(20, 10, ramp));
+    const Picture flat = runOn(mirror(1), makePhoto(20, 10, mirrorRamp));
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x)
-            ASSERT_EQ(flat.at(x, y), ramp(x, y));
+            ASSERT_EQ(flat.at(x, y), mirrorRamp(x, y));
 }
 
 }  // namespace

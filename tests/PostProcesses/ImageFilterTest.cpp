@@ -1,3 +1,5 @@
+#include "PixelEffectTestUtil.h"
+
 #include "PostProcess/EngineTestUtil.h"
 
 #include "PostProcess/BlendKernels.h"
@@ -28,20 +30,20 @@ namespace {
 
 using engine_test::EngineTest;
 
-constexpr float kByte = 0.003921569f;
+using pixel_effect_test::kByte;
 
-struct Px {
+struct Rgba {
     uint8_t r, g, b, a = 255;
 };
-using PixelFn = std::function<Px(int x, int y)>;
+using RgbaFn = std::function<Rgba(int x, int y)>;
 
 // An image of w x h whose pixel (x, y) is f(x, y) (straight alpha).
-gfx::BitmapRef makeBitmap(int w, int h, const PixelFn& f)
+gfx::BitmapRef straightAlphaBitmap(int w, int h, const RgbaFn& f)
 {
     std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const Px p = f(x, y);
+            const Rgba p = f(x, y);
             uint8_t* q = bytes.data() + (size_t(y) * w + x) * 4;
             // Premultiplied-last bytes, as the bitmap layout wants them.
             q[0] = uint8_t(p.r * p.a / 255);
@@ -52,20 +54,20 @@ gfx::BitmapRef makeBitmap(int w, int h, const PixelFn& f)
     return gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedLast, std::move(bytes)).value();
 }
 
-gfx::ImageRef makePhoto(int w, int h, const PixelFn& f) { return gfx::Image::make(makeBitmap(w, h, f)); }
+gfx::ImageRef straightAlphaImage(int w, int h, const RgbaFn& f) { return gfx::Image::make(straightAlphaBitmap(w, h, f)); }
 
 // A unique colour per pixel of an image up to 32 x 32, every channel below
 // 0.9 so that mode 6 shows the texture; `salt` tells two textures apart.
-PixelFn uniqueColours(int salt)
+RgbaFn uniqueColours(int salt)
 {
     return [salt](int x, int y) {
-        return Px{uint8_t(x * 6 + 3), uint8_t(y * 6 + 5), uint8_t(17 + salt * 40 + (x + y) % 7)};
+        return Rgba{uint8_t(x * 6 + 3), uint8_t(y * 6 + 5), uint8_t(17 + salt * 40 + (x + y) % 7)};
     };
 }
 
 // The photo every blend test runs on: spread over the range, with black,
 // white and mid values among them.
-Px photoPixel(int x, int y)
+Rgba blendPhotoPixel(int x, int y)
 {
     if (x == 0 && y == 0)
         return {0, 0, 0};
@@ -77,7 +79,7 @@ Px photoPixel(int x, int y)
 
 // The texture of the blend tests: colours spread over the range, some pixels
 // half transparent, one white beyond 0.96 and one light between 0.9 and 0.96.
-Px texturePixel(int x, int y)
+Rgba texturePixel(int x, int y)
 {
     if (x == 2 && y == 1)
         return {250, 248, 247};
@@ -87,6 +89,26 @@ Px texturePixel(int x, int y)
     return {uint8_t((x * 53 + y * 29 + 7) % 256), uint8_t((x * 11 + y * 71 + 200) % 256),
             uint8_t((x * 83 + y * 5 + 30) % 256), a};
 }
+
+std::shared_ptr<PP_ImageFilter> makeFilter(const std::string& image, int mode)
+{
+    return std::make_shared<PP_ImageFilter>(nullptr, "Test Filter", image, ImageFilterBlendMode(mode), 7, "Texturize");
+}
+
+// Bytes R, G, B of pixel (x, y) of an engine buffer w pixels wide.
+Rgba rgbaAt(const std::vector<uint8_t>& bytes, int w, int x, int y)
+{
+    const uint8_t* p = bytes.data() + (size_t(y) * w + x) * 4;
+    return {p[1], p[2], p[3], p[0]};
+}
+
+uint8_t store(float v) { return PostProcessStoreChannel(v); }
+
+}  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace image_filter_test {
 
 // A bundle folder of the test's own; the main bundle searches only it.
 class ImageFilterTest : public EngineTest {
@@ -104,9 +126,9 @@ protected:
     }
 
     std::string path(const std::string& file) const { return fnd::Paths::appendingPathComponent(folder_, file); }
-    void writePNG(const std::string& file, int w, int h, const PixelFn& f)
+    void writePNG(const std::string& file, int w, int h, const RgbaFn& f)
     {
-        const auto bytes = gfx::encodePNG(*makeBitmap(w, h, f));
+        const auto bytes = gfx::encodePNG(*straightAlphaBitmap(w, h, f));
         ASSERT_TRUE(bytes);
         ASSERT_TRUE(fnd::FileManager::writeFileAtomically(path(file), bytes.value()));
     }
@@ -140,21 +162,9 @@ protected:
     testing_support::LogCapture log_;
 };
 
-std::shared_ptr<PP_ImageFilter> makeFilter(const std::string& image, int mode)
-{
-    return std::make_shared<PP_ImageFilter>(nullptr, "Test Filter", image, ImageFilterBlendMode(mode), 7, "Texturize");
-}
+}  // namespace image_filter_test
 
-// Bytes R, G, B of pixel (x, y) of an engine buffer w pixels wide.
-Px at(const std::vector<uint8_t>& bytes, int w, int x, int y)
-{
-    const uint8_t* p = bytes.data() + (size_t(y) * w + x) * 4;
-    return {p[1], p[2], p[3], p[0]};
-}
-
-uint8_t store(float v) { return PostProcessStoreChannel(v); }
-
-}  // namespace
+using image_filter_test::ImageFilterTest;
 
 // ---- identity and parameters ---------------------------------------------------------
 
@@ -198,15 +208,15 @@ TEST_F(ImageFilterTest, TextureIsFittedAndReadByThePhotosOrientation)
         if (c.portraitW)
             writePNG("tex_v.png", c.portraitW, c.portraitH, uniqueColours(1));
         const auto effect = makeFilter("tex.png", 6);
-        const std::vector<uint8_t> out = fullRun(effect, makePhoto(c.photoW, c.photoH, [](int, int) {
-                                                     return Px{255, 255, 255};
+        const std::vector<uint8_t> out = fullRun(effect, straightAlphaImage(c.photoW, c.photoH, [](int, int) {
+                                                     return Rgba{255, 255, 255};
                                                  }));
         ASSERT_EQ(out.size(), size_t(c.photoW) * c.photoH * 4);
-        const PixelFn tex = uniqueColours(c.fromPortrait ? 1 : 0);
+        const RgbaFn tex = uniqueColours(c.fromPortrait ? 1 : 0);
         for (int y = 0; y < c.photoH; ++y)
             for (int x = 0; x < c.photoW; ++x) {
-                const Px want = c.transposed ? tex(y, x) : tex(x, y);
-                const Px got = at(out, c.photoW, x, y);
+                const Rgba want = c.transposed ? tex(y, x) : tex(x, y);
+                const Rgba got = rgbaAt(out, c.photoW, x, y);
                 ASSERT_EQ(got.r, want.r) << x << "," << y;
                 ASSERT_EQ(got.g, want.g) << x << "," << y;
                 ASSERT_EQ(got.b, want.b) << x << "," << y;
@@ -219,23 +229,23 @@ TEST_F(ImageFilterTest, TextureIsFittedAndReadByThePhotosOrientation)
 TEST_F(ImageFilterTest, SquarePhotoReadsAnyTextureDirectlyStretchedToTheSquare)
 {
     // A landscape texture whose left half is dark red and right half dark blue.
-    writePNG("tex.png", 16, 8, [](int x, int) { return x < 8 ? Px{150, 0, 0} : Px{0, 0, 150}; });
+    writePNG("tex.png", 16, 8, [](int x, int) { return x < 8 ? Rgba{150, 0, 0} : Rgba{0, 0, 150}; });
     const auto effect = makeFilter("tex.png", 6);
-    effect->prepare(makePhoto(8, 8, [](int, int) { return Px{255, 255, 255}; }));
+    effect->prepare(straightAlphaImage(8, 8, [](int, int) { return Rgba{255, 255, 255}; }));
     runToEnd(effect);
     const std::vector<uint8_t> out = engine_test::currentImageBytes();
     // Read directly: the left columns are red on every row (a transposed
     // read would make the top rows red instead).
     for (int y = 0; y < 8; ++y) {
-        EXPECT_EQ(at(out, 8, 0, y).r, 150) << y;
-        EXPECT_EQ(at(out, 8, 7, y).b, 150) << y;
+        EXPECT_EQ(rgbaAt(out, 8, 0, y).r, 150) << y;
+        EXPECT_EQ(rgbaAt(out, 8, 7, y).b, 150) << y;
     }
 }
 
 TEST_F(ImageFilterTest, MissingTextureReadsAsBlackAndIsLogged)
 {
     // Mode 6 shows T itself, mode 1 multiplies by it, mode 18 screens it.
-    const gfx::ImageRef photo = makePhoto(16, 8, photoPixel);
+    const gfx::ImageRef photo = straightAlphaImage(16, 8, blendPhotoPixel);
     for (int mode : {6, 1, 18}) {
         SCOPED_TRACE(mode);
         const auto effect = makeFilter("absent.jpg", mode);
@@ -243,8 +253,8 @@ TEST_F(ImageFilterTest, MissingTextureReadsAsBlackAndIsLogged)
         ASSERT_EQ(out.size(), 16u * 8u * 4u);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 16; ++x) {
-                const Px s = photoPixel(x, y);
-                const Px got = at(out, 16, x, y);
+                const Rgba s = blendPhotoPixel(x, y);
+                const Rgba got = rgbaAt(out, 16, x, y);
                 const RGBTriple S{s.r * kByte, s.g * kByte, s.b * kByte};
                 const RGBTriple want = PP_ImageFilter::blend(mode, S, {}, 0, 1.0f, 0, x, y);
                 ASSERT_EQ(got.r, store(want.r));
@@ -252,7 +262,7 @@ TEST_F(ImageFilterTest, MissingTextureReadsAsBlackAndIsLogged)
                 ASSERT_EQ(got.b, store(want.b));
             }
         if (mode == 6) {
-            EXPECT_EQ(at(out, 16, 5, 5).r, 0);
+            EXPECT_EQ(rgbaAt(out, 16, 5, 5).r, 0);
         }
     }
     EXPECT_GE(log_.count("absent.jpg"), 3u);
@@ -425,14 +435,14 @@ TEST_F(ImageFilterTest, EveryBlendModeGivesItsFormulaOnEveryPixel)
 {
     constexpr int W = 16, H = 8;
     writePNG("tex.png", W, H, texturePixel);
-    const gfx::ImageRef photo = makePhoto(W, H, photoPixel);
+    const gfx::ImageRef photo = straightAlphaImage(W, H, blendPhotoPixel);
     // The texture as the effect holds it (premultiplied), read independently.
     const auto reference = ImageEditable::create(gfx::Image::fromFile(path("tex.png")), W, H);
     ASSERT_TRUE(reference);
     auto grey = [](int x, int y) {
         if (x < 0 || y < 0 || x >= W || y >= H)
             return 0.0f;
-        const Px p = photoPixel(x, y);
+        const Rgba p = blendPhotoPixel(x, y);
         return float(p.r + p.g + p.b) * kByte / 3.0f;
     };
 
@@ -453,7 +463,7 @@ TEST_F(ImageFilterTest, EveryBlendModeGivesItsFormulaOnEveryPixel)
         ASSERT_EQ(out.size(), size_t(W) * H * 4);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
-                const Px s = photoPixel(x, y);
+                const Rgba s = blendPhotoPixel(x, y);
                 BlendInput in{{s.r * kByte, s.g * kByte, s.b * kByte},
                               reference->get_pixel_x(x, y),
                               reference->get_alpha_x(x, y),
@@ -463,7 +473,7 @@ TEST_F(ImageFilterTest, EveryBlendModeGivesItsFormulaOnEveryPixel)
                               y,
                               grey};
                 const RGBTriple want = expectedBlend(mode, in);
-                const Px got = at(out, W, x, y);
+                const Rgba got = rgbaAt(out, W, x, y);
                 ASSERT_EQ(got.a, 255);
                 ASSERT_EQ(got.r, store(want.r)) << x << "," << y;
                 ASSERT_EQ(got.g, store(want.g)) << x << "," << y;
@@ -475,66 +485,66 @@ TEST_F(ImageFilterTest, EveryBlendModeGivesItsFormulaOnEveryPixel)
 TEST_F(ImageFilterTest, BlendModeEdgeRules)
 {
     constexpr int W = 16, H = 8;
-    const gfx::ImageRef photo = makePhoto(W, H, photoPixel);
+    const gfx::ImageRef photo = straightAlphaImage(W, H, blendPhotoPixel);
     auto photoS = [](int x, int y) {
-        const Px p = photoPixel(x, y);
+        const Rgba p = blendPhotoPixel(x, y);
         return RGBTriple{p.r * kByte, p.g * kByte, p.b * kByte};
     };
-    auto run = [&](int mode, const PixelFn& texture) {
+    auto run = [&](int mode, const RgbaFn& texture) {
         writePNG("tex.png", W, H, texture);
         return fullRun(makeFilter("tex.png", mode), photo);
     };
 
     // Mode 24 never goes below one half, even on black with a white texture.
     {
-        const auto out = run(24, [](int, int) { return Px{255, 255, 255}; });
+        const auto out = run(24, [](int, int) { return Rgba{255, 255, 255}; });
         for (size_t i = 0; i < out.size(); i += 4)
             for (int c = 1; c < 4; ++c)
                 ASSERT_GE(out[i + c], 127) << i;  // 0.5 stores as 127
-        EXPECT_EQ(at(out, W, 0, 0).r, store(0.0f + 1.0f - 1.0f / 2.0f));
+        EXPECT_EQ(rgbaAt(out, W, 0, 0).r, store(0.0f + 1.0f - 1.0f / 2.0f));
     }
     // Modes 5 and 11 show the texture where all its channels exceed 0.96,
     // whatever the brightness; a channel at 0.96 or below does not.
     for (int mode : {5, 11}) {
-        const auto out = run(mode, [](int x, int) { return x < 8 ? Px{250, 246, 252} : Px{250, 245, 252}; });
-        const auto outBelow = run(mode, [](int x, int) { return x < 8 ? Px{250, 244, 252} : Px{250, 245, 252}; });
+        const auto out = run(mode, [](int x, int) { return x < 8 ? Rgba{250, 246, 252} : Rgba{250, 245, 252}; });
+        const auto outBelow = run(mode, [](int x, int) { return x < 8 ? Rgba{250, 244, 252} : Rgba{250, 245, 252}; });
         for (int y = 0; y < H; ++y) {
-            EXPECT_EQ(at(out, W, 2, y).g, 246) << mode;
-            EXPECT_EQ(at(out, W, 12, y).g, 245) << mode;
+            EXPECT_EQ(rgbaAt(out, W, 2, y).g, 246) << mode;
+            EXPECT_EQ(rgbaAt(out, W, 12, y).g, 245) << mode;
             // 244 / 255 is below 0.96: the brightened photo instead.
-            const Px below = at(outBelow, W, 2, y);
+            const Rgba below = rgbaAt(outBelow, W, 2, y);
             EXPECT_FALSE(below.r == 250 && below.g == 244 && below.b == 252) << mode << " " << y;
         }
     }
     // Mode 7 reads the grey 6 pixels away, up-left for a dark texture and
     // down-right for a light one; outside the image it is 0.
     {
-        const auto dark = run(7, [](int, int) { return Px{100, 100, 100}; });
-        const auto light = run(7, [](int, int) { return Px{200, 200, 200}; });
+        const auto dark = run(7, [](int, int) { return Rgba{100, 100, 100}; });
+        const auto light = run(7, [](int, int) { return Rgba{200, 200, 200}; });
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 const bool darkOutside = x < 6 || y < 6;
                 const bool lightOutside = x >= W - 6 || y >= H - 6;
                 if (darkOutside) {
-                    ASSERT_EQ(at(dark, W, x, y).r, 0) << x << "," << y;
+                    ASSERT_EQ(rgbaAt(dark, W, x, y).r, 0) << x << "," << y;
                 }
                 if (lightOutside) {
-                    ASSERT_EQ(at(light, W, x, y).r, 0) << x << "," << y;
+                    ASSERT_EQ(rgbaAt(light, W, x, y).r, 0) << x << "," << y;
                 }
             }
         // Inside: grey at (x + 6, y + 6) for the light texture, times 1.2 and T.
-        const Px q = photoPixel(2 + 6, 1 + 6);
+        const Rgba q = blendPhotoPixel(2 + 6, 1 + 6);
         const float g = float(q.r + q.g + q.b) * kByte / 3.0f * 1.2f;
-        EXPECT_EQ(at(light, W, 2, 1).r, store(g * (200 * kByte)));
-        EXPECT_GT(at(light, W, 2, 1).r, 0);
+        EXPECT_EQ(rgbaAt(light, W, 2, 1).r, store(g * (200 * kByte)));
+        EXPECT_GT(rgbaAt(light, W, 2, 1).r, 0);
     }
     // Modes 0, 21 and 42 leave the photo as it is; 0 and 42 have no parameters.
     for (int mode : {0, 21, 42}) {
         const auto out = run(mode, texturePixel);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
-                const Px s = photoPixel(x, y);
-                const Px got = at(out, W, x, y);
+                const Rgba s = blendPhotoPixel(x, y);
+                const Rgba got = rgbaAt(out, W, x, y);
                 ASSERT_TRUE(got.r == s.r && got.g == s.g && got.b == s.b) << mode << " " << x << "," << y;
             }
         PP_ImageFilter f(nullptr, "F", "tex.png", ImageFilterBlendMode(mode), 0, "C");
@@ -545,13 +555,13 @@ TEST_F(ImageFilterTest, BlendModeEdgeRules)
     // (the contrast factor is 1, so C = S); the texture plays no part.
     for (int mode = 29; mode <= 41; ++mode) {
         const auto out = run(mode, texturePixel);
-        const auto outOtherTexture = run(mode, [](int, int) { return Px{1, 2, 3}; });
+        const auto outOtherTexture = run(mode, [](int, int) { return Rgba{1, 2, 3}; });
         EXPECT_EQ(out, outOtherTexture) << mode;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 const RGBTriple S = photoS(x, y);
                 const RGBTriple X = lookOf(mode, S, S);
-                const Px got = at(out, W, x, y);
+                const Rgba got = rgbaAt(out, W, x, y);
                 ASSERT_EQ(got.r, store(float(clampd(X.r)))) << mode << " " << x << "," << y;
                 ASSERT_EQ(got.g, store(float(clampd(X.g)))) << mode << " " << x << "," << y;
                 ASSERT_EQ(got.b, store(float(clampd(X.b)))) << mode << " " << x << "," << y;
@@ -569,10 +579,10 @@ TEST_F(ImageFilterTest, BandsOnFourThreadsGiveTheColumnLoopsBytesInEveryMode)
     writePNG("wide.png", 37, 23, texturePixel);
     writePNG("tall.png", 19, 41, texturePixel);
     auto everyByte = [](int x, int y) {
-        return Px{uint8_t(x + y), uint8_t(x * 7 + y * 31), uint8_t(255 - x + y * 13)};
+        return Rgba{uint8_t(x + y), uint8_t(x * 7 + y * 31), uint8_t(255 - x + y * 13)};
     };
-    const gfx::ImageRef photos[] = {makePhoto(259, 7, everyByte),
-                                    makePhoto(7, 259, [&](int x, int y) { return everyByte(y, x); })};
+    const gfx::ImageRef photos[] = {straightAlphaImage(259, 7, everyByte),
+                                    straightAlphaImage(7, 259, [&](int x, int y) { return everyByte(y, x); })};
     auto run = [&](const std::string& texture, int mode, const gfx::ImageRef& photo, bool serial) {
         PostProcess::setSerialReferenceRuns(serial);
         PostProcessWorkers::shared().setThreadCount(serial ? 1 : 4);
@@ -594,7 +604,7 @@ TEST_F(ImageFilterTest, BandsOnFourThreadsGiveTheColumnLoopsBytesInEveryMode)
             }
     // A photo large enough that the bands read the blends that keep the
     // channels apart from a table of every byte pair.
-    const gfx::ImageRef large = makePhoto(1024, 512, [&](int x, int y) { return everyByte(x % 256, y + x / 256); });
+    const gfx::ImageRef large = straightAlphaImage(1024, 512, [&](int x, int y) { return everyByte(x % 256, y + x / 256); });
     for (int mode = 1; mode <= 28; ++mode) {
         SCOPED_TRACE("1024 x 512, mode " + std::to_string(mode));
         EXPECT_TRUE(run("wide.png", mode, large, false) == run("wide.png", mode, large, true)) << "the pixels differ";
@@ -606,14 +616,14 @@ TEST_F(ImageFilterTest, BandsOnFourThreadsGiveTheColumnLoopsBytesInEveryMode)
 TEST_F(ImageFilterTest, PreviewStayBuildsTheTextureOnceAndExitReleasesIt)
 {
     constexpr int W = 16, H = 8;
-    writePNG("tex.png", W, H, [](int, int) { return Px{90, 30, 60}; });
-    const gfx::ImageRef photo = makePhoto(W, H, photoPixel);
+    writePNG("tex.png", W, H, [](int, int) { return Rgba{90, 30, 60}; });
+    const gfx::ImageRef photo = straightAlphaImage(W, H, blendPhotoPixel);
     const auto effect = makeFilter("tex.png", 6);
 
     effect->on_preview_entered();
     auto first = previewRun(effect, photo);
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(at(first, W, 4, 4).r, 90);
+    EXPECT_EQ(rgbaAt(first, W, 4, 4).r, 90);
     // The file is gone, but the stay keeps what it built: the next preview
     // run (a slider step) still reads it.
     remove("tex.png");
@@ -625,7 +635,7 @@ TEST_F(ImageFilterTest, PreviewStayBuildsTheTextureOnceAndExitReleasesIt)
     // the texture missing and reads black.
     effect->on_preview_exit();
     const auto applied = fullRun(effect, photo);
-    EXPECT_EQ(at(applied, W, 4, 4).r, 0);
+    EXPECT_EQ(rgbaAt(applied, W, 4, 4).r, 0);
     EXPECT_EQ(log_.count("tex.png"), 1u);
     EXPECT_EQ(effect->texture(), nullptr);
 }
@@ -633,25 +643,25 @@ TEST_F(ImageFilterTest, PreviewStayBuildsTheTextureOnceAndExitReleasesIt)
 TEST_F(ImageFilterTest, EveryFullRunBuildsAndReleasesItsOwnTexture)
 {
     constexpr int W = 16, H = 8;
-    writePNG("tex.png", W, H, [](int, int) { return Px{90, 30, 60}; });
-    const gfx::ImageRef photo = makePhoto(W, H, photoPixel);
+    writePNG("tex.png", W, H, [](int, int) { return Rgba{90, 30, 60}; });
+    const gfx::ImageRef photo = straightAlphaImage(W, H, blendPhotoPixel);
     const auto effect = makeFilter("tex.png", 6);
-    EXPECT_EQ(at(fullRun(effect, photo), W, 1, 1).r, 90);
-    writePNG("tex.png", W, H, [](int, int) { return Px{20, 30, 60}; });
-    EXPECT_EQ(at(fullRun(effect, photo), W, 1, 1).r, 20);
+    EXPECT_EQ(rgbaAt(fullRun(effect, photo), W, 1, 1).r, 90);
+    writePNG("tex.png", W, H, [](int, int) { return Rgba{20, 30, 60}; });
+    EXPECT_EQ(rgbaAt(fullRun(effect, photo), W, 1, 1).r, 20);
 }
 
 TEST_F(ImageFilterTest, PreviewStayRefitsTheTextureWhenTheImageChangesShape)
 {
-    writePNG("tex.png", 16, 8, [](int, int) { return Px{90, 30, 60}; });
-    writePNG("tex_v.png", 8, 16, [](int, int) { return Px{10, 130, 60}; });
+    writePNG("tex.png", 16, 8, [](int, int) { return Rgba{90, 30, 60}; });
+    writePNG("tex_v.png", 8, 16, [](int, int) { return Rgba{10, 130, 60}; });
     const auto effect = makeFilter("tex.png", 6);
     effect->on_preview_entered();
-    EXPECT_EQ(at(previewRun(effect, makePhoto(16, 8, photoPixel)), 16, 3, 3).r, 90);
+    EXPECT_EQ(rgbaAt(previewRun(effect, straightAlphaImage(16, 8, blendPhotoPixel)), 16, 3, 3).r, 90);
     // The working image becomes portrait (a turn) while the preview stays
     // open: the texture built for the landscape image is not reused.
     PostProcess::global_clean();
-    EXPECT_EQ(at(previewRun(effect, makePhoto(8, 16, photoPixel)), 8, 3, 3).r, 10);
+    EXPECT_EQ(rgbaAt(previewRun(effect, straightAlphaImage(8, 16, blendPhotoPixel)), 8, 3, 3).r, 10);
     effect->on_preview_exit();
 }
 

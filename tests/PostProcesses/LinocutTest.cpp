@@ -14,37 +14,11 @@
 
 namespace {
 
+using namespace pixel_effect_test;
 using engine_test::EngineTest;
 
-struct Px {
-    uint8_t r, g, b;
-};
-
-gfx::ImageRef makePhoto(int w, int h, const std::function<Px(int, int)>& f)
-{
-    std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Px p = f(x, y);
-            uint8_t* q = bytes.data() + (size_t(y) * w + x) * 4;
-            q[0] = 255, q[1] = p.r, q[2] = p.g, q[3] = p.b;
-        }
-    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
-}
-
-class LinocutTest : public EngineTest {
-protected:
-    std::vector<uint8_t> run(const std::shared_ptr<PostProcess>& effect, const gfx::ImageRef& photo)
-    {
-        PostProcess::global_clean();
-        effect->prepare(photo);
-        runToEnd(effect);
-        return engine_test::currentImageBytes();
-    }
-};
-
 // The grey byte stored at (x, y); the effects write grey.
-int at(const std::vector<uint8_t>& out, int w, int x, int y)
+int greyAt(const std::vector<uint8_t>& out, int w, int x, int y)
 {
     const uint8_t* p = out.data() + (size_t(y) * w + x) * 4;
     EXPECT_EQ(p[1], p[2]);
@@ -61,12 +35,31 @@ std::shared_ptr<PP_Linocut> linocut(int type, float inner, float outer)
     return effect;
 }
 
-Px noisy(int x, int y)
+Rgb noisy(int x, int y)
 {
     return {uint8_t((x * 73 + y * 151) % 256), uint8_t((x * 31 + y * 7) % 256), uint8_t((x * x + y * 3) % 256)};
 }
 
 }  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace linocut_test {
+
+class LinocutTest : public EngineTest {
+protected:
+    std::vector<uint8_t> run(const std::shared_ptr<PostProcess>& effect, const gfx::ImageRef& photo)
+    {
+        PostProcess::global_clean();
+        effect->prepare(photo);
+        runToEnd(effect);
+        return engine_test::currentImageBytes();
+    }
+};
+
+}  // namespace linocut_test
+
+using linocut_test::LinocutTest;
 
 // The catalogue's two variants are checked against its published list; the
 // inverted and scanner classes stand outside it.
@@ -100,7 +93,7 @@ TEST_F(LinocutTest, EqualRadiiGiveAllBlackInBothVariants)
             ASSERT_EQ(out.size(), 23u * 17u * 4u);
             for (int y = 0; y < 17; ++y)
                 for (int x = 0; x < 23; ++x)
-                    ASSERT_EQ(at(out, 23, x, y), 0) << x << "," << y;
+                    ASSERT_EQ(greyAt(out, 23, x, y), 0) << x << "," << y;
             EXPECT_FALSE(effect->holdsTextures());
         }
 }
@@ -121,19 +114,19 @@ TEST_F(LinocutTest, InksBrightDetailOnTheNegativeAndSamplesOnePixelUpLeft)
     // still reads the dark column 19 and comes out white; column 21 reads
     // the bright column 20 and comes out black.
     const int w = 40, h = 12;
-    const gfx::ImageRef photo = makePhoto(w, h, [](int x, int) { return x < 20 ? Px{40, 40, 40} : Px{220, 220, 220}; });
+    const gfx::ImageRef photo = makePhoto(w, h, [](int x, int) { return x < 20 ? Rgb{40, 40, 40} : Rgb{220, 220, 220}; });
     const std::vector<uint8_t> normal = run(linocut(0, 0, 8), photo);
-    EXPECT_EQ(at(normal, w, 20, 5), 255);
-    EXPECT_EQ(at(normal, w, 21, 5), 0);
-    EXPECT_EQ(at(normal, w, 17, 5), 255);  // dark beside the bright side
-    EXPECT_EQ(at(normal, w, 2, 5), 0);     // flat: equal means, black
-    EXPECT_EQ(at(normal, w, 38, 5), 0);
+    EXPECT_EQ(greyAt(normal, w, 20, 5), 255);
+    EXPECT_EQ(greyAt(normal, w, 21, 5), 0);
+    EXPECT_EQ(greyAt(normal, w, 17, 5), 255);  // dark beside the bright side
+    EXPECT_EQ(greyAt(normal, w, 2, 5), 0);     // flat: equal means, black
+    EXPECT_EQ(greyAt(normal, w, 38, 5), 0);
     // The negative inks the dark side of the edge instead.
     const std::vector<uint8_t> negative = run(linocut(1, 0, 8), photo);
-    EXPECT_EQ(at(negative, w, 20, 5), 0);
-    EXPECT_EQ(at(negative, w, 21, 5), 255);
-    EXPECT_EQ(at(negative, w, 24, 5), 255);
-    EXPECT_EQ(at(negative, w, 2, 5), 0);
+    EXPECT_EQ(greyAt(negative, w, 20, 5), 0);
+    EXPECT_EQ(greyAt(negative, w, 21, 5), 255);
+    EXPECT_EQ(greyAt(negative, w, 24, 5), 255);
+    EXPECT_EQ(greyAt(negative, w, 2, 5), 0);
 }
 
 TEST(Linocut, TexBlurFastBlursTheColourBytesInPlaceOfTheOldBlock)
@@ -175,7 +168,7 @@ TEST_F(LinocutTest, LinocutInvIsWhiteWhereTheSmallBoxIsAtLeastAsBright)
     int white = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            ASSERT_EQ(at(out, w, x, y), want[size_t(y) * w + x]) << x << "," << y;
+            ASSERT_EQ(greyAt(out, w, x, y), want[size_t(y) * w + x]) << x << "," << y;
             white += want[size_t(y) * w + x] != 0;
         }
     EXPECT_GT(white, 0);
@@ -188,8 +181,8 @@ TEST_F(LinocutTest, TestScannerTakesTheMedianByGrey)
     // never picks the speck, and on a flat area it is the area's colour.
     const gfx::ImageRef photo = makePhoto(16, 16, [](int x, int y) {
         if (x == 8 && y == 8)
-            return Px{255, 255, 255};
-        return Px{uint8_t(x * 10), uint8_t(x * 10), uint8_t(x * 10)};
+            return Rgb{255, 255, 255};
+        return Rgb{uint8_t(x * 10), uint8_t(x * 10), uint8_t(x * 10)};
     });
     PostProcess::global_clean();
     ASSERT_TRUE(PostProcess::global_pre_init(photo));

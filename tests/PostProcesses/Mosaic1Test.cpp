@@ -21,8 +21,6 @@ std::shared_ptr<PP_Mosaic1> mosaic(int type, float pixelization)
 }
 
 // Varies in every pixel, so a cell shows exactly which pixel it copied.
-Rgb ramp(int x, int y) { return {uint8_t(x * 3 + y), uint8_t(x + y * 5), uint8_t((x ^ y) & 255)}; }
-
 // The variants in the catalogue are checked against its published list;
 // here the two outside it and an unknown one.
 TEST_F(Mosaic1Test, DefaultsOutsideTheCatalogueAndCellSides)
@@ -58,41 +56,41 @@ TEST_F(Mosaic1Test, CountsAboveTheLongerSideGiveOnePixelCellsNotADivisionByZero)
     EXPECT_EQ(PP_Mosaic1::cell_side(0, 100, 50, 0), 100);
     EXPECT_EQ(PP_Mosaic1::cell_side(0, 100, 50, std::nanf("")), 100);
 
-    const auto photo = makePhoto(100, 50, ramp);
+    const auto photo = makePhoto(100, 50, gradientRamp);
     const Picture plain = runOn(mosaic(2, 300), photo);
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 100; ++x)
-            ASSERT_EQ(plain.at(x, y), ramp(x, y));
+            ASSERT_EQ(plain.at(x, y), gradientRamp(x, y));
 
     auto m = mosaic(0, 300);
     const Picture tiles = runOn(m, photo);
     EXPECT_EQ(m->cellSide(), 1);
     for (int x = 0; x < 100; ++x) {
-        EXPECT_EQ(tiles.at(x, 0), ramp(x, 0));
-        EXPECT_EQ(tiles.at(x, 49), ramp(x, 49));
+        EXPECT_EQ(tiles.at(x, 0), gradientRamp(x, 0));
+        EXPECT_EQ(tiles.at(x, 49), gradientRamp(x, 49));
     }
 }
 
 TEST_F(Mosaic1Test, FullSizePhotoGetsCellsAnchoredAtTheOriginAndNoSeamOnTheOuterRing)
 {
     constexpr int W = 2048, H = 1536, C = 25;
-    const auto photo = makePhoto(W, H, ramp);
+    const auto photo = makePhoto(W, H, gradientRamp);
 
     auto pixelate = mosaic(2, 80);
     const Picture plain = runOn(pixelate, photo);
     EXPECT_EQ(pixelate->cellSide(), C);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            ASSERT_EQ(plain.at(x, y), ramp(x - x % C, y - y % C)) << x << ", " << y;
+            ASSERT_EQ(plain.at(x, y), gradientRamp(x - x % C, y - y % C)) << x << ", " << y;
     // The last cells are narrower: 2048 = 81 x 25 + 23.
-    EXPECT_EQ(plain.at(2047, 0), ramp(2025, 0));
+    EXPECT_EQ(plain.at(2047, 0), gradientRamp(2025, 0));
 
     auto tiles = mosaic(0, 80);
     const Picture out = runOn(tiles, photo);
     int seams = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const Rgb k = ramp(x - x % C, y - y % C);
+            const Rgb k = gradientRamp(x - x % C, y - y % C);
             const bool ring = x == 0 || y == 0 || x == W - 1 || y == H - 1;
             const bool inside = x % C >= 2 && x % C <= C - 3 && y % C >= 2 && y % C <= C - 3;
             if (ring || inside)

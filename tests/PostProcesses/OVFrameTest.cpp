@@ -1,3 +1,5 @@
+#include "PixelEffectTestUtil.h"
+
 #include "PostProcess/EngineTestUtil.h"
 
 #include "PostProcess/PostProcesses/PP_OV_Frame.h"
@@ -22,14 +24,11 @@
 
 namespace {
 
+using namespace pixel_effect_test;
 using engine_test::EngineTest;
 using engine_test::Recorder;
 
-struct Px {
-    int r, g, b;
-};
-
-gfx::BitmapRef solid(int w, int h, Px c)
+gfx::BitmapRef solid(int w, int h, Rgb c)
 {
     std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
     for (size_t i = 0; i < bytes.size(); i += 4) {
@@ -42,15 +41,15 @@ gfx::BitmapRef solid(int w, int h, Px c)
 }
 
 // Every piece a solid colour of its own, and the photo another.
-const std::map<std::string, Px> kPieceColours = {
+const std::map<std::string, Rgb> kPieceColours = {
     {"ul", {220, 30, 30}}, {"ur", {30, 200, 30}}, {"dl", {30, 30, 220}}, {"dr", {230, 220, 40}},
     {"u", {200, 40, 200}}, {"d", {40, 200, 200}}, {"l", {240, 140, 20}}, {"r", {110, 40, 160}},
 };
-constexpr Px kPhoto{90, 120, 150};
-constexpr Px kWhite{255, 255, 255};
+constexpr Rgb kPhoto{90, 120, 150};
+constexpr Rgb kWhite{255, 255, 255};
 
 // The pixel (x, y) of an image, row 0 the top row.
-Px pixelOf(const gfx::ImageRef& image, int x, int y)
+Rgb pixelOf(const gfx::ImageRef& image, int x, int y)
 {
     const std::vector<uint8_t> argb = image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
     const uint8_t* p = argb.data() + (size_t(y) * image->pixelWidth() + x) * 4;
@@ -58,13 +57,19 @@ Px pixelOf(const gfx::ImageRef& image, int x, int y)
 }
 
 // JPEG pieces come back within a few levels of their colour.
-::testing::AssertionResult near(Px got, Px want)
+::testing::AssertionResult near(Rgb got, Rgb want)
 {
     if (std::abs(got.r - want.r) <= 8 && std::abs(got.g - want.g) <= 8 && std::abs(got.b - want.b) <= 8)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got (" << got.r << ", " << got.g << ", " << got.b << "), want (" << want.r
                                          << ", " << want.g << ", " << want.b << ")";
 }
+
+}  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace ov_frame_test {
 
 class OVFrameTest : public EngineTest {
 protected:
@@ -131,7 +136,9 @@ protected:
     testing_support::LogCapture log_;
 };
 
-}  // namespace
+}  // namespace ov_frame_test
+
+using ov_frame_test::OVFrameTest;
 
 TEST(OVFrame, NamesPiecesThumbnailAndWidthParameter)
 {

@@ -1,3 +1,5 @@
+#include "PixelEffectTestUtil.h"
+
 #include "PostProcess/EngineTestUtil.h"
 
 #include "PostProcess/PostProcessPixel.h"
@@ -21,42 +23,13 @@
 
 namespace {
 
+using namespace pixel_effect_test;
 using engine_test::EngineTest;
-
-constexpr float kByte = 0.003921569f;
-
-struct Px {
-    uint8_t r, g, b;
-};
-using PixelFn = std::function<Px(int x, int y)>;
-
-gfx::BitmapRef makeBitmap(int w, int h, const PixelFn& f)
-{
-    std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Px p = f(x, y);
-            uint8_t* q = bytes.data() + (size_t(y) * w + x) * 4;
-            q[0] = p.r;
-            q[1] = p.g;
-            q[2] = p.b;
-            q[3] = 255;
-        }
-    return gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedLast, std::move(bytes)).value();
-}
-
-gfx::ImageRef makePhoto(int w, int h, const PixelFn& f) { return gfx::Image::make(makeBitmap(w, h, f)); }
-
-Px at(const std::vector<uint8_t>& bytes, int w, int x, int y)
-{
-    const uint8_t* p = bytes.data() + (size_t(y) * w + x) * 4;
-    return {p[1], p[2], p[3]};
-}
 
 // The old-photo formula for photo bytes s, vignette colour V, contrast c and
 // strength v, written from the effect's definition: contrast, the YIQ luma,
 // the fixed chroma (I 0.3, Q 0) back to RGB, times 3 v V.
-RGBTriple oldPhoto(Px s, RGBTriple V, float c, float v)
+RGBTriple oldPhoto(Rgb s, RGBTriple V, float c, float v)
 {
     const float C[3] = {(s.r * kByte - 0.5f) * c + 0.5f, (s.g * kByte - 0.5f) * c + 0.5f,
                         (s.b * kByte - 0.5f) * c + 0.5f};
@@ -66,6 +39,12 @@ RGBTriple oldPhoto(Px s, RGBTriple V, float c, float v)
                         1.0f * Y + -1.108177f * 0.3f + 1.705065f * 0.0f + 0.0f};
     return {T[0] * 3.0f * v * V.r, T[1] * 3.0f * v * V.g, T[2] * 3.0f * v * V.b};
 }
+
+}  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace old_camera_test {
 
 class OldCameraTest : public EngineTest {
 protected:
@@ -82,9 +61,9 @@ protected:
     }
 
     std::string path(const std::string& file) const { return fnd::Paths::appendingPathComponent(folder_, file); }
-    void writeVignette(int w, int h, const PixelFn& f)
+    void writeVignette(int w, int h, const PhotoFn& f)
     {
-        const auto bytes = gfx::encodePNG(*makeBitmap(w, h, f));
+        const auto bytes = gfx::encodePNG(*makeBitmap(w, h, f, gfx::AlphaInfo::PremultipliedLast));
         ASSERT_TRUE(bytes);
         ASSERT_TRUE(fnd::FileManager::writeFileAtomically(path("Vignette2.png"), bytes.value()));
     }
@@ -100,7 +79,9 @@ protected:
     testing_support::LogCapture log_;
 };
 
-}  // namespace
+}  // namespace old_camera_test
+
+using old_camera_test::OldCameraTest;
 
 TEST(OldCamera, IsASimpleColourModification)
 {
@@ -112,20 +93,20 @@ TEST_F(OldCameraTest, TintOffsetsAndTheVignetteGainAtTheDefault)
     constexpr int W = 16, H = 8;
     // A mid-grey vignette of 170 / 255: at the default strength (gain 1.5)
     // it leaves the tint as it is, 1.5 x 2/3 = 1.
-    writeVignette(W, H, [](int, int) { return Px{170, 170, 170}; });
+    writeVignette(W, H, [](int, int) { return Rgb{170, 170, 170}; });
     const auto effect = std::make_shared<PP_OldCamera>(nullptr, 63);
     effect->param_1()->setValue(1.0f);  // contrast 1: C = S
-    const PixelFn photo = [](int x, int y) {
+    const PhotoFn photo = [](int x, int y) {
         const uint8_t v = uint8_t(60 + x * 6 + y * 3);
-        return Px{v, v, v};
+        return Rgb{v, v, v};
     };
     const auto out = fullRun(effect, makePhoto(W, H, photo));
     ASSERT_EQ(out.size(), size_t(W) * H * 4);
     const RGBTriple V{170 * kByte, 170 * kByte, 170 * kByte};
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const Px s = photo(x, y);
-            const Px got = at(out, W, x, y);
+            const Rgb s = photo(x, y);
+            const Rgb got = pixelOf(out, W, x, y);
             const RGBTriple want = oldPhoto(s, V, 1.0f, 0.5f);
             ASSERT_EQ(got.r, PostProcessStoreChannel(want.r)) << x << "," << y;
             ASSERT_EQ(got.g, PostProcessStoreChannel(want.g)) << x << "," << y;
@@ -138,23 +119,23 @@ TEST_F(OldCameraTest, TintOffsetsAndTheVignetteGainAtTheDefault)
         }
 
     // A white vignette at the default strength brightens by half.
-    writeVignette(W, H, [](int, int) { return Px{255, 255, 255}; });
-    const auto bright = fullRun(effect, makePhoto(W, H, [](int, int) { return Px{80, 80, 80}; }));
+    writeVignette(W, H, [](int, int) { return Rgb{255, 255, 255}; });
+    const auto bright = fullRun(effect, makePhoto(W, H, [](int, int) { return Rgb{80, 80, 80}; }));
     const float Y = 80 * kByte;
-    EXPECT_NEAR(at(bright, W, 3, 3).g, (Y - 0.0815f) * 1.5f * 255.0f, 1.5f);
-    EXPECT_NEAR(at(bright, W, 3, 3).r, (Y + 0.2867f) * 1.5f * 255.0f, 1.5f);
+    EXPECT_NEAR(pixelOf(bright, W, 3, 3).g, (Y - 0.0815f) * 1.5f * 255.0f, 1.5f);
+    EXPECT_NEAR(pixelOf(bright, W, 3, 3).r, (Y + 0.2867f) * 1.5f * 255.0f, 1.5f);
 }
 
 TEST_F(OldCameraTest, OnlyTheLumaSurvivesAndTheStrengthScalesTheVignette)
 {
     constexpr int W = 16, H = 8;
-    writeVignette(W, H, [](int, int) { return Px{255, 255, 255}; });
+    writeVignette(W, H, [](int, int) { return Rgb{255, 255, 255}; });
     const auto effect = std::make_shared<PP_OldCamera>(nullptr, 63);
     effect->param_1()->setValue(1.0f);
     // A coloured photo and a grey one of the same luma give the same tint.
     // (0.299, 0.587, 0.114 of 200, 100, 50 is 124.25; grey 124.)
-    const auto coloured = fullRun(effect, makePhoto(W, H, [](int, int) { return Px{200, 100, 50}; }));
-    const auto grey = fullRun(effect, makePhoto(W, H, [](int, int) { return Px{124, 124, 124}; }));
+    const auto coloured = fullRun(effect, makePhoto(W, H, [](int, int) { return Rgb{200, 100, 50}; }));
+    const auto grey = fullRun(effect, makePhoto(W, H, [](int, int) { return Rgb{124, 124, 124}; }));
     for (int c = 0; c < 3; ++c) {
         const int a = coloured[size_t(4 * 5 + 1 + c)];
         const int b = grey[size_t(4 * 5 + 1 + c)];
@@ -162,22 +143,22 @@ TEST_F(OldCameraTest, OnlyTheLumaSurvivesAndTheStrengthScalesTheVignette)
     }
     // Strength 0 is black; strength 1 triples the tint, so light parts clip.
     effect->param_2()->setValue(0.0f);
-    const auto black = fullRun(effect, makePhoto(W, H, [](int, int) { return Px{200, 180, 160}; }));
+    const auto black = fullRun(effect, makePhoto(W, H, [](int, int) { return Rgb{200, 180, 160}; }));
     for (size_t i = 0; i < black.size(); i += 4)
         ASSERT_TRUE(black[i + 1] == 0 && black[i + 2] == 0 && black[i + 3] == 0) << i;
     effect->param_2()->setValue(1.0f);
-    const auto clipped = fullRun(effect, makePhoto(W, H, [](int, int) { return Px{200, 180, 160}; }));
-    EXPECT_EQ(at(clipped, W, 2, 2).r, 255);
-    EXPECT_EQ(at(clipped, W, 2, 2).g, 255);
+    const auto clipped = fullRun(effect, makePhoto(W, H, [](int, int) { return Rgb{200, 180, 160}; }));
+    EXPECT_EQ(pixelOf(clipped, W, 2, 2).r, 255);
+    EXPECT_EQ(pixelOf(clipped, W, 2, 2).g, 255);
 }
 
 TEST_F(OldCameraTest, VignetteIsReadDirectlyOnLandscapeAndTransposedOnPortrait)
 {
     // A landscape vignette with a distinct colour per pixel.
-    const PixelFn vignette = [](int x, int y) { return Px{uint8_t(100 + x * 9), uint8_t(90 + y * 9), 200}; };
+    const PhotoFn vignette = [](int x, int y) { return Rgb{uint8_t(100 + x * 9), uint8_t(90 + y * 9), 200}; };
     writeVignette(16, 8, vignette);
     const auto effect = std::make_shared<PP_OldCamera>(nullptr, 63);
-    const PixelFn photo = [](int x, int y) { return Px{uint8_t(40 + x * 5), uint8_t(70 + y * 4), 90}; };
+    const PhotoFn photo = [](int x, int y) { return Rgb{uint8_t(40 + x * 5), uint8_t(70 + y * 4), 90}; };
     struct Case {
         int w, h;
         bool transposed;
@@ -188,9 +169,9 @@ TEST_F(OldCameraTest, VignetteIsReadDirectlyOnLandscapeAndTransposedOnPortrait)
         ASSERT_EQ(out.size(), size_t(c.w) * c.h * 4);
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
-                const Px v = c.transposed ? vignette(y, x) : vignette(x, y);
+                const Rgb v = c.transposed ? vignette(y, x) : vignette(x, y);
                 const RGBTriple want = oldPhoto(photo(x, y), {v.r * kByte, v.g * kByte, v.b * kByte}, 1.2f, 0.5f);
-                const Px got = at(out, c.w, x, y);
+                const Rgb got = pixelOf(out, c.w, x, y);
                 ASSERT_EQ(got.r, PostProcessStoreChannel(want.r)) << x << "," << y;
                 ASSERT_EQ(got.g, PostProcessStoreChannel(want.g)) << x << "," << y;
                 ASSERT_EQ(got.b, PostProcessStoreChannel(want.b)) << x << "," << y;
@@ -201,7 +182,7 @@ TEST_F(OldCameraTest, VignetteIsReadDirectlyOnLandscapeAndTransposedOnPortrait)
 TEST_F(OldCameraTest, MissingVignetteGivesBlackAndIsLogged)
 {
     const auto effect = std::make_shared<PP_OldCamera>(nullptr, 63);
-    const auto out = fullRun(effect, makePhoto(16, 8, [](int, int) { return Px{200, 180, 160}; }));
+    const auto out = fullRun(effect, makePhoto(16, 8, [](int, int) { return Rgb{200, 180, 160}; }));
     ASSERT_EQ(out.size(), 16u * 8u * 4u);
     for (size_t i = 0; i < out.size(); i += 4)
         ASSERT_TRUE(out[i] == 255 && out[i + 1] == 0 && out[i + 2] == 0 && out[i + 3] == 0) << i;
@@ -210,9 +191,9 @@ TEST_F(OldCameraTest, MissingVignetteGivesBlackAndIsLogged)
 
 TEST_F(OldCameraTest, VignetteIsKeptForThePreviewStayOnly)
 {
-    writeVignette(16, 8, [](int, int) { return Px{255, 255, 255}; });
+    writeVignette(16, 8, [](int, int) { return Rgb{255, 255, 255}; });
     const auto effect = std::make_shared<PP_OldCamera>(nullptr, 63);
-    const gfx::ImageRef photo = makePhoto(16, 8, [](int, int) { return Px{120, 120, 120}; });
+    const gfx::ImageRef photo = makePhoto(16, 8, [](int, int) { return Rgb{120, 120, 120}; });
     auto preview = [&] {
         effect->prepare(photo);
         effect->set_preview_mode(true);

@@ -1,3 +1,5 @@
+#include "PixelEffectTestUtil.h"
+
 #include "PostProcess/EngineTestUtil.h"
 
 #include "PostProcess/Additional/ImageSamplers.h"
@@ -11,34 +13,23 @@
 
 namespace {
 
+using namespace pixel_effect_test;
 using engine_test::EngineTest;
 
-constexpr float kByte = 0.003921569f;
-
-struct Px {
-    uint8_t r, g, b;
-};
-
-gfx::ImageRef makePhoto(int w, int h, const std::function<Px(int, int)>& f)
-{
-    std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Px p = f(x, y);
-            uint8_t* q = bytes.data() + (size_t(y) * w + x) * 4;
-            q[0] = 255, q[1] = p.r, q[2] = p.g, q[3] = p.b;
-        }
-    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
-}
-
 // A photo with a bright disc on a darker, coloured ground: edges along the rim.
-Px discPhoto(int x, int y)
+Rgb discPhoto(int x, int y)
 {
     const int dx = x - 12, dy = y - 9;
     if (dx * dx + dy * dy < 36)
         return {230, 220, 200};
     return {uint8_t(40 + x), uint8_t(60 + y), 90};
 }
+
+}  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace pencil_paint_test {
 
 class PencilPaintTest : public EngineTest {
 protected:
@@ -57,15 +48,9 @@ protected:
     }
 };
 
-void expectPixel(const std::vector<uint8_t>& out, int w, int x, int y, const RGBTriple& e)
-{
-    const uint8_t* p = out.data() + (size_t(y) * w + x) * 4;
-    ASSERT_EQ(p[1], PostProcessStoreChannel(e.r)) << x << "," << y;
-    ASSERT_EQ(p[2], PostProcessStoreChannel(e.g)) << x << "," << y;
-    ASSERT_EQ(p[3], PostProcessStoreChannel(e.b)) << x << "," << y;
-}
+}  // namespace pencil_paint_test
 
-}  // namespace
+using pencil_paint_test::PencilPaintTest;
 
 TEST(PencilPaint, NeitherDiffersBetweenPreviewAndResult)
 {
@@ -94,12 +79,12 @@ TEST_F(PencilPaintTest, PencilPaint2TintsWashesAndDarkensEdges)
         int edgePixels = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const Px s = discPhoto(x, y);
+                const Rgb s = discPhoto(x, y);
                 const float e = E[size_t(y) * w + x];
                 edgePixels += e > 0.2f;
                 const RGBTriple P = PP_PencilPaint::kPaper;
                 const RGBTriple T{s.r * kByte * P.r, s.g * kByte * P.g, s.b * kByte * P.b};
-                expectPixel(out, w, x, y,
+                expectStoredPixel(out, w, x, y,
                             {(1 - e) * (T.r + (1 - T.r) * wash), (1 - e) * (T.g + (1 - T.g) * wash),
                              (1 - e) * (T.b + (1 - T.b) * wash)});
             }
@@ -110,17 +95,17 @@ TEST_F(PencilPaintTest, PencilPaint2TintsWashesAndDarkensEdges)
 TEST_F(PencilPaintTest, PencilPaint2AtAmountOneIsTheTintedPhotoAndAtPointThreeIsPale)
 {
     // A flat photo has no edges, so only the tint and the wash remain.
-    const gfx::ImageRef photo = makePhoto(8, 6, [](int, int) { return Px{100, 150, 200}; });
+    const gfx::ImageRef photo = makePhoto(8, 6, [](int, int) { return Rgb{100, 150, 200}; });
     const RGBTriple P = PP_PencilPaint::kPaper;
     const RGBTriple T{100 * kByte * P.r, 150 * kByte * P.g, 200 * kByte * P.b};
     auto effect = std::make_shared<PP_PencilPaint>(nullptr, 58);
     effect->param_2()->setValue(1.0f);
     std::vector<uint8_t> out = run(effect, photo);
-    expectPixel(out, 8, 3, 3, T);
+    expectStoredPixel(out, 8, 3, 3, T);
     effect->param_2()->setValue(0.3f);
     out = run(effect, photo);
     const float k = 1.0f - 0.3f;
-    expectPixel(out, 8, 3, 3, {T.r + (1 - T.r) * k, T.g + (1 - T.g) * k, T.b + (1 - T.b) * k});
+    expectStoredPixel(out, 8, 3, 3, {T.r + (1 - T.r) * k, T.g + (1 - T.g) * k, T.b + (1 - T.b) * k});
     EXPECT_GT(out[(3 * 8 + 3) * 4 + 1], 200);
 }
 
@@ -129,10 +114,10 @@ TEST_F(PencilPaintTest, PencilPaintOnAFlatAreaIsThePaperAndFollowsTheEdgeDiffere
     const RGBTriple P = PP_PencilPaint::kPaper;
     {
         auto effect = std::make_shared<PP_PencilPaint2>(nullptr, 57);
-        const std::vector<uint8_t> out = run(effect, makePhoto(8, 6, [](int, int) { return Px{30, 200, 90}; }));
+        const std::vector<uint8_t> out = run(effect, makePhoto(8, 6, [](int, int) { return Rgb{30, 200, 90}; }));
         for (int y = 0; y < 6; ++y)
             for (int x = 0; x < 8; ++x)
-                expectPixel(out, 8, x, y, P);
+                expectStoredPixel(out, 8, x, y, P);
     }
     const int w = 24, h = 18;
     const gfx::ImageRef photo = makePhoto(w, h, discPhoto);
@@ -152,7 +137,7 @@ TEST_F(PencilPaintTest, PencilPaintOnAFlatAreaIsThePaperAndFollowsTheEdgeDiffere
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const float d = D[size_t(y) * w + x];
-                expectPixel(out, w, x, y, {d * P.r, d * P.g, d * P.b});
+                expectStoredPixel(out, w, x, y, {d * P.r, d * P.g, d * P.b});
             }
     }
 }

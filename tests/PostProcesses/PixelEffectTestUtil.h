@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -44,6 +45,12 @@ inline std::ostream& operator<<(std::ostream& os, const Rgb& c)
 
 inline Rgb grey(int v) { return {v, v, v}; }
 
+// A colour given in bytes as exact fractions of 255 (not the effects' reading).
+inline RGBTriple rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
+
+inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline RGBTriple clamp01(const RGBTriple& c) { return {clamp01(c.r), clamp01(c.g), clamp01(c.b)}; }
+
 // A colour read as the effects read it.
 inline RGBTriple readBytes(const Rgb& c) { return {c.r * kByte, c.g * kByte, c.b * kByte}; }
 
@@ -55,21 +62,31 @@ inline Rgb stored(const RGBTriple& c)
 
 using PhotoFn = std::function<Rgb(int x, int y)>;
 
-// An opaque photo of w x h whose pixel (x, y) is f(x, y).
-inline gfx::ImageRef makePhoto(int w, int h, const PhotoFn& f)
+// An opaque bitmap of w x h whose pixel (x, y) is f(x, y), in `layout`: the
+// engine's alpha-first bytes, or alpha-last as image files are written.
+inline gfx::BitmapRef makeBitmap(int w, int h, const PhotoFn& f,
+                                 gfx::AlphaInfo layout = gfx::AlphaInfo::PremultipliedFirst)
 {
     std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Rgb c = f(x, y);
             uint8_t* p = bytes.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
-            p[0] = 255;
-            p[1] = uint8_t(c.r);
-            p[2] = uint8_t(c.g);
-            p[3] = uint8_t(c.b);
+            if (layout == gfx::AlphaInfo::PremultipliedFirst) {
+                p[0] = 255, p[1] = uint8_t(c.r), p[2] = uint8_t(c.g), p[3] = uint8_t(c.b);
+            } else {
+                p[0] = uint8_t(c.r), p[1] = uint8_t(c.g), p[2] = uint8_t(c.b), p[3] = 255;
+            }
         }
-    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
+    return gfx::Bitmap::create(w, h, layout, std::move(bytes)).value();
 }
+
+// An opaque photo of w x h whose pixel (x, y) is f(x, y).
+inline gfx::ImageRef makePhoto(int w, int h, const PhotoFn& f) { return gfx::Image::make(makeBitmap(w, h, f)); }
+
+// Channels changing at different rates along both axes, no two neighbours
+// alike: the pattern of the blurring effects' tests.
+inline Rgb gradientRamp(int x, int y) { return {uint8_t(x * 3 + y), uint8_t(x + y * 5), uint8_t((x ^ y) & 255)}; }
 
 // A photo of one row holding the given pixels.
 inline gfx::ImageRef rowPhoto(const std::vector<Rgb>& pixels)
@@ -103,6 +120,19 @@ inline Picture currentPicture() { return {g_width, g_height, engine_test::curren
 
 // The current image's pixels, row by row; none without a current image.
 inline std::vector<Rgb> currentPixels() { return currentPicture().pixels(); }
+
+// Pixel (x, y) of engine bytes (alpha first) of an image w pixels wide.
+inline Rgb pixelOf(const std::vector<uint8_t>& bytes, int w, int x, int y)
+{
+    const uint8_t* p = bytes.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+    return {p[1], p[2], p[3]};
+}
+
+// Pixel (x, y) of engine bytes holds what the engine stores for `want`.
+inline void expectStoredPixel(const std::vector<uint8_t>& bytes, int w, int x, int y, const RGBTriple& want)
+{
+    EXPECT_EQ(pixelOf(bytes, w, x, y), stored(want)) << "at " << x << ", " << y;
+}
 
 inline Rgb currentPixel(int x, int y)
 {

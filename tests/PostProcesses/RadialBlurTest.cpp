@@ -11,7 +11,7 @@ using namespace pixel_effect_test;
 
 class RadialBlurTest : public PixelEffectTest {};
 
-Rgb ramp(int x, int y) { return {uint8_t(x * 9 + y * 2), uint8_t((x * y) & 255), uint8_t(y * 13 + 7)}; }
+Rgb radialRamp(int x, int y) { return {uint8_t(x * 9 + y * 2), uint8_t((x * y) & 255), uint8_t(y * 13 + 7)}; }
 
 std::shared_ptr<PP_RadialBlur> radial(int type, float amount)
 {
@@ -88,7 +88,7 @@ TEST_F(RadialBlurTest, EachVariantIsItsBlurAroundItsSharpZone)
 {
     constexpr int W = 60, H = 40;
     // Amount 0.5: M = 10 / ~1 = 10; Range 0.04: F = 2; centre (30, 20).
-    const auto photo = makePhoto(W, H, ramp);
+    const auto photo = makePhoto(W, H, radialRamp);
     using Blur = std::function<void(const uint8_t*, uint8_t*, int, int)>;
     auto tilt = [](int cy) -> Blur {
         return [cy](const uint8_t* s, uint8_t* d, int w, int h) {
@@ -116,7 +116,7 @@ TEST_F(RadialBlurTest, EachVariantIsItsBlurAroundItsSharpZone)
     const Picture same = runOn(radial(7, 0.5f), photo);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x)
-            ASSERT_EQ(same.at(x, y), stored(readBytes(ramp(x, y))));
+            ASSERT_EQ(same.at(x, y), stored(readBytes(radialRamp(x, y))));
 }
 
 TEST_F(RadialBlurTest, TextureIsFreedAfterACancelledRun)
@@ -127,7 +127,7 @@ TEST_F(RadialBlurTest, TextureIsFreedAfterACancelledRun)
 
 TEST_F(RadialBlurTest, MovingTheCentreMovesOnlyTheCentredVariants)
 {
-    const auto photo = makePhoto(60, 40, ramp);
+    const auto photo = makePhoto(60, 40, radialRamp);
     for (int type = 0; type < 4; ++type) {
         auto effect = radial(type, 0.5f);
         const Picture middle = runOn(effect, photo);

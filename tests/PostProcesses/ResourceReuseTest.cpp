@@ -124,6 +124,12 @@ fnd::Data encodedPicture(const File& file)
     return encoded ? encoded.value() : fnd::Data{};
 }
 
+}  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace resource_reuse_test {
+
 class ResourceReuseTest : public EngineTest {
 protected:
     void SetUp() override
@@ -170,7 +176,9 @@ protected:
     std::string folder_;
 };
 
-}  // namespace
+}  // namespace resource_reuse_test
+
+using resource_reuse_test::ResourceReuseTest;
 
 TEST_F(ResourceReuseTest, ASecondRunDecodesNothingAndGivesTheSameBytes)
 {

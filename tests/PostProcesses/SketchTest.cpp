@@ -28,42 +28,24 @@
 
 namespace {
 
+using namespace pixel_effect_test;
 using engine_test::EngineTest;
 
-constexpr float kByte = 0.003921569f;
-
-struct Px {
-    uint8_t r, g, b;
-};
-using PixelFn = std::function<Px(int, int)>;
-
-std::vector<uint8_t> rgbaBytes(int w, int h, const PixelFn& f)
+std::vector<uint8_t> rgbaBytes(int w, int h, const PhotoFn& f)
 {
     std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const Px p = f(x, y);
+            const Rgb p = f(x, y);
             uint8_t* q = bytes.data() + (size_t(y) * w + x) * 4;
             q[0] = p.r, q[1] = p.g, q[2] = p.b, q[3] = 255;
         }
     return bytes;
 }
 
-gfx::ImageRef makePhoto(int w, int h, const PixelFn& f)
-{
-    std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Px p = f(x, y);
-            uint8_t* q = bytes.data() + (size_t(y) * w + x) * 4;
-            q[0] = 255, q[1] = p.r, q[2] = p.g, q[3] = p.b;
-        }
-    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
-}
-
 // The photo of the formula tests: a ramp over all three hatching bands with
 // a dark bar across it, so that ink lines and every band show.
-Px rampPhoto(int x, int y)
+Rgb rampPhoto(int x, int y)
 {
     if (y == 5 && x > 2 && x < 20)
         return {10, 20, 15};
@@ -72,13 +54,46 @@ Px rampPhoto(int x, int y)
 }
 
 // Texture fixtures: small, non-uniform, one per name, told apart by salt.
-PixelFn textureFn(int salt)
+PhotoFn textureFn(int salt)
 {
     return [salt](int x, int y) {
-        return Px{uint8_t(40 + salt * 60 + x * 9 + y * 4), uint8_t(20 + salt * 50 + x * 3 + y * 11),
+        return Rgb{uint8_t(40 + salt * 60 + x * 9 + y * 4), uint8_t(20 + salt * 50 + x * 3 + y * 11),
                   uint8_t(30 + salt * 40 + x * 7 + y * 5)};
     };
 }
+
+void expectImage(const std::vector<uint8_t>& out, int w, int h, const std::vector<RGBTriple>& want)
+{
+    ASSERT_EQ(out.size(), size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const RGBTriple& e = want[size_t(y) * w + x];
+            const uint8_t* p = out.data() + (size_t(y) * w + x) * 4;
+            ASSERT_EQ(p[1], PostProcessStoreChannel(e.r)) << x << "," << y;
+            ASSERT_EQ(p[2], PostProcessStoreChannel(e.g)) << x << "," << y;
+            ASSERT_EQ(p[3], PostProcessStoreChannel(e.b)) << x << "," << y;
+        }
+}
+
+struct Tone {
+    float R, G, B, S, L;
+};
+Tone toneOf(const Rgb& p)
+{
+    Tone t{p.r * kByte, p.g * kByte, p.b * kByte, 0, 0};
+    t.S = t.R + t.G + t.B;
+    t.L = t.S / 3.0f;
+    return t;
+}
+int bandOf(float L) { return L < 60.0f / 255.0f ? 0 : (L < 150.0f / 255.0f ? 1 : 2); }
+
+constexpr int kW = 24, kH = 12;
+
+}  // namespace
+
+// Named, not anonymous: the tests derive from the fixture, also when this
+// file is compiled together with others (a unity build).
+namespace sketch_test {
 
 class SketchTest : public EngineTest {
 protected:
@@ -97,7 +112,7 @@ protected:
     }
     // Writes the texture `name` (PNG bytes; the decoder goes by content) and
     // keeps a texture record of the same pixels for the expected values.
-    void writeTexture(const std::string& name, int w, int h, const PixelFn& f)
+    void writeTexture(const std::string& name, int w, int h, const PhotoFn& f)
     {
         std::vector<uint8_t> bytes = rgbaBytes(w, h, f);
         auto bitmap = gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedLast, std::vector<uint8_t>(bytes)).value();
@@ -120,7 +135,7 @@ protected:
         writeTexture(c, 6, 5, textureFn(2));
     }
     // The test's own sample of a written texture (white when not written).
-    Px sampleOf(const std::string& name, float u, float v) const
+    Rgb sampleOf(const std::string& name, float u, float v) const
     {
         auto it = textures_.find(name);
         if (it == textures_.end())
@@ -156,35 +171,9 @@ protected:
     testing_support::LogCapture log_;
 };
 
-void expectImage(const std::vector<uint8_t>& out, int w, int h, const std::vector<RGBTriple>& want)
-{
-    ASSERT_EQ(out.size(), size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const RGBTriple& e = want[size_t(y) * w + x];
-            const uint8_t* p = out.data() + (size_t(y) * w + x) * 4;
-            ASSERT_EQ(p[1], PostProcessStoreChannel(e.r)) << x << "," << y;
-            ASSERT_EQ(p[2], PostProcessStoreChannel(e.g)) << x << "," << y;
-            ASSERT_EQ(p[3], PostProcessStoreChannel(e.b)) << x << "," << y;
-        }
-}
+}  // namespace sketch_test
 
-struct Tone {
-    float R, G, B, S, L;
-};
-Tone toneOf(const Px& p)
-{
-    Tone t{p.r * kByte, p.g * kByte, p.b * kByte, 0, 0};
-    t.S = t.R + t.G + t.B;
-    t.L = t.S / 3.0f;
-    return t;
-}
-int bandOf(float L) { return L < 60.0f / 255.0f ? 0 : (L < 150.0f / 255.0f ? 1 : 2); }
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-constexpr int kW = 24, kH = 12;
-
-}  // namespace
+using sketch_test::SketchTest;
 
 TEST(Sketch, AllAreSimpleColourModifications)
 {
@@ -248,7 +237,7 @@ TEST_F(SketchTest, PencilSketchPicksItsHatchingByToneAndInksDarkerPixels)
                     const Tone t = toneOf(rampPhoto(x, y));
                     const int band = bandOf(t.L);
                     ++bands[band];
-                    const Px s = sampleOf(names[band], 2.5f * x / kW, 2.5f * y / kH);
+                    const Rgb s = sampleOf(names[band], 2.5f * x / kW, 2.5f * y / kH);
                     const float T = clamp01((s.r * kByte - 250.0f / 255.0f) * contrast + 250.0f / 255.0f);
                     const float g = T * (edgeOf(x, y, t.S, r) + t.L) / 2.0f;
                     want[size_t(y) * kW + x] = {g, g, g};
@@ -265,15 +254,15 @@ TEST_F(SketchTest, PencilSketchPicksItsHatchingByToneAndInksDarkerPixels)
 TEST_F(SketchTest, BlackPicksTheFirstHatchingAndWhiteTheThird)
 {
     // Uniform hatchings whose red tells them apart; contrast 1 passes it on.
-    writeTexture(PP_SketchA::kCross, 4, 4, [](int, int) { return Px{60, 60, 60}; });
-    writeTexture(PP_SketchA::kOblique, 4, 4, [](int, int) { return Px{150, 150, 150}; });
-    writeTexture(PP_SketchA::kVertical, 4, 4, [](int, int) { return Px{240, 240, 240}; });
+    writeTexture(PP_SketchA::kCross, 4, 4, [](int, int) { return Rgb{60, 60, 60}; });
+    writeTexture(PP_SketchA::kOblique, 4, 4, [](int, int) { return Rgb{150, 150, 150}; });
+    writeTexture(PP_SketchA::kVertical, 4, 4, [](int, int) { return Rgb{240, 240, 240}; });
     auto effect = std::make_shared<PP_SketchA>(nullptr, 9);
     effect->param_2()->setValue(1.0f);
-    std::vector<uint8_t> out = run(effect, makePhoto(8, 8, [](int, int) { return Px{0, 0, 0}; }));
+    std::vector<uint8_t> out = run(effect, makePhoto(8, 8, [](int, int) { return Rgb{0, 0, 0}; }));
     // Black: edge 1, L 0, g = T / 2 with T the first texture's red.
     EXPECT_EQ(out[(3 * 8 + 3) * 4 + 1], PostProcessStoreChannel(60 * kByte / 2.0f));
-    out = run(effect, makePhoto(8, 8, [](int, int) { return Px{255, 255, 255}; }));
+    out = run(effect, makePhoto(8, 8, [](int, int) { return Rgb{255, 255, 255}; }));
     EXPECT_EQ(out[(3 * 8 + 3) * 4 + 1], PostProcessStoreChannel(240 * kByte * (1.0f + 255 * kByte * 3 / 3.0f) / 2.0f));
 }
 
@@ -321,7 +310,7 @@ TEST_F(SketchTest, ColorPencilSketchMixesTheCurvedColourThroughTheStrokes)
     auto curve = [](int i) { return uint8_t(std::lround(255.0 * std::pow(i / 255.0, 0.8))); };
     writeTexture(PP_SketchB::kGradient, 16, 16, [&](int x, int y) {
         const uint8_t v = curve(y * 16 + x);
-        return Px{v, v, v};
+        return Rgb{v, v, v};
     });
     const char* names[3] = {PP_SketchB::kCross, PP_SketchB::kOblique, PP_SketchB::kVertical};
     for (auto [edges, contrast] : {std::pair{1.0f, 2.0f}, std::pair{10.0f, 4.5f}}) {
@@ -335,7 +324,7 @@ TEST_F(SketchTest, ColorPencilSketchMixesTheCurvedColourThroughTheStrokes)
             for (int y = 0; y < kH; ++y)
                 for (int x = 0; x < kW; ++x) {
                     const Tone t = toneOf(rampPhoto(x, y));
-                    const Px s = sampleOf(names[bandOf(t.L)], 2.5f * x / kW, 2.5f * y / kH);
+                    const Rgb s = sampleOf(names[bandOf(t.L)], 2.5f * x / kW, 2.5f * y / kH);
                     const float k200 = 200.0f / 255.0f;
                     const float T[3] = {clamp01(k200 + kappa * (k200 - s.r * kByte)),
                                         clamp01(k200 + kappa * (k200 - s.g * kByte)),
@@ -358,7 +347,7 @@ TEST_F(SketchTest, ColorPencilSketchMixesTheCurvedColourThroughTheStrokes)
 TEST_F(SketchTest, ToneCurveIndexIsHeldAtTheCurvesLastPixel)
 {
     // A curve of only 4 pixels: any index from 3 on reads pixel 3.
-    writeTexture(PP_SketchB::kGradient, 2, 2, [](int x, int y) { return Px{uint8_t(10 + 50 * (y * 2 + x)), 0, 0}; });
+    writeTexture(PP_SketchB::kGradient, 2, 2, [](int x, int y) { return Rgb{uint8_t(10 + 50 * (y * 2 + x)), 0, 0}; });
     auto image = gfx::Image::named(PP_SketchB::kGradient);
     ASSERT_TRUE(image);
     auto curve = ImageEditable::create(image);
@@ -371,16 +360,16 @@ TEST_F(SketchTest, ToneCurveIndexIsHeldAtTheCurvesLastPixel)
     // A run over a white photo reads index 255 of that short curve.
     writeHatching(PP_SketchB::kCross, PP_SketchB::kOblique, PP_SketchB::kVertical);
     auto effect = std::make_shared<PP_SketchB>(nullptr, 11);
-    const std::vector<uint8_t> out = run(effect, makePhoto(8, 8, [](int, int) { return Px{255, 255, 255}; }));
-    const Px s = sampleOf(PP_SketchB::kVertical, 2.5f * 4 / 8, 2.5f * 4 / 8);
+    const std::vector<uint8_t> out = run(effect, makePhoto(8, 8, [](int, int) { return Rgb{255, 255, 255}; }));
+    const Rgb s = sampleOf(PP_SketchB::kVertical, 2.5f * 4 / 8, 2.5f * 4 / 8);
     const float kappa = 1.0f + (5.0f - 2.0f);
     const float T = clamp01(200.0f / 255.0f + kappa * (200.0f / 255.0f - s.r * kByte));
     const float C = clamp01(255 * kByte * float(160.0 / 255.0));
     EXPECT_EQ(out[(4 * 8 + 4) * 4 + 1], PostProcessStoreChannel(T * C + (1 - T)));
 
     // A nearly black pixel (index 0) keeps its colour unscaled.
-    const std::vector<uint8_t> dark = run(effect, makePhoto(8, 8, [](int, int) { return Px{2, 0, 0}; }));
-    const Px d = sampleOf(PP_SketchB::kCross, 2.5f * 4 / 8, 2.5f * 4 / 8);
+    const std::vector<uint8_t> dark = run(effect, makePhoto(8, 8, [](int, int) { return Rgb{2, 0, 0}; }));
+    const Rgb d = sampleOf(PP_SketchB::kCross, 2.5f * 4 / 8, 2.5f * 4 / 8);
     const float Td = clamp01(200.0f / 255.0f + kappa * (200.0f / 255.0f - d.r * kByte));
     EXPECT_EQ(dark[(4 * 8 + 4) * 4 + 1], PostProcessStoreChannel(Td * (2 * kByte) + (1 - Td)));
 }
@@ -399,7 +388,7 @@ TEST_F(SketchTest, PenSketchRunsTheToneThroughTheBlueRamp)
             for (int y = 0; y < kH; ++y)
                 for (int x = 0; x < kW; ++x) {
                     const Tone t = toneOf(rampPhoto(x, y));
-                    const Px s = sampleOf(names[bandOf(t.L)], 3.0f * x / kW, 3.0f * y / kH);
+                    const Rgb s = sampleOf(names[bandOf(t.L)], 3.0f * x / kW, 3.0f * y / kH);
                     const float tau = float((double(s.r) + s.g + s.b) / 765.0);
                     const float T = clamp01(2 * tau - 250.0f / 255.0f);
                     const float Lc = clamp01(float((double(t.L) - 0.5) * contrast / 4.0 + 0.5));
@@ -416,7 +405,7 @@ TEST_F(SketchTest, PenSketchRunsTheToneThroughTheBlueRamp)
 TEST_F(SketchTest, CharcoalSketchesQuantiseTheToneOverBlackPaper)
 {
     writeTexture(PP_SketchD::kPaper, 6, 4, [](int x, int y) {
-        return Px{uint8_t(x * 6), uint8_t(y * 9), uint8_t(20 + x + y)};
+        return Rgb{uint8_t(x * 6), uint8_t(y * 9), uint8_t(20 + x + y)};
     });
     for (auto [contrast, brightness] : {std::pair{4.5f, 0.0f}, std::pair{8.0f, 0.3f}, std::pair{1.0f, -0.3f}}) {
         SCOPED_TRACE(contrast);
@@ -426,7 +415,7 @@ TEST_F(SketchTest, CharcoalSketchesQuantiseTheToneOverBlackPaper)
                 const Tone t = toneOf(rampPhoto(x, y));
                 const int q = int(t.L * 255.0f) & ~31;
                 const float Lc = clamp01(float((double(float(q / 255.0)) - 0.5) * contrast / 4.0 + 0.5));
-                const Px P = sampleOf(PP_SketchD::kPaper, float(x) / kW, float(y) / kH);
+                const Rgb P = sampleOf(PP_SketchD::kPaper, float(x) / kW, float(y) / kH);
                 const float V[3] = {Lc + P.r * kByte + brightness, Lc + P.g * kByte + brightness,
                                     Lc + P.b * kByte + brightness};
                 wantD[size_t(y) * kW + x] = {clamp01(V[0]), clamp01(V[1]), clamp01(V[2])};
@@ -454,7 +443,7 @@ TEST_F(SketchTest, OldSketchTintsThePencilGreyWithItsPaper)
 {
     writeHatching(PP_SketchA::kCross, PP_SketchA::kOblique, PP_SketchA::kVertical);
     writeTexture(PP_SketchF::kPaper, 7, 5, [](int x, int y) {
-        return Px{uint8_t(240 - x), uint8_t(220 - y * 2), uint8_t(160 + x + y)};
+        return Rgb{uint8_t(240 - x), uint8_t(220 - y * 2), uint8_t(160 + x + y)};
     });
     const char* names[3] = {PP_SketchA::kCross, PP_SketchA::kOblique, PP_SketchA::kVertical};
     auto effect = std::make_shared<PP_SketchF>(nullptr, 10);
@@ -463,10 +452,10 @@ TEST_F(SketchTest, OldSketchTintsThePencilGreyWithItsPaper)
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const Tone t = toneOf(rampPhoto(x, y));
-                const Px s = sampleOf(names[bandOf(t.L)], 2.5f * x / kW, 2.5f * y / kH);
+                const Rgb s = sampleOf(names[bandOf(t.L)], 2.5f * x / kW, 2.5f * y / kH);
                 const float T = clamp01((s.r * kByte - 250.0f / 255.0f) * 2.0f + 250.0f / 255.0f);
                 const float g = T * (edgeOf(x, y, t.S, 1) + t.L) / 2.0f;
-                const Px P = sampleOf(PP_SketchF::kPaper, float(x) / kW, float(y) / kH);
+                const Rgb P = sampleOf(PP_SketchF::kPaper, float(x) / kW, float(y) / kH);
                 want[size_t(y) * kW + x] = {g * (P.r * kByte), g * (P.g * kByte), g * (P.b * kByte)};
             }
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GLPaintingViewController/Shared/DrawingPreviewWindow.h"
 #include "GLPaintingViewController/Texture2D.h"
 #include "GLPaintingViewController/VTPanZoomView.h"
 
@@ -81,6 +82,20 @@ public:
 
     static bool point(gfx::Point p, gfx::Size size);
 
+    // The brush outline and the drawing preview, shown while a finger paints
+    // when the options ask for them (points in the superview's coordinates
+    // unless said otherwise).
+    void updateBrushOutletWithPoint(gfx::Point p);
+    // Moves the preview panel to the other top corner when the finger comes under it.
+    void checkDrawingPreviewPositionAfterTouchAtPoint(gfx::Point p);
+    // `q` in this view's own coordinates.
+    void updateDrawingPreviewFromPoint(gfx::Point q);
+    // `c` in the preview's coordinates.
+    void updateBrushPositionInDrawingPreviewWithPoint(gfx::Point c);
+    bool isPreviewMovedRight() const { return isPreviewMovedRight_; }
+    // Hides the outline, the panel and the marker.
+    void hideDrawingAids();
+
     float brushRadius() const { return brushRadius_; }
     void setBrushRadius(float radius) { brushRadius_ = radius; }
     bool showMask() const { return showMask_; }
@@ -106,6 +121,10 @@ private:
     void flushStamps();
     void composite();
     gfx::Rect compositeRect() const;
+    // The window's pixels (framebuffer pixels, y up) drawn over a picture of
+    // previewSize at `at` (y down); what lies outside the framebuffer shows
+    // the screen's background.
+    gfx::ImageRef previewPicture(const PixelBox& window, gfx::Size previewSize, gfx::Point at);
 
     gles::ContextRef context_;
     GLuint viewFramebuffer_ = 0, viewRenderbuffer_ = 0, depthRenderbuffer_ = 0;
@@ -121,6 +140,7 @@ private:
     float brushGLPoint_ = 256;
     float brushRadius_ = 20;
     int _deviceScaleFactor = 1;
+    bool isPreviewMovedRight_ = false;
     std::weak_ptr<PaintingViewDelegate> delegate_;
     std::weak_ptr<PaintingViewController> controller_;
 };

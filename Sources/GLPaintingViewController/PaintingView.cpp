@@ -185,11 +185,20 @@ void PaintingView::layoutSubviews()
     VTPanZoomView::layoutSubviews();
     if (!makeCurrent())
         return;
+    // Panning and zooming move the view without changing its drawable: its
+    // framebuffers and picture stay. A new renderbuffer starts blank, so it
+    // is recomposited at once.
+    const float s = contentScaleFactor();
+    if (viewFramebuffer_ && drawableWidth() == int(bounds().size.width * s) &&
+        drawableHeight() == int(bounds().size.height * s))
+        return;
     destroyFramebuffer();
     createFramebuffer();
     if (needsErase_) {
         eraseAndFit(true);
         needsErase_ = false;
+    } else {
+        refresh();
     }
 }
 
@@ -197,6 +206,10 @@ bool PaintingView::createFramebuffer()
 {
     const auto& f = gles::fbo();
     f.genFramebuffers(1, &g_tex_mask_FrameBuffer);
+    // The mask keeps its framebuffer across layouts: strokes after a
+    // relayout would otherwise draw into nothing.
+    f.bindFramebuffer(GL_FRAMEBUFFER_OES, g_tex_mask_FrameBuffer);
+    f.framebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, tex_mask_->name(), 0);
     f.genFramebuffers(1, &viewFramebuffer_);
     f.genRenderbuffers(1, &viewRenderbuffer_);
     f.bindFramebuffer(GL_FRAMEBUFFER_OES, viewFramebuffer_);

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // What the painting view asks of the screen that holds it: the brush outline
 // and drawing preview views it moves with the finger.
@@ -82,6 +83,25 @@ public:
 
     static bool point(gfx::Point p, gfx::Size size);
 
+    // One finger paints; two fingers, or the pan-and-zoom mode, pan and zoom.
+    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
+    // A finger held still for 0.2 s: a dot where it is.
+    void oneTouchClick();
+    // Refits the view (double tap), refreshes on the next turn and restores
+    // the mask 0.2 s later.
+    void fitGLViewToContainer();
+
+    // Undo steps: the mask as a new step named by the action, and the step in
+    // force put back into the mask. Until the mask files keep the steps, a
+    // step is its action's name.
+    void saveMaskToUndoWithAction(const std::string& action);
+    void _restoreMask();
+    const std::vector<std::string>& undoActions() const { return undoActions_; }
+    int restoreCount() const { return restoreCount_; }
+
     // The brush outline and the drawing preview, shown while a finger paints
     // when the options ask for them (points in the superview's coordinates
     // unless said otherwise).
@@ -119,6 +139,12 @@ private:
     // Projection in the picture's points over a viewport of `pixelScale` pixels per point.
     void setProjection(float pixelScale);
     void flushStamps();
+    // y measured upward from the bottom of the bounds.
+    gfx::Point flipped(gfx::Point p) const;
+    // The outline and preview follow a touch inside the drawing area; any
+    // other touch hides them.
+    void followWithDrawingAids(const ui::Touch& touch);
+    void strokeSegment(gfx::Point from, gfx::Point to);
     void composite();
     gfx::Rect compositeRect() const;
     // The window's pixels (framebuffer pixels, y up) drawn over a picture of
@@ -141,6 +167,11 @@ private:
     float brushRadius_ = 20;
     int _deviceScaleFactor = 1;
     bool isPreviewMovedRight_ = false;
+    gfx::Point location_, previousLocation_;  // y up
+    bool firstTouch_ = false;
+    bool somethingChanged_ = false;
+    std::vector<std::string> undoActions_;
+    int restoreCount_ = 0;
     std::weak_ptr<PaintingViewDelegate> delegate_;
     std::weak_ptr<PaintingViewController> controller_;
 };

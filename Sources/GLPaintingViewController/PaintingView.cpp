@@ -14,6 +14,8 @@
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -314,9 +316,37 @@ void PaintingView::EndLinesRender()
         return;
     gles::fbo().bindFramebuffer(GL_FRAMEBUFFER_OES, g_tex_mask_FrameBuffer);
     setProjection(1);
+    // Only the texels under the stamps can change: the stamp draw, the
+    // composite and the present keep to their box (plus a texel for the
+    // filtering at its edge), which gives the same bytes as a whole
+    // recomposite at a fraction of the cost.
+    const std::optional<gfx::Rect> box = dirtyBox();
+    if (box)
+        scissorToMaskBox(*box, 1);
     flushStamps();
     resetStampQueue();
-    composite();
+    composite(box);
+}
+
+std::optional<gfx::Rect> PaintingView::dirtyBox() const
+{
+    if (g_stamp_bounds.empty)
+        return std::nullopt;
+    const gfx::Size size = tex_mask_->contentSize();
+    const double x0 = std::max(0.0, std::floor(double(g_stamp_bounds.minX)) - 1);
+    const double y0 = std::max(0.0, std::floor(double(g_stamp_bounds.minY)) - 1);
+    const double x1 = std::min<double>(size.width, std::ceil(g_stamp_bounds.maxX) + 1);
+    const double y1 = std::min<double>(size.height, std::ceil(g_stamp_bounds.maxY) + 1);
+    if (x1 <= x0 || y1 <= y0)
+        return gfx::Rect(0, 0, 0, 0);
+    return gfx::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+void PaintingView::scissorToMaskBox(const gfx::Rect& box, float pixelScale)
+{
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(box.origin.x * pixelScale), GLint(box.origin.y * pixelScale),
+              GLsizei(box.size.width * pixelScale), GLsizei(box.size.height * pixelScale));
 }
 
 void PaintingView::refresh()
@@ -330,13 +360,23 @@ gfx::Rect PaintingView::compositeRect() const
     return gfx::Rect(0, 0, texA_->contentSize().width, texA_->contentSize().height);
 }
 
-void PaintingView::composite()
+void PaintingView::composite(const std::optional<gfx::Rect>& maskBox)
 {
     const auto& f = gles::fbo();
     f.bindFramebuffer(GL_FRAMEBUFFER_OES, viewFramebuffer_);
     f.bindRenderbuffer(GL_RENDERBUFFER_OES, viewRenderbuffer_);
     setProjection(float(_deviceScaleFactor));
     const gfx::Rect rect = compositeRect();
+    // Mask rows count from the picture's top, the view's GL rows from its bottom.
+    std::optional<gfx::Rect> presentRect;
+    if (maskBox) {
+        const gfx::Rect upward(maskBox->origin.x, rect.size.height - maskBox->maxY(), maskBox->size.width,
+                               maskBox->size.height);
+        scissorToMaskBox(upward, float(_deviceScaleFactor));
+        presentRect = *maskBox;
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glActiveTexture(GL_TEXTURE0);
     glClientActiveTexture(GL_TEXTURE0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
@@ -382,7 +422,7 @@ void PaintingView::composite()
     }
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_SCISSOR_TEST);
-    auto presented = context_->presentRenderbuffer();
+    auto presented = context_->presentRenderbuffer(presentRect);
     if (!presented.ok())
         fnd::log("PaintingView: present failed: " + presented.error().localizedDescription());
 }

@@ -11,6 +11,7 @@
 #include "graphics/Image.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,12 @@ private:
     // other touch hides them.
     void followWithDrawingAids(const ui::Touch& touch);
     void strokeSegment(gfx::Point from, gfx::Point to);
-    void composite();
+    // The composite of the whole picture, or of the box of mask texels only.
+    void composite(const std::optional<gfx::Rect>& maskBox = std::nullopt);
+    // The box of mask texels the queued stamps touch (null when none were queued).
+    std::optional<gfx::Rect> dirtyBox() const;
+    // Scissors to a box of mask units (y up) at `pixelScale` pixels per unit.
+    void scissorToMaskBox(const gfx::Rect& box, float pixelScale);
     gfx::Rect compositeRect() const;
     // The window's pixels (framebuffer pixels, y up) drawn over a picture of
     // previewSize at `at` (y down); what lies outside the framebuffer shows

@@ -146,3 +146,19 @@ TEST_F(Touches, ADoubleTapRefitsRefreshesAndRestoresTheMaskLater)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Touches, AStrokePresentsTheSameBytesAsAWholeRecomposite)
+{
+    send({{1, TouchPhase::Began, {108, 284}}});
+    for (int i = 1; i <= 20; ++i)
+        send({{1, TouchPhase::Moved, {108.0f + float(i) * 23.5f, 284.0f + float(i * i) * 0.9f}}});
+    send({{1, TouchPhase::Ended, {578, 644}}});
+    const auto stroked = view->pixels();
+    view->refresh();
+    EXPECT_TRUE(stroked == view->pixels());
+    EXPECT_TRUE(painted(300, 249));
+}
+
+}  // namespace

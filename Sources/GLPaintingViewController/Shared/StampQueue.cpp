@@ -45,7 +45,7 @@ void queueSegment(float fromX, float fromY, float toX, float toY, const StampLay
     for (int i = 0; i < count; ++i) {
         if (cur_vertex + kVerticesPerStamp > kStampVertexCapacity) {
             flush();
-            resetStampQueue();
+            cur_vertex = 0;  // the bounds keep what was flushed
         }
         const float t = float(i) / float(count);
         // Stored points have y up; rows count down from the top, so the stamp

@@ -17,9 +17,9 @@ extern float coordBuffer[kStampVertexCapacity * 2];
 // Vertices queued in the arrays.
 extern int cur_vertex;
 
-// The mask-unit box covered by the stamps queued since the last reset
-// (y down from the mask's top row, as the vertices). Empty when nothing is
-// queued.
+// The mask-unit box covered by the stamps queued since the last reset,
+// flushed ones included (y down from the mask's top row, as the vertices).
+// Empty when nothing was queued.
 struct StampBounds {
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool empty = true;
@@ -38,7 +38,7 @@ struct StampLayout {
 // n = ceil(length / spacing) stamps, at least one, at from + (to - from) * i / n
 // for i < n, so `to` itself is left to the next segment. When the arrays are
 // full, `flush` is called to draw the queued stamps and empty the queue
-// (it must set cur_vertex to 0) before queueing goes on.
+// before queueing goes on in emptied arrays.
 void queueSegment(float fromX, float fromY, float toX, float toY, const StampLayout& layout,
                   const std::function<void()>& flush);
 

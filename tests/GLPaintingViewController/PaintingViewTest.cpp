@@ -7,6 +7,8 @@
 #include "GLPaintingViewController/PaintingView.h"
 #include "GLPaintingViewController/Shared/TextureDirection.h"
 
+#include "uikit/Screen.h"
+
 #include "graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +176,54 @@ TEST_F(Painting, ReadBacksComeTopRowFirstAndInvertOpaque)
     const auto box = view->glToUIImage(50, 30, {380, 560});
     for (int r = 0; r < 30; ++r)
         EXPECT_EQ(std::memcmp(box->bitmap()->row(r), whole->bitmap()->row(10 + r) + 380 * 4, 50 * 4), 0) << r;
+}
+
+}  // namespace
+
+namespace {
+
+// Quadrants red, green / blue, white (top left, top right / bottom left, bottom right).
+gfx::ImageRef quadrants(int w, int h)
+{
+    std::vector<uint8_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            const uint8_t r = (!right && !bottom) || (right && bottom) ? 255 : 0;
+            const uint8_t g = right ? 255 : 0;
+            const uint8_t b = bottom ? 255 : 0;
+            px.insert(px.end(), {r, g, b, 255});
+        }
+    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::NoneSkipLast, std::move(px)).value());
+}
+
+TEST(PaintingOnRetina, OneScaleSizesTheRenderbufferAndShowsTheWholePicture)
+{
+    ui::Screen& screen = ui::Screen::mainScreen();
+    const float saved = screen.scale();
+    screen.setScale(2.0f);
+    auto view = PaintingView::create(ui::Rect(0, 0, 10, 10), quadrants(800, 600), quadrants(800, 600));
+    ASSERT_TRUE(view);
+    view->layoutSubviews();
+    screen.setScale(saved);
+    EXPECT_EQ(view->deviceScaleFactor(), 2);
+    ASSERT_EQ(view->drawableWidth(), 1600);
+    ASSERT_EQ(view->drawableHeight(), 1200);
+    // A, R, G, B of the four corner pixels: each its quadrant's colour (the
+    // far edges may blend a little with the texture's padding).
+    struct Corner {
+        int x, y;
+        std::array<bool, 3> rgb;
+    };
+    const Corner corners[] = {{0, 0, {true, false, false}},
+                              {1599, 0, {false, true, false}},
+                              {0, 1199, {false, false, true}},
+                              {1599, 1199, {true, true, true}}};
+    for (const auto& c : corners) {
+        const size_t i = (size_t(c.y) * 1600 + size_t(c.x)) * 4;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(view->pixels()[i + 1 + size_t(k)] > 128, c.rgb[size_t(k)]) << c.x << "," << c.y << " channel " << k;
+    }
 }
 
 }  // namespace

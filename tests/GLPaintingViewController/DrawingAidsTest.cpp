@@ -136,3 +136,35 @@ TEST_F(DrawingAids, ThePreviewCopiesTheWindowAndTheMarkerTakesTheExcess)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DrawingAidsZoomedOut, ThePreviewShowsTheBackgroundWhereThePictureEnds)
+{
+    auto screen = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));
+    screen->setBackgroundColor(gfx::Color::rgba(0, 0, 1));
+    auto host = std::make_shared<HostDouble>();
+    auto view = PaintingView::create(ui::Rect(0, 0, 10, 10), ramp(800, 400), ramp(800, 400));
+    ASSERT_TRUE(view);
+    screen->addSubview(view);
+    view->setDelegate(host);
+    view->layoutSubviews();
+    EXPECT_FLOAT_EQ(view->scale_min(), 0.25f);
+    view->setScale_min(0.2f);
+    view->setScale(0.25f);
+    fnd::UserDefaults::standard().setBool(true, OptionsViewControllerShowDrawingPreviewKey);
+    view->updateDrawingPreviewFromPoint({400, 200});
+    const auto image = host->preview->image();
+    ASSERT_TRUE(image);
+    const auto& bitmap = *image->bitmap();
+    ASSERT_EQ(bitmap.height(), 150);
+    // The 100 rows of the picture, centred; blue (A, R, G, B) above and below.
+    const std::array<uint8_t, 4> blue{255, 0, 0, 255};
+    for (int r : {0, 24, 125, 149})
+        for (int x : {0, 100, 199})
+            EXPECT_EQ(std::memcmp(bitmap.row(r) + x * 4, blue.data(), 4), 0) << r << "," << x;
+    for (int r : {25, 75, 124})
+        EXPECT_NE(std::memcmp(bitmap.row(r) + 100 * 4, blue.data(), 4), 0) << r;
+}
+
+}  // namespace

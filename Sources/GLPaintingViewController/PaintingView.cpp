@@ -166,10 +166,7 @@ PaintingView::~PaintingView()
     (void)gles::Context::setCurrentContext(previous == context_ ? nullptr : previous);
 }
 
-bool PaintingView::makeCurrent()
-{
-    return gles::Context::setCurrentContext(context_).ok();
-}
+bool PaintingView::makeCurrent() { return gles::Context::setCurrentContext(context_).ok(); }
 
 void PaintingView::setProjection(float pixelScale)
 {
@@ -345,8 +342,8 @@ std::optional<gfx::Rect> PaintingView::dirtyBox() const
 void PaintingView::scissorToMaskBox(const gfx::Rect& box, float pixelScale)
 {
     glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(box.origin.x * pixelScale), GLint(box.origin.y * pixelScale),
-              GLsizei(box.size.width * pixelScale), GLsizei(box.size.height * pixelScale));
+    glScissor(GLint(box.origin.x * pixelScale), GLint(box.origin.y * pixelScale), GLsizei(box.size.width * pixelScale),
+              GLsizei(box.size.height * pixelScale));
 }
 
 void PaintingView::refresh()
@@ -448,10 +445,7 @@ void PaintingView::reloadBrushWithUIImage(const gfx::ImageRef& brush)
     recalculateGLPoint();
 }
 
-void PaintingView::recalculateGLPoint()
-{
-    brushGLPoint_ = 256 / scale();
-}
+void PaintingView::recalculateGLPoint() { brushGLPoint_ = 256 / scale(); }
 
 void PaintingView::initialFitGLViewToContainer()
 {
@@ -494,8 +488,8 @@ gfx::ImageRef readFlipped(int x, int y, int width, int height, bool invert)
             flipped[i + 3] = 255;
         }
     }
-    auto bitmap = gfx::Bitmap::wrap(width, height, gfx::AlphaInfo::NoneSkipLast, flipped, row,
-                                    [flipped] { delete[] flipped; });
+    auto bitmap =
+        gfx::Bitmap::wrap(width, height, gfx::AlphaInfo::NoneSkipLast, flipped, row, [flipped] { delete[] flipped; });
     if (!bitmap.ok()) {
         delete[] flipped;
         return nullptr;
@@ -505,10 +499,7 @@ gfx::ImageRef readFlipped(int x, int y, int width, int height, bool invert)
 
 }  // namespace
 
-gfx::ImageRef PaintingView::glToUIImage(int width, int height)
-{
-    return readFlipped(0, 0, width, height, false);
-}
+gfx::ImageRef PaintingView::glToUIImage(int width, int height) { return readFlipped(0, 0, width, height, false); }
 
 gfx::ImageRef PaintingView::glToInvertedUIImage(int width, int height)
 {

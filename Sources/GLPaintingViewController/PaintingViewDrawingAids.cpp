@@ -21,10 +21,7 @@ namespace {
 // The width of the drawing area, the part of the screen left of the tools.
 constexpr float kDrawingAreaWidth = 816;
 
-bool option(std::string_view key)
-{
-    return fnd::UserDefaults::standard().boolForKey(key);
-}
+bool option(std::string_view key) { return fnd::UserDefaults::standard().boolForKey(key); }
 
 }  // namespace
 
@@ -90,8 +87,8 @@ void PaintingView::updateDrawingPreviewFromPoint(gfx::Point q)
         gfx::Point at(0, 0);
         if (previewSize.width > zoomed.width) {
             at.x = (previewSize.width - zoomed.width) / 2;
-            marker.x = std::clamp(q.x + at.x, (previewSize.width - zoomed.width) / 2,
-                                  (previewSize.width + zoomed.width) / 2);
+            marker.x =
+                std::clamp(q.x + at.x, (previewSize.width - zoomed.width) / 2, (previewSize.width + zoomed.width) / 2);
         }
         if (zoomed.height < previewSize.height) {
             at.y = (zoomed.height - previewSize.height) / 2;
@@ -109,7 +106,8 @@ void PaintingView::updateDrawingPreviewFromPoint(gfx::Point q)
 
 gfx::ImageRef PaintingView::previewPicture(const PixelBox& window, gfx::Size previewSize, gfx::Point at)
 {
-    const int w = std::max(1, int(std::lround(previewSize.width))), h = std::max(1, int(std::lround(previewSize.height)));
+    const int w = std::max(1, int(std::lround(previewSize.width))),
+              h = std::max(1, int(std::lround(previewSize.height)));
     auto context = gfx::BitmapContext::create(w, h, gfx::AlphaInfo::PremultipliedFirst);
     if (!context.ok() || window.width <= 0 || window.height <= 0)
         return nullptr;
@@ -121,8 +119,7 @@ gfx::ImageRef PaintingView::previewPicture(const PixelBox& window, gfx::Size pre
     cg.fillRect(gfx::Rect(0, 0, w, h));
     const PixelBox existing = clampToFramebuffer(window, drawableWidth(), drawableHeight());
     if (existing.width > 0) {
-        const auto pixels = glToUIImage(existing.width, existing.height,
-                                        gfx::Point(existing.x, existing.y));
+        const auto pixels = glToUIImage(existing.width, existing.height, gfx::Point(existing.x, existing.y));
         // The whole window fills the preview; the part read keeps its place in it.
         const double kx = double(previewSize.width) / window.width, ky = double(previewSize.height) / window.height;
         const gfx::Rect target(at.x + (existing.x - window.x) * kx, -at.y + (existing.y - window.y) * ky,

@@ -20,10 +20,7 @@ constexpr float kDrawingAreaWidth = 816, kDrawingAreaHeight = 768;
 
 }  // namespace
 
-gfx::Point PaintingView::flipped(gfx::Point p) const
-{
-    return gfx::Point(p.x, bounds().size.height - p.y);
-}
+gfx::Point PaintingView::flipped(gfx::Point p) const { return gfx::Point(p.x, bounds().size.height - p.y); }
 
 void PaintingView::strokeSegment(gfx::Point from, gfx::Point to)
 {
@@ -57,8 +54,9 @@ void PaintingView::touchesBegan(const ui::TouchSet& touches, const ui::Event& ev
     if (touches.count() == 1) {
         auto& loop = fnd::RunLoop::main();
         loop.cancelPreviousPerformRequests(this, kOneTouchClick);
-        loop.performAfterDelay<PaintingView>(kHoldForDot, weakSelf<PaintingView>(),
-                                             [](PaintingView& view) { view.oneTouchClick(); }, std::string(kOneTouchClick));
+        loop.performAfterDelay<PaintingView>(
+            kHoldForDot, weakSelf<PaintingView>(), [](PaintingView& view) { view.oneTouchClick(); },
+            std::string(kOneTouchClick));
         followWithDrawingAids(*touches.anyObject());
     } else {
         hideDrawingAids();
@@ -137,12 +135,6 @@ void PaintingView::fitGLViewToContainer()
                                          [](PaintingView& view) { view._restoreMask(); });
 }
 
-void PaintingView::saveMaskToUndoWithAction(const std::string& action)
-{
-    undoActions_.push_back(action);
-}
+void PaintingView::saveMaskToUndoWithAction(const std::string& action) { undoActions_.push_back(action); }
 
-void PaintingView::_restoreMask()
-{
-    ++restoreCount_;
-}
+void PaintingView::_restoreMask() { ++restoreCount_; }

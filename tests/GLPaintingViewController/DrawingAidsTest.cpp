@@ -69,7 +69,10 @@ protected:
         view->checkDrawingPreviewPositionAfterTouchAtPoint(p);
         view->updateDrawingPreviewFromPoint(p);
     }
-    bool anyShown() const { return !host->outline->isHidden() || !host->panel->isHidden() || !host->marker->isHidden(); }
+    bool anyShown() const
+    {
+        return !host->outline->isHidden() || !host->panel->isHidden() || !host->marker->isHidden();
+    }
 
     std::shared_ptr<HostDouble> host = std::make_shared<HostDouble>();
     std::shared_ptr<PaintingView> view;

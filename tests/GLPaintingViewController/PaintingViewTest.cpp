@@ -137,7 +137,7 @@ TEST_F(Painting, CompositesThroughTheMaskWithReverseAndShowMask)
     view->reloadBrushWithUIImage(squareBrush(255));
     // A dot at (400, 300) y up: the view's rows 268..331, columns 368..431.
     dot({400, 300});
-    EXPECT_EQ(shown(400, 300), (std::array<uint8_t, 4>{255, 255, 0, 0}));    // B
+    EXPECT_EQ(shown(400, 300), (std::array<uint8_t, 4>{255, 255, 0, 0}));      // B
     EXPECT_EQ(shown(100, 100), (std::array<uint8_t, 4>{255, 100, 100, 100}));  // A
     const auto before = view->pixels();
 
@@ -150,7 +150,7 @@ TEST_F(Painting, CompositesThroughTheMaskWithReverseAndShowMask)
 
     g_tex_direction = 1;
     view->refresh();
-    EXPECT_EQ(shown(100, 100), (std::array<uint8_t, 4>{255, 255, 0, 0}));   // base B
+    EXPECT_EQ(shown(100, 100), (std::array<uint8_t, 4>{255, 255, 0, 0}));      // base B
     EXPECT_EQ(shown(400, 300), (std::array<uint8_t, 4>{255, 100, 100, 100}));  // painted shows A
     g_erase_mode = 0;  // with the reverse flag, Paint removes coverage
     dot({400, 300});
@@ -222,7 +222,8 @@ TEST(PaintingOnRetina, OneScaleSizesTheRenderbufferAndShowsTheWholePicture)
     for (const auto& c : corners) {
         const size_t i = (size_t(c.y) * 1600 + size_t(c.x)) * 4;
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(view->pixels()[i + 1 + size_t(k)] > 128, c.rgb[size_t(k)]) << c.x << "," << c.y << " channel " << k;
+            EXPECT_EQ(view->pixels()[i + 1 + size_t(k)] > 128, c.rgb[size_t(k)])
+                << c.x << "," << c.y << " channel " << k;
     }
 }
 

@@ -36,15 +36,20 @@ void PaintingView::hideDrawingAids()
             view->setHidden(true);
 }
 
+// Shows a ring (the outline, or the preview's marker) centred on p: only
+// with the outline option, and not while panning and zooming.
+static void showRing(const std::shared_ptr<ui::ImageView>& ring, gfx::Point p, bool panning)
+{
+    if (!ring || !option(OptionsViewControllerShowBrushOutlineKey) || panning)
+        return;
+    ring->setHidden(false);
+    ring->setCenter(p);
+}
+
 void PaintingView::updateBrushOutletWithPoint(gfx::Point p)
 {
-    auto delegate = delegate_.lock();
-    if (!delegate || !option(OptionsViewControllerShowBrushOutlineKey) || moveEnabled())
-        return;
-    if (auto outline = delegate->brushOutletView()) {
-        outline->setHidden(false);
-        outline->setCenter(p);
-    }
+    if (auto delegate = delegate_.lock())
+        showRing(delegate->brushOutletView(), p, moveEnabled());
 }
 
 void PaintingView::checkDrawingPreviewPositionAfterTouchAtPoint(gfx::Point p)
@@ -132,11 +137,6 @@ gfx::ImageRef PaintingView::previewPicture(const PixelBox& window, gfx::Size pre
 
 void PaintingView::updateBrushPositionInDrawingPreviewWithPoint(gfx::Point c)
 {
-    auto delegate = delegate_.lock();
-    if (!delegate || !option(OptionsViewControllerShowBrushOutlineKey) || moveEnabled())
-        return;
-    if (auto marker = delegate->drawPreviewBrush()) {
-        marker->setHidden(false);
-        marker->setCenter(c);
-    }
+    if (auto delegate = delegate_.lock())
+        showRing(delegate->drawPreviewBrush(), c, moveEnabled());
 }

@@ -3,6 +3,8 @@
 
 #include "support/GLTestSupport.h"
 
+#include "PaintingTestImages.h"
+
 #include "GLPaintingViewController/PaintingView.h"
 #include "GLPaintingViewController/Shared/TextureDirection.h"
 
@@ -16,22 +18,10 @@ namespace {
 
 using ui::TouchPhase;
 
+// Opaque pictures of one colour.
 gfx::ImageRef solid(int w, int h, std::array<uint8_t, 4> bytes)
 {
-    std::vector<uint8_t> px;
-    for (int i = 0; i < w * h; ++i)
-        px.insert(px.end(), bytes.begin(), bytes.end());
-    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::NoneSkipLast, std::move(px)).value());
-}
-
-gfx::ImageRef squareBrush()
-{
-    std::vector<uint8_t> px(512 * 512 * 4, 0);
-    for (int y = 224; y < 288; ++y)
-        for (int x = 224; x < 288; ++x)
-            for (int c = 0; c < 4; ++c)
-                px[(size_t(y) * 512 + size_t(x)) * 4 + size_t(c)] = 255;
-    return gfx::Image::make(gfx::Bitmap::create(512, 512, gfx::AlphaInfo::PremultipliedLast, std::move(px)).value());
+    return painting_test::solid(w, h, gfx::AlphaInfo::NoneSkipLast, bytes);
 }
 
 struct UndoControls : PaintingViewController {
@@ -56,7 +46,7 @@ protected:
         screen->addSubview(view);
         view->setController(controls);
         view->layoutSubviews();
-        view->reloadBrushWithUIImage(squareBrush());
+        view->reloadBrushWithUIImage(painting_test::squareBrush(255));
         ASSERT_EQ(view->frame(), ui::Rect(8, 84, 800, 600));
     }
     void send(std::vector<ui::TouchInput> inputs) { driver.window().sendTouches(inputs); }

@@ -3,6 +3,8 @@
 
 #include "support/GLTestSupport.h"
 
+#include "PaintingTestImages.h"
+
 #include "GLPaintingViewController/Texture2D.h"
 #include "GLPaintingViewController/TexturePixels.h"
 
@@ -14,15 +16,7 @@
 
 namespace {
 
-// A picture of one colour: bytes in the layout's order.
-gfx::ImageRef solid(int w, int h, gfx::AlphaInfo layout, std::array<uint8_t, 4> bytes)
-{
-    std::vector<uint8_t> px;
-    px.reserve(size_t(w) * size_t(h) * 4);
-    for (int i = 0; i < w * h; ++i)
-        px.insert(px.end(), bytes.begin(), bytes.end());
-    return gfx::Image::make(gfx::Bitmap::create(w, h, layout, std::move(px)).value());
-}
+using painting_test::solid;
 
 // Left half red, right half blue, opaque, R G B A bytes.
 gfx::ImageRef redBlue(int w, int h)

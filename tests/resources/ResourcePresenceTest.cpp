@@ -99,9 +99,10 @@ TEST(ResourceInventory, ListsEveryRequiredResourceOnce)
     // 68 textures, 8 + 2 overlays, 4 brushes, 9 sketch images, 37 frames of 8
     // pieces and a thumbnail, and a thumbnail for each of the 216 other entries.
     // Interface images are counted apart: every screen adds its own.
-    EXPECT_EQ(all.size() - size_t(perFamily[bundle::Family::InterfaceImage]), 68u + 10 + 4 + 9 + 296 + 37 + 216);
+    EXPECT_EQ(all.size() - size_t(perFamily[bundle::Family::InterfaceImage]), 68u + 10 + 4 + 4 + 9 + 296 + 37 + 216);
     EXPECT_EQ(perFamily[bundle::Family::BundleOverlay], 10);
     EXPECT_EQ(perFamily[bundle::Family::Brush], 4);
+    EXPECT_EQ(perFamily[bundle::Family::MaskBrush], 4);
     EXPECT_EQ(perFamily[bundle::Family::Sketch], 9);
     EXPECT_EQ(perFamily[bundle::Family::FramePiece], 296);
     EXPECT_EQ(perFamily[bundle::Family::FramePreview], 37);

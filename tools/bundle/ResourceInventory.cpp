@@ -112,6 +112,10 @@ constexpr Row kFixed[] = {
     {"brushStroke2.png", Family::Brush, Blend::None},
     {"brushStroke3.png", Family::Brush, Blend::None},
     {"brushStroke4.png", Family::Brush, Blend::None},
+    {"brush_s.png", Family::MaskBrush, Blend::None},
+    {"brush_s_t.png", Family::MaskBrush, Blend::None},
+    {"brush_b.png", Family::MaskBrush, Blend::None},
+    {"brush_b_t.png", Family::MaskBrush, Blend::None},
     // Sketch hatching, papers and tone curve.
     {"Scpaper-crs_2x.jpg", Family::Sketch, Blend::None},
     {"Scpaper-obl_2x.jpg", Family::Sketch, Blend::None},
@@ -185,6 +189,7 @@ std::string_view familyName(Family family)
     case Family::AlphaOver: return "alpha_over";
     case Family::BundleOverlay: return "look_overlays";
     case Family::Brush: return "brushes";
+    case Family::MaskBrush: return "mask_brushes";
     case Family::Sketch: return "sketch";
     case Family::FramePiece: return "frames";
     case Family::FramePreview: return "frame_previews";

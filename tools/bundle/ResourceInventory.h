@@ -23,6 +23,7 @@ enum class Family {
     AlphaOver,        // transparent PNGs with shapes around the border
     BundleOverlay,    // the grunge and lo-fi overlays of the overlay looks
     Brush,            // brush-stroke stamps
+    MaskBrush,        // the mask painter's soft round stamps: premultiplied white with alpha
     Sketch,           // hatching tiles, papers and the tone curve of the sketches
     FramePiece,       // eight pieces per frame
     FramePreview,     // the browser's thumbnail of a frame

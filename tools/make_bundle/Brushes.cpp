@@ -63,8 +63,33 @@ Canvas brush(uint32_t seed, const BrushShape& s)
 
 }  // namespace
 
+namespace {
+
+// The mask painter's stamp: 512 x 512 white whose alpha falls from 1 at the
+// centre to 0 at `reach` of the half side, smoothly, so strokes have soft
+// edges; `core` is the fraction of the reach that stays fully opaque.
+Canvas maskBrush(float reach, float core)
+{
+    Canvas c(512, 512, RGB::grey(1), 0);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const float dx = (float(x) + 0.5f - 256) / 256, dy = (float(y) + 0.5f - 256) / 256;
+            const float r = std::sqrt(dx * dx + dy * dy) / reach;
+            c.setAlpha(x, y, 1 - smoothstep(core, 1, r));
+        }
+    return c;
+}
+
+}  // namespace
+
 void addBrushes(Registry& r)
 {
+    // Small and big reach, each soft and with a harder core ("_t").
+    r.single("brush_s.png", [] { return maskBrush(0.5f, 0.0f); });
+    r.single("brush_s_t.png", [] { return maskBrush(0.5f, 0.6f); });
+    r.single("brush_b.png", [] { return maskBrush(1.0f, 0.0f); });
+    r.single("brush_b_t.png", [] { return maskBrush(1.0f, 0.6f); });
+
     const BrushShape shapes[4] = {
         {0.0f, 88, 36, 0.0f, 0.25f, 0.8f},    // a broad, straight flat stroke
         {-0.3f, 86, 30, 0.35f, 0.5f, 0.9f},   // a rising, curved stroke

@@ -109,7 +109,8 @@ int main(int argc, char** argv)
                     if (!res)
                         throw std::runtime_error(out.name + " is not in the resource inventory");
                     const bool png = out.name.ends_with(".png");
-                    const bool alpha = res->family == bundle::Family::AlphaOver;
+                    const bool alpha =
+                        res->family == bundle::Family::AlphaOver || res->family == bundle::Family::MaskBrush;
                     const gfx::BitmapRef bitmap = out.canvas.toBitmap(alpha);
                     auto result = gfx::writeImageFile(outDir + "/" + out.name, *bitmap,
                                                       png ? gfx::ImageType::PNG : gfx::ImageType::JPEG, kJpegQuality);

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "GLPaintingViewController/Shared/DrawingPreviewWindow.h"
+#include "GLPaintingViewController/Texture2D.h"
+#include "GLPaintingViewController/VTPanZoomView.h"
+
+#include "gles/Context.h"
+
+#include "uikit/ImageView.h"
+
+#include "graphics/Image.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the painting view asks of the screen that holds it: the brush outline
+// and drawing preview views it moves with the finger.
+class PaintingViewDelegate {
+public:
+    virtual ~PaintingViewDelegate() = default;
+    virtual std::shared_ptr<ui::ImageView> brushOutletView() = 0;
+    virtual std::shared_ptr<ui::View> drawPreviewBaseView() = 0;
+    virtual std::shared_ptr<ui::ImageView> drawPreviewBrush() = 0;
+    virtual std::shared_ptr<ui::ImageView> drawPreview() = 0;
+};
+
+// What the painting view tells the screen's undo controls after a stroke.
+class PaintingViewController {
+public:
+    virtual ~PaintingViewController() = default;
+    virtual void validateUndoButton() = 0;
+    // Turns the redo control on or off.
+    virtual void setRedoButtonEnabled(bool enabled) = 0;
+};
+
+// The painter's erase mode (0 paint, 1 erase) and the framebuffer the mask
+// texture is attached to; process-wide, one painter existing at a time.
+extern std::int32_t g_erase_mode;
+extern GLuint g_tex_mask_FrameBuffer;
+
+// The mask painter's drawing surface: images A and B shown through a mask
+// the user paints with a soft brush. Mask texels are premultiplied white
+// whose alpha is the coverage; one texel per point of the unzoomed view. The
+// base image (A, or B with g_tex_direction set) shows where the mask is
+// empty, the other where it is painted.
+class PaintingView : public VTPanZoomView {
+public:
+    // Null (logged) when no GL context can be made current.
+    static std::shared_ptr<PaintingView> create(const ui::Rect& frame, const gfx::ImageRef& imageA,
+                                                const gfx::ImageRef& imageB);
+    ~PaintingView() override;
+
+    void layoutSubviews() override;
+    bool createFramebuffer();
+    void destroyFramebuffer();
+    // Attaches the mask to its framebuffer and clears it.
+    void renderToTexture();
+    // Clears the mask, recomposites and presents; with `fit` also fits the view.
+    void eraseAndFit(bool fit);
+
+    // One stroke segment: Begin, any number of lines (points y up), End, which
+    // draws the queued stamps into the mask, recomposites and presents.
+    void BeginLinesRender();
+    void renderLineFromPoint(gfx::Point from, gfx::Point to);
+    void EndLinesRender();
+    // Recomposites without stamps.
+    void refresh();
+    // Tints the painted area red instead of showing the other image, or back.
+    void handleShowMask();
+    void reloadBrushWithUIImage(const gfx::ImageRef& brush);
+    // The stamp's half side follows the zoom so the brush keeps its size on screen.
+    void recalculateGLPoint();
+    // Scales the view to the fit zoom, centred in the 816 x 768 drawing area;
+    // the least zoom shows the picture at the drawing preview's size.
+    void initialFitGLViewToContainer();
+
+    // Read-backs of the bound framebuffer, top row first, as opaque images.
+    gfx::ImageRef glToUIImage(int width, int height);
+    gfx::ImageRef glToInvertedUIImage(int width, int height);
+    // The pixels at `origin` (framebuffer pixels, y up).
+    gfx::ImageRef glToUIImage(int width, int height, gfx::Point origin);
+
+    static bool point(gfx::Point p, gfx::Size size);
+
+    // One finger paints; two fingers, or the pan-and-zoom mode, pan and zoom.
+    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
+    // A finger held still for 0.2 s: a dot where it is.
+    void oneTouchClick();
+    // Refits the view (double tap), refreshes on the next turn and restores
+    // the mask 0.2 s later.
+    void fitGLViewToContainer();
+
+    // Undo steps: the mask as a new step named by the action, and the step in
+    // force put back into the mask. Until the mask files keep the steps, a
+    // step is its action's name.
+    void saveMaskToUndoWithAction(const std::string& action);
+    void _restoreMask();
+    const std::vector<std::string>& undoActions() const { return undoActions_; }
+    int restoreCount() const { return restoreCount_; }
+
+    // The brush outline and the drawing preview, shown while a finger paints
+    // when the options ask for them (points in the superview's coordinates
+    // unless said otherwise).
+    void updateBrushOutletWithPoint(gfx::Point p);
+    // Moves the preview panel to the other top corner when the finger comes under it.
+    void checkDrawingPreviewPositionAfterTouchAtPoint(gfx::Point p);
+    // `q` in this view's own coordinates.
+    void updateDrawingPreviewFromPoint(gfx::Point q);
+    // `c` in the preview's coordinates.
+    void updateBrushPositionInDrawingPreviewWithPoint(gfx::Point c);
+    bool isPreviewMovedRight() const { return isPreviewMovedRight_; }
+    // Hides the outline, the panel and the marker.
+    void hideDrawingAids();
+
+    float brushRadius() const { return brushRadius_; }
+    void setBrushRadius(float radius) { brushRadius_ = radius; }
+    bool showMask() const { return showMask_; }
+    const Texture2DRef& texA() const { return texA_; }
+    const Texture2DRef& texB() const { return texB_; }
+    const Texture2DRef& tex_mask() const { return tex_mask_; }
+    gfx::Size aSize() const { return aSize_; }
+    float zoomScale() const { return zoomScale_; }
+    float brushGLPoint() const { return brushGLPoint_; }
+    int deviceScaleFactor() const { return _deviceScaleFactor; }
+    const gles::ContextRef& context() const { return context_; }
+    GLuint viewFramebuffer() const { return viewFramebuffer_; }
+
+    void setDelegate(std::weak_ptr<PaintingViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setController(std::weak_ptr<PaintingViewController> controller) { controller_ = std::move(controller); }
+
+private:
+    explicit PaintingView(const ui::Rect& frame);
+    bool setUp(const gfx::ImageRef& imageA, const gfx::ImageRef& imageB);
+    bool makeCurrent();
+    // Projection in the picture's points over a viewport of `pixelScale` pixels per point.
+    void setProjection(float pixelScale);
+    void flushStamps();
+    // y measured upward from the bottom of the bounds.
+    gfx::Point flipped(gfx::Point p) const;
+    // The outline and preview follow a touch inside the drawing area; any
+    // other touch hides them.
+    void followWithDrawingAids(const ui::Touch& touch);
+    void strokeSegment(gfx::Point from, gfx::Point to);
+    // The composite of the whole picture, or of the box of mask texels only.
+    void composite(const std::optional<gfx::Rect>& maskBox = std::nullopt);
+    // The box of mask texels the queued stamps touch (null when none were queued).
+    std::optional<gfx::Rect> dirtyBox() const;
+    // Scissors to a box of mask units (y up) at `pixelScale` pixels per unit.
+    void scissorToMaskBox(const gfx::Rect& box, float pixelScale);
+    gfx::Rect compositeRect() const;
+    // The window's pixels (framebuffer pixels, y up) drawn over a picture of
+    // previewSize at `at` (y down); what lies outside the framebuffer shows
+    // the screen's background.
+    gfx::ImageRef previewPicture(const PixelBox& window, gfx::Size previewSize, gfx::Point at);
+
+    gles::ContextRef context_;
+    GLuint viewFramebuffer_ = 0, viewRenderbuffer_ = 0, depthRenderbuffer_ = 0;
+    Texture2DRef brushTexture_;
+    Texture2DRef tex_mask_, texA_, texB_, texRed_, savedTexB_;
+    gfx::Size aSize_, bSize_;
+    float zoomScale_ = 1;
+    float resolutionToFit_ = 800;
+    ui::Rect genFrame_;
+    bool isLandscapeDrawing_ = false;
+    bool showMask_ = false;
+    bool needsErase_ = true;
+    float brushGLPoint_ = 256;
+    float brushRadius_ = 20;
+    int _deviceScaleFactor = 1;
+    bool isPreviewMovedRight_ = false;
+    gfx::Point location_, previousLocation_;  // y up
+    bool firstTouch_ = false;
+    bool somethingChanged_ = false;
+    std::vector<std::string> undoActions_;
+    int restoreCount_ = 0;
+    std::weak_ptr<PaintingViewDelegate> delegate_;
+    std::weak_ptr<PaintingViewController> controller_;
+};

@@ -1,0 +1,214 @@
+// The painting surface end to end on llvmpipe: the mask it makes, the
+// coverage brush stamps leave in every mode, the composite of A and B
+// through it, show-mask, and the read-backs.
+
+#include "support/GLTestSupport.h"
+
+#include "PaintingTestImages.h"
+
+#include "GLPaintingViewController/PaintingView.h"
+#include "GLPaintingViewController/Shared/TextureDirection.h"
+
+#include "uikit/Screen.h"
+
+#include "graphics/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+using painting_test::solid;
+using painting_test::squareBrush;
+
+class Painting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_tex_direction = 0;
+        g_erase_mode = 0;
+        ASSERT_TRUE(gles::Context::create().ok());
+        // Opaque pictures: A grey, B red.
+        view = PaintingView::create(ui::Rect(0, 0, 10, 10),
+                                    solid(800, 600, gfx::AlphaInfo::NoneSkipLast, {100, 100, 100, 255}),
+                                    solid(800, 600, gfx::AlphaInfo::NoneSkipLast, {255, 0, 0, 255}));
+        ASSERT_TRUE(view);
+        view->layoutSubviews();
+    }
+    void TearDown() override
+    {
+        g_tex_direction = 0;
+        g_erase_mode = 0;
+    }
+
+    void dot(gfx::Point p)
+    {
+        view->BeginLinesRender();
+        view->renderLineFromPoint(p, p);
+        view->EndLinesRender();
+    }
+
+    // The mask's R, G, B, A at (x, row), row 0 the picture's top.
+    std::array<uint8_t, 4> maskTexel(int x, int row)
+    {
+        gles::fbo().bindFramebuffer(GL_FRAMEBUFFER_OES, g_tex_mask_FrameBuffer);
+        std::array<uint8_t, 4> px{};
+        glReadPixels(x, row, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    }
+
+    // The presented picture's A, R, G, B at (x, y) of the view, y down.
+    std::array<uint8_t, 4> shown(int x, int y)
+    {
+        const auto& px = view->pixels();
+        const size_t i = (size_t(y) * size_t(view->drawableWidth()) + size_t(x)) * 4;
+        return {px[i], px[i + 1], px[i + 2], px[i + 3]};
+    }
+
+    std::shared_ptr<PaintingView> view;
+};
+
+TEST_F(Painting, SetsUpAnRGBAMaskAndFitsTheView)
+{
+    EXPECT_EQ(view->tex_mask()->pixelFormat(), kTexture2DPixelFormat_RGBA8888);
+    EXPECT_EQ(view->tex_mask()->contentSize(), gfx::Size(800, 600));
+    EXPECT_EQ(view->drawableWidth(), 800);
+    EXPECT_EQ(view->drawableHeight(), 600);
+    EXPECT_FLOAT_EQ(view->zoomScale(), 1.0f);
+    EXPECT_FLOAT_EQ(view->scale(), 1.0f);
+    EXPECT_EQ(view->center(), ui::Point(408, 384));
+    EXPECT_EQ(maskTexel(400, 300), (std::array<uint8_t, 4>{0, 0, 0, 0}));
+}
+
+TEST_F(Painting, StampsPaintAndEraseCoverageInEveryDirectionAndMode)
+{
+    view->reloadBrushWithUIImage(squareBrush(77));
+    struct Case {
+        int direction, erase;
+        bool paints;
+    };
+    const Case cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false}, {1, 1, true}};
+    // Each case works on its own spot of the mask, cleared.
+    int x = 60;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << c.direction << " erase " << c.erase);
+        g_tex_direction = c.direction;
+        const int erase = c.erase, paint = 1 - c.erase;
+        const int paintMode = c.paints ? erase : paint;  // the mode that adds coverage in this direction
+        const int eraseMode = c.paints ? paint : erase;
+        g_erase_mode = paintMode;
+        // Dot at (x, 300) y up: the mask row counted from the top is 600 - 300.
+        for (uint8_t expected : {77, 131, 168, 194, 212}) {
+            dot({float(x), 300});
+            EXPECT_EQ(maskTexel(x, 300)[3], expected);
+            EXPECT_EQ(maskTexel(x, 300)[0], expected);  // premultiplied white
+        }
+        g_erase_mode = eraseMode;
+        for (uint8_t expected : {148, 103, 72}) {
+            dot({float(x), 300});
+            EXPECT_EQ(maskTexel(x, 300)[3], expected);
+        }
+        // Outside the stamp's 64 x 64 texels nothing changed.
+        EXPECT_EQ(maskTexel(x + 40, 300)[3], 0);
+        x += 180;
+    }
+}
+
+TEST_F(Painting, CompositesThroughTheMaskWithReverseAndShowMask)
+{
+    view->reloadBrushWithUIImage(squareBrush(255));
+    // A dot at (400, 300) y up: the view's rows 268..331, columns 368..431.
+    dot({400, 300});
+    EXPECT_EQ(shown(400, 300), (std::array<uint8_t, 4>{255, 255, 0, 0}));      // B
+    EXPECT_EQ(shown(100, 100), (std::array<uint8_t, 4>{255, 100, 100, 100}));  // A
+    const auto before = view->pixels();
+
+    view->handleShowMask();
+    const auto tinted = shown(400, 300);
+    EXPECT_EQ(tinted[1], 179 + (100 * 76 + 127) / 255) << "70 % red over A";
+    EXPECT_EQ(shown(100, 100), (std::array<uint8_t, 4>{255, 100, 100, 100}));
+    view->handleShowMask();
+    EXPECT_EQ(view->pixels(), before);
+
+    g_tex_direction = 1;
+    view->refresh();
+    EXPECT_EQ(shown(100, 100), (std::array<uint8_t, 4>{255, 255, 0, 0}));      // base B
+    EXPECT_EQ(shown(400, 300), (std::array<uint8_t, 4>{255, 100, 100, 100}));  // painted shows A
+    g_erase_mode = 0;  // with the reverse flag, Paint removes coverage
+    dot({400, 300});
+    EXPECT_EQ(shown(400, 300), (std::array<uint8_t, 4>{255, 255, 0, 0}));
+}
+
+TEST_F(Painting, ReadBacksComeTopRowFirstAndInvertOpaque)
+{
+    view->reloadBrushWithUIImage(squareBrush(255));
+    dot({400, 590});  // near the top: rows 0..41 of the picture
+    gles::fbo().bindFramebuffer(GL_FRAMEBUFFER_OES, view->viewFramebuffer());
+    const auto whole = view->glToUIImage(800, 600);
+    ASSERT_TRUE(whole);
+    const auto* top = whole->bitmap()->row(0) + 400 * 4;
+    EXPECT_EQ((std::array<uint8_t, 3>{top[0], top[1], top[2]}), (std::array<uint8_t, 3>{255, 0, 0}));
+    const auto* bottom = whole->bitmap()->row(599) + 400 * 4;
+    EXPECT_EQ(bottom[0], 100);
+
+    const auto inverted = view->glToInvertedUIImage(800, 600);
+    const auto* itop = inverted->bitmap()->row(0) + 400 * 4;
+    EXPECT_EQ((std::array<uint8_t, 4>{itop[0], itop[1], itop[2], itop[3]}), (std::array<uint8_t, 4>{0, 255, 255, 255}));
+
+    const auto box = view->glToUIImage(50, 30, {380, 560});
+    for (int r = 0; r < 30; ++r)
+        EXPECT_EQ(std::memcmp(box->bitmap()->row(r), whole->bitmap()->row(10 + r) + 380 * 4, 50 * 4), 0) << r;
+}
+
+}  // namespace
+
+namespace {
+
+// Quadrants red, green / blue, white (top left, top right / bottom left, bottom right).
+gfx::ImageRef quadrants(int w, int h)
+{
+    std::vector<uint8_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, bottom = y >= h / 2;
+            const uint8_t r = (!right && !bottom) || (right && bottom) ? 255 : 0;
+            const uint8_t g = right ? 255 : 0;
+            const uint8_t b = bottom ? 255 : 0;
+            px.insert(px.end(), {r, g, b, 255});
+        }
+    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::NoneSkipLast, std::move(px)).value());
+}
+
+TEST(PaintingOnRetina, OneScaleSizesTheRenderbufferAndShowsTheWholePicture)
+{
+    ui::Screen& screen = ui::Screen::mainScreen();
+    const float saved = screen.scale();
+    screen.setScale(2.0f);
+    auto view = PaintingView::create(ui::Rect(0, 0, 10, 10), quadrants(800, 600), quadrants(800, 600));
+    ASSERT_TRUE(view);
+    view->layoutSubviews();
+    screen.setScale(saved);
+    EXPECT_EQ(view->deviceScaleFactor(), 2);
+    ASSERT_EQ(view->drawableWidth(), 1600);
+    ASSERT_EQ(view->drawableHeight(), 1200);
+    // A, R, G, B of the four corner pixels: each its quadrant's colour (the
+    // far edges may blend a little with the texture's padding).
+    struct Corner {
+        int x, y;
+        std::array<bool, 3> rgb;
+    };
+    const Corner corners[] = {{0, 0, {true, false, false}},
+                              {1599, 0, {false, true, false}},
+                              {0, 1199, {false, false, true}},
+                              {1599, 1199, {true, true, true}}};
+    for (const auto& c : corners) {
+        const size_t i = (size_t(c.y) * 1600 + size_t(c.x)) * 4;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(view->pixels()[i + 1 + size_t(k)] > 128, c.rgb[size_t(k)])
+                << c.x << "," << c.y << " channel " << k;
+    }
+}
+
+}  // namespace

@@ -40,14 +40,6 @@ public:
     std::vector<std::string> heard;
 };
 
-class RecordingPanelHost : public PresetActivityPanelHost {
-public:
-    std::shared_ptr<ui::View> presetUploadingActivityView() override { return panel; }
-    void presetUploadingActivityHideStartAnimation() override { ++fades; }
-    std::shared_ptr<ui::View> panel = std::make_shared<ui::View>(ui::Rect(0, 0, 100, 40));
-    int fades = 0;
-};
-
 class RecordingServices : public PresetCodeSharingServices {
 public:
     void tweetMessage(const std::string& message) override { calls.push_back("tweet " + message); }
@@ -65,16 +57,6 @@ protected:
     {
         for (const std::string& name : presets_test::libraryListing())
             ASSERT_TRUE(fnd::FileManager::removeItem(presets_test::libraryFile(name)));
-        // A bundle of version 2.1.0 in front of the real one.
-        const std::string folder = testing_support::makeTempFolder("bundle");
-        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(
-            folder + "/Info.plist",
-            *fnd::PropertyList::stringWithPropertyList(
-                fnd::Value::dictionary({{"CFBundleShortVersionString", fnd::Value("2.1.0")}}))));
-        std::string roots = folder;
-        for (const std::string& root : fnd::Bundle::main().resourceRoots())
-            roots += ":" + root;
-        setenv("KESTROVA_RESOURCES", roots.c_str(), 1);
         server = FTPServer::start({"locked"});
         useAccount(server->rootURL());
         panelHost->panel->setFrame(ui::Rect(0, 0, 100, 40));
@@ -82,14 +64,11 @@ protected:
     }
     void TearDown() override
     {
-        unsetenv("KESTROVA_RESOURCES");
         testing_support::useSettings("");
     }
     void useAccount(const std::string& root)
     {
-        testing_support::useSettings("preset_ftp_root = " + root + "\npreset_ftp_user = " + server->user +
-                                     "\npreset_ftp_password = " + server->password +
-                                     "\nstore_page_url = https://store.example/lumetra\n");
+        presets_test::usePresetAccount(*server, root, "store_page_url = https://store.example/lumetra\n");
     }
 
     std::shared_ptr<PresetsShareViewController> makeScreen()
@@ -110,18 +89,12 @@ protected:
         screen.view();
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !delegate->heard.empty(); }, 30));
     }
-    std::vector<std::string> serverFiles() const
-    {
-        std::vector<std::string> names;
-        for (const auto& item : std::filesystem::directory_iterator(server->root))
-            if (item.is_regular_file())
-                names.push_back(item.path().filename());
-        return names;
-    }
+    std::vector<std::string> serverFiles() const { return presets_test::serverFiles(*server); }
 
+    presets_test::BundleVersion version{"2.1.0"};
     std::unique_ptr<FTPServer> server;
     std::shared_ptr<RecordingShareDelegate> delegate = std::make_shared<RecordingShareDelegate>();
-    std::shared_ptr<RecordingPanelHost> panelHost = std::make_shared<RecordingPanelHost>();
+    std::shared_ptr<presets_test::RecordingPanelHost> panelHost = std::make_shared<presets_test::RecordingPanelHost>();
     std::shared_ptr<RecordingServices> services = std::make_shared<RecordingServices>();
     std::shared_ptr<ui::View> container = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));
 };

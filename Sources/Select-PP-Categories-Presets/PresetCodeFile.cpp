@@ -3,6 +3,7 @@
 #include "Select-PP-Categories-Presets/Crc32.h"
 
 #include "PostProcess/PostProcess.h"
+#include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/StringFormat.h"
 #include "foundation/StringUtils.h"
@@ -76,6 +77,11 @@ std::optional<fnd::Value> sanitisedEntry(const fnd::Value& entry, PostProcess& e
 PresetCodeFile::Rejected unusable() { return {std::string(kPresetCodeUnusableMessage)}; }
 
 }  // namespace
+
+std::string PresetCodeFile::localPath()
+{
+    return fnd::Paths::appendingPathComponent(fnd::Paths::libraryDirectory(), kPresetCodeFileName);
+}
 
 fnd::Value PresetCodeFile::dictionaryForPreset(const CustomPreset& preset, std::string_view bundleVersion)
 {

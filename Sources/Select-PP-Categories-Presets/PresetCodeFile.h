@@ -40,6 +40,9 @@ public:
     static constexpr size_t kMaxEntries = 64;
     static constexpr size_t kMaxCodeLength = 8;
 
+    // "preset.tmp" in the Library folder: the last share's file, or the
+    // last load's download.
+    static std::string localPath();
     // The file's root dictionary: the preset's name, its entries with every
     // number stored as a real, and the sharing application's version.
     static fnd::Value dictionaryForPreset(const CustomPreset& preset, std::string_view bundleVersion);

@@ -11,7 +11,6 @@
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
-#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
 
@@ -37,11 +36,6 @@ std::vector<std::shared_ptr<ui::Responder>> buildLoadScreen(ui::Responder* owner
     screen->setPresetCodeField(field);
     screen->setView(view);
     return {view};
-}
-
-std::string presetCodeFilePath()
-{
-    return fnd::Paths::appendingPathComponent(ServiceUtils::appLibraryDir(), kPresetCodeFileName);
 }
 
 // Hands each answer of a download on a worker thread to the screen on the
@@ -98,7 +92,7 @@ void PresetsLoadViewController::btnLoadPresetTouch()
     }
     // The last load's file goes first, so that a failed download never
     // leaves an old preset to be read as the new one.
-    fnd::FileManager::removeItem(presetCodeFilePath());
+    fnd::FileManager::removeItem(PresetCodeFile::localPath());
     // The code becomes part of the FTP path: only hexadecimal codes pass.
     std::optional<std::string> code = PresetCodeFile::normalisedCode(tfPresetCode_->text());
     if (!code) {
@@ -117,7 +111,7 @@ void PresetsLoadViewController::presetDownloadHandler()
 {
     const PresetCodeAccount account = PresetCodeAccount::fromSettings();
     auto forwarder = std::make_shared<MainThreadForwarder>(weakSelf<PresetsLoadViewController>());
-    fnd::Thread::detach([url = account.root + code_, path = presetCodeFilePath(), account, forwarder] {
+    fnd::Thread::detach([url = account.root + code_, path = PresetCodeFile::localPath(), account, forwarder] {
         VTCURLHandle::downloadFileFromFTPPath(url, path, account.user, account.password, forwarder);
     });
 }

@@ -13,7 +13,6 @@
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
-#include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/Settings.h"
 #include "foundation/Thread.h"
@@ -54,11 +53,6 @@ std::vector<std::shared_ptr<ui::Responder>> buildShareScreen(ui::Responder* owne
     return {view};
 }
 
-std::string presetCodeFilePath()
-{
-    return fnd::Paths::appendingPathComponent(ServiceUtils::appLibraryDir(), kPresetCodeFileName);
-}
-
 // The upload with the configured account; runs on the calling thread.
 void uploadPresetFile(const std::string& path, const VTCURLHandle::Delegate& delegate)
 {
@@ -69,7 +63,7 @@ void uploadPresetFile(const std::string& path, const VTCURLHandle::Delegate& del
 }  // namespace
 
 PresetsShareViewController::PresetsShareViewController(std::shared_ptr<CustomPreset> preset)
-    : ui::ViewController(kNibName), _presetFilePath(presetCodeFilePath()), _preset(std::move(preset))
+    : ui::ViewController(kNibName), _presetFilePath(PresetCodeFile::localPath()), _preset(std::move(preset))
 {
     static std::once_flag registered;
     std::call_once(registered, [] { ui::Nib::registerBuilder(kNibName, buildShareScreen); });

@@ -126,6 +126,11 @@ void PresetsLoadViewController::vtCurlHandleDownloadFailedWithErrorString(const 
         tfPresetCode_->becomeFirstResponder();
         return;
     }
+    // A file too big to be a preset ends the load as any unusable file does.
+    if (error == kPresetCodeUnusableMessage) {
+        refuse(error);
+        return;
+    }
     if (auto delegate = delegate_.lock())
         delegate->presetsLoadViewControllerFailed(*this, error);
 }
@@ -148,7 +153,12 @@ void PresetsLoadViewController::vtCurlHandleDownloadSucceededWithFileAtPath(cons
             *this, CustomPreset::initWithPPStackArray(std::move(accepted->ppStackArray), accepted->name));
         return;
     }
-    ServiceUtils::displayOKAlert("", std::get<PresetCodeFile::Rejected>(acceptance).message);
+    refuse(std::get<PresetCodeFile::Rejected>(acceptance).message);
+}
+
+void PresetsLoadViewController::refuse(const std::string& message)
+{
+    ServiceUtils::displayOKAlert("", message);
     removeActivityView();
 }
 

@@ -58,6 +58,10 @@ public:
     void setPresetCodeField(std::shared_ptr<ui::TextField> field) { tfPresetCode_ = std::move(field); }
 
 private:
+    // A downloaded file that is no preset for us: the alert, and the screen
+    // stays for another code.
+    void refuse(const std::string& message);
+
     std::weak_ptr<PresetsLoadViewControllerDelegate> delegate_;
     std::weak_ptr<PresetActivityPanelHost> activityPanelHost_;
     std::shared_ptr<ui::TextField> tfPresetCode_;

@@ -146,21 +146,17 @@ TEST_F(PresetsLoadViewControllerTest, RefusedFilesLeaveTheScreenOpen)
     const std::pair<const char*, std::string> cases[] = {
         {"A1", std::string(" / ") + std::string(kPresetCodeVersionMessage)},
         {"A2", " / \xD0\xA1" "an't load the preset, because no effect with name: Nope"},
-        {"A3", ""},  // too big: the transfer is stopped
+        {"A3", " / " + std::string(kPresetCodeUnusableMessage)},  // too big: the transfer is stopped
     };
     for (const auto& [code, alert] : cases) {
         delegate->heard.clear();
         load(code);
-        if (alert.empty()) {
-            EXPECT_EQ(delegate->heard, (std::vector<std::string>{"started", "failed " + std::string(kPresetCodeUnusableMessage)}));
-            continue;
-        }
         EXPECT_EQ(alertText(), alert) << code;
         EXPECT_EQ(delegate->heard, std::vector<std::string>{"started"}) << code;
         ASSERT_TRUE(driver.pressAlertButton("Ok") || driver.pressAlertButton("OK"));
         settle();
     }
-    EXPECT_EQ(panelHost->fades, 2);
+    EXPECT_EQ(panelHost->fades, 3);
 }
 
 TEST_F(PresetsLoadViewControllerTest, InvalidCodesRequestNothing)

@@ -1,0 +1,181 @@
+#include "Select-PP-Categories-Presets/PresetsLoadViewController.h"
+
+#include "Select-PP-Categories-Presets/PresetCodeAccount.h"
+#include "Select-PP-Categories-Presets/PresetCodeFile.h"
+
+#include "GLPaintingViewController/Utils/ServiceUtils.h"
+#include "ShareManager/Network/Network.h"
+#include "uikit/Nib.h"
+#include "uikit/ViewBuilders.h"
+
+#include "foundation/Bundle.h"
+#include "foundation/FileManager.h"
+#include "foundation/Log.h"
+#include "foundation/RunLoop.h"
+#include "foundation/Thread.h"
+
+#include <mutex>
+
+namespace {
+
+const ui::Color kTint = ui::Color::rgba(0.0f, 0.48f, 1.0f);
+
+std::vector<std::shared_ptr<ui::Responder>> buildLoadScreen(ui::Responder* owner)
+{
+    auto* screen = static_cast<PresetsLoadViewController*>(owner);
+    auto view = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));
+    auto field = std::make_shared<ui::TextField>(ui::Rect(362, 200, 300, 40));
+    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    view->addSubview(field);
+    auto load = ui::makeButton(ui::Rect(362, 260, 140, 40), "Load", ui::Font::systemFont(18), kTint);
+    load->addTarget(screen, &PresetsLoadViewController::btnLoadPresetTouch, ui::ControlEventTouchUpInside);
+    view->addSubview(load);
+    auto cancel = ui::makeButton(ui::Rect(522, 260, 140, 40), "Cancel", ui::Font::systemFont(18), kTint);
+    cancel->addTarget(screen, &PresetsLoadViewController::btnCancelTouch, ui::ControlEventTouchUpInside);
+    view->addSubview(cancel);
+    screen->setPresetCodeField(field);
+    screen->setView(view);
+    return {view};
+}
+
+// Hands each answer of a download on a worker thread to the screen on the
+// main thread, in order; a screen gone by then hears nothing.
+class MainThreadForwarder : public VTCURLHandleDelegate {
+public:
+    explicit MainThreadForwarder(std::weak_ptr<PresetsLoadViewController> screen) : screen_(std::move(screen)) {}
+    void vtCurlHandleDownloadSucceededWithFileAtPath(const std::string& path) override
+    {
+        forward([path](PresetsLoadViewController& s) { s.vtCurlHandleDownloadSucceededWithFileAtPath(path); });
+    }
+    void vtCurlHandleDownloadFailedWithErrorString(const std::string& error) override
+    {
+        forward([error](PresetsLoadViewController& s) { s.vtCurlHandleDownloadFailedWithErrorString(error); });
+    }
+
+private:
+    void forward(std::function<void(PresetsLoadViewController&)> message)
+    {
+        fnd::RunLoop::performOnMainThread([screen = screen_, message = std::move(message)] {
+            if (auto alive = screen.lock())
+                message(*alive);
+        });
+    }
+    std::weak_ptr<PresetsLoadViewController> screen_;
+};
+
+}  // namespace
+
+PresetsLoadViewController::PresetsLoadViewController() : ui::ViewController(kNibName)
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { ui::Nib::registerBuilder(kNibName, buildLoadScreen); });
+}
+
+void PresetsLoadViewController::viewDidLoad()
+{
+    tfPresetCode_->setDelegate(weakSelf<PresetsLoadViewController>());
+    view()->setBackgroundColor(ui::Color::clear());
+    tfPresetCode_->becomeFirstResponder();
+}
+
+bool PresetsLoadViewController::textFieldShouldReturn(ui::TextField&)
+{
+    btnLoadPresetTouch();
+    return true;
+}
+
+void PresetsLoadViewController::btnLoadPresetTouch()
+{
+    if (!Network::connectedToNetwork()) {
+        ServiceUtils::displayOKAlert("Network is not available", "Please, try again later");
+        return;
+    }
+    // The last load's file goes first, so that a failed download never
+    // leaves an old preset to be read as the new one.
+    fnd::FileManager::removeItem(PresetCodeFile::localPath());
+    // The code becomes part of the FTP path: only hexadecimal codes pass.
+    std::optional<std::string> code = PresetCodeFile::normalisedCode(tfPresetCode_->text());
+    if (!code) {
+        ServiceUtils::displayOKAlert("Error", "Please enter valid Preset Code");
+        return;
+    }
+    code_ = *code;
+    tfPresetCode_->resignFirstResponder();
+    if (auto delegate = delegate_.lock())
+        delegate->presetsLoadViewControllerStartedLoadingPreset(*this);
+    fnd::RunLoop::main().performAfterDelay<PresetsLoadViewController>(
+        0, weakSelf<PresetsLoadViewController>(), [](PresetsLoadViewController& s) { s.presetDownloadHandler(); });
+}
+
+void PresetsLoadViewController::presetDownloadHandler()
+{
+    const PresetCodeAccount account = PresetCodeAccount::fromSettings();
+    auto forwarder = std::make_shared<MainThreadForwarder>(weakSelf<PresetsLoadViewController>());
+    fnd::Thread::detach([url = account.root + code_, path = PresetCodeFile::localPath(), account, forwarder] {
+        VTCURLHandle::downloadFileFromFTPPath(url, path, account.user, account.password, forwarder);
+    });
+}
+
+void PresetsLoadViewController::vtCurlHandleDownloadFailedWithErrorString(const std::string& error)
+{
+    fnd::log("preset load: " + error);
+    if (error.empty() || VTCURLHandle::isMissingFileError(error)) {
+        removeActivityView();
+        ServiceUtils::displayOKAlert("Error", "We are sorry, but the code you entered doesn't match any preset in "
+                                              "the database. Try a differet code please");
+        tfPresetCode_->becomeFirstResponder();
+        return;
+    }
+    // A file too big to be a preset ends the load as any unusable file does.
+    if (error == kPresetCodeUnusableMessage) {
+        refuse(error);
+        return;
+    }
+    if (auto delegate = delegate_.lock())
+        delegate->presetsLoadViewControllerFailed(*this, error);
+}
+
+void PresetsLoadViewController::vtCurlHandleDownloadSucceededWithFileAtPath(const std::string& path)
+{
+    auto delegate = delegate_.lock();
+    if (!delegate)
+        return;
+    const fnd::Value version = fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleShortVersionString");
+    const std::optional<std::string_view> appVersion =
+        version.isString() ? std::optional<std::string_view>(version.string()) : std::nullopt;
+    auto bytes = fnd::FileManager::readFile(path);
+    PresetCodeFile::Acceptance acceptance =
+        bytes ? PresetCodeFile::accept(*bytes, appVersion,
+                                       [&](std::string_view name) { return delegate->get_pp_with_name(name); })
+              : PresetCodeFile::Rejected{std::string(kPresetCodeUnusableMessage)};
+    if (auto* accepted = std::get_if<PresetCodeFile::Accepted>(&acceptance)) {
+        delegate->presetsLoadViewController(
+            *this, CustomPreset::initWithPPStackArray(std::move(accepted->ppStackArray), accepted->name));
+        return;
+    }
+    refuse(std::get<PresetCodeFile::Rejected>(acceptance).message);
+}
+
+void PresetsLoadViewController::refuse(const std::string& message)
+{
+    ServiceUtils::displayOKAlert("", message);
+    removeActivityView();
+}
+
+void PresetsLoadViewController::btnCancelTouch()
+{
+    tfPresetCode_->resignFirstResponder();
+    if (auto delegate = delegate_.lock())
+        delegate->presetsLoadViewControllerDidPressCancel(*this);
+}
+
+int64_t PresetsLoadViewController::integerFromVersionString(std::string_view version)
+{
+    return PresetCodeFile::integerFromVersionString(version);
+}
+
+void PresetsLoadViewController::removeActivityView()
+{
+    if (auto host = activityPanelHost_.lock())
+        host->presetUploadingActivityHideStartAnimation();
+}

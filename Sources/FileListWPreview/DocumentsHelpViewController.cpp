@@ -5,8 +5,8 @@ DocumentsHelpViewController::DocumentsHelpViewController() : ui::ViewController(
     registerDocumentsHelpViewControllerInterface();
 }
 
-std::shared_ptr<DocumentsHelpViewController> DocumentsHelpViewController::openOver(
-    ui::View& host, std::weak_ptr<DocumentsHelpViewControllerDelegate> delegate)
+std::shared_ptr<DocumentsHelpViewController>
+DocumentsHelpViewController::openOver(ui::View& host, std::weak_ptr<DocumentsHelpViewControllerDelegate> delegate)
 {
     auto help = std::make_shared<DocumentsHelpViewController>();
     help->setDelegate(std::move(delegate));

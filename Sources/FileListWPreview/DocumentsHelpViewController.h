@@ -30,8 +30,8 @@ public:
 
     DocumentsHelpViewController();
     // A new overlay whose view covers `host`, reporting to `delegate`.
-    static std::shared_ptr<DocumentsHelpViewController> openOver(
-        ui::View& host, std::weak_ptr<DocumentsHelpViewControllerDelegate> delegate);
+    static std::shared_ptr<DocumentsHelpViewController>
+    openOver(ui::View& host, std::weak_ptr<DocumentsHelpViewControllerDelegate> delegate);
 
     void viewDidLoad() override;
     void nextButtonClick(ui::Control* sender);

@@ -34,8 +34,8 @@ std::vector<std::shared_ptr<ui::Responder>> build(ui::Responder* owner)
     panel->setBackgroundColor(ui::Color::gray(0.15f, 0.95f));
     panel->setClipsToBounds(true);
     auto strip = std::make_shared<ui::View>(ui::Rect(0, 0, 2 * DocumentsHelpViewController::kPageWidth, kPageHeight));
-    strip->addSubview(makePage(0, "Copy your photos into the Documents folder of Kestrova:\n" +
-                                      fnd::Paths::documentsDirectory()));
+    strip->addSubview(
+        makePage(0, "Copy your photos into the Documents folder of Kestrova:\n" + fnd::Paths::documentsDirectory()));
     strip->addSubview(makePage(DocumentsHelpViewController::kPageWidth,
                                "JPEG, PNG, GIF and BMP pictures dropped there appear in this list within a few "
                                "seconds. Tap one to open it; swipe across a row to delete the file."));

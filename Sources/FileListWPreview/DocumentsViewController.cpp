@@ -109,8 +109,8 @@ ui::Float DocumentsViewController::tableViewHeightForRowAtIndexPath(ui::TableVie
     return kRowHeight;
 }
 
-std::shared_ptr<ui::TableViewCell> DocumentsViewController::tableViewCellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath)
+std::shared_ptr<ui::TableViewCell>
+DocumentsViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<FileNameCell>(
         tableView.dequeueReusableCellWithIdentifier(FileNameCell::kReuseIdentifier));
@@ -121,8 +121,7 @@ std::shared_ptr<ui::TableViewCell> DocumentsViewController::tableViewCellForRowA
     return cell;
 }
 
-void DocumentsViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
-                                                               const ui::IndexPath& indexPath)
+void DocumentsViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.row >= int(files_.size()))

@@ -39,15 +39,9 @@ FileListCell::FileListCell() : ui::TableViewCell(ui::TableViewCellStyle::Default
     content.addSubview(img_dirorfile_);
 }
 
-FileListCell::~FileListCell()
-{
-    VTImageLoader::cancelLoadImageForDelegate(this);
-}
+FileListCell::~FileListCell() { VTImageLoader::cancelLoadImageForDelegate(this); }
 
-int FileListCell::maxLoadingResolutionForCurrentDevice()
-{
-    return VTImageLoader::kMaxLoadingResolution;
-}
+int FileListCell::maxLoadingResolutionForCurrentDevice() { return VTImageLoader::kMaxLoadingResolution; }
 
 void FileListCell::clearThumbnail()
 {
@@ -73,8 +67,8 @@ void FileListCell::myInitWithFileData(const OneFile& file, const std::string& fo
         setAccessoryType(ui::TableViewCellAccessoryType::None);
         lbl_filesize_->setText(fnd::format("Size: %i Kb", file.filesize / 1024));
         thumbnailPath_ = folder + "/" + file.filename;
-        auto cached = VTImagesCache::getGlobalImagesCache().imageWithId(
-            thumbnailPath_, VTImagesCache::kPreviewImagesGroup, file.date);
+        auto cached = VTImagesCache::getGlobalImagesCache().imageWithId(thumbnailPath_,
+                                                                        VTImagesCache::kPreviewImagesGroup, file.date);
         if (cached)
             showThumbnail(cached);
         else
@@ -103,6 +97,6 @@ void FileListCell::imageWithPath(const std::string& path, const gfx::ImageRef& i
     if (!thumbnail)
         return;
     VTImagesCache::getGlobalImagesCache().addImage(thumbnail, path, VTImagesCache::kPreviewImagesGroup,
-                                                    lbl_date_->text());
+                                                   lbl_date_->text());
     showThumbnail(thumbnail);
 }

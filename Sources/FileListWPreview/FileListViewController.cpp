@@ -19,10 +19,7 @@ FileListViewController::FileListViewController() : ui::ViewController(kInterface
     registerFileListViewControllerInterface();
 }
 
-FileListViewController::~FileListViewController()
-{
-    stopTimer();
-}
+FileListViewController::~FileListViewController() { stopTimer(); }
 
 void FileListViewController::stopTimer()
 {
@@ -117,17 +114,14 @@ void FileListViewController::updateFileInfo(ui::NavigationController* navigation
     }
 }
 
-void FileListViewController::updateFileList()
-{
-    updateFileInfo(nullptr);
-}
+void FileListViewController::updateFileList() { updateFileInfo(nullptr); }
 
 std::string FileListViewController::emptyText(const std::optional<std::string>& text) const
 {
     if (text)
         return *text;
     return "Kestrova's Documents folder is empty. Copy JPEG, PNG, GIF or BMP pictures into\n" +
-           fnd::Paths::documentsDirectory() + "\nand they appear here.";
+        fnd::Paths::documentsDirectory() + "\nand they appear here.";
 }
 
 void FileListViewController::showEmpty(const std::optional<std::string>& text)
@@ -194,8 +188,8 @@ ui::Float FileListViewController::tableViewHeightForRowAtIndexPath(ui::TableView
     return FileListCell::kRowHeight;
 }
 
-std::shared_ptr<ui::TableViewCell> FileListViewController::tableViewCellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath)
+std::shared_ptr<ui::TableViewCell>
+FileListViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<FileListCell>(
         tableView.dequeueReusableCellWithIdentifier(FileListCell::kReuseIdentifier));
@@ -206,8 +200,7 @@ std::shared_ptr<ui::TableViewCell> FileListViewController::tableViewCellForRowAt
     return cell;
 }
 
-void FileListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView,
-                                                              const ui::IndexPath& indexPath)
+void FileListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
     tableView.deselectRowAtIndexPath(indexPath, true);
     if (indexPath.row >= int(fileArray_.size()))
@@ -217,7 +210,8 @@ void FileListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tab
         std::string folder = fnd::replaceOccurrences(FullDir_, fnd::Paths::documentsDirectory(), "");
         while (!folder.empty() && folder.front() == '/')
             folder.erase(0, 1);
-        std::string relative = folder.empty() ? entry.filename : fnd::Paths::appendingPathComponent(folder, entry.filename);
+        std::string relative =
+            folder.empty() ? entry.filename : fnd::Paths::appendingPathComponent(folder, entry.filename);
         VTImageLoader::getStaticInstance().cancelAllRunningRequests();
         if (auto delegate = delegate_.lock())
             delegate->on_file_selected(relative, *this);
@@ -235,8 +229,7 @@ void FileListViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& tab
     navigation->pushViewController(sublist, true);
 }
 
-void FileListViewController::tableViewCommitEditingStyle(ui::TableView& tableView,
-                                                         ui::TableViewCellEditingStyle style,
+void FileListViewController::tableViewCommitEditingStyle(ui::TableView& tableView, ui::TableViewCellEditingStyle style,
                                                          const ui::IndexPath& indexPath)
 {
     if (style != ui::TableViewCellEditingStyle::Delete || indexPath.row >= int(fileArray_.size()))

@@ -1,8 +1,7 @@
 #include "FileListWPreview/VTImageLoaderRequest.h"
 
 VTImageLoaderRequest::VTImageLoaderRequest(std::string imagePathToLoad, std::weak_ptr<VTImageLoaderDelegate> delegate)
-    : iImagePathToLoad(std::move(imagePathToLoad)),
-      iRequestDelegate(std::move(delegate)),
+    : iImagePathToLoad(std::move(imagePathToLoad)), iRequestDelegate(std::move(delegate)),
       delegateIdentity_(iRequestDelegate.lock().get())
 {
 }

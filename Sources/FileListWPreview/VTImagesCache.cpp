@@ -16,10 +16,7 @@ VTImagesCache& VTImagesCache::getGlobalImagesCache()
     return cache;
 }
 
-std::string VTImagesCache::parameterKey(const std::string& imageId)
-{
-    return imageId + "_" + kParameterKeySuffix;
-}
+std::string VTImagesCache::parameterKey(const std::string& imageId) { return imageId + "_" + kParameterKeySuffix; }
 
 void VTImagesCache::addImage(const gfx::ImageRef& image, const std::string& imageId, const std::string& groupId,
                              const std::optional<std::string>& additionalParameter)
@@ -66,15 +63,9 @@ void VTImagesCache::removeImageWithId(const std::string& imageId, const std::str
     group->second.parameters.erase(imageId);
 }
 
-void VTImagesCache::removeCacheGroupWithId(const std::string& groupId)
-{
-    iImagesCache.erase(groupId);
-}
+void VTImagesCache::removeCacheGroupWithId(const std::string& groupId) { iImagesCache.erase(groupId); }
 
-void VTImagesCache::removeAllImages()
-{
-    iImagesCache.clear();
-}
+void VTImagesCache::removeAllImages() { iImagesCache.clear(); }
 
 std::string VTImagesCache::cacheFilePath()
 {
@@ -82,10 +73,7 @@ std::string VTImagesCache::cacheFilePath()
     return fnd::Paths::appendingPathComponent(caches, kCacheFileName);
 }
 
-bool VTImagesCache::cacheExists() const
-{
-    return fnd::FileManager::fileExists(cacheFilePath());
-}
+bool VTImagesCache::cacheExists() const { return fnd::FileManager::fileExists(cacheFilePath()); }
 
 void VTImagesCache::save() const
 {

@@ -5,7 +5,7 @@
 const std::vector<std::string>& VTiPhoneOSFileExtensions::supported_audio_file_extensions()
 {
     static const std::vector<std::string> list{"mp3", "aiff", "aif", "aifc", "m4a", "m4b", "m4p", "m4v",
-                                               "m4r", "3gp", "mp4", "aac",  "aa",  "wav", "wv"};
+                                               "m4r", "3gp",  "mp4", "aac",  "aa",  "wav", "wv"};
     return list;
 }
 

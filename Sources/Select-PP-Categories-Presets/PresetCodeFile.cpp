@@ -48,7 +48,8 @@ bool isAlphanumeric(char c) { return std::isalnum(static_cast<unsigned char>(c))
 // usable entry. `effect` is the catalogue's effect of its name.
 std::optional<fnd::Value> sanitisedEntry(const fnd::Value& entry, PostProcess& effect)
 {
-    fnd::Value safe = fnd::Value::dictionary({{std::string(kCustomPresetEffectNameKey), entry[kCustomPresetEffectNameKey]}});
+    fnd::Value safe =
+        fnd::Value::dictionary({{std::string(kCustomPresetEffectNameKey), entry[kCustomPresetEffectNameKey]}});
     const std::pair<std::string_view, PostProcessParameter*> parameters[] = {
         {kCustomPresetParam1NumberValueKey, effect.param_1()},
         {kCustomPresetParam2NumberValueKey, effect.param_2()},
@@ -106,7 +107,8 @@ std::optional<std::string> PresetCodeFile::normalisedCode(std::string_view typed
     auto first = std::find_if(code.begin(), code.end(), isAlphanumeric);
     auto last = std::find_if(code.rbegin(), code.rend(), isAlphanumeric).base();
     code = first < last ? std::string(first, last) : std::string();
-    bool hexadecimal = std::all_of(code.begin(), code.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    bool hexadecimal =
+        std::all_of(code.begin(), code.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     if (code.empty() || code.size() > kMaxCodeLength || !hexadecimal)
         return std::nullopt;
     return code;

@@ -27,7 +27,8 @@ inline constexpr std::string_view kPresetCodeVersionMessage =
     "This preset is not compatible with the current version of Lumetra. Please update the app to the latest "
     "version to use this preset.";
 // The first letter is the Cyrillic capital Es (U+0421), kept as users have seen it.
-inline constexpr std::string_view kPresetCodeUnknownEffectMessage = "\u0421an't load the preset, because no effect with name: ";
+inline constexpr std::string_view kPresetCodeUnknownEffectMessage =
+    "\u0421an't load the preset, because no effect with name: ";
 inline constexpr std::string_view kPresetCodeUnusableMessage = "This preset code does not hold a usable preset.";
 
 // The file of a preset code: writing it, naming it, and deciding whether a

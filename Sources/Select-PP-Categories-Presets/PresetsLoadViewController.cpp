@@ -121,8 +121,9 @@ void PresetsLoadViewController::vtCurlHandleDownloadFailedWithErrorString(const 
     fnd::log("preset load: " + error);
     if (error.empty() || VTCURLHandle::isMissingFileError(error)) {
         removeActivityView();
-        ServiceUtils::displayOKAlert("Error", "We are sorry, but the code you entered doesn't match any preset in "
-                                              "the database. Try a differet code please");
+        ServiceUtils::displayOKAlert("Error",
+                                     "We are sorry, but the code you entered doesn't match any preset in "
+                                     "the database. Try a differet code please");
         tfPresetCode_->becomeFirstResponder();
         return;
     }
@@ -144,10 +145,10 @@ void PresetsLoadViewController::vtCurlHandleDownloadSucceededWithFileAtPath(cons
     const std::optional<std::string_view> appVersion =
         version.isString() ? std::optional<std::string_view>(version.string()) : std::nullopt;
     auto bytes = fnd::FileManager::readFile(path);
-    PresetCodeFile::Acceptance acceptance =
-        bytes ? PresetCodeFile::accept(*bytes, appVersion,
-                                       [&](std::string_view name) { return delegate->get_pp_with_name(name); })
-              : PresetCodeFile::Rejected{std::string(kPresetCodeUnusableMessage)};
+    PresetCodeFile::Acceptance acceptance = bytes
+        ? PresetCodeFile::accept(*bytes, appVersion,
+                                 [&](std::string_view name) { return delegate->get_pp_with_name(name); })
+        : PresetCodeFile::Rejected{std::string(kPresetCodeUnusableMessage)};
     if (auto* accepted = std::get_if<PresetCodeFile::Accepted>(&acceptance)) {
         delegate->presetsLoadViewController(
             *this, CustomPreset::initWithPPStackArray(std::move(accepted->ppStackArray), accepted->name));

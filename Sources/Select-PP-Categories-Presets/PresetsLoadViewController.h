@@ -30,9 +30,7 @@ public:
 // Loads a preset from a typed code: downloads the code's file on a thread of
 // its own (the window keeps drawing), checks it, and hands the new preset to
 // the delegate; a wrong code leaves the screen open for another. Landscape only.
-class PresetsLoadViewController : public ui::ViewController,
-                                  public ui::TextFieldDelegate,
-                                  public VTCURLHandleDelegate {
+class PresetsLoadViewController : public ui::ViewController, public ui::TextFieldDelegate, public VTCURLHandleDelegate {
 public:
     static constexpr const char* kNibName = "PresetsLoadViewController";
 

@@ -94,9 +94,8 @@ void PresetsShareViewController::onButtonGetPresetShareCodeTouched()
         ServiceUtils::displayOKAlert("Network is not available", "Please, try again later");
         return;
     }
-    fnd::Thread::detach([path = _presetFilePath, weak = weakSelf<PresetsShareViewController>()] {
-        uploadPresetFile(path, weak);
-    });
+    fnd::Thread::detach(
+        [path = _presetFilePath, weak = weakSelf<PresetsShareViewController>()] { uploadPresetFile(path, weak); });
 }
 
 void PresetsShareViewController::presetUploadHandler()
@@ -131,14 +130,17 @@ void PresetsShareViewController::onButtonTwitterTouched()
         _tfPresetCode->text());
 }
 
-void PresetsShareViewController::onButtonFacebookTouched() { _services->postPresetCodeToFacebook(_tfPresetCode->text()); }
+void PresetsShareViewController::onButtonFacebookTouched()
+{
+    _services->postPresetCodeToFacebook(_tfPresetCode->text());
+}
 
 void PresetsShareViewController::onButtonEmailTouched()
 {
     const std::string store = fnd::Settings::shared().string(kStorePageSetting);
     const std::string body = "<body>I just created effects preset with <a href=\"" + store + "\">" +
-                             VTShareManager::kProductName + "</a>. Feel free to use     " +
-                             "it on your iDevice by entering this code: " + _tfPresetCode->text() + " </body>";
+        VTShareManager::kProductName + "</a>. Feel free to use     " +
+        "it on your iDevice by entering this code: " + _tfPresetCode->text() + " </body>";
     _services->sendMailWithSubject("Lumetra Preset Code", body, true);
 }
 

@@ -53,12 +53,11 @@ int traceToLog(CURL*, curl_infotype type, char* data, size_t size, void* passwor
 
 // The options both directions share. A stalled server (below 1 byte/s, or a
 // reply that never comes) ends the transfer after the configured seconds.
-void setCommonOptions(CURL* handle, const std::string& url, const std::string& credentials,
-                      const std::string& password)
+void setCommonOptions(CURL* handle, const std::string& url, const std::string& credentials, const std::string& password)
 {
     const fnd::Settings& settings = fnd::Settings::shared();
-    const long stallSeconds = std::max<long>(
-        1, long(settings.integer(kPresetTransferTimeoutSetting, kPresetTransferDefaultTimeoutSeconds)));
+    const long stallSeconds =
+        std::max<long>(1, long(settings.integer(kPresetTransferTimeoutSetting, kPresetTransferDefaultTimeoutSeconds)));
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(handle, CURLOPT_USERPWD, credentials.c_str());
@@ -133,8 +132,8 @@ size_t writeDownloadBytes(char* data, size_t size, size_t count, void* state)
     return std::fwrite(data, 1, length, target.file);
 }
 
-void download(const std::string& url, const std::string& path, const std::string& userName,
-              const std::string& password, bool failOnError, const VTCURLHandle::Delegate& delegate)
+void download(const std::string& url, const std::string& path, const std::string& userName, const std::string& password,
+              bool failOnError, const VTCURLHandle::Delegate& delegate)
 {
     auto report = [&](const std::function<void(VTCURLHandleDelegate&)>& message) {
         if (auto receiver = delegate.lock())
@@ -212,9 +211,8 @@ void VTCURLHandle::uploadFileFromPath(const std::string& path, const std::string
     sendOnMainThread(delegate, [code](VTCURLHandleDelegate& d) { d.vtCurlHandleUploadSucceededWithCRC32(code); });
 }
 
-void VTCURLHandle::downloadFileFromFTPPath(const std::string& url, const std::string& path,
-                                           const std::string& userName, const std::string& password,
-                                           Delegate delegate)
+void VTCURLHandle::downloadFileFromFTPPath(const std::string& url, const std::string& path, const std::string& userName,
+                                           const std::string& password, Delegate delegate)
 {
     download(url, path, userName, password, true, delegate);
 }
@@ -229,13 +227,13 @@ void VTCURLHandle::downloader(const fnd::Value& arguments, Delegate delegate)
 void VTCURLHandle::notifyProgressWithObject(unsigned percent)
 {
     fnd::NotificationCenter::defaultCenter().postOnMainThread(
-        fnd::Notification(std::string(kPresetSharingProgressChangedNotification), fnd::Value(int64_t(percent))),
-        true);
+        fnd::Notification(std::string(kPresetSharingProgressChangedNotification), fnd::Value(int64_t(percent))), true);
 }
 
 bool VTCURLHandle::isMissingFileError(std::string_view error)
 {
-    return error.find("RETR failed") != std::string_view::npos || error == curl_easy_strerror(CURLE_REMOTE_FILE_NOT_FOUND);
+    return error.find("RETR failed") != std::string_view::npos ||
+        error == curl_easy_strerror(CURLE_REMOTE_FILE_NOT_FOUND);
 }
 
 void VTCURLHandle::setHandleFactoryForTesting(HandleFactory factory)

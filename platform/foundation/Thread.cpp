@@ -3,8 +3,8 @@
 #include "foundation/Log.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <pthread.h>
@@ -172,7 +172,10 @@ void Thread::sleepFor(double seconds)
 bool Thread::setThreadPriority(double priority)
 {
     const double clamped = std::clamp(std::isnan(priority) ? 0.5 : priority, 0.0, 0.5);
-    const int nice = static_cast<int>(std::lround((0.5 - clamped) / 0.5 * 19));
+    const int below = static_cast<int>(std::lround((0.5 - clamped) / 0.5 * 19));
+    errno = 0;
+    const int processNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
+    const int nice = std::min(19, (errno == 0 ? processNice : 0) + below);
     const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
     if (::setpriority(PRIO_PROCESS, tid, nice) != 0) {
         log("Thread::setThreadPriority: cannot set nice " + std::to_string(nice) + ": " + std::strerror(errno));

@@ -64,10 +64,12 @@ public:
     static void sleepFor(double seconds);
 
     // The calling thread's scheduling priority on the platform's 0..1 scale
-    // (0.5 is normal), kept as the thread's nice value: 0.5 and above nice 0,
-    // below it up to 19 at 0 (a background loader's 0.1 is nice 15). Linux
-    // lets any thread lower its own priority; raising it back needs
-    // privileges, so that may fail (false, logged).
+    // (0.5 is normal), kept as the thread's nice value above the process's
+    // own: 0.5 and above adds nothing, below it up to 19 at 0 (a background
+    // loader's 0.1 adds 15), never past 19. Relative, so that an editor
+    // started under `nice` never gets a thread raised above it. Linux lets
+    // any thread lower its own priority; raising it back needs privileges,
+    // so that may fail (false, logged).
     static bool setThreadPriority(double priority);
     // The nice value of the calling thread.
     static int niceValue();

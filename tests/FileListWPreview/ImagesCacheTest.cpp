@@ -83,8 +83,8 @@ TEST_F(ImagesCacheTest, DamagedOrMissingFileLeavesTheCacheEmpty)
     cache().save();
     auto bytes = fnd::FileManager::readFile(VTImagesCache::cacheFilePath());
     bytes->resize(bytes->size() * 2 / 3);
-    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(VTImagesCache::cacheFilePath(),
-                                                      std::span<const uint8_t>(*bytes)));
+    ASSERT_TRUE(
+        fnd::FileManager::writeFileAtomically(VTImagesCache::cacheFilePath(), std::span<const uint8_t>(*bytes)));
     cache().load();
     EXPECT_FALSE(cache().getImageWithId("/x/a.jpg", kGroup));
 
@@ -119,8 +119,8 @@ TEST(CroppedThumbnail, FillsTheSquareWithTheMiddleOfThePicture)
     EXPECT_LT(argbAt(*rounded->bitmap(), 89, 89) >> 24, 16u);
     EXPECT_EQ(argbAt(*rounded->bitmap(), 45, 0) >> 24, 255u);
 
-    auto doubled = VTImageManipulatingUtils::getCroppedImageFromImage(gfx::Image::make(picture->bitmap(), 2),
-                                                                      {90, 90}, 0);
+    auto doubled =
+        VTImageManipulatingUtils::getCroppedImageFromImage(gfx::Image::make(picture->bitmap(), 2), {90, 90}, 0);
     EXPECT_EQ(doubled->pixelWidth(), 180);
     EXPECT_EQ(doubled->pixelHeight(), 180);
     EXPECT_EQ(doubled->scale(), 2.0f);

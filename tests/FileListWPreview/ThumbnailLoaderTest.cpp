@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -142,6 +143,7 @@ TEST_F(ThumbnailLoaderTest, ResultPostedBeforeWithdrawalOrDestructionIsNotDelive
 
 TEST_F(ThumbnailLoaderTest, RequestQueuedAfterTheWorkerEndedIsServedAtLowPriority)
 {
+    const int base = fnd::Thread::niceValue();
     int nice = -1;
     loader().setDecoderForTesting([&](const std::string&) {
         nice = fnd::Thread::niceValue();
@@ -153,14 +155,14 @@ TEST_F(ThumbnailLoaderTest, RequestQueuedAfterTheWorkerEndedIsServedAtLowPriorit
     VTImageLoader::loadImage("late", delegate);
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return delegate->paths.size() == 2; }, 10));
     EXPECT_EQ(delegate->paths.back(), "late");
-    EXPECT_EQ(nice, 15);
-    EXPECT_EQ(fnd::Thread::niceValue(), 0) << "the main thread keeps its priority";
+    EXPECT_EQ(nice, std::min(19, base + 15));
+    EXPECT_EQ(fnd::Thread::niceValue(), base) << "the main thread keeps its priority";
 }
 
 TEST(ThumbnailDecode, LimitAndReducedSizeAndDamagedInput)
 {
-    std::string huge = documentsPath("huge.jpg"), fits = documentsPath("fits.jpg"),
-                photo = documentsPath("photo.jpg"), cut = documentsPath("cut.jpg");
+    std::string huge = documentsPath("huge.jpg"), fits = documentsPath("fits.jpg"), photo = documentsPath("photo.jpg"),
+                cut = documentsPath("cut.jpg");
     writeJPEG(huge, 7000, 8);
     writeJPEG(fits, 6999, 8);
     writeJPEG(photo, 4000, 3000);

@@ -233,7 +233,8 @@ TEST_F(Bundle1Test, EveryLookCombinesThePhotoWithItsOverlay)
             ASSERT_EQ(out.size(), size_t(w) * h * 4);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
-                    expectStoredPixel(out, w, x, y, expectedLook(type, bundlePhotoPixel(x, y), overlayAt(x, y), v1, v2));
+                    expectStoredPixel(out, w, x, y,
+                                      expectedLook(type, bundlePhotoPixel(x, y), overlayAt(x, y), v1, v2));
             EXPECT_EQ(effect->overlay(), nullptr) << "a run outside a preview frees its overlay";
         }
     }

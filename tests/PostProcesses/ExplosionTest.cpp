@@ -10,7 +10,10 @@ using namespace pixel_effect_test;
 
 class ExplosionTest : public PixelEffectTest {};
 
-Rgb explosionRamp(int x, int y) { return {uint8_t(x * 13 + y * 7), uint8_t(x * 5 + y * 17), uint8_t((x * y * 3) & 255)}; }
+Rgb explosionRamp(int x, int y)
+{
+    return {uint8_t(x * 13 + y * 7), uint8_t(x * 5 + y * 17), uint8_t((x * y * 3) & 255)};
+}
 
 TEST_F(ExplosionTest, TakesACentre) { EXPECT_TRUE(PP_Explosion(nullptr, 0).isCenterSupported()); }
 

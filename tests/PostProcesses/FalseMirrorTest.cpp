@@ -123,7 +123,8 @@ TEST_F(FalseMirrorTest, EachVariantReadsTheDisplacedPosition)
         const float tx = fx - float(ix), ty = fy - float(iy);
         auto ch = [&](int Rgb::*c) {
             const float top = float(mirrorRamp(ix, iy).*c) * (1 - tx) + float(mirrorRamp(ix + 1, iy).*c) * tx;
-            const float bottom = float(mirrorRamp(ix, iy + 1).*c) * (1 - tx) + float(mirrorRamp(ix + 1, iy + 1).*c) * tx;
+            const float bottom =
+                float(mirrorRamp(ix, iy + 1).*c) * (1 - tx) + float(mirrorRamp(ix + 1, iy + 1).*c) * tx;
             return (top * (1 - ty) + bottom * ty) * kByte;
         };
         return stored({ch(&Rgb::r), ch(&Rgb::g), ch(&Rgb::b)});

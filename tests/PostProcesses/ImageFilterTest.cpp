@@ -54,7 +54,10 @@ gfx::BitmapRef straightAlphaBitmap(int w, int h, const RgbaFn& f)
     return gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedLast, std::move(bytes)).value();
 }
 
-gfx::ImageRef straightAlphaImage(int w, int h, const RgbaFn& f) { return gfx::Image::make(straightAlphaBitmap(w, h, f)); }
+gfx::ImageRef straightAlphaImage(int w, int h, const RgbaFn& f)
+{
+    return gfx::Image::make(straightAlphaBitmap(w, h, f));
+}
 
 // A unique colour per pixel of an image up to 32 x 32, every channel below
 // 0.9 so that mode 6 shows the texture; `salt` tells two textures apart.
@@ -604,7 +607,8 @@ TEST_F(ImageFilterTest, BandsOnFourThreadsGiveTheColumnLoopsBytesInEveryMode)
             }
     // A photo large enough that the bands read the blends that keep the
     // channels apart from a table of every byte pair.
-    const gfx::ImageRef large = straightAlphaImage(1024, 512, [&](int x, int y) { return everyByte(x % 256, y + x / 256); });
+    const gfx::ImageRef large =
+        straightAlphaImage(1024, 512, [&](int x, int y) { return everyByte(x % 256, y + x / 256); });
     for (int mode = 1; mode <= 28; ++mode) {
         SCOPED_TRACE("1024 x 512, mode " + std::to_string(mode));
         EXPECT_TRUE(run("wide.png", mode, large, false) == run("wide.png", mode, large, true)) << "the pixels differ";

@@ -114,7 +114,9 @@ TEST_F(LinocutTest, InksBrightDetailOnTheNegativeAndSamplesOnePixelUpLeft)
     // still reads the dark column 19 and comes out white; column 21 reads
     // the bright column 20 and comes out black.
     const int w = 40, h = 12;
-    const gfx::ImageRef photo = makePhoto(w, h, [](int x, int) { return x < 20 ? Rgb{40, 40, 40} : Rgb{220, 220, 220}; });
+    const gfx::ImageRef photo = makePhoto(w, h, [](int x, int) {
+        return x < 20 ? Rgb{40, 40, 40} : Rgb{220, 220, 220};
+    });
     const std::vector<uint8_t> normal = run(linocut(0, 0, 8), photo);
     EXPECT_EQ(greyAt(normal, w, 20, 5), 255);
     EXPECT_EQ(greyAt(normal, w, 21, 5), 0);

@@ -85,8 +85,8 @@ TEST_F(PencilPaintTest, PencilPaint2TintsWashesAndDarkensEdges)
                 const RGBTriple P = PP_PencilPaint::kPaper;
                 const RGBTriple T{s.r * kByte * P.r, s.g * kByte * P.g, s.b * kByte * P.b};
                 expectStoredPixel(out, w, x, y,
-                            {(1 - e) * (T.r + (1 - T.r) * wash), (1 - e) * (T.g + (1 - T.g) * wash),
-                             (1 - e) * (T.b + (1 - T.b) * wash)});
+                                  {(1 - e) * (T.r + (1 - T.r) * wash), (1 - e) * (T.g + (1 - T.g) * wash),
+                                   (1 - e) * (T.b + (1 - T.b) * wash)});
             }
         EXPECT_GT(edgePixels, 10) << "the photo has edges to darken";
     }

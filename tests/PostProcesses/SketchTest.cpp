@@ -58,7 +58,7 @@ PhotoFn textureFn(int salt)
 {
     return [salt](int x, int y) {
         return Rgb{uint8_t(40 + salt * 60 + x * 9 + y * 4), uint8_t(20 + salt * 50 + x * 3 + y * 11),
-                  uint8_t(30 + salt * 40 + x * 7 + y * 5)};
+                   uint8_t(30 + salt * 40 + x * 7 + y * 5)};
     };
 }
 

@@ -1,5 +1,5 @@
-#include "Select-PP-Categories-Presets/Crc32.h"
 #include "Select-PP-Categories-Presets/PresetCodeFile.h"
+#include "Select-PP-Categories-Presets/Crc32.h"
 
 #include "PostProcess/PostProcess.h"
 #include "foundation/PropertyList.h"
@@ -56,8 +56,8 @@ fnd::Value entry(std::string name, fnd::Value param1 = {})
 
 fnd::Value presetFile(fnd::Value::Array stack, std::optional<std::string> version = {})
 {
-    fnd::Value root = fnd::Value::dictionary({{"k_preset_name", fnd::Value("Warm")},
-                                               {"k_preset_pp_stack_array", fnd::Value(std::move(stack))}});
+    fnd::Value root = fnd::Value::dictionary(
+        {{"k_preset_name", fnd::Value("Warm")}, {"k_preset_pp_stack_array", fnd::Value(std::move(stack))}});
     if (version)
         root.set("k_preset_bundle_version", fnd::Value(*version));
     return root;
@@ -100,10 +100,11 @@ TEST(PresetCodeTest, CodeIsUpperHexWithoutLeadingZeros)
 TEST(PresetCodeTest, TypedCodesAreNormalisedOrRefused)
 {
     const std::map<std::string, std::optional<std::string>> cases = {
-        {" 1a2b3c ", "1A2B3C"}, {"-abc.", "ABC"}, {"0", "0"}, {"FFFFFFFF", "FFFFFFFF"},
-        {"", std::nullopt}, {"  ", std::nullopt}, {"-", std::nullopt}, {"../X", std::nullopt},
-        {"12 34", std::nullopt}, {"1234567890", std::nullopt}, {"12/34", std::nullopt},
-        {"1%2F", std::nullopt}, {"A..B", std::nullopt}, {"GG", std::nullopt},
+        {" 1a2b3c ", "1A2B3C"},       {"-abc.", "ABC"},        {"0", "0"},
+        {"FFFFFFFF", "FFFFFFFF"},     {"", std::nullopt},      {"  ", std::nullopt},
+        {"-", std::nullopt},          {"../X", std::nullopt},  {"12 34", std::nullopt},
+        {"1234567890", std::nullopt}, {"12/34", std::nullopt}, {"1%2F", std::nullopt},
+        {"A..B", std::nullopt},       {"GG", std::nullopt},
     };
     for (const auto& [typed, expected] : cases)
         EXPECT_EQ(PresetCodeFile::normalisedCode(typed), expected) << '"' << typed << '"';
@@ -112,8 +113,8 @@ TEST(PresetCodeTest, TypedCodesAreNormalisedOrRefused)
 TEST(PresetCodeTest, VersionNumbers)
 {
     const std::map<std::string, int64_t> cases = {
-        {"2", 20000}, {"2.0", 20000}, {"2.0.0", 20000}, {"1.2.3.4", 10203},
-        {"2.1.0", 20100}, {"2.0.9", 20009}, {"", 0}, {" 3x.1", 30100},
+        {"2", 20000},     {"2.0", 20000},   {"2.0.0", 20000}, {"1.2.3.4", 10203},
+        {"2.1.0", 20100}, {"2.0.9", 20009}, {"", 0},          {" 3x.1", 30100},
     };
     for (const auto& [version, number] : cases)
         EXPECT_EQ(PresetCodeFile::integerFromVersionString(version), number) << version;
@@ -140,7 +141,8 @@ TEST(PresetCodeTest, VersionAndEffectRules)
     EXPECT_EQ(rejection(PresetCodeFile::accept(file, "2.1.1", lookup)), "<accepted>");
     EXPECT_EQ(rejection(PresetCodeFile::accept(fileOf(presetFile({entry("Sepia")})), "0.1", lookup)), "<accepted>");
     EXPECT_EQ(rejection(PresetCodeFile::accept(fileOf(presetFile({entry("Sepia"), entry("Nope")})), "2.0", lookup)),
-              "\xD0\xA1" "an't load the preset, because no effect with name: Nope");
+              "\xD0\xA1"
+              "an't load the preset, because no effect with name: Nope");
 }
 
 TEST(PresetCodeTest, HostileFilesAreRefusedWithOurMessage)

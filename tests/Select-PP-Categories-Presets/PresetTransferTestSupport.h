@@ -30,9 +30,15 @@ namespace presets_test {
 class RecordingCURLDelegate : public VTCURLHandleDelegate {
 public:
     void vtCurlHandleUploadSucceededWithCRC32(const std::string& code) override { record("uploaded " + code); }
-    void vtCurlHandleUploadFailedWithErrorString(const std::string& error) override { record("upload failed: " + error); }
+    void vtCurlHandleUploadFailedWithErrorString(const std::string& error) override
+    {
+        record("upload failed: " + error);
+    }
     void vtCurlHandleDownloadSucceededWithFileAtPath(const std::string& path) override { record("downloaded " + path); }
-    void vtCurlHandleDownloadFailedWithErrorString(const std::string& error) override { record("download failed: " + error); }
+    void vtCurlHandleDownloadFailedWithErrorString(const std::string& error) override
+    {
+        record("download failed: " + error);
+    }
 
     std::vector<std::string> messages;
     bool allOnMainThread = true;

@@ -85,8 +85,8 @@ protected:
     {
         screen->tfPresetCode()->setText(typed);
         ASSERT_TRUE(tapTitled("Load"));
-        fnd::RunLoop::main().runUntil(
-            [&] { return delegate->heard.size() >= 2 || driver.visibleAlert() != nullptr; }, 20);
+        fnd::RunLoop::main().runUntil([&] { return delegate->heard.size() >= 2 || driver.visibleAlert() != nullptr; },
+                                      20);
         settle();
     }
     std::string alertText()
@@ -131,8 +131,9 @@ TEST_F(PresetsLoadViewControllerTest, AShortCodeLoadsBack)
 TEST_F(PresetsLoadViewControllerTest, AnAbsentCodeAsksForAnotherOne)
 {
     load("ABCDEF");
-    EXPECT_EQ(alertText(), "Error / We are sorry, but the code you entered doesn't match any preset in the database. "
-                           "Try a differet code please");
+    EXPECT_EQ(alertText(),
+              "Error / We are sorry, but the code you entered doesn't match any preset in the database. "
+              "Try a differet code please");
     EXPECT_EQ(delegate->heard, std::vector<std::string>{"started"});
     EXPECT_EQ(panelHost->fades, 1);
     EXPECT_TRUE(screen->tfPresetCode()->isFirstResponder());
@@ -145,7 +146,9 @@ TEST_F(PresetsLoadViewControllerTest, RefusedFilesLeaveTheScreenOpen)
     putOnServer("A3", fnd::Data(2 << 20, ' '));
     const std::pair<const char*, std::string> cases[] = {
         {"A1", std::string(" / ") + std::string(kPresetCodeVersionMessage)},
-        {"A2", " / \xD0\xA1" "an't load the preset, because no effect with name: Nope"},
+        {"A2",
+         " / \xD0\xA1"
+         "an't load the preset, because no effect with name: Nope"},
         {"A3", " / " + std::string(kPresetCodeUnusableMessage)},  // too big: the transfer is stopped
     };
     for (const auto& [code, alert] : cases) {
@@ -174,8 +177,9 @@ TEST_F(PresetsLoadViewControllerTest, TransferFailuresGoToTheDelegate)
 {
     server.reset();
     load("ABC");
-    EXPECT_EQ(delegate->heard,
-              (std::vector<std::string>{"started", std::string("failed ") + curl_easy_strerror(CURLE_COULDNT_CONNECT)}));
+    EXPECT_EQ(
+        delegate->heard,
+        (std::vector<std::string>{"started", std::string("failed ") + curl_easy_strerror(CURLE_COULDNT_CONNECT)}));
 }
 
 TEST_F(PresetsLoadViewControllerTest, ASilentServerFailsWhileTheWindowKeepsRunning)

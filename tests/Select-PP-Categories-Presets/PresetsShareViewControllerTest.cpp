@@ -62,10 +62,7 @@ protected:
         panelHost->panel->setFrame(ui::Rect(0, 0, 100, 40));
         container->addSubview(panelHost->panel);
     }
-    void TearDown() override
-    {
-        testing_support::useSettings("");
-    }
+    void TearDown() override { testing_support::useSettings(""); }
     void useAccount(const std::string& root)
     {
         presets_test::usePresetAccount(*server, root, "store_page_url = https://store.example/lumetra\n");
@@ -165,11 +162,13 @@ TEST_F(PresetsShareViewControllerTest, ButtonsSendTheCode)
     EXPECT_EQ(services->calls,
               (std::vector<std::string>{
                   "tweet Just created effects preset with #Lumetra. U can use it with your #photos on iDevice by "
-                  "entering this code: " + code,
+                  "entering this code: " +
+                      code,
                   "facebook " + code,
                   "mail Lumetra Preset Code html <body>I just created effects preset with <a "
                   "href=\"https://store.example/lumetra\">Lumetra</a>. Feel free to use     it on your iDevice by "
-                  "entering this code: " + code + " </body>"}));
+                  "entering this code: " +
+                      code + " </body>"}));
     EXPECT_EQ(delegate->heard, (std::vector<std::string>{"finished", "cancel"}));
 }
 

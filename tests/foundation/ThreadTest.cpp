@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -230,8 +231,12 @@ TEST(Thread, PriorityBelowNormalBecomesTheThreadsOwnNiceValue)
 {
     // Each case on a fresh thread: the nice value is per thread and a
     // lowered one cannot always be raised again.
+    // Above the process's own nice value, so that the suite also passes
+    // when it is run under `nice`.
+    const int base = Thread::niceValue();
     const std::pair<double, int> cases[] = {{0.5, 0}, {1.0, 0}, {0.1, 15}, {0.0, 19}, {-3, 19}};
-    for (auto [priority, nice] : cases) {
+    for (auto [priority, below] : cases) {
+        const int nice = std::min(19, base + below);
         int seen = -100;
         bool set = false;
         Thread::detach([&] {
@@ -241,5 +246,5 @@ TEST(Thread, PriorityBelowNormalBecomesTheThreadsOwnNiceValue)
         EXPECT_TRUE(set) << priority;
         EXPECT_EQ(seen, nice) << priority;
     }
-    EXPECT_EQ(Thread::niceValue(), 0) << "other threads keep theirs";
+    EXPECT_EQ(Thread::niceValue(), base) << "other threads keep theirs";
 }

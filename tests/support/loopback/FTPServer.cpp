@@ -12,7 +12,8 @@ std::unique_ptr<FTPServer> FTPServer::start(const std::vector<std::string>& read
     server->root = makeTempFolder("ftp");
     server->port = freeLoopbackPort();
     std::vector<std::string> argv = {"/usr/bin/python3", std::string(KESTROVA_LOOPBACK_SUPPORT_DIR) + "/ftp_server.py",
-                                     server->root, std::to_string(server->port), server->user, server->password};
+                                     server->root,       std::to_string(server->port),
+                                     server->user,       server->password};
     for (const std::string& folder : readOnly)
         argv.insert(argv.end(), {"--read-only", folder});
     server->process = ServerProcess::start(argv, makeTempFolder("ftp-log") + "/server.log", {server->port});

@@ -450,7 +450,7 @@ void PaintingView::recalculateGLPoint() { brushGLPoint_ = 256 / scale(); }
 void PaintingView::initialFitGLViewToContainer()
 {
     setTransform(gfx::AffineTransform::makeScale(zoomScale_, zoomScale_));
-    setCenter(ui::Point(408, 384));
+    setCenter(ui::Point{408, 384});
     genFrame_ = frame();
     m_scale = zoomScale_;
     const float w0 = float(frame().size.width) / m_scale, h0 = float(frame().size.height) / m_scale;

@@ -86,10 +86,10 @@ void PaintingView::updateDrawingPreviewFromPoint(gfx::Point q)
     const gfx::Size picture = bounds().size;
     const auto window = drawingPreviewWindow(float(q.x), float(q.y), z, float(previewSize.width),
                                              float(previewSize.height), float(picture.width), float(picture.height));
-    gfx::Point marker(window.markerX, window.markerY);
+    gfx::Point marker{window.markerX, window.markerY};
     if (!(window.width > picture.width && window.height > picture.height)) {
         const gfx::Size zoomed = frame().size;
-        gfx::Point at(0, 0);
+        gfx::Point at{0, 0};
         if (previewSize.width > zoomed.width) {
             at.x = (previewSize.width - zoomed.width) / 2;
             marker.x =
@@ -124,7 +124,7 @@ gfx::ImageRef PaintingView::previewPicture(const PixelBox& window, gfx::Size pre
     cg.fillRect(gfx::Rect(0, 0, w, h));
     const PixelBox existing = clampToFramebuffer(window, drawableWidth(), drawableHeight());
     if (existing.width > 0) {
-        const auto pixels = glToUIImage(existing.width, existing.height, gfx::Point(existing.x, existing.y));
+        const auto pixels = glToUIImage(existing.width, existing.height, gfx::Point{gfx::Float(existing.x), gfx::Float(existing.y)});
         // The whole window fills the preview; the part read keeps its place in it.
         const double kx = double(previewSize.width) / window.width, ky = double(previewSize.height) / window.height;
         const gfx::Rect target(at.x + (existing.x - window.x) * kx, -at.y + (existing.y - window.y) * ky,

@@ -20,7 +20,7 @@ constexpr float kDrawingAreaWidth = 816, kDrawingAreaHeight = 768;
 
 }  // namespace
 
-gfx::Point PaintingView::flipped(gfx::Point p) const { return gfx::Point(p.x, bounds().size.height - p.y); }
+gfx::Point PaintingView::flipped(gfx::Point p) const { return gfx::Point{p.x, bounds().size.height - p.y}; }
 
 void PaintingView::strokeSegment(gfx::Point from, gfx::Point to)
 {

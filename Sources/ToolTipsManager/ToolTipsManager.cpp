@@ -15,7 +15,7 @@ namespace {
 // The overlay covers the hint's screen area, the design's 320 x 480, with
 // the back image in its middle.
 const ui::Rect kOverlayFrame(0, 0, 320, 480);
-const ui::Point kBackCentre(160, 240);
+const ui::Point kBackCentre{160, 240};
 constexpr ui::Float kLabelLeft = 20, kLabelTop = 15, kLabelWidthInset = 40, kLabelHeightInset = 60;
 constexpr ui::Float kDontShowLeft = 15, kDismissRightInset = 18, kButtonBottomInset = 23;
 constexpr int kMessageLines = 10;

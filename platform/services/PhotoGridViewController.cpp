@@ -127,7 +127,7 @@ void PhotoGridViewController::layoutTiles()
         tiles_[i]->setFrame(ui::Rect(x, y, side, side));
     }
     size_t rows = (tiles_.size() + kColumns - 1) / kColumns;
-    scroll_->setContentSize(ui::Size(width, kSpacing + ui::Float(rows) * (side + kSpacing)));
+    scroll_->setContentSize(ui::Size{width, kSpacing + ui::Float(rows) * (side + kSpacing)});
 }
 
 void PhotoGridViewController::loadThumbnails()

@@ -437,6 +437,24 @@ void PaintingView::handleShowMask()
     refresh();
 }
 
+void PaintingView::swapBuffers()
+{
+    const auto previous = gles::Context::currentContext();
+    if (!makeCurrent())
+        return;
+    gles::fbo().bindRenderbuffer(GL_RENDERBUFFER_OES, viewRenderbuffer_);
+    auto presented = context_->presentRenderbuffer();
+    if (!presented.ok())
+        fnd::log("PaintingView: present failed: " + presented.error().localizedDescription());
+    (void)gles::Context::setCurrentContext(previous);
+}
+
+void PaintingView::assignBrushSize(float size)
+{
+    if (makeCurrent())
+        glPointSize(size);
+}
+
 void PaintingView::reloadBrushWithUIImage(const gfx::ImageRef& brush)
 {
     if (!makeCurrent())

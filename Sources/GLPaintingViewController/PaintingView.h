@@ -70,6 +70,11 @@ public:
     // Tints the painted area red instead of showing the other image, or back.
     void handleShowMask();
     void reloadBrushWithUIImage(const gfx::ImageRef& brush);
+    // Presents the view's renderbuffer with this view's context, leaving
+    // whatever context was current before current again.
+    void swapBuffers();
+    // The GL point size, for point-sprite brushes.
+    void assignBrushSize(float size);
     // The stamp's half side follows the zoom so the brush keeps its size on screen.
     void recalculateGLPoint();
     // Scales the view to the fit zoom, centred in the 816 x 768 drawing area;

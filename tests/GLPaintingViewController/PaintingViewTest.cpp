@@ -162,6 +162,23 @@ TEST_F(Painting, ReadBacksComeTopRowFirstAndInvertOpaque)
         EXPECT_EQ(std::memcmp(box->bitmap()->row(r), whole->bitmap()->row(10 + r) + 380 * 4, 50 * 4), 0) << r;
 }
 
+TEST_F(Painting, SwapBuffersPresentsWithItsOwnContextAndRestoresThePreviousOne)
+{
+    // Drawn but not yet presented: blue over the whole renderbuffer.
+    gles::fbo().bindFramebuffer(GL_FRAMEBUFFER_OES, view->viewFramebuffer());
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(shown(10, 10)[3], 100);
+
+    auto other = gles::Context::create();
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(gles::Context::setCurrentContext(*other).ok());
+    view->swapBuffers();
+    EXPECT_EQ(gles::Context::currentContext(), *other);
+    EXPECT_EQ(shown(10, 10), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(shown(790, 590), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+}
+
 }  // namespace
 
 namespace {

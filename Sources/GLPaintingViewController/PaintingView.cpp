@@ -68,6 +68,20 @@ void writeOriginal(const gfx::ImageRef& image, const char* name)
         fnd::log("PaintingView: cannot write " + path + ": " + written.error().localizedDescription());
 }
 
+// The brush with every channel scaled by `alpha`: its pixels are
+// premultiplied, so the whole stamp fades evenly.
+gfx::ImageRef fadedBrush(const gfx::ImageRef& brush, float alpha)
+{
+    const auto& bitmap = brush->bitmap();
+    auto px = bitmap->pixels(gfx::AlphaInfo::PremultipliedLast);
+    const float a = std::clamp(alpha, 0.0f, 1.0f);
+    for (auto& c : px)
+        c = uint8_t(std::lround(float(c) * a));
+    auto faded =
+        gfx::Bitmap::create(bitmap->width(), bitmap->height(), gfx::AlphaInfo::PremultipliedLast, std::move(px));
+    return faded.ok() ? gfx::Image::make(*faded) : nullptr;
+}
+
 int deviceScaleFactorOfThisDevice()
 {
     const int major = std::atoi(DeviceInfo::iosVersion().c_str());
@@ -435,6 +449,25 @@ void PaintingView::handleShowMask()
         savedTexB_.reset();
     }
     refresh();
+}
+
+void PaintingView::reloadBrushWithType(int tag, float alpha)
+{
+    static constexpr const char* kBrushNames[] = {"brush_s.png", "brush_s_t.png", "brush_b.png", "brush_b_t.png"};
+    if (!makeCurrent())
+        return;
+    brushTexture_.reset();
+    if (tag < 600 || tag > 603) {
+        fnd::log("PaintingView: no brush has the tag " + std::to_string(tag));
+        return;
+    }
+    const char* name = kBrushNames[tag - 600];
+    const auto brush = gfx::Image::named(name);
+    if (!brush) {
+        fnd::log(std::string("PaintingView: the brush image ") + name + " is missing");
+        return;
+    }
+    brushTexture_ = Texture2D::create(fadedBrush(brush, alpha));
 }
 
 void PaintingView::swapBuffers()

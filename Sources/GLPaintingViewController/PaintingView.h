@@ -70,6 +70,10 @@ public:
     // Tints the painted area red instead of showing the other image, or back.
     void handleShowMask();
     void reloadBrushWithUIImage(const gfx::ImageRef& brush);
+    // One of the bundled brushes (tags 600 to 603: small, small soft, big,
+    // big soft) faded by `alpha`; any other tag leaves the view without a
+    // brush, so strokes stamp nothing.
+    void reloadBrushWithType(int tag, float alpha);
     // Presents the view's renderbuffer with this view's context, leaving
     // whatever context was current before current again.
     void swapBuffers();

@@ -3,6 +3,7 @@
 // through it, show-mask, and the read-backs.
 
 #include "support/GLTestSupport.h"
+#include "support/TestHome.h"
 
 #include "PaintingTestImages.h"
 
@@ -10,6 +11,9 @@
 #include "GLPaintingViewController/Shared/TextureDirection.h"
 
 #include "uikit/Screen.h"
+
+#include "foundation/Bundle.h"
+#include "foundation/FileManager.h"
 
 #include "graphics/Bitmap.h"
 
@@ -160,6 +164,39 @@ TEST_F(Painting, ReadBacksComeTopRowFirstAndInvertOpaque)
     const auto box = view->glToUIImage(50, 30, {380, 560});
     for (int r = 0; r < 30; ++r)
         EXPECT_EQ(std::memcmp(box->bitmap()->row(r), whole->bitmap()->row(10 + r) + 380 * 4, 50 * 4), 0) << r;
+}
+
+TEST_F(Painting, BundledBrushesFadeByTheirAlphaAndUnknownTagsStampNothing)
+{
+    // Each tag's image has its own coverage, so the test sees which was taken.
+    const std::string folder = testing_support::makeTempFolder("brushes");
+    const std::array<std::pair<const char*, int>, 4> brushes{
+        {{"brush_s.png", 200}, {"brush_s_t.png", 150}, {"brush_b.png", 100}, {"brush_b_t.png", 50}}};
+    for (const auto& [name, alpha] : brushes) {
+        auto png = squareBrush(uint8_t(alpha))->pngRepresentation();
+        ASSERT_TRUE(png.ok());
+        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(folder + "/" + name, std::span<const uint8_t>(*png)).ok());
+    }
+    fnd::Bundle::main().setResourceRoots({folder});
+    gfx::Image::clearNamedCache();
+
+    for (int tag = 600; tag <= 603; ++tag) {
+        view->eraseAndFit(false);
+        view->reloadBrushWithType(tag, 1.0f);
+        dot({200, 300});
+        EXPECT_EQ(maskTexel(200, 300)[3], brushes[size_t(tag - 600)].second) << tag;
+        view->reloadBrushWithType(tag, 0.5f);
+        dot({600, 300});
+        EXPECT_EQ(maskTexel(600, 300)[3], brushes[size_t(tag - 600)].second / 2) << tag;
+    }
+    for (int tag : {599, 604}) {
+        view->eraseAndFit(false);
+        view->reloadBrushWithType(tag, 1.0f);
+        dot({400, 300});
+        EXPECT_EQ(maskTexel(400, 300)[3], 0) << tag;
+    }
+    fnd::Bundle::main().setResourceRoots({});
+    gfx::Image::clearNamedCache();
 }
 
 TEST_F(Painting, SwapBuffersPresentsWithItsOwnContextAndRestoresThePreviousOne)

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 std::int32_t g_erase_mode = 0;
@@ -468,6 +469,27 @@ void PaintingView::reloadBrushWithType(int tag, float alpha)
         return;
     }
     brushTexture_ = Texture2D::create(fadedBrush(brush, alpha));
+}
+
+gfx::BitmapContextRef PaintingView::createRGBABitmapContext(int width, int height)
+{
+    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > gfx::maxPixelCount()) {
+        std::fputs("Memory not allocated!", stderr);
+        return nullptr;
+    }
+    const size_t bytesPerRow = size_t(width) * 4;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bytesPerRow * size_t(height)]());
+    if (!buffer) {
+        std::fputs("Memory not allocated!", stderr);
+        return nullptr;
+    }
+    auto context =
+        gfx::BitmapContext::create(std::move(buffer), width, height, bytesPerRow, gfx::AlphaInfo::PremultipliedLast);
+    if (!context.ok()) {
+        std::fputs("Context not created!", stderr);
+        return nullptr;
+    }
+    return *context;
 }
 
 void PaintingView::swapBuffers()

@@ -8,6 +8,7 @@
 
 #include "uikit/ImageView.h"
 
+#include "graphics/BitmapContext.h"
 #include "graphics/Image.h"
 
 #include <memory>
@@ -74,6 +75,10 @@ public:
     // big soft) faded by `alpha`; any other tag leaves the view without a
     // brush, so strokes stamp nothing.
     void reloadBrushWithType(int tag, float alpha);
+    // A cleared premultiplied-last RGBA context of width x height over a
+    // buffer of its own; null, with the reason on the standard error
+    // stream, for a size no buffer can be made for.
+    static gfx::BitmapContextRef createRGBABitmapContext(int width, int height);
     // Presents the view's renderbuffer with this view's context, leaving
     // whatever context was current before current again.
     void swapBuffers();

@@ -199,6 +199,22 @@ TEST_F(Painting, BundledBrushesFadeByTheirAlphaAndUnknownTagsStampNothing)
     gfx::Image::clearNamedCache();
 }
 
+TEST(PaintingBitmapContext, IsClearedPremultipliedLastOrNullWithTheReason)
+{
+    const auto context = PaintingView::createRGBABitmapContext(3, 2);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->width(), 3);
+    EXPECT_EQ(context->height(), 2);
+    EXPECT_EQ(context->alphaInfo(), gfx::AlphaInfo::PremultipliedLast);
+
+    const std::pair<int, int> unusable[] = {{0, 5}, {5, -1}, {1 << 20, 1 << 20}};
+    for (const auto& [w, h] : unusable) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(PaintingView::createRGBABitmapContext(w, h)) << w << " x " << h;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Memory not allocated!") << w << " x " << h;
+    }
+}
+
 TEST_F(Painting, SwapBuffersPresentsWithItsOwnContextAndRestoresThePreviousOne)
 {
     // Drawn but not yet presented: blue over the whole renderbuffer.

@@ -108,6 +108,9 @@ public:
     // Refits the view (double tap), refreshes on the next turn and restores
     // the mask 0.2 s later.
     void fitGLViewToContainer();
+    // Slides the view back to its fitted place over 0.3 s; the zoom factor
+    // and the mask are left as they are.
+    void fitGLViewToContainerAnimated();
 
     // Undo steps: the mask as a new step named by the action, and the step in
     // force put back into the mask. Until the mask files keep the steps, a
@@ -154,6 +157,8 @@ private:
     // Projection in the picture's points over a viewport of `pixelScale` pixels per point.
     void setProjection(float pixelScale);
     void flushStamps();
+    // The fitted transform and frame.
+    void placeAtFit();
     // y measured upward from the bottom of the bounds.
     gfx::Point flipped(gfx::Point p) const;
     // The outline and preview follow a touch inside the drawing area; any

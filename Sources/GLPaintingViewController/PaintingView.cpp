@@ -541,9 +541,13 @@ bool PaintingView::point(gfx::Point p, gfx::Size size)
 
 namespace {
 
-// The w x h pixels of the bound framebuffer at (x, y), rows flipped so the
-// top row comes first, in a buffer the image frees with itself.
-gfx::ImageRef readFlipped(int x, int y, int width, int height, bool invert)
+// Which framebuffer row an image's first row is: the top one (the view's
+// picture, drawn y up), or row 0 (the mask, whose row 0 is the picture's top).
+enum class FirstRow { Top, Bottom };
+
+// The w x h pixels of the bound framebuffer at (x, y), in a buffer the image
+// frees with itself.
+gfx::ImageRef readBack(int x, int y, int width, int height, FirstRow first, bool invert)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
@@ -552,7 +556,8 @@ gfx::ImageRef readFlipped(int x, int y, int width, int height, bool invert)
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, gl.data());
     auto* flipped = new uint8_t[row * size_t(height)];
     for (int r = 0; r < height; ++r)
-        std::memcpy(flipped + size_t(r) * row, gl.data() + size_t(height - 1 - r) * row, row);
+        std::memcpy(flipped + size_t(r) * row, gl.data() + size_t(first == FirstRow::Top ? height - 1 - r : r) * row,
+                    row);
     if (invert) {
         // No difference blend in the graphics layer: 255 - c, opaque.
         for (size_t i = 0; i < row * size_t(height); i += 4) {
@@ -572,14 +577,29 @@ gfx::ImageRef readFlipped(int x, int y, int width, int height, bool invert)
 
 }  // namespace
 
-gfx::ImageRef PaintingView::glToUIImage(int width, int height) { return readFlipped(0, 0, width, height, false); }
+gfx::ImageRef PaintingView::glToUIImage(int width, int height)
+{
+    return readBack(0, 0, width, height, FirstRow::Top, false);
+}
 
 gfx::ImageRef PaintingView::glToInvertedUIImage(int width, int height)
 {
-    return readFlipped(0, 0, width, height, true);
+    return readBack(0, 0, width, height, FirstRow::Top, true);
 }
 
 gfx::ImageRef PaintingView::glToUIImage(int width, int height, gfx::Point origin)
 {
-    return readFlipped(int(origin.x), int(origin.y), width, height, false);
+    return readBack(int(origin.x), int(origin.y), width, height, FirstRow::Top, false);
+}
+
+gfx::ImageRef PaintingView::imageFromMask()
+{
+    if (!makeCurrent())
+        return nullptr;
+    const auto& f = gles::fbo();
+    f.bindFramebuffer(GL_FRAMEBUFFER_OES, g_tex_mask_FrameBuffer);
+    const gfx::Size size = texA_->contentSize();
+    auto image = readBack(0, 0, int(size.width), int(size.height), FirstRow::Bottom, false);
+    f.bindFramebuffer(GL_FRAMEBUFFER_OES, viewFramebuffer_);
+    return image;
 }

@@ -95,6 +95,8 @@ public:
     gfx::ImageRef glToInvertedUIImage(int width, int height);
     // The pixels at `origin` (framebuffer pixels, y up).
     gfx::ImageRef glToUIImage(int width, int height, gfx::Point origin);
+    // The mask upright, as an opaque image whose grey level is the coverage.
+    gfx::ImageRef imageFromMask();
 
     static bool point(gfx::Point p, gfx::Size size);
 

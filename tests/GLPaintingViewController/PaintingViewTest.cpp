@@ -166,6 +166,20 @@ TEST_F(Painting, ReadBacksComeTopRowFirstAndInvertOpaque)
         EXPECT_EQ(std::memcmp(box->bitmap()->row(r), whole->bitmap()->row(10 + r) + 380 * 4, 50 * 4), 0) << r;
 }
 
+TEST_F(Painting, TheMaskImageIsUprightWithCoverageAsGrey)
+{
+    view->reloadBrushWithUIImage(squareBrush(77));
+    dot({400, 590});  // near the top: rows 0..41 of the picture
+    const auto mask = view->imageFromMask();
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->size(), gfx::Size(800, 600));
+    const auto* top = mask->bitmap()->row(10) + 400 * 4;
+    EXPECT_EQ((std::array<uint8_t, 3>{top[0], top[1], top[2]}), (std::array<uint8_t, 3>{77, 77, 77}));
+    EXPECT_EQ(mask->bitmap()->row(590)[400 * 4], 0);
+    // The view's framebuffer is bound again for the next read-back.
+    EXPECT_EQ(view->glToUIImage(800, 600)->bitmap()->row(590)[400 * 4], 100);
+}
+
 TEST_F(Painting, BundledBrushesFadeByTheirAlphaAndUnknownTagsStampNothing)
 {
     // Each tag's image has its own coverage, so the test sees which was taken.

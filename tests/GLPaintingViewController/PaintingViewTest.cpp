@@ -9,6 +9,7 @@
 
 #include "GLPaintingViewController/PaintingView.h"
 #include "GLPaintingViewController/Shared/TextureDirection.h"
+#include "GLPaintingViewController/Utils/ServiceUtils.h"
 
 #include "uikit/Screen.h"
 
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -164,6 +166,47 @@ TEST_F(Painting, ReadBacksComeTopRowFirstAndInvertOpaque)
     const auto box = view->glToUIImage(50, 30, {380, 560});
     for (int r = 0; r < 30; ++r)
         EXPECT_EQ(std::memcmp(box->bitmap()->row(r), whole->bitmap()->row(10 + r) + 380 * 4, 50 * 4), 0) << r;
+}
+
+TEST(PaintingSetUp, WorkingCopiesFitZoomsAndTheOriginalsWritten)
+{
+    ASSERT_TRUE(gles::Context::create().ok());
+    const std::string folder = ServiceUtils::appLibraryDir();
+    for (const char* name : {"originalAA.data", "originalBB.data"})
+        std::remove((folder + "/" + name).c_str());
+
+    struct Case {
+        int w, h;
+        gfx::Size workingCopy;
+        float fitZoom;
+    };
+    const Case cases[] = {
+        {1600, 1200, {800, 600}, 1.0f},
+        {800, 600, {800, 600}, 1.0f},
+        {600, 800, {600, 800}, 0.8f},
+        {500, 500, {500, 500}, 1.28f},
+    };
+    for (const auto& c : cases) {
+        const auto grey = solid(c.w, c.h, gfx::AlphaInfo::NoneSkipLast, {100, 100, 100, 255});
+        auto view = PaintingView::create(ui::Rect(0, 0, 10, 10), grey, grey);
+        ASSERT_TRUE(view) << c.w << " x " << c.h;
+        EXPECT_EQ(view->aSize(), gfx::Size(c.w, c.h));
+        EXPECT_EQ(view->texA()->contentSize(), c.workingCopy) << c.w << " x " << c.h;
+        EXPECT_EQ(view->tex_mask()->contentSize(), c.workingCopy) << c.w << " x " << c.h;
+        EXPECT_FLOAT_EQ(view->zoomScale(), c.fitZoom) << c.w << " x " << c.h;
+    }
+
+    // The pictures as handed in, kept as JPEG beside the mask files.
+    for (const char* name : {"originalAA.data", "originalBB.data"}) {
+        auto data = fnd::FileManager::readFile(folder + "/" + name);
+        ASSERT_TRUE(data.ok()) << name;
+        ASSERT_GE(data->size(), 2u) << name;
+        EXPECT_EQ((*data)[0], 0xFF) << name;
+        EXPECT_EQ((*data)[1], 0xD8) << name;
+        const auto decoded = gfx::Image::fromData(std::span<const uint8_t>(*data));
+        ASSERT_TRUE(decoded) << name;
+        EXPECT_EQ(decoded->size(), gfx::Size(500, 500)) << name;  // the last picture opened
+    }
 }
 
 TEST_F(Painting, TheMaskImageIsUprightWithCoverageAsGrey)

@@ -11,6 +11,8 @@
 
 #include "graphics/Bitmap.h"
 
+#include "services/AssetsLibrary.h"
+
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
 
@@ -602,4 +604,21 @@ gfx::ImageRef PaintingView::imageFromMask()
     auto image = readBack(0, 0, int(size.width), int(size.height), FirstRow::Bottom, false);
     f.bindFramebuffer(GL_FRAMEBUFFER_OES, viewFramebuffer_);
     return image;
+}
+
+void PaintingView::_dumpGLWidth(int width, int height)
+{
+    if (!makeCurrent())
+        return;
+    gles::fbo().bindFramebuffer(GL_FRAMEBUFFER_OES, viewFramebuffer_);
+    const auto image = glToUIImage(width, height);
+    if (!image) {
+        fnd::log("PaintingView: nothing to save for a " + std::to_string(width) + " x " + std::to_string(height) +
+                 " read-back");
+        return;
+    }
+    svc::imageWriteToSavedPhotosAlbum(image, [](const fnd::Result<fnd::URL>& written) {
+        if (!written.ok())
+            fnd::log("PaintingView: the read-back was not saved: " + written.error().localizedDescription());
+    });
 }

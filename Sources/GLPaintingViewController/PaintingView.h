@@ -95,6 +95,9 @@ public:
     gfx::ImageRef glToInvertedUIImage(int width, int height);
     // The pixels at `origin` (framebuffer pixels, y up).
     gfx::ImageRef glToUIImage(int width, int height, gfx::Point origin);
+    // Saves the view's width x height read-back to the photo album, for
+    // looking at what the framebuffer holds.
+    void _dumpGLWidth(int width, int height);
     // The mask upright, as an opaque image whose grey level is the coverage.
     gfx::ImageRef imageFromMask();
 

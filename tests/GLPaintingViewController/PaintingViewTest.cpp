@@ -15,11 +15,14 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/FileManager.h"
+#include "foundation/RunLoop.h"
+#include "services/AssetsLibrary.h"
 
 #include "graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -221,6 +224,25 @@ TEST_F(Painting, TheMaskImageIsUprightWithCoverageAsGrey)
     EXPECT_EQ(mask->bitmap()->row(590)[400 * 4], 0);
     // The view's framebuffer is bound again for the next read-back.
     EXPECT_EQ(view->glToUIImage(800, 600)->bitmap()->row(590)[400 * 4], 100);
+}
+
+TEST_F(Painting, DumpSavesTheReadBackToThePhotoAlbum)
+{
+    const std::string album = svc::AssetsLibrary().rootPath();
+    const auto namesInAlbum = [&] {
+        auto names = fnd::FileManager::contentsOfDirectory(album);
+        return names.ok() ? *names : std::vector<std::string>{};
+    };
+    const auto before = namesInAlbum();
+    view->_dumpGLWidth(800, 600);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return namesInAlbum().size() > before.size(); }, 10));
+    for (const auto& name : namesInAlbum()) {
+        if (std::find(before.begin(), before.end(), name) != before.end())
+            continue;
+        auto saved = gfx::Image::decodeFile(album + "/" + name);
+        ASSERT_TRUE(saved.ok()) << name;
+        EXPECT_EQ((*saved)->size(), gfx::Size(800, 600)) << name;
+    }
 }
 
 TEST_F(Painting, BundledBrushesFadeByTheirAlphaAndUnknownTagsStampNothing)

@@ -226,6 +226,17 @@ TEST_F(Painting, TheMaskImageIsUprightWithCoverageAsGrey)
     EXPECT_EQ(view->glToUIImage(800, 600)->bitmap()->row(590)[400 * 4], 100);
 }
 
+TEST_F(Painting, DestroyedWhileShowingTheMaskItReleasesImageBAndTheTint)
+{
+    const std::weak_ptr<Texture2D> imageB = view->texB();
+    view->handleShowMask();
+    ASSERT_NE(view->texB(), imageB.lock());
+    const std::weak_ptr<Texture2D> tint = view->texB();
+    view.reset();
+    EXPECT_TRUE(imageB.expired());
+    EXPECT_TRUE(tint.expired());
+}
+
 TEST_F(Painting, DumpSavesTheReadBackToThePhotoAlbum)
 {
     const std::string album = svc::AssetsLibrary().rootPath();

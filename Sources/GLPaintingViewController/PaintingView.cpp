@@ -11,6 +11,8 @@
 
 #include "graphics/Bitmap.h"
 
+#include "services/AssetsLibrary.h"
+
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
 
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 std::int32_t g_erase_mode = 0;
@@ -66,6 +69,20 @@ void writeOriginal(const gfx::ImageRef& image, const char* name)
     auto written = fnd::FileManager::writeFileAtomically(path, std::span<const uint8_t>(*jpeg));
     if (!written.ok())
         fnd::log("PaintingView: cannot write " + path + ": " + written.error().localizedDescription());
+}
+
+// The brush with every channel scaled by `alpha`: its pixels are
+// premultiplied, so the whole stamp fades evenly.
+gfx::ImageRef fadedBrush(const gfx::ImageRef& brush, float alpha)
+{
+    const auto& bitmap = brush->bitmap();
+    auto px = bitmap->pixels(gfx::AlphaInfo::PremultipliedLast);
+    const float a = std::clamp(alpha, 0.0f, 1.0f);
+    for (auto& c : px)
+        c = uint8_t(std::lround(float(c) * a));
+    auto faded =
+        gfx::Bitmap::create(bitmap->width(), bitmap->height(), gfx::AlphaInfo::PremultipliedLast, std::move(px));
+    return faded.ok() ? gfx::Image::make(*faded) : nullptr;
 }
 
 int deviceScaleFactorOfThisDevice()
@@ -437,6 +454,64 @@ void PaintingView::handleShowMask()
     refresh();
 }
 
+void PaintingView::reloadBrushWithType(int tag, float alpha)
+{
+    static constexpr const char* kBrushNames[] = {"brush_s.png", "brush_s_t.png", "brush_b.png", "brush_b_t.png"};
+    if (!makeCurrent())
+        return;
+    brushTexture_.reset();
+    if (tag < 600 || tag > 603) {
+        fnd::log("PaintingView: no brush has the tag " + std::to_string(tag));
+        return;
+    }
+    const char* name = kBrushNames[tag - 600];
+    const auto brush = gfx::Image::named(name);
+    if (!brush) {
+        fnd::log(std::string("PaintingView: the brush image ") + name + " is missing");
+        return;
+    }
+    brushTexture_ = Texture2D::create(fadedBrush(brush, alpha));
+}
+
+gfx::BitmapContextRef PaintingView::createRGBABitmapContext(int width, int height)
+{
+    if (width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > gfx::maxPixelCount()) {
+        std::fputs("Memory not allocated!", stderr);
+        return nullptr;
+    }
+    const size_t bytesPerRow = size_t(width) * 4;
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bytesPerRow * size_t(height)]());
+    if (!buffer) {
+        std::fputs("Memory not allocated!", stderr);
+        return nullptr;
+    }
+    auto context =
+        gfx::BitmapContext::create(std::move(buffer), width, height, bytesPerRow, gfx::AlphaInfo::PremultipliedLast);
+    if (!context.ok()) {
+        std::fputs("Context not created!", stderr);
+        return nullptr;
+    }
+    return *context;
+}
+
+void PaintingView::swapBuffers()
+{
+    const auto previous = gles::Context::currentContext();
+    if (!makeCurrent())
+        return;
+    gles::fbo().bindRenderbuffer(GL_RENDERBUFFER_OES, viewRenderbuffer_);
+    auto presented = context_->presentRenderbuffer();
+    if (!presented.ok())
+        fnd::log("PaintingView: present failed: " + presented.error().localizedDescription());
+    (void)gles::Context::setCurrentContext(previous);
+}
+
+void PaintingView::assignBrushSize(float size)
+{
+    if (makeCurrent())
+        glPointSize(size);
+}
+
 void PaintingView::reloadBrushWithUIImage(const gfx::ImageRef& brush)
 {
     if (!makeCurrent())
@@ -468,9 +543,13 @@ bool PaintingView::point(gfx::Point p, gfx::Size size)
 
 namespace {
 
-// The w x h pixels of the bound framebuffer at (x, y), rows flipped so the
-// top row comes first, in a buffer the image frees with itself.
-gfx::ImageRef readFlipped(int x, int y, int width, int height, bool invert)
+// Which framebuffer row an image's first row is: the top one (the view's
+// picture, drawn y up), or row 0 (the mask, whose row 0 is the picture's top).
+enum class FirstRow { Top, Bottom };
+
+// The w x h pixels of the bound framebuffer at (x, y), in a buffer the image
+// frees with itself.
+gfx::ImageRef readBack(int x, int y, int width, int height, FirstRow first, bool invert)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
@@ -479,7 +558,8 @@ gfx::ImageRef readFlipped(int x, int y, int width, int height, bool invert)
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, gl.data());
     auto* flipped = new uint8_t[row * size_t(height)];
     for (int r = 0; r < height; ++r)
-        std::memcpy(flipped + size_t(r) * row, gl.data() + size_t(height - 1 - r) * row, row);
+        std::memcpy(flipped + size_t(r) * row, gl.data() + size_t(first == FirstRow::Top ? height - 1 - r : r) * row,
+                    row);
     if (invert) {
         // No difference blend in the graphics layer: 255 - c, opaque.
         for (size_t i = 0; i < row * size_t(height); i += 4) {
@@ -499,14 +579,46 @@ gfx::ImageRef readFlipped(int x, int y, int width, int height, bool invert)
 
 }  // namespace
 
-gfx::ImageRef PaintingView::glToUIImage(int width, int height) { return readFlipped(0, 0, width, height, false); }
+gfx::ImageRef PaintingView::glToUIImage(int width, int height)
+{
+    return readBack(0, 0, width, height, FirstRow::Top, false);
+}
 
 gfx::ImageRef PaintingView::glToInvertedUIImage(int width, int height)
 {
-    return readFlipped(0, 0, width, height, true);
+    return readBack(0, 0, width, height, FirstRow::Top, true);
 }
 
 gfx::ImageRef PaintingView::glToUIImage(int width, int height, gfx::Point origin)
 {
-    return readFlipped(int(origin.x), int(origin.y), width, height, false);
+    return readBack(int(origin.x), int(origin.y), width, height, FirstRow::Top, false);
+}
+
+gfx::ImageRef PaintingView::imageFromMask()
+{
+    if (!makeCurrent())
+        return nullptr;
+    const auto& f = gles::fbo();
+    f.bindFramebuffer(GL_FRAMEBUFFER_OES, g_tex_mask_FrameBuffer);
+    const gfx::Size size = texA_->contentSize();
+    auto image = readBack(0, 0, int(size.width), int(size.height), FirstRow::Bottom, false);
+    f.bindFramebuffer(GL_FRAMEBUFFER_OES, viewFramebuffer_);
+    return image;
+}
+
+void PaintingView::_dumpGLWidth(int width, int height)
+{
+    if (!makeCurrent())
+        return;
+    gles::fbo().bindFramebuffer(GL_FRAMEBUFFER_OES, viewFramebuffer_);
+    const auto image = glToUIImage(width, height);
+    if (!image) {
+        fnd::log("PaintingView: nothing to save for a " + std::to_string(width) + " x " + std::to_string(height) +
+                 " read-back");
+        return;
+    }
+    svc::imageWriteToSavedPhotosAlbum(image, [](const fnd::Result<fnd::URL>& written) {
+        if (!written.ok())
+            fnd::log("PaintingView: the read-back was not saved: " + written.error().localizedDescription());
+    });
 }

@@ -8,6 +8,7 @@
 
 #include "uikit/ImageView.h"
 
+#include "graphics/BitmapContext.h"
 #include "graphics/Image.h"
 
 #include <memory>
@@ -70,6 +71,19 @@ public:
     // Tints the painted area red instead of showing the other image, or back.
     void handleShowMask();
     void reloadBrushWithUIImage(const gfx::ImageRef& brush);
+    // One of the bundled brushes (tags 600 to 603: small, small soft, big,
+    // big soft) faded by `alpha`; any other tag leaves the view without a
+    // brush, so strokes stamp nothing.
+    void reloadBrushWithType(int tag, float alpha);
+    // A cleared premultiplied-last RGBA context of width x height over a
+    // buffer of its own; null, with the reason on the standard error
+    // stream, for a size no buffer can be made for.
+    static gfx::BitmapContextRef createRGBABitmapContext(int width, int height);
+    // Presents the view's renderbuffer with this view's context, leaving
+    // whatever context was current before current again.
+    void swapBuffers();
+    // The GL point size, for point-sprite brushes.
+    void assignBrushSize(float size);
     // The stamp's half side follows the zoom so the brush keeps its size on screen.
     void recalculateGLPoint();
     // Scales the view to the fit zoom, centred in the 816 x 768 drawing area;
@@ -81,6 +95,11 @@ public:
     gfx::ImageRef glToInvertedUIImage(int width, int height);
     // The pixels at `origin` (framebuffer pixels, y up).
     gfx::ImageRef glToUIImage(int width, int height, gfx::Point origin);
+    // Saves the view's width x height read-back to the photo album, for
+    // looking at what the framebuffer holds.
+    void _dumpGLWidth(int width, int height);
+    // The mask upright, as an opaque image whose grey level is the coverage.
+    gfx::ImageRef imageFromMask();
 
     static bool point(gfx::Point p, gfx::Size size);
 
@@ -94,6 +113,9 @@ public:
     // Refits the view (double tap), refreshes on the next turn and restores
     // the mask 0.2 s later.
     void fitGLViewToContainer();
+    // Slides the view back to its fitted place over 0.3 s; the zoom factor
+    // and the mask are left as they are.
+    void fitGLViewToContainerAnimated();
 
     // Undo steps: the mask as a new step named by the action, and the step in
     // force put back into the mask. Until the mask files keep the steps, a
@@ -140,6 +162,8 @@ private:
     // Projection in the picture's points over a viewport of `pixelScale` pixels per point.
     void setProjection(float pixelScale);
     void flushStamps();
+    // The fitted transform and frame.
+    void placeAtFit();
     // y measured upward from the bottom of the bounds.
     gfx::Point flipped(gfx::Point p) const;
     // The outline and preview follow a touch inside the drawing area; any

@@ -123,10 +123,20 @@ void PaintingView::touchesCancelled(const ui::TouchSet& /*touches*/, const ui::E
     fnd::RunLoop::main().cancelPreviousPerformRequests(this, kOneTouchClick);
 }
 
-void PaintingView::fitGLViewToContainer()
+void PaintingView::placeAtFit()
 {
     setTransform(gfx::AffineTransform::makeScale(zoomScale_, zoomScale_));
     setFrame(genFrame_);
+}
+
+void PaintingView::fitGLViewToContainerAnimated()
+{
+    ui::View::animate(0.3, [this] { placeAtFit(); });
+}
+
+void PaintingView::fitGLViewToContainer()
+{
+    placeAtFit();
     m_scale = zoomScale_;
     recalculateGLPoint();
     auto& loop = fnd::RunLoop::main();

@@ -135,6 +135,20 @@ TEST_F(Touches, ADoubleTapRefitsRefreshesAndRestoresTheMaskLater)
     EXPECT_EQ(view->restoreCount(), 1);
 }
 
+TEST_F(Touches, TheAnimatedFitMovesTheViewBackButKeepsTheZoomAndTheMask)
+{
+    send({{1, TouchPhase::Began, {108, 384}}, {2, TouchPhase::Began, {508, 384}}});
+    send({{1, TouchPhase::Moved, {158, 384}}, {2, TouchPhase::Moved, {558, 384}}});
+    send({{1, TouchPhase::Ended, {158, 384}}, {2, TouchPhase::Ended, {558, 384}}});
+    ASSERT_NE(view->frame(), ui::Rect(8, 84, 800, 600));
+    const float zoom = view->scale();
+    view->fitGLViewToContainerAnimated();
+    driver.advance(1);
+    EXPECT_EQ(view->frame(), ui::Rect(8, 84, 800, 600));
+    EXPECT_FLOAT_EQ(view->scale(), zoom);
+    EXPECT_EQ(view->restoreCount(), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -3,19 +3,28 @@
 // through it, show-mask, and the read-backs.
 
 #include "support/GLTestSupport.h"
+#include "support/TestHome.h"
 
 #include "PaintingTestImages.h"
 
 #include "GLPaintingViewController/PaintingView.h"
 #include "GLPaintingViewController/Shared/TextureDirection.h"
+#include "GLPaintingViewController/Utils/ServiceUtils.h"
 
 #include "uikit/Screen.h"
+
+#include "foundation/Bundle.h"
+#include "foundation/FileManager.h"
+#include "foundation/RunLoop.h"
+#include "services/AssetsLibrary.h"
 
 #include "graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -160,6 +169,157 @@ TEST_F(Painting, ReadBacksComeTopRowFirstAndInvertOpaque)
     const auto box = view->glToUIImage(50, 30, {380, 560});
     for (int r = 0; r < 30; ++r)
         EXPECT_EQ(std::memcmp(box->bitmap()->row(r), whole->bitmap()->row(10 + r) + 380 * 4, 50 * 4), 0) << r;
+}
+
+TEST(PaintingSetUp, WorkingCopiesFitZoomsAndTheOriginalsWritten)
+{
+    ASSERT_TRUE(gles::Context::create().ok());
+    const std::string folder = ServiceUtils::appLibraryDir();
+    for (const char* name : {"originalAA.data", "originalBB.data"})
+        std::remove((folder + "/" + name).c_str());
+
+    struct Case {
+        int w, h;
+        gfx::Size workingCopy;
+        float fitZoom;
+    };
+    const Case cases[] = {
+        {1600, 1200, {800, 600}, 1.0f},
+        {800, 600, {800, 600}, 1.0f},
+        {600, 800, {600, 800}, 0.8f},
+        {500, 500, {500, 500}, 1.28f},
+    };
+    for (const auto& c : cases) {
+        const auto grey = solid(c.w, c.h, gfx::AlphaInfo::NoneSkipLast, {100, 100, 100, 255});
+        auto view = PaintingView::create(ui::Rect(0, 0, 10, 10), grey, grey);
+        ASSERT_TRUE(view) << c.w << " x " << c.h;
+        EXPECT_EQ(view->aSize(), gfx::Size(c.w, c.h));
+        EXPECT_EQ(view->texA()->contentSize(), c.workingCopy) << c.w << " x " << c.h;
+        EXPECT_EQ(view->tex_mask()->contentSize(), c.workingCopy) << c.w << " x " << c.h;
+        EXPECT_FLOAT_EQ(view->zoomScale(), c.fitZoom) << c.w << " x " << c.h;
+    }
+
+    // The pictures as handed in, kept as JPEG beside the mask files.
+    for (const char* name : {"originalAA.data", "originalBB.data"}) {
+        auto data = fnd::FileManager::readFile(folder + "/" + name);
+        ASSERT_TRUE(data.ok()) << name;
+        ASSERT_GE(data->size(), 2u) << name;
+        EXPECT_EQ((*data)[0], 0xFF) << name;
+        EXPECT_EQ((*data)[1], 0xD8) << name;
+        const auto decoded = gfx::Image::fromData(std::span<const uint8_t>(*data));
+        ASSERT_TRUE(decoded) << name;
+        EXPECT_EQ(decoded->size(), gfx::Size(500, 500)) << name;  // the last picture opened
+    }
+}
+
+TEST_F(Painting, TheMaskImageIsUprightWithCoverageAsGrey)
+{
+    view->reloadBrushWithUIImage(squareBrush(77));
+    dot({400, 590});  // near the top: rows 0..41 of the picture
+    const auto mask = view->imageFromMask();
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(mask->size(), gfx::Size(800, 600));
+    const auto* top = mask->bitmap()->row(10) + 400 * 4;
+    EXPECT_EQ((std::array<uint8_t, 3>{top[0], top[1], top[2]}), (std::array<uint8_t, 3>{77, 77, 77}));
+    EXPECT_EQ(mask->bitmap()->row(590)[400 * 4], 0);
+    // The view's framebuffer is bound again for the next read-back.
+    EXPECT_EQ(view->glToUIImage(800, 600)->bitmap()->row(590)[400 * 4], 100);
+}
+
+TEST_F(Painting, DestroyedWhileShowingTheMaskItReleasesImageBAndTheTint)
+{
+    const std::weak_ptr<Texture2D> imageB = view->texB();
+    view->handleShowMask();
+    ASSERT_NE(view->texB(), imageB.lock());
+    const std::weak_ptr<Texture2D> tint = view->texB();
+    view.reset();
+    EXPECT_TRUE(imageB.expired());
+    EXPECT_TRUE(tint.expired());
+}
+
+TEST_F(Painting, DumpSavesTheReadBackToThePhotoAlbum)
+{
+    const std::string album = svc::AssetsLibrary().rootPath();
+    const auto namesInAlbum = [&] {
+        auto names = fnd::FileManager::contentsOfDirectory(album);
+        return names.ok() ? *names : std::vector<std::string>{};
+    };
+    const auto before = namesInAlbum();
+    view->_dumpGLWidth(800, 600);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return namesInAlbum().size() > before.size(); }, 10));
+    for (const auto& name : namesInAlbum()) {
+        if (std::find(before.begin(), before.end(), name) != before.end())
+            continue;
+        auto saved = gfx::Image::decodeFile(album + "/" + name);
+        ASSERT_TRUE(saved.ok()) << name;
+        EXPECT_EQ((*saved)->size(), gfx::Size(800, 600)) << name;
+    }
+}
+
+TEST_F(Painting, BundledBrushesFadeByTheirAlphaAndUnknownTagsStampNothing)
+{
+    // Each tag's image has its own coverage, so the test sees which was taken.
+    const std::string folder = testing_support::makeTempFolder("brushes");
+    const std::array<std::pair<const char*, int>, 4> brushes{
+        {{"brush_s.png", 200}, {"brush_s_t.png", 150}, {"brush_b.png", 100}, {"brush_b_t.png", 50}}};
+    for (const auto& [name, alpha] : brushes) {
+        auto png = squareBrush(uint8_t(alpha))->pngRepresentation();
+        ASSERT_TRUE(png.ok());
+        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(folder + "/" + name, std::span<const uint8_t>(*png)).ok());
+    }
+    fnd::Bundle::main().setResourceRoots({folder});
+    gfx::Image::clearNamedCache();
+
+    for (int tag = 600; tag <= 603; ++tag) {
+        view->eraseAndFit(false);
+        view->reloadBrushWithType(tag, 1.0f);
+        dot({200, 300});
+        EXPECT_EQ(maskTexel(200, 300)[3], brushes[size_t(tag - 600)].second) << tag;
+        view->reloadBrushWithType(tag, 0.5f);
+        dot({600, 300});
+        EXPECT_EQ(maskTexel(600, 300)[3], brushes[size_t(tag - 600)].second / 2) << tag;
+    }
+    for (int tag : {599, 604}) {
+        view->eraseAndFit(false);
+        view->reloadBrushWithType(tag, 1.0f);
+        dot({400, 300});
+        EXPECT_EQ(maskTexel(400, 300)[3], 0) << tag;
+    }
+    fnd::Bundle::main().setResourceRoots({});
+    gfx::Image::clearNamedCache();
+}
+
+TEST(PaintingBitmapContext, IsClearedPremultipliedLastOrNullWithTheReason)
+{
+    const auto context = PaintingView::createRGBABitmapContext(3, 2);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->width(), 3);
+    EXPECT_EQ(context->height(), 2);
+    EXPECT_EQ(context->alphaInfo(), gfx::AlphaInfo::PremultipliedLast);
+
+    const std::pair<int, int> unusable[] = {{0, 5}, {5, -1}, {1 << 20, 1 << 20}};
+    for (const auto& [w, h] : unusable) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(PaintingView::createRGBABitmapContext(w, h)) << w << " x " << h;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Memory not allocated!") << w << " x " << h;
+    }
+}
+
+TEST_F(Painting, SwapBuffersPresentsWithItsOwnContextAndRestoresThePreviousOne)
+{
+    // Drawn but not yet presented: blue over the whole renderbuffer.
+    gles::fbo().bindFramebuffer(GL_FRAMEBUFFER_OES, view->viewFramebuffer());
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(shown(10, 10)[3], 100);
+
+    auto other = gles::Context::create();
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(gles::Context::setCurrentContext(*other).ok());
+    view->swapBuffers();
+    EXPECT_EQ(gles::Context::currentContext(), *other);
+    EXPECT_EQ(shown(10, 10), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(shown(790, 590), (std::array<uint8_t, 4>{255, 0, 0, 255}));
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ function(kestrova_library name)
   list(FILTER sources INCLUDE REGEX "\\.(cpp|c)$")
   if(sources)
     add_library(${name} STATIC ${sources})
+    # Built in batches of sources: the headers a library's files share are
+    # parsed once per batch, which more than halves the cold build. A file's
+    # own helpers therefore need names that no other file of the library uses.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()

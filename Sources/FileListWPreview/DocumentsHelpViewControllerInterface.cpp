@@ -24,7 +24,7 @@ std::shared_ptr<ui::View> makePage(ui::Float x, const std::string& text)
     return page;
 }
 
-std::vector<std::shared_ptr<ui::Responder>> build(ui::Responder* owner)
+std::vector<std::shared_ptr<ui::Responder>> buildHelpOverlay(ui::Responder* owner)
 {
     auto* controller = dynamic_cast<DocumentsHelpViewController*>(owner);
     auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 480));
@@ -66,5 +66,5 @@ std::vector<std::shared_ptr<ui::Responder>> build(ui::Responder* owner)
 void registerDocumentsHelpViewControllerInterface()
 {
     if (!ui::Nib::exists(DocumentsHelpViewController::kInterfaceName))
-        ui::Nib::registerBuilder(DocumentsHelpViewController::kInterfaceName, build);
+        ui::Nib::registerBuilder(DocumentsHelpViewController::kInterfaceName, buildHelpOverlay);
 }

@@ -6,7 +6,7 @@
 // content) filled by the list's table.
 namespace {
 
-std::vector<std::shared_ptr<ui::Responder>> build(ui::Responder* owner)
+std::vector<std::shared_ptr<ui::Responder>> buildFileList(ui::Responder* owner)
 {
     auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 480));
     auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 480));
@@ -25,5 +25,5 @@ std::vector<std::shared_ptr<ui::Responder>> build(ui::Responder* owner)
 void registerFileListViewControllerInterface()
 {
     if (!ui::Nib::exists(FileListViewController::kInterfaceName))
-        ui::Nib::registerBuilder(FileListViewController::kInterfaceName, build);
+        ui::Nib::registerBuilder(FileListViewController::kInterfaceName, buildFileList);
 }

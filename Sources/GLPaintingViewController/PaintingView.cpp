@@ -2,6 +2,7 @@
 
 #include "GLPaintingViewController/Shared/StampQueue.h"
 #include "GLPaintingViewController/Shared/TextureDirection.h"
+#include "GLPaintingViewController/TexturePixels.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
 
 #include "DeviceInfo/DeviceInfo.h"
@@ -27,14 +28,6 @@ std::int32_t g_erase_mode = 0;
 GLuint g_tex_mask_FrameBuffer = 0;
 
 namespace {
-
-unsigned powerOfTwoAtLeast(unsigned n)
-{
-    unsigned p = 1;
-    while (p < n)
-        p <<= 1;
-    return p;
-}
 
 // An RGBA8888 texture of w x h content, every texel zero. The mask is made
 // this way whatever image A's layout: an opaque A would otherwise give a

@@ -48,6 +48,9 @@ extern GLuint g_tex_mask_FrameBuffer;
 // empty, the other where it is painted.
 class PaintingView : public VTPanZoomView {
 public:
+    // The drawing area, the part of the screen left of the tools, in points.
+    static constexpr float kDrawingAreaWidth = 816, kDrawingAreaHeight = 768;
+
     // Null (logged) when no GL context can be made current.
     static std::shared_ptr<PaintingView> create(const ui::Rect& frame, const gfx::ImageRef& imageA,
                                                 const gfx::ImageRef& imageB);

@@ -16,7 +16,6 @@ bool locked = false;
 
 constexpr double kHoldForDot = 0.2;
 constexpr std::string_view kOneTouchClick = "oneTouchClick:";
-constexpr float kDrawingAreaWidth = 816, kDrawingAreaHeight = 768;
 
 }  // namespace
 

@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr double kHideShowDuration = 0.2;
-const ui::Rect kFirstSliderOfTwo(265, 11, 270, 38);
-const ui::Rect kFirstSliderAlone(265, 30, 270, 38);
+constexpr double kPanelHideShowDuration = 0.2;
+const ui::Rect kPanelFirstSliderOfTwo(265, 11, 270, 38);
+const ui::Rect kPanelFirstSliderAlone(265, 30, 270, 38);
 
 // What each tab puts on the sliders.
 struct Tab {
@@ -69,7 +69,7 @@ void SuperFilterPreviewVC::validateSlidersAnimated(bool animated)
             m_second_slider->setAlpha(0);
         }
         if (first)
-            m_first_slider->setFrame(second ? kFirstSliderOfTwo : kFirstSliderAlone);
+            m_first_slider->setFrame(second ? kPanelFirstSliderOfTwo : kPanelFirstSliderAlone);
     });
     forgetLayoutChanges();
 }
@@ -112,7 +112,7 @@ void SuperFilterPreviewVC::resetToDefaultsClick(ui::Control* /*sender*/)
 void SuperFilterPreviewVC::on_hide_sliders_click()
 {
     ui::View::beginAnimations("HideShowAnimation");
-    ui::View::setAnimationDuration(kHideShowDuration);
+    ui::View::setAnimationDuration(kPanelHideShowDuration);
     if (parametersVisible()) {
         m_first_slider->setAlpha(0);
         m_second_slider->setAlpha(0);

@@ -21,6 +21,9 @@ struct RGBTriple {
     float b = 0;
 };
 
+// A colour the effects name in bytes, as a pixel.
+constexpr RGBTriple rgbFromBytes(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
+
 // The current image: g_width x g_height pixels of 4 bytes in the order A, R,
 // G, B (alpha premultiplied and first, always 255 in what the engine writes),
 // rows packed, row 0 the top row. Pixel (x, y) starts at byte

@@ -2,6 +2,7 @@
 
 #include "Select-PP-Categories-Presets/PresetCodeAccount.h"
 #include "Select-PP-Categories-Presets/PresetCodeFile.h"
+#include "Select-PP-Categories-Presets/PresetCodeScreenStyle.h"
 
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
 #include "ShareManager/Network/Network.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-const ui::Color kTint = ui::Color::rgba(0.0f, 0.48f, 1.0f);
-
 std::vector<std::shared_ptr<ui::Responder>> buildLoadScreen(ui::Responder* owner)
 {
     auto* screen = static_cast<PresetsLoadViewController*>(owner);
@@ -27,10 +26,11 @@ std::vector<std::shared_ptr<ui::Responder>> buildLoadScreen(ui::Responder* owner
     auto field = std::make_shared<ui::TextField>(ui::Rect(362, 200, 300, 40));
     field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
     view->addSubview(field);
-    auto load = ui::makeButton(ui::Rect(362, 260, 140, 40), "Load", ui::Font::systemFont(18), kTint);
+    auto load = ui::makeButton(ui::Rect(362, 260, 140, 40), "Load", ui::Font::systemFont(18), kPresetCodeButtonTint);
     load->addTarget(screen, &PresetsLoadViewController::btnLoadPresetTouch, ui::ControlEventTouchUpInside);
     view->addSubview(load);
-    auto cancel = ui::makeButton(ui::Rect(522, 260, 140, 40), "Cancel", ui::Font::systemFont(18), kTint);
+    auto cancel =
+        ui::makeButton(ui::Rect(522, 260, 140, 40), "Cancel", ui::Font::systemFont(18), kPresetCodeButtonTint);
     cancel->addTarget(screen, &PresetsLoadViewController::btnCancelTouch, ui::ControlEventTouchUpInside);
     view->addSubview(cancel);
     screen->setPresetCodeField(field);

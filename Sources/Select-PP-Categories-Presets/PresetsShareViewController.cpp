@@ -2,6 +2,7 @@
 
 #include "Select-PP-Categories-Presets/PresetCodeAccount.h"
 #include "Select-PP-Categories-Presets/PresetCodeFile.h"
+#include "Select-PP-Categories-Presets/PresetCodeScreenStyle.h"
 
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
 #include "ShareManager/VTShareManager.h"
@@ -20,8 +21,6 @@
 #include <mutex>
 
 namespace {
-
-const ui::Color kTint = ui::Color::rgba(0.0f, 0.48f, 1.0f);
 
 std::vector<std::shared_ptr<ui::Responder>> buildShareScreen(ui::Responder* owner)
 {
@@ -43,7 +42,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildShareScreen(ui::Responder* owne
     };
     ui::Float y = 160;
     for (const auto& [title, action] : buttons) {
-        auto button = ui::makeButton(ui::Rect(170, y, 200, 40), title, ui::Font::systemFont(18), kTint);
+        auto button = ui::makeButton(ui::Rect(170, y, 200, 40), title, ui::Font::systemFont(18), kPresetCodeButtonTint);
         button->addTarget(screen, action, ui::ControlEventTouchUpInside);
         view->addSubview(button);
         y += 46;

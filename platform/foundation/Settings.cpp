@@ -13,7 +13,7 @@ namespace fnd {
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
+std::string_view trimmedOfBlanks(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r'))
         text.remove_prefix(1);
@@ -58,19 +58,20 @@ Settings Settings::fromText(std::string_view text)
     int lineNumber = 0;
     while (!text.empty()) {
         auto end = text.find('\n');
-        std::string_view line = trimmed(text.substr(0, end));
+        std::string_view line = trimmedOfBlanks(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         ++lineNumber;
         if (line.empty() || line.front() == '#')
             continue;
         auto equals = line.find('=');
-        std::string_view key = equals == std::string_view::npos ? std::string_view{} : trimmed(line.substr(0, equals));
+        std::string_view key =
+            equals == std::string_view::npos ? std::string_view{} : trimmedOfBlanks(line.substr(0, equals));
         if (key.empty()) {
             // The value may be a password: only the line number is logged.
             log("settings: line " + std::to_string(lineNumber) + " is not \"key = value\"; skipped");
             continue;
         }
-        settings.values_[std::string(key)] = std::string(trimmed(line.substr(equals + 1)));
+        settings.values_[std::string(key)] = std::string(trimmedOfBlanks(line.substr(equals + 1)));
     }
     return settings;
 }

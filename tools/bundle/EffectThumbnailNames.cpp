@@ -4,7 +4,7 @@ namespace bundle {
 
 namespace {
 
-constexpr const char* kNames[] = {
+constexpr const char* kEffectThumbnailNames[] = {
     "Aged.jpg",
     "Atlantic_Beach.jpg",
     "Sonoma.jpg",
@@ -225,6 +225,6 @@ constexpr const char* kNames[] = {
 
 }  // namespace
 
-std::span<const char* const> effectThumbnailNames() { return kNames; }
+std::span<const char* const> effectThumbnailNames() { return kEffectThumbnailNames; }
 
 }  // namespace bundle

@@ -5,7 +5,7 @@ namespace bundle {
 namespace {
 
 // One section per screen or control, so that each adds its lines in its own place.
-constexpr const char* kNames[] = {
+constexpr const char* kInterfaceImageNames[] = {
     // The custom slider.
     "vtslider_track.png",
     "vtslider_track_active.png",
@@ -75,6 +75,6 @@ constexpr const char* kNames[] = {
 
 }  // namespace
 
-std::span<const char* const> interfaceImageNames() { return kNames; }
+std::span<const char* const> interfaceImageNames() { return kInterfaceImageNames; }
 
 }  // namespace bundle

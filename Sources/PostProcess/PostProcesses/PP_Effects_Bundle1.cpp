@@ -8,12 +8,12 @@
 
 namespace {
 
-struct Variant {
+struct Bundle1Variant {
     const char* categorie;
     const char* overlay;
 };
 
-constexpr Variant kVariants[19] = {
+constexpr Bundle1Variant kBundle1Variants[19] = {
     {"Grunge", "red_poster_paper"},
     {"Grunge", "red_poster_paper"},
     {"Grunge", "red_poster_paper"},
@@ -35,7 +35,7 @@ constexpr Variant kVariants[19] = {
     {"Groovy Lo-Fi", "red"},
 };
 
-bool known(int type) { return type >= 0 && type < 19; }
+bool isBundle1Type(int type) { return type >= 0 && type < 19; }
 
 constexpr RGBTriple rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
 
@@ -110,9 +110,15 @@ PP_Effects_Bundle1::~PP_Effects_Bundle1() = default;
 
 std::string PP_Effects_Bundle1::get_name() const { return variantName(kVariantNames, m_type, "Test1"); }
 
-std::string PP_Effects_Bundle1::get_categorie() const { return known(m_type) ? kVariants[m_type].categorie : "Test"; }
+std::string PP_Effects_Bundle1::get_categorie() const
+{
+    return isBundle1Type(m_type) ? kBundle1Variants[m_type].categorie : "Test";
+}
 
-const char* PP_Effects_Bundle1::overlayName(int type) { return known(type) ? kVariants[type].overlay : nullptr; }
+const char* PP_Effects_Bundle1::overlayName(int type)
+{
+    return isBundle1Type(type) ? kBundle1Variants[type].overlay : nullptr;
+}
 
 void PP_Effects_Bundle1::on_preview_entered()
 {

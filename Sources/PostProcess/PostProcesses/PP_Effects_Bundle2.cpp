@@ -11,14 +11,12 @@
 
 namespace {
 
-constexpr RGBTriple rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
-
-constexpr RGBTriple kNightBurn = rgb(60, 168, 32);
-constexpr RGBTriple kSanibelOverlay = rgb(0, 31, 129);
-constexpr RGBTriple kSanibelMultiplier = rgb(252, 247, 183);
-constexpr RGBTriple kMarsHardLight = rgb(230, 154, 95);
-constexpr RGBTriple kGriffinOverlay = rgb(146, 0, 52);
-constexpr RGBTriple kGriffinMultiplier = rgb(254, 252, 222);
+constexpr RGBTriple kNightBurn = rgbFromBytes(60, 168, 32);
+constexpr RGBTriple kSanibelOverlay = rgbFromBytes(0, 31, 129);
+constexpr RGBTriple kSanibelMultiplier = rgbFromBytes(252, 247, 183);
+constexpr RGBTriple kMarsHardLight = rgbFromBytes(230, 154, 95);
+constexpr RGBTriple kGriffinOverlay = rgbFromBytes(146, 0, 52);
+constexpr RGBTriple kGriffinMultiplier = rgbFromBytes(254, 252, 222);
 
 // The flicker factor 0.82 .. 1.6 for every remainder of a draw modulo 5001.
 constexpr int kFlickerSteps = 5001;

@@ -10,26 +10,24 @@
 
 namespace {
 
-struct Variant {
+struct Bundle3Variant {
     const char* categorie;
     const char* overlay;
     int divisor;
 };
 
-constexpr Variant kVariants[7] = {
+constexpr Bundle3Variant kBundle3Variants[7] = {
     {"Groovy Lo-Fi", "lomo_overlayer", 20}, {"Photo Styles", "horror", 20}, {"Groovy Lo-Fi", "lomo_overlayer", 20},
     {"Photo Styles", "horror", 6},          {"Photo Styles", "horror", 6},  {"Groovy Lo-Fi", "lomo_overlayer", 20},
     {"Groovy Lo-Fi", "lomo_overlayer", 20},
 };
 
-bool known(int type) { return type >= 0 && type < 7; }
+bool isBundle3Type(int type) { return type >= 0 && type < 7; }
 
-constexpr RGBTriple rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
-
-constexpr RGBTriple kFinalTint = rgb(225, 228, 0);
-constexpr RGBTriple kNoirRed = rgb(255, 0, 0);
-constexpr RGBTriple kNoirBlue = rgb(48, 137, 206);
-constexpr RGBTriple kNoirSepia = rgb(99, 44, 0);
+constexpr RGBTriple kFinalTint = rgbFromBytes(225, 228, 0);
+constexpr RGBTriple kNoirRed = rgbFromBytes(255, 0, 0);
+constexpr RGBTriple kNoirBlue = rgbFromBytes(48, 137, 206);
+constexpr RGBTriple kNoirSepia = rgbFromBytes(99, 44, 0);
 
 constexpr uint8_t kBlack[4] = {0, 0, 0, 0};
 
@@ -97,16 +95,19 @@ std::string PP_Effects_Bundle3::get_name() const { return variantName(kVariantNa
 
 std::string PP_Effects_Bundle3::get_categorie() const
 {
-    return known(m_type) ? kVariants[m_type].categorie : "Groovy Lo-Fi";
+    return isBundle3Type(m_type) ? kBundle3Variants[m_type].categorie : "Groovy Lo-Fi";
 }
 
-const char* PP_Effects_Bundle3::overlayName(int type) { return known(type) ? kVariants[type].overlay : nullptr; }
+const char* PP_Effects_Bundle3::overlayName(int type)
+{
+    return isBundle3Type(type) ? kBundle3Variants[type].overlay : nullptr;
+}
 
 int PP_Effects_Bundle3::blurRadius(int type, int w, int h)
 {
-    if (!known(type))
+    if (!isBundle3Type(type))
         return 0;
-    return static_cast<int>(float(w < h ? w : h) / float(kVariants[type].divisor));
+    return static_cast<int>(float(w < h ? w : h) / float(kBundle3Variants[type].divisor));
 }
 
 void PP_Effects_Bundle3::on_preview_entered()
@@ -124,10 +125,10 @@ void PP_Effects_Bundle3::on_preview_exit()
 std::unique_ptr<PP_Effects_Bundle3::Resources> PP_Effects_Bundle3::setup_overlays()
 {
     auto resources = std::make_unique<Resources>();
-    if (!known(m_type))
+    if (!isBundle3Type(m_type))
         return resources;
     ++m_made;
-    resources->overlay = ImageEditable::setup_overlay_e(kVariants[m_type].overlay);
+    resources->overlay = ImageEditable::setup_overlay_e(kBundle3Variants[m_type].overlay);
     if (gp_data && m_width > 0 && m_height > 0) {
         resources->blur = tex_create_empty(m_width, m_height, 4);
         if (resources->blur) {

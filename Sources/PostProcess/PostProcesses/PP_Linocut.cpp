@@ -12,7 +12,7 @@
 namespace {
 
 // Whole part of a radius value, kept inside what an int and the blur take.
-int wholeRadius(float v)
+int blurRadius(float v)
 {
     if (!(v > 0.0f))
         return 0;
@@ -117,8 +117,8 @@ void PP_Linocut::makeTextures()
     mp_tex2.reset();
     if (!gp_data)
         return;
-    const int inner = wholeRadius(param_1()->value());
-    const int outer = wholeRadius(param_2()->value());
+    const int inner = blurRadius(param_1()->value());
+    const int outer = blurRadius(param_2()->value());
     // A copy at factor 1 of an image at least the textures' smallest side
     // puts every pixel in its own place: blurring the image (or its
     // negative) itself gives the same bytes without the two copies.

@@ -12,7 +12,7 @@ namespace {
 constexpr int kWalkedBoxRadius = 12;
 
 // Whole part of a radius value, kept within int.
-int wholeRadius(float v)
+int boxRadius(float v)
 {
     if (!(v > 0.0f))
         return 0;
@@ -29,8 +29,8 @@ PP_LinocutInv::~PP_LinocutInv() = default;
 
 void PP_LinocutInv::prepare_for_process()
 {
-    m_inner_radius = wholeRadius(param_1()->value());
-    m_outer_radius = wholeRadius(param_2()->value());
+    m_inner_radius = boxRadius(param_1()->value());
+    m_outer_radius = boxRadius(param_2()->value());
     m_wide_box_means.reset();
     if (std::max(m_inner_radius, m_outer_radius) > kWalkedBoxRadius && gp_data && g_width > 0 && g_height > 0)
         m_wide_box_means = std::make_unique<ClampedBoxMean>(gp_data, g_width, g_height);

@@ -124,7 +124,8 @@ gfx::ImageRef PaintingView::previewPicture(const PixelBox& window, gfx::Size pre
     cg.fillRect(gfx::Rect(0, 0, w, h));
     const PixelBox existing = clampToFramebuffer(window, drawableWidth(), drawableHeight());
     if (existing.width > 0) {
-        const auto pixels = glToUIImage(existing.width, existing.height, gfx::Point{gfx::Float(existing.x), gfx::Float(existing.y)});
+        const auto pixels =
+            glToUIImage(existing.width, existing.height, gfx::Point{gfx::Float(existing.x), gfx::Float(existing.y)});
         // The whole window fills the preview; the part read keeps its place in it.
         const double kx = double(previewSize.width) / window.width, ky = double(previewSize.height) / window.height;
         const gfx::Rect target(at.x + (existing.x - window.x) * kx, -at.y + (existing.y - window.y) * ky,

@@ -246,14 +246,21 @@ TEST_F(Painting, DumpSavesTheReadBackToThePhotoAlbum)
     };
     const auto before = namesInAlbum();
     view->_dumpGLWidth(800, 600);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return namesInAlbum().size() > before.size(); }, 10));
-    for (const auto& name : namesInAlbum()) {
-        if (std::find(before.begin(), before.end(), name) != before.end())
-            continue;
-        auto saved = gfx::Image::decodeFile(album + "/" + name);
-        ASSERT_TRUE(saved.ok()) << name;
-        EXPECT_EQ((*saved)->size(), gfx::Size(800, 600)) << name;
-    }
+    // The album claims a new file's name before the picture replaces the
+    // empty claim, so the save is done once the new file decodes.
+    gfx::ImageRef saved;
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil(
+        [&] {
+            for (const auto& name : namesInAlbum()) {
+                if (std::find(before.begin(), before.end(), name) != before.end())
+                    continue;
+                if (auto decoded = gfx::Image::decodeFile(album + "/" + name); decoded.ok())
+                    saved = *decoded;
+            }
+            return saved != nullptr;
+        },
+        10));
+    EXPECT_EQ(saved->size(), gfx::Size(800, 600));
 }
 
 TEST_F(Painting, BundledBrushesFadeByTheirAlphaAndUnknownTagsStampNothing)

@@ -86,21 +86,8 @@ void expectImage(const std::vector<uint8_t>& out, int w, int h, const std::funct
 // file is compiled together with others (a unity build).
 namespace aged_test {
 
-class AgedTest : public EngineTest {
+class AgedTest : public pixel_effect_test::ResourceFolderEngineTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        folder_ = testing_support::makeTempFolder("aged");
-        fnd::Bundle::main().setResourceRoots({folder_});
-        gfx::Image::clearNamedCache();
-    }
-    void TearDown() override
-    {
-        fnd::Bundle::main().setResourceRoots({});
-        gfx::Image::clearNamedCache();
-        EngineTest::TearDown();
-    }
     void writePaper(int w, int h)
     {
         const auto bytes = gfx::encodePNG(*makeBitmap(w, h, paper, gfx::AlphaInfo::PremultipliedLast));
@@ -117,7 +104,6 @@ protected:
         return engine_test::currentImageBytes();
     }
 
-    std::string folder_;
     testing_support::LogCapture log_;
 };
 

@@ -52,21 +52,8 @@ void expectLook(const std::vector<uint8_t>& out, const std::vector<uint8_t>& pai
 // file is compiled together with others (a unity build).
 namespace brush_strokes_test {
 
-class BrushStrokesTest : public EngineTest {
+class BrushStrokesTest : public pixel_effect_test::ResourceFolderEngineTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        folder_ = testing_support::makeTempFolder("brushes");
-        fnd::Bundle::main().setResourceRoots({folder_});
-        gfx::Image::clearNamedCache();
-    }
-    void TearDown() override
-    {
-        fnd::Bundle::main().setResourceRoots({});
-        gfx::Image::clearNamedCache();
-        EngineTest::TearDown();
-    }
     // Four opaque brushes: a dark ellipse with a soft rim on white, each
     // of its own size and tilt.
     void writeBrushes()
@@ -119,7 +106,6 @@ protected:
         return engine_test::currentImageBytes();
     }
 
-    std::string folder_;
     testing_support::LogCapture log_;
 };
 

@@ -99,21 +99,8 @@ std::shared_ptr<PP_Effects_Bundle1> bundle1(int type)
 // file is compiled together with others (a unity build).
 namespace effects_bundle1_test {
 
-class Bundle1Test : public EngineTest {
+class Bundle1Test : public pixel_effect_test::ResourceFolderEngineTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        folder_ = testing_support::makeTempFolder("bundle1");
-        fnd::Bundle::main().setResourceRoots({folder_});
-        gfx::Image::clearNamedCache();
-    }
-    void TearDown() override
-    {
-        fnd::Bundle::main().setResourceRoots({});
-        gfx::Image::clearNamedCache();
-        EngineTest::TearDown();
-    }
     // The overlay `name` as "<name>.png" (the look-up tries jpg, then png).
     void writeOverlay(const std::string& name, int w, int h)
     {
@@ -143,7 +130,6 @@ protected:
         effect->set_silent_mode(false);
     }
 
-    std::string folder_;
     testing_support::LogCapture log_;
 };
 

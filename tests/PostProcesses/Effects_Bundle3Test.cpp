@@ -53,21 +53,8 @@ std::shared_ptr<PP_Effects_Bundle3> bundle3(int type)
 // file is compiled together with others (a unity build).
 namespace effects_bundle3_test {
 
-class Bundle3Test : public EngineTest {
+class Bundle3Test : public pixel_effect_test::ResourceFolderEngineTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        folder_ = testing_support::makeTempFolder("bundle3");
-        fnd::Bundle::main().setResourceRoots({folder_});
-        gfx::Image::clearNamedCache();
-    }
-    void TearDown() override
-    {
-        fnd::Bundle::main().setResourceRoots({});
-        gfx::Image::clearNamedCache();
-        EngineTest::TearDown();
-    }
     void writeOverlay(const std::string& name, int w, int h)
     {
         auto bitmap = gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedLast, overlayBytes(w, h)).value();
@@ -78,7 +65,6 @@ protected:
         gfx::Image::clearNamedCache();
     }
 
-    std::string folder_;
     testing_support::LogCapture log_;
 };
 

@@ -9,7 +9,9 @@
 #include "PostProcess/EngineTestUtil.h"
 #include "PostProcess/PostProcessPixel.h"
 
+#include "foundation/Bundle.h"
 #include "foundation/Thread.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -419,5 +421,26 @@ void expectTextureFreedAfterCancel(int type)
 {
     expectReleasedAfterCancel<Effect>(type, [](const Effect& e) { return e.texture() != nullptr; });
 }
+
+// An engine test whose effects read their textures from a folder of its own,
+// which the test fills: `folder_` is the bundle's only resource root while
+// the test runs, and no named image stays cached across tests.
+class ResourceFolderEngineTest : public engine_test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        folder_ = testing_support::makeTempFolder("resources");
+        fnd::Bundle::main().setResourceRoots({folder_});
+        gfx::Image::clearNamedCache();
+    }
+    void TearDown() override
+    {
+        fnd::Bundle::main().setResourceRoots({});
+        gfx::Image::clearNamedCache();
+        EngineTest::TearDown();
+    }
+    std::string folder_;
+};
 
 }  // namespace pixel_effect_test

@@ -95,21 +95,8 @@ constexpr int kW = 24, kH = 12;
 // file is compiled together with others (a unity build).
 namespace sketch_test {
 
-class SketchTest : public EngineTest {
+class SketchTest : public pixel_effect_test::ResourceFolderEngineTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        folder_ = testing_support::makeTempFolder("sketch");
-        fnd::Bundle::main().setResourceRoots({folder_});
-        gfx::Image::clearNamedCache();
-    }
-    void TearDown() override
-    {
-        fnd::Bundle::main().setResourceRoots({});
-        gfx::Image::clearNamedCache();
-        EngineTest::TearDown();
-    }
     // Writes the texture `name` (PNG bytes; the decoder goes by content) and
     // keeps a texture record of the same pixels for the expected values.
     void writeTexture(const std::string& name, int w, int h, const PhotoFn& f)
@@ -166,7 +153,6 @@ protected:
         return std::clamp(1.0f + std::min(0.0f, e), 0.0f, 1.0f);
     }
 
-    std::string folder_;
     std::map<std::string, std::unique_ptr<Texture>> textures_;
     testing_support::LogCapture log_;
 };

@@ -176,8 +176,8 @@ TEST(GLDeterminism, ASceneDrawsTheSameTwiceAndInAnotherProcess)
     // The child also rasterises on another number of threads.
     ASSERT_EQ(gl_test::runChild("GLDeterminismChild.*", {"KESTROVA_GL_CHILD_OUTPUT=" + out, "LP_NUM_THREADS=1"}, log),
               0)
-        << gl_test::readFile(log);
-    const std::string child = gl_test::readFile(out);
+        << testing_support::readFileText(log);
+    const std::string child = testing_support::readFileText(out);
     EXPECT_TRUE(child == std::string(first.begin(), first.end()));
 }
 

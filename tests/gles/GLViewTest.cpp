@@ -156,11 +156,11 @@ TEST(GLFailure, NoDisplayOrNoDriverIsAnErrorAndTheProcessGoesOn)
         // as this child's, so the child does not look for leaks.
         const int status = gl_test::runChild(
             "GLFailureChild.*", {c.setting, "KESTROVA_GL_CHILD_OUTPUT=" + out, "ASAN_OPTIONS=detect_leaks=0"}, log);
-        const std::string text = gl_test::readFile(log);
+        const std::string text = testing_support::readFileText(log);
         EXPECT_EQ(status, 0) << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
         // The child carried on after the failure and said so.
-        EXPECT_EQ(gl_test::readFile(out), "went on");
+        EXPECT_EQ(testing_support::readFileText(out), "went on");
     }
 }
 

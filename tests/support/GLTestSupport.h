@@ -16,8 +16,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,12 +111,6 @@ inline int runChild(const std::string& filter, const std::vector<std::string>& s
 {
     testing_support::ChildProcess child({"/proc/self/exe", "--gtest_filter=" + filter}, settings, logPath);
     return child.waitExit(60).value_or(-1);
-}
-
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Set in a child started by runChild for the tests that only run there.

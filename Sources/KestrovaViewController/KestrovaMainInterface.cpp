@@ -162,9 +162,9 @@ std::shared_ptr<KestrovaAppDelegate> loadMainWindow()
     registerKestrovaInterfaces();
     auto delegate = std::make_shared<KestrovaAppDelegate>();
     auto window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
-    auto controller = std::make_shared<KestrovaViewController>();
-    window->setRootViewController(controller);
     delegate->setWindow(std::move(window));
-    delegate->setViewController(std::move(controller));
+    // The controller becomes the window's root when the window is shown, so
+    // its set-up runs after the launch has prepared the defaults.
+    delegate->setViewController(std::make_shared<KestrovaViewController>());
     return delegate;
 }

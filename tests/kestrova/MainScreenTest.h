@@ -10,6 +10,7 @@
 
 #include "support/ScreenTest.h"
 #include "support/SettingsFile.h"
+#include "support/TestHome.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/Application.h"

@@ -82,13 +82,20 @@ struct MainScreen {
     }
 };
 
-void BM_LoadLibraryPhotoWithSnapshotZero(benchmark::State& state)
+// Whether the photograph is there (the run is skipped when not).
+bool photoAvailable(benchmark::State& state)
 {
     benchHome();
-    if (photoFile().empty()) {
-        state.SkipWithError("needs mate-backgrounds' Wood.jpg");
+    if (!photoFile().empty())
+        return true;
+    state.SkipWithError("needs mate-backgrounds' Wood.jpg");
+    return false;
+}
+
+void BM_LoadLibraryPhotoWithSnapshotZero(benchmark::State& state)
+{
+    if (!photoAvailable(state))
         return;
-    }
     MainScreen screen;
     for (auto _ : state) {
         screen.load(photoFile());
@@ -106,11 +113,8 @@ BENCHMARK(BM_LoadLibraryPhotoWithSnapshotZero)->Unit(benchmark::kMillisecond)->U
 
 void BM_UndoInstallAfterItsDelay(benchmark::State& state)
 {
-    benchHome();
-    if (photoFile().empty()) {
-        state.SkipWithError("needs mate-backgrounds' Wood.jpg");
+    if (!photoAvailable(state))
         return;
-    }
     MainScreen screen;
     screen.load(photoFile());
     const gfx::ImageRef step = screen.controller->selected_image();

@@ -70,6 +70,18 @@ float longerSide(const gfx::ImageRef& image)
     return std::max(size.width, size.height);
 }
 
+// Removes `key` from the property group `group` of image metadata, replacing
+// the group by a copy without it.
+void removeFromGroup(fnd::Value& metadata, std::string_view group, std::string_view key)
+{
+    const fnd::Value* properties = metadata.find(group);
+    if (!properties || !properties->contains(key))
+        return;
+    fnd::Value stripped = *properties;
+    stripped.remove(key);
+    metadata.set(group, std::move(stripped));
+}
+
 void placeX(ui::Button* button, ui::Float x)
 {
     if (!button || x < 0)
@@ -537,23 +549,14 @@ void KestrovaViewController::stripOrientationDataFromMetadata()
 {
     if (!m_metadataForCurrentImage.isDictionary())
         return;
-    if (const fnd::Value* tiff = m_metadataForCurrentImage.find("{TIFF}"); tiff && tiff->contains("Orientation")) {
-        fnd::Value stripped = *tiff;
-        stripped.remove("Orientation");
-        m_metadataForCurrentImage.set("{TIFF}", std::move(stripped));
-    }
+    removeFromGroup(m_metadataForCurrentImage, "{TIFF}", "Orientation");
     m_metadataForCurrentImage.remove("Orientation");
 }
 
 void KestrovaViewController::stripJPEGProgressiveFormatTagFromMetadata()
 {
-    if (!m_metadataForCurrentImage.isDictionary())
-        return;
-    if (const fnd::Value* jfif = m_metadataForCurrentImage.find("{JFIF}"); jfif && jfif->contains("IsProgressive")) {
-        fnd::Value stripped = *jfif;
-        stripped.remove("IsProgressive");
-        m_metadataForCurrentImage.set("{JFIF}", std::move(stripped));
-    }
+    if (m_metadataForCurrentImage.isDictionary())
+        removeFromGroup(m_metadataForCurrentImage, "{JFIF}", "IsProgressive");
 }
 
 // ---- loading

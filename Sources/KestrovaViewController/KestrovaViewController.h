@@ -198,6 +198,8 @@ public:
     void on_about() {}
     void on_btn_help() {}
     void show_information_view() { on_btn_help(); }
+    // A modal screen's return button: the screen goes and the start menu shows.
+    void on_btn_return_pressed(ui::ViewController& controller);
     void animationDidStop(const std::string& animationID, bool finished, void* context);
 
     // ======== Small members of the preview, the crosshair and the tool modes

@@ -249,6 +249,13 @@ void KestrovaViewController::finishSelectPPCancel()
     m_pp_preview = nullptr;
 }
 
+void KestrovaViewController::on_btn_return_pressed(ui::ViewController& controller)
+{
+    if (presentedViewController().get() == &controller)
+        dismissModalViewControllerAnimated(true);
+    show_start_menu();
+}
+
 // ---- the one end of every animation
 
 void KestrovaViewController::animationDidStop(const std::string& animationID, bool /*finished*/, void* context)

@@ -97,14 +97,22 @@ TEST(WindowEndToEnd, APhotoPickedFromTheLibraryBecomesTheWorkingImage)
         [&] { return fb.read() && testing_support::nearColour(fb.rgb(178, 400), 255, 255, 255); }, 10))
         << "the photo library did not open; see " << log;
     ASSERT_TRUE(click(178, 148));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return fb.read() && roughly(fb.rgb(45, 167), 220, 40, 20); }, 10))
+    // The grid in place: its first tile's left edge is red.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return fb.read() && roughly(fb.rgb(22, 167), 220, 40, 20); }, 10))
         << "the album's grid did not show the photo; see " << log;
-    ASSERT_TRUE(click(58, 167));
 
-    // The photo fills the picture area: red on the left, blue on the right.
-    EXPECT_TRUE(testing_support::waitUntil([&] {
+    // The photo fills the picture area: red on the left, blue on the right. A
+    // click that lands while the grid still slides is not taken, so it is
+    // made again while the grid stays.
+    auto photoShown = [&] {
         return fb.read() && roughly(fb.rgb(150, 400), 220, 40, 20) && roughly(fb.rgb(600, 400), 20, 40, 220);
-    }, 10)) << "the picked photo is not shown; see " << log;
+    };
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        ASSERT_TRUE(click(58, 167)) << "xdotool failed; see " << log;
+        shown = testing_support::waitUntil(photoShown, 5);
+    }
+    EXPECT_TRUE(shown) << "the picked photo is not shown; see " << log;
     EXPECT_TRUE(fnd::FileManager::fileExists(home + "/Library/undo_0.dat")) << "no undo snapshot 0";
     EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
     app.stop();

@@ -144,10 +144,7 @@ int KestrovaViewController::maxLoadingResolutionForCurrentDevice() const
 {
     return limitsForPlatform(m_current_platform).loadingLimit;
 }
-int KestrovaViewController::get_max_resolution() const
-{
-    return limitsForPlatform(m_current_platform).workingMaximum;
-}
+int KestrovaViewController::get_max_resolution() const { return limitsForPlatform(m_current_platform).workingMaximum; }
 
 // ---- set-up
 
@@ -209,7 +206,7 @@ void KestrovaViewController::viewDidLoad()
     const fnd::Value shortVersion = fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleShortVersionString");
     const fnd::Value bundleVersion = fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleVersion");
     m_version_label_->setText(shortVersion.isString() ? "version " + shortVersion.string() + "." +
-                                                            (bundleVersion.isString() ? bundleVersion.string() : "")
+                                      (bundleVersion.isString() ? bundleVersion.string() : "")
                                                       : "");
 
     if (!show_ask_to_users()) {
@@ -409,8 +406,8 @@ void KestrovaViewController::orientationDidChangeHandler(const fnd::Notification
 
 void KestrovaViewController::handlePasteboardButtonDisplay()
 {
-    const bool camera = svc::ImagePickerController::isSourceTypeAvailable(
-        svc::ImagePickerController::SourceType::Camera);
+    const bool camera =
+        svc::ImagePickerController::isSourceTypeAvailable(svc::ImagePickerController::SourceType::Camera);
     const bool clipboard = pasteboardHasImage();
     m_takePhotoButton->setHidden(!camera);
     m_btnLoadFromClipboard->setHidden(!clipboard);
@@ -575,8 +572,9 @@ void KestrovaViewController::loadImage(const gfx::ImageRef& image, bool withWait
     dismissPhotoPopover(true);
     if (withWaitingView && m_waiting_view->superview() != view().get()) {
         showWaitingWithBlockControls(true);
-        fnd::RunLoop::main().performAfterDelay(0, weakSelf<KestrovaViewController>(),
-                                               [image](KestrovaViewController& c) { c.continueDidFinishPicker(image); });
+        fnd::RunLoop::main().performAfterDelay(
+            0, weakSelf<KestrovaViewController>(),
+            [image](KestrovaViewController& c) { c.continueDidFinishPicker(image); });
         return;
     }
     continueDidFinishPicker(image);
@@ -601,12 +599,14 @@ void KestrovaViewController::continueDidFinishPicker(const gfx::ImageRef& picked
         else if (image)
             installWorkingImage(image);
         else
-            ServiceUtils::displayOKAlert("", "Sorry, the resolution of this image is too large to be processed on "
-                                             "your iPad");
+            ServiceUtils::displayOKAlert("",
+                                         "Sorry, the resolution of this image is too large to be processed on "
+                                         "your iPad");
     } else if (image) {
         // Too large for the device: say so rather than drop it without a word.
-        ServiceUtils::displayOKAlert("", "Sorry, the resolution of this image is too large to be processed on your "
-                                         "iPad");
+        ServiceUtils::displayOKAlert("",
+                                     "Sorry, the resolution of this image is too large to be processed on your "
+                                     "iPad");
     }
     m_waiting_view->setFrame(ui::Rect(0, 0, 1024, 768));
     hideWaiting();

@@ -94,8 +94,15 @@ public:
         kFromClipboard = 6,
     };
     // Tool modes (tool()).
-    enum Tool : int { kToolNone = 0, kToolRotate = 1, kToolCrop = 2, kToolResize = 3, kToolPreview = 4,
-                      kToolPainting = 5, kToolAdjust = 6 };
+    enum Tool : int {
+        kToolNone = 0,
+        kToolRotate = 1,
+        kToolCrop = 2,
+        kToolResize = 3,
+        kToolPreview = 4,
+        kToolPainting = 5,
+        kToolAdjust = 6
+    };
 
     KestrovaViewController();
     ~KestrovaViewController() override;
@@ -220,8 +227,7 @@ public:
     void updatePromoBoardBadge();
     void onPromoBoardButtonTouched();
     void squareImageMakerControllerDidFinish(SquareImageMakerController& controller) override;
-    void squareImageMakerControllerDidFinish(SquareImageMakerController& controller,
-                                             const gfx::ImageRef& originalImage,
+    void squareImageMakerControllerDidFinish(SquareImageMakerController& controller, const gfx::ImageRef& originalImage,
                                              const gfx::ImageRef& croppedImage) override;
     void closeSquareImageMaker();
     void closeSquareImageMakerAnimationEnded();
@@ -234,7 +240,10 @@ public:
     size_t get_num_fav_filters() const;
     std::shared_ptr<PostProcess> get_pp_with_name(std::string_view name) const;
     std::optional<std::string> m_category_selected() override { return m_category_selected_; }
-    void setM_category_selected(std::optional<std::string> category) override { m_category_selected_ = std::move(category); }
+    void setM_category_selected(std::optional<std::string> category) override
+    {
+        m_category_selected_ = std::move(category);
+    }
     void setSpp_vc_pp_list(Effects effects) override { m_spp_vc_pp_list = std::move(effects); }
     const Effects& spp_vc_pp_list() const { return m_spp_vc_pp_list; }
     // Built by the preview and preset work that follows; nothing yet.
@@ -361,8 +370,8 @@ private:
 
     // ---- chrome
     std::shared_ptr<ui::View> m_waiting_view, m_v_result, m_root_toolbar_up, m_root_toolbar_down,
-        m_root_toolbar_down_hiding, m_start_view, m_start_view_content, m_customToolsPickerPopover_,
-        m_importImageView, m_presetsActionSheetView, m_presetUploadingActivityView, m_optionsPanelView;
+        m_root_toolbar_down_hiding, m_start_view, m_start_view_content, m_customToolsPickerPopover_, m_importImageView,
+        m_presetsActionSheetView, m_presetUploadingActivityView, m_optionsPanelView;
     std::shared_ptr<VTImageView> m_iv;
     std::shared_ptr<ui::ImageView> m_crosshairImageView;
     std::shared_ptr<ui::Button> m_undo_button_, m_redo_button_, m_takePhotoButton, m_libraryButton,

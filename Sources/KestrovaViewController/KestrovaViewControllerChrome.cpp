@@ -54,9 +54,9 @@ void KestrovaViewController::showWaitingWithBlockControls(bool block)
 void KestrovaViewController::hideWaiting()
 {
     m_waiting_view->removeFromSuperview();
-    fnd::RunLoop::main().performAfterDelay(kEnableInteractionDelay, weakSelf<KestrovaViewController>(),
-                                           [](KestrovaViewController& c) { c.enableInteraction(); },
-                                           "enableInteraction");
+    fnd::RunLoop::main().performAfterDelay(
+        kEnableInteractionDelay, weakSelf<KestrovaViewController>(),
+        [](KestrovaViewController& c) { c.enableInteraction(); }, "enableInteraction");
 }
 
 void KestrovaViewController::enableInteraction() { view()->setUserInteractionEnabled(true); }

@@ -43,7 +43,8 @@ TEST_F(StartUpTest, AFirstLaunchFillsOnlyTheAbsentOptionsAndCountsBeforeTheScree
     EXPECT_TRUE(defaults().boolForKey(OptionsViewControllerEffectsParametersKey));
     EXPECT_EQ(defaults().objectForKey(kSelectedTabKey), fnd::Value(1));
     EXPECT_EQ(defaults().objectForKey(OptionsViewControllerPreviewOptionQualityKey), fnd::Value(1));
-    EXPECT_EQ(defaults().objectForKey(OptionsViewControllerShowSqareCropKey), fnd::Value(false)) << "the user's NO stays";
+    EXPECT_EQ(defaults().objectForKey(OptionsViewControllerShowSqareCropKey), fnd::Value(false))
+        << "the user's NO stays";
     EXPECT_EQ(defaults().objectForKey(OptionsViewControllerShowBrushOutlineKey), fnd::Value(false));
     EXPECT_EQ(defaults().objectForKey(OptionsViewControllerShowDrawingPreviewKey), fnd::Value(false));
     EXPECT_TRUE(defaults().boolForKey(OptionsViewControllerSaveImageLocationKey));

@@ -126,14 +126,10 @@ TEST_F(WorkingImageTest, EveryOrientationIsRedrawnUpright)
         int width, height;
         bool redAtTopLeft;
     } cases[] = {
-        {gfx::Orientation::Up, 3, 2, true},
-        {gfx::Orientation::Down, 3, 2, false},
-        {gfx::Orientation::UpMirrored, 3, 2, false},
-        {gfx::Orientation::DownMirrored, 3, 2, true},
-        {gfx::Orientation::Left, 2, 3, false},
-        {gfx::Orientation::Right, 2, 3, true},
-        {gfx::Orientation::LeftMirrored, 2, 3, true},
-        {gfx::Orientation::RightMirrored, 2, 3, false},
+        {gfx::Orientation::Up, 3, 2, true},           {gfx::Orientation::Down, 3, 2, false},
+        {gfx::Orientation::UpMirrored, 3, 2, false},  {gfx::Orientation::DownMirrored, 3, 2, true},
+        {gfx::Orientation::Left, 2, 3, false},        {gfx::Orientation::Right, 2, 3, true},
+        {gfx::Orientation::LeftMirrored, 2, 3, true}, {gfx::Orientation::RightMirrored, 2, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.orientation));
@@ -162,10 +158,10 @@ TEST_F(WorkingImageTest, WithSquareCropOnALibraryPhotoGoesToTheSquareMaker)
 TEST_F(WorkingImageTest, MetadataEditsDropOnlyTheirOwnEntries)
 {
     auto controller = showMainScreen();
-    controller->setMetadataForCurrentImage(fnd::Value::dictionary(
-        {{"Orientation", 3},
-         {"{TIFF}", fnd::Value::dictionary({{"Orientation", 3}, {"Make", "Kestrova"}})},
-         {"{JFIF}", fnd::Value::dictionary({{"IsProgressive", true}, {"DensityUnit", 1}})}}));
+    controller->setMetadataForCurrentImage(
+        fnd::Value::dictionary({{"Orientation", 3},
+                                {"{TIFF}", fnd::Value::dictionary({{"Orientation", 3}, {"Make", "Kestrova"}})},
+                                {"{JFIF}", fnd::Value::dictionary({{"IsProgressive", true}, {"DensityUnit", 1}})}}));
     controller->stripJPEGProgressiveFormatTagFromMetadata();
     EXPECT_FALSE(controller->metadataForCurrentImage()["{JFIF}"].contains("IsProgressive"));
     EXPECT_EQ(controller->metadataForCurrentImage()["{JFIF}"]["DensityUnit"].integerValue(), 1);

@@ -45,9 +45,9 @@ std::string editorHome(const std::string& dir)
     EXPECT_TRUE(
         fnd::FileManager::writeFileAtomically(home + "/Preferences/settings.conf", "photo_library = " + pictures + "\n")
             .ok());
-    EXPECT_TRUE(fnd::PropertyList::writePropertyList(
-        fnd::Value::dictionary({{"OptionsViewControllerShowSqareCropKey", false}}),
-        home + "/Preferences/" + fnd::UserDefaults::kFileName));
+    EXPECT_TRUE(
+        fnd::PropertyList::writePropertyList(fnd::Value::dictionary({{"OptionsViewControllerShowSqareCropKey", false}}),
+                                             home + "/Preferences/" + fnd::UserDefaults::kFileName));
     return home;
 }
 
@@ -140,9 +140,8 @@ TEST(WindowEndToEnd, HeadlessProgramWritesItsFirstScreen)
     ASSERT_TRUE(first);
     const std::vector<uint8_t> argb = first->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
     const size_t corner = (size_t(20) * size_t(first->pixelWidth()) + 20) * 4;
-    EXPECT_TRUE(testing_support::nearColour(uint32_t(argb[corner + 1]) << 16 | uint32_t(argb[corner + 2]) << 8 |
-                                                argb[corner + 3],
-                                            20, 23, 28));
+    EXPECT_TRUE(testing_support::nearColour(
+        uint32_t(argb[corner + 1]) << 16 | uint32_t(argb[corner + 2]) << 8 | argb[corner + 3], 20, 23, 28));
 
     ChildProcess bad({KESTROVA_APP_PATH, "--headless"}, {}, dir + "/log.txt");
     EXPECT_EQ(bad.waitExit(30), std::optional<int>(2)) << "a missing path is a usage error";

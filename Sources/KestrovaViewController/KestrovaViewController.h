@@ -5,6 +5,7 @@
 
 #include "AmazingFacts/MessagesDB.h"
 #include "Controls/LMPopoverController.h"
+#include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ImageView/VTImageView.h"
 #include "PostProcess/PostProcessCatalogue.h"
 #include "PromoboardSDK/PMNotificationBadge.h"
@@ -379,6 +380,8 @@ private:
     std::shared_ptr<ui::Label> m_version_label_;
     std::shared_ptr<PMNotificationBadge> m_promoBoardBadge;
     bool m_root_toolbars_hidden = false;
+    // The share-target chooser while it is shown.
+    std::shared_ptr<ImageServiceSelectViewController> m_image_service_select_vc;
     // The side panel's browser of the set-up, which stays for the session.
     std::shared_ptr<SelectPostProcessVC> m_spp_vc;
     // The browser the browser button opened, held apart so that closing it

@@ -267,6 +267,10 @@ void KestrovaViewController::animationDidStop(const std::string& animationID, bo
         if (m_root_toolbar_down_hiding)
             m_root_toolbar_down_hiding->removeFromSuperview();
         m_root_toolbar_down_hiding = nullptr;
+    } else if (animationID == name::kCloseImageServiceView) {
+        if (m_image_service_select_vc)
+            m_image_service_select_vc->view()->removeFromSuperview();
+        m_image_service_select_vc = nullptr;
     } else if (animationID == name::kCloseTools) {
         m_customToolsPickerPopover_->removeFromSuperview();
     } else if (animationID == name::kRotateImage) {

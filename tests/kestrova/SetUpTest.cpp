@@ -5,6 +5,7 @@
 
 #include "PostProcess/PostProcess.h"
 
+#include "services/Pasteboard.h"
 #include "uikit/Screen.h"
 
 #include "foundation/Bundle.h"
@@ -85,6 +86,37 @@ TEST_F(SetUpTest, TheStartCoverFadesAwayInAFifthOfASecond)
     EXPECT_EQ(covers(), 1u);
     driver.advance(0.02);
     EXPECT_EQ(covers(), 0u);
+}
+
+TEST_F(SetUpTest, TheStartButtonsMakeRoomForTheClipboardButton)
+{
+    // No webcam here: the camera button stays hidden.
+    auto controller = showMainScreen();
+    auto x = [&](const char* label) { return driver.findByAccessibilityLabel(label)->frame().origin.x; };
+    EXPECT_TRUE(controller->takePhotoButton()->isHidden());
+    EXPECT_TRUE(controller->btnLoadFromClipboard()->isHidden());
+    EXPECT_EQ(x("library"), 185);
+    EXPECT_EQ(x("documents"), 343);
+
+    svc::Pasteboard::generalPasteboard()->setImage(*kestrova_test::photo(4, 4));
+    controller->handlePasteboardButtonDisplay();
+    EXPECT_FALSE(controller->btnLoadFromClipboard()->isHidden());
+    EXPECT_EQ(x("library"), 106);
+    EXPECT_EQ(x("clipboard"), 258);
+    EXPECT_EQ(x("documents"), 408);
+    svc::Pasteboard::generalPasteboard()->setItems({});
+}
+
+TEST_F(SetUpTest, StartingWithTheLibraryOpensItOnceAfterAShortDelay)
+{
+    defaults().setBool(true, "start_app_with");
+    auto controller = std::make_shared<KestrovaViewController>();
+    driver.setRootViewController(controller);
+    driver.advance(0.29);
+    EXPECT_FALSE(controller->photoPickerPopover());
+    driver.advance(0.02);
+    ASSERT_TRUE(controller->photoPickerPopover());
+    EXPECT_TRUE(controller->photoPickerPopover()->isPopoverVisible());
 }
 
 }  // namespace

@@ -314,7 +314,7 @@ void NewsManager::showBanner()
     }
 
     isShowingNews_ = true;
-    ShowedNews::setCurrentState(kNewsStateLoaded);
+    ShowedNews::markCurrentShown();
 }
 
 void NewsManager::showedBanner()

@@ -32,6 +32,18 @@ void ShowedNews::setCurrentState(std::string_view state)
     store(entries);
 }
 
+void ShowedNews::markCurrentShown()
+{
+    fnd::Value::Array entries = read();
+    if (entries.empty() || !entries.back().isDictionary())
+        return;
+    fnd::Value::Dictionary& current = entries.back().mutableDictionary();
+    current[std::string(kShowedNewsStateKey)] = fnd::Value(kNewsStateLoaded);
+    if (wholeNumber(current[std::string(kShowedNewsCountRepeatKey)]).value_or(0) > 0)
+        current[std::string(kShowedNewsCountRepeatedKey)] = fnd::Value("1");
+    store(entries);
+}
+
 std::string ShowedNews::currentState(const fnd::Value::Array& entries)
 {
     if (entries.empty() || !entries.back()[kShowedNewsStateKey].isString())

@@ -32,6 +32,11 @@ public:
     static void remove();
     // Sets the current entry's state; nothing when there is no entry.
     static void setCurrentState(std::string_view state);
+    // The current campaign was shown: "loaded", and a repeating campaign
+    // starts counting its fetches again from here. (Counting on from where
+    // the fetch's own count left it would bring the next showing one fetch
+    // early: after the first showing every N fetches instead of N + 1.)
+    static void markCurrentShown();
     // The current entry's state, or "" without one.
     static std::string currentState(const fnd::Value::Array& entries);
 

@@ -254,9 +254,7 @@ TEST_F(NewsFeedTest, EveryEndingClearsIsDownloading)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(Banner::getLibraryNewsDataPath());
-        ShowedNews::remove();
-        fnd::UserDefaults::standard().removeObjectForKey(kLastUpdateNewsKey);
+        forgetNews();
         c.arrange();
         manager_->newsWithURL(c.feedOnClosedPort ? *fnd::URL::parse(closedPortURL("news.plist")) : feedURL(), false);
         EXPECT_TRUE(manager_->isDownloading());

@@ -64,10 +64,7 @@ void NewsTest::SetUp()
     routes_ = std::make_shared<net::FixedRoutingTable>(onlineRoutes());
     net::RoutingTableProvider::setCurrent(routes_);
     net::URLConnection::setProxySettings(net::ProxySettings::fromEnvironment({}));
-    std::filesystem::remove_all(Banner::getLibraryNewsDataPath());
-    auto& defaults = fnd::UserDefaults::standard();
-    defaults.removeObjectForKey(kShowedNewsKey);
-    defaults.removeObjectForKey(kLastUpdateNewsKey);
+    forgetNews();
     std::filesystem::remove_all(nginx().root + "/appdata");
     std::filesystem::remove_all(nginx().root + "/frames");
     driver.setRootViewController(std::make_shared<ui::ViewController>());
@@ -80,6 +77,14 @@ void NewsTest::TearDown()
     ui::AlertView::dismissAllWithoutCallbacks();
     net::URLConnection::setProxySettings(nullptr);
     net::RoutingTableProvider::setCurrent(nullptr);
+}
+
+void NewsTest::forgetNews()
+{
+    std::filesystem::remove_all(Banner::getLibraryNewsDataPath());
+    auto& defaults = fnd::UserDefaults::standard();
+    defaults.removeObjectForKey(kShowedNewsKey);
+    defaults.removeObjectForKey(kLastUpdateNewsKey);
 }
 
 fnd::URL NewsTest::feedURL() const

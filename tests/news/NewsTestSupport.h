@@ -50,6 +50,9 @@ protected:
     static fnd::Value campaign(const fnd::Value& id, const std::vector<std::string>& frames,
                                const std::string& repeatNews = "0");
 
+    // No stored feed, frames or news defaults: as on a first launch.
+    static void forgetNews();
+
     // newsWithURL, then waits until the fetch and its frame downloads end;
     // false when they did not end.
     bool fetch(bool needShow = false);

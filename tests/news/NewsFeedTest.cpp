@@ -157,6 +157,20 @@ TEST_F(NewsFeedTest, RepeatsFollowTheCampaignsCount)
     }
 }
 
+// Counting fetches would make it due with frames missing, and a due campaign
+// never has its frames fetched again.
+TEST_F(NewsFeedTest, ACampaignStillLoadingIsNotMadeDueByTheRepeatCount)
+{
+    serveFeed(campaign("stuck", {serveFrame("s0.png", 3), ""}, "1"));
+    ASSERT_TRUE(fetch(true));
+    ASSERT_THAT(showedNews(), ElementsAre(entry("stuck", "loading", "1", "1")));
+    for (int n = 0; n < 3; ++n) {
+        ASSERT_TRUE(fetch(true));
+        EXPECT_THAT(showedNews(), ElementsAre(entry("stuck", "loading", "1", "1")));
+        EXPECT_FALSE(overlay());
+    }
+}
+
 TEST_F(NewsFeedTest, AMissingOrUnreadableFeedForgetsTheCampaignsAndTheirFrames)
 {
     struct Case {

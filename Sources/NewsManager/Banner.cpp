@@ -142,8 +142,9 @@ void Banner::frameFailed(const std::string& reason)
         endDownloads();
         return;
     }
-    fnd::RunLoop::main().performAfterDelay(kRetryPauses[failures_++], fnd::weakOf(this),
-                                           [](Banner& banner) { banner.downloadNextFrame(); }, kRetrySelector);
+    fnd::RunLoop::main().performAfterDelay(
+        kRetryPauses[failures_++], fnd::weakOf(this), [](Banner& banner) { banner.downloadNextFrame(); },
+        kRetrySelector);
 }
 
 void Banner::framesComplete()

@@ -57,8 +57,8 @@ void NewsDownload::connectionDidFailWithError(net::URLConnection&, const fnd::Er
 void NewsDownload::refuseOversizedBody(net::URLConnection& connection)
 {
     auto keepAlive = shared_from_this();  // the cancel lets the connection drop its delegate
-    const std::string url = connection.originalRequest().url() ? connection.originalRequest().url()->absoluteString()
-                                                                : std::string();
+    const std::string url =
+        connection.originalRequest().url() ? connection.originalRequest().url()->absoluteString() : std::string();
     connection.cancel();
     reply_ = {};
     finish(net::urlError(kURLErrorDataLengthExceedsMaximum,

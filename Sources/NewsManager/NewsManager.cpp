@@ -66,10 +66,7 @@ std::optional<unsigned> frameNumber(const std::string& name)
     return number;
 }
 
-bool isFrameFileName(const std::string& name)
-{
-    return fnd::lowercaseString(name).find("banner") != std::string::npos;
-}
+bool isFrameFileName(const std::string& name) { return fnd::lowercaseString(name).find("banner") != std::string::npos; }
 
 bool isSettledState(const fnd::Value& entry)
 {
@@ -156,9 +153,8 @@ bool NewsManager::dependingIsInstalled(const fnd::Value& depending)
     if (!depending.isArray())
         return false;
     const auto& application = ui::Application::sharedApplication();
-    return std::any_of(depending.arrayValue().begin(), depending.arrayValue().end(), [&](const fnd::Value& url) {
-        return url.isString() && application.canOpenURL(url.string());
-    });
+    return std::any_of(depending.arrayValue().begin(), depending.arrayValue().end(),
+                       [&](const fnd::Value& url) { return url.isString() && application.canOpenURL(url.string()); });
 }
 
 std::vector<std::string> NewsManager::getFramePathArray()
@@ -297,14 +293,13 @@ void NewsManager::showBanner()
     overlay->addSubview(banner_->view());
     const fnd::Value& text = (*feed)["text"];
     banner_->view()->addSubview(ui::makeLabel(kTextFrame, text.isString() ? text.string() : std::string(),
-                                              ui::Font::systemFont(17), ui::Color::black(),
-                                              ui::TextAlignment::Center));
+                                              ui::Font::systemFont(17), ui::Color::black(), ui::TextAlignment::Center));
 
     const fnd::Value& buttons = (*feed)["buttons"];
     for (const fnd::Value& item : buttons.isArray() ? buttons.arrayValue() : fnd::Value::Array{}) {
-        auto button = std::make_shared<BannerButton>(ui::Rect(item["x"].doubleValue(), item["y"].doubleValue(),
-                                                              item["width"].doubleValue(),
-                                                              item["height"].doubleValue()));
+        auto button =
+            std::make_shared<BannerButton>(ui::Rect(item["x"].doubleValue(), item["y"].doubleValue(),
+                                                    item["width"].doubleValue(), item["height"].doubleValue()));
         button->setTitle(item["title"].isString() ? item["title"].string() : std::string());
         button->setStrUrl(item["action"].isString() ? item["action"].string() : std::string());
         button->setContentMode(ui::ContentMode::ScaleAspectFit);

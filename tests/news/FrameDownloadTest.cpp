@@ -125,12 +125,14 @@ TEST_F(FrameDownloadTest, TwelveFramesPlayInDownloadOrder)
     ASSERT_TRUE(fetch());
     // Other files named "banner" in any case follow the numbered ones, by name.
     const std::string folder = Banner::getLibraryNewsDataPath();
-    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder, "a_banner.png"), png(20)));
-    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder, "Banner-extra.png"), png(21)));
+    ASSERT_TRUE(
+        fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder, "a_banner.png"), png(20)));
+    ASSERT_TRUE(
+        fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder, "Banner-extra.png"), png(21)));
 
     manager_->showBanner();
-    auto* imageView = driver.findOfType<ui::ImageView>(
-        [](const ui::ImageView& view) { return !view.animationImages().empty(); });
+    auto* imageView =
+        driver.findOfType<ui::ImageView>([](const ui::ImageView& view) { return !view.animationImages().empty(); });
     ASSERT_TRUE(imageView);
     std::vector<int> widths;
     for (const auto& image : imageView->animationImages())

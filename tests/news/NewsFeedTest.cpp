@@ -116,9 +116,8 @@ TEST_F(NewsFeedTest, AnUnchangedFeedChangesNothing)
 TEST_F(NewsFeedTest, ACampaignWhoseDependingApplicationIsInstalledIsStoredButNeitherLoadedNorShown)
 {
     bool opened = false;
-    ui::Application::sharedApplication().registerURLScheme("kestrova-partner", [&](const std::string&) {
-        return opened = true;
-    });
+    ui::Application::sharedApplication().registerURLScheme("kestrova-partner",
+                                                           [&](const std::string&) { return opened = true; });
     fnd::Value feed = campaign("partner", {serveFrame("p0.png", 3)});
     feed.mutableDictionary()["depending"] = fnd::Value::array({"kestrova-other://", "kestrova-partner://open"});
     serveFeed(feed);
@@ -178,7 +177,8 @@ TEST_F(NewsFeedTest, AMissingOrUnreadableFeedForgetsTheCampaignsAndTheirFrames)
         bool missing;
         std::string body;
     };
-    for (const Case& c : {Case{"404", true, ""}, Case{"not a property list", false, "<html><body>Oops</body></html>"}}) {
+    for (const Case& c :
+         {Case{"404", true, ""}, Case{"not a property list", false, "<html><body>Oops</body></html>"}}) {
         SCOPED_TRACE(c.name);
         storeDueCampaign(campaign("autumn", {}), {3, 5});
         ASSERT_TRUE(fnd::FileManager::writeFileAtomically(
@@ -257,7 +257,11 @@ TEST_F(NewsFeedTest, EveryEndingClearsIsDownloading)
     const Case cases[] = {
         {"feed unreachable", [] {}, "", true},
         {"no frames", [&] { serveFeed(campaign("none", {})); }, "needShow"},
-        {"empty frame URL", [&] { serveFeed(campaign("empty", {serveFrame("e.png", 3), ""})); }, "loading"},
+        {"empty frame URL",
+         [&] {
+             serveFeed(campaign("empty", {serveFrame("e.png", 3), ""}));
+         },
+         "loading"},
         {"all frames present",
          [&] {
              ASSERT_TRUE(fnd::FileManager::writeFileAtomically(Banner::framePath(0), png(4)));

@@ -127,7 +127,8 @@ std::string NewsTest::serveFrame(const std::string& name, int width) { return se
 
 std::string png(int width)
 {
-    auto bitmap = gfx::Bitmap::create(width, 2, gfx::AlphaInfo::NoneSkipFirst, std::vector<uint8_t>(width * 2 * 4, 0x80));
+    auto bitmap =
+        gfx::Bitmap::create(width, 2, gfx::AlphaInfo::NoneSkipFirst, std::vector<uint8_t>(width * 2 * 4, 0x80));
     auto bytes = gfx::encodePNG(**bitmap);
     return std::string(bytes->begin(), bytes->end());
 }
@@ -139,16 +140,20 @@ fnd::Value NewsTest::campaign(const fnd::Value& id, const std::vector<std::strin
     return fnd::Value::dictionary({
         {"id", id},
         {"text", "Autumn looks are here"},
-        {"banner", fnd::Value::dictionary({{"frames", fnd::Value(urls)},
-                                           {"isAnimated", false},
-                                           {"isRepeat", false},
-                                           {"countSeconds", 4}})},
-        {"buttons", fnd::Value::array({
-                        fnd::Value::dictionary({{"x", 900}, {"y", 20}, {"width", 100}, {"height", 40},
-                                                {"title", "Close"}, {"action", "close"}}),
-                        fnd::Value::dictionary({{"x", 412}, {"y", 700}, {"width", 200}, {"height", 44},
-                                                {"title", "Learn more"}, {"action", "https://example.test/autumn"}}),
-                    })},
+        {"banner",
+         fnd::Value::dictionary(
+             {{"frames", fnd::Value(urls)}, {"isAnimated", false}, {"isRepeat", false}, {"countSeconds", 4}})},
+        {"buttons",
+         fnd::Value::array({
+             fnd::Value::dictionary(
+                 {{"x", 900}, {"y", 20}, {"width", 100}, {"height", 40}, {"title", "Close"}, {"action", "close"}}),
+             fnd::Value::dictionary({{"x", 412},
+                                     {"y", 700},
+                                     {"width", 200},
+                                     {"height", 44},
+                                     {"title", "Learn more"},
+                                     {"action", "https://example.test/autumn"}}),
+         })},
         {"depending", fnd::Value::array()},
         {"repeatNews", repeatNews},
         {"verticalOrientation", false},

@@ -1,6 +1,7 @@
 #include "NewsManager/Banner.h"
 
 #include "NewsManager/ShowedNews.h"
+#include "NewsManager/WebURL.h"
 
 #include "uikit/ImageView.h"
 
@@ -18,12 +19,6 @@ namespace {
 const ui::Rect kBannerFrame{0, 0, 1024, 768};
 constexpr std::string_view kNewsDataFolder = "NewsData";
 constexpr const char* kRetrySelector = "downloadNextFrame";
-
-bool isWebURL(const std::string& text)
-{
-    auto url = fnd::URL::parse(text);
-    return url && (url->scheme() == "http" || url->scheme() == "https");
-}
 
 }  // namespace
 

@@ -71,6 +71,9 @@ constexpr const char* kInterfaceImageNames[] = {
     "fav_star_off.png",
     "preset_edit.png",
     "preset_share.png",
+    // The main screen: the picture's backdrop and the activity indicator's plate.
+    "MainBackground.png",
+    "progress_back.png",
 };
 
 }  // namespace

@@ -153,7 +153,7 @@ private:
     // Done's steps after the waiting view shows: store, then tell the delegate.
     void leave();
     // A slider's touch-up: the brush is rebuilt when that slider moved.
-    void rebuildIfMoved(bool& moved);
+    void rebuildIfMoved(bool moved);
 
     std::weak_ptr<GLPaintingViewControllerDelegate> delegate_;
     std::shared_ptr<PaintingView> paintingView_;

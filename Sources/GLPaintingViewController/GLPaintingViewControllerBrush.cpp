@@ -68,6 +68,9 @@ void GLPaintingViewController::redrawBrushView()
     const auto outline = outlineImage(brush, o.brushOutletView->frame().size);
     o.brushOutletView->setImage(outline);
     o.drawPreviewBrush->setImage(outline);
+    // The brush now stands for every slider's value, including those set
+    // in code (which reports a change as a finger would).
+    _isBrushWidthSliderValueChanged = _isBrushOpacitySliderValueChanged = _isBrushSharpnessSliderValueChanged = false;
 }
 
 void GLPaintingViewController::buttonBrushTypeSelectTouch(ui::Control* sender)
@@ -106,12 +109,10 @@ void GLPaintingViewController::brushSharpnessValueChanged(ui::Control* /*sender*
     _isBrushSharpnessSliderValueChanged = true;
 }
 
-void GLPaintingViewController::rebuildIfMoved(bool& moved)
+void GLPaintingViewController::rebuildIfMoved(bool moved)
 {
-    if (!moved)
-        return;
-    redrawBrushView();
-    moved = false;
+    if (moved)
+        redrawBrushView();
 }
 
 void GLPaintingViewController::brushWidthSliderTouchUpInside(ui::Control* /*sender*/)

@@ -431,6 +431,10 @@ void WCHTTPRequest::handleStreamComplete()
 
 void WCHTTPRequest::handleStreamError()
 {
+    // A header that arrived whole before the failure still says what the
+    // server answered (its status, its announced length).
+    if (!responseHeaders())
+        readResponseHeaders();
     auto stream = readStream();
     std::optional<fnd::Error> streamError = stream ? stream->error() : std::nullopt;
     cancelLoad();

@@ -120,7 +120,10 @@ void WCHTTPRequest::startSynchronous()
     setInProgress(true);
     if (!isCancelled() && !complete()) {
         auto& loop = fnd::RunLoop::current();
-        runLoop_ = loop.shared_from_this();
+        {
+            std::lock_guard lock(cancelledLock_);
+            runLoop_ = loop.shared_from_this();
+        }
         main();
         while (!complete())
             loop.runMode(kWCHTTPRequestRunLoopMode, std::numeric_limits<double>::infinity());

@@ -331,6 +331,12 @@ void WCHTTPRequest::callSelectorCallback(WCRequestSelector WCHTTPRequest::*selec
 
 // --- results ---
 
+bool WCHTTPRequest::hasResponseHeaders() const
+{
+    std::lock_guard guard(propertyMutex_);
+    return responseHeaders_.has_value();
+}
+
 bool WCHTTPRequest::isResponseCompressed() const
 {
     auto headers = responseHeaders();

@@ -277,6 +277,8 @@ public:
 
 private:
     std::shared_ptr<WCHTTPRequest> self();
+    // Whether the header was read, without copying it (asked once per chunk).
+    bool hasResponseHeaders() const;
     // The loop the current attempt runs on, and "now" on its clock.
     fnd::RunLoop& requestLoop();
     double now();

@@ -350,7 +350,7 @@ void WCHTTPRequest::handleNetworkEvent(unsigned event)
 
 void WCHTTPRequest::handleBytesAvailable()
 {
-    if (!responseHeaders()) {
+    if (!hasResponseHeaders()) {
         readResponseHeaders();
         if (complete())
             return;
@@ -396,7 +396,7 @@ void WCHTTPRequest::handleBytesAvailable()
 void WCHTTPRequest::handleStreamComplete()
 {
     setDownloadComplete(true);
-    if (!responseHeaders())
+    if (!hasResponseHeaders())
         readResponseHeaders();
     auto stream = readStream();
     auto& shared = WCHTTPRequestShared::get();
@@ -433,7 +433,7 @@ void WCHTTPRequest::handleStreamError()
 {
     // A header that arrived whole before the failure still says what the
     // server answered (its status, its announced length).
-    if (!responseHeaders())
+    if (!hasResponseHeaders())
         readResponseHeaders();
     auto stream = readStream();
     std::optional<fnd::Error> streamError = stream ? stream->error() : std::nullopt;

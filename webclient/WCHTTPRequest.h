@@ -16,6 +16,7 @@
 #include "network/ProxyEntry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -151,6 +152,9 @@ public:
     void scheduleReadStream();
     void unscheduleReadStream();
     void setStatusTimer(std::shared_ptr<fnd::Timer> timer);
+    // Runs `invocation` with the delegate on the main thread (at once when
+    // already there), if the request still has a delegate then.
+    void invocateDelegate(std::function<void(WCHTTPRequestDelegate&)> invocation);
     void readResponseHeaders();
     void parseStringEncodingFromHeaders();
     void performRedirect();

@@ -5,6 +5,7 @@
 #include "webclient/WCHTTPRequestErrors.h"
 #include "webclient/WCHTTPRequestShared.h"
 
+#include "foundation/Thread.h"
 #include "foundation/Timer.h"
 #include "network/HTTPReadStream.h"
 #include "network/NetworkErrors.h"
@@ -373,15 +374,11 @@ void WCHTTPRequest::handleBytesAvailable()
         return;
     auto target = delegate().lock();
     if (target && target->respondsToRequestDidReceiveData()) {
-        fnd::Data data(buffer, buffer + bytes);
         auto keep = self();
-        fnd::RunLoop::performOnMainThread(
-            [keep, data = std::move(data)] {
-                auto selector = keep->didReceiveDataSelector();
-                if (auto alive = keep->delegate().lock(); alive && selector)
-                    ((*alive).*selector)(*keep, data);
-            },
-            fnd::Thread::isMainThread());
+        invocateDelegate([keep, data = fnd::Data(buffer, buffer + bytes)](WCHTTPRequestDelegate& delegate) {
+            if (auto selector = keep->didReceiveDataSelector())
+                (delegate.*selector)(*keep, data);
+        });
         return;
     }
     // Bytes bound for a file are the download's work; in memory they go to
@@ -467,6 +464,17 @@ bool WCHTTPRequest::retryUsingNewConnection()
     setRetryCount(retryCount() + 1);
     startRequest();
     return true;
+}
+
+void WCHTTPRequest::invocateDelegate(std::function<void(WCHTTPRequestDelegate&)> invocation)
+{
+    auto keep = self();
+    fnd::RunLoop::performOnMainThread(
+        [keep, invocation = std::move(invocation)] {
+            if (auto target = keep->delegate().lock())
+                invocation(*target);
+        },
+        fnd::Thread::isMainThread());
 }
 
 // --- status and time-outs ---

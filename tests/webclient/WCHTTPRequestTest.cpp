@@ -298,6 +298,32 @@ TEST_F(WCHTTPRequestBasicsTest, CallbacksComeOnTheMainThreadOnlyAndOnlyToADelega
     EXPECT_EQ(second->calls.size(), 3u);
 }
 
+TEST_F(WCHTTPRequestBasicsTest, ADelegateThatTakesTheBodyGetsItOnTheMainThreadInsteadOfTheRequest)
+{
+    class BodyTaker final : public WCHTTPRequestDelegate {
+    public:
+        void requestDidReceiveData(WCHTTPRequest&, const fnd::Data& data) override
+        {
+            offMainThread = offMainThread || !fnd::Thread::isMainThread();
+            body.append(data.begin(), data.end());
+        }
+        bool respondsToRequestDidReceiveData() const override { return true; }
+        std::string body;
+        bool offMainThread = false;
+    };
+    std::ofstream(nginx().root + "/taken.txt") << std::string(50'000, 't');
+    auto taker = std::make_shared<BodyTaker>();
+    auto request = WCHTTPRequest::requestWithURL(url(httpURL("/files/taken.txt")));
+    request->setDelegate(taker);
+    {
+        WorkerRun run(request);
+    }
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return taker->body.size() == 50'000; }, 10));
+    EXPECT_EQ(taker->body, std::string(50'000, 't'));
+    EXPECT_FALSE(taker->offMainThread);
+    EXPECT_TRUE(request->rawResponseData()->empty()) << "the request keeps none of it";
+}
+
 TEST_F(WCHTTPRequestBasicsTest, ASynchronousRunFiresNoDefaultModeTimerOfItsThread)
 {
     int fired = 0;

@@ -1,5 +1,5 @@
-#include "foundation/RunLoop.h"
 #include "foundation/Clock.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
 
 #include <gtest/gtest.h>
@@ -72,8 +72,8 @@ TEST(RunLoopPollParticipant, SeesItsDescriptorsBoundsTheWaitAndKeepsToItsModes)
     onParticipantThread([](RunLoop& loop) {
         EventCounter counter;
         RecordingParticipant recorder;
-        const auto id = loop.addPollParticipant(
-            recorder.make(counter), {std::string(fnd::kCommonRunLoopModes), "ScriptMode"});
+        const auto id =
+            loop.addPollParticipant(recorder.make(counter), {std::string(fnd::kCommonRunLoopModes), "ScriptMode"});
         ASSERT_NE(id, 0u);
 
         // Its descriptor wakes the loop, and its results reach it.

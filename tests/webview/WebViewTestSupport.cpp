@@ -32,9 +32,15 @@ img { display: block; margin: 4px 0 }</style>
 </body></html>
 )";
 
+// The second page: a form that searches with GET, and links to schemes the
+// page cannot load itself.
 constexpr const char* kSecondPage = R"(<!DOCTYPE html>
 <html><head><title>Second page</title></head>
-<body><p>The second page.</p><a id="back" href="page1.html">Back</a></body></html>
+<body><p>The second page.</p>
+<form id="search" action="page1.html"><input name="q" value="x"><button id="go" type="submit">Go</button></form>
+<p><a id="app" href="myapp://link?y=2">Open in the application</a></p>
+<p><a id="nowhere" href="nothere://x">Nobody opens this</a></p>
+</body></html>
 )";
 
 // A 64 × 64 picture of four coloured squares.

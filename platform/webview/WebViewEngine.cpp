@@ -70,15 +70,18 @@ WebViewEngine::WebViewEngine(WebView& owner) : owner_(owner), frames_(owner.laye
     static const wpe_view_backend_exportable_fdo_client client = {nullptr, nullptr, &WebViewEngine::onFrame, nullptr,
                                                                   nullptr};
     const Size size = owner.bounds().size;
-    exportable_ = wpe_view_backend_exportable_fdo_create(&client, this, uint32_t(std::max<Float>(1, size.width)),
-                                                         uint32_t(std::max<Float>(1, size.height)));
-    wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(exportable_);
+    export_ = new FrameExport{this};
+    export_->exportable = wpe_view_backend_exportable_fdo_create(
+        &client, export_, uint32_t(std::max<Float>(1, size.width)), uint32_t(std::max<Float>(1, size.height)));
+    wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(export_->exportable);
     WebKitWebViewBackend* viewBackend = webkit_web_view_backend_new(
         backend,
-        [](gpointer exportable) {
-            wpe_view_backend_exportable_fdo_destroy(static_cast<wpe_view_backend_exportable_fdo*>(exportable));
+        [](gpointer data) {
+            auto* frameExport = static_cast<FrameExport*>(data);
+            wpe_view_backend_exportable_fdo_destroy(frameExport->exportable);
+            delete frameExport;
         },
-        exportable_);
+        export_);
     page_ = WEBKIT_WEB_VIEW(
         g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend, "web-context", context, nullptr)));
     wpe_view_backend_add_activity_state(
@@ -108,6 +111,7 @@ WebViewEngine::~WebViewEngine()
     dialogs_.clear();
     if (!page_)
         return;
+    export_->engine = nullptr;
     g_signal_handlers_disconnect_by_data(page_, this);
     // The web process goes with its view, not whenever WebKit next tidies up.
     webkit_web_view_terminate_web_process(page_);
@@ -116,7 +120,7 @@ WebViewEngine::~WebViewEngine()
 
 wpe_view_backend* WebViewEngine::backend() const
 {
-    return exportable_ ? wpe_view_backend_exportable_fdo_get_view_backend(exportable_) : nullptr;
+    return export_ ? wpe_view_backend_exportable_fdo_get_view_backend(export_->exportable) : nullptr;
 }
 
 // ---- loading
@@ -500,16 +504,17 @@ gboolean WebViewEngine::onLeaveFullscreen(WebKitWebView*, gpointer data)
 
 void WebViewEngine::onFrame(void* data, wpe_fdo_shm_exported_buffer* buffer)
 {
-    auto* self = static_cast<WebViewEngine*>(data);
+    auto* frameExport = static_cast<FrameExport*>(data);
     wl_shm_buffer* shm = wpe_fdo_shm_exported_buffer_get_shm_buffer(buffer);
-    if (shm && wl_shm_buffer_get_format(shm) == WL_SHM_FORMAT_ARGB8888) {
+    if (frameExport->engine && shm && wl_shm_buffer_get_format(shm) == WL_SHM_FORMAT_ARGB8888) {
         wl_shm_buffer_begin_access(shm);
-        self->frames_.present(static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm)), wl_shm_buffer_get_width(shm),
-                              wl_shm_buffer_get_height(shm), size_t(wl_shm_buffer_get_stride(shm)));
+        frameExport->engine->frames_.present(static_cast<const uint8_t*>(wl_shm_buffer_get_data(shm)),
+                                             wl_shm_buffer_get_width(shm), wl_shm_buffer_get_height(shm),
+                                             size_t(wl_shm_buffer_get_stride(shm)));
         wl_shm_buffer_end_access(shm);
     }
-    wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(self->exportable_, buffer);
-    wpe_view_backend_exportable_fdo_dispatch_frame_complete(self->exportable_);
+    wpe_view_backend_exportable_fdo_dispatch_release_shm_exported_buffer(frameExport->exportable, buffer);
+    wpe_view_backend_exportable_fdo_dispatch_frame_complete(frameExport->exportable);
 }
 
 }  // namespace ui

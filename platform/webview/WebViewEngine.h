@@ -93,7 +93,13 @@ private:
 
     WebView& owner_;
     LayerFrameSink frames_;
-    wpe_view_backend_exportable_fdo* exportable_ = nullptr;  // owned by page_'s backend
+    // WebKit may keep the backend, and so the frame export, beyond the view:
+    // frames then find no engine here.
+    struct FrameExport {
+        WebViewEngine* engine;
+        wpe_view_backend_exportable_fdo* exportable = nullptr;
+    };
+    FrameExport* export_ = nullptr;  // owned by page_'s backend
     WebKitWebView* page_ = nullptr;
     std::optional<net::URLRequest> request_;
 

@@ -19,7 +19,8 @@ std::unique_ptr<testing_support::NginxServer> g_server;
 constexpr const char* kFirstPage = R"(<!DOCTYPE html>
 <html><head><title>First page</title>
 <style>body { margin: 8px; font: 16px 'Liberation Sans'; background: #ffffff; color: #202020 }
-img { display: block; margin: 4px 0 }</style>
+img { display: block; margin: 4px 0 }
+a, a:visited { color: #1a4fb0 }</style>
 <script>function twice(n) { return n * 2; }</script></head>
 <body><h1>Kestrova web view</h1>
 <p>Text, an image, a link and a form.</p>

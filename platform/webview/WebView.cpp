@@ -3,6 +3,7 @@
 #include "webview/PageInput.h"
 #include "webview/WebViewEngine.h"
 
+#include "uikit/Keyboard.h"
 #include "uikit/Touch.h"
 
 #include "foundation/Log.h"
@@ -105,6 +106,30 @@ void WebView::touchesCancelled(const TouchSet& /*touches*/, const Event& /*event
 // ---- keys, while a field of the page has the focus
 
 bool WebView::canBecomeFirstResponder() const { return engine_->hasFocusedField(); }
+
+bool WebView::becomeFirstResponder()
+{
+    if (isFirstResponder())
+        return true;
+    Keyboard& keyboard = Keyboard::shared();
+    keyboard.beginSwitch();
+    const bool ok = View::becomeFirstResponder();
+    keyboard.endSwitch();
+    if (ok)
+        keyboard.inputBecameFirstResponder();
+    return ok;
+}
+
+bool WebView::resignFirstResponder()
+{
+    if (!isFirstResponder())
+        return View::resignFirstResponder();
+    if (!View::resignFirstResponder())
+        return false;
+    Keyboard::shared().inputResigned();
+    engine_->blurField();
+    return true;
+}
 
 void WebView::insertText(const std::string& text)
 {

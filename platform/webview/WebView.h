@@ -91,6 +91,9 @@ public:
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
     // First responder while a field of the page has the focus.
     bool canBecomeFirstResponder() const override;
+    // The keyboard comes up and goes down as for a text input.
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
     void insertText(const std::string& text) override;
     bool keyDown(const KeyPress& key) override;
 

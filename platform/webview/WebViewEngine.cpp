@@ -1,5 +1,6 @@
 #include "webview/WebViewEngine.h"
 
+#include "webview/FieldFocusContext.h"
 #include "webview/GLibMainContextParticipant.h"
 #include "webview/ScriptDialogAlert.h"
 #include "webview/WebKitContext.h"
@@ -94,6 +95,10 @@ WebViewEngine::WebViewEngine(WebView& owner) : owner_(owner), frames_(owner.laye
     webkit_settings_set_user_agent_with_application_details(settings, name.c_str(), version.c_str());
     webkit_settings_set_enable_fullscreen(settings, TRUE);
 
+    WebKitInputMethodContext* focus = makeFieldFocusContext([this](bool focused) { fieldFocusChanged(focused); });
+    webkit_web_view_set_input_method_context(page_, focus);
+    g_object_unref(focus);
+
     g_signal_connect(page_, "decide-policy", G_CALLBACK(&WebViewEngine::onDecidePolicy), this);
     g_signal_connect(page_, "load-changed", G_CALLBACK(&WebViewEngine::onLoadChanged), this);
     g_signal_connect(page_, "load-failed", G_CALLBACK(&WebViewEngine::onLoadFailed), this);
@@ -112,6 +117,7 @@ WebViewEngine::~WebViewEngine()
     if (!page_)
         return;
     export_->engine = nullptr;
+    webkit_web_view_set_input_method_context(page_, nullptr);
     g_signal_handlers_disconnect_by_data(page_, this);
     // The web process goes with its view, not whenever WebKit next tidies up.
     webkit_web_view_terminate_web_process(page_);
@@ -498,6 +504,28 @@ gboolean WebViewEngine::onLeaveFullscreen(WebKitWebView*, gpointer data)
         fnd::NotificationCenter::defaultCenter().post(std::string(kMoviePlayerDidExitFullscreenNotification), &view);
     });
     return FALSE;
+}
+
+// ---- fields of the page
+
+void WebViewEngine::fieldFocusChanged(bool focused)
+{
+    if (focusedField_ == focused)
+        return;
+    focusedField_ = focused;
+    queue([focused](WebView& view) {
+        if (focused)
+            view.becomeFirstResponder();
+        else if (view.isFirstResponder())
+            view.resignFirstResponder();
+    });
+}
+
+void WebViewEngine::blurField()
+{
+    if (page_ && focusedField_)
+        webkit_web_view_run_javascript(page_, "if (document.activeElement) document.activeElement.blur();", nullptr,
+                                       nullptr, nullptr);
 }
 
 // ---- frames

@@ -56,6 +56,8 @@ public:
 
     // Whether a field of the page has the focus (the keyboard is up for it).
     bool hasFocusedField() const { return focusedField_; }
+    // Takes the focus from the page's field (the view resigned first responder).
+    void blurField();
 
     void resize(int width, int height);
     WebKitWebView* page() const { return page_; }
@@ -74,6 +76,8 @@ private:
     static gboolean onEnterFullscreen(WebKitWebView*, gpointer);
     static gboolean onLeaveFullscreen(WebKitWebView*, gpointer);
     static void onFrame(void* data, wpe_fdo_shm_exported_buffer* buffer);
+
+    void fieldFocusChanged(bool focused);
 
     // ---- navigation
     void decide(WebKitPolicyDecision* decision, const net::URLRequest& request, WebViewNavigationType type,

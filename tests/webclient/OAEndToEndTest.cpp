@@ -4,10 +4,6 @@
 #include "webclient/OCToken.h"
 #include "webclient/QJJsonParser.h"
 
-#include "network/URLConnection.h"
-
-#include "foundation/URL.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,42 +20,8 @@ fnd::Value jsonOf(const oa_fake_service::FetchRecorder& outcome)
     return parser.objectWithString(outcome.ticket->body().value_or("")).value_or(fnd::Value());
 }
 
-// The value of `name` in a URL's query.
-std::string queryValue(const std::string& url, const std::string& name)
-{
-    auto parameters = ::parameters(net::URLRequest(oa_fake_service::urlOf(url)));
-    for (const OCRequestParameter& parameter : parameters.value_or(std::vector<OCRequestParameter>{}))
-        if (parameter.name() == name)
-            return parameter.value();
-    return {};
-}
-
 class OAEndToEnd : public testing::Test {
 protected:
-    // A request token, authorised by a "browser" that follows the page to
-    // the callback, and exchanged with its verifier for an access token.
-    OCToken signIn()
-    {
-        auto requestToken = fetch(signedRequest(service->oauthBase() + "request_token", "POST"));
-        EXPECT_TRUE(requestToken->finished && requestToken->ticket->didSucceed()) << service->log();
-        OCToken token = OCToken::initWithHTTPResponseBody(requestToken->ticket->body().value_or(""));
-        EXPECT_TRUE(token.isValid());
-
-        const std::string page = service->oauthBase() + "authorize?oauth_token=" + token.key() +
-            "&oauth_callback=kestrova-test%3A%2F%2Fsigned-in";
-        auto answer = net::URLConnection::sendSynchronousRequest(net::URLRequest(oa_fake_service::urlOf(page)));
-        EXPECT_EQ(answer.response ? answer.response->statusCode() : 0, 302);
-        const std::string callback =
-            answer.response ? answer.response->allHeaderFields().value("Location").value_or("") : "";
-        EXPECT_EQ(callback.rfind("kestrova-test://signed-in?", 0), 0u) << callback;
-        EXPECT_EQ(queryValue(callback, "oauth_token"), token.key());
-        token.setVerifier(queryValue(callback, "oauth_verifier"));
-
-        auto access = fetch(signedRequest(service->oauthBase() + "access_token", "POST", token));
-        EXPECT_TRUE(access->finished && access->ticket->didSucceed()) << access->ticket->body().value_or("");
-        return OCToken::initWithHTTPResponseBody(access->ticket->body().value_or(""));
-    }
-
     std::shared_ptr<oa_fake_service::FetchRecorder> postPhoto(const OCToken& token, const std::string& fieldName,
                                                               const std::string& caption, bool prepareAfterAttach)
     {
@@ -77,7 +39,7 @@ protected:
 
 TEST_F(OAEndToEnd, SignsInReadsTheUserAndPostsAPhotoSignedOverItsFields)
 {
-    const OCToken access = signIn();
+    const OCToken access = oa_fake_service::signIn(*service);
     ASSERT_TRUE(access.isValid()) << service->log();
     EXPECT_FALSE(access.session().empty());
     EXPECT_EQ(access.duration(), 3600);
@@ -101,7 +63,7 @@ TEST_F(OAEndToEnd, SignsInReadsTheUserAndPostsAPhotoSignedOverItsFields)
 
 TEST_F(OAEndToEnd, CaptionsAndNamesCannotForgeFormParts)
 {
-    const OCToken access = signIn();
+    const OCToken access = oa_fake_service::signIn(*service);
     ASSERT_TRUE(access.isValid()) << service->log();
 
     const std::string caption = "look\r\n--" + std::string(kOCMultipartBoundary) +

@@ -4,7 +4,10 @@
 #include "support/SettingsFile.h"
 #include "support/loopback/TestServers.h"
 
+#include "webclient/OCParameterAdditions.h"
 #include "webclient/QJJsonParser.h"
+
+#include "network/URLConnection.h"
 
 #include "foundation/RunLoop.h"
 #include "foundation/StringUtils.h"
@@ -79,6 +82,40 @@ std::shared_ptr<OCMutableURLRequest> signedRequest(const std::string& url, const
                                                          std::move(token));
     request->setHTTPMethod(method);
     return request;
+}
+
+std::string followAuthorisation(const std::string& pageURL)
+{
+    auto answer = net::URLConnection::sendSynchronousRequest(net::URLRequest(urlOf(pageURL)));
+    EXPECT_EQ(answer.response ? answer.response->statusCode() : 0, 302) << pageURL;
+    return answer.response ? answer.response->allHeaderFields().value("Location").value_or("") : "";
+}
+
+std::string queryValue(const std::string& url, const std::string& name)
+{
+    auto found = ::parameters(net::URLRequest(urlOf(url)));
+    for (const OCRequestParameter& parameter : found.value_or(std::vector<OCRequestParameter>{}))
+        if (parameter.name() == name)
+            return parameter.value();
+    return {};
+}
+
+OCToken signIn(const OAFakeService& service)
+{
+    auto requestToken = fetch(signedRequest(service.oauthBase() + "request_token", "POST"));
+    EXPECT_TRUE(requestToken->finished && requestToken->ticket->didSucceed()) << service.log();
+    OCToken token = OCToken::initWithHTTPResponseBody(requestToken->ticket->body().value_or(""));
+    EXPECT_TRUE(token.isValid());
+
+    const std::string callback = followAuthorisation(service.oauthBase() + "authorize?oauth_token=" + token.key() +
+                                                     "&oauth_callback=kestrova-test%3A%2F%2Fsigned-in");
+    EXPECT_EQ(callback.rfind("kestrova-test://signed-in?", 0), 0u) << callback;
+    EXPECT_EQ(queryValue(callback, "oauth_token"), token.key());
+    token.setVerifier(queryValue(callback, "oauth_verifier"));
+
+    auto access = fetch(signedRequest(service.oauthBase() + "access_token", "POST", token));
+    EXPECT_TRUE(access->finished && access->ticket->didSucceed()) << access->ticket->body().value_or("");
+    return OCToken::initWithHTTPResponseBody(access->ticket->body().value_or(""));
 }
 
 }  // namespace oa_fake_service

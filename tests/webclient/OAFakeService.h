@@ -76,4 +76,16 @@ fnd::URL urlOf(const std::string& text);
 std::shared_ptr<OCMutableURLRequest> signedRequest(const std::string& url, const std::string& method,
                                                    std::optional<OCToken> token = std::nullopt);
 
+// What a browser shown the authorisation page is sent on to: the Location
+// of the page's redirect ("" when there is none).
+std::string followAuthorisation(const std::string& pageURL);
+
+// The value of `name` in a URL's query ("" when absent).
+std::string queryValue(const std::string& url, const std::string& name);
+
+// A request token, authorised through the page (callback
+// "kestrova-test://signed-in") and exchanged with its verifier for the
+// access token this returns.
+OCToken signIn(const OAFakeService& service);
+
 }  // namespace oa_fake_service

@@ -7,8 +7,8 @@
 std::shared_ptr<OCCall> OCCall::create(std::optional<fnd::URL> url, std::string method,
                                        std::vector<OCRequestParameter> parameters, Files files)
 {
-    return std::shared_ptr<OCCall>(new OCCall(std::move(url), std::move(method), std::move(parameters),
-                                              std::move(files)));
+    return std::shared_ptr<OCCall>(
+        new OCCall(std::move(url), std::move(method), std::move(parameters), std::move(files)));
 }
 
 void OCCall::start(const OCConsumer& consumer, const std::optional<OCToken>& token, const std::string& realm)
@@ -18,8 +18,8 @@ void OCCall::start(const OCConsumer& consumer, const std::optional<OCToken>& tok
         return failAtOnce(NoURL, "The call has no URL to send to.");
     // A form carries one file; dropping the others would lose them unnoticed.
     if (files_.size() > 1)
-        return failAtOnce(SeveralFiles, "A call sends at most one file; this one has " +
-                                            std::to_string(files_.size()) + ".");
+        return failAtOnce(SeveralFiles,
+                          "A call sends at most one file; this one has " + std::to_string(files_.size()) + ".");
 
     request_ = std::make_shared<OCMutableURLRequest>(*url_, consumer, token, realm);
     if (!method_.empty())

@@ -90,8 +90,8 @@ std::string OCMutableURLRequest::_signatureBaseString() const
 
 void OCMutableURLRequest::prepare()
 {
-    const std::string key = encodedURLParameterString(consumer_.secret()) + "&" +
-        encodedURLParameterString(token_.secret());
+    const std::string key =
+        encodedURLParameterString(consumer_.secret()) + "&" + encodedURLParameterString(token_.secret());
     signature_ = signatureProvider_->signClearText(_signatureBaseString(), key);
 
     std::vector<std::string> parts = {

@@ -19,10 +19,7 @@ bool parametersTravelInQuery(const net::URLRequest& request)
 
 // A piece's name or value with its escapes replaced; a piece whose escapes
 // do not decode is kept as it was sent rather than dropped.
-std::string decodedPiece(std::string_view text)
-{
-    return decodedURLString(text).value_or(std::string(text));
-}
+std::string decodedPiece(std::string_view text) { return decodedURLString(text).value_or(std::string(text)); }
 
 // Names and file names sit between double quotes in a part's header: a
 // quote, CR or LF there would end the name or start a header (or a part) of
@@ -148,7 +145,8 @@ void attachFileWithName(net::URLRequest& request, std::string_view name, std::st
         append(body, "\r\n");
     }
     append(body, "--" + boundary + "\r\n");
-    append(body, "Content-Disposition: form-data; name=\"" + quotedHeaderText(name) + "\"; filename=\"" +
+    append(body,
+           "Content-Disposition: form-data; name=\"" + quotedHeaderText(name) + "\"; filename=\"" +
                quotedHeaderText(fileName) + "\"\r\n");
     append(body, "Content-Type: " + quotedHeaderText(contentType) + "\r\n\r\n");
     body.insert(body.end(), data.begin(), data.end());

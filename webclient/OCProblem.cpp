@@ -13,8 +13,8 @@ constexpr std::string_view kProblemPiecePrefix = "oauth_problem=";
 const std::array<std::string_view, 10>& OCProblem::validProblems()
 {
     static constexpr std::array<std::string_view, 10> problems = {
-        signature_method_rejected, parameter_absent, version_rejected, consumer_key_unknown, token_rejected,
-        signature_invalid,         nonce_used,       timestamp_refused, token_expired,       token_not_renewable,
+        signature_method_rejected, parameter_absent, version_rejected,  consumer_key_unknown, token_rejected,
+        signature_invalid,         nonce_used,       timestamp_refused, token_expired,        token_not_renewable,
     };
     return problems;
 }

@@ -17,8 +17,7 @@ class OCServiceTicket {
 public:
     OCServiceTicket(std::shared_ptr<OCMutableURLRequest> request, std::optional<net::HTTPURLResponse> response,
                     fnd::Data data, bool didSucceed)
-        : request_(std::move(request)), response_(std::move(response)), data_(std::move(data)),
-          didSucceed_(didSucceed)
+        : request_(std::move(request)), response_(std::move(response)), data_(std::move(data)), didSucceed_(didSucceed)
     {
     }
 

@@ -86,7 +86,7 @@ OCToken OCToken::initWithHTTPResponseBody(std::string_view body)
 }
 
 std::shared_ptr<OCToken> OCToken::initWithUserDefaultsUsingServiceProviderName(std::string_view provider,
-                                                                                std::string_view prefix)
+                                                                               std::string_view prefix)
 {
     auto load = [&](std::string_view name) { return loadSetting(name, provider, prefix); };
     auto token = std::make_shared<OCToken>(storedText(load("key")), storedText(load("secret")));

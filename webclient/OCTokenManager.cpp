@@ -23,7 +23,10 @@ std::optional<fnd::URL> tokenManagerURL(const std::string& text) { return fnd::U
 
 }  // namespace
 
-std::shared_ptr<OCTokenManager> OCTokenManager::create() { return std::shared_ptr<OCTokenManager>(new OCTokenManager()); }
+std::shared_ptr<OCTokenManager> OCTokenManager::create()
+{
+    return std::shared_ptr<OCTokenManager>(new OCTokenManager());
+}
 
 std::shared_ptr<OCTokenManager> OCTokenManager::create(std::optional<OCConsumer> consumer, std::optional<OCToken> token,
                                                        std::string oauthBase, std::string realm, std::string callback,
@@ -203,8 +206,7 @@ void OCTokenManager::call(OCCall& call, const OCProblem& problem)
     deleteSavedRequestToken();
 
     const bool tokenProblem = problem.isEqualToString(OCProblem::token_expired) ||
-        problem.isEqualToString(OCProblem::token_rejected) ||
-        problem.isEqualToString(OCProblem::token_not_renewable);
+        problem.isEqualToString(OCProblem::token_rejected) || problem.isEqualToString(OCProblem::token_not_renewable);
     // A request-token call refused for its token cannot be helped by asking
     // for a request token again: that would repeat it without end.
     if (tokenProblem && step != TokenStep::RequestToken) {
@@ -284,8 +286,8 @@ void OCTokenManager::requestTokenReceived(OCCall& call, const std::string& body)
     fnd::log("Received request token " + token.description());
     reqToken_ = token;
     token.storeInUserDefaultsWithServiceProviderName(oauthBase_, requestPrefix());
-    ui::Application::sharedApplication().openURL(oauthBase_ + "authorize?oauth_token=" +
-                                                 encodedURLParameterString(token.key()) +
+    ui::Application::sharedApplication().openURL(oauthBase_ +
+                                                 "authorize?oauth_token=" + encodedURLParameterString(token.key()) +
                                                  "&oauth_callback=" + encodedURLParameterString(callback_));
 }
 

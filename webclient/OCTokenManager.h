@@ -60,8 +60,8 @@ public:
                    const OCCall::Files& files, FinishedSelector finished);
     void fetchData(const std::string& url, const std::string& method, const std::vector<OCRequestParameter>& parameters,
                    FinishedSelector finished);
-    void fetchData(const std::string& url, const std::vector<OCRequestParameter>& parameters, const OCCall::Files& files,
-                   FinishedSelector finished);
+    void fetchData(const std::string& url, const std::vector<OCRequestParameter>& parameters,
+                   const OCCall::Files& files, FinishedSelector finished);
     void fetchData(const std::string& url, FinishedSelector finished);
 
     // The service's authorisation callback named this request token.

@@ -53,8 +53,8 @@ TEST_F(OAEndToEnd, SignsInReadsTheUserAndPostsAPhotoSignedOverItsFields)
     auto photo = postPhoto(access, "caption", "x y", false);
     ASSERT_TRUE(photo->ticket->didSucceed()) << photo->ticket->body().value_or("");
     const fnd::Value received = jsonOf(*photo);
-    EXPECT_EQ(received["fields"], fnd::Value::array({fnd::Value::array({"type", "photo"}),
-                                                     fnd::Value::array({"caption", "x y"})}));
+    EXPECT_EQ(received["fields"],
+              fnd::Value::array({fnd::Value::array({"type", "photo"}), fnd::Value::array({"caption", "x y"})}));
     EXPECT_EQ(received["files"][0]["filename"].string(), "photo.jpg");
     EXPECT_EQ(received["files"][0]["content_type"].string(), "image/jpeg");
     EXPECT_EQ(received["files"][0]["text"].string(), "JPEG");
@@ -70,8 +70,8 @@ TEST_F(OAEndToEnd, CaptionsAndNamesCannotForgeFormParts)
         "\r\nContent-Disposition: form-data; name=\"type\"\r\n\r\ntext";
     auto forged = postPhoto(access, "caption", caption, false);
     ASSERT_TRUE(forged->ticket->didSucceed()) << forged->ticket->body().value_or("");
-    EXPECT_EQ(jsonOf(*forged)["fields"], fnd::Value::array({fnd::Value::array({"type", "photo"}),
-                                                            fnd::Value::array({"caption", caption})}));
+    EXPECT_EQ(jsonOf(*forged)["fields"],
+              fnd::Value::array({fnd::Value::array({"type", "photo"}), fnd::Value::array({"caption", caption})}));
 
     // A quote in a name arrives escaped, signed without the fields as any
     // body that is multipart when prepared.
@@ -83,9 +83,9 @@ TEST_F(OAEndToEnd, CaptionsAndNamesCannotForgeFormParts)
 TEST_F(OAEndToEnd, TheServiceRefusesWhatIsNotSignedRight)
 {
     // The fake's checks are real: a wrong secret, a replayed nonce.
-    auto wrongSecret = std::make_shared<OCMutableURLRequest>(
-        oa_fake_service::urlOf(service->oauthBase() + "request_token"),
-        OCConsumer(oa_fake_service::kConsumerKey, "not the secret"));
+    auto wrongSecret =
+        std::make_shared<OCMutableURLRequest>(oa_fake_service::urlOf(service->oauthBase() + "request_token"),
+                                              OCConsumer(oa_fake_service::kConsumerKey, "not the secret"));
     wrongSecret->setHTTPMethod("POST");
     EXPECT_EQ(fetch(wrongSecret)->ticket->body(), "oauth_problem=signature_invalid");
 

@@ -1,7 +1,7 @@
 #include "OAFakeService.h"
 
-#include "support/TestHome.h"
 #include "support/SettingsFile.h"
+#include "support/TestHome.h"
 #include "support/loopback/TestServers.h"
 
 #include "webclient/OCParameterAdditions.h"
@@ -27,9 +27,8 @@ std::unique_ptr<OAFakeService> OAFakeService::start()
     service->folder_ = testing_support::makeTempFolder("oauth");
     service->port_ = testing_support::freeLoopbackPort();
     service->process_ = testing_support::ServerProcess::start(
-        {"/usr/bin/python3", testing_support::fixturePath("webclient/oauth_service.py"),
-         std::to_string(service->port_), service->folder_, certs + "/localhost.pem", certs + "/localhost.key",
-         kConsumerKey, kConsumerSecret},
+        {"/usr/bin/python3", testing_support::fixturePath("webclient/oauth_service.py"), std::to_string(service->port_),
+         service->folder_, certs + "/localhost.pem", certs + "/localhost.key", kConsumerKey, kConsumerSecret},
         service->folder_ + "/service.log", {service->port_});
     if (!service->process_)
         throw std::runtime_error("cannot start the fake OAuth service; see " + service->folder_ + "/service.log");
@@ -78,8 +77,8 @@ fnd::URL urlOf(const std::string& text)
 std::shared_ptr<OCMutableURLRequest> signedRequest(const std::string& url, const std::string& method,
                                                    std::optional<OCToken> token)
 {
-    auto request = std::make_shared<OCMutableURLRequest>(urlOf(url), OCConsumer(kConsumerKey, kConsumerSecret),
-                                                         std::move(token));
+    auto request =
+        std::make_shared<OCMutableURLRequest>(urlOf(url), OCConsumer(kConsumerKey, kConsumerSecret), std::move(token));
     request->setHTTPMethod(method);
     return request;
 }

@@ -108,8 +108,8 @@ TEST_F(OATokenManager, QueuedFetchesRunInOrderEachAnswerToItsOwnDelegate)
     auto second = std::make_shared<RecordingManagerDelegate>();
     auto manager = makeManager();
     manager->fetchData(service->url("api/user"), "GET", {}, {}, recordAnswer(), first);
-    manager->fetchData(service->url("api/photo"), "POST", {OCRequestParameter("caption", "second")}, {},
-                       recordAnswer(), second);
+    manager->fetchData(service->url("api/photo"), "POST", {OCRequestParameter("caption", "second")}, {}, recordAnswer(),
+                       second);
     manager->fetchData(service->url("api/user?third=1"), recordAnswer());
     ASSERT_TRUE(runUntil([&] { return !delegate->answers.empty(); })) << service->log();
     ASSERT_EQ(first->answers.size(), 1u);
@@ -130,8 +130,9 @@ TEST_F(OATokenManager, WithoutTokenAuthorisesInTheBrowserAndLogsNoSecret)
     ASSERT_TRUE(runUntil([&] { return !opened.empty(); })) << service->log();
     ASSERT_TRUE(manager->requestTokenInUse());
     const OCToken requestToken = *manager->requestTokenInUse();
-    EXPECT_EQ(opened[0], service->oauthBase() + "authorize?oauth_token=" + requestToken.key() +
-                             "&oauth_callback=kestrova-test%3A%2F%2Fsigned-in%3Fx%3D1%26y%3D2");
+    EXPECT_EQ(opened[0],
+              service->oauthBase() + "authorize?oauth_token=" + requestToken.key() +
+                  "&oauth_callback=kestrova-test%3A%2F%2Fsigned-in%3Fx%3D1%26y%3D2");
 
     // The user agrees; the service sends the browser back to the callback.
     const std::string callback = oa_fake_service::followAuthorisation(opened[0]);
@@ -143,11 +144,12 @@ TEST_F(OATokenManager, WithoutTokenAuthorisesInTheBrowserAndLogsNoSecret)
     auto stored = storedAccessToken();
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->key(), manager->accessToken()->key());
-    EXPECT_EQ(OCToken::initWithUserDefaultsUsingServiceProviderName(service->oauthBase(), std::string("request:") + kRealm),
-              nullptr);
+    EXPECT_EQ(
+        OCToken::initWithUserDefaultsUsingServiceProviderName(service->oauthBase(), std::string("request:") + kRealm),
+        nullptr);
     EXPECT_TRUE(logs.contains("Received request token Key \"" + requestToken.key() + "\""));
-    for (const std::string& secret : {std::string(oa_fake_service::kConsumerSecret), requestToken.secret(),
-                                      stored->secret()})
+    for (const std::string& secret :
+         {std::string(oa_fake_service::kConsumerSecret), requestToken.secret(), stored->secret()})
         EXPECT_EQ(logs.count(secret), 0u) << "a log line holds a secret:\n" << logs.text();
 }
 
@@ -160,8 +162,8 @@ TEST_F(OATokenManager, AnExpiredTokenIsRenewedWithItsSessionHandle)
     auto manager = makeManager();
     manager->fetchData(service->url("api/user"), recordAnswer());
     ASSERT_TRUE(runUntil([&] { return !delegate->answers.empty(); })) << service->log();
-    EXPECT_EQ(callsSince(before), (std::vector<std::string>{"GET /api/user 401", "POST /oauth/access_token 200",
-                                                            "GET /api/user 200"}));
+    EXPECT_EQ(callsSince(before),
+              (std::vector<std::string>{"GET /api/user 401", "POST /oauth/access_token 200", "GET /api/user 200"}));
     const fnd::Value renewal = service->requests()[before + 1];
     EXPECT_TRUE(renewal["renewed"].boolValue());
     EXPECT_EQ(renewal["oauth"]["oauth_session_handle"].string(), access.session());
@@ -175,8 +177,8 @@ TEST_F(OATokenManager, ARejectedOrUnrenewableTokenIsForgottenForANewAuthorisatio
         std::string problem;
         bool renewable;
     };
-    for (const Case& c : {Case{"token_rejected", true}, Case{"token_not_renewable", true},
-                          Case{"token_expired", false}}) {
+    for (const Case& c :
+         {Case{"token_rejected", true}, Case{"token_not_renewable", true}, Case{"token_expired", false}}) {
         SCOPED_TRACE(c.problem);
         const OCToken signedIn = oa_fake_service::signIn(*service);
         storeAccessToken(c.renewable ? signedIn : OCToken(signedIn.key(), signedIn.secret()));
@@ -258,9 +260,9 @@ TEST_F(OATokenManager, ACallRoutesItsOutcomeToItsDelegate)
     ASSERT_EQ(plainFailure->errors.size(), 1u);
     EXPECT_FALSE(plainFailure->errors[0]);  // a failure status without a problem carries no error
 
-    auto unreachable = perform(
-        OCCall::create(urlOf("https://127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort()) + "/")),
-        access);
+    auto unreachable =
+        perform(OCCall::create(urlOf("https://127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort()) + "/")),
+                access);
     ASSERT_EQ(unreachable->errors.size(), 1u);
     EXPECT_TRUE(unreachable->errors[0]);
 
@@ -273,10 +275,10 @@ TEST_F(OATokenManager, ACallRoutesItsOutcomeToItsDelegate)
     EXPECT_EQ(service->requests().back()["signed_fields"], fnd::Value::array({"caption"}));
     EXPECT_EQ(photo->ticket()->request()->HTTPMethod(), "POST");
 
-    auto twoFiles = perform(OCCall::create(urlOf(service->url("api/photo")), {},
-                                           {OCAttachment{"a", "a.jpg", "image/jpeg", {}},
-                                            OCAttachment{"b", "b.jpg", "image/jpeg", {}}}),
-                            access);
+    auto twoFiles = perform(
+        OCCall::create(urlOf(service->url("api/photo")), {},
+                       {OCAttachment{"a", "a.jpg", "image/jpeg", {}}, OCAttachment{"b", "b.jpg", "image/jpeg", {}}}),
+        access);
     ASSERT_EQ(twoFiles->errors.size(), 1u);
     ASSERT_TRUE(twoFiles->errors[0]);
     EXPECT_EQ(twoFiles->errors[0]->code, OCCall::SeveralFiles);

@@ -63,15 +63,15 @@ TEST(OAToken, RepliesAndTextsParseAsTheServiceMeansThem)
         EXPECT_EQ(OCToken::initWithHTTPResponseBody("oauth_token_renewable=" + text).renewable(), renewable);
     }
 
-    for (const auto& [text, seconds] : std::vector<std::pair<std::string, std::optional<int64_t>>>{
-             {"3600", 3600},
-             {"2h", 7200},
-             {"1W", 604800},
-             {"1y", 31536000},
-             {"1m", 2592000},
-             {"10s", 10},
-             {"10x", 10},
-             {"", std::nullopt}}) {
+    for (const auto& [text, seconds] :
+         std::vector<std::pair<std::string, std::optional<int64_t>>>{{"3600", 3600},
+                                                                     {"2h", 7200},
+                                                                     {"1W", 604800},
+                                                                     {"1y", 31536000},
+                                                                     {"1m", 2592000},
+                                                                     {"10s", 10},
+                                                                     {"10x", 10},
+                                                                     {"", std::nullopt}}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(OCToken::durationWithString(text), seconds);
         const OCToken parsed = OCToken::initWithHTTPResponseBody("oauth_token_duration=" + text);
@@ -96,17 +96,20 @@ TEST(OAToken, ProtocolParametersFollowKeyVerifierAndRenewal)
 {
     OCToken token("abc", "xyz", "handle", 60, {{"a", "1"}}, std::nullopt, true);
     token.setVerifier("ver");
-    EXPECT_EQ(token.parameters(), (std::map<std::string, std::string>{{"oauth_token", "abc"}, {"oauth_verifier", "ver"}}));
+    EXPECT_EQ(token.parameters(),
+              (std::map<std::string, std::string>{{"oauth_token", "abc"}, {"oauth_verifier", "ver"}}));
     token.setForRenewal(true);
-    EXPECT_EQ(token.parameters(), (std::map<std::string, std::string>{
-                                      {"oauth_token", "abc"}, {"oauth_verifier", "ver"}, {"oauth_session_handle", "handle"}}));
+    EXPECT_EQ(token.parameters(),
+              (std::map<std::string, std::string>{
+                  {"oauth_token", "abc"}, {"oauth_verifier", "ver"}, {"oauth_session_handle", "handle"}}));
 
     // Without a key: what the consumer asks the new token to be.
     OCToken wanted;
     wanted.setDurationWithString("1h");
     wanted.setAttribute("scope", "photos");
-    EXPECT_EQ(wanted.parameters(), (std::map<std::string, std::string>{{"oauth_token_duration", "3600"},
-                                                                       {"oauth_token_attributes", "scope:photos"}}));
+    EXPECT_EQ(wanted.parameters(),
+              (std::map<std::string, std::string>{{"oauth_token_duration", "3600"},
+                                                  {"oauth_token_attributes", "scope:photos"}}));
     EXPECT_TRUE(OCToken().parameters().empty());
 }
 
@@ -122,8 +125,8 @@ TEST(OAToken, ExpiresAfterItsDurationAndRenewsUntilTwiceIt)
         EXPECT_EQ(token.hasExpired(), c.expired);
         EXPECT_EQ(token.isRenewable(), c.renewable);
     }
-    EXPECT_FALSE(OCToken("k", "s", "", 3600, {}, secondsAgo(0), true).isRenewable());       // no session
-    EXPECT_FALSE(OCToken("k", "s", "handle", 3600, {}, secondsAgo(0), false).isRenewable()); // not renewable
+    EXPECT_FALSE(OCToken("k", "s", "", 3600, {}, secondsAgo(0), true).isRenewable());         // no session
+    EXPECT_FALSE(OCToken("k", "s", "handle", 3600, {}, secondsAgo(0), false).isRenewable());  // not renewable
     EXPECT_FALSE(OCToken("k", "s").hasExpired());                                             // never created
 }
 

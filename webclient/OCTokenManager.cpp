@@ -149,9 +149,7 @@ void OCTokenManager::performCall(const std::shared_ptr<OCCall>& call)
 {
     fnd::log("Performing call");
     call->perform<OCTokenManager>(consumer_.value_or(OCConsumer({}, {})), acToken_, realm_, shared_from_this(),
-                                  [](OCTokenManager& manager, OCCall& finished, const std::string& body) {
-                                      manager.callFinished(finished, body);
-                                  });
+                                  &OCTokenManager::callFinished);
 }
 
 void OCTokenManager::callFinished(OCCall& call, const std::string& body)
@@ -169,7 +167,6 @@ void OCTokenManager::callFinished(OCCall& call, const std::string& body)
     // A call's own delegate that has gone hears nothing; its answer is not
     // handed to the manager's delegate, which did not ask for it.
     auto target = own ? own->lock() : delegate_.lock();
-    auto keepCall = call.shared_from_this();
     if (selector && target)
         selector(*target, body);
     finishDispatching();
@@ -188,7 +185,6 @@ void OCTokenManager::giveUp(OCCall& call, bool drop)
 
 void OCTokenManager::call(OCCall& call, const std::optional<fnd::Error>& error)
 {
-    auto keepCall = call.shared_from_this();
     auto delegate = delegate_.lock();
     const bool drop = delegate && delegate->tokenManager(*this, call, error);
     if (&call == tokenStepCall_.get())
@@ -243,17 +239,16 @@ void OCTokenManager::startTokenStep(TokenStep step, const std::string& endpoint,
 {
     tokenStep_ = step;
     tokenStepCall_ = OCCall::create(tokenManagerURL(oauthBase_ + endpoint), "POST");
-    auto call = tokenStepCall_;
-    if (step == TokenStep::RequestToken)
-        call->perform<OCTokenManager>(consumer_.value_or(OCConsumer({}, {})), token, realm_, shared_from_this(),
-                                      [](OCTokenManager& manager, OCCall& done, const std::string& body) {
-                                          manager.requestTokenReceived(done, body);
-                                      });
-    else
-        call->perform<OCTokenManager>(consumer_.value_or(OCConsumer({}, {})), token, realm_, shared_from_this(),
-                                      [](OCTokenManager& manager, OCCall& done, const std::string& body) {
-                                          manager.accessTokenReceived(done, body);
-                                      });
+    auto call = tokenStepCall_;  // the answer may end the step before perform returns
+    call->perform<OCTokenManager>(consumer_.value_or(OCConsumer({}, {})), token, realm_, shared_from_this(),
+                                  step == TokenStep::RequestToken ? &OCTokenManager::requestTokenReceived
+                                                                  : &OCTokenManager::accessTokenReceived);
+}
+
+void OCTokenManager::tokenStepAnswered()
+{
+    tokenStepCall_.reset();
+    nonceRepeats_ = 0;
 }
 
 void OCTokenManager::requestToken()
@@ -277,11 +272,9 @@ void OCTokenManager::requestToken()
     startTokenStep(TokenStep::RequestToken, "request_token", initialToken_);
 }
 
-void OCTokenManager::requestTokenReceived(OCCall& call, const std::string& body)
+void OCTokenManager::requestTokenReceived(OCCall&, const std::string& body)
 {
-    auto keepCall = call.shared_from_this();
-    tokenStepCall_.reset();
-    nonceRepeats_ = 0;
+    tokenStepAnswered();
     OCToken token = OCToken::initWithHTTPResponseBody(body);
     fnd::log("Received request token " + token.description());
     reqToken_ = token;
@@ -308,11 +301,9 @@ void OCTokenManager::exchangeToken()
     startTokenStep(TokenStep::AccessToken, "access_token", reqToken_);
 }
 
-void OCTokenManager::accessTokenReceived(OCCall& call, const std::string& body)
+void OCTokenManager::accessTokenReceived(OCCall&, const std::string& body)
 {
-    auto keepCall = call.shared_from_this();
-    tokenStepCall_.reset();
-    nonceRepeats_ = 0;
+    tokenStepAnswered();
     setAccessToken(OCToken::initWithHTTPResponseBody(body));
 }
 

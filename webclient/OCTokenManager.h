@@ -98,6 +98,7 @@ private:
     std::string requestPrefix() const { return "request:" + realm_; }
     void startTokenStep(TokenStep step, const std::string& endpoint, const std::optional<OCToken>& token);
     void accessTokenReceived(OCCall& call, const std::string& body);
+    void tokenStepAnswered();
     // Clears the in-flight mark; true when it was set.
     void finishDispatching();
     // Drops a call from the queue after the delegate said so.

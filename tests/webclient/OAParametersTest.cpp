@@ -28,6 +28,14 @@ std::vector<OCRequestParameter> photoFields()
 
 const std::string kBoundary(kOCMultipartBoundary);
 
+// A multipart body of one file and no fields.
+std::string fileOnlyBody(const std::string& name, const std::string& fileName, const std::string& type,
+                         const std::string& content)
+{
+    return "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"; filename=\"" + fileName +
+        "\"\r\nContent-Type: " + type + "\r\n\r\n" + content + "\r\n--" + kBoundary + "--";
+}
+
 TEST(OAParameters, RecordEncodesOnlyTheValue)
 {
     const auto parameter = OCRequestParameter::requestParameter("a b", "c d&é");
@@ -113,16 +121,12 @@ TEST(OAParameters, MultipartBodyIsExactlyTheFieldsThenTheFile)
 
     // A second file replaces the body: the fields can no longer be read.
     attachFileWithName(request, "other", "b.png", "image/png", fnd::Data{'P'});
-    EXPECT_EQ(bodyText(request),
-              "--" + kBoundary +
-                  "\r\nContent-Disposition: form-data; name=\"other\"; filename=\"b.png\"\r\n"
-                  "Content-Type: image/png\r\n\r\nP\r\n--" +
-                  kBoundary + "--");
+    EXPECT_EQ(bodyText(request), fileOnlyBody("other", "b.png", "image/png", "P"));
 
     // Without parameters: the file part and the closing line only.
     auto bare = requestFor("http://a.test/post", "POST");
     attachFileWithName(bare, "data", "photo.jpg", "image/jpeg", fnd::Data{'J'});
-    EXPECT_EQ(bodyText(bare).rfind("--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"data\"", 0), 0u);
+    EXPECT_EQ(bodyText(bare), fileOnlyBody("data", "photo.jpg", "image/jpeg", "J"));
 }
 
 TEST(OAParameters, NamesAndContentCannotForgeParts)

@@ -207,7 +207,9 @@ void OCTokenManager::call(OCCall& call, const OCProblem& problem)
     // for a request token again: that would repeat it without end.
     if (tokenProblem && step != TokenStep::RequestToken) {
         nonceRepeats_ = 0;
-        if (problem.isEqualToString(OCProblem::token_expired)) {
+        // An expired token is renewed, unless the refused call was the
+        // renewal (or exchange) itself: renewing again would not end.
+        if (problem.isEqualToString(OCProblem::token_expired) && step == TokenStep::None) {
             renewToken();
         } else {
             setAccessToken(std::nullopt);

@@ -173,16 +173,18 @@ TEST_F(OATokenManager, AnExpiredTokenIsRenewedWithItsSessionHandle)
 
 TEST_F(OATokenManager, ARejectedOrUnrenewableTokenIsForgottenForANewAuthorisation)
 {
+    // The last case refuses the renewal too.
     struct Case {
-        std::string problem;
+        std::vector<std::string> problems;
         bool renewable;
     };
-    for (const Case& c :
-         {Case{"token_rejected", true}, Case{"token_not_renewable", true}, Case{"token_expired", false}}) {
-        SCOPED_TRACE(c.problem);
+    for (const Case& c : {Case{{"token_rejected"}, true}, Case{{"token_not_renewable"}, true},
+                          Case{{"token_expired"}, false}, Case{{"token_expired", "token_expired"}, true}}) {
+        SCOPED_TRACE(c.problems.size());
+        SCOPED_TRACE(c.problems[0]);
         const OCToken signedIn = oa_fake_service::signIn(*service);
         storeAccessToken(c.renewable ? signedIn : OCToken(signedIn.key(), signedIn.secret()));
-        service->refuseNextCalls({c.problem});
+        service->refuseNextCalls(c.problems);
         opened.clear();
         auto manager = makeManager();
         manager->fetchData(service->url("api/user"), recordAnswer());

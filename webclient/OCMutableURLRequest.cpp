@@ -14,12 +14,12 @@
 
 namespace {
 
-std::string quotedHeaderPart(std::string_view name, std::string_view value)
+std::string authorizationHeaderPart(std::string_view name, std::string_view value)
 {
     return std::string(name) + "=\"" + std::string(value) + "\"";
 }
 
-std::pair<std::string_view, std::string_view> splitPair(std::string_view pair)
+std::pair<std::string_view, std::string_view> splitSignaturePair(std::string_view pair)
 {
     const size_t equals = pair.find('=');
     if (equals == std::string_view::npos)
@@ -58,8 +58,8 @@ std::string OCMutableURLRequest::_generateNonce() { return fnd::UUID::create().U
 
 bool OCMutableURLRequest::normalize(const std::string& pair1, const std::string& pair2)
 {
-    const auto [name1, value1] = splitPair(pair1);
-    const auto [name2, value2] = splitPair(pair2);
+    const auto [name1, value1] = splitSignaturePair(pair1);
+    const auto [name2, value2] = splitSignaturePair(pair2);
     if (name1 != name2)
         return name1 < name2;
     return value1 < value2;
@@ -95,15 +95,16 @@ void OCMutableURLRequest::prepare()
     signature_ = signatureProvider_->signClearText(_signatureBaseString(), key);
 
     std::vector<std::string> parts = {
-        quotedHeaderPart("realm", encodedURLParameterString(realm_)),
-        quotedHeaderPart("oauth_consumer_key", encodedURLParameterString(consumer_.key())),
+        authorizationHeaderPart("realm", encodedURLParameterString(realm_)),
+        authorizationHeaderPart("oauth_consumer_key", encodedURLParameterString(consumer_.key())),
     };
     for (const auto& [name, value] : token_.parameters())
-        parts.push_back(quotedHeaderPart(name, encodedURLParameterString(value)));
-    parts.push_back(quotedHeaderPart("oauth_signature_method", encodedURLParameterString(signatureProvider_->name())));
-    parts.push_back(quotedHeaderPart("oauth_signature", encodedURLParameterString(signature_)));
-    parts.push_back(quotedHeaderPart("oauth_timestamp", timestamp_));
-    parts.push_back(quotedHeaderPart("oauth_nonce", nonce_));
-    parts.push_back(quotedHeaderPart("oauth_version", "1.0"));
+        parts.push_back(authorizationHeaderPart(name, encodedURLParameterString(value)));
+    parts.push_back(
+        authorizationHeaderPart("oauth_signature_method", encodedURLParameterString(signatureProvider_->name())));
+    parts.push_back(authorizationHeaderPart("oauth_signature", encodedURLParameterString(signature_)));
+    parts.push_back(authorizationHeaderPart("oauth_timestamp", timestamp_));
+    parts.push_back(authorizationHeaderPart("oauth_nonce", nonce_));
+    parts.push_back(authorizationHeaderPart("oauth_version", "1.0"));
     setValueForHTTPHeaderField("OAuth " + fnd::componentsJoinedByString(parts, ", "), "Authorization");
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
-constexpr std::string_view kMultipartContentType = "multipart/form-data";
+constexpr std::string_view kOCFormURLEncodedType = "application/x-www-form-urlencoded";
+constexpr std::string_view kOCMultipartFormType = "multipart/form-data";
 
 bool parametersTravelInQuery(const net::URLRequest& request)
 {
@@ -19,12 +19,12 @@ bool parametersTravelInQuery(const net::URLRequest& request)
 
 // A piece's name or value with its escapes replaced; a piece whose escapes
 // do not decode is kept as it was sent rather than dropped.
-std::string decodedPiece(std::string_view text) { return decodedURLString(text).value_or(std::string(text)); }
+std::string decodedParameterPiece(std::string_view text) { return decodedURLString(text).value_or(std::string(text)); }
 
 // Names and file names sit between double quotes in a part's header: a
 // quote, CR or LF there would end the name or start a header (or a part) of
 // the sender's choosing, so they are escaped as a browser escapes them.
-std::string quotedHeaderText(std::string_view text)
+std::string escapedPartHeaderText(std::string_view text)
 {
     std::string out;
     for (char c : text) {
@@ -40,7 +40,7 @@ std::string quotedHeaderText(std::string_view text)
     return out;
 }
 
-bool holdsDelimiter(std::string_view bytes, const std::string& boundary)
+bool holdsMultipartDelimiter(std::string_view bytes, const std::string& boundary)
 {
     return bytes.find("--" + boundary) != std::string_view::npos;
 }
@@ -48,13 +48,13 @@ bool holdsDelimiter(std::string_view bytes, const std::string& boundary)
 // The fixed boundary, unless some content holds its delimiter line: then
 // that content would split the body into parts of its own, so a random one
 // that nothing holds is used instead.
-std::string boundaryFor(const std::vector<OCRequestParameter>& fields, const fnd::Data& file)
+std::string multipartBoundaryFor(const std::vector<OCRequestParameter>& fields, const fnd::Data& file)
 {
     const std::string_view fileBytes(reinterpret_cast<const char*>(file.data()), file.size());
     auto usable = [&](const std::string& boundary) {
-        return !holdsDelimiter(fileBytes, boundary) &&
+        return !holdsMultipartDelimiter(fileBytes, boundary) &&
             std::none_of(fields.begin(), fields.end(),
-                         [&](const OCRequestParameter& p) { return holdsDelimiter(p.value(), boundary); });
+                         [&](const OCRequestParameter& p) { return holdsMultipartDelimiter(p.value(), boundary); });
     };
     std::string boundary(kOCMultipartBoundary);
     while (!usable(boundary))
@@ -62,14 +62,14 @@ std::string boundaryFor(const std::vector<OCRequestParameter>& fields, const fnd
     return boundary;
 }
 
-void append(fnd::Data& body, std::string_view text) { body.insert(body.end(), text.begin(), text.end()); }
+void appendToBody(fnd::Data& body, std::string_view text) { body.insert(body.end(), text.begin(), text.end()); }
 
 }  // namespace
 
 bool isMultipart(const net::URLRequest& request)
 {
     auto type = request.valueForHTTPHeaderField("Content-Type");
-    return type && fnd::hasPrefix(*type, kMultipartContentType);
+    return type && fnd::hasPrefix(*type, kOCMultipartFormType);
 }
 
 std::optional<std::vector<OCRequestParameter>> parameters(const net::URLRequest& request)
@@ -91,12 +91,13 @@ std::optional<std::vector<OCRequestParameter>> parameters(const net::URLRequest&
         const size_t equals = piece.find('=');
         const std::string_view text(piece);
         if (equals == std::string::npos) {
-            result.emplace_back(decodedPiece(text), std::string());
+            result.emplace_back(decodedParameterPiece(text), std::string());
             continue;
         }
         // A further "=" belongs to neither: the value is what lies between.
         const std::string_view rest = text.substr(equals + 1);
-        result.emplace_back(decodedPiece(text.substr(0, equals)), decodedPiece(rest.substr(0, rest.find('='))));
+        result.emplace_back(decodedParameterPiece(text.substr(0, equals)),
+                            decodedParameterPiece(rest.substr(0, rest.find('='))));
     }
     return result;
 }
@@ -115,7 +116,7 @@ void setParameters(net::URLRequest& request, const std::vector<OCRequestParamete
         return;
     }
     setHTTPBodyWithString(request, joined);
-    request.setValueForHTTPHeaderField(std::string(kFormContentType), "Content-Type");
+    request.setValueForHTTPHeaderField(std::string(kOCFormURLEncodedType), "Content-Type");
 }
 
 void setHTTPBodyWithString(net::URLRequest& request, std::string_view body)
@@ -134,23 +135,24 @@ void attachFileWithName(net::URLRequest& request, std::string_view name, std::st
                         std::string_view contentType, const fnd::Data& data)
 {
     const std::vector<OCRequestParameter> fields = parameters(request).value_or(std::vector<OCRequestParameter>{});
-    const std::string boundary = boundaryFor(fields, data);
-    request.setValueForHTTPHeaderField(std::string(kMultipartContentType) + "; boundary=" + boundary, "Content-type");
+    const std::string boundary = multipartBoundaryFor(fields, data);
+    request.setValueForHTTPHeaderField(std::string(kOCMultipartFormType) + "; boundary=" + boundary, "Content-type");
 
     fnd::Data body;
     for (const OCRequestParameter& field : fields) {
-        append(body, "--" + boundary + "\r\n");
-        append(body, "Content-Disposition: form-data; name=\"" + quotedHeaderText(field.name()) + "\"\r\n\r\n");
-        append(body, field.value());
-        append(body, "\r\n");
+        appendToBody(body, "--" + boundary + "\r\n");
+        appendToBody(body,
+                     "Content-Disposition: form-data; name=\"" + escapedPartHeaderText(field.name()) + "\"\r\n\r\n");
+        appendToBody(body, field.value());
+        appendToBody(body, "\r\n");
     }
-    append(body, "--" + boundary + "\r\n");
-    append(body,
-           "Content-Disposition: form-data; name=\"" + quotedHeaderText(name) + "\"; filename=\"" +
-               quotedHeaderText(fileName) + "\"\r\n");
-    append(body, "Content-Type: " + quotedHeaderText(contentType) + "\r\n\r\n");
+    appendToBody(body, "--" + boundary + "\r\n");
+    appendToBody(body,
+                 "Content-Disposition: form-data; name=\"" + escapedPartHeaderText(name) + "\"; filename=\"" +
+                     escapedPartHeaderText(fileName) + "\"\r\n");
+    appendToBody(body, "Content-Type: " + escapedPartHeaderText(contentType) + "\r\n\r\n");
     body.insert(body.end(), data.begin(), data.end());
-    append(body, "\r\n--" + boundary + "--");
+    appendToBody(body, "\r\n--" + boundary + "--");
 
     request.setValueForHTTPHeaderField(std::to_string(body.size()), "Content-Length");
     request.setHTTPBody(std::move(body));

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::string_view kProblemPiecePrefix = "oauth_problem=";
+constexpr std::string_view kOAuthProblemPiecePrefix = "oauth_problem=";
 
 }  // namespace
 
@@ -31,9 +31,9 @@ std::optional<OCProblem> OCProblem::initWithProblem(std::string_view problem)
 std::optional<OCProblem> OCProblem::initWithResponseBody(std::string_view body)
 {
     for (const std::string& piece : fnd::componentsSeparatedByString(body, "&")) {
-        if (!fnd::hasPrefix(piece, kProblemPiecePrefix))
+        if (!fnd::hasPrefix(piece, kOAuthProblemPiecePrefix))
             continue;
-        const std::string_view named = std::string_view(piece).substr(kProblemPiecePrefix.size());
+        const std::string_view named = std::string_view(piece).substr(kOAuthProblemPiecePrefix.size());
         return initWithProblem(named.substr(0, named.find('=')));
     }
     return std::nullopt;

@@ -16,7 +16,7 @@ constexpr std::array<std::string_view, 7> kStoredTokenSettings = {"key",     "se
 
 // A piece "name=value"; nothing for a piece without "=". A further "="
 // ends the value.
-std::optional<std::pair<std::string, std::string>> splitReplyPiece(std::string_view piece, char separator)
+std::optional<std::pair<std::string, std::string>> splitTokenReplyPiece(std::string_view piece, char separator)
 {
     const size_t at = piece.find(separator);
     if (at == std::string_view::npos)
@@ -25,13 +25,13 @@ std::optional<std::pair<std::string, std::string>> splitReplyPiece(std::string_v
     return std::pair{std::string(piece.substr(0, at)), std::string(rest.substr(0, rest.find(separator)))};
 }
 
-int64_t leadingInteger(std::string_view text) { return fnd::Value(text).integerValue(); }
+int64_t leadingDurationNumber(std::string_view text) { return fnd::Value(text).integerValue(); }
 
-fnd::Value optionalText(const std::string& text) { return text.empty() ? fnd::Value() : fnd::Value(text); }
+fnd::Value tokenSettingValue(const std::string& text) { return text.empty() ? fnd::Value() : fnd::Value(text); }
 
-std::string storedText(const fnd::Value& value) { return value.isString() ? value.string() : std::string(); }
+std::string tokenSettingText(const fnd::Value& value) { return value.isString() ? value.string() : std::string(); }
 
-OCToken::Attributes attributesFromValue(const fnd::Value& stored)
+OCToken::Attributes tokenAttributesFromValue(const fnd::Value& stored)
 {
     OCToken::Attributes attributes;
     for (const auto& [name, value] : stored.dictionaryValue())
@@ -40,7 +40,7 @@ OCToken::Attributes attributesFromValue(const fnd::Value& stored)
     return attributes;
 }
 
-fnd::Value valueFromAttributes(const OCToken::Attributes& attributes)
+fnd::Value valueFromTokenAttributes(const OCToken::Attributes& attributes)
 {
     fnd::Value::Dictionary dictionary;
     for (const auto& [name, value] : attributes)
@@ -61,7 +61,7 @@ OCToken OCToken::initWithHTTPResponseBody(std::string_view body)
 {
     OCToken token;
     for (const std::string& text : fnd::componentsSeparatedByString(body, "&")) {
-        auto piece = splitReplyPiece(text, '=');
+        auto piece = splitTokenReplyPiece(text, '=');
         if (!piece)
             continue;
         const auto& [name, value] = *piece;
@@ -89,13 +89,13 @@ std::shared_ptr<OCToken> OCToken::initWithUserDefaultsUsingServiceProviderName(s
                                                                                std::string_view prefix)
 {
     auto load = [&](std::string_view name) { return loadSetting(name, provider, prefix); };
-    auto token = std::make_shared<OCToken>(storedText(load("key")), storedText(load("secret")));
+    auto token = std::make_shared<OCToken>(tokenSettingText(load("key")), tokenSettingText(load("secret")));
     if (!token->isValid())
         return nullptr;
-    token->session_ = storedText(load("session"));
+    token->session_ = tokenSettingText(load("session"));
     if (const fnd::Value duration = load("duration"); duration.isNumber())
         token->duration_ = duration.integerValue();
-    token->attributes_ = attributesFromValue(load("attributes"));
+    token->attributes_ = tokenAttributesFromValue(load("attributes"));
     if (const fnd::Value created = load("created"); created.isDate())
         token->created_ = created.date();
     token->renewable_ = load("renewable").boolValue();
@@ -109,7 +109,7 @@ std::shared_ptr<OCToken> OCToken::initWithCoder(fnd::KeyedUnarchiver& coder)
     token->session_ = coder.decodeStringForKey("session").value_or("");
     if (coder.containsValueForKey("duration"))
         token->duration_ = coder.decodeInt64ForKey("duration");
-    token->attributes_ = attributesFromValue(coder.decodeValueForKey("attributes"));
+    token->attributes_ = tokenAttributesFromValue(coder.decodeValueForKey("attributes"));
     if (const fnd::Value created = coder.decodeValueForKey("created"); created.isDate())
         token->created_ = created.date();
     token->renewable_ = coder.decodeBoolForKey("renewable");
@@ -173,12 +173,12 @@ void OCToken::setAttributesWithString(std::string_view text) { attributes_ = att
 int OCToken::storeInUserDefaultsWithServiceProviderName(std::string_view provider, std::string_view prefix) const
 {
     auto save = [&](std::string_view name, const fnd::Value& object) { saveSetting(name, object, provider, prefix); };
-    save("key", optionalText(key_));
-    save("secret", optionalText(secret_));
+    save("key", tokenSettingValue(key_));
+    save("secret", tokenSettingValue(secret_));
     save("created", created_ ? fnd::Value(*created_) : fnd::Value());
     save("duration", duration_ ? fnd::Value(*duration_) : fnd::Value());
-    save("session", optionalText(session_));
-    save("attributes", hasAttributes() ? valueFromAttributes(attributes_) : fnd::Value());
+    save("session", tokenSettingValue(session_));
+    save("attributes", hasAttributes() ? valueFromTokenAttributes(attributes_) : fnd::Value());
     save("renewable", renewable_ ? "t" : "f");
     fnd::UserDefaults::standard().synchronize();
     return 0;
@@ -192,7 +192,7 @@ void OCToken::encodeWithCoder(fnd::KeyedArchiver& coder) const
     if (duration_)
         coder.encodeInt(*duration_, "duration");
     if (hasAttributes())
-        coder.encodeValue(valueFromAttributes(attributes_), "attributes");
+        coder.encodeValue(valueFromTokenAttributes(attributes_), "attributes");
     if (created_)
         coder.encodeValue(*created_, "created");
     coder.encodeBool(renewable_, "renewable");
@@ -238,7 +238,7 @@ std::optional<int64_t> OCToken::durationWithString(std::string_view text)
         return std::nullopt;
     const unsigned char last = static_cast<unsigned char>(text.back());
     if (std::isdigit(last))
-        return leadingInteger(text);
+        return leadingDurationNumber(text);
     int64_t unit = 1;
     switch (std::toupper(last)) {
     case 'H': unit = 3600; break;
@@ -248,14 +248,14 @@ std::optional<int64_t> OCToken::durationWithString(std::string_view text)
     case 'Y': unit = 31536000; break;
     default: break;
     }
-    return leadingInteger(text.substr(0, text.size() - 1)) * unit;
+    return leadingDurationNumber(text.substr(0, text.size() - 1)) * unit;
 }
 
 OCToken::Attributes OCToken::attributesWithString(std::string_view text)
 {
     Attributes attributes;
     for (const std::string& pair : fnd::componentsSeparatedByString(text, ";"))
-        if (auto piece = splitReplyPiece(pair, ':'))
+        if (auto piece = splitTokenReplyPiece(pair, ':'))
             attributes[piece->first] = piece->second;
     return attributes;
 }

@@ -1,5 +1,6 @@
 #include "WebViewTestSupport.h"
 
+#include "foundation/Bundle.h"
 #include "uikit/AlertView.h"
 #include "uikit/Keyboard.h"
 
@@ -29,7 +30,8 @@ TEST_F(WebViewScriptTest, ScriptsAnswerAsTextAndTheUserAgentIsTheOneTheServerSee
 
     const std::string agent = view->userAgent();
     EXPECT_TRUE(agent.starts_with("Mozilla/5.0")) << agent;
-    EXPECT_TRUE(agent.ends_with(" Kestrova/1.0")) << agent;
+    const std::string version = fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleShortVersionString").string();
+    EXPECT_TRUE(agent.ends_with(" Kestrova/" + version)) << agent;
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("navigator.userAgent"), agent);
     ASSERT_TRUE(load(serverURL("user-agent")));
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.body.innerText.trim()"), agent);

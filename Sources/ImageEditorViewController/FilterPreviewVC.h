@@ -2,6 +2,8 @@
 
 #include "ImageEditorViewController/FilterPreviewVCDelegate.h"
 
+#include "GLPaintingViewController/Shared/MaskReverseReceiver.h"
+
 #include "Controls/VTSliderReduced.h"
 #include "OptionsViewController/OptionsKeys.h"
 #include "PostProcess/PostProcess.h"
@@ -32,7 +34,7 @@ inline constexpr std::string_view KestrovaViewShakeEnded = "KestrovaViewShakeEnd
 // being tried, up to two parameter sliders, Apply and Cancel, Back and Forward
 // through the list the effect came from, and the mask switches. It renders
 // nothing itself: every action ends in a call to its owner.
-class FilterPreviewVC : public ui::ViewController {
+class FilterPreviewVC : public ui::ViewController, public MaskReverseReceiver {
 public:
     static constexpr std::string_view kInterfaceName = "FilterPreviewVC";
     static constexpr std::string_view kFilledTrackImageName = "vtslider_filled_track_yellow.png";
@@ -100,7 +102,7 @@ public:
     void randomButtonClick(ui::Control* sender);
     void buttonMaskTouch(ui::Control* sender);
     // Takes over the mask painter's reverse flag (the painter flips it).
-    void buttonReverseTouch(ui::Control* sender);
+    void buttonReverseTouch(ui::Control* sender) override;
     void buttonDrawTouch(ui::Control* sender);
     void buttonMaskOptionsTouch(ui::Control* sender);
 

@@ -44,5 +44,6 @@ void addFavouriteImages(Catalogue& catalogue);
 void addDocumentsListImages(Catalogue& catalogue);
 void addBrowserImages(Catalogue& catalogue);
 void addMainScreenImages(Catalogue& catalogue);
+void addPainterImages(Catalogue& catalogue);
 
 }  // namespace interface_art

@@ -405,13 +405,23 @@ void PaintingView::composite(const std::optional<gfx::Rect>& maskBox)
         texB_->drawInRect(rect);
     }
 
+    drawThroughMask(g_tex_direction == 0 ? texB_ : texA_, rect);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_SCISSOR_TEST);
+    auto presented = context_->presentRenderbuffer(presentRect);
+    if (!presented.ok())
+        fnd::log("PaintingView: present failed: " + presented.error().localizedDescription());
+}
+
+void PaintingView::drawThroughMask(const Texture2DRef& other, const gfx::Rect& rect)
+{
     // The other image modulated by the mask's coverage, over the base:
     // shown = other * c + base * (1 - c * otherAlpha).
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     glClientActiveTexture(GL_TEXTURE0);
-    (g_tex_direction == 0 ? texB_ : texA_)->SetupDrawInRect(rect, 0);
+    other->SetupDrawInRect(rect, 0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glActiveTexture(GL_TEXTURE1);
     glClientActiveTexture(GL_TEXTURE1);
@@ -431,11 +441,6 @@ void PaintingView::composite(const std::optional<gfx::Rect>& maskBox)
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     }
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_SCISSOR_TEST);
-    auto presented = context_->presentRenderbuffer(presentRect);
-    if (!presented.ok())
-        fnd::log("PaintingView: present failed: " + presented.error().localizedDescription());
 }
 
 void PaintingView::handleShowMask()

@@ -84,6 +84,11 @@ public:
     // buffer of its own; null, with the reason on the standard error
     // stream, for a size no buffer can be made for.
     static gfx::BitmapContextRef createRGBABitmapContext(int width, int height);
+    // Replaces images A and B with the raw pictures in "originalA.data" and
+    // "originalB.data" of the Library folder (laid out as A's texture), and
+    // paints the other image through the mask into the base one. A file
+    // that is missing or not of that layout changes nothing (logged).
+    void renderOriginals();
     // Presents the view's renderbuffer with this view's context, leaving
     // whatever context was current before current again.
     void swapBuffers();
@@ -235,6 +240,10 @@ private:
     // Scissors to a box of mask units (y up) at `pixelScale` pixels per unit.
     void scissorToMaskBox(const gfx::Rect& box, float pixelScale);
     gfx::Rect compositeRect() const;
+    // Draws `other` over the rectangle modulated by the mask's coverage,
+    // blended over what is there: shown = other * c + below * (1 - c * otherAlpha).
+    // Leaves both texture units reset.
+    void drawThroughMask(const Texture2DRef& other, const gfx::Rect& rect);
     // The window's pixels (framebuffer pixels, y up) drawn over a picture of
     // previewSize at `at` (y down); what lies outside the framebuffer shows
     // the screen's background.

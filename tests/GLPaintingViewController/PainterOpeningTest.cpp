@@ -5,6 +5,8 @@
 #include "PainterScreenSupport.h"
 
 #include "support/GLTestSupport.h"
+
+#include "OptionsViewController/OptionsKeys.h"
 #include "support/TestHome.h"
 
 #include <cstdlib>
@@ -135,6 +137,43 @@ TEST_F(PainterScreen, EndToEndADragIsStoredAndShowsAgainWithUndoOnTheNextOpening
     EXPECT_FALSE(isRed(pictureToWindow(450, 200)));
     EXPECT_TRUE(painter->redoButton()->isEnabled());
     screenshot();
+}
+
+TEST_F(PainterScreen, WithBothAidsOnTheOutlineAndThePanelFollowTheFingerOverTheRedBand)
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    defaults.setBool(true, OptionsViewControllerShowBrushOutlineKey);
+    defaults.setBool(true, OptionsViewControllerShowDrawingPreviewKey);
+    open(800, 600, false);
+    const auto& o = painter->outlets();
+    const float y = 250;
+    driver.touchDown(pictureToWindow(250, y));
+    for (float x = 300; x <= 650; x += 50) {
+        const ui::Point finger = pictureToWindow(x, y);
+        driver.touchMove(finger);
+        ASSERT_FALSE(o.brushOutletView->isHidden());
+        EXPECT_EQ(o.brushOutletView->center(), finger);
+        EXPECT_FALSE(o.drawPreviewBaseView->isHidden());
+        EXPECT_FALSE(o.drawPreviewBrush->isHidden());
+    }
+    // The panel sits in the top corner away from the finger.
+    EXPECT_EQ(o.drawPreviewBaseView->frame().origin.y, 0);
+    const auto isRed = [&](ui::Point p) {
+        const uint32_t argb = driver.pixelAt(p);
+        return ((argb >> 16) & 0xFF) > 200 && ((argb >> 8) & 0xFF) < 60;
+    };
+    EXPECT_TRUE(isRed(pictureToWindow(450, y)));
+    // The panel shows the band around the finger too.
+    const ui::Rect panel = o.drawPreviewBaseView->frame();
+    EXPECT_TRUE(isRed({panel.midX() - 30, panel.midY()}));
+    driver.touchUp(pictureToWindow(650, y));
+    screenshot();
+    EXPECT_TRUE(o.brushOutletView->isHidden());
+    EXPECT_TRUE(o.drawPreviewBaseView->isHidden());
+    for (float x : {300.0f, 450.0f, 600.0f})
+        EXPECT_TRUE(isRed(pictureToWindow(x, y))) << x;
+    EXPECT_FALSE(isRed(pictureToWindow(450, y + 60)));
+    EXPECT_FALSE(isRed(pictureToWindow(450, y - 60)));
 }
 
 // ---- a crash during Done's store

@@ -235,6 +235,14 @@ private:
     void strokeSegment(gfx::Point from, gfx::Point to);
     // The composite of the whole picture, or of the box of mask texels only.
     void composite(const std::optional<gfx::Rect>& maskBox = std::nullopt);
+    // The part of the brush texture that is not blank, as fractions of its
+    // sides (s and t); a blank brush has none.
+    struct BrushExtent {
+        float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+    };
+    static BrushExtent nonZeroExtent(const gfx::Image& image, const Texture2D& texture);
+    // The brush texture from the image, with its extent.
+    void setBrush(const gfx::ImageRef& image);
     // The box of mask texels the queued stamps touch (null when none were queued).
     std::optional<gfx::Rect> dirtyBox() const;
     // Scissors to a box of mask units (y up) at `pixelScale` pixels per unit.
@@ -261,6 +269,7 @@ private:
     gles::ContextRef context_;
     GLuint viewFramebuffer_ = 0, viewRenderbuffer_ = 0, depthRenderbuffer_ = 0;
     Texture2DRef brushTexture_;
+    BrushExtent brushExtent_;
     Texture2DRef tex_mask_, texA_, texB_, texRed_, savedTexB_;
     gfx::Size aSize_, bSize_;
     float zoomScale_ = 1;

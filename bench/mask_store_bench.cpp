@@ -8,10 +8,8 @@
 #include "GLPaintingViewController/Shared/MaskFiles.h"
 
 #include "foundation/FileManager.h"
-#include "foundation/MemoryTuning.h"
-#include "foundation/Paths.h"
 
-#include "graphics/Bitmap.h"
+#include "PainterBenchSetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,33 +20,15 @@
 
 namespace {
 
-gfx::ImageRef solidPicture(uint8_t r, uint8_t g, uint8_t b)
-{
-    std::vector<uint8_t> px(800 * 600 * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = r;
-        px[i + 1] = g;
-        px[i + 2] = b;
-        px[i + 3] = 255;
-    }
-    return gfx::Image::make(gfx::Bitmap::create(800, 600, gfx::AlphaInfo::NoneSkipLast, std::move(px)).value());
-}
-
 // One painting view for the program, in its own home, with a soft stroke
 // painted across it and one painted step, so that Done also writes the
 // recent copy.
 PaintingView& painted()
 {
     static std::shared_ptr<PaintingView> view = [] {
-        // As the editor does: 4 MiB buffers are reused, not faulted in afresh.
-        fnd::keepPictureSizedBlocksForReuse();
-        std::string home = fnd::Paths::appendingPathComponent(fnd::Paths::temporaryDirectory(), "mask-store-XXXXXX");
-        if (!mkdtemp(home.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        setenv("KESTROVA_HOME", home.c_str(), 1);
-        auto made = PaintingView::create(ui::Rect(0, 0, 10, 10), solidPicture(100, 100, 100), solidPicture(255, 0, 0));
+        painter_bench::prepareProgram();
+        auto made = PaintingView::create(ui::Rect(0, 0, 10, 10), painter_bench::solidPicture(100, 100, 100),
+                                         painter_bench::solidPicture(255, 0, 0));
         if (!made) {
             std::fprintf(stderr, "no painting view: is GL there?\n");
             std::exit(1);

@@ -10,10 +10,7 @@
 
 #include "uikit/HeadlessDriver.h"
 
-#include "foundation/MemoryTuning.h"
-#include "foundation/Paths.h"
-
-#include "graphics/Bitmap.h"
+#include "PainterBenchSetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,40 +21,14 @@
 
 namespace {
 
-gfx::ImageRef solidPicture(uint8_t r, uint8_t g, uint8_t b)
-{
-    std::vector<uint8_t> px(800 * 600 * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = r;
-        px[i + 1] = g;
-        px[i + 2] = b;
-        px[i + 3] = 255;
-    }
-    return gfx::Image::make(gfx::Bitmap::create(800, 600, gfx::AlphaInfo::NoneSkipLast, std::move(px)).value());
-}
-
-void useFreshHome()
-{
-    static const bool done = [] {
-        fnd::keepPictureSizedBlocksForReuse();
-        std::string home = fnd::Paths::appendingPathComponent(fnd::Paths::temporaryDirectory(), "stroke-XXXXXX");
-        if (!mkdtemp(home.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        setenv("KESTROVA_HOME", home.c_str(), 1);
-        return true;
-    }();
-    (void)done;
-}
-
 // Arguments: zoom, segment length in picture units, brush diameter.
 void BM_TouchMove(benchmark::State& state)
 {
-    useFreshHome();
+    painter_bench::prepareProgram();
     const float zoom = float(state.range(0)), segment = float(state.range(1)), diameter = float(state.range(2));
     ui::HeadlessDriver driver;
-    auto painter = GLPaintingViewController::create(solidPicture(100, 100, 100), solidPicture(255, 0, 0));
+    auto painter = GLPaintingViewController::create(painter_bench::solidPicture(100, 100, 100),
+                                                    painter_bench::solidPicture(255, 0, 0));
     if (!painter) {
         state.SkipWithError("no painter: is GL there?");
         return;

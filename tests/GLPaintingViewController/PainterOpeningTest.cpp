@@ -176,6 +176,34 @@ TEST_F(PainterScreen, WithBothAidsOnTheOutlineAndThePanelFollowTheFingerOverTheR
     EXPECT_FALSE(isRed(pictureToWindow(450, y - 60)));
 }
 
+TEST(PainterWithoutGL, CreationAnswersNullAndSaysWhy)
+{
+    const std::string folder = testing_support::makeTempFolder("nogl");
+    const std::string out = folder + "/child.out", log = folder + "/child.log";
+    // Mesa leaves a few allocations of the driver it failed to load behind.
+    const int status = gl_test::runChild(
+        "PainterWithoutGLChild.*",
+        {"GALLIUM_DRIVER=nonexistent", "KESTROVA_GL_CHILD_OUTPUT=" + out, "ASAN_OPTIONS=detect_leaks=0"}, log);
+    EXPECT_EQ(status, 0) << testing_support::readFileText(log);
+    EXPECT_EQ(testing_support::readFileText(out), "null");
+}
+
+// Runs only as the child of the test above, where GL cannot draw.
+TEST(PainterWithoutGLChild, CreationAnswersNull)
+{
+    if (!gl_test::childOutput())
+        GTEST_SKIP() << "runs as the child of PainterWithoutGL";
+    ui::HeadlessDriver driver;
+    gl_test::LogCapture log;
+    const auto grey = painting_test::solid(80, 60, gfx::AlphaInfo::NoneSkipLast, {100, 100, 100, 255});
+    const auto painter = GLPaintingViewController::create(grey, grey);
+    EXPECT_FALSE(painter);
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return line.find("Mask painter: not opened") != std::string::npos;
+    }));
+    std::ofstream(gl_test::childOutput()) << (painter ? "painter" : "null");
+}
+
 // ---- a crash during Done's store
 
 constexpr const char* kCrashSetting = "KESTROVA_PAINTER_CRASH_AT";

@@ -5,6 +5,7 @@
 #include "GLPaintingViewController/Shared/MaskReverseReceiver.h"
 
 #include "Controls/VTSliderReduced.h"
+#include "OptionsViewController/OptionsKeys.h"
 #include "PostProcess/PostProcess.h"
 #include "PostProcess/PostProcessParameter.h"
 
@@ -26,8 +27,6 @@
 inline constexpr std::string_view kMaskEnabledKey = "k_Mask_Enabled_Key";
 inline constexpr std::string_view kReversedMaskKey = "k_Reversed_Mask_Key";
 inline constexpr std::string_view kEffectsParametersKey = "effects_parameters";
-// The options screen's shake switch, which Random mode reads.
-inline constexpr std::string_view OptionsViewControllerShakeKey = "shake_option_enabled";
 // Posted by the main screen's view when the device was shaken.
 inline constexpr std::string_view KestrovaViewShakeEnded = "KestrovaViewShakeEnded";
 

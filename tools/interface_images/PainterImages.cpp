@@ -1,6 +1,6 @@
-// The mask painter's mode and show-mask keys (each plain and lit, the lit
-// one marking the mode in force), its background pattern and the backing of
-// its activity spinner.
+// The mask painter's mode and show-mask keys, each plain and lit, the lit
+// one marking the mode in force. Its background and the spinner's backing are
+// the main screen's.
 
 #include "interface_images/Catalogue.h"
 #include "interface_images/Drawing.h"
@@ -83,26 +83,6 @@ void maskSymbol(gfx::BitmapContext& c, const gfx::Rect& r)
     c.fillEllipseInRect(r.insetBy(6, 8));
 }
 
-// A dark tile with a faint diagonal weave, repeated behind the painter.
-void backgroundTile(gfx::BitmapContext& c)
-{
-    const gfx::Float side = gfx::Float(c.width());
-    c.setFillColor(gfx::Color::gray(0.16f));
-    c.fillRect({0, 0, side, side});
-    c.setStrokeColor(gfx::Color::gray(0.22f));
-    c.setLineWidth(1);
-    for (gfx::Float d = -side; d < side; d += 8)
-        c.strokeLineSegments({{d, 0}, {d + side, side}});
-}
-
-void progressBack(gfx::BitmapContext& c)
-{
-    const gfx::Rect all(0, 0, gfx::Float(c.width()), gfx::Float(c.height()));
-    c.setFillColor(gfx::Color::black().withAlpha(0.8f));
-    addRoundedRect(c, all, 14);
-    c.fillPath();
-}
-
 }  // namespace
 
 void addPainterImages(Catalogue& catalogue)
@@ -119,8 +99,6 @@ void addPainterImages(Catalogue& catalogue)
         catalogue.add(key.plain, 56, 56, [symbol](auto& c) { modeKey(c, false, symbol); });
         catalogue.add(key.lit, 56, 56, [symbol](auto& c) { modeKey(c, true, symbol); });
     }
-    catalogue.add("MainBackground.png", 64, 64, backgroundTile);
-    catalogue.add("progress_back.png", 90, 90, progressBack);
 }
 
 }  // namespace interface_art

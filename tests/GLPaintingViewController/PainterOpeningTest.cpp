@@ -207,6 +207,7 @@ TEST(PainterWithoutGLChild, CreationAnswersNull)
 // ---- a crash during Done's store
 
 constexpr const char* kCrashSetting = "KESTROVA_PAINTER_CRASH_AT";
+constexpr const char* kStartingHomeSetting = "KESTROVA_PAINTER_STARTING_HOME";
 constexpr int kStoppedStatus = 42, kNotReachedStatus = 43;
 
 // Makes KESTROVA_HOME another home while it lives.
@@ -240,17 +241,59 @@ bool isWhole(const std::string& path)
     return bytes->size() == kRawLength;
 }
 
+// The home every folder of the editor lies in now.
+std::string currentHome() { return std::getenv("KESTROVA_HOME"); }
+
+// The mask files by their paths below the home.
+std::map<std::string, fnd::Data> maskFilesBelowHome()
+{
+    const std::string home = currentHome();
+    std::map<std::string, fnd::Data> files;
+    for (auto& [path, bytes] : maskFileBytes())
+        files[path.substr(home.size())] = bytes;
+    return files;
+}
+
+// Copies the Library and preferences folders of one home into another; the
+// step list names its files by full paths, which move with the home.
+void copyHome(const std::string& from, const std::string& to)
+{
+    ASSERT_TRUE(FileManager::createDirectory(to).ok());
+    for (const char* folder : {"Library", "Preferences"}) {
+        (void)FileManager::removeItem(to + "/" + folder);
+        ASSERT_TRUE(FileManager::copyItem(from + "/" + folder, to + "/" + folder).ok()) << folder;
+    }
+    const std::string list =
+        to + "/Library/" + std::string(kGLPaintingFolderName) + "/" + std::string(kUndoActionsFileName);
+    std::string text = FileManager::readTextFile(list).value();
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    ASSERT_TRUE(FileManager::writeFileAtomically(list, text).ok());
+}
+
 TEST_F(PainterScreen, ACrashAtAnyStepOfDoneLeavesEveryFileOldOrNewAndTheHistoryWhole)
 {
+    // The visit before: three strokes left with Done, the home every child starts from.
+    storeStrokes(*this, {100, 200, 300});
+    painter.reset();
+    driver.setRootViewController(nullptr);
+    fnd::UserDefaults::standard().synchronize();
+    const auto before = maskFilesBelowHome();
+    ASSERT_EQ(before.size(), 4u);
     const std::string folder = testing_support::makeTempFolder("crash");
+    const std::string startingHome = folder + "/home";
+    copyHome(currentHome(), startingHome);
+
     int stopsReached = 0;
     for (int write = 0;; ++write) {
         SCOPED_TRACE(testing::Message() << "stopped at write " << write);
         const std::string out = folder + "/" + std::to_string(write) + ".out";
         const std::string log = folder + "/" + std::to_string(write) + ".log";
-        const int status = gl_test::runChild(
-            "PainterScreen.PainterCrashChildStopsDuringDone",
-            {std::string(kCrashSetting) + "=" + std::to_string(write), "KESTROVA_GL_CHILD_OUTPUT=" + out}, log);
+        const int status = gl_test::runChild("PainterScreen.PainterCrashChildStopsDuringDone",
+                                             {std::string(kCrashSetting) + "=" + std::to_string(write),
+                                              std::string(kStartingHomeSetting) + "=" + startingHome,
+                                              "KESTROVA_GL_CHILD_OUTPUT=" + out},
+                                             log);
         const std::string childHome = testing_support::readFileText(out);
         ASSERT_FALSE(childHome.empty()) << testing_support::readFileText(log);
         if (status == kNotReachedStatus) {
@@ -261,11 +304,9 @@ TEST_F(PainterScreen, ACrashAtAnyStepOfDoneLeavesEveryFileOldOrNewAndTheHistoryW
         ++stopsReached;
         {
             HomeSwitch home(childHome);
-            const std::string before = childHome + "/before";
-            for (const auto& [path, bytes] : maskFileBytes()) {
-                const std::string old = before + "/" + std::to_string(std::hash<std::string>{}(path));
-                const auto oldBytes = FileManager::readFile(old);
-                EXPECT_TRUE((oldBytes && *oldBytes == bytes) || isWhole(path)) << path;
+            for (const auto& [path, bytes] : maskFilesBelowHome()) {
+                const auto old = before.find(path);
+                EXPECT_TRUE((old != before.end() && old->second == bytes) || isWhole(childHome + path)) << path;
             }
             open();
             ASSERT_TRUE(painter->isUndoLoaded());
@@ -281,24 +322,21 @@ TEST_F(PainterScreen, ACrashAtAnyStepOfDoneLeavesEveryFileOldOrNewAndTheHistoryW
     EXPECT_GE(stopsReached, 6) << "the JPEG copy, two raw masks, the recent copy, the list and the defaults";
 }
 
-// Runs only as the child of the test above: stores three strokes, paints a
-// fourth and stops the process at one atomic write of Done's store.
+// Runs only as the child of the test above: from the home the parent left,
+// paints a fourth stroke and stops the process at one atomic write of Done's
+// store. The home stays for the parent to look at.
 TEST_F(PainterScreen, PainterCrashChildStopsDuringDone)
 {
     const char* crashAt = std::getenv(kCrashSetting);
-    if (!crashAt || !gl_test::childOutput())
+    const char* startingHome = std::getenv(kStartingHomeSetting);
+    if (!crashAt || !startingHome || !gl_test::childOutput())
         GTEST_SKIP() << "runs as the child of the crash test";
     std::ofstream(gl_test::childOutput()) << testing_support::testHome();
-    storeStrokes(*this, {100, 200, 300});
-    // The files as they stood before, named by their paths' hashes.
-    const std::string before = testing_support::testHome() + "/before";
-    ASSERT_TRUE(FileManager::createDirectory(before).ok());
-    for (const auto& [path, bytes] : maskFileBytes())
-        ASSERT_TRUE(
-            FileManager::writeFileAtomically(before + "/" + std::to_string(std::hash<std::string>{}(path)), bytes)
-                .ok());
+    copyHome(startingHome, testing_support::testHome());
+    fnd::UserDefaults::resetStandardForTesting();
 
     open();
+    ASSERT_TRUE(painter->isUndoLoaded());
     stroke(250, 600, 450);
     const int stopAt = std::atoi(crashAt);
     int writes = 0;

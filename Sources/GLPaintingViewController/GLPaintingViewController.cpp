@@ -261,6 +261,10 @@ void GLPaintingViewController::btnClearAll(ui::Control* /*sender*/)
 
 void GLPaintingViewController::buttonDoneTouch(ui::Control* /*sender*/)
 {
+    // A second press before the screen is gone would store and report twice.
+    if (isLeaving_)
+        return;
+    isLeaving_ = true;
     if (auto owner = delegate()) {
         if (auto waiting = owner->waiting_view()) {
             waiting->setFrame(
@@ -282,6 +286,8 @@ void GLPaintingViewController::leave()
 
 void GLPaintingViewController::buttonCancelTouch(ui::Control* sender)
 {
+    if (isLeaving_)
+        return;
     const int entry = undoIndexOnEnterence_;
     if (entry == 0) {
         if (isClearButtonWasPressed_)

@@ -167,4 +167,6 @@ private:
     bool _isBrushSharpnessSliderValueChanged = false;
     int _selectedBrushType = 0;
     bool isClearButtonWasPressed_ = false;
+    // Done or Cancel was pressed: the store and the report are under way.
+    bool isLeaving_ = false;
 };

@@ -281,6 +281,9 @@ public:
 
 private:
     std::shared_ptr<WCHTTPRequest> self();
+    // What a copy and a HEAD request both take: headers, cookies,
+    // credentials, proxy and connection settings.
+    void copyConnectionSettingsTo(WCHTTPRequest& other) const;
     // Whether the header was read, without copying it (asked once per chunk).
     bool hasResponseHeaders() const;
     // The loop the current attempt runs on, and "now" on its clock.
@@ -309,7 +312,8 @@ private:
     void readContentLength(const net::HTTPMessage& header);
     void applyKeepAlive(const net::HTTPMessage& header);
     void prepareRedirect(const fnd::URL& target, int status);
-    void failChallenge(bool proxy);
+    // The 401 (server) or 407 (proxy) step, holding cancelledLock.
+    void answerChallenge(bool proxy);
 
     mutable std::mutex propertyMutex_;
     fnd::RecursiveLock cancelledLock_{"cancelledLock"};

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -178,6 +179,7 @@ public:
     WC_REQUEST_PROPERTY(std::optional<std::string>, postBodyFilePath, setPostBodyFilePath);
     WC_REQUEST_PROPERTY(std::optional<std::string>, compressedPostBodyFilePath, setCompressedPostBodyFilePath);
     WC_REQUEST_PROPERTY(bool, didCreateTemporaryPostDataFile, setDidCreateTemporaryPostDataFile) = false;
+    WC_REQUEST_PROPERTY(std::shared_ptr<std::ostream>, postBodyWriteStream, setPostBodyWriteStream);
     WC_REQUEST_PROPERTY(std::shared_ptr<fnd::InputStream>, postBodyReadStream, setPostBodyReadStream);
     WC_REQUEST_PROPERTY(std::optional<net::HTTPHeaderFields>, requestHeaders, setRequestHeaders);
     WC_REQUEST_PROPERTY(bool, haveBuiltRequestHeaders, setHaveBuiltRequestHeaders) = false;
@@ -191,6 +193,7 @@ public:
     WC_REQUEST_PROPERTY(bool, shouldCompressRequestBody, setShouldCompressRequestBody) = false;
     WC_REQUEST_PROPERTY(std::optional<std::string>, downloadDestinationPath, setDownloadDestinationPath);
     WC_REQUEST_PROPERTY(std::optional<std::string>, temporaryFileDownloadPath, setTemporaryFileDownloadPath);
+    WC_REQUEST_PROPERTY(std::shared_ptr<std::ostream>, fileDownloadOutputStream, setFileDownloadOutputStream);
     WC_REQUEST_PROPERTY(bool, complete, setComplete) = false;
     WC_REQUEST_PROPERTY(std::optional<fnd::Error>, error, setError);
     WC_REQUEST_PROPERTY(std::optional<std::string>, username, setUsername);

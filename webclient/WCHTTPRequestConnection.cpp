@@ -11,6 +11,8 @@
 #include "network/NetworkErrors.h"
 #include "uikit/Application.h"
 
+#include <atomic>
+
 namespace {
 
 constexpr double kRequestStatusInterval = 0.25;
@@ -284,19 +286,26 @@ void WCHTTPRequest::closeStreamOnItsLoop(std::shared_ptr<WCReadStream> stream, s
 {
     if (!stream)
         return;
-    auto close = [stream, loop, mode] {
+    auto closed = std::make_shared<std::atomic<bool>>(false);
+    auto close = [stream, loop, mode, closed] {
+        if (closed->exchange(true))
+            return;
         stream->setClient(0, nullptr);
         if (auto alive = loop.lock())
             stream->unscheduleFromRunLoop(*alive, mode);
         stream->close();
     };
     // A stream is used on its own loop's thread only: another thread hands
-    // the close to that loop.
+    // the close to that loop, in the stream's mode and in the common modes,
+    // so that it also runs when that loop next turns for anything else.
     auto alive = loop.lock();
-    if (!alive || alive->isCurrent())
+    if (!alive || alive->isCurrent()) {
         close();
-    else
-        alive->post(close, mode);
+        return;
+    }
+    alive->post(close, mode);
+    if (mode != fnd::kCommonRunLoopModes)
+        alive->post(close, fnd::kCommonRunLoopModes);
 }
 
 void WCHTTPRequest::setStatusTimer(std::shared_ptr<fnd::Timer> timer)

@@ -59,6 +59,26 @@ TEST_F(WCHTTPRequestConnectionTest, SequentialRequestsShareTheRecordAndTheSocket
     EXPECT_EQ(WCHTTPRequest::connectionPool().size(), 1u);
 }
 
+TEST_F(WCHTTPRequestConnectionTest, AStreamIsClosedOnItsOwnLoopWhenAnotherThreadTakesItsRecord)
+{
+    auto log = std::make_shared<StreamLog>();
+    WCHTTPRequest::setReadStreamFactory(loopbackStreams(log));
+    auto first = fetch(httpURL("/connection"));
+    ASSERT_FALSE(first->error()) << errorText(*first);
+    auto second = WCHTTPRequest::requestWithURL(url(httpURL("/connection")));
+    {
+        WorkerRun run(second);
+    }
+    EXPECT_EQ(second->connectionID(), first->connectionID());
+    EXPECT_TRUE(fnd::RunLoop::current().runUntil(
+        [&] {
+            const auto lines = log->lines();
+            return std::find(lines.begin(), lines.end(), "close 1") != lines.end();
+        },
+        10))
+        << "the main loop closes its stream at its next turn, in whatever mode";
+}
+
 TEST_F(WCHTTPRequestConnectionTest, AnIdleRecordPastItsExpiryIsDroppedAtTheNextRequest)
 {
     auto log = std::make_shared<StreamLog>();

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -178,6 +179,7 @@ public:
     WC_REQUEST_PROPERTY(std::optional<std::string>, postBodyFilePath, setPostBodyFilePath);
     WC_REQUEST_PROPERTY(std::optional<std::string>, compressedPostBodyFilePath, setCompressedPostBodyFilePath);
     WC_REQUEST_PROPERTY(bool, didCreateTemporaryPostDataFile, setDidCreateTemporaryPostDataFile) = false;
+    WC_REQUEST_PROPERTY(std::shared_ptr<std::ostream>, postBodyWriteStream, setPostBodyWriteStream);
     WC_REQUEST_PROPERTY(std::shared_ptr<fnd::InputStream>, postBodyReadStream, setPostBodyReadStream);
     WC_REQUEST_PROPERTY(std::optional<net::HTTPHeaderFields>, requestHeaders, setRequestHeaders);
     WC_REQUEST_PROPERTY(bool, haveBuiltRequestHeaders, setHaveBuiltRequestHeaders) = false;
@@ -191,6 +193,7 @@ public:
     WC_REQUEST_PROPERTY(bool, shouldCompressRequestBody, setShouldCompressRequestBody) = false;
     WC_REQUEST_PROPERTY(std::optional<std::string>, downloadDestinationPath, setDownloadDestinationPath);
     WC_REQUEST_PROPERTY(std::optional<std::string>, temporaryFileDownloadPath, setTemporaryFileDownloadPath);
+    WC_REQUEST_PROPERTY(std::shared_ptr<std::ostream>, fileDownloadOutputStream, setFileDownloadOutputStream);
     WC_REQUEST_PROPERTY(bool, complete, setComplete) = false;
     WC_REQUEST_PROPERTY(std::optional<fnd::Error>, error, setError);
     WC_REQUEST_PROPERTY(std::optional<std::string>, username, setUsername);
@@ -281,6 +284,9 @@ public:
 
 private:
     std::shared_ptr<WCHTTPRequest> self();
+    // What a copy and a HEAD request both take: headers, cookies,
+    // credentials, proxy and connection settings.
+    void copyConnectionSettingsTo(WCHTTPRequest& other) const;
     // Whether the header was read, without copying it (asked once per chunk).
     bool hasResponseHeaders() const;
     // The loop the current attempt runs on, and "now" on its clock.
@@ -309,7 +315,8 @@ private:
     void readContentLength(const net::HTTPMessage& header);
     void applyKeepAlive(const net::HTTPMessage& header);
     void prepareRedirect(const fnd::URL& target, int status);
-    void failChallenge(bool proxy);
+    // The 401 (server) or 407 (proxy) step, holding cancelledLock.
+    void answerChallenge(bool proxy);
 
     mutable std::mutex propertyMutex_;
     fnd::RecursiveLock cancelledLock_{"cancelledLock"};

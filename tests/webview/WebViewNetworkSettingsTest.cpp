@@ -14,16 +14,18 @@ protected:
 };
 
 // WebKit trusts only the system's roots; the network layer's verifier, with
-// the test CA of `network_ca_file`, decides.
+// the test CA of `network_ca_file`, decides. (By address: a name that also
+// resolves to ::1, where nothing listens, races two connections, and GLib may
+// then report the refused handshake as a cancelled one.)
 TEST_F(WebViewNetworkSettingsTest, CertificatesAreTheNetworkLayersToTrust)
 {
     testing_support::writeSettingsFile("network_ca_file = " + testing_support::testCertificatesFolder() + "/ca.pem\n");
-    const std::string trusted = "https://localhost:" + std::to_string(server().https) + "/files/page2.html";
+    const std::string trusted = "https://127.0.0.1:" + std::to_string(server().https) + "/files/page2.html";
     ASSERT_TRUE(load(trusted));
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"ask " + trusted + " other", "start", "finish"}));
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.title"), "Second page");
 
-    const std::string untrusted = "https://localhost:" + std::to_string(server().untrusted) + "/files/page2.html";
+    const std::string untrusted = "https://127.0.0.1:" + std::to_string(server().untrusted) + "/files/page2.html";
     ASSERT_TRUE(load(untrusted));
     ASSERT_EQ(delegate->errors.size(), 1u);
     EXPECT_EQ(delegate->errors[0].domain, "NSURLErrorDomain");

@@ -504,8 +504,8 @@ void WebViewEngine::stalled()
     if (!loading_ && !awaitingLoad_)
         return;
     const char* uri = webkit_web_view_get_uri(page_);
-    fnd::log(std::string("WebView: no progress for 30 s loading ") + (uri ? uri : "a page") +
-             "; its web process is ended");
+    fnd::log("WebView: no progress for " + std::to_string(int(WebView::kStallTimeLimit)) + " s loading " +
+             (uri ? uri : "a page") + "; its web process is ended");
     if (!failedThisLoad_) {
         failedThisLoad_ = true;
         fail(webViewLoadError(net::kURLErrorDomain, net::kURLErrorTimedOut, "the request timed out", uri ? uri : ""));

@@ -92,6 +92,7 @@ WebViewEngine::WebViewEngine(WebView& owner) : owner_(owner), frames_(owner.laye
     export_->exportable = wpe_view_backend_exportable_fdo_create(
         &client, export_, uint32_t(std::max<Float>(1, size.width)), uint32_t(std::max<Float>(1, size.height)));
     wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(export_->exportable);
+    wpe_view_backend_set_fullscreen_handler(backend, &WebViewEngine::onFullscreen, export_);
     WebKitWebViewBackend* viewBackend = webkit_web_view_backend_new(
         backend,
         [](gpointer data) {
@@ -125,8 +126,6 @@ WebViewEngine::WebViewEngine(WebView& owner) : owner_(owner), frames_(owner.laye
     g_signal_connect(page_, "web-process-terminated", G_CALLBACK(&WebViewEngine::onWebProcessTerminated), this);
     g_signal_connect(page_, "script-dialog", G_CALLBACK(&WebViewEngine::onScriptDialog), this);
     g_signal_connect(page_, "load-failed-with-tls-errors", G_CALLBACK(&WebViewEngine::onTLSErrors), this);
-    g_signal_connect(page_, "enter-fullscreen", G_CALLBACK(&WebViewEngine::onEnterFullscreen), this);
-    g_signal_connect(page_, "leave-fullscreen", G_CALLBACK(&WebViewEngine::onLeaveFullscreen), this);
 }
 
 WebViewEngine::~WebViewEngine()
@@ -574,7 +573,7 @@ void WebViewEngine::retryWithCertificate(const std::string& url, const std::stri
         fnd::kCommonRunLoopModes);
 }
 
-// ---- dialogs and full screen
+// ---- dialogs
 
 gboolean WebViewEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
 {
@@ -603,22 +602,22 @@ gboolean WebViewEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialo
     return TRUE;
 }
 
-gboolean WebViewEngine::onEnterFullscreen(WebKitWebView*, gpointer data)
+bool WebViewEngine::onFullscreen(void* data, bool enable)
 {
-    auto* self = static_cast<WebViewEngine*>(data);
-    self->queue([](WebView& view) {
-        fnd::NotificationCenter::defaultCenter().post(std::string(kMoviePlayerDidEnterFullscreenNotification), &view);
-    });
-    return FALSE;
-}
-
-gboolean WebViewEngine::onLeaveFullscreen(WebKitWebView*, gpointer data)
-{
-    auto* self = static_cast<WebViewEngine*>(data);
-    self->queue([](WebView& view) {
-        fnd::NotificationCenter::defaultCenter().post(std::string(kMoviePlayerDidExitFullscreenNotification), &view);
-    });
-    return FALSE;
+    // There is no screen to fill: the page's full screen is this view, and
+    // entering and leaving it is done at once.
+    auto* frameExport = static_cast<FrameExport*>(data);
+    wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(frameExport->exportable);
+    if (enable)
+        wpe_view_backend_dispatch_did_enter_fullscreen(backend);
+    else
+        wpe_view_backend_dispatch_did_exit_fullscreen(backend);
+    if (WebViewEngine* self = frameExport->engine) {
+        const std::string name(enable ? kMoviePlayerDidEnterFullscreenNotification
+                                      : kMoviePlayerDidExitFullscreenNotification);
+        self->queue([name](WebView& view) { fnd::NotificationCenter::defaultCenter().post(name, &view); });
+    }
+    return true;
 }
 
 // ---- fields of the page

@@ -74,8 +74,7 @@ private:
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
     static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
     static gboolean onTLSErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer);
-    static gboolean onEnterFullscreen(WebKitWebView*, gpointer);
-    static gboolean onLeaveFullscreen(WebKitWebView*, gpointer);
+    static bool onFullscreen(void* data, bool enable);
     static void onFrame(void* data, wpe_fdo_shm_exported_buffer* buffer);
 
     void fieldFocusChanged(bool focused);

@@ -1,6 +1,7 @@
 #include "network/HTTPReadStream.h"
 #include "network/Redirect.h"
 
+#include "foundation/StringUtils.h"
 #include "foundation/Thread.h"
 #include "network/NetworkErrors.h"
 #include "network/ProxySettings.h"
@@ -8,6 +9,7 @@
 #include "network/TLSSession.h"
 
 #include <algorithm>
+#include <charconv>
 #include <arpa/inet.h>
 #include <cstring>
 #include <poll.h>
@@ -26,6 +28,22 @@ bool isNumericAddress(const std::string& host)
 {
     unsigned char buffer[16];
     return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
+}
+
+// The Content-Length a request with a streamed body declares, when it
+// declares a readable one: the stream is then sent as that many bytes
+// instead of in chunks (servers that take no chunked uploads need this).
+std::optional<uint64_t> declaredBodyLength(const HTTPMessage& request)
+{
+    auto field = request.headerField("Content-Length");
+    if (!field)
+        return std::nullopt;
+    std::string_view text = fnd::trimSpacesAndTabs(*field);
+    uint64_t length = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return length;
 }
 
 uint64_t nextGeneration()
@@ -421,7 +439,11 @@ void HTTPReadStream::startSending()
         target = absolute.substr(0, absolute.find('#'));
     }
     const auto& method = request_.method();
-    if (bodyStream_) {
+    uint64_t bodyLength = request_.body().size();
+    if (bodyStream_ && (streamBodyLeft_ = declaredBodyLength(request_))) {
+        framing_ = BodyFraming::Length;
+        bodyLength = *streamBodyLeft_;
+    } else if (bodyStream_) {
         if (request_.version() != kHTTPVersion1_1) {
             return fail(fnd::Error::make(kKestrovaNetworkErrorDomain, kErrorUnsupportedURL,
                                          "a body of unknown length needs HTTP/1.1 (chunked)"));
@@ -433,12 +455,13 @@ void HTTPReadStream::startSending()
         framing_ = BodyFraming::None;
     }
     // Credentials for the proxy go only to a proxy that reads the request.
-    outgoing_ = requestHead(request_, target, framing_, request_.body().size(),
+    outgoing_ = requestHead(request_, target, framing_, bodyLength,
                             absoluteForm ? std::string_view{} : std::string_view{"Proxy-Authorization"});
     outgoingSent_ = 0;
     bodyInOutgoing_ = {0, 0};
-    memoryBody_ = framing_ == BodyFraming::Length ? request_.body().data() : nullptr;
-    memoryBodyLeft_ = framing_ == BodyFraming::Length ? request_.body().size() : 0;
+    const bool memoryBody = framing_ == BodyFraming::Length && !bodyStream_;
+    memoryBody_ = memoryBody ? request_.body().data() : nullptr;
+    memoryBodyLeft_ = memoryBody ? request_.body().size() : 0;
     bodyStreamEnded_ = false;
     bodyBytesWritten_ = 0;
     phase_ = Phase::Sending;
@@ -446,8 +469,10 @@ void HTTPReadStream::startSending()
 
 bool HTTPReadStream::fillOutgoing()
 {
-    if (!bodyStream_ || bodyStreamEnded_ || framing_ != BodyFraming::Chunked)
+    if (!bodyStream_ || bodyStreamEnded_ || framing_ == BodyFraming::None)
         return false;
+    if (framing_ == BodyFraming::Length)
+        return fillOutgoingWithLength();
     if (bodyStream_->status() == fnd::InputStream::Status::NotOpen && !bodyStream_->open()) {
         fail(bodyStream_->error().value_or(
             fnd::Error::make(kKestrovaNetworkErrorDomain, kErrorUnsupportedURL, "cannot open the request body")));
@@ -471,6 +496,38 @@ bool HTTPReadStream::fillOutgoing()
         outgoing_ += "\r\n";  // "0\r\n\r\n": the last chunk, no trailers
         bodyStreamEnded_ = true;
     }
+    outgoingSent_ = 0;
+    return true;
+}
+
+bool HTTPReadStream::fillOutgoingWithLength()
+{
+    if (*streamBodyLeft_ == 0) {
+        bodyStreamEnded_ = true;
+        return false;
+    }
+    if (bodyStream_->status() == fnd::InputStream::Status::NotOpen && !bodyStream_->open()) {
+        fail(bodyStream_->error().value_or(
+            fnd::Error::make(kKestrovaNetworkErrorDomain, kErrorUnsupportedURL, "cannot open the request body")));
+        return false;
+    }
+    if (!bodyChunk_)
+        bodyChunk_ = std::make_unique<uint8_t[]>(kBodyChunk);
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(kBodyChunk, *streamBodyLeft_));
+    ssize_t count = bodyStream_->read(bodyChunk_.get(), wanted);
+    if (count <= 0) {
+        // The server counts on the declared length: a body that ends early
+        // would leave it waiting for bytes that never come.
+        fail(count < 0 ? bodyStream_->error().value_or(fnd::Error::make(
+                             kKestrovaNetworkErrorDomain, kErrorUnsupportedURL, "cannot read the request body"))
+                       : fnd::Error::make(kKestrovaNetworkErrorDomain, kErrorUnsupportedURL,
+                                          "the request body ended " + std::to_string(*streamBodyLeft_) +
+                                              " bytes before its Content-Length"));
+        return false;
+    }
+    outgoing_.assign(reinterpret_cast<const char*>(bodyChunk_.get()), static_cast<size_t>(count));
+    bodyInOutgoing_ = {0, outgoing_.size()};
+    *streamBodyLeft_ -= static_cast<uint64_t>(count);
     outgoingSent_ = 0;
     return true;
 }

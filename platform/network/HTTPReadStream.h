@@ -50,8 +50,10 @@ public:
 
     static constexpr int kMaxRedirects = 10;
 
-    // `body` is sent after the header, chunked (its length is not known);
-    // without it, the message's own body is sent with a Content-Length.
+    // `body` is sent after the header, chunked (its length is not known),
+    // or as exactly the bytes of the request's own Content-Length field when
+    // it has one (a body that ends sooner is an error); without it, the
+    // message's own body is sent with a Content-Length.
     static std::shared_ptr<HTTPReadStream> create(HTTPMessage request,
                                                   std::unique_ptr<fnd::InputStream> body = nullptr);
     ~HTTPReadStream();
@@ -110,6 +112,7 @@ private:
     void startSending();
     void sendSome();
     bool fillOutgoing();
+    bool fillOutgoingWithLength();
     void readSome();
     void feedParser(const uint8_t* data, size_t size, PendingBodySink& sink);
     std::optional<fnd::URL> redirectTarget();
@@ -175,6 +178,7 @@ private:
     size_t memoryBodyLeft_ = 0;
     BodyFraming framing_ = BodyFraming::None;
     bool bodyStreamEnded_ = false;
+    std::optional<uint64_t> streamBodyLeft_;  // a streamed body sent with its declared Content-Length
     bool requestSent_ = false;
     uint64_t bodyBytesWritten_ = 0;
     std::pair<size_t, size_t> bodyInOutgoing_;  // the body payload's range within outgoing_

@@ -5,6 +5,7 @@
 #include "uikit/AlertView.h"
 #include "uikit/Keyboard.h"
 
+#include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 
 using webview_test::WebViewTest;
@@ -33,7 +34,8 @@ TEST_F(WebViewScriptTest, ScriptsAnswerAsTextAndTheUserAgentIsTheOneTheServerSee
 
     const std::string agent = view->userAgent();
     EXPECT_TRUE(agent.starts_with("Mozilla/5.0")) << agent;
-    EXPECT_TRUE(agent.ends_with(" Kestrova/1.0")) << agent;
+    const std::string version = fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleShortVersionString").string();
+    EXPECT_TRUE(agent.ends_with(" Kestrova/" + version)) << agent;
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("navigator.userAgent"), agent);
     ASSERT_TRUE(load(serverURL("user-agent")));
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.body.innerText.trim()"), agent);

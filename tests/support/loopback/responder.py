@@ -10,6 +10,12 @@ Modes:
                         until FOLDER/resume exists; then reads the body
                         (Content-Length or chunked) and answers with its
                         byte count.
+  canned                answers each request with the bytes of the file
+                        FOLDER/reply<path, "/" as "_"> (else FOLDER/reply),
+                        then closes the connection; each request's head is
+                        appended to FOLDER/requests.
+  silent                reads a request's head, appends it to
+                        FOLDER/requests, and never answers.
 Connections that send nothing (readiness probes) are closed quietly.
 """
 import os
@@ -98,6 +104,33 @@ def slow_reader(conn, folder):
     conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n%s" % (len(body), body))
 
 
+def log_request(folder, head):
+    with open(os.path.join(folder, "requests"), "a") as log:
+        log.write(head + "\r\n\r\n")
+
+
+def canned(conn, folder):
+    head, _ = read_head(conn)
+    if head is None:
+        return
+    log_request(folder, head)
+    path = head.split(" ")[1].split("?")[0]
+    reply = os.path.join(folder, "reply" + path.replace("/", "_"))
+    if not os.path.exists(reply):
+        reply = os.path.join(folder, "reply")
+    with open(reply, "rb") as source:
+        conn.sendall(source.read())
+
+
+def silent(conn, folder):
+    head, _ = read_head(conn)
+    if head is None:
+        return
+    log_request(folder, head)
+    while conn.recv(65536):
+        pass
+
+
 def serve(conn, handler, folder):
     try:
         handler(conn, folder)
@@ -109,7 +142,8 @@ def serve(conn, handler, folder):
 
 def main():
     mode, port, folder = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    handler = {"close-after-response": close_after_response, "slow-reader": slow_reader}[mode]
+    handler = {"close-after-response": close_after_response, "slow-reader": slow_reader, "canned": canned,
+               "silent": silent}[mode]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", port))

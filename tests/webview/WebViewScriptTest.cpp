@@ -108,23 +108,15 @@ TEST_F(WebViewScriptTest, AlertAndConfirmShowAlertViewsThePageWaitsFor)
     EXPECT_TRUE(waitFor([&] { return view->stringByEvaluatingJavaScriptFromString("document.title") == "confirmed"; }));
 }
 
-TEST_F(WebViewScriptTest, ADragScrollsThePageAndFullScreenIsAnnounced)
+TEST_F(WebViewScriptTest, FullScreenIsAnnouncedAndADragScrollsThePage)
 {
     view->loadHTMLString("<html><body style='margin:0'><button id='full' style='width:200px;height:60px' "
                          "onclick='document.documentElement.webkitRequestFullscreen()'>Full screen</button>"
                          "<div style='height:4000px'>tall</div></body></html>",
                          std::nullopt);
     ASSERT_TRUE(waitForCalls("finish", 1));
-    const auto scrolled = [&] {
-        return std::stoi("0" + view->stringByEvaluatingJavaScriptFromString("window.scrollY"));
-    };
-    EXPECT_EQ(scrolled(), 0);
-    // The finger goes up, and the page's content with it (once the page is on screen).
-    ASSERT_TRUE(waitFor([&] { return view->layer().contents() != nullptr; }));
-    driver.drag(ui::Point{300, 400}, ui::Point{300, 100});
-    EXPECT_TRUE(waitFor([&] { return scrolled() > 0; }, 10));
+    ASSERT_TRUE(waitFor([&] { return view->layer().contents() != nullptr; }));  // the page is on screen
 
-    view->stringByEvaluatingJavaScriptFromString("window.scrollTo(0, 0)");
     std::vector<std::string> posted;
     auto& center = fnd::NotificationCenter::defaultCenter();
     auto entered = center.observe(ui::kMoviePlayerDidEnterFullscreenNotification, view.get(),
@@ -138,4 +130,12 @@ TEST_F(WebViewScriptTest, ADragScrollsThePageAndFullScreenIsAnnounced)
     EXPECT_EQ(posted,
               (std::vector<std::string>{"UIMoviePlayerControllerDidEnterFullscreenNotification",
                                         "UIMoviePlayerControllerDidExitFullscreenNotification"}));
+
+    // The finger goes up, and the page's content with it.
+    const auto scrolled = [&] {
+        return std::stoi("0" + view->stringByEvaluatingJavaScriptFromString("window.scrollY"));
+    };
+    EXPECT_EQ(scrolled(), 0);
+    driver.drag(ui::Point{300, 400}, ui::Point{300, 100});
+    EXPECT_TRUE(waitFor([&] { return scrolled() > 0; }, 10));
 }

@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/StringUtils.h"
 
+#include <algorithm>
 #include <charconv>
 #include <mutex>
 
@@ -220,6 +221,8 @@ void RLHTTPRequest::handleEvent(const net::HTTPReadStream* stream, unsigned even
 void RLHTTPRequest::responseBegins()
 {
     auto stream = readStream_;
+    // The body may have gone out between two looks of the tracker.
+    lastSentBytes_ = std::max(lastSentBytes_, stream->bodyBytesWritten());
     if (auto delegate = delegate_.lock())
         delegate->httpRequestSentBytes(*this, lastSentBytes_, lastSentBytes_);
     if (requestMessageBodyTracker_) {

@@ -1,10 +1,8 @@
 #include "webclient/RLHTTPRequest.h"
 
 #include "foundation/Log.h"
-#include "foundation/StringUtils.h"
 
 #include <algorithm>
-#include <charconv>
 #include <mutex>
 
 namespace {
@@ -19,19 +17,6 @@ std::shared_ptr<net::ProxySettings> rlRequestProxySettings()
 {
     std::lock_guard lock(rlProxySettingsMutex);
     return rlProxySettingsOverride;
-}
-
-uint64_t rlResponseContentLength(const net::HTTPMessage& header)
-{
-    auto field = header.headerField("Content-Length");
-    if (!field)
-        return RLHTTPRequest::kLengthNotGiven;
-    std::string_view text = fnd::trimSpacesAndTabs(*field);
-    uint64_t length = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-    if (error != std::errc() || end != text.data() + text.size())
-        return RLHTTPRequest::kLengthNotGiven;
-    return length;
 }
 
 }  // namespace
@@ -231,7 +216,7 @@ void RLHTTPRequest::responseBegins()
     }
     const fnd::URL finalURL = stream->finalURL();
     const net::HTTPMessage header = stream->responseHeader().value_or(net::HTTPMessage::response());
-    expectedDataLength_ = rlResponseContentLength(header);
+    expectedDataLength_ = header.contentLength().value_or(kLengthNotGiven);
     receivedContentType_ = header.headerField("Content-Type");
     if (auto delegate = delegate_.lock())
         delegate->httpRequestDidReceiveStatusCode(*this, static_cast<unsigned>(header.statusCode()), finalURL, header);

@@ -4,6 +4,7 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -87,8 +88,17 @@ void FRXMLMapper::runWithData(const std::vector<uint8_t>& data)
     // No external entity handler is set and parameter entities are never
     // parsed, so nothing outside the document is ever read.
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
-    const auto status = XML_Parse(parser.get(), reinterpret_cast<const char*>(data.data()),
-                                  static_cast<int>(data.size()), XML_TRUE);
+    // In pieces: expat counts a piece's length in an int.
+    constexpr size_t kPiece = 1 << 20;
+    auto status = XML_STATUS_OK;
+    size_t offset = 0;
+    do {
+        const size_t piece = std::min(kPiece, data.size() - offset);
+        const bool last = offset + piece == data.size();
+        status = XML_Parse(parser.get(), reinterpret_cast<const char*>(data.data()) + offset, static_cast<int>(piece),
+                           last ? XML_TRUE : XML_FALSE);
+        offset += piece;
+    } while (status == XML_STATUS_OK && offset < data.size());
     if (parse.faulty) {
         parserParseErrorOccurred("faulty XML structure");
     } else if (status != XML_STATUS_OK) {

@@ -16,13 +16,25 @@ Modes:
                         appended to FOLDER/requests.
   silent                reads a request's head, appends it to
                         FOLDER/requests, and never answers.
+  by-path               reads each request whole and appends its request line
+                        to FOLDER/requests.log; then the path decides:
+                        /silent holds the connection without an answer,
+                        /partial sends a header promising 100 bytes and 10 of
+                        them, then holds, /reset resets the connection,
+                        /status/NNN answers NNN (body "status NNN", none for
+                        HEAD or 204), anything else answers 200 with the
+                        request's head, an empty line and its body as received
+                        (de-chunked). Answers close the connection.
 Connections that send nothing (readiness probes) are closed quietly.
 """
 import os
 import socket
+import struct
 import sys
 import threading
 import time
+
+LOG_LOCK = threading.Lock()
 
 
 def read_head(conn):
@@ -60,31 +72,37 @@ class Reader:
         line, self.buffer = self.buffer.split(b"\r\n", 1)
         return line
 
-    def skip(self, count):
+    def take(self, count, keep=True):
+        parts = []
         while count > 0:
             if not self.buffer:
                 self.more()
-            taken = min(count, len(self.buffer))
-            self.buffer = self.buffer[taken:]
-            count -= taken
+            piece = self.buffer[:count]
+            self.buffer = self.buffer[len(piece):]
+            if keep:
+                parts.append(piece)
+            count -= len(piece)
+        return b"".join(parts)
 
 
-def body_length(conn, head, rest):
+def read_body(conn, head, rest, keep=True):
+    """The body as received (de-chunked), or only its length when not kept."""
     reader = Reader(conn, rest)
+    parts, total = [], 0
     if (field(head, "transfer-encoding") or "").lower() == "chunked":
-        total = 0
         while True:
             size = int(reader.line().split(b";")[0], 16)
             if size == 0:
                 while reader.line():
                     pass
-                return total
-            reader.skip(size)
+                break
+            parts.append(reader.take(size, keep))
             reader.line()
             total += size
-    length = int(field(head, "content-length") or 0)
-    reader.skip(length)
-    return length
+    else:
+        total = int(field(head, "content-length") or 0)
+        parts.append(reader.take(total, keep))
+    return b"".join(parts) if keep else total
 
 
 def close_after_response(conn, folder):
@@ -100,7 +118,7 @@ def slow_reader(conn, folder):
         return
     while not os.path.exists(os.path.join(folder, "resume")):
         time.sleep(0.02)
-    body = str(body_length(conn, head, rest)).encode()
+    body = str(read_body(conn, head, rest, keep=False)).encode()
     conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n%s" % (len(body), body))
 
 
@@ -122,13 +140,49 @@ def canned(conn, folder):
         conn.sendall(source.read())
 
 
+def hold(conn):
+    while conn.recv(65536):
+        pass
+
+
 def silent(conn, folder):
     head, _ = read_head(conn)
     if head is None:
         return
     log_request(folder, head)
-    while conn.recv(65536):
-        pass
+    hold(conn)
+
+
+def answer_closing(conn, status, body, head_only):
+    reason = {200: "OK", 204: "No Content"}.get(status, "Status")
+    if status == 204:
+        body = b""
+    conn.sendall(b"HTTP/1.1 %d %s\r\nContent-Length: %d\r\nConnection: close\r\n\r\n%s"
+                 % (status, reason.encode(), len(body), b"" if head_only else body))
+
+
+def by_path(conn, folder):
+    head, rest = read_head(conn)
+    if head is None:
+        return
+    body = read_body(conn, head, rest)
+    request_line = head.split("\r\n")[0]
+    with LOG_LOCK:
+        with open(os.path.join(folder, "requests.log"), "a") as log:
+            log.write(request_line + "\n")
+    method, path = request_line.split(" ")[:2]
+    if path == "/silent":
+        hold(conn)
+    elif path == "/partial":
+        conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789")
+        hold(conn)
+    elif path == "/reset":
+        conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    elif path.startswith("/status/"):
+        status = int(path[len("/status/"):])
+        answer_closing(conn, status, b"status %d" % status, method == "HEAD")
+    else:
+        answer_closing(conn, 200, head.encode("latin-1") + b"\r\n\r\n" + body, method == "HEAD")
 
 
 def serve(conn, handler, folder):
@@ -143,7 +197,7 @@ def serve(conn, handler, folder):
 def main():
     mode, port, folder = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     handler = {"close-after-response": close_after_response, "slow-reader": slow_reader, "canned": canned,
-               "silent": silent}[mode]
+               "silent": silent, "by-path": by_path}[mode]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", port))

@@ -1,5 +1,6 @@
 #include "GLPaintingViewController/PaintingView.h"
 
+#include "GLPaintingViewController/Shared/MaskFiles.h"
 #include "GLPaintingViewController/Shared/StampQueue.h"
 #include "GLPaintingViewController/Shared/TextureDirection.h"
 #include "GLPaintingViewController/TexturePixels.h"
@@ -86,7 +87,10 @@ int deviceScaleFactorOfThisDevice()
 
 }  // namespace
 
-PaintingView::PaintingView(const ui::Rect& frame) : VTPanZoomView(frame) {}
+PaintingView::PaintingView(const ui::Rect& frame)
+    : VTPanZoomView(frame), history_(maskFolderPath(kUndoMasksStackFolderName))
+{
+}
 
 std::shared_ptr<PaintingView> PaintingView::create(const ui::Rect& frame, const gfx::ImageRef& imageA,
                                                    const gfx::ImageRef& imageB)
@@ -587,16 +591,21 @@ gfx::ImageRef PaintingView::glToUIImage(int width, int height, gfx::Point origin
     return readBack(int(origin.x), int(origin.y), width, height, FirstRow::Top, false);
 }
 
-gfx::ImageRef PaintingView::imageFromMask()
+gfx::ImageRef PaintingView::imageFromMask() { return captureMask(false); }
+
+gfx::ImageRef PaintingView::captureMask(bool inverted)
 {
     if (!makeCurrent())
         return nullptr;
     const auto& f = gles::fbo();
     f.bindFramebuffer(GL_FRAMEBUFFER_OES, g_tex_mask_FrameBuffer);
-    const gfx::Size size = texA_->contentSize();
-    auto image = readBack(0, 0, int(size.width), int(size.height), FirstRow::Bottom, false);
+    const gfx::Size size = bounds().size;
+    // Mask row 0 is the picture's top: read in that order, the rows come upright.
+    auto read = readBack(0, 0, int(size.width), int(size.height), FirstRow::Bottom, inverted);
     f.bindFramebuffer(GL_FRAMEBUFFER_OES, viewFramebuffer_);
-    return image;
+    // Mask texels are premultiplied white, so the alpha byte is the coverage
+    // too; the stored mask is opaque grey with alpha, (c, c, c, 255).
+    return withOpaqueAlpha(read);
 }
 
 void PaintingView::_dumpGLWidth(int width, int height)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "GLPaintingViewController/Shared/DrawingPreviewWindow.h"
+#include "GLPaintingViewController/Shared/MaskUndoHistory.h"
 #include "GLPaintingViewController/Texture2D.h"
+#include "GLPaintingViewController/TexturePixels.h"
 #include "GLPaintingViewController/VTPanZoomView.h"
 
 #include "gles/Context.h"
@@ -120,13 +122,66 @@ public:
     // and the mask are left as they are.
     void fitGLViewToContainerAnimated();
 
-    // Undo steps: the mask as a new step named by the action, and the step in
-    // force put back into the mask. Until the mask files keep the steps, a
-    // step is its action's name.
-    void saveMaskToUndoWithAction(const std::string& action);
+    // ---- mask files (raw: the texture's memory image, see TexturePixels)
+    // The raw file's sides and pixel format.
+    struct RawMaskFormat {
+        int width = 0, height = 0, format = 0;
+    };
+    // Writes the image's raw pixels (converted as textures are) to the path,
+    // atomically, replacing any file.
+    static fnd::Result<RawMaskFormat> saveOriginalImage(const gfx::ImageRef& image, const std::string& path);
+    // The raw pixels without writing them.
+    static fnd::Result<TexturePixels> bytesFromImage(const gfx::ImageRef& image);
+    // Stores the mask: its JPEG copy at path + ".x", the raw mask in the
+    // folder of the picture's orientation and a stretched copy of the other
+    // orientation beside it, "recent.msk" when a step holds a painted mask,
+    // then the dimension keys. Every file is written atomically.
+    fnd::Result<void> saveMaskToPath(const std::string& path);
+    // Replace the mask with a stored one (the orientation's folder for the
+    // user mask). A file that is not exactly a raw mask of this picture
+    // leaves the mask empty, and answers false.
+    bool loadMaskTextureFromPath(const std::string& path);
+    bool loadMaskFromUndoWithPath(const std::string& path);
+    bool loadRecentMask();
+    void saveMaskDefaults();
+    void loadMaskDefaults();
+    // The length of a raw mask file of this picture.
+    uint64_t rawMaskFileLength() const;
+    // The mask upright as an opaque grey image of the picture's size (its
+    // coverage inverted for `inverted`); the view's framebuffer is bound again.
+    gfx::ImageRef captureMask(bool inverted);
+
+    // ---- undo steps
+    // The mask as a new step of the action ("mask:" or "invert:", the latter
+    // stored inverted), after the redo steps are dropped; false (logged)
+    // when its file cannot be written, and no step is recorded.
+    bool saveMaskToUndoWithAction(std::string_view action);
+    // A "mask:" step with the reverse flag as it stands, redo steps kept.
+    bool saveMaskToUndo();
+    bool undoStackHasMask() const { return history_.hasMaskStep(); }
+    bool isUndoEnabled() const { return history_.isUndoEnabled(); }
+    void doUndo();
+    void doRedo();
+    // Shows step i (its reverse flag and mask); the index stays.
+    void loadUndoStepAtIndex(int i);
+    void removeUndoStepAtIndex(int i);
+    // Shows the step in force, or an empty mask when none is.
     void _restoreMask();
-    const std::vector<std::string>& undoActions() const { return undoActions_; }
-    int restoreCount() const { return restoreCount_; }
+    std::string _validUndoMaskPath() const { return history_.nextStepPath(); }
+    int _indexForUndo() const { return history_.indexForUndo(); }
+    int _indexForRedo() const { return history_.indexForRedo(); }
+    // Deletes the newest step file by the folder's count and answers the path of the one before.
+    std::string _pathForActualUndoMask();
+    MaskUndoHistory& history() { return history_; }
+    const std::vector<MaskUndoStep>& undoActions() const { return history_.steps(); }
+    int currentUndoIndex() const { return history_.currentIndex(); }
+    void setCurrentUndoIndex(int index) { history_.setCurrentIndex(index); }
+    bool isUndoing() const { return isUndoing_; }
+    int mWidth() const { return mWidth_; }
+    int mHeight() const { return mHeight_; }
+    int mFormat() const { return mFormat_; }
+    gfx::Size mSize() const { return mSize_; }
+    bool isLandscapeDrawing() const { return isLandscapeDrawing_; }
 
     // The brush outline and the drawing preview, shown while a finger paints
     // when the options ask for them (points in the superview's coordinates
@@ -184,6 +239,15 @@ private:
     // previewSize at `at` (y down); what lies outside the framebuffer shows
     // the screen's background.
     gfx::ImageRef previewPicture(const PixelBox& window, gfx::Size previewSize, gfx::Point at);
+    // The picture as premultiplied-last pixels of alpha 255: the raw
+    // writer then keeps the four-byte format.
+    static gfx::ImageRef withOpaqueAlpha(const gfx::ImageRef& image);
+    // Writes the image raw and records its dimensions as the mask's.
+    fnd::Result<RawMaskFormat> writeRawMask(const gfx::ImageRef& image, const std::string& path);
+    // Loads a raw mask file as the mask; false leaves the mask empty.
+    bool loadMaskFile(const std::string& path);
+    // Shows step i's mask with its reverse flag.
+    void showStep(int i);
 
     gles::ContextRef context_;
     GLuint viewFramebuffer_ = 0, viewRenderbuffer_ = 0, depthRenderbuffer_ = 0;
@@ -203,8 +267,10 @@ private:
     gfx::Point location_, previousLocation_;  // y up
     bool firstTouch_ = false;
     bool somethingChanged_ = false;
-    std::vector<std::string> undoActions_;
-    int restoreCount_ = 0;
+    MaskUndoHistory history_;
+    bool isUndoing_ = false;
+    int mWidth_ = 0, mHeight_ = 0, mFormat_ = 0;
+    gfx::Size mSize_;
     std::weak_ptr<PaintingViewDelegate> delegate_;
     std::weak_ptr<PaintingViewController> controller_;
 };

@@ -143,7 +143,3 @@ void PaintingView::fitGLViewToContainer()
     loop.performAfterDelay<PaintingView>(kHoldForDot, weakSelf<PaintingView>(),
                                          [](PaintingView& view) { view._restoreMask(); });
 }
-
-void PaintingView::saveMaskToUndoWithAction(const std::string& action) { undoActions_.push_back(action); }
-
-void PaintingView::_restoreMask() { ++restoreCount_; }

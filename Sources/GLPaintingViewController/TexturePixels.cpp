@@ -6,13 +6,10 @@
 #include "graphics/Font.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-constexpr unsigned kMaxTextureSide = 2048;
 
 // The drawn RGBX pixels packed into 16 bits each: red's top five bits, green's
 // top six, blue's top five.
@@ -33,8 +30,6 @@ std::vector<uint8_t> packRGB565(const uint8_t* rgbx, unsigned width, unsigned he
 
 }  // namespace
 
-unsigned powerOfTwoAtLeast(unsigned n) { return n <= 1 ? 1 : std::bit_ceil(n); }
-
 fnd::Result<TexturePixels> texturePixelsFromImage(const gfx::Image& image, std::optional<float> alphaValue)
 {
     const gfx::BitmapRef& picture = image.bitmap();
@@ -44,16 +39,11 @@ fnd::Result<TexturePixels> texturePixelsFromImage(const gfx::Image& image, std::
         gfx::hasAlpha(picture->alphaInfo()) ? kTexture2DPixelFormat_RGBA8888 : kTexture2DPixelFormat_RGB565;
     TexturePixels out;
     out.format = format;
-    out.width = powerOfTwoAtLeast(unsigned(picture->width()));
-    out.height = powerOfTwoAtLeast(unsigned(picture->height()));
-    out.contentSize = gfx::Size{gfx::Float(picture->width()), gfx::Float(picture->height())};
-    gfx::Float scale = 1;
-    while (out.width > kMaxTextureSide || out.height > kMaxTextureSide) {
-        out.width /= 2;
-        out.height /= 2;
-        scale *= 0.5f;
-        out.contentSize = gfx::Size{out.contentSize.width / 2, out.contentSize.height / 2};
-    }
+    const RawMaskSides sides = rawMaskSides(unsigned(picture->width()), unsigned(picture->height()));
+    out.width = sides.width;
+    out.height = sides.height;
+    const gfx::Float scale = sides.scale;
+    out.contentSize = gfx::Size{gfx::Float(picture->width()) * scale, gfx::Float(picture->height()) * scale};
     auto context = gfx::BitmapContext::create(
         int(out.width), int(out.height),
         format == kTexture2DPixelFormat_RGBA8888 ? gfx::AlphaInfo::PremultipliedLast : gfx::AlphaInfo::NoneSkipLast);

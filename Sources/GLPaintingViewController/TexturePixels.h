@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GLPaintingViewController/Shared/RawMaskLayout.h"
+
 #include "graphics/Geometry.h"
 #include "graphics/Image.h"
 #include "graphics/Text.h"
@@ -21,9 +23,6 @@ struct TexturePixels {
     unsigned width = 0, height = 0;
     gfx::Size contentSize;
 };
-
-// The side a texture needs: the least power of two not below n (1 stays 1).
-unsigned powerOfTwoAtLeast(unsigned n);
 
 // The image's picture: RGBA8888 premultiplied when it has alpha, else
 // RGB565; sides rounded up to powers of two, and while either exceeds 2048

@@ -2,7 +2,10 @@
 
 #include "ImageEditorViewController/FilterPreviewVCDelegate.h"
 
+#include "GLPaintingViewController/Shared/MaskReverseReceiver.h"
+
 #include "Controls/VTSliderReduced.h"
+#include "OptionsViewController/OptionsKeys.h"
 #include "PostProcess/PostProcess.h"
 #include "PostProcess/PostProcessParameter.h"
 
@@ -24,8 +27,6 @@
 inline constexpr std::string_view kMaskEnabledKey = "k_Mask_Enabled_Key";
 inline constexpr std::string_view kReversedMaskKey = "k_Reversed_Mask_Key";
 inline constexpr std::string_view kEffectsParametersKey = "effects_parameters";
-// The options screen's shake switch, which Random mode reads.
-inline constexpr std::string_view OptionsViewControllerShakeKey = "shake_option_enabled";
 // Posted by the main screen's view when the device was shaken.
 inline constexpr std::string_view KestrovaViewShakeEnded = "KestrovaViewShakeEnded";
 
@@ -33,7 +34,7 @@ inline constexpr std::string_view KestrovaViewShakeEnded = "KestrovaViewShakeEnd
 // being tried, up to two parameter sliders, Apply and Cancel, Back and Forward
 // through the list the effect came from, and the mask switches. It renders
 // nothing itself: every action ends in a call to its owner.
-class FilterPreviewVC : public ui::ViewController {
+class FilterPreviewVC : public ui::ViewController, public MaskReverseReceiver {
 public:
     static constexpr std::string_view kInterfaceName = "FilterPreviewVC";
     static constexpr std::string_view kFilledTrackImageName = "vtslider_filled_track_yellow.png";
@@ -101,7 +102,7 @@ public:
     void randomButtonClick(ui::Control* sender);
     void buttonMaskTouch(ui::Control* sender);
     // Takes over the mask painter's reverse flag (the painter flips it).
-    void buttonReverseTouch(ui::Control* sender);
+    void buttonReverseTouch(ui::Control* sender) override;
     void buttonDrawTouch(ui::Control* sender);
     void buttonMaskOptionsTouch(ui::Control* sender);
 

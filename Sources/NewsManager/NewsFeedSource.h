@@ -8,18 +8,18 @@
 // test without the banner still starts.
 class NewsFeedSource {
 public:
-  virtual ~NewsFeedSource() = default;
+    virtual ~NewsFeedSource() = default;
 
-  // Starts a fetch of the feed at `url`; with `needShow`, first shows a
-  // campaign that is due.
-  virtual void newsWithURL(const fnd::URL& url, bool needShow) = 0;
-  // Whether a feed or frame download is running.
-  virtual bool isDownloading() const = 0;
+    // Starts a fetch of the feed at `url`; with `needShow`, first shows a
+    // campaign that is due.
+    virtual void newsWithURL(const fnd::URL& url, bool needShow) = 0;
+    // Whether a feed or frame download is running.
+    virtual bool isDownloading() const = 0;
 
-  // The source the editor asks; never null. Main thread only, like the
-  // delegate that asks it.
-  static NewsFeedSource& shared();
-  // Installs `source` (kept by the caller for the rest of the run); null puts
-  // the do-nothing source back.
-  static void setShared(NewsFeedSource* source);
+    // The source the editor asks; never null. Main thread only, like the
+    // delegate that asks it.
+    static NewsFeedSource& shared();
+    // Installs `source` (kept by the caller for the rest of the run); null puts
+    // the do-nothing source back.
+    static void setShared(NewsFeedSource* source);
 };

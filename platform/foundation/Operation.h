@@ -49,7 +49,7 @@ public:
     virtual void main() {}
     virtual bool isConcurrent() const { return false; }
 
-    void cancel();
+    virtual void cancel();
     bool isCancelled() const;
     bool isExecuting() const;
     bool isFinished() const;

@@ -36,6 +36,14 @@ struct RunLoop::Source {
     std::string mode;
 };
 
+struct RunLoop::Participant {
+    PollParticipant calls;
+    std::vector<std::string> modes;
+    bool dispatching = false;
+    bool removed = false;
+    uint64_t preparedBy = 0;  // the turn whose poll results it waits for
+};
+
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -316,6 +324,29 @@ bool RunLoop::removeSource(SourceId id)
     return sources_.erase(id) > 0;
 }
 
+RunLoop::SourceId RunLoop::addPollParticipant(PollParticipant participant, const std::vector<std::string>& modes)
+{
+    if (!checkOwner("addPollParticipant") || !participant.prepare || !participant.dispatch)
+        return 0;
+    auto entry = std::make_shared<Participant>();
+    entry->calls = std::move(participant);
+    entry->modes = modes;
+    std::lock_guard lock(mutex_);
+    SourceId id = nextId_++;
+    participants_[id] = std::move(entry);
+    return id;
+}
+
+bool RunLoop::removePollParticipant(SourceId id)
+{
+    auto it = participants_.find(id);
+    if (it == participants_.end())
+        return false;
+    it->second->removed = true;  // an outer turn holding it skips its dispatch
+    participants_.erase(it);
+    return true;
+}
+
 void RunLoop::addCommonMode(std::string_view mode)
 {
     std::lock_guard lock(mutex_);
@@ -482,6 +513,28 @@ size_t RunLoop::turn(std::string_view mode, double realDeadline)
         }
     }
 
+    // Participants add their descriptors and may shorten the wait. A nested
+    // turn prepares them afresh, which makes this turn's results stale: a
+    // participant is then dispatched only by the turn that prepared it last.
+    static thread_local uint64_t turnCounter = 0;
+    const uint64_t thisTurn = ++turnCounter;
+    struct Prepared {
+        std::shared_ptr<Participant> participant;
+        size_t first, count;
+    };
+    std::vector<Prepared> prepared;
+    for (const auto& [id, participant] : std::map(participants_)) {
+        if (participant->dispatching || participant->removed || !matchesMode(participant->modes, mode))
+            continue;
+        const size_t first = fds.size();
+        double allowed = participant->calls.prepare(fds);
+        participant->preparedBy = thisTurn;
+        prepared.push_back({participant, first, fds.size() - first});
+        if (allowed >= 0)
+            timeoutMs = std::min(timeoutMs < 0 ? INT_MAX : timeoutMs,
+                                 static_cast<int>(std::min<double>(std::ceil(allowed * 1000.0), INT_MAX)));
+    }
+
     int ready = poll(fds.data(), fds.size(), timeoutMs);
     if (ready < 0 && errno != EINTR)
         log(std::string("RunLoop: poll failed: ") + std::strerror(errno));
@@ -500,8 +553,20 @@ size_t RunLoop::turn(std::string_view mode, double realDeadline)
         now = clock_->now();
     }
 
+    // 0. Participants, with the results of their own descriptors.
+    for (const auto& [participant, first, count] : prepared) {
+        if (participant->removed || participant->preparedBy != thisTurn)
+            continue;
+        participant->dispatching = true;
+        bool didWork = false;
+        invokeSafely("poll participant",
+                     [&] { didWork = participant->calls.dispatch(std::span(fds).subspan(first, count)); });
+        participant->dispatching = false;
+        handled += didWork;
+    }
+
     // 1. Descriptor sources that are ready.
-    for (size_t i = 1; ready > 0 && i < fds.size(); ++i) {
+    for (size_t i = 1; ready > 0 && i < fdSources.size(); ++i) {
         short revents = fds[i].revents;
         if (revents == 0)
             continue;

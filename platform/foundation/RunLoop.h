@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <poll.h>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -19,6 +21,19 @@
 namespace fnd {
 
 class Timer;
+
+// Another event loop folded into a run loop's turns (a library's own main
+// context, driven from our loop rather than on a thread of its own).
+// `prepare` runs before the turn's poll: it appends the descriptors it wants
+// watched and answers how long it lets the poll wait (seconds; negative for
+// no limit). `dispatch` runs after the poll with exactly the descriptors it
+// appended, their revents filled in, and answers whether it handled
+// anything. A participant is not asked again while it is dispatching, so a
+// nested turn made from inside its callbacks leaves it alone.
+struct PollParticipant {
+    std::function<double(std::vector<pollfd>& fds)> prepare;
+    std::function<bool(std::span<pollfd> fds)> dispatch;
+};
 
 // The names of the run-loop modes used by the system. Work registered in the
 // common modes runs in each of the modes in the common set (the default mode
@@ -131,6 +146,12 @@ public:
     // again, not even later in the same turn.
     bool removeSource(SourceId id);
 
+    // Folds a participant into the turns made in any of `modes` (the loop's
+    // thread only). removePollParticipant, once it returns, guarantees that
+    // neither function is called again.
+    SourceId addPollParticipant(PollParticipant participant, const std::vector<std::string>& modes);
+    bool removePollParticipant(SourceId id);
+
     // Adds a mode to the common set of this loop.
     void addCommonMode(std::string_view mode);
 
@@ -184,6 +205,7 @@ private:
     friend class Timer;
     struct Scheduled;
     struct Source;
+    struct Participant;
     struct PostedTask {
         uint64_t seq;
         Task task;
@@ -219,6 +241,7 @@ private:
     std::unordered_map<uint64_t, ScheduleKey> scheduledById_;
     std::map<SourceId, std::shared_ptr<Source>> sources_;
     std::vector<std::string> commonModes_;
+    std::map<SourceId, std::shared_ptr<Participant>> participants_;  // owner thread only
 
     std::atomic<int> stopRequests_{0};
     std::vector<std::string> modeStack_;  // owner thread only

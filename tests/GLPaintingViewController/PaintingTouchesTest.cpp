@@ -50,6 +50,18 @@ protected:
         ASSERT_EQ(view->frame(), ui::Rect(8, 84, 800, 600));
     }
     void send(std::vector<ui::TouchInput> inputs) { driver.window().sendTouches(inputs); }
+    // One step holding a dot at (300, 100), and a mask wiped behind its back.
+    void holdDotThenWipeTheMask()
+    {
+        send({{9, TouchPhase::Began, {308, 184}}});
+        driver.advance(0.2);
+        send({{9, TouchPhase::Ended, {308, 184}}});
+        ASSERT_TRUE(painted(300, 100));
+        view->renderToTexture();
+        view->refresh();
+        ASSERT_FALSE(painted(300, 100));
+        driver.advance(1);
+    }
     // Red in the presented picture at (x, y) of the view.
     bool painted(int x, int y)
     {
@@ -78,7 +90,8 @@ TEST_F(Touches, AQuickTapPaintsNothingAndAHeldFingerPaintsOneDotAndOneStep)
     send({{1, TouchPhase::Ended, {308, 184}}});
     EXPECT_TRUE(painted(300, 100));
     EXPECT_FALSE(painted(340, 100));
-    EXPECT_EQ(view->undoActions(), std::vector<std::string>{"mask:"});
+    ASSERT_EQ(view->undoActions().size(), 1u);
+    EXPECT_TRUE(view->undoActions()[0].action.starts_with("mask: "));
     EXPECT_EQ(controls->validations, 1);
     EXPECT_EQ(controls->redo, std::vector<bool>{false});
 }
@@ -122,6 +135,7 @@ TEST_F(Touches, AfterTwoFingersTheRemainingFingerPansUntilTheNextTouch)
 
 TEST_F(Touches, ADoubleTapRefitsRefreshesAndRestoresTheMaskLater)
 {
+    holdDotThenWipeTheMask();
     send({{1, TouchPhase::Began, {108, 384}}, {2, TouchPhase::Began, {508, 384}}});
     send({{1, TouchPhase::Moved, {158, 384}}, {2, TouchPhase::Moved, {558, 384}}});
     send({{1, TouchPhase::Ended, {158, 384}}, {2, TouchPhase::Ended, {558, 384}}});
@@ -130,13 +144,15 @@ TEST_F(Touches, ADoubleTapRefitsRefreshesAndRestoresTheMaskLater)
     driver.tap({400, 400});
     driver.tap({400, 400});
     EXPECT_EQ(view->frame(), ui::Rect(8, 84, 800, 600));
-    EXPECT_EQ(view->restoreCount(), 0);
-    driver.advance(0.2);
-    EXPECT_EQ(view->restoreCount(), 1);
+    driver.advance(0.1);
+    EXPECT_FALSE(painted(300, 100));
+    driver.advance(0.1);
+    EXPECT_TRUE(painted(300, 100)) << "the step in force is shown again";
 }
 
 TEST_F(Touches, TheAnimatedFitMovesTheViewBackButKeepsTheZoomAndTheMask)
 {
+    holdDotThenWipeTheMask();
     send({{1, TouchPhase::Began, {108, 384}}, {2, TouchPhase::Began, {508, 384}}});
     send({{1, TouchPhase::Moved, {158, 384}}, {2, TouchPhase::Moved, {558, 384}}});
     send({{1, TouchPhase::Ended, {158, 384}}, {2, TouchPhase::Ended, {558, 384}}});
@@ -146,7 +162,7 @@ TEST_F(Touches, TheAnimatedFitMovesTheViewBackButKeepsTheZoomAndTheMask)
     driver.advance(1);
     EXPECT_EQ(view->frame(), ui::Rect(8, 84, 800, 600));
     EXPECT_FLOAT_EQ(view->scale(), zoom);
-    EXPECT_EQ(view->restoreCount(), 0);
+    EXPECT_FALSE(painted(300, 100));
 }
 
 }  // namespace

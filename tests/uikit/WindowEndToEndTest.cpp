@@ -19,7 +19,7 @@
 using testing_support::ChildProcess;
 using testing_support::findProgram;
 
-TEST(WindowEndToEnd, AClickOnTheStartButtonChangesTheScreen)
+TEST(WindowEndToEnd, TheStartScreenOpensThePhotoLibraryOnAClick)
 {
 #ifndef KESTROVA_APP_PATH
     GTEST_SKIP() << "the program was not built with this test";
@@ -35,23 +35,23 @@ TEST(WindowEndToEnd, AClickOnTheStartButtonChangesTheScreen)
     ASSERT_TRUE(display.isRunning()) << "Xvfb did not come up on any free display; see " << log;
     const std::string name = display.name();
 
-    ChildProcess app({KESTROVA_APP_PATH, "--quit-after", "60"}, {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11"}, log);
+    ChildProcess app({KESTROVA_APP_PATH, "--quit-after", "60"},
+                     {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11", "KESTROVA_HOME=" + dir + "/home"}, log);
     ASSERT_TRUE(app.started());
     testing_support::ScreenDump fb = display.screen();
-    // The placeholder screen's dark grey, everywhere but its texts and button.
+    // The start screen's slate, everywhere but its title and buttons.
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return fb.read() && testing_support::nearColour(fb.rgb(20, 20), 31, 31, 36); }, 20))
-        << "the window never showed the first screen; see " << log;
+        [&] { return fb.read() && testing_support::nearColour(fb.rgb(20, 20), 20, 23, 28); }, 20))
+        << "the window never showed the start screen; see " << log;
     ASSERT_EQ(fb.width(), 1024u);
-    const std::vector<uint32_t> subtitleBefore = fb.region(312, 330, 400, 30);
+    const std::vector<uint32_t> belowOpenButton = fb.region(46, 70, 200, 200);
 
-    ChildProcess click({*xdotool, "mousemove", "512", "450", "click", "1"}, {"DISPLAY=" + name}, log);
+    // The start screen's Photos button opens the library in a popover under the toolbar's Open button.
+    ChildProcess click({*xdotool, "mousemove", "240", "385", "click", "1"}, {"DISPLAY=" + name}, log);
     ASSERT_EQ(click.waitExit(10), std::optional<int>(0)) << "xdotool failed; see " << log;
-
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return fb.read() && testing_support::nearColour(fb.rgb(20, 20), 38, 89, 153); }, 10))
-        << "the click did not change the background; see " << log;
-    EXPECT_NE(fb.region(312, 330, 400, 30), subtitleBefore) << "the subtitle did not change";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return fb.read() && fb.region(46, 70, 200, 200) != belowOpenButton; },
+                                           10))
+        << "the click did not open the photo library; see " << log;
     EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
     app.stop();
 #endif

@@ -71,6 +71,18 @@ constexpr const char* kInterfaceImageNames[] = {
     "fav_star_off.png",
     "preset_edit.png",
     "preset_share.png",
+    // The mask painter: modes and show-mask, plain and lit.
+    "paintfx.png",
+    "paintfx_on.png",
+    "erasefx.png",
+    "erasefx_on.png",
+    "pan&zoom.png",
+    "pan&zoom_on.png",
+    "showmask.png",
+    "showmask_on.png",
+    // The main screen: the picture's backdrop and the activity indicator's plate.
+    "MainBackground.png",
+    "progress_back.png",
 };
 
 }  // namespace

@@ -43,5 +43,7 @@ void addSquareMakerImages(Catalogue& catalogue);
 void addFavouriteImages(Catalogue& catalogue);
 void addDocumentsListImages(Catalogue& catalogue);
 void addBrowserImages(Catalogue& catalogue);
+void addMainScreenImages(Catalogue& catalogue);
+void addPainterImages(Catalogue& catalogue);
 
 }  // namespace interface_art

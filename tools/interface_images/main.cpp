@@ -34,6 +34,8 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addFavouriteImages(catalogue);
     interface_art::addDocumentsListImages(catalogue);
     interface_art::addBrowserImages(catalogue);
+    interface_art::addMainScreenImages(catalogue);
+    interface_art::addPainterImages(catalogue);
     return catalogue;
 }
 

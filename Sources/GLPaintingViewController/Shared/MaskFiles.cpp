@@ -3,15 +3,15 @@
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 
-namespace {
+std::string glPaintingFolderPath()
+{
+    return fnd::Paths::appendingPathComponent(fnd::Paths::libraryDirectory(), kGLPaintingFolderName);
+}
 
 std::string maskFolderPath(std::string_view folderName)
 {
-    return fnd::Paths::appendingPathComponent(
-        fnd::Paths::appendingPathComponent(fnd::Paths::libraryDirectory(), kGLPaintingFolderName), folderName);
+    return fnd::Paths::appendingPathComponent(glPaintingFolderPath(), folderName);
 }
-
-}  // namespace
 
 std::string maskFilePath(MaskFile file)
 {

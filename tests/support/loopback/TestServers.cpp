@@ -74,6 +74,8 @@ std::unique_ptr<NginxServer> NginxServer::start()
         "return 302 /cookie/show; }\n"
         "    location = /cookie/show { return 200 \"$http_cookie\"; }\n"
         "    location = /accept-encoding { return 200 \"$http_accept_encoding\"; }\n"
+        "    location = /user-agent { return 200 \"$http_user_agent\"; }\n"
+        "    location = /redirect/app-callback { return 302 \"myapp://callback?x=1\"; }\n"
         "    location /gzip/ { alias " +
         server->root + "/; default_type text/plain; add_header Content-Encoding gzip; }\n";
     std::string conf = "load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;\n"

@@ -17,7 +17,8 @@ const std::string& testCertificatesFolder();
 //                  request body back), /sleep (echo_sleep), /files/ (root())
 //                  and redirects under /redirect/, /method (the method,
 //                  a space, the body), /cookie/set, /cookie/set-and-redirect,
-//                  /cookie/show ($http_cookie), /accept-encoding, /gzip/
+//                  /cookie/show ($http_cookie), /accept-encoding, /user-agent,
+//                  /redirect/app-callback (302 to myapp://callback?x=1), /gzip/
 //                  (root() again, labelled Content-Encoding: gzip)
 //   https:         the same over TLS, leaf for localhost and 127.0.0.1, and
 //                  other.test's own leaf on the same port (SNI)

@@ -10,6 +10,12 @@ Modes:
                         until FOLDER/resume exists; then reads the body
                         (Content-Length or chunked) and answers with its
                         byte count.
+  canned                answers each request with the bytes of the file
+                        FOLDER/reply<path, "/" as "_"> (else FOLDER/reply),
+                        then closes the connection; each request's head is
+                        appended to FOLDER/requests.
+  silent                reads a request's head, appends it to
+                        FOLDER/requests, and never answers.
   by-path               reads each request whole and appends its request line
                         to FOLDER/requests.log; then the path decides:
                         /silent holds the connection without an answer,
@@ -116,9 +122,35 @@ def slow_reader(conn, folder):
     conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n%s" % (len(body), body))
 
 
+def log_request(folder, head):
+    with open(os.path.join(folder, "requests"), "a") as log:
+        log.write(head + "\r\n\r\n")
+
+
+def canned(conn, folder):
+    head, _ = read_head(conn)
+    if head is None:
+        return
+    log_request(folder, head)
+    path = head.split(" ")[1].split("?")[0]
+    reply = os.path.join(folder, "reply" + path.replace("/", "_"))
+    if not os.path.exists(reply):
+        reply = os.path.join(folder, "reply")
+    with open(reply, "rb") as source:
+        conn.sendall(source.read())
+
+
 def hold(conn):
     while conn.recv(65536):
         pass
+
+
+def silent(conn, folder):
+    head, _ = read_head(conn)
+    if head is None:
+        return
+    log_request(folder, head)
+    hold(conn)
 
 
 def answer_closing(conn, status, body, head_only):
@@ -164,8 +196,8 @@ def serve(conn, handler, folder):
 
 def main():
     mode, port, folder = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    handler = {"close-after-response": close_after_response, "slow-reader": slow_reader,
-               "by-path": by_path}[mode]
+    handler = {"close-after-response": close_after_response, "slow-reader": slow_reader, "canned": canned,
+               "silent": silent, "by-path": by_path}[mode]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", port))

@@ -1,0 +1,170 @@
+#include "KestrovaViewController/KestrovaMainInterface.h"
+
+#include "KestrovaViewController/KestrovaAppDelegate.h"
+#include "KestrovaViewController/KestrovaViewController.h"
+
+#include "SquareImageMaker/SquareImageMakerControllerInterface.h"
+
+#include "uikit/ActivityIndicatorView.h"
+#include "uikit/Nib.h"
+#include "uikit/Screen.h"
+#include "uikit/ViewBuilders.h"
+#include "uikit/Window.h"
+
+#include "foundation/Log.h"
+
+#include <mutex>
+
+namespace {
+
+const ui::Color kToolbarColor = ui::Color::rgba(0.1f, 0.1f, 0.11f, 0.92f);
+const ui::Color kStartColor = ui::Color::rgba(0.08f, 0.09f, 0.11f, 1);
+const ui::Color kTitleColor = ui::Color::white();
+
+std::shared_ptr<ui::Button> toolbarButton(ui::View& parent, const ui::Rect& frame, const std::string& title,
+                                          const std::string& label)
+{
+    auto button = ui::makeButton(frame, title, ui::Font::boldSystemFont(14), kTitleColor);
+    button->setTitleColor(ui::Color::gray(0.45f), ui::ControlStateDisabled);
+    button->setAccessibilityLabel(label);
+    parent.addSubview(button);
+    return button;
+}
+
+// A square start-screen button with its caption.
+std::shared_ptr<ui::Button> startButton(ui::View& parent, ui::Float x, const std::string& title,
+                                        const std::string& label)
+{
+    auto button = ui::makeButton(ui::Rect(x, 330, 110, 110), title, ui::Font::boldSystemFont(17), kTitleColor);
+    button->setBackgroundColor(ui::Color::rgba(0.2f, 0.32f, 0.5f, 1));
+    button->layer().setCornerRadius(12);
+    button->setAccessibilityLabel(label);
+    parent.addSubview(button);
+    return button;
+}
+
+std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner)
+{
+    auto* controller = dynamic_cast<KestrovaViewController*>(owner);
+    if (!controller) {
+        fnd::log("the interface \"KestrovaViewController\" was loaded for another kind of owner");
+        return {};
+    }
+    using C = KestrovaViewController;
+    KestrovaViewController::Outlets o;
+    auto root = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));
+    root->setBackgroundColor(ui::Color::gray(0.16f));
+
+    // The image area, left of the browser's side panel; the picture is fitted
+    // below the top toolbar.
+    o.v_result = std::make_shared<ui::View>(ui::Rect(0, 0, 760, 768));
+    o.v_result->setBackgroundColor(ui::Color::clear());
+    o.iv = std::make_shared<VTImageView>(ui::Rect(0, 0, 760, 768));
+    o.iv->setAccessibilityLabel("picture");
+    o.v_result->addSubview(o.iv);
+    o.crosshairImageView = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 64, 64));
+    o.crosshairImageView->layer().setBorderWidth(2);
+    o.crosshairImageView->layer().setBorderColor(ui::Color::white());
+    o.crosshairImageView->layer().setCornerRadius(32);
+    o.crosshairImageView->setUserInteractionEnabled(false);
+    root->addSubview(o.crosshairImageView);
+
+    o.root_toolbar_up = std::make_shared<ui::View>(ui::Rect(0, 0, 760, 66));
+    o.root_toolbar_up->setBackgroundColor(kToolbarColor);
+    toolbarButton(*o.root_toolbar_up, ui::Rect(5, 0, 35, 55), "Menu", "start menu")
+        ->addTarget(controller, &C::on_btn_start_menu, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.root_toolbar_up, ui::Rect(46, 0, 35, 55), "Open", "open photo")
+        ->addTarget(controller, &C::on_btn_import_from_library, ui::ControlEventTouchUpInside);
+    o.undo_button = toolbarButton(*o.root_toolbar_up, ui::Rect(110, 0, 55, 55), "Undo", "undo");
+    o.undo_button->addTarget(controller, &C::on_btn_undo, ui::ControlEventTouchUpInside);
+    o.redo_button = toolbarButton(*o.root_toolbar_up, ui::Rect(170, 0, 55, 55), "Redo", "redo");
+    o.redo_button->addTarget(controller, &C::on_btn_redo, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.root_toolbar_up, ui::Rect(260, 0, 55, 55), "Tools", "tools")
+        ->addTarget(controller, &C::showTools, ui::ControlEventTouchUpInside);
+    o.promoBoardButton = toolbarButton(*o.root_toolbar_up, ui::Rect(680, 0, 55, 55), "News", "promotion");
+    o.promoBoardButton->addTarget(controller, &C::onPromoBoardButtonTouched, ui::ControlEventTouchUpInside);
+    root->addSubview(o.root_toolbar_up);
+
+    o.customToolsPickerPopover = std::make_shared<ui::View>(ui::Rect(230, 60, 240, 64));
+    o.customToolsPickerPopover->setBackgroundColor(kToolbarColor);
+    o.customToolsPickerPopover->layer().setCornerRadius(8);
+    toolbarButton(*o.customToolsPickerPopover, ui::Rect(8, 4, 70, 56), "Crop", "crop")
+        ->addTarget(controller, &C::on_btn_crop, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.customToolsPickerPopover, ui::Rect(85, 4, 70, 56), "Rotate", "rotate")
+        ->addTarget(controller, &C::on_btn_rotate, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.customToolsPickerPopover, ui::Rect(162, 4, 70, 56), "Adjust", "adjust")
+        ->addTarget(controller, &C::on_btn_adjust, ui::ControlEventTouchUpInside);
+
+    // The start view: its first subview holds what turns with the device.
+    o.start_view = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));
+    o.start_view->setBackgroundColor(kStartColor);
+    o.start_view_content = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));
+    o.start_view_content->setBackgroundColor(ui::Color::clear());
+    o.start_view->addSubview(o.start_view_content);
+    ui::View& content = *o.start_view_content;
+    content.addSubview(ui::makeLabel(ui::Rect(212, 180, 600, 80), "Kestrova", ui::Font::boldSystemFont(56), kTitleColor,
+                                     ui::TextAlignment::Center));
+    o.takePhotoButton = startButton(content, 41, "Camera", "camera");
+    o.takePhotoButton->addTarget(controller, &C::takePhotoButtonTouch, ui::ControlEventTouchUpInside);
+    o.libraryButton = startButton(content, 185, "Photos", "library");
+    o.libraryButton->addTarget(controller, &C::on_btn_import_from_library, ui::ControlEventTouchUpInside);
+    o.btnLoadFromClipboard = startButton(content, 329, "Clipboard", "clipboard");
+    o.documentsButton = startButton(content, 473, "Documents", "documents");
+    o.backButton = toolbarButton(content, ui::Rect(41, 620, 130, 44), "Back to photo", "back");
+    o.backButton->setHidden(true);
+    o.backButton->addTarget(controller, &C::backButtonClick, ui::ControlEventTouchUpInside);
+    o.optionsPanelView = std::make_shared<ui::View>(ui::Rect(41, 620, 300, 44));
+    o.optionsPanelView->setBackgroundColor(ui::Color::clear());
+    content.addSubview(o.optionsPanelView);
+    o.recommendButton = toolbarButton(*o.optionsPanelView, ui::Rect(0, 0, 130, 44), "Recommend", "recommend");
+    o.recommendButton->setHidden(true);
+    o.version_label = ui::makeLabel(ui::Rect(700, 730, 300, 24), "", ui::Font::systemFont(13), ui::Color::gray(0.6f),
+                                    ui::TextAlignment::Right);
+    content.addSubview(o.version_label);
+
+    o.importImageView = std::make_shared<ui::View>(ui::Rect(312, 250, 400, 260));
+    o.importImageView->setBackgroundColor(kToolbarColor);
+    o.presetsActionSheetView = std::make_shared<ui::View>(ui::Rect(312, 250, 400, 260));
+    o.presetsActionSheetView->setBackgroundColor(kToolbarColor);
+    o.presetUploadingActivityView = std::make_shared<ui::View>(ui::Rect(412, 334, 200, 100));
+    o.presetUploadingActivityView->setBackgroundColor(kToolbarColor);
+    o.presetUploadingActivityView->setAlpha(0);
+    root->addSubview(o.presetUploadingActivityView);
+
+    // The waiting view covers the screen (or, non-blocking, the picture).
+    o.waiting_view = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));
+    o.waiting_view->setBackgroundColor(ui::Color::gray(0, 0.45f));
+    o.waiting_view->setAccessibilityLabel("waiting");
+    auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::WhiteLarge);
+    spinner->setCenter(ui::Point(380, 384));
+    spinner->startAnimating();
+    o.waiting_view->addSubview(spinner);
+
+    controller->setView(root);
+    controller->setOutlets(std::move(o));
+    return {root};
+}
+
+}  // namespace
+
+void registerKestrovaInterfaces()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        ui::Nib::registerBuilder(std::string(KestrovaViewController::kInterfaceName), buildMainScreen);
+        SelectPostProcessVC::registerInterfaces();
+        registerSquareImageMakerControllerInterface();
+    });
+}
+
+std::shared_ptr<KestrovaAppDelegate> loadMainWindow()
+{
+    registerKestrovaInterfaces();
+    auto delegate = std::make_shared<KestrovaAppDelegate>();
+    auto window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
+    auto controller = std::make_shared<KestrovaViewController>();
+    window->setRootViewController(controller);
+    delegate->setWindow(std::move(window));
+    delegate->setViewController(std::move(controller));
+    return delegate;
+}

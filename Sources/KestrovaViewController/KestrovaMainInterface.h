@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+class KestrovaAppDelegate;
+
+// The application's main interface: the delegate, its window and the main
+// screen's controller, made together before launch (no code elsewhere
+// creates them), and the main screen's views.
+
+// Registers "KestrovaViewController" and the interfaces of the screens the
+// main screen opens. Safe to call more than once.
+void registerKestrovaInterfaces();
+
+// The delegate with its window and the main screen's controller set (the
+// window not yet shown); registers the interfaces first.
+std::shared_ptr<KestrovaAppDelegate> loadMainWindow();

@@ -1,0 +1,381 @@
+#pragma once
+
+#include "KestrovaViewController/EffectFavourites.h"
+#include "KestrovaViewController/EffectListQueries.h"
+
+#include "AmazingFacts/MessagesDB.h"
+#include "Controls/LMPopoverController.h"
+#include "ImageView/VTImageView.h"
+#include "PostProcess/PostProcessCatalogue.h"
+#include "PromoboardSDK/PMNotificationBadge.h"
+#include "Select-PP-Categories-Presets/PresetActivityPanelHost.h"
+#include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
+#include "Select-PP-Categories-Presets/SelectPostProcessVCOwner.h"
+#include "SquareImageMaker/SquareImageMakerController.h"
+#include "ZoomViewController/ZoomViewController.h"
+
+#include "services/ImagePickerController.h"
+#include "uikit/AlertView.h"
+#include "uikit/Button.h"
+#include "uikit/IndexPath.h"
+#include "uikit/Label.h"
+#include "uikit/PopoverController.h"
+
+#include "foundation/Notification.h"
+#include "foundation/ObservationToken.h"
+#include "foundation/Value.h"
+#include "graphics/Image.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class PP_SuperFilter;
+
+// User-default keys of the main screen.
+inline constexpr std::string_view kLoadedImagesCountKey = "KestrovaViewControllerLoadedImagesCount";
+inline constexpr std::string_view kFirstLoadingAppKey = "KestrovaViewControllerFirstLoadingApp";
+// Spelled as designed: a user's file already holds it.
+inline constexpr std::string_view kLastRunnedApplicatonVersionKey = "LastRunnedApplicatonVersion";
+inline constexpr std::string_view kSelectedTabKey = "selected_tab";
+inline constexpr std::string_view kNumUndoImgsKey = "num_undo_imgs";
+inline constexpr std::string_view kCurUndoImgKey = "cur_undo_img";
+inline constexpr std::string_view kNumRunsKey = "num_runs";
+// The setting with the product's page in the store, which the rate prompt opens.
+inline constexpr std::string_view kStorePageURLSetting = "store_page_url";
+
+// Names of the controller's animations, which the one dispatcher finishes.
+namespace kestrova_animation {
+inline constexpr std::string_view kRemovePreviewApply = "remove_preview_apply";
+inline constexpr std::string_view kRemovePreview = "remove_preview";
+inline constexpr std::string_view kSelectPPCancel = "on_btn_select_pp_cancel";
+inline constexpr std::string_view kProcessingBegin = "KestrovaViewShowCustomProcessingBegining";
+inline constexpr std::string_view kProcessingFinish = "KestrovaViewShowCustomProcessingFinish";
+inline constexpr std::string_view kHidingBottomToolbar = "KestrovaViewControllerHidingBottomToolbar";
+inline constexpr std::string_view kCloseImageServiceView = "KestrovaViewControllerCloseImageServiceView";
+inline constexpr std::string_view kShowTools = "KestrovaViewControllerShowToolsAnimation";
+inline constexpr std::string_view kCloseTools = "KestrovaViewControllerCloseToolsAnimation";
+inline constexpr std::string_view kRemoveCropView = "KestrovaViewControllerRemoveCropViewAnimation";
+inline constexpr std::string_view kCropProportionsClose = "KestrovaViewControllerCropProportionsCloseAnimation";
+inline constexpr std::string_view kRotateImage = "KestrovaViewControllerRotateImageAnimation";
+inline constexpr std::string_view kRemoveContextView = "RemoveContextViewAnimation";
+inline constexpr std::string_view kGoToMainMenu = "KestrovaViewGoToMainMenuAnimationDidFinish";
+inline constexpr std::string_view kStartViewRotation = "StartViewRotation";
+inline constexpr std::string_view kCrosshair = "CrosshairAnimation";
+}  // namespace kestrova_animation
+
+// The main screen: the one root controller of the application. It owns the
+// effect catalogue, the working image with its undo snapshots, the effect
+// browser and the screen's chrome, and answers the browser, the lists, the
+// effects and the preset screens as their owner. Its views come from the
+// interface "KestrovaViewController" (KestrovaMainInterface.h). Main thread
+// only.
+class KestrovaViewController : public ZoomViewController,
+                               public EffectFavourites,
+                               public SelectPostProcessVCOwner,
+                               public PresetActivityPanelHost,
+                               public ui::AlertViewDelegate,
+                               public svc::ImagePickerControllerDelegate,
+                               public ui::PopoverControllerDelegate,
+                               public SquareImageMakerControllerDelegate {
+public:
+    using Effects = SelectPostProcessVCOwner::Effects;
+    static constexpr std::string_view kInterfaceName = "KestrovaViewController";
+
+    // Where a photo being loaded comes from (m_fhotoFrom).
+    enum PhotoSource : int {
+        kFromCamera = 0,
+        kFromLibrary = 1,
+        kFromDocuments = 2,
+        kFromFacebook = 4,
+        kFromSquareMaker = 5,
+        kFromClipboard = 6,
+    };
+    // Tool modes (tool()).
+    enum Tool : int { kToolNone = 0, kToolRotate = 1, kToolCrop = 2, kToolResize = 3, kToolPreview = 4,
+                      kToolPainting = 5, kToolAdjust = 6 };
+
+    KestrovaViewController();
+    ~KestrovaViewController() override;
+
+    // ======== Set-up, the start screen and the working image
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void didReceiveMemoryWarning() override;
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override;
+    unsigned supportedInterfaceOrientations() const override;
+
+    // The device tables, by the platform code read at set-up.
+    int maxResolutionIndexForCurrentDevice() const;
+    int defaultResolutionIndex() const;
+    int maxLoadingResolutionForCurrentDevice() const;
+    int get_max_resolution() const;
+
+    void reload_options();
+    void show_start_menu();
+    void go_to_main_menu();
+    void on_btn_start_menu() { go_to_main_menu(); }
+    void validateRecommendAndWanstMore();
+    void handlePasteboardButtonDisplay();
+    void orientationDidChangeHandler(const fnd::Notification& notification);
+
+    void takePhotoButtonTouch();
+    void on_btn_import_from_library();
+    void imagePickerController(svc::ImagePickerController& picker, const svc::ImagePickerInfo& info) override;
+    void imagePickerControllerDidCancel(svc::ImagePickerController& picker) override;
+    void popoverControllerDidDismissPopover(ui::PopoverController& popover) override;
+
+    void loadImage(const gfx::ImageRef& image, bool withWaitingView);
+    void continueDidFinishPicker(const gfx::ImageRef& image);
+    void stripOrientationDataFromMetadata();
+    void stripJPEGProgressiveFormatTagFromMetadata();
+
+    void setSelected_image(const gfx::ImageRef& image);
+    const gfx::ImageRef& selected_image() const { return m_selected_image; }
+    const gfx::ImageRef& get_selected_image() const { return m_selected_image; }
+    gfx::ImageRef smallSelectedImage();
+    static gfx::ImageRef scaleAndRotateImage(const gfx::ImageRef& image, float height, float width);
+
+    const fnd::Value& metadataForCurrentImage() const { return m_metadataForCurrentImage; }
+    void setMetadataForCurrentImage(fnd::Value metadata) { m_metadataForCurrentImage = std::move(metadata); }
+    int countOfLaunchesApp() const { return m_countOfLaunchesApp; }
+    void setCountOfLaunchesApp(int count) { m_countOfLaunchesApp = count; }
+    int orientationDidChangeCount() const { return m_orientationDidChangeCount; }
+    void setOrientationDidChangeCount(int count) { m_orientationDidChangeCount = count; }
+    const std::shared_ptr<svc::ImagePickerController>& picker() const { return m_picker; }
+    int fhotoFrom() const { return m_fhotoFrom; }
+    unsigned countOfLoadedImages() const { return m_countOfLoadedImages; }
+    int resolution() const { return m_resolution; }
+    const PostProcessCatalogue* catalogue() const { return m_catalogue ? &*m_catalogue : nullptr; }
+    const std::shared_ptr<PP_SuperFilter>& super_filter() const;
+
+    // ======== Undo snapshots
+    static std::string undo_get_image_path(int n);
+    // Writes the next snapshot; false (with the message shown, the counters
+    // kept) when the file could not be written.
+    bool undo_save_image(const gfx::ImageRef& image);
+    void undo_reset();
+    gfx::ImageRef undo_get_image() const;
+    gfx::ImageRef originalImage() override;
+    void save_undo_values();
+    void load_undo_values();
+    void validateUndoRedoButtons();
+    void on_btn_undo();
+    void on_btn_redo();
+    void do_undo();
+    void do_redo();
+    void do_undo_bkg();
+    int cur_undo_img() const { return m_cur_undo_img; }
+    int num_undo_imgs() const { return m_num_undo_imgs; }
+
+    // ======== Rate prompt
+    bool show_ask_to_users();
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
+    void rate_app();
+    void reset_num_runs();
+    void restore_state();
+
+    // ======== Chrome
+    void showWaitingWithBlockControls(bool block);
+    void hideWaiting();
+    void enableInteraction();
+    void showActivityIndicator();
+    void hideActivityIndicator();
+    void validateFitRect();
+    void hide_show_toolbars();
+    void handle_signle_tap() { hide_show_toolbars(); }
+    void showTools();
+    void closeToolsPicker();
+    void on_btn_crop();
+    void on_btn_rotate();
+    void on_btn_adjust();
+    void showSelectPPViewControllerAnimated(bool animated);
+    void on_btn_select_pp();
+    void on_btn_select_pp_cancel() override;
+    void on_btn_adjust_gamma() {}
+    void on_about() {}
+    void on_btn_help() {}
+    void show_information_view() { on_btn_help(); }
+    void animationDidStop(const std::string& animationID, bool finished, void* context);
+
+    // ======== Small members of the preview, the crosshair and the tool modes
+    void _removeDrawingMask();
+    // Whether a painted mask is in force: its file exists and its picture reads.
+    static bool isDrawingMaskPresent();
+    void validateCrosshair(const std::shared_ptr<PostProcess>& effect);
+    int tool() override { return m_tool; }
+    void setTool(int tool) override;
+    void mode_cleanup();
+    void cancelGeneratingPreview();
+
+    // ======== Import and start-screen panels
+    void hideStartViewAnimated(bool animated);
+    void backButtonClick() { hideStartViewAnimated(true); }
+    static bool pasteboardHasImage();
+    unsigned currentVersionIndex();
+    void updatePromoBoardBadge();
+    void onPromoBoardButtonTouched();
+    void squareImageMakerControllerDidFinish(SquareImageMakerController& controller) override;
+    void squareImageMakerControllerDidFinish(SquareImageMakerController& controller,
+                                             const gfx::ImageRef& originalImage,
+                                             const gfx::ImageRef& croppedImage) override;
+    void closeSquareImageMaker();
+    void closeSquareImageMakerAnimationEnded();
+    ui::ViewRef waiting_view() override { return m_waiting_view; }
+
+    // ======== The browser's and the lists' owner (queries under their designed names)
+    std::vector<std::string> get_categories_names() override;
+    Effects get_filters_for_category(std::string_view category) override;
+    Effects get_pp_only_favorites(bool favouritesOnly) override;
+    size_t get_num_fav_filters() const;
+    std::shared_ptr<PostProcess> get_pp_with_name(std::string_view name) const;
+    std::optional<std::string> m_category_selected() override { return m_category_selected_; }
+    void setM_category_selected(std::optional<std::string> category) override { m_category_selected_ = std::move(category); }
+    void setSpp_vc_pp_list(Effects effects) override { m_spp_vc_pp_list = std::move(effects); }
+    const Effects& spp_vc_pp_list() const { return m_spp_vc_pp_list; }
+    // Built by the preview and preset work that follows; nothing yet.
+    void on_selected_pp(const std::shared_ptr<PostProcess>& /*effect*/) override {}
+    void on_selected_preset(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
+    void on_btn_rnd_filter() override {}
+    void showPresetActionSheet() override {}
+    void createNewPreset() override {}
+    void showModifiyPreset(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
+    void beginPresetSharingWithCode(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
+    ui::View* ownerView() override { return view().get(); }
+    std::shared_ptr<ui::View> presetUploadingActivityView() override { return m_presetUploadingActivityView; }
+    void presetUploadingActivityHideStartAnimation() override;
+
+    // ======== Views (from the interface)
+    struct Outlets {
+        std::shared_ptr<ui::View> waiting_view, v_result, root_toolbar_up, start_view, start_view_content,
+            customToolsPickerPopover, importImageView, presetsActionSheetView, presetUploadingActivityView;
+        std::shared_ptr<VTImageView> iv;
+        std::shared_ptr<ui::ImageView> crosshairImageView;
+        std::shared_ptr<ui::Button> undo_button, redo_button, takePhotoButton, libraryButton, btnLoadFromClipboard,
+            documentsButton, recommendButton, promoBoardButton, backButton;
+        std::shared_ptr<ui::View> optionsPanelView;
+        std::shared_ptr<ui::Label> version_label;
+    };
+    void setOutlets(Outlets outlets);
+
+    const std::shared_ptr<ui::View>& waiting_view_() const { return m_waiting_view; }
+    const std::shared_ptr<ui::View>& v_result() const { return m_v_result; }
+    const std::shared_ptr<VTImageView>& iv() const { return m_iv; }
+    const std::shared_ptr<ui::View>& start_view() const { return m_start_view; }
+    const std::shared_ptr<ui::View>& root_toolbar_up() const { return m_root_toolbar_up; }
+    const std::shared_ptr<ui::View>& root_toolbar_down() const { return m_root_toolbar_down; }
+    bool root_toolbars_hidden() const { return m_root_toolbars_hidden; }
+    const std::shared_ptr<ui::View>& m_customToolsPickerPopover() const { return m_customToolsPickerPopover_; }
+    ui::Button* m_undo_button() const { return m_undo_button_.get(); }
+    ui::Button* m_redo_button() const { return m_redo_button_.get(); }
+    ui::Label* m_version_label() const { return m_version_label_.get(); }
+    ui::Button* btnLoadFromClipboard() const { return m_btnLoadFromClipboard.get(); }
+    ui::Button* takePhotoButton() const { return m_takePhotoButton.get(); }
+    ui::Button* promoBoardButton() const { return m_promoBoardButton.get(); }
+    const std::shared_ptr<PMNotificationBadge>& promoBoardBadge() const { return m_promoBoardBadge; }
+    ui::ImageView* crosshairImageView() const { return m_crosshairImageView.get(); }
+    const std::shared_ptr<SelectPostProcessVC>& spp_vc() const { return m_spp_vc; }
+    const std::shared_ptr<SelectPostProcessVC>& select_pp_button_vc() const { return m_select_pp_button_vc; }
+    const std::shared_ptr<LMPopoverController>& photoPickerPopover() const { return m_photoPickerPopover; }
+    const std::shared_ptr<SquareImageMakerController>& squareImageMakerController() const
+    {
+        return m_squareImageMakerController;
+    }
+    std::optional<ui::IndexPath> select_pp_vis_path(unsigned tab) const
+    {
+        return tab < m_select_pp_vis_path.size() ? m_select_pp_vis_path[tab] : std::nullopt;
+    }
+    unsigned select_pp_tab_index() const { return m_select_pp_tab_index; }
+
+private:
+    // Set-up steps of viewDidLoad.
+    void buildCatalogue();
+    void moveOldSnapshotsAfterUpdate();
+    void restoreLastSession();
+    void coverAndRevealMainView();
+    void fadeInSquareImageMaker(const gfx::ImageRef& image);
+    void installWorkingImage(const gfx::ImageRef& image);
+    void addLocationToMetadata();
+    void giveMetadataToShareManager();
+    // The selected effect leaves its preview (when there is one).
+    void exitSelectedPreview();
+    void dismissPhotoPopover(bool animated);
+    // The browser opened by the browser button, placed and animated in.
+    std::shared_ptr<SelectPostProcessVC> makeBrowser();
+    void finishSelectPPCancel();
+    // Removes the snapshot files at index `count` and beyond: nothing may
+    // show them again once the history no longer counts them.
+    static void removeSnapshotsFrom(int count);
+    void showUndoWaitingThenInstall();
+
+    // ---- the catalogue and the options
+    std::optional<PostProcessCatalogue> m_catalogue;
+    std::unique_ptr<EffectListQueries> m_queries;
+    std::unique_ptr<MessagesDB> m_messages;
+    int m_current_platform = 0;
+    int m_resolution = 0;
+    bool m_show_amazing_facts = false;
+    bool m_start_app_with_load_image = false;
+    bool m_showSquareCrop = false;
+
+    // ---- the working image and its source
+    gfx::ImageRef m_selected_image;
+    gfx::ImageRef m_small_selected_image;
+    fnd::Value m_metadataForCurrentImage;
+    int m_fhotoFrom = kFromLibrary;
+    bool m_take_photo = false;
+    unsigned m_countOfLoadedImages = 0;
+    double m_timeIntervalFirstLoadingApp = 0;
+    int m_countOfLaunchesApp = 0;
+    bool m_start_view_shown_first_time = true;
+    int m_orientationDidChangeCount = 0;
+    bool m_blockAutorotation = false;
+    unsigned m_current_version_index = 0;
+    std::shared_ptr<svc::ImagePickerController> m_picker;
+    std::shared_ptr<LMPopoverController> m_photoPickerPopover;
+    std::shared_ptr<SquareImageMakerController> m_squareImageMakerController;
+
+    // ---- undo
+    int m_cur_undo_img = 0;
+    int m_num_undo_imgs = 0;
+    // Where an undo or redo started, to go back to when its snapshot cannot be read.
+    int m_undo_index_before = 0;
+    bool m_undo_lock = false;
+    bool m_redo_lock = false;
+
+    // ---- rate prompt
+    std::shared_ptr<ui::AlertView> m_av_ask_to_users;
+
+    // ---- tool modes and the effect worker
+    int m_tool = kToolNone;
+    int crop_drag_corner_idx = -1;
+    std::shared_ptr<PostProcess> m_selected_pp;
+    std::shared_ptr<PostProcess> m_pp_preview;
+    std::shared_ptr<fnd::Thread> m_progress;
+    Effects m_spp_vc_pp_list;
+    std::optional<std::string> m_category_selected_;
+
+    // ---- chrome
+    std::shared_ptr<ui::View> m_waiting_view, m_v_result, m_root_toolbar_up, m_root_toolbar_down,
+        m_root_toolbar_down_hiding, m_start_view, m_start_view_content, m_customToolsPickerPopover_,
+        m_importImageView, m_presetsActionSheetView, m_presetUploadingActivityView, m_optionsPanelView;
+    std::shared_ptr<VTImageView> m_iv;
+    std::shared_ptr<ui::ImageView> m_crosshairImageView;
+    std::shared_ptr<ui::Button> m_undo_button_, m_redo_button_, m_takePhotoButton, m_libraryButton,
+        m_btnLoadFromClipboard, m_documentsButton, m_recommendButton, m_promoBoardButton, m_backButton;
+    std::shared_ptr<ui::Label> m_version_label_;
+    std::shared_ptr<PMNotificationBadge> m_promoBoardBadge;
+    bool m_root_toolbars_hidden = false;
+    // The side panel's browser of the set-up, which stays for the session.
+    std::shared_ptr<SelectPostProcessVC> m_spp_vc;
+    // The browser the browser button opened, held apart so that closing it
+    // never takes the side panel's away.
+    std::shared_ptr<SelectPostProcessVC> m_select_pp_button_vc;
+    unsigned m_select_pp_tab_index = SelectPostProcessVC::kAllEffectsTab;
+    std::array<std::optional<ui::IndexPath>, SelectPostProcessVC::kTabCount> m_select_pp_vis_path;
+    bool m_select_pp_mode = false;
+
+    fnd::ObservationToken m_orientationObservation;  // declared last: ends before the rest
+};

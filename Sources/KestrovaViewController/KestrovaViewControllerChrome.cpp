@@ -1,0 +1,272 @@
+// The parts of the main screen others use as services: the waiting view and
+// the activity indicator, the toolbars and the image's fit rectangle, the
+// tools popover, the effect browser's panels, and the one place every
+// animation of the controller ends.
+
+#include "KestrovaViewController/KestrovaViewController.h"
+
+#include "uikit/ActivityIndicatorView.h"
+#include "uikit/ViewBuilders.h"
+
+#include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
+
+namespace {
+
+constexpr int kActivityIndicatorTag = 200;
+constexpr int kActivityBackgroundTag = 201;
+constexpr double kEnableInteractionDelay = 0.1;
+// The side panel's browser starts this far beyond the right edge.
+constexpr ui::Float kBrowserSlideMargin = 26;
+constexpr ui::Float kScreenHeight = 768;
+constexpr ui::Float kNoBottomToolbarHeight = 5;
+
+void moveBy(ui::View& view, ui::Float dx, ui::Float dy)
+{
+    ui::Rect frame = view.frame();
+    frame.origin.x += dx;
+    frame.origin.y += dy;
+    view.setFrame(frame);
+}
+
+}  // namespace
+
+// ---- waiting view and activity indicator
+
+void KestrovaViewController::showWaitingWithBlockControls(bool block)
+{
+    const ui::ViewRef& root = view();
+    if (block) {
+        if (m_waiting_view->superview() == root.get())
+            return;
+        root->setUserInteractionEnabled(false);
+        m_waiting_view->removeFromSuperview();
+        root->addSubview(m_waiting_view);
+        return;
+    }
+    if (m_waiting_view->superview() == m_v_result.get())
+        return;
+    root->setUserInteractionEnabled(true);
+    m_waiting_view->removeFromSuperview();
+    m_v_result->insertSubviewAbove(m_waiting_view, m_iv.get());
+}
+
+void KestrovaViewController::hideWaiting()
+{
+    m_waiting_view->removeFromSuperview();
+    fnd::RunLoop::main().performAfterDelay(kEnableInteractionDelay, weakSelf<KestrovaViewController>(),
+                                           [](KestrovaViewController& c) { c.enableInteraction(); },
+                                           "enableInteraction");
+}
+
+void KestrovaViewController::enableInteraction() { view()->setUserInteractionEnabled(true); }
+
+void KestrovaViewController::showActivityIndicator()
+{
+    const ui::ViewRef& root = view();
+    auto background = ui::makeImageView(ui::Rect(115, 195, 90, 90), "progress_back.png");
+    background->setTag(kActivityBackgroundTag);
+    background->setAlpha(0.7f);
+    root->addSubview(background);
+    auto indicator = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::WhiteLarge);
+    indicator->setFrame(ui::Rect(145, 225, 30, 30));
+    indicator->setTag(kActivityIndicatorTag);
+    root->addSubview(indicator);
+    indicator->startAnimating();
+}
+
+void KestrovaViewController::hideActivityIndicator()
+{
+    const ui::ViewRef& root = view();
+    for (int tag : {kActivityIndicatorTag, kActivityBackgroundTag})
+        while (ui::View* shown = root->viewWithTag(tag))
+            shown->removeFromSuperview();
+}
+
+// ---- toolbars and fit rectangle
+
+void KestrovaViewController::validateFitRect()
+{
+    if (m_root_toolbars_hidden) {
+        m_iv->setFit_rect(ui::Rect(5, 5, 750, 758));
+        return;
+    }
+    const ui::Float bottom = m_root_toolbar_down ? m_root_toolbar_down->frame().size.height : kNoBottomToolbarHeight;
+    m_iv->setFit_rect(ui::Rect(5, 71, 750, kScreenHeight - 69 - 10 - bottom));
+}
+
+void KestrovaViewController::hide_show_toolbars()
+{
+    const ui::Float direction = m_root_toolbars_hidden ? -1 : 1;
+    ui::View::beginAnimations();
+    ui::View::setAnimationDuration(0.5);
+    moveBy(*m_root_toolbar_up, 0, -direction * m_root_toolbar_up->frame().size.height);
+    if (m_root_toolbar_down)
+        moveBy(*m_root_toolbar_down, 0, direction * m_root_toolbar_down->frame().size.height);
+    ui::View::commitAnimations();
+    m_root_toolbars_hidden = !m_root_toolbars_hidden;
+    validateFitRect();
+}
+
+// ---- tools popover
+
+void KestrovaViewController::showTools()
+{
+    m_customToolsPickerPopover_->setAlpha(0);
+    view()->addSubview(m_customToolsPickerPopover_);
+    ui::View::beginAnimations(std::string(kestrova_animation::kShowTools));
+    ui::View::setAnimationDuration(0.5);
+    ui::View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
+    m_customToolsPickerPopover_->setAlpha(1);
+    ui::View::commitAnimations();
+}
+
+void KestrovaViewController::closeToolsPicker()
+{
+    ui::View::beginAnimations(std::string(kestrova_animation::kCloseTools));
+    ui::View::setAnimationDuration(0.5);
+    ui::View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
+    ui::View::setAnimationDelegate(this);
+    ui::View::setAnimationDidStopSelector(&KestrovaViewController::animationDidStop);
+    m_customToolsPickerPopover_->setAlpha(0);
+    ui::View::commitAnimations();
+}
+
+void KestrovaViewController::on_btn_crop()
+{
+    m_iv->setImage(m_selected_image, false);
+    closeToolsPicker();
+    setTool(kToolCrop);
+    validateCrosshair(nullptr);
+}
+
+void KestrovaViewController::on_btn_rotate()
+{
+    m_iv->setImage(m_selected_image, false);
+    closeToolsPicker();
+    setTool(kToolRotate);
+    validateCrosshair(nullptr);
+}
+
+void KestrovaViewController::on_btn_adjust()
+{
+    m_iv->setImage(m_selected_image, false);
+    closeToolsPicker();
+    setTool(kToolAdjust);
+    validateCrosshair(nullptr);
+}
+
+// ---- effect browser
+
+std::shared_ptr<SelectPostProcessVC> KestrovaViewController::makeBrowser()
+{
+    auto browser = std::make_shared<SelectPostProcessVC>();
+    browser->setKestrova_vc(weakSelf<SelectPostProcessVCOwner>());
+    return browser;
+}
+
+void KestrovaViewController::showSelectPPViewControllerAnimated(bool animated)
+{
+    const ui::ViewRef& root = view();
+    if (!m_spp_vc) {
+        m_spp_vc = makeBrowser();
+        m_spp_vc->setSelectedTabIndex(int(m_select_pp_tab_index));
+        if (auto row = select_pp_vis_path(m_select_pp_tab_index))
+            m_spp_vc->scrollToIndexPath(row);
+        const ui::ViewRef& panel = m_spp_vc->view();
+        ui::Rect frame = panel->frame();
+        frame.origin.x = root->bounds().size.width + kBrowserSlideMargin;
+        panel->setFrame(frame);
+        root->addSubview(panel);
+    }
+    const ui::ViewRef& panel = m_spp_vc->view();
+    if (animated) {
+        ui::View::beginAnimations();
+        ui::View::setAnimationDuration(0.8);
+        ui::View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
+    }
+    moveBy(*panel, -(panel->frame().size.width + kBrowserSlideMargin), 0);
+    if (animated)
+        ui::View::commitAnimations();
+}
+
+void KestrovaViewController::on_btn_select_pp()
+{
+    // The side panel's browser stays where it is; this one is held apart.
+    if (m_select_pp_button_vc)
+        m_select_pp_button_vc->view()->removeFromSuperview();
+    m_select_pp_button_vc = makeBrowser();
+    const ui::ViewRef& browserView = m_select_pp_button_vc->view();
+    const ui::Float height = browserView->frame().size.height;
+    moveBy(*browserView, 0, -height);
+    view()->addSubview(browserView);
+    ui::View::beginAnimations();
+    ui::View::setAnimationDuration(0.5);
+    moveBy(*m_v_result, 0, m_v_result->frame().size.height);
+    moveBy(*browserView, 0, height);
+    ui::View::commitAnimations();
+    m_select_pp_button_vc->setSelectedTabIndex(int(m_select_pp_tab_index));
+    m_select_pp_button_vc->scrollToIndexPath(select_pp_vis_path(m_select_pp_tab_index));
+    m_select_pp_mode = true;
+}
+
+void KestrovaViewController::on_btn_select_pp_cancel()
+{
+    if (!m_select_pp_mode || !m_select_pp_button_vc)
+        return;
+    m_select_pp_mode = false;
+    if (m_select_pp_tab_index < m_select_pp_vis_path.size())
+        m_select_pp_vis_path[m_select_pp_tab_index] = std::nullopt;
+    const int tab = m_select_pp_button_vc->getSelectedTabIndex();
+    if (tab >= 0)
+        m_select_pp_tab_index = unsigned(tab);
+    fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
+    defaults.setInteger(tab, kSelectedTabKey);
+    defaults.synchronize();
+    const ui::ViewRef& browserView = m_select_pp_button_vc->view();
+    ui::View::beginAnimations(std::string(kestrova_animation::kSelectPPCancel));
+    ui::View::setAnimationDuration(0.5);
+    ui::View::setAnimationDelegate(this);
+    ui::View::setAnimationDidStopSelector(&KestrovaViewController::animationDidStop);
+    moveBy(*m_v_result, 0, -m_v_result->frame().size.height);
+    moveBy(*browserView, 0, -browserView->frame().size.height);
+    ui::View::commitAnimations();
+}
+
+void KestrovaViewController::finishSelectPPCancel()
+{
+    if (!m_select_pp_button_vc)
+        return;
+    const int tab = m_select_pp_button_vc->getSelectedTabIndex();
+    if (tab >= 0 && size_t(tab) < m_select_pp_vis_path.size()) {
+        if (tab == SelectPostProcessVC::kFavoritesTab && get_num_fav_filters() < 2)
+            m_select_pp_vis_path[size_t(tab)] = std::nullopt;
+        else
+            m_select_pp_vis_path[size_t(tab)] = m_select_pp_button_vc->getVisibleRowIndexPath();
+    }
+    m_select_pp_button_vc->view()->removeFromSuperview();
+    m_select_pp_button_vc = nullptr;
+    m_pp_preview = nullptr;
+}
+
+// ---- the one end of every animation
+
+void KestrovaViewController::animationDidStop(const std::string& animationID, bool /*finished*/, void* context)
+{
+    namespace name = kestrova_animation;
+    if (animationID == name::kSelectPPCancel) {
+        finishSelectPPCancel();
+    } else if (animationID == name::kHidingBottomToolbar) {
+        if (m_root_toolbar_down_hiding)
+            m_root_toolbar_down_hiding->removeFromSuperview();
+        m_root_toolbar_down_hiding = nullptr;
+    } else if (animationID == name::kCloseTools) {
+        m_customToolsPickerPopover_->removeFromSuperview();
+    } else if (animationID == name::kRotateImage) {
+        m_iv->setImage(m_selected_image);
+    } else if (animationID == name::kRemoveContextView) {
+        if (auto* cover = static_cast<ui::View*>(context))
+            cover->removeFromSuperview();
+    }
+    // Any other name ends with nothing to do.
+}

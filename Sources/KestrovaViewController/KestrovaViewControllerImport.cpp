@@ -1,0 +1,110 @@
+// The start view's hiding, the clipboard check, the square maker's answer
+// and the promotion button of the main screen.
+
+#include "KestrovaViewController/KestrovaViewController.h"
+
+#include "DeviceInfo/DeviceInfo.h"
+#include "PromoboardSDK/PMPromoBoardSDK.h"
+
+#include "services/Pasteboard.h"
+#include "uikit/Device.h"
+
+void KestrovaViewController::hideStartViewAnimated(bool animated)
+{
+    ui::Device::currentDevice().endGeneratingDeviceOrientationNotifications();
+    m_blockAutorotation = false;
+    if (!animated) {
+        m_start_view->setAlpha(0);
+        return;
+    }
+    m_start_view->setAlpha(1);
+    ui::View::beginAnimations();
+    ui::View::setAnimationDuration(0.5);
+    m_start_view->setAlpha(0);
+    ui::View::commitAnimations();
+}
+
+bool KestrovaViewController::pasteboardHasImage() { return svc::Pasteboard::generalPasteboard()->image() != nullptr; }
+
+unsigned KestrovaViewController::currentVersionIndex()
+{
+    if (m_current_version_index == 0)
+        m_current_version_index = DeviceInfo::currentVersionIndex();
+    return m_current_version_index;
+}
+
+void KestrovaViewController::updatePromoBoardBadge()
+{
+    if (m_promoBoardBadge)
+        m_promoBoardBadge->removeFromSuperview();
+    m_promoBoardBadge = nullptr;
+    const int pending = PMPromoBoardSDK::numberOfPendingNotifications();
+    if (pending == 0 || !m_promoBoardButton)
+        return;
+    m_promoBoardBadge = PMNotificationBadge::customBadgeWithString(std::to_string(pending));
+    const ui::Rect badge = m_promoBoardBadge->frame();
+    m_promoBoardBadge->setCenter(ui::Point(m_promoBoardButton->frame().size.width, badge.size.height / 2 - 4));
+    m_promoBoardButton->addSubview(m_promoBoardBadge);
+}
+
+void KestrovaViewController::onPromoBoardButtonTouched() { PMPromoBoardSDK::presentNotifications(); }
+
+void KestrovaViewController::presetUploadingActivityHideStartAnimation()
+{
+    ui::View::beginAnimations();
+    ui::View::setAnimationDuration(0.5);
+    m_presetUploadingActivityView->setAlpha(0);
+    ui::View::commitAnimations();
+}
+
+// ---- the square maker's answer
+
+void KestrovaViewController::squareImageMakerControllerDidFinish(SquareImageMakerController& controller)
+{
+    if (&controller == m_squareImageMakerController.get())
+        closeSquareImageMaker();
+}
+
+void KestrovaViewController::squareImageMakerControllerDidFinish(SquareImageMakerController& controller,
+                                                                 const gfx::ImageRef& originalImage,
+                                                                 const gfx::ImageRef& croppedImage)
+{
+    if (&controller != m_squareImageMakerController.get())
+        return;
+    m_fhotoFrom = kFromSquareMaker;
+    undo_reset();
+    gfx::ImageRef image = originalImage;
+    if (croppedImage) {
+        // The whole photo is the first step, the square the second.
+        undo_save_image(originalImage);
+        image = croppedImage;
+    }
+    continueDidFinishPicker(image);
+    closeSquareImageMaker();
+}
+
+void KestrovaViewController::closeSquareImageMaker()
+{
+    if (!m_squareImageMakerController)
+        return;
+    ui::View::animate(0.5, [maker = m_squareImageMakerController] { maker->view()->setAlpha(0); },
+                      [weak = weakSelf<KestrovaViewController>()](bool) {
+                          if (auto self = weak.lock())
+                              self->closeSquareImageMakerAnimationEnded();
+                      });
+}
+
+void KestrovaViewController::closeSquareImageMakerAnimationEnded()
+{
+    if (!m_squareImageMakerController)
+        return;
+    m_squareImageMakerController->setDelegate({});
+    m_squareImageMakerController->view()->removeFromSuperview();
+    // Cancel goes back to where the photo came from.
+    const int source = m_fhotoFrom;
+    m_squareImageMakerController = nullptr;
+    if (source == kFromLibrary)
+        on_btn_import_from_library();
+    else if (source == kFromCamera)
+        takePhotoButtonTouch();
+}

@@ -1,0 +1,82 @@
+// The question, asked once at the eighth count of starts and returns, whether
+// the user would review the application in the store.
+
+#include "KestrovaViewController/KestrovaViewController.h"
+
+#include "ShareManager/Network/Network.h"
+
+#include "uikit/Application.h"
+
+#include "foundation/Log.h"
+#include "foundation/Settings.h"
+#include "foundation/UserDefaults.h"
+
+namespace {
+
+constexpr int64_t kRunsBeforeThePrompt = 7;
+enum RatePromptButton : int { kRateButton = 0, kRemindLaterButton = 1, kDismissButton = 2 };
+
+}  // namespace
+
+bool KestrovaViewController::show_ask_to_users()
+{
+    fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
+    int64_t runs = defaults.integerForKey(kNumRunsKey);
+    bool shown = false;
+    if (runs == kRunsBeforeThePrompt) {
+        // Offline the question waits for the next count.
+        if (!Network::connectedToNetwork())
+            return false;
+        m_av_ask_to_users = ui::AlertView::create(
+            "Thank you for using Lumetra!",
+            "Dear friend! We would really appreciate if you could write your review about Lumetra on App Store. "
+            "Your feedback is very important to us!",
+            weakSelf<ui::AlertViewDelegate>(), "Rate Lumetra", {"Remind Me Later", "Dismiss"});
+        m_av_ask_to_users->show();
+        runs = kRunsBeforeThePrompt + 1;
+        shown = true;
+    } else {
+        ++runs;
+    }
+    defaults.setInteger(runs, kNumRunsKey);
+    defaults.synchronize();
+    return shown;
+}
+
+void KestrovaViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex)
+{
+    if (&alert != m_av_ask_to_users.get())
+        return;
+    switch (buttonIndex) {
+    case kRateButton: rate_app(); break;
+    case kRemindLaterButton: reset_num_runs(); break;
+    default: break;
+    }
+    m_av_ask_to_users = nullptr;
+    show_start_menu();
+}
+
+void KestrovaViewController::rate_app()
+{
+    const std::string page = fnd::Settings::shared().string(kStorePageURLSetting);
+    if (page.empty()) {
+        fnd::log("the store page is not configured (setting store_page_url)");
+        return;
+    }
+    if (!ui::Application::sharedApplication().openURL(page))
+        fnd::log("the store page could not be opened: " + page);
+}
+
+void KestrovaViewController::reset_num_runs()
+{
+    fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
+    defaults.setInteger(0, kNumRunsKey);
+    defaults.synchronize();
+}
+
+// Reinstalls the photo of the current snapshot without writing a new one.
+void KestrovaViewController::restore_state()
+{
+    load_undo_values();
+    restoreLastSession();
+}

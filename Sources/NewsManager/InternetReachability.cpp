@@ -1,0 +1,12 @@
+#include "NewsManager/InternetReachability.h"
+
+#include "Reachability/Reachability.h"
+
+bool internetIsReachable()
+{
+    auto internet = Reachability::reachabilityForInternetConnection();
+    if (!internet)
+        return false;
+    const NetworkStatus status = internet->currentReachabilityStatus();
+    return status == ReachableViaWWAN || status == ReachableViaWiFi;
+}

@@ -1,0 +1,82 @@
+#include "webview/WebKitProxySettings.h"
+
+#include "foundation/Log.h"
+#include "foundation/StringUtils.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+// The hosts no_proxy leaves direct, for WebKit's ignore list (its own
+// matching of names and suffixes is the same as the network layer's).
+std::vector<std::string> directHosts()
+{
+    std::vector<std::string> hosts;
+    for (const char* name : {"no_proxy", "NO_PROXY"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value)
+            continue;
+        for (const std::string& host : fnd::componentsSeparatedByString(value, ",")) {
+            std::string trimmed = fnd::trimWhitespace(host);
+            if (!trimmed.empty())
+                hosts.push_back(trimmed);
+        }
+        break;
+    }
+    return hosts;
+}
+
+}  // namespace
+
+std::optional<std::string> webKitProxyURI(const net::ProxySettings& settings, const std::string& scheme)
+{
+    // Any host stands for every host here: no_proxy's exceptions go to
+    // WebKit as its ignore list instead.
+    auto url = fnd::URL::parse(scheme + "://kestrova-proxy-probe.invalid/");
+    if (!url)
+        return std::nullopt;
+    for (const net::ProxyEntry& entry : settings.proxiesForURL(*url)) {
+        if (entry.pacURL) {
+            static bool logged = false;
+            if (!logged)
+                fnd::log("WebView: the PAC script " + *entry.pacURL + " is not applied inside web pages");
+            logged = true;
+            return std::nullopt;
+        }
+        const std::string address = entry.host + ":" + std::to_string(entry.port);
+        switch (entry.type) {
+        case net::ProxyType::HTTP:
+        case net::ProxyType::HTTPS: return "http://" + address;
+        case net::ProxyType::SOCKS: return "socks5://" + address;
+        case net::ProxyType::None: return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+void applyProxySettings(WebKitWebsiteDataManager* manager, const std::shared_ptr<net::ProxySettings>& settings)
+{
+    if (!settings)
+        return;
+    const auto http = webKitProxyURI(*settings, "http");
+    const auto https = webKitProxyURI(*settings, "https");
+    if (!http && !https)
+        return;  // WebKit's default reads the same environment, and there is nothing to proxy
+    std::vector<std::string> hosts = directHosts();
+    std::vector<const char*> ignore;
+    for (const std::string& host : hosts)
+        ignore.push_back(host.c_str());
+    ignore.push_back(nullptr);
+    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(nullptr, ignore.data());
+    if (http)
+        webkit_network_proxy_settings_add_proxy_for_scheme(proxy, "http", http->c_str());
+    if (https)
+        webkit_network_proxy_settings_add_proxy_for_scheme(proxy, "https", https->c_str());
+    webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+}
+
+}  // namespace ui

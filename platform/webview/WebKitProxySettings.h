@@ -1,0 +1,24 @@
+#pragma once
+
+#include "network/ProxySettings.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <wpe/webkit.h>
+
+namespace ui {
+
+// The proxy a WebKit page uses for one scheme, as WebKit names it
+// ("http://host:port", "socks5://host:port"), from the network layer's
+// entries for that scheme; nothing for a direct connection. A PAC entry is
+// not applied inside web pages (WebKit would fetch and run the script on its
+// own): it is logged, once per process, and the pages go direct.
+std::optional<std::string> webKitProxyURI(const net::ProxySettings& settings, const std::string& scheme);
+
+// Gives WebKit the network layer's system proxy settings: the HTTP and
+// SOCKS entries for http and https, with no_proxy's hosts left direct.
+void applyProxySettings(WebKitWebsiteDataManager* manager,
+                        const std::shared_ptr<net::ProxySettings>& settings = net::ProxySettings::system());
+
+}  // namespace ui

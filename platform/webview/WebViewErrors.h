@@ -1,0 +1,22 @@
+#pragma once
+
+#include "network/URLErrors.h"
+
+#include "foundation/Error.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ui {
+
+// The engine's own failures, in the platform's domain and numbers.
+inline constexpr const char* kWebKitErrorDomain = "WebKitErrorDomain";
+inline constexpr int64_t kWebKitErrorCannotShowMIMEType = 100;
+inline constexpr int64_t kWebKitErrorCannotShowURL = 101;
+inline constexpr int64_t kWebKitErrorFrameLoadInterruptedByPolicyChange = 102;
+
+// A load failure with the failing URL in its user information and a
+// description that names it.
+fnd::Error webViewLoadError(const char* domain, int64_t code, const std::string& what, const std::string& url);
+
+}  // namespace ui

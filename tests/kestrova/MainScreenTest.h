@@ -1,0 +1,116 @@
+#pragma once
+
+#include "KestrovaViewController/KestrovaAppDelegate.h"
+#include "KestrovaViewController/KestrovaMainInterface.h"
+#include "KestrovaViewController/KestrovaViewController.h"
+#include "NewsManager/NewsFeedSource.h"
+#include "OptionsViewController/OptionsKeys.h"
+#include "PromoboardSDK/PMPromoBoardSDK.h"
+#include "Select-PP-Categories-Presets/CustomPresetsManager.h"
+
+#include "support/ScreenTest.h"
+#include "support/SettingsFile.h"
+
+#include "uikit/AlertView.h"
+#include "uikit/Application.h"
+
+#include "foundation/FileManager.h"
+#include "foundation/Paths.h"
+#include "foundation/UserDefaults.h"
+#include "graphics/Bitmap.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kestrova_test {
+
+// An opaque picture of w x h whose left half is red and right half blue, so
+// that a turn or a mirror shows.
+inline gfx::ImageRef photo(int width, int height, gfx::Orientation orientation = gfx::Orientation::Up)
+{
+    std::vector<uint8_t> pixels;
+    pixels.reserve(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool left = x < width / 2;
+            pixels.insert(pixels.end(), {255, uint8_t(left ? 220 : 20), 40, uint8_t(left ? 20 : 220)});
+        }
+    return gfx::Image::make(*gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, pixels), 1,
+                            orientation);
+}
+
+// The news feed source the application delegate asks, recording its calls.
+class RecordingNewsSource : public NewsFeedSource {
+public:
+    void newsWithURL(const fnd::URL& url, bool needShow) override { requests.push_back({url.absoluteString(), needShow}); }
+    bool isDownloading() const override { return downloading; }
+
+    struct Request {
+        std::string url;
+        bool needShow;
+    };
+    std::vector<Request> requests;
+    bool downloading = false;
+};
+
+// The main screen on a headless window: fresh user defaults, effect history
+// and promotion client for every case, no snapshot left from an earlier one.
+class MainScreenTest : public testing_support::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        // A fresh installation: nothing stored by an earlier case of this process.
+        fnd::UserDefaults::resetStandardForTesting();
+        fnd::FileManager::removeItem(fnd::UserDefaults::standard().filePath());
+        fnd::UserDefaults::resetStandardForTesting();
+        CustomPresetsManager::resetSharedForTesting();
+        PMPromoBoardSDK::resetForTesting();
+        testing_support::writeSettingsFile("");
+        registerKestrovaInterfaces();
+        for (int n = 0; n < 16; ++n)
+            fnd::FileManager::removeItem(KestrovaViewController::undo_get_image_path(n));
+    }
+    void TearDown() override
+    {
+        ui::AlertView::dismissAllWithoutCallbacks();
+        NewsFeedSource::setShared(nullptr);
+    }
+
+    std::shared_ptr<KestrovaViewController> showMainScreen()
+    {
+        auto controller = std::make_shared<KestrovaViewController>();
+        show(controller);
+        return controller;
+    }
+
+    // A photo picked in the library, installed on the next turn.
+    void pickFromLibrary(KestrovaViewController& controller, const gfx::ImageRef& image, fnd::Value metadata = {})
+    {
+        controller.on_btn_import_from_library();
+        svc::ImagePickerInfo info;
+        info.originalImage = image;
+        info.mediaMetadata = std::move(metadata);
+        controller.imagePickerController(*controller.picker(), info);
+    }
+
+    void loadPhoto(KestrovaViewController& controller, int width = 300, int height = 200)
+    {
+        pickFromLibrary(controller, photo(width, height));
+        settle();
+    }
+
+    std::string alertMessage() const
+    {
+        ui::AlertView* alert = driver.visibleAlert();
+        return alert ? alert->message() : std::string();
+    }
+
+    static fnd::UserDefaults& defaults() { return fnd::UserDefaults::standard(); }
+    static bool snapshotExists(int n)
+    {
+        return fnd::FileManager::fileExists(KestrovaViewController::undo_get_image_path(n));
+    }
+};
+
+}  // namespace kestrova_test

@@ -1,0 +1,167 @@
+// The undo history: numbered snapshots, the two stored counters, the buttons,
+// the delayed install, and what a failed write or read leaves.
+
+#include "MainScreenTest.h"
+
+#include "support/ScopedFileHooks.h"
+
+#include <cerrno>
+#include <filesystem>
+
+namespace {
+
+using kestrova_test::MainScreenTest;
+using kestrova_test::photo;
+
+class UndoTest : public MainScreenTest {
+protected:
+    // A photo and three applied steps (snapshots 0 to 3), each a different size.
+    std::shared_ptr<KestrovaViewController> editedPhoto()
+    {
+        auto controller = showMainScreen();
+        loadPhoto(*controller, 300, 200);
+        for (int step = 1; step <= 3; ++step) {
+            CustomPresetsManager::sharedCustomPresetsManager().pushEffect(nullptr, unsigned(step));
+            controller->setSelected_image(photo(300 + step, 200));
+            EXPECT_TRUE(controller->undo_save_image(controller->selected_image()));
+        }
+        return controller;
+    }
+    static int shownWidth(const KestrovaViewController& controller)
+    {
+        return controller.selected_image() ? controller.selected_image()->pixelWidth() : 0;
+    }
+    unsigned lastValidKey() const { return CustomPresetsManager::sharedCustomPresetsManager().maxIndexKeyOfUsedEffect(); }
+};
+
+TEST_F(UndoTest, UndoRedoAndANewStepDropTheRedoTail)
+{
+    auto controller = editedPhoto();
+    EXPECT_EQ(controller->cur_undo_img(), 3);
+    EXPECT_EQ(controller->num_undo_imgs(), 4);
+
+    controller->on_btn_undo();
+    // The snapshot installs exactly 0.2 s after the press, behind the blocking waiting view.
+    EXPECT_EQ(controller->waiting_view_()->superview(), controller->view().get());
+    driver.advance(0.19);
+    EXPECT_EQ(shownWidth(*controller), 303);
+    controller->on_btn_undo();  // a second press meanwhile is ignored
+    driver.advance(0.01);
+    EXPECT_EQ(shownWidth(*controller), 302);
+    EXPECT_EQ(controller->cur_undo_img(), 2);
+
+    controller->on_btn_undo();
+    driver.advance(0.2);
+    EXPECT_EQ(controller->cur_undo_img(), 1);
+    EXPECT_EQ(shownWidth(*controller), 301);
+    EXPECT_TRUE(controller->m_redo_button()->isEnabled());
+    EXPECT_EQ(lastValidKey(), 1u);
+    EXPECT_EQ(defaults().integerForKey(kCurUndoImgKey), 1);
+
+    ASSERT_TRUE(controller->undo_save_image(photo(400, 200)));
+    EXPECT_EQ(controller->cur_undo_img(), 2);
+    EXPECT_EQ(controller->num_undo_imgs(), 3);
+    EXPECT_FALSE(controller->m_redo_button()->isEnabled());
+    EXPECT_TRUE(snapshotExists(2));
+    EXPECT_FALSE(snapshotExists(3)) << "a snapshot the history no longer counts is gone";
+
+    controller->on_btn_redo();
+    EXPECT_EQ(alertMessage(), "Nothing to redo.");
+    EXPECT_EQ(controller->cur_undo_img(), 2);
+}
+
+TEST_F(UndoTest, NothingToUndoAtTheFirstSnapshot)
+{
+    auto controller = showMainScreen();
+    loadPhoto(*controller);
+    controller->on_btn_undo();
+    EXPECT_EQ(alertMessage(), "Nothing to undo.");
+    EXPECT_EQ(driver.visibleAlert()->title(), "");
+    EXPECT_EQ(controller->cur_undo_img(), 0);
+}
+
+TEST_F(UndoTest, RedoInstallsTheNextSnapshotAfterTheDelay)
+{
+    auto controller = editedPhoto();
+    controller->on_btn_undo();
+    driver.advance(0.2);
+    controller->on_btn_redo();
+    controller->on_btn_redo();  // locked until the first one installed
+    driver.advance(0.2);
+    EXPECT_EQ(controller->cur_undo_img(), 3);
+    EXPECT_EQ(shownWidth(*controller), 303);
+    EXPECT_EQ(lastValidKey(), 3u);
+}
+
+TEST_F(UndoTest, AFailedWriteKeepsTheHistoryAndSaysSo)
+{
+    auto controller = editedPhoto();
+    controller->on_btn_undo();
+    driver.advance(0.2);
+    ASSERT_EQ(controller->cur_undo_img(), 2);
+    CustomPresetsManager::sharedCustomPresetsManager().pushEffect(nullptr, 3);
+    {
+        testing_support::ScopedAtomicWriteHook full([](auto stage, const std::string&) {
+            return stage == fnd::FileManager::AtomicWriteStage::Write ? ENOSPC : 0;
+        });
+        EXPECT_FALSE(controller->undo_save_image(photo(500, 200)));
+    }
+    EXPECT_EQ(alertMessage(), "Can't save this step for undo.");
+    EXPECT_EQ(controller->cur_undo_img(), 2);
+    EXPECT_EQ(controller->num_undo_imgs(), 4);
+    EXPECT_EQ(lastValidKey(), 2u) << "the unsaved step is not part of a preset made now";
+    EXPECT_EQ(gfx::Image::fromFile(KestrovaViewController::undo_get_image_path(3))->pixelWidth(), 303)
+        << "the redo step is still the one the history names";
+}
+
+TEST_F(UndoTest, AnUnreadableSnapshotLeavesTheIndexWhereItWas)
+{
+    auto controller = editedPhoto();
+    // Snapshot 2 cut short.
+    const std::string path = KestrovaViewController::undo_get_image_path(2);
+    std::filesystem::resize_file(path, 40);
+    controller->on_btn_undo();
+    driver.advance(0.2);
+    ASSERT_TRUE(driver.visibleAlert());
+    EXPECT_EQ(driver.visibleAlert()->title(), "Can't open the image");
+    EXPECT_EQ(alertMessage(), "Error has been occured during loading image.");
+    EXPECT_TRUE(driver.pressAlertButton("Dismiss"));
+    EXPECT_EQ(controller->cur_undo_img(), 3);
+    EXPECT_EQ(lastValidKey(), 3u);
+    EXPECT_EQ(defaults().integerForKey(kCurUndoImgKey), 3);
+    EXPECT_EQ(shownWidth(*controller), 303);
+    EXPECT_FALSE(controller->waiting_view_()->superview());
+    // The lock is gone: the next press works.
+    controller->on_btn_redo();
+    EXPECT_EQ(alertMessage(), "Nothing to redo.");
+}
+
+TEST_F(UndoTest, ARestartRestoresTheCurrentSnapshotAndTheLastValidKey)
+{
+    {
+        auto controller = editedPhoto();
+        controller->on_btn_undo();
+        driver.advance(0.2);
+        driver.setRootViewController(nullptr);
+    }
+    CustomPresetsManager::resetSharedForTesting();
+    auto restarted = showMainScreen();
+    EXPECT_EQ(restarted->cur_undo_img(), 2);
+    EXPECT_EQ(restarted->num_undo_imgs(), 4);
+    EXPECT_EQ(shownWidth(*restarted), 302);
+    EXPECT_EQ(lastValidKey(), 2u) << "a preset made now leaves out the undone step";
+}
+
+TEST_F(UndoTest, ASessionAtItsFirstSnapshotIsNotRestored)
+{
+    {
+        auto controller = showMainScreen();
+        loadPhoto(*controller);
+        driver.setRootViewController(nullptr);
+    }
+    auto restarted = showMainScreen();
+    EXPECT_FALSE(restarted->selected_image());
+    EXPECT_EQ(restarted->start_view()->alpha(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,452 @@
+#include "webclient/WCHTTPRequest.h"
+
+#include "webclient/WCHTTPRequestErrors.h"
+#include "webclient/WCHTTPRequestShared.h"
+
+#include "foundation/Thread.h"
+#include "foundation/Timer.h"
+#include "network/ProxySettings.h"
+#include "network/TextDecoding.h"
+
+#include <limits>
+
+WCHTTPRequestShared& WCHTTPRequestShared::get()
+{
+    static WCHTTPRequestShared shared;
+    return shared;
+}
+
+// --- creation ---
+
+WCHTTPRequest::WCHTTPRequest(std::optional<fnd::URL> url) : url_(std::move(url))
+{
+    timeOutSeconds_ = defaultTimeOutSeconds();
+    downloadCache_ = defaultCache();
+}
+
+WCHTTPRequest::~WCHTTPRequest()
+{
+    authenticationNeeded_ = 0;
+    requestAuthentication_.reset();
+    proxyAuthentication_.reset();
+    cancelLoad();
+}
+
+std::shared_ptr<WCHTTPRequest> WCHTTPRequest::requestWithURL(std::optional<fnd::URL> url)
+{
+    return std::make_shared<WCHTTPRequest>(std::move(url));
+}
+
+std::shared_ptr<WCHTTPRequest> WCHTTPRequest::requestWithURL(std::optional<fnd::URL> url,
+                                                             std::shared_ptr<WCCacheDelegate> cache, int policy)
+{
+    auto request = requestWithURL(std::move(url));
+    request->setDownloadCache(cache);
+    request->setCachePolicy(policy);
+    return request;
+}
+
+std::shared_ptr<WCHTTPRequest> WCHTTPRequest::self()
+{
+    return std::static_pointer_cast<WCHTTPRequest>(shared_from_this());
+}
+
+fnd::RunLoop& WCHTTPRequest::requestLoop()
+{
+    if (auto loop = runLoop_.lock())
+        return *loop;
+    return fnd::RunLoop::current();
+}
+
+double WCHTTPRequest::now() { return requestLoop().now(); }
+
+void WCHTTPRequest::addRequestHeader(std::string_view name, std::string value)
+{
+    std::lock_guard guard(propertyMutex_);
+    if (!requestHeaders_)
+        requestHeaders_.emplace();
+    requestHeaders_->set(name, std::move(value));
+}
+
+// --- class-wide values ---
+
+double WCHTTPRequest::defaultTimeOutSeconds()
+{
+    auto& shared = WCHTTPRequestShared::get();
+    std::lock_guard guard(shared.settingsMutex);
+    return shared.defaultTimeOutSeconds;
+}
+
+void WCHTTPRequest::setDefaultTimeOutSeconds(double seconds)
+{
+    auto& shared = WCHTTPRequestShared::get();
+    std::lock_guard guard(shared.settingsMutex);
+    shared.defaultTimeOutSeconds = seconds;
+}
+
+std::shared_ptr<WCCacheDelegate> WCHTTPRequest::defaultCache()
+{
+    auto& shared = WCHTTPRequestShared::get();
+    std::lock_guard guard(shared.settingsMutex);
+    return shared.defaultCache;
+}
+
+void WCHTTPRequest::setDefaultCache(std::shared_ptr<WCCacheDelegate> cache)
+{
+    auto& shared = WCHTTPRequestShared::get();
+    std::lock_guard guard(shared.settingsMutex);
+    shared.defaultCache = std::move(cache);
+}
+
+void WCHTTPRequest::setReadStreamFactory(WCReadStreamFactory factory)
+{
+    auto& shared = WCHTTPRequestShared::get();
+    std::lock_guard guard(shared.settingsMutex);
+    shared.readStreamFactory = factory ? std::move(factory) : platformReadStreamFactory();
+}
+
+void WCHTTPRequest::setSystemProxySettings(std::shared_ptr<net::ProxySettings> settings)
+{
+    auto& shared = WCHTTPRequestShared::get();
+    std::lock_guard guard(shared.settingsMutex);
+    shared.proxySettings = std::move(settings);
+}
+
+// --- running ---
+
+void WCHTTPRequest::startSynchronous()
+{
+    setRunLoopMode(std::string(kWCHTTPRequestRunLoopMode));
+    setInProgress(true);
+    if (!isCancelled() && !complete()) {
+        auto& loop = fnd::RunLoop::current();
+        {
+            std::lock_guard lock(cancelledLock_);
+            runLoop_ = loop.shared_from_this();
+        }
+        main();
+        while (!complete())
+            loop.runMode(kWCHTTPRequestRunLoopMode, std::numeric_limits<double>::infinity());
+    }
+    setInProgress(false);
+}
+
+void WCHTTPRequest::main()
+{
+    std::lock_guard lock(cancelledLock_);
+    try {
+        if (error()) {
+            setComplete(true);
+            markAsFinished();
+            return;
+        }
+        setComplete(false);
+        auto target = url();
+        if (!target) {
+            failWithError(WCUnableToCreateRequestError());
+            return;
+        }
+        auto main = mainRequest().lock();
+        // The body in memory; building it from files is the upload's work.
+        auto body = postBody();
+        if (!main && body && !body->empty()) {
+            std::string method = requestMethod();
+            if (method == "GET" || method == "DELETE" || method == "HEAD")
+                setRequestMethod("POST");
+            setPostLength(body->size());
+            addRequestHeader("Content-Length", std::to_string(body->size()));
+        }
+        if (requestMethod() != "GET")
+            setDownloadCache({});
+        auto message = net::HTTPMessage::request(requestMethod(), *target,
+                                                 useHTTPVersionOne() ? net::kHTTPVersion1_0 : net::kHTTPVersion1_1);
+        if (!message) {
+            request_.reset();
+            failWithError(WCUnableToCreateRequestError());
+            return;
+        }
+        request_ = std::move(message.value());
+        if (main)
+            main->buildRequestHeaders();
+        buildRequestHeaders();
+        applyAuthorizationHeader();
+        if (auto headers = requestHeaders())
+            for (const auto& [name, value] : headers->all())
+                request_->setHeaderField(name, value);
+        if (!main && body)
+            request_->setBody(*body);
+        startRequest();
+    } catch (const fnd::Exception& exception) {
+        failWithError(WCExceptionError(exception));
+    }
+}
+
+void WCHTTPRequest::buildRequestHeaders()
+{
+    if (haveBuiltRequestHeaders())
+        return;
+    setHaveBuiltRequestHeaders(true);
+    if (auto main = mainRequest().lock()) {
+        if (auto headers = main->requestHeaders())
+            for (const auto& [name, value] : headers->all())
+                addRequestHeader(name, value);
+        return;
+    }
+    applyCookieHeader();
+    auto headers = requestHeaders();
+    if (!headers || !headers->contains("User-Agent"))
+        if (auto agent = defaultUserAgentString())
+            addRequestHeader("User-Agent", *agent);
+    if (allowCompressedResponse())
+        addRequestHeader("Accept-Encoding", "gzip");
+    if (shouldCompressRequestBody())
+        addRequestHeader("Content-Encoding", "gzip");
+    if (partialDownloadSize() > 0)
+        addRequestHeader("Range", "bytes=" + std::to_string(partialDownloadSize()) + "-");
+}
+
+// --- completion, failure, cancel ---
+
+void WCHTTPRequest::failWithError(std::optional<fnd::Error> theError)
+{
+    auto keep = self();
+    setComplete(true);
+    if (theError && theError->code != WCAuthenticationErrorType && theError->code != WCTooMuchRedirectionErrorType) {
+        auto& shared = WCHTTPRequestShared::get();
+        {
+            std::lock_guard guard(shared.connectionPoolLock);
+            if (auto record = connectionInfo()) {
+                record->request.reset();
+                std::erase(shared.connectionPool, record);
+            }
+        }
+        destroyReadStream();
+    }
+    if (connectionCanBeReused())
+        if (auto record = connectionInfo()) {
+            std::lock_guard guard(WCHTTPRequestShared::get().connectionPoolLock);
+            record->expires = now() + persistentConnectionTimeoutSeconds();
+        }
+    if (isCancelled() || error())
+        return;
+    setError(theError);
+    auto main = mainRequest().lock();
+    if (main)
+        main->setError(theError);
+    (main ? main : keep)->reportFailure();
+    markAsFinished();
+}
+
+void WCHTTPRequest::markAsFinished()
+{
+    auto keep = self();
+    setInProgress(false);
+    setStatusTimer(nullptr);
+    if (Operation::isExecuting())
+        markFinished();
+    // Ends the current wait of a synchronous run on the request's own loop
+    // only: a stop would outlive the wait when another thread finishes the
+    // request, and cut that thread's next run short.
+    if (auto loop = runLoop_.lock())
+        loop->post([] {}, runLoopMode());
+}
+
+void WCHTTPRequest::cancel()
+{
+    std::lock_guard lock(cancelledLock_);
+    if (isCancelled() || complete())
+        return;
+    failWithError(WCRequestCancelledError());
+    setComplete(true);
+    cancelLoad();
+    Operation::cancel();
+}
+
+// --- delegate callbacks ---
+
+void WCHTTPRequest::requestStarted()
+{
+    notifyDelegates(&WCHTTPRequest::didStartSelector_, &WCHTTPRequestDelegate::requestStarted);
+}
+
+void WCHTTPRequest::requestReceivedResponseHeaders()
+{
+    notifyDelegates(&WCHTTPRequest::didReceiveResponseHeadersSelector_,
+                    &WCHTTPRequestDelegate::requestReceivedResponseHeaders);
+}
+
+void WCHTTPRequest::requestFinished()
+{
+    notifyDelegates(&WCHTTPRequest::didFinishSelector_, &WCHTTPRequestDelegate::requestFinished);
+}
+
+void WCHTTPRequest::reportFailure()
+{
+    callSelectorOnMainThread(&WCHTTPRequest::didFailSelector_, nullptr, &WCHTTPRequest::delegate_);
+    callSelectorOnMainThread(nullptr, &WCHTTPRequestDelegate::requestFailed, &WCHTTPRequest::queue_);
+}
+
+void WCHTTPRequest::notifyDelegates(WCRequestSelector WCHTTPRequest::*selectorField, WCRequestSelector queueSelector)
+{
+    if (error() || mainRequest().lock())
+        return;
+    callSelectorOnMainThread(selectorField, nullptr, &WCHTTPRequest::delegate_);
+    callSelectorOnMainThread(nullptr, queueSelector, &WCHTTPRequest::queue_);
+}
+
+void WCHTTPRequest::callSelectorOnMainThread(WCRequestSelector WCHTTPRequest::*selectorField,
+                                             WCRequestSelector fixedSelector,
+                                             std::weak_ptr<WCHTTPRequestDelegate> WCHTTPRequest::*targetField)
+{
+    {
+        std::lock_guard lock(cancelledLock_);
+        std::lock_guard guard(propertyMutex_);
+        WCRequestSelector selector = selectorField ? this->*selectorField : fixedSelector;
+        if (!selector || (this->*targetField).expired())
+            return;
+    }
+    auto keep = self();
+    fnd::RunLoop::performOnMainThread(
+        [keep, selectorField, fixedSelector, targetField] {
+            keep->callSelectorCallback(selectorField, fixedSelector, targetField);
+        },
+        fnd::Thread::isMainThread());
+}
+
+void WCHTTPRequest::callSelectorCallback(WCRequestSelector WCHTTPRequest::*selectorField,
+                                         WCRequestSelector fixedSelector,
+                                         std::weak_ptr<WCHTTPRequestDelegate> WCHTTPRequest::*targetField)
+{
+    WCRequestSelector selector = nullptr;
+    std::shared_ptr<WCHTTPRequestDelegate> target;
+    {
+        std::lock_guard lock(cancelledLock_);
+        std::lock_guard guard(propertyMutex_);
+        selector = selectorField ? this->*selectorField : fixedSelector;
+        target = (this->*targetField).lock();
+    }
+    if (selector && target)
+        ((*target).*selector)(*this);
+}
+
+// --- results ---
+
+bool WCHTTPRequest::hasResponseHeaders() const
+{
+    std::lock_guard guard(propertyMutex_);
+    return responseHeaders_.has_value();
+}
+
+bool WCHTTPRequest::isResponseCompressed() const
+{
+    auto headers = responseHeaders();
+    auto encoding = headers ? headers->value("Content-Encoding") : std::nullopt;
+    return encoding && encoding->find("gzip") != std::string::npos;
+}
+
+std::optional<fnd::Data> WCHTTPRequest::responseData() const
+{
+    auto raw = rawResponseData();
+    if (!raw)
+        return std::nullopt;
+    if (isResponseCompressed())
+        return uncompressZippedData(*raw);
+    return *raw;
+}
+
+std::optional<std::string> WCHTTPRequest::responseString() const
+{
+    auto data = responseData();
+    if (!data)
+        return std::nullopt;
+    return net::decodeText(*data, responseEncoding().value_or(defaultResponseEncoding()));
+}
+
+// --- copies ---
+
+std::shared_ptr<WCHTTPRequest> WCHTTPRequest::copyWithZone() const
+{
+    auto copy = requestWithURL(url());
+    copy->setDelegate(delegate());
+    copy->setRequestMethod(requestMethod());
+    copy->setPostBody(postBody());
+    copy->setShouldStreamPostDataFromDisk(shouldStreamPostDataFromDisk());
+    copy->setPostBodyFilePath(postBodyFilePath());
+    copy->setRequestHeaders(requestHeaders());
+    copy->setRequestCookies(requestCookies());
+    copy->setUseCookiePersistence(useCookiePersistence());
+    copy->setUseKeychainPersistence(useKeychainPersistence());
+    copy->setUseSessionPersistence(useSessionPersistence());
+    copy->setAllowCompressedResponse(allowCompressedResponse());
+    copy->setDownloadDestinationPath(downloadDestinationPath());
+    copy->setTemporaryFileDownloadPath(temporaryFileDownloadPath());
+    copy->setUsername(username());
+    copy->setPassword(password());
+    copy->setDomain(domain());
+    copy->setProxyUsername(proxyUsername());
+    copy->setProxyPassword(proxyPassword());
+    copy->setProxyDomain(proxyDomain());
+    copy->setProxyHost(proxyHost());
+    copy->setProxyPort(proxyPort());
+    copy->setProxyType(proxyType());
+    copy->setUploadProgressDelegate(uploadProgressDelegate());
+    copy->setDownloadProgressDelegate(downloadProgressDelegate());
+    copy->setShouldPresentAuthenticationDialog(shouldPresentAuthenticationDialog());
+    copy->setShouldPresentProxyAuthenticationDialog(shouldPresentProxyAuthenticationDialog());
+    copy->setPostLength(postLength());
+    copy->setHaveBuiltPostBody(haveBuiltPostBody());
+    copy->setDidStartSelector(didStartSelector());
+    copy->setDidFinishSelector(didFinishSelector());
+    copy->setDidFailSelector(didFailSelector());
+    copy->setTimeOutSeconds(timeOutSeconds());
+    copy->setShouldResetDownloadProgress(shouldResetDownloadProgress());
+    copy->setShouldResetUploadProgress(shouldResetUploadProgress());
+    copy->setShowAccurateProgress(showAccurateProgress());
+    copy->setDefaultResponseEncoding(defaultResponseEncoding());
+    copy->setAllowResumeForFileDownloads(allowResumeForFileDownloads());
+    copy->setUserInfo(userInfo());
+    copy->setUseHTTPVersionOne(useHTTPVersionOne());
+    copy->setShouldRedirect(shouldRedirect());
+    copy->setValidatesSecureCertificate(validatesSecureCertificate());
+    copy->setPACurl(PACurl());
+    copy->setShouldPresentCredentialsBeforeChallenge(shouldPresentCredentialsBeforeChallenge());
+    copy->setNumberOfTimesToRetryOnTimeout(numberOfTimesToRetryOnTimeout());
+    copy->setShouldUseRFC2616RedirectBehaviour(shouldUseRFC2616RedirectBehaviour());
+    copy->setShouldAttemptPersistentConnection(shouldAttemptPersistentConnection());
+    copy->setPersistentConnectionTimeoutSeconds(persistentConnectionTimeoutSeconds());
+    return copy;
+}
+
+std::shared_ptr<WCHTTPRequest> WCHTTPRequest::HEADRequest()
+{
+    auto head = requestWithURL(url());
+    head->setRequestHeaders(requestHeaders());
+    head->setRequestCookies(requestCookies());
+    head->setUseCookiePersistence(useCookiePersistence());
+    head->setUseKeychainPersistence(useKeychainPersistence());
+    head->setUseSessionPersistence(useSessionPersistence());
+    head->setAllowCompressedResponse(allowCompressedResponse());
+    head->setUsername(username());
+    head->setPassword(password());
+    head->setDomain(domain());
+    head->setProxyUsername(proxyUsername());
+    head->setProxyPassword(proxyPassword());
+    head->setProxyDomain(proxyDomain());
+    head->setProxyHost(proxyHost());
+    head->setProxyPort(proxyPort());
+    head->setProxyType(proxyType());
+    head->setShouldPresentAuthenticationDialog(shouldPresentAuthenticationDialog());
+    head->setShouldPresentProxyAuthenticationDialog(shouldPresentProxyAuthenticationDialog());
+    head->setTimeOutSeconds(timeOutSeconds());
+    head->setUseHTTPVersionOne(useHTTPVersionOne());
+    head->setValidatesSecureCertificate(validatesSecureCertificate());
+    head->setPACurl(PACurl());
+    head->setShouldPresentCredentialsBeforeChallenge(shouldPresentCredentialsBeforeChallenge());
+    head->setNumberOfTimesToRetryOnTimeout(numberOfTimesToRetryOnTimeout());
+    head->setShouldUseRFC2616RedirectBehaviour(shouldUseRFC2616RedirectBehaviour());
+    head->setShouldAttemptPersistentConnection(shouldAttemptPersistentConnection());
+    head->setPersistentConnectionTimeoutSeconds(persistentConnectionTimeoutSeconds());
+    head->setMainRequest(self());
+    head->setRequestMethod("HEAD");
+    return head;
+}

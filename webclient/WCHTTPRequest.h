@@ -1,0 +1,323 @@
+#pragma once
+
+#include "webclient/WCHTTPRequestCodecs.h"
+#include "webclient/WCHTTPRequestDelegate.h"
+#include "webclient/WCReadStream.h"
+
+#include "foundation/Error.h"
+#include "foundation/Operation.h"
+#include "foundation/RecursiveLock.h"
+#include "foundation/RunLoop.h"
+#include "foundation/URL.h"
+#include "foundation/Value.h"
+#include "network/HTTPAuthentication.h"
+#include "network/HTTPCookie.h"
+#include "network/HTTPMessage.h"
+#include "network/ProxyEntry.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fnd {
+class Timer;
+}
+namespace net {
+class ProxySettings;
+}
+
+// The run-loop mode a synchronous request turns its thread's loop in, so
+// that nothing else scheduled on that thread runs while it waits.
+inline constexpr std::string_view kWCHTTPRequestRunLoopMode = "WCHTTPRequestRunLoopMode";
+inline constexpr const char* kWCHTTPRequestDefaultResponseEncoding = "ISO-8859-1";
+
+// One connection the engine has used: reused by later requests to the same
+// scheme, host and port while idle (no request) and not past `expires`.
+struct WCConnectionRecord {
+    int64_t id = 0;
+    std::string host;
+    int port = 0;  // 0 when the URL names none
+    std::string scheme;
+    std::optional<int64_t> request;          // the request using it; none while idle
+    std::shared_ptr<WCReadStream> stream;    // the last stream on it, kept open between requests
+    std::weak_ptr<fnd::RunLoop> streamLoop;  // where that stream is scheduled, and in which mode
+    std::string streamMode;
+    std::optional<double> expires;  // on the clock of the loop that set it
+};
+
+// A field with a getter and a setter that read and write it whole under the
+// request's property lock, so another thread's write never tears a read.
+#define WC_REQUEST_PROPERTY(Type, name, Setter)                                                                        \
+public:                                                                                                                \
+    Type name() const                                                                                                  \
+    {                                                                                                                  \
+        std::lock_guard propertyGuard(propertyMutex_);                                                                 \
+        return name##_;                                                                                                \
+    }                                                                                                                  \
+    void Setter(Type value)                                                                                            \
+    {                                                                                                                  \
+        std::lock_guard propertyGuard(propertyMutex_);                                                                 \
+        name##_ = std::move(value);                                                                                    \
+    }                                                                                                                  \
+                                                                                                                       \
+private:                                                                                                               \
+    Type name##_
+
+// The HTTP engine: one object per exchange. It builds the request, opens a
+// (possibly shared) connection through the platform's read stream, follows
+// redirects, answers what challenges it can, collects the response and says
+// how it ended through its fields, its delegate (on the main thread) and an
+// error of kWCHTTPRequestErrorDomain.
+//
+// A synchronous run (startSynchronous) does all of it on the caller's thread,
+// turning that thread's loop in kWCHTTPRequestRunLoopMode until the request
+// is complete. Any thread may cancel it.
+class WCHTTPRequest : public fnd::Operation, public WCHTTPRequestCodecs {
+public:
+    // --- creation ---
+    static std::shared_ptr<WCHTTPRequest> requestWithURL(std::optional<fnd::URL> url);
+    static std::shared_ptr<WCHTTPRequest> requestWithURL(std::optional<fnd::URL> url,
+                                                         std::shared_ptr<WCCacheDelegate> cache, int policy = 0);
+    explicit WCHTTPRequest(std::optional<fnd::URL> url);  // initWithURL:
+    ~WCHTTPRequest() override;
+
+    void addRequestHeader(std::string_view name, std::string value);
+
+    // --- running ---
+    void startSynchronous();
+    void cancel() override;
+    void main() override;
+    bool isConcurrent() const override { return true; }
+    void buildRequestHeaders();
+
+    // --- results ---
+    std::optional<fnd::Data> responseData() const;
+    std::optional<std::string> responseString() const;
+    bool isResponseCompressed() const;
+    std::optional<int64_t> connectionID() const;
+
+    // --- copies ---
+    std::shared_ptr<WCHTTPRequest> copyWithZone() const;
+    std::shared_ptr<WCHTTPRequest> HEADRequest();
+
+    // --- class-wide ---
+    static double defaultTimeOutSeconds();
+    static void setDefaultTimeOutSeconds(double seconds);
+    static std::shared_ptr<WCCacheDelegate> defaultCache();
+    static void setDefaultCache(std::shared_ptr<WCCacheDelegate> cache);
+    static void expirePersistentConnections();
+    static bool isNetworkInUse();
+    static void setShouldUpdateNetworkActivityIndicator(bool update);
+    // The most a body read takes at once, from the announced length.
+    static size_t readChunkSize(uint64_t contentLength);
+    // The pool of connection records, in order (a copy of the list).
+    static std::vector<std::shared_ptr<WCConnectionRecord>> connectionPool();
+    // Where every stream comes from; the platform's stream unless replaced.
+    static void setReadStreamFactory(WCReadStreamFactory factory);
+    // The system's proxy settings the engine asks; the process's unless replaced.
+    static void setSystemProxySettings(std::shared_ptr<net::ProxySettings> settings);
+    // The proxy list a PAC script gives for `url`: empty when the script
+    // cannot be loaded, nothing when it cannot be run.
+    static std::optional<std::vector<net::ProxyEntry>> proxiesForURL(const fnd::URL& url, const fnd::URL& pacURL);
+
+    // Cookies the engine has seen in responses, at most one per (domain, path, name).
+    static std::vector<net::HTTPCookie> sessionCookies();
+    static void setSessionCookies(std::optional<std::vector<net::HTTPCookie>> cookies);
+    static void addSessionCookie(const net::HTTPCookie& cookie);
+    static void clearSession();
+
+    // --- the steps, public as the engine's companions call them ---
+    void requestStarted();
+    void requestReceivedResponseHeaders();
+    void requestFinished();
+    void reportFailure();
+    void failWithError(std::optional<fnd::Error> error);
+    void markAsFinished();
+    void startRequest();
+    void handleNetworkEvent(unsigned event);
+    void handleBytesAvailable();
+    void handleStreamComplete();
+    void handleStreamError();
+    void updateStatus();
+    void checkRequestStatus();
+    bool shouldTimeOut();
+    bool retryUsingNewConnection();
+    void cancelLoad();
+    void destroyReadStream();
+    void scheduleReadStream();
+    void unscheduleReadStream();
+    void setStatusTimer(std::shared_ptr<fnd::Timer> timer);
+    // Runs `invocation` with the delegate on the main thread (at once when
+    // already there), if the request still has a delegate then.
+    void invocateDelegate(std::function<void(WCHTTPRequestDelegate&)> invocation);
+    void readResponseHeaders();
+    void parseStringEncodingFromHeaders();
+    void performRedirect();
+    void applyCookieHeader();
+    void applyAuthorizationHeader();
+    void attemptToApplyCredentialsAndResume();
+    void attemptToApplyProxyCredentialsAndResume();
+    bool showAuthenticationDialog();
+    bool showProxyAuthenticationDialog();
+    void cancelAuthentication();
+
+    // --- fields (getter and setter of each) ---
+    WC_REQUEST_PROPERTY(std::optional<fnd::URL>, url, setURL);
+    WC_REQUEST_PROPERTY(std::optional<fnd::URL>, originalURL, setOriginalURL);
+    WC_REQUEST_PROPERTY(std::weak_ptr<WCHTTPRequestDelegate>, delegate, setDelegate);
+    WC_REQUEST_PROPERTY(std::weak_ptr<WCHTTPRequestDelegate>, queue, setQueue);
+    WC_REQUEST_PROPERTY(std::string, requestMethod, setRequestMethod) = "GET";
+    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, postBody, setPostBody);
+    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, compressedPostBody, setCompressedPostBody);
+    WC_REQUEST_PROPERTY(bool, shouldStreamPostDataFromDisk, setShouldStreamPostDataFromDisk) = false;
+    WC_REQUEST_PROPERTY(std::optional<std::string>, postBodyFilePath, setPostBodyFilePath);
+    WC_REQUEST_PROPERTY(std::optional<std::string>, compressedPostBodyFilePath, setCompressedPostBodyFilePath);
+    WC_REQUEST_PROPERTY(bool, didCreateTemporaryPostDataFile, setDidCreateTemporaryPostDataFile) = false;
+    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::InputStream>, postBodyReadStream, setPostBodyReadStream);
+    WC_REQUEST_PROPERTY(std::optional<net::HTTPHeaderFields>, requestHeaders, setRequestHeaders);
+    WC_REQUEST_PROPERTY(bool, haveBuiltRequestHeaders, setHaveBuiltRequestHeaders) = false;
+    WC_REQUEST_PROPERTY(std::optional<net::HTTPHeaderFields>, responseHeaders, setResponseHeaders);
+    WC_REQUEST_PROPERTY(std::vector<net::HTTPCookie>, requestCookies, setRequestCookies);
+    WC_REQUEST_PROPERTY(std::vector<net::HTTPCookie>, responseCookies, setResponseCookies);
+    WC_REQUEST_PROPERTY(bool, useCookiePersistence, setUseCookiePersistence) = true;
+    WC_REQUEST_PROPERTY(bool, useKeychainPersistence, setUseKeychainPersistence) = false;
+    WC_REQUEST_PROPERTY(bool, useSessionPersistence, setUseSessionPersistence) = true;
+    WC_REQUEST_PROPERTY(bool, allowCompressedResponse, setAllowCompressedResponse) = true;
+    WC_REQUEST_PROPERTY(bool, shouldCompressRequestBody, setShouldCompressRequestBody) = false;
+    WC_REQUEST_PROPERTY(std::optional<std::string>, downloadDestinationPath, setDownloadDestinationPath);
+    WC_REQUEST_PROPERTY(std::optional<std::string>, temporaryFileDownloadPath, setTemporaryFileDownloadPath);
+    WC_REQUEST_PROPERTY(bool, complete, setComplete) = false;
+    WC_REQUEST_PROPERTY(std::optional<fnd::Error>, error, setError);
+    WC_REQUEST_PROPERTY(std::optional<std::string>, username, setUsername);
+    WC_REQUEST_PROPERTY(std::optional<std::string>, password, setPassword);
+    WC_REQUEST_PROPERTY(std::optional<std::string>, domain, setDomain);
+    WC_REQUEST_PROPERTY(std::optional<std::string>, proxyUsername, setProxyUsername);
+    WC_REQUEST_PROPERTY(std::optional<std::string>, proxyPassword, setProxyPassword);
+    WC_REQUEST_PROPERTY(std::optional<std::string>, proxyDomain, setProxyDomain);
+    WC_REQUEST_PROPERTY(std::weak_ptr<WCProgressDelegate>, uploadProgressDelegate, setUploadProgressDelegate);
+    WC_REQUEST_PROPERTY(std::weak_ptr<WCProgressDelegate>, downloadProgressDelegate, setDownloadProgressDelegate);
+    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, rawResponseData, setRawResponseData);
+    WC_REQUEST_PROPERTY(std::shared_ptr<WCReadStream>, readStream, setReadStream);
+    WC_REQUEST_PROPERTY(std::optional<fnd::Value>, requestCredentials, setRequestCredentials);
+    WC_REQUEST_PROPERTY(int32_t, authenticationRetryCount, setAuthenticationRetryCount) = 0;
+    WC_REQUEST_PROPERTY(std::optional<std::string>, authenticationScheme, setAuthenticationScheme);
+    WC_REQUEST_PROPERTY(std::optional<std::string>, authenticationRealm, setAuthenticationRealm);
+    WC_REQUEST_PROPERTY(bool, shouldPresentAuthenticationDialog, setShouldPresentAuthenticationDialog) = false;
+    WC_REQUEST_PROPERTY(bool, shouldPresentProxyAuthenticationDialog, setShouldPresentProxyAuthenticationDialog) = true;
+    WC_REQUEST_PROPERTY(std::optional<fnd::Value>, proxyCredentials, setProxyCredentials);
+    WC_REQUEST_PROPERTY(int32_t, proxyAuthenticationRetryCount, setProxyAuthenticationRetryCount) = 0;
+    WC_REQUEST_PROPERTY(std::optional<std::string>, proxyAuthenticationScheme, setProxyAuthenticationScheme);
+    WC_REQUEST_PROPERTY(std::optional<std::string>, proxyAuthenticationRealm, setProxyAuthenticationRealm);
+    WC_REQUEST_PROPERTY(int32_t, responseStatusCode, setResponseStatusCode) = 0;
+    WC_REQUEST_PROPERTY(std::optional<std::string>, responseStatusMessage, setResponseStatusMessage);
+    WC_REQUEST_PROPERTY(uint64_t, contentLength, setContentLength) = 0;
+    WC_REQUEST_PROPERTY(uint64_t, partialDownloadSize, setPartialDownloadSize) = 0;
+    WC_REQUEST_PROPERTY(uint64_t, postLength, setPostLength) = 0;
+    WC_REQUEST_PROPERTY(uint64_t, totalBytesRead, setTotalBytesRead) = 0;
+    WC_REQUEST_PROPERTY(uint64_t, totalBytesSent, setTotalBytesSent) = 0;
+    WC_REQUEST_PROPERTY(uint64_t, lastBytesRead, setLastBytesRead) = 0;
+    WC_REQUEST_PROPERTY(uint64_t, lastBytesSent, setLastBytesSent) = 0;
+    WC_REQUEST_PROPERTY(WCRequestSelector, didStartSelector,
+                        setDidStartSelector) = &WCHTTPRequestDelegate::requestStarted;
+    WC_REQUEST_PROPERTY(WCRequestSelector, didReceiveResponseHeadersSelector,
+                        setDidReceiveResponseHeadersSelector) = &WCHTTPRequestDelegate::requestReceivedResponseHeaders;
+    WC_REQUEST_PROPERTY(WCRequestSelector, didFinishSelector,
+                        setDidFinishSelector) = &WCHTTPRequestDelegate::requestFinished;
+    WC_REQUEST_PROPERTY(WCRequestSelector, didFailSelector, setDidFailSelector) = &WCHTTPRequestDelegate::requestFailed;
+    WC_REQUEST_PROPERTY(WCRequestDataSelector, didReceiveDataSelector,
+                        setDidReceiveDataSelector) = &WCHTTPRequestDelegate::requestDidReceiveData;
+    WC_REQUEST_PROPERTY(std::optional<double>, lastActivityTime, setLastActivityTime);
+    WC_REQUEST_PROPERTY(double, timeOutSeconds, setTimeOutSeconds) = 10.0;
+    WC_REQUEST_PROPERTY(bool, shouldResetUploadProgress, setShouldResetUploadProgress) = true;
+    WC_REQUEST_PROPERTY(bool, shouldResetDownloadProgress, setShouldResetDownloadProgress) = true;
+    WC_REQUEST_PROPERTY(std::weak_ptr<WCHTTPRequest>, mainRequest, setMainRequest);
+    WC_REQUEST_PROPERTY(bool, showAccurateProgress, setShowAccurateProgress) = true;
+    WC_REQUEST_PROPERTY(bool, updatedProgress, setUpdatedProgress) = false;
+    WC_REQUEST_PROPERTY(bool, haveBuiltPostBody, setHaveBuiltPostBody) = false;
+    WC_REQUEST_PROPERTY(uint64_t, uploadBufferSize, setUploadBufferSize) = 0;
+    WC_REQUEST_PROPERTY(std::string, defaultResponseEncoding,
+                        setDefaultResponseEncoding) = kWCHTTPRequestDefaultResponseEncoding;
+    WC_REQUEST_PROPERTY(std::optional<std::string>, responseEncoding, setResponseEncoding);
+    WC_REQUEST_PROPERTY(bool, allowResumeForFileDownloads, setAllowResumeForFileDownloads) = false;
+    WC_REQUEST_PROPERTY(fnd::Value, userInfo, setUserInfo);
+    WC_REQUEST_PROPERTY(bool, useHTTPVersionOne, setUseHTTPVersionOne) = false;
+    WC_REQUEST_PROPERTY(bool, shouldRedirect, setShouldRedirect) = true;
+    WC_REQUEST_PROPERTY(bool, needsRedirect, setNeedsRedirect) = false;
+    WC_REQUEST_PROPERTY(int32_t, redirectCount, setRedirectCount) = 0;
+    WC_REQUEST_PROPERTY(bool, validatesSecureCertificate, setValidatesSecureCertificate) = true;
+    WC_REQUEST_PROPERTY(std::optional<std::string>, proxyHost, setProxyHost);
+    WC_REQUEST_PROPERTY(int32_t, proxyPort, setProxyPort) = 0;
+    WC_REQUEST_PROPERTY(std::optional<net::ProxyType>, proxyType, setProxyType);
+    WC_REQUEST_PROPERTY(std::optional<fnd::URL>, PACurl, setPACurl);
+    WC_REQUEST_PROPERTY(int32_t, authenticationNeeded, setAuthenticationNeeded) = 0;
+    WC_REQUEST_PROPERTY(bool, shouldPresentCredentialsBeforeChallenge,
+                        setShouldPresentCredentialsBeforeChallenge) = true;
+    WC_REQUEST_PROPERTY(bool, inProgress, setInProgress) = false;
+    WC_REQUEST_PROPERTY(bool, readStreamIsScheduled, setReadStreamIsScheduled) = false;
+    WC_REQUEST_PROPERTY(int32_t, numberOfTimesToRetryOnTimeout, setNumberOfTimesToRetryOnTimeout) = 0;
+    WC_REQUEST_PROPERTY(int32_t, retryCount, setRetryCount) = 0;
+    WC_REQUEST_PROPERTY(bool, shouldAttemptPersistentConnection, setShouldAttemptPersistentConnection) = true;
+    WC_REQUEST_PROPERTY(double, persistentConnectionTimeoutSeconds, setPersistentConnectionTimeoutSeconds) = 60.0;
+    WC_REQUEST_PROPERTY(bool, connectionCanBeReused, setConnectionCanBeReused) = false;
+    WC_REQUEST_PROPERTY(std::shared_ptr<WCConnectionRecord>, connectionInfo, setConnectionInfo);
+    WC_REQUEST_PROPERTY(bool, shouldUseRFC2616RedirectBehaviour, setShouldUseRFC2616RedirectBehaviour) = false;
+    WC_REQUEST_PROPERTY(bool, downloadComplete, setDownloadComplete) = false;
+    WC_REQUEST_PROPERTY(std::optional<int64_t>, requestID, setRequestID);
+    WC_REQUEST_PROPERTY(std::string, runLoopMode, setRunLoopMode) = std::string(fnd::kDefaultRunLoopMode);
+    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Timer>, statusTimer, setStatusTimerField);
+    WC_REQUEST_PROPERTY(std::weak_ptr<WCCacheDelegate>, downloadCache, setDownloadCache);
+    WC_REQUEST_PROPERTY(int32_t, cachePolicy, setCachePolicy) = 0;
+    WC_REQUEST_PROPERTY(int32_t, cacheStoragePolicy, setCacheStoragePolicy) = 0;
+    WC_REQUEST_PROPERTY(bool, didUseCachedResponse, setDidUseCachedResponse) = false;
+    WC_REQUEST_PROPERTY(double, secondsToCache, setSecondsToCache) = 0;
+
+public:
+    fnd::RecursiveLock& cancelledLock() { return cancelledLock_; }
+
+private:
+    std::shared_ptr<WCHTTPRequest> self();
+    // Whether the header was read, without copying it (asked once per chunk).
+    bool hasResponseHeaders() const;
+    // The loop the current attempt runs on, and "now" on its clock.
+    fnd::RunLoop& requestLoop();
+    double now();
+    // One notification: the selector field to the delegate, then the fixed
+    // selector to the queue, each on the main thread.
+    void notifyDelegates(WCRequestSelector WCHTTPRequest::*selectorField, WCRequestSelector queueSelector);
+    // Packages one send for the main thread; selector and target are read
+    // again when it runs. A null `selectorField` sends `fixedSelector`.
+    void callSelectorOnMainThread(WCRequestSelector WCHTTPRequest::*selectorField, WCRequestSelector fixedSelector,
+                                  std::weak_ptr<WCHTTPRequestDelegate> WCHTTPRequest::*targetField);
+    void callSelectorCallback(WCRequestSelector WCHTTPRequest::*selectorField, WCRequestSelector fixedSelector,
+                              std::weak_ptr<WCHTTPRequestDelegate> WCHTTPRequest::*targetField);
+    void handleStreamEvent(const WCReadStream* stream, unsigned event);
+    static void closeStreamOnItsLoop(std::shared_ptr<WCReadStream> stream, std::weak_ptr<fnd::RunLoop> loop,
+                                     std::string mode);
+    void endSynchronousWait();
+    // Steps of the attempt.
+    bool findProxy(const fnd::URL& target);
+    void applyProxy(WCReadStream& stream, const fnd::URL& target);
+    // Takes or makes this attempt's connection record; the stream the record
+    // held before, to close once the new one is open.
+    std::shared_ptr<WCConnectionRecord> chooseConnection(const fnd::URL& target, WCReadStream& stream);
+    void failToStart(const std::string& message);
+    void readContentLength(const net::HTTPMessage& header);
+    void applyKeepAlive(const net::HTTPMessage& header);
+    void prepareRedirect(const fnd::URL& target, int status);
+    void failChallenge(bool proxy);
+
+    mutable std::mutex propertyMutex_;
+    fnd::RecursiveLock cancelledLock_{"cancelledLock"};
+    std::optional<net::HTTPMessage> request_;
+    std::optional<net::HTTPAuthentication> requestAuthentication_;
+    std::optional<net::HTTPAuthentication> proxyAuthentication_;
+    // The loop the current attempt's stream and timer are scheduled on.
+    std::weak_ptr<fnd::RunLoop> runLoop_;
+};
+
+#undef WC_REQUEST_PROPERTY

@@ -94,6 +94,12 @@ public:
     void swapBuffers();
     // The GL point size, for point-sprite brushes.
     void assignBrushSize(float size);
+    // Left from an older painting loop that drew on a timer: the tick only
+    // records that it came, and undo is the screen's (see the undo history
+    // below), so this one does nothing. Nothing calls either.
+    void handleTimer() { timerTicked_ = true; }
+    bool timerTicked() const { return timerTicked_; }
+    void undo() {}
     // The stamp's half side follows the zoom so the brush keeps its size on screen.
     void recalculateGLPoint();
     // Scales the view to the fit zoom, centred in the 816 x 768 drawing area;
@@ -281,6 +287,7 @@ private:
     float brushGLPoint_ = 256;
     float brushRadius_ = 20;
     int _deviceScaleFactor = 1;
+    bool timerTicked_ = false;
     bool isPreviewMovedRight_ = false;
     gfx::Point location_, previousLocation_;  // y up
     bool firstTouch_ = false;

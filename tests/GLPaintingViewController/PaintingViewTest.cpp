@@ -330,6 +330,13 @@ TEST_F(Painting, SwapBuffersPresentsWithItsOwnContextAndRestoresThePreviousOne)
     EXPECT_EQ(shown(790, 590), (std::array<uint8_t, 4>{255, 0, 0, 255}));
 }
 
+TEST_F(Painting, TheOldTimersTickIsOnlyRecorded)
+{
+    EXPECT_FALSE(view->timerTicked());
+    view->handleTimer();
+    EXPECT_TRUE(view->timerTicked());
+}
+
 }  // namespace
 
 namespace {

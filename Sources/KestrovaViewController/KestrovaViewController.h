@@ -5,6 +5,7 @@
 
 #include "AmazingFacts/MessagesDB.h"
 #include "Controls/LMPopoverController.h"
+#include "ImageEditorViewController/FilterPreviewVCDelegate.h"
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ImageView/VTImageView.h"
 #include "PostProcess/PostProcessCatalogue.h"
@@ -33,7 +34,11 @@
 #include <string>
 #include <string_view>
 
+class FilterPreviewVC;
 class PP_SuperFilter;
+namespace ui {
+class ProgressView;
+}
 
 // User-default keys of the main screen.
 inline constexpr std::string_view kLoadedImagesCountKey = "KestrovaViewControllerLoadedImagesCount";
@@ -80,7 +85,8 @@ class KestrovaViewController : public ZoomViewController,
                                public ui::AlertViewDelegate,
                                public svc::ImagePickerControllerDelegate,
                                public ui::PopoverControllerDelegate,
-                               public SquareImageMakerControllerDelegate {
+                               public SquareImageMakerControllerDelegate,
+                               public FilterPreviewVCDelegate {
 public:
     using Effects = SelectPostProcessVCOwner::Effects;
     static constexpr std::string_view kInterfaceName = "KestrovaViewController";
@@ -247,8 +253,8 @@ public:
     }
     void setSpp_vc_pp_list(Effects effects) override { m_spp_vc_pp_list = std::move(effects); }
     const Effects& spp_vc_pp_list() const { return m_spp_vc_pp_list; }
-    // Built by the preview and preset work that follows; nothing yet.
-    void on_selected_pp(const std::shared_ptr<PostProcess>& /*effect*/) override {}
+    void on_selected_pp(const std::shared_ptr<PostProcess>& effect) override;
+    // Built by the preset work that follows; nothing yet.
     void on_selected_preset(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
     void on_btn_rnd_filter() override {}
     void showPresetActionSheet() override {}
@@ -258,6 +264,39 @@ public:
     ui::View* ownerView() override { return view().get(); }
     std::shared_ptr<ui::View> presetUploadingActivityView() override { return m_presetUploadingActivityView; }
     void presetUploadingActivityHideStartAnimation() override;
+
+    // ======== Effect preview and full-size apply
+    void show_preview(const std::shared_ptr<PostProcess>& effect, bool withApply, bool showRandom);
+    void reloadPreviewWithPP(const std::shared_ptr<PostProcess>& effect);
+    void beginGettingPreview();
+    void process_done_preview(const fnd::Notification& notification);
+    void on_btn_do_pp();
+    void process_done(const fnd::Notification& notification);
+    void update_progress(const fnd::Notification& notification);
+    std::shared_ptr<ui::View> create_progress_alert();
+    // The overlay's cancel button, and the close of the overlay after a run
+    // (sender: the controller itself, which also removes the faded overlay).
+    void cancelProgressButtonEvent(const void* sender);
+    void on_filter_preview_apply(FilterPreviewVC& panel) override;
+    void on_preset_preview_apply(FilterPreviewVC& panel) override;
+    void on_filter_preview_cancel(FilterPreviewVC& panel) override;
+    void on_preset_preview_cancel(FilterPreviewVC& panel) override;
+    void on_filter_preview_param_did_change(FilterPreviewVC& panel) override;
+    void on_filter_preview_random_clicked(FilterPreviewVC& panel) override;
+    bool on_filter_preview_can_back_click(FilterPreviewVC& panel) override;
+    bool on_filter_preview_can_forward_click(FilterPreviewVC& panel) override;
+    void on_filter_preview_back_clicked(FilterPreviewVC& panel) override;
+    void on_filter_preview_forward_clicked(FilterPreviewVC& panel) override;
+    void showGLPaintingAnimated(bool animated) override;
+
+    const std::shared_ptr<PostProcess>& selected_pp() const { return m_selected_pp; }
+    const std::shared_ptr<FilterPreviewVC>& filter_preview_vc() const { return m_filter_preview_vc; }
+    const std::shared_ptr<ui::View>& progress_alert() const { return m_progress_alert; }
+    ui::Label* progress_label() const { return m_progress_label.get(); }
+    ui::ProgressView* progress_bar() const { return m_progress_bar.get(); }
+    ui::Label* progress_facts() const { return m_progress_facts.get(); }
+    bool isLeavingGL() const { return leavingGL; }
+    void setLeavingGL(bool leaving) { leavingGL = leaving; }
 
     // ======== Views (from the interface)
     struct Outlets {
@@ -390,6 +429,43 @@ private:
     unsigned m_select_pp_tab_index = SelectPostProcessVC::kAllEffectsTab;
     std::array<std::optional<ui::IndexPath>, SelectPostProcessVC::kTabCount> m_select_pp_vis_path;
     bool m_select_pp_mode = false;
+
+    // ---- the effect preview and the full-size apply
+    // The source of the next preview run: the reduced copy for an effect
+    // with its own process function, else the working image.
+    gfx::ImageRef previewSource();
+    void startWorker(const std::shared_ptr<PostProcess>& effect, bool apply);
+    void observeEnd(const std::shared_ptr<PostProcess>& effect, bool apply);
+    void openPreviewToolbar();
+    // Leaving the preview mode for `newTool`: the toolbar goes and the lists
+    // deselect (the painter keeps both).
+    void leavePreviewToolbar(int newTool);
+    void closePreviewToolbar();
+    void fadeOutPreviewToolbar();
+    void installApplyResult(const gfx::ImageRef& result);
+    void showApplyFailure();
+    void putUpRandomFact();
+    void progressOverlayDidFade(const std::string& animationID, bool finished, void* context);
+    std::optional<size_t> selectedIndexInPickedList() const;
+
+    std::shared_ptr<FilterPreviewVC> m_filter_preview_vc;
+    gfx::ImageRef m_img_preview_src;
+    // The effect the reduced preview source was made for.
+    const PostProcess* m_img_preview_src_owner = nullptr;
+    const void* m_img_preview_src_image = nullptr;
+    std::shared_ptr<ui::View> m_progress_alert;
+    std::shared_ptr<ui::Label> m_progress_label, m_progress_facts;
+    std::shared_ptr<ui::ProgressView> m_progress_bar;
+    double m_progress_t_show_fact = 0;
+    // An action to perform once the next apply has finished.
+    void (KestrovaViewController::*m_close_tool_continue_selector)() = nullptr;
+    bool leavingGL = false;
+    std::shared_ptr<PostProcess> m_prev_selected_pp;
+    // Counts the runs started: an end observation armed for an earlier run
+    // than the current one never acts.
+    uint64_t m_run_serial = 0;
+    fnd::ObservationToken m_endObservation;
+    fnd::ObservationToken m_progressObservation;
 
     fnd::ObservationToken m_orientationObservation;  // declared last: ends before the rest
 };

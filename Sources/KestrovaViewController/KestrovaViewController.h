@@ -291,6 +291,8 @@ public:
 
     const std::shared_ptr<PostProcess>& selected_pp() const { return m_selected_pp; }
     const std::shared_ptr<FilterPreviewVC>& filter_preview_vc() const { return m_filter_preview_vc; }
+    // The reduced source an effect with its own process function previews on.
+    const gfx::ImageRef& img_preview_src() const { return m_img_preview_src; }
     const std::shared_ptr<ui::View>& progress_alert() const { return m_progress_alert; }
     ui::Label* progress_label() const { return m_progress_label.get(); }
     ui::ProgressView* progress_bar() const { return m_progress_bar.get(); }
@@ -450,9 +452,10 @@ private:
 
     std::shared_ptr<FilterPreviewVC> m_filter_preview_vc;
     gfx::ImageRef m_img_preview_src;
-    // The effect the reduced preview source was made for.
-    const PostProcess* m_img_preview_src_owner = nullptr;
-    const void* m_img_preview_src_image = nullptr;
+    // The effect and the working image the reduced preview source was made
+    // from (weak: a new image at a freed one's address is not the same image).
+    std::weak_ptr<PostProcess> m_img_preview_src_effect;
+    std::weak_ptr<const gfx::Image> m_img_preview_src_image;
     std::shared_ptr<ui::View> m_progress_alert;
     std::shared_ptr<ui::Label> m_progress_label, m_progress_facts;
     std::shared_ptr<ui::ProgressView> m_progress_bar;

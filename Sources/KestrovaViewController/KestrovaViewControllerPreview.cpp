@@ -83,12 +83,12 @@ gfx::ImageRef KestrovaViewController::previewSource()
     // An effect that builds its whole image itself is slow at full size: it
     // previews on one reduced copy, made again only for another effect or
     // another working image.
-    if (!m_img_preview_src || m_img_preview_src_owner != m_selected_pp.get() ||
-        m_img_preview_src_image != m_selected_image.get()) {
+    if (!m_img_preview_src || m_img_preview_src_effect.lock() != m_selected_pp ||
+        m_img_preview_src_image.lock() != m_selected_image) {
         const auto side = float(PostProcess::get_custom_filter_preivew_resolution());
         m_img_preview_src = scaleAndRotateImage(m_selected_image, side, side);
-        m_img_preview_src_owner = m_selected_pp.get();
-        m_img_preview_src_image = m_selected_image.get();
+        m_img_preview_src_effect = m_selected_pp;
+        m_img_preview_src_image = m_selected_image;
     }
     return m_img_preview_src;
 }

@@ -220,4 +220,80 @@ TEST_F(PreviewApplyTest, ALateEndOfAnAbandonedPreviewChangesNothing)
     EXPECT_EQ(c->selected_pp(), c->get_pp_with_name("Sepia"));
 }
 
+class PreviewBrowsingTest : public PreviewApplyTest {};
+
+TEST_F(PreviewBrowsingTest, BackAndForwardFollowThePickedList)
+{
+    auto c = screenWithPhoto();
+    auto first = c->get_pp_with_name("Sepia");
+    auto middle = c->get_pp_with_name(kInvert);
+    auto last = c->get_pp_with_name("Classic Frame 14");
+    auto outside = c->get_pp_with_name("Explosion");
+    c->on_selected_pp(middle);
+    ASSERT_TRUE(waitForPreview(*c));
+    FilterPreviewVC& panel = *c->filter_preview_vc();
+
+    struct Case {
+        KestrovaViewController::Effects list;
+        std::shared_ptr<PostProcess> selected;
+        bool back, forward;
+    };
+    const std::vector<Case> cases = {
+        {{}, middle, false, false},
+        {{middle}, middle, false, false},
+        {{first, middle, last}, first, false, true},
+        {{first, middle, last}, middle, true, true},
+        {{first, middle, last}, last, true, false},
+        {{first, middle, last}, outside, false, false},
+    };
+    for (const Case& test : cases) {
+        c->setSpp_vc_pp_list(test.list);
+        c->reloadPreviewWithPP(test.selected);
+        SCOPED_TRACE(std::to_string(test.list.size()) + " entries, " + test.selected->get_name());
+        EXPECT_EQ(c->on_filter_preview_can_back_click(panel), test.back);
+        EXPECT_EQ(c->on_filter_preview_can_forward_click(panel), test.forward);
+    }
+}
+
+TEST_F(PreviewBrowsingTest, AnEffectReachedByBackKeepsItsValuesAndChoosingItAgainCloses)
+{
+    auto c = screenWithPhoto();
+    auto sepia = c->get_pp_with_name("Sepia");
+    auto invert = c->get_pp_with_name(kInvert);
+    c->setSpp_vc_pp_list({sepia, invert});
+    c->on_selected_pp(invert);
+    ASSERT_TRUE(waitForPreview(*c));
+    sepia->param_1()->setValueClamped(sepia->param_1()->min_value());
+    const float kept = sepia->param_1()->value();
+
+    c->on_filter_preview_back_clicked(*c->filter_preview_vc());
+    EXPECT_EQ(c->selected_pp(), sepia);
+    EXPECT_EQ(c->filter_preview_vc()->title(), "Sepia");
+    ASSERT_TRUE(waitForPreview(*c));
+    EXPECT_FLOAT_EQ(sepia->param_1()->value(), kept);
+    EXPECT_TRUE(c->filter_preview_vc()->view()->superview());
+
+    c->on_selected_pp(sepia);
+    EXPECT_EQ(c->tool(), KestrovaViewController::kToolNone);
+    EXPECT_FALSE(c->filter_preview_vc());
+    EXPECT_EQ(c->iv()->image(), c->selected_image());
+}
+
+TEST_F(PreviewBrowsingTest, AFramePreviewsOnOneReducedCopy)
+{
+    auto c = showMainScreen();
+    loadPhoto(*c, 1000, 700);
+    auto frame = c->get_pp_with_name("Classic Frame 14");
+    c->on_selected_pp(frame);
+    ASSERT_TRUE(waitForPreview(*c));
+    const gfx::ImageRef copy = c->img_preview_src();
+    ASSERT_TRUE(copy);
+    EXPECT_LE(copy->pixelWidth(), 640);
+    EXPECT_LE(copy->pixelHeight(), 640);
+
+    c->on_filter_preview_param_did_change(*c->filter_preview_vc());
+    ASSERT_TRUE(waitForPreview(*c));
+    EXPECT_EQ(c->img_preview_src(), copy) << "a re-render reuses the copy";
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 // (B, G, R, A words, premultiplied) copied into the view's layer, against one
 // memcpy of the same bytes, the floor of any copy. Counts the allocations a
 // frame makes once the two buffers exist (the goal is none).
-#include "CountingAllocator.h"
+#include "AllocationCount.h"
 
 #include "webview/LayerFrameSink.h"
 
@@ -46,13 +46,13 @@ void BM_FrameIntoTheLayer(benchmark::State& state)
     ui::LayerFrameSink sink(view->layer());
     sink.present(frame.data(), kWidth, kHeight, size_t(kWidth) * 4);  // the two buffers come with the first frames
     sink.present(frame.data(), kWidth, kHeight, size_t(kWidth) * 4);
-    const size_t before = bench_support::allocationCount().load();
+    const size_t before = benchAllocationCount.load();
     for (auto _ : state) {
         sink.present(frame.data(), kWidth, kHeight, size_t(kWidth) * 4);
         benchmark::ClobberMemory();
     }
-    state.counters["allocations_per_frame"] = double(bench_support::allocationCount().load() - before) /
-        double(std::max<int64_t>(1, int64_t(state.iterations())));
+    state.counters["allocations_per_frame"] =
+        double(benchAllocationCount.load() - before) / double(std::max<int64_t>(1, int64_t(state.iterations())));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()));
 }
 BENCHMARK(BM_FrameIntoTheLayer)->Unit(benchmark::kMicrosecond);

@@ -186,6 +186,12 @@ public:
     void rate_app();
     void reset_num_runs();
     void restore_state();
+    // Questions an earlier start screen asked and nothing asks now; the answer
+    // handler still knows them. Any button but the cancel one acts: the
+    // restore question reinstalls the current snapshot, the exit question goes
+    // back to the start menu, the notice only closes.
+    enum class DormantAlert { RestoreState, ExitToMenu, Information };
+    void setDormantAlert(DormantAlert kind, std::shared_ptr<ui::AlertView> alert);
 
     // ======== Chrome
     void showWaitingWithBlockControls(bool block);
@@ -375,6 +381,7 @@ private:
 
     // ---- rate prompt
     std::shared_ptr<ui::AlertView> m_av_ask_to_users;
+    std::array<std::shared_ptr<ui::AlertView>, 3> m_dormant_alerts;  // by DormantAlert
 
     // ---- tool modes and the effect worker
     int m_tool = kToolNone;

@@ -11,6 +11,7 @@
 #include "PostProcess/PostProcessCatalogue.h"
 #include "PromoboardSDK/PMNotificationBadge.h"
 #include "Select-PP-Categories-Presets/PresetActivityPanelHost.h"
+#include "Select-PP-Categories-Presets/PresetsLoadViewController.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVCOwner.h"
 #include "SquareImageMaker/SquareImageMakerController.h"
@@ -82,6 +83,7 @@ class KestrovaViewController : public ZoomViewController,
                                public EffectFavourites,
                                public SelectPostProcessVCOwner,
                                public PresetActivityPanelHost,
+                               public PresetsLoadViewControllerDelegate,
                                public ui::AlertViewDelegate,
                                public svc::ImagePickerControllerDelegate,
                                public ui::PopoverControllerDelegate,
@@ -190,6 +192,12 @@ public:
     void rate_app();
     void reset_num_runs();
     void restore_state();
+    // Questions an earlier start screen asked and nothing asks now; the answer
+    // handler still knows them. Any button but the cancel one acts: the
+    // restore question reinstalls the current snapshot, the exit question goes
+    // back to the start menu, the notice only closes.
+    enum class DormantAlert { RestoreState, ExitToMenu, Information };
+    void setDormantAlert(DormantAlert kind, std::shared_ptr<ui::AlertView> alert);
 
     // ======== Chrome
     void showWaitingWithBlockControls(bool block);
@@ -214,6 +222,20 @@ public:
     void show_information_view() { on_btn_help(); }
     // A modal screen's return button: the screen goes and the start menu shows.
     void on_btn_return_pressed(ui::ViewController& controller);
+    // The preset-code load screen over the main view, held until its Cancel.
+    void showPresetsLoadViewController();
+    void presetsLoadViewControllerDidPressCancel(PresetsLoadViewController& controller) override;
+    const std::shared_ptr<PresetsLoadViewController>& presetsLoadViewController() const { return m_presets_load_vc; }
+    // The load screen's answers belong to the preset work that follows; nothing yet.
+    void presetsLoadViewController(PresetsLoadViewController& /*controller*/,
+                                   std::shared_ptr<CustomPreset> /*recievedPreset*/) override
+    {
+    }
+    void presetsLoadViewControllerStartedLoadingPreset(PresetsLoadViewController& /*controller*/) override {}
+    void presetsLoadViewControllerFailed(PresetsLoadViewController& /*controller*/,
+                                         const std::string& /*error*/) override
+    {
+    }
     void animationDidStop(const std::string& animationID, bool finished, void* context);
 
     // ======== Small members of the preview, the crosshair and the tool modes
@@ -245,7 +267,7 @@ public:
     Effects get_filters_for_category(std::string_view category) override;
     Effects get_pp_only_favorites(bool favouritesOnly) override;
     size_t get_num_fav_filters() const;
-    std::shared_ptr<PostProcess> get_pp_with_name(std::string_view name) const;
+    std::shared_ptr<PostProcess> get_pp_with_name(std::string_view name) override;
     std::optional<std::string> m_category_selected() override { return m_category_selected_; }
     void setM_category_selected(std::optional<std::string> category) override
     {
@@ -400,6 +422,7 @@ private:
 
     // ---- rate prompt
     std::shared_ptr<ui::AlertView> m_av_ask_to_users;
+    std::array<std::shared_ptr<ui::AlertView>, 3> m_dormant_alerts;  // by DormantAlert
 
     // ---- tool modes and the effect worker
     int m_tool = kToolNone;
@@ -428,6 +451,7 @@ private:
     // The browser the browser button opened, held apart so that closing it
     // never takes the side panel's away.
     std::shared_ptr<SelectPostProcessVC> m_select_pp_button_vc;
+    std::shared_ptr<PresetsLoadViewController> m_presets_load_vc;
     unsigned m_select_pp_tab_index = SelectPostProcessVC::kAllEffectsTab;
     std::array<std::optional<ui::IndexPath>, SelectPostProcessVC::kTabCount> m_select_pp_vis_path;
     bool m_select_pp_mode = false;

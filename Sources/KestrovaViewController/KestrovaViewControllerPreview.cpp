@@ -18,6 +18,17 @@ namespace {
 constexpr double kPreviewToolbarFadeDuration = 0.5;
 constexpr std::string_view kHiddenCategory = "Hidden";
 
+// The toolbar's title, category and sliders for the effect being tried.
+void describeEffect(FilterPreviewVC& panel, PostProcess& effect)
+{
+    panel.setTitle(effect.get_name());
+    panel.setCategoryName(effect.get_categorie());
+    panel.setParam1(effect.param_1());
+    panel.setParam2(effect.param_2());
+    panel.setPresetPreview(false);
+    panel.setCanDifferResult(effect.isCanDifferResult());
+}
+
 }  // namespace
 
 void KestrovaViewController::on_selected_pp(const std::shared_ptr<PostProcess>& effect)
@@ -65,12 +76,7 @@ void KestrovaViewController::reloadPreviewWithPP(const std::shared_ptr<PostProce
     m_selected_pp = effect;
     effect->on_preview_entered();
     if (m_filter_preview_vc) {
-        m_filter_preview_vc->setTitle(effect->get_name());
-        m_filter_preview_vc->setCategoryName(effect->get_categorie());
-        m_filter_preview_vc->setParam1(effect->param_1());
-        m_filter_preview_vc->setParam2(effect->param_2());
-        m_filter_preview_vc->setPresetPreview(false);
-        m_filter_preview_vc->setCanDifferResult(effect->isCanDifferResult());
+        describeEffect(*m_filter_preview_vc, *effect);
         m_filter_preview_vc->validateSlidersAnimated(true);
     }
     beginGettingPreview();
@@ -183,12 +189,7 @@ void KestrovaViewController::openPreviewToolbar()
     auto panel = std::make_shared<FilterPreviewVC>();
     panel->SetOwner(weakSelf<FilterPreviewVCDelegate>());
     panel->setVisibleRandom(false);
-    panel->setTitle(m_selected_pp->get_name());
-    panel->setCategoryName(m_selected_pp->get_categorie());
-    panel->setParam1(m_selected_pp->param_1());
-    panel->setParam2(m_selected_pp->param_2());
-    panel->setPresetPreview(false);
-    panel->setCanDifferResult(m_selected_pp->isCanDifferResult());
+    describeEffect(*panel, *m_selected_pp);
     m_filter_preview_vc = panel;
     const ui::ViewRef& toolbar = panel->view();
     ui::Rect frame = toolbar->frame();

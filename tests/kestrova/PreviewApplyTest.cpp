@@ -173,6 +173,59 @@ TEST_F(PreviewApplyTest, CancellingAnApplyKeepsEverythingAndRendersThePreviewAga
     EXPECT_FLOAT_EQ(c->progress_alert()->alpha(), 0.0f);
 }
 
+TEST_F(PreviewApplyTest, TheFactsLineChangesOnlyAfterTwelveSecondsAndNotNearTheEnd)
+{
+    auto c = screenWithPhoto();
+    auto progressOf = [](const char* percent) {
+        return fnd::Notification(std::string(kPostProcessProgressChangedNotification), fnd::Value(percent));
+    };
+    defaults().setBool(true, OptionsViewControllerAmazingFactsKey);
+    c->reload_options();
+    c->create_progress_alert();
+    ASSERT_TRUE(c->progress_facts());
+    EXPECT_EQ(c->progress_facts()->text().rfind("Amazing Fact:\n\n", 0), 0u);
+    c->progress_facts()->setText("shown");
+
+    driver.advance(12);
+    c->update_progress(progressOf("50.000000"));
+    EXPECT_EQ(c->progress_facts()->text(), "shown") << "not after exactly 12 s";
+    driver.advance(0.5);
+    c->update_progress(progressOf("85.000000"));
+    EXPECT_EQ(c->progress_facts()->text(), "shown") << "not once the bar reached 0.85";
+    EXPECT_EQ(c->progress_label()->text(), "Completed - 85 %");
+    c->update_progress(progressOf("60.000000"));
+    EXPECT_EQ(c->progress_facts()->text().rfind("Amazing Fact:\n\n", 0), 0u);
+
+    defaults().setBool(false, OptionsViewControllerAmazingFactsKey);
+    c->reload_options();
+    c->create_progress_alert();
+    EXPECT_FALSE(c->progress_facts());
+    EXPECT_EQ(c->progress_alert()->subviews()[0]->frame().size, gfx::Image::named("progress_small_back.png")->size());
+}
+
+TEST_F(PreviewApplyTest, TheOverlaysCancelButtonStopsTheApply)
+{
+    auto c = screenWithPhoto();
+    const std::vector<uint8_t> before = argb(c->selected_image());
+    c->on_selected_pp(c->get_pp_with_name(kInvert));
+    ASSERT_TRUE(waitForPreview(*c));
+    // No turn of the loop before the tap: however fast the run, its end
+    // cannot be handled first.
+    c->on_filter_preview_apply(*c->filter_preview_vc());
+    ui::View* box = c->progress_alert()->subviews()[0].get();
+    ui::Button* cancel = nullptr;
+    for (const auto& child : box->subviews())
+        if (auto* button = dynamic_cast<ui::Button*>(child.get()))
+            cancel = button;
+    ASSERT_TRUE(cancel);
+    driver.tap(driver.centerOf(*cancel));
+    driver.advance(1);
+    settle();
+    EXPECT_FLOAT_EQ(c->progress_alert()->alpha(), 0.0f);
+    EXPECT_EQ(argb(c->selected_image()), before);
+    EXPECT_FALSE(snapshotExists(1));
+}
+
 TEST_F(PreviewApplyTest, AFailedApplyKeepsTheWorkingImageAndWritesNothing)
 {
     auto c = screenWithPhoto();

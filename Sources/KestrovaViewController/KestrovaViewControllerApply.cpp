@@ -118,6 +118,8 @@ void KestrovaViewController::process_done(const fnd::Notification& notification)
     m_progressObservation = {};
     const auto continuation = m_close_tool_continue_selector;
     cancelProgressButtonEvent(this);
+    // A preview given up for this apply left its waiting view over the picture.
+    hideWaiting();
     on_btn_select_pp_cancel();
     if (runFailed(notification)) {
         // Nothing was made: the working image, the history and the

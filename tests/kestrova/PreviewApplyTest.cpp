@@ -5,6 +5,7 @@
 
 #include "MainScreenTest.h"
 
+#include "GLPaintingViewController/Shared/MaskFiles.h"
 #include "ImageEditorViewController/FilterPreviewVC.h"
 #include "Select-PP-Categories-Presets/CustomPreset.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVCTabList.h"
@@ -224,6 +225,23 @@ TEST_F(PreviewApplyTest, TheOverlaysCancelButtonStopsTheApply)
     EXPECT_FLOAT_EQ(c->progress_alert()->alpha(), 0.0f);
     EXPECT_EQ(argb(c->selected_image()), before);
     EXPECT_FALSE(snapshotExists(1));
+}
+
+TEST_F(PreviewApplyTest, AnApplyWithoutTheMasksPictureAppliesUnblendedAndTurnsTheSwitchOff)
+{
+    auto c = screenWithPhoto();
+    const gfx::ImageRef working = c->selected_image();
+    auto invert = c->get_pp_with_name(kInvert);
+    const gfx::ImageRef expectedFull = engineFullRun(invert, working);
+    defaults().setBool(true, kMaskEnabledKey);
+    c->on_selected_pp(invert);
+    // Applied while its preview still renders: the waiting view goes too.
+    c->on_filter_preview_apply(*c->filter_preview_vc());
+    ASSERT_TRUE(waitFor([&] { return c->tool() == KestrovaViewController::kToolNone; }));
+    EXPECT_EQ(argb(c->selected_image()), argb(expectedFull));
+    EXPECT_FALSE(defaults().boolForKey(kMaskEnabledKey)) << "the switch shows what applied";
+    EXPECT_EQ(c->waiting_view_()->superview(), nullptr);
+    EXPECT_TRUE(snapshotExists(1));
 }
 
 TEST_F(PreviewApplyTest, AFailedApplyKeepsTheWorkingImageAndWritesNothing)

@@ -342,6 +342,9 @@ TEST_F(PreviewBrowsingTest, AnEffectReachedByBackKeepsItsValuesAndChoosingItAgai
     EXPECT_EQ(c->filter_preview_vc()->title(), "Sepia");
     ASSERT_TRUE(waitForPreview(*c));
     EXPECT_FLOAT_EQ(sepia->param_1()->value(), kept);
+    // The finished preview set the arrows for the first entry.
+    EXPECT_FALSE(c->filter_preview_vc()->m_back_button->isEnabled());
+    EXPECT_TRUE(c->filter_preview_vc()->m_forward_button->isEnabled());
     EXPECT_TRUE(c->filter_preview_vc()->view()->superview());
 
     c->on_selected_pp(sepia);

@@ -276,9 +276,12 @@ public:
     void setSpp_vc_pp_list(Effects effects) override { m_spp_vc_pp_list = std::move(effects); }
     const Effects& spp_vc_pp_list() const { return m_spp_vc_pp_list; }
     void on_selected_pp(const std::shared_ptr<PostProcess>& effect) override;
+    // Previews a random visible effect.
+    void on_btn_rnd_filter() override;
+    // The seed of the random effect instead of the time (tests).
+    void setRandomEffectSeed(std::optional<unsigned> seed) { m_random_effect_seed = seed; }
     // Built by the preset work that follows; nothing yet.
     void on_selected_preset(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
-    void on_btn_rnd_filter() override {}
     void showPresetActionSheet() override {}
     void createNewPreset() override {}
     void showModifiyPreset(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
@@ -487,6 +490,7 @@ private:
     // An action to perform once the next apply has finished.
     void (KestrovaViewController::*m_close_tool_continue_selector)() = nullptr;
     bool leavingGL = false;
+    std::optional<unsigned> m_random_effect_seed;
     std::shared_ptr<PostProcess> m_prev_selected_pp;
     // Counts the runs started: an end observation armed for an earlier run
     // than the current one never acts.

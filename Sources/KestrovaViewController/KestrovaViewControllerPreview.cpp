@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -292,6 +293,15 @@ void KestrovaViewController::on_filter_preview_forward_clicked(FilterPreviewVC& 
 {
     if (on_filter_preview_can_forward_click(panel))
         reloadPreviewWithPP(m_spp_vc_pp_list[*selectedIndexInPickedList() + 1]);
+}
+
+void KestrovaViewController::on_btn_rnd_filter()
+{
+    srandom(m_random_effect_seed.value_or(unsigned(std::time(nullptr))));
+    const Effects visible = get_pp_only_favorites(false);
+    if (visible.empty())
+        return;
+    show_preview(visible[size_t(random()) % visible.size()], true, true);
 }
 
 void KestrovaViewController::on_filter_preview_random_clicked(FilterPreviewVC& /*panel*/)

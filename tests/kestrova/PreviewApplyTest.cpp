@@ -370,4 +370,27 @@ TEST_F(PreviewBrowsingTest, AFramePreviewsOnOneReducedCopy)
     EXPECT_EQ(c->img_preview_src(), copy) << "a re-render reuses the copy";
 }
 
+TEST_F(PreviewBrowsingTest, TheRandomButtonPreviewsTheSeedsPickAmongTheVisibleEffects)
+{
+    auto c = screenWithPhoto();
+    const KestrovaViewController::Effects visible = c->get_pp_only_favorites(false);
+    ASSERT_FALSE(visible.empty());
+    srandom(7);
+    const auto expected = visible[size_t(random()) % visible.size()];
+    c->setRandomEffectSeed(7);
+    c->on_btn_rnd_filter();
+    EXPECT_EQ(c->selected_pp(), expected);
+    EXPECT_EQ(c->tool(), KestrovaViewController::kToolPreview);
+    ASSERT_TRUE(waitForPreview(*c));
+
+    c->on_btn_undo();
+    for (const auto& effect : visible)
+        effect->setHidden(true);
+    c->on_btn_rnd_filter();
+    EXPECT_EQ(c->tool(), KestrovaViewController::kToolNone) << "nothing to pick from";
+    EXPECT_FALSE(c->selected_pp());
+    for (const auto& effect : visible)
+        effect->setHidden(false);
+}
+
 }  // namespace

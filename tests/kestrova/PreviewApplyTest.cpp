@@ -26,7 +26,7 @@ using kestrova_test::photo;
 constexpr std::string_view kInvert = "Invert Image";
 constexpr std::string_view kInvertSavedKey = "Invert_ImagePostProcessParam_1";
 
-std::vector<uint8_t> argb(const gfx::ImageRef& image)
+std::vector<uint8_t> argbBytes(const gfx::ImageRef& image)
 {
     return image ? image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst) : std::vector<uint8_t>();
 }
@@ -87,7 +87,7 @@ TEST_F(PreviewApplyTest, ChoosingAnEffectOpensTheToolbarAndShowsTheEnginesPrevie
 
     ASSERT_TRUE(waitForPreview(*c));
     EXPECT_EQ(c->waiting_view_()->superview(), nullptr);
-    EXPECT_EQ(argb(c->iv()->image()), argb(enginePreview(invert, working)));
+    EXPECT_EQ(argbBytes(c->iv()->image()), argbBytes(enginePreview(invert, working)));
     EXPECT_EQ(c->selected_image(), working);
     EXPECT_FALSE(c->progress_alert()) << "a preview is silent";
 }
@@ -105,7 +105,7 @@ TEST_F(PreviewApplyTest, ASliderReleaseRendersAgainAndApplyInstallsTheFullRun)
     EXPECT_FALSE(c->filter_preview_vc()->havePreview());
     ASSERT_TRUE(waitForPreview(*c));
     const gfx::ImageRef expectedFull = engineFullRun(invert, working);
-    EXPECT_EQ(argb(c->iv()->image()), argb(enginePreview(invert, working)));
+    EXPECT_EQ(argbBytes(c->iv()->image()), argbBytes(enginePreview(invert, working)));
 
     fnd::Value deselect;
     auto observation = fnd::NotificationCenter::defaultCenter().observe(
@@ -127,7 +127,7 @@ TEST_F(PreviewApplyTest, ASliderReleaseRendersAgainAndApplyInstallsTheFullRun)
     EXPECT_FALSE(c->progress_facts()) << "the facts option is off";
 
     ASSERT_TRUE(waitFor([&] { return c->tool() == KestrovaViewController::kToolNone; }));
-    EXPECT_EQ(argb(c->selected_image()), argb(expectedFull));
+    EXPECT_EQ(argbBytes(c->selected_image()), argbBytes(expectedFull));
     EXPECT_TRUE(std::is_sorted(shownProgress.begin(), shownProgress.end()));
     EXPECT_EQ(c->progress_label()->text(), "Completed - 100 %");
     EXPECT_FLOAT_EQ(c->progress_bar()->progress(), 1.0f);
@@ -158,7 +158,7 @@ TEST_F(PreviewApplyTest, ApplyWithoutAnEffectOrImageAsksForThemFirst)
 TEST_F(PreviewApplyTest, CancellingAnApplyKeepsEverythingAndRendersThePreviewAgain)
 {
     auto c = screenWithPhoto();
-    const std::vector<uint8_t> before = argb(c->selected_image());
+    const std::vector<uint8_t> before = argbBytes(c->selected_image());
     const auto historyBefore = CustomPresetsManager::sharedCustomPresetsManager().maxIndexKeyOfUsedEffect();
     c->on_selected_pp(c->get_pp_with_name(kInvert));
     // Apply before the preview has appeared: that render is given up.
@@ -167,7 +167,7 @@ TEST_F(PreviewApplyTest, CancellingAnApplyKeepsEverythingAndRendersThePreviewAga
     ASSERT_TRUE(waitForPreview(*c));
     driver.advance(1);
     settle();
-    EXPECT_EQ(argb(c->selected_image()), before);
+    EXPECT_EQ(argbBytes(c->selected_image()), before);
     EXPECT_FALSE(snapshotExists(1));
     EXPECT_EQ(CustomPresetsManager::sharedCustomPresetsManager().maxIndexKeyOfUsedEffect(), historyBefore);
     EXPECT_EQ(c->tool(), KestrovaViewController::kToolPreview);
@@ -207,7 +207,7 @@ TEST_F(PreviewApplyTest, TheFactsLineChangesOnlyAfterTwelveSecondsAndNotNearTheE
 TEST_F(PreviewApplyTest, TheOverlaysCancelButtonStopsTheApply)
 {
     auto c = screenWithPhoto();
-    const std::vector<uint8_t> before = argb(c->selected_image());
+    const std::vector<uint8_t> before = argbBytes(c->selected_image());
     c->on_selected_pp(c->get_pp_with_name(kInvert));
     ASSERT_TRUE(waitForPreview(*c));
     // No turn of the loop before the tap: however fast the run, its end
@@ -223,7 +223,7 @@ TEST_F(PreviewApplyTest, TheOverlaysCancelButtonStopsTheApply)
     driver.advance(1);
     settle();
     EXPECT_FLOAT_EQ(c->progress_alert()->alpha(), 0.0f);
-    EXPECT_EQ(argb(c->selected_image()), before);
+    EXPECT_EQ(argbBytes(c->selected_image()), before);
     EXPECT_FALSE(snapshotExists(1));
 }
 
@@ -238,7 +238,7 @@ TEST_F(PreviewApplyTest, AnApplyWithoutTheMasksPictureAppliesUnblendedAndTurnsTh
     // Applied while its preview still renders: the waiting view goes too.
     c->on_filter_preview_apply(*c->filter_preview_vc());
     ASSERT_TRUE(waitFor([&] { return c->tool() == KestrovaViewController::kToolNone; }));
-    EXPECT_EQ(argb(c->selected_image()), argb(expectedFull));
+    EXPECT_EQ(argbBytes(c->selected_image()), argbBytes(expectedFull));
     EXPECT_FALSE(defaults().boolForKey(kMaskEnabledKey)) << "the switch shows what applied";
     EXPECT_EQ(c->waiting_view_()->superview(), nullptr);
     EXPECT_TRUE(snapshotExists(1));
@@ -247,7 +247,7 @@ TEST_F(PreviewApplyTest, AnApplyWithoutTheMasksPictureAppliesUnblendedAndTurnsTh
 TEST_F(PreviewApplyTest, AFailedApplyKeepsTheWorkingImageAndWritesNothing)
 {
     auto c = screenWithPhoto();
-    const std::vector<uint8_t> before = argb(c->selected_image());
+    const std::vector<uint8_t> before = argbBytes(c->selected_image());
     auto frame = c->get_pp_with_name("Classic Frame 14");
     ASSERT_TRUE(frame);
     // A bundle without the frame's pieces: the effect can make nothing.
@@ -264,7 +264,7 @@ TEST_F(PreviewApplyTest, AFailedApplyKeepsTheWorkingImageAndWritesNothing)
 
     EXPECT_EQ(alertMessage(), "Can't apply this effect.");
     EXPECT_EQ(driver.visibleAlert()->title(), "");
-    EXPECT_EQ(argb(c->selected_image()), before);
+    EXPECT_EQ(argbBytes(c->selected_image()), before);
     EXPECT_FALSE(snapshotExists(1));
     EXPECT_EQ(CustomPresetsManager::sharedCustomPresetsManager().currentPPDictionary().count(1), 0u);
 }

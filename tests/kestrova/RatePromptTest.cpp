@@ -23,6 +23,13 @@ protected:
         CustomPresetsManager::resetSharedForTesting();
         return showMainScreen();
     }
+    // A loaded photo with one applied step (320 wide) saved for undo.
+    void applyOneStep(KestrovaViewController& controller)
+    {
+        loadPhoto(controller, 300, 200);
+        controller.setSelected_image(photo(320, 200));
+        controller.undo_save_image(controller.selected_image());
+    }
     bool promptShown() const { return driver.visibleAlert() && driver.visibleAlert()->title() == kPromptTitle; }
     TestNetwork network{TestNetwork::State::Online};
 };
@@ -31,9 +38,7 @@ TEST_F(RatePromptTest, TheEighthStartAsksAndHoldsTheRestoreUntilTheAnswer)
 {
     // A session with an applied step to restore.
     auto controller = showMainScreen();
-    loadPhoto(*controller, 300, 200);
-    controller->setSelected_image(photo(320, 200));
-    controller->undo_save_image(controller->selected_image());
+    applyOneStep(*controller);
     for (int run = 2; run <= 7; ++run) {
         start();
         EXPECT_EQ(defaults().integerForKey(kNumRunsKey), run);
@@ -90,9 +95,7 @@ TEST_F(RatePromptTest, TheDormantQuestionsActOnlyOnTheirOtherButton)
 {
     using Alert = KestrovaViewController::DormantAlert;
     auto controller = showMainScreen();
-    loadPhoto(*controller, 300, 200);
-    controller->setSelected_image(photo(320, 200));
-    controller->undo_save_image(controller->selected_image());
+    applyOneStep(*controller);
     controller->setSelected_image(photo(100, 100));  // shown, never saved
     auto ask = [&](Alert kind, const char* title) {
         auto alert = ui::AlertView::create(title, "", std::weak_ptr<ui::AlertViewDelegate>(controller), "No", {"Yes"});

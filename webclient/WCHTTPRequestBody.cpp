@@ -113,8 +113,8 @@ void WCHTTPRequest::buildPostBody()
         auto body = postBody();
         if (shouldCompressRequestBody() && body) {
             auto compressed = compressData(*body);
-            setCompressedPostBody(compressed ? std::make_shared<fnd::Data>(std::move(*compressed)) : nullptr);
             setPostLength(compressed ? compressed->size() : 0);
+            setCompressedPostBody(compressed ? std::make_shared<fnd::Data>(std::move(*compressed)) : nullptr);
         } else {
             setPostLength(body ? body->size() : 0);
         }

@@ -197,7 +197,8 @@ public:
     static void unsubscribeFromNetworkReachabilityNotifications();
     static bool isNetworkReachableViaWWAN();
     static void reachabilityChanged();
-    // Periods and resume times are read on this clock (monotonic unless set).
+    // Periods and resume times are read on this clock (monotonic unless
+    // set); a new clock starts the measurement afresh.
     static void setBandwidthClock(std::shared_ptr<fnd::Clock> clock);
     // Holds the read stream back while throttled streams must wait, and lets
     // it go again once they may move.

@@ -79,7 +79,15 @@ void recordBandwidthUsage(BandwidthState& state)
 void WCHTTPRequest::setBandwidthClock(std::shared_ptr<fnd::Clock> clock)
 {
     std::lock_guard guard(throttleLock());
-    bandwidth().clock = clock ? std::move(clock) : fnd::Clock::monotonic();
+    auto& state = bandwidth();
+    state.clock = clock ? std::move(clock) : fnd::Clock::monotonic();
+    // Period ends and resume times on the old clock mean nothing on the new
+    // one: the measurement starts afresh.
+    state.bytesInCurrentPeriod = 0;
+    state.measurementPeriodEnd.reset();
+    state.bandwidthSamples.clear();
+    state.averageBandwidthUsedPerSecond = 0;
+    state.throttleResumeTime.reset();
 }
 
 bool WCHTTPRequest::isBandwidthThrottled()

@@ -368,7 +368,7 @@ std::optional<std::string> WCHTTPRequest::responseString() const
 
 std::shared_ptr<WCHTTPRequest> WCHTTPRequest::copyWithZone() const
 {
-    auto copy = requestWithURL(url());
+    auto copy = emptyCopy();
     copy->setDelegate(delegate());
     copy->setRequestMethod(requestMethod());
     copy->setPostBody(postBody());

@@ -172,6 +172,7 @@ public:
     // (a new temporary one when no path is set), else bytes in memory.
     void setupPostBody();
     void appendPostData(const fnd::Data& data);
+    void appendPostData(const uint8_t* bytes, size_t length);
     // Copies the file into the body in 256 KiB pieces.
     void appendPostDataFromFile(const std::string& path);
     // Fixes the body's length (and its gzip form when asked), once per
@@ -181,6 +182,12 @@ public:
     // Deletes the temporary body files this request made, if any; the
     // deletion's failure (code 8), if one failed.
     std::optional<fnd::Error> removePostDataFile();
+
+protected:
+    // The request a copy starts from: one of the copied request's own class.
+    virtual std::shared_ptr<WCHTTPRequest> emptyCopy() const { return requestWithURL(url()); }
+
+public:
 
     // --- bandwidth (WCHTTPRequestThrottle.cpp), class-wide under throttleLock ---
     static bool isBandwidthThrottled();

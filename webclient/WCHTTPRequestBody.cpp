@@ -44,23 +44,25 @@ void WCHTTPRequest::setupPostBody()
         postBody_ = std::make_shared<fnd::Data>();
 }
 
-void WCHTTPRequest::appendPostData(const fnd::Data& data)
+void WCHTTPRequest::appendPostData(const fnd::Data& data) { appendPostData(data.data(), data.size()); }
+
+void WCHTTPRequest::appendPostData(const uint8_t* bytes, size_t length)
 {
     setupPostBody();
-    if (data.empty())
+    if (length == 0)
         return;
     if (shouldStreamPostDataFromDisk()) {
         // A failed write leaves the stream in its error state; the file's
         // size then falls short of what was appended and the server sees
         // the body the file holds, so say where it went wrong.
         auto stream = postBodyWriteStream();
-        if (stream->write(data.data(), data.size()) < 0)
+        if (stream->write(bytes, length) < 0)
             fnd::log("Cannot append to the request body: " +
                      stream->error().value_or(fnd::Error{}).localizedDescription());
         return;
     }
     std::lock_guard guard(propertyMutex_);
-    postBody_->insert(postBody_->end(), data.begin(), data.end());
+    postBody_->insert(postBody_->end(), bytes, bytes + length);
 }
 
 void WCHTTPRequest::appendPostDataFromFile(const std::string& path)
@@ -81,7 +83,7 @@ void WCHTTPRequest::appendPostDataFromFile(const std::string& path)
                          source->error().value_or(fnd::Error{}).localizedDescription());
             break;
         }
-        appendPostData(fnd::Data(chunk.begin(), chunk.begin() + count));
+        appendPostData(chunk.data(), static_cast<size_t>(count));
     }
     source->close();
 }

@@ -11,6 +11,8 @@
 #include "network/ProxySettings.h"
 #include "support/loopback/TestServers.h"
 
+#include "AllocationCount.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -19,24 +21,6 @@
 #include <fstream>
 #include <new>
 #include <vector>
-
-namespace {
-std::atomic<uint64_t> allocationCount{0};
-}
-
-// The replacements below pair malloc with free on purpose; GCC cannot see
-// that every new in the program is this one.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size)
-{
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace testing_support {
 void createTestHome();
@@ -95,9 +79,9 @@ void BM_LargeBody(benchmark::State& state)
     const std::string target = "http://127.0.0.1:" + std::to_string(server().http) + "/files/64M.bin";
     uint64_t allocations = 0;
     for (auto _ : state) {
-        const uint64_t before = allocationCount.load();
+        const uint64_t before = benchAllocationCount.load();
         auto request = get(target, true);
-        allocations += allocationCount.load() - before;
+        allocations += benchAllocationCount.load() - before;
         if (request->error() || request->rawResponseData()->size() != kLargeBody)
             state.SkipWithError("the body did not arrive whole");
     }

@@ -14,6 +14,8 @@
 #include "network/HTTPResponseParser.h"
 #include "support/loopback/TestServers.h"
 
+#include "AllocationCount.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -24,24 +26,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-}
-
-// The replacements below pair malloc with free on purpose; GCC cannot see
-// that every new in the program is this one.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace testing_support {
 void createTestHome();
@@ -99,14 +83,14 @@ void parse(benchmark::State& state, bool chunked)
         // The header arrives in the first piece; allocations after it are per chunk.
         auto first = parser.feed(bytes, kPiece, sink);
         offset += *first;
-        uint64_t before = allocations.load();
+        uint64_t before = benchAllocationCount.load();
         while (offset < response.size()) {
             auto used = parser.feed(bytes + offset, std::min(kPiece, response.size() - offset), sink);
             if (!used)
                 state.SkipWithError("parse error");
             offset += *used;
         }
-        bodyAllocations += allocations.load() - before;
+        bodyAllocations += benchAllocationCount.load() - before;
         benchmark::DoNotOptimize(parser.isComplete());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * response.size()));
@@ -179,7 +163,7 @@ void download(benchmark::State& state, bool secure)
                               }
                               if (!counting) {
                                   counting = true;
-                                  before = allocations.load();
+                                  before = benchAllocationCount.load();
                               }
                               ssize_t n = stream->read(buffer.data(), buffer.size());
                               if (n > 0)
@@ -188,7 +172,7 @@ void download(benchmark::State& state, bool secure)
         stream->scheduleInRunLoop(loop, fnd::kDefaultRunLoopMode);
         stream->open();
         loop.runUntil([&] { return done; }, 120);
-        readAllocations += allocations.load() - before;
+        readAllocations += benchAllocationCount.load() - before;
         if (stream->error())
             state.SkipWithError(stream->error()->localizedDescription().c_str());
         stream->close();

@@ -1,9 +1,8 @@
 #include "webclient/RLHTTPRequest.h"
 
 #include "foundation/Log.h"
-#include "foundation/StringUtils.h"
 
-#include <charconv>
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -18,19 +17,6 @@ std::shared_ptr<net::ProxySettings> rlRequestProxySettings()
 {
     std::lock_guard lock(rlProxySettingsMutex);
     return rlProxySettingsOverride;
-}
-
-uint64_t rlResponseContentLength(const net::HTTPMessage& header)
-{
-    auto field = header.headerField("Content-Length");
-    if (!field)
-        return RLHTTPRequest::kLengthNotGiven;
-    std::string_view text = fnd::trimSpacesAndTabs(*field);
-    uint64_t length = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-    if (error != std::errc() || end != text.data() + text.size())
-        return RLHTTPRequest::kLengthNotGiven;
-    return length;
 }
 
 }  // namespace
@@ -220,6 +206,8 @@ void RLHTTPRequest::handleEvent(const net::HTTPReadStream* stream, unsigned even
 void RLHTTPRequest::responseBegins()
 {
     auto stream = readStream_;
+    // The body may have gone out between two looks of the tracker.
+    lastSentBytes_ = std::max(lastSentBytes_, stream->bodyBytesWritten());
     if (auto delegate = delegate_.lock())
         delegate->httpRequestSentBytes(*this, lastSentBytes_, lastSentBytes_);
     if (requestMessageBodyTracker_) {
@@ -228,7 +216,7 @@ void RLHTTPRequest::responseBegins()
     }
     const fnd::URL finalURL = stream->finalURL();
     const net::HTTPMessage header = stream->responseHeader().value_or(net::HTTPMessage::response());
-    expectedDataLength_ = rlResponseContentLength(header);
+    expectedDataLength_ = header.contentLength().value_or(kLengthNotGiven);
     receivedContentType_ = header.headerField("Content-Type");
     if (auto delegate = delegate_.lock())
         delegate->httpRequestDidReceiveStatusCode(*this, static_cast<unsigned>(header.statusCode()), finalURL, header);

@@ -366,88 +366,68 @@ std::optional<std::string> WCHTTPRequest::responseString() const
 
 // --- copies ---
 
+void WCHTTPRequest::copyConnectionSettingsTo(WCHTTPRequest& other) const
+{
+    other.setRequestHeaders(requestHeaders());
+    other.setRequestCookies(requestCookies());
+    other.setUseCookiePersistence(useCookiePersistence());
+    other.setUseKeychainPersistence(useKeychainPersistence());
+    other.setUseSessionPersistence(useSessionPersistence());
+    other.setAllowCompressedResponse(allowCompressedResponse());
+    other.setUsername(username());
+    other.setPassword(password());
+    other.setDomain(domain());
+    other.setProxyUsername(proxyUsername());
+    other.setProxyPassword(proxyPassword());
+    other.setProxyDomain(proxyDomain());
+    other.setProxyHost(proxyHost());
+    other.setProxyPort(proxyPort());
+    other.setProxyType(proxyType());
+    other.setShouldPresentAuthenticationDialog(shouldPresentAuthenticationDialog());
+    other.setShouldPresentProxyAuthenticationDialog(shouldPresentProxyAuthenticationDialog());
+    other.setTimeOutSeconds(timeOutSeconds());
+    other.setUseHTTPVersionOne(useHTTPVersionOne());
+    other.setValidatesSecureCertificate(validatesSecureCertificate());
+    other.setPACurl(PACurl());
+    other.setShouldPresentCredentialsBeforeChallenge(shouldPresentCredentialsBeforeChallenge());
+    other.setNumberOfTimesToRetryOnTimeout(numberOfTimesToRetryOnTimeout());
+    other.setShouldUseRFC2616RedirectBehaviour(shouldUseRFC2616RedirectBehaviour());
+    other.setShouldAttemptPersistentConnection(shouldAttemptPersistentConnection());
+    other.setPersistentConnectionTimeoutSeconds(persistentConnectionTimeoutSeconds());
+}
+
 std::shared_ptr<WCHTTPRequest> WCHTTPRequest::copyWithZone() const
 {
     auto copy = emptyCopy();
+    copyConnectionSettingsTo(*copy);
     copy->setDelegate(delegate());
     copy->setRequestMethod(requestMethod());
     copy->setPostBody(postBody());
     copy->setShouldStreamPostDataFromDisk(shouldStreamPostDataFromDisk());
     copy->setPostBodyFilePath(postBodyFilePath());
-    copy->setRequestHeaders(requestHeaders());
-    copy->setRequestCookies(requestCookies());
-    copy->setUseCookiePersistence(useCookiePersistence());
-    copy->setUseKeychainPersistence(useKeychainPersistence());
-    copy->setUseSessionPersistence(useSessionPersistence());
-    copy->setAllowCompressedResponse(allowCompressedResponse());
     copy->setDownloadDestinationPath(downloadDestinationPath());
     copy->setTemporaryFileDownloadPath(temporaryFileDownloadPath());
-    copy->setUsername(username());
-    copy->setPassword(password());
-    copy->setDomain(domain());
-    copy->setProxyUsername(proxyUsername());
-    copy->setProxyPassword(proxyPassword());
-    copy->setProxyDomain(proxyDomain());
-    copy->setProxyHost(proxyHost());
-    copy->setProxyPort(proxyPort());
-    copy->setProxyType(proxyType());
     copy->setUploadProgressDelegate(uploadProgressDelegate());
     copy->setDownloadProgressDelegate(downloadProgressDelegate());
-    copy->setShouldPresentAuthenticationDialog(shouldPresentAuthenticationDialog());
-    copy->setShouldPresentProxyAuthenticationDialog(shouldPresentProxyAuthenticationDialog());
     copy->setPostLength(postLength());
     copy->setHaveBuiltPostBody(haveBuiltPostBody());
     copy->setDidStartSelector(didStartSelector());
     copy->setDidFinishSelector(didFinishSelector());
     copy->setDidFailSelector(didFailSelector());
-    copy->setTimeOutSeconds(timeOutSeconds());
     copy->setShouldResetDownloadProgress(shouldResetDownloadProgress());
     copy->setShouldResetUploadProgress(shouldResetUploadProgress());
     copy->setShowAccurateProgress(showAccurateProgress());
     copy->setDefaultResponseEncoding(defaultResponseEncoding());
     copy->setAllowResumeForFileDownloads(allowResumeForFileDownloads());
     copy->setUserInfo(userInfo());
-    copy->setUseHTTPVersionOne(useHTTPVersionOne());
     copy->setShouldRedirect(shouldRedirect());
-    copy->setValidatesSecureCertificate(validatesSecureCertificate());
-    copy->setPACurl(PACurl());
-    copy->setShouldPresentCredentialsBeforeChallenge(shouldPresentCredentialsBeforeChallenge());
-    copy->setNumberOfTimesToRetryOnTimeout(numberOfTimesToRetryOnTimeout());
-    copy->setShouldUseRFC2616RedirectBehaviour(shouldUseRFC2616RedirectBehaviour());
-    copy->setShouldAttemptPersistentConnection(shouldAttemptPersistentConnection());
-    copy->setPersistentConnectionTimeoutSeconds(persistentConnectionTimeoutSeconds());
     return copy;
 }
 
 std::shared_ptr<WCHTTPRequest> WCHTTPRequest::HEADRequest()
 {
     auto head = requestWithURL(url());
-    head->setRequestHeaders(requestHeaders());
-    head->setRequestCookies(requestCookies());
-    head->setUseCookiePersistence(useCookiePersistence());
-    head->setUseKeychainPersistence(useKeychainPersistence());
-    head->setUseSessionPersistence(useSessionPersistence());
-    head->setAllowCompressedResponse(allowCompressedResponse());
-    head->setUsername(username());
-    head->setPassword(password());
-    head->setDomain(domain());
-    head->setProxyUsername(proxyUsername());
-    head->setProxyPassword(proxyPassword());
-    head->setProxyDomain(proxyDomain());
-    head->setProxyHost(proxyHost());
-    head->setProxyPort(proxyPort());
-    head->setProxyType(proxyType());
-    head->setShouldPresentAuthenticationDialog(shouldPresentAuthenticationDialog());
-    head->setShouldPresentProxyAuthenticationDialog(shouldPresentProxyAuthenticationDialog());
-    head->setTimeOutSeconds(timeOutSeconds());
-    head->setUseHTTPVersionOne(useHTTPVersionOne());
-    head->setValidatesSecureCertificate(validatesSecureCertificate());
-    head->setPACurl(PACurl());
-    head->setShouldPresentCredentialsBeforeChallenge(shouldPresentCredentialsBeforeChallenge());
-    head->setNumberOfTimesToRetryOnTimeout(numberOfTimesToRetryOnTimeout());
-    head->setShouldUseRFC2616RedirectBehaviour(shouldUseRFC2616RedirectBehaviour());
-    head->setShouldAttemptPersistentConnection(shouldAttemptPersistentConnection());
-    head->setPersistentConnectionTimeoutSeconds(persistentConnectionTimeoutSeconds());
+    copyConnectionSettingsTo(*head);
     head->setMainRequest(self());
     head->setRequestMethod("HEAD");
     return head;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -241,6 +242,7 @@ public:
     WC_REQUEST_PROPERTY(bool, shouldCompressRequestBody, setShouldCompressRequestBody) = false;
     WC_REQUEST_PROPERTY(std::optional<std::string>, downloadDestinationPath, setDownloadDestinationPath);
     WC_REQUEST_PROPERTY(std::optional<std::string>, temporaryFileDownloadPath, setTemporaryFileDownloadPath);
+    WC_REQUEST_PROPERTY(std::shared_ptr<std::ostream>, fileDownloadOutputStream, setFileDownloadOutputStream);
     WC_REQUEST_PROPERTY(bool, complete, setComplete) = false;
     WC_REQUEST_PROPERTY(std::optional<fnd::Error>, error, setError);
     WC_REQUEST_PROPERTY(std::optional<std::string>, username, setUsername);
@@ -331,6 +333,9 @@ public:
 
 private:
     std::shared_ptr<WCHTTPRequest> self();
+    // What a copy and a HEAD request both take: headers, cookies,
+    // credentials, proxy and connection settings.
+    void copyConnectionSettingsTo(WCHTTPRequest& other) const;
     // Whether the header was read, without copying it (asked once per chunk).
     bool hasResponseHeaders() const;
     // The loop the current attempt runs on, and "now" on its clock.
@@ -359,7 +364,8 @@ private:
     void readContentLength(const net::HTTPMessage& header);
     void applyKeepAlive(const net::HTTPMessage& header);
     void prepareRedirect(const fnd::URL& target, int status);
-    void failChallenge(bool proxy);
+    // The 401 (server) or 407 (proxy) step, holding cancelledLock.
+    void answerChallenge(bool proxy);
     // This attempt's body stream (throttled), also kept in postBodyReadStream;
     // none when the request has no body to send.
     std::unique_ptr<fnd::InputStream> makePostBodyStream();

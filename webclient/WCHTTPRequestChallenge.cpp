@@ -25,55 +25,40 @@ void WCHTTPRequest::attemptToApplyCredentialsAndResume()
         attemptToApplyProxyCredentialsAndResume();
         return;
     }
-    std::lock_guard lock(cancelledLock_);
-    if (!requestAuthentication_) {
-        auto stream = readStream();
-        auto header = stream ? stream->responseHeader() : std::nullopt;
-        if (header)
-            requestAuthentication_ = net::HTTPAuthentication::fromResponse(*header);
-        if (!requestAuthentication_) {
-            cancelLoad();
-            failWithError(WCRequestError(WCInternalErrorWhileApplyingCredentialsType,
-                                         "Failed to get authentication object from response headers"));
-            return;
-        }
-        setAuthenticationScheme(requestAuthentication_->scheme());
-    }
-    setAuthenticationRealm(requestAuthentication_->requiresAccountDomain() ? std::nullopt
-                                                                           : requestAuthentication_->realm());
-    failChallenge(false);
+    answerChallenge(false);
 }
 
 void WCHTTPRequest::attemptToApplyProxyCredentialsAndResume()
 {
     if (error() || isCancelled())
         return;
+    answerChallenge(true);
+}
+
+// Nothing can answer a challenge yet: a scheme we do not speak, or one that
+// needs credentials we have no source for, ends the request as
+// "Authentication needed". A challenge that asks for no credentials ends it
+// the same way, rather than passing the 401 or 407 off as a success.
+void WCHTTPRequest::answerChallenge(bool proxy)
+{
     std::lock_guard lock(cancelledLock_);
-    if (!proxyAuthentication_) {
+    auto& challenge = proxy ? proxyAuthentication_ : requestAuthentication_;
+    if (!challenge) {
         auto stream = readStream();
         auto header = stream ? stream->responseHeader() : std::nullopt;
         if (header)
-            proxyAuthentication_ = net::HTTPAuthentication::fromResponse(*header);
-        if (!proxyAuthentication_) {
+            challenge = net::HTTPAuthentication::fromResponse(*header);
+        if (!challenge) {
             cancelLoad();
             failWithError(WCRequestError(WCInternalErrorWhileApplyingCredentialsType,
                                          "Failed to get authentication object from response headers"));
             return;
         }
-        setProxyAuthenticationScheme(proxyAuthentication_->scheme());
+        (this->*(proxy ? &WCHTTPRequest::setProxyAuthenticationScheme : &WCHTTPRequest::setAuthenticationScheme))(
+            challenge->scheme());
     }
-    setProxyAuthenticationRealm(proxyAuthentication_->requiresAccountDomain() ? std::nullopt
-                                                                              : proxyAuthentication_->realm());
-    failChallenge(true);
-}
-
-// Nothing can answer the challenge yet: a scheme we do not speak, or one
-// that needs credentials we have no source for, ends the request as
-// "Authentication needed". A challenge that asks for no credentials ends it
-// the same way, rather than passing the 401 or 407 off as a success.
-void WCHTTPRequest::failChallenge(bool proxy)
-{
-    auto& challenge = proxy ? proxyAuthentication_ : requestAuthentication_;
+    (this->*(proxy ? &WCHTTPRequest::setProxyAuthenticationRealm : &WCHTTPRequest::setAuthenticationRealm))(
+        challenge->requiresAccountDomain() ? std::nullopt : challenge->realm());
     if (!challenge->isValid())
         challenge.reset();
     cancelLoad();

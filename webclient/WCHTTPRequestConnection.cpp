@@ -11,37 +11,50 @@
 #include "network/NetworkErrors.h"
 #include "uikit/Application.h"
 
+#include <atomic>
+
 namespace {
 
-constexpr double kStatusTimerInterval = 0.25;
-constexpr unsigned kStreamEvents = net::kStreamEventOpenCompleted | net::kStreamEventHasBytesAvailable |
+constexpr double kRequestStatusInterval = 0.25;
+constexpr unsigned kRequestStreamEvents = net::kStreamEventOpenCompleted | net::kStreamEventHasBytesAvailable |
     net::kStreamEventErrorOccurred | net::kStreamEventEndEncountered;
-constexpr size_t kMaximumReadChunk = 262'144;
-constexpr size_t kReservedBodyLimit = size_t{64} << 20;
+constexpr size_t kRequestMaximumReadChunk = 262'144;
+constexpr size_t kRequestReservedBodyLimit = size_t{64} << 20;
 
-void setNetworkActivityIndicatorVisible(bool visible)
+void showRequestNetworkActivity(bool visible)
 {
     ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(visible);
 }
 
-bool isLostConnection(const fnd::Error& error)
+bool isLostRequestConnection(const fnd::Error& error)
 {
     return (error.domain == net::kPOSIXErrorDomain &&
             (error.code == net::kPOSIXNotConnected || error.code == net::kPOSIXBrokenPipe)) ||
         (error.domain == net::kCFNetworkErrorDomain && error.code == net::kCFErrorNetworkConnectionLost);
 }
 
-bool isTLSFailure(const fnd::Error& error)
+bool isRequestTLSFailure(const fnd::Error& error)
 {
     return error.domain == net::kOSStatusErrorDomain && error.code >= -9818 && error.code <= -9800;
+}
+
+// Takes one scheduled stream off the count; the indicator goes off with the last.
+void countRequestStreamUnscheduled()
+{
+    auto& shared = WCHTTPRequestShared::get();
+    std::lock_guard guard(shared.connectionPoolLock);
+    const int before = shared.activeStreamCount;
+    shared.activeStreamCount = before > 0 ? before - 1 : 0;
+    if (before == 1 && shared.shouldUpdateNetworkActivityIndicator)
+        showRequestNetworkActivity(false);
 }
 
 }  // namespace
 
 size_t WCHTTPRequest::readChunkSize(uint64_t contentLength)
 {
-    if (contentLength > 262'144)
-        return 262'144;
+    if (contentLength > kRequestMaximumReadChunk)
+        return kRequestMaximumReadChunk;
     if (contentLength > 65'536)
         return 65'536;
     return 16'384;
@@ -97,7 +110,7 @@ void WCHTTPRequest::startRequest()
 
     std::weak_ptr<WCHTTPRequest> weak = self();
     const WCReadStream* identity = stream.get();
-    stream->setClient(kStreamEvents, [weak, identity](unsigned event) {
+    stream->setClient(kRequestStreamEvents, [weak, identity](unsigned event) {
         if (auto request = weak.lock())
             request->handleStreamEvent(identity, event);
     });
@@ -111,7 +124,7 @@ void WCHTTPRequest::startRequest()
         return;
     }
     setLastActivityTime(now());
-    auto timer = fnd::Timer::create(kStatusTimerInterval, true, std::weak_ptr<WCHTTPRequest>(self()),
+    auto timer = fnd::Timer::create(kRequestStatusInterval, true, std::weak_ptr<WCHTTPRequest>(self()),
                                     [](WCHTTPRequest& request) { request.updateStatus(); });
     setStatusTimer(timer);
     requestLoop().addTimer(timer, runLoopMode());
@@ -233,22 +246,11 @@ void WCHTTPRequest::scheduleReadStream()
         std::lock_guard guard(shared.connectionPoolLock);
         ++shared.activeStreamCount;
         if (shared.shouldUpdateNetworkActivityIndicator)
-            setNetworkActivityIndicatorVisible(true);
+            showRequestNetworkActivity(true);
     }
     setLastActivityTime(now());
     stream->scheduleInRunLoop(requestLoop(), runLoopMode());
     setReadStreamIsScheduled(true);
-}
-
-// Takes one scheduled stream off the count; the indicator goes off with the last.
-static void countStreamUnscheduled()
-{
-    auto& shared = WCHTTPRequestShared::get();
-    std::lock_guard guard(shared.connectionPoolLock);
-    const int before = shared.activeStreamCount;
-    shared.activeStreamCount = before > 0 ? before - 1 : 0;
-    if (before == 1 && shared.shouldUpdateNetworkActivityIndicator)
-        setNetworkActivityIndicatorVisible(false);
 }
 
 void WCHTTPRequest::unscheduleReadStream()
@@ -256,7 +258,7 @@ void WCHTTPRequest::unscheduleReadStream()
     auto stream = readStream();
     if (!stream || !readStreamIsScheduled())
         return;
-    countStreamUnscheduled();
+    countRequestStreamUnscheduled();
     stream->unscheduleFromRunLoop(requestLoop(), runLoopMode());
     setReadStreamIsScheduled(false);
 }
@@ -269,7 +271,7 @@ void WCHTTPRequest::destroyReadStream()
     {
         std::lock_guard guard(WCHTTPRequestShared::get().connectionPoolLock);
         if (readStreamIsScheduled())
-            countStreamUnscheduled();
+            countRequestStreamUnscheduled();
         setReadStreamIsScheduled(false);
     }
     // The stream's client checks that the stream is still this request's, so
@@ -284,19 +286,26 @@ void WCHTTPRequest::closeStreamOnItsLoop(std::shared_ptr<WCReadStream> stream, s
 {
     if (!stream)
         return;
-    auto close = [stream, loop, mode] {
+    auto closed = std::make_shared<std::atomic<bool>>(false);
+    auto close = [stream, loop, mode, closed] {
+        if (closed->exchange(true))
+            return;
         stream->setClient(0, nullptr);
         if (auto alive = loop.lock())
             stream->unscheduleFromRunLoop(*alive, mode);
         stream->close();
     };
     // A stream is used on its own loop's thread only: another thread hands
-    // the close to that loop.
+    // the close to that loop, in the stream's mode and in the common modes,
+    // so that it also runs when that loop next turns for anything else.
     auto alive = loop.lock();
-    if (!alive || alive->isCurrent())
+    if (!alive || alive->isCurrent()) {
         close();
-    else
-        alive->post(close, mode);
+        return;
+    }
+    alive->post(close, mode);
+    if (mode != fnd::kCommonRunLoopModes)
+        alive->post(close, fnd::kCommonRunLoopModes);
 }
 
 void WCHTTPRequest::setStatusTimer(std::shared_ptr<fnd::Timer> timer)
@@ -359,7 +368,7 @@ void WCHTTPRequest::handleBytesAvailable()
     auto stream = readStream();
     if (!stream || !stream->hasBytesAvailable())
         return;
-    uint8_t buffer[kMaximumReadChunk];
+    uint8_t buffer[kRequestMaximumReadChunk];
     const ssize_t count = stream->read(buffer, throttledReadSize(readChunkSize(contentLength())));
     if (count < 0) {
         handleStreamError();
@@ -386,7 +395,7 @@ void WCHTTPRequest::handleBytesAvailable()
     // one buffer, sized once from the announced length.
     if (auto raw = rawResponseData()) {
         if (raw->empty() && raw->capacity() < contentLength())
-            raw->reserve(std::min<uint64_t>(contentLength(), kReservedBodyLimit));
+            raw->reserve(std::min<uint64_t>(contentLength(), kRequestReservedBodyLimit));
         raw->insert(raw->end(), buffer, buffer + bytes);
     }
 }
@@ -442,10 +451,10 @@ void WCHTTPRequest::handleStreamError()
     if (!error()) {
         const fnd::Error cause =
             streamError.value_or(fnd::Error::make(net::kCFNetworkErrorDomain, 0, kWCConnectionFailureMessage));
-        if (isLostConnection(cause) && retryUsingNewConnection())
+        if (isLostRequestConnection(cause) && retryUsingNewConnection())
             return;
         std::string message = kWCConnectionFailureMessage;
-        if (isTLSFailure(cause))
+        if (isRequestTLSFailure(cause))
             message += ": SSL problem (possibly a bad/expired/self-signed certificate)";
         failWithError(WCRequestError(WCConnectionFailureErrorType, message, cause));
     }

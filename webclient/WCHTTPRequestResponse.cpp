@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr int32_t kMaximumRedirects = 5;
+constexpr int32_t kRequestMaximumRedirects = 5;
 
 // Whether iconv knows the character set of that IANA name.
-bool isKnownCharset(const std::string& name)
+bool isKnownResponseCharset(const std::string& name)
 {
     iconv_t converter = iconv_open("UTF-8", name.c_str());
     if (converter == reinterpret_cast<iconv_t>(-1))
@@ -28,7 +28,7 @@ bool isKnownCharset(const std::string& name)
 }
 
 // The integer after `key` in `text` (0 when the key is missing or no number follows).
-long long keepAliveParameter(const std::string& text, const std::string& key)
+long long responseKeepAliveParameter(const std::string& text, const std::string& key)
 {
     auto at = text.find(key);
     if (at == std::string::npos)
@@ -36,7 +36,7 @@ long long keepAliveParameter(const std::string& text, const std::string& key)
     return std::strtoll(text.c_str() + at + key.size(), nullptr, 10);
 }
 
-bool sameOrigin(const fnd::URL& a, const fnd::URL& b)
+bool sameRequestOrigin(const fnd::URL& a, const fnd::URL& b)
 {
     return a.scheme() == b.scheme() && fnd::lowercaseString(a.host()) == fnd::lowercaseString(b.host()) &&
         a.effectivePort() == b.effectivePort();
@@ -88,7 +88,7 @@ void WCHTTPRequest::prepareRedirect(const fnd::URL& target, int status)
 {
     const fnd::URL leaving = *url();
     const bool keepsMethod = status == 307 || (shouldUseRFC2616RedirectBehaviour() && status != 303);
-    const bool crossOrigin = !sameOrigin(leaving, target);
+    const bool crossOrigin = !sameRequestOrigin(leaving, target);
     if (keepsMethod) {
         // Method, body and headers go again, with the Cookie header made
         // anew. Credentials and cookies of the origin being left never
@@ -142,8 +142,8 @@ void WCHTTPRequest::applyKeepAlive(const net::HTTPMessage& header)
     if ((header.version() == net::kHTTPVersion1_0 && connection != "keep-alive") || connection == "close")
         return;
     if (auto keepAlive = header.headerField("Keep-Alive")) {
-        const long long timeout = keepAliveParameter(*keepAlive, "timeout=");
-        const long long maximum = keepAliveParameter(*keepAlive, "max=");
+        const long long timeout = responseKeepAliveParameter(*keepAlive, "timeout=");
+        const long long maximum = responseKeepAliveParameter(*keepAlive, "max=");
         if (maximum > 5) {
             setConnectionCanBeReused(true);
             setPersistentConnectionTimeoutSeconds(static_cast<double>(timeout));
@@ -163,7 +163,7 @@ void WCHTTPRequest::parseStringEncodingFromHeaders()
             const size_t start = at + std::string_view("charset=").size();
             const size_t end = contentType->find(';', start);
             std::string name = contentType->substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (!name.empty() && isKnownCharset(name))
+            if (!name.empty() && isKnownResponseCharset(name))
                 encoding = name;
         }
     }
@@ -175,7 +175,7 @@ void WCHTTPRequest::performRedirect()
     setComplete(true);
     setNeedsRedirect(false);
     setRedirectCount(redirectCount() + 1);
-    if (redirectCount() <= kMaximumRedirects) {
+    if (redirectCount() <= kRequestMaximumRedirects) {
         main();
         return;
     }

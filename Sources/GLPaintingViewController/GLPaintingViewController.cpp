@@ -138,25 +138,20 @@ void GLPaintingViewController::storeMode(std::string_view mode)
     defaults.synchronize();
 }
 
-void GLPaintingViewController::btnPaintTouch(ui::Control* /*sender*/)
+void GLPaintingViewController::enterDrawingMode(int eraseMode)
 {
-    g_erase_mode = 0;
+    g_erase_mode = eraseMode;
     if (paintingView_)
         paintingView_->setMoveEnabled(false);
-    setModeImages(kPaintOnImage, kEraseImage, kMoveImage);
-    storeMode(kModePaint);
+    setModeImages(eraseMode ? kPaintImage : kPaintOnImage, eraseMode ? kEraseOnImage : kEraseImage, kMoveImage);
+    storeMode(eraseMode ? kModeErase : kModePaint);
 }
 
-void GLPaintingViewController::btnEraseTouch(ui::Control* /*sender*/)
-{
-    g_erase_mode = 1;
-    if (paintingView_)
-        paintingView_->setMoveEnabled(false);
-    setModeImages(kPaintImage, kEraseOnImage, kMoveImage);
-    storeMode(kModeErase);
-}
+void GLPaintingViewController::btnPaintTouch(ui::Control* /*sender*/) { enterDrawingMode(0); }
 
-void GLPaintingViewController::btnMoveTouch(ui::Control* sender)
+void GLPaintingViewController::btnEraseTouch(ui::Control* /*sender*/) { enterDrawingMode(1); }
+
+void GLPaintingViewController::btnMoveTouch(ui::Control* /*sender*/)
 {
     if (!paintingView_)
         return;
@@ -167,11 +162,8 @@ void GLPaintingViewController::btnMoveTouch(ui::Control* sender)
         storeMode(kModePanZoom);
         return;
     }
-    setButtonImage(outlets_.bbiMove, kMoveImage);
-    if (g_erase_mode)
-        btnEraseTouch(sender);
-    else
-        btnPaintTouch(sender);
+    // Back to whichever of Paint and Erase was chosen last.
+    enterDrawingMode(g_erase_mode);
 }
 
 void GLPaintingViewController::btnMaskTouch(ui::Control* /*sender*/)
@@ -269,6 +261,10 @@ void GLPaintingViewController::btnClearAll(ui::Control* /*sender*/)
 
 void GLPaintingViewController::buttonDoneTouch(ui::Control* /*sender*/)
 {
+    // A second press before the screen is gone would store and report twice.
+    if (isLeaving_)
+        return;
+    isLeaving_ = true;
     if (auto owner = delegate()) {
         if (auto waiting = owner->waiting_view()) {
             waiting->setFrame(
@@ -290,6 +286,8 @@ void GLPaintingViewController::leave()
 
 void GLPaintingViewController::buttonCancelTouch(ui::Control* sender)
 {
+    if (isLeaving_)
+        return;
     const int entry = undoIndexOnEnterence_;
     if (entry == 0) {
         if (isClearButtonWasPressed_)

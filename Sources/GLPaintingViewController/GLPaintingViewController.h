@@ -148,6 +148,8 @@ public:
     static constexpr ui::Float kWaitingViewX = 30, kWaitingViewY = 10;
 
 private:
+    // Paint (0) or Erase (1): the view paints again, and the mode is kept.
+    void enterDrawingMode(int eraseMode);
     void setModeImages(std::string_view paint, std::string_view erase, std::string_view move);
     void storeMode(std::string_view mode);
     // Done's steps after the waiting view shows: store, then tell the delegate.
@@ -165,4 +167,6 @@ private:
     bool _isBrushSharpnessSliderValueChanged = false;
     int _selectedBrushType = 0;
     bool isClearButtonWasPressed_ = false;
+    // Done or Cancel was pressed: the store and the report are under way.
+    bool isLeaving_ = false;
 };

@@ -139,7 +139,7 @@ bool PaintingView::setUp(const gfx::ImageRef& imageA, const gfx::ImageRef& image
     if (!tex_mask_)
         return false;
     texRed_ = redTexture(tex_mask_);
-    brushTexture_ = Texture2D::create(gfx::Image::named("brush_s.png"));
+    setBrush(gfx::Image::named("brush_s.png"));
 
     const float w = float(texA_->contentSize().width), h = float(texA_->contentSize().height);
     if (w > h) {
@@ -344,10 +344,13 @@ std::optional<gfx::Rect> PaintingView::dirtyBox() const
     if (g_stamp_bounds.empty)
         return std::nullopt;
     const gfx::Size size = tex_mask_->contentSize();
-    const double x0 = std::max(0.0, std::floor(double(g_stamp_bounds.minX)) - 1);
-    const double y0 = std::max(0.0, std::floor(double(g_stamp_bounds.minY)) - 1);
-    const double x1 = std::min<double>(size.width, std::ceil(g_stamp_bounds.maxX) + 1);
-    const double y1 = std::min<double>(size.height, std::ceil(g_stamp_bounds.maxY) + 1);
+    // Every stamp is the same square, so the box of their drawn texels is
+    // the box of the squares drawn in by the brush's blank margins.
+    const double side = 2.0 * brushGLPoint_;
+    const double x0 = std::max(0.0, std::floor(g_stamp_bounds.minX + side * brushExtent_.x0) - 1);
+    const double y0 = std::max(0.0, std::floor(g_stamp_bounds.minY + side * brushExtent_.y0) - 1);
+    const double x1 = std::min<double>(size.width, std::ceil(g_stamp_bounds.maxX - side * (1 - brushExtent_.x1)) + 1);
+    const double y1 = std::min<double>(size.height, std::ceil(g_stamp_bounds.maxY - side * (1 - brushExtent_.y1)) + 1);
     if (x1 <= x0 || y1 <= y0)
         return gfx::Rect(0, 0, 0, 0);
     return gfx::Rect(x0, y0, x1 - x0, y1 - y0);
@@ -405,13 +408,23 @@ void PaintingView::composite(const std::optional<gfx::Rect>& maskBox)
         texB_->drawInRect(rect);
     }
 
+    drawThroughMask(g_tex_direction == 0 ? texB_ : texA_, rect);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_SCISSOR_TEST);
+    auto presented = context_->presentRenderbuffer(presentRect);
+    if (!presented.ok())
+        fnd::log("PaintingView: present failed: " + presented.error().localizedDescription());
+}
+
+void PaintingView::drawThroughMask(const Texture2DRef& other, const gfx::Rect& rect)
+{
     // The other image modulated by the mask's coverage, over the base:
     // shown = other * c + base * (1 - c * otherAlpha).
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
     glClientActiveTexture(GL_TEXTURE0);
-    (g_tex_direction == 0 ? texB_ : texA_)->SetupDrawInRect(rect, 0);
+    other->SetupDrawInRect(rect, 0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glActiveTexture(GL_TEXTURE1);
     glClientActiveTexture(GL_TEXTURE1);
@@ -431,11 +444,6 @@ void PaintingView::composite(const std::optional<gfx::Rect>& maskBox)
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     }
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_SCISSOR_TEST);
-    auto presented = context_->presentRenderbuffer(presentRect);
-    if (!presented.ok())
-        fnd::log("PaintingView: present failed: " + presented.error().localizedDescription());
 }
 
 void PaintingView::handleShowMask()
@@ -467,7 +475,7 @@ void PaintingView::reloadBrushWithType(int tag, float alpha)
         fnd::log(std::string("PaintingView: the brush image ") + name + " is missing");
         return;
     }
-    brushTexture_ = Texture2D::create(fadedBrush(brush, alpha));
+    setBrush(fadedBrush(brush, alpha));
 }
 
 gfx::BitmapContextRef PaintingView::createRGBABitmapContext(int width, int height)
@@ -509,11 +517,39 @@ void PaintingView::assignBrushSize(float size)
         glPointSize(size);
 }
 
+PaintingView::BrushExtent PaintingView::nonZeroExtent(const gfx::Image& image, const Texture2D& texture)
+{
+    const gfx::Bitmap& bitmap = *image.bitmap();
+    const auto px = bitmap.pixels(gfx::AlphaInfo::PremultipliedLast);
+    const int w = bitmap.width(), h = bitmap.height();
+    int c0 = w, c1 = -1, r0 = h, r1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 3]) {
+                c0 = std::min(c0, x), c1 = std::max(c1, x);
+                r0 = std::min(r0, y), r1 = std::max(r1, y);
+            }
+    if (c1 < 0)
+        return {0, 0, 0, 0};
+    // In texture texels (the picture may have been drawn smaller), widened
+    // by one for the linear filter's reach.
+    const double sx = texture.contentSize().width / w, sy = texture.contentSize().height / h;
+    const double tw = texture.pixelsWide(), th = texture.pixelsHigh();
+    return {float(std::max(0.0, c0 * sx - 1) / tw), float(std::max(0.0, r0 * sy - 1) / th),
+            float(std::min(tw, (c1 + 1) * sx + 1) / tw), float(std::min(th, (r1 + 1) * sy + 1) / th)};
+}
+
+void PaintingView::setBrush(const gfx::ImageRef& image)
+{
+    brushTexture_ = Texture2D::create(image);
+    brushExtent_ = brushTexture_ ? nonZeroExtent(*image, *brushTexture_) : BrushExtent{};
+}
+
 void PaintingView::reloadBrushWithUIImage(const gfx::ImageRef& brush)
 {
     if (!makeCurrent())
         return;
-    brushTexture_ = Texture2D::create(brush);
+    setBrush(brush);
     recalculateGLPoint();
 }
 

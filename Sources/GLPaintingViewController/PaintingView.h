@@ -84,11 +84,22 @@ public:
     // buffer of its own; null, with the reason on the standard error
     // stream, for a size no buffer can be made for.
     static gfx::BitmapContextRef createRGBABitmapContext(int width, int height);
+    // Replaces images A and B with the raw pictures in "originalA.data" and
+    // "originalB.data" of the Library folder (laid out as A's texture), and
+    // paints the other image through the mask into the base one. A file
+    // that is missing or not of that layout changes nothing (logged).
+    void renderOriginals();
     // Presents the view's renderbuffer with this view's context, leaving
     // whatever context was current before current again.
     void swapBuffers();
     // The GL point size, for point-sprite brushes.
     void assignBrushSize(float size);
+    // Left from an older painting loop that drew on a timer: the tick only
+    // records that it came, and undo is the screen's (see the undo history
+    // below), so this one does nothing. Nothing calls either.
+    void handleTimer() { timerTicked_ = true; }
+    bool timerTicked() const { return timerTicked_; }
+    void undo() {}
     // The stamp's half side follows the zoom so the brush keeps its size on screen.
     void recalculateGLPoint();
     // Scales the view to the fit zoom, centred in the 816 x 768 drawing area;
@@ -230,11 +241,23 @@ private:
     void strokeSegment(gfx::Point from, gfx::Point to);
     // The composite of the whole picture, or of the box of mask texels only.
     void composite(const std::optional<gfx::Rect>& maskBox = std::nullopt);
+    // The part of the brush texture that is not blank, as fractions of its
+    // sides (s and t); a blank brush has none.
+    struct BrushExtent {
+        float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+    };
+    static BrushExtent nonZeroExtent(const gfx::Image& image, const Texture2D& texture);
+    // The brush texture from the image, with its extent.
+    void setBrush(const gfx::ImageRef& image);
     // The box of mask texels the queued stamps touch (null when none were queued).
     std::optional<gfx::Rect> dirtyBox() const;
     // Scissors to a box of mask units (y up) at `pixelScale` pixels per unit.
     void scissorToMaskBox(const gfx::Rect& box, float pixelScale);
     gfx::Rect compositeRect() const;
+    // Draws `other` over the rectangle modulated by the mask's coverage,
+    // blended over what is there: shown = other * c + below * (1 - c * otherAlpha).
+    // Leaves both texture units reset.
+    void drawThroughMask(const Texture2DRef& other, const gfx::Rect& rect);
     // The window's pixels (framebuffer pixels, y up) drawn over a picture of
     // previewSize at `at` (y down); what lies outside the framebuffer shows
     // the screen's background.
@@ -252,6 +275,7 @@ private:
     gles::ContextRef context_;
     GLuint viewFramebuffer_ = 0, viewRenderbuffer_ = 0, depthRenderbuffer_ = 0;
     Texture2DRef brushTexture_;
+    BrushExtent brushExtent_;
     Texture2DRef tex_mask_, texA_, texB_, texRed_, savedTexB_;
     gfx::Size aSize_, bSize_;
     float zoomScale_ = 1;
@@ -263,6 +287,7 @@ private:
     float brushGLPoint_ = 256;
     float brushRadius_ = 20;
     int _deviceScaleFactor = 1;
+    bool timerTicked_ = false;
     bool isPreviewMovedRight_ = false;
     gfx::Point location_, previousLocation_;  // y up
     bool firstTouch_ = false;

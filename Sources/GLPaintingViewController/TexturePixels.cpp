@@ -44,28 +44,40 @@ fnd::Result<TexturePixels> texturePixelsFromImage(const gfx::Image& image, std::
     out.height = sides.height;
     const gfx::Float scale = sides.scale;
     out.contentSize = gfx::Size{gfx::Float(picture->width()) * scale, gfx::Float(picture->height()) * scale};
-    auto context = gfx::BitmapContext::create(
-        int(out.width), int(out.height),
-        format == kTexture2DPixelFormat_RGBA8888 ? gfx::AlphaInfo::PremultipliedLast : gfx::AlphaInfo::NoneSkipLast);
-    if (!context)
-        return context.error();
-    gfx::BitmapContext& c = **context;
-    // y runs up: lifting by the unused height puts the picture in the top rows.
-    c.translateCTM(0, gfx::Float(out.height) - out.contentSize.height);
-    if (scale != 1)
-        c.scaleCTM(scale, scale);
-    c.drawImage(gfx::Rect(0, 0, gfx::Float(picture->width()), gfx::Float(picture->height())), *picture);
-
-    uint8_t* data = c.data();
-    const size_t byteCount = c.bytesPerRow() * out.height;
+    // Four bytes a pixel first, RGBA (or RGBX for RGB565), packed rows.
+    std::vector<uint8_t> drawn;
+    if (format == kTexture2DPixelFormat_RGBA8888 && scale == 1) {
+        // At full scale the picture's premultiplied bytes land unchanged in
+        // the top-left corner: copied, not drawn, they are the same bytes at
+        // a fraction of the cost (a mask is written on every stroke).
+        drawn.assign(size_t(out.width) * out.height * 4, 0);
+        picture->copyPixels(drawn.data(), size_t(out.width) * 4, gfx::AlphaInfo::PremultipliedLast);
+    } else {
+        auto context =
+            gfx::BitmapContext::create(int(out.width), int(out.height),
+                                       format == kTexture2DPixelFormat_RGBA8888 ? gfx::AlphaInfo::PremultipliedLast
+                                                                                : gfx::AlphaInfo::NoneSkipLast);
+        if (!context)
+            return context.error();
+        gfx::BitmapContext& c = **context;
+        // y runs up: lifting by the unused height puts the picture in the top rows.
+        c.translateCTM(0, gfx::Float(out.height) - out.contentSize.height);
+        if (scale != 1)
+            c.scaleCTM(scale, scale);
+        c.drawImage(gfx::Rect(0, 0, gfx::Float(picture->width()), gfx::Float(picture->height())), *picture);
+        drawn.resize(size_t(out.width) * out.height * 4);
+        for (unsigned y = 0; y < out.height; ++y)
+            std::memcpy(drawn.data() + size_t(y) * out.width * 4, c.data() + y * c.bytesPerRow(),
+                        size_t(out.width) * 4);
+    }
     if (alphaValue) {
-        for (size_t i = 0; i < byteCount; ++i)
-            data[i] = uint8_t(float(data[i]) * *alphaValue);
+        for (auto& byte : drawn)
+            byte = uint8_t(float(byte) * *alphaValue);
     }
     if (format == kTexture2DPixelFormat_RGB565)
-        out.bytes = packRGB565(data, out.width, out.height, c.bytesPerRow());
+        out.bytes = packRGB565(drawn.data(), out.width, out.height, size_t(out.width) * 4);
     else
-        out.bytes.assign(data, data + byteCount);
+        out.bytes = std::move(drawn);
     return out;
 }
 

@@ -69,8 +69,11 @@ void KestrovaAppDelegate::applicationDidFinishLaunching(ui::Application& app)
 {
     registerFirstLaunchDefaults();
     countLaunch();
-    if (m_window)
+    if (m_window) {
+        if (m_viewController && m_window->rootViewController() != m_viewController)
+            m_window->setRootViewController(m_viewController);
         m_window->makeKeyAndVisible();
+    }
     updateNews();
     PMPromoBoardSDK::connectWithAPIKey(fnd::Settings::shared().string(kPromotionAPIKeySetting));
     PMPromoBoardSDK::handleBadgeCountLocallyAndRemotely(true);

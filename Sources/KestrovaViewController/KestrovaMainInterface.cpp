@@ -24,7 +24,7 @@ const ui::Color kTitleColor = ui::Color::white();
 std::shared_ptr<ui::Button> toolbarButton(ui::View& parent, const ui::Rect& frame, const std::string& title,
                                           const std::string& label)
 {
-    auto button = ui::makeButton(frame, title, ui::Font::boldSystemFont(14), kTitleColor);
+    auto button = ui::makeButton(frame, title, ui::Font::boldSystemFont(12), kTitleColor);
     button->setTitleColor(ui::Color::gray(0.45f), ui::ControlStateDisabled);
     button->setAccessibilityLabel(label);
     parent.addSubview(button);
@@ -81,7 +81,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     o.redo_button->addTarget(controller, &C::on_btn_redo, ui::ControlEventTouchUpInside);
     toolbarButton(*o.root_toolbar_up, ui::Rect(260, 0, 55, 55), "Tools", "tools")
         ->addTarget(controller, &C::showTools, ui::ControlEventTouchUpInside);
-    o.promoBoardButton = toolbarButton(*o.root_toolbar_up, ui::Rect(680, 0, 55, 55), "News", "promotion");
+    o.promoBoardButton = toolbarButton(*o.root_toolbar_up, ui::Rect(620, 0, 55, 55), "News", "promotion");
     o.promoBoardButton->addTarget(controller, &C::onPromoBoardButtonTouched, ui::ControlEventTouchUpInside);
     root->addSubview(o.root_toolbar_up);
 
@@ -162,9 +162,9 @@ std::shared_ptr<KestrovaAppDelegate> loadMainWindow()
     registerKestrovaInterfaces();
     auto delegate = std::make_shared<KestrovaAppDelegate>();
     auto window = std::make_shared<ui::Window>(ui::Screen::mainScreen().bounds());
-    auto controller = std::make_shared<KestrovaViewController>();
-    window->setRootViewController(controller);
     delegate->setWindow(std::move(window));
-    delegate->setViewController(std::move(controller));
+    // The controller becomes the window's root when the window is shown, so
+    // its set-up runs after the launch has prepared the defaults.
+    delegate->setViewController(std::make_shared<KestrovaViewController>());
     return delegate;
 }

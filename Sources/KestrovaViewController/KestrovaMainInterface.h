@@ -12,6 +12,7 @@ class KestrovaAppDelegate;
 // main screen opens. Safe to call more than once.
 void registerKestrovaInterfaces();
 
-// The delegate with its window and the main screen's controller set (the
-// window not yet shown); registers the interfaces first.
+// The delegate with its window and the main screen's controller set; the
+// controller becomes the window's root when the launch shows the window.
+// Registers the interfaces first.
 std::shared_ptr<KestrovaAppDelegate> loadMainWindow();

@@ -70,6 +70,18 @@ float longerSide(const gfx::ImageRef& image)
     return std::max(size.width, size.height);
 }
 
+// Removes `key` from the property group `group` of image metadata, replacing
+// the group by a copy without it.
+void removeFromGroup(fnd::Value& metadata, std::string_view group, std::string_view key)
+{
+    const fnd::Value* properties = metadata.find(group);
+    if (!properties || !properties->contains(key))
+        return;
+    fnd::Value stripped = *properties;
+    stripped.remove(key);
+    metadata.set(group, std::move(stripped));
+}
+
 void placeX(ui::Button* button, ui::Float x)
 {
     if (!button || x < 0)
@@ -132,10 +144,7 @@ int KestrovaViewController::maxLoadingResolutionForCurrentDevice() const
 {
     return limitsForPlatform(m_current_platform).loadingLimit;
 }
-int KestrovaViewController::get_max_resolution() const
-{
-    return limitsForPlatform(m_current_platform).workingMaximum;
-}
+int KestrovaViewController::get_max_resolution() const { return limitsForPlatform(m_current_platform).workingMaximum; }
 
 // ---- set-up
 
@@ -197,7 +206,7 @@ void KestrovaViewController::viewDidLoad()
     const fnd::Value shortVersion = fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleShortVersionString");
     const fnd::Value bundleVersion = fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleVersion");
     m_version_label_->setText(shortVersion.isString() ? "version " + shortVersion.string() + "." +
-                                                            (bundleVersion.isString() ? bundleVersion.string() : "")
+                                      (bundleVersion.isString() ? bundleVersion.string() : "")
                                                       : "");
 
     if (!show_ask_to_users()) {
@@ -397,8 +406,8 @@ void KestrovaViewController::orientationDidChangeHandler(const fnd::Notification
 
 void KestrovaViewController::handlePasteboardButtonDisplay()
 {
-    const bool camera = svc::ImagePickerController::isSourceTypeAvailable(
-        svc::ImagePickerController::SourceType::Camera);
+    const bool camera =
+        svc::ImagePickerController::isSourceTypeAvailable(svc::ImagePickerController::SourceType::Camera);
     const bool clipboard = pasteboardHasImage();
     m_takePhotoButton->setHidden(!camera);
     m_btnLoadFromClipboard->setHidden(!clipboard);
@@ -537,23 +546,14 @@ void KestrovaViewController::stripOrientationDataFromMetadata()
 {
     if (!m_metadataForCurrentImage.isDictionary())
         return;
-    if (const fnd::Value* tiff = m_metadataForCurrentImage.find("{TIFF}"); tiff && tiff->contains("Orientation")) {
-        fnd::Value stripped = *tiff;
-        stripped.remove("Orientation");
-        m_metadataForCurrentImage.set("{TIFF}", std::move(stripped));
-    }
+    removeFromGroup(m_metadataForCurrentImage, "{TIFF}", "Orientation");
     m_metadataForCurrentImage.remove("Orientation");
 }
 
 void KestrovaViewController::stripJPEGProgressiveFormatTagFromMetadata()
 {
-    if (!m_metadataForCurrentImage.isDictionary())
-        return;
-    if (const fnd::Value* jfif = m_metadataForCurrentImage.find("{JFIF}"); jfif && jfif->contains("IsProgressive")) {
-        fnd::Value stripped = *jfif;
-        stripped.remove("IsProgressive");
-        m_metadataForCurrentImage.set("{JFIF}", std::move(stripped));
-    }
+    if (m_metadataForCurrentImage.isDictionary())
+        removeFromGroup(m_metadataForCurrentImage, "{JFIF}", "IsProgressive");
 }
 
 // ---- loading
@@ -572,8 +572,9 @@ void KestrovaViewController::loadImage(const gfx::ImageRef& image, bool withWait
     dismissPhotoPopover(true);
     if (withWaitingView && m_waiting_view->superview() != view().get()) {
         showWaitingWithBlockControls(true);
-        fnd::RunLoop::main().performAfterDelay(0, weakSelf<KestrovaViewController>(),
-                                               [image](KestrovaViewController& c) { c.continueDidFinishPicker(image); });
+        fnd::RunLoop::main().performAfterDelay(
+            0, weakSelf<KestrovaViewController>(),
+            [image](KestrovaViewController& c) { c.continueDidFinishPicker(image); });
         return;
     }
     continueDidFinishPicker(image);
@@ -598,12 +599,14 @@ void KestrovaViewController::continueDidFinishPicker(const gfx::ImageRef& picked
         else if (image)
             installWorkingImage(image);
         else
-            ServiceUtils::displayOKAlert("", "Sorry, the resolution of this image is too large to be processed on "
-                                             "your iPad");
+            ServiceUtils::displayOKAlert("",
+                                         "Sorry, the resolution of this image is too large to be processed on "
+                                         "your iPad");
     } else if (image) {
         // Too large for the device: say so rather than drop it without a word.
-        ServiceUtils::displayOKAlert("", "Sorry, the resolution of this image is too large to be processed on your "
-                                         "iPad");
+        ServiceUtils::displayOKAlert("",
+                                     "Sorry, the resolution of this image is too large to be processed on your "
+                                     "iPad");
     }
     m_waiting_view->setFrame(ui::Rect(0, 0, 1024, 768));
     hideWaiting();

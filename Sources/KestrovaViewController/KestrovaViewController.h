@@ -5,6 +5,7 @@
 
 #include "AmazingFacts/MessagesDB.h"
 #include "Controls/LMPopoverController.h"
+#include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ImageView/VTImageView.h"
 #include "PostProcess/PostProcessCatalogue.h"
 #include "PromoboardSDK/PMNotificationBadge.h"
@@ -94,8 +95,15 @@ public:
         kFromClipboard = 6,
     };
     // Tool modes (tool()).
-    enum Tool : int { kToolNone = 0, kToolRotate = 1, kToolCrop = 2, kToolResize = 3, kToolPreview = 4,
-                      kToolPainting = 5, kToolAdjust = 6 };
+    enum Tool : int {
+        kToolNone = 0,
+        kToolRotate = 1,
+        kToolCrop = 2,
+        kToolResize = 3,
+        kToolPreview = 4,
+        kToolPainting = 5,
+        kToolAdjust = 6
+    };
 
     KestrovaViewController();
     ~KestrovaViewController() override;
@@ -198,6 +206,8 @@ public:
     void on_about() {}
     void on_btn_help() {}
     void show_information_view() { on_btn_help(); }
+    // A modal screen's return button: the screen goes and the start menu shows.
+    void on_btn_return_pressed(ui::ViewController& controller);
     void animationDidStop(const std::string& animationID, bool finished, void* context);
 
     // ======== Small members of the preview, the crosshair and the tool modes
@@ -218,8 +228,7 @@ public:
     void updatePromoBoardBadge();
     void onPromoBoardButtonTouched();
     void squareImageMakerControllerDidFinish(SquareImageMakerController& controller) override;
-    void squareImageMakerControllerDidFinish(SquareImageMakerController& controller,
-                                             const gfx::ImageRef& originalImage,
+    void squareImageMakerControllerDidFinish(SquareImageMakerController& controller, const gfx::ImageRef& originalImage,
                                              const gfx::ImageRef& croppedImage) override;
     void closeSquareImageMaker();
     void closeSquareImageMakerAnimationEnded();
@@ -232,7 +241,10 @@ public:
     size_t get_num_fav_filters() const;
     std::shared_ptr<PostProcess> get_pp_with_name(std::string_view name) const;
     std::optional<std::string> m_category_selected() override { return m_category_selected_; }
-    void setM_category_selected(std::optional<std::string> category) override { m_category_selected_ = std::move(category); }
+    void setM_category_selected(std::optional<std::string> category) override
+    {
+        m_category_selected_ = std::move(category);
+    }
     void setSpp_vc_pp_list(Effects effects) override { m_spp_vc_pp_list = std::move(effects); }
     const Effects& spp_vc_pp_list() const { return m_spp_vc_pp_list; }
     // Built by the preview and preset work that follows; nothing yet.
@@ -359,8 +371,8 @@ private:
 
     // ---- chrome
     std::shared_ptr<ui::View> m_waiting_view, m_v_result, m_root_toolbar_up, m_root_toolbar_down,
-        m_root_toolbar_down_hiding, m_start_view, m_start_view_content, m_customToolsPickerPopover_,
-        m_importImageView, m_presetsActionSheetView, m_presetUploadingActivityView, m_optionsPanelView;
+        m_root_toolbar_down_hiding, m_start_view, m_start_view_content, m_customToolsPickerPopover_, m_importImageView,
+        m_presetsActionSheetView, m_presetUploadingActivityView, m_optionsPanelView;
     std::shared_ptr<VTImageView> m_iv;
     std::shared_ptr<ui::ImageView> m_crosshairImageView;
     std::shared_ptr<ui::Button> m_undo_button_, m_redo_button_, m_takePhotoButton, m_libraryButton,
@@ -368,6 +380,8 @@ private:
     std::shared_ptr<ui::Label> m_version_label_;
     std::shared_ptr<PMNotificationBadge> m_promoBoardBadge;
     bool m_root_toolbars_hidden = false;
+    // The share-target chooser while it is shown.
+    std::shared_ptr<ImageServiceSelectViewController> m_image_service_select_vc;
     // The side panel's browser of the set-up, which stays for the session.
     std::shared_ptr<SelectPostProcessVC> m_spp_vc;
     // The browser the browser button opened, held apart so that closing it

@@ -54,9 +54,9 @@ void KestrovaViewController::showWaitingWithBlockControls(bool block)
 void KestrovaViewController::hideWaiting()
 {
     m_waiting_view->removeFromSuperview();
-    fnd::RunLoop::main().performAfterDelay(kEnableInteractionDelay, weakSelf<KestrovaViewController>(),
-                                           [](KestrovaViewController& c) { c.enableInteraction(); },
-                                           "enableInteraction");
+    fnd::RunLoop::main().performAfterDelay(
+        kEnableInteractionDelay, weakSelf<KestrovaViewController>(),
+        [](KestrovaViewController& c) { c.enableInteraction(); }, "enableInteraction");
 }
 
 void KestrovaViewController::enableInteraction() { view()->setUserInteractionEnabled(true); }
@@ -249,6 +249,13 @@ void KestrovaViewController::finishSelectPPCancel()
     m_pp_preview = nullptr;
 }
 
+void KestrovaViewController::on_btn_return_pressed(ui::ViewController& controller)
+{
+    if (presentedViewController().get() == &controller)
+        dismissModalViewControllerAnimated(true);
+    show_start_menu();
+}
+
 // ---- the one end of every animation
 
 void KestrovaViewController::animationDidStop(const std::string& animationID, bool /*finished*/, void* context)
@@ -260,6 +267,10 @@ void KestrovaViewController::animationDidStop(const std::string& animationID, bo
         if (m_root_toolbar_down_hiding)
             m_root_toolbar_down_hiding->removeFromSuperview();
         m_root_toolbar_down_hiding = nullptr;
+    } else if (animationID == name::kCloseImageServiceView) {
+        if (m_image_service_select_vc)
+            m_image_service_select_vc->view()->removeFromSuperview();
+        m_image_service_select_vc = nullptr;
     } else if (animationID == name::kCloseTools) {
         m_customToolsPickerPopover_->removeFromSuperview();
     } else if (animationID == name::kRotateImage) {

@@ -87,11 +87,12 @@ void KestrovaViewController::closeSquareImageMaker()
 {
     if (!m_squareImageMakerController)
         return;
-    ui::View::animate(0.5, [maker = m_squareImageMakerController] { maker->view()->setAlpha(0); },
-                      [weak = weakSelf<KestrovaViewController>()](bool) {
-                          if (auto self = weak.lock())
-                              self->closeSquareImageMakerAnimationEnded();
-                      });
+    ui::View::animate(
+        0.5, [maker = m_squareImageMakerController] { maker->view()->setAlpha(0); },
+        [weak = weakSelf<KestrovaViewController>()](bool) {
+            if (auto self = weak.lock())
+                self->closeSquareImageMakerAnimationEnded();
+        });
 }
 
 void KestrovaViewController::closeSquareImageMakerAnimationEnded()

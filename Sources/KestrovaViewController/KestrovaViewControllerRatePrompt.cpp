@@ -8,6 +8,7 @@
 #include "uikit/Application.h"
 
 #include "foundation/Log.h"
+#include "foundation/RunLoop.h"
 #include "foundation/Settings.h"
 #include "foundation/UserDefaults.h"
 
@@ -32,7 +33,9 @@ bool KestrovaViewController::show_ask_to_users()
             "Dear friend! We would really appreciate if you could write your review about Lumetra on App Store. "
             "Your feedback is very important to us!",
             weakSelf<ui::AlertViewDelegate>(), "Rate Lumetra", {"Remind Me Later", "Dismiss"});
-        m_av_ask_to_users->show();
+        // Shown on the next turn: at set-up the screen's own view is not in
+        // the window yet and would otherwise land on top of the question.
+        fnd::RunLoop::main().post([alert = m_av_ask_to_users] { alert->show(); });
         runs = kRunsBeforeThePrompt + 1;
         shown = true;
     } else {
@@ -53,6 +56,13 @@ void KestrovaViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert,
     default: break;
     }
     m_av_ask_to_users = nullptr;
+    // The set-up left the last session for after the question; without it
+    // the counters would read 0 and the next photo would reset a history
+    // that still holds the user's work.
+    if (!m_selected_image) {
+        load_undo_values();
+        restoreLastSession();
+    }
     show_start_menu();
 }
 

@@ -33,10 +33,7 @@ int snapshotIndexOfName(std::string_view name)
     return error == std::errc() && end == digits.data() + digits.size() && !digits.empty() ? index : -1;
 }
 
-void showUndoMessage(const std::string& message)
-{
-    ui::AlertView::create("", message, {}, "OK")->show();
-}
+void showUndoMessage(const std::string& message) { ui::AlertView::create("", message, {}, "OK")->show(); }
 
 }  // namespace
 
@@ -186,8 +183,9 @@ void KestrovaViewController::showUndoWaitingThenInstall()
     setTool(kToolNone);
     validateCrosshair(nullptr);
     showWaitingWithBlockControls(true);
-    fnd::RunLoop::main().performAfterDelay(kUndoInstallDelay, weakSelf<KestrovaViewController>(),
-                                           [](KestrovaViewController& c) { c.do_undo_bkg(); }, "do_undo_bkg");
+    fnd::RunLoop::main().performAfterDelay(
+        kUndoInstallDelay, weakSelf<KestrovaViewController>(), [](KestrovaViewController& c) { c.do_undo_bkg(); },
+        "do_undo_bkg");
 }
 
 void KestrovaViewController::do_undo_bkg()

@@ -559,8 +559,10 @@ size_t RunLoop::turn(std::string_view mode, double realDeadline)
             continue;
         participant->dispatching = true;
         bool didWork = false;
-        invokeSafely("poll participant",
-                     [&] { didWork = participant->calls.dispatch(std::span(fds).subspan(first, count)); });
+        // Named copies: the fuzz build's clang cannot capture structured bindings.
+        invokeSafely("poll participant", [&, p = participant, f = first, c = count] {
+            didWork = p->calls.dispatch(std::span(fds).subspan(f, c));
+        });
         participant->dispatching = false;
         handled += didWork;
     }

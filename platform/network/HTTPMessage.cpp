@@ -2,7 +2,10 @@
 
 #include "network/NetworkErrors.h"
 
+#include "foundation/StringUtils.h"
+
 #include <algorithm>
+#include <charconv>
 
 namespace net {
 
@@ -85,6 +88,19 @@ fnd::Result<HTTPMessage> HTTPMessage::request(std::string method, const fnd::URL
 }
 
 HTTPMessage HTTPMessage::response() { return HTTPMessage{}; }
+
+std::optional<uint64_t> HTTPMessage::contentLength() const
+{
+    auto field = headerField("Content-Length");
+    if (!field)
+        return std::nullopt;
+    std::string_view text = fnd::trimSpacesAndTabs(*field);
+    uint64_t length = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return length;
+}
 
 void HTTPMessage::setStatus(std::string version, int code, std::string line)
 {

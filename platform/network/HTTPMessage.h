@@ -65,6 +65,8 @@ public:
     const HTTPHeaderFields& headerFields() const { return fields_; }
     std::optional<std::string> headerField(std::string_view name) const { return fields_.value(name); }
     void setHeaderField(std::string_view name, std::string value) { fields_.set(name, std::move(value)); }
+    // The Content-Length field's value, when it is one decimal number.
+    std::optional<uint64_t> contentLength() const;
 
     const std::vector<uint8_t>& body() const { return body_; }
     void setBody(std::vector<uint8_t> body) { body_ = std::move(body); }

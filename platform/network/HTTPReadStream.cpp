@@ -1,7 +1,6 @@
 #include "network/HTTPReadStream.h"
 #include "network/Redirect.h"
 
-#include "foundation/StringUtils.h"
 #include "foundation/Thread.h"
 #include "network/NetworkErrors.h"
 #include "network/ProxySettings.h"
@@ -9,7 +8,6 @@
 #include "network/TLSSession.h"
 
 #include <algorithm>
-#include <charconv>
 #include <arpa/inet.h>
 #include <cstring>
 #include <poll.h>
@@ -28,22 +26,6 @@ bool isNumericAddress(const std::string& host)
 {
     unsigned char buffer[16];
     return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
-}
-
-// The Content-Length a request with a streamed body declares, when it
-// declares a readable one: the stream is then sent as that many bytes
-// instead of in chunks (servers that take no chunked uploads need this).
-std::optional<uint64_t> declaredBodyLength(const HTTPMessage& request)
-{
-    auto field = request.headerField("Content-Length");
-    if (!field)
-        return std::nullopt;
-    std::string_view text = fnd::trimSpacesAndTabs(*field);
-    uint64_t length = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return length;
 }
 
 uint64_t nextGeneration()
@@ -440,7 +422,9 @@ void HTTPReadStream::startSending()
     }
     const auto& method = request_.method();
     uint64_t bodyLength = request_.body().size();
-    if (bodyStream_ && (streamBodyLeft_ = declaredBodyLength(request_))) {
+    // A streamed body whose request declares its length goes out as exactly
+    // that many bytes (servers that take no chunked uploads need this).
+    if (bodyStream_ && (streamBodyLeft_ = request_.contentLength())) {
         framing_ = BodyFraming::Length;
         bodyLength = *streamBodyLeft_;
     } else if (bodyStream_) {
@@ -471,15 +455,10 @@ bool HTTPReadStream::fillOutgoing()
 {
     if (!bodyStream_ || bodyStreamEnded_ || framing_ == BodyFraming::None)
         return false;
+    if (!openBodyStream())
+        return false;
     if (framing_ == BodyFraming::Length)
         return fillOutgoingWithLength();
-    if (bodyStream_->status() == fnd::InputStream::Status::NotOpen && !bodyStream_->open()) {
-        fail(bodyStream_->error().value_or(
-            fnd::Error::make(kKestrovaNetworkErrorDomain, kErrorUnsupportedURL, "cannot open the request body")));
-        return false;
-    }
-    if (!bodyChunk_)
-        bodyChunk_ = std::make_unique<uint8_t[]>(kBodyChunk);
     ssize_t count = bodyStream_->read(bodyChunk_.get(), kBodyChunk);
     if (count < 0) {
         fail(bodyStream_->error().value_or(
@@ -500,12 +479,8 @@ bool HTTPReadStream::fillOutgoing()
     return true;
 }
 
-bool HTTPReadStream::fillOutgoingWithLength()
+bool HTTPReadStream::openBodyStream()
 {
-    if (*streamBodyLeft_ == 0) {
-        bodyStreamEnded_ = true;
-        return false;
-    }
     if (bodyStream_->status() == fnd::InputStream::Status::NotOpen && !bodyStream_->open()) {
         fail(bodyStream_->error().value_or(
             fnd::Error::make(kKestrovaNetworkErrorDomain, kErrorUnsupportedURL, "cannot open the request body")));
@@ -513,6 +488,15 @@ bool HTTPReadStream::fillOutgoingWithLength()
     }
     if (!bodyChunk_)
         bodyChunk_ = std::make_unique<uint8_t[]>(kBodyChunk);
+    return true;
+}
+
+bool HTTPReadStream::fillOutgoingWithLength()
+{
+    if (*streamBodyLeft_ == 0) {
+        bodyStreamEnded_ = true;
+        return false;
+    }
     const size_t wanted = static_cast<size_t>(std::min<uint64_t>(kBodyChunk, *streamBodyLeft_));
     ssize_t count = bodyStream_->read(bodyChunk_.get(), wanted);
     if (count <= 0) {

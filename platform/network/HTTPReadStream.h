@@ -112,6 +112,7 @@ private:
     void startSending();
     void sendSome();
     bool fillOutgoing();
+    bool openBodyStream();
     bool fillOutgoingWithLength();
     void readSome();
     void feedParser(const uint8_t* data, size_t size, PendingBodySink& sink);

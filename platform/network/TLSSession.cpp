@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <sys/socket.h>
@@ -107,7 +108,46 @@ int64_t verifyFailureCode(long result)
     }
 }
 
+// The certificate must name the host (or carry its IP address).
+void requireHost(X509_VERIFY_PARAM* param, const std::string& host)
+{
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    if (isIPAddress(host)) {
+        X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
+    } else {
+        X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0);
+    }
+}
+
 }  // namespace
+
+fnd::Result<void> TLSSession::verifyCertificateChain(const std::string& pemChain, const std::string& host)
+{
+    const std::string what = "TLS with " + host + ": certificate rejected: ";
+    SSL_CTX* context = contextFor(fnd::Settings::shared().path("network_ca_file"));
+    BIO* bio = BIO_new_mem_buf(pemChain.data(), int(pemChain.size()));
+    X509* leaf = bio ? PEM_read_bio_X509(bio, nullptr, nullptr, nullptr) : nullptr;
+    STACK_OF(X509)* intermediates = sk_X509_new_null();
+    while (X509* next = leaf ? PEM_read_bio_X509(bio, nullptr, nullptr, nullptr) : nullptr)
+        sk_X509_push(intermediates, next);
+    ERR_clear_error();  // the end of the PEM text reads as an error
+    X509_STORE_CTX* check = X509_STORE_CTX_new();
+    long result = X509_V_ERR_UNSPECIFIED;
+    if (context && leaf && check && X509_STORE_CTX_init(check, SSL_CTX_get_cert_store(context), leaf, intermediates)) {
+        requireHost(X509_STORE_CTX_get0_param(check), host);
+        result = X509_verify_cert(check) == 1 ? X509_V_OK : X509_STORE_CTX_get_error(check);
+    }
+    X509_STORE_CTX_free(check);
+    sk_X509_pop_free(intermediates, X509_free);
+    X509_free(leaf);
+    BIO_free(bio);
+    if (!leaf)
+        return fnd::Error::make(kOSStatusErrorDomain, kTLSErrorBadCertificate, what + "no certificate");
+    if (result != X509_V_OK)
+        return fnd::Error::make(kOSStatusErrorDomain, verifyFailureCode(result),
+                                what + X509_verify_cert_error_string(result));
+    return {};
+}
 
 fnd::Result<std::unique_ptr<TLSSession>> TLSSession::create(int fd, const std::string& host, bool validate)
 {
@@ -119,17 +159,10 @@ fnd::Result<std::unique_ptr<TLSSession>> TLSSession::create(int fd, const std::s
     BIO* bio = BIO_new(noSignalSocketMethod());
     BIO_set_fd(bio, fd, BIO_NOCLOSE);
     SSL_set_bio(ssl, bio, bio);
-    bool ip = isIPAddress(host);
-    if (!ip)
+    if (!isIPAddress(host))
         SSL_set_tlsext_host_name(ssl, host.c_str());
     if (validate) {
-        X509_VERIFY_PARAM* param = SSL_get0_param(ssl);
-        X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-        if (ip) {
-            X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
-        } else {
-            X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0);
-        }
+        requireHost(SSL_get0_param(ssl), host);
         SSL_set_verify(ssl, SSL_VERIFY_PEER, nullptr);
     } else {
         SSL_set_verify(ssl, SSL_VERIFY_NONE, nullptr);

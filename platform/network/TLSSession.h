@@ -23,6 +23,12 @@ public:
     TLSSession(const TLSSession&) = delete;
     TLSSession& operator=(const TLSSession&) = delete;
 
+    // The same verification of a certificate chain another TLS stack
+    // received (PEM, leaf first, then the intermediates it sent): trusted by
+    // the system roots or `network_ca_file`, and naming `host`. A failure is
+    // the OSStatus a handshake would report.
+    static fnd::Result<void> verifyCertificateChain(const std::string& pemChain, const std::string& host);
+
     IOResult handshake();
     IOResult read(uint8_t* buffer, size_t size);
     IOResult write(const uint8_t* data, size_t size);

@@ -63,9 +63,9 @@ void scroll(wpe_view_backend* backend, Point at, Size delta)
     event.base.time = eventTime();
     event.base.x = int(at.x);
     event.base.y = int(at.y);
-    // The content moves with the finger, so the page scrolls the other way.
-    event.x_axis = -double(delta.width);
-    event.y_axis = -double(delta.height);
+    // The content moves with the finger: WPE's deltas are the content's.
+    event.x_axis = double(delta.width);
+    event.y_axis = double(delta.height);
     wpe_view_backend_dispatch_axis_event(backend, &event.base);
 }
 

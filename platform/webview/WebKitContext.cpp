@@ -14,6 +14,31 @@ namespace ui {
 
 namespace {
 
+// The network layer's system proxy settings for WebKit: the HTTP and SOCKS
+// entries for http and https, with no_proxy's hosts left direct.
+void applyProxySettings(WebKitWebsiteDataManager* manager)
+{
+    const auto settings = net::ProxySettings::system();
+    if (!settings)
+        return;
+    const auto http = webKitProxyURI(*settings, "http");
+    const auto https = webKitProxyURI(*settings, "https");
+    if (!http && !https)
+        return;  // WebKit's default reads the same environment, and there is nothing to proxy
+    std::vector<std::string> hosts = hostsWithoutProxy();
+    std::vector<const char*> ignore;
+    for (const std::string& host : hosts)
+        ignore.push_back(host.c_str());
+    ignore.push_back(nullptr);
+    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(nullptr, ignore.data());
+    if (http)
+        webkit_network_proxy_settings_add_proxy_for_scheme(proxy, "http", http->c_str());
+    if (https)
+        webkit_network_proxy_settings_add_proxy_for_scheme(proxy, "https", https->c_str());
+    webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+}
+
 WebKitWebContext* makeWebKitContext()
 {
     installGLibMainContextParticipant();

@@ -8,11 +8,8 @@
 
 namespace ui {
 
-namespace {
-
-// The hosts no_proxy leaves direct, for WebKit's ignore list (its own
-// matching of names and suffixes is the same as the network layer's).
-std::vector<std::string> directHosts()
+// WebKit's matching of names and suffixes is the same as the network layer's.
+std::vector<std::string> hostsWithoutProxy()
 {
     std::vector<std::string> hosts;
     for (const char* name : {"no_proxy", "NO_PROXY"}) {
@@ -28,8 +25,6 @@ std::vector<std::string> directHosts()
     }
     return hosts;
 }
-
-}  // namespace
 
 std::optional<std::string> webKitProxyURI(const net::ProxySettings& settings, const std::string& scheme)
 {
@@ -55,28 +50,6 @@ std::optional<std::string> webKitProxyURI(const net::ProxySettings& settings, co
         }
     }
     return std::nullopt;
-}
-
-void applyProxySettings(WebKitWebsiteDataManager* manager, const std::shared_ptr<net::ProxySettings>& settings)
-{
-    if (!settings)
-        return;
-    const auto http = webKitProxyURI(*settings, "http");
-    const auto https = webKitProxyURI(*settings, "https");
-    if (!http && !https)
-        return;  // WebKit's default reads the same environment, and there is nothing to proxy
-    std::vector<std::string> hosts = directHosts();
-    std::vector<const char*> ignore;
-    for (const std::string& host : hosts)
-        ignore.push_back(host.c_str());
-    ignore.push_back(nullptr);
-    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(nullptr, ignore.data());
-    if (http)
-        webkit_network_proxy_settings_add_proxy_for_scheme(proxy, "http", http->c_str());
-    if (https)
-        webkit_network_proxy_settings_add_proxy_for_scheme(proxy, "https", https->c_str());
-    webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
-    webkit_network_proxy_settings_free(proxy);
 }
 
 }  // namespace ui

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <wpe/webkit.h>
+#include <vector>
 
 namespace ui {
 
@@ -16,9 +16,7 @@ namespace ui {
 // own): it is logged, once per process, and the pages go direct.
 std::optional<std::string> webKitProxyURI(const net::ProxySettings& settings, const std::string& scheme);
 
-// Gives WebKit the network layer's system proxy settings: the HTTP and
-// SOCKS entries for http and https, with no_proxy's hosts left direct.
-void applyProxySettings(WebKitWebsiteDataManager* manager,
-                        const std::shared_ptr<net::ProxySettings>& settings = net::ProxySettings::system());
+// The hosts no_proxy (or NO_PROXY) leaves direct, for WebKit's ignore list.
+std::vector<std::string> hostsWithoutProxy();
 
 }  // namespace ui

@@ -4,12 +4,15 @@
 #include "webview/GLibMainContextParticipant.h"
 #include "webview/ScriptDialogAlert.h"
 #include "webview/WebKitContext.h"
+#include "webview/WebKitCookieMirror.h"
 #include "webview/WebKitLoadErrors.h"
 #include "webview/WebView.h"
 #include "webview/WebViewErrors.h"
 #include "webview/WebViewNotifications.h"
 
 #include "uikit/Application.h"
+
+#include "network/TLSSession.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
@@ -51,6 +54,20 @@ net::URLRequest requestForWebKit(WebKitURIRequest* request)
     return result;
 }
 
+// The certificate and the issuers WebKit got with it, as PEM text, leaf first.
+std::string certificateChainPEM(GTlsCertificate* certificate)
+{
+    std::string chain;
+    for (GTlsCertificate* c = certificate; c; c = g_tls_certificate_get_issuer(c)) {
+        gchar* pem = nullptr;
+        g_object_get(c, "certificate-pem", &pem, nullptr);
+        if (pem)
+            chain += pem;
+        g_free(pem);
+    }
+    return chain;
+}
+
 std::string textOfScriptResult(JSCValue* value)
 {
     if (!value || jsc_value_is_undefined(value) || jsc_value_is_null(value))
@@ -75,6 +92,7 @@ WebViewEngine::WebViewEngine(WebView& owner) : owner_(owner), frames_(owner.laye
     export_->exportable = wpe_view_backend_exportable_fdo_create(
         &client, export_, uint32_t(std::max<Float>(1, size.width)), uint32_t(std::max<Float>(1, size.height)));
     wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(export_->exportable);
+    wpe_view_backend_set_fullscreen_handler(backend, &WebViewEngine::onFullscreen, export_);
     WebKitWebViewBackend* viewBackend = webkit_web_view_backend_new(
         backend,
         [](gpointer data) {
@@ -87,6 +105,8 @@ WebViewEngine::WebViewEngine(WebView& owner) : owner_(owner), frames_(owner.laye
         g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "backend", viewBackend, "web-context", context, nullptr)));
     wpe_view_backend_add_activity_state(
         backend, wpe_view_activity_state_visible | wpe_view_activity_state_focused | wpe_view_activity_state_in_window);
+
+    WebKitCookieMirror::shared();  // the shared storage's cookies go to WebKit from now on
 
     WebKitSettings* settings = webkit_web_view_get_settings(page_);
     const fnd::Bundle& bundle = fnd::Bundle::main();
@@ -105,8 +125,7 @@ WebViewEngine::WebViewEngine(WebView& owner) : owner_(owner), frames_(owner.laye
     g_signal_connect(page_, "notify::estimated-load-progress", G_CALLBACK(&WebViewEngine::onProgress), this);
     g_signal_connect(page_, "web-process-terminated", G_CALLBACK(&WebViewEngine::onWebProcessTerminated), this);
     g_signal_connect(page_, "script-dialog", G_CALLBACK(&WebViewEngine::onScriptDialog), this);
-    g_signal_connect(page_, "enter-fullscreen", G_CALLBACK(&WebViewEngine::onEnterFullscreen), this);
-    g_signal_connect(page_, "leave-fullscreen", G_CALLBACK(&WebViewEngine::onLeaveFullscreen), this);
+    g_signal_connect(page_, "load-failed-with-tls-errors", G_CALLBACK(&WebViewEngine::onTLSErrors), this);
 }
 
 WebViewEngine::~WebViewEngine()
@@ -150,14 +169,18 @@ void WebViewEngine::loadRequest(const net::URLRequest& request)
         for (const auto& [name, value] : request.allHTTPHeaderFields().all())
             soup_message_headers_append(headers, name.c_str(), value.c_str());
     }
-    webkit_web_view_load_request(page_, uriRequest);
-    g_object_unref(uriRequest);
+    startLoad([held = std::shared_ptr<WebKitURIRequest>(uriRequest, g_object_unref)](WebKitWebView* page) {
+        webkit_web_view_load_request(page, held.get());
+    });
 }
 
 void WebViewEngine::loadHTML(const std::string& html, const std::optional<std::string>& baseURL)
 {
-    if (page_)
-        webkit_web_view_load_html(page_, html.c_str(), baseURL ? baseURL->c_str() : nullptr);
+    if (!page_)
+        return;
+    startLoad([html, baseURL](WebKitWebView* page) {
+        webkit_web_view_load_html(page, html.c_str(), baseURL ? baseURL->c_str() : nullptr);
+    });
 }
 
 void WebViewEngine::loadBytes(const std::vector<uint8_t>& data, const std::string& MIMEType,
@@ -165,13 +188,17 @@ void WebViewEngine::loadBytes(const std::vector<uint8_t>& data, const std::strin
 {
     if (!page_)
         return;
-    GBytes* bytes = g_bytes_new(data.data(), data.size());
-    webkit_web_view_load_bytes(page_, bytes, MIMEType.empty() ? nullptr : MIMEType.c_str(),
-                               encoding.empty() ? nullptr : encoding.c_str(), baseURL ? baseURL->c_str() : nullptr);
-    g_bytes_unref(bytes);
+    std::shared_ptr<GBytes> bytes(g_bytes_new(data.data(), data.size()), g_bytes_unref);
+    startLoad([bytes, MIMEType, encoding, baseURL](WebKitWebView* page) {
+        webkit_web_view_load_bytes(page, bytes.get(), MIMEType.empty() ? nullptr : MIMEType.c_str(),
+                                   encoding.empty() ? nullptr : encoding.c_str(), baseURL ? baseURL->c_str() : nullptr);
+    });
 }
 
-bool WebViewEngine::isLoading() const { return loading_ || (page_ && webkit_web_view_is_loading(page_)); }
+bool WebViewEngine::isLoading() const
+{
+    return awaitingLoad_ || loading_ || (page_ && webkit_web_view_is_loading(page_));
+}
 
 void WebViewEngine::stopLoading()
 {
@@ -181,14 +208,16 @@ void WebViewEngine::stopLoading()
 
 void WebViewEngine::reload()
 {
-    if (page_)
-        webkit_web_view_reload(page_);
+    if (!page_)
+        return;
+    startLoad([](WebKitWebView* page) { webkit_web_view_reload(page); });
 }
 
 void WebViewEngine::goBack()
 {
-    if (page_)
-        webkit_web_view_go_back(page_);
+    if (!page_ || !webkit_web_view_can_go_back(page_))
+        return;
+    startLoad([](WebKitWebView* page) { webkit_web_view_go_back(page); });
 }
 
 bool WebViewEngine::canGoBack() const { return page_ && webkit_web_view_can_go_back(page_); }
@@ -301,6 +330,12 @@ gboolean WebViewEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
     auto* self = static_cast<WebViewEngine*>(data);
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (self->approvedNavigation_ && uri && *self->approvedNavigation_ == uri) {
+        self->approvedNavigation_.reset();
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
     const auto navigationType = WebViewNavigationType(webkit_navigation_action_get_navigation_type(action));
     self->decide(decision, requestForWebKit(webkit_navigation_action_get_request(action)), navigationType,
                  webkit_navigation_action_is_redirect(action), type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION);
@@ -329,6 +364,11 @@ void WebViewEngine::decide(WebKitPolicyDecision* asked, const net::URLRequest& r
         const bool allowed = !delegate || delegate->webViewShouldStartLoadWithRequest(view, request, type);
         const std::string url = request.url() ? request.url()->absoluteString() : std::string();
         const std::string scheme = lowerScheme(url);
+        if (!allowed || !pageLoadsScheme(scheme)) {
+            // No load of this view follows from this navigation.
+            if (!isRedirect)
+                noLoadFollows();
+        }
         if (!allowed) {
             webkit_policy_decision_ignore(decision);
             // Refused once its load is under way: that load ends here.
@@ -349,6 +389,8 @@ void WebViewEngine::decide(WebKitPolicyDecision* asked, const net::URLRequest& r
         } else if (opensNewWindow) {
             // A page asking for another window gets this one, as the platform's view does.
             webkit_policy_decision_ignore(decision);
+            approvedNavigation_ = url;
+            loadAsked();
             webkit_web_view_load_uri(page_, url.c_str());
         } else {
             request_ = request;
@@ -364,8 +406,12 @@ void WebViewEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointe
     auto* self = static_cast<WebViewEngine*>(data);
     switch (event) {
     case WEBKIT_LOAD_STARTED: self->loadStarted(); break;
-    case WEBKIT_LOAD_REDIRECTED:
-    case WEBKIT_LOAD_COMMITTED: self->armStallTimer(); break;
+    case WEBKIT_LOAD_REDIRECTED: self->armStallTimer(); break;
+    case WEBKIT_LOAD_COMMITTED:
+        self->armStallTimer();
+        if (const char* uri = webkit_web_view_get_uri(self->page_))
+            WebKitCookieMirror::shared().notePage(uri);
+        break;
     case WEBKIT_LOAD_FINISHED:
         if (self->loading_ && !self->failedThisLoad_) {
             self->queue([](WebView& view) {
@@ -395,11 +441,38 @@ void WebViewEngine::onProgress(GObject*, GParamSpec*, gpointer data)
         self->armStallTimer();
 }
 
+void WebViewEngine::startLoad(std::function<void(WebKitWebView*)> go)
+{
+    loadAsked();
+    // The shared storage's latest cookies reach WebKit before the request does.
+    WebKitCookieMirror::shared().whenSettled([weak = owner_.weakSelf<WebView>(), go = std::move(go)] {
+        if (auto view = weak.lock())
+            go(view->engine_->page_);
+    });
+}
+
+void WebViewEngine::loadAsked()
+{
+    awaitingLoad_ = true;
+    retriedCertificate_ = false;
+    armStallTimer();
+}
+
+void WebViewEngine::noLoadFollows()
+{
+    awaitingLoad_ = false;
+    if (!loading_ && stallTimer_)
+        fnd::RunLoop::main().cancelPerform(std::exchange(stallTimer_, 0));
+}
+
 void WebViewEngine::loadStarted()
 {
+    awaitingLoad_ = false;
     loading_ = true;
     failedThisLoad_ = false;
     armStallTimer();
+    if (std::exchange(restartingWithCertificate_, false))
+        return;  // the delegate heard this load start the first time
     queue([](WebView& view) {
         if (auto delegate = view.delegate())
             delegate->webViewDidStartLoad(view);
@@ -409,6 +482,7 @@ void WebViewEngine::loadStarted()
 void WebViewEngine::loadEnded()
 {
     loading_ = false;
+    awaitingLoad_ = false;
     if (stallTimer_)
         fnd::RunLoop::main().cancelPerform(std::exchange(stallTimer_, 0));
 }
@@ -426,11 +500,11 @@ void WebViewEngine::armStallTimer()
 void WebViewEngine::stalled()
 {
     stallTimer_ = 0;
-    if (!loading_)
+    if (!loading_ && !awaitingLoad_)
         return;
     const char* uri = webkit_web_view_get_uri(page_);
-    fnd::log(std::string("WebView: no progress for 30 s loading ") + (uri ? uri : "a page") +
-             "; its web process is ended");
+    fnd::log("WebView: no progress for " + std::to_string(int(WebView::kStallTimeLimit)) + " s loading " +
+             (uri ? uri : "a page") + "; its web process is ended");
     if (!failedThisLoad_) {
         failedThisLoad_ = true;
         fail(webViewLoadError(net::kURLErrorDomain, net::kURLErrorTimedOut, "the request timed out", uri ? uri : ""));
@@ -459,7 +533,47 @@ void WebViewEngine::onWebProcessTerminated(WebKitWebView* page, WebKitWebProcess
     self->loadEnded();
 }
 
-// ---- dialogs and full screen
+// ---- certificates
+
+gboolean WebViewEngine::onTLSErrors(WebKitWebView*, gchar* uri, GTlsCertificate* certificate, GTlsCertificateFlags,
+                                    gpointer data)
+{
+    auto* self = static_cast<WebViewEngine*>(data);
+    const std::string url = uri ? uri : "";
+    const auto parsed = fnd::URL::parse(url);
+    const std::string host = parsed ? parsed->host() : std::string();
+    // WebKit trusts only the system's roots; the network layer's verifier
+    // also trusts the CA of `network_ca_file`, and has the last word.
+    auto verified = net::TLSSession::verifyCertificateChain(certificateChainPEM(certificate), host);
+    self->failedThisLoad_ = true;  // this attempt ends here either way
+    if (verified.ok() && !host.empty() && !self->retriedCertificate_) {
+        self->retryWithCertificate(url, host, certificate);
+    } else {
+        const std::string reason =
+            verified.ok() ? "the certificate was refused again" : verified.error().localizedDescription();
+        fnd::log("WebView: " + reason);
+        self->fail(webViewLoadError(net::kURLErrorDomain, net::kURLErrorServerCertificateUntrusted,
+                                    "the server's certificate is not trusted (" + reason + ")", url));
+    }
+    return TRUE;
+}
+
+void WebViewEngine::retryWithCertificate(const std::string& url, const std::string& host, GTlsCertificate* certificate)
+{
+    webkit_web_context_allow_tls_certificate_for_host(sharedWebKitContext(), certificate, host.c_str());
+    retriedCertificate_ = true;
+    restartingWithCertificate_ = true;
+    approvedNavigation_ = url;
+    // On the next turn: WebKit is still inside the failed load.
+    fnd::RunLoop::main().post(
+        [weak = owner_.weakSelf<WebView>(), url] {
+            if (auto view = weak.lock())
+                webkit_web_view_load_uri(view->engine_->page_, url.c_str());
+        },
+        fnd::kCommonRunLoopModes);
+}
+
+// ---- dialogs
 
 gboolean WebViewEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data)
 {
@@ -488,22 +602,22 @@ gboolean WebViewEngine::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialo
     return TRUE;
 }
 
-gboolean WebViewEngine::onEnterFullscreen(WebKitWebView*, gpointer data)
+bool WebViewEngine::onFullscreen(void* data, bool enable)
 {
-    auto* self = static_cast<WebViewEngine*>(data);
-    self->queue([](WebView& view) {
-        fnd::NotificationCenter::defaultCenter().post(std::string(kMoviePlayerDidEnterFullscreenNotification), &view);
-    });
-    return FALSE;
-}
-
-gboolean WebViewEngine::onLeaveFullscreen(WebKitWebView*, gpointer data)
-{
-    auto* self = static_cast<WebViewEngine*>(data);
-    self->queue([](WebView& view) {
-        fnd::NotificationCenter::defaultCenter().post(std::string(kMoviePlayerDidExitFullscreenNotification), &view);
-    });
-    return FALSE;
+    // There is no screen to fill: the page's full screen is this view, and
+    // entering and leaving it is done at once.
+    auto* frameExport = static_cast<FrameExport*>(data);
+    wpe_view_backend* backend = wpe_view_backend_exportable_fdo_get_view_backend(frameExport->exportable);
+    if (enable)
+        wpe_view_backend_dispatch_did_enter_fullscreen(backend);
+    else
+        wpe_view_backend_dispatch_did_exit_fullscreen(backend);
+    if (WebViewEngine* self = frameExport->engine) {
+        const std::string name(enable ? kMoviePlayerDidEnterFullscreenNotification
+                                      : kMoviePlayerDidExitFullscreenNotification);
+        self->queue([name](WebView& view) { fnd::NotificationCenter::defaultCenter().post(name, &view); });
+    }
+    return true;
 }
 
 // ---- fields of the page

@@ -73,8 +73,8 @@ private:
     static void onProgress(GObject*, GParamSpec*, gpointer);
     static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
     static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
-    static gboolean onEnterFullscreen(WebKitWebView*, gpointer);
-    static gboolean onLeaveFullscreen(WebKitWebView*, gpointer);
+    static gboolean onTLSErrors(WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags, gpointer);
+    static bool onFullscreen(void* data, bool enable);
     static void onFrame(void* data, wpe_fdo_shm_exported_buffer* buffer);
 
     void fieldFocusChanged(bool focused);
@@ -89,7 +89,13 @@ private:
     void deliver();
     void fail(const fnd::Error& error);
 
+    void retryWithCertificate(const std::string& url, const std::string& host, GTlsCertificate* certificate);
+
     // ---- a load's life
+    // Starts a load once the cookies copied into WebKit so far have landed.
+    void startLoad(std::function<void(WebKitWebView*)> go);
+    void loadAsked();
+    void noLoadFollows();
     void loadStarted();
     void loadEnded();
     void armStallTimer();
@@ -111,9 +117,17 @@ private:
     bool deliveryScheduled_ = false;
     int evaluating_ = 0;  // synchronous script evaluations running
 
+    bool awaitingLoad_ = false;  // a load was asked for and has not started yet
     bool loading_ = false;
     bool failedThisLoad_ = false;  // reported already; WebKit's own reports of it are dropped
     bool terminatingStalledProcess_ = false;
+    // A navigation the delegate allowed already, which the view starts anew
+    // (a page's new window, a page loaded again with its certificate).
+    std::optional<std::string> approvedNavigation_;
+    // A page whose certificate WebKit refused but the network layer's
+    // verifier accepts is loaded once more, as the same load to the delegate.
+    bool restartingWithCertificate_ = false;
+    bool retriedCertificate_ = false;
     fnd::RunLoop::CallId stallTimer_ = 0;
     bool focusedField_ = false;
     std::vector<std::shared_ptr<ScriptDialogAlert>> dialogs_;

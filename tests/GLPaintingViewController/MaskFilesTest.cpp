@@ -277,4 +277,42 @@ TEST_F(MaskFiles, UndoRedoAndRestoreShowTheStepsFiles)
     EXPECT_EQ(coverage(*view, 300, 300), 255);
 }
 
+TEST_F(MaskFiles, RenderOriginalsBurnsTheMaskIntoTheBaseAndNeedsBothFiles)
+{
+    auto view = makeView(800, 600, 255);
+    dot(*view, 400, 100);
+    const auto writeOriginal = [](const char* name, std::array<uint8_t, 4> colour) {
+        // Laid out as A's texture: RGBA8888, 1024 x 1024.
+        const auto raw =
+            PaintingView::bytesFromImage(painting_test::solid(800, 600, gfx::AlphaInfo::PremultipliedLast, colour));
+        ASSERT_TRUE(raw.ok());
+        ASSERT_TRUE(FileManager::writeFileAtomically(
+                        fnd::Paths::appendingPathComponent(fnd::Paths::libraryDirectory(), name), raw->bytes)
+                        .ok());
+    };
+    writeOriginal("originalA.data", {0, 0, 255, 255});
+    (void)FileManager::removeItem(fnd::Paths::appendingPathComponent(fnd::Paths::libraryDirectory(), "originalB.data"));
+    const auto imageA = view->texA();
+    {
+        testing_support::LogCapture log;
+        view->renderOriginals();
+        EXPECT_TRUE(log.contains("originalB.data")) << log.text();
+        EXPECT_EQ(view->texA(), imageA) << "nothing changes";
+    }
+
+    writeOriginal("originalB.data", {0, 255, 0, 255});
+    view->renderOriginals();
+    EXPECT_NE(view->texA(), imageA);
+    // With the mask emptied, the base shows: B where the mask was, A elsewhere.
+    view->renderToTexture();
+    view->refresh();
+    const auto shown = [&](int x, int y) {
+        const size_t i = (size_t(y) * 800 + size_t(x)) * 4;
+        return std::array<uint8_t, 4>{view->pixels()[i], view->pixels()[i + 1], view->pixels()[i + 2],
+                                      view->pixels()[i + 3]};
+    };
+    EXPECT_EQ(shown(400, 100), (std::array<uint8_t, 4>{255, 0, 255, 0}));
+    EXPECT_EQ(shown(400, 500), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+}
+
 }  // namespace

@@ -157,6 +157,16 @@ TEST_F(PainterControls, TheBrushIsSolidToItsCoreFadesToItsRadiusAndPaintsFainter
         const auto centre = preview.pixels(gfx::AlphaInfo::PremultipliedLast);
         EXPECT_NEAR(centre[(size_t(256) * preview.width() + 256) * 4 + 3], 255 * c.opacity, 1);
     }
+    // The outline: a faint ring at the brush's reach, a solid one at its core.
+    const auto& outline = *o.brushOutletView->image()->bitmap();
+    ASSERT_EQ(outline.width(), 220);
+    const auto ring = outline.pixels(gfx::AlphaInfo::PremultipliedLast);
+    const auto alphaAt = [&](int x) { return int(ring[(size_t(110) * 220 + size_t(x)) * 4 + 3]); };
+    EXPECT_EQ(alphaAt(110), 0);
+    EXPECT_NEAR(alphaAt(110 + 20), 128, 8);
+    EXPECT_GT(alphaAt(110 + 12), 230);
+    EXPECT_EQ(alphaAt(110 + 16), 0);
+    EXPECT_EQ(o.drawPreviewBrush->image(), o.brushOutletView->image());
 }
 
 TEST_F(PainterControls, ReverseTwiceInvertsTheMaskTwiceAsTwoStepsAndTellsTheToolbarEachTime)

@@ -19,6 +19,8 @@ TEST_F(PainterScreen, DoneShowsTheWaitingViewStoresThenTellsTheOwnerOnce)
     painting().doUndo();
 
     driver.tap(viewTitled("Done"));
+    driver.tap(viewTitled("Cancel"));
+    driver.tap(viewTitled("Done"));
     EXPECT_EQ(owner->waiting->frame(), ui::Rect(30, 10, 120, 90));
     EXPECT_EQ(owner->waiting->superview(), painter->view().get());
     EXPECT_EQ(owner->fx, 0) << "the store waits for the next turn";
@@ -26,7 +28,7 @@ TEST_F(PainterScreen, DoneShowsTheWaitingViewStoresThenTellsTheOwnerOnce)
     EXPECT_EQ(owner->fx, 1);
     EXPECT_TRUE(owner->maskExistedAtFX);
     driver.advance(1);
-    EXPECT_EQ(owner->fx, 1);
+    EXPECT_EQ(owner->fx, 1) << "later presses while leaving do nothing";
 
     auto list = fnd::PropertyList::propertyListWithContentsOfFile(undoActionsPath());
     ASSERT_TRUE(list.ok());

@@ -136,7 +136,7 @@ public:
     // A stroke across the picture's row y from x0 to x1.
     void stroke(float x0, float x1, float y)
     {
-        driver.drag(pictureToWindow(x0, y), pictureToWindow(x1, y), 10);
+        driver.drag(pictureToWindow(x0, y), pictureToWindow(x1, y), 4);
         driver.advance(0.1);
     }
     ui::Point pictureToWindow(float x, float y) const

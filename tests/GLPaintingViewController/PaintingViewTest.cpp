@@ -19,6 +19,7 @@
 #include "services/AssetsLibrary.h"
 
 #include "graphics/Bitmap.h"
+#include "graphics/ImageContext.h"
 
 #include <gtest/gtest.h>
 
@@ -329,6 +330,13 @@ TEST_F(Painting, SwapBuffersPresentsWithItsOwnContextAndRestoresThePreviousOne)
     EXPECT_EQ(shown(790, 590), (std::array<uint8_t, 4>{255, 0, 0, 255}));
 }
 
+TEST_F(Painting, TheOldTimersTickIsOnlyRecorded)
+{
+    EXPECT_FALSE(view->timerTicked());
+    view->handleTimer();
+    EXPECT_TRUE(view->timerTicked());
+}
+
 }  // namespace
 
 namespace {
@@ -375,6 +383,49 @@ TEST(PaintingOnRetina, OneScaleSizesTheRenderbufferAndShowsTheWholePicture)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(view->pixels()[i + 1 + size_t(k)] > 128, c.rgb[size_t(k)])
                 << c.x << "," << c.y << " channel " << k;
+    }
+}
+
+// A soft round brush as the painter screen makes it: white of alpha 0.5 to
+// radius 12, fading out at 20, in a 512 x 512 image.
+gfx::ImageRef softBrush()
+{
+    gfx::beginImageContext(gfx::Size{512, 512});
+    const gfx::Color solid = gfx::Color::rgba(1, 1, 1, 0.5f), clear = gfx::Color::rgba(1, 1, 1, 0);
+    gfx::currentContext()->drawRadialGradient(gfx::Gradient{{solid, solid, clear}, {0, 0.6f, 1}}, {256, 256}, 0,
+                                              {256, 256}, 20, gfx::GradientDrawsBeforeStartLocation);
+    auto image = gfx::imageFromCurrentImageContext();
+    gfx::endImageContext();
+    return image;
+}
+
+TEST_F(Painting, StrokesKeptToTheBrushsDrawnTexelsPresentWhatAWholeRecompositeWouldAtEveryZoom)
+{
+    view->reloadBrushWithUIImage(softBrush());
+    for (float zoom : {0.5f, 1.0f, 3.0f}) {
+        SCOPED_TRACE(zoom);
+        view->setScale(zoom);
+        view->recalculateGLPoint();
+        // One dot, whole: as far out on every side as the brush reaches.
+        view->renderToTexture();
+        view->refresh();
+        dot({400, 300});
+        const int reach = int(16 / zoom);
+        EXPECT_GT(maskTexel(400 + reach, 300)[3], 0);
+        for (int k = 0; k <= reach + 4; ++k) {
+            EXPECT_NEAR(maskTexel(399 - k, 300)[3], maskTexel(400 + k, 300)[3], 1) << k;
+            EXPECT_NEAR(maskTexel(400, 299 - k)[3], maskTexel(400, 300 + k)[3], 1) << k;
+        }
+        gfx::Point from{100, 100};
+        for (gfx::Point to : {gfx::Point{180, 130}, gfx::Point{400, 135}, gfx::Point{405, 400}, gfx::Point{700, 500}}) {
+            view->BeginLinesRender();
+            view->renderLineFromPoint(from, to);
+            view->EndLinesRender();
+            const auto stroked = view->pixels();
+            view->refresh();
+            EXPECT_TRUE(stroked == view->pixels()) << to.x << ", " << to.y;
+            from = to;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "support/ScreenTest.h"
 #include "support/SettingsFile.h"
+#include "support/TestHome.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/Application.h"
@@ -43,7 +44,10 @@ inline gfx::ImageRef photo(int width, int height, gfx::Orientation orientation =
 // The news feed source the application delegate asks, recording its calls.
 class RecordingNewsSource : public NewsFeedSource {
 public:
-    void newsWithURL(const fnd::URL& url, bool needShow) override { requests.push_back({url.absoluteString(), needShow}); }
+    void newsWithURL(const fnd::URL& url, bool needShow) override
+    {
+        requests.push_back({url.absoluteString(), needShow});
+    }
     bool isDownloading() const override { return downloading; }
 
     struct Request {

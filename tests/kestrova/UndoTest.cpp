@@ -31,7 +31,10 @@ protected:
     {
         return controller.selected_image() ? controller.selected_image()->pixelWidth() : 0;
     }
-    unsigned lastValidKey() const { return CustomPresetsManager::sharedCustomPresetsManager().maxIndexKeyOfUsedEffect(); }
+    unsigned lastValidKey() const
+    {
+        return CustomPresetsManager::sharedCustomPresetsManager().maxIndexKeyOfUsedEffect();
+    }
 };
 
 TEST_F(UndoTest, UndoRedoAndANewStepDropTheRedoTail)

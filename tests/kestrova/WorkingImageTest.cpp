@@ -126,14 +126,10 @@ TEST_F(WorkingImageTest, EveryOrientationIsRedrawnUpright)
         int width, height;
         bool redAtTopLeft;
     } cases[] = {
-        {gfx::Orientation::Up, 3, 2, true},
-        {gfx::Orientation::Down, 3, 2, false},
-        {gfx::Orientation::UpMirrored, 3, 2, false},
-        {gfx::Orientation::DownMirrored, 3, 2, true},
-        {gfx::Orientation::Left, 2, 3, false},
-        {gfx::Orientation::Right, 2, 3, true},
-        {gfx::Orientation::LeftMirrored, 2, 3, true},
-        {gfx::Orientation::RightMirrored, 2, 3, false},
+        {gfx::Orientation::Up, 3, 2, true},           {gfx::Orientation::Down, 3, 2, false},
+        {gfx::Orientation::UpMirrored, 3, 2, false},  {gfx::Orientation::DownMirrored, 3, 2, true},
+        {gfx::Orientation::Left, 2, 3, false},        {gfx::Orientation::Right, 2, 3, true},
+        {gfx::Orientation::LeftMirrored, 2, 3, true}, {gfx::Orientation::RightMirrored, 2, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.orientation));
@@ -157,6 +153,56 @@ TEST_F(WorkingImageTest, WithSquareCropOnALibraryPhotoGoesToTheSquareMaker)
     EXPECT_EQ(controller->squareImageMakerController()->view()->superview(), controller->view().get());
     EXPECT_FALSE(controller->selected_image()) << "the square maker's answer installs the photo";
     EXPECT_FALSE(snapshotExists(0));
+}
+
+TEST_F(WorkingImageTest, MetadataEditsDropOnlyTheirOwnEntries)
+{
+    auto controller = showMainScreen();
+    controller->setMetadataForCurrentImage(
+        fnd::Value::dictionary({{"Orientation", 3},
+                                {"{TIFF}", fnd::Value::dictionary({{"Orientation", 3}, {"Make", "Kestrova"}})},
+                                {"{JFIF}", fnd::Value::dictionary({{"IsProgressive", true}, {"DensityUnit", 1}})}}));
+    controller->stripJPEGProgressiveFormatTagFromMetadata();
+    EXPECT_FALSE(controller->metadataForCurrentImage()["{JFIF}"].contains("IsProgressive"));
+    EXPECT_EQ(controller->metadataForCurrentImage()["{JFIF}"]["DensityUnit"].integerValue(), 1);
+    EXPECT_TRUE(controller->metadataForCurrentImage().contains("Orientation"));
+    controller->stripOrientationDataFromMetadata();
+    EXPECT_FALSE(controller->metadataForCurrentImage().contains("Orientation"));
+    EXPECT_FALSE(controller->metadataForCurrentImage()["{TIFF}"].contains("Orientation"));
+    EXPECT_EQ(controller->metadataForCurrentImage()["{TIFF}"]["Make"].string(), "Kestrova");
+}
+
+TEST_F(WorkingImageTest, TheReducedCopyIsMadeOnceForALargeImageAndDroppedByAnUndo)
+{
+    auto controller = showMainScreen();
+    EXPECT_FALSE(controller->smallSelectedImage()) << "no working image";
+    loadPhoto(*controller, 400, 300);
+    EXPECT_FALSE(controller->smallSelectedImage()) << "already small enough";
+
+    loadPhoto(*controller, 960, 640);
+    const gfx::ImageRef small = controller->smallSelectedImage();
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->pixelWidth(), 480);
+    EXPECT_EQ(small->pixelHeight(), 320);
+    EXPECT_EQ(controller->smallSelectedImage(), small) << "kept";
+
+    controller->setSelected_image(photo(1200, 800));
+    controller->undo_save_image(controller->selected_image());
+    controller->on_btn_undo();
+    driver.advance(0.2);
+    ASSERT_TRUE(controller->smallSelectedImage());
+    EXPECT_NE(controller->smallSelectedImage(), small) << "an undo drops the old copy";
+}
+
+TEST_F(WorkingImageTest, ANewWorkingImageClosesThePreviewMode)
+{
+    auto controller = showMainScreen();
+    loadPhoto(*controller);
+    controller->setTool(KestrovaViewController::kToolPreview);
+    EXPECT_TRUE(controller->m_undo_button()->isEnabled()) << "in the preview undo only closes it";
+    controller->setSelected_image(photo(100, 100));
+    EXPECT_EQ(controller->tool(), KestrovaViewController::kToolNone);
+    EXPECT_EQ(controller->crosshairImageView()->alpha(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
-// The program in a real window: started under a virtual X display, clicked
+// The editor in a real window: started under a virtual X display, clicked
 // with xdotool, looked at through the display's frame buffer.
 
 #include "support/ChildProcess.h"
 #include "support/TestHome.h"
 #include "support/VirtualDisplay.h"
+
+#include "foundation/FileManager.h"
+#include "foundation/PropertyList.h"
+#include "foundation/UserDefaults.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +25,40 @@
 using testing_support::ChildProcess;
 using testing_support::findProgram;
 
-TEST(WindowEndToEnd, TheStartScreenOpensThePhotoLibraryOnAClick)
+namespace {
+
+// A home for the editor with one red-and-blue photo in its photo library and
+// the square maker switched off, so that a pick goes straight to the screen.
+std::string editorHome(const std::string& dir)
+{
+    const std::string home = dir + "/home";
+    const std::string pictures = dir + "/pictures";
+    EXPECT_TRUE(fnd::FileManager::createDirectory(home + "/Preferences").ok());
+    EXPECT_TRUE(fnd::FileManager::createDirectory(pictures).ok());
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            pixels.insert(pixels.end(), {255, uint8_t(x < 320 ? 220 : 20), 40, uint8_t(x < 320 ? 20 : 220)});
+    const gfx::ImageRef photo =
+        gfx::Image::make(*gfx::Bitmap::create(640, 480, gfx::AlphaInfo::PremultipliedFirst, pixels));
+    EXPECT_TRUE(fnd::FileManager::writeFileAtomically(pictures + "/photo.jpg", *photo->jpegRepresentation(0.9f)).ok());
+    EXPECT_TRUE(
+        fnd::FileManager::writeFileAtomically(home + "/Preferences/settings.conf", "photo_library = " + pictures + "\n")
+            .ok());
+    EXPECT_TRUE(
+        fnd::PropertyList::writePropertyList(fnd::Value::dictionary({{"OptionsViewControllerShowSqareCropKey", false}}),
+                                             home + "/Preferences/" + fnd::UserDefaults::kFileName));
+    return home;
+}
+
+// A photo's colour after a JPEG round trip.
+bool roughly(uint32_t rgb, int r, int g, int b)
+{
+    return std::abs(int((rgb >> 16) & 0xFF) - r) <= 16 && std::abs(int((rgb >> 8) & 0xFF) - g) <= 16 &&
+        std::abs(int(rgb & 0xFF) - b) <= 16;
+}
+
+TEST(WindowEndToEnd, APhotoPickedFromTheLibraryBecomesTheWorkingImage)
 {
 #ifndef KESTROVA_APP_PATH
     GTEST_SKIP() << "the program was not built with this test";
@@ -31,12 +70,13 @@ TEST(WindowEndToEnd, TheStartScreenOpensThePhotoLibraryOnAClick)
                      << (xdotool ? "" : " xdotool");
     const std::string dir = testing_support::makeTempFolder("xvfb");
     const std::string log = dir + "/log.txt";
+    const std::string home = editorHome(dir);
     testing_support::VirtualDisplay display(dir, log);
     ASSERT_TRUE(display.isRunning()) << "Xvfb did not come up on any free display; see " << log;
     const std::string name = display.name();
 
     ChildProcess app({KESTROVA_APP_PATH, "--quit-after", "60"},
-                     {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11", "KESTROVA_HOME=" + dir + "/home"}, log);
+                     {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11", "KESTROVA_HOME=" + home}, log);
     ASSERT_TRUE(app.started());
     testing_support::ScreenDump fb = display.screen();
     // The start screen's slate, everywhere but its title and buttons.
@@ -44,18 +84,42 @@ TEST(WindowEndToEnd, TheStartScreenOpensThePhotoLibraryOnAClick)
         [&] { return fb.read() && testing_support::nearColour(fb.rgb(20, 20), 20, 23, 28); }, 20))
         << "the window never showed the start screen; see " << log;
     ASSERT_EQ(fb.width(), 1024u);
-    const std::vector<uint32_t> belowOpenButton = fb.region(46, 70, 200, 200);
 
-    // The start screen's Photos button opens the library in a popover under the toolbar's Open button.
-    ChildProcess click({*xdotool, "mousemove", "240", "385", "click", "1"}, {"DISPLAY=" + name}, log);
-    ASSERT_EQ(click.waitExit(10), std::optional<int>(0)) << "xdotool failed; see " << log;
-    EXPECT_TRUE(testing_support::waitUntil([&] { return fb.read() && fb.region(46, 70, 200, 200) != belowOpenButton; },
-                                           10))
-        << "the click did not open the photo library; see " << log;
+    auto click = [&](int x, int y) {
+        ChildProcess xdo({*xdotool, "mousemove", std::to_string(x), std::to_string(y), "click", "1"},
+                         {"DISPLAY=" + name}, log);
+        return xdo.waitExit(10) == std::optional<int>(0);
+    };
+    // Photos on the start screen; the popover lists the library's one album
+    // (white rows under its bar); the album's grid shows the photo first.
+    ASSERT_TRUE(click(240, 385)) << "xdotool failed; see " << log;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return fb.read() && testing_support::nearColour(fb.rgb(178, 400), 255, 255, 255); }, 10))
+        << "the photo library did not open; see " << log;
+    ASSERT_TRUE(click(178, 148));
+    // The grid in place: its first tile's left edge is red.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return fb.read() && roughly(fb.rgb(22, 167), 220, 40, 20); }, 10))
+        << "the album's grid did not show the photo; see " << log;
+
+    // The photo fills the picture area: red on the left, blue on the right. A
+    // click that lands while the grid still slides is not taken, so it is
+    // made again while the grid stays.
+    auto photoShown = [&] {
+        return fb.read() && roughly(fb.rgb(150, 400), 220, 40, 20) && roughly(fb.rgb(600, 400), 20, 40, 220);
+    };
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        ASSERT_TRUE(click(58, 167)) << "xdotool failed; see " << log;
+        shown = testing_support::waitUntil(photoShown, 5);
+    }
+    EXPECT_TRUE(shown) << "the picked photo is not shown; see " << log;
+    EXPECT_TRUE(fnd::FileManager::fileExists(home + "/Library/undo_0.dat")) << "no undo snapshot 0";
     EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
     app.stop();
 #endif
 }
+
+}  // namespace
 
 TEST(WindowEndToEnd, HeadlessProgramWritesItsFirstScreen)
 {
@@ -71,6 +135,13 @@ TEST(WindowEndToEnd, HeadlessProgramWritesItsFirstScreen)
     std::vector<uint8_t> png(std::istreambuf_iterator<char>(in), {});
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+    // The start screen's slate in the corner.
+    const gfx::ImageRef first = gfx::Image::fromFile(out);
+    ASSERT_TRUE(first);
+    const std::vector<uint8_t> argb = first->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+    const size_t corner = (size_t(20) * size_t(first->pixelWidth()) + 20) * 4;
+    EXPECT_TRUE(testing_support::nearColour(
+        uint32_t(argb[corner + 1]) << 16 | uint32_t(argb[corner + 2]) << 8 | argb[corner + 3], 20, 23, 28));
 
     ChildProcess bad({KESTROVA_APP_PATH, "--headless"}, {}, dir + "/log.txt");
     EXPECT_EQ(bad.waitExit(30), std::optional<int>(2)) << "a missing path is a usage error";

@@ -1,7 +1,6 @@
 #include "RLHTTPTestSupport.h"
 
 #include "foundation/Clock.h"
-#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +11,9 @@ namespace rlhttp_test {
 std::unique_ptr<PathResponder> PathResponder::start()
 {
     auto server = std::make_unique<PathResponder>();
-    server->folder = testing_support::makeWorldReadableFolder("rl-responder");
-    server->port = testing_support::freeLoopbackPort();
-    const std::string script = testing_support::fixturePath("webclient/rl_responder.py");
-    server->process =
-        testing_support::ServerProcess::start({"/usr/bin/python3", script, std::to_string(server->port), server->folder},
-                                              server->folder + "/responder.log", {server->port});
-    if (!server->process)
-        throw std::runtime_error("cannot start " + script);
+    server->responder = testing_support::PythonResponder::start("by-path");
+    server->port = server->responder->port;
+    server->folder = server->responder->folder;
     return server;
 }
 

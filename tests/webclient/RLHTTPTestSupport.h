@@ -14,7 +14,7 @@
 
 namespace rlhttp_test {
 
-// The responder of rl_responder.py (behaviour by path) on a loopback port.
+// The kit's responder in its by-path mode on a loopback port.
 struct PathResponder {
     static std::unique_ptr<PathResponder> start();
     fnd::URL url(const std::string& path) const;
@@ -23,7 +23,7 @@ struct PathResponder {
 
     int port = 0;
     std::string folder;
-    std::unique_ptr<testing_support::ServerProcess> process;
+    std::unique_ptr<testing_support::PythonResponder> responder;
 };
 
 // nginx of the test kit, started once for the test program.

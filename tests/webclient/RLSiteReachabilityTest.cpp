@@ -94,7 +94,7 @@ TEST_F(RLSiteReachabilityTest, AnsweringSiteIsAvailableOverTheNetworksKindOnce)
 
     // A site that stops answering is not available, told once however
     // often the probe fails.
-    site->process->stop();
+    site->responder->process->stop();
     table->setTable(tableThrough("eth0"));
     ASSERT_TRUE(runUntil([&] { return delegate->told.size() == 3; }));
     table->setTable(tableThrough("wwan0"));

@@ -59,6 +59,26 @@ TEST_F(WCHTTPRequestConnectionTest, SequentialRequestsShareTheRecordAndTheSocket
     EXPECT_EQ(WCHTTPRequest::connectionPool().size(), 1u);
 }
 
+TEST_F(WCHTTPRequestConnectionTest, AStreamIsClosedOnItsOwnLoopWhenAnotherThreadTakesItsRecord)
+{
+    auto log = std::make_shared<StreamLog>();
+    WCHTTPRequest::setReadStreamFactory(loopbackStreams(log));
+    auto first = fetch(httpURL("/connection"));
+    ASSERT_FALSE(first->error()) << errorText(*first);
+    auto second = WCHTTPRequest::requestWithURL(url(httpURL("/connection")));
+    {
+        WorkerRun run(second);
+    }
+    EXPECT_EQ(second->connectionID(), first->connectionID());
+    EXPECT_TRUE(fnd::RunLoop::current().runUntil(
+        [&] {
+            const auto lines = log->lines();
+            return std::find(lines.begin(), lines.end(), "close 1") != lines.end();
+        },
+        10))
+        << "the main loop closes its stream at its next turn, in whatever mode";
+}
+
 TEST_F(WCHTTPRequestConnectionTest, AnIdleRecordPastItsExpiryIsDroppedAtTheNextRequest)
 {
     auto log = std::make_shared<StreamLog>();
@@ -164,6 +184,32 @@ TEST_F(WCHTTPRequestConnectionTest, ASilentServerTimesOutOnTheLoopsClockAfterThe
     EXPECT_EQ(errorText(*request), "The request timed out");
     EXPECT_FALSE(application.isNetworkActivityIndicatorVisible()) << "off after the last stream";
     EXPECT_FALSE(WCHTTPRequest::isNetworkInUse());
+}
+
+TEST_F(WCHTTPRequestConnectionTest, ABodyInTheSendBufferGetsHalfAsLongAgain)
+{
+    auto silent = testing_support::PythonResponder::start("silent");
+    auto request = WCHTTPRequest::requestWithURL(url("http://127.0.0.1:" + std::to_string(silent->port) + "/"));
+    request->setTimeOutSeconds(10);
+    request->setPostBody(std::make_shared<fnd::Data>(fnd::Data(100, 'b')));
+    auto clock = std::make_shared<fnd::ManualClock>();
+    WorkerRun run(request, clock);
+    ASSERT_TRUE(
+        fnd::RunLoop::current().runUntil([&] { return fileText(silent->folder + "/requests").size() > 0; }, 20));
+    // The first status check sees the body sent: the last activity.
+    clock->advance(0.25);
+    run.settle();
+    clock->advance(10.25);
+    run.settle();
+    EXPECT_FALSE(request->complete()) << "an upload is not timed out after 10 s";
+    clock->advance(4.75);
+    run.settle();
+    EXPECT_FALSE(request->complete()) << "nor after exactly 15 s";
+    clock->advance(0.25);
+    run.loop().wake();
+    ASSERT_TRUE(run.waitUntilDone());
+    EXPECT_EQ(errorCode(*request), WCRequestTimedOutErrorType);
+    EXPECT_EQ(request->requestMethod(), "POST") << "a GET with a body goes as POST";
 }
 
 TEST_F(WCHTTPRequestConnectionTest, TimeOutsRestartTheRequestAsOftenAsAllowed)

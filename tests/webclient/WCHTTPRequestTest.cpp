@@ -290,6 +290,14 @@ TEST_F(WCHTTPRequestBasicsTest, CallbacksComeOnTheMainThreadOnlyAndOnlyToADelega
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"started", "headers", "finished"}));
     EXPECT_FALSE(delegate->offMainThread);
 
+    // Without a delegate nothing is handed to the main thread: once the
+    // worker is gone, the caller holds the only reference.
+    auto silent = WCHTTPRequest::requestWithURL(url(httpURL("/connection")));
+    auto worker = fnd::Thread::detach([silent] { silent->startSynchronous(); });
+    worker->join();
+    EXPECT_TRUE(silent->complete());
+    EXPECT_EQ(silent.use_count(), 1) << "no call waits on the main loop";
+
     // On the main thread the calls come at once, within the run.
     auto direct = WCHTTPRequest::requestWithURL(url(httpURL("/connection")));
     auto second = std::make_shared<RecordingDelegate>();

@@ -1,7 +1,12 @@
 #include "WebViewTestSupport.h"
 
+#include "webview/WebViewNotifications.h"
+
 #include "uikit/AlertView.h"
 #include "uikit/Keyboard.h"
+
+#include "foundation/Bundle.h"
+#include "foundation/NotificationCenter.h"
 
 using webview_test::WebViewTest;
 
@@ -29,7 +34,8 @@ TEST_F(WebViewScriptTest, ScriptsAnswerAsTextAndTheUserAgentIsTheOneTheServerSee
 
     const std::string agent = view->userAgent();
     EXPECT_TRUE(agent.starts_with("Mozilla/5.0")) << agent;
-    EXPECT_TRUE(agent.ends_with(" Kestrova/1.0")) << agent;
+    const std::string version = fnd::Bundle::main().objectForInfoDictionaryKey("CFBundleShortVersionString").string();
+    EXPECT_TRUE(agent.ends_with(" Kestrova/" + version)) << agent;
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("navigator.userAgent"), agent);
     ASSERT_TRUE(load(serverURL("user-agent")));
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.body.innerText.trim()"), agent);
@@ -100,4 +106,36 @@ TEST_F(WebViewScriptTest, AlertAndConfirmShowAlertViewsThePageWaitsFor)
     EXPECT_EQ(alert->buttonTitleAtIndex(alert->firstOtherButtonIndex()), "OK");
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     EXPECT_TRUE(waitFor([&] { return view->stringByEvaluatingJavaScriptFromString("document.title") == "confirmed"; }));
+}
+
+TEST_F(WebViewScriptTest, FullScreenIsAnnouncedAndADragScrollsThePage)
+{
+    view->loadHTMLString("<html><body style='margin:0'><button id='full' style='width:200px;height:60px' "
+                         "onclick='document.documentElement.webkitRequestFullscreen()'>Full screen</button>"
+                         "<div style='height:4000px'>tall</div></body></html>",
+                         std::nullopt);
+    ASSERT_TRUE(waitForCalls("finish", 1));
+    ASSERT_TRUE(waitFor([&] { return view->layer().contents() != nullptr; }));  // the page is on screen
+
+    std::vector<std::string> posted;
+    auto& center = fnd::NotificationCenter::defaultCenter();
+    auto entered = center.observe(ui::kMoviePlayerDidEnterFullscreenNotification, view.get(),
+                                  [&](const fnd::Notification& n) { posted.push_back(n.name()); });
+    auto exited = center.observe(ui::kMoviePlayerDidExitFullscreenNotification, view.get(),
+                                 [&](const fnd::Notification& n) { posted.push_back(n.name()); });
+    driver.tap(centerOfElement("full"));
+    ASSERT_TRUE(waitFor([&] { return posted.size() == 1; }));
+    view->stringByEvaluatingJavaScriptFromString("document.webkitExitFullscreen()");
+    ASSERT_TRUE(waitFor([&] { return posted.size() == 2; }));
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{"UIMoviePlayerControllerDidEnterFullscreenNotification",
+                                        "UIMoviePlayerControllerDidExitFullscreenNotification"}));
+
+    // The finger goes up, and the page's content with it.
+    const auto scrolled = [&] {
+        return std::stoi("0" + view->stringByEvaluatingJavaScriptFromString("window.scrollY"));
+    };
+    EXPECT_EQ(scrolled(), 0);
+    driver.drag(ui::Point{300, 400}, ui::Point{300, 100});
+    EXPECT_TRUE(waitFor([&] { return scrolled() > 0; }, 10));
 }

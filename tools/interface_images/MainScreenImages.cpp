@@ -15,8 +15,8 @@ constexpr int kProgressPlateSide = 90;
 // A dark slate lit from the top, with a soft vignette so the picture stands out.
 void mainBackground(gfx::BitmapContext& c)
 {
-    c.drawLinearGradient({{gfx::Color::rgba(0.22f, 0.23f, 0.26f), gfx::Color::rgba(0.11f, 0.115f, 0.13f)}, {}},
-                         {0, 0}, {0, kBackgroundHeight},
+    c.drawLinearGradient({{gfx::Color::rgba(0.22f, 0.23f, 0.26f), gfx::Color::rgba(0.11f, 0.115f, 0.13f)}, {}}, {0, 0},
+                         {0, kBackgroundHeight},
                          gfx::GradientDrawsBeforeStartLocation | gfx::GradientDrawsAfterEndLocation);
     const gfx::Point centre{kBackgroundWidth / 2.0f, kBackgroundHeight / 2.0f};
     c.drawRadialGradient({{gfx::Color::gray(0, 0), gfx::Color::gray(0, 0.35f)}, {}}, centre, 200, centre,

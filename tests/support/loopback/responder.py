@@ -16,6 +16,15 @@ Modes:
                         appended to FOLDER/requests.
   silent                reads a request's head, appends it to
                         FOLDER/requests, and never answers.
+  by-path               reads each request whole and appends its request line
+                        to FOLDER/requests.log; then the path decides:
+                        /silent holds the connection without an answer,
+                        /partial sends a header promising 100 bytes and 10 of
+                        them, then holds, /reset resets the connection,
+                        /status/NNN answers NNN (body "status NNN", none for
+                        HEAD or 204), anything else answers 200 with the
+                        request's head, an empty line and its body as received
+                        (de-chunked). Answers close the connection.
   echo                  answers each request on a kept connection with JSON:
                         "method", "path", "headers" (names lower-cased),
                         "received" (body bytes on the wire), "body" (gunzipped
@@ -33,9 +42,12 @@ import gzip
 import json
 import os
 import socket
+import struct
 import sys
 import threading
 import time
+
+LOG_LOCK = threading.Lock()
 
 
 def read_head(conn):
@@ -73,37 +85,37 @@ class Reader:
         line, self.buffer = self.buffer.split(b"\r\n", 1)
         return line
 
-    def take(self, count):
-        while len(self.buffer) < count:
-            self.more()
-        taken, self.buffer = self.buffer[:count], self.buffer[count:]
-        return taken
-
-    def skip(self, count):
+    def take(self, count, keep=True):
+        parts = []
         while count > 0:
             if not self.buffer:
                 self.more()
-            taken = min(count, len(self.buffer))
-            self.buffer = self.buffer[taken:]
-            count -= taken
+            piece = self.buffer[:count]
+            self.buffer = self.buffer[len(piece):]
+            if keep:
+                parts.append(piece)
+            count -= len(piece)
+        return b"".join(parts)
 
 
-def body_length(conn, head, rest):
+def read_body(conn, head, rest, keep=True):
+    """The body as received (de-chunked), or only its length when not kept."""
     reader = Reader(conn, rest)
+    parts, total = [], 0
     if (field(head, "transfer-encoding") or "").lower() == "chunked":
-        total = 0
         while True:
             size = int(reader.line().split(b";")[0], 16)
             if size == 0:
                 while reader.line():
                     pass
-                return total
-            reader.skip(size)
+                break
+            parts.append(reader.take(size, keep))
             reader.line()
             total += size
-    length = int(field(head, "content-length") or 0)
-    reader.skip(length)
-    return length
+    else:
+        total = int(field(head, "content-length") or 0)
+        parts.append(reader.take(total, keep))
+    return b"".join(parts) if keep else total
 
 
 def close_after_response(conn, folder):
@@ -119,7 +131,7 @@ def slow_reader(conn, folder):
         return
     while not os.path.exists(os.path.join(folder, "resume")):
         time.sleep(0.02)
-    body = str(body_length(conn, head, rest)).encode()
+    body = str(read_body(conn, head, rest, keep=False)).encode()
     conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n%s" % (len(body), body))
 
 
@@ -141,34 +153,58 @@ def canned(conn, folder):
         conn.sendall(source.read())
 
 
+def hold(conn):
+    while conn.recv(65536):
+        pass
+
+
 def silent(conn, folder):
     head, _ = read_head(conn)
     if head is None:
         return
     log_request(folder, head)
-    while conn.recv(65536):
+    hold(conn)
+
+
+def answer_closing(conn, status, body, head_only):
+    reason = {200: "OK", 204: "No Content"}.get(status, "Status")
+    if status == 204:
+        body = b""
+    conn.sendall(b"HTTP/1.1 %d %s\r\nContent-Length: %d\r\nConnection: close\r\n\r\n%s"
+                 % (status, reason.encode(), len(body), b"" if head_only else body))
+
+
+def by_path(conn, folder):
+    head, rest = read_head(conn)
+    if head is None:
+        return
+    body = read_body(conn, head, rest)
+    request_line = head.split("\r\n")[0]
+    with LOG_LOCK:
+        with open(os.path.join(folder, "requests.log"), "a") as log:
+            log.write(request_line + "\n")
+    method, path = request_line.split(" ")[:2]
+    if path == "/silent":
+        hold(conn)
+    elif path == "/partial":
+        conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789")
+        hold(conn)
+    elif path == "/reset":
+        conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    elif path.startswith("/status/"):
+        status = int(path[len("/status/"):])
+        answer_closing(conn, status, b"status %d" % status, method == "HEAD")
+    else:
+        answer_closing(conn, 200, head.encode("latin-1") + b"\r\n\r\n" + body, method == "HEAD")
+
+
+def serve(conn, handler, folder):
+    try:
+        handler(conn, folder)
+    except OSError:
         pass
-
-
-def read_request(reader):
-    lines = []
-    while True:
-        line = reader.line()
-        if not line:
-            break
-        lines.append(line.decode("latin-1"))
-    head = "\r\n".join(lines)
-    if (field(head, "transfer-encoding") or "").lower() != "chunked":
-        return head, reader.take(int(field(head, "content-length") or 0))
-    body = b""
-    while True:
-        size = int(reader.line().split(b";")[0], 16)
-        if size == 0:
-            while reader.line():
-                pass
-            return head, body
-        body += reader.take(size)
-        reader.line()
+    finally:
+        conn.close()
 
 
 def multipart_fields(content_type, body):
@@ -182,9 +218,11 @@ def multipart_fields(content_type, body):
 
 
 def echo(conn, folder):
-    reader = Reader(conn, b"")
     while True:
-        head, body = read_request(reader)
+        head, rest = read_head(conn)
+        if head is None:
+            return
+        body = read_body(conn, head, rest)
         method, path = head.split(" ")[:2]
         if path in ("/redirect/302", "/redirect/307"):
             conn.sendall(b"HTTP/1.1 %s Moved\r\nLocation: /after\r\nContent-Length: 0\r\n\r\n" % path[-3:].encode())
@@ -205,19 +243,10 @@ def echo(conn, folder):
             return
 
 
-def serve(conn, handler, folder):
-    try:
-        handler(conn, folder)
-    except OSError:
-        pass
-    finally:
-        conn.close()
-
-
 def main():
     mode, port, folder = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     handler = {"close-after-response": close_after_response, "slow-reader": slow_reader, "canned": canned,
-               "silent": silent, "echo": echo}[mode]
+               "silent": silent, "by-path": by_path, "echo": echo}[mode]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", port))

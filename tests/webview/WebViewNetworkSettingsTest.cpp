@@ -1,0 +1,76 @@
+#include "WebViewTestSupport.h"
+
+#include "support/SettingsFile.h"
+
+#include "network/HTTPCookieStorage.h"
+
+#include "webview/WebKitProxySettings.h"
+
+using webview_test::WebViewTest;
+
+class WebViewNetworkSettingsTest : public WebViewTest {
+protected:
+    std::string bodyText() { return view->stringByEvaluatingJavaScriptFromString("document.body.innerText.trim()"); }
+};
+
+// WebKit trusts only the system's roots; the network layer's verifier, with
+// the test CA of `network_ca_file`, decides. (By address: a name that also
+// resolves to ::1, where nothing listens, races two connections, and GLib may
+// then report the refused handshake as a cancelled one.)
+TEST_F(WebViewNetworkSettingsTest, CertificatesAreTheNetworkLayersToTrust)
+{
+    testing_support::writeSettingsFile("network_ca_file = " + testing_support::testCertificatesFolder() + "/ca.pem\n");
+    const std::string trusted = "https://127.0.0.1:" + std::to_string(server().https) + "/files/page2.html";
+    ASSERT_TRUE(load(trusted));
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"ask " + trusted + " other", "start", "finish"}));
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.title"), "Second page");
+
+    const std::string untrusted = "https://127.0.0.1:" + std::to_string(server().untrusted) + "/files/page2.html";
+    ASSERT_TRUE(load(untrusted));
+    ASSERT_EQ(delegate->errors.size(), 1u);
+    EXPECT_EQ(delegate->errors[0].domain, "NSURLErrorDomain");
+    EXPECT_EQ(delegate->errors[0].code, -1202) << testing::PrintToString(delegate->calls);
+}
+
+TEST_F(WebViewNetworkSettingsTest, CookiesGoBothWaysBetweenTheSharedStorageAndThePages)
+{
+    auto& storage = net::HTTPCookieStorage::sharedHTTPCookieStorage();
+    const net::HTTPCookie shared("shared", "1", "127.0.0.1");
+    storage.setCookie(shared);
+    ASSERT_TRUE(load(serverURL("cookie/show")));
+    EXPECT_EQ(bodyText(), "shared=1");
+
+    // A page's Set-Cookie lands in the shared storage.
+    ASSERT_TRUE(load(serverURL("cookie/set")));
+    const auto pageCookie = [&] {
+        for (const auto& cookie : storage.cookiesForURL(*fnd::URL::parse(serverURL(""))))
+            if (cookie.name() == "k")
+                return cookie.value();
+        return std::string();
+    };
+    EXPECT_TRUE(waitFor([&] { return pageCookie() == "v"; }));
+
+    // Deleted from the storage (a sign-out): no longer sent.
+    storage.deleteCookie(shared);
+    ASSERT_TRUE(load(serverURL("cookie/show")));
+    EXPECT_EQ(bodyText(), "k=v");
+}
+
+TEST(WebKitProxySettings, HTTPAndSOCKSEntriesGoToWebKitAndAPACURLDoesNot)
+{
+    const struct {
+        std::map<std::string, std::string> environment;
+        std::string pac, scheme;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {{{"http_proxy", "http://127.0.0.1:3128"}}, "", "http", "http://127.0.0.1:3128"},
+        {{{"https_proxy", "socks5://127.0.0.1:1080"}}, "", "https", "socks5://127.0.0.1:1080"},
+        {{{"http_proxy", "127.0.0.1:8080"}}, "", "https", std::nullopt},
+        {{}, "", "http", std::nullopt},
+        {{{"http_proxy", "http://127.0.0.1:3128"}}, "http://127.0.0.1/proxy.pac", "http", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto settings = net::ProxySettings::fromEnvironment(c.environment, c.pac);
+        EXPECT_EQ(ui::webKitProxyURI(*settings, c.scheme), c.expected) << c.scheme << " " << c.pac;
+    }
+}

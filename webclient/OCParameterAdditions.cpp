@@ -118,8 +118,8 @@ void attachFileWithName(net::URLRequest& request, std::string_view name, std::st
     fnd::Data body;
     for (const OCRequestParameter& field : fields) {
         appendToBody(body, "--" + boundary + "\r\n");
-        appendToBody(body,
-                     "Content-Disposition: form-data; name=\"" + escapedMultipartHeaderText(field.name()) + "\"\r\n\r\n");
+        appendToBody(
+            body, "Content-Disposition: form-data; name=\"" + escapedMultipartHeaderText(field.name()) + "\"\r\n\r\n");
         appendToBody(body, field.value());
         appendToBody(body, "\r\n");
     }

@@ -105,8 +105,8 @@ void WCFormDataRequest::addData(const fnd::Data& data, std::optional<std::string
                                 std::optional<std::string> contentType, const std::string& key)
 {
     std::lock_guard guard(formMutex_);
-    fileData_.push_back({data, contentType.value_or(kFormDataDefaultContentType),
-                         fileName.value_or(kFormDataDefaultFileName), key});
+    fileData_.push_back(
+        {data, contentType.value_or(kFormDataDefaultContentType), fileName.value_or(kFormDataDefaultFileName), key});
 }
 
 void WCFormDataRequest::removeFileEntries(const std::string& key)
@@ -167,8 +167,7 @@ void WCFormDataRequest::buildURLEncodedPostBody()
         buildMultipartFormDataPostBody();
         return;
     }
-    addRequestHeader("Content-Type",
-                     "application/x-www-form-urlencoded; charset=" + ianaCharsetName(stringEncoding()));
+    addRequestHeader("Content-Type", "application/x-www-form-urlencoded; charset=" + ianaCharsetName(stringEncoding()));
     const auto values = postData();
     for (size_t i = 0; i < values.size(); ++i)
         appendPostString(encodeURL(values[i].key) + "=" + encodeURL(values[i].value) +
@@ -190,8 +189,7 @@ std::string WCFormDataRequest::multipartBoundary() const
                         return fileHoldsMultipartDelimiter(content, boundary);
                     else
                         return holdsMultipartDelimiter(
-                            std::string_view(reinterpret_cast<const char*>(content.data()), content.size()),
-                            boundary);
+                            std::string_view(reinterpret_cast<const char*>(content.data()), content.size()), boundary);
                 },
                 entry.data);
             if (holds)

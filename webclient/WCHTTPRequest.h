@@ -28,7 +28,7 @@
 namespace fnd {
 class Clock;
 class Timer;
-}
+}  // namespace fnd
 namespace net {
 class ProxySettings;
 }
@@ -189,7 +189,6 @@ protected:
     virtual std::shared_ptr<WCHTTPRequest> emptyCopy() const { return requestWithURL(url()); }
 
 public:
-
     // --- bandwidth (WCHTTPRequestThrottle.cpp), class-wide under throttleLock ---
     static bool isBandwidthThrottled();
     static uint32_t maxBandwidthPerSecond();

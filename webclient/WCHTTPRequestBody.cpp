@@ -70,8 +70,8 @@ void WCHTTPRequest::appendPostDataFromFile(const std::string& path)
     setupPostBody();
     auto source = fnd::InputStream::withFile(path);
     if (!source->open()) {
-        fnd::log("Cannot read " + path + " into the request body: " +
-                 source->error().value_or(fnd::Error{}).localizedDescription());
+        fnd::log("Cannot read " + path +
+                 " into the request body: " + source->error().value_or(fnd::Error{}).localizedDescription());
         return;
     }
     std::vector<uint8_t> chunk(kPostBodyFileCopyChunk);
@@ -141,8 +141,8 @@ std::optional<fnd::Error> WCHTTPRequest::removePostDataFile()
             continue;
         auto removed = fnd::FileManager::removeItem(*path);
         if (!removed && !failure)
-            failure = WCRequestError(WCFileManagementError, "Failed to delete file at path '" + *path + "'",
-                                     removed.error());
+            failure =
+                WCRequestError(WCFileManagementError, "Failed to delete file at path '" + *path + "'", removed.error());
     }
     setPostBodyFilePath(std::nullopt);
     setCompressedPostBodyFilePath(std::nullopt);

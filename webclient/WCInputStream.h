@@ -15,7 +15,7 @@ class WCHTTPRequest;
 class WCInputStream final : public fnd::InputStream {
 public:
     static std::unique_ptr<WCInputStream> inputStreamWithFileAtPath(const std::string& path,
-                                                                   std::weak_ptr<WCHTTPRequest> request);
+                                                                    std::weak_ptr<WCHTTPRequest> request);
     static std::unique_ptr<WCInputStream> inputStreamWithData(const fnd::Data& data,
                                                               std::weak_ptr<WCHTTPRequest> request);
     WCInputStream(std::shared_ptr<fnd::InputStream> stream, std::weak_ptr<WCHTTPRequest> request);
@@ -29,7 +29,10 @@ public:
     bool hasBytesAvailable() const override { return stream_->hasBytesAvailable(); }
     void close() override;
     std::weak_ptr<fnd::StreamDelegate> delegate() const override { return stream_->delegate(); }
-    void setDelegate(std::weak_ptr<fnd::StreamDelegate> delegate) override { stream_->setDelegate(std::move(delegate)); }
+    void setDelegate(std::weak_ptr<fnd::StreamDelegate> delegate) override
+    {
+        stream_->setDelegate(std::move(delegate));
+    }
     void scheduleInRunLoop(fnd::RunLoop& loop, std::string_view mode) override
     {
         stream_->scheduleInRunLoop(loop, mode);

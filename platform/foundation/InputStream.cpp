@@ -225,17 +225,10 @@ void InputStream::reportState(unsigned firstEvent)
 {
     unsigned state = 0;
     switch (status_) {
-    case Status::Open:
-        state = hasBytesAvailable() ? unsigned{kStreamEventHasBytesAvailable} : 0u;
-        break;
-    case Status::AtEnd:
-        state = kStreamEventEndEncountered;
-        break;
-    case Status::Error:
-        state = kStreamEventErrorOccurred;
-        break;
-    default:
-        break;
+    case Status::Open: state = hasBytesAvailable() ? unsigned{kStreamEventHasBytesAvailable} : 0u; break;
+    case Status::AtEnd: state = kStreamEventEndEncountered; break;
+    case Status::Error: state = kStreamEventErrorOccurred; break;
+    default: break;
     }
     if (delegate_.expired())
         return;

@@ -115,10 +115,10 @@ TEST(StreamTest, AScheduledStreamTellsItsDelegateUntilTheEndAndAnUnscheduledOneN
     ASSERT_TRUE(stream->open());
     ASSERT_TRUE(loop.runUntil([&] { return !delegate->events.empty() && delegate->events.back() == 16; }, 5));
     using E = fnd::StreamEvent;
-    EXPECT_EQ(delegate->events, (std::vector<unsigned>{E::kStreamEventOpenCompleted, E::kStreamEventHasBytesAvailable,
-                                                       E::kStreamEventHasBytesAvailable,
-                                                       E::kStreamEventHasBytesAvailable,
-                                                       E::kStreamEventEndEncountered}));
+    EXPECT_EQ(delegate->events,
+              (std::vector<unsigned>{E::kStreamEventOpenCompleted, E::kStreamEventHasBytesAvailable,
+                                     E::kStreamEventHasBytesAvailable, E::kStreamEventHasBytesAvailable,
+                                     E::kStreamEventEndEncountered}));
     EXPECT_EQ(delegate->bytes, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 
     auto quiet = std::make_shared<ReadingDelegate>();

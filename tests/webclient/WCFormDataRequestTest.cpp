@@ -111,10 +111,12 @@ TEST_F(WCFormDataRequestTest, BytesTurnTheFormMultipartWithTheFixedBoundary)
     request->addData({'X', 'Y', 'Z'}, "f");
     auto reply = echoRun(request);
     EXPECT_EQ(request->postFormat(), WCFormDataRequest::WCMultipartFormDataPostFormat);
-    EXPECT_EQ(reply["headers"]["content-type"].string(), "multipart/form-data; charset=utf-8; boundary=0xKhTmLbOuNdArY");
-    const std::string expected = "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n"
-                                 "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"f\"; filename=\"file\"\r\n"
-                                 "Content-Type: application/octet-stream\r\n\r\nXYZ\r\n--0xKhTmLbOuNdArY--\r\n";
+    EXPECT_EQ(reply["headers"]["content-type"].string(),
+              "multipart/form-data; charset=utf-8; boundary=0xKhTmLbOuNdArY");
+    const std::string expected =
+        "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n"
+        "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"f\"; filename=\"file\"\r\n"
+        "Content-Type: application/octet-stream\r\n\r\nXYZ\r\n--0xKhTmLbOuNdArY--\r\n";
     ASSERT_EQ(expected.size(), 212u);
     EXPECT_EQ(reply["body"].string(), expected);
     EXPECT_FALSE(request->didCreateTemporaryPostDataFile()) << "the assembled body file is gone";

@@ -110,8 +110,8 @@ TEST_F(WCBandwidthTest, ReadSizesFollowWhatIsLeftOfThePeriod)
 
     clock_->advance(1);
     useInNewPeriod(0);
-    const std::pair<uint32_t, uint32_t> uploads[] = {
-        {0, 2500}, {7'499, 2500}, {7'500, 2500}, {7'501, 2499}, {10'000, 0}, {12'000, 0}};
+    const std::pair<uint32_t, uint32_t> uploads[] = {{0, 2500},     {7'499, 2500}, {7'500, 2500},
+                                                     {7'501, 2499}, {10'000, 0},   {12'000, 0}};
     for (const auto& [used, allowance] : uploads) {
         clock_->advance(1);
         useInNewPeriod(used);
@@ -198,8 +198,7 @@ protected:
     bool moveTo(const std::string& interfaceName, bool throttled)
     {
         table_->setTable(routeThrough(interfaceName));
-        return fnd::RunLoop::main().runUntil(
-            [&] { return WCHTTPRequest::isBandwidthThrottled() == throttled; }, 10);
+        return fnd::RunLoop::main().runUntil([&] { return WCHTTPRequest::isBandwidthThrottled() == throttled; }, 10);
     }
 
     std::shared_ptr<net::FixedRoutingTable> table_ = std::make_shared<net::FixedRoutingTable>(routeThrough("eth0"));

@@ -86,4 +86,43 @@ TEST_F(RatePromptTest, RateOpensTheStorePageAndRemindMeLaterStartsAgain)
     EXPECT_EQ(defaults().integerForKey(kNumRunsKey), 0);
 }
 
+TEST_F(RatePromptTest, TheDormantQuestionsActOnlyOnTheirOtherButton)
+{
+    using Alert = KestrovaViewController::DormantAlert;
+    auto controller = showMainScreen();
+    loadPhoto(*controller, 300, 200);
+    controller->setSelected_image(photo(320, 200));
+    controller->undo_save_image(controller->selected_image());
+    controller->setSelected_image(photo(100, 100));  // shown, never saved
+    auto ask = [&](Alert kind, const char* title) {
+        auto alert = ui::AlertView::create(title, "", std::weak_ptr<ui::AlertViewDelegate>(controller), "No", {"Yes"});
+        controller->setDormantAlert(kind, alert);
+        alert->show();
+        settle();
+    };
+
+    ask(Alert::RestoreState, "Restore?");
+    ASSERT_TRUE(driver.pressAlertButton("No"));
+    settle();
+    EXPECT_EQ(controller->selected_image()->pixelWidth(), 100);
+
+    ask(Alert::RestoreState, "Restore?");
+    ASSERT_TRUE(driver.pressAlertButton("Yes"));
+    settle();
+    EXPECT_EQ(controller->selected_image()->pixelWidth(), 320) << "the current snapshot is back";
+    EXPECT_EQ(controller->cur_undo_img(), 1);
+    EXPECT_FALSE(snapshotExists(2)) << "without a snapshot of its own";
+
+    ask(Alert::ExitToMenu, "Exit?");
+    ASSERT_TRUE(driver.pressAlertButton("Yes"));
+    settle();
+    EXPECT_EQ(controller->start_view()->alpha(), 1);
+
+    ask(Alert::Information, "Note");
+    ASSERT_TRUE(driver.pressAlertButton("Yes"));
+    settle();
+    EXPECT_EQ(controller->selected_image()->pixelWidth(), 320);
+    EXPECT_EQ(defaults().integerForKey(kNumRunsKey), 1) << "no answer counts as the rate prompt's";
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "MainScreenTest.h"
 
+#include "facebook/VTFacebookSession.h"
+
 #include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
 #include "ShareManager/VTShareManager.h"
 
@@ -139,6 +141,21 @@ TEST_F(StartUpTest, OpenedURLsGoToTheShareManagersBroadcastAndAreAlwaysAccepted)
     EXPECT_TRUE(app().openURLFromOutside("kestrova-flickr://auth?frob=1", "com.example.browser"));
     EXPECT_TRUE(delegate->applicationHandleOpenURL(app(), "kestrova-tumblr://callback"));
     EXPECT_EQ(broadcast, (std::vector<std::string>{"kestrova-flickr://auth?frob=1", "kestrova-tumblr://callback"}));
+
+    // A Facebook login's reply reaches only the session, and is accepted too.
+    std::vector<std::string> claimed;
+    VTFacebookSession::setLoginReplyClaimForTesting([&](const std::string& url) {
+        const bool ours = url.starts_with("fb123://");
+        if (ours)
+            claimed.push_back(url);
+        return ours;
+    });
+    EXPECT_TRUE(delegate->applicationHandleOpenURL(app(), "fb123://authorize#access_token=x"));
+    EXPECT_TRUE(app().openURLFromOutside("kestrova-flickr://auth?frob=2", "com.example.browser"));
+    VTFacebookSession::setLoginReplyClaimForTesting(nullptr);
+    EXPECT_EQ(claimed, std::vector<std::string>{"fb123://authorize#access_token=x"});
+    EXPECT_EQ(broadcast.size(), 3u);
+    EXPECT_EQ(broadcast.back(), "kestrova-flickr://auth?frob=2");
 }
 
 TEST_F(StartUpTest, BackgroundAndTerminationEachSaveTheHideAndOrderStoreOnce)

@@ -37,6 +37,10 @@ class ProxySettings;
 inline constexpr std::string_view kWCHTTPRequestRunLoopMode = "WCHTTPRequestRunLoopMode";
 inline constexpr const char* kWCHTTPRequestDefaultResponseEncoding = "ISO-8859-1";
 
+// A credentials "dictionary": shared, so that the session stores can tell
+// the very credentials a request applied from equal ones.
+using WCCredentials = std::shared_ptr<const net::HTTPCredentials>;
+
 // One connection the engine has used: reused by later requests to the same
 // scheme, host and port while idle (no request) and not past `expires`.
 struct WCConnectionRecord {
@@ -161,11 +165,23 @@ public:
     void performRedirect();
     void applyCookieHeader();
     void applyAuthorizationHeader();
+    void addBasicAuthenticationHeaderWithUsername(const std::string& username, const std::string& password);
     void attemptToApplyCredentialsAndResume();
     void attemptToApplyProxyCredentialsAndResume();
+    // What the delegate or the dialog calls once it has set the credential
+    // fields (or given up) after being asked.
+    void retryUsingSuppliedCredentials();
+    void cancelAuthentication();
+    // Credentials for the current server (proxy) challenge, or none.
+    WCCredentials findCredentials();
+    WCCredentials findProxyCredentials();
+    // Writes them into the next attempt's message and remembers them.
+    bool applyCredentials(const WCCredentials& credentials);
+    bool applyProxyCredentials(const WCCredentials& credentials);
+    bool askDelegateForCredentials();
+    bool askDelegateForProxyCredentials();
     bool showAuthenticationDialog();
     bool showProxyAuthenticationDialog();
-    void cancelAuthentication();
 
     // --- fields (getter and setter of each) ---
     WC_REQUEST_PROPERTY(std::optional<fnd::URL>, url, setURL);
@@ -206,13 +222,13 @@ public:
     WC_REQUEST_PROPERTY(std::weak_ptr<WCProgressDelegate>, downloadProgressDelegate, setDownloadProgressDelegate);
     WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, rawResponseData, setRawResponseData);
     WC_REQUEST_PROPERTY(std::shared_ptr<WCReadStream>, readStream, setReadStream);
-    WC_REQUEST_PROPERTY(std::optional<fnd::Value>, requestCredentials, setRequestCredentials);
+    WC_REQUEST_PROPERTY(WCCredentials, requestCredentials, setRequestCredentials);
     WC_REQUEST_PROPERTY(int32_t, authenticationRetryCount, setAuthenticationRetryCount) = 0;
     WC_REQUEST_PROPERTY(std::optional<std::string>, authenticationScheme, setAuthenticationScheme);
     WC_REQUEST_PROPERTY(std::optional<std::string>, authenticationRealm, setAuthenticationRealm);
     WC_REQUEST_PROPERTY(bool, shouldPresentAuthenticationDialog, setShouldPresentAuthenticationDialog) = false;
     WC_REQUEST_PROPERTY(bool, shouldPresentProxyAuthenticationDialog, setShouldPresentProxyAuthenticationDialog) = true;
-    WC_REQUEST_PROPERTY(std::optional<fnd::Value>, proxyCredentials, setProxyCredentials);
+    WC_REQUEST_PROPERTY(WCCredentials, proxyCredentials, setProxyCredentials);
     WC_REQUEST_PROPERTY(int32_t, proxyAuthenticationRetryCount, setProxyAuthenticationRetryCount) = 0;
     WC_REQUEST_PROPERTY(std::optional<std::string>, proxyAuthenticationScheme, setProxyAuthenticationScheme);
     WC_REQUEST_PROPERTY(std::optional<std::string>, proxyAuthenticationRealm, setProxyAuthenticationRealm);
@@ -317,6 +333,12 @@ private:
     void prepareRedirect(const fnd::URL& target, int status);
     // The 401 (server) or 407 (proxy) step, holding cancelledLock.
     void answerChallenge(bool proxy);
+    // Asks the delegate, else shows the dialog; false when neither can be.
+    bool askForCredentials(bool proxy);
+    bool askDelegate(bool proxy);
+    // User name and password from the main request, else the request's own.
+    std::optional<net::HTTPCredentials> credentialFields(bool proxy) const;
+    bool applyChallengeCredentials(bool proxy, const WCCredentials& credentials);
 
     mutable std::mutex propertyMutex_;
     fnd::RecursiveLock cancelledLock_{"cancelledLock"};

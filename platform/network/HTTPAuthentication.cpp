@@ -1,8 +1,13 @@
 #include "network/HTTPAuthentication.h"
 
+#include "network/HTTPDigest.h"
 #include "network/NetworkErrors.h"
 
+#include "foundation/Base64.h"
+
 #include "foundation/StringUtils.h"
+
+#include <openssl/rand.h>
 
 #include <array>
 
@@ -53,6 +58,19 @@ std::optional<std::pair<std::string, std::string>> parameter(std::string_view it
     if (name.empty() || name.find_first_of(" \t\"") != std::string_view::npos)
         return std::nullopt;
     return std::pair{fnd::lowercaseString(name), unquote(fnd::trimSpacesAndTabs(item.substr(equals + 1)))};
+}
+
+std::string clientNonce()
+{
+    unsigned char bytes[16];
+    RAND_bytes(bytes, sizeof bytes);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char byte : bytes) {
+        hex += kHex[byte >> 4];
+        hex += kHex[byte & 0xf];
+    }
+    return hex;
 }
 
 constexpr std::array<const char*, 3> kPreference = {HTTPAuthentication::kSchemeNTLM, HTTPAuthentication::kSchemeDigest,
@@ -128,5 +146,45 @@ HTTPAuthentication::HTTPAuthentication(bool proxy, Challenge challenge, std::opt
 bool HTTPAuthentication::requiresAccountDomain() const { return isValid() && challenge_.scheme == kSchemeNTLM; }
 
 bool HTTPAuthentication::requiresUsernameAndPassword() const { return isValid(); }
+
+bool HTTPAuthentication::applyCredentials(const HTTPCredentials& credentials, HTTPMessage& request)
+{
+    if (!isValid())
+        return false;
+    std::optional<std::string> value;
+    if (challenge_.scheme == kSchemeBasic) {
+        const std::string pair = credentials.username + ":" + credentials.password;
+        value = "Basic " + fnd::Base64::encode({reinterpret_cast<const uint8_t*>(pair.data()), pair.size()});
+    } else if (challenge_.scheme == kSchemeDigest) {
+        value = digestAuthorization(challenge_.params, DigestRequest{credentials.username, credentials.password,
+                                                                     request.method(), request.url().pathAndQuery(),
+                                                                     clientNonce(), ++nonceCount_});
+    }
+    if (!value)
+        return false;
+    request.setHeaderField(proxy_ ? "Proxy-Authorization" : "Authorization", std::move(*value));
+    credentialsSent_ = true;
+    return true;
+}
+
+void HTTPAuthentication::readResponse(const HTTPMessage& response)
+{
+    if (!credentialsSent_ || !isValid())
+        return;
+    auto renewed = fromResponse(response);
+    if (!renewed || renewed->proxy_ != proxy_)
+        return;
+    credentialsSent_ = false;
+    if (renewed->scheme() == kSchemeDigest && challenge_.scheme == kSchemeDigest) {
+        auto stale = renewed->challenge_.params.find("stale");
+        if (stale != renewed->challenge_.params.end() && fnd::caseInsensitiveCompare(stale->second, "true") == 0) {
+            challenge_ = std::move(renewed->challenge_);
+            nonceCount_ = 0;
+            return;
+        }
+    }
+    invalidReason_ = fnd::Error::make(kHTTPStreamErrorDomain, kHTTPErrorBadPassword,
+                                      "the " + challenge_.scheme + " credentials were refused");
+}
 
 }  // namespace net

@@ -1,0 +1,119 @@
+#include "WCHTTPRequestTestSupport.h"
+
+#include "webclient/WCHTTPRequestErrors.h"
+
+#include "support/loopback/ApacheServer.h"
+
+using namespace wc_request_test;
+
+namespace {
+
+class WCHTTPRequestAuthenticationTest : public WCHTTPRequestTest {
+protected:
+    static testing_support::ApacheServer& apache()
+    {
+        static auto server = testing_support::ApacheServer::start("user", "pass");
+        return *server;
+    }
+    static std::string apacheURL(const std::string& path)
+    {
+        return "http://127.0.0.1:" + std::to_string(apache().port) + path;
+    }
+    static std::shared_ptr<WCHTTPRequest> withCredentials(const std::string& target, const std::string& user,
+                                                          const std::string& password)
+    {
+        auto request = WCHTTPRequest::requestWithURL(url(target));
+        request->setUsername(user);
+        request->setPassword(password);
+        return request;
+    }
+};
+
+TEST_F(WCHTTPRequestAuthenticationTest, BasicGoesBeforeTheChallengeOnlyWithoutADomain)
+{
+    auto echo = testing_support::PythonResponder::start("by-path");
+    const std::string target = "http://127.0.0.1:" + std::to_string(echo->port) + "/head";
+    auto plain = withCredentials(target, "user", "pass");
+    plain->startSynchronous();
+    EXPECT_NE(bodyOf(*plain).find("Authorization: Basic dXNlcjpwYXNz\r\n"), std::string::npos) << bodyOf(*plain);
+
+    auto withDomain = withCredentials(target, "user", "pass");
+    withDomain->setDomain("WORKGROUP");
+    withDomain->startSynchronous();
+    EXPECT_EQ(bodyOf(*withDomain).find("Authorization"), std::string::npos) << "NTLM credentials wait to be asked";
+
+    auto unasked = withCredentials(target, "user", "pass");
+    unasked->setShouldPresentCredentialsBeforeChallenge(false);
+    unasked->startSynchronous();
+    EXPECT_EQ(bodyOf(*unasked).find("Authorization"), std::string::npos);
+}
+
+TEST_F(WCHTTPRequestAuthenticationTest, ServerChallengesAreAnsweredWithTheRequestsCredentials)
+{
+    struct Case {
+        std::string path, user, password, scheme, realm;
+    };
+    for (const Case& test : std::vector<Case>{{"/basic/ok.txt", "user", "pass", "Basic", "Basic Area"},
+                                              {"/digest/ok.txt", "user", "pass", "Digest", "Digest Area"}}) {
+        auto request = withCredentials(apacheURL(test.path), test.user, test.password);
+        // Not sent before the challenge, so that the challenge decides the scheme.
+        request->setShouldPresentCredentialsBeforeChallenge(false);
+        request->startSynchronous();
+        EXPECT_FALSE(request->error()) << test.path << ": " << errorText(*request);
+        EXPECT_EQ(request->responseStatusCode(), 200) << test.path;
+        EXPECT_EQ(bodyOf(*request), "ok");
+        EXPECT_EQ(request->authenticationScheme(), test.scheme);
+        EXPECT_EQ(request->authenticationRealm(), test.realm);
+        ASSERT_TRUE(request->requestCredentials());
+        EXPECT_EQ(request->requestCredentials()->username, "user");
+    }
+
+    // Credentials in the URL itself answer too.
+    auto inURL = WCHTTPRequest::requestWithURL(url("http://user:pass@127.0.0.1:" + std::to_string(apache().port) +
+                                                   "/digest/ok.txt"));
+    inURL->startSynchronous();
+    EXPECT_EQ(inURL->responseStatusCode(), 200) << errorText(*inURL);
+}
+
+TEST_F(WCHTTPRequestAuthenticationTest, RefusedOrMissingCredentialsEndWithAuthenticationNeeded)
+{
+    for (const char* path : {"/basic/ok.txt", "/digest/ok.txt"}) {
+        auto wrong = withCredentials(apacheURL(path), "user", "wrong");
+        wrong->startSynchronous();
+        EXPECT_EQ(errorCode(*wrong), WCAuthenticationErrorType) << path;
+        EXPECT_EQ(wrong->responseStatusCode(), 401);
+        EXPECT_FALSE(wrong->requestCredentials()) << "refused credentials are forgotten";
+        EXPECT_LE(wrong->authenticationRetryCount(), 2) << "asked once, refused once: no loop";
+
+        auto none = WCHTTPRequest::requestWithURL(url(apacheURL(path)));
+        none->startSynchronous();
+        EXPECT_EQ(errorCode(*none), WCAuthenticationErrorType) << path;
+        EXPECT_EQ(errorText(*none), "Authentication needed");
+    }
+}
+
+TEST_F(WCHTTPRequestAuthenticationTest, ProxyChallengesAreAnsweredWithTheProxyCredentials)
+{
+    auto guarded = testing_support::TinyproxyServer::start({}, "puser", "psecret");
+    auto proxied = WCHTTPRequest::requestWithURL(url(httpURL("/via")));
+    proxied->setProxyHost("127.0.0.1");
+    proxied->setProxyPort(guarded->port);
+    proxied->setProxyUsername("puser");
+    proxied->setProxyPassword("psecret");
+    proxied->startSynchronous();
+    EXPECT_FALSE(proxied->error()) << errorText(*proxied);
+    EXPECT_EQ(proxied->responseStatusCode(), 200);
+    EXPECT_EQ(proxied->proxyAuthenticationScheme(), "Basic");
+    EXPECT_TRUE(proxied->proxyCredentials());
+
+    auto refused = WCHTTPRequest::requestWithURL(url(httpURL("/via")));
+    refused->setProxyHost("127.0.0.1");
+    refused->setProxyPort(guarded->port);
+    refused->setProxyUsername("puser");
+    refused->setProxyPassword("nope");
+    refused->setShouldPresentProxyAuthenticationDialog(false);
+    refused->startSynchronous();
+    EXPECT_EQ(errorCode(*refused), WCAuthenticationErrorType);
+}
+
+}  // namespace

@@ -182,6 +182,25 @@ public:
     bool askDelegateForProxyCredentials();
     bool showAuthenticationDialog();
     bool showProxyAuthenticationDialog();
+    // Into the platform credential storage, for this URL (proxy) and realm.
+    void saveCredentialsToKeychain(const WCCredentials& credentials);
+    void saveProxyCredentialsToKeychain(const WCCredentials& credentials);
+
+    // The platform credential storage's default credential per protection space.
+    static void saveCredentials(const net::HTTPCredentials& credentials, const std::string& host, int port,
+                                const std::string& protocol, const std::optional<std::string>& realm);
+    static void saveCredentials(const net::HTTPCredentials& credentials, const std::string& proxy, int port,
+                                const std::optional<std::string>& realm);
+    static std::optional<net::HTTPCredentials> savedCredentialsForHost(const std::string& host, int port,
+                                                                       const std::string& protocol,
+                                                                       const std::optional<std::string>& realm);
+    // The protocol is not part of a proxy's space; it is taken and ignored.
+    static std::optional<net::HTTPCredentials> savedCredentialsForProxy(const std::string& proxy, int port,
+                                                                        const std::string& protocol,
+                                                                        const std::optional<std::string>& realm);
+    static void removeCredentialsForHost(const std::string& host, int port, const std::string& protocol,
+                                         const std::optional<std::string>& realm);
+    static void removeCredentialsForProxy(const std::string& proxy, int port, const std::optional<std::string>& realm);
 
     // --- fields (getter and setter of each) ---
     WC_REQUEST_PROPERTY(std::optional<fnd::URL>, url, setURL);

@@ -30,6 +30,10 @@ WCCredentials WCHTTPRequest::findCredentials()
         found = net::HTTPCredentials{target->user(), *target->password(), std::nullopt};
     else
         found = credentialFields(false);
+    // The stored server credentials are touched only when the request says so.
+    if (!found && target && useKeychainPersistence())
+        found = savedCredentialsForHost(target->host(), target->port().value_or(0), target->scheme(),
+                                        authenticationRealm());
     if (!found)
         return nullptr;
     if (requestAuthentication_->requiresAccountDomain())
@@ -42,6 +46,8 @@ WCCredentials WCHTTPRequest::findProxyCredentials()
     if (!proxyAuthentication_)
         return nullptr;
     auto found = credentialFields(true);
+    if (!found && proxyHost())
+        found = savedCredentialsForProxy(*proxyHost(), proxyPort(), "", proxyAuthenticationRealm());
     if (!found)
         return nullptr;
     if (proxyAuthentication_->requiresAccountDomain())
@@ -70,6 +76,8 @@ bool WCHTTPRequest::applyChallengeCredentials(bool proxy, const WCCredentials& c
         return false;
     if (!challenge->applyCredentials(*credentials, *request_))
         return false;
+    if (useKeychainPersistence())
+        proxy ? saveProxyCredentialsToKeychain(credentials) : saveCredentialsToKeychain(credentials);
     (this->*(proxy ? &WCHTTPRequest::setProxyCredentials : &WCHTTPRequest::setRequestCredentials))(credentials);
     return true;
 }

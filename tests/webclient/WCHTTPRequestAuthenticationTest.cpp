@@ -117,3 +117,51 @@ TEST_F(WCHTTPRequestAuthenticationTest, ProxyChallengesAreAnsweredWithTheProxyCr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WCHTTPRequestAuthenticationTest, StoredServerCredentialsAreUsedOnlyWhenTheRequestAllowsIt)
+{
+    WCHTTPRequest::saveCredentials(net::HTTPCredentials{"user", "pass", std::nullopt}, "127.0.0.1", apache().port,
+                                   "http", std::string(testing_support::ApacheServer::kBasicRealm));
+    auto withoutKeychain = WCHTTPRequest::requestWithURL(url(apacheURL("/basic/ok.txt")));
+    withoutKeychain->startSynchronous();
+    EXPECT_EQ(errorCode(*withoutKeychain), WCAuthenticationErrorType);
+
+    auto withKeychain = WCHTTPRequest::requestWithURL(url(apacheURL("/basic/ok.txt")));
+    withKeychain->setUseKeychainPersistence(true);
+    withKeychain->startSynchronous();
+    EXPECT_EQ(withKeychain->responseStatusCode(), 200) << errorText(*withKeychain);
+
+    // Credentials that worked are stored for the digest area's realm when allowed.
+    auto saving = withCredentials(apacheURL("/digest/ok.txt"), "user", "pass");
+    saving->setUseKeychainPersistence(true);
+    saving->startSynchronous();
+    ASSERT_EQ(saving->responseStatusCode(), 200);
+    auto saved = WCHTTPRequest::savedCredentialsForHost("127.0.0.1", apache().port, "http",
+                                                        std::string(testing_support::ApacheServer::kDigestRealm));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->password, "pass");
+}
+
+TEST_F(WCHTTPRequestAuthenticationTest, StoredProxyCredentialsAreUsedWithoutADialog)
+{
+    auto guarded = testing_support::TinyproxyServer::start({}, "puser", "psecret");
+    auto first = WCHTTPRequest::requestWithURL(url(httpURL("/via")));
+    first->setProxyHost("127.0.0.1");
+    first->setProxyPort(guarded->port);
+    first->startSynchronous();
+    ASSERT_EQ(first->responseStatusCode(), 407);
+    ASSERT_TRUE(first->proxyAuthenticationRealm());
+
+    WCHTTPRequest::saveCredentials(net::HTTPCredentials{"puser", "psecret", std::nullopt}, "127.0.0.1",
+                                   guarded->port, first->proxyAuthenticationRealm());
+    auto proxied = WCHTTPRequest::requestWithURL(url(httpURL("/via")));
+    proxied->setProxyHost("127.0.0.1");
+    proxied->setProxyPort(guarded->port);
+    proxied->startSynchronous();
+    EXPECT_FALSE(proxied->error()) << errorText(*proxied);
+    EXPECT_EQ(proxied->responseStatusCode(), 200);
+}
+
+}  // namespace

@@ -41,6 +41,19 @@ inline constexpr const char* kWCHTTPRequestDefaultResponseEncoding = "ISO-8859-1
 // the very credentials a request applied from equal ones.
 using WCCredentials = std::shared_ptr<const net::HTTPCredentials>;
 
+// A record of a session credential store: credentials that worked, for a
+// URL (server) or a proxy host and port, with the challenge they answered
+// (none for credentials a server took unchallenged).
+struct WCSessionCredentials {
+    std::optional<net::HTTPAuthentication> authentication;
+    WCCredentials credentials;
+    std::optional<fnd::URL> url;     // server records
+    std::optional<std::string> host;  // proxy records
+    int32_t port = 0;
+    std::string authenticationScheme;
+    std::optional<std::string> authenticationRealm;
+};
+
 // One connection the engine has used: reused by later requests to the same
 // scheme, host and port while idle (no request) and not past `expires`.
 struct WCConnectionRecord {
@@ -185,6 +198,21 @@ public:
     // Into the platform credential storage, for this URL (proxy) and realm.
     void saveCredentialsToKeychain(const WCCredentials& credentials);
     void saveProxyCredentialsToKeychain(const WCCredentials& credentials);
+
+    // The session stores: class-wide, for the process, guarded by credentialStoreLock.
+    static std::vector<WCSessionCredentials> sessionCredentialsStore();
+    static std::vector<WCSessionCredentials> sessionProxyCredentialsStore();
+    // Replaces the record holding the very same credentials, else appends.
+    static void storeAuthenticationCredentialsInSessionStore(WCSessionCredentials record);
+    static void storeProxyAuthenticationCredentialsInSessionStore(WCSessionCredentials record);
+    static void removeAuthenticationCredentialsFromSessionStore(const WCCredentials& credentials);
+    static void removeProxyAuthenticationCredentialsFromSessionStore(const WCCredentials& credentials);
+    // The server store emptied; the proxy store is kept, as the proxy is the machine's.
+    static void clearSessionCredentials();
+    std::optional<WCSessionCredentials> findSessionAuthenticationCredentials();
+    std::optional<WCSessionCredentials> findSessionProxyAuthenticationCredentials();
+    // Pre-set credentials sent unasked that the server took: remembered for the session.
+    void storePresetCredentialsIfAccepted(int status);
 
     // The platform credential storage's default credential per protection space.
     static void saveCredentials(const net::HTTPCredentials& credentials, const std::string& host, int port,
@@ -358,6 +386,8 @@ private:
     // User name and password from the main request, else the request's own.
     std::optional<net::HTTPCredentials> credentialFields(bool proxy) const;
     bool applyChallengeCredentials(bool proxy, const WCCredentials& credentials);
+    // A session record's credentials applied to the current challenge.
+    bool applySessionCredentials(bool proxy);
 
     mutable std::mutex propertyMutex_;
     fnd::RecursiveLock cancelledLock_{"cancelledLock"};

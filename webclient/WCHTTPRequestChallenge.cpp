@@ -18,6 +18,8 @@ bool isRefusedCredentials(const std::optional<fnd::Error>& reason)
 
 }  // namespace
 
+// Known credentials go with the first attempt: the request's own (as
+// Basic), or what the session stores hold for this server and proxy.
 void WCHTTPRequest::applyAuthorizationHeader()
 {
     if (!shouldPresentCredentialsBeforeChallenge())
@@ -30,10 +32,25 @@ void WCHTTPRequest::applyAuthorizationHeader()
         (first->scheme() != target->scheme() || first->host() != target->host() ||
          first->effectivePort() != target->effectivePort()))
         return;
+    auto session = useSessionPersistence() ? findSessionAuthenticationCredentials() : std::nullopt;
     auto user = username();
     auto secret = password();
-    if (user && secret && !domain())
+    if (user && secret && !domain() &&
+        (!session || session->authenticationScheme == net::HTTPAuthentication::kSchemeBasic))
         addBasicAuthenticationHeaderWithUsername(*user, *secret);
+    auto headers = requestHeaders();
+    if (session && (!headers || !headers->contains("Authorization"))) {
+        if (!session->authentication)
+            addBasicAuthenticationHeaderWithUsername(session->credentials->username, session->credentials->password);
+        else if (!request_ || !session->authentication->applyCredentials(*session->credentials, *request_))
+            removeAuthenticationCredentialsFromSessionStore(session->credentials);
+    }
+    if (!useSessionPersistence())
+        return;
+    if (auto proxySession = findSessionProxyAuthenticationCredentials())
+        if (!request_ || !proxySession->authentication ||
+            !proxySession->authentication->applyCredentials(*proxySession->credentials, *request_))
+            removeProxyAuthenticationCredentialsFromSessionStore(proxySession->credentials);
 }
 
 void WCHTTPRequest::addBasicAuthenticationHeaderWithUsername(const std::string& user, const std::string& secret)
@@ -99,6 +116,10 @@ void WCHTTPRequest::answerChallenge(bool proxy)
         challenge.reset();
         if (refused) {
             // The applied credentials were turned down: forget them and ask again.
+            if (proxy)
+                removeProxyAuthenticationCredentialsFromSessionStore(proxyCredentials());
+            else
+                removeAuthenticationCredentialsFromSessionStore(requestCredentials());
             (this->*setCredentials)(nullptr);
             setLastActivityTime(std::nullopt);
             if (askForCredentials(proxy))
@@ -128,6 +149,11 @@ void WCHTTPRequest::answerChallenge(bool proxy)
     }
     if (!challenge->requiresUsernameAndPassword()) {
         failWithError(WCAuthenticationError());
+        return;
+    }
+    // What another request applied meanwhile (it held the prompt lock) comes first.
+    if (applySessionCredentials(proxy)) {
+        startRequest();
         return;
     }
     if (auto found = proxy ? findProxyCredentials() : findCredentials()) {

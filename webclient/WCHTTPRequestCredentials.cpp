@@ -78,6 +78,22 @@ bool WCHTTPRequest::applyChallengeCredentials(bool proxy, const WCCredentials& c
         return false;
     if (useKeychainPersistence())
         proxy ? saveProxyCredentialsToKeychain(credentials) : saveCredentialsToKeychain(credentials);
+    if (useSessionPersistence()) {
+        WCSessionCredentials record;
+        record.authentication = challenge;
+        record.credentials = credentials;
+        if (proxy) {
+            record.host = proxyHost();
+            record.port = proxyPort();
+            record.authenticationScheme = proxyAuthenticationScheme().value_or("");
+            storeProxyAuthenticationCredentialsInSessionStore(std::move(record));
+        } else {
+            record.url = url();
+            record.authenticationScheme = authenticationScheme().value_or("");
+            record.authenticationRealm = authenticationRealm();
+            storeAuthenticationCredentialsInSessionStore(std::move(record));
+        }
+    }
     (this->*(proxy ? &WCHTTPRequest::setProxyCredentials : &WCHTTPRequest::setRequestCredentials))(credentials);
     return true;
 }

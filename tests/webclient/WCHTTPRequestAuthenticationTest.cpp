@@ -10,6 +10,14 @@ namespace {
 
 class WCHTTPRequestAuthenticationTest : public WCHTTPRequestTest {
 protected:
+    void TearDown() override
+    {
+        // What worked here must not answer another suite's challenges.
+        WCHTTPRequest::clearSession();
+        for (const auto& record : WCHTTPRequest::sessionProxyCredentialsStore())
+            WCHTTPRequest::removeProxyAuthenticationCredentialsFromSessionStore(record.credentials);
+        WCHTTPRequestTest::TearDown();
+    }
     static testing_support::ApacheServer& apache()
     {
         static auto server = testing_support::ApacheServer::start("user", "pass");
@@ -37,13 +45,16 @@ TEST_F(WCHTTPRequestAuthenticationTest, BasicGoesBeforeTheChallengeOnlyWithoutAD
     plain->startSynchronous();
     EXPECT_NE(bodyOf(*plain).find("Authorization: Basic dXNlcjpwYXNz\r\n"), std::string::npos) << bodyOf(*plain);
 
+    // (Without the session store, which now holds what the first one sent.)
     auto withDomain = withCredentials(target, "user", "pass");
+    withDomain->setUseSessionPersistence(false);
     withDomain->setDomain("WORKGROUP");
     withDomain->startSynchronous();
     EXPECT_EQ(bodyOf(*withDomain).find("Authorization"), std::string::npos) << "NTLM credentials wait to be asked";
 
     auto unasked = withCredentials(target, "user", "pass");
     unasked->setShouldPresentCredentialsBeforeChallenge(false);
+    unasked->setUseSessionPersistence(false);
     unasked->startSynchronous();
     EXPECT_EQ(bodyOf(*unasked).find("Authorization"), std::string::npos);
 }
@@ -112,6 +123,7 @@ TEST_F(WCHTTPRequestAuthenticationTest, ProxyChallengesAreAnsweredWithTheProxyCr
     refused->setProxyUsername("puser");
     refused->setProxyPassword("nope");
     refused->setShouldPresentProxyAuthenticationDialog(false);
+    refused->setUseSessionPersistence(false);
     refused->startSynchronous();
     EXPECT_EQ(errorCode(*refused), WCAuthenticationErrorType);
 }
@@ -162,6 +174,59 @@ TEST_F(WCHTTPRequestAuthenticationTest, StoredProxyCredentialsAreUsedWithoutADia
     proxied->startSynchronous();
     EXPECT_FALSE(proxied->error()) << errorText(*proxied);
     EXPECT_EQ(proxied->responseStatusCode(), 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WCHTTPRequestAuthenticationTest, CredentialsThatWorkedAreOfferedAgainForTheSession)
+{
+    // Taken unchallenged (Basic sent before any challenge), or after a challenge (Digest).
+    for (const char* path : {"/basic/ok.txt", "/digest/ok.txt"}) {
+        WCHTTPRequest::clearSession();
+        auto first = withCredentials(apacheURL(path), "user", "pass");
+        first->startSynchronous();
+        ASSERT_EQ(first->responseStatusCode(), 200) << path;
+        ASSERT_EQ(WCHTTPRequest::sessionCredentialsStore().size(), 1u) << path;
+        auto again = WCHTTPRequest::requestWithURL(url(apacheURL(path)));
+        again->startSynchronous();
+        EXPECT_EQ(again->responseStatusCode(), 200) << path << ": " << errorText(*again);
+    }
+    WCHTTPRequest::clearSession();
+    auto basic = withCredentials(apacheURL("/basic/ok.txt"), "user", "pass");
+    basic->startSynchronous();
+    auto withoutSession = WCHTTPRequest::requestWithURL(url(apacheURL("/basic/ok.txt")));
+    withoutSession->setUseSessionPersistence(false);
+    withoutSession->startSynchronous();
+    EXPECT_EQ(errorCode(*withoutSession), WCAuthenticationErrorType);
+
+    // Refused credentials leave the store; the same record is replaced, not repeated.
+    auto record = WCHTTPRequest::sessionCredentialsStore().front();
+    WCHTTPRequest::storeAuthenticationCredentialsInSessionStore(record);
+    EXPECT_EQ(WCHTTPRequest::sessionCredentialsStore().size(), 1u) << "the very same credentials: one record";
+    WCHTTPRequest::removeAuthenticationCredentialsFromSessionStore(
+        std::make_shared<const net::HTTPCredentials>(*record.credentials));
+    EXPECT_EQ(WCHTTPRequest::sessionCredentialsStore().size(), 1u) << "equal is not the same";
+
+    WCHTTPRequest::storeProxyAuthenticationCredentialsInSessionStore(record);
+    WCHTTPRequest::clearSession();
+    EXPECT_TRUE(WCHTTPRequest::sessionCredentialsStore().empty());
+    EXPECT_EQ(WCHTTPRequest::sessionProxyCredentialsStore().size(), 1u) << "the proxy store outlives a session";
+}
+
+TEST_F(WCHTTPRequestAuthenticationTest, PresetCredentialsDoNotFollowARedirectToAnotherOrigin)
+{
+    auto echo = testing_support::PythonResponder::start("by-path");
+    // a.test redirects to b.test; both are 127.0.0.1 through the loopback names.
+    auto request = withCredentials("http://a.test:" + std::to_string(nginx().http) + "/redirect/to-b", "user",
+                                   "pass");
+    request->setURL(url("http://b.test:" + std::to_string(echo->port) + "/head"));
+    request->setRedirectCount(1);
+    request->setOriginalURL(url("http://a.test:" + std::to_string(echo->port) + "/head"));
+    request->applyAuthorizationHeader();
+    auto headers = request->requestHeaders();
+    EXPECT_FALSE(headers && headers->contains("Authorization")) << "another host gets them only when it asks";
 }
 
 }  // namespace

@@ -28,3 +28,54 @@ TEST(NTLMHashTest, UnicodeIsUTF16LittleEndian)
 }
 
 }  // namespace
+
+#include "network/NTLMMessages.h"
+
+namespace {
+
+std::vector<uint8_t> avPair(uint16_t id, std::string_view text)
+{
+    auto value = net::ntlmUnicode(text);
+    std::vector<uint8_t> pair = {static_cast<uint8_t>(id), 0, static_cast<uint8_t>(value.size()), 0};
+    pair.insert(pair.end(), value.begin(), value.end());
+    return pair;
+}
+
+TEST(NTLMMessagesTest, TheV2ResponseMatchesThePublishedExample)
+{
+    net::NTLMChallengeMessage challenge;
+    challenge.serverChallenge = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
+    challenge.targetInfo = avPair(2, "Domain");
+    auto server = avPair(1, "Server");
+    challenge.targetInfo.insert(challenge.targetInfo.end(), server.begin(), server.end());
+    challenge.targetInfo.insert(challenge.targetInfo.end(), {0, 0, 0, 0});
+    net::NTLMAuthenticateInput input{"User", "Password", "Domain", {}, 0};
+    input.clientChallenge.fill(0xaa);
+    auto response = net::ntlmV2Response(challenge, input);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(net::hexString(std::span(*response).first(16)), "68cd0ab851e51c96aabc927bebef6a1c");
+}
+
+TEST(NTLMMessagesTest, ChallengeMessagesAreReadWithinTheirBounds)
+{
+    std::vector<uint8_t> message = {'N', 'T', 'L', 'M', 'S', 'S', 'P', 0, 2, 0, 0, 0};
+    message.insert(message.end(), {0, 0, 0, 0, 48, 0, 0, 0});  // empty target name
+    message.insert(message.end(), {0x05, 0x02, 0x89, 0xa2});    // flags
+    message.insert(message.end(), {1, 2, 3, 4, 5, 6, 7, 8});    // server challenge
+    message.insert(message.end(), 8, 0);                        // reserved
+    message.insert(message.end(), {4, 0, 4, 0, 48, 0, 0, 0});  // target info: 4 bytes at 48
+    message.insert(message.end(), {0, 0, 0, 0});
+    auto read = net::readNTLMChallengeMessage(message);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->serverChallenge[7], 8);
+    EXPECT_EQ(read->targetInfo.size(), 4u);
+
+    auto pastTheEnd = message;
+    pastTheEnd[44] = 49;  // the target info would end one byte past the message
+    EXPECT_FALSE(net::readNTLMChallengeMessage(pastTheEnd));
+    auto negotiate = net::ntlmNegotiateMessage();
+    EXPECT_FALSE(net::readNTLMChallengeMessage(negotiate)) << "a type 1 message is not a challenge";
+    EXPECT_FALSE(net::readNTLMChallengeMessage(std::span(message).first(20)));
+}
+
+}  // namespace

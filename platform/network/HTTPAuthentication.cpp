@@ -1,6 +1,7 @@
 #include "network/HTTPAuthentication.h"
 
 #include "network/HTTPDigest.h"
+#include "network/NTLMMessages.h"
 #include "network/NetworkErrors.h"
 
 #include "foundation/Base64.h"
@@ -10,6 +11,7 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <chrono>
 
 namespace net {
 
@@ -155,6 +157,8 @@ bool HTTPAuthentication::applyCredentials(const HTTPCredentials& credentials, HT
     if (challenge_.scheme == kSchemeBasic) {
         const std::string pair = credentials.username + ":" + credentials.password;
         value = "Basic " + fnd::Base64::encode({reinterpret_cast<const uint8_t*>(pair.data()), pair.size()});
+    } else if (challenge_.scheme == kSchemeNTLM) {
+        value = ntlmAnswer(credentials);
     } else if (challenge_.scheme == kSchemeDigest) {
         value = digestAuthorization(challenge_.params, DigestRequest{credentials.username, credentials.password,
                                                                      request.method(), request.url().pathAndQuery(),
@@ -167,6 +171,34 @@ bool HTTPAuthentication::applyCredentials(const HTTPCredentials& credentials, HT
     return true;
 }
 
+// Before the server's challenge message: the negotiate message; after it,
+// the authenticate message that proves the password.
+std::optional<std::string> HTTPAuthentication::ntlmAnswer(const HTTPCredentials& credentials)
+{
+    if (!credentials.domain)
+        return std::nullopt;
+    std::vector<uint8_t> message;
+    if (!ntlmChallenge_) {
+        message = ntlmNegotiateMessage();
+    } else {
+        auto challenge = readNTLMChallengeMessage(*ntlmChallenge_);
+        if (!challenge)
+            return std::nullopt;
+        NTLMAuthenticateInput input{credentials.username, credentials.password, *credentials.domain, {}, 0};
+        RAND_bytes(input.clientChallenge.data(), static_cast<int>(input.clientChallenge.size()));
+        // FILETIME counts 100 ns from 1601; the Unix epoch is 11644473600 s later.
+        const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
+        input.time = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since1970).count()) *
+                10 + 116444736000000000ULL;
+        auto authenticate = ntlmAuthenticateMessage(*challenge, input);
+        if (!authenticate)
+            return std::nullopt;
+        message = std::move(*authenticate);
+        ntlmAuthenticateSent_ = true;
+    }
+    return "NTLM " + fnd::Base64::encode(message);
+}
+
 void HTTPAuthentication::readResponse(const HTTPMessage& response)
 {
     if (!credentialsSent_ || !isValid())
@@ -175,6 +207,15 @@ void HTTPAuthentication::readResponse(const HTTPMessage& response)
     if (!renewed || renewed->proxy_ != proxy_)
         return;
     credentialsSent_ = false;
+    if (challenge_.scheme == kSchemeNTLM && renewed->scheme() == kSchemeNTLM && !ntlmAuthenticateSent_) {
+        // The answer to our negotiate message: the server's challenge, which
+        // the next request answers.
+        auto bytes = fnd::Base64::decode(renewed->challenge_.token68);
+        if (bytes && readNTLMChallengeMessage(*bytes)) {
+            ntlmChallenge_ = std::vector<uint8_t>(bytes->begin(), bytes->end());
+            return;
+        }
+    }
     if (renewed->scheme() == kSchemeDigest && challenge_.scheme == kSchemeDigest) {
         auto stale = renewed->challenge_.params.find("stale");
         if (stale != renewed->challenge_.params.end() && fnd::caseInsensitiveCompare(stale->second, "true") == 0) {

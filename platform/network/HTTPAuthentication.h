@@ -64,8 +64,14 @@ private:
     Challenge challenge_;
     std::optional<std::string> realm_;
     std::optional<fnd::Error> invalidReason_;
+    std::optional<std::string> ntlmAnswer(const HTTPCredentials& credentials);
+
     unsigned nonceCount_ = 0;   // Digest requests made with the current nonce
     bool credentialsSent_ = false;
+    // NTLM: the server's challenge message, once read; whether the
+    // authenticate message (the last leg) went out.
+    std::optional<std::vector<uint8_t>> ntlmChallenge_;
+    bool ntlmAuthenticateSent_ = false;
 };
 
 }  // namespace net

@@ -116,3 +116,34 @@ TEST(HTTPAuthenticationAnswerTest, AChallengeAfterCredentialsJudgesThem)
 }
 
 }  // namespace
+
+#include "foundation/Base64.h"
+
+namespace {
+
+TEST(HTTPAuthenticationAnswerTest, NTLMNegotiatesThenAuthenticatesOnce)
+{
+    auto ntlm = HTTPAuthentication::fromResponse(challengeResponse(401, "NTLM"));
+    ASSERT_TRUE(ntlm && ntlm->requiresAccountDomain());
+    auto request = getRequest("http://h.test/");
+    EXPECT_FALSE(ntlm->applyCredentials(net::HTTPCredentials{"User", "Password", std::nullopt}, request))
+        << "NTLM needs a domain";
+    const net::HTTPCredentials credentials{"User", "Password", "Domain"};
+    ASSERT_TRUE(ntlm->applyCredentials(credentials, request));
+    // "NTLMSSP\0" and message type 1.
+    EXPECT_EQ(request.headerField("Authorization")->rfind("NTLM TlRMTVNTUAABAAAA", 0), 0u);
+
+    const std::vector<uint8_t> serverChallenge = {'N', 'T', 'L', 'M', 'S', 'S', 'P', 0, 2, 0, 0, 0, 0, 0, 0, 0, 32, 0,
+                                                  0, 0, 5, 2, 0x89, 0xa2, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0,
+                                                  0, 0};
+    ntlm->readResponse(challengeResponse(401, "NTLM " + fnd::Base64::encode(serverChallenge)));
+    ASSERT_TRUE(ntlm->isValid()) << "its own challenge is the handshake going on";
+    ASSERT_TRUE(ntlm->applyCredentials(credentials, request));
+    EXPECT_EQ(request.headerField("Authorization")->rfind("NTLM TlRMTVNTUAADAAAA", 0), 0u);
+
+    ntlm->readResponse(challengeResponse(401, "NTLM"));
+    ASSERT_FALSE(ntlm->isValid()) << "challenged after the authenticate message: refused";
+    EXPECT_EQ(ntlm->invalidReason()->code, net::kHTTPErrorBadPassword);
+}
+
+}  // namespace

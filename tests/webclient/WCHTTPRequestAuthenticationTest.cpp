@@ -230,3 +230,30 @@ TEST_F(WCHTTPRequestAuthenticationTest, PresetCredentialsDoNotFollowARedirectToA
 }
 
 }  // namespace
+
+#include "support/loopback/NTLMResponder.h"
+
+namespace {
+
+TEST_F(WCHTTPRequestAuthenticationTest, NTLMHandshakesOnOneConnectionAndGivesUpAfterTheSecondTry)
+{
+    auto server = testing_support::NTLMResponder::start("User", "Domain", "Password");
+    const std::string target = "http://127.0.0.1:" + std::to_string(server->port) + "/";
+    auto good = withCredentials(target, "User", "Password");
+    good->setDomain("Domain");
+    good->startSynchronous();
+    EXPECT_FALSE(good->error()) << errorText(*good) << "\n" << server->requests();
+    EXPECT_EQ(good->responseStatusCode(), 200);
+    EXPECT_EQ(bodyOf(*good), "ok");
+    // Connection 1 was the launcher's readiness probe.
+    EXPECT_EQ(server->requests(), "2 0\n2 1\n2 3\n") << "challenge, negotiate, authenticate on one connection";
+
+    auto wrong = withCredentials(target, "User", "wrong");
+    wrong->setDomain("Domain");
+    wrong->setUseSessionPersistence(false);
+    wrong->startSynchronous();
+    EXPECT_EQ(errorCode(*wrong), WCAuthenticationErrorType);
+    EXPECT_EQ(wrong->authenticationRetryCount(), 2) << "negotiate and authenticate, no more";
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "KestrovaViewController/KestrovaAppDelegate.h"
 #include "KestrovaViewController/KestrovaMainInterface.h"
+#include "NewsManager/NewsManager.h"
 
 #include "foundation/MemoryTuning.h"
 #include "services/DesktopServices.h"
@@ -18,5 +19,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (auto options = ui::parseFrontEndOptions(args); options && options->kind == ui::FrontEndOptions::Kind::Window)
         svc::installDesktopServices();
+    // The start-up news fetch asks the banner's manager (nothing is fetched until "news_host" is set).
+    NewsFeedSource::setShared(&NewsManager::sharedNewsManager());
     return ui::ApplicationMain(argc, argv, [] { return loadMainWindow(); });
 }

@@ -1,13 +1,19 @@
 // bench-deps: webclient
 // Speed of the web client's foundations on 1 MiB inputs: SHA-1, HMAC-SHA1,
-// Base64 (both forms), gzip decoding and JSON parsing and writing.
+// Base64 (both forms), gzip decoding and JSON parsing and writing; and a
+// multipart form body assembled on disk around a 64 MiB file, against
+// copying that file.
 
 #include "webclient/Base64Transcoder.h"
 #include "webclient/HMAC.h"
 #include "webclient/QJJsonParser.h"
 #include "webclient/QJJsonWriter.h"
 #include "webclient/SHA1.h"
+#include "webclient/WCFormDataRequest.h"
 #include "webclient/WCHTTPRequestCodecs.h"
+
+#include "foundation/FileManager.h"
+#include "foundation/Paths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -138,5 +144,54 @@ void BM_JSONWrite_1MiB(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_JSONWrite_1MiB);
+
+// A 64 MiB file of random bytes in the temporary folder, made once.
+const std::string& largeUpload()
+{
+    static const std::string path = [] {
+        std::string p = fnd::Paths::appendingPathComponent(fnd::Paths::temporaryDirectory(), "bench-upload.bin");
+        std::vector<uint8_t> bytes;
+        bytes.reserve(64 * kMiB);
+        for (int i = 0; i < 64; ++i)
+            bytes.insert(bytes.end(), megabyte().begin(), megabyte().end());
+        fnd::FileManager::writeFile(p, bytes);
+        return p;
+    }();
+    return path;
+}
+
+// The baseline: the file copied by the file manager.
+void BM_CopyItem_64MiB(benchmark::State& state)
+{
+    const std::string copy = largeUpload() + ".copy";
+    for (auto _ : state) {
+        if (!fnd::FileManager::copyItem(largeUpload(), copy))
+            state.SkipWithError("copy failed");
+        state.PauseTiming();
+        fnd::FileManager::removeItem(copy);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 64 * kMiB));
+}
+BENCHMARK(BM_CopyItem_64MiB)->Unit(benchmark::kMillisecond);
+
+// A value and the file as a multipart body in a temporary file: the scan of
+// the file for the boundary and its copy into the body.
+void BM_MultipartBodyOnDisk_64MiB(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto request = WCFormDataRequest::requestWithURL(fnd::URL::parse("http://127.0.0.1/upload").value());
+        request->addPostValue(fnd::Value(std::string("holiday")), "title");
+        request->addFile(largeUpload(), "photo");
+        request->buildPostBody();
+        if (request->postLength() < 64 * kMiB)
+            state.SkipWithError("the body is short");
+        state.PauseTiming();
+        request->removePostDataFile();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 64 * kMiB));
+}
+BENCHMARK(BM_MultipartBodyOnDisk_64MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "webclient/OCParameterAdditions.h"
 
+#include "webclient/MultipartText.h"
 #include "webclient/OCURLEncodingAdditions.h"
 
 #include "foundation/StringUtils.h"
@@ -20,30 +21,6 @@ bool parametersTravelInQuery(const net::URLRequest& request)
 // A piece's name or value with its escapes replaced; a piece whose escapes
 // do not decode is kept as it was sent rather than dropped.
 std::string decodedParameterPiece(std::string_view text) { return decodedURLString(text).value_or(std::string(text)); }
-
-// Names and file names sit between double quotes in a part's header: a
-// quote, CR or LF there would end the name or start a header (or a part) of
-// the sender's choosing, so they are escaped as a browser escapes them.
-std::string escapedPartHeaderText(std::string_view text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '"')
-            out += "%22";
-        else if (c == '\r')
-            out += "%0D";
-        else if (c == '\n')
-            out += "%0A";
-        else
-            out += c;
-    }
-    return out;
-}
-
-bool holdsMultipartDelimiter(std::string_view bytes, const std::string& boundary)
-{
-    return bytes.find("--" + boundary) != std::string_view::npos;
-}
 
 // The fixed boundary, unless some content holds its delimiter line: then
 // that content would split the body into parts of its own, so a random one
@@ -141,16 +118,16 @@ void attachFileWithName(net::URLRequest& request, std::string_view name, std::st
     fnd::Data body;
     for (const OCRequestParameter& field : fields) {
         appendToBody(body, "--" + boundary + "\r\n");
-        appendToBody(body,
-                     "Content-Disposition: form-data; name=\"" + escapedPartHeaderText(field.name()) + "\"\r\n\r\n");
+        appendToBody(
+            body, "Content-Disposition: form-data; name=\"" + escapedMultipartHeaderText(field.name()) + "\"\r\n\r\n");
         appendToBody(body, field.value());
         appendToBody(body, "\r\n");
     }
     appendToBody(body, "--" + boundary + "\r\n");
     appendToBody(body,
-                 "Content-Disposition: form-data; name=\"" + escapedPartHeaderText(name) + "\"; filename=\"" +
-                     escapedPartHeaderText(fileName) + "\"\r\n");
-    appendToBody(body, "Content-Type: " + escapedPartHeaderText(contentType) + "\r\n\r\n");
+                 "Content-Disposition: form-data; name=\"" + escapedMultipartHeaderText(name) + "\"; filename=\"" +
+                     escapedMultipartHeaderText(fileName) + "\"\r\n");
+    appendToBody(body, "Content-Type: " + escapedMultipartHeaderText(contentType) + "\r\n\r\n");
     body.insert(body.end(), data.begin(), data.end());
     appendToBody(body, "\r\n--" + boundary + "--");
 

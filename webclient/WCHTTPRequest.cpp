@@ -3,6 +3,7 @@
 #include "webclient/WCHTTPRequestErrors.h"
 #include "webclient/WCHTTPRequestShared.h"
 
+#include "foundation/Log.h"
 #include "foundation/Thread.h"
 #include "foundation/Timer.h"
 #include "network/ProxySettings.h"
@@ -30,6 +31,8 @@ WCHTTPRequest::~WCHTTPRequest()
     requestAuthentication_.reset();
     proxyAuthentication_.reset();
     cancelLoad();
+    if (auto failure = removePostDataFile())
+        fnd::log(failure->localizedDescription());
 }
 
 std::shared_ptr<WCHTTPRequest> WCHTTPRequest::requestWithURL(std::optional<fnd::URL> url)
@@ -147,14 +150,11 @@ void WCHTTPRequest::main()
             return;
         }
         auto main = mainRequest().lock();
-        // The body in memory; building it from files is the upload's work.
-        auto body = postBody();
-        if (!main && body && !body->empty()) {
-            std::string method = requestMethod();
-            if (method == "GET" || method == "DELETE" || method == "HEAD")
-                setRequestMethod("POST");
-            setPostLength(body->size());
-            addRequestHeader("Content-Length", std::to_string(body->size()));
+        if (!main) {
+            buildPostBody();
+            // A body that could not be built has failed the request: nothing is sent.
+            if (!haveBuiltPostBody())
+                return;
         }
         if (requestMethod() != "GET")
             setDownloadCache({});
@@ -173,8 +173,6 @@ void WCHTTPRequest::main()
         if (auto headers = requestHeaders())
             for (const auto& [name, value] : headers->all())
                 request_->setHeaderField(name, value);
-        if (!main && body)
-            request_->setBody(*body);
         startRequest();
     } catch (const fnd::Exception& exception) {
         failWithError(WCExceptionError(exception));
@@ -230,6 +228,10 @@ void WCHTTPRequest::failWithError(std::optional<fnd::Error> theError)
     if (isCancelled() || error())
         return;
     setError(theError);
+    // The request ends here: its temporary body files go, and a deletion
+    // that fails is told, not reported over the failure that ended it.
+    if (auto failure = removePostDataFile())
+        fnd::log(failure->localizedDescription());
     auto main = mainRequest().lock();
     if (main)
         main->setError(theError);
@@ -396,7 +398,7 @@ void WCHTTPRequest::copyConnectionSettingsTo(WCHTTPRequest& other) const
 
 std::shared_ptr<WCHTTPRequest> WCHTTPRequest::copyWithZone() const
 {
-    auto copy = requestWithURL(url());
+    auto copy = emptyCopy();
     copyConnectionSettingsTo(*copy);
     copy->setDelegate(delegate());
     copy->setRequestMethod(requestMethod());

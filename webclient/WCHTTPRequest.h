@@ -26,8 +26,9 @@
 #include <vector>
 
 namespace fnd {
+class Clock;
 class Timer;
-}
+}  // namespace fnd
 namespace net {
 class ProxySettings;
 }
@@ -230,6 +231,53 @@ public:
                                          const std::optional<std::string>& realm);
     static void removeCredentialsForProxy(const std::string& proxy, int port, const std::optional<std::string>& realm);
 
+    // --- the request body (WCHTTPRequestBody.cpp) ---
+    // Prepares the store the appends write to: a body file in disk mode
+    // (a new temporary one when no path is set), else bytes in memory.
+    void setupPostBody();
+    void appendPostData(const fnd::Data& data);
+    void appendPostData(const uint8_t* bytes, size_t length);
+    // Copies the file into the body in 256 KiB pieces.
+    void appendPostDataFromFile(const std::string& path);
+    // Fixes the body's length (and its gzip form when asked), once per
+    // request; a body file whose size cannot be read fails the request with
+    // code 8 and leaves the body unbuilt. Form requests assemble theirs first.
+    virtual void buildPostBody();
+    // Deletes the temporary body files this request made, if any; the
+    // deletion's failure (code 8), if one failed.
+    std::optional<fnd::Error> removePostDataFile();
+
+protected:
+    // The request a copy starts from: one of the copied request's own class.
+    virtual std::shared_ptr<WCHTTPRequest> emptyCopy() const { return requestWithURL(url()); }
+
+public:
+    // --- bandwidth (WCHTTPRequestThrottle.cpp), class-wide under throttleLock ---
+    static bool isBandwidthThrottled();
+    static uint32_t maxBandwidthPerSecond();
+    static void setMaxBandwidthPerSecond(uint32_t bytes);
+    static void incrementBandwidthUsedInLastSecond(uint32_t bytes);
+    static uint32_t averageBandwidthUsedPerSecond();
+    static void measureBandwidthUsage();
+    // The most a throttled body read may take now (0: wait for the next period).
+    static uint32_t maxUploadReadLength();
+    static void setShouldThrottleBandwidthForWWAN(bool throttle);
+    static void throttleBandwidthForWWANUsingLimit(uint32_t limit);
+    static void registerForNetworkReachabilityNotifications();
+    static void unsubscribeFromNetworkReachabilityNotifications();
+    static bool isNetworkReachableViaWWAN();
+    static void reachabilityChanged();
+    // Periods and resume times are read on this clock (monotonic unless
+    // set); a new clock starts the measurement afresh.
+    static void setBandwidthClock(std::shared_ptr<fnd::Clock> clock);
+    // Holds the read stream back while throttled streams must wait, and lets
+    // it go again once they may move.
+    void performThrottling();
+    // The most one response read takes: `chunk`, or less while throttled.
+    static size_t throttledReadSize(size_t chunk);
+    // Whether streams must stay out of their loop until the resume time.
+    static bool isHeldBackByThrottling();
+
     // --- fields (getter and setter of each) ---
     WC_REQUEST_PROPERTY(std::optional<fnd::URL>, url, setURL);
     WC_REQUEST_PROPERTY(std::optional<fnd::URL>, originalURL, setOriginalURL);
@@ -242,7 +290,7 @@ public:
     WC_REQUEST_PROPERTY(std::optional<std::string>, postBodyFilePath, setPostBodyFilePath);
     WC_REQUEST_PROPERTY(std::optional<std::string>, compressedPostBodyFilePath, setCompressedPostBodyFilePath);
     WC_REQUEST_PROPERTY(bool, didCreateTemporaryPostDataFile, setDidCreateTemporaryPostDataFile) = false;
-    WC_REQUEST_PROPERTY(std::shared_ptr<std::ostream>, postBodyWriteStream, setPostBodyWriteStream);
+    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::OutputStream>, postBodyWriteStream, setPostBodyWriteStream);
     WC_REQUEST_PROPERTY(std::shared_ptr<fnd::InputStream>, postBodyReadStream, setPostBodyReadStream);
     WC_REQUEST_PROPERTY(std::optional<net::HTTPHeaderFields>, requestHeaders, setRequestHeaders);
     WC_REQUEST_PROPERTY(bool, haveBuiltRequestHeaders, setHaveBuiltRequestHeaders) = false;
@@ -388,6 +436,11 @@ private:
     bool applyChallengeCredentials(bool proxy, const WCCredentials& credentials);
     // A session record's credentials applied to the current challenge.
     bool applySessionCredentials(bool proxy);
+    // This attempt's body stream (throttled), also kept in postBodyReadStream;
+    // none when the request has no body to send.
+    std::unique_ptr<fnd::InputStream> makePostBodyStream();
+    // Closes postBodyReadStream on the loop that reads it.
+    void closePostBodyReadStream();
 
     mutable std::mutex propertyMutex_;
     fnd::RecursiveLock cancelledLock_{"cancelledLock"};

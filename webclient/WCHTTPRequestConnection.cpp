@@ -88,7 +88,7 @@ void WCHTTPRequest::startRequest()
             std::lock_guard guard(shared.settingsMutex);
             factory = shared.readStreamFactory;
         }
-        stream = factory(*request_, nullptr);
+        stream = factory(*request_, makePostBodyStream());
     }
     if (!stream) {
         failToStart("Unable to create read stream");
@@ -105,7 +105,7 @@ void WCHTTPRequest::startRequest()
     expirePersistentConnections();
     auto previous = chooseConnection(target, *stream);
 
-    if (!readStreamIsScheduled())
+    if (!readStreamIsScheduled() && !isHeldBackByThrottling())
         scheduleReadStream();
 
     std::weak_ptr<WCHTTPRequest> weak = self();
@@ -319,8 +319,7 @@ void WCHTTPRequest::setStatusTimer(std::shared_ptr<fnd::Timer> timer)
 void WCHTTPRequest::cancelLoad()
 {
     destroyReadStream();
-    if (auto body = postBodyReadStream())
-        body->close();
+    closePostBodyReadStream();
     if (rawResponseData())
         setRawResponseData(nullptr);
     setResponseHeaders(std::nullopt);
@@ -351,6 +350,7 @@ void WCHTTPRequest::handleNetworkEvent(unsigned event)
             handleStreamError();
         else if (event == net::kStreamEventHasBytesAvailable)
             handleBytesAvailable();
+        performThrottling();
     }
     if (downloadComplete() && needsRedirect())
         performRedirect();
@@ -369,7 +369,7 @@ void WCHTTPRequest::handleBytesAvailable()
     if (!stream || !stream->hasBytesAvailable())
         return;
     uint8_t buffer[kRequestMaximumReadChunk];
-    const ssize_t count = stream->read(buffer, readChunkSize(contentLength()));
+    const ssize_t count = stream->read(buffer, throttledReadSize(readChunkSize(contentLength())));
     if (count < 0) {
         handleStreamError();
         return;
@@ -379,6 +379,7 @@ void WCHTTPRequest::handleBytesAvailable()
     const auto bytes = static_cast<size_t>(count);
     setTotalBytesRead(totalBytesRead() + bytes);
     setLastActivityTime(now());
+    incrementBandwidthUsedInLastSecond(static_cast<uint32_t>(bytes));
     if (needsRedirect() && shouldRedirect() && allowResumeForFileDownloads())
         return;
     auto target = delegate().lock();
@@ -412,8 +413,7 @@ void WCHTTPRequest::handleStreamComplete()
         if (stream)
             setTotalBytesSent(stream->bodyBytesWritten());
         setComplete(true);
-        if (auto body = postBodyReadStream())
-            body->close();
+        closePostBodyReadStream();
     }
     {
         std::lock_guard guard(shared.connectionPoolLock);
@@ -429,6 +429,10 @@ void WCHTTPRequest::handleStreamComplete()
     if (needsRedirect() || authenticationNeeded() != 0) {
         if (authenticationNeeded() != 0)
             setStatusTimer(nullptr);
+        return;
+    }
+    if (auto failure = removePostDataFile()) {
+        failWithError(failure);
         return;
     }
     requestFinished();
@@ -501,6 +505,7 @@ void WCHTTPRequest::checkRequestStatus()
     std::unique_lock lock(cancelledLock_);
     if (isCancelled() || complete())
         return;
+    performThrottling();
     if (shouldTimeOut()) {
         if (retryCount() < numberOfTimesToRetryOnTimeout()) {
             if (partialDownloadSize() > 0 && request_)
@@ -520,8 +525,10 @@ void WCHTTPRequest::checkRequestStatus()
     if (stream && postLength() > 0) {
         setLastBytesSent(totalBytesSent());
         setTotalBytesSent(stream->bodyBytesWritten());
-        if (totalBytesSent() > lastBytesSent())
+        if (totalBytesSent() > lastBytesSent()) {
             setLastActivityTime(now());
+            incrementBandwidthUsedInLastSecond(static_cast<uint32_t>(totalBytesSent() - lastBytesSent()));
+        }
     }
 }
 

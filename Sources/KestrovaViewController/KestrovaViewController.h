@@ -5,11 +5,13 @@
 
 #include "AmazingFacts/MessagesDB.h"
 #include "Controls/LMPopoverController.h"
+#include "ImageEditorViewController/FilterPreviewVCDelegate.h"
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ImageView/VTImageView.h"
 #include "PostProcess/PostProcessCatalogue.h"
 #include "PromoboardSDK/PMNotificationBadge.h"
 #include "Select-PP-Categories-Presets/PresetActivityPanelHost.h"
+#include "Select-PP-Categories-Presets/PresetsLoadViewController.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVCOwner.h"
 #include "SquareImageMaker/SquareImageMakerController.h"
@@ -33,7 +35,11 @@
 #include <string>
 #include <string_view>
 
+class FilterPreviewVC;
 class PP_SuperFilter;
+namespace ui {
+class ProgressView;
+}
 
 // User-default keys of the main screen.
 inline constexpr std::string_view kLoadedImagesCountKey = "KestrovaViewControllerLoadedImagesCount";
@@ -77,10 +83,12 @@ class KestrovaViewController : public ZoomViewController,
                                public EffectFavourites,
                                public SelectPostProcessVCOwner,
                                public PresetActivityPanelHost,
+                               public PresetsLoadViewControllerDelegate,
                                public ui::AlertViewDelegate,
                                public svc::ImagePickerControllerDelegate,
                                public ui::PopoverControllerDelegate,
-                               public SquareImageMakerControllerDelegate {
+                               public SquareImageMakerControllerDelegate,
+                               public FilterPreviewVCDelegate {
 public:
     using Effects = SelectPostProcessVCOwner::Effects;
     static constexpr std::string_view kInterfaceName = "KestrovaViewController";
@@ -184,6 +192,12 @@ public:
     void rate_app();
     void reset_num_runs();
     void restore_state();
+    // Questions an earlier start screen asked and nothing asks now; the answer
+    // handler still knows them. Any button but the cancel one acts: the
+    // restore question reinstalls the current snapshot, the exit question goes
+    // back to the start menu, the notice only closes.
+    enum class DormantAlert { RestoreState, ExitToMenu, Information };
+    void setDormantAlert(DormantAlert kind, std::shared_ptr<ui::AlertView> alert);
 
     // ======== Chrome
     void showWaitingWithBlockControls(bool block);
@@ -208,6 +222,20 @@ public:
     void show_information_view() { on_btn_help(); }
     // A modal screen's return button: the screen goes and the start menu shows.
     void on_btn_return_pressed(ui::ViewController& controller);
+    // The preset-code load screen over the main view, held until its Cancel.
+    void showPresetsLoadViewController();
+    void presetsLoadViewControllerDidPressCancel(PresetsLoadViewController& controller) override;
+    const std::shared_ptr<PresetsLoadViewController>& presetsLoadViewController() const { return m_presets_load_vc; }
+    // The load screen's answers belong to the preset work that follows; nothing yet.
+    void presetsLoadViewController(PresetsLoadViewController& /*controller*/,
+                                   std::shared_ptr<CustomPreset> /*recievedPreset*/) override
+    {
+    }
+    void presetsLoadViewControllerStartedLoadingPreset(PresetsLoadViewController& /*controller*/) override {}
+    void presetsLoadViewControllerFailed(PresetsLoadViewController& /*controller*/,
+                                         const std::string& /*error*/) override
+    {
+    }
     void animationDidStop(const std::string& animationID, bool finished, void* context);
 
     // ======== Small members of the preview, the crosshair and the tool modes
@@ -239,7 +267,7 @@ public:
     Effects get_filters_for_category(std::string_view category) override;
     Effects get_pp_only_favorites(bool favouritesOnly) override;
     size_t get_num_fav_filters() const;
-    std::shared_ptr<PostProcess> get_pp_with_name(std::string_view name) const;
+    std::shared_ptr<PostProcess> get_pp_with_name(std::string_view name) override;
     std::optional<std::string> m_category_selected() override { return m_category_selected_; }
     void setM_category_selected(std::optional<std::string> category) override
     {
@@ -247,10 +275,13 @@ public:
     }
     void setSpp_vc_pp_list(Effects effects) override { m_spp_vc_pp_list = std::move(effects); }
     const Effects& spp_vc_pp_list() const { return m_spp_vc_pp_list; }
-    // Built by the preview and preset work that follows; nothing yet.
-    void on_selected_pp(const std::shared_ptr<PostProcess>& /*effect*/) override {}
+    void on_selected_pp(const std::shared_ptr<PostProcess>& effect) override;
+    // Previews a random visible effect.
+    void on_btn_rnd_filter() override;
+    // The seed of the random effect instead of the time (tests).
+    void setRandomEffectSeed(std::optional<unsigned> seed) { m_random_effect_seed = seed; }
+    // Built by the preset work that follows; nothing yet.
     void on_selected_preset(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
-    void on_btn_rnd_filter() override {}
     void showPresetActionSheet() override {}
     void createNewPreset() override {}
     void showModifiyPreset(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
@@ -258,6 +289,41 @@ public:
     ui::View* ownerView() override { return view().get(); }
     std::shared_ptr<ui::View> presetUploadingActivityView() override { return m_presetUploadingActivityView; }
     void presetUploadingActivityHideStartAnimation() override;
+
+    // ======== Effect preview and full-size apply
+    void show_preview(const std::shared_ptr<PostProcess>& effect, bool withApply, bool showRandom);
+    void reloadPreviewWithPP(const std::shared_ptr<PostProcess>& effect);
+    void beginGettingPreview();
+    void process_done_preview(const fnd::Notification& notification);
+    void on_btn_do_pp();
+    void process_done(const fnd::Notification& notification);
+    void update_progress(const fnd::Notification& notification);
+    std::shared_ptr<ui::View> create_progress_alert();
+    // The overlay's cancel button, and the close of the overlay after a run
+    // (sender: the controller itself, which also removes the faded overlay).
+    void cancelProgressButtonEvent(const void* sender);
+    void on_filter_preview_apply(FilterPreviewVC& panel) override;
+    void on_preset_preview_apply(FilterPreviewVC& panel) override;
+    void on_filter_preview_cancel(FilterPreviewVC& panel) override;
+    void on_preset_preview_cancel(FilterPreviewVC& panel) override;
+    void on_filter_preview_param_did_change(FilterPreviewVC& panel) override;
+    void on_filter_preview_random_clicked(FilterPreviewVC& panel) override;
+    bool on_filter_preview_can_back_click(FilterPreviewVC& panel) override;
+    bool on_filter_preview_can_forward_click(FilterPreviewVC& panel) override;
+    void on_filter_preview_back_clicked(FilterPreviewVC& panel) override;
+    void on_filter_preview_forward_clicked(FilterPreviewVC& panel) override;
+    void showGLPaintingAnimated(bool animated) override;
+
+    const std::shared_ptr<PostProcess>& selected_pp() const { return m_selected_pp; }
+    const std::shared_ptr<FilterPreviewVC>& filter_preview_vc() const { return m_filter_preview_vc; }
+    // The reduced source an effect with its own process function previews on.
+    const gfx::ImageRef& img_preview_src() const { return m_img_preview_src; }
+    const std::shared_ptr<ui::View>& progress_alert() const { return m_progress_alert; }
+    ui::Label* progress_label() const { return m_progress_label.get(); }
+    ui::ProgressView* progress_bar() const { return m_progress_bar.get(); }
+    ui::Label* progress_facts() const { return m_progress_facts.get(); }
+    bool isLeavingGL() const { return leavingGL; }
+    void setLeavingGL(bool leaving) { leavingGL = leaving; }
 
     // ======== Views (from the interface)
     struct Outlets {
@@ -359,6 +425,7 @@ private:
 
     // ---- rate prompt
     std::shared_ptr<ui::AlertView> m_av_ask_to_users;
+    std::array<std::shared_ptr<ui::AlertView>, 3> m_dormant_alerts;  // by DormantAlert
 
     // ---- tool modes and the effect worker
     int m_tool = kToolNone;
@@ -387,9 +454,49 @@ private:
     // The browser the browser button opened, held apart so that closing it
     // never takes the side panel's away.
     std::shared_ptr<SelectPostProcessVC> m_select_pp_button_vc;
+    std::shared_ptr<PresetsLoadViewController> m_presets_load_vc;
     unsigned m_select_pp_tab_index = SelectPostProcessVC::kAllEffectsTab;
     std::array<std::optional<ui::IndexPath>, SelectPostProcessVC::kTabCount> m_select_pp_vis_path;
     bool m_select_pp_mode = false;
+
+    // ---- the effect preview and the full-size apply
+    // The source of the next preview run: the reduced copy for an effect
+    // with its own process function, else the working image.
+    gfx::ImageRef previewSource();
+    void startWorker(const std::shared_ptr<PostProcess>& effect, bool apply);
+    void observeEnd(const std::shared_ptr<PostProcess>& effect, bool apply);
+    void openPreviewToolbar();
+    // Leaving the preview mode for `newTool`: the toolbar goes and the lists
+    // deselect (the painter keeps both).
+    void leavePreviewToolbar(int newTool);
+    void closePreviewToolbar();
+    void fadeOutPreviewToolbar();
+    void installApplyResult(const gfx::ImageRef& result);
+    void showApplyFailure();
+    void putUpRandomFact();
+    void progressOverlayDidFade(const std::string& animationID, bool finished, void* context);
+    std::optional<size_t> selectedIndexInPickedList() const;
+
+    std::shared_ptr<FilterPreviewVC> m_filter_preview_vc;
+    gfx::ImageRef m_img_preview_src;
+    // The effect and the working image the reduced preview source was made
+    // from (weak: a new image at a freed one's address is not the same image).
+    std::weak_ptr<PostProcess> m_img_preview_src_effect;
+    std::weak_ptr<const gfx::Image> m_img_preview_src_image;
+    std::shared_ptr<ui::View> m_progress_alert;
+    std::shared_ptr<ui::Label> m_progress_label, m_progress_facts;
+    std::shared_ptr<ui::ProgressView> m_progress_bar;
+    double m_progress_t_show_fact = 0;
+    // An action to perform once the next apply has finished.
+    void (KestrovaViewController::*m_close_tool_continue_selector)() = nullptr;
+    bool leavingGL = false;
+    std::optional<unsigned> m_random_effect_seed;
+    std::shared_ptr<PostProcess> m_prev_selected_pp;
+    // Counts the runs started: an end observation armed for an earlier run
+    // than the current one never acts.
+    uint64_t m_run_serial = 0;
+    fnd::ObservationToken m_endObservation;
+    fnd::ObservationToken m_progressObservation;
 
     fnd::ObservationToken m_orientationObservation;  // declared last: ends before the rest
 };

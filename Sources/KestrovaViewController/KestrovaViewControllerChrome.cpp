@@ -281,3 +281,21 @@ void KestrovaViewController::animationDidStop(const std::string& animationID, bo
     }
     // Any other name ends with nothing to do.
 }
+
+void KestrovaViewController::showPresetsLoadViewController()
+{
+    if (m_presets_load_vc)
+        m_presets_load_vc->view()->removeFromSuperview();
+    m_presets_load_vc = std::make_shared<PresetsLoadViewController>();
+    m_presets_load_vc->setDelegate(weakSelf<PresetsLoadViewControllerDelegate>());
+    m_presets_load_vc->setActivityPanelHost(weakSelf<PresetActivityPanelHost>());
+    view()->addSubview(m_presets_load_vc->view());
+}
+
+void KestrovaViewController::presetsLoadViewControllerDidPressCancel(PresetsLoadViewController& controller)
+{
+    if (&controller != m_presets_load_vc.get())
+        return;
+    m_presets_load_vc->view()->removeFromSuperview();
+    m_presets_load_vc = nullptr;
+}

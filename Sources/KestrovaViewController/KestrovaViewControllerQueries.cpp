@@ -17,7 +17,7 @@ KestrovaViewController::Effects KestrovaViewController::get_pp_only_favorites(bo
 
 size_t KestrovaViewController::get_num_fav_filters() const { return m_queries ? m_queries->get_num_fav_filters() : 0; }
 
-std::shared_ptr<PostProcess> KestrovaViewController::get_pp_with_name(std::string_view name) const
+std::shared_ptr<PostProcess> KestrovaViewController::get_pp_with_name(std::string_view name)
 {
     return m_queries ? m_queries->get_pp_with_name(name) : nullptr;
 }

@@ -46,8 +46,26 @@ bool KestrovaViewController::show_ask_to_users()
     return shown;
 }
 
+void KestrovaViewController::setDormantAlert(DormantAlert kind, std::shared_ptr<ui::AlertView> alert)
+{
+    m_dormant_alerts[size_t(kind)] = std::move(alert);
+}
+
 void KestrovaViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex)
 {
+    for (size_t kind = 0; kind < m_dormant_alerts.size(); ++kind) {
+        if (&alert != m_dormant_alerts[kind].get())
+            continue;
+        m_dormant_alerts[kind] = nullptr;
+        if (buttonIndex == alert.cancelButtonIndex())
+            return;
+        switch (DormantAlert(kind)) {
+        case DormantAlert::RestoreState: restore_state(); break;
+        case DormantAlert::ExitToMenu: go_to_main_menu(); break;
+        case DormantAlert::Information: break;
+        }
+        return;
+    }
     if (&alert != m_av_ask_to_users.get())
         return;
     switch (buttonIndex) {

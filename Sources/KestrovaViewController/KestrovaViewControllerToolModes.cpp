@@ -11,6 +11,8 @@ void KestrovaViewController::setTool(int tool)
         return;
     cancelGeneratingPreview();
     const int old = m_tool;
+    if (old == kToolPreview)
+        leavePreviewToolbar(tool);
     m_tool = tool;
     if (tool == kToolPreview || old == kToolPreview) {
         validateUndoRedoButtons();
@@ -25,6 +27,11 @@ void KestrovaViewController::mode_cleanup() { crop_drag_corner_idx = -1; }
 
 void KestrovaViewController::cancelGeneratingPreview()
 {
+    // No end of an abandoned run may act, not even one already queued: the
+    // observers go and an observation still waiting to be armed never is.
+    ++m_run_serial;
+    m_endObservation = {};
+    m_progressObservation = {};
     if (!m_progress)
         return;
     // Cancel and join: once this returns the worker has left every effect,

@@ -13,8 +13,6 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 
-#include <charconv>
-
 namespace {
 
 constexpr std::string_view kSnapshotPrefix = "undo_";
@@ -24,13 +22,7 @@ constexpr double kUndoInstallDelay = 0.2;
 // The index of a snapshot file's name, or -1 for any other name.
 int snapshotIndexOfName(std::string_view name)
 {
-    if (!name.starts_with(kSnapshotPrefix) || !name.ends_with(kSnapshotSuffix))
-        return -1;
-    const std::string_view digits =
-        name.substr(kSnapshotPrefix.size(), name.size() - kSnapshotPrefix.size() - kSnapshotSuffix.size());
-    int index = -1;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
-    return error == std::errc() && end == digits.data() + digits.size() && !digits.empty() ? index : -1;
+    return fnd::Paths::numberInFileName(name, kSnapshotPrefix, kSnapshotSuffix).value_or(-1);
 }
 
 void showUndoMessage(const std::string& message) { ui::AlertView::create("", message, {}, "OK")->show(); }

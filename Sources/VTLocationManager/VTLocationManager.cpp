@@ -46,8 +46,9 @@ std::optional<svc::Location> VTLocationManager::obtainCurrentLocation()
         loop.runFor(kWaitSliceSeconds);
         answered = m_obtainingLocation.tryLockWhenCondition(kAnswered);
     }
+    const bool withFix = answerHasFix_;
     m_obtainingLocation.unlockWithCondition(kWaiting);
-    return locationManager_->location();
+    return withFix ? locationManager_->location() : std::nullopt;
 }
 
 void VTLocationManager::stopUpdatingLocation()
@@ -73,25 +74,26 @@ fnd::Value VTLocationManager::gpsMetadataItemFromLocation(const svc::Location& l
     return gps;
 }
 
-void VTLocationManager::markAnswered()
+void VTLocationManager::markAnswered(bool withFix)
 {
     m_obtainingLocation.lock();
+    answerHasFix_ = withFix;
     m_obtainingLocation.unlockWithCondition(kAnswered);
 }
 
 void VTLocationManager::locationManager(svc::LocationManager& /*manager*/, const svc::Location& /*newLocation*/,
                                         const std::optional<svc::Location>& /*oldLocation*/)
 {
-    markAnswered();
+    markAnswered(true);
 }
 
 void VTLocationManager::locationManager(svc::LocationManager& /*manager*/, const fnd::Error& /*error*/)
 {
-    markAnswered();
+    markAnswered(false);
 }
 
 void VTLocationManager::locationManager(svc::LocationManager& /*manager*/, svc::AuthorizationStatus status)
 {
     if (status != svc::AuthorizationStatus::Authorized)
-        markAnswered();
+        markAnswered(false);
 }

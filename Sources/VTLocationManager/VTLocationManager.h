@@ -49,9 +49,12 @@ public:
 
 private:
     VTLocationManager() = default;
-    void markAnswered();
+    // Ends the wait; `withFix` says whether the answer was a position, so a
+    // refusal or an error never hands out the fix of an earlier shot.
+    void markAnswered(bool withFix);
 
     // The design's `locationManager`; the name is taken by the delegate messages.
     std::shared_ptr<svc::LocationManager> locationManager_;
     fnd::ConditionLock m_obtainingLocation{kWaiting, "VTLocationManager"};
+    bool answerHasFix_ = false;  // under m_obtainingLocation
 };

@@ -1,6 +1,7 @@
 #include "foundation/InputStream.h"
 
 #include "foundation/POSIXError.h"
+#include "foundation/RunLoop.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,7 @@ public:
         if (status_ != Status::NotOpen)
             return false;
         status_ = data_.empty() ? Status::AtEnd : Status::Open;
+        reportState(kStreamEventOpenCompleted);
         return true;
     }
 
@@ -34,6 +36,7 @@ public:
         position_ += count;
         if (position_ == data_.size())
             status_ = Status::AtEnd;
+        reportState();
         return static_cast<ssize_t>(count);
     }
 
@@ -58,9 +61,11 @@ public:
         if (fd_ < 0) {
             error_ = posixError(errno, "cannot open " + path_ + " for reading");
             status_ = Status::Error;
+            reportState();
             return false;
         }
         status_ = Status::Open;
+        reportState(kStreamEventOpenCompleted);
         return true;
     }
 
@@ -77,10 +82,12 @@ public:
         if (count < 0) {
             error_ = posixError(errno, "cannot read " + path_);
             status_ = Status::Error;
+            reportState();
             return -1;
         }
         if (count == 0 && maxLength > 0)
             status_ = Status::AtEnd;
+        reportState();
         return count;
     }
 
@@ -180,6 +187,71 @@ private:
 };
 
 }  // namespace
+
+void InputStream::scheduleInRunLoop(RunLoop& loop, std::string_view mode)
+{
+    for (const auto& schedule : schedules_)
+        if (schedule.loop.lock().get() == &loop && schedule.mode == mode)
+            return;
+    schedules_.push_back({loop.shared_from_this(), std::string(mode)});
+    // A stream scheduled after it opened says at once where it stands.
+    if (status_ != Status::NotOpen && status_ != Status::Closed)
+        reportState();
+}
+
+void InputStream::removeFromRunLoop(RunLoop& loop, std::string_view mode)
+{
+    std::erase_if(schedules_, [&](const Schedule& schedule) {
+        auto scheduled = schedule.loop.lock();
+        return !scheduled || (scheduled.get() == &loop && schedule.mode == mode);
+    });
+}
+
+std::optional<Value> InputStream::propertyForKey(std::string_view key) const
+{
+    auto found = properties_.find(key);
+    if (found == properties_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+bool InputStream::setProperty(Value value, std::string_view key)
+{
+    properties_.insert_or_assign(std::string(key), std::move(value));
+    return true;
+}
+
+void InputStream::reportState(unsigned firstEvent)
+{
+    unsigned state = 0;
+    switch (status_) {
+    case Status::Open: state = hasBytesAvailable() ? unsigned{kStreamEventHasBytesAvailable} : 0u; break;
+    case Status::AtEnd: state = kStreamEventEndEncountered; break;
+    case Status::Error: state = kStreamEventErrorOccurred; break;
+    default: break;
+    }
+    if (delegate_.expired())
+        return;
+    std::weak_ptr<InputStream*> alive = alive_;
+    for (unsigned event : {firstEvent, state}) {
+        if (event == 0)
+            continue;
+        for (const auto& schedule : schedules_) {
+            auto loop = schedule.loop.lock();
+            if (!loop)
+                continue;
+            loop->post(
+                [alive, event] {
+                    auto stream = alive.lock();
+                    if (!stream)
+                        return;
+                    if (auto delegate = (*stream)->delegate().lock())
+                        delegate->streamHandleEvent(**stream, event);
+                },
+                schedule.mode);
+        }
+    }
+}
 
 std::unique_ptr<InputStream> InputStream::withData(std::vector<uint8_t> data)
 {

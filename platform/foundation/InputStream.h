@@ -1,16 +1,36 @@
 #pragma once
 
 #include "foundation/Error.h"
+#include "foundation/Value.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
 namespace fnd {
+
+class InputStream;
+class RunLoop;
+
+// The events a scheduled stream reports to its delegate (the platform's bits).
+enum StreamEvent : unsigned {
+    kStreamEventOpenCompleted = 1,
+    kStreamEventHasBytesAvailable = 2,
+    kStreamEventErrorOccurred = 8,
+    kStreamEventEndEncountered = 16,
+};
+
+class StreamDelegate {
+public:
+    virtual ~StreamDelegate() = default;
+    virtual void streamHandleEvent(InputStream& stream, unsigned event) = 0;
+};
 
 // A source of bytes read in order: a file or a block of memory. Open it
 // before reading; read() gives the count read, 0 at the end and a negative
@@ -33,9 +53,38 @@ public:
     Status status() const { return status_; }
     const std::optional<Error>& error() const { return error_; }
 
+    // Events go to the delegate (not retained) on every loop and mode the
+    // stream is scheduled in: open completed, bytes available (again after
+    // each read that leaves some), end, error. An unscheduled stream is
+    // read by polling and reports nothing.
+    virtual std::weak_ptr<StreamDelegate> delegate() const { return delegate_; }
+    virtual void setDelegate(std::weak_ptr<StreamDelegate> delegate) { delegate_ = std::move(delegate); }
+    virtual void scheduleInRunLoop(RunLoop& loop, std::string_view mode);
+    virtual void removeFromRunLoop(RunLoop& loop, std::string_view mode);
+
+    // Named values a caller attaches to the stream; nothing for an unset key.
+    virtual std::optional<Value> propertyForKey(std::string_view key) const;
+    virtual bool setProperty(Value value, std::string_view key);
+
 protected:
+    // Reports the state the stream is now in to the delegate through its
+    // schedules, after `firstEvent` when one is given; the streams call it
+    // after open (with kStreamEventOpenCompleted) and after each read.
+    void reportState(unsigned firstEvent = 0);
+
     Status status_ = Status::NotOpen;
     std::optional<Error> error_;
+
+private:
+    struct Schedule {
+        std::weak_ptr<RunLoop> loop;
+        std::string mode;
+    };
+    std::weak_ptr<StreamDelegate> delegate_;
+    std::vector<Schedule> schedules_;
+    std::map<std::string, Value, std::less<>> properties_;
+    // Held weakly by posted events, so an event that outlives the stream finds nothing.
+    std::shared_ptr<InputStream*> alive_ = std::make_shared<InputStream*>(this);
 };
 
 // A sink of bytes: a file or a growing block of memory. write() gives the

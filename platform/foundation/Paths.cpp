@@ -1,5 +1,6 @@
 #include "foundation/Paths.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -236,6 +237,20 @@ std::string Paths::expandingTildeInPath(std::string_view path)
     if (path.size() >= 2 && path[0] == '~' && path[1] == '/')
         return homeDirectory() + std::string(path.substr(1));
     return std::string(path);
+}
+
+std::optional<int> Paths::numberInFileName(std::string_view name, std::string_view prefix, std::string_view suffix)
+{
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return std::nullopt;
+    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.front() < '0' || digits.front() > '9')
+        return std::nullopt;  // from_chars would take a sign
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return number;
 }
 
 }  // namespace fnd

@@ -21,13 +21,13 @@ namespace net {
 class StreamSignal;
 class ProxySettings;
 
-// Stream events, as bits of a client's event mask.
-enum StreamEvent : unsigned {
-    kStreamEventOpenCompleted = 1,
-    kStreamEventHasBytesAvailable = 2,
-    kStreamEventErrorOccurred = 8,
-    kStreamEventEndEncountered = 16,
-};
+// Stream events, as bits of a client's event mask: the foundation's, which
+// its input streams report too.
+using StreamEvent = fnd::StreamEvent;
+using fnd::kStreamEventEndEncountered;
+using fnd::kStreamEventErrorOccurred;
+using fnd::kStreamEventHasBytesAvailable;
+using fnd::kStreamEventOpenCompleted;
 
 // Sends one HTTP request and reads the response body as a stream, driven by
 // a run loop. Nothing it does blocks the loop: names resolve on a worker

@@ -154,7 +154,14 @@ void WebKitCookieMirror::copyBack()
                 for (GList* item = list; item; item = item->next)
                     cookies.push_back(cookieForSoup(static_cast<SoupCookie*>(item->data)));
                 g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-                WebKitCookieMirror::shared().copiedBack(*url, cookies);
+                // Not inside WebKit's callback: the storage's observers may run
+                // the main loop themselves (a script evaluation), which GLib's
+                // context, busy with this callback, would not take part in.
+                fnd::RunLoop::main().post(
+                    [page = *url, cookies = std::move(cookies)] {
+                        WebKitCookieMirror::shared().copiedBack(page, cookies);
+                    },
+                    fnd::kCommonRunLoopModes);
             },
             new std::string(page));
     }

@@ -383,7 +383,7 @@ void WebViewEngine::decide(WebKitPolicyDecision* asked, const net::URLRequest& r
             if (application.canOpenURL(url)) {
                 application.openURL(url);
             } else {
-                failedThisLoad_ = isRedirect;
+                failedThisLoad_ = failedThisLoad_ || isRedirect;  // a redirect's load ends here
                 fail(webViewLoadError(net::kURLErrorDomain, net::kURLErrorUnsupportedURL, "unsupported URL", url));
             }
         } else if (opensNewWindow) {

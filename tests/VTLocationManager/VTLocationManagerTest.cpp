@@ -90,6 +90,28 @@ TEST_F(VTLocationManagerTest, ARefusalOrAnErrorEndsTheWaitWithoutALocation)
     }
 }
 
+// A service whose next answer the test decides.
+class SwitchingPositionProvider final : public svc::PositionProvider {
+public:
+    void request(AnswerHandler handler) override
+    {
+        fnd::RunLoop::main().post([handler, answer = next] { handler(answer); });
+    }
+    Answer next;
+};
+
+TEST_F(VTLocationManagerTest, ARefusalAfterAFixDoesNotHandOutTheOldFix)
+{
+    auto service = std::make_shared<SwitchingPositionProvider>();
+    svc::PositionProvider::setDefaultProvider(service);
+    auto manager = VTLocationManager::create();
+    service->next = {Outcome::Position, {-33.9, 151.2}};
+    ASSERT_TRUE(manager->obtainCurrentLocation());
+    // The user withdraws the permission before the next shot.
+    service->next = {Outcome::Denied, {}};
+    EXPECT_FALSE(manager->obtainCurrentLocation());
+}
+
 TEST_F(VTLocationManagerTest, AServiceThatNeverAnswersGivesUpAfterTenSeconds)
 {
     auto clock = std::make_shared<fnd::ManualClock>();

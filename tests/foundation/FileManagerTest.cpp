@@ -67,6 +67,27 @@ using ScopedAtomicHook = testing_support::ScopedAtomicWriteHook;
 
 }  // namespace
 
+TEST(Paths, TheNumberOfANumberedFileNameIsItsDigitsAlone)
+{
+    const struct {
+        const char* name;
+        std::optional<int> number;
+    } cases[] = {
+        {"undo_12.dat", 12},
+        {"undo_0.dat", 0},
+        {"undo_007.dat", 7},
+        {"undo_.dat", std::nullopt},
+        {"undo_-1.dat", std::nullopt},
+        {"undo_+1.dat", std::nullopt},
+        {"undo_1x.dat", std::nullopt},
+        {"undo_1.dat.bak", std::nullopt},
+        {"my_undo_3.dat", std::nullopt},
+        {"undo_99999999999.dat", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Paths::numberInFileName(c.name, "undo_", ".dat"), c.number) << c.name;
+}
+
 TEST(Paths, StandardFoldersLiveUnderKestrovaHomeAndFollowItsChanges)
 {
     const std::string home = testing_support::testHome();

@@ -1,4 +1,5 @@
 #include "foundation/InputStream.h"
+#include "foundation/RunLoop.h"
 
 #include "support/TestHome.h"
 
@@ -81,6 +82,71 @@ TEST(StreamTest, OutputToMemoryAndFile)
     auto back = fnd::InputStream::withFile(path);
     ASSERT_TRUE(back->open());
     EXPECT_EQ(readAll(*back, 3), (std::vector<uint8_t>{1, 2, 3, 4, 1, 2, 3, 4}));
+}
+
+}  // namespace
+
+namespace {
+
+// Reads as the events come, noting each event in order.
+class ReadingDelegate final : public fnd::StreamDelegate {
+public:
+    void streamHandleEvent(fnd::InputStream& stream, unsigned event) override
+    {
+        events.push_back(event);
+        if (event == fnd::kStreamEventHasBytesAvailable) {
+            uint8_t buffer[4];
+            const ssize_t count = stream.read(buffer, sizeof buffer);
+            if (count > 0)
+                bytes.insert(bytes.end(), buffer, buffer + count);
+        }
+    }
+    std::vector<unsigned> events;
+    std::vector<uint8_t> bytes;
+};
+
+TEST(StreamTest, AScheduledStreamTellsItsDelegateUntilTheEndAndAnUnscheduledOneNothing)
+{
+    auto& loop = fnd::RunLoop::main();
+    auto delegate = std::make_shared<ReadingDelegate>();
+    auto stream = fnd::InputStream::withData({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    stream->setDelegate(delegate);
+    stream->scheduleInRunLoop(loop, fnd::kDefaultRunLoopMode);
+    ASSERT_TRUE(stream->open());
+    ASSERT_TRUE(loop.runUntil([&] { return !delegate->events.empty() && delegate->events.back() == 16; }, 5));
+    using E = fnd::StreamEvent;
+    EXPECT_EQ(delegate->events,
+              (std::vector<unsigned>{E::kStreamEventOpenCompleted, E::kStreamEventHasBytesAvailable,
+                                     E::kStreamEventHasBytesAvailable, E::kStreamEventHasBytesAvailable,
+                                     E::kStreamEventEndEncountered}));
+    EXPECT_EQ(delegate->bytes, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+
+    auto quiet = std::make_shared<ReadingDelegate>();
+    auto unscheduled = fnd::InputStream::withData({1});
+    unscheduled->setDelegate(quiet);
+    unscheduled->scheduleInRunLoop(loop, fnd::kDefaultRunLoopMode);
+    unscheduled->removeFromRunLoop(loop, fnd::kDefaultRunLoopMode);
+    unscheduled->open();
+    loop.runFor(0.05);
+    EXPECT_TRUE(quiet->events.empty());
+
+    // An event still queued when its stream is gone finds nothing.
+    auto late = std::make_shared<ReadingDelegate>();
+    auto dropped = fnd::InputStream::withData({1});
+    dropped->setDelegate(late);
+    dropped->scheduleInRunLoop(loop, fnd::kDefaultRunLoopMode);
+    dropped->open();
+    dropped.reset();
+    loop.runFor(0.05);
+    EXPECT_TRUE(late->events.empty());
+}
+
+TEST(StreamTest, PropertiesAreKeptByKey)
+{
+    auto stream = fnd::InputStream::withData({});
+    EXPECT_FALSE(stream->propertyForKey("k"));
+    EXPECT_TRUE(stream->setProperty(fnd::Value(int64_t{3}), "k"));
+    EXPECT_EQ(stream->propertyForKey("k"), fnd::Value(int64_t{3}));
 }
 
 }  // namespace

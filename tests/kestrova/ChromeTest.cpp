@@ -121,6 +121,21 @@ TEST_F(ChromeTest, TheButtonsBrowserClosesAloneAndRemembersItsTabAndRow)
     EXPECT_EQ(controller->spp_vc(), sidePanel);
 }
 
+TEST_F(ChromeTest, ThePresetLoadScreenStaysOverTheMainViewUntilItsCancel)
+{
+    auto controller = showMainScreen();
+    controller->showPresetsLoadViewController();
+    const auto loadScreen = controller->presetsLoadViewController();
+    ASSERT_TRUE(loadScreen);
+    EXPECT_EQ(loadScreen->view()->superview(), controller->view().get());
+    // It finds the catalogue's effects through the main screen.
+    EXPECT_TRUE(static_cast<PresetsLoadViewControllerDelegate&>(*controller).get_pp_with_name("Invert Image"));
+
+    loadScreen->btnCancelTouch();
+    EXPECT_FALSE(controller->presetsLoadViewController());
+    EXPECT_EQ(loadScreen->view()->superview(), nullptr);
+}
+
 TEST_F(ChromeTest, OnFavoritesOneFavouriteForgetsTheRowAndTwoRememberIt)
 {
     for (size_t favourites : {size_t(1), size_t(2)}) {

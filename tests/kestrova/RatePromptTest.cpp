@@ -23,6 +23,13 @@ protected:
         CustomPresetsManager::resetSharedForTesting();
         return showMainScreen();
     }
+    // A loaded photo with one applied step (320 wide) saved for undo.
+    void applyOneStep(KestrovaViewController& controller)
+    {
+        loadPhoto(controller, 300, 200);
+        controller.setSelected_image(photo(320, 200));
+        controller.undo_save_image(controller.selected_image());
+    }
     bool promptShown() const { return driver.visibleAlert() && driver.visibleAlert()->title() == kPromptTitle; }
     TestNetwork network{TestNetwork::State::Online};
 };
@@ -31,9 +38,7 @@ TEST_F(RatePromptTest, TheEighthStartAsksAndHoldsTheRestoreUntilTheAnswer)
 {
     // A session with an applied step to restore.
     auto controller = showMainScreen();
-    loadPhoto(*controller, 300, 200);
-    controller->setSelected_image(photo(320, 200));
-    controller->undo_save_image(controller->selected_image());
+    applyOneStep(*controller);
     for (int run = 2; run <= 7; ++run) {
         start();
         EXPECT_EQ(defaults().integerForKey(kNumRunsKey), run);
@@ -84,6 +89,43 @@ TEST_F(RatePromptTest, RateOpensTheStorePageAndRemindMeLaterStartsAgain)
     start();
     ASSERT_TRUE(driver.pressAlertButton("Remind Me Later"));
     EXPECT_EQ(defaults().integerForKey(kNumRunsKey), 0);
+}
+
+TEST_F(RatePromptTest, TheDormantQuestionsActOnlyOnTheirOtherButton)
+{
+    using Alert = KestrovaViewController::DormantAlert;
+    auto controller = showMainScreen();
+    applyOneStep(*controller);
+    controller->setSelected_image(photo(100, 100));  // shown, never saved
+    auto ask = [&](Alert kind, const char* title) {
+        auto alert = ui::AlertView::create(title, "", std::weak_ptr<ui::AlertViewDelegate>(controller), "No", {"Yes"});
+        controller->setDormantAlert(kind, alert);
+        alert->show();
+        settle();
+    };
+
+    ask(Alert::RestoreState, "Restore?");
+    ASSERT_TRUE(driver.pressAlertButton("No"));
+    settle();
+    EXPECT_EQ(controller->selected_image()->pixelWidth(), 100);
+
+    ask(Alert::RestoreState, "Restore?");
+    ASSERT_TRUE(driver.pressAlertButton("Yes"));
+    settle();
+    EXPECT_EQ(controller->selected_image()->pixelWidth(), 320) << "the current snapshot is back";
+    EXPECT_EQ(controller->cur_undo_img(), 1);
+    EXPECT_FALSE(snapshotExists(2)) << "without a snapshot of its own";
+
+    ask(Alert::ExitToMenu, "Exit?");
+    ASSERT_TRUE(driver.pressAlertButton("Yes"));
+    settle();
+    EXPECT_EQ(controller->start_view()->alpha(), 1);
+
+    ask(Alert::Information, "Note");
+    ASSERT_TRUE(driver.pressAlertButton("Yes"));
+    settle();
+    EXPECT_EQ(controller->selected_image()->pixelWidth(), 320);
+    EXPECT_EQ(defaults().integerForKey(kNumRunsKey), 1) << "no answer counts as the rate prompt's";
 }
 
 }  // namespace

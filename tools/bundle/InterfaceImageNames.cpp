@@ -83,6 +83,8 @@ constexpr const char* kInterfaceImageNames[] = {
     // The main screen: the picture's backdrop and the activity indicator's plate.
     "MainBackground.png",
     "progress_back.png",
+    "progress_small_back.png",
+    "progress_cancel_btn.png",
 };
 
 }  // namespace

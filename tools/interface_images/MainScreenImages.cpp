@@ -11,6 +11,11 @@ namespace {
 constexpr int kBackgroundWidth = 760;
 constexpr int kBackgroundHeight = 768;
 constexpr int kProgressPlateSide = 90;
+// The apply overlay's box without the facts, and its cancel button.
+constexpr int kSmallProgressBoxWidth = 320;
+constexpr int kSmallProgressBoxHeight = 170;
+constexpr int kProgressCancelWidth = 90;
+constexpr int kProgressCancelHeight = 30;
 
 // A dark slate lit from the top, with a soft vignette so the picture stands out.
 void mainBackground(gfx::BitmapContext& c)
@@ -30,12 +35,30 @@ void progressPlate(gfx::BitmapContext& c)
     strokeRoundedRect(c, plate, 14, gfx::Color::gray(1, 0.25f), 1);
 }
 
+void smallProgressBox(gfx::BitmapContext& c)
+{
+    const gfx::Rect box(0, 0, kSmallProgressBoxWidth, kSmallProgressBoxHeight);
+    fillRoundedRectVertically(c, box, 14, gfx::Color::gray(0.18f), gfx::Color::gray(0.02f));
+    strokeRoundedRect(c, box, 14, gfx::Color::gray(1, 0.25f), 1);
+}
+
+// A dark red pill: the one way out of a long apply.
+void progressCancelButton(gfx::BitmapContext& c)
+{
+    const gfx::Rect pill(0, 0, kProgressCancelWidth, kProgressCancelHeight);
+    fillRoundedRectVertically(c, pill, kProgressCancelHeight / 2.0f, gfx::Color::rgba(0.62f, 0.14f, 0.12f),
+                              gfx::Color::rgba(0.38f, 0.06f, 0.05f));
+    strokeRoundedRect(c, pill, kProgressCancelHeight / 2.0f, gfx::Color::gray(1, 0.4f), 1);
+}
+
 }  // namespace
 
 void addMainScreenImages(Catalogue& catalogue)
 {
     catalogue.add("MainBackground.png", kBackgroundWidth, kBackgroundHeight, mainBackground);
     catalogue.add("progress_back.png", kProgressPlateSide, kProgressPlateSide, progressPlate);
+    catalogue.add("progress_small_back.png", kSmallProgressBoxWidth, kSmallProgressBoxHeight, smallProgressBox);
+    catalogue.add("progress_cancel_btn.png", kProgressCancelWidth, kProgressCancelHeight, progressCancelButton);
 }
 
 }  // namespace interface_art

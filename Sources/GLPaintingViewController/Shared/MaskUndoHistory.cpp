@@ -6,27 +6,16 @@
 #include "foundation/PropertyList.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 namespace {
 
 constexpr std::string_view kStepFilePrefix = "mask";
 constexpr std::string_view kStepFileExtension = ".msk";
-// More digits than any history reaches; keeps the number within a long.
-constexpr size_t kMaxStepNumberDigits = 9;
-
 // The number of a step file's name "mask<digits>.msk", or -1.
 long stepNumberOfName(std::string_view name)
 {
-    if (!name.starts_with(kStepFilePrefix) || !name.ends_with(kStepFileExtension))
-        return -1;
-    const std::string_view digits =
-        name.substr(kStepFilePrefix.size(), name.size() - kStepFilePrefix.size() - kStepFileExtension.size());
-    if (digits.empty() || digits.size() > kMaxStepNumberDigits ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-        return -1;
-    return std::stol(std::string(digits));
+    return fnd::Paths::numberInFileName(name, kStepFilePrefix, kStepFileExtension).value_or(-1);
 }
 
 void deleteQuietly(const std::string& path)

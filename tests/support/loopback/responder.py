@@ -25,8 +25,21 @@ Modes:
                         HEAD or 204), anything else answers 200 with the
                         request's head, an empty line and its body as received
                         (de-chunked). Answers close the connection.
+  echo                  answers each request on a kept connection with JSON:
+                        "method", "path", "headers" (names lower-cased),
+                        "received" (body bytes on the wire), "body" (gunzipped
+                        when Content-Encoding is gzip, as Latin-1 text) and
+                        "fields" (a multipart body's parts: name, filename,
+                        type, value). Paths /redirect/302 and /redirect/307
+                        answer that status towards /after; /drop-after closes
+                        the connection once answered, though it claimed
+                        keep-alive.
 Connections that send nothing (readiness probes) are closed quietly.
 """
+import email
+import email.policy
+import gzip
+import json
 import os
 import socket
 import struct
@@ -194,10 +207,46 @@ def serve(conn, handler, folder):
         conn.close()
 
 
+def multipart_fields(content_type, body):
+    if not content_type.startswith("multipart/form-data"):
+        return []
+    message = email.message_from_bytes(b"Content-Type: " + content_type.encode("latin-1") + b"\r\n\r\n" + body,
+                                       policy=email.policy.HTTP)
+    return [{"name": part.get_param("name", header="content-disposition"), "filename": part.get_filename(),
+             "type": part.get_content_type(), "value": part.get_payload(decode=True).decode("latin-1")}
+            for part in message.iter_parts()]
+
+
+def echo(conn, folder):
+    while True:
+        head, rest = read_head(conn)
+        if head is None:
+            return
+        body = read_body(conn, head, rest)
+        method, path = head.split(" ")[:2]
+        if path in ("/redirect/302", "/redirect/307"):
+            conn.sendall(b"HTTP/1.1 %s Moved\r\nLocation: /after\r\nContent-Length: 0\r\n\r\n" % path[-3:].encode())
+            continue
+        headers = {}
+        for line in head.split("\r\n")[1:]:
+            name, _, value = line.partition(":")
+            headers[name.strip().lower()] = value.strip()
+        received = len(body)
+        if headers.get("content-encoding") == "gzip":
+            body = gzip.decompress(body)
+        reply = json.dumps({"method": method, "path": path, "headers": headers, "received": received,
+                            "body": body.decode("latin-1"),
+                            "fields": multipart_fields(headers.get("content-type", ""), body)}).encode()
+        conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: keep-alive\r\n"
+                     b"Content-Length: %d\r\n\r\n%s" % (len(reply), reply))
+        if path == "/drop-after":
+            return
+
+
 def main():
     mode, port, folder = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     handler = {"close-after-response": close_after_response, "slow-reader": slow_reader, "canned": canned,
-               "silent": silent, "by-path": by_path}[mode]
+               "silent": silent, "by-path": by_path, "echo": echo}[mode]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", port))

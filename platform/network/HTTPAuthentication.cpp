@@ -1,6 +1,7 @@
 #include "network/HTTPAuthentication.h"
 
 #include "network/HTTPDigest.h"
+#include "network/HexString.h"
 #include "network/NTLMMessages.h"
 #include "network/NetworkErrors.h"
 
@@ -64,15 +65,9 @@ std::optional<std::pair<std::string, std::string>> parameter(std::string_view it
 
 std::string clientNonce()
 {
-    unsigned char bytes[16];
+    uint8_t bytes[16];
     RAND_bytes(bytes, sizeof bytes);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char byte : bytes) {
-        hex += kHex[byte >> 4];
-        hex += kHex[byte & 0xf];
-    }
-    return hex;
+    return hexString(bytes);
 }
 
 constexpr std::array<const char*, 3> kPreference = {HTTPAuthentication::kSchemeNTLM, HTTPAuthentication::kSchemeDigest,

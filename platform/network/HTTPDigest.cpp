@@ -1,5 +1,7 @@
 #include "network/HTTPDigest.h"
 
+#include "network/HexString.h"
+
 #include "foundation/StringUtils.h"
 
 #include <openssl/evp.h>
@@ -35,13 +37,7 @@ std::string hexDigest(const EVP_MD* md, const std::string& text)
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, md, nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned i = 0; i < length; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 0xf];
-    }
-    return hex;
+    return hexString({digest, length});
 }
 
 std::string parameterOf(const std::map<std::string, std::string>& challenge, const std::string& name)

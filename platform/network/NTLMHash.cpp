@@ -105,15 +105,4 @@ std::optional<NTLMDigest> ntowfv2(std::string_view user, std::string_view domain
     return hmacMD5(*key, ntlmUnicode(upperASCII(user) + std::string(domain)));
 }
 
-std::string hexString(std::span<const uint8_t> bytes)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t byte : bytes) {
-        hex += kHex[byte >> 4];
-        hex += kHex[byte & 0xf];
-    }
-    return hex;
-}
-
 }  // namespace net

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "network/HexString.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -26,7 +28,5 @@ std::vector<uint8_t> ntlmUnicode(std::string_view utf8);
 std::optional<NTLMDigest> ntowfv1(std::string_view password);
 // NTOWFv2: HMAC-MD5 keyed by NTOWFv1 over the upper-cased user and the domain.
 std::optional<NTLMDigest> ntowfv2(std::string_view user, std::string_view domain, std::string_view password);
-
-std::string hexString(std::span<const uint8_t> bytes);
 
 }  // namespace net

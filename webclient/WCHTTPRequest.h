@@ -38,6 +38,23 @@ class ProxySettings;
 inline constexpr std::string_view kWCHTTPRequestRunLoopMode = "WCHTTPRequestRunLoopMode";
 inline constexpr const char* kWCHTTPRequestDefaultResponseEncoding = "ISO-8859-1";
 
+// A credentials "dictionary": shared, so that the session stores can tell
+// the very credentials a request applied from equal ones.
+using WCCredentials = std::shared_ptr<const net::HTTPCredentials>;
+
+// A record of a session credential store: credentials that worked, for a
+// URL (server) or a proxy host and port, with the challenge they answered
+// (none for credentials a server took unchallenged).
+struct WCSessionCredentials {
+    std::optional<net::HTTPAuthentication> authentication;
+    WCCredentials credentials;
+    std::optional<fnd::URL> url;     // server records
+    std::optional<std::string> host;  // proxy records
+    int32_t port = 0;
+    std::string authenticationScheme;
+    std::optional<std::string> authenticationRealm;
+};
+
 // One connection the engine has used: reused by later requests to the same
 // scheme, host and port while idle (no request) and not past `expires`.
 struct WCConnectionRecord {
@@ -162,11 +179,57 @@ public:
     void performRedirect();
     void applyCookieHeader();
     void applyAuthorizationHeader();
+    void addBasicAuthenticationHeaderWithUsername(const std::string& username, const std::string& password);
     void attemptToApplyCredentialsAndResume();
     void attemptToApplyProxyCredentialsAndResume();
+    // What the delegate or the dialog calls once it has set the credential
+    // fields (or given up) after being asked.
+    void retryUsingSuppliedCredentials();
+    void cancelAuthentication();
+    // Credentials for the current server (proxy) challenge, or none.
+    WCCredentials findCredentials();
+    WCCredentials findProxyCredentials();
+    // Writes them into the next attempt's message and remembers them.
+    bool applyCredentials(const WCCredentials& credentials);
+    bool applyProxyCredentials(const WCCredentials& credentials);
+    bool askDelegateForCredentials();
+    bool askDelegateForProxyCredentials();
     bool showAuthenticationDialog();
     bool showProxyAuthenticationDialog();
-    void cancelAuthentication();
+    // Into the platform credential storage, for this URL (proxy) and realm.
+    void saveCredentialsToKeychain(const WCCredentials& credentials);
+    void saveProxyCredentialsToKeychain(const WCCredentials& credentials);
+
+    // The session stores: class-wide, for the process, guarded by credentialStoreLock.
+    static std::vector<WCSessionCredentials> sessionCredentialsStore();
+    static std::vector<WCSessionCredentials> sessionProxyCredentialsStore();
+    // Replaces the record holding the very same credentials, else appends.
+    static void storeAuthenticationCredentialsInSessionStore(WCSessionCredentials record);
+    static void storeProxyAuthenticationCredentialsInSessionStore(WCSessionCredentials record);
+    static void removeAuthenticationCredentialsFromSessionStore(const WCCredentials& credentials);
+    static void removeProxyAuthenticationCredentialsFromSessionStore(const WCCredentials& credentials);
+    // The server store emptied; the proxy store is kept, as the proxy is the machine's.
+    static void clearSessionCredentials();
+    std::optional<WCSessionCredentials> findSessionAuthenticationCredentials();
+    std::optional<WCSessionCredentials> findSessionProxyAuthenticationCredentials();
+    // Pre-set credentials sent unasked that the server took: remembered for the session.
+    void storePresetCredentialsIfAccepted(int status);
+
+    // The platform credential storage's default credential per protection space.
+    static void saveCredentials(const net::HTTPCredentials& credentials, const std::string& host, int port,
+                                const std::string& protocol, const std::optional<std::string>& realm);
+    static void saveCredentials(const net::HTTPCredentials& credentials, const std::string& proxy, int port,
+                                const std::optional<std::string>& realm);
+    static std::optional<net::HTTPCredentials> savedCredentialsForHost(const std::string& host, int port,
+                                                                       const std::string& protocol,
+                                                                       const std::optional<std::string>& realm);
+    // The protocol is not part of a proxy's space; it is taken and ignored.
+    static std::optional<net::HTTPCredentials> savedCredentialsForProxy(const std::string& proxy, int port,
+                                                                        const std::string& protocol,
+                                                                        const std::optional<std::string>& realm);
+    static void removeCredentialsForHost(const std::string& host, int port, const std::string& protocol,
+                                         const std::optional<std::string>& realm);
+    static void removeCredentialsForProxy(const std::string& proxy, int port, const std::optional<std::string>& realm);
 
     // --- the request body (WCHTTPRequestBody.cpp) ---
     // Prepares the store the appends write to: a body file in disk mode
@@ -254,13 +317,13 @@ public:
     WC_REQUEST_PROPERTY(std::weak_ptr<WCProgressDelegate>, downloadProgressDelegate, setDownloadProgressDelegate);
     WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, rawResponseData, setRawResponseData);
     WC_REQUEST_PROPERTY(std::shared_ptr<WCReadStream>, readStream, setReadStream);
-    WC_REQUEST_PROPERTY(std::optional<fnd::Value>, requestCredentials, setRequestCredentials);
+    WC_REQUEST_PROPERTY(WCCredentials, requestCredentials, setRequestCredentials);
     WC_REQUEST_PROPERTY(int32_t, authenticationRetryCount, setAuthenticationRetryCount) = 0;
     WC_REQUEST_PROPERTY(std::optional<std::string>, authenticationScheme, setAuthenticationScheme);
     WC_REQUEST_PROPERTY(std::optional<std::string>, authenticationRealm, setAuthenticationRealm);
     WC_REQUEST_PROPERTY(bool, shouldPresentAuthenticationDialog, setShouldPresentAuthenticationDialog) = false;
     WC_REQUEST_PROPERTY(bool, shouldPresentProxyAuthenticationDialog, setShouldPresentProxyAuthenticationDialog) = true;
-    WC_REQUEST_PROPERTY(std::optional<fnd::Value>, proxyCredentials, setProxyCredentials);
+    WC_REQUEST_PROPERTY(WCCredentials, proxyCredentials, setProxyCredentials);
     WC_REQUEST_PROPERTY(int32_t, proxyAuthenticationRetryCount, setProxyAuthenticationRetryCount) = 0;
     WC_REQUEST_PROPERTY(std::optional<std::string>, proxyAuthenticationScheme, setProxyAuthenticationScheme);
     WC_REQUEST_PROPERTY(std::optional<std::string>, proxyAuthenticationRealm, setProxyAuthenticationRealm);
@@ -365,6 +428,14 @@ private:
     void prepareRedirect(const fnd::URL& target, int status);
     // The 401 (server) or 407 (proxy) step, holding cancelledLock.
     void answerChallenge(bool proxy);
+    // Asks the delegate, else shows the dialog; false when neither can be.
+    bool askForCredentials(bool proxy);
+    bool askDelegate(bool proxy);
+    // User name and password from the main request, else the request's own.
+    std::optional<net::HTTPCredentials> credentialFields(bool proxy) const;
+    bool applyChallengeCredentials(bool proxy, const WCCredentials& credentials);
+    // A session record's credentials applied to the current challenge.
+    bool applySessionCredentials(bool proxy);
     // This attempt's body stream (throttled), also kept in postBodyReadStream;
     // none when the request has no body to send.
     std::unique_ptr<fnd::InputStream> makePostBodyStream();

@@ -59,6 +59,7 @@ void WCHTTPRequest::readResponseHeaders()
     else if (header->statusCode() == 407)
         setAuthenticationNeeded(2);
     parseStringEncodingFromHeaders();
+    storePresetCredentialsIfAccepted(header->statusCode());
 
     const fnd::URL here = *url();
     auto cookies = net::HTTPCookie::cookiesWithResponseHeaderFields(header->headerFields(), here);
@@ -239,8 +240,8 @@ void WCHTTPRequest::addSessionCookie(const net::HTTPCookie& cookie)
 
 void WCHTTPRequest::clearSession()
 {
-    // The credential stores come with stored credentials; the cookies go now.
     setSessionCookies(std::nullopt);
+    clearSessionCredentials();
     if (auto cache = defaultCache())
         cache->clearCachedResponsesForStoragePolicy(0);
 }

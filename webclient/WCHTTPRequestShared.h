@@ -29,6 +29,8 @@ struct WCHTTPRequestShared {
     fnd::RecursiveLock cookieStoreLock{"cookieStoreLock"};
     std::optional<std::vector<net::HTTPCookie>> sessionCookies;
     fnd::RecursiveLock credentialStoreLock{"credentialStoreLock"};
+    std::vector<WCSessionCredentials> sessionCredentials;
+    std::vector<WCSessionCredentials> sessionProxyCredentials;
     fnd::RecursiveLock authenticationPromptLock{"authenticationPromptLock"};
 
     std::mutex settingsMutex;  // the defaults and the seams below

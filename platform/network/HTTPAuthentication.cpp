@@ -1,10 +1,18 @@
 #include "network/HTTPAuthentication.h"
 
+#include "network/HTTPDigest.h"
+#include "network/HexString.h"
+#include "network/NTLMMessages.h"
 #include "network/NetworkErrors.h"
+
+#include "foundation/Base64.h"
 
 #include "foundation/StringUtils.h"
 
+#include <openssl/rand.h>
+
 #include <array>
+#include <chrono>
 
 namespace net {
 
@@ -53,6 +61,13 @@ std::optional<std::pair<std::string, std::string>> parameter(std::string_view it
     if (name.empty() || name.find_first_of(" \t\"") != std::string_view::npos)
         return std::nullopt;
     return std::pair{fnd::lowercaseString(name), unquote(fnd::trimSpacesAndTabs(item.substr(equals + 1)))};
+}
+
+std::string clientNonce()
+{
+    uint8_t bytes[16];
+    RAND_bytes(bytes, sizeof bytes);
+    return hexString(bytes);
 }
 
 constexpr std::array<const char*, 3> kPreference = {HTTPAuthentication::kSchemeNTLM, HTTPAuthentication::kSchemeDigest,
@@ -128,5 +143,84 @@ HTTPAuthentication::HTTPAuthentication(bool proxy, Challenge challenge, std::opt
 bool HTTPAuthentication::requiresAccountDomain() const { return isValid() && challenge_.scheme == kSchemeNTLM; }
 
 bool HTTPAuthentication::requiresUsernameAndPassword() const { return isValid(); }
+
+bool HTTPAuthentication::applyCredentials(const HTTPCredentials& credentials, HTTPMessage& request)
+{
+    if (!isValid())
+        return false;
+    std::optional<std::string> value;
+    if (challenge_.scheme == kSchemeBasic) {
+        const std::string pair = credentials.username + ":" + credentials.password;
+        value = "Basic " + fnd::Base64::encode({reinterpret_cast<const uint8_t*>(pair.data()), pair.size()});
+    } else if (challenge_.scheme == kSchemeNTLM) {
+        value = ntlmAnswer(credentials);
+    } else if (challenge_.scheme == kSchemeDigest) {
+        value = digestAuthorization(challenge_.params, DigestRequest{credentials.username, credentials.password,
+                                                                     request.method(), request.url().pathAndQuery(),
+                                                                     clientNonce(), ++nonceCount_});
+    }
+    if (!value)
+        return false;
+    request.setHeaderField(proxy_ ? "Proxy-Authorization" : "Authorization", std::move(*value));
+    credentialsSent_ = true;
+    return true;
+}
+
+// Before the server's challenge message: the negotiate message; after it,
+// the authenticate message that proves the password.
+std::optional<std::string> HTTPAuthentication::ntlmAnswer(const HTTPCredentials& credentials)
+{
+    if (!credentials.domain)
+        return std::nullopt;
+    std::vector<uint8_t> message;
+    if (!ntlmChallenge_) {
+        message = ntlmNegotiateMessage();
+    } else {
+        auto challenge = readNTLMChallengeMessage(*ntlmChallenge_);
+        if (!challenge)
+            return std::nullopt;
+        NTLMAuthenticateInput input{credentials.username, credentials.password, *credentials.domain, {}, 0};
+        RAND_bytes(input.clientChallenge.data(), static_cast<int>(input.clientChallenge.size()));
+        // FILETIME counts 100 ns from 1601; the Unix epoch is 11644473600 s later.
+        const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
+        input.time = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since1970).count()) *
+                10 + 116444736000000000ULL;
+        auto authenticate = ntlmAuthenticateMessage(*challenge, input);
+        if (!authenticate)
+            return std::nullopt;
+        message = std::move(*authenticate);
+        ntlmAuthenticateSent_ = true;
+    }
+    return "NTLM " + fnd::Base64::encode(message);
+}
+
+void HTTPAuthentication::readResponse(const HTTPMessage& response)
+{
+    if (!credentialsSent_ || !isValid())
+        return;
+    auto renewed = fromResponse(response);
+    if (!renewed || renewed->proxy_ != proxy_)
+        return;
+    credentialsSent_ = false;
+    if (challenge_.scheme == kSchemeNTLM && renewed->scheme() == kSchemeNTLM && !ntlmAuthenticateSent_) {
+        // The answer to our negotiate message: the server's challenge, which
+        // the next request answers.
+        auto bytes = fnd::Base64::decode(renewed->challenge_.token68);
+        if (bytes && readNTLMChallengeMessage(*bytes)) {
+            ntlmChallenge_ = std::vector<uint8_t>(bytes->begin(), bytes->end());
+            return;
+        }
+    }
+    if (renewed->scheme() == kSchemeDigest && challenge_.scheme == kSchemeDigest) {
+        auto stale = renewed->challenge_.params.find("stale");
+        if (stale != renewed->challenge_.params.end() && fnd::caseInsensitiveCompare(stale->second, "true") == 0) {
+            challenge_ = std::move(renewed->challenge_);
+            nonceCount_ = 0;
+            return;
+        }
+    }
+    invalidReason_ = fnd::Error::make(kHTTPStreamErrorDomain, kHTTPErrorBadPassword,
+                                      "the " + challenge_.scheme + " credentials were refused");
+}
 
 }  // namespace net

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "network/HTTPCredentials.h"
 #include "network/HTTPMessage.h"
 
 #include "foundation/Error.h"
@@ -46,6 +47,16 @@ public:
     // Why not, when not (kKestrovaNetworkErrorDomain).
     const std::optional<fnd::Error>& invalidReason() const { return invalidReason_; }
 
+    // Writes the Authorization (or Proxy-Authorization) field that answers
+    // this challenge with `credentials` into `request`; false when the
+    // scheme cannot be answered (invalid, or a Digest variant we lack).
+    bool applyCredentials(const HTTPCredentials& credentials, HTTPMessage& request);
+    // Judges the answer to a request that carried these credentials: the
+    // same scheme challenging again means they were turned down (invalid,
+    // bad password), except a Digest challenge marked stale, which only
+    // renews the nonce. A response that is not a challenge changes nothing.
+    void readResponse(const HTTPMessage& response);
+
 private:
     HTTPAuthentication(bool proxy, Challenge challenge, std::optional<fnd::Error> invalidReason);
 
@@ -53,6 +64,14 @@ private:
     Challenge challenge_;
     std::optional<std::string> realm_;
     std::optional<fnd::Error> invalidReason_;
+    std::optional<std::string> ntlmAnswer(const HTTPCredentials& credentials);
+
+    unsigned nonceCount_ = 0;   // Digest requests made with the current nonce
+    bool credentialsSent_ = false;
+    // NTLM: the server's challenge message, once read; whether the
+    // authenticate message (the last leg) went out.
+    std::optional<std::vector<uint8_t>> ntlmChallenge_;
+    bool ntlmAuthenticateSent_ = false;
 };
 
 }  // namespace net

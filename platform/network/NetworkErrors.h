@@ -45,6 +45,12 @@ inline constexpr int64_t kErrorPACScript = 3;
 inline constexpr int64_t kErrorRedirectBodyNotResendable = 4;  // 307/308 with a streamed body
 inline constexpr int64_t kErrorUnsupportedAuthenticationScheme = 5;
 
+// Credentials a server or proxy turned down, as the platform's HTTP stream
+// domain reports them.
+inline constexpr const char* kHTTPStreamErrorDomain = "kCFStreamErrorDomainHTTP";
+inline constexpr int64_t kHTTPErrorBadUsername = -1001;
+inline constexpr int64_t kHTTPErrorBadPassword = -1002;
+
 // A socket error as the platform numbers it: a reset is a lost connection,
 // the codes the engine compares get the platform's values, others keep the
 // Linux number.

@@ -1,6 +1,7 @@
 #include "WCHTTPRequestTestSupport.h"
 
 #include "foundation/StringUtils.h"
+#include "network/CredentialStorage.h"
 #include "network/HTTPCookieStorage.h"
 #include "network/ProxySettings.h"
 #include "support/SettingsFile.h"
@@ -181,6 +182,7 @@ void WCHTTPRequestTest::SetUp()
     WCHTTPRequest::setReadStreamFactory(loopbackStreams());
     WCHTTPRequest::setSystemProxySettings(net::ProxySettings::fromEnvironment({}));
     WCHTTPRequest::setSessionCookies(std::nullopt);
+    net::CredentialStorage::setShared(net::CredentialStorage::memory());
     for (const auto& cookie : net::HTTPCookieStorage::sharedHTTPCookieStorage().cookies())
         net::HTTPCookieStorage::sharedHTTPCookieStorage().deleteCookie(cookie);
 }

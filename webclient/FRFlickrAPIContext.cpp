@@ -78,8 +78,8 @@ std::optional<fnd::URL> FRFlickrAPIContext::loginURLFromFrobDictionary(const fnd
     return fnd::URL::parse(authEndpoint_ + "?" + signedQueryFromArguments(arguments));
 }
 
-std::vector<FRFlickrAPIContext::Pair> FRFlickrAPIContext::signedArgumentComponentsFromArguments(
-    const Arguments& arguments, bool useURIEscape) const
+std::vector<FRFlickrAPIContext::Pair>
+FRFlickrAPIContext::signedArgumentComponentsFromArguments(const Arguments& arguments, bool useURIEscape) const
 {
     Arguments all = arguments;
     if (!key_.empty())

@@ -119,15 +119,16 @@ bool FRFlickrAPIRequest::callAPIMethodWithPOST(std::string_view method, const Ar
     if (!context_->oauthToken().empty() && !context_->oauthTokenSecret().empty()) {
         for (const auto& [name, value] :
              context_->signedOAuthHTTPQueryArguments(all, *endpoint, RLHTTPRequestPOSTMethod)) {
-            body += (body.empty() ? "" : "&") + FREscapedURLStringFromNSString(name) + "=" +
-                FROAuthEscapedString(value);
+            body +=
+                (body.empty() ? "" : "&") + FREscapedURLStringFromNSString(name) + "=" + FROAuthEscapedString(value);
         }
     } else {
         body = context_->signedQueryFromArguments(all);
     }
     attachToTransport();
     HTTPRequest_->setContentType(std::string(RLHTTPRequestWWWFormURLEncodedContentType));
-    return HTTPRequest_->performMethod(RLHTTPRequestPOSTMethod, endpoint, std::vector<uint8_t>(body.begin(), body.end()));
+    return HTTPRequest_->performMethod(RLHTTPRequestPOSTMethod, endpoint,
+                                       std::vector<uint8_t>(body.begin(), body.end()));
 }
 
 std::optional<std::vector<FRFlickrAPIContext::Pair>> FRFlickrAPIRequest::uploadPairs(const Arguments& arguments) const
@@ -175,8 +176,8 @@ bool FRFlickrAPIRequest::uploadImageStream(std::unique_ptr<fnd::InputStream> ima
     }
     attachToTransport();
     HTTPRequest_->setContentType("multipart/form-data; boundary=" + boundary);
-    if (!HTTPRequest_->performMethod(RLHTTPRequestPOSTMethod, endpoint, fnd::InputStream::withFile(*uploadTempFilename_),
-                                     *size)) {
+    if (!HTTPRequest_->performMethod(RLHTTPRequestPOSTMethod, endpoint,
+                                     fnd::InputStream::withFile(*uploadTempFilename_), *size)) {
         removeUploadTempFile();
         return false;
     }
@@ -237,7 +238,8 @@ void FRFlickrAPIRequest::failOnNextTurn(fnd::Error error)
     fnd::RunLoop& loop = fnd::RunLoop::current();
     pendingFailureLoop_ = loop.weak_from_this();
     pendingFailure_ = loop.performAfterDelay(
-        0, fnd::weakOf(this), [error](FRFlickrAPIRequest& request) {
+        0, fnd::weakOf(this),
+        [error](FRFlickrAPIRequest& request) {
             request.pendingFailure_ = 0;
             request.finishWithError(error);
         },
@@ -256,8 +258,7 @@ bool FRFlickrAPIRequest::fetchOAuthRequestTokenWithCallbackURL(const fnd::URL& c
                                                   {{"oauth_callback", callbackURL.absoluteString()}}));
 }
 
-bool FRFlickrAPIRequest::fetchOAuthAccessTokenWithRequestToken(std::string_view requestToken,
-                                                               std::string_view verifier)
+bool FRFlickrAPIRequest::fetchOAuthAccessTokenWithRequestToken(std::string_view requestToken, std::string_view verifier)
 {
     if (isRunning())
         return false;

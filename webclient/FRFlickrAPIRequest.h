@@ -51,8 +51,7 @@ public:
     // failure instead.
     virtual bool respondsToFlickrAPIRequestDidObtainOAuthRequestToken() const { return false; }
     virtual void flickrAPIRequestDidObtainOAuthRequestToken(FRFlickrAPIRequest& /*request*/,
-                                                            const std::string& /*token*/,
-                                                            const std::string& /*secret*/)
+                                                            const std::string& /*token*/, const std::string& /*secret*/)
     {
     }
     virtual bool respondsToFlickrAPIRequestDidObtainOAuthAccessToken() const { return false; }

@@ -80,9 +80,8 @@ bool RLHTTPRequest::performMethod(std::string_view method, const std::optional<f
     return start(method, url, {}, std::move(stream), knownContentSize);
 }
 
-bool RLHTTPRequest::start(std::string_view method, const std::optional<fnd::URL>& url,
-                          const std::vector<uint8_t>& data, std::unique_ptr<fnd::InputStream> stream,
-                          uint64_t knownContentSize)
+bool RLHTTPRequest::start(std::string_view method, const std::optional<fnd::URL>& url, const std::vector<uint8_t>& data,
+                          std::unique_ptr<fnd::InputStream> stream, uint64_t knownContentSize)
 {
     if (!url || readStream_)
         return false;

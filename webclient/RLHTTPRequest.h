@@ -167,4 +167,3 @@ private:
     fnd::Value sessionInfo_;
     bool shouldWaitUntilDone_ = false;
 };
-

@@ -13,8 +13,7 @@ std::shared_ptr<net::NetworkReachability> anyNetworkReachabilityTarget()
 }  // namespace
 
 RLSiteReachability::RLSiteReachability()
-    : siteURL_(fnd::URL::parse(
-          fnd::Settings::shared().string(kSiteURLSetting, std::string(kDefaultSiteURL)))),
+    : siteURL_(fnd::URL::parse(fnd::Settings::shared().string(kSiteURLSetting, std::string(kDefaultSiteURL)))),
       siteRequest_(std::make_shared<RLHTTPRequest>())
 {
     siteRequest_->setTimeoutInterval(kDefaultProbeTimeout);
@@ -43,11 +42,11 @@ void RLSiteReachability::startChecking()
     if (reachability_->getFlags(flags)) {
         handleFlags(flags);
     } else {
-        timeoutTimer_ = fnd::Timer::scheduled(timeoutInterval(), false, fnd::weakOf(this),
-                                              [](RLSiteReachability& checker) {
-                                                  checker.stopTimeoutTimer();
-                                                  checker.reportNotReachable();
-                                              });
+        timeoutTimer_ =
+            fnd::Timer::scheduled(timeoutInterval(), false, fnd::weakOf(this), [](RLSiteReachability& checker) {
+                checker.stopTimeoutTimer();
+                checker.reportNotReachable();
+            });
     }
     std::weak_ptr<RLSiteReachability> weak = fnd::weakOf(this);
     reachability_->setCallback([weak](net::NetworkReachability&, net::ReachabilityFlags changed) {

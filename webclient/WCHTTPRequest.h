@@ -48,7 +48,7 @@ using WCCredentials = std::shared_ptr<const net::HTTPCredentials>;
 struct WCSessionCredentials {
     std::optional<net::HTTPAuthentication> authentication;
     WCCredentials credentials;
-    std::optional<fnd::URL> url;     // server records
+    std::optional<fnd::URL> url;      // server records
     std::optional<std::string> host;  // proxy records
     int32_t port = 0;
     std::string authenticationScheme;

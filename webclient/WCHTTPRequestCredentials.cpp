@@ -110,8 +110,9 @@ bool WCHTTPRequest::askDelegate(bool proxy)
     auto target = delegate().lock();
     if (!target)
         target = queue().lock();
-    if (!target || !(proxy ? target->respondsToProxyAuthenticationNeededForRequest()
-                           : target->respondsToAuthenticationNeededForRequest()))
+    if (!target ||
+        !(proxy ? target->respondsToProxyAuthenticationNeededForRequest()
+                : target->respondsToAuthenticationNeededForRequest()))
         return false;
     auto keep = self();
     fnd::RunLoop::performOnMainThread(

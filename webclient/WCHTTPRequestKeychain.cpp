@@ -63,8 +63,7 @@ void WCHTTPRequest::saveCredentialsToKeychain(const WCCredentials& credentials)
     auto target = url();
     if (!credentials || !target)
         return;
-    saveCredentials(*credentials, target->host(), target->port().value_or(0), target->scheme(),
-                    authenticationRealm());
+    saveCredentials(*credentials, target->host(), target->port().value_or(0), target->scheme(), authenticationRealm());
 }
 
 void WCHTTPRequest::saveProxyCredentialsToKeychain(const WCCredentials& credentials)

@@ -123,7 +123,8 @@ void WCHTTPRequest::storePresetCredentialsIfAccepted(int status)
     if (known && known->credentials->username == *user && known->credentials->password == *secret)
         return;
     WCSessionCredentials record;
-    record.credentials = std::make_shared<const net::HTTPCredentials>(net::HTTPCredentials{*user, *secret, std::nullopt});
+    record.credentials =
+        std::make_shared<const net::HTTPCredentials>(net::HTTPCredentials{*user, *secret, std::nullopt});
     record.url = target;
     record.authenticationScheme = net::HTTPAuthentication::kSchemeBasic;
     storeAuthenticationCredentialsInSessionStore(std::move(record));

@@ -157,9 +157,9 @@ void KestrovaViewController::installApplyResult(const gfx::ImageRef& result)
     const bool reversed = fnd::UserDefaults::standard().boolForKey(kReversedMaskKey);
     // Without the mask's picture nothing can be blended: the whole result
     // applies, and the switch (turned off with the mask) says so.
-    setSelected_image(mask ? FilterPreviewVC::imageFromSoftwareRenderResultOfImageA(result, m_selected_image, mask,
-                                                                                     reversed)
-                           : result);
+    setSelected_image(
+        mask ? FilterPreviewVC::imageFromSoftwareRenderResultOfImageA(result, m_selected_image, mask, reversed)
+             : result);
     _removeDrawingMask();
 }
 
@@ -217,15 +217,14 @@ std::shared_ptr<ui::View> KestrovaViewController::create_progress_alert()
     box->setUserInteractionEnabled(true);
     overlay->addSubview(box);
 
-    auto title =
-        ui::makeLabel(ui::Rect(9, 16, w - 18, 20), "Processing Image...", ui::Font::named("Helvetica-Bold", 18),
-                      ui::Color::white());
+    auto title = ui::makeLabel(ui::Rect(9, 16, w - 18, 20), "Processing Image...",
+                               ui::Font::named("Helvetica-Bold", 18), ui::Color::white());
     title->setTextAlignment(ui::TextAlignment::Center);
     title->setBaselineAdjustment(ui::BaselineAdjustment::AlignCenters);
     box->addSubview(title);
 
-    m_progress_label =
-        ui::makeLabel(ui::Rect(9, 56, w - 50, 20), "Completed 10%", ui::Font::named("Helvetica", 14), ui::Color::white());
+    m_progress_label = ui::makeLabel(ui::Rect(9, 56, w - 50, 20), "Completed 10%", ui::Font::named("Helvetica", 14),
+                                     ui::Color::white());
     box->addSubview(m_progress_label);
 
     auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::White);
@@ -251,8 +250,8 @@ std::shared_ptr<ui::View> KestrovaViewController::create_progress_alert()
 
     const gfx::ImageRef cancelImage = gfx::Image::named("progress_cancel_btn.png");
     const ui::Size cancelSize = cancelImage ? cancelImage->size() : ui::Size(90, 30);
-    auto cancel = ui::makeImageButton(
-        ui::Rect(6, h - cancelSize.height - 14, cancelSize.width, cancelSize.height), "progress_cancel_btn.png");
+    auto cancel = ui::makeImageButton(ui::Rect(6, h - cancelSize.height - 14, cancelSize.width, cancelSize.height),
+                                      "progress_cancel_btn.png");
     cancel->addAction(
         [weak = weakSelf<KestrovaViewController>()](ui::Control* sender, const ui::Event*) {
             if (auto self = weak.lock())

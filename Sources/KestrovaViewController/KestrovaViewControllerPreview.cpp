@@ -139,16 +139,16 @@ void KestrovaViewController::observeEnd(const std::shared_ptr<PostProcess>& effe
         if (!self || self->m_run_serial != serial)
             return;
         auto& center = fnd::NotificationCenter::defaultCenter();
-        self->m_endObservation = center.observe(
-            kPostProcessEndProcessNotification, object, [weak, serial, apply](const fnd::Notification& n) {
-                auto c = weak.lock();
-                if (!c || c->m_run_serial != serial)
-                    return;
-                if (apply)
-                    c->process_done(n);
-                else
-                    c->process_done_preview(n);
-            });
+        self->m_endObservation = center.observe(kPostProcessEndProcessNotification, object,
+                                                [weak, serial, apply](const fnd::Notification& n) {
+                                                    auto c = weak.lock();
+                                                    if (!c || c->m_run_serial != serial)
+                                                        return;
+                                                    if (apply)
+                                                        c->process_done(n);
+                                                    else
+                                                        c->process_done_preview(n);
+                                                });
         if (apply)
             self->m_progressObservation =
                 center.observe(kPostProcessProgressChangedNotification, nullptr, [weak](const fnd::Notification& n) {
@@ -207,8 +207,7 @@ void KestrovaViewController::leavePreviewToolbar(int newTool)
     fnd::Value reload = fnd::Value::dictionary();
     reload.set(kPostProcessNeedReloadTableView, true);
     fnd::NotificationCenter::defaultCenter().post(std::string(kPostProcessesPresetsCellNeedDeselectAll),
-                                                 static_cast<const void*>(nullptr),
-                                                 std::move(reload));
+                                                  static_cast<const void*>(nullptr), std::move(reload));
     closePreviewToolbar();
     if (m_selected_pp) {
         m_selected_pp->on_preview_exit();
@@ -236,9 +235,8 @@ void KestrovaViewController::fadeOutPreviewToolbar()
     ui::View::beginAnimations(std::string(kestrova_animation::kRemovePreview), toolbar.get());
     ui::View::setAnimationDuration(kPreviewToolbarFadeDuration);
     ui::View::setAnimationDelegate(this);
-    ui::View::setAnimationDidStopCall([toolbar](ui::Responder*, const std::string&, bool, void*) {
-        toolbar->removeFromSuperview();
-    });
+    ui::View::setAnimationDidStopCall(
+        [toolbar](ui::Responder*, const std::string&, bool, void*) { toolbar->removeFromSuperview(); });
     toolbar->setAlpha(0);
     ui::View::commitAnimations();
     // The preview mode stays on; the picture goes back to the working image.

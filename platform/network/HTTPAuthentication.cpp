@@ -155,9 +155,9 @@ bool HTTPAuthentication::applyCredentials(const HTTPCredentials& credentials, HT
     } else if (challenge_.scheme == kSchemeNTLM) {
         value = ntlmAnswer(credentials);
     } else if (challenge_.scheme == kSchemeDigest) {
-        value = digestAuthorization(challenge_.params, DigestRequest{credentials.username, credentials.password,
-                                                                     request.method(), request.url().pathAndQuery(),
-                                                                     clientNonce(), ++nonceCount_});
+        value = digestAuthorization(challenge_.params,
+                                    DigestRequest{credentials.username, credentials.password, request.method(),
+                                                  request.url().pathAndQuery(), clientNonce(), ++nonceCount_});
     }
     if (!value)
         return false;
@@ -183,8 +183,9 @@ std::optional<std::string> HTTPAuthentication::ntlmAnswer(const HTTPCredentials&
         RAND_bytes(input.clientChallenge.data(), static_cast<int>(input.clientChallenge.size()));
         // FILETIME counts 100 ns from 1601; the Unix epoch is 11644473600 s later.
         const auto since1970 = std::chrono::system_clock::now().time_since_epoch();
-        input.time = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since1970).count()) *
-                10 + 116444736000000000ULL;
+        input.time =
+            static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since1970).count()) * 10 +
+            116444736000000000ULL;
         auto authenticate = ntlmAuthenticateMessage(*challenge, input);
         if (!authenticate)
             return std::nullopt;

@@ -66,7 +66,7 @@ private:
     std::optional<fnd::Error> invalidReason_;
     std::optional<std::string> ntlmAnswer(const HTTPCredentials& credentials);
 
-    unsigned nonceCount_ = 0;   // Digest requests made with the current nonce
+    unsigned nonceCount_ = 0;  // Digest requests made with the current nonce
     bool credentialsSent_ = false;
     // NTLM: the server's challenge message, once read; whether the
     // authenticate message (the last leg) went out.

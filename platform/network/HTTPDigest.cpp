@@ -98,8 +98,9 @@ std::optional<std::string> digestResponse(const std::map<std::string, std::strin
     const std::string ha2 = hexDigest(algorithm->md, request.method + ":" + request.uri);
     if (!*qop)
         return hexDigest(algorithm->md, ha1 + ":" + nonce + ":" + ha2);
-    return hexDigest(algorithm->md, ha1 + ":" + nonce + ":" + nonceCountText(request.nonceCount) + ":" +
-                                        request.cnonce + ":" + **qop + ":" + ha2);
+    return hexDigest(algorithm->md,
+                     ha1 + ":" + nonce + ":" + nonceCountText(request.nonceCount) + ":" + request.cnonce + ":" + **qop +
+                         ":" + ha2);
 }
 
 std::optional<std::string> digestAuthorization(const std::map<std::string, std::string>& challenge,

@@ -4,7 +4,6 @@
 #include <openssl/hmac.h>
 #include <openssl/provider.h>
 
-
 namespace net {
 
 namespace {
@@ -30,7 +29,11 @@ std::vector<char32_t> codePoints(std::string_view text)
     std::vector<char32_t> points;
     for (size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
+        const int length = lead < 0x80 ? 1
+            : (lead >> 5) == 0x6       ? 2
+            : (lead >> 4) == 0xe       ? 3
+            : (lead >> 3) == 0x1e      ? 4
+                                       : 0;
         if (length == 0 || i + length > text.size()) {
             points.push_back(0xfffd);
             ++i;

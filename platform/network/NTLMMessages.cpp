@@ -60,8 +60,7 @@ std::vector<uint8_t> ntlmNegotiateMessage()
 
 std::optional<NTLMChallengeMessage> readNTLMChallengeMessage(std::span<const uint8_t> bytes)
 {
-    if (bytes.size() < 32 || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0 ||
-        getLE(bytes, 8, 4) != 2)
+    if (bytes.size() < 32 || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0 || getLE(bytes, 8, 4) != 2)
         return std::nullopt;
     NTLMChallengeMessage message;
     message.flags = static_cast<uint32_t>(getLE(bytes, 20, 4));
@@ -111,8 +110,8 @@ std::optional<std::vector<uint8_t>> ntlmAuthenticateMessage(const NTLMChallengeM
     std::vector<uint8_t> lm(lmProof.begin(), lmProof.end());
     lm.insert(lm.end(), input.clientChallenge.begin(), input.clientChallenge.end());
 
-    const std::vector<std::vector<uint8_t>> payloads = {
-        lm, *nt, ntlmUnicode(input.domain), ntlmUnicode(input.username), {}, {}};
+    const std::vector<std::vector<uint8_t>> payloads = {lm, *nt, ntlmUnicode(input.domain), ntlmUnicode(input.username),
+                                                        {}, {}};
     std::vector<uint8_t> out(std::begin(kSignature), std::end(kSignature));
     putLE(out, 3, 4);
     size_t offset = 64;

@@ -12,8 +12,8 @@
 
 #include "uikit/ProgressView.h"
 
-#include "foundation/NotificationCenter.h"
 #include "foundation/Bundle.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 
 #include <filesystem>
@@ -108,9 +108,9 @@ TEST_F(PreviewApplyTest, ASliderReleaseRendersAgainAndApplyInstallsTheFullRun)
     EXPECT_EQ(argbBytes(c->iv()->image()), argbBytes(enginePreview(invert, working)));
 
     fnd::Value deselect;
-    auto observation = fnd::NotificationCenter::defaultCenter().observe(
-        kPostProcessesPresetsCellNeedDeselectAll, nullptr,
-        [&](const fnd::Notification& n) { deselect = n.userInfo(); });
+    auto observation =
+        fnd::NotificationCenter::defaultCenter().observe(kPostProcessesPresetsCellNeedDeselectAll, nullptr,
+                                                         [&](const fnd::Notification& n) { deselect = n.userInfo(); });
     std::vector<float> shownProgress;
     auto progress = fnd::NotificationCenter::defaultCenter().observe(
         kPostProcessProgressChangedNotification, nullptr,
@@ -251,7 +251,8 @@ TEST_F(PreviewApplyTest, AFailedApplyKeepsTheWorkingImageAndWritesNothing)
     auto frame = c->get_pp_with_name("Classic Frame 14");
     ASSERT_TRUE(frame);
     // A bundle without the frame's pieces: the effect can make nothing.
-    const std::filesystem::path empty = std::filesystem::path(fnd::Paths::temporaryDirectory()) / "bundle-without-frames";
+    const std::filesystem::path empty =
+        std::filesystem::path(fnd::Paths::temporaryDirectory()) / "bundle-without-frames";
     std::filesystem::create_directories(empty);
     fnd::Bundle::main().setResourceRoots({empty.string()});
 

@@ -133,9 +133,9 @@ TEST(HTTPAuthenticationAnswerTest, NTLMNegotiatesThenAuthenticatesOnce)
     // "NTLMSSP\0" and message type 1.
     EXPECT_EQ(request.headerField("Authorization")->rfind("NTLM TlRMTVNTUAABAAAA", 0), 0u);
 
-    const std::vector<uint8_t> serverChallenge = {'N', 'T', 'L', 'M', 'S', 'S', 'P', 0, 2, 0, 0, 0, 0, 0, 0, 0, 32, 0,
-                                                  0, 0, 5, 2, 0x89, 0xa2, 1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0, 0, 0,
-                                                  0, 0};
+    const std::vector<uint8_t> serverChallenge = {'N', 'T', 'L', 'M', 'S', 'S', 'P', 0, 2,    0,    0, 0, 0, 0,
+                                                  0,   0,   32,  0,   0,   0,   5,   2, 0x89, 0xa2, 1, 2, 3, 4,
+                                                  5,   6,   7,   8,   0,   0,   0,   0, 0,    0,    0, 0};
     ntlm->readResponse(challengeResponse(401, "NTLM " + fnd::Base64::encode(serverChallenge)));
     ASSERT_TRUE(ntlm->isValid()) << "its own challenge is the handshake going on";
     ASSERT_TRUE(ntlm->applyCredentials(credentials, request));

@@ -60,9 +60,9 @@ TEST(NTLMMessagesTest, ChallengeMessagesAreReadWithinTheirBounds)
 {
     std::vector<uint8_t> message = {'N', 'T', 'L', 'M', 'S', 'S', 'P', 0, 2, 0, 0, 0};
     message.insert(message.end(), {0, 0, 0, 0, 48, 0, 0, 0});  // empty target name
-    message.insert(message.end(), {0x05, 0x02, 0x89, 0xa2});    // flags
-    message.insert(message.end(), {1, 2, 3, 4, 5, 6, 7, 8});    // server challenge
-    message.insert(message.end(), 8, 0);                        // reserved
+    message.insert(message.end(), {0x05, 0x02, 0x89, 0xa2});   // flags
+    message.insert(message.end(), {1, 2, 3, 4, 5, 6, 7, 8});   // server challenge
+    message.insert(message.end(), 8, 0);                       // reserved
     message.insert(message.end(), {4, 0, 4, 0, 48, 0, 0, 0});  // target info: 4 bytes at 48
     message.insert(message.end(), {0, 0, 0, 0});
     auto read = net::readNTLMChallengeMessage(message);

@@ -28,7 +28,8 @@ TEST(StreamDeclaredLengthTest, AStreamedBodyIsSentAsItsDeclaredLength)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto message = net::HTTPMessage::request("POST", url("http://127.0.0.1:" + std::to_string(nginx().http) + "/echo"));
+        auto message =
+            net::HTTPMessage::request("POST", url("http://127.0.0.1:" + std::to_string(nginx().http) + "/echo"));
         ASSERT_TRUE(message);
         message->setHeaderField("Content-Length", std::to_string(c.declared));
         auto stream = net::HTTPReadStream::create(std::move(message.value()),

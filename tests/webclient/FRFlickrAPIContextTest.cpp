@@ -32,15 +32,16 @@ TEST_F(FRFlickrAPIContextTest, TheSignInURLIsSignedWithTheSecret)
 {
     auto url = context.loginURLFromFrobDictionary(nullptr, "write");
     ASSERT_TRUE(url);
-    EXPECT_EQ(url->absoluteString(), "https://www.flickr.com/services/auth/?api_key=" + std::string(kKey) +
-                                         "&perms=write&api_sig=a02506b31c1cd46c2e0b6380fb94eb3d");
+    EXPECT_EQ(url->absoluteString(),
+              "https://www.flickr.com/services/auth/?api_key=" + std::string(kKey) +
+                  "&perms=write&api_sig=a02506b31c1cd46c2e0b6380fb94eb3d");
 
     const fnd::Value frob = fnd::Value::dictionary({{"frob", fnd::Value::dictionary({{"_text", "F1"}})}});
     auto withFrob = context.loginURLFromFrobDictionary(&frob, "read");
     ASSERT_TRUE(withFrob);
-    EXPECT_EQ(withFrob->query(), "api_key=" + std::string(kKey) + "&frob=F1&perms=read&api_sig=" +
-                                     FRMD5HexStringFromNSString(std::string(kSecret) + "api_key" + kKey +
-                                                                "frobF1permsread"));
+    EXPECT_EQ(withFrob->query(),
+              "api_key=" + std::string(kKey) + "&frob=F1&perms=read&api_sig=" +
+                  FRMD5HexStringFromNSString(std::string(kSecret) + "api_key" + kKey + "frobF1permsread"));
 }
 
 TEST_F(FRFlickrAPIContextTest, PairsAreSortedByCodeUnitEscapedInTheQueryAndSignedUnescaped)
@@ -55,11 +56,11 @@ TEST_F(FRFlickrAPIContextTest, PairsAreSortedByCodeUnitEscapedInTheQueryAndSigne
     EXPECT_EQ(context.signedArgumentComponentsFromArguments({{"x", "a b&c"}}, false)[1].second, "a b&c");
 
     // No token, no "auth_token"; with one, it is signed like the others.
-    const Pairs token = context.signedArgumentComponentsFromArguments(
-        {{"method", "flickr.auth.getToken"}, {"frob", "F"}}, true);
+    const Pairs token =
+        context.signedArgumentComponentsFromArguments({{"method", "flickr.auth.getToken"}, {"frob", "F"}}, true);
     EXPECT_EQ(namesOf(token), (std::vector<std::string>{"api_key", "frob", "method", "api_sig"}));
-    EXPECT_EQ(token.back().second, FRMD5HexStringFromNSString(std::string(kSecret) + "api_key" + kKey +
-                                                              "frobFmethodflickr.auth.getToken"));
+    EXPECT_EQ(token.back().second,
+              FRMD5HexStringFromNSString(std::string(kSecret) + "api_key" + kKey + "frobFmethodflickr.auth.getToken"));
     context.setAuthToken("TOK");
     const Pairs withToken = context.signedArgumentComponentsFromArguments({}, false);
     EXPECT_EQ(namesOf(withToken), (std::vector<std::string>{"api_key", "auth_token", "api_sig"}));
@@ -95,8 +96,8 @@ TEST_F(FRFlickrAPIContextTest, EndpointsComeFromTheSettingsWithSignedOnesOverHTT
 
 TEST_F(FRFlickrAPIContextTest, PhotoURLsNeedServerIdAndSecret)
 {
-    const fnd::Value photo = fnd::Value::dictionary(
-        {{"farm", "5"}, {"server", "1"}, {"id", "2"}, {"secret", "s"}, {"owner", "o"}});
+    const fnd::Value photo =
+        fnd::Value::dictionary({{"farm", "5"}, {"server", "1"}, {"id", "2"}, {"secret", "s"}, {"owner", "o"}});
     EXPECT_EQ(context.photoSourceURLFromDictionary(photo, "m")->absoluteString(),
               "http://farm5.static.flickr.com/1/2_s_m.jpg");
     EXPECT_EQ(context.photoSourceURLFromDictionary(photo, std::nullopt)->absoluteString(),

@@ -34,8 +34,8 @@ struct FakeFlickr {
         folder = testing_support::makeWorldReadableFolder("fake-flickr");
         port = testing_support::freeLoopbackPort();
         process = testing_support::ServerProcess::start(
-            {"/usr/bin/python3", testing_support::fixturePath("webclient/fake_flickr.py"), std::to_string(port),
-             folder, testing_support::testCertificatesFolder(), kFlickrKey, kFlickrSecret, kRequestTokenSecret},
+            {"/usr/bin/python3", testing_support::fixturePath("webclient/fake_flickr.py"), std::to_string(port), folder,
+             testing_support::testCertificatesFolder(), kFlickrKey, kFlickrSecret, kRequestTokenSecret},
             folder + "/fake.log", {port});
         if (!process)
             throw std::runtime_error("cannot start the fake Flickr service");
@@ -135,9 +135,9 @@ protected:
         const std::string root = fakeFlickr().root();
         testing_support::useSettings("network_ca_file = " + testing_support::testCertificatesFolder() +
                                      "/ca.pem\n"
-                                     "flickr_rest_endpoint = " + root + "/services/rest/\n" +
-                                     "flickr_upload_endpoint = " + root + "/services/upload/\n" +
-                                     "flickr_web_root = " + root + "\n");
+                                     "flickr_rest_endpoint = " +
+                                     root + "/services/rest/\n" + "flickr_upload_endpoint = " + root +
+                                     "/services/upload/\n" + "flickr_web_root = " + root + "\n");
         context = std::make_shared<FRFlickrAPIContext>(kFlickrKey, kFlickrSecret);
         request = std::make_shared<FRFlickrAPIRequest>(context);
         request->setDelegate(recorder);
@@ -252,8 +252,8 @@ TEST_F(FRFlickrAPIRequestTest, AnUploadStreamsTheMultipartBodyByteForByte)
 
         std::string expected;
         for (const auto& [field, value] : context->signedArgumentComponentsFromArguments(arguments, false)) {
-            expected += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + field + "\"\r\n\r\n" +
-                value + "\r\n";
+            expected +=
+                "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + field + "\"\r\n\r\n" + value + "\r\n";
         }
         std::string filename = name;
         if (filename.empty()) {
@@ -297,9 +297,8 @@ TEST_F(FRFlickrAPIRequestTest, TheUploadFileIsGoneAtEveryEnd)
         ManualClockScope clock;
         ASSERT_TRUE(request->uploadImageStream(fnd::InputStream::withFile(imagePath), "p.jpg", "image/jpeg",
                                                {{"title", c.title}}));
-        ASSERT_TRUE(runUntil([&] {
-            return !recorder->told.empty() || std::filesystem::exists(fakeFlickr().folder + "/upload.body");
-        }));
+        ASSERT_TRUE(runUntil(
+            [&] { return !recorder->told.empty() || std::filesystem::exists(fakeFlickr().folder + "/upload.body"); }));
         if (c.code == FRFlickrAPIRequestTimeoutError) {
             // The whole body is with the server, which stays silent.
             clock.advanceSeconds(12);

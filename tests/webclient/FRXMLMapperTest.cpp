@@ -20,11 +20,12 @@ TEST(FRXMLMapperTest, ARepliesElementsAttributesAndTextMapToDictionaries)
     auto root = mapped(R"(<rsp stat="ok"><auth><token>T</token><user nsid="N" username="U"/></auth></rsp>)");
     ASSERT_TRUE(root);
     const fnd::Value expected = fnd::Value::dictionary(
-        {{"rsp", fnd::Value::dictionary(
-                     {{"stat", "ok"},
-                      {"auth", fnd::Value::dictionary({{"token", fnd::Value::dictionary({{"_text", "T"}})},
-                                                       {"user", fnd::Value::dictionary(
-                                                                    {{"nsid", "N"}, {"username", "U"}})}})}})}});
+        {{"rsp",
+          fnd::Value::dictionary(
+              {{"stat", "ok"},
+               {"auth",
+                fnd::Value::dictionary({{"token", fnd::Value::dictionary({{"_text", "T"}})},
+                                        {"user", fnd::Value::dictionary({{"nsid", "N"}, {"username", "U"}})}})}})}});
     EXPECT_EQ(*root, expected) << root->description();
     const fnd::Value& rsp = (*root)["rsp"];
     EXPECT_EQ(textContent(rsp["auth"]["token"]), "T");

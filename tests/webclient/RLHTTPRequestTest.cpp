@@ -23,7 +23,10 @@ struct RequestWithRecorder {
     std::shared_ptr<RLHTTPRequest> request = std::make_shared<RLHTTPRequest>();
     std::shared_ptr<RecordingRequestDelegate> delegate = std::make_shared<RecordingRequestDelegate>();
     RequestWithRecorder() { request->setDelegate(delegate); }
-    bool runToEnd() { return runUntil([this] { return delegate->ended(); }); }
+    bool runToEnd()
+    {
+        return runUntil([this] { return delegate->ended(); });
+    }
 };
 
 PathResponder& responder()
@@ -74,8 +77,8 @@ TEST(RLHTTPRequestTest, TheServerSeesTheFramingAndFieldsAsset)
     struct Case {
         const char* name;
         std::function<bool(RLHTTPRequest&)> start;
-        std::vector<std::string> fields;    // lines the server must see
-        std::vector<std::string> absent;    // field names it must not see
+        std::vector<std::string> fields;  // lines the server must see
+        std::vector<std::string> absent;  // field names it must not see
         std::string expectedBody;
     };
     const fnd::URL echo = responder().url("/echo");
@@ -91,17 +94,17 @@ TEST(RLHTTPRequestTest, TheServerSeesTheFramingAndFieldsAsset)
          {"Content-Length"},
          body},
         {"stream of known size",
-         [&](RLHTTPRequest& r) {
-             return r.performMethod(RLHTTPRequestPOSTMethod, echo, streamOf(body), body.size());
-         },
+         [&](RLHTTPRequest& r) { return r.performMethod(RLHTTPRequestPOSTMethod, echo, streamOf(body), body.size()); },
          {"Content-Length: " + std::to_string(body.size())},
          {"Transfer-Encoding"},
          body},
-        {"memory body", [&](RLHTTPRequest& r) { return r.performMethod(RLHTTPRequestPOSTMethod, echo, bytes(body)); },
+        {"memory body",
+         [&](RLHTTPRequest& r) { return r.performMethod(RLHTTPRequestPOSTMethod, echo, bytes(body)); },
          {"Content-Length: " + std::to_string(body.size())},
          {"Transfer-Encoding"},
          body},
-        {"empty memory body", [&](RLHTTPRequest& r) { return r.performMethod(RLHTTPRequestGETMethod, echo, {}); },
+        {"empty memory body",
+         [&](RLHTTPRequest& r) { return r.performMethod(RLHTTPRequestGETMethod, echo, {}); },
          {},
          {"Content-Length", "Transfer-Encoding", "User-Agent", "Content-Type"},
          ""},
@@ -152,8 +155,8 @@ TEST(RLHTTPRequestTest, ProgressOfAStreamedBodyReportsItsTotal)
         ManualClockScope clock;
         RequestWithRecorder r;
         const size_t before = responder().requests().size();
-        ASSERT_TRUE(r.request->performMethod(RLHTTPRequestPOSTMethod, responder().url("/silent"), streamOf(body),
-                                             c.knownSize));
+        ASSERT_TRUE(
+            r.request->performMethod(RLHTTPRequestPOSTMethod, responder().url("/silent"), streamOf(body), c.knownSize));
         ASSERT_TRUE(runUntil([&] { return responder().requests().size() > before; }));
         clock.advanceSeconds(1);
         ASSERT_EQ(r.delegate->sent.size(), 1u);
@@ -367,8 +370,9 @@ TEST(RLHTTPRequestTest, WaitingStartsReturnOnceTheirRequestHasEnded)
     order.push_back("outer start returned");
     EXPECT_FALSE(r.request->isRunning());
     EXPECT_TRUE(otherSourceServed);
-    EXPECT_EQ(order, (std::vector<std::string>{"complete 1", "complete 2", "nested start returned YES",
-                                               "outer start returned"}));
+    EXPECT_EQ(
+        order,
+        (std::vector<std::string>{"complete 1", "complete 2", "nested start returned YES", "outer start returned"}));
 }
 
 TEST(RLHTTPRequestTest, AWaitingStartTimesOutOnItsOwnLoopsClock)
@@ -412,8 +416,7 @@ TEST(RLHTTPRequestTest, TheSystemProxyCarriesTheRequest)
     ASSERT_TRUE(r.runToEnd());
     RLHTTPRequest::setProxySettings(nullptr);
     ASSERT_EQ(r.delegate->completed, 1);
-    EXPECT_NE(text(r.request->receivedData()).find("tinyproxy"), std::string::npos)
-        << text(r.request->receivedData());
+    EXPECT_NE(text(r.request->receivedData()).find("tinyproxy"), std::string::npos) << text(r.request->receivedData());
 }
 
 }  // namespace

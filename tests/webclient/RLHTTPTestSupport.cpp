@@ -46,8 +46,7 @@ bool runUntil(const std::function<bool()>& condition) { return fnd::RunLoop::cur
 
 void settle()
 {
-    for (int turn = 0; turn < 100 && fnd::RunLoop::current().runOnce(0) > 0; ++turn) {
-    }
+    for (int turn = 0; turn < 100 && fnd::RunLoop::current().runOnce(0) > 0; ++turn) {}
 }
 
 ManualClockScope::ManualClockScope() : previous_(fnd::RunLoop::current().clock())

@@ -58,7 +58,10 @@ protected:
         ASSERT_TRUE(runUntil([&] { return site.requests().size() > before; }));
     }
     // Turns the loop a little so that an answer on its way arrives.
-    static void letAnswersArrive() { fnd::RunLoop::current().runUntil([] { return false; }, 0.3); }
+    static void letAnswersArrive()
+    {
+        fnd::RunLoop::current().runUntil([] { return false; }, 0.3);
+    }
 
     std::shared_ptr<net::FixedRoutingTable> table = std::make_shared<net::FixedRoutingTable>(tableThrough("eth0"));
     std::shared_ptr<RLSiteReachability> checker = std::make_shared<RLSiteReachability>();

@@ -80,8 +80,8 @@ TEST_F(WCHTTPRequestAuthenticationTest, ServerChallengesAreAnsweredWithTheReques
     }
 
     // Credentials in the URL itself answer too.
-    auto inURL = WCHTTPRequest::requestWithURL(url("http://user:pass@127.0.0.1:" + std::to_string(apache().port) +
-                                                   "/digest/ok.txt"));
+    auto inURL = WCHTTPRequest::requestWithURL(
+        url("http://user:pass@127.0.0.1:" + std::to_string(apache().port) + "/digest/ok.txt"));
     inURL->startSynchronous();
     EXPECT_EQ(inURL->responseStatusCode(), 200) << errorText(*inURL);
 }
@@ -166,8 +166,8 @@ TEST_F(WCHTTPRequestAuthenticationTest, StoredProxyCredentialsAreUsedWithoutADia
     ASSERT_EQ(first->responseStatusCode(), 407);
     ASSERT_TRUE(first->proxyAuthenticationRealm());
 
-    WCHTTPRequest::saveCredentials(net::HTTPCredentials{"puser", "psecret", std::nullopt}, "127.0.0.1",
-                                   guarded->port, first->proxyAuthenticationRealm());
+    WCHTTPRequest::saveCredentials(net::HTTPCredentials{"puser", "psecret", std::nullopt}, "127.0.0.1", guarded->port,
+                                   first->proxyAuthenticationRealm());
     auto proxied = WCHTTPRequest::requestWithURL(url(httpURL("/via")));
     proxied->setProxyHost("127.0.0.1");
     proxied->setProxyPort(guarded->port);
@@ -219,8 +219,7 @@ TEST_F(WCHTTPRequestAuthenticationTest, PresetCredentialsDoNotFollowARedirectToA
 {
     auto echo = testing_support::PythonResponder::start("by-path");
     // a.test redirects to b.test; both are 127.0.0.1 through the loopback names.
-    auto request = withCredentials("http://a.test:" + std::to_string(nginx().http) + "/redirect/to-b", "user",
-                                   "pass");
+    auto request = withCredentials("http://a.test:" + std::to_string(nginx().http) + "/redirect/to-b", "user", "pass");
     request->setURL(url("http://b.test:" + std::to_string(echo->port) + "/head"));
     request->setRedirectCount(1);
     request->setOriginalURL(url("http://a.test:" + std::to_string(echo->port) + "/head"));

@@ -46,11 +46,11 @@ std::unique_ptr<ApacheServer> ApacheServer::start(const std::string& user, const
     writeTextFile(folder + "/htdigest",
                   user + ":" + kDigestRealm + ":" + md5Hex(user + ":" + kDigestRealm + ":" + password) + "\n");
     const std::string modules = "/usr/lib/apache2/modules/";
-    std::string conf = "ServerRoot \"" + folder + "\"\nServerName localhost\nListen 127.0.0.1:" +
-        std::to_string(server->port) + "\nPidFile " + folder + "/httpd.pid\nErrorLog " + folder +
-        "/error.log\nLogLevel warn\n";
-    for (const char* module : {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user",
-                               "auth_basic", "auth_digest"})
+    std::string conf = "ServerRoot \"" + folder +
+        "\"\nServerName localhost\nListen 127.0.0.1:" + std::to_string(server->port) + "\nPidFile " + folder +
+        "/httpd.pid\nErrorLog " + folder + "/error.log\nLogLevel warn\n";
+    for (const char* module :
+         {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic", "auth_digest"})
         conf += std::string("LoadModule ") + module + "_module " + modules + "mod_" + module + ".so\n";
     // As root (CI) apache insists on dropping to an unprivileged user.
     if (geteuid() == 0)

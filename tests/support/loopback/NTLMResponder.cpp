@@ -17,11 +17,11 @@ std::unique_ptr<NTLMResponder> NTLMResponder::start(const std::string& user, con
                   "openssl_conf = openssl_init\n[openssl_init]\nproviders = provider_sect\n[provider_sect]\n"
                   "default = default_sect\nlegacy = legacy_sect\n[default_sect]\nactivate = 1\n"
                   "[legacy_sect]\nactivate = 1\n");
-    server->process = ServerProcess::start(
-        {"/usr/bin/env", "OPENSSL_CONF=" + server->folder + "/openssl.cnf", "/usr/bin/python3",
-         std::string(KESTROVA_LOOPBACK_SUPPORT_DIR) + "/ntlm_responder.py", std::to_string(server->port),
-         server->folder, user, domain, password},
-        server->folder + "/responder.log", {server->port});
+    server->process =
+        ServerProcess::start({"/usr/bin/env", "OPENSSL_CONF=" + server->folder + "/openssl.cnf", "/usr/bin/python3",
+                              std::string(KESTROVA_LOOPBACK_SUPPORT_DIR) + "/ntlm_responder.py",
+                              std::to_string(server->port), server->folder, user, domain, password},
+                             server->folder + "/responder.log", {server->port});
     if (!server->process)
         throw std::runtime_error("the NTLM responder did not start: see " + server->folder + "/responder.log");
     return server;

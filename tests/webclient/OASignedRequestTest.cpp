@@ -42,7 +42,7 @@ OCMutableURLRequest fixedRequest(const std::string& url, std::optional<OCToken> 
     return OCMutableURLRequest(urlOf(url), OCConsumer("k", "s"), std::move(token), "", std::move(provider), "N", "1");
 }
 
-TEST(OASignedRequest, SignsTheSpecificationsOwnExampleExactly)
+TEST(OASignedRequest, SignsThePublishedOAuthCoreExampleExactly)
 {
     OCMutableURLRequest request(urlOf("http://photos.example.net/photos?file=vacation.jpg&size=original"),
                                 OCConsumer("dpf43f3p2l4k3l03", "kd94hf93k423kf44"),

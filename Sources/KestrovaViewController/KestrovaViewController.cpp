@@ -260,7 +260,7 @@ void KestrovaViewController::moveOldSnapshotsAfterUpdate()
     const std::string library = ServiceUtils::appLibraryDir();
     if (auto names = fnd::FileManager::contentsOfDirectory(documents)) {
         for (const std::string& name : *names) {
-            if (!name.starts_with("undo_") || !name.ends_with(".dat"))
+            if (snapshotIndexOfName(name) < 0)
                 continue;
             const std::string target = fnd::Paths::appendingPathComponent(library, name);
             fnd::FileManager::removeItem(target);  // a stale one there must not stop the move

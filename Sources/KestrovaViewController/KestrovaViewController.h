@@ -169,6 +169,8 @@ public:
 
     // ======== Undo snapshots
     static std::string undo_get_image_path(int n);
+    // The index of a snapshot file's name ("undo_N.dat"), or -1 for any other name.
+    static int snapshotIndexOfName(std::string_view name);
     // Writes the next snapshot; false (with the message shown, the counters
     // kept) when the file could not be written.
     bool undo_save_image(const gfx::ImageRef& image);

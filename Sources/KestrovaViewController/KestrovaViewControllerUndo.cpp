@@ -19,19 +19,19 @@ constexpr std::string_view kSnapshotPrefix = "undo_";
 constexpr std::string_view kSnapshotSuffix = ".dat";
 constexpr double kUndoInstallDelay = 0.2;
 
-// The index of a snapshot file's name, or -1 for any other name.
-int snapshotIndexOfName(std::string_view name)
-{
-    return fnd::Paths::numberInFileName(name, kSnapshotPrefix, kSnapshotSuffix).value_or(-1);
-}
-
 void showUndoMessage(const std::string& message) { ui::AlertView::create("", message, {}, "OK")->show(); }
 
 }  // namespace
 
 std::string KestrovaViewController::undo_get_image_path(int n)
 {
-    return ServiceUtils::appLibraryDir() + "/undo_" + std::to_string(n) + ".dat";
+    return fnd::Paths::appendingPathComponent(
+        ServiceUtils::appLibraryDir(), std::string(kSnapshotPrefix) + std::to_string(n) + std::string(kSnapshotSuffix));
+}
+
+int KestrovaViewController::snapshotIndexOfName(std::string_view name)
+{
+    return fnd::Paths::numberInFileName(name, kSnapshotPrefix, kSnapshotSuffix).value_or(-1);
 }
 
 bool KestrovaViewController::undo_save_image(const gfx::ImageRef& image)

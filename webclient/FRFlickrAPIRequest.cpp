@@ -1,5 +1,7 @@
 #include "webclient/FRFlickrAPIRequest.h"
 
+#include "webclient/MultipartText.h"
+
 #include "webclient/FRFlickrHelpers.h"
 #include "webclient/FRXMLMapper.h"
 
@@ -159,11 +161,14 @@ bool FRFlickrAPIRequest::uploadImageStream(std::unique_ptr<fnd::InputStream> ima
     const std::string boundary = FRGenerateUUIDString();
     std::string head;
     for (const auto& [name, value] : *pairs) {
-        head += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        head += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + escapedMultipartHeaderText(name) +
+            "\"\r\n\r\n" + value + "\r\n";
     }
     const std::string filename = suggestedFilename.empty() ? FRGenerateUUIDString() : std::string(suggestedFilename);
-    head += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"" + filename + "\"\r\n";
-    head += "Content-Type: " + std::string(MIMEType) + "\r\n\r\n";
+    // The caller's file name and type go into part headers: escaped, so they cannot end a field or add a header.
+    head += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"photo\"; filename=\"" +
+        escapedMultipartHeaderText(filename) + "\"\r\n";
+    head += "Content-Type: " + escapedMultipartHeaderText(MIMEType) + "\r\n\r\n";
     const std::string tail = "\r\n--" + boundary + "--";
 
     removeUploadTempFile();

@@ -9,7 +9,6 @@
 #include "network/HTTPCookieStorage.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <iconv.h>
 
@@ -126,15 +125,11 @@ void WCHTTPRequest::prepareRedirect(const fnd::URL& target, int status)
 void WCHTTPRequest::readContentLength(const net::HTTPMessage& header)
 {
     auto main = mainRequest().lock();
-    auto length = header.headerField("Content-Length");
+    const std::optional<uint64_t> length = header.contentLength();
     if (!length)
         return;
-    errno = 0;
-    const unsigned long long value = std::strtoull(length->c_str(), nullptr, 10);
-    if (errno != 0)
-        return;
     // Progress (sizes added to the delegates) is the progress reporting's work.
-    (main ? main : self())->setContentLength(value);
+    (main ? main : self())->setContentLength(*length);
 }
 
 void WCHTTPRequest::applyKeepAlive(const net::HTTPMessage& header)

@@ -17,7 +17,6 @@
 #include "foundation/UserDefaults.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 namespace {
@@ -52,18 +51,9 @@ void removeFile(const std::string& path)
 }
 
 // The number of a "banner_<n>.png" name.
-std::optional<unsigned> frameNumber(const std::string& name)
+std::optional<int> frameNumber(const std::string& name)
 {
-    constexpr std::string_view prefix = "banner_", suffix = ".png";
-    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
-        return std::nullopt;
-    const char* first = name.data() + prefix.size();
-    const char* last = name.data() + name.size() - suffix.size();
-    unsigned number = 0;
-    auto [end, error] = std::from_chars(first, last, number);
-    if (error != std::errc() || end != last)
-        return std::nullopt;
-    return number;
+    return fnd::Paths::numberInFileName(name, "banner_", ".png");
 }
 
 bool isFrameFileName(const std::string& name) { return fnd::lowercaseString(name).find("banner") != std::string::npos; }

@@ -1,5 +1,7 @@
 #include "network/NTLMHash.h"
 
+#include "foundation/Utf16.h"
+
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/provider.h>
@@ -21,31 +23,6 @@ EVP_MD* legacyMD4()
         return EVP_MD_fetch(context, "MD4", nullptr);
     }();
     return md;
-}
-
-// Code points of UTF-8 text; a malformed byte counts as U+FFFD.
-std::vector<char32_t> codePoints(std::string_view text)
-{
-    std::vector<char32_t> points;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1
-            : (lead >> 5) == 0x6       ? 2
-            : (lead >> 4) == 0xe       ? 3
-            : (lead >> 3) == 0x1e      ? 4
-                                       : 0;
-        if (length == 0 || i + length > text.size()) {
-            points.push_back(0xfffd);
-            ++i;
-            continue;
-        }
-        char32_t point = length == 1 ? lead : lead & (0x7f >> length);
-        for (int k = 1; k < length; ++k)
-            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
-        points.push_back(point);
-        i += length;
-    }
-    return points;
 }
 
 std::string upperASCII(std::string_view text)
@@ -81,21 +58,7 @@ NTLMDigest hmacMD5(std::span<const uint8_t> key, std::span<const uint8_t> bytes)
 
 std::vector<uint8_t> ntlmUnicode(std::string_view utf8)
 {
-    std::vector<uint8_t> out;
-    auto unit = [&out](char32_t value) {
-        out.push_back(static_cast<uint8_t>(value & 0xff));
-        out.push_back(static_cast<uint8_t>(value >> 8));
-    };
-    for (char32_t point : codePoints(utf8)) {
-        if (point >= 0x10000) {
-            point -= 0x10000;
-            unit(0xd800 + (point >> 10));
-            unit(0xdc00 + (point & 0x3ff));
-        } else {
-            unit(point);
-        }
-    }
-    return out;
+    return fnd::encodeUtf16(utf8, fnd::ByteOrder::LittleEndian, false);
 }
 
 std::optional<NTLMDigest> ntowfv1(std::string_view password) { return md4(ntlmUnicode(password)); }

@@ -1,9 +1,9 @@
 #include "webclient/FRFlickrHelpers.h"
 
-#include "webclient/HMAC.h"
+#include "webclient/OCHMAC_SHA1SignatureProvider.h"
+
 #include "webclient/SHA1.h"
 
-#include "foundation/Base64.h"
 #include "foundation/StringUtils.h"
 #include "foundation/URL.h"
 #include "foundation/UUID.h"
@@ -56,10 +56,7 @@ std::string FRGenerateUUIDString() { return fnd::newUUIDString(); }
 
 std::string FRHMACSha1Base64(std::string_view key, std::string_view text)
 {
-    uint8_t digest[20];
-    hmac_sha1(reinterpret_cast<const uint8_t*>(text.data()), text.size(), reinterpret_cast<const uint8_t*>(key.data()),
-              key.size(), digest);
-    return fnd::Base64::encode(digest);
+    return OCHMAC_SHA1SignatureProvider().signClearText(text, key);
 }
 
 std::array<uint8_t, 20> FRSha1(const std::vector<uint8_t>& data)

@@ -34,14 +34,6 @@ bool pageLoadsScheme(const std::string& scheme)
     return scheme == "http" || scheme == "https" || scheme == "about" || scheme == "data" || scheme == "blob";
 }
 
-std::string lowerScheme(const std::string& url)
-{
-    const auto colon = url.find(':');
-    std::string scheme = colon == std::string::npos ? std::string() : url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return scheme;
-}
-
 // A request as the delegate sees it; a URL WebKit accepted that ours does
 // not read stays a request without a URL.
 net::URLRequest requestForWebKit(WebKitURIRequest* request)
@@ -363,7 +355,7 @@ void WebViewEngine::decide(WebKitPolicyDecision* asked, const net::URLRequest& r
         auto delegate = view.delegate();
         const bool allowed = !delegate || delegate->webViewShouldStartLoadWithRequest(view, request, type);
         const std::string url = request.url() ? request.url()->absoluteString() : std::string();
-        const std::string scheme = lowerScheme(url);
+        const std::string scheme = request.url() ? request.url()->scheme() : std::string();  // lower case
         if (!allowed || !pageLoadsScheme(scheme)) {
             // No load of this view follows from this navigation.
             if (!isRedirect)

@@ -47,7 +47,7 @@ std::unique_ptr<TwitterFakeService> TwitterFakeService::start()
     if (!service->process_)
         throw std::runtime_error("cannot start the fake Twitter service; see " + service->folder_ + "/service.log");
     writeSettingsFile("network_ca_file = " + certs + "/ca.pem\ntwitter_signin_host = " + service->host() +
-                      "\ntwitter_api_host = " + service->host() + "\n");
+                      "\ntwitter_api_host = 127.0.0.1:" + std::to_string(service->port()) + "\n");
     return service;
 }
 

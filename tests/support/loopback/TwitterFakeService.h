@@ -10,11 +10,14 @@
 namespace testing_support {
 
 // The fake Twitter sign-in service (fake_twitter.py) on a loopback port,
-// over HTTPS with the test CA's leaf, named "localhost" so that the web view
-// (which resolves names itself) reaches it too. Starting it points the
-// settings `twitter_signin_host` and `twitter_api_host` at it and trusts the
-// test CA (`network_ca_file`). It recomputes every signature; stopped by
-// process id when the object goes.
+// over HTTPS with the test CA's leaf (for localhost and 127.0.0.1). Starting
+// it trusts the test CA (`network_ca_file`) and points the settings at it:
+// `twitter_signin_host`, which the HTTP engine reaches, by the name
+// "localhost"; `twitter_api_host`, whose page the web view loads, by address,
+// since WebKit resolves names itself and "localhost" also gives it ::1, where
+// nothing listens and the certificate exception it was granted then does not
+// hold. It recomputes every signature; stopped by process id when the object
+// goes.
 class TwitterFakeService {
 public:
     static constexpr const char* kConsumerKey = "kestrovaConsumerKey21";
@@ -31,6 +34,7 @@ public:
 
     // "localhost:<port>".
     std::string host() const;
+    int port() const { return port_; }
 
     // One request as the service saw it.
     struct Request {

@@ -126,6 +126,15 @@ void TwitterLoginPopup::viewDidLoad()
     fixSignInButtonPositionWithOrientation(interfaceOrientation(), 0);
 }
 
+void TwitterLoginPopup::setOAuth(std::shared_ptr<OAuth> oAuth)
+{
+    if (oAuth_ && oAuthRelay_)
+        oAuth_->clearDelegate(oAuthRelay_);
+    oAuth_ = std::move(oAuth);
+    if (oAuth_ && oAuthRelay_)
+        oAuth_->setDelegate(oAuthRelay_);
+}
+
 void TwitterLoginPopup::viewDidUnload()
 {
     if (auto* navigation = navigationController())

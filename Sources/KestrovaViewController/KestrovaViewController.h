@@ -37,6 +37,8 @@
 
 class FilterPreviewVC;
 class PP_SuperFilter;
+class SuperFilterPreviewVC;
+class VTNumericKeyboardWithControlsViewController;
 namespace ui {
 class ProgressView;
 }
@@ -52,6 +54,8 @@ inline constexpr std::string_view kCurUndoImgKey = "cur_undo_img";
 inline constexpr std::string_view kNumRunsKey = "num_runs";
 // The setting with the product's page in the store, which the rate prompt opens.
 inline constexpr std::string_view kStorePageURLSetting = "store_page_url";
+// Posted (object: the controller) when the device was shaken.
+inline constexpr std::string_view kKestrovaViewShakeEndedNotification = "KestrovaViewShakeEnded";
 
 // Names of the controller's animations, which the one dispatcher finishes.
 namespace kestrova_animation {
@@ -250,6 +254,29 @@ public:
     void mode_cleanup();
     void cancelGeneratingPreview();
 
+    // ======== The bottom panel of the tool modes, the crosshair and the touches
+    // Slides a view in from below as the one bottom panel (nothing while
+    // another is shown), and out again.
+    void showViewAsToolbar(const std::shared_ptr<ui::View>& panel);
+    void hideViewToolbar(const std::shared_ptr<ui::View>& panel);
+    const std::shared_ptr<ui::View>& root_toolbar_down_hiding() const { return m_root_toolbar_down_hiding; }
+    const std::shared_ptr<ui::View>& rotate_toolbar() const { return m_rotate_toolbar; }
+    const std::shared_ptr<VTNumericKeyboardWithControlsViewController>& resize_keypad() const
+    {
+        return m_resize_keypad;
+    }
+    const std::shared_ptr<SuperFilterPreviewVC>& superFilterVC() const { return m_superFilterVC; }
+    // Where the working image is drawn, in the main view's coordinates.
+    void validateRealImageFrame();
+    const ui::Rect& realImageFrame() const { return _realImageFrame; }
+    bool isCrosshairDragged() const { return _crosshairDragged; }
+    void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
+    bool canBecomeFirstResponder() const override { return true; }
+    void motionEnded(ui::EventSubtype motion, const ui::Event& event) override;
+
     // ======== Import and start-screen panels
     void hideStartViewAnimated(bool animated);
     void backButtonClick() { hideStartViewAnimated(true); }
@@ -337,6 +364,7 @@ public:
             documentsButton, recommendButton, promoBoardButton, backButton;
         std::shared_ptr<ui::View> optionsPanelView;
         std::shared_ptr<ui::Label> version_label;
+        std::shared_ptr<ui::View> rotate_toolbar;
     };
     void setOutlets(Outlets outlets);
 
@@ -499,6 +527,24 @@ private:
     uint64_t m_run_serial = 0;
     fnd::ObservationToken m_endObservation;
     fnd::ObservationToken m_progressObservation;
+
+    // ---- the tool modes' panels, the crosshair and the touches
+    // What leaving `oldTool` for `newTool` takes down, and what `newTool` builds.
+    void tearDownTool(int oldTool, int newTool);
+    void buildTool(int newTool);
+    void openResizeKeypad();
+    void openAdjustPanel();
+    // Whether a touch falls on the picture (the image view or one of its own views).
+    bool isOnPicture(const ui::TouchSet& touches) const;
+    // The crosshair's centre at a main-view point, kept on the picture.
+    void placeCrosshairClamped(ui::Point point);
+
+    std::shared_ptr<ui::View> m_rotate_toolbar;
+    std::shared_ptr<VTNumericKeyboardWithControlsViewController> m_resize_keypad;
+    std::shared_ptr<SuperFilterPreviewVC> m_superFilterVC;
+    ui::Rect _realImageFrame;
+    bool _crosshairDragged = false;
+    bool m_touches_moved = false;
 
     fnd::ObservationToken m_orientationObservation;  // declared last: ends before the rest
 };

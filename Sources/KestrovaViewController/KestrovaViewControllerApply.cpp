@@ -5,6 +5,7 @@
 
 #include "GLPaintingViewController/Shared/MaskFiles.h"
 #include "ImageEditorViewController/FilterPreviewVC.h"
+#include "ImageEditorViewController/SuperFilterPreviewVC.h"
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 
@@ -144,6 +145,9 @@ void KestrovaViewController::process_done(const fnd::Notification& notification)
     undo_save_image(m_selected_image);
     if (continuation)
         (this->*continuation)();
+    // The adjust tool stays open for the next adjustment, from the defaults.
+    if (m_superFilterVC)
+        m_superFilterVC->reset();
 }
 
 void KestrovaViewController::installApplyResult(const gfx::ImageRef& result)

@@ -14,6 +14,10 @@ void KestrovaViewController::setTool(int tool)
     if (old == kToolPreview)
         leavePreviewToolbar(tool);
     m_tool = tool;
+    if (old == kToolCrop)
+        leaveCropMode();
+    if (tool == kToolCrop)
+        enterCropMode();
     if (tool == kToolPreview || old == kToolPreview) {
         validateUndoRedoButtons();
         if (tool != kToolPreview && tool != kToolPainting)

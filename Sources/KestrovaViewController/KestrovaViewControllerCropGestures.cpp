@@ -13,6 +13,21 @@ namespace {
 
 ui::Point centreOf(const ui::Rect& r) { return ui::Point{r.midX(), r.midY()}; }
 
+// Holds one side of a dragged rectangle at `limit` when it grew beyond it,
+// with the edge opposite the dragged corner where it was before the move
+// (`draggedAtFarEnd`: the corner is at the side's far end). False when the
+// side is within the limit.
+bool holdSideAtLimit(ui::Float& origin, ui::Float& length, ui::Float originBefore, ui::Float lengthBefore,
+                     ui::Float limit, bool draggedAtFarEnd)
+{
+    if (length <= limit)
+        return false;
+    length = limit;
+    if (limit >= lengthBefore)
+        origin = draggedAtFarEnd ? originBefore : originBefore - (limit - lengthBefore);
+    return true;
+}
+
 }  // namespace
 
 bool KestrovaViewController::cropTouchesBegan(const ui::TouchSet& touches)
@@ -98,25 +113,13 @@ void KestrovaViewController::clampCropCornerDrag(const ui::Rect& before)
     const float limit = float(get_max_resolution()) * m_crop_view->scale();
     const int corner = crop_drag_corner_idx;
     ui::Rect rect = m_crop_view->crop_rect();
-    bool clamped = false;
-    // The edge opposite the dragged corner stays where it was.
-    if (rect.size.height > limit) {
-        rect.size.height = limit;
-        if (limit >= before.size.height) {
-            const bool bottomCorner = corner == CropView::RightBottom || corner == CropView::LeftBottom;
-            rect.origin.y = bottomCorner ? before.origin.y : before.origin.y - (limit - before.size.height);
-        }
-        clamped = true;
-    }
-    if (rect.size.width > limit) {
-        rect.size.width = limit;
-        if (limit >= before.size.width) {
-            const bool rightCorner = corner == CropView::RightTop || corner == CropView::RightBottom;
-            rect.origin.x = rightCorner ? before.origin.x : before.origin.x - (limit - before.size.width);
-        }
-        clamped = true;
-    }
-    if (clamped)
+    const bool bottomCorner = corner == CropView::RightBottom || corner == CropView::LeftBottom;
+    const bool rightCorner = corner == CropView::RightTop || corner == CropView::RightBottom;
+    const bool tall = holdSideAtLimit(rect.origin.y, rect.size.height, before.origin.y, before.size.height, limit,
+                                      bottomCorner);
+    const bool wide =
+        holdSideAtLimit(rect.origin.x, rect.size.width, before.origin.x, before.size.width, limit, rightCorner);
+    if (tall || wide)
         m_crop_view->setCrop_rect(rect);
 }
 

@@ -286,6 +286,9 @@ void KestrovaViewController::okPressedWithKeyboard(VTNumericKeyboardWithControls
     if (&keyboard != m_keyboardCropController.get() || !m_crop_view)
         return;
     const ui::Size typed = keyboard.getSizeInFields();
+    // The panel first: the frame is centred on the fit rectangle the
+    // picture was fitted to, the one with the panel.
+    slideCropPanelBack();
     const float s = m_crop_view->scale();
     m_crop_view->layer().setAnchorPoint(kCentreAnchor);
     centreCropViewOnFitRect();
@@ -295,7 +298,6 @@ void KestrovaViewController::okPressedWithKeyboard(VTNumericKeyboardWithControls
         ui::Rect(c.width / 2 - size.width / 2, c.height / 2 - size.height / 2, size.width, size.height));
     m_crop_view->setProportions_constrain(m_crop_view->proportions_constrain());
     retitleCropSize();
-    slideCropPanelBack();
 }
 
 void KestrovaViewController::cancelPressedWithKeyboard(VTNumericKeyboardWithControlsViewController& keyboard)

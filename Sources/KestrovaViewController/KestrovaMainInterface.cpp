@@ -151,6 +151,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
 
     controller->setView(root);
     controller->setOutlets(std::move(o));
+    controller->buildCropPanels();
     return {root};
 }
 

@@ -8,6 +8,7 @@
 #include "ImageEditorViewController/FilterPreviewVCDelegate.h"
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ImageView/VTImageView.h"
+#include "NumericKeyboard/VTNumericKeyboardWithControlsViewControllerDelegate.h"
 #include "PostProcess/PostProcessCatalogue.h"
 #include "PromoboardSDK/PMNotificationBadge.h"
 #include "Select-PP-Categories-Presets/PresetActivityPanelHost.h"
@@ -35,6 +36,7 @@
 #include <string>
 #include <string_view>
 
+class CropView;
 class FilterPreviewVC;
 class PP_SuperFilter;
 class SuperFilterPreviewVC;
@@ -92,7 +94,8 @@ class KestrovaViewController : public ZoomViewController,
                                public svc::ImagePickerControllerDelegate,
                                public ui::PopoverControllerDelegate,
                                public SquareImageMakerControllerDelegate,
-                               public FilterPreviewVCDelegate {
+                               public FilterPreviewVCDelegate,
+                               public VTNumericKeyboardWithControlsViewControllerDelegate {
 public:
     using Effects = SelectPostProcessVCOwner::Effects;
     static constexpr std::string_view kInterfaceName = "KestrovaViewController";
@@ -261,10 +264,6 @@ public:
     void hideViewToolbar(const std::shared_ptr<ui::View>& panel);
     const std::shared_ptr<ui::View>& root_toolbar_down_hiding() const { return m_root_toolbar_down_hiding; }
     const std::shared_ptr<ui::View>& rotate_toolbar() const { return m_rotate_toolbar; }
-    const std::shared_ptr<VTNumericKeyboardWithControlsViewController>& resize_keypad() const
-    {
-        return m_resize_keypad;
-    }
     const std::shared_ptr<SuperFilterPreviewVC>& superFilterVC() const { return m_superFilterVC; }
     // Where the working image is drawn, in the main view's coordinates.
     void validateRealImageFrame();
@@ -353,6 +352,91 @@ public:
     ui::Label* progress_facts() const { return m_progress_facts.get(); }
     bool isLeavingGL() const { return leavingGL; }
     void setLeavingGL(bool leaving) { leavingGL = leaving; }
+
+    // ======== Crop, quarter turns, mirrors and resize
+    // The crop mode's entry and exit, called by the mode switch.
+    void enterCropMode();
+    void leaveCropMode();
+
+    // The crop panel and its proportions menu.
+    void on_crop_touched();
+    void continueCrop();
+    // Whether the frame, turned back into the picture's frame, touches the
+    // turned picture's canvas at all; the frame and the views stay as they were.
+    bool is_crop_rect_intersects_image();
+    void on_crop_proportions_touched();
+    void on_crop_proportions_cancel_touched();
+    void on_crop_proportions_1x1_touched();
+    void on_crop_proportions_2x3_touched();
+    void on_crop_proportions_3x2_touched();
+    void on_crop_proportions_3x4_touched();
+    void on_crop_proportions_4x3_touched();
+    void on_crop_proportions_9x16_touched();
+    void on_crop_proportions_16x9_touched();
+    void on_crop_proportions_image_size_touched();
+    void on_crop_proportions_free_touched();
+    void on_crop_rotate_left_touched();
+    void on_crop_rotate_right_touched();
+    void on_crop_rotate_degree_touched();
+    void setCrop_rotate_degree_step(float step);
+    float crop_rotate_degree_step() const { return m_crop_rotate_degree_step; }
+    void rotate_crop_view(float degrees);
+    float m_crop_view_rotation_angle() const { return m_crop_view_rotation_angle_; }
+    void changeCropResoulutionClick();
+    void set_crop_view_needs_display_guides(bool on);
+    void update_crop_view_anchor_point();
+    void vtImageViewScaleDidChange(const fnd::Notification& notification);
+
+    // The crop gestures, called by the touch handlers in the crop mode with
+    // the event's touches: true when the crop mode took them (the handler
+    // then does nothing more with them).
+    bool cropTouchesBegan(const ui::TouchSet& touches);
+    bool cropTouchesMoved(const ui::TouchSet& touches);
+    bool cropTouchesEnded(const ui::TouchSet& touches);
+
+    // The rotate panel: quarter turns and mirrors of the working image.
+    void on_rotate_cw_touched();
+    void on_rotate_ccw_touched();
+    void on_flip_x_touched();
+    void on_flip_y_touched();
+    void rotateCW();
+    void rotateCCW();
+    void continueFlipX();
+    void continueFlipY();
+    void rotate_canvas(float degrees);
+    // The working image under `transform` (about its centre) on a canvas of
+    // the turned picture's size; null (logged) when it cannot be drawn.
+    gfx::ImageRef imageWithTransform(const ui::AffineTransform& transform);
+
+    // Resize: the mode's entry, and the resize after the keypad's OK.
+    void changeResolutionImageClick();
+    void applyResizeImage();
+
+    // Both size keypads report here.
+    ui::Size getSizeOfConstraintForKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
+    void okPressedWithKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
+    void cancelPressedWithKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
+    void didHideKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
+
+    // The crop mode's bottom panel and proportions menu, made with the
+    // screen's other views.
+    void buildCropPanels();
+    const std::shared_ptr<CropView>& crop_view() const { return m_crop_view; }
+    const std::shared_ptr<ui::View>& crop_toolbar() const { return m_crop_toolbar; }
+    const std::shared_ptr<ui::View>& m_view_crop_proportions() const { return m_view_crop_proportions_; }
+    ui::Button* btn_crop_proportions() const { return m_btn_crop_proportions.get(); }
+    ui::Button* m_changeCropResolutionButton() const { return m_changeCropResolutionButton_.get(); }
+    ui::Button* btn_rotate_degree() const { return m_btn_rotate_degree.get(); }
+    int cropDragCornerIndex() const { return crop_drag_corner_idx; }
+    bool isCropDragBegan() const { return m_is_crop_drag_began; }
+    const std::shared_ptr<VTNumericKeyboardWithControlsViewController>& keyboardCropController() const
+    {
+        return m_keyboardCropController;
+    }
+    const std::shared_ptr<VTNumericKeyboardWithControlsViewController>& keyboardResizeController() const
+    {
+        return m_keyboardResizeController;
+    }
 
     // ======== Views (from the interface)
     struct Outlets {
@@ -540,11 +624,45 @@ private:
     void placeCrosshairClamped(ui::Point point);
 
     std::shared_ptr<ui::View> m_rotate_toolbar;
-    std::shared_ptr<VTNumericKeyboardWithControlsViewController> m_resize_keypad;
     std::shared_ptr<SuperFilterPreviewVC> m_superFilterVC;
     ui::Rect _realImageFrame;
     bool _crosshairDragged = false;
     bool m_touches_moved = false;
+
+    // ---- crop, quarter turns, mirrors and resize
+    // The frame at its first place over the picture: centred on the fit
+    // rectangle, half the image area's size, turning about its centre.
+    void placeCropFrameInitially();
+    void centreCropViewOnFitRect();
+    void retitleCropSize();
+    void chooseCropProportions(int preset, std::string_view icon);
+    void slideCropPanelBack();
+    void removeCropKeypad();
+    void removeFadedCropView(void* cropView);
+    void removeCropProportionsMenu();
+    // The crop frame's rectangle on the turned canvas, before rounding.
+    struct CropCanvas;
+    ui::Rect cropRectOnCanvas(const CropCanvas& canvas);
+    // The common start of every geometry operation: the mask goes and the
+    // blocking waiting view shows before `work` runs on the next turn.
+    void startGeometryOperation(void (KestrovaViewController::*work)());
+    // Makes the result of a geometry operation the working image and writes
+    // its snapshot.
+    void installGeometryResult(const gfx::ImageRef& result);
+    void showGeometryFailure();
+    void mirrorImage(ui::Float sx, ui::Float sy);
+    void clampCropCornerDrag(const ui::Rect& before);
+
+    std::shared_ptr<CropView> m_crop_view;
+    std::shared_ptr<ui::View> m_crop_toolbar, m_view_crop_proportions_;
+    std::shared_ptr<ui::Button> m_btn_crop_proportions, m_changeCropResolutionButton_, m_btn_rotate_degree;
+    float m_crop_view_rotation_angle_ = 0;
+    float m_crop_rotate_degree_step = 5;
+    bool m_is_crop_drag_began = false;
+    ui::Point m_crop_rect_pos_drag_begin, m_crop_rect_pos_drag_end;
+    std::shared_ptr<VTNumericKeyboardWithControlsViewController> m_keyboardCropController;
+    std::shared_ptr<VTNumericKeyboardWithControlsViewController> m_keyboardResizeController;
+    fnd::ObservationToken m_imageViewScaleObservation;
 
     fnd::ObservationToken m_orientationObservation;  // declared last: ends before the rest
 };

@@ -14,6 +14,8 @@ void KestrovaViewController::setTool(int tool)
     if (old == kToolPreview)
         leavePreviewToolbar(tool);
     m_tool = tool;
+    if (tool == kToolPainting)
+        enterPaintingMode();
     if (tool == kToolPreview || old == kToolPreview) {
         validateUndoRedoButtons();
         if (tool != kToolPreview && tool != kToolPainting)

@@ -164,6 +164,27 @@ TEST_F(MaskHandOffTest, DrawRendersBAt600By800AndOpensThePainterOverIt)
 
     const gfx::ImageRef b = c->cachedGLPreviewImage();
     ASSERT_TRUE(b);
+    // Where nothing is painted the painter shows A: the working image
+    // stretched to B's size.
+    const gfx::ImageRef a = ServiceUtils::imageScaled(c->selected_image(), b->size().width, b->size().height);
+    settle();
+    driver.render();
+    driver.advance(2);
+    const PaintingView& painting = *c->glPaintingViewController()->paintingView();
+    for (const gfx::Point at : {gfx::Point{40, 40}, gfx::Point{200, 60}, gfx::Point{128, 130}}) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        const uint32_t shown = driver.pixelAt({painting.frame().origin.x + (at.x + 0.5f) * painting.scale(),
+                                               painting.frame().origin.y + (at.y + 0.5f) * painting.scale()});
+        const auto distance = [&](const gfx::ImageRef& image) {
+            const auto px = image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+            const size_t i = (size_t(at.y) * size_t(image->bitmap()->width()) + size_t(at.x)) * 4;
+            int sum = 0;
+            for (int ch = 1; ch < 4; ++ch)
+                sum += std::abs(int(px[i + size_t(ch)]) - int((shown >> (8 * (3 - ch))) & 0xFF));
+            return sum;
+        };
+        EXPECT_LT(distance(a), distance(b));
+    }
     // B is the engine's preview at the painter's preview size.
     gPreviewWidth = 600;
     gPreviewHeight = 800;
@@ -328,6 +349,30 @@ TEST_F(MaskHandOffTest, ApplyingWithTheMaskBlendsThroughItAndTheNextPaintingStar
     ASSERT_TRUE(painter);
     EXPECT_FALSE(painter->isUndoLoaded());
     EXPECT_TRUE(painter->paintingView()->undoActions().empty());
+}
+
+TEST_F(MaskHandOffTest, TheOlderPainterOverTheLastStepMakesItsImageTheWorkingImage)
+{
+    auto c = showMainScreen();
+    loadPhoto(*c, 120, 80);
+    c->on_btn_pencil_paint();
+    EXPECT_TRUE(driver.findByTag(200)) << "the activity indicator while the painter loads";
+    driver.advance(0);
+    auto painter = c->glPaintingViewController();
+    ASSERT_TRUE(painter);
+    EXPECT_FALSE(driver.findByTag(200));
+    settle();
+    EXPECT_EQ(c->presentedViewController(), painter);
+
+    const gfx::ImageRef painted = kestrova_test::photo(120, 80, gfx::Orientation::Up);
+    c->glPaintingViewControllerDidPressDone(*painter, painted);
+    settle();
+    EXPECT_EQ(c->selected_image(), painted);
+    EXPECT_EQ(c->iv()->image(), painted);
+    EXPECT_EQ(c->cur_undo_img(), 1);
+    EXPECT_TRUE(snapshotExists(1));
+    EXPECT_FALSE(c->presentedViewController());
+    EXPECT_FALSE(c->glPaintingViewController());
 }
 
 // Without OpenGL ES (no EGL vendor library), in a child process of its own.

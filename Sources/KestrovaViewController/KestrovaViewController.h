@@ -19,6 +19,7 @@
 #include "ZoomViewController/ZoomViewController.h"
 
 #include "services/ImagePickerController.h"
+#include "services/MailComposeViewController.h"
 #include "uikit/AlertView.h"
 #include "uikit/Button.h"
 #include "uikit/IndexPath.h"
@@ -38,6 +39,8 @@
 
 class CropView;
 class FilterPreviewVC;
+class GLPaintingViewController;
+class KestrovaHandOffDelegate;
 class PP_SuperFilter;
 class SuperFilterPreviewVC;
 class VTNumericKeyboardWithControlsViewController;
@@ -438,6 +441,48 @@ public:
         return m_keyboardResizeController;
     }
 
+    // ======== Print, share, mail and the mask painter's hand-off
+    // The print button: the working image to a printer, after applying an
+    // open preview first.
+    void btnPrintTouch();
+    // The share button: the chooser, after applying an open preview first.
+    void on_btn_save_result();
+    void on_btn_save_result_in_preview();
+    gfx::ImageRef get_image_to_save() const;
+    void select_image_service();
+    void imageServiceSelectViewControllerDidCancel(ImageServiceSelectViewController& chooser);
+    // Mails the image with the composer, presented from the chooser.
+    void image_service_select_view_controller(ImageServiceSelectViewController& chooser, const gfx::ImageRef& image);
+    void mailComposeController(svc::MailComposeViewController& composer, svc::MailComposeResult result,
+                               const std::optional<fnd::Error>& error);
+    // An editor screen's save: the image to the photo album, with the
+    // current photo's metadata when there is some.
+    void image_editor_view_controller(ui::ViewController& editor, const gfx::ImageRef& image, bool imageHasChanged);
+    // The painter over the previous snapshot and the working image, whose
+    // Done (with an image) makes that image the working image.
+    void on_btn_pencil_paint();
+    void handleGLPaintingLoad();
+    void glPaintingViewControllerDidPressDone(GLPaintingViewController& painter, const gfx::ImageRef& image);
+    // Painting where the previewed effect applies (mode 5): image B is the
+    // preview rendered at 600 x 800, image A the working image at B's size.
+    void _previewForGLIsReady(const gfx::ImageRef& imageB);
+    void glPaintingViewControllerDidPressFX(GLPaintingViewController& painter);
+    void glPaintingViewControllerDidPressDismiss(GLPaintingViewController& painter);
+    void _delayedDismissOfGLPaintingViewController();
+    void hideGLPaintingAnimated(bool animated);
+    void _finalizeGLDismissing();
+    static bool _maskExists();
+    const gfx::ImageRef& cachedGLPreviewImage() const { return m_cachedGLPreviewImage; }
+    void setCachedGLPreviewImage(gfx::ImageRef image) { m_cachedGLPreviewImage = std::move(image); }
+    const std::shared_ptr<GLPaintingViewController>& glPaintingViewController() const
+    {
+        return m_glPaintingViewController;
+    }
+    const std::shared_ptr<ImageServiceSelectViewController>& image_service_select_vc() const
+    {
+        return m_image_service_select_vc;
+    }
+
     // ======== Views (from the interface)
     struct Outlets {
         std::shared_ptr<ui::View> waiting_view, v_result, root_toolbar_up, start_view, start_view_content,
@@ -663,6 +708,25 @@ private:
     std::shared_ptr<VTNumericKeyboardWithControlsViewController> m_keyboardCropController;
     std::shared_ptr<VTNumericKeyboardWithControlsViewController> m_keyboardResizeController;
     fnd::ObservationToken m_imageViewScaleObservation;
+
+    // ---- print, share and the mask painter
+    // Mode 5's entry from setTool, and the way back to the plain preview
+    // (mode 4, drawing mode off, the 640 x 480 preview area) when the painter
+    // cannot open or was dismissed.
+    void enterPaintingMode();
+    void returnFromPaintingToPreview();
+    void restorePreviewArea();
+    // A finished preview seen through the painted mask when the switch is on.
+    gfx::ImageRef blendPreviewThroughMask(const gfx::ImageRef& preview);
+    // A finished preview's part in the painter's hand-off: image B for an
+    // opening painter, or the close of a painter being left.
+    void handOffFinishedPreview(const gfx::ImageRef& preview);
+    // The painter goes on the next turn, out of any call it is making.
+    void releasePainterLater();
+    std::shared_ptr<KestrovaHandOffDelegate> handOffDelegate();
+    std::shared_ptr<KestrovaHandOffDelegate> m_hand_off_delegate;
+    gfx::ImageRef m_cachedGLPreviewImage;
+    std::shared_ptr<GLPaintingViewController> m_glPaintingViewController;
 
     fnd::ObservationToken m_orientationObservation;  // declared last: ends before the rest
 };

@@ -269,9 +269,3 @@ std::shared_ptr<ui::View> KestrovaViewController::create_progress_alert()
 }
 
 void KestrovaViewController::on_preset_preview_apply(FilterPreviewVC& panel) { on_filter_preview_apply(panel); }
-
-void KestrovaViewController::showGLPaintingAnimated(bool /*animated*/)
-{
-    // The painter's hand-off is not part of this screen yet: the toolbar's
-    // draw button does nothing rather than leave the preview half-closed.
-}

@@ -75,6 +75,9 @@ void KestrovaViewController::buildTool(int newTool)
     case kToolResize:
         openResizeKeypad();
         break;
+    case kToolPainting:
+        enterPaintingMode();
+        break;
     case kToolPreview:
         openPreviewToolbar();
         break;

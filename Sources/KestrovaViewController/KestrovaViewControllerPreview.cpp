@@ -190,7 +190,8 @@ void KestrovaViewController::openPreviewToolbar()
     auto panel = std::make_shared<FilterPreviewVC>();
     panel->SetOwner(weakSelf<FilterPreviewVCDelegate>());
     panel->setVisibleRandom(false);
-    describeEffect(*panel, *m_selected_pp);
+    if (m_selected_pp)
+        describeEffect(*panel, *m_selected_pp);
     m_filter_preview_vc = panel;
     const ui::ViewRef& toolbar = panel->view();
     ui::Rect frame = toolbar->frame();

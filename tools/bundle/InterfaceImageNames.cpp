@@ -85,6 +85,8 @@ constexpr const char* kInterfaceImageNames[] = {
     "progress_back.png",
     "progress_small_back.png",
     "progress_cancel_btn.png",
+    // The preset editor's progress box.
+    "progress_mini_back.png",
 };
 
 }  // namespace

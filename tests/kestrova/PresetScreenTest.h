@@ -5,6 +5,7 @@
 #include "ImageEditorViewController/FilterPreviewVC.h"
 #include "PostProcess/PostProcessCatalogue.h"
 #include "Select-PP-Categories-Presets/CustomPreset.h"
+#include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
@@ -52,8 +53,12 @@ protected:
     void SetUp() override
     {
         MainScreenTest::SetUp();
+        // No preset, picture or history of an earlier case.
         for (const std::string& name : libraryPictures())
             fnd::FileManager::removeItem(libraryPath(name));
+        fnd::FileManager::removeItem(libraryPath(std::string(kCustomPresetsFileName)));
+        fnd::FileManager::removeItem(libraryPath(std::string(kCustomPresetsManagerStateFileName)));
+        CustomPresetsManager::resetSharedForTesting();
     }
 
     std::shared_ptr<KestrovaViewController> screenWithPhoto(int width = 120, int height = 80)

@@ -4,8 +4,8 @@
 // "<name, blanks as _>.jpg" into the bundle folder. The effects read their
 // textures from that folder, so make_bundle runs first.
 //
-// It also writes "big_preview.png", the 800 x 600 reference scene from which
-// the editor renders a preset's stored picture.
+// A run of every entry also writes "big_preview.png", the 800 x 600 reference
+// scene from which the editor renders a preset's stored picture.
 //
 // Usage: make_thumbnails <bundle-folder> [--into <folder>] [--only <text>] [--jobs <n>]
 //                        [--stamp <file>] [--scene <file.png>] [--sheet <file.png>] [--timings]
@@ -162,8 +162,6 @@ int main(int argc, char** argv)
 
     if (!options.scenePath.empty() && !writeScene(options.scenePath, thumbs::kSceneWidth, thumbs::kSceneHeight))
         return 1;
-    if (!writeScene(options.outDir + "/" + kPresetSceneName, kPresetSceneWidth, kPresetSceneHeight))
-        return 1;
 
     // The effects find their textures only through the given bundle folder.
     unsetenv("KESTROVA_RESOURCES");
@@ -192,7 +190,11 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!options.stamp.empty() && plan.entries.size() == all.size()) {
+    // The bundle's own run (every entry) makes the presets' scene too.
+    const bool wholeBundle = plan.entries.size() == all.size();
+    if (wholeBundle && !writeScene(options.outDir + "/" + kPresetSceneName, kPresetSceneWidth, kPresetSceneHeight))
+        return 1;
+    if (!options.stamp.empty() && wholeBundle) {
         const auto written =
             fnd::FileManager::writeFileAtomically(options.stamp, std::to_string(all.size()) + " thumbnails\n");
         if (!written) {

@@ -29,9 +29,9 @@ void KestrovaViewController::buildPresetActivityPanel()
     if (m_presetProgressBar)
         return;
     const ui::Float width = m_presetUploadingActivityView->bounds().size.width;
-    m_lblPresetActivityIndicatorText = ui::makeLabel(ui::Rect(8, 10, width - 16, 22), "",
-                                                     ui::Font::named("Helvetica-Bold", 16), ui::Color::white(),
-                                                     ui::TextAlignment::Center);
+    m_lblPresetActivityIndicatorText =
+        ui::makeLabel(ui::Rect(8, 10, width - 16, 22), "", ui::Font::named("Helvetica-Bold", 16), ui::Color::white(),
+                      ui::TextAlignment::Center);
     m_presetProgressLabel = ui::makeLabel(ui::Rect(8, 40, width - 16, 20), "", ui::Font::named("Helvetica", 14),
                                           ui::Color::white(), ui::TextAlignment::Center);
     m_presetProgressBar = std::make_shared<ui::ProgressView>(ui::Rect(8, 70, width - 16, 20));
@@ -152,12 +152,12 @@ void KestrovaViewController::presetsLoadViewController(PresetsLoadViewController
     m_lblPresetActivityIndicatorText->setText("Generating Preview...");
     auto weak = weakSelf<KestrovaViewController>();
     auto& center = fnd::NotificationCenter::defaultCenter();
-    m_loadedPresetPictureObservation = center.observe(kCustomPresetImageDidChangeNotification,
-                                                      static_cast<const void*>(recievedPreset.get()),
-                                                      [weak](const fnd::Notification& n) {
-                                                          if (auto self = weak.lock())
-                                                              self->generatingPreviewDidFinish(n);
-                                                      });
+    m_loadedPresetPictureObservation =
+        center.observe(kCustomPresetImageDidChangeNotification, static_cast<const void*>(recievedPreset.get()),
+                       [weak](const fnd::Notification& n) {
+                           if (auto self = weak.lock())
+                               self->generatingPreviewDidFinish(n);
+                       });
     m_loadedPresetProgressObservation =
         center.observe(kPostProcessProgressChangedNotification, nullptr, [weak](const fnd::Notification& n) {
             if (auto self = weak.lock())
@@ -181,8 +181,8 @@ void KestrovaViewController::generatingPreviewProgressDidChange(const fnd::Notif
     if (!m_presetProgressBar)
         return;
     const float fraction =
-        presetStepProgress(notification.objectValue(),
-                           m_selected_preset ? m_selected_preset->ppStackArray().size() : 0, m_generatingIndex);
+        presetStepProgress(notification.objectValue(), m_selected_preset ? m_selected_preset->ppStackArray().size() : 0,
+                           m_generatingIndex);
     m_presetProgressBar->setProgress(fraction);
     m_presetProgressLabel->setText(presetProgressText(fraction));
 }
@@ -202,7 +202,8 @@ void KestrovaViewController::presetLoadFinalize()
         m_presetProgressBar->setProgress(0);
         m_presetProgressLabel->setText("Preparing...");
     }
-    const std::shared_ptr<PresetsLoadViewController> loader = std::exchange(presetLoadViewControllerToRelease, {}).lock();
+    const std::shared_ptr<PresetsLoadViewController> loader =
+        std::exchange(presetLoadViewControllerToRelease, {}).lock();
     if (loader && loader == m_presets_load_vc) {
         loader->view()->removeFromSuperview();
         // It may still be inside its own answer: it goes on the next turn.

@@ -359,9 +359,7 @@ void KestrovaViewController::finishPresetChain()
         }
         PostProcess::global_clean();
         break;
-    default:
-        storePresetPicture(result);
-        break;
+    default: storePresetPicture(result); break;
     }
 }
 
@@ -375,8 +373,8 @@ void KestrovaViewController::storePresetPicture(const gfx::ImageRef& result)
     if (!stored)
         pictureCouldNotBeStored(preset);
     // A preset preview given up for this picture renders again.
-    if (m_selected_preset && m_tool == kToolPreview && m_filter_preview_vc &&
-        m_filter_preview_vc->isPresetPreview() && !m_filter_preview_vc->havePreview())
+    if (m_selected_preset && m_tool == kToolPreview && m_filter_preview_vc && m_filter_preview_vc->isPresetPreview() &&
+        !m_filter_preview_vc->havePreview())
         showSelectedPresetPreview();
 }
 
@@ -403,9 +401,7 @@ void KestrovaViewController::failPresetChain()
         hideWaiting();
         ui::AlertView::create("", "Can't apply this preset.", {}, "OK")->show();
         break;
-    default:
-        pictureCouldNotBeStored(preset);
-        break;
+    default: pictureCouldNotBeStored(preset); break;
     }
 }
 
@@ -428,8 +424,8 @@ void KestrovaViewController::update_progress_for_preset(const fnd::Notification&
 {
     if (!m_progress_bar)
         return;
-    const float v = presetStepProgress(notification.objectValue(),
-                                       m_selected_preset ? m_selected_preset->ppStackArray().size() : 0,
-                                       m_generatingIndex);
+    const float v =
+        presetStepProgress(notification.objectValue(), m_selected_preset ? m_selected_preset->ppStackArray().size() : 0,
+                           m_generatingIndex);
     showApplyProgress(v);
 }

@@ -39,8 +39,8 @@ void KestrovaViewController::buildPresetActionSheet()
     const ui::Float width = m_presetsActionSheetView->bounds().size.width;
     ui::Float y = 30;
     for (const auto& [title, action] : buttons) {
-        auto button = ui::makeButton(ui::Rect(20, y, width - 40, 50), title, ui::Font::boldSystemFont(18),
-                                     ui::Color::white());
+        auto button =
+            ui::makeButton(ui::Rect(20, y, width - 40, 50), title, ui::Font::boldSystemFont(18), ui::Color::white());
         button->addTarget(this, action, ui::ControlEventTouchUpInside);
         m_presetsActionSheetView->addSubview(button);
         if (!m_btnPresetActionSaveApplied)

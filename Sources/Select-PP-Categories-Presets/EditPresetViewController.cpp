@@ -183,10 +183,10 @@ void EditPresetViewController::createProgressView()
     const gfx::ImageRef plate = gfx::Image::named("progress_mini_back.png");
     const ui::Size plateSize = plate ? plate->size() : ui::Size(320, 130);
     const ui::Size area = _progressView->bounds().size;
-    auto box = ui::makeImageView(ui::Rect(std::round((area.width - plateSize.width) / 2),
-                                          std::round((area.height - plateSize.height) / 2), plateSize.width,
-                                          plateSize.height),
-                                 plate);
+    auto box =
+        ui::makeImageView(ui::Rect(std::round((area.width - plateSize.width) / 2),
+                                   std::round((area.height - plateSize.height) / 2), plateSize.width, plateSize.height),
+                          plate);
     _progressView->addSubview(box);
     const ui::Float w = plateSize.width;
 

@@ -46,8 +46,7 @@ protected:
         settle();
         return c;
     }
-    std::shared_ptr<EditPresetViewController> editorOnItsOwn(const std::shared_ptr<CustomPreset>& preset,
-                                                             bool editMode)
+    std::shared_ptr<EditPresetViewController> editorOnItsOwn(const std::shared_ptr<CustomPreset>& preset, bool editMode)
     {
         auto editor = std::make_shared<EditPresetViewController>();
         editor->setDelegate(owner);

@@ -100,7 +100,8 @@ TEST(ResourceInventory, ListsEveryRequiredResourceOnce)
     // pieces and a thumbnail, a thumbnail for each of the 216 other entries, and
     // the photograph presets' pictures are rendered from.
     // Interface images are counted apart: every screen adds its own.
-    EXPECT_EQ(all.size() - size_t(perFamily[bundle::Family::InterfaceImage]), 68u + 10 + 4 + 4 + 9 + 296 + 37 + 216 + 1);
+    EXPECT_EQ(all.size() - size_t(perFamily[bundle::Family::InterfaceImage]),
+              68u + 10 + 4 + 4 + 9 + 296 + 37 + 216 + 1);
     EXPECT_EQ(perFamily[bundle::Family::BundleOverlay], 10);
     EXPECT_EQ(perFamily[bundle::Family::Brush], 4);
     EXPECT_EQ(perFamily[bundle::Family::MaskBrush], 4);

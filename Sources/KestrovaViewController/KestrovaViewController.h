@@ -11,8 +11,10 @@
 #include "NumericKeyboard/VTNumericKeyboardWithControlsViewControllerDelegate.h"
 #include "PostProcess/PostProcessCatalogue.h"
 #include "PromoboardSDK/PMNotificationBadge.h"
+#include "Select-PP-Categories-Presets/EditPresetViewController.h"
 #include "Select-PP-Categories-Presets/PresetActivityPanelHost.h"
 #include "Select-PP-Categories-Presets/PresetsLoadViewController.h"
+#include "Select-PP-Categories-Presets/PresetsShareViewController.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVCOwner.h"
 #include "SquareImageMaker/SquareImageMakerController.h"
@@ -93,6 +95,8 @@ class KestrovaViewController : public ZoomViewController,
                                public SelectPostProcessVCOwner,
                                public PresetActivityPanelHost,
                                public PresetsLoadViewControllerDelegate,
+                               public EditPresetViewControllerDelegate,
+                               public PresetsShareViewControllerDelegate,
                                public ui::AlertViewDelegate,
                                public svc::ImagePickerControllerDelegate,
                                public ui::PopoverControllerDelegate,
@@ -238,16 +242,6 @@ public:
     void showPresetsLoadViewController();
     void presetsLoadViewControllerDidPressCancel(PresetsLoadViewController& controller) override;
     const std::shared_ptr<PresetsLoadViewController>& presetsLoadViewController() const { return m_presets_load_vc; }
-    // The load screen's answers belong to the preset work that follows; nothing yet.
-    void presetsLoadViewController(PresetsLoadViewController& /*controller*/,
-                                   std::shared_ptr<CustomPreset> /*recievedPreset*/) override
-    {
-    }
-    void presetsLoadViewControllerStartedLoadingPreset(PresetsLoadViewController& /*controller*/) override {}
-    void presetsLoadViewControllerFailed(PresetsLoadViewController& /*controller*/,
-                                         const std::string& /*error*/) override
-    {
-    }
     void animationDidStop(const std::string& animationID, bool finished, void* context);
 
     // ======== Small members of the preview, the crosshair and the tool modes
@@ -311,15 +305,7 @@ public:
     void on_btn_rnd_filter() override;
     // The seed of the random effect instead of the time (tests).
     void setRandomEffectSeed(std::optional<unsigned> seed) { m_random_effect_seed = seed; }
-    // Built by the preset work that follows; nothing yet.
-    void on_selected_preset(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
-    void showPresetActionSheet() override {}
-    void createNewPreset() override {}
-    void showModifiyPreset(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
-    void beginPresetSharingWithCode(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
     ui::View* ownerView() override { return view().get(); }
-    std::shared_ptr<ui::View> presetUploadingActivityView() override { return m_presetUploadingActivityView; }
-    void presetUploadingActivityHideStartAnimation() override;
 
     // ======== Effect preview and full-size apply
     void show_preview(const std::shared_ptr<PostProcess>& effect, bool withApply, bool showRandom);
@@ -482,6 +468,62 @@ public:
     {
         return m_image_service_select_vc;
     }
+
+    // ======== Presets: rendering step by step, the action sheet, the editor, codes
+    // The render types of a preset chain (_imageGeneratingWithPresetType).
+    enum PresetRender : int { kPresetRenderPicture = 0, kPresetRenderOnScreen = 1, kPresetRenderFullSize = 2 };
+    // The size a preset's stored picture fits into.
+    static constexpr float kPresetPictureSide = 188;
+
+    void setSelected_preset(const std::shared_ptr<CustomPreset>& preset);
+    const std::shared_ptr<CustomPreset>& selected_preset() const { return m_selected_preset; }
+    void on_selected_preset(const std::shared_ptr<CustomPreset>& preset) override;
+    void generatePreviewImageForPreset(const std::shared_ptr<CustomPreset>& preset);
+    void previewGeneretingForSelectedPreset();
+    void processDoneGeneratePresetStep(const fnd::Notification& notification);
+    void update_progress_for_preset(const fnd::Notification& notification);
+    unsigned generatingIndex() const { return m_generatingIndex; }
+    int imageGeneratingWithPresetType() const { return _imageGeneratingWithPresetType; }
+
+    void showPresetActionSheet() override;
+    void hidePresetActionSheet();
+    void btnPresetActionSaveAppliedTouch();
+    void btnPresetActionInsertPresetTouch();
+    void btnPresetActionCancelTouch() { hidePresetActionSheet(); }
+    bool canCreatePreset();
+    void createNewPreset() override;
+    void addNewPresetClick() { createNewPreset(); }
+    void showModifiyPreset(const std::shared_ptr<CustomPreset>& preset) override;
+    void modalViewControllerDidFinish(EditPresetViewController& editor) override;
+    unsigned generatedPPPresetIndex(EditPresetViewController& /*editor*/) override { return m_generatingIndex; }
+    void didDeletePreset(const std::shared_ptr<CustomPreset>& preset, EditPresetViewController& editor) override;
+    void presetNameDidChange(const fnd::Notification& notification);
+    const std::shared_ptr<EditPresetViewController>& editPresetViewController() const
+    {
+        return m_editPresetViewController;
+    }
+    ui::Button* btnPresetActionSaveApplied() const { return m_btnPresetActionSaveApplied.get(); }
+    const std::shared_ptr<ui::View>& presetsActionSheetView() const { return m_presetsActionSheetView; }
+
+    void beginPresetSharingWithCode(const std::shared_ptr<CustomPreset>& preset) override;
+    void presetsShareViewControllerDidFinishPresetCodeGenerating(PresetsShareViewController& controller) override;
+    void presetsShareViewControllerFailedToGeneratePresetCode(PresetsShareViewController& controller) override;
+    void presetsShareViewControllerDidPressCancel(PresetsShareViewController& controller) override;
+    void presetSharingProgressChanged(const fnd::Notification& notification);
+    std::shared_ptr<ui::View> presetUploadingActivityView() override { return m_presetUploadingActivityView; }
+    void presetUploadingActivityHideStartAnimation() override;
+    void presetUploadingActivityAnimationDidStop(const std::string& animationID, bool finished, void* context);
+    void presetsLoadViewControllerStartedLoadingPreset(PresetsLoadViewController& controller) override;
+    void presetsLoadViewController(PresetsLoadViewController& controller,
+                                   std::shared_ptr<CustomPreset> recievedPreset) override;
+    void presetsLoadViewControllerFailed(PresetsLoadViewController& controller, const std::string& error) override;
+    void generatingPreviewProgressDidChange(const fnd::Notification& notification);
+    void generatingPreviewDidFinish(const fnd::Notification& notification);
+    void presetLoadFinalize();
+    const std::shared_ptr<PresetsShareViewController>& presetShareVC() const { return m_presetShareVC; }
+    ui::Label* lblPresetActivityIndicatorText() const { return m_lblPresetActivityIndicatorText.get(); }
+    ui::Label* presetProgressLabel() const { return m_presetProgressLabel.get(); }
+    ui::ProgressView* presetProgressBar() const { return m_presetProgressBar.get(); }
 
     // ======== Views (from the interface)
     struct Outlets {
@@ -727,6 +769,60 @@ private:
     std::shared_ptr<KestrovaHandOffDelegate> m_hand_off_delegate;
     gfx::ImageRef m_cachedGLPreviewImage;
     std::shared_ptr<GLPaintingViewController> m_glPaintingViewController;
+
+    // ---- presets
+    // One entry's step: the entry's effect with the entry's values in place.
+    bool startPresetStep(const fnd::Value& entry);
+    // The number of entries that name a catalogue effect: the steps a render runs.
+    size_t runnablePresetSteps(const CustomPreset& preset);
+    // Steps 4 on of choosing a preset: its on-screen render.
+    void showSelectedPresetPreview();
+    void describePresetOnToolbar();
+    void finishPresetChain();
+    void failPresetChain();
+    void storePresetPicture(const gfx::ImageRef& result);
+    // The step effect gets its own values and centre back (when the entry replaced them).
+    void restorePresetStepEffect();
+    // Cancels and joins the worker; no end of it acts any more.
+    void stopPresetWorker();
+    // A chain given up half-way: nothing of it stays (called by cancelGeneratingPreview).
+    void abandonPresetChain();
+    void armPresetStepEnd(const std::shared_ptr<PostProcess>& effect);
+    // The overlay's bar, text and facts line at `fraction` of an apply.
+    void showApplyProgress(float fraction);
+    void buildPresetActionSheet();
+    // A new editor for the preset, replacing an open one (its view not yet shown).
+    void openPresetEditor(const std::shared_ptr<CustomPreset>& preset, bool editMode);
+    // The visible list of each browser reloads (a preset, its name or picture changed).
+    void reloadBrowserLists();
+    void showPresetActivityPanel(const std::string& caption);
+    void buildPresetActivityPanel();
+    void pictureCouldNotBeStored(const std::shared_ptr<CustomPreset>& preset);
+
+    std::shared_ptr<CustomPreset> m_selected_preset;
+    fnd::ObservationToken m_selectedPresetNameObservation;
+    int _imageGeneratingWithPresetType = kPresetRenderOnScreen;
+    unsigned m_generatingIndex = 0;
+    // Whether the chain's last step left its result in the preview buffer.
+    bool m_presetLastStepPreview = false;
+    struct SavedStepValues {
+        std::optional<float> param1, param2;
+        std::optional<gfx::Point> center;
+    };
+    SavedStepValues m_saved_step_values;
+    std::shared_ptr<CustomPreset> presetBufferWhileMakingPresetPreviewImage;
+    bool m_presetChainRunning = false;
+    fnd::ObservationToken m_presetProgressObservation;
+
+    std::shared_ptr<ui::Button> m_btnPresetActionSaveApplied;
+    std::shared_ptr<EditPresetViewController> m_editPresetViewController;
+    std::shared_ptr<PresetsShareViewController> m_presetShareVC;
+    // The load screen that delivered the preset whose picture renders now.
+    std::weak_ptr<PresetsLoadViewController> presetLoadViewControllerToRelease;
+    std::shared_ptr<ui::Label> m_lblPresetActivityIndicatorText, m_presetProgressLabel;
+    std::shared_ptr<ui::ProgressView> m_presetProgressBar;
+    fnd::ObservationToken m_presetSharingProgressObservation;
+    fnd::ObservationToken m_loadedPresetPictureObservation, m_loadedPresetProgressObservation;
 
     fnd::ObservationToken m_orientationObservation;  // declared last: ends before the rest
 };

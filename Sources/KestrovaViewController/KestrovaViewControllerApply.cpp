@@ -88,9 +88,12 @@ void KestrovaViewController::on_btn_do_pp()
 
 void KestrovaViewController::update_progress(const fnd::Notification& notification)
 {
-    if (!m_progress_bar)
-        return;
-    const float v = progressFraction(notification);
+    if (m_progress_bar)
+        showApplyProgress(progressFraction(notification));
+}
+
+void KestrovaViewController::showApplyProgress(float v)
+{
     m_progress_bar->setProgress(v);
     char text[32];
     std::snprintf(text, sizeof text, "Completed - %i %%", int(v * 100));
@@ -267,5 +270,3 @@ std::shared_ptr<ui::View> KestrovaViewController::create_progress_alert()
     m_progress_alert = overlay;
     return overlay;
 }
-
-void KestrovaViewController::on_preset_preview_apply(FilterPreviewVC& panel) { on_filter_preview_apply(panel); }

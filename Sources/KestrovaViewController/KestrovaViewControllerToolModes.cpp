@@ -186,6 +186,7 @@ void KestrovaViewController::cancelGeneratingPreview()
     ++m_run_serial;
     m_endObservation = {};
     m_progressObservation = {};
+    abandonPresetChain();
     if (!m_progress)
         return;
     // Cancel and join: once this returns the worker has left every effect,

@@ -98,6 +98,8 @@ constexpr const char* kInterfaceImageNames[] = {
     "crop_rotate_left.png",
     "crop_rotate_right.png",
     "crop_apply.png",
+    // The preset editor's progress box.
+    "progress_mini_back.png",
 };
 
 }  // namespace

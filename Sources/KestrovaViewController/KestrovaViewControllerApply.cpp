@@ -6,6 +6,7 @@
 #include "Controls/ProgressBox.h"
 #include "GLPaintingViewController/Shared/MaskFiles.h"
 #include "ImageEditorViewController/FilterPreviewVC.h"
+#include "ImageEditorViewController/SuperFilterPreviewVC.h"
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 
@@ -134,6 +135,9 @@ void KestrovaViewController::process_done(const fnd::Notification& notification)
     undo_save_image(m_selected_image);
     if (continuation)
         (this->*continuation)();
+    // The adjust tool stays open for the next adjustment, from the defaults.
+    if (m_superFilterVC)
+        m_superFilterVC->reset();
 }
 
 void KestrovaViewController::installApplyResult(const gfx::ImageRef& result)
@@ -236,10 +240,4 @@ std::shared_ptr<ui::View> KestrovaViewController::create_progress_alert()
 
     m_progress_alert = overlay;
     return overlay;
-}
-
-void KestrovaViewController::showGLPaintingAnimated(bool /*animated*/)
-{
-    // The painter's hand-off is not part of this screen yet: the toolbar's
-    // draw button does nothing rather than leave the preview half-closed.
 }

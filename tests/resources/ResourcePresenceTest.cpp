@@ -19,28 +19,17 @@ namespace {
 
 const std::string kBundle = KESTROVA_BUNDLE_DIR;
 
-// Every decoded image, once per test program.
-const std::map<std::string, gfx::DecodedImage>& decodedBundle()
-{
-    static const std::map<std::string, gfx::DecodedImage> all = [] {
-        std::map<std::string, gfx::DecodedImage> m;
-        for (const bundle::Resource& r : bundle::resourceInventory()) {
-            auto d = gfx::decodeImageFile(kBundle + "/" + r.name);
-            if (d)
-                m.emplace(r.name, *d);
-        }
-        return m;
-    }();
-    return all;
-}
-
+// A bundle image, decoded the first time a test asks for it. Each test runs
+// in its own process, so decoding only what a test reads keeps the suite fast.
 const gfx::DecodedImage& image(const std::string& name)
 {
-    const auto& all = decodedBundle();
-    const auto it = all.find(name);
-    if (it == all.end())
-        throw std::runtime_error(name + " is missing from the bundle");
-    return it->second;
+    static std::map<std::string, gfx::DecodedImage> decoded;
+    if (const auto it = decoded.find(name); it != decoded.end())
+        return it->second;
+    auto d = gfx::decodeImageFile(kBundle + "/" + name);
+    if (!d)
+        throw std::runtime_error(name + " is missing from the bundle or does not decode");
+    return decoded.emplace(name, std::move(*d)).first->second;
 }
 
 // Colour of a pixel in 0..1 (the bitmaps are A, R, G, B premultiplied).

@@ -788,8 +788,11 @@ private:
     // A chain given up half-way: nothing of it stays (called by cancelGeneratingPreview).
     void abandonPresetChain();
     void armPresetStepEnd(const std::shared_ptr<PostProcess>& effect);
-    // The overlay's bar, text and facts line at `fraction` of an apply.
+    // The apply overlay fades in at "Preparing...", and shows `fraction` of the job.
+    void fadeInProgressOverlay();
     void showApplyProgress(float fraction);
+    // The bar over all steps of the selected preset for a step's progress notification.
+    float selectedPresetProgress(const fnd::Notification& notification) const;
     void buildPresetActionSheet();
     // A new editor for the preset, replacing an open one (its view not yet shown).
     void openPresetEditor(const std::shared_ptr<CustomPreset>& preset, bool editMode);

@@ -51,10 +51,10 @@ void KestrovaViewController::btnPrintTouch()
     printer->setPrintInfo(info);
     printer->setShowsPageRange(true);
     printer->setPrintingItem(m_selected_image);
-    printer->presentFromRect(kPrintPanelAnchor, view().get(), true,
-                             [](svc::PrintInteractionController&, bool completed,
-                                const std::optional<fnd::Error>& error) {
-                                 if (!completed && error)
-                                     reportPrintFailure(*error);
-                             });
+    printer->presentFromRect(
+        kPrintPanelAnchor, view().get(), true,
+        [](svc::PrintInteractionController&, bool completed, const std::optional<fnd::Error>& error) {
+            if (!completed && error)
+                reportPrintFailure(*error);
+        });
 }

@@ -23,8 +23,8 @@ class ShareTest : public HandOffScreenTest {};
 TEST_F(ShareTest, ShareOpensTheChooserOverTheWorkingImageAndItsCancelDropsIt)
 {
     auto c = showMainScreen();
-    for (auto share : {&KestrovaViewController::on_btn_save_result,
-                       &KestrovaViewController::on_btn_save_result_in_preview}) {
+    for (auto share :
+         {&KestrovaViewController::on_btn_save_result, &KestrovaViewController::on_btn_save_result_in_preview}) {
         ((*c).*share)();
         settle();
         EXPECT_FALSE(c->image_service_select_vc()) << "no working image, nothing to share";

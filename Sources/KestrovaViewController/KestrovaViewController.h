@@ -752,6 +752,9 @@ private:
     fnd::ObservationToken m_imageViewScaleObservation;
 
     // ---- print, share and the mask painter
+    // With a preview open: its effect is applied, and `then` runs once that
+    // apply has ended (not when it is cancelled). False when no preview is open.
+    bool applyOpenPreviewFirst(void (KestrovaViewController::*then)());
     // Mode 5's entry from setTool, and the way back to the plain preview
     // (mode 4, drawing mode off, the 640 x 480 preview area) when the painter
     // cannot open or was dismissed.

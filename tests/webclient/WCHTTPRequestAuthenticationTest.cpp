@@ -256,3 +256,93 @@ TEST_F(WCHTTPRequestAuthenticationTest, NTLMHandshakesOnOneConnectionAndGivesUpA
 }
 
 }  // namespace
+
+namespace {
+
+// A delegate that answers challenges: it notes where and how often it was
+// asked, and how the request ended; the test gives the answer.
+class AskedDelegate : public WCHTTPRequestDelegate {
+public:
+    void authenticationNeededForRequest(WCHTTPRequest&) override
+    {
+        askedOffMainThread = askedOffMainThread || !fnd::Thread::isMainThread();
+        ++asked;
+    }
+    bool respondsToAuthenticationNeededForRequest() const override { return true; }
+    void requestFinished(WCHTTPRequest&) override { ended = true; }
+    void requestFailed(WCHTTPRequest&) override { ended = true; }
+
+    int asked = 0;
+    bool askedOffMainThread = false;
+    bool ended = false;
+};
+
+TEST_F(WCHTTPRequestAuthenticationTest, ARefusedRequestWaitsForItsDelegatesAnswer)
+{
+    enum class Answer { Retry, CancelAuthentication, CancelRequest };
+    struct Case {
+        Answer answer;
+        int status;
+        int64_t code;
+    };
+    for (const Case& test : std::vector<Case>{{Answer::Retry, 200, 0},
+                                              {Answer::CancelAuthentication, 401, WCAuthenticationErrorType},
+                                              {Answer::CancelRequest, 401, WCRequestCancelledErrorType}}) {
+        auto asker = std::make_shared<AskedDelegate>();
+        auto request = withCredentials(apacheURL("/basic/ok.txt"), "user", "wrong");
+        request->setUseSessionPersistence(false);
+        request->setDelegate(asker);
+        WorkerRun run(request);
+        ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return asker->asked > 0; }, 20));
+        EXPECT_FALSE(asker->askedOffMainThread);
+        EXPECT_TRUE(request->isWaitingForCredentials());
+        EXPECT_FALSE(run.waitUntilDone(0.2)) << "the synchronous run went on without an answer";
+
+        if (test.answer == Answer::Retry) {
+            request->setPassword("pass");
+            request->retryUsingSuppliedCredentials();
+        } else if (test.answer == Answer::CancelAuthentication) {
+            request->cancelAuthentication();
+        } else {
+            request->cancel();
+        }
+        ASSERT_TRUE(run.waitUntilDone());
+        EXPECT_EQ(errorCode(*request), test.code) << errorText(*request);
+        EXPECT_EQ(request->responseStatusCode(), test.status);
+        EXPECT_EQ(asker->asked, 1);
+        EXPECT_FALSE(request->isWaitingForCredentials());
+    }
+}
+
+TEST_F(WCHTTPRequestAuthenticationTest, TwoRequestsStartedTogetherShareTheFirstOnesCredentials)
+{
+    auto first = withCredentials(apacheURL("/digest/ok.txt"), "user", "pass");
+    auto second = WCHTTPRequest::requestWithURL(url(apacheURL("/digest/ok.txt")));
+    // Should its challenge come before the first one has answered, the second
+    // is asked, and answers once the first has finished.
+    auto lateComer = std::make_shared<AskedDelegate>();
+    second->setDelegate(lateComer);
+    WorkerRun firstRun(first), secondRun(second);
+    ASSERT_TRUE(firstRun.waitUntilDone());
+    ASSERT_EQ(first->responseStatusCode(), 200) << errorText(*first);
+    bool answered = false;
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil(
+        [&] {
+            if (lateComer->asked > 0 && !answered) {
+                answered = true;
+                second->retryUsingSuppliedCredentials();
+            }
+            return lateComer->ended;
+        },
+        20));
+    ASSERT_TRUE(secondRun.waitUntilDone());
+    EXPECT_EQ(second->responseStatusCode(), 200) << errorText(*second);
+    EXPECT_FALSE(second->username());
+    // Whether it sent them before or after its challenge, the second used the
+    // very credentials the first applied, and stored nothing of its own.
+    auto store = WCHTTPRequest::sessionCredentialsStore();
+    ASSERT_EQ(store.size(), 1u);
+    EXPECT_EQ(store.front().credentials, first->requestCredentials());
+}
+
+}  // namespace

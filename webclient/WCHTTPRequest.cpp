@@ -178,6 +178,9 @@ void WCHTTPRequest::main()
         if (main)
             main->buildRequestHeaders();
         buildRequestHeaders();
+        // The resume size could not be worked out: the request has failed.
+        if (error())
+            return;
         applyAuthorizationHeader();
         if (auto headers = requestHeaders())
             for (const auto& [name, value] : headers->all())
@@ -208,7 +211,7 @@ void WCHTTPRequest::buildRequestHeaders()
         addRequestHeader("Accept-Encoding", "gzip");
     if (shouldCompressRequestBody())
         addRequestHeader("Content-Encoding", "gzip");
-    if (partialDownloadSize() > 0)
+    if (updatePartialDownloadSize() && partialDownloadSize() > 0)
         addRequestHeader("Range", "bytes=" + std::to_string(partialDownloadSize()) + "-");
 }
 

@@ -5,6 +5,7 @@
 #include "webclient/WCReadStream.h"
 
 #include "foundation/Error.h"
+#include "foundation/InputStream.h"
 #include "foundation/Operation.h"
 #include "foundation/RecursiveLock.h"
 #include "foundation/RunLoop.h"
@@ -18,7 +19,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,6 +75,25 @@ struct WCConnectionRecord {
     std::string streamMode;
     std::optional<double> expires;  // on the clock of the loop that set it
 };
+
+// The fields of a request that progress goes to. A delivery names the field,
+// not the receiver, and reads the field again when it runs on the main
+// thread, so a receiver cleared meanwhile gets nothing.
+enum class WCProgressReceiver { queue, uploadProgressDelegate, downloadProgressDelegate };
+
+// One receiver field of one request; a queued delivery holds the request.
+struct WCProgressTarget {
+    std::shared_ptr<WCHTTPRequest> request;
+    WCProgressReceiver field;
+
+    // What the field holds now (for the queue: when it takes progress too).
+    std::shared_ptr<WCProgressDelegate> receiver() const;
+};
+
+// A progress message with its arguments bound, ready for a receiver.
+using WCProgressInvocation = std::function<void(WCProgressDelegate&)>;
+// A byte-count or size message of the progress delegate.
+using WCProgressAmountSelector = void (WCProgressDelegate::*)(WCHTTPRequest&, int64_t);
 
 // A field with a getter and a setter that read and write it whole under the
 // request's property lock, so another thread's write never tears a read.
@@ -266,6 +285,55 @@ protected:
     virtual std::shared_ptr<WCHTTPRequest> emptyCopy() const { return requestWithURL(url()); }
 
 public:
+    // --- progress (WCHTTPRequestProgress.cpp) ---
+    // The receivers of progress, held weakly, read and written under cancelledLock.
+    std::weak_ptr<WCHTTPRequestDelegate> queue() const;
+    void setQueue(std::weak_ptr<WCHTTPRequestDelegate> queue);
+    std::weak_ptr<WCProgressDelegate> uploadProgressDelegate() const;
+    void setUploadProgressDelegate(std::weak_ptr<WCProgressDelegate> receiver);
+    std::weak_ptr<WCProgressDelegate> downloadProgressDelegate() const;
+    void setDownloadProgressDelegate(std::weak_ptr<WCProgressDelegate> receiver);
+    // Reports bytes moved since the last report: run by the status check and
+    // at the end of the stream.
+    void updateProgressIndicators();
+    void updateUploadProgress();
+    void updateDownloadProgress();
+    // Sizes announced to the queue, then to the upload (download) delegate.
+    void incrementUploadSizeBy(int64_t amount);
+    void incrementDownloadSizeBy(int64_t amount);
+    // Takes back the bytes reported as sent and sets the upload fraction to 0.
+    void removeUploadProgressSoFar();
+    // At the start of an attempt: the upload size grows by the body and both
+    // fractions go back to 0 (the download's only when not resuming).
+    void resetProgressForAttempt();
+    // Hands `progress` of `total` to the receiver as a fraction (for a total
+    // of 0: 1.0 once the request is complete, 0 before).
+    static void updateProgressIndicator(const WCProgressTarget& target, uint64_t progress, uint64_t total);
+    // Runs `invocation` for the receiver in the field on the main thread (at
+    // once when already there, queued in order otherwise); nothing when the
+    // field is empty.
+    static void performSelector(WCProgressInvocation invocation, const WCProgressTarget& target);
+    static void performSelector(WCProgressAmountSelector selector, const WCProgressTarget& target, int64_t amount);
+    // The main-thread half: the field read again, the call made if it still holds a receiver.
+    static void performInvocation(const WCProgressInvocation& invocation, const WCProgressTarget& target);
+
+    // --- downloads to a file (WCHTTPRequestDownload.cpp) ---
+    // With resume allowed and a temporary file present: partialDownloadSize
+    // from its size. False when the size cannot be read (the request failed).
+    bool updatePartialDownloadSize();
+    // Deletes the temporary file, if any, and forgets its path; the
+    // deletion's failure (code 8), if it failed.
+    std::optional<fnd::Error> removeTemporaryDownloadFile();
+    // Writes a chunk of the body into the temporary file, starting the file
+    // (rewritten, or appended to when the response continues it) with the
+    // first chunk of a response. A write error fails the request.
+    void writeToDownloadFile(const uint8_t* bytes, size_t length);
+    // At the end of the stream: the temporary file moved (or decoded) to
+    // the destination; the failure (code 8), if one came.
+    std::optional<fnd::Error> finishFileDownload();
+    // Closes the file; unless resume is allowed, a file this request wrote is deleted.
+    void abandonFileDownload();
+
     // --- bandwidth (WCHTTPRequestThrottle.cpp), class-wide under throttleLock ---
     static bool isBandwidthThrottled();
     static uint32_t maxBandwidthPerSecond();
@@ -296,7 +364,6 @@ public:
     WC_REQUEST_PROPERTY(std::optional<fnd::URL>, url, setURL);
     WC_REQUEST_PROPERTY(std::optional<fnd::URL>, originalURL, setOriginalURL);
     WC_REQUEST_PROPERTY(std::weak_ptr<WCHTTPRequestDelegate>, delegate, setDelegate);
-    WC_REQUEST_PROPERTY(std::weak_ptr<WCHTTPRequestDelegate>, queue, setQueue);
     WC_REQUEST_PROPERTY(std::string, requestMethod, setRequestMethod) = "GET";
     WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, postBody, setPostBody);
     WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, compressedPostBody, setCompressedPostBody);
@@ -318,7 +385,7 @@ public:
     WC_REQUEST_PROPERTY(bool, shouldCompressRequestBody, setShouldCompressRequestBody) = false;
     WC_REQUEST_PROPERTY(std::optional<std::string>, downloadDestinationPath, setDownloadDestinationPath);
     WC_REQUEST_PROPERTY(std::optional<std::string>, temporaryFileDownloadPath, setTemporaryFileDownloadPath);
-    WC_REQUEST_PROPERTY(std::shared_ptr<std::ostream>, fileDownloadOutputStream, setFileDownloadOutputStream);
+    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::OutputStream>, fileDownloadOutputStream, setFileDownloadOutputStream);
     WC_REQUEST_PROPERTY(bool, complete, setComplete) = false;
     WC_REQUEST_PROPERTY(std::optional<fnd::Error>, error, setError);
     WC_REQUEST_PROPERTY(std::optional<std::string>, username, setUsername);
@@ -327,8 +394,6 @@ public:
     WC_REQUEST_PROPERTY(std::optional<std::string>, proxyUsername, setProxyUsername);
     WC_REQUEST_PROPERTY(std::optional<std::string>, proxyPassword, setProxyPassword);
     WC_REQUEST_PROPERTY(std::optional<std::string>, proxyDomain, setProxyDomain);
-    WC_REQUEST_PROPERTY(std::weak_ptr<WCProgressDelegate>, uploadProgressDelegate, setUploadProgressDelegate);
-    WC_REQUEST_PROPERTY(std::weak_ptr<WCProgressDelegate>, downloadProgressDelegate, setDownloadProgressDelegate);
     WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, rawResponseData, setRawResponseData);
     WC_REQUEST_PROPERTY(std::shared_ptr<WCReadStream>, readStream, setReadStream);
     WC_REQUEST_PROPERTY(WCCredentials, requestCredentials, setRequestCredentials);
@@ -460,8 +525,33 @@ private:
     // Closes postBodyReadStream on the loop that reads it.
     void closePostBodyReadStream();
 
+    // One progress message to the queue, then to the delegate in `field`.
+    void reportProgressAmount(WCProgressAmountSelector selector, WCProgressReceiver field, int64_t amount);
+    WCProgressTarget progressTarget(WCProgressReceiver field);
+
+    // How a response carries on the temporary file of a download.
+    enum class PartialFileUse {
+        rewrite,   // the whole body: the file starts afresh
+        append,    // the rest, from the file's end
+        complete,  // the file already holds everything: the body is dropped
+        mismatch,  // a range that does not continue the file: a failure
+    };
+    PartialFileUse partialFileUse() const;
+    // Decides the current response's use of the file and opens it when the
+    // body is to be written; the failure (code 8), if one came.
+    std::optional<fnd::Error> startDownloadFile();
+    std::optional<fnd::Error> replaceDownloadDestination(const std::string& source, const std::string& destination);
+    void closeDownloadFile();
+
     mutable std::mutex propertyMutex_;
-    fnd::RecursiveLock cancelledLock_{"cancelledLock"};
+    mutable fnd::RecursiveLock cancelledLock_{"cancelledLock"};
+    std::weak_ptr<WCHTTPRequestDelegate> queue_;
+    std::weak_ptr<WCProgressDelegate> uploadProgressDelegate_;
+    std::weak_ptr<WCProgressDelegate> downloadProgressDelegate_;
+    // The current response's use of the download file, once decided.
+    std::optional<PartialFileUse> partialFileUse_;
+    // The temporary download file holds bytes this request wrote.
+    bool wroteTemporaryDownloadFile_ = false;
     std::optional<net::HTTPMessage> request_;
     std::optional<net::HTTPAuthentication> requestAuthentication_;
     std::optional<net::HTTPAuthentication> proxyAuthentication_;

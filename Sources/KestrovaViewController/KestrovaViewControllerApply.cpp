@@ -5,6 +5,7 @@
 
 #include "GLPaintingViewController/Shared/MaskFiles.h"
 #include "ImageEditorViewController/FilterPreviewVC.h"
+#include "ImageEditorViewController/SuperFilterPreviewVC.h"
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 
@@ -87,9 +88,12 @@ void KestrovaViewController::on_btn_do_pp()
 
 void KestrovaViewController::update_progress(const fnd::Notification& notification)
 {
-    if (!m_progress_bar)
-        return;
-    const float v = progressFraction(notification);
+    if (m_progress_bar)
+        showApplyProgress(progressFraction(notification));
+}
+
+void KestrovaViewController::showApplyProgress(float v)
+{
     m_progress_bar->setProgress(v);
     char text[32];
     std::snprintf(text, sizeof text, "Completed - %i %%", int(v * 100));
@@ -144,6 +148,9 @@ void KestrovaViewController::process_done(const fnd::Notification& notification)
     undo_save_image(m_selected_image);
     if (continuation)
         (this->*continuation)();
+    // The adjust tool stays open for the next adjustment, from the defaults.
+    if (m_superFilterVC)
+        m_superFilterVC->reset();
 }
 
 void KestrovaViewController::installApplyResult(const gfx::ImageRef& result)
@@ -262,12 +269,4 @@ std::shared_ptr<ui::View> KestrovaViewController::create_progress_alert()
 
     m_progress_alert = overlay;
     return overlay;
-}
-
-void KestrovaViewController::on_preset_preview_apply(FilterPreviewVC& panel) { on_filter_preview_apply(panel); }
-
-void KestrovaViewController::showGLPaintingAnimated(bool /*animated*/)
-{
-    // The painter's hand-off is not part of this screen yet: the toolbar's
-    // draw button does nothing rather than leave the preview half-closed.
 }

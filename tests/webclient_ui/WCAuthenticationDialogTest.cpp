@@ -1,7 +1,7 @@
 #include "WCHTTPRequestTestSupport.h"
 
 #include "webclient/WCHTTPRequestErrors.h"
-#include "webclient/ui/WCAuthenticationDialog.h"
+#include "webclient_ui/WCAuthenticationDialog.h"
 
 #include "uikit/Device.h"
 #include "uikit/HeadlessDriver.h"

@@ -1,7 +1,7 @@
 // The dialog's form: user name and password, and a domain for NTLM, each a
 // text field filling its cell; the realm above, and below a word on how the
 // password travels.
-#include "webclient/ui/WCAuthenticationDialog.h"
+#include "webclient_ui/WCAuthenticationDialog.h"
 
 #include "webclient/WCHTTPRequest.h"
 

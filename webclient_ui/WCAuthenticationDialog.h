@@ -1,6 +1,6 @@
 #pragma once
 
-#include "webclient/ui/WCAutorotatingViewController.h"
+#include "webclient_ui/WCAutorotatingViewController.h"
 
 #include "uikit/NavigationBar.h"
 #include "uikit/TableView.h"

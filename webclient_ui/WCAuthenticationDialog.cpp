@@ -1,7 +1,7 @@
 // The dialog's life: shown for one request (others waiting in a queue),
 // answered with Login or Cancel for every request that needs the same
 // credentials, and followed by the next waiting request's dialog.
-#include "webclient/ui/WCAuthenticationDialog.h"
+#include "webclient_ui/WCAuthenticationDialog.h"
 
 #include "webclient/WCHTTPRequest.h"
 

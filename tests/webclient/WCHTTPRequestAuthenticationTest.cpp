@@ -2,6 +2,7 @@
 
 #include "webclient/WCHTTPRequestErrors.h"
 
+#include "support/ChildProcess.h"
 #include "support/loopback/ApacheServer.h"
 
 using namespace wc_request_test;
@@ -343,6 +344,21 @@ TEST_F(WCHTTPRequestAuthenticationTest, TwoRequestsStartedTogetherShareTheFirstO
     auto store = WCHTTPRequest::sessionCredentialsStore();
     ASSERT_EQ(store.size(), 1u);
     EXPECT_EQ(store.front().credentials, first->requestCredentials());
+}
+
+TEST_F(WCHTTPRequestAuthenticationTest, AStaleNonceIsAnsweredAgainWithoutAskingAnyone)
+{
+    auto server = testing_support::PythonResponder::start("digest-stale");
+    auto asker = std::make_shared<AskedDelegate>();
+    auto request = withCredentials("http://127.0.0.1:" + std::to_string(server->port) + "/photo", "user", "pass");
+    request->setDelegate(asker);
+    request->startSynchronous();
+    EXPECT_FALSE(request->error()) << errorText(*request);
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(asker->asked, 0);
+    const std::string sent = testing_support::readFileText(server->folder + "/requests");
+    EXPECT_NE(sent.find("nonce=\"first\""), std::string::npos) << sent;
+    EXPECT_NE(sent.find("nonce=\"second\""), std::string::npos) << "the renewed nonce, answered at once\n" << sent;
 }
 
 }  // namespace

@@ -98,9 +98,6 @@ protected:
     {
         auto request = WCHTTPRequest::requestWithURL(url(target));
         request->setShouldPresentAuthenticationDialog(true);
-        // Each on a connection of its own: the requests run on threads of
-        // their own, and what is under test is the dialog, not the pool.
-        request->setShouldAttemptPersistentConnection(false);
         return request;
     }
 

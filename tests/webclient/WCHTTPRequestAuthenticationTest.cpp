@@ -270,6 +270,11 @@ public:
         ++asked;
     }
     bool respondsToAuthenticationNeededForRequest() const override { return true; }
+    void proxyAuthenticationNeededForRequest(WCHTTPRequest& request) override
+    {
+        authenticationNeededForRequest(request);
+    }
+    bool respondsToProxyAuthenticationNeededForRequest() const override { return true; }
     void requestFinished(WCHTTPRequest&) override { ended = true; }
     void requestFailed(WCHTTPRequest&) override { ended = true; }
 
@@ -359,6 +364,37 @@ TEST_F(WCHTTPRequestAuthenticationTest, AStaleNonceIsAnsweredAgainWithoutAskingA
     const std::string sent = testing_support::readFileText(server->folder + "/requests");
     EXPECT_NE(sent.find("nonce=\"first\""), std::string::npos) << sent;
     EXPECT_NE(sent.find("nonce=\"second\""), std::string::npos) << "the renewed nonce, answered at once\n" << sent;
+}
+
+TEST_F(WCHTTPRequestAuthenticationTest, ARetryAfterCredentialsLeavesAnotherRequestsConnectionAlone)
+{
+    // The first request stops at the proxy's challenge; its connection record
+    // (nginx's host and port) goes idle, and a direct request takes it.
+    auto guarded = testing_support::TinyproxyServer::start({}, "puser", "psecret");
+    auto asker = std::make_shared<AskedDelegate>();
+    auto waiting = WCHTTPRequest::requestWithURL(url(httpURL("/connection")));
+    waiting->setProxyHost("127.0.0.1");
+    waiting->setProxyPort(guarded->port);
+    waiting->setDelegate(asker);
+    WorkerRun waitingRun(waiting);
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return asker->asked > 0; }, 20));
+
+    auto meanwhile = WCHTTPRequest::requestWithURL(url(httpURL("/sleep")));
+    meanwhile->setTimeOutSeconds(3);
+    WorkerRun meanwhileRun(meanwhile);
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil(
+        [&] { return meanwhile->connectionInfo() && meanwhile->connectionInfo() == waiting->connectionInfo(); }, 20));
+
+    // While that one sleeps on the server, the first is answered and retried.
+    waiting->setProxyUsername("puser");
+    waiting->setProxyPassword("psecret");
+    waiting->retryUsingSuppliedCredentials();
+    ASSERT_TRUE(waitingRun.waitUntilDone());
+    ASSERT_TRUE(meanwhileRun.waitUntilDone());
+    EXPECT_EQ(waiting->responseStatusCode(), 200) << errorText(*waiting);
+    EXPECT_FALSE(meanwhile->error()) << errorText(*meanwhile);
+    EXPECT_EQ(bodyOf(*meanwhile), "slept\n");
+    EXPECT_NE(waiting->connectionID(), meanwhile->connectionID()) << "a record in use is not taken back";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "uikit/Screen.h"
 #include "uikit/Window.h"
 
+#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 
 #include <algorithm>
@@ -164,6 +165,13 @@ void WCAuthenticationDialog::show()
             windows.front()->addSubview(hidden);
     }
     presentingController_->presentViewController(sharedAs<WCAuthenticationDialog>(), true);
+    if (!presentingViewController()) {
+        // With no window to show in, nobody can answer: the requests fail
+        // now rather than wait for ever.
+        fnd::log("The credentials dialog has no window to show in; the requests that asked for it are cancelled");
+        cancelAuthenticationFromDialog();
+        leave();
+    }
 }
 
 void WCAuthenticationDialog::showTitle()
@@ -202,6 +210,8 @@ std::vector<std::shared_ptr<WCHTTPRequest>> WCAuthenticationDialog::requestsRequ
 
 void WCAuthenticationDialog::loginWithCredentialsFromDialog()
 {
+    // Held through the answers: a request answered at once may end the
+    // class's hold on this dialog.
     auto keep = sharedAs<WCAuthenticationDialog>();
     auto textOf = [](const ui::TextField* field) { return field ? field->text() : std::string(); };
     const std::string user = textOf(usernameField());
@@ -229,6 +239,7 @@ void WCAuthenticationDialog::loginWithCredentialsFromDialog()
 
 void WCAuthenticationDialog::cancelAuthenticationFromDialog()
 {
+    // Held through the answers, as for Login.
     auto keep = sharedAs<WCAuthenticationDialog>();
     auto& queue = dialogState().queue;
     for (const auto& each : requestsRequiringTheseCredentials()) {
@@ -241,6 +252,11 @@ void WCAuthenticationDialog::cancelAuthenticationFromDialog()
 void WCAuthenticationDialog::viewDidDisappear(bool animated)
 {
     WCAutorotatingViewController::viewDidDisappear(animated);
+    leave();
+}
+
+void WCAuthenticationDialog::leave()
+{
     keyboardObservation_.reset();
     orientationObservation_.reset();
     if (presentingController_)

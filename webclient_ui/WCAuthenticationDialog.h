@@ -84,6 +84,9 @@ public:
     std::optional<ui::Float> tableViewHeightForFooterInSection(ui::TableView& tableView, int section) override;
 
 private:
+    // The dialog is gone (or could not be shown): the class forgets it and
+    // shows the next waiting request's.
+    void leave();
     // The scheme of the challenge the dialog answers (proxy or server).
     std::string challengeScheme() const;
     bool asksForDomain() const;

@@ -284,4 +284,14 @@ TEST_F(WCAuthenticationDialogTest, OnAPhoneTheSheetTurnsWithTheDevice)
     press("Cancel");
 }
 
+TEST(WCAuthenticationDialogWithoutAWindowTest, TheRequestIsCancelledRatherThanLeftWaiting)
+{
+    ui::HeadlessDriver driver;  // no window made
+    auto request = WCHTTPRequest::requestWithURL(url("http://photos.test/"));
+    request->setAuthenticationNeeded(1);
+    WCAuthenticationDialog::presentAuthenticationDialogForRequest(request);
+    EXPECT_FALSE(WCAuthenticationDialog::shownDialog());
+    EXPECT_EQ(errorCode(*request), WCAuthenticationErrorType);
+}
+
 }  // namespace

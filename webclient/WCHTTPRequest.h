@@ -256,8 +256,11 @@ public:
     void setupPostBody();
     void appendPostData(const fnd::Data& data);
     void appendPostData(const uint8_t* bytes, size_t length);
-    // Copies the file into the body in 256 KiB pieces.
-    void appendPostDataFromFile(const std::string& path);
+    // Copies the file into the body in 256 KiB pieces; `inspect`, when
+    // given, sees each piece first and stops the copy by answering false.
+    // False when it was stopped so.
+    bool appendPostDataFromFile(const std::string& path,
+                                const std::function<bool(std::string_view piece)>& inspect = nullptr);
     // Fixes the body's length (and its gzip form when asked), once per
     // request; a body file whose size cannot be read fails the request with
     // code 8 and leaves the body unbuilt. Form requests assemble theirs first.

@@ -96,6 +96,8 @@ void WCHTTPRequest::updateProgressIndicator(const WCProgressTarget& target, uint
         fraction = static_cast<float>(progress) / static_cast<float>(total);
     else if (target.request->complete())
         fraction = 1.0f;
+    // The request's lock first, as everywhere: the delivery reads its field under it.
+    std::lock_guard lock(target.request->cancelledLock());
     std::lock_guard guard(WCHTTPRequestShared::get().progressUpdateLock);
     performSelector([fraction](WCProgressDelegate& receiver) { receiver.setProgress(fraction); }, target);
 }

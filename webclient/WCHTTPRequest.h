@@ -513,6 +513,11 @@ private:
     // One progress message to the queue, then to the delegate in `field`.
     void reportProgressAmount(WCProgressAmountSelector selector, WCProgressReceiver field, int64_t amount);
     WCProgressTarget progressTarget(WCProgressReceiver field);
+    // A receiver field read or written whole under cancelledLock.
+    template <class Field>
+    Field lockedField(const Field& field) const;
+    template <class Field>
+    void setLockedField(Field& field, Field value);
 
     // How a response carries on the temporary file of a download.
     enum class PartialFileUse {

@@ -85,6 +85,8 @@ constexpr const char* kInterfaceImageNames[] = {
     "progress_back.png",
     "progress_small_back.png",
     "progress_cancel_btn.png",
+    // The effect centre's crosshair.
+    "crosshair.png",
 };
 
 }  // namespace

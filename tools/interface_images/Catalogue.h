@@ -45,5 +45,6 @@ void addDocumentsListImages(Catalogue& catalogue);
 void addBrowserImages(Catalogue& catalogue);
 void addMainScreenImages(Catalogue& catalogue);
 void addPainterImages(Catalogue& catalogue);
+void addEffectCentreImages(Catalogue& catalogue);
 
 }  // namespace interface_art

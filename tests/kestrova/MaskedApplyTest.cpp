@@ -120,6 +120,44 @@ TEST_F(MaskedApplyTest, TheEffectAppliesWhereTheMaskSaysAndTheMaskIsForgotten)
     }
 }
 
+TEST_F(MaskedApplyTest, WithTheSwitchOnThePreviewShowsTheEffectOnlyWhereTheMaskIsPainted)
+{
+    for (const bool copyDeleted : {false, true}) {
+        SCOPED_TRACE(copyDeleted ? "JPEG copy deleted" : "painted left half");
+        auto c = showMainScreen();
+        loadPhoto(*c, kWidth, kHeight);
+        auto invert = c->get_pp_with_name("Invert Image");
+        const gfx::ImageRef before = c->selected_image();
+        const gfx::ImageRef effect = PostProcessCatalogue::run(invert, before, true).image;
+        PostProcess::global_clean();
+        ASSERT_TRUE(effect);
+        paintLeftHalf(kWidth, kHeight);
+        if (copyDeleted) {
+            ASSERT_TRUE(deleteMaskFile(MaskFile::CurrentMaskImage));
+        }
+
+        c->on_selected_pp(invert);
+        ASSERT_TRUE(waitForPreview(*c));
+        FilterPreviewVC& toolbar = *c->filter_preview_vc();
+        toolbar.buttonMaskTouch(nullptr);
+        ASSERT_TRUE(defaults().boolForKey(kMaskEnabledKey));
+        c->on_filter_preview_param_did_change(toolbar);
+        ASSERT_TRUE(waitForPreview(*c));
+        const gfx::ImageRef shown = c->iv()->image();
+        ASSERT_EQ(shown->size(), effect->size());
+        const int w = effect->pixelWidth(), h = effect->pixelHeight();
+        const bool effectRight = copyDeleted;
+        for (const auto& [x, effectHere] : {std::pair{1, true}, {w - 2, effectRight}})
+            EXPECT_TRUE(nearColour(argbAt(shown, x, h / 2), argbAt(effectHere ? effect : before, x * kWidth / w,
+                                                                         h / 2 * kHeight / h)))
+                << "at " << x;
+        EXPECT_EQ(toolbar.applyMask(), !copyDeleted);
+        EXPECT_EQ(defaults().boolForKey(kMaskEnabledKey), !copyDeleted) << "the switch shows what is blended";
+        c->on_filter_preview_cancel(toolbar);
+        settle();
+    }
+}
+
 TEST_F(MaskedApplyTest, TheToolbarsRandomEffectPreviewsTheSeedsDrawFromTheCatalogue)
 {
     auto c = showMainScreen();

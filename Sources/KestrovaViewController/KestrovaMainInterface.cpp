@@ -62,10 +62,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     o.iv = std::make_shared<VTImageView>(ui::Rect(0, 0, 760, 768));
     o.iv->setAccessibilityLabel("picture");
     o.v_result->addSubview(o.iv);
-    o.crosshairImageView = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 64, 64));
-    o.crosshairImageView->layer().setBorderWidth(2);
-    o.crosshairImageView->layer().setBorderColor(ui::Color::white());
-    o.crosshairImageView->layer().setCornerRadius(32);
+    o.crosshairImageView = ui::makeImageView(ui::Rect(0, 0, 64, 64), "crosshair.png");
     o.crosshairImageView->setUserInteractionEnabled(false);
     root->addSubview(o.crosshairImageView);
 

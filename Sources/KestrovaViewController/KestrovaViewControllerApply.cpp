@@ -149,11 +149,13 @@ void KestrovaViewController::installApplyResult(const gfx::ImageRef& result)
     PostProcess::global_clean();
     const gfx::ImageRef mask = gfx::Image::fromFile(maskFilePath(MaskFile::CurrentMaskImage));
     const bool reversed = fnd::UserDefaults::standard().boolForKey(kReversedMaskKey);
-    // Without the mask's picture nothing can be blended: the whole result
-    // applies, and the switch (turned off with the mask) says so.
-    setSelected_image(
+    // Without the mask's picture (or memory for the blend) nothing can be
+    // blended: the whole result applies, and the switch (turned off with the
+    // mask) says so.
+    const gfx::ImageRef blended =
         mask ? FilterPreviewVC::imageFromSoftwareRenderResultOfImageA(result, m_selected_image, mask, reversed)
-             : result);
+             : nullptr;
+    setSelected_image(blended ? blended : result);
     _removeDrawingMask();
 }
 

@@ -709,9 +709,6 @@ private:
     bool isOnPicture(const ui::TouchSet& touches) const;
     // The crosshair's centre at a main-view point, kept on the picture.
     void placeCrosshairClamped(ui::Point point);
-    // A finished preview blended through the painted mask when the toolbar's
-    // mask switch is on; otherwise, or when the mask cannot be read, the preview itself.
-    gfx::ImageRef previewThroughMask(const gfx::ImageRef& result);
 
     std::shared_ptr<ui::View> m_rotate_toolbar;
     std::shared_ptr<SuperFilterPreviewVC> m_superFilterVC;

@@ -82,8 +82,9 @@ gfx::ImageRef KestrovaViewController::blendPreviewThroughMask(const gfx::ImageRe
         panel->buttonMaskTouch(nullptr);
         return preview;
     }
-    return FilterPreviewVC::imageFromSoftwareRenderResultOfImageA(preview, panel->scaledOrigin(), panel->scaledMask(),
-                                                                  panel->reverseMask());
+    const gfx::ImageRef blended = FilterPreviewVC::imageFromSoftwareRenderResultOfImageA(
+        preview, panel->scaledOrigin(), panel->scaledMask(), panel->reverseMask());
+    return blended ? blended : preview;
 }
 
 void KestrovaViewController::handOffFinishedPreview(const gfx::ImageRef& preview)

@@ -170,11 +170,7 @@ void KestrovaViewController::process_done_preview(const fnd::Notification& notif
         result = notification.userObject<const gfx::Image>(kPostProcessResultImageKey);
         if (!result)
             result = PostProcess::resultImageFromCurrentDataIsPreview(true);
-<<<<<<< HEAD
         result = blendPreviewThroughMask(result);
-=======
-        result = previewThroughMask(result);
->>>>>>> modes
     }
     // A failed run has nothing to show: the last preview (or the working
     // image) stays, and the toolbar still has no preview to apply from.

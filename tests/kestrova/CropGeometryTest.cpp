@@ -75,13 +75,21 @@ TEST_F(CropGeometryTest, QuarterTurnsAndMirrorsMovePixelsExactly)
     };
     const Case cases[] = {
         {"clockwise", &KestrovaViewController::on_rotate_cw_touched, true,
-         [](int x, int y, int, int h) { return std::pair{y, h - 1 - x}; }},
+         [](int x, int y, int, int h) {
+             return std::pair{y, h - 1 - x};
+         }},
         {"counter-clockwise", &KestrovaViewController::on_rotate_ccw_touched, true,
-         [](int x, int y, int w, int) { return std::pair{w - 1 - y, x}; }},
+         [](int x, int y, int w, int) {
+             return std::pair{w - 1 - y, x};
+         }},
         {"mirror left to right", &KestrovaViewController::on_flip_x_touched, false,
-         [](int x, int y, int w, int) { return std::pair{w - 1 - x, y}; }},
+         [](int x, int y, int w, int) {
+             return std::pair{w - 1 - x, y};
+         }},
         {"upside down", &KestrovaViewController::on_flip_y_touched, false,
-         [](int x, int y, int, int h) { return std::pair{x, h - 1 - y}; }},
+         [](int x, int y, int, int h) {
+             return std::pair{x, h - 1 - y};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +170,7 @@ TEST_F(CropGeometryTest, EachOperationWritesOneSnapshotDropsTheRedoTailTheMaskAn
         ASSERT_EQ(controller->cur_undo_img(), 1);
         ASSERT_EQ(controller->num_undo_imgs(), 3);
         controller->setTool(button == &KestrovaViewController::on_crop_touched ? KestrovaViewController::kToolCrop
-                                                                                : KestrovaViewController::kToolRotate);
+                                                                               : KestrovaViewController::kToolRotate);
         settle();
         ASSERT_TRUE(fnd::FileManager::createDirectory(maskFolder).ok());
         ASSERT_TRUE(fnd::FileManager::writeFileAtomically(maskFilePath(MaskFile::CurrentMask), std::string("m")).ok());
@@ -254,9 +262,13 @@ TEST_F(CropGeometryTest, AFrameMissingOrGrazingThePictureCropsNothing)
     };
     const Case cases[] = {
         {"picture panned away", 0,
-         [](KestrovaViewController& c) { inner(c)->setCenter(ui::Point{-2000, -2000}); }},
+         [](KestrovaViewController& c) {
+             inner(c)->setCenter(ui::Point{-2000, -2000});
+         }},
         {"picture panned away from a turned frame", 10,
-         [](KestrovaViewController& c) { inner(c)->setCenter(ui::Point{3000, 384}); }},
+         [](KestrovaViewController& c) {
+             inner(c)->setCenter(ui::Point{3000, 384});
+         }},
         {"0.4 pixels of overlap", 0,
          [](KestrovaViewController& c) {
              CropView& frame = *c.crop_view();

@@ -115,6 +115,13 @@ void WCHTTPRequest::setSystemProxySettings(std::shared_ptr<net::ProxySettings> s
     shared.proxySettings = std::move(settings);
 }
 
+void WCHTTPRequest::setAuthenticationDialogPresenter(WCAuthenticationDialogPresenter presenter)
+{
+    auto& shared = WCHTTPRequestShared::get();
+    std::lock_guard guard(shared.settingsMutex);
+    shared.authenticationDialogPresenter = std::move(presenter);
+}
+
 // --- running ---
 
 void WCHTTPRequest::startSynchronous()
@@ -128,7 +135,9 @@ void WCHTTPRequest::startSynchronous()
             runLoop_ = loop.shared_from_this();
         }
         main();
-        while (!complete())
+        // A request waiting for its delegate or the dialog is complete for
+        // now, but its answer is still to come: the wait goes on.
+        while (!complete() || isWaitingForCredentials())
             loop.runMode(kWCHTTPRequestRunLoopMode, std::numeric_limits<double>::infinity());
     }
     setInProgress(false);
@@ -259,8 +268,9 @@ void WCHTTPRequest::markAsFinished()
 void WCHTTPRequest::cancel()
 {
     std::lock_guard lock(cancelledLock_);
-    if (isCancelled() || complete())
+    if (isCancelled() || (complete() && !isWaitingForCredentials()))
         return;
+    waitingForCredentials_ = false;
     failWithError(WCRequestCancelledError());
     setComplete(true);
     cancelLoad();

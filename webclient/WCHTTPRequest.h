@@ -16,6 +16,7 @@
 #include "network/HTTPMessage.h"
 #include "network/ProxyEntry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,12 @@ class ProxySettings;
 // that nothing else scheduled on that thread runs while it waits.
 inline constexpr std::string_view kWCHTTPRequestRunLoopMode = "WCHTTPRequestRunLoopMode";
 inline constexpr const char* kWCHTTPRequestDefaultResponseEncoding = "ISO-8859-1";
+
+class WCHTTPRequest;
+
+// Shows the credentials dialog for a request, on the main thread. The engine
+// has no dialog of its own: a user-interface library installs one.
+using WCAuthenticationDialogPresenter = std::function<void(std::shared_ptr<WCHTTPRequest>)>;
 
 // A credentials "dictionary": shared, so that the session stores can tell
 // the very credentials a request applied from equal ones.
@@ -159,6 +166,8 @@ public:
     static void setReadStreamFactory(WCReadStreamFactory factory);
     // The system's proxy settings the engine asks; the process's unless replaced.
     static void setSystemProxySettings(std::shared_ptr<net::ProxySettings> settings);
+    // Who shows the credentials dialog; none (the default) shows nothing.
+    static void setAuthenticationDialogPresenter(WCAuthenticationDialogPresenter presenter);
     // The proxy list a PAC script gives for `url`: empty when the script
     // cannot be loaded, nothing when it cannot be run.
     static std::optional<std::vector<net::ProxyEntry>> proxiesForURL(const fnd::URL& url, const fnd::URL& pacURL);
@@ -201,10 +210,15 @@ public:
     void addBasicAuthenticationHeaderWithUsername(const std::string& username, const std::string& password);
     void attemptToApplyCredentialsAndResume();
     void attemptToApplyProxyCredentialsAndResume();
-    // What the delegate or the dialog calls once it has set the credential
-    // fields (or given up) after being asked.
+    // What the delegate or the dialog calls, from any thread, once it has set
+    // the credential fields (or given up) after being asked. Either runs on
+    // the request's own thread, in its run-loop mode, where a synchronous
+    // run is still waiting for the answer.
     void retryUsingSuppliedCredentials();
     void cancelAuthentication();
+    // True from the moment the delegate or the dialog is asked until one of
+    // the two above has run.
+    bool isWaitingForCredentials() const { return waitingForCredentials_; }
     // Credentials for the current server (proxy) challenge, or none.
     WCCredentials findCredentials();
     WCCredentials findProxyCredentials();
@@ -499,6 +513,10 @@ private:
     // Asks the delegate, else shows the dialog; false when neither can be.
     bool askForCredentials(bool proxy);
     bool askDelegate(bool proxy);
+    bool presentAuthenticationDialog();
+    // Runs `step` on the thread whose loop the request runs on (at once when
+    // that is this thread, or when the request has no loop of its own).
+    void performOnRequestThread(std::function<void(WCHTTPRequest&)> step);
     // User name and password from the main request, else the request's own.
     std::optional<net::HTTPCredentials> credentialFields(bool proxy) const;
     bool applyChallengeCredentials(bool proxy, const WCCredentials& credentials);
@@ -547,6 +565,7 @@ private:
     std::optional<net::HTTPAuthentication> proxyAuthentication_;
     // The loop the current attempt's stream and timer are scheduled on.
     std::weak_ptr<fnd::RunLoop> runLoop_;
+    std::atomic<bool> waitingForCredentials_{false};
 };
 
 #undef WC_REQUEST_PROPERTY

@@ -154,7 +154,10 @@ std::shared_ptr<WCConnectionRecord> WCHTTPRequest::chooseConnection(const fnd::U
     };
     auto record = connectionInfo();
     if (record) {
-        if (!fits(*record)) {
+        // The record this request used last may have gone to another request
+        // meanwhile (while this one waited for credentials, say): taking it
+        // back would close that request's stream under it.
+        if (!fits(*record) || (record->request && record->request != requestID())) {
             record = nullptr;
         } else if (record->expires && *record->expires <= now()) {
             std::erase(shared.connectionPool, record);

@@ -62,10 +62,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     o.iv = std::make_shared<VTImageView>(ui::Rect(0, 0, 760, 768));
     o.iv->setAccessibilityLabel("picture");
     o.v_result->addSubview(o.iv);
-    o.crosshairImageView = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 64, 64));
-    o.crosshairImageView->layer().setBorderWidth(2);
-    o.crosshairImageView->layer().setBorderColor(ui::Color::white());
-    o.crosshairImageView->layer().setCornerRadius(32);
+    o.crosshairImageView = ui::makeImageView(ui::Rect(0, 0, 64, 64), "crosshair.png");
     o.crosshairImageView->setUserInteractionEnabled(false);
     root->addSubview(o.crosshairImageView);
 
@@ -83,6 +80,11 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
         ->addTarget(controller, &C::showTools, ui::ControlEventTouchUpInside);
     o.promoBoardButton = toolbarButton(*o.root_toolbar_up, ui::Rect(620, 0, 55, 55), "News", "promotion");
     o.promoBoardButton->addTarget(controller, &C::onPromoBoardButtonTouched, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.root_toolbar_up, ui::Rect(560, 0, 55, 55), "Share", "share")
+        ->addTarget(controller, &C::on_btn_save_result, ui::ControlEventTouchUpInside);
+    // The print panel points at the print button's foot, (692, 54).
+    toolbarButton(*o.root_toolbar_up, ui::Rect(677, 0, 32, 55), "Print", "print")
+        ->addTarget(controller, &C::btnPrintTouch, ui::ControlEventTouchUpInside);
     root->addSubview(o.root_toolbar_up);
 
     o.customToolsPickerPopover = std::make_shared<ui::View>(ui::Rect(230, 60, 240, 64));
@@ -94,6 +96,15 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
         ->addTarget(controller, &C::on_btn_rotate, ui::ControlEventTouchUpInside);
     toolbarButton(*o.customToolsPickerPopover, ui::Rect(162, 4, 70, 56), "Adjust", "adjust")
         ->addTarget(controller, &C::on_btn_adjust, ui::ControlEventTouchUpInside);
+
+    // The rotate tool's bottom panel: quarter turns and mirrors of the picture.
+    o.rotate_toolbar = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 70));
+    o.rotate_toolbar->setBackgroundColor(kToolbarColor);
+    o.rotate_toolbar->setAccessibilityLabel("rotate panel");
+    toolbarButton(*o.rotate_toolbar, ui::Rect(250, 8, 110, 54), "Rotate Left", "rotate left");
+    toolbarButton(*o.rotate_toolbar, ui::Rect(370, 8, 110, 54), "Rotate Right", "rotate right");
+    toolbarButton(*o.rotate_toolbar, ui::Rect(540, 8, 110, 54), "Flip Horizontal", "flip horizontal");
+    toolbarButton(*o.rotate_toolbar, ui::Rect(660, 8, 110, 54), "Flip Vertical", "flip vertical");
 
     // The start view: its first subview holds what turns with the device.
     o.start_view = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));
@@ -142,6 +153,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
 
     controller->setView(root);
     controller->setOutlets(std::move(o));
+    controller->buildCropPanels();
     return {root};
 }
 

@@ -127,6 +127,7 @@ void KestrovaViewController::setOutlets(Outlets o)
     m_promoBoardButton = std::move(o.promoBoardButton);
     m_backButton = std::move(o.backButton);
     m_version_label_ = std::move(o.version_label);
+    m_rotate_toolbar = std::move(o.rotate_toolbar);
     setControlled_view(m_iv);
 }
 
@@ -193,6 +194,11 @@ void KestrovaViewController::viewDidLoad()
         });
     ui::Device::currentDevice().beginGeneratingDeviceOrientationNotifications();
     m_orientationDidChangeCount = 0;
+    m_presetSharingProgressObservation = fnd::NotificationCenter::defaultCenter().observe(
+        kPresetSharingProgressChangedNotification, nullptr, [weak](const fnd::Notification& note) {
+            if (auto self = weak.lock())
+                self->presetSharingProgressChanged(note);
+        });
 
     moveOldSnapshotsAfterUpdate();
     reload_options();

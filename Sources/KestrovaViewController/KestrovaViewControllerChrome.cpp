@@ -264,9 +264,12 @@ void KestrovaViewController::animationDidStop(const std::string& animationID, bo
     if (animationID == name::kSelectPPCancel) {
         finishSelectPPCancel();
     } else if (animationID == name::kHidingBottomToolbar) {
-        if (m_root_toolbar_down_hiding)
+        // Only the slide of the panel still on its way out removes it: one
+        // shown again meanwhile stays.
+        if (m_root_toolbar_down_hiding && context == m_root_toolbar_down_hiding.get()) {
             m_root_toolbar_down_hiding->removeFromSuperview();
-        m_root_toolbar_down_hiding = nullptr;
+            m_root_toolbar_down_hiding = nullptr;
+        }
     } else if (animationID == name::kCloseImageServiceView) {
         if (m_image_service_select_vc)
             m_image_service_select_vc->view()->removeFromSuperview();
@@ -275,6 +278,10 @@ void KestrovaViewController::animationDidStop(const std::string& animationID, bo
         m_customToolsPickerPopover_->removeFromSuperview();
     } else if (animationID == name::kRotateImage) {
         m_iv->setImage(m_selected_image);
+    } else if (animationID == name::kRemoveCropView) {
+        removeFadedCropView(context);
+    } else if (animationID == name::kCropProportionsClose) {
+        removeCropProportionsMenu();
     } else if (animationID == name::kRemoveContextView) {
         if (auto* cover = static_cast<ui::View*>(context))
             cover->removeFromSuperview();

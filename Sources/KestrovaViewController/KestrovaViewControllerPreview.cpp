@@ -4,6 +4,7 @@
 #include "KestrovaViewController/KestrovaViewController.h"
 
 #include "ImageEditorViewController/FilterPreviewVC.h"
+#include "ImageEditorViewController/SuperFilterPreviewVC.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVCTabList.h"
 
 #include "foundation/NotificationCenter.h"
@@ -53,7 +54,6 @@ void KestrovaViewController::show_preview(const std::shared_ptr<PostProcess>& ef
     effect->resetParametrs();
     effect->on_preview_entered();
     setTool(kToolPreview);
-    openPreviewToolbar();
     beginGettingPreview();
 }
 
@@ -170,13 +170,16 @@ void KestrovaViewController::process_done_preview(const fnd::Notification& notif
         result = notification.userObject<const gfx::Image>(kPostProcessResultImageKey);
         if (!result)
             result = PostProcess::resultImageFromCurrentDataIsPreview(true);
+        result = blendPreviewThroughMask(result);
     }
     // A failed run has nothing to show: the last preview (or the working
     // image) stays, and the toolbar still has no preview to apply from.
-    if (result && m_filter_preview_vc) {
+    FilterPreviewVC* panel = m_filter_preview_vc ? m_filter_preview_vc.get() : m_superFilterVC.get();
+    if (result && panel) {
         m_iv->setImage(result, true);
-        m_filter_preview_vc->setHavePreview(true);
+        panel->setHavePreview(true);
     }
+    handOffFinishedPreview(result);
     if (m_filter_preview_vc)
         m_filter_preview_vc->validateArrows();
     validateCrosshair(m_selected_pp);
@@ -190,13 +193,10 @@ void KestrovaViewController::openPreviewToolbar()
     auto panel = std::make_shared<FilterPreviewVC>();
     panel->SetOwner(weakSelf<FilterPreviewVCDelegate>());
     panel->setVisibleRandom(false);
-    describeEffect(*panel, *m_selected_pp);
+    if (m_selected_pp)
+        describeEffect(*panel, *m_selected_pp);
     m_filter_preview_vc = panel;
-    const ui::ViewRef& toolbar = panel->view();
-    ui::Rect frame = toolbar->frame();
-    frame.origin.y = view()->bounds().size.height - frame.size.height;
-    toolbar->setFrame(frame);
-    view()->addSubview(toolbar);
+    showViewAsToolbar(panel->view());
 }
 
 void KestrovaViewController::leavePreviewToolbar(int newTool)
@@ -220,7 +220,7 @@ void KestrovaViewController::closePreviewToolbar()
 {
     if (!m_filter_preview_vc)
         return;
-    m_filter_preview_vc->view()->removeFromSuperview();
+    hideViewToolbar(m_filter_preview_vc->view());
     m_filter_preview_vc = nullptr;
 }
 
@@ -232,6 +232,11 @@ void KestrovaViewController::fadeOutPreviewToolbar()
         return;
     const ui::ViewRef toolbar = m_filter_preview_vc->view();
     m_filter_preview_vc = nullptr;
+    // The faded toolbar no longer holds the bottom panel's place.
+    if (m_root_toolbar_down == toolbar) {
+        m_root_toolbar_down = nullptr;
+        validateFitRect();
+    }
     ui::View::beginAnimations(std::string(kestrova_animation::kRemovePreview), toolbar.get());
     ui::View::setAnimationDuration(kPreviewToolbarFadeDuration);
     ui::View::setAnimationDelegate(this);
@@ -246,8 +251,14 @@ void KestrovaViewController::fadeOutPreviewToolbar()
 
 void KestrovaViewController::on_preset_preview_cancel(FilterPreviewVC& /*panel*/) { fadeOutPreviewToolbar(); }
 
-void KestrovaViewController::on_filter_preview_cancel(FilterPreviewVC& /*panel*/)
+void KestrovaViewController::on_filter_preview_cancel(FilterPreviewVC& panel)
 {
+    // The adjust panel's Cancel closes the adjust tool and its preview.
+    if (&panel == m_superFilterVC.get()) {
+        exitSelectedPreview();
+        setTool(kToolNone);
+        return;
+    }
     _removeDrawingMask();
     fadeOutPreviewToolbar();
     exitSelectedPreview();

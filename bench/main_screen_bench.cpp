@@ -22,12 +22,14 @@
 #include "ImageEditorViewController/FilterPreviewVC.h"
 #include "KestrovaViewController/KestrovaMainInterface.h"
 #include "KestrovaViewController/KestrovaViewController.h"
+#include "OptionsViewController/OptionsKeys.h"
 
 #include "uikit/HeadlessDriver.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/MemoryTuning.h"
 #include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/Resample.h"
 
@@ -48,7 +50,9 @@ namespace {
 
 constexpr const char* kPhotoPath = "/usr/share/backgrounds/mate/nature/Wood.jpg";
 
-// A private home for the run, set before anything asks for a folder; and
+// A private home for the run, set before anything asks for a folder, with
+// the preview quality and the facts as a first launch sets them (the square
+// maker stays off, so that a picked photo goes straight to the screen); and
 // picture-sized blocks kept for reuse, as the editor keeps them.
 const std::string& benchHome()
 {
@@ -58,6 +62,8 @@ const std::string& benchHome()
         const char* made = mkdtemp(pattern);
         const std::string path = made ? made : "/tmp";
         setenv("KESTROVA_HOME", path.c_str(), 1);
+        fnd::UserDefaults::standard().setInteger(1, OptionsViewControllerPreviewOptionQualityKey);
+        fnd::UserDefaults::standard().setBool(true, OptionsViewControllerAmazingFactsKey);
         return path;
     }();
     return home;

@@ -42,7 +42,7 @@ constexpr std::string_view kVerifyCredentialsPath = "/account/verify_credentials
 // and ignored, anything else is the peer's and only logged.
 constexpr std::string_view kCallbackConfirmedField = "oauth_callback_confirmed";
 
-bool isSuccessStatus(int32_t status) { return status >= 200 && status < 300; }
+bool isTwitterSuccessStatus(int32_t status) { return status >= 200 && status < 300; }
 
 }  // namespace
 
@@ -239,7 +239,7 @@ std::optional<OAuth::TokenReply> OAuth::fetchTokenReply(std::string_view step, c
         return std::nullopt;
     }
     // An error page is no token reply, whatever its text holds.
-    if (const int32_t status = request->responseStatusCode(); !isSuccessStatus(status)) {
+    if (const int32_t status = request->responseStatusCode(); !isTwitterSuccessStatus(status)) {
         fnd::log("Twitter " + std::string(step) + " refused with HTTP status " + std::to_string(status));
         return std::nullopt;
     }
@@ -345,7 +345,7 @@ bool OAuth::synchronousVerifyTwitterCredentials()
     request->setRequestMethod("GET");
     request->addRequestHeader("Authorization", oAuthHeaderForMethod("GET", url, {}));
     request->startSynchronous();
-    return !request->error() && isSuccessStatus(request->responseStatusCode());
+    return !request->error() && isTwitterSuccessStatus(request->responseStatusCode());
 }
 
 void OAuth::forget()

@@ -10,7 +10,10 @@
 
 namespace {
 
-std::string storedString(std::string_view key) { return fnd::UserDefaults::standard().stringForKey(key).value_or(""); }
+std::string storedAccountString(std::string_view key)
+{
+    return fnd::UserDefaults::standard().stringForKey(key).value_or("");
+}
 
 }  // namespace
 
@@ -18,8 +21,8 @@ void OAuth::loadOAuthContextFromUserDefaults()
 {
     auto& defaults = fnd::UserDefaults::standard();
     std::lock_guard lock(mutex_);
-    token_ = storedString(kTwitterOAuthTokenKey);
-    tokenSecret_ = storedString(kTwitterOAuthTokenSecretKey);
+    token_ = storedAccountString(kTwitterOAuthTokenKey);
+    tokenSecret_ = storedAccountString(kTwitterOAuthTokenSecretKey);
     authorized_ = defaults.integerForKey(kTwitterOAuthTokenAuthorizedKey) != 0;
 }
 
@@ -27,8 +30,8 @@ void OAuth::loadOAuthTwitterContextFromUserDefaults()
 {
     loadOAuthContextFromUserDefaults();
     std::lock_guard lock(mutex_);
-    userID_ = storedString(kTwitterUserIDKey);
-    screenName_ = storedString(kTwitterScreenNameKey);
+    userID_ = storedAccountString(kTwitterUserIDKey);
+    screenName_ = storedAccountString(kTwitterScreenNameKey);
 }
 
 void OAuth::saveOAuthContextToUserDefaults() const { saveOAuthContextToUserDefaults(*this); }

@@ -270,8 +270,11 @@ public:
     void setupPostBody();
     void appendPostData(const fnd::Data& data);
     void appendPostData(const uint8_t* bytes, size_t length);
-    // Copies the file into the body in 256 KiB pieces.
-    void appendPostDataFromFile(const std::string& path);
+    // Copies the file into the body in 256 KiB pieces; `inspect`, when
+    // given, sees each piece first and stops the copy by answering false.
+    // False when it was stopped so.
+    bool appendPostDataFromFile(const std::string& path,
+                                const std::function<bool(std::string_view piece)>& inspect = nullptr);
     // Fixes the body's length (and its gzip form when asked), once per
     // request; a body file whose size cannot be read fails the request with
     // code 8 and leaves the body unbuilt. Form requests assemble theirs first.
@@ -528,6 +531,11 @@ private:
     // One progress message to the queue, then to the delegate in `field`.
     void reportProgressAmount(WCProgressAmountSelector selector, WCProgressReceiver field, int64_t amount);
     WCProgressTarget progressTarget(WCProgressReceiver field);
+    // A receiver field read or written whole under cancelledLock.
+    template <class Field>
+    Field lockedField(const Field& field) const;
+    template <class Field>
+    void setLockedField(Field& field, Field value);
 
     // How a response carries on the temporary file of a download.
     enum class PartialFileUse {

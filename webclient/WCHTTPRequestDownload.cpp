@@ -212,10 +212,14 @@ std::optional<fnd::Error> WCHTTPRequest::finishFileDownload()
     // The next attempt carries on; the file waits for it.
     if (needsRedirect() || authenticationNeeded() != 0)
         return std::nullopt;
-    // An empty body still makes its file, and a range still has to fit.
-    if (!fileDownloadOutputStream() && !partialFileUse_)
+    if (!fileDownloadOutputStream() && !partialFileUse_) {
+        // Bytes that never reached the file went to the data delegate.
+        if (totalBytesRead() > 0)
+            return std::nullopt;
+        // An empty body still makes its file, and a range still has to fit.
         if (auto failure = startDownloadFile())
             return failure;
+    }
     closeDownloadFile();
     auto temporary = temporaryFileDownloadPath();
     auto destination = downloadDestinationPath();

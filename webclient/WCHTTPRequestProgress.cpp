@@ -9,46 +9,44 @@
 
 // --- the receivers ---
 
-std::weak_ptr<WCHTTPRequestDelegate> WCHTTPRequest::queue() const
+template <class Field>
+Field WCHTTPRequest::lockedField(const Field& field) const
 {
     std::lock_guard lock(cancelledLock_);
     std::lock_guard guard(propertyMutex_);
-    return queue_;
+    return field;
 }
 
-void WCHTTPRequest::setQueue(std::weak_ptr<WCHTTPRequestDelegate> queue)
+template <class Field>
+void WCHTTPRequest::setLockedField(Field& field, Field value)
 {
     std::lock_guard lock(cancelledLock_);
     std::lock_guard guard(propertyMutex_);
-    queue_ = std::move(queue);
+    field = std::move(value);
 }
+
+std::weak_ptr<WCHTTPRequestDelegate> WCHTTPRequest::queue() const { return lockedField(queue_); }
+
+void WCHTTPRequest::setQueue(std::weak_ptr<WCHTTPRequestDelegate> queue) { setLockedField(queue_, std::move(queue)); }
 
 std::weak_ptr<WCProgressDelegate> WCHTTPRequest::uploadProgressDelegate() const
 {
-    std::lock_guard lock(cancelledLock_);
-    std::lock_guard guard(propertyMutex_);
-    return uploadProgressDelegate_;
+    return lockedField(uploadProgressDelegate_);
 }
 
 void WCHTTPRequest::setUploadProgressDelegate(std::weak_ptr<WCProgressDelegate> receiver)
 {
-    std::lock_guard lock(cancelledLock_);
-    std::lock_guard guard(propertyMutex_);
-    uploadProgressDelegate_ = std::move(receiver);
+    setLockedField(uploadProgressDelegate_, std::move(receiver));
 }
 
 std::weak_ptr<WCProgressDelegate> WCHTTPRequest::downloadProgressDelegate() const
 {
-    std::lock_guard lock(cancelledLock_);
-    std::lock_guard guard(propertyMutex_);
-    return downloadProgressDelegate_;
+    return lockedField(downloadProgressDelegate_);
 }
 
 void WCHTTPRequest::setDownloadProgressDelegate(std::weak_ptr<WCProgressDelegate> receiver)
 {
-    std::lock_guard lock(cancelledLock_);
-    std::lock_guard guard(propertyMutex_);
-    downloadProgressDelegate_ = std::move(receiver);
+    setLockedField(downloadProgressDelegate_, std::move(receiver));
 }
 
 std::shared_ptr<WCProgressDelegate> WCProgressTarget::receiver() const
@@ -96,6 +94,8 @@ void WCHTTPRequest::updateProgressIndicator(const WCProgressTarget& target, uint
         fraction = static_cast<float>(progress) / static_cast<float>(total);
     else if (target.request->complete())
         fraction = 1.0f;
+    // The request's lock first, as everywhere: the delivery reads its field under it.
+    std::lock_guard lock(target.request->cancelledLock());
     std::lock_guard guard(WCHTTPRequestShared::get().progressUpdateLock);
     performSelector([fraction](WCProgressDelegate& receiver) { receiver.setProgress(fraction); }, target);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kDimmedAlpha = 0.5f;
+constexpr float kPopupDimmedAlpha = 0.5f;
 constexpr ui::Float kContentBottomMargin = 16;
 
 using PopupStep = void (TwitterLoginPopup::*)(OAuth&);
@@ -62,7 +62,7 @@ private:
     std::weak_ptr<TwitterLoginPopup> popup_;
 };
 
-void setEnabledAndAlpha(ui::Control* control, bool enabled, float alpha)
+void setPopupControlState(ui::Control* control, bool enabled, float alpha)
 {
     if (!control)
         return;
@@ -70,7 +70,7 @@ void setEnabledAndAlpha(ui::Control* control, bool enabled, float alpha)
     control->setAlpha(alpha);
 }
 
-void setAlphaOf(ui::View* view, float alpha)
+void setPopupViewAlpha(ui::View* view, float alpha)
 {
     if (view)
         view->setAlpha(alpha);
@@ -114,9 +114,9 @@ void TwitterLoginPopup::viewDidLoad()
 
     if (auto* field = pinField())
         field->setEnabled(false);
-    setEnabledAndAlpha(signInButton(), false, kDimmedAlpha);
-    setAlphaOf(typePinBelow(), kDimmedAlpha);
-    setAlphaOf(signInBullet2(), kDimmedAlpha);
+    setPopupControlState(signInButton(), false, kPopupDimmedAlpha);
+    setPopupViewAlpha(typePinBelow(), kPopupDimmedAlpha);
+    setPopupViewAlpha(signInBullet2(), kPopupDimmedAlpha);
 
     auto& center = fnd::NotificationCenter::defaultCenter();
     keyboardWillShowObservation_ = center.observe(ui::kKeyboardWillShowNotification, nullptr,
@@ -124,6 +124,15 @@ void TwitterLoginPopup::viewDidLoad()
     keyboardWillHideObservation_ = center.observe(ui::kKeyboardWillHideNotification, nullptr,
                                                   [this](const fnd::Notification& n) { keyboardWillHide(n); });
     fixSignInButtonPositionWithOrientation(interfaceOrientation(), 0);
+}
+
+void TwitterLoginPopup::setOAuth(std::shared_ptr<OAuth> oAuth)
+{
+    if (oAuth_ && oAuthRelay_)
+        oAuth_->clearDelegate(oAuthRelay_);
+    oAuth_ = std::move(oAuth);
+    if (oAuth_ && oAuthRelay_)
+        oAuth_->setDelegate(oAuthRelay_);
 }
 
 void TwitterLoginPopup::viewDidUnload()
@@ -152,7 +161,7 @@ void TwitterLoginPopup::getPin()
     if (tokenRequestRunning_ || !queue_ || !oAuth_)
         return;
     tokenRequestRunning_ = true;
-    setEnabledAndAlpha(getPinButton(), false, kDimmedAlpha);
+    setPopupControlState(getPinButton(), false, kPopupDimmedAlpha);
     if (auto feedback = uiDelegate())
         feedback->tokenRequestDidStart(*this);
     queue_->addOperationWithBlock([oAuth = oAuth_] { oAuth->synchronousRequestTwitterToken(); });
@@ -218,7 +227,7 @@ void TwitterLoginPopup::requestTwitterTokenDidFail(OAuth&)
     if (!fnd::Thread::isMainThread())
         return onMainThread(&TwitterLoginPopup::requestTwitterTokenDidFail);
     tokenRequestRunning_ = false;
-    setEnabledAndAlpha(getPinButton(), true, 1);
+    setPopupControlState(getPinButton(), true, 1);
     if (auto feedback = uiDelegate())
         feedback->tokenRequestDidFail(*this);
 }
@@ -294,7 +303,7 @@ void TwitterLoginPopup::navigationControllerDidShowViewController(ui::Navigation
     // Get PIN stays off while its step runs: the page was shown before the
     // step has answered only if the user came back very quickly.
     if (!tokenRequestRunning_)
-        setEnabledAndAlpha(getPinButton(), true, 1);
+        setPopupControlState(getPinButton(), true, 1);
     if (willBeEditingPin_)
         enablePinPart();
 }
@@ -303,9 +312,9 @@ void TwitterLoginPopup::enablePinPart()
 {
     if (auto* field = pinField())
         field->setEnabled(true);
-    setEnabledAndAlpha(signInButton(), !authorizationRunning_, 1);
-    setAlphaOf(typePinBelow(), 1);
-    setAlphaOf(signInBullet2(), 1);
+    setPopupControlState(signInButton(), !authorizationRunning_, 1);
+    setPopupViewAlpha(typePinBelow(), 1);
+    setPopupViewAlpha(signInBullet2(), 1);
     if (auto* field = pinField())
         field->becomeFirstResponder();
     focusPinField();

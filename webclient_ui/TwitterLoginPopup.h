@@ -67,7 +67,9 @@ public:
     std::shared_ptr<TwitterLoginUiFeedback> uiDelegate() const { return uiDelegate_.lock(); }
     void setUiDelegate(std::weak_ptr<TwitterLoginUiFeedback> delegate) { uiDelegate_ = std::move(delegate); }
     const std::shared_ptr<OAuth>& oAuth() const { return oAuth_; }
-    void setOAuth(std::shared_ptr<OAuth> oAuth) { oAuth_ = std::move(oAuth); }
+    // Once the view has loaded, the new object reports to this popup and the
+    // one it replaces no longer does.
+    void setOAuth(std::shared_ptr<OAuth> oAuth);
     // The authorisation page, once step one has succeeded.
     TwitterWebViewController* webViewController() const { return webViewController_.get(); }
     ui::WebView* webView() const { return webView_.get(); }

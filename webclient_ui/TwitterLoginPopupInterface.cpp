@@ -19,7 +19,7 @@ constexpr ui::Float kBulletSize = 14;
 const ui::Color kTwitterBlue = ui::Color::rgba(0.11f, 0.63f, 0.95f);
 
 // A round blue bullet, drawn rather than shipped.
-gfx::ImageRef bulletImage()
+gfx::ImageRef popupBulletImage()
 {
     if (!gfx::beginImageContext(gfx::Size(kBulletSize, kBulletSize)))
         return nullptr;
@@ -30,7 +30,7 @@ gfx::ImageRef bulletImage()
     return image;
 }
 
-std::shared_ptr<ui::Button> stepButton(ui::Float y, const std::string& title)
+std::shared_ptr<ui::Button> popupStepButton(ui::Float y, const std::string& title)
 {
     auto button = ui::makeButton(ui::Rect(160, y, 220, 44), title, ui::Font::boldSystemFont(18), ui::Color::white());
     button->setBackgroundColor(kTwitterBlue);
@@ -49,11 +49,11 @@ std::vector<std::shared_ptr<ui::Responder>> buildTwitterLoginPopup(ui::Responder
     scroll->setContentSize(content->frame().size);
     view->addSubview(scroll);
 
-    const gfx::ImageRef bullet = bulletImage();
+    const gfx::ImageRef bullet = popupBulletImage();
     content->addSubview(ui::makeImageView(ui::Rect(30, 38, kBulletSize, kBulletSize), bullet));
     content->addSubview(ui::makeLabel(ui::Rect(56, 30, 460, 30), "Sign in to Twitter to get your PIN:",
                                       ui::Font::systemFont(18), ui::Color::black()));
-    auto getPin = stepButton(72, "Get PIN");
+    auto getPin = popupStepButton(72, "Get PIN");
     getPin->addTarget(popup, &TwitterLoginPopup::getPin, ui::ControlEventTouchUpInside);
     content->addSubview(getPin);
 
@@ -66,7 +66,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildTwitterLoginPopup(ui::Responder
     pinField->setTextAlignment(ui::TextAlignment::Center);
     pinField->setKeyboardType(ui::KeyboardType::NumberPad);
     pinField->setAccessibilityLabel("PIN");
-    auto signIn = stepButton(256, "Sign In");
+    auto signIn = popupStepButton(256, "Sign In");
     signIn->addTarget(popup, &TwitterLoginPopup::savePin, ui::ControlEventTouchUpInside);
     for (const ui::ViewRef& part : std::initializer_list<ui::ViewRef>{bullet2, typePinBelow, pinField, signIn})
         content->addSubview(part);

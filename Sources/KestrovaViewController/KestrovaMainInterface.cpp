@@ -62,10 +62,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     o.iv = std::make_shared<VTImageView>(ui::Rect(0, 0, 760, 768));
     o.iv->setAccessibilityLabel("picture");
     o.v_result->addSubview(o.iv);
-    o.crosshairImageView = std::make_shared<ui::ImageView>(ui::Rect(0, 0, 64, 64));
-    o.crosshairImageView->layer().setBorderWidth(2);
-    o.crosshairImageView->layer().setBorderColor(ui::Color::white());
-    o.crosshairImageView->layer().setCornerRadius(32);
+    o.crosshairImageView = ui::makeImageView(ui::Rect(0, 0, 64, 64), "crosshair.png");
     o.crosshairImageView->setUserInteractionEnabled(false);
     root->addSubview(o.crosshairImageView);
 
@@ -90,7 +87,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
         ->addTarget(controller, &C::btnPrintTouch, ui::ControlEventTouchUpInside);
     root->addSubview(o.root_toolbar_up);
 
-    o.customToolsPickerPopover = std::make_shared<ui::View>(ui::Rect(230, 60, 240, 64));
+    o.customToolsPickerPopover = std::make_shared<ui::View>(ui::Rect(230, 60, 317, 64));
     o.customToolsPickerPopover->setBackgroundColor(kToolbarColor);
     o.customToolsPickerPopover->layer().setCornerRadius(8);
     toolbarButton(*o.customToolsPickerPopover, ui::Rect(8, 4, 70, 56), "Crop", "crop")
@@ -99,15 +96,21 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
         ->addTarget(controller, &C::on_btn_rotate, ui::ControlEventTouchUpInside);
     toolbarButton(*o.customToolsPickerPopover, ui::Rect(162, 4, 70, 56), "Adjust", "adjust")
         ->addTarget(controller, &C::on_btn_adjust, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.customToolsPickerPopover, ui::Rect(239, 4, 70, 56), "Resize", "resize")
+        ->addTarget(controller, &C::changeResolutionImageClick, ui::ControlEventTouchUpInside);
 
     // The rotate tool's bottom panel: quarter turns and mirrors of the picture.
     o.rotate_toolbar = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 70));
     o.rotate_toolbar->setBackgroundColor(kToolbarColor);
     o.rotate_toolbar->setAccessibilityLabel("rotate panel");
-    toolbarButton(*o.rotate_toolbar, ui::Rect(250, 8, 110, 54), "Rotate Left", "rotate left");
-    toolbarButton(*o.rotate_toolbar, ui::Rect(370, 8, 110, 54), "Rotate Right", "rotate right");
-    toolbarButton(*o.rotate_toolbar, ui::Rect(540, 8, 110, 54), "Flip Horizontal", "flip horizontal");
-    toolbarButton(*o.rotate_toolbar, ui::Rect(660, 8, 110, 54), "Flip Vertical", "flip vertical");
+    toolbarButton(*o.rotate_toolbar, ui::Rect(250, 8, 110, 54), "Rotate Left", "rotate left")
+        ->addTarget(controller, &C::on_rotate_ccw_touched, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.rotate_toolbar, ui::Rect(370, 8, 110, 54), "Rotate Right", "rotate right")
+        ->addTarget(controller, &C::on_rotate_cw_touched, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.rotate_toolbar, ui::Rect(540, 8, 110, 54), "Flip Horizontal", "flip horizontal")
+        ->addTarget(controller, &C::on_flip_x_touched, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.rotate_toolbar, ui::Rect(660, 8, 110, 54), "Flip Vertical", "flip vertical")
+        ->addTarget(controller, &C::on_flip_y_touched, ui::ControlEventTouchUpInside);
 
     // The start view: its first subview holds what turns with the device.
     o.start_view = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));

@@ -752,6 +752,9 @@ private:
     fnd::ObservationToken m_imageViewScaleObservation;
 
     // ---- print, share and the mask painter
+    // With a preview open: its effect is applied, and `then` runs once that
+    // apply has ended (not when it is cancelled). False when no preview is open.
+    bool applyOpenPreviewFirst(void (KestrovaViewController::*then)());
     // Mode 5's entry from setTool, and the way back to the plain preview
     // (mode 4, drawing mode off, the 640 x 480 preview area) when the painter
     // cannot open or was dismissed.
@@ -788,8 +791,11 @@ private:
     // A chain given up half-way: nothing of it stays (called by cancelGeneratingPreview).
     void abandonPresetChain();
     void armPresetStepEnd(const std::shared_ptr<PostProcess>& effect);
-    // The overlay's bar, text and facts line at `fraction` of an apply.
+    // The apply overlay fades in at "Preparing...", and shows `fraction` of the job.
+    void fadeInProgressOverlay();
     void showApplyProgress(float fraction);
+    // The bar over all steps of the selected preset for a step's progress notification.
+    float selectedPresetProgress(const fnd::Notification& notification) const;
     void buildPresetActionSheet();
     // A new editor for the preset, replacing an open one (its view not yet shown).
     void openPresetEditor(const std::shared_ptr<CustomPreset>& preset, bool editMode);

@@ -58,7 +58,7 @@ void KestrovaViewController::enterCropMode()
             });
     }
     // The panel first: it changes the fit rectangle the frame is centred on.
-    // PANEL showViewAsToolbar(m_crop_toolbar);
+    showViewAsToolbar(m_crop_toolbar);
 
     m_crop_view = std::make_shared<CropView>(ui::Rect(0, 0, kCropViewSide, kCropViewSide));
     m_crop_view->setAlpha(0);
@@ -98,7 +98,7 @@ void KestrovaViewController::leaveCropMode()
 {
     if (m_keyboardCropController)
         m_keyboardCropController->hideKeyboardAnimated();
-    // PANEL hideViewToolbar(m_crop_toolbar);
+    hideViewToolbar(m_crop_toolbar);
     if (m_crop_view) {
         // The view fades where it is; the end of the fade takes it away.
         ui::View::beginAnimations(std::string(kestrova_animation::kRemoveCropView), m_crop_view.get());
@@ -146,9 +146,8 @@ void KestrovaViewController::rotate_crop_view(float degrees)
     m_crop_view_rotation_angle_ += degrees;
     const float radians = m_crop_view_rotation_angle_ * std::numbers::pi_v<float> / 180;
     const std::shared_ptr<CropView> frame = m_crop_view;
-    ui::View::animate(kCropFrameTurnSeconds, [frame, radians] {
-        frame->setTransform(ui::AffineTransform::makeRotation(radians));
-    });
+    ui::View::animate(kCropFrameTurnSeconds,
+                      [frame, radians] { frame->setTransform(ui::AffineTransform::makeRotation(radians)); });
     set_crop_view_needs_display_guides(true);
     set_crop_view_needs_display_guides(false);
 }
@@ -239,7 +238,7 @@ void KestrovaViewController::changeCropResoulutionClick()
     if (!m_crop_view)
         return;
     removeCropKeypad();
-    // PANEL hideViewToolbar(m_crop_toolbar);
+    hideViewToolbar(m_crop_toolbar);
     m_keyboardCropController = std::make_shared<VTNumericKeyboardWithControlsViewController>(
         VTNumericKeyboardWithControlsViewController::kCropSizeType);
     m_keyboardCropController->setDelegate(weakSelf<VTNumericKeyboardWithControlsViewControllerDelegate>());
@@ -262,7 +261,7 @@ void KestrovaViewController::removeCropKeypad()
 void KestrovaViewController::slideCropPanelBack()
 {
     m_keyboardCropController->hideKeyboardAnimated();
-    // PANEL showViewAsToolbar(m_crop_toolbar);
+    showViewAsToolbar(m_crop_toolbar);
 }
 
 ui::Size KestrovaViewController::getSizeOfConstraintForKeyboard(VTNumericKeyboardWithControlsViewController& keyboard)

@@ -48,9 +48,8 @@ struct KestrovaViewController::CropCanvas {
         const double c = std::cos(radians), s = std::sin(radians);
         turn = ui::AffineTransform{float(c), float(s), float(-s), float(c), 0, 0};
         double minX = 0, maxX = 0, minY = 0, maxY = 0;
-        for (const auto& [x, y] : {std::pair<double, double>{image.width, 0},
-                                   {image.width, image.height},
-                                   {0, image.height}}) {
+        for (const auto& [x, y] :
+             {std::pair<double, double>{image.width, 0}, {image.width, image.height}, {0, image.height}}) {
             const double tx = c * x - s * y, ty = s * x + c * y;
             minX = std::min(minX, tx);
             maxX = std::max(maxX, tx);
@@ -84,8 +83,7 @@ ui::Rect KestrovaViewController::cropRectOnCanvas(const CropCanvas& canvas)
     const ui::AffineTransform frameTurn = m_crop_view->transform();
     const ui::Rect frame = m_crop_view->crop_rect();
 
-    const ui::Point centre =
-        canvas.map(m_crop_view->convertPointToView(ui::Point{frame.midX(), frame.midY()}, inner));
+    const ui::Point centre = canvas.map(m_crop_view->convertPointToView(ui::Point{frame.midX(), frame.midY()}, inner));
     inner->setBounds(ui::Rect(0, 0, float(canvas.width), float(canvas.height)));
     m_crop_view->setTransform(ui::AffineTransform::identity());
     const ui::Point placed = inner->convertPointToView(centre, m_crop_view.get());

@@ -79,18 +79,10 @@ bool KestrovaViewController::cropTouchesMoved(const ui::TouchSet& touches)
     const ui::Point q = touch.previousLocationInView(m_crop_view.get());
     const ui::Rect before = m_crop_view->crop_rect();
     switch (crop_drag_corner_idx) {
-    case CropView::LeftTop:
-        m_crop_view->setLt_corner_pos(p);
-        break;
-    case CropView::RightTop:
-        m_crop_view->setRt_corner_pos(p);
-        break;
-    case CropView::RightBottom:
-        m_crop_view->setRb_corner_pos(p);
-        break;
-    case CropView::LeftBottom:
-        m_crop_view->setLb_corner_pos(p);
-        break;
+    case CropView::LeftTop: m_crop_view->setLt_corner_pos(p); break;
+    case CropView::RightTop: m_crop_view->setRt_corner_pos(p); break;
+    case CropView::RightBottom: m_crop_view->setRb_corner_pos(p); break;
+    case CropView::LeftBottom: m_crop_view->setLb_corner_pos(p); break;
     default:
         if (before.contains(q))
             m_crop_view->setCrop_rect(before.offsetBy(p.x - q.x, p.y - q.y));
@@ -115,8 +107,8 @@ void KestrovaViewController::clampCropCornerDrag(const ui::Rect& before)
     ui::Rect rect = m_crop_view->crop_rect();
     const bool bottomCorner = corner == CropView::RightBottom || corner == CropView::LeftBottom;
     const bool rightCorner = corner == CropView::RightTop || corner == CropView::RightBottom;
-    const bool tall = holdSideAtLimit(rect.origin.y, rect.size.height, before.origin.y, before.size.height, limit,
-                                      bottomCorner);
+    const bool tall =
+        holdSideAtLimit(rect.origin.y, rect.size.height, before.origin.y, before.size.height, limit, bottomCorner);
     const bool wide =
         holdSideAtLimit(rect.origin.x, rect.size.width, before.origin.x, before.size.width, limit, rightCorner);
     if (tall || wide)

@@ -13,7 +13,7 @@ namespace {
 using C = KestrovaViewController;
 
 const ui::Color kPanelColor = ui::Color::rgba(0.1f, 0.1f, 0.11f, 0.92f);
-constexpr ui::Float kPanelHeight = 60;
+constexpr ui::Float kPanelHeight = 70;
 constexpr ui::Float kIconButtonSide = 50;
 constexpr ui::Size kPresetButtonSize{90, 64};
 constexpr ui::Float kMenuGap = 10;
@@ -58,7 +58,7 @@ constexpr std::array<PresetButton, 9> kPresetButtons{{
 void KestrovaViewController::buildCropPanels()
 {
     // The bottom panel, placed by the bottom-panel slide.
-    m_crop_toolbar = std::make_shared<ui::View>(ui::Rect(0, 0, 760, kPanelHeight));
+    m_crop_toolbar = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, kPanelHeight));
     m_crop_toolbar->setBackgroundColor(kPanelColor);
     ui::View& panel = *m_crop_toolbar;
     const ui::Float y = (kPanelHeight - kIconButtonSide) / 2;
@@ -79,8 +79,8 @@ void KestrovaViewController::buildCropPanels()
     // The menu: three rows of three presets and Cancel below them.
     const ui::Float menuWidth = 3 * kPresetButtonSize.width + 4 * kMenuGap;
     const ui::Float menuHeight = 4 * kPresetButtonSize.height + 5 * kMenuGap;
-    m_view_crop_proportions_ =
-        std::make_shared<ui::View>(ui::Rect(380 - menuWidth / 2, 690 - kPanelHeight - menuHeight, menuWidth, menuHeight));
+    m_view_crop_proportions_ = std::make_shared<ui::View>(
+        ui::Rect(380 - menuWidth / 2, 690 - kPanelHeight - menuHeight, menuWidth, menuHeight));
     m_view_crop_proportions_->setBackgroundColor(kPanelColor);
     m_view_crop_proportions_->layer().setCornerRadius(8);
     for (size_t i = 0; i < kPresetButtons.size(); ++i) {

@@ -68,9 +68,9 @@ gfx::ImageRef KestrovaViewController::blendPreviewThroughMask(const gfx::ImageRe
     FilterPreviewVC* panel = m_filter_preview_vc.get();
     if (!preview || !panel || !panel->applyMask())
         return preview;
-    if (!panel->scaledOrigin()) {
+    const ui::Size size = preview->size();
+    if (!panel->scaledOrigin() || panel->scaledOrigin()->size() != size) {
         // Made once per mask and preview size: later renders reuse them.
-        const ui::Size size = preview->size();
         panel->setScaledOrigin(ServiceUtils::imageScaled(m_selected_image, size.width, size.height));
         const gfx::ImageRef mask = gfx::Image::fromFile(maskFilePath(MaskFile::CurrentMaskImage));
         panel->setScaledMask(mask ? ServiceUtils::imageScaled(mask, size.width, size.height) : nullptr);
@@ -82,8 +82,9 @@ gfx::ImageRef KestrovaViewController::blendPreviewThroughMask(const gfx::ImageRe
         panel->buttonMaskTouch(nullptr);
         return preview;
     }
-    return FilterPreviewVC::imageFromSoftwareRenderResultOfImageA(preview, panel->scaledOrigin(), panel->scaledMask(),
-                                                                  panel->reverseMask());
+    const gfx::ImageRef blended = FilterPreviewVC::imageFromSoftwareRenderResultOfImageA(
+        preview, panel->scaledOrigin(), panel->scaledMask(), panel->reverseMask());
+    return blended ? blended : preview;
 }
 
 void KestrovaViewController::handOffFinishedPreview(const gfx::ImageRef& preview)
@@ -101,6 +102,9 @@ void KestrovaViewController::handOffFinishedPreview(const gfx::ImageRef& preview
 
 void KestrovaViewController::showGLPaintingAnimated(bool /*animated*/)
 {
+    // The painter works on the previewed effect, whose toolbar it keeps.
+    if (m_tool != kToolPreview || !m_filter_preview_vc)
+        return;
     setTool(kToolPainting);
     // Unless the painter could not even start (the screen is back in mode 4).
     if (m_tool == kToolPainting)

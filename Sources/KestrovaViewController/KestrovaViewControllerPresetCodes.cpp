@@ -4,9 +4,9 @@
 
 #include "KestrovaViewController/KestrovaViewController.h"
 
+#include "Controls/ProgressBox.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
-#include "Select-PP-Categories-Presets/PresetStepProgress.h"
 
 #include "uikit/ProgressView.h"
 #include "uikit/ViewBuilders.h"
@@ -76,9 +76,9 @@ void KestrovaViewController::presetSharingProgressChanged(const fnd::Notificatio
 {
     if (!m_presetProgressBar)
         return;
-    const float fraction = presetStepProgress(notification.objectValue(), 0, 0);
+    const float fraction = stepProgress(notification.objectValue());
     m_presetProgressBar->setProgress(fraction);
-    m_presetProgressLabel->setText(presetProgressText(fraction));
+    m_presetProgressLabel->setText(completedProgressText(fraction));
 }
 
 // ---- sharing
@@ -180,11 +180,9 @@ void KestrovaViewController::generatingPreviewProgressDidChange(const fnd::Notif
 {
     if (!m_presetProgressBar)
         return;
-    const float fraction =
-        presetStepProgress(notification.objectValue(), m_selected_preset ? m_selected_preset->ppStackArray().size() : 0,
-                           m_generatingIndex);
+    const float fraction = selectedPresetProgress(notification);
     m_presetProgressBar->setProgress(fraction);
-    m_presetProgressLabel->setText(presetProgressText(fraction));
+    m_presetProgressLabel->setText(completedProgressText(fraction));
 }
 
 void KestrovaViewController::generatingPreviewDidFinish(const fnd::Notification& /*notification*/)

@@ -4,9 +4,9 @@
 
 #include "KestrovaViewController/KestrovaViewController.h"
 
+#include "Controls/ProgressBox.h"
 #include "ImageEditorViewController/FilterPreviewVC.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
-#include "Select-PP-Categories-Presets/PresetStepProgress.h"
 
 #include "uikit/ProgressView.h"
 
@@ -138,17 +138,7 @@ void KestrovaViewController::on_preset_preview_apply(FilterPreviewVC& /*panel*/)
         return;
     m_img_preview_src = m_selected_image;
     m_img_preview_src_effect.reset();
-    const ui::ViewRef overlay = create_progress_alert();
-    overlay->setAlpha(0);
-    view()->addSubview(overlay);
-    ui::View::beginAnimations(std::string(kestrova_animation::kProcessingBegin));
-    ui::View::setAnimationDelegate(this);
-    ui::View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
-    ui::View::setAnimationDuration(0.35);
-    overlay->setAlpha(1);
-    ui::View::commitAnimations();
-    m_progress_label->setText("Preparing...");
-    m_progress_bar->setProgress(0);
+    fadeInProgressOverlay();
     m_presetProgressObservation = fnd::NotificationCenter::defaultCenter().observe(
         kPostProcessProgressChangedNotification, nullptr,
         [weak = weakSelf<KestrovaViewController>()](const fnd::Notification& n) {
@@ -424,8 +414,11 @@ void KestrovaViewController::update_progress_for_preset(const fnd::Notification&
 {
     if (!m_progress_bar)
         return;
-    const float v =
-        presetStepProgress(notification.objectValue(), m_selected_preset ? m_selected_preset->ppStackArray().size() : 0,
-                           m_generatingIndex);
-    showApplyProgress(v);
+    showApplyProgress(selectedPresetProgress(notification));
+}
+
+float KestrovaViewController::selectedPresetProgress(const fnd::Notification& notification) const
+{
+    return stepProgress(notification.objectValue(), m_selected_preset ? m_selected_preset->ppStackArray().size() : 0,
+                        m_generatingIndex);
 }

@@ -37,12 +37,8 @@ void KestrovaViewController::btnPrintTouch()
         svc::PrintInteractionController::sharedPrintController();
     if (!printer)
         return;
-    if (m_tool == kToolPreview && m_filter_preview_vc) {
-        // The previewed effect is applied first; its end prints.
-        m_filter_preview_vc->on_btn_apply_filter();
-        m_close_tool_continue_selector = &KestrovaViewController::btnPrintTouch;
+    if (applyOpenPreviewFirst(&KestrovaViewController::btnPrintTouch))
         return;
-    }
     printer->setDelegate(handOffDelegate());
     auto info = svc::PrintInfo::printInfo();
     info->setOutputType(svc::PrintInfoOutputType::General);
@@ -51,10 +47,20 @@ void KestrovaViewController::btnPrintTouch()
     printer->setPrintInfo(info);
     printer->setShowsPageRange(true);
     printer->setPrintingItem(m_selected_image);
-    printer->presentFromRect(kPrintPanelAnchor, view().get(), true,
-                             [](svc::PrintInteractionController&, bool completed,
-                                const std::optional<fnd::Error>& error) {
-                                 if (!completed && error)
-                                     reportPrintFailure(*error);
-                             });
+    printer->presentFromRect(
+        kPrintPanelAnchor, view().get(), true,
+        [](svc::PrintInteractionController&, bool completed, const std::optional<fnd::Error>& error) {
+            if (!completed && error)
+                reportPrintFailure(*error);
+        });
+}
+
+bool KestrovaViewController::applyOpenPreviewFirst(void (KestrovaViewController::*then)())
+{
+    if (m_tool != kToolPreview || !m_filter_preview_vc)
+        return false;
+    m_filter_preview_vc->on_btn_apply_filter();
+    // Set after the Apply, whose start forgets any earlier continuation.
+    m_close_tool_continue_selector = then;
+    return true;
 }

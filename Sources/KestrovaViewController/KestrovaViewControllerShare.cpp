@@ -4,8 +4,6 @@
 #include "KestrovaViewController/KestrovaHandOffDelegate.h"
 #include "KestrovaViewController/KestrovaViewController.h"
 
-#include "ImageEditorViewController/FilterPreviewVC.h"
-
 #include "services/AssetsLibrary.h"
 
 #include "graphics/ImageCodec.h"
@@ -46,12 +44,8 @@ void KestrovaViewController::on_btn_save_result()
 {
     if (!m_selected_image)
         return;
-    if (m_tool == kToolPreview && m_filter_preview_vc) {
-        // The previewed effect is applied first; its end opens the chooser.
-        m_filter_preview_vc->on_btn_apply_filter();
-        m_close_tool_continue_selector = &KestrovaViewController::on_btn_save_result;
+    if (applyOpenPreviewFirst(&KestrovaViewController::on_btn_save_result))
         return;
-    }
     select_image_service();
 }
 

@@ -56,6 +56,9 @@ void KestrovaViewController::tearDownTool(int oldTool, int newTool)
         if (m_superFilterVC)
             hideViewToolbar(m_superFilterVC->view());
         m_superFilterVC = nullptr;
+        // An adjustment not applied leaves with its panel: the picture shows
+        // the working image again.
+        m_iv->setImage(m_selected_image, true);
         break;
     default:
         break;

@@ -32,6 +32,8 @@ void KestrovaViewController::touchesBegan(const ui::TouchSet& touches, const ui:
         return;
     m_touches_moved = false;
     fnd::RunLoop::main().cancelPreviousPerformRequests(this, kSingleTapCall);
+    if (cropTouchesBegan(event.allTouches()))
+        return;
     if (!m_filter_preview_vc || event.allTouches().count() != 1)
         return;
     // The crosshair and half its size around it take the finger; a hidden
@@ -55,6 +57,8 @@ void KestrovaViewController::touchesMoved(const ui::TouchSet& touches, const ui:
     if (!isOnPicture(touches))
         return;
     m_touches_moved = true;
+    if (cropTouchesMoved(touches))
+        return;
     // While an effect is tried, one finger moves the crosshair and nothing
     // moves the picture under the preview.
     if (m_filter_preview_vc) {
@@ -77,6 +81,8 @@ void KestrovaViewController::touchesEnded(const ui::TouchSet& touches, const ui:
             kSingleTapDelay, weakSelf<KestrovaViewController>(), [](KestrovaViewController& c) { c.handle_signle_tap(); },
             std::string(kSingleTapCall));
     }
+    if (cropTouchesEnded(touches))
+        return;
     if (m_filter_preview_vc && _crosshairDragged) {
         _crosshairDragged = false;
         ui::View::beginAnimations();

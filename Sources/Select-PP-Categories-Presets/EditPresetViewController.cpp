@@ -2,11 +2,10 @@
 
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 #include "Select-PP-Categories-Presets/PresetCodeScreenStyle.h"
-#include "Select-PP-Categories-Presets/PresetStepProgress.h"
 
+#include "Controls/ProgressBox.h"
 #include "PostProcess/PostProcess.h"
 
-#include "uikit/ActivityIndicatorView.h"
 #include "uikit/ImageView.h"
 #include "uikit/Nib.h"
 #include "uikit/ViewBuilders.h"
@@ -188,22 +187,9 @@ void EditPresetViewController::createProgressView()
                                    std::round((area.height - plateSize.height) / 2), plateSize.width, plateSize.height),
                           plate);
     _progressView->addSubview(box);
-    const ui::Float w = plateSize.width;
-
-    auto title = ui::makeLabel(ui::Rect(9, 16, w - 18, 20), "Generating Preview...",
-                               ui::Font::named("Helvetica-Bold", 18), ui::Color::white(), ui::TextAlignment::Center);
-    box->addSubview(title);
-    _progressLabel = ui::makeLabel(ui::Rect(9, 56, w - 50, 20), "Completed 10%", ui::Font::named("Helvetica", 14),
-                                   ui::Color::white());
-    box->addSubview(_progressLabel);
-    auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::White);
-    ui::Rect spinnerFrame = spinner->frame();
-    spinnerFrame.origin = ui::Point(w - 14 - spinnerFrame.size.width, 56);
-    spinner->setFrame(spinnerFrame);
-    spinner->startAnimating();
-    box->addSubview(spinner);
-    _progressBar = std::make_shared<ui::ProgressView>(ui::Rect(9, 88, w - 24, 25));
-    box->addSubview(_progressBar);
+    ProgressBoxParts parts = addProgressBoxContents(*box, plateSize.width, "Generating Preview...");
+    _progressLabel = std::move(parts.label);
+    _progressBar = std::move(parts.bar);
 }
 
 void EditPresetViewController::generatingPreviewProgressDidChange(const fnd::Notification& notification)
@@ -211,10 +197,10 @@ void EditPresetViewController::generatingPreviewProgressDidChange(const fnd::Not
     if (!_progressBar)
         return;
     auto owner = delegate();
-    const float p = presetStepProgress(notification.objectValue(), _preset->ppStackArray().size(),
-                                       owner ? owner->generatedPPPresetIndex(*this) : 0);
+    const float p = stepProgress(notification.objectValue(), _preset->ppStackArray().size(),
+                                 owner ? owner->generatedPPPresetIndex(*this) : 0);
     _progressBar->setProgress(p);
-    _progressLabel->setText(presetProgressText(p));
+    _progressLabel->setText(completedProgressText(p));
 }
 
 void EditPresetViewController::generatingPreviewDidFinish(const fnd::Notification& /*notification*/)

@@ -52,19 +52,26 @@ TEST_F(ApplyStormTest, TwoHundredCancelledAppliesLeaveTheScreenAsItWasAndNoWorke
     loadPhoto(*c, 480, 320);
     const std::vector<uint8_t> before = c->selected_image()->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
     const auto historyBefore = CustomPresetsManager::sharedCustomPresetsManager().maxIndexKeyOfUsedEffect();
-    const auto invert = c->get_pp_with_name("Invert Image");
+    // A quick effect, then one that computes long enough to be caught in
+    // the middle of its run.
+    const std::shared_ptr<PostProcess> effects[] = {c->get_pp_with_name("Invert Image"),
+                                                    c->get_pp_with_name("Explosion")};
     // The engine's helper threads stay for the process and only grow in
-    // number: a preview and a full run of the same effect on the same image
+    // number: previews and full runs of the same effects on the same image
     // first give it every helper the storm's runs can want, so that any
     // thread of the name beyond this count is a worker left behind.
-    PostProcessCatalogue::run(invert, c->selected_image(), true);
-    PostProcessCatalogue::run(invert, c->selected_image(), false);
-    PostProcess::global_clean();
+    for (const auto& effect : effects) {
+        PostProcessCatalogue::run(effect, c->selected_image(), true);
+        PostProcessCatalogue::run(effect, c->selected_image(), false);
+        PostProcess::global_clean();
+    }
     const int helpers = threadsNamedPostProcess();
-    c->on_selected_pp(invert);
+    c->on_selected_pp(effects[0]);
 
     for (int round = 0; round < 200; ++round) {
         ASSERT_TRUE(c->filter_preview_vc()) << "round " << round;
+        if (round == 100)
+            c->reloadPreviewWithPP(effects[1]);
         // The apply comes while the preview renders, or after it has shown.
         if (round % 4 == 3) {
             ASSERT_TRUE(fnd::RunLoop::main().runUntil(

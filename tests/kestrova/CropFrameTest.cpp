@@ -80,6 +80,7 @@ TEST_F(CropFrameTest, EnteringFadesInAFreshFrameCentredOverThePicture)
     EXPECT_EQ(stepTitle(*controller), "5°");
     EXPECT_EQ(frame->scale(), controller->iv()->scale());
     EXPECT_EQ(sizeTitle(*controller), pixelText(firstRect().size, controller->iv()->scale()));
+    EXPECT_EQ(controller->root_toolbar_down(), controller->crop_toolbar());
 }
 
 TEST_F(CropFrameTest, LeavingDropsTheFrameAndReenteringStartsAfresh)
@@ -109,8 +110,7 @@ TEST_F(CropFrameTest, LeavingDropsTheFrameAndReenteringStartsAfresh)
     EXPECT_EQ(controller->m_crop_view_rotation_angle(), 0);
     EXPECT_EQ(controller->crop_rotate_degree_step(), 5);
     EXPECT_EQ(stepTitle(*controller), "5°");
-    EXPECT_EQ(controller->btn_crop_proportions()->imageForState(ui::ControlStateNormal),
-              gfx::Image::named("16_9.png"))
+    EXPECT_EQ(controller->btn_crop_proportions()->imageForState(ui::ControlStateNormal), gfx::Image::named("16_9.png"))
         << "the proportions button keeps the icon last chosen";
 }
 
@@ -160,8 +160,7 @@ TEST_F(CropFrameTest, APresetRefitsTheFrameAboutItsCentreKeepingItsArea)
     EXPECT_NEAR(after.width() * after.height(), before.width() * before.height(), 1);
     EXPECT_NEAR(after.midX(), before.midX(), 1e-3);
     EXPECT_NEAR(after.midY(), before.midY(), 1e-3);
-    EXPECT_EQ(controller->btn_crop_proportions()->imageForState(ui::ControlStateNormal),
-              gfx::Image::named("16_9.png"));
+    EXPECT_EQ(controller->btn_crop_proportions()->imageForState(ui::ControlStateNormal), gfx::Image::named("16_9.png"));
     EXPECT_EQ(sizeTitle(*controller), pixelText(after.size, frame.scale()));
     EXPECT_EQ(menu->superview(), nullptr) << "the menu closed";
 
@@ -186,6 +185,7 @@ TEST_F(CropFrameTest, TheCropSizeKeypadSetsACentredFrameOfTheTypedPixels)
     EXPECT_EQ(keypad->getSizeInFields(), frame.cropViewResolutionSize());
     EXPECT_TRUE(keypad->LockResolutionButton()->isSelected()) << "a preset locks the proportions";
     EXPECT_EQ(keypad->lockImageView()->image(), gfx::Image::named("4_3.png"));
+    EXPECT_EQ(controller->root_toolbar_down(), nullptr) << "the crop panel slid out";
 
     keypad->theNewWidth()->setTitle("1000");
     keypad->theNewHeight()->setTitle("750");
@@ -198,6 +198,7 @@ TEST_F(CropFrameTest, TheCropSizeKeypadSetsACentredFrameOfTheTypedPixels)
     settle();
     EXPECT_FALSE(controller->keyboardCropController()) << "discarded when its hide ends";
     EXPECT_EQ(keypad->view()->superview(), nullptr);
+    EXPECT_EQ(controller->root_toolbar_down(), controller->crop_toolbar());
 
     controller->on_crop_proportions_free_touched();
     settle();
@@ -206,6 +207,7 @@ TEST_F(CropFrameTest, TheCropSizeKeypadSetsACentredFrameOfTheTypedPixels)
     const std::shared_ptr<Keypad> second = controller->keyboardCropController();
     EXPECT_FALSE(second->LockResolutionButton()->isSelected()) << "free proportions leave the lock off";
     controller->cancelPressedWithKeyboard(*second);
+    EXPECT_EQ(controller->root_toolbar_down(), controller->crop_toolbar());
     settle();
     EXPECT_FALSE(controller->keyboardCropController());
     EXPECT_EQ(frame.cropViewResolutionSize(), (ui::Size{1000, 750}));
@@ -224,7 +226,8 @@ TEST_F(CropFrameTest, TheFrameFollowsTheImageViewsZoomOnly)
     const std::string title = sizeTitle(*controller);
     VTImageView other;
     fnd::NotificationCenter::defaultCenter().post(std::string(VTImageViewScaleDidChange), &other);
-    controller->vtImageViewScaleDidChange(fnd::Notification(std::string(VTImageViewScaleDidChange), static_cast<const void*>(&other)));
+    controller->vtImageViewScaleDidChange(
+        fnd::Notification(std::string(VTImageViewScaleDidChange), static_cast<const void*>(&other)));
     EXPECT_EQ(frame.scale(), 0.3f);
     EXPECT_EQ(sizeTitle(*controller), title);
 }

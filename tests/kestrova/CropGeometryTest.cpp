@@ -7,6 +7,7 @@
 
 #include "CropView/CropView.h"
 #include "GLPaintingViewController/Shared/MaskFiles.h"
+#include "NumericKeyboard/VTNumericKeyboardWithControlsViewController.h"
 #include "PostProcess/PostProcess.h"
 
 #include <cmath>
@@ -75,13 +76,21 @@ TEST_F(CropGeometryTest, QuarterTurnsAndMirrorsMovePixelsExactly)
     };
     const Case cases[] = {
         {"clockwise", &KestrovaViewController::on_rotate_cw_touched, true,
-         [](int x, int y, int, int h) { return std::pair{y, h - 1 - x}; }},
+         [](int x, int y, int, int h) {
+             return std::pair{y, h - 1 - x};
+         }},
         {"counter-clockwise", &KestrovaViewController::on_rotate_ccw_touched, true,
-         [](int x, int y, int w, int) { return std::pair{w - 1 - y, x}; }},
+         [](int x, int y, int w, int) {
+             return std::pair{w - 1 - y, x};
+         }},
         {"mirror left to right", &KestrovaViewController::on_flip_x_touched, false,
-         [](int x, int y, int w, int) { return std::pair{w - 1 - x, y}; }},
+         [](int x, int y, int w, int) {
+             return std::pair{w - 1 - x, y};
+         }},
         {"upside down", &KestrovaViewController::on_flip_y_touched, false,
-         [](int x, int y, int, int h) { return std::pair{x, h - 1 - y}; }},
+         [](int x, int y, int, int h) {
+             return std::pair{x, h - 1 - y};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,14 +155,26 @@ TEST_F(CropGeometryTest, TwoMirrorsGiveTheStartBackInTwoUndoSteps)
 TEST_F(CropGeometryTest, EachOperationWritesOneSnapshotDropsTheRedoTailTheMaskAndTheEngineImage)
 {
     const std::string maskFolder = fnd::Paths::deletingLastPathComponent(maskFilePath(MaskFile::CurrentMask));
-    const std::pair<const char*, void (KestrovaViewController::*)()> operations[] = {
-        {"turn", &KestrovaViewController::on_rotate_cw_touched},
-        {"mirror", &KestrovaViewController::on_flip_y_touched},
-        {"crop", &KestrovaViewController::on_crop_touched},
+    using C = KestrovaViewController;
+    struct Operation {
+        const char* name;
+        int tool;
+        std::function<void(C&)> press;
     };
-    for (const auto& [name, button] : operations) {
-        SCOPED_TRACE(name);
-        auto controller = editing(numberedPhoto(40, 30), KestrovaViewController::kToolRotate);
+    const Operation operations[] = {
+        {"turn", C::kToolRotate, [](C& c) { c.on_rotate_cw_touched(); }},
+        {"mirror", C::kToolRotate, [](C& c) { c.on_flip_y_touched(); }},
+        {"crop", C::kToolCrop, [](C& c) { c.on_crop_touched(); }},
+        {"resize", C::kToolResize,
+         [](C& c) {
+             c.keyboardResizeController()->theNewWidth()->setTitle("20");
+             c.keyboardResizeController()->theNewHeight()->setTitle("15");
+             c.okPressedWithKeyboard(*c.keyboardResizeController());
+         }},
+    };
+    for (const Operation& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        auto controller = editing(numberedPhoto(40, 30), C::kToolNone);
         // Two snapshots more, one of them undone: a redo tail of one.
         for (int n = 0; n < 2; ++n)
             ASSERT_TRUE(controller->undo_save_image(controller->selected_image()));
@@ -161,14 +182,16 @@ TEST_F(CropGeometryTest, EachOperationWritesOneSnapshotDropsTheRedoTailTheMaskAn
         settle();
         ASSERT_EQ(controller->cur_undo_img(), 1);
         ASSERT_EQ(controller->num_undo_imgs(), 3);
-        controller->setTool(button == &KestrovaViewController::on_crop_touched ? KestrovaViewController::kToolCrop
-                                                                                : KestrovaViewController::kToolRotate);
+        controller->setTool(operation.tool);
         settle();
         ASSERT_TRUE(fnd::FileManager::createDirectory(maskFolder).ok());
         ASSERT_TRUE(fnd::FileManager::writeFileAtomically(maskFilePath(MaskFile::CurrentMask), std::string("m")).ok());
         ASSERT_TRUE(PostProcess::global_pre_init(controller->selected_image()));
 
-        press(*controller, button);
+        operation.press(*controller);
+        EXPECT_EQ(controller->waiting_view_()->superview(), controller->view().get());
+        settle();
+        EXPECT_EQ(controller->waiting_view_()->superview(), nullptr);
         EXPECT_EQ(controller->cur_undo_img(), 2);
         EXPECT_EQ(controller->num_undo_imgs(), 3);
         EXPECT_FALSE(snapshotExists(3)) << "the redo tail is gone";
@@ -254,9 +277,13 @@ TEST_F(CropGeometryTest, AFrameMissingOrGrazingThePictureCropsNothing)
     };
     const Case cases[] = {
         {"picture panned away", 0,
-         [](KestrovaViewController& c) { inner(c)->setCenter(ui::Point{-2000, -2000}); }},
+         [](KestrovaViewController& c) {
+             inner(c)->setCenter(ui::Point{-2000, -2000});
+         }},
         {"picture panned away from a turned frame", 10,
-         [](KestrovaViewController& c) { inner(c)->setCenter(ui::Point{3000, 384}); }},
+         [](KestrovaViewController& c) {
+             inner(c)->setCenter(ui::Point{3000, 384});
+         }},
         {"0.4 pixels of overlap", 0,
          [](KestrovaViewController& c) {
              CropView& frame = *c.crop_view();

@@ -15,11 +15,15 @@
 #include "uikit/AlertView.h"
 #include "uikit/Application.h"
 
+#include "ImageEditorViewController/FilterPreviewVC.h"
+
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/Bitmap.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +118,22 @@ protected:
     static bool snapshotExists(int n)
     {
         return fnd::FileManager::fileExists(KestrovaViewController::undo_get_image_path(n));
+    }
+
+    // Lets the effect worker end and its "EndProcess" reach the main loop
+    // (the worker runs in real time; the clock does not move).
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        return fnd::RunLoop::main().runUntil(
+            [&] {
+                driver.runUntilIdle();
+                return condition();
+            },
+            30);
+    }
+    bool waitForPreview(KestrovaViewController& c)
+    {
+        return waitFor([&] { return c.filter_preview_vc() && c.filter_preview_vc()->havePreview(); });
     }
 };
 

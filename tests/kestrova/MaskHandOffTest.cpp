@@ -33,8 +33,9 @@ gfx::ImageRef texturedPhoto(int width, int height)
     pixels.reserve(size_t(width) * size_t(height) * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            pixels.insert(pixels.end(), {255, uint8_t((x * 7 + y * 3) % 256), uint8_t((x * 2 + y * 11) % 256),
-                                         uint8_t(((x / 16 + y / 16) % 2) * 200 + 20)});
+            pixels.insert(pixels.end(),
+                          {255, uint8_t((x * 7 + y * 3) % 256), uint8_t((x * 2 + y * 11) % 256),
+                           uint8_t(((x / 16 + y / 16) % 2) * 200 + 20)});
     return gfx::Image::make(*gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, pixels));
 }
 
@@ -380,11 +381,10 @@ TEST_F(MaskHandOffTest, WithoutOpenGLESThePainterIsRefusedAndThePreviewGoesOn)
 {
     const std::string folder = testing_support::makeTempFolder("nogl");
     const std::string out = folder + "/child.out", log = folder + "/child.log";
-    const int status = gl_test::runChild(
-        "MaskHandOffTest.WithoutOpenGLESChild",
-        {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json", "KESTROVA_GL_CHILD_OUTPUT=" + out,
-         "ASAN_OPTIONS=detect_leaks=0"},
-        log);
+    const int status = gl_test::runChild("MaskHandOffTest.WithoutOpenGLESChild",
+                                         {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json",
+                                          "KESTROVA_GL_CHILD_OUTPUT=" + out, "ASAN_OPTIONS=detect_leaks=0"},
+                                         log);
     EXPECT_EQ(status, 0) << testing_support::readFileText(log);
     EXPECT_EQ(testing_support::readFileText(out), "went on");
 }

@@ -12,6 +12,7 @@
 #include "Select-PP-Categories-Presets/PresetTransferTestSupport.h"
 #include "ShareManager/ShareTestNetwork.h"
 #include "support/LogCapture.h"
+#include "support/ScopedFileHooks.h"
 
 #include "uikit/ProgressView.h"
 
@@ -19,6 +20,8 @@
 #include "foundation/PropertyList.h"
 
 #include <curl/curl.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -120,17 +123,23 @@ TEST_F(PresetCodesTest, ALoadedPresetIsListedThenGetsItsPicture)
     struct Seen {
         std::string caption;
         size_t listed;
-        bool pictured;
+        bool saved, pictured;
         float bar;
     };
     std::vector<Seen> seen;
     auto progress = fnd::NotificationCenter::defaultCenter().observe(
         kPostProcessProgressChangedNotification, nullptr, [&](const fnd::Notification&) {
             const auto listed = manager().presetsCount();
+            const auto file = fnd::FileManager::readFile(libraryPath(std::string(kCustomPresetsFileName)));
             seen.push_back({panelCaption(*c), listed,
+                            file && std::string(file->begin(), file->end()).find("Shared") != std::string::npos,
                             listed && manager().presetWithIndex(0)->previewImageName().has_value(),
                             c->presetProgressBar()->progress()});
         });
+    bool screenHeldAtPicture = false;
+    auto picture = fnd::NotificationCenter::defaultCenter().observe(
+        kCustomPresetImageDidChangeNotification, nullptr,
+        [&](const fnd::Notification&) { screenHeldAtPicture = c->presetsLoadViewController() != nullptr; });
     typeCodeAndLoad(*c, code);
     EXPECT_EQ(panelCaption(*c), "Downloading preset...");
     ASSERT_TRUE(waitFor([&] { return !c->presetsLoadViewController(); }));
@@ -142,16 +151,34 @@ TEST_F(PresetCodesTest, ALoadedPresetIsListedThenGetsItsPicture)
     for (const Seen& s : seen) {
         EXPECT_EQ(s.caption, "Generating Preview...");
         EXPECT_EQ(s.listed, 1u) << "listed before its picture exists";
+        EXPECT_TRUE(s.saved) << "and saved";
         EXPECT_FALSE(s.pictured);
         EXPECT_GE(s.bar, last) << "the bar runs once from 0 to 1";
         last = s.bar;
     }
     EXPECT_GT(last, 0.66f);
+    EXPECT_TRUE(screenHeldAtPicture) << "the load screen goes once the picture is stored";
     CustomPresetsManager::resetSharedForTesting();
     ASSERT_EQ(manager().presetsCount(), 1u);
     EXPECT_TRUE(manager().presetWithIndex(0)->previewImage());
     EXPECT_EQ(c->presetUploadingActivityView()->superview(), nullptr);
     EXPECT_EQ(c->presetProgressLabel()->text(), "Preparing...");
+}
+
+TEST_F(PresetCodesTest, ALoadedPresetWhosePictureCannotBeStoredIsStillListedAndTheLoadEnds)
+{
+    auto c = showMainScreen();
+    const std::string code = putOnServer(*makePreset("Shared", {{"Sepia"}}));
+    testing_support::ScopedAtomicWriteHook full([](auto stage, const std::string& path) {
+        return stage == fnd::FileManager::AtomicWriteStage::Write && path.ends_with(".jpg") ? ENOSPC : 0;
+    });
+    typeCodeAndLoad(*c, code);
+    ASSERT_TRUE(waitFor([&] { return !c->presetsLoadViewController(); }));
+    letFadesEnd();
+    EXPECT_EQ(alertTitleAndMessage(), " / Can't save the preset's picture.");
+    EXPECT_EQ(c->presetUploadingActivityView()->superview(), nullptr);
+    ASSERT_EQ(manager().presetsCount(), 1u);
+    EXPECT_FALSE(manager().presetWithIndex(0)->previewImageName());
 }
 
 TEST_F(PresetCodesTest, ATransferFailureClosesTheLoadScreenWithLibcurlsText)

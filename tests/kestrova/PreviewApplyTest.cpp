@@ -39,20 +39,6 @@ protected:
         loadPhoto(*controller, 120, 80);
         return controller;
     }
-    // Lets the worker end and its "EndProcess" reach the main loop.
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        return fnd::RunLoop::main().runUntil(
-            [&] {
-                driver.runUntilIdle();
-                return condition();
-            },
-            30);
-    }
-    bool waitForPreview(KestrovaViewController& c)
-    {
-        return waitFor([&] { return c.filter_preview_vc() && c.filter_preview_vc()->havePreview(); });
-    }
     static gfx::ImageRef enginePreview(const std::shared_ptr<PostProcess>& effect, const gfx::ImageRef& source)
     {
         auto outcome = PostProcessCatalogue::run(effect, source, true);

@@ -39,9 +39,16 @@ protected:
     {
         return svc::PrintInteractionController::sharedPrintController();
     }
-    static void usePrinter(const IPPPrinter& ipp)
+    // The loopback printer as the one printer, and the main screen with a photo.
+    std::shared_ptr<KestrovaViewController> screenWithPrinter(int width, int height)
     {
-        testing_support::writeSettingsFile("print_extra_printers = " + ipp.uri + "\n");
+        ipp = IPPPrinter::start();
+        EXPECT_TRUE(ipp);
+        if (ipp)
+            testing_support::writeSettingsFile("print_extra_printers = " + ipp->uri + "\n");
+        auto c = showMainScreen();
+        loadPhoto(*c, width, height);
+        return c;
     }
     bool waitForPrinters()
     {
@@ -63,15 +70,14 @@ protected:
         settle();
         return true;
     }
+
+    std::unique_ptr<IPPPrinter> ipp;
 };
 
 TEST_F(PrintTest, PrintingFromTheToolbarSendsTheWorkingImageAsTheLumetraJob)
 {
-    auto ipp = IPPPrinter::start();
+    auto c = screenWithPrinter(300, 200);
     ASSERT_TRUE(ipp);
-    usePrinter(*ipp);
-    auto c = showMainScreen();
-    loadPhoto(*c, 300, 200);
 
     ASSERT_TRUE(tapTitled("Print"));
     auto popovers = ui::PopoverController::visiblePopovers();
@@ -102,11 +108,8 @@ TEST_F(PrintTest, PrintingFromTheToolbarSendsTheWorkingImageAsTheLumetraJob)
 
 TEST_F(PrintTest, AJobThatFailsIsLoggedAndShownAsAFailure)
 {
-    auto ipp = IPPPrinter::start();
+    auto c = screenWithPrinter(40, 30);
     ASSERT_TRUE(ipp);
-    usePrinter(*ipp);
-    auto c = showMainScreen();
-    loadPhoto(*c, 40, 30);
     testing_support::LogCapture log;
 
     c->btnPrintTouch();

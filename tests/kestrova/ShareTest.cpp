@@ -18,13 +18,28 @@ namespace {
 using kestrova_test::HandOffScreenTest;
 using kestrova_test::photo;
 
-class ShareTest : public HandOffScreenTest {};
+class ShareTest : public HandOffScreenTest {
+protected:
+    // The chooser over a loaded photo, asked to mail it.
+    std::shared_ptr<ImageServiceSelectViewController> mailFromTheChooser()
+    {
+        c = showMainScreen();
+        loadPhoto(*c, 300, 200);
+        c->select_image_service();
+        settle();
+        auto chooser = c->image_service_select_vc();
+        c->image_service_select_view_controller(*chooser, c->selected_image());
+        settle();
+        return chooser;
+    }
+    std::shared_ptr<KestrovaViewController> c;
+};
 
 TEST_F(ShareTest, ShareOpensTheChooserOverTheWorkingImageAndItsCancelDropsIt)
 {
-    auto c = showMainScreen();
-    for (auto share : {&KestrovaViewController::on_btn_save_result,
-                       &KestrovaViewController::on_btn_save_result_in_preview}) {
+    c = showMainScreen();
+    for (auto share :
+         {&KestrovaViewController::on_btn_save_result, &KestrovaViewController::on_btn_save_result_in_preview}) {
         ((*c).*share)();
         settle();
         EXPECT_FALSE(c->image_service_select_vc()) << "no working image, nothing to share";
@@ -53,13 +68,7 @@ TEST_F(ShareTest, ShareOpensTheChooserOverTheWorkingImageAndItsCancelDropsIt)
 
 TEST_F(ShareTest, MailWithoutAnAccountSaysSo)
 {
-    auto c = showMainScreen();
-    loadPhoto(*c, 300, 200);
-    c->select_image_service();
-    settle();
-    auto chooser = c->image_service_select_vc();
-    c->image_service_select_view_controller(*chooser, c->selected_image());
-    settle();
+    auto chooser = mailFromTheChooser();
     ASSERT_TRUE(driver.visibleAlert());
     EXPECT_EQ(driver.visibleAlert()->title(), "");
     EXPECT_EQ(driver.visibleAlert()->message(), "You have no email account");
@@ -73,13 +82,7 @@ TEST_F(ShareTest, MailAttachesTheJPEGWithTheStoreLinkAndTheFinishDismissesTheCom
     testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink->port) +
                                        "\nmail_from = editor@example.test\nmail_starttls = off\n"
                                        "store_page_url = https://store.example.test/lumetra\n");
-    auto c = showMainScreen();
-    loadPhoto(*c, 300, 200);
-    c->select_image_service();
-    settle();
-    auto chooser = c->image_service_select_vc();
-    c->image_service_select_view_controller(*chooser, c->selected_image());
-    settle();
+    auto chooser = mailFromTheChooser();
     auto composer = std::dynamic_pointer_cast<svc::MailComposeViewController>(chooser->presentedViewController());
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->modalPresentationStyle(), ui::ModalPresentationStyle::FormSheet);
@@ -122,7 +125,7 @@ TEST_F(ShareTest, AnEditorsSaveLandsInThePicturesFolderWithTheOrientationKept)
         return paths;
     };
     const auto before = pictures();
-    auto c = showMainScreen();
+    c = showMainScreen();
     c->setMetadataForCurrentImage(fnd::Value::dictionary({{"Orientation", 6}}));
     auto editor = std::make_shared<ui::ViewController>();
     c->image_editor_view_controller(*editor, photo(40, 30), true);

@@ -163,7 +163,7 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
     constexpr int kListTop = 44, kRow = 141, kInvertRow = 59;
     const int invertRowCentre = kListTop + kInvertRow * kRow - kDrags * (kFrom - kTo) + kRow / 2;
     ASSERT_TRUE(click(864, invertRowCentre));
-    EXPECT_TRUE(testing_support::waitUntil([&] { return showsHalves(fb, kInvertedRed, kInvertedBlue); }, 10))
+    ASSERT_TRUE(testing_support::waitUntil([&] { return showsHalves(fb, kInvertedRed, kInvertedBlue); }, 10))
         << "the preview of Invert Image did not show; see " << log;
 
     // Apply on the preview toolbar: snapshot 1 holds the inverted photo, and

@@ -71,6 +71,9 @@ const SignatureVector kSignatureVectors[] = {
       "status%3DHello%2520Ladies%2520%252B%2520Gentlemen%252C%2520a%2520signed%2520OAuth%2520request%2521"}},
 };
 
+// gtest names the cases by this rather than by their bytes.
+void PrintTo(const SignatureVector& vector, std::ostream* out) { *out << vector.name; }
+
 class TwitterSignatureTest : public ::testing::TestWithParam<SignatureVector> {};
 
 TEST_P(TwitterSignatureTest, MatchesThePublishedExample)
@@ -265,6 +268,8 @@ struct RefusedStep {
     bool wrongConsumerSecret;
     int status;  // what the service answered
 };
+
+void PrintTo(const RefusedStep& step, std::ostream* out) { *out << step.name; }
 
 class TwitterRefusedStepTest : public TwitterOAuthServiceTest, public ::testing::WithParamInterface<RefusedStep> {};
 

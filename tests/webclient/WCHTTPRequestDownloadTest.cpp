@@ -83,6 +83,7 @@ protected:
         WCHTTPRequestTest::SetUp();
         static const bool served = [] {
             serveFile("download.bin", original());
+            serveFile("empty.bin", {});
             serveFile("download.gz", *WCHTTPRequest::compressData(original()));
             auto corrupt = *WCHTTPRequest::compressData(original());
             std::fill(corrupt.begin() + 20, corrupt.begin() + 60, uint8_t{0x55});
@@ -146,6 +147,7 @@ TEST_F(WCHTTPRequestDownloadTest, ADownloadReplacesItsDestinationDecodedWhenGzip
     };
     const Case cases[] = {
         {"/files/download.bin", 0, original()},
+        {"/files/empty.bin", 0, {}},
         {"/gzip/download.gz", 0, original()},
         {"/gzip/corrupt.gz", WCFileManagementError, text("old")},
     };

@@ -79,9 +79,17 @@ TEST_F(TwitterLoginPopupTest, SignsInThroughTheAuthorisationPage)
     driver.tap(popup->getPinButton());
     EXPECT_FALSE(popup->getPinButton()->isEnabled());
     EXPECT_FLOAT_EQ(popup->getPinButton()->alpha(), 0.5f);
+    EXPECT_EQ(delegates->messages, (std::vector<std::string>{"tokenRequestDidStart"}));
     ASSERT_TRUE(waitFor([&] { return recording->flags.size() >= 2; })) << service->log();
     settle();
     EXPECT_EQ(navigation->topViewController(), popup->webViewController());
+    const ui::WebView& page = *popup->webView();
+    // Made as large as the application frame, it follows its page's view.
+    EXPECT_EQ(page.frame(), popup->webViewController()->view()->bounds());
+    EXPECT_EQ(page.autoresizingMask(), unsigned{ui::FlexibleWidth | ui::FlexibleHeight});
+    EXPECT_EQ(page.dataDetectorTypes(), unsigned{ui::DataDetectorTypeNone});
+    EXPECT_TRUE(page.scalesPageToFit());
+    EXPECT_EQ(page.delegate().get(), static_cast<ui::WebViewDelegate*>(popup.get()));
     EXPECT_EQ(recording->flags, (std::vector<std::string>{"start on", "finish off"}));
     const auto pages = service->requestsTo("/oauth/authorize");
     ASSERT_EQ(pages.size(), 1u);

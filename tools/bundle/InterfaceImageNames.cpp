@@ -100,6 +100,8 @@ constexpr const char* kInterfaceImageNames[] = {
     "crop_apply.png",
     // The preset editor's progress box.
     "progress_mini_back.png",
+    // The effect centre's crosshair.
+    "crosshair.png",
 };
 
 }  // namespace

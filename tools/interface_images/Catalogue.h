@@ -46,5 +46,6 @@ void addBrowserImages(Catalogue& catalogue);
 void addMainScreenImages(Catalogue& catalogue);
 void addPainterImages(Catalogue& catalogue);
 void addCropPanelImages(Catalogue& catalogue);
+void addEffectCentreImages(Catalogue& catalogue);
 
 }  // namespace interface_art

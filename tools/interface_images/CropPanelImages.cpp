@@ -50,10 +50,14 @@ void presetIcon(gfx::BitmapContext& c, float w, float h, const std::string& name
     if (dashed) {
         // Corner marks only: any shape will do.
         const gfx::Float arm = 7;
-        c.strokeLineSegments({{shape.minX(), shape.minY()}, {shape.minX() + arm, shape.minY()},
-                              {shape.minX(), shape.minY()}, {shape.minX(), shape.minY() + arm},
-                              {shape.maxX(), shape.maxY()}, {shape.maxX() - arm, shape.maxY()},
-                              {shape.maxX(), shape.maxY()}, {shape.maxX(), shape.maxY() - arm}});
+        c.strokeLineSegments({{shape.minX(), shape.minY()},
+                              {shape.minX() + arm, shape.minY()},
+                              {shape.minX(), shape.minY()},
+                              {shape.minX(), shape.minY() + arm},
+                              {shape.maxX(), shape.maxY()},
+                              {shape.maxX() - arm, shape.maxY()},
+                              {shape.maxX(), shape.maxY()},
+                              {shape.maxX(), shape.maxY() - arm}});
     } else {
         c.strokeRect(shape);
     }
@@ -94,7 +98,8 @@ void turnArrow(gfx::BitmapContext& c, bool clockwise)
 void cropButton(gfx::BitmapContext& c)
 {
     const gfx::Rect key = gfx::Rect(0, 0, kCropWidth, kCropHeight).insetBy(1, 1);
-    fillRoundedRectVertically(c, key, kRadius, gfx::Color::rgba(0.25f, 0.5f, 0.25f), gfx::Color::rgba(0.1f, 0.3f, 0.1f));
+    fillRoundedRectVertically(c, key, kRadius, gfx::Color::rgba(0.25f, 0.5f, 0.25f),
+                              gfx::Color::rgba(0.1f, 0.3f, 0.1f));
     strokeRoundedRect(c, key, kRadius, gfx::Color::black().withAlpha(0.8f));
     caption(c, "Crop", (kCropHeight - gfx::Font::boldSystemFont(18).lineHeight()) / 2, 18);
 }
@@ -108,12 +113,11 @@ void addCropPanelImages(Catalogue& catalogue)
         float w, h;
         const char* name;
     };
-    const Preset presets[] = {{"1_1.png", 1, 1, "1:1"},   {"2_3.png", 2, 3, "2:3"},    {"3_2.png", 3, 2, "3:2"},
-                              {"3_4.png", 3, 4, "3:4"},   {"4_3.png", 4, 3, "4:3"},    {"9_16.png", 9, 16, "9:16"},
+    const Preset presets[] = {{"1_1.png", 1, 1, "1:1"},    {"2_3.png", 2, 3, "2:3"},       {"3_2.png", 3, 2, "3:2"},
+                              {"3_4.png", 3, 4, "3:4"},    {"4_3.png", 4, 3, "4:3"},       {"9_16.png", 9, 16, "9:16"},
                               {"16_9.png", 16, 9, "16:9"}, {"img_size.png", 4, 3, "Image"}};
     for (const Preset& p : presets)
-        catalogue.add(p.file, kPresetWidth, kPresetHeight,
-                      [p](auto& c) { presetIcon(c, p.w, p.h, p.name, false); });
+        catalogue.add(p.file, kPresetWidth, kPresetHeight, [p](auto& c) { presetIcon(c, p.w, p.h, p.name, false); });
     catalogue.add("free.png", kPresetWidth, kPresetHeight, [](auto& c) { presetIcon(c, 4, 3, "Free", true); });
     catalogue.add("crop_rotate_left.png", kTurnSide, kTurnSide, [](auto& c) { turnArrow(c, false); });
     catalogue.add("crop_rotate_right.png", kTurnSide, kTurnSide, [](auto& c) { turnArrow(c, true); });

@@ -79,6 +79,11 @@ def take_file(name):
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
+    def setup(self):
+        # The handshake runs on the connection's own thread.
+        self.request = context.wrap_socket(self.request, server_side=True)
+        super().setup()
+
     def log_message(self, *args):
         pass
 
@@ -184,14 +189,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def finish_request(self, request, client_address):
-        # The handshake runs on the connection's own thread, so a probe
-        # that connects and leaves stops nothing else.
-        try:
-            connection = context.wrap_socket(request, server_side=True)
-        except (OSError, ssl.SSLError):
-            return
-        self.RequestHandlerClass(connection, client_address, self)
+    def handle_error(self, request, client_address):
+        pass  # a client that leaves mid-handshake (a port probe) is no error
 
 
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

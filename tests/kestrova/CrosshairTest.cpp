@@ -1,0 +1,146 @@
+// The effect centre's crosshair on a 2048 x 1365 working image: where it
+// shows, which touches pick it up, how far it follows, and what its release
+// renders.
+
+#include "MainScreenTest.h"
+
+#include "foundation/NotificationCenter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using kestrova_test::MainScreenTest;
+
+class CrosshairTest : public MainScreenTest {
+protected:
+    // A 2048 x 1365 photo previewing "Explosion", whose centre the crosshair shows.
+    std::shared_ptr<KestrovaViewController> previewingExplosion()
+    {
+        // The finest preview, which the picture shows at about its fitted size.
+        defaults().setInteger(2, OptionsViewControllerPreviewOptionQualityKey);
+        auto c = showMainScreen();
+        loadPhoto(*c, 2048, 1365);
+        explosion = c->get_pp_with_name("Explosion");
+        c->on_selected_pp(explosion);
+        EXPECT_TRUE(waitForPreview(*c));
+        settle();
+        return c;
+    }
+    // Where the picture shows, in the main view, worked out from the image
+    // view's own geometry.
+    static ui::Rect picture(KestrovaViewController& c)
+    {
+        const VTShadowImageView& inner = *c.iv()->image_view();
+        return inner.convertRectToView(inner.bounds(), c.view().get());
+    }
+    static ui::Point crosshairCentre(KestrovaViewController& c) { return c.crosshairImageView()->center(); }
+
+    std::shared_ptr<PostProcess> explosion;
+};
+
+TEST_F(CrosshairTest, ItShowsAtTheEffectsCentreOnThePicture)
+{
+    auto c = previewingExplosion();
+    ASSERT_EQ(c->selected_image()->pixelWidth(), 2048);
+    ASSERT_EQ(c->selected_image()->pixelHeight(), 1365);
+    const ui::Rect shown = picture(*c);
+    EXPECT_NEAR(c->realImageFrame().size.width, shown.size.width, 0.5);
+    EXPECT_NEAR(c->realImageFrame().size.height, shown.size.height, 0.5);
+    EXPECT_FLOAT_EQ(c->crosshairImageView()->alpha(), 1.0f);
+    EXPECT_NEAR(crosshairCentre(*c).x, shown.midX(), 1);
+    EXPECT_NEAR(crosshairCentre(*c).y, shown.midY(), 1);
+
+    // A centre stored beyond the picture puts the crosshair on its edge.
+    explosion->setEffectCenter(gfx::Point(1.2f, 0.25f));
+    c->validateCrosshair(explosion);
+    driver.advance(0.5);
+    EXPECT_NEAR(crosshairCentre(*c).x, shown.maxX(), 1);
+    EXPECT_NEAR(crosshairCentre(*c).y, shown.minY() + shown.size.height / 4, 1);
+}
+
+TEST_F(CrosshairTest, ATouchWithinHalfItsSizeAroundItPicksItUp)
+{
+    auto c = previewingExplosion();
+    const ui::Rect cross = c->crosshairImageView()->frame();
+    const ui::Float w = cross.size.width;
+    struct Case {
+        const char* where;
+        ui::Point touch;
+        bool picks;
+    };
+    const Case cases[] = {
+        {"on it", {cross.midX(), cross.midY()}, true},
+        {"0.4 of its width right of it", {cross.maxX() + 0.4f * w, cross.midY()}, true},
+        {"0.4 of its width left of it", {cross.minX() - 0.4f * w, cross.midY()}, true},
+        {"0.4 of its height above it", {cross.midX(), cross.minY() - 0.4f * cross.size.height}, true},
+        {"0.6 of its width right of it", {cross.maxX() + 0.6f * w, cross.midY()}, false},
+        {"0.6 of its width left of it", {cross.minX() - 0.6f * w, cross.midY()}, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.where);
+        driver.touchDown(test.touch);
+        EXPECT_EQ(c->isCrosshairDragged(), test.picks);
+        if (test.picks) {
+            EXPECT_FLOAT_EQ(c->crosshairImageView()->transform().a, 2) << "a picked-up crosshair grows";
+            const ui::Rect shown = picture(*c);
+            EXPECT_NEAR(crosshairCentre(*c).x, std::clamp(test.touch.x, shown.minX(), shown.maxX()), 1);
+            EXPECT_NEAR(crosshairCentre(*c).y, std::clamp(test.touch.y, shown.minY(), shown.maxY()), 1);
+        }
+        driver.touchCancel();
+        EXPECT_FALSE(c->isCrosshairDragged());
+        settle();
+    }
+}
+
+TEST_F(CrosshairTest, DraggedBeyondThePictureItStaysOnTheEdgeAndItsReleaseRendersOnce)
+{
+    auto c = previewingExplosion();
+    const ui::Rect shown = picture(*c);
+    int renders = 0;
+    auto observation = fnd::NotificationCenter::defaultCenter().observe(
+        kPostProcessEndProcessNotification, explosion.get(), [&](const fnd::Notification&) { ++renders; });
+
+    driver.touchDown(crosshairCentre(*c));
+    driver.touchMove(ui::Point(shown.maxX() + 300, shown.minY() - 60));
+    EXPECT_NEAR(crosshairCentre(*c).x, shown.maxX(), 1);
+    EXPECT_NEAR(crosshairCentre(*c).y, shown.minY(), 1);
+    EXPECT_EQ(picture(*c), shown) << "the picture stays put";
+
+    driver.touchUp(ui::Point(shown.maxX() + 300, shown.minY() - 60));
+    const gfx::Point centre = explosion->effectCenter();
+    EXPECT_GE(centre.x, 0.99f);
+    EXPECT_LE(centre.x, 1.0f);
+    EXPECT_GE(centre.y, 0.0f);
+    EXPECT_LE(centre.y, 0.01f);
+    EXPECT_FALSE(c->filter_preview_vc()->havePreview()) << "the release renders the preview again";
+    ASSERT_TRUE(waitForPreview(*c));
+    driver.advance(1);
+    EXPECT_EQ(renders, 1);
+    EXPECT_FALSE(c->root_toolbars_hidden()) << "a drag is no tap";
+}
+
+TEST_F(CrosshairTest, AnEffectWithoutACentreFadesItOut)
+{
+    auto c = previewingExplosion();
+    const auto invert = c->get_pp_with_name("Invert Image");
+    c->validateCrosshair(invert);
+    driver.advance(0.25);
+    EXPECT_GT(c->crosshairImageView()->layer().presentation().opacity, 0.0f);
+    EXPECT_LT(c->crosshairImageView()->layer().presentation().opacity, 1.0f);
+    driver.advance(0.25);
+    EXPECT_FLOAT_EQ(c->crosshairImageView()->layer().presentation().opacity, 0.0f);
+
+    c->reloadPreviewWithPP(invert);
+    ASSERT_TRUE(waitForPreview(*c));
+    settle();
+    EXPECT_FLOAT_EQ(c->crosshairImageView()->alpha(), 0.0f) << "its preview keeps it hidden";
+
+    // A hidden crosshair takes no touch: the finger does nothing under the toolbar.
+    driver.touchDown(crosshairCentre(*c));
+    EXPECT_FALSE(c->isCrosshairDragged());
+    driver.touchCancel();
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The main screen's tool modes: what each mode shows and takes down, the one
+// bottom panel sliding in and out, and leaving the effect preview.
+
+#include "MainScreenTest.h"
+
+#include "ImageEditorViewController/SuperFilterPreviewVC.h"
+#include "NumericKeyboard/VTNumericKeyboardWithControlsViewController.h"
+#include "PostProcess/PostProcesses/PP_SuperFilter.h"
+#include "Select-PP-Categories-Presets/SelectPostProcessVCTabList.h"
+
+#include "foundation/NotificationCenter.h"
+
+namespace {
+
+using kestrova_test::MainScreenTest;
+using Tool = KestrovaViewController::Tool;
+
+constexpr ui::Float kScreenBottom = 768;
+constexpr double kSlide = 0.5;
+
+class ToolModesTest : public MainScreenTest {
+protected:
+    std::shared_ptr<KestrovaViewController> screenWithPhoto()
+    {
+        auto controller = showMainScreen();
+        loadPhoto(*controller, 120, 80);
+        return controller;
+    }
+    // Where the view's top is on screen now, mid-animation included.
+    static ui::Float shownTop(const ui::View& view)
+    {
+        return view.layer().presentation().position.y - view.bounds().size.height / 2;
+    }
+    // The view a mode shows as its bottom panel.
+    static std::shared_ptr<ui::View> panelOf(const KestrovaViewController& c, int tool)
+    {
+        switch (tool) {
+        case Tool::kToolRotate: return c.rotate_toolbar();
+        case Tool::kToolResize: return c.resize_keypad() ? c.resize_keypad()->view() : nullptr;
+        case Tool::kToolAdjust: return c.superFilterVC() ? c.superFilterVC()->view() : nullptr;
+        default: return nullptr;
+        }
+    }
+};
+
+TEST_F(ToolModesTest, EachPanelSlidesInAndIsRemovedWhenItsSlideOutEnds)
+{
+    auto c = screenWithPhoto();
+    for (int tool : {Tool::kToolRotate, Tool::kToolResize, Tool::kToolAdjust}) {
+        SCOPED_TRACE("mode " + std::to_string(tool));
+        c->setTool(tool);
+        const std::shared_ptr<ui::View> panel = panelOf(*c, tool);
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(c->root_toolbar_down(), panel);
+        EXPECT_EQ(panel->superview(), c->view().get());
+        const ui::Float height = panel->frame().size.height;
+        EXPECT_FLOAT_EQ(shownTop(*panel), kScreenBottom) << "it starts just below the screen";
+        driver.advance(kSlide / 2);
+        EXPECT_GT(shownTop(*panel), kScreenBottom - height);
+        EXPECT_LT(shownTop(*panel), kScreenBottom);
+        driver.advance(kSlide / 2);
+        EXPECT_FLOAT_EQ(shownTop(*panel), kScreenBottom - height);
+
+        c->setTool(Tool::kToolNone);
+        EXPECT_FALSE(c->root_toolbar_down());
+        EXPECT_EQ(c->root_toolbar_down_hiding(), panel);
+        EXPECT_EQ(panel->superview(), c->view().get()) << "still sliding out";
+        EXPECT_FLOAT_EQ(panel->frame().origin.y, kScreenBottom);
+        driver.advance(kSlide);
+        EXPECT_FALSE(panel->superview());
+        EXPECT_FALSE(c->root_toolbar_down_hiding());
+    }
+    EXPECT_FALSE(c->resize_keypad());
+    EXPECT_FALSE(c->superFilterVC());
+}
+
+TEST_F(ToolModesTest, OnePanelAtATime)
+{
+    auto c = screenWithPhoto();
+    c->setTool(Tool::kToolRotate);
+    const std::shared_ptr<ui::View> rotate = c->rotate_toolbar();
+    c->setTool(Tool::kToolRotate);
+    EXPECT_FALSE(c->root_toolbar_down_hiding()) << "the current mode again changes nothing";
+    EXPECT_EQ(c->root_toolbar_down(), rotate);
+
+    auto stranger = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 60));
+    c->showViewAsToolbar(stranger);
+    EXPECT_FALSE(stranger->superview()) << "a panel is already shown";
+
+    c->setTool(Tool::kToolResize);
+    const std::shared_ptr<ui::View> keypad = c->resize_keypad()->view();
+    EXPECT_EQ(c->root_toolbar_down(), keypad);
+    EXPECT_EQ(c->root_toolbar_down_hiding(), rotate);
+    driver.advance(kSlide);
+    EXPECT_FALSE(rotate->superview());
+    EXPECT_EQ(keypad->superview(), c->view().get());
+
+    // Back to the rotate tool before the keypad has gone: the rotate panel
+    // comes back, and the keypad's slide-out end removes only the keypad.
+    c->setTool(Tool::kToolRotate);
+    c->setTool(Tool::kToolNone);
+    c->setTool(Tool::kToolRotate);
+    driver.advance(kSlide);
+    EXPECT_EQ(c->root_toolbar_down(), rotate);
+    EXPECT_EQ(rotate->superview(), c->view().get());
+    EXPECT_FALSE(keypad->superview());
+}
+
+TEST_F(ToolModesTest, ToolsBuildWhatTheyShow)
+{
+    auto c = screenWithPhoto();
+    c->setTool(Tool::kToolRotate);
+    EXPECT_EQ(c->iv()->shadow_offset(), ui::Size(0, 0)) << "the rotate tool turns the picture without its shadow";
+    c->setTool(Tool::kToolResize);
+    EXPECT_EQ(c->iv()->shadow_offset(), ui::Size(3, 3));
+    ASSERT_TRUE(c->resize_keypad());
+    EXPECT_EQ(c->resize_keypad()->numericKeyboardType(), VTNumericKeyboardWithControlsViewController::kResizeType);
+    EXPECT_TRUE(c->resize_keypad()->LockResolutionButton()->isSelected()) << "a resize starts with its lock on";
+
+    const std::shared_ptr<PP_SuperFilter>& adjust = c->super_filter();
+    PostProcessParameter* contrast = adjust->params()[PP_SuperFilter::Contrast];
+    contrast->setValue(contrast->max_value());
+    c->setTool(Tool::kToolAdjust);
+    EXPECT_FALSE(c->resize_keypad());
+    EXPECT_FLOAT_EQ(contrast->value(), contrast->default_value());
+    EXPECT_EQ(c->selected_pp(), adjust);
+    ASSERT_TRUE(c->superFilterVC());
+    EXPECT_EQ(c->superFilterVC()->currentPP(), adjust.get());
+    driver.advance(1);
+    EXPECT_FALSE(c->waiting_view_()->superview()) << "the panel starts no render of its own";
+    EXPECT_FALSE(c->superFilterVC()->havePreview());
+    EXPECT_EQ(c->iv()->image(), c->selected_image());
+}
+
+TEST_F(ToolModesTest, TheAdjustPanelPreviewsAndItsCancelClosesTheTool)
+{
+    auto c = screenWithPhoto();
+    c->setTool(Tool::kToolAdjust);
+    SuperFilterPreviewVC& panel = *c->superFilterVC();
+    PostProcessParameter* contrast = c->super_filter()->params()[PP_SuperFilter::Contrast];
+    contrast->setValue(contrast->max_value());
+    c->on_filter_preview_param_did_change(panel);
+    ASSERT_TRUE(waitFor([&] { return panel.havePreview(); }));
+    EXPECT_NE(c->iv()->image(), c->selected_image());
+
+    c->on_filter_preview_cancel(panel);
+    EXPECT_EQ(c->tool(), Tool::kToolNone);
+    EXPECT_FALSE(c->superFilterVC());
+    EXPECT_EQ(c->iv()->image(), c->selected_image());
+}
+
+TEST_F(ToolModesTest, AnAdjustmentAppliedWritesASnapshotWithoutAHistoryEntryAndTheToolStays)
+{
+    auto c = screenWithPhoto();
+    const gfx::ImageRef before = c->selected_image();
+    c->setTool(Tool::kToolAdjust);
+    SuperFilterPreviewVC& panel = *c->superFilterVC();
+    PostProcessParameter* contrast = c->super_filter()->params()[PP_SuperFilter::Contrast];
+    contrast->setValue(contrast->max_value());
+    c->on_filter_preview_apply(panel);
+    ASSERT_TRUE(waitFor([&] { return snapshotExists(1); }));
+    EXPECT_NE(c->selected_image(), before);
+    EXPECT_EQ(CustomPresetsManager::sharedCustomPresetsManager().currentPPDictionary().count(1), 0u);
+    EXPECT_EQ(c->tool(), Tool::kToolAdjust);
+    EXPECT_EQ(c->superFilterVC().get(), &panel);
+    EXPECT_FLOAT_EQ(contrast->value(), contrast->default_value()) << "the next adjustment starts from the defaults";
+}
+
+TEST_F(ToolModesTest, APanelShownWhileTheToolbarsAreHiddenBringsThemBack)
+{
+    auto c = screenWithPhoto();
+    c->hide_show_toolbars();
+    driver.advance(kSlide);
+    ASSERT_TRUE(c->root_toolbars_hidden());
+    c->setTool(Tool::kToolRotate);
+    EXPECT_FALSE(c->root_toolbars_hidden());
+    driver.advance(kSlide);
+    EXPECT_FLOAT_EQ(shownTop(*c->rotate_toolbar()), kScreenBottom - c->rotate_toolbar()->frame().size.height);
+    EXPECT_FLOAT_EQ(shownTop(*c->root_toolbar_up()), 0);
+}
+
+TEST_F(ToolModesTest, LeavingThePreviewForThePainterKeepsItAndForAnotherToolClosesIt)
+{
+    auto c = screenWithPhoto();
+    auto invert = c->get_pp_with_name("Invert Image");
+    c->on_selected_pp(invert);
+    ASSERT_TRUE(waitForPreview(*c));
+    const std::shared_ptr<FilterPreviewVC> toolbar = c->filter_preview_vc();
+    EXPECT_EQ(c->root_toolbar_down(), toolbar->view()) << "the toolbar is the bottom panel";
+
+    c->setTool(Tool::kToolPainting);
+    EXPECT_EQ(c->filter_preview_vc(), toolbar);
+    EXPECT_EQ(c->selected_pp(), invert);
+
+    // Choosing an effect from the painter's mode opens a new preview toolbar.
+    c->on_selected_pp(c->get_pp_with_name("Sepia"));
+    ASSERT_TRUE(waitForPreview(*c));
+    const std::shared_ptr<FilterPreviewVC> sepiaToolbar = c->filter_preview_vc();
+    EXPECT_NE(sepiaToolbar, toolbar);
+    std::vector<fnd::Value> deselects;
+    auto observation = fnd::NotificationCenter::defaultCenter().observe(
+        kPostProcessesPresetsCellNeedDeselectAll, nullptr,
+        [&](const fnd::Notification& n) { deselects.push_back(n.userInfo()); });
+    c->setTool(Tool::kToolRotate);
+    ASSERT_EQ(deselects.size(), 1u);
+    ASSERT_TRUE(deselects[0].find(kPostProcessNeedReloadTableView));
+    EXPECT_TRUE(deselects[0].find(kPostProcessNeedReloadTableView)->boolValue());
+    EXPECT_FALSE(c->filter_preview_vc());
+    EXPECT_FALSE(c->selected_pp());
+    EXPECT_EQ(c->iv()->image(), c->selected_image());
+    EXPECT_TRUE(c->iv()->image_view_old()) << "the preview cross-fades to the working image";
+    EXPECT_EQ(c->root_toolbar_down_hiding(), sepiaToolbar->view());
+    EXPECT_EQ(c->root_toolbar_down(), c->rotate_toolbar());
+}
+
+}  // namespace

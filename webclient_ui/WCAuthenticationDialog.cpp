@@ -8,15 +8,12 @@
 #include "uikit/Application.h"
 #include "uikit/Device.h"
 #include "uikit/Keyboard.h"
-#include "uikit/Screen.h"
 #include "uikit/Window.h"
 
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -120,7 +117,27 @@ void WCAuthenticationDialog::show()
     const ui::ViewRef& root = view();
     for (const auto& subview : std::vector<ui::ViewRef>(root->subviews()))
         subview->removeFromSuperview();
+    addNavigationBar();
+    tableView_ = std::make_shared<ui::TableView>(ui::Rect(), ui::TableViewStyle::Grouped);
+    tableView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    tableView_->setDataSource(sharedAs<WCAuthenticationDialog>());
+    tableView_->setDelegate(sharedAs<WCAuthenticationDialog>());
+    root->addSubview(tableView_);
+    showTitle();
+    tableView_->reloadData();
+    tableView_->layoutIfNeeded();
+    if (auto* field = usernameField())
+        field->becomeFirstResponder();
 
+    if (ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad)
+        setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+    presentFromHiddenController();
+}
+
+// The host asked for as the title; Cancel at the left, Login at the right.
+void WCAuthenticationDialog::addNavigationBar()
+{
+    const ui::ViewRef& root = view();
     navigationBar_ =
         std::make_shared<ui::NavigationBar>(ui::Rect(0, 0, root->bounds().width(), ui::NavigationBar::kHeight));
     navigationBar_->setAutoresizingMask(ui::FlexibleWidth);
@@ -141,20 +158,12 @@ void WCAuthenticationDialog::show()
     item->setRightBarButtonItem(login);
     navigationBar_->pushNavigationItem(item);
     root->addSubview(navigationBar_);
+}
 
-    tableView_ = std::make_shared<ui::TableView>(ui::Rect(), ui::TableViewStyle::Grouped);
-    tableView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    tableView_->setDataSource(sharedAs<WCAuthenticationDialog>());
-    tableView_->setDelegate(sharedAs<WCAuthenticationDialog>());
-    root->addSubview(tableView_);
-    showTitle();
-    tableView_->reloadData();
-    tableView_->layoutIfNeeded();
-    if (auto* field = usernameField())
-        field->becomeFirstResponder();
-
-    if (ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad)
-        setModalPresentationStyle(ui::ModalPresentationStyle::FormSheet);
+// From an invisible controller in the application's first window, made on
+// first use.
+void WCAuthenticationDialog::presentFromHiddenController()
+{
     if (!presentingController_) {
         presentingController_ = std::make_shared<WCAutorotatingViewController>();
         const ui::ViewRef& hidden = presentingController_->view();
@@ -265,47 +274,4 @@ void WCAuthenticationDialog::leave()
     if (state.shown.get() == this)
         state.shown.reset();
     presentNextDialog();
-}
-
-// --- the phone layout ---
-
-void WCAuthenticationDialog::keyboardWillShow(const fnd::Notification& notification)
-{
-    if (!tableView_)
-        return;
-    const ui::Float height =
-        ui::Keyboard::frameFromUserInfo(notification.userInfo(), ui::kKeyboardFrameEndUserInfoKey).height();
-    ui::EdgeInsets content = tableView_->contentInset();
-    content.bottom = height;
-    tableView_->setContentInset(content);
-    ui::EdgeInsets indicators = tableView_->scrollIndicatorInsets();
-    indicators.bottom = height;
-    tableView_->setScrollIndicatorInsets(indicators);
-}
-
-// The sheet follows the device (this platform has no status bar of its own
-// to ask): upside down a half turn, landscape a quarter turn either way,
-// sized to the application frame turned with it. A device turned left shows
-// the interface turned right, and the other way round.
-void WCAuthenticationDialog::orientationChanged()
-{
-    showTitle();
-    const auto orientation = ui::Device::currentDevice().orientation();
-    ui::Float angle = 0;
-    if (orientation == ui::DeviceOrientation::PortraitUpsideDown)
-        angle = std::numbers::pi_v<ui::Float>;
-    else if (orientation == ui::DeviceOrientation::LandscapeLeft)
-        angle = std::numbers::pi_v<ui::Float> / 2;
-    else if (orientation == ui::DeviceOrientation::LandscapeRight)
-        angle = -std::numbers::pi_v<ui::Float> / 2;
-    ui::Rect frame = ui::Screen::mainScreen().applicationFrame();
-    if (ui::isLandscape(orientation))
-        frame = ui::Rect(frame.minX(), frame.minY(), frame.height(), frame.width());
-    std::weak_ptr<WCAuthenticationDialog> weak = sharedAs<WCAuthenticationDialog>();
-    ui::View::animate(0.3, [weak, angle, frame] {
-        if (auto self = weak.lock()) {
-            self->view()->setTransform(ui::AffineTransform::makeRotation(angle));
-            self->view()->setBounds(ui::Rect(0, 0, frame.width(), frame.height()));
-        }
-    });
 }

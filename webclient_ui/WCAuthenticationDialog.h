@@ -87,6 +87,8 @@ private:
     // The dialog is gone (or could not be shown): the class forgets it and
     // shows the next waiting request's.
     void leave();
+    void addNavigationBar();
+    void presentFromHiddenController();
     // The scheme of the challenge the dialog answers (proxy or server).
     std::string challengeScheme() const;
     bool asksForDomain() const;

@@ -20,12 +20,6 @@ constexpr double kSlide = 0.5;
 
 class ToolModesTest : public MainScreenTest {
 protected:
-    std::shared_ptr<KestrovaViewController> screenWithPhoto()
-    {
-        auto controller = showMainScreen();
-        loadPhoto(*controller, 120, 80);
-        return controller;
-    }
     // Where the view's top is on screen now, mid-animation included.
     static ui::Float shownTop(const ui::View& view)
     {
@@ -45,7 +39,7 @@ protected:
 
 TEST_F(ToolModesTest, EachPanelSlidesInAndIsRemovedWhenItsSlideOutEnds)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     for (int tool : {Tool::kToolRotate, Tool::kToolResize, Tool::kToolAdjust}) {
         SCOPED_TRACE("mode " + std::to_string(tool));
         c->setTool(tool);
@@ -76,7 +70,7 @@ TEST_F(ToolModesTest, EachPanelSlidesInAndIsRemovedWhenItsSlideOutEnds)
 
 TEST_F(ToolModesTest, OnePanelAtATime)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     c->setTool(Tool::kToolRotate);
     const std::shared_ptr<ui::View> rotate = c->rotate_toolbar();
     c->setTool(Tool::kToolRotate);
@@ -108,7 +102,7 @@ TEST_F(ToolModesTest, OnePanelAtATime)
 
 TEST_F(ToolModesTest, ToolsBuildWhatTheyShow)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     c->setTool(Tool::kToolRotate);
     EXPECT_EQ(c->iv()->shadow_offset(), ui::Size(0, 0)) << "the rotate tool turns the picture without its shadow";
     c->setTool(Tool::kToolResize);
@@ -134,7 +128,7 @@ TEST_F(ToolModesTest, ToolsBuildWhatTheyShow)
 
 TEST_F(ToolModesTest, TheAdjustPanelPreviewsAndItsCancelClosesTheTool)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     c->setTool(Tool::kToolAdjust);
     SuperFilterPreviewVC& panel = *c->superFilterVC();
     PostProcessParameter* contrast = c->super_filter()->params()[PP_SuperFilter::Contrast];
@@ -151,7 +145,7 @@ TEST_F(ToolModesTest, TheAdjustPanelPreviewsAndItsCancelClosesTheTool)
 
 TEST_F(ToolModesTest, AnAdjustmentAppliedWritesASnapshotWithoutAHistoryEntryAndTheToolStays)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     const gfx::ImageRef before = c->selected_image();
     c->setTool(Tool::kToolAdjust);
     SuperFilterPreviewVC& panel = *c->superFilterVC();
@@ -168,7 +162,7 @@ TEST_F(ToolModesTest, AnAdjustmentAppliedWritesASnapshotWithoutAHistoryEntryAndT
 
 TEST_F(ToolModesTest, APanelShownWhileTheToolbarsAreHiddenBringsThemBack)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     c->hide_show_toolbars();
     driver.advance(kSlide);
     ASSERT_TRUE(c->root_toolbars_hidden());
@@ -181,7 +175,7 @@ TEST_F(ToolModesTest, APanelShownWhileTheToolbarsAreHiddenBringsThemBack)
 
 TEST_F(ToolModesTest, LeavingThePreviewForThePainterKeepsItAndForAnotherToolClosesIt)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     auto invert = c->get_pp_with_name("Invert Image");
     c->on_selected_pp(invert);
     ASSERT_TRUE(waitForPreview(*c));

@@ -1,8 +1,9 @@
 // bench-deps: webclient
 // Speed of the web client's foundations on 1 MiB inputs: SHA-1, HMAC-SHA1,
-// Base64 (both forms), gzip decoding and JSON parsing and writing; and a
+// Base64 (both forms), gzip decoding and JSON parsing and writing; a
 // multipart form body assembled on disk around a 64 MiB file, against
-// copying that file.
+// copying that file; and a 64 MiB response downloaded to a file, against
+// writing its bytes with plain writes of the engine's read size.
 
 #include "webclient/Base64Transcoder.h"
 #include "webclient/HMAC.h"
@@ -10,6 +11,7 @@
 #include "webclient/QJJsonWriter.h"
 #include "webclient/SHA1.h"
 #include "webclient/WCFormDataRequest.h"
+#include "webclient/WCHTTPRequest.h"
 #include "webclient/WCHTTPRequestCodecs.h"
 
 #include "foundation/FileManager.h"
@@ -17,8 +19,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -193,5 +198,145 @@ void BM_MultipartBodyOnDisk_64MiB(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 64 * kMiB));
 }
 BENCHMARK(BM_MultipartBodyOnDisk_64MiB)->Unit(benchmark::kMillisecond);
+
+// --- a download to a file ---
+
+constexpr size_t kDownloadLength = 64 * kMiB;
+
+const std::vector<uint8_t>& downloadBody()
+{
+    static const std::vector<uint8_t> body = [] {
+        std::vector<uint8_t> bytes;
+        bytes.reserve(kDownloadLength);
+        while (bytes.size() < kDownloadLength)
+            bytes.insert(bytes.end(), megabyte().begin(), megabyte().end());
+        return bytes;
+    }();
+    return body;
+}
+
+std::string downloadDestination()
+{
+    return fnd::Paths::appendingPathComponent(fnd::Paths::temporaryDirectory(), "bench-download.bin");
+}
+
+// The response without a network: a header announcing the body, then the
+// body as fast as the engine reads it, one event per read, on the loop the
+// stream is scheduled on.
+class BodyOnlyStream final : public WCReadStream, public std::enable_shared_from_this<BodyOnlyStream> {
+public:
+    void setValidatesCertificateChain(bool) override {}
+    void setShouldPersistConnection(bool) override {}
+    void setConnectionID(int64_t) override {}
+    void setProxy(net::ProxyEntry) override {}
+    void setClient(unsigned, Client client) override { client_ = std::move(client); }
+    void scheduleInRunLoop(fnd::RunLoop& loop, std::string_view mode) override
+    {
+        loop_ = &loop;
+        mode_ = mode;
+    }
+    void unscheduleFromRunLoop(fnd::RunLoop&, std::string_view) override {}
+    bool open() override
+    {
+        postEvent();
+        return true;
+    }
+    bool hasBytesAvailable() const override { return offset_ < downloadBody().size(); }
+    ssize_t read(uint8_t* buffer, size_t size) override
+    {
+        const size_t count = std::min(size, downloadBody().size() - offset_);
+        std::copy_n(downloadBody().data() + offset_, count, buffer);
+        offset_ += count;
+        return static_cast<ssize_t>(count);
+    }
+    std::optional<fnd::Error> error() const override { return std::nullopt; }
+    std::optional<net::HTTPMessage> responseHeader() const override
+    {
+        auto header = net::HTTPMessage::response();
+        header.setStatus("HTTP/1.1", 200, "HTTP/1.1 200 OK");
+        header.setHeaderField("Content-Length", std::to_string(kDownloadLength));
+        header.setHeaderField("Connection", "close");
+        header.setHeaderComplete(true);
+        return header;
+    }
+    uint64_t bodyBytesWritten() const override { return 0; }
+    void close() override { client_ = nullptr; }
+
+private:
+    void postEvent()
+    {
+        std::weak_ptr<BodyOnlyStream> weak = shared_from_this();
+        loop_->post(
+            [weak] {
+                auto stream = weak.lock();
+                if (!stream || !stream->client_)
+                    return;
+                const bool more = stream->hasBytesAvailable();
+                stream->client_(more ? fnd::kStreamEventHasBytesAvailable : fnd::kStreamEventEndEncountered);
+                if (more)
+                    stream->postEvent();
+            },
+            mode_);
+    }
+
+    Client client_;
+    fnd::RunLoop* loop_ = nullptr;  // the bench's own loop, which outlives every request
+    std::string mode_;
+    size_t offset_ = 0;
+};
+
+// The engine's whole road: chunks read, written to a temporary file, moved to the destination.
+void BM_DownloadToFile_64MiB(benchmark::State& state)
+{
+    downloadBody();
+    WCHTTPRequest::setReadStreamFactory([](net::HTTPMessage, std::unique_ptr<fnd::InputStream>) {
+        return std::shared_ptr<WCReadStream>(std::make_shared<BodyOnlyStream>());
+    });
+    for (auto _ : state) {
+        auto request = WCHTTPRequest::requestWithURL(fnd::URL::parse("http://127.0.0.1/download"));
+        request->setDownloadDestinationPath(downloadDestination());
+        request->startSynchronous();
+        if (request->error())
+            state.SkipWithError(request->error()->localizedDescription().c_str());
+        state.PauseTiming();
+        fnd::FileManager::removeItem(downloadDestination());
+        state.ResumeTiming();
+    }
+    WCHTTPRequest::setReadStreamFactory(nullptr);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDownloadLength));
+}
+BENCHMARK(BM_DownloadToFile_64MiB)->Unit(benchmark::kMillisecond);
+
+// The floor: the same bytes written to a new file with plain writes of the
+// engine's read size; with `copied`, each chunk is first copied into a
+// buffer, as any stream's read copies it.
+void plainWrites(benchmark::State& state, bool copied)
+{
+    const auto& body = downloadBody();
+    const size_t chunk = WCHTTPRequest::readChunkSize(kDownloadLength);
+    std::vector<uint8_t> buffer(chunk);
+    for (auto _ : state) {
+        const int fd = ::open(downloadDestination().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        for (size_t offset = 0; offset < body.size(); offset += chunk) {
+            const size_t count = std::min(chunk, body.size() - offset);
+            const uint8_t* bytes = body.data() + offset;
+            if (copied)
+                bytes = std::copy_n(bytes, count, buffer.data()) - count;
+            if (::write(fd, bytes, count) < 0)
+                state.SkipWithError("write failed");
+        }
+        ::close(fd);
+        state.PauseTiming();
+        fnd::FileManager::removeItem(downloadDestination());
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kDownloadLength));
+}
+
+void BM_PlainWrites_64MiB(benchmark::State& state) { plainWrites(state, false); }
+BENCHMARK(BM_PlainWrites_64MiB)->Unit(benchmark::kMillisecond);
+
+void BM_CopiedPlainWrites_64MiB(benchmark::State& state) { plainWrites(state, true); }
+BENCHMARK(BM_CopiedPlainWrites_64MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

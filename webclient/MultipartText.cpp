@@ -1,8 +1,6 @@
 #include "webclient/MultipartText.h"
 
-#include "foundation/InputStream.h"
-
-#include <vector>
+#include <algorithm>
 
 std::string escapedMultipartHeaderText(std::string_view text)
 {
@@ -27,27 +25,24 @@ bool holdsMultipartDelimiter(std::string_view bytes, std::string_view boundary)
     return bytes.find(delimiter) != std::string_view::npos;
 }
 
-bool fileHoldsMultipartDelimiter(const std::string& path, std::string_view boundary)
+MultipartDelimiterScanner::MultipartDelimiterScanner(std::string_view boundary)
+    : delimiter_("--" + std::string(boundary))
 {
-    constexpr size_t kScanChunk = 262'144;
-    const std::string delimiter = "--" + std::string(boundary);
-    auto file = fnd::InputStream::withFile(path);
-    if (!file->open())
-        return false;
-    // Each piece is searched after the tail of the one before, so a
-    // delimiter split between two reads is found too.
-    const size_t overlap = delimiter.size() - 1;
-    std::vector<char> window(overlap + kScanChunk);
-    size_t kept = 0;
-    for (;;) {
-        const ssize_t count = file->read(reinterpret_cast<uint8_t*>(window.data() + kept), kScanChunk);
-        if (count <= 0)
-            return false;
-        const size_t filled = kept + static_cast<size_t>(count);
-        if (std::string_view(window.data(), filled).find(delimiter) != std::string_view::npos)
-            return true;
-        kept = std::min(overlap, filled);
-        std::copy(window.begin() + static_cast<std::ptrdiff_t>(filled - kept),
-                  window.begin() + static_cast<std::ptrdiff_t>(filled), window.begin());
-    }
+}
+
+bool MultipartDelimiterScanner::scan(std::string_view piece)
+{
+    if (found_ || piece.empty())
+        return found_;
+    const size_t overlap = delimiter_.size() - 1;
+    // Where the pieces meet: the tail before and the start of this piece,
+    // without copying the piece itself.
+    std::string joint = tail_;
+    joint.append(piece.substr(0, overlap));
+    found_ = joint.find(delimiter_) != std::string::npos || piece.find(delimiter_) != std::string_view::npos;
+    if (piece.size() >= overlap)
+        tail_.assign(piece.substr(piece.size() - overlap));
+    else
+        tail_ = joint.substr(joint.size() - std::min(overlap, joint.size()));
+    return found_;
 }

@@ -14,6 +14,16 @@ std::string escapedMultipartHeaderText(std::string_view text);
 // Whether `bytes` hold the delimiter line of `boundary` ("--" and the boundary).
 bool holdsMultipartDelimiter(std::string_view bytes, std::string_view boundary);
 
-// Whether the file at `path` holds it; read in pieces, never whole. A file
-// that cannot be read holds nothing (its copy into the body reports that).
-bool fileHoldsMultipartDelimiter(const std::string& path, std::string_view boundary);
+// Looks for the delimiter line of `boundary` in bytes that come piece by
+// piece (a file being copied), a delimiter split between two pieces included.
+class MultipartDelimiterScanner {
+public:
+    explicit MultipartDelimiterScanner(std::string_view boundary);
+    // Whether the delimiter has turned up so far, in this piece or before.
+    bool scan(std::string_view piece);
+
+private:
+    std::string delimiter_;
+    std::string tail_;  // the end of what came before, one byte short of a delimiter
+    bool found_ = false;
+};

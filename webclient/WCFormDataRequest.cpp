@@ -4,13 +4,16 @@
 #include "webclient/WCHTTPRequestErrors.h"
 
 #include "foundation/FileManager.h"
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/URL.h"
 #include "foundation/UUID.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +30,8 @@ std::string ianaCharsetName(uint32_t encoding)
     default: return "utf-8";
     }
 }
+
+std::string randomFormDataBoundary() { return std::string(kWCFormDataBoundary) + "-" + fnd::newUUIDString(); }
 
 // UTF-8 text in another character set; nothing when a character has no form there.
 std::optional<std::string> convertFromUTF8(std::string_view text, const std::string& charset)
@@ -174,40 +179,43 @@ void WCFormDataRequest::buildURLEncodedPostBody()
                          (i + 1 < values.size() ? "&" : ""));
 }
 
+bool WCFormDataRequest::entriesInMemoryHold(const std::string& boundary) const
+{
+    for (const auto& entry : postData())
+        if (holdsMultipartDelimiter(converted(entry.value).value_or(""), boundary))
+            return true;
+    for (const auto& entry : fileData())
+        if (const auto* bytes = std::get_if<fnd::Data>(&entry.data))
+            if (holdsMultipartDelimiter(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                                        boundary))
+                return true;
+    return false;
+}
+
 std::string WCFormDataRequest::multipartBoundary() const
 {
-    const auto values = postData();
-    const auto files = fileData();
-    auto usable = [&](const std::string& boundary) {
-        for (const auto& entry : values)
-            if (holdsMultipartDelimiter(converted(entry.value).value_or(""), boundary))
-                return false;
-        for (const auto& entry : files) {
-            const bool holds = std::visit(
-                [&](const auto& content) {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(content)>, std::string>)
-                        return fileHoldsMultipartDelimiter(content, boundary);
-                    else
-                        return holdsMultipartDelimiter(
-                            std::string_view(reinterpret_cast<const char*>(content.data()), content.size()), boundary);
-                },
-                entry.data);
-            if (holds)
-                return false;
-        }
-        return true;
-    };
     std::string boundary(kWCFormDataBoundary);
-    while (!usable(boundary))
-        boundary = std::string(kWCFormDataBoundary) + "-" + fnd::newUUIDString();
+    while (entriesInMemoryHold(boundary))
+        boundary = randomFormDataBoundary();
     return boundary;
 }
 
 void WCFormDataRequest::buildMultipartFormDataPostBody()
 {
-    const std::string boundary = multipartBoundary();
+    std::string boundary = multipartBoundary();
+    const uint64_t start = postBodySize();
+    while (!appendMultipartParts(boundary)) {
+        truncatePostBody(start);
+        do
+            boundary = randomFormDataBoundary();
+        while (entriesInMemoryHold(boundary));
+    }
     addRequestHeader("Content-Type",
                      "multipart/form-data; charset=" + ianaCharsetName(stringEncoding()) + "; boundary=" + boundary);
+}
+
+bool WCFormDataRequest::appendMultipartParts(const std::string& boundary)
+{
     const auto values = postData();
     const auto files = fileData();
     const std::string separator = "\r\n--" + boundary + "\r\n";
@@ -224,14 +232,55 @@ void WCFormDataRequest::buildMultipartFormDataPostBody()
         appendPostString("Content-Disposition: form-data; name=\"" + escapedMultipartHeaderText(entry.key) +
                          "\"; filename=\"" + escapedMultipartHeaderText(entry.fileName) + "\"\r\n");
         appendPostString("Content-Type: " + escapedMultipartHeaderText(entry.contentType) + "\r\n\r\n");
-        if (const auto* path = std::get_if<std::string>(&entry.data))
-            appendPostDataFromFile(*path);
-        else
+        if (const auto* path = std::get_if<std::string>(&entry.data)) {
+            MultipartDelimiterScanner scanner(boundary);
+            if (!appendPostDataFromFile(*path, [&](std::string_view piece) { return !scanner.scan(piece); }))
+                return false;
+        } else {
             appendPostData(std::get<fnd::Data>(entry.data));
+        }
         if (i + 1 < files.size())
             appendPostString(separator);
     }
     appendPostString("\r\n--" + boundary + "--\r\n");
+    return true;
+}
+
+uint64_t WCFormDataRequest::postBodySize() const
+{
+    if (!shouldStreamPostDataFromDisk()) {
+        auto body = postBody();
+        return body ? body->size() : 0;
+    }
+    // Without a writer yet, the first append starts the body file afresh.
+    auto path = postBodyFilePath();
+    if (!postBodyWriteStream() || !path)
+        return 0;
+    auto attributes = fnd::FileManager::attributesOfItem(*path);
+    return attributes ? attributes.value().size : 0;
+}
+
+void WCFormDataRequest::truncatePostBody(uint64_t size)
+{
+    if (!shouldStreamPostDataFromDisk()) {
+        if (auto body = postBody())
+            body->resize(size);
+        return;
+    }
+    if (auto stream = postBodyWriteStream()) {
+        stream->close();
+        setPostBodyWriteStream(nullptr);
+    }
+    auto path = postBodyFilePath();
+    if (!path || size == 0)
+        return;  // the next append starts the file afresh
+    if (::truncate(path->c_str(), static_cast<off_t>(size)) != 0) {
+        fnd::log("Cannot cut the request body back at " + *path + ": " + std::strerror(errno));
+        return;
+    }
+    std::shared_ptr<fnd::OutputStream> stream = fnd::OutputStream::toFile(*path, true);
+    stream->open();
+    setPostBodyWriteStream(std::move(stream));
 }
 
 std::optional<std::string> WCFormDataRequest::converted(std::string_view text) const

@@ -19,7 +19,9 @@ enum WCStringEncoding : uint32_t {
 };
 
 // The multipart boundary, unless some content holds "--" and it: then that
-// body gets a fresh random one, so content never forges a part.
+// body gets a fresh random one, so content never forges a part. Files are
+// read once: scanned while they are copied, the body started again in the
+// rare case one holds the delimiter.
 inline constexpr std::string_view kWCFormDataBoundary = "0xKhTmLbOuNdArY";
 
 // A request that posts an HTML form: named values URL-encoded
@@ -89,7 +91,16 @@ private:
     void removeFileEntries(const std::string& key);
     // The text as bytes in the form's encoding; nothing when it has no form there.
     std::optional<std::string> converted(std::string_view text) const;
+    // The fixed boundary, unless a value or a block of bytes holds its
+    // delimiter; files are checked while they are copied.
     std::string multipartBoundary() const;
+    bool entriesInMemoryHold(const std::string& boundary) const;
+    // Every part and the closing delimiter; false, and stopped there, when a
+    // file turned out to hold the delimiter.
+    bool appendMultipartParts(const std::string& boundary);
+    // The body written so far, and cutting it back to where the parts began.
+    uint64_t postBodySize() const;
+    void truncatePostBody(uint64_t size);
 
     mutable std::mutex formMutex_;
     std::vector<ValueEntry> postData_;

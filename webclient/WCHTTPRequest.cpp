@@ -115,6 +115,13 @@ void WCHTTPRequest::setSystemProxySettings(std::shared_ptr<net::ProxySettings> s
     shared.proxySettings = std::move(settings);
 }
 
+void WCHTTPRequest::setAuthenticationDialogPresenter(WCAuthenticationDialogPresenter presenter)
+{
+    auto& shared = WCHTTPRequestShared::get();
+    std::lock_guard guard(shared.settingsMutex);
+    shared.authenticationDialogPresenter = std::move(presenter);
+}
+
 // --- running ---
 
 void WCHTTPRequest::startSynchronous()
@@ -128,7 +135,9 @@ void WCHTTPRequest::startSynchronous()
             runLoop_ = loop.shared_from_this();
         }
         main();
-        while (!complete())
+        // A request waiting for its delegate or the dialog is complete for
+        // now, but its answer is still to come: the wait goes on.
+        while (!complete() || isWaitingForCredentials())
             loop.runMode(kWCHTTPRequestRunLoopMode, std::numeric_limits<double>::infinity());
     }
     setInProgress(false);
@@ -169,6 +178,9 @@ void WCHTTPRequest::main()
         if (main)
             main->buildRequestHeaders();
         buildRequestHeaders();
+        // The resume size could not be worked out: the request has failed.
+        if (error())
+            return;
         applyAuthorizationHeader();
         if (auto headers = requestHeaders())
             for (const auto& [name, value] : headers->all())
@@ -199,7 +211,7 @@ void WCHTTPRequest::buildRequestHeaders()
         addRequestHeader("Accept-Encoding", "gzip");
     if (shouldCompressRequestBody())
         addRequestHeader("Content-Encoding", "gzip");
-    if (partialDownloadSize() > 0)
+    if (updatePartialDownloadSize() && partialDownloadSize() > 0)
         addRequestHeader("Range", "bytes=" + std::to_string(partialDownloadSize()) + "-");
 }
 
@@ -256,8 +268,9 @@ void WCHTTPRequest::markAsFinished()
 void WCHTTPRequest::cancel()
 {
     std::lock_guard lock(cancelledLock_);
-    if (isCancelled() || complete())
+    if (isCancelled() || (complete() && !isWaitingForCredentials()))
         return;
+    waitingForCredentials_ = false;
     failWithError(WCRequestCancelledError());
     setComplete(true);
     cancelLoad();

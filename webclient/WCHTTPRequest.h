@@ -5,6 +5,7 @@
 #include "webclient/WCReadStream.h"
 
 #include "foundation/Error.h"
+#include "foundation/InputStream.h"
 #include "foundation/Operation.h"
 #include "foundation/RecursiveLock.h"
 #include "foundation/RunLoop.h"
@@ -15,9 +16,9 @@
 #include "network/HTTPMessage.h"
 #include "network/ProxyEntry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,6 +38,12 @@ class ProxySettings;
 // that nothing else scheduled on that thread runs while it waits.
 inline constexpr std::string_view kWCHTTPRequestRunLoopMode = "WCHTTPRequestRunLoopMode";
 inline constexpr const char* kWCHTTPRequestDefaultResponseEncoding = "ISO-8859-1";
+
+class WCHTTPRequest;
+
+// Shows the credentials dialog for a request, on the main thread. The engine
+// has no dialog of its own: a user-interface library installs one.
+using WCAuthenticationDialogPresenter = std::function<void(std::shared_ptr<WCHTTPRequest>)>;
 
 // A credentials "dictionary": shared, so that the session stores can tell
 // the very credentials a request applied from equal ones.
@@ -68,6 +75,25 @@ struct WCConnectionRecord {
     std::string streamMode;
     std::optional<double> expires;  // on the clock of the loop that set it
 };
+
+// The fields of a request that progress goes to. A delivery names the field,
+// not the receiver, and reads the field again when it runs on the main
+// thread, so a receiver cleared meanwhile gets nothing.
+enum class WCProgressReceiver { queue, uploadProgressDelegate, downloadProgressDelegate };
+
+// One receiver field of one request; a queued delivery holds the request.
+struct WCProgressTarget {
+    std::shared_ptr<WCHTTPRequest> request;
+    WCProgressReceiver field;
+
+    // What the field holds now (for the queue: when it takes progress too).
+    std::shared_ptr<WCProgressDelegate> receiver() const;
+};
+
+// A progress message with its arguments bound, ready for a receiver.
+using WCProgressInvocation = std::function<void(WCProgressDelegate&)>;
+// A byte-count or size message of the progress delegate.
+using WCProgressAmountSelector = void (WCProgressDelegate::*)(WCHTTPRequest&, int64_t);
 
 // A field with a getter and a setter that read and write it whole under the
 // request's property lock, so another thread's write never tears a read.
@@ -140,6 +166,8 @@ public:
     static void setReadStreamFactory(WCReadStreamFactory factory);
     // The system's proxy settings the engine asks; the process's unless replaced.
     static void setSystemProxySettings(std::shared_ptr<net::ProxySettings> settings);
+    // Who shows the credentials dialog; none (the default) shows nothing.
+    static void setAuthenticationDialogPresenter(WCAuthenticationDialogPresenter presenter);
     // The proxy list a PAC script gives for `url`: empty when the script
     // cannot be loaded, nothing when it cannot be run.
     static std::optional<std::vector<net::ProxyEntry>> proxiesForURL(const fnd::URL& url, const fnd::URL& pacURL);
@@ -182,10 +210,15 @@ public:
     void addBasicAuthenticationHeaderWithUsername(const std::string& username, const std::string& password);
     void attemptToApplyCredentialsAndResume();
     void attemptToApplyProxyCredentialsAndResume();
-    // What the delegate or the dialog calls once it has set the credential
-    // fields (or given up) after being asked.
+    // What the delegate or the dialog calls, from any thread, once it has set
+    // the credential fields (or given up) after being asked. Either runs on
+    // the request's own thread, in its run-loop mode, where a synchronous
+    // run is still waiting for the answer.
     void retryUsingSuppliedCredentials();
     void cancelAuthentication();
+    // True from the moment the delegate or the dialog is asked until one of
+    // the two above has run.
+    bool isWaitingForCredentials() const { return waitingForCredentials_; }
     // Credentials for the current server (proxy) challenge, or none.
     WCCredentials findCredentials();
     WCCredentials findProxyCredentials();
@@ -237,8 +270,11 @@ public:
     void setupPostBody();
     void appendPostData(const fnd::Data& data);
     void appendPostData(const uint8_t* bytes, size_t length);
-    // Copies the file into the body in 256 KiB pieces.
-    void appendPostDataFromFile(const std::string& path);
+    // Copies the file into the body in 256 KiB pieces; `inspect`, when
+    // given, sees each piece first and stops the copy by answering false.
+    // False when it was stopped so.
+    bool appendPostDataFromFile(const std::string& path,
+                                const std::function<bool(std::string_view piece)>& inspect = nullptr);
     // Fixes the body's length (and its gzip form when asked), once per
     // request; a body file whose size cannot be read fails the request with
     // code 8 and leaves the body unbuilt. Form requests assemble theirs first.
@@ -252,6 +288,55 @@ protected:
     virtual std::shared_ptr<WCHTTPRequest> emptyCopy() const { return requestWithURL(url()); }
 
 public:
+    // --- progress (WCHTTPRequestProgress.cpp) ---
+    // The receivers of progress, held weakly, read and written under cancelledLock.
+    std::weak_ptr<WCHTTPRequestDelegate> queue() const;
+    void setQueue(std::weak_ptr<WCHTTPRequestDelegate> queue);
+    std::weak_ptr<WCProgressDelegate> uploadProgressDelegate() const;
+    void setUploadProgressDelegate(std::weak_ptr<WCProgressDelegate> receiver);
+    std::weak_ptr<WCProgressDelegate> downloadProgressDelegate() const;
+    void setDownloadProgressDelegate(std::weak_ptr<WCProgressDelegate> receiver);
+    // Reports bytes moved since the last report: run by the status check and
+    // at the end of the stream.
+    void updateProgressIndicators();
+    void updateUploadProgress();
+    void updateDownloadProgress();
+    // Sizes announced to the queue, then to the upload (download) delegate.
+    void incrementUploadSizeBy(int64_t amount);
+    void incrementDownloadSizeBy(int64_t amount);
+    // Takes back the bytes reported as sent and sets the upload fraction to 0.
+    void removeUploadProgressSoFar();
+    // At the start of an attempt: the upload size grows by the body and both
+    // fractions go back to 0 (the download's only when not resuming).
+    void resetProgressForAttempt();
+    // Hands `progress` of `total` to the receiver as a fraction (for a total
+    // of 0: 1.0 once the request is complete, 0 before).
+    static void updateProgressIndicator(const WCProgressTarget& target, uint64_t progress, uint64_t total);
+    // Runs `invocation` for the receiver in the field on the main thread (at
+    // once when already there, queued in order otherwise); nothing when the
+    // field is empty.
+    static void performSelector(WCProgressInvocation invocation, const WCProgressTarget& target);
+    static void performSelector(WCProgressAmountSelector selector, const WCProgressTarget& target, int64_t amount);
+    // The main-thread half: the field read again, the call made if it still holds a receiver.
+    static void performInvocation(const WCProgressInvocation& invocation, const WCProgressTarget& target);
+
+    // --- downloads to a file (WCHTTPRequestDownload.cpp) ---
+    // With resume allowed and a temporary file present: partialDownloadSize
+    // from its size. False when the size cannot be read (the request failed).
+    bool updatePartialDownloadSize();
+    // Deletes the temporary file, if any, and forgets its path; the
+    // deletion's failure (code 8), if it failed.
+    std::optional<fnd::Error> removeTemporaryDownloadFile();
+    // Writes a chunk of the body into the temporary file, starting the file
+    // (rewritten, or appended to when the response continues it) with the
+    // first chunk of a response. A write error fails the request.
+    void writeToDownloadFile(const uint8_t* bytes, size_t length);
+    // At the end of the stream: the temporary file moved (or decoded) to
+    // the destination; the failure (code 8), if one came.
+    std::optional<fnd::Error> finishFileDownload();
+    // Closes the file; unless resume is allowed, a file this request wrote is deleted.
+    void abandonFileDownload();
+
     // --- bandwidth (WCHTTPRequestThrottle.cpp), class-wide under throttleLock ---
     static bool isBandwidthThrottled();
     static uint32_t maxBandwidthPerSecond();
@@ -282,7 +367,6 @@ public:
     WC_REQUEST_PROPERTY(std::optional<fnd::URL>, url, setURL);
     WC_REQUEST_PROPERTY(std::optional<fnd::URL>, originalURL, setOriginalURL);
     WC_REQUEST_PROPERTY(std::weak_ptr<WCHTTPRequestDelegate>, delegate, setDelegate);
-    WC_REQUEST_PROPERTY(std::weak_ptr<WCHTTPRequestDelegate>, queue, setQueue);
     WC_REQUEST_PROPERTY(std::string, requestMethod, setRequestMethod) = "GET";
     WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, postBody, setPostBody);
     WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, compressedPostBody, setCompressedPostBody);
@@ -304,7 +388,7 @@ public:
     WC_REQUEST_PROPERTY(bool, shouldCompressRequestBody, setShouldCompressRequestBody) = false;
     WC_REQUEST_PROPERTY(std::optional<std::string>, downloadDestinationPath, setDownloadDestinationPath);
     WC_REQUEST_PROPERTY(std::optional<std::string>, temporaryFileDownloadPath, setTemporaryFileDownloadPath);
-    WC_REQUEST_PROPERTY(std::shared_ptr<std::ostream>, fileDownloadOutputStream, setFileDownloadOutputStream);
+    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::OutputStream>, fileDownloadOutputStream, setFileDownloadOutputStream);
     WC_REQUEST_PROPERTY(bool, complete, setComplete) = false;
     WC_REQUEST_PROPERTY(std::optional<fnd::Error>, error, setError);
     WC_REQUEST_PROPERTY(std::optional<std::string>, username, setUsername);
@@ -313,8 +397,6 @@ public:
     WC_REQUEST_PROPERTY(std::optional<std::string>, proxyUsername, setProxyUsername);
     WC_REQUEST_PROPERTY(std::optional<std::string>, proxyPassword, setProxyPassword);
     WC_REQUEST_PROPERTY(std::optional<std::string>, proxyDomain, setProxyDomain);
-    WC_REQUEST_PROPERTY(std::weak_ptr<WCProgressDelegate>, uploadProgressDelegate, setUploadProgressDelegate);
-    WC_REQUEST_PROPERTY(std::weak_ptr<WCProgressDelegate>, downloadProgressDelegate, setDownloadProgressDelegate);
     WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, rawResponseData, setRawResponseData);
     WC_REQUEST_PROPERTY(std::shared_ptr<WCReadStream>, readStream, setReadStream);
     WC_REQUEST_PROPERTY(WCCredentials, requestCredentials, setRequestCredentials);
@@ -431,6 +513,10 @@ private:
     // Asks the delegate, else shows the dialog; false when neither can be.
     bool askForCredentials(bool proxy);
     bool askDelegate(bool proxy);
+    bool presentAuthenticationDialog();
+    // Runs `step` on the thread whose loop the request runs on (at once when
+    // that is this thread, or when the request has no loop of its own).
+    void performOnRequestThread(std::function<void(WCHTTPRequest&)> step);
     // User name and password from the main request, else the request's own.
     std::optional<net::HTTPCredentials> credentialFields(bool proxy) const;
     bool applyChallengeCredentials(bool proxy, const WCCredentials& credentials);
@@ -442,13 +528,44 @@ private:
     // Closes postBodyReadStream on the loop that reads it.
     void closePostBodyReadStream();
 
+    // One progress message to the queue, then to the delegate in `field`.
+    void reportProgressAmount(WCProgressAmountSelector selector, WCProgressReceiver field, int64_t amount);
+    WCProgressTarget progressTarget(WCProgressReceiver field);
+    // A receiver field read or written whole under cancelledLock.
+    template <class Field>
+    Field lockedField(const Field& field) const;
+    template <class Field>
+    void setLockedField(Field& field, Field value);
+
+    // How a response carries on the temporary file of a download.
+    enum class PartialFileUse {
+        rewrite,   // the whole body: the file starts afresh
+        append,    // the rest, from the file's end
+        complete,  // the file already holds everything: the body is dropped
+        mismatch,  // a range that does not continue the file: a failure
+    };
+    PartialFileUse partialFileUse() const;
+    // Decides the current response's use of the file and opens it when the
+    // body is to be written; the failure (code 8), if one came.
+    std::optional<fnd::Error> startDownloadFile();
+    std::optional<fnd::Error> replaceDownloadDestination(const std::string& source, const std::string& destination);
+    void closeDownloadFile();
+
     mutable std::mutex propertyMutex_;
-    fnd::RecursiveLock cancelledLock_{"cancelledLock"};
+    mutable fnd::RecursiveLock cancelledLock_{"cancelledLock"};
+    std::weak_ptr<WCHTTPRequestDelegate> queue_;
+    std::weak_ptr<WCProgressDelegate> uploadProgressDelegate_;
+    std::weak_ptr<WCProgressDelegate> downloadProgressDelegate_;
+    // The current response's use of the download file, once decided.
+    std::optional<PartialFileUse> partialFileUse_;
+    // The temporary download file holds bytes this request wrote.
+    bool wroteTemporaryDownloadFile_ = false;
     std::optional<net::HTTPMessage> request_;
     std::optional<net::HTTPAuthentication> requestAuthentication_;
     std::optional<net::HTTPAuthentication> proxyAuthentication_;
     // The loop the current attempt's stream and timer are scheduled on.
     std::weak_ptr<fnd::RunLoop> runLoop_;
+    std::atomic<bool> waitingForCredentials_{false};
 };
 
 #undef WC_REQUEST_PROPERTY

@@ -65,14 +65,15 @@ void WCHTTPRequest::appendPostData(const uint8_t* bytes, size_t length)
     postBody_->insert(postBody_->end(), bytes, bytes + length);
 }
 
-void WCHTTPRequest::appendPostDataFromFile(const std::string& path)
+bool WCHTTPRequest::appendPostDataFromFile(const std::string& path,
+                                           const std::function<bool(std::string_view piece)>& inspect)
 {
     setupPostBody();
     auto source = fnd::InputStream::withFile(path);
     if (!source->open()) {
         fnd::log("Cannot read " + path +
                  " into the request body: " + source->error().value_or(fnd::Error{}).localizedDescription());
-        return;
+        return true;
     }
     std::vector<uint8_t> chunk(kPostBodyFileCopyChunk);
     for (;;) {
@@ -83,9 +84,15 @@ void WCHTTPRequest::appendPostDataFromFile(const std::string& path)
                          source->error().value_or(fnd::Error{}).localizedDescription());
             break;
         }
+        if (inspect &&
+            !inspect(std::string_view(reinterpret_cast<const char*>(chunk.data()), static_cast<size_t>(count)))) {
+            source->close();
+            return false;
+        }
         appendPostData(chunk.data(), static_cast<size_t>(count));
     }
     source->close();
+    return true;
 }
 
 void WCHTTPRequest::buildPostBody()

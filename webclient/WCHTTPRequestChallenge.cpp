@@ -6,6 +6,7 @@
 #include "webclient/WCHTTPRequestErrors.h"
 #include "webclient/WCHTTPRequestShared.h"
 
+#include "foundation/Thread.h"
 #include "network/NetworkErrors.h"
 
 namespace {
@@ -78,9 +79,38 @@ void WCHTTPRequest::attemptToApplyProxyCredentialsAndResume()
     answerChallenge(true);
 }
 
-void WCHTTPRequest::retryUsingSuppliedCredentials() { attemptToApplyCredentialsAndResume(); }
+void WCHTTPRequest::retryUsingSuppliedCredentials()
+{
+    performOnRequestThread([](WCHTTPRequest& request) {
+        request.waitingForCredentials_ = false;
+        request.attemptToApplyCredentialsAndResume();
+    });
+}
 
-void WCHTTPRequest::cancelAuthentication() { failWithError(WCAuthenticationError()); }
+void WCHTTPRequest::cancelAuthentication()
+{
+    performOnRequestThread([](WCHTTPRequest& request) {
+        request.waitingForCredentials_ = false;
+        request.failWithError(WCAuthenticationError());
+    });
+}
+
+// The answer usually comes from the main thread, but the new attempt's
+// stream and timer belong on the loop a synchronous run is turning, in the
+// mode it turns it in: only there are they ever served.
+void WCHTTPRequest::performOnRequestThread(std::function<void(WCHTTPRequest&)> step)
+{
+    std::shared_ptr<fnd::RunLoop> loop;
+    {
+        std::lock_guard lock(cancelledLock_);
+        loop = runLoop_.lock();
+    }
+    if (!loop || loop->isCurrent()) {
+        step(*this);
+        return;
+    }
+    loop->post([keep = self(), step = std::move(step)] { step(*keep); }, runLoopMode());
+}
 
 // Prompts are one at a time across requests, so that a second request
 // needing the same credentials finds what the first one applied.
@@ -168,13 +198,42 @@ void WCHTTPRequest::answerChallenge(bool proxy)
     failWithError(WCAuthenticationError());
 }
 
+// Marked as waiting before anyone is asked: an answer given at once (on
+// this thread) must find the mark to clear, not have it set after it.
 bool WCHTTPRequest::askForCredentials(bool proxy)
 {
-    if (proxy)
-        return askDelegateForProxyCredentials() || showProxyAuthenticationDialog();
-    return askDelegateForCredentials() || showAuthenticationDialog();
+    waitingForCredentials_ = true;
+    const bool asked = proxy ? askDelegateForProxyCredentials() || showProxyAuthenticationDialog()
+                             : askDelegateForCredentials() || showAuthenticationDialog();
+    if (!asked)
+        waitingForCredentials_ = false;
+    return asked;
 }
 
-// There is no credentials dialog in this build: nothing is shown.
-bool WCHTTPRequest::showAuthenticationDialog() { return false; }
-bool WCHTTPRequest::showProxyAuthenticationDialog() { return false; }
+bool WCHTTPRequest::showAuthenticationDialog()
+{
+    return shouldPresentAuthenticationDialog() && presentAuthenticationDialog();
+}
+
+bool WCHTTPRequest::showProxyAuthenticationDialog()
+{
+    return shouldPresentProxyAuthenticationDialog() && presentAuthenticationDialog();
+}
+
+// A synchronous run on the main thread turns the main loop in its own mode
+// only, where no touch is ever delivered: a dialog shown then could never be
+// answered, so none is.
+bool WCHTTPRequest::presentAuthenticationDialog()
+{
+    WCAuthenticationDialogPresenter presenter;
+    {
+        auto& shared = WCHTTPRequestShared::get();
+        std::lock_guard guard(shared.settingsMutex);
+        presenter = shared.authenticationDialogPresenter;
+    }
+    const bool onMainThread = fnd::Thread::isMainThread();
+    if (!presenter || (onMainThread && runLoopMode() == kWCHTTPRequestRunLoopMode))
+        return false;
+    fnd::RunLoop::performOnMainThread([keep = self(), presenter] { presenter(keep); }, onMainThread);
+    return true;
+}

@@ -72,6 +72,8 @@ void WCHTTPRequest::startRequest()
     setLastBytesRead(0);
     if (redirectCount() == 0)
         setOriginalURL(url());
+    if (lastBytesSent() > 0)
+        removeUploadProgressSoFar();
     setLastBytesSent(0);
     setContentLength(0);
     setResponseHeaders(std::nullopt);
@@ -123,6 +125,7 @@ void WCHTTPRequest::startRequest()
         failToStart("Unable to start HTTP connection");
         return;
     }
+    resetProgressForAttempt();
     setLastActivityTime(now());
     auto timer = fnd::Timer::create(kRequestStatusInterval, true, std::weak_ptr<WCHTTPRequest>(self()),
                                     [](WCHTTPRequest& request) { request.updateStatus(); });
@@ -151,7 +154,10 @@ std::shared_ptr<WCConnectionRecord> WCHTTPRequest::chooseConnection(const fnd::U
     };
     auto record = connectionInfo();
     if (record) {
-        if (!fits(*record)) {
+        // The record this request used last may have gone to another request
+        // meanwhile (while this one waited for credentials, say): taking it
+        // back would close that request's stream under it.
+        if (!fits(*record) || (record->request && record->request != requestID())) {
             record = nullptr;
         } else if (record->expires && *record->expires <= now()) {
             std::erase(shared.connectionPool, record);
@@ -322,6 +328,8 @@ void WCHTTPRequest::cancelLoad()
     closePostBodyReadStream();
     if (rawResponseData())
         setRawResponseData(nullptr);
+    else
+        abandonFileDownload();
     setResponseHeaders(std::nullopt);
 }
 
@@ -391,8 +399,11 @@ void WCHTTPRequest::handleBytesAvailable()
         });
         return;
     }
-    // Bytes bound for a file are the download's work; in memory they go to
-    // one buffer, sized once from the announced length.
+    if (downloadDestinationPath()) {
+        writeToDownloadFile(buffer, bytes);
+        return;
+    }
+    // In memory the bytes go to one buffer, sized once from the announced length.
     if (auto raw = rawResponseData()) {
         if (raw->empty() && raw->capacity() < contentLength())
             raw->reserve(std::min<uint64_t>(contentLength(), kRequestReservedBodyLimit));
@@ -407,13 +418,17 @@ void WCHTTPRequest::handleStreamComplete()
         readResponseHeaders();
     auto stream = readStream();
     auto& shared = WCHTTPRequestShared::get();
+    std::optional<fnd::Error> fileError;
     {
         std::lock_guard guard(shared.progressUpdateLock);
         setLastBytesSent(totalBytesSent());
         if (stream)
             setTotalBytesSent(stream->bodyBytesWritten());
         setComplete(true);
+        updateProgressIndicators();
         closePostBodyReadStream();
+        if (downloadDestinationPath())
+            fileError = finishFileDownload();
     }
     {
         std::lock_guard guard(shared.connectionPoolLock);
@@ -429,6 +444,10 @@ void WCHTTPRequest::handleStreamComplete()
     if (needsRedirect() || authenticationNeeded() != 0) {
         if (authenticationNeeded() != 0)
             setStatusTimer(nullptr);
+        return;
+    }
+    if (fileError) {
+        failWithError(fileError);
         return;
     }
     if (auto failure = removePostDataFile()) {
@@ -508,6 +527,10 @@ void WCHTTPRequest::checkRequestStatus()
     performThrottling();
     if (shouldTimeOut()) {
         if (retryCount() < numberOfTimesToRetryOnTimeout()) {
+            // The next response decides afresh how it carries on the file.
+            closeDownloadFile();
+            if (!updatePartialDownloadSize())
+                return;
             if (partialDownloadSize() > 0 && request_)
                 request_->setHeaderField("Range", "bytes=" + std::to_string(partialDownloadSize()) + "-");
             setRetryCount(retryCount() + 1);
@@ -530,6 +553,8 @@ void WCHTTPRequest::checkRequestStatus()
             incrementBandwidthUsedInLastSecond(static_cast<uint32_t>(totalBytesSent() - lastBytesSent()));
         }
     }
+    if (stream)
+        updateProgressIndicators();
 }
 
 bool WCHTTPRequest::shouldTimeOut()

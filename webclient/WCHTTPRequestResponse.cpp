@@ -125,11 +125,26 @@ void WCHTTPRequest::prepareRedirect(const fnd::URL& target, int status)
 void WCHTTPRequest::readContentLength(const net::HTTPMessage& header)
 {
     auto main = mainRequest().lock();
+    auto target = main ? main : self();
     const std::optional<uint64_t> length = header.contentLength();
-    if (!length)
+    const bool sizesFollow = target->showAccurateProgress() && target->shouldResetDownloadProgress();
+    // A HEAD request's 20 bytes are the gzip form of an empty body: the
+    // size is not known, the main request counts itself as one unit.
+    if (main && allowCompressedResponse() && sizesFollow && length == 20) {
+        main->setShowAccurateProgress(false);
+        main->incrementDownloadSizeBy(1);
         return;
-    // Progress (sizes added to the delegates) is the progress reporting's work.
-    (main ? main : self())->setContentLength(*length);
+    }
+    if (length) {
+        target->setContentLength(*length);
+        if (sizesFollow)
+            target->incrementDownloadSizeBy(static_cast<int64_t>(*length + target->partialDownloadSize()));
+        return;
+    }
+    if (sizesFollow) {
+        target->setShowAccurateProgress(false);
+        target->incrementDownloadSizeBy(1);
+    }
 }
 
 void WCHTTPRequest::applyKeepAlive(const net::HTTPMessage& header)

@@ -38,4 +38,5 @@ struct WCHTTPRequestShared {
     std::shared_ptr<WCCacheDelegate> defaultCache;
     WCReadStreamFactory readStreamFactory = platformReadStreamFactory();
     std::shared_ptr<net::ProxySettings> proxySettings;
+    WCAuthenticationDialogPresenter authenticationDialogPresenter;
 };

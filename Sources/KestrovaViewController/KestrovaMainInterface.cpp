@@ -80,6 +80,11 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
         ->addTarget(controller, &C::showTools, ui::ControlEventTouchUpInside);
     o.promoBoardButton = toolbarButton(*o.root_toolbar_up, ui::Rect(620, 0, 55, 55), "News", "promotion");
     o.promoBoardButton->addTarget(controller, &C::onPromoBoardButtonTouched, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.root_toolbar_up, ui::Rect(560, 0, 55, 55), "Share", "share")
+        ->addTarget(controller, &C::on_btn_save_result, ui::ControlEventTouchUpInside);
+    // The print panel points at the print button's foot, (692, 54).
+    toolbarButton(*o.root_toolbar_up, ui::Rect(677, 0, 32, 55), "Print", "print")
+        ->addTarget(controller, &C::btnPrintTouch, ui::ControlEventTouchUpInside);
     root->addSubview(o.root_toolbar_up);
 
     o.customToolsPickerPopover = std::make_shared<ui::View>(ui::Rect(230, 60, 240, 64));
@@ -148,6 +153,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
 
     controller->setView(root);
     controller->setOutlets(std::move(o));
+    controller->buildCropPanels();
     return {root};
 }
 

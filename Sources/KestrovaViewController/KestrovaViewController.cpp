@@ -194,6 +194,11 @@ void KestrovaViewController::viewDidLoad()
         });
     ui::Device::currentDevice().beginGeneratingDeviceOrientationNotifications();
     m_orientationDidChangeCount = 0;
+    m_presetSharingProgressObservation = fnd::NotificationCenter::defaultCenter().observe(
+        kPresetSharingProgressChangedNotification, nullptr, [weak](const fnd::Notification& note) {
+            if (auto self = weak.lock())
+                self->presetSharingProgressChanged(note);
+        });
 
     moveOldSnapshotsAfterUpdate();
     reload_options();

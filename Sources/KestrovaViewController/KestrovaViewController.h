@@ -8,16 +8,20 @@
 #include "ImageEditorViewController/FilterPreviewVCDelegate.h"
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ImageView/VTImageView.h"
+#include "NumericKeyboard/VTNumericKeyboardWithControlsViewControllerDelegate.h"
 #include "PostProcess/PostProcessCatalogue.h"
 #include "PromoboardSDK/PMNotificationBadge.h"
+#include "Select-PP-Categories-Presets/EditPresetViewController.h"
 #include "Select-PP-Categories-Presets/PresetActivityPanelHost.h"
 #include "Select-PP-Categories-Presets/PresetsLoadViewController.h"
+#include "Select-PP-Categories-Presets/PresetsShareViewController.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVCOwner.h"
 #include "SquareImageMaker/SquareImageMakerController.h"
 #include "ZoomViewController/ZoomViewController.h"
 
 #include "services/ImagePickerController.h"
+#include "services/MailComposeViewController.h"
 #include "uikit/AlertView.h"
 #include "uikit/Button.h"
 #include "uikit/IndexPath.h"
@@ -35,7 +39,10 @@
 #include <string>
 #include <string_view>
 
+class CropView;
 class FilterPreviewVC;
+class GLPaintingViewController;
+class KestrovaHandOffDelegate;
 class PP_SuperFilter;
 class SuperFilterPreviewVC;
 class VTNumericKeyboardWithControlsViewController;
@@ -88,11 +95,14 @@ class KestrovaViewController : public ZoomViewController,
                                public SelectPostProcessVCOwner,
                                public PresetActivityPanelHost,
                                public PresetsLoadViewControllerDelegate,
+                               public EditPresetViewControllerDelegate,
+                               public PresetsShareViewControllerDelegate,
                                public ui::AlertViewDelegate,
                                public svc::ImagePickerControllerDelegate,
                                public ui::PopoverControllerDelegate,
                                public SquareImageMakerControllerDelegate,
-                               public FilterPreviewVCDelegate {
+                               public FilterPreviewVCDelegate,
+                               public VTNumericKeyboardWithControlsViewControllerDelegate {
 public:
     using Effects = SelectPostProcessVCOwner::Effects;
     static constexpr std::string_view kInterfaceName = "KestrovaViewController";
@@ -232,16 +242,6 @@ public:
     void showPresetsLoadViewController();
     void presetsLoadViewControllerDidPressCancel(PresetsLoadViewController& controller) override;
     const std::shared_ptr<PresetsLoadViewController>& presetsLoadViewController() const { return m_presets_load_vc; }
-    // The load screen's answers belong to the preset work that follows; nothing yet.
-    void presetsLoadViewController(PresetsLoadViewController& /*controller*/,
-                                   std::shared_ptr<CustomPreset> /*recievedPreset*/) override
-    {
-    }
-    void presetsLoadViewControllerStartedLoadingPreset(PresetsLoadViewController& /*controller*/) override {}
-    void presetsLoadViewControllerFailed(PresetsLoadViewController& /*controller*/,
-                                         const std::string& /*error*/) override
-    {
-    }
     void animationDidStop(const std::string& animationID, bool finished, void* context);
 
     // ======== Small members of the preview, the crosshair and the tool modes
@@ -261,10 +261,6 @@ public:
     void hideViewToolbar(const std::shared_ptr<ui::View>& panel);
     const std::shared_ptr<ui::View>& root_toolbar_down_hiding() const { return m_root_toolbar_down_hiding; }
     const std::shared_ptr<ui::View>& rotate_toolbar() const { return m_rotate_toolbar; }
-    const std::shared_ptr<VTNumericKeyboardWithControlsViewController>& resize_keypad() const
-    {
-        return m_resize_keypad;
-    }
     const std::shared_ptr<SuperFilterPreviewVC>& superFilterVC() const { return m_superFilterVC; }
     // Where the working image is drawn, in the main view's coordinates.
     void validateRealImageFrame();
@@ -309,15 +305,7 @@ public:
     void on_btn_rnd_filter() override;
     // The seed of the random effect instead of the time (tests).
     void setRandomEffectSeed(std::optional<unsigned> seed) { m_random_effect_seed = seed; }
-    // Built by the preset work that follows; nothing yet.
-    void on_selected_preset(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
-    void showPresetActionSheet() override {}
-    void createNewPreset() override {}
-    void showModifiyPreset(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
-    void beginPresetSharingWithCode(const std::shared_ptr<CustomPreset>& /*preset*/) override {}
     ui::View* ownerView() override { return view().get(); }
-    std::shared_ptr<ui::View> presetUploadingActivityView() override { return m_presetUploadingActivityView; }
-    void presetUploadingActivityHideStartAnimation() override;
 
     // ======== Effect preview and full-size apply
     void show_preview(const std::shared_ptr<PostProcess>& effect, bool withApply, bool showRandom);
@@ -353,6 +341,189 @@ public:
     ui::Label* progress_facts() const { return m_progress_facts.get(); }
     bool isLeavingGL() const { return leavingGL; }
     void setLeavingGL(bool leaving) { leavingGL = leaving; }
+
+    // ======== Crop, quarter turns, mirrors and resize
+    // The crop mode's entry and exit, called by the mode switch.
+    void enterCropMode();
+    void leaveCropMode();
+
+    // The crop panel and its proportions menu.
+    void on_crop_touched();
+    void continueCrop();
+    // Whether the frame, turned back into the picture's frame, touches the
+    // turned picture's canvas at all; the frame and the views stay as they were.
+    bool is_crop_rect_intersects_image();
+    void on_crop_proportions_touched();
+    void on_crop_proportions_cancel_touched();
+    void on_crop_proportions_1x1_touched();
+    void on_crop_proportions_2x3_touched();
+    void on_crop_proportions_3x2_touched();
+    void on_crop_proportions_3x4_touched();
+    void on_crop_proportions_4x3_touched();
+    void on_crop_proportions_9x16_touched();
+    void on_crop_proportions_16x9_touched();
+    void on_crop_proportions_image_size_touched();
+    void on_crop_proportions_free_touched();
+    void on_crop_rotate_left_touched();
+    void on_crop_rotate_right_touched();
+    void on_crop_rotate_degree_touched();
+    void setCrop_rotate_degree_step(float step);
+    float crop_rotate_degree_step() const { return m_crop_rotate_degree_step; }
+    void rotate_crop_view(float degrees);
+    float m_crop_view_rotation_angle() const { return m_crop_view_rotation_angle_; }
+    void changeCropResoulutionClick();
+    void set_crop_view_needs_display_guides(bool on);
+    void update_crop_view_anchor_point();
+    void vtImageViewScaleDidChange(const fnd::Notification& notification);
+
+    // The crop gestures, called by the touch handlers in the crop mode with
+    // the event's touches: true when the crop mode took them (the handler
+    // then does nothing more with them).
+    bool cropTouchesBegan(const ui::TouchSet& touches);
+    bool cropTouchesMoved(const ui::TouchSet& touches);
+    bool cropTouchesEnded(const ui::TouchSet& touches);
+
+    // The rotate panel: quarter turns and mirrors of the working image.
+    void on_rotate_cw_touched();
+    void on_rotate_ccw_touched();
+    void on_flip_x_touched();
+    void on_flip_y_touched();
+    void rotateCW();
+    void rotateCCW();
+    void continueFlipX();
+    void continueFlipY();
+    void rotate_canvas(float degrees);
+    // The working image under `transform` (about its centre) on a canvas of
+    // the turned picture's size; null (logged) when it cannot be drawn.
+    gfx::ImageRef imageWithTransform(const ui::AffineTransform& transform);
+
+    // Resize: the mode's entry, and the resize after the keypad's OK.
+    void changeResolutionImageClick();
+    void applyResizeImage();
+
+    // Both size keypads report here.
+    ui::Size getSizeOfConstraintForKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
+    void okPressedWithKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
+    void cancelPressedWithKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
+    void didHideKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
+
+    // The crop mode's bottom panel and proportions menu, made with the
+    // screen's other views.
+    void buildCropPanels();
+    const std::shared_ptr<CropView>& crop_view() const { return m_crop_view; }
+    const std::shared_ptr<ui::View>& crop_toolbar() const { return m_crop_toolbar; }
+    const std::shared_ptr<ui::View>& m_view_crop_proportions() const { return m_view_crop_proportions_; }
+    ui::Button* btn_crop_proportions() const { return m_btn_crop_proportions.get(); }
+    ui::Button* m_changeCropResolutionButton() const { return m_changeCropResolutionButton_.get(); }
+    ui::Button* btn_rotate_degree() const { return m_btn_rotate_degree.get(); }
+    int cropDragCornerIndex() const { return crop_drag_corner_idx; }
+    bool isCropDragBegan() const { return m_is_crop_drag_began; }
+    const std::shared_ptr<VTNumericKeyboardWithControlsViewController>& keyboardCropController() const
+    {
+        return m_keyboardCropController;
+    }
+    const std::shared_ptr<VTNumericKeyboardWithControlsViewController>& keyboardResizeController() const
+    {
+        return m_keyboardResizeController;
+    }
+
+    // ======== Print, share, mail and the mask painter's hand-off
+    // The print button: the working image to a printer, after applying an
+    // open preview first.
+    void btnPrintTouch();
+    // The share button: the chooser, after applying an open preview first.
+    void on_btn_save_result();
+    void on_btn_save_result_in_preview();
+    gfx::ImageRef get_image_to_save() const;
+    void select_image_service();
+    void imageServiceSelectViewControllerDidCancel(ImageServiceSelectViewController& chooser);
+    // Mails the image with the composer, presented from the chooser.
+    void image_service_select_view_controller(ImageServiceSelectViewController& chooser, const gfx::ImageRef& image);
+    void mailComposeController(svc::MailComposeViewController& composer, svc::MailComposeResult result,
+                               const std::optional<fnd::Error>& error);
+    // An editor screen's save: the image to the photo album, with the
+    // current photo's metadata when there is some.
+    void image_editor_view_controller(ui::ViewController& editor, const gfx::ImageRef& image, bool imageHasChanged);
+    // The painter over the previous snapshot and the working image, whose
+    // Done (with an image) makes that image the working image.
+    void on_btn_pencil_paint();
+    void handleGLPaintingLoad();
+    void glPaintingViewControllerDidPressDone(GLPaintingViewController& painter, const gfx::ImageRef& image);
+    // Painting where the previewed effect applies (mode 5): image B is the
+    // preview rendered at 600 x 800, image A the working image at B's size.
+    void _previewForGLIsReady(const gfx::ImageRef& imageB);
+    void glPaintingViewControllerDidPressFX(GLPaintingViewController& painter);
+    void glPaintingViewControllerDidPressDismiss(GLPaintingViewController& painter);
+    void _delayedDismissOfGLPaintingViewController();
+    void hideGLPaintingAnimated(bool animated);
+    void _finalizeGLDismissing();
+    static bool _maskExists();
+    const gfx::ImageRef& cachedGLPreviewImage() const { return m_cachedGLPreviewImage; }
+    void setCachedGLPreviewImage(gfx::ImageRef image) { m_cachedGLPreviewImage = std::move(image); }
+    const std::shared_ptr<GLPaintingViewController>& glPaintingViewController() const
+    {
+        return m_glPaintingViewController;
+    }
+    const std::shared_ptr<ImageServiceSelectViewController>& image_service_select_vc() const
+    {
+        return m_image_service_select_vc;
+    }
+
+    // ======== Presets: rendering step by step, the action sheet, the editor, codes
+    // The render types of a preset chain (_imageGeneratingWithPresetType).
+    enum PresetRender : int { kPresetRenderPicture = 0, kPresetRenderOnScreen = 1, kPresetRenderFullSize = 2 };
+    // The size a preset's stored picture fits into.
+    static constexpr float kPresetPictureSide = 188;
+
+    void setSelected_preset(const std::shared_ptr<CustomPreset>& preset);
+    const std::shared_ptr<CustomPreset>& selected_preset() const { return m_selected_preset; }
+    void on_selected_preset(const std::shared_ptr<CustomPreset>& preset) override;
+    void generatePreviewImageForPreset(const std::shared_ptr<CustomPreset>& preset);
+    void previewGeneretingForSelectedPreset();
+    void processDoneGeneratePresetStep(const fnd::Notification& notification);
+    void update_progress_for_preset(const fnd::Notification& notification);
+    unsigned generatingIndex() const { return m_generatingIndex; }
+    int imageGeneratingWithPresetType() const { return _imageGeneratingWithPresetType; }
+
+    void showPresetActionSheet() override;
+    void hidePresetActionSheet();
+    void btnPresetActionSaveAppliedTouch();
+    void btnPresetActionInsertPresetTouch();
+    void btnPresetActionCancelTouch() { hidePresetActionSheet(); }
+    bool canCreatePreset();
+    void createNewPreset() override;
+    void addNewPresetClick() { createNewPreset(); }
+    void showModifiyPreset(const std::shared_ptr<CustomPreset>& preset) override;
+    void modalViewControllerDidFinish(EditPresetViewController& editor) override;
+    unsigned generatedPPPresetIndex(EditPresetViewController& /*editor*/) override { return m_generatingIndex; }
+    void didDeletePreset(const std::shared_ptr<CustomPreset>& preset, EditPresetViewController& editor) override;
+    void presetNameDidChange(const fnd::Notification& notification);
+    const std::shared_ptr<EditPresetViewController>& editPresetViewController() const
+    {
+        return m_editPresetViewController;
+    }
+    ui::Button* btnPresetActionSaveApplied() const { return m_btnPresetActionSaveApplied.get(); }
+    const std::shared_ptr<ui::View>& presetsActionSheetView() const { return m_presetsActionSheetView; }
+
+    void beginPresetSharingWithCode(const std::shared_ptr<CustomPreset>& preset) override;
+    void presetsShareViewControllerDidFinishPresetCodeGenerating(PresetsShareViewController& controller) override;
+    void presetsShareViewControllerFailedToGeneratePresetCode(PresetsShareViewController& controller) override;
+    void presetsShareViewControllerDidPressCancel(PresetsShareViewController& controller) override;
+    void presetSharingProgressChanged(const fnd::Notification& notification);
+    std::shared_ptr<ui::View> presetUploadingActivityView() override { return m_presetUploadingActivityView; }
+    void presetUploadingActivityHideStartAnimation() override;
+    void presetUploadingActivityAnimationDidStop(const std::string& animationID, bool finished, void* context);
+    void presetsLoadViewControllerStartedLoadingPreset(PresetsLoadViewController& controller) override;
+    void presetsLoadViewController(PresetsLoadViewController& controller,
+                                   std::shared_ptr<CustomPreset> recievedPreset) override;
+    void presetsLoadViewControllerFailed(PresetsLoadViewController& controller, const std::string& error) override;
+    void generatingPreviewProgressDidChange(const fnd::Notification& notification);
+    void generatingPreviewDidFinish(const fnd::Notification& notification);
+    void presetLoadFinalize();
+    const std::shared_ptr<PresetsShareViewController>& presetShareVC() const { return m_presetShareVC; }
+    ui::Label* lblPresetActivityIndicatorText() const { return m_lblPresetActivityIndicatorText.get(); }
+    ui::Label* presetProgressLabel() const { return m_presetProgressLabel.get(); }
+    ui::ProgressView* presetProgressBar() const { return m_presetProgressBar.get(); }
 
     // ======== Views (from the interface)
     struct Outlets {
@@ -538,16 +709,126 @@ private:
     bool isOnPicture(const ui::TouchSet& touches) const;
     // The crosshair's centre at a main-view point, kept on the picture.
     void placeCrosshairClamped(ui::Point point);
-    // A finished preview blended through the painted mask when the toolbar's
-    // mask switch is on; otherwise, or when the mask cannot be read, the preview itself.
-    gfx::ImageRef previewThroughMask(const gfx::ImageRef& result);
 
     std::shared_ptr<ui::View> m_rotate_toolbar;
-    std::shared_ptr<VTNumericKeyboardWithControlsViewController> m_resize_keypad;
     std::shared_ptr<SuperFilterPreviewVC> m_superFilterVC;
     ui::Rect _realImageFrame;
     bool _crosshairDragged = false;
     bool m_touches_moved = false;
+
+    // ---- crop, quarter turns, mirrors and resize
+    // The frame at its first place over the picture: centred on the fit
+    // rectangle, half the image area's size, turning about its centre.
+    void placeCropFrameInitially();
+    void centreCropViewOnFitRect();
+    void retitleCropSize();
+    void chooseCropProportions(int preset, std::string_view icon);
+    void slideCropPanelBack();
+    void removeCropKeypad();
+    void removeFadedCropView(void* cropView);
+    void removeCropProportionsMenu();
+    // The crop frame's rectangle on the turned canvas, before rounding.
+    struct CropCanvas;
+    ui::Rect cropRectOnCanvas(const CropCanvas& canvas);
+    // The common start of every geometry operation: the mask goes and the
+    // blocking waiting view shows before `work` runs on the next turn.
+    void startGeometryOperation(void (KestrovaViewController::*work)());
+    // Makes the result of a geometry operation the working image and writes
+    // its snapshot.
+    void installGeometryResult(const gfx::ImageRef& result);
+    void showGeometryFailure();
+    void mirrorImage(ui::Float sx, ui::Float sy);
+    void clampCropCornerDrag(const ui::Rect& before);
+
+    std::shared_ptr<CropView> m_crop_view;
+    std::shared_ptr<ui::View> m_crop_toolbar, m_view_crop_proportions_;
+    std::shared_ptr<ui::Button> m_btn_crop_proportions, m_changeCropResolutionButton_, m_btn_rotate_degree;
+    float m_crop_view_rotation_angle_ = 0;
+    float m_crop_rotate_degree_step = 5;
+    bool m_is_crop_drag_began = false;
+    ui::Point m_crop_rect_pos_drag_begin, m_crop_rect_pos_drag_end;
+    std::shared_ptr<VTNumericKeyboardWithControlsViewController> m_keyboardCropController;
+    std::shared_ptr<VTNumericKeyboardWithControlsViewController> m_keyboardResizeController;
+    fnd::ObservationToken m_imageViewScaleObservation;
+
+    // ---- print, share and the mask painter
+    // With a preview open: its effect is applied, and `then` runs once that
+    // apply has ended (not when it is cancelled). False when no preview is open.
+    bool applyOpenPreviewFirst(void (KestrovaViewController::*then)());
+    // Mode 5's entry from setTool, and the way back to the plain preview
+    // (mode 4, drawing mode off, the 640 x 480 preview area) when the painter
+    // cannot open or was dismissed.
+    void enterPaintingMode();
+    void returnFromPaintingToPreview();
+    void restorePreviewArea();
+    // A finished preview seen through the painted mask when the switch is on.
+    gfx::ImageRef blendPreviewThroughMask(const gfx::ImageRef& preview);
+    // A finished preview's part in the painter's hand-off: image B for an
+    // opening painter, or the close of a painter being left.
+    void handOffFinishedPreview(const gfx::ImageRef& preview);
+    // The painter goes on the next turn, out of any call it is making.
+    void releasePainterLater();
+    std::shared_ptr<KestrovaHandOffDelegate> handOffDelegate();
+    std::shared_ptr<KestrovaHandOffDelegate> m_hand_off_delegate;
+    gfx::ImageRef m_cachedGLPreviewImage;
+    std::shared_ptr<GLPaintingViewController> m_glPaintingViewController;
+
+    // ---- presets
+    // One entry's step: the entry's effect with the entry's values in place.
+    bool startPresetStep(const fnd::Value& entry);
+    // The number of entries that name a catalogue effect: the steps a render runs.
+    size_t runnablePresetSteps(const CustomPreset& preset);
+    // Steps 4 on of choosing a preset: its on-screen render.
+    void showSelectedPresetPreview();
+    void describePresetOnToolbar();
+    void finishPresetChain();
+    void failPresetChain();
+    void storePresetPicture(const gfx::ImageRef& result);
+    // The step effect gets its own values and centre back (when the entry replaced them).
+    void restorePresetStepEffect();
+    // Cancels and joins the worker; no end of it acts any more.
+    void stopPresetWorker();
+    // A chain given up half-way: nothing of it stays (called by cancelGeneratingPreview).
+    void abandonPresetChain();
+    void armPresetStepEnd(const std::shared_ptr<PostProcess>& effect);
+    // The apply overlay fades in at "Preparing...", and shows `fraction` of the job.
+    void fadeInProgressOverlay();
+    void showApplyProgress(float fraction);
+    // The bar over all steps of the selected preset for a step's progress notification.
+    float selectedPresetProgress(const fnd::Notification& notification) const;
+    void buildPresetActionSheet();
+    // A new editor for the preset, replacing an open one (its view not yet shown).
+    void openPresetEditor(const std::shared_ptr<CustomPreset>& preset, bool editMode);
+    // The visible list of each browser reloads (a preset, its name or picture changed).
+    void reloadBrowserLists();
+    void showPresetActivityPanel(const std::string& caption);
+    void buildPresetActivityPanel();
+    void pictureCouldNotBeStored(const std::shared_ptr<CustomPreset>& preset);
+
+    std::shared_ptr<CustomPreset> m_selected_preset;
+    fnd::ObservationToken m_selectedPresetNameObservation;
+    int _imageGeneratingWithPresetType = kPresetRenderOnScreen;
+    unsigned m_generatingIndex = 0;
+    // Whether the chain's last step left its result in the preview buffer.
+    bool m_presetLastStepPreview = false;
+    struct SavedStepValues {
+        std::optional<float> param1, param2;
+        std::optional<gfx::Point> center;
+    };
+    SavedStepValues m_saved_step_values;
+    std::shared_ptr<CustomPreset> presetBufferWhileMakingPresetPreviewImage;
+    bool m_presetChainRunning = false;
+    fnd::ObservationToken m_presetProgressObservation;
+
+    std::shared_ptr<ui::Button> m_btnPresetActionSaveApplied;
+    std::shared_ptr<EditPresetViewController> m_editPresetViewController;
+    std::shared_ptr<PresetsShareViewController> m_presetShareVC;
+    // The load screen that delivered the preset whose picture renders now.
+    std::weak_ptr<PresetsLoadViewController> presetLoadViewControllerToRelease;
+    std::shared_ptr<ui::Label> m_lblPresetActivityIndicatorText, m_presetProgressLabel;
+    std::shared_ptr<ui::ProgressView> m_presetProgressBar;
+    fnd::ObservationToken m_presetSharingProgressObservation;
+    fnd::ObservationToken m_loadedPresetPictureObservation, m_loadedPresetProgressObservation;
 
     fnd::ObservationToken m_orientationObservation;  // declared last: ends before the rest
 };

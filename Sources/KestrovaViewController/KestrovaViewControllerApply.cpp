@@ -3,13 +3,13 @@
 
 #include "KestrovaViewController/KestrovaViewController.h"
 
+#include "Controls/ProgressBox.h"
 #include "GLPaintingViewController/Shared/MaskFiles.h"
 #include "ImageEditorViewController/FilterPreviewVC.h"
 #include "ImageEditorViewController/SuperFilterPreviewVC.h"
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 
-#include "uikit/ActivityIndicatorView.h"
 #include "uikit/ImageView.h"
 #include "uikit/ProgressView.h"
 #include "uikit/ViewBuilders.h"
@@ -18,9 +18,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -31,20 +29,6 @@ constexpr double kOverlayFadeDuration = 0.35;
 constexpr double kFactInterval = 12;
 constexpr float kLastFactProgress = 0.85f;
 constexpr std::string_view kFactPrefix = "Amazing Fact:\n\n";
-
-// The percent a "progressChanged" carries (as text), as a fraction in 0..1.
-float progressFraction(const fnd::Notification& notification)
-{
-    const fnd::Value& value = notification.objectValue();
-    double percent = 0;
-    if (value.isString())
-        percent = std::strtod(value.string().c_str(), nullptr);
-    else if (value.isNumber())
-        percent = value.doubleValue();
-    if (!std::isfinite(percent))
-        percent = 0;
-    return std::clamp(float(percent / 100), 0.0f, 1.0f);
-}
 
 bool runFailed(const fnd::Notification& notification)
 {
@@ -70,6 +54,14 @@ void KestrovaViewController::on_btn_do_pp()
     }
     cancelGeneratingPreview();
     m_img_preview_src = nullptr;
+    fadeInProgressOverlay();
+    m_selected_pp->prepare(m_selected_image);
+    m_selected_pp->set_silent_mode(false);
+    startWorker(m_selected_pp, true);
+}
+
+void KestrovaViewController::fadeInProgressOverlay()
+{
     const ui::ViewRef overlay = create_progress_alert();
     overlay->setAlpha(0);
     view()->addSubview(overlay);
@@ -81,20 +73,18 @@ void KestrovaViewController::on_btn_do_pp()
     ui::View::commitAnimations();
     m_progress_label->setText("Preparing...");
     m_progress_bar->setProgress(0);
-    m_selected_pp->prepare(m_selected_image);
-    m_selected_pp->set_silent_mode(false);
-    startWorker(m_selected_pp, true);
 }
 
 void KestrovaViewController::update_progress(const fnd::Notification& notification)
 {
-    if (!m_progress_bar)
-        return;
-    const float v = progressFraction(notification);
+    if (m_progress_bar)
+        showApplyProgress(stepProgress(notification.objectValue()));
+}
+
+void KestrovaViewController::showApplyProgress(float v)
+{
     m_progress_bar->setProgress(v);
-    char text[32];
-    std::snprintf(text, sizeof text, "Completed - %i %%", int(v * 100));
-    m_progress_label->setText(text);
+    m_progress_label->setText(completedProgressText(v));
     if (m_show_amazing_facts && m_progress_facts && v < kLastFactProgress &&
         fnd::RunLoop::main().now() - m_progress_t_show_fact > kFactInterval)
         putUpRandomFact();
@@ -223,25 +213,9 @@ std::shared_ptr<ui::View> KestrovaViewController::create_progress_alert()
     box->setUserInteractionEnabled(true);
     overlay->addSubview(box);
 
-    auto title = ui::makeLabel(ui::Rect(9, 16, w - 18, 20), "Processing Image...",
-                               ui::Font::named("Helvetica-Bold", 18), ui::Color::white());
-    title->setTextAlignment(ui::TextAlignment::Center);
-    title->setBaselineAdjustment(ui::BaselineAdjustment::AlignCenters);
-    box->addSubview(title);
-
-    m_progress_label = ui::makeLabel(ui::Rect(9, 56, w - 50, 20), "Completed 10%", ui::Font::named("Helvetica", 14),
-                                     ui::Color::white());
-    box->addSubview(m_progress_label);
-
-    auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::White);
-    ui::Rect spinnerFrame = spinner->frame();
-    spinnerFrame.origin = ui::Point(w - 14 - spinnerFrame.size.width, 56);
-    spinner->setFrame(spinnerFrame);
-    spinner->startAnimating();
-    box->addSubview(spinner);
-
-    m_progress_bar = std::make_shared<ui::ProgressView>(ui::Rect(9, 88, w - 24, 25));
-    box->addSubview(m_progress_bar);
+    ProgressBoxParts parts = addProgressBoxContents(*box, w, "Processing Image...");
+    m_progress_label = std::move(parts.label);
+    m_progress_bar = std::move(parts.bar);
 
     m_progress_facts = nullptr;
     if (m_show_amazing_facts) {
@@ -268,12 +242,4 @@ std::shared_ptr<ui::View> KestrovaViewController::create_progress_alert()
 
     m_progress_alert = overlay;
     return overlay;
-}
-
-void KestrovaViewController::on_preset_preview_apply(FilterPreviewVC& panel) { on_filter_preview_apply(panel); }
-
-void KestrovaViewController::showGLPaintingAnimated(bool /*animated*/)
-{
-    // The painter's hand-off is not part of this screen yet: the toolbar's
-    // draw button does nothing rather than leave the preview half-closed.
 }

@@ -278,6 +278,10 @@ void KestrovaViewController::animationDidStop(const std::string& animationID, bo
         m_customToolsPickerPopover_->removeFromSuperview();
     } else if (animationID == name::kRotateImage) {
         m_iv->setImage(m_selected_image);
+    } else if (animationID == name::kRemoveCropView) {
+        removeFadedCropView(context);
+    } else if (animationID == name::kCropProportionsClose) {
+        removeCropProportionsMenu();
     } else if (animationID == name::kRemoveContextView) {
         if (auto* cover = static_cast<ui::View*>(context))
             cover->removeFromSuperview();

@@ -49,14 +49,6 @@ void KestrovaViewController::updatePromoBoardBadge()
 
 void KestrovaViewController::onPromoBoardButtonTouched() { PMPromoBoardSDK::presentNotifications(); }
 
-void KestrovaViewController::presetUploadingActivityHideStartAnimation()
-{
-    ui::View::beginAnimations();
-    ui::View::setAnimationDuration(0.5);
-    m_presetUploadingActivityView->setAlpha(0);
-    ui::View::commitAnimations();
-}
-
 // ---- the square maker's answer
 
 void KestrovaViewController::squareImageMakerControllerDidFinish(SquareImageMakerController& controller)

@@ -170,7 +170,7 @@ void KestrovaViewController::process_done_preview(const fnd::Notification& notif
         result = notification.userObject<const gfx::Image>(kPostProcessResultImageKey);
         if (!result)
             result = PostProcess::resultImageFromCurrentDataIsPreview(true);
-        result = previewThroughMask(result);
+        result = blendPreviewThroughMask(result);
     }
     // A failed run has nothing to show: the last preview (or the working
     // image) stays, and the toolbar still has no preview to apply from.
@@ -179,6 +179,7 @@ void KestrovaViewController::process_done_preview(const fnd::Notification& notif
         m_iv->setImage(result, true);
         panel->setHavePreview(true);
     }
+    handOffFinishedPreview(result);
     if (m_filter_preview_vc)
         m_filter_preview_vc->validateArrows();
     validateCrosshair(m_selected_pp);

@@ -42,9 +42,12 @@ void KestrovaViewController::tearDownTool(int oldTool, int newTool)
         m_iv->setShadow_offset(kImageShadowOffset);
         break;
     case kToolResize:
-        if (m_resize_keypad)
-            hideViewToolbar(m_resize_keypad->view());
-        m_resize_keypad = nullptr;
+        if (m_keyboardResizeController)
+            hideViewToolbar(m_keyboardResizeController->view());
+        m_keyboardResizeController = nullptr;
+        break;
+    case kToolCrop:
+        leaveCropMode();
         break;
     case kToolPreview:
         leavePreviewToolbar(newTool);
@@ -69,8 +72,14 @@ void KestrovaViewController::buildTool(int newTool)
         m_iv->setShadow_offset(ui::Size(0, 0));
         showViewAsToolbar(m_rotate_toolbar);
         break;
+    case kToolCrop:
+        enterCropMode();
+        break;
     case kToolResize:
         openResizeKeypad();
+        break;
+    case kToolPainting:
+        enterPaintingMode();
         break;
     case kToolPreview:
         openPreviewToolbar();
@@ -85,15 +94,15 @@ void KestrovaViewController::buildTool(int newTool)
 
 void KestrovaViewController::openResizeKeypad()
 {
-    if (m_resize_keypad)
-        m_resize_keypad->view()->removeFromSuperview();
-    m_resize_keypad = std::make_shared<VTNumericKeyboardWithControlsViewController>(
+    if (m_keyboardResizeController)
+        m_keyboardResizeController->view()->removeFromSuperview();
+    m_keyboardResizeController = std::make_shared<VTNumericKeyboardWithControlsViewController>(
         VTNumericKeyboardWithControlsViewController::kResizeType);
-    m_resize_keypad->setDelegate(weakSelf<VTNumericKeyboardWithControlsViewControllerDelegate>());
-    const ui::ViewRef& panel = m_resize_keypad->view();
+    m_keyboardResizeController->setDelegate(weakSelf<VTNumericKeyboardWithControlsViewControllerDelegate>());
+    const ui::ViewRef& panel = m_keyboardResizeController->view();
     panel->setBackgroundColor(ui::Color::clear());
     // A resize keeps the picture's proportions unless the user unlocks them.
-    m_resize_keypad->onLockResolutionPressed(nullptr);
+    m_keyboardResizeController->onLockResolutionPressed(nullptr);
     showViewAsToolbar(panel);
 }
 
@@ -180,6 +189,7 @@ void KestrovaViewController::cancelGeneratingPreview()
     ++m_run_serial;
     m_endObservation = {};
     m_progressObservation = {};
+    abandonPresetChain();
     if (!m_progress)
         return;
     // Cancel and join: once this returns the worker has left every effect,

@@ -732,9 +732,9 @@ Result<Data> PropertyList::dataWithPropertyList(const Value& value)
     return Data(text.begin(), text.end());
 }
 
-Result<void> PropertyList::writePropertyList(const Value& value, std::string_view path)
+Result<void> PropertyList::writePropertyList(const Value& value, std::string_view path, unsigned newFilePermissions)
 {
-    return FileManager::writeFileAtomically(path, FND_TRY(stringWithPropertyList(value)));
+    return FileManager::writeFileAtomically(path, FND_TRY(stringWithPropertyList(value)), newFilePermissions);
 }
 
 bool PropertyList::isValidPropertyList(const Value& value)

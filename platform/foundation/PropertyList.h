@@ -43,8 +43,10 @@ public:
     // nothing partial is produced.
     static Result<Data> dataWithPropertyList(const Value& value);
     static Result<std::string> stringWithPropertyList(const Value& value);
-    // Written atomically; the old file stays when anything fails.
-    static Result<void> writePropertyList(const Value& value, std::string_view path);
+    // Written atomically; the old file stays when anything fails. A new file
+    // gets `newFilePermissions` less the umask (see writeFileAtomically).
+    static Result<void> writePropertyList(const Value& value, std::string_view path,
+                                          unsigned newFilePermissions = 0666);
 
     // True when the value can be written as a property list.
     static bool isValidPropertyList(const Value& value);

@@ -285,7 +285,8 @@ bool UserDefaults::synchronize()
     std::string folder = Paths::deletingLastPathComponent(path_);
     if (!folder.empty())
         FileManager::createDirectory(folder);
-    auto written = PropertyList::writePropertyList(snapshot, path_);
+    // The defaults hold the web services' tokens and secrets: only the user reads them.
+    auto written = PropertyList::writePropertyList(snapshot, path_, 0600);
     if (!written) {
         log("User defaults could not be saved: " + written.error().localizedDescription());
         return false;

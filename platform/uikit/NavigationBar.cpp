@@ -41,6 +41,12 @@ void NavigationItem::setHidesBackButton(bool hides, bool /*animated*/)
     changed();
 }
 
+void NavigationItem::setPrompt(std::string prompt)
+{
+    prompt_ = std::move(prompt);
+    changed();
+}
+
 NavigationBar::NavigationBar(const Rect& frame) : View(frame)
 {
     titleLabel_ = std::make_shared<Label>(Rect());
@@ -49,7 +55,19 @@ NavigationBar::NavigationBar(const Rect& frame) : View(frame)
     titleLabel_->setFont(Font::boldSystemFont(20));
     titleLabel_->setTextAlignment(TextAlignment::Center);
     addSubview(titleLabel_);
+    promptLabel_ = std::make_shared<Label>(Rect());
+    promptLabel_->setBackgroundColor(Color::clear());
+    promptLabel_->setTextColor(Color::white());
+    promptLabel_->setFont(Font::systemFont(13));
+    promptLabel_->setTextAlignment(TextAlignment::Center);
+    promptLabel_->setHidden(true);
+    addSubview(promptLabel_);
     refreshLook();
+}
+
+Size NavigationBar::sizeThatFits(Size size) const
+{
+    return Size{size.width, showsPrompt() ? kHeightWithPrompt : kHeight};
 }
 
 NavigationBar::~NavigationBar()
@@ -123,7 +141,15 @@ void NavigationBar::layoutSubviews()
     if (backButton_)
         backButton_->removeFromSuperview();
 
-    const Rect b = bounds();
+    // The prompt takes the top of a taller bar; buttons and title keep a
+    // bar's usual height below it.
+    const Rect whole = bounds();
+    const bool prompted = showsPrompt();
+    promptLabel_->setHidden(!prompted);
+    promptLabel_->setText(prompted ? topItem()->prompt() : std::string());
+    promptLabel_->setFrame(Rect(0, 0, whole.width(), std::max<Float>(0, whole.height() - kHeight)));
+    const Float rowTop = prompted ? std::max<Float>(0, whole.height() - kHeight) : 0;
+    const Rect b(0, 0, whole.width(), whole.height() - rowTop);
     NavigationItem* top = topItem();
     NavigationItem* back = backItem();
     if (top && top->leftBarButtonItem()) {
@@ -159,24 +185,25 @@ void NavigationBar::layoutSubviews()
     Float leftEdge = 5, rightEdge = b.width() - 5;
     if (left_) {
         const Size s = left_->bounds().size;
-        left_->setFrame(Rect(5, std::round((b.height() - s.height) / 2), s.width, s.height));
+        left_->setFrame(Rect(5, rowTop + std::round((b.height() - s.height) / 2), s.width, s.height));
         addSubview(left_);
         leftEdge = left_->frame().maxX() + 5;
     }
     if (right_) {
         const Size s = right_->bounds().size;
-        right_->setFrame(Rect(b.width() - 5 - s.width, std::round((b.height() - s.height) / 2), s.width, s.height));
+        right_->setFrame(
+            Rect(b.width() - 5 - s.width, rowTop + std::round((b.height() - s.height) / 2), s.width, s.height));
         addSubview(right_);
         rightEdge = right_->frame().minX() - 5;
     }
     // The title centred in the bar when it fits between the buttons.
     const Float half = std::max<Float>(0, std::min(b.midX() - leftEdge, rightEdge - b.midX()));
-    const Rect titleRect(b.midX() - half, 0, 2 * half, b.height());
+    const Rect titleRect(b.midX() - half, rowTop, 2 * half, b.height());
     if (top && top->titleView()) {
         titleView_ = top->titleView();
         const Size s = titleView_->bounds().size;
-        titleView_->setFrame(
-            Rect(std::round(b.midX() - s.width / 2), std::round((b.height() - s.height) / 2), s.width, s.height));
+        titleView_->setFrame(Rect(std::round(b.midX() - s.width / 2), rowTop + std::round((b.height() - s.height) / 2),
+                                  s.width, s.height));
         addSubview(titleView_);
         titleLabel_->setHidden(true);
     } else {

@@ -32,6 +32,9 @@ public:
     void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item);
     bool hidesBackButton() const { return hidesBackButton_; }
     void setHidesBackButton(bool hides, bool animated = false);
+    // A line above the title (empty: none); the bar grows to fit it.
+    const std::string& prompt() const { return prompt_; }
+    void setPrompt(std::string prompt);
 
     // For the bar: told when anything shown changes.
     void setChangeHandler(std::function<void()> handler) { changed_ = std::move(handler); }
@@ -43,6 +46,7 @@ private:
             changed_();
     }
     std::string title_;
+    std::string prompt_;
     ViewRef titleView_;
     std::shared_ptr<BarButtonItem> left_, right_, back_;
     bool hidesBackButton_ = false;
@@ -51,7 +55,7 @@ private:
 
 // The bar at the top of a navigation controller: the top item's title in the
 // middle, its left button (or a back button titled after the item below) and
-// its right button.
+// its right button; the top item's prompt, when it has one, on a line above.
 class NavigationBar : public View {
 public:
     explicit NavigationBar(const Rect& frame = Rect(0, 0, 320, 44));
@@ -73,19 +77,25 @@ public:
     void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
 
     Label* titleLabel() const { return titleLabel_.get(); }
+    Label* promptLabel() const { return promptLabel_.get(); }
     Button* backButton() const { return backButton_.get(); }
     View* leftView() const;
     View* rightView() const;
 
     void layoutSubviews() override;
+    // The bar's height: taller while the top item shows a prompt.
+    Size sizeThatFits(Size size) const override;
     static constexpr Float kHeight = 44;
+    static constexpr Float kHeightWithPrompt = 74;
 
 private:
     void refresh();
     void refreshLook();
 
     std::vector<std::shared_ptr<NavigationItem>> items_;
-    std::shared_ptr<Label> titleLabel_;
+    bool showsPrompt() const { return topItem() && !topItem()->prompt().empty(); }
+
+    std::shared_ptr<Label> titleLabel_, promptLabel_;
     std::shared_ptr<Button> backButton_;
     ViewRef left_, right_, titleView_;
     BarStyle barStyle_ = BarStyle::Default;

@@ -56,6 +56,8 @@ public:
     void presentPopoverFromRect(const Rect& rect, View* inView, unsigned permittedArrowDirections, bool animated);
     void dismissPopoverAnimated(bool animated);
 
+    // The rectangle the arrow points at, in window coordinates.
+    const Rect& anchorRect() const { return anchor_; }
     // The box (with its arrow) on screen, null when not shown.
     View* popoverView() const { return frameView_.get(); }
     // The shown popovers, oldest first.

@@ -148,6 +148,13 @@ void TableView::computeGeometry()
             sec.headerHeight = sec.headerTitle.empty() ? 0 : kPlainHeaderHeight;
             sec.footerHeight = sec.footerTitle.empty() ? 0 : kPlainHeaderHeight;
         }
+        if (del) {
+            auto sized = [](std::optional<Float> asked, Float own) {
+                return asked && *asked >= 0 && std::isfinite(*asked) ? *asked : own;
+            };
+            sec.headerHeight = sized(del->tableViewHeightForHeaderInSection(*this, s), sec.headerHeight);
+            sec.footerHeight = sized(del->tableViewHeightForFooterInSection(*this, s), sec.footerHeight);
+        }
         sec.top = y;
         y += sec.headerHeight;
         for (int r = 0; r < sec.rows; ++r) {
@@ -217,11 +224,11 @@ void TableView::layoutSectionViews()
     for (size_t s = 0; s < sections_.size(); ++s) {
         const Section& sec = sections_[s];
         if (auto& h = headerViews_[s])
-            h->setFrame(grouped ? Rect(m + 10, sec.top + 10, w - 2 * m - 20, sec.headerHeight - 14)
+            h->setFrame(grouped ? Rect(m + 10, sec.top + 10, w - 2 * m - 20, std::max<Float>(0, sec.headerHeight - 14))
                                 : Rect(0, sec.top, w, sec.headerHeight));
         if (auto& f = footerViews_[s]) {
             const Float top = sec.bottom - sec.footerHeight;
-            f->setFrame(grouped ? Rect(m + 10, top + 6, w - 2 * m - 20, sec.footerHeight - 10)
+            f->setFrame(grouped ? Rect(m + 10, top + 6, w - 2 * m - 20, std::max<Float>(0, sec.footerHeight - 10))
                                 : Rect(0, top, w, sec.footerHeight));
         }
         for (auto* v : {headerViews_[s].get(), footerViews_[s].get()})

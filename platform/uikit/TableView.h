@@ -62,6 +62,16 @@ public:
 class TableViewDelegate : public ScrollViewDelegate {
 public:
     virtual Float tableViewHeightForRowAtIndexPath(TableView& tableView, const IndexPath& indexPath);
+    // A section's header (footer) height; none keeps the table's own, which
+    // follows the title.
+    virtual std::optional<Float> tableViewHeightForHeaderInSection(TableView& /*tableView*/, int /*section*/)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<Float> tableViewHeightForFooterInSection(TableView& /*tableView*/, int /*section*/)
+    {
+        return std::nullopt;
+    }
     virtual void tableViewWillDisplayCell(TableView& /*tableView*/, TableViewCell& /*cell*/,
                                           const IndexPath& /*indexPath*/)
     {

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 using fnd::FileManager;
 using fnd::PropertyList;
 using fnd::UserDefaults;
@@ -127,9 +129,13 @@ TEST_F(UserDefaultsTest, EverythingSurvivesARestartWithItsType)
     EXPECT_EQ(defaults.stringArrayForKey("sortedCategoriesCustom"), (std::vector<std::string>{"Blur", "Color"}));
     EXPECT_EQ(Value(*defaults.dictionaryForKey("FCAccessTokenInformationKey")), tokens);
 
-    // The file is the platform's XML property list in the preferences folder.
+    // The file is the platform's XML property list in the preferences folder,
+    // readable by the user alone since it holds the services' tokens.
     EXPECT_EQ(standardFile(), testing_support::testHome() + "/Preferences/com.kestrova.Kestrova.plist");
     EXPECT_EQ(fileContents()["cur_undo_img"], Value(7));
+    struct stat info {};
+    ASSERT_EQ(stat(standardFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(UserDefaultsTest, ChangesWithoutSynchronizeAreSavedSoonAfterAndAtExit)

@@ -19,28 +19,17 @@ namespace {
 
 const std::string kBundle = KESTROVA_BUNDLE_DIR;
 
-// Every decoded image, once per test program.
-const std::map<std::string, gfx::DecodedImage>& decodedBundle()
-{
-    static const std::map<std::string, gfx::DecodedImage> all = [] {
-        std::map<std::string, gfx::DecodedImage> m;
-        for (const bundle::Resource& r : bundle::resourceInventory()) {
-            auto d = gfx::decodeImageFile(kBundle + "/" + r.name);
-            if (d)
-                m.emplace(r.name, *d);
-        }
-        return m;
-    }();
-    return all;
-}
-
+// A bundle image, decoded the first time a test asks for it. Each test runs
+// in its own process, so decoding only what a test reads keeps the suite fast.
 const gfx::DecodedImage& image(const std::string& name)
 {
-    const auto& all = decodedBundle();
-    const auto it = all.find(name);
-    if (it == all.end())
-        throw std::runtime_error(name + " is missing from the bundle");
-    return it->second;
+    static std::map<std::string, gfx::DecodedImage> decoded;
+    if (const auto it = decoded.find(name); it != decoded.end())
+        return it->second;
+    auto d = gfx::decodeImageFile(kBundle + "/" + name);
+    if (!d)
+        throw std::runtime_error(name + " is missing from the bundle or does not decode");
+    return decoded.emplace(name, std::move(*d)).first->second;
 }
 
 // Colour of a pixel in 0..1 (the bitmaps are A, R, G, B premultiplied).
@@ -97,9 +86,11 @@ TEST(ResourceInventory, ListsEveryRequiredResourceOnce)
         ++perFamily[r.family];
     }
     // 68 textures, 8 + 2 overlays, 4 brushes, 9 sketch images, 37 frames of 8
-    // pieces and a thumbnail, and a thumbnail for each of the 216 other entries.
+    // pieces and a thumbnail, a thumbnail for each of the 216 other entries, and
+    // the photograph presets' pictures are rendered from.
     // Interface images are counted apart: every screen adds its own.
-    EXPECT_EQ(all.size() - size_t(perFamily[bundle::Family::InterfaceImage]), 68u + 10 + 4 + 4 + 9 + 296 + 37 + 216);
+    EXPECT_EQ(all.size() - size_t(perFamily[bundle::Family::InterfaceImage]),
+              68u + 10 + 4 + 4 + 9 + 296 + 37 + 216 + 1);
     EXPECT_EQ(perFamily[bundle::Family::BundleOverlay], 10);
     EXPECT_EQ(perFamily[bundle::Family::Brush], 4);
     EXPECT_EQ(perFamily[bundle::Family::MaskBrush], 4);
@@ -107,6 +98,7 @@ TEST(ResourceInventory, ListsEveryRequiredResourceOnce)
     EXPECT_EQ(perFamily[bundle::Family::FramePiece], 296);
     EXPECT_EQ(perFamily[bundle::Family::FramePreview], 37);
     EXPECT_EQ(perFamily[bundle::Family::EffectThumbnail], 216);
+    EXPECT_EQ(perFamily[bundle::Family::SampleScene], 1);
     for (const char* name : {"Vignette2.jpg", "orv_vintage_2.jpg", "brushStroke1.png", "gradient.png", "f14_g1_ul.jpg",
                              "f16_g2_r.jpg", "f7_g3_preview.jpg", "Scpaper-vert21_2x.jpg", "orv_burnt_paper.png",
                              "Aged.jpg", "B&W_Comics.jpg", "Vignette_White_1.jpg", "ms_slider.png"})

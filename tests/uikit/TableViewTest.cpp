@@ -296,3 +296,52 @@ TEST_F(TableFixture, ScrollToRowPositions)
     EXPECT_EQ(table->contentOffset().y, 0);
     EXPECT_EQ(table->indexPathsForVisibleRows().front(), IndexPath::forRow(0, 0));
 }
+
+TEST_F(TableFixture, SectionHeaderAndFooterHeightsComeFromTheDelegateWhenItGivesThem)
+{
+    // Two sections of two rows, titled; the delegate sizes what it chooses.
+    struct Titled : Rows {
+        Titled() : Rows(2) {}
+        int numberOfSectionsInTableView(TableView&) override { return 2; }
+        std::string tableViewTitleForHeaderInSection(TableView&, int section) override
+        {
+            return section == 0 ? "Realm" : "";
+        }
+        std::string tableViewTitleForFooterInSection(TableView&, int section) override
+        {
+            return section == 1 ? "Footer" : "";
+        }
+        std::optional<Float> tableViewHeightForHeaderInSection(TableView&, int section) override
+        {
+            return section == 0 ? std::optional<Float>(54) : std::nullopt;
+        }
+        std::optional<Float> tableViewHeightForFooterInSection(TableView&, int section) override
+        {
+            return section == 0 ? std::optional<Float>(0) : std::nullopt;
+        }
+    };
+    auto own = [&](const std::shared_ptr<Rows>& source) {
+        auto grouped = std::make_shared<TableView>(Rect(0, 0, 320, 440), TableViewStyle::Grouped);
+        grouped->setDataSource(source);
+        grouped->setDelegate(source);
+        driver.window().addSubview(grouped);
+        driver.window().layoutIfNeeded();
+        return grouped;
+    };
+    struct Untouched : Titled {
+        std::optional<Float> tableViewHeightForHeaderInSection(TableView&, int) override { return std::nullopt; }
+        std::optional<Float> tableViewHeightForFooterInSection(TableView&, int) override { return std::nullopt; }
+    };
+    auto sized = own(std::make_shared<Titled>());
+    auto plain = own(std::make_shared<Untouched>());
+
+    EXPECT_EQ(sized->rectForRowAtIndexPath(IndexPath::forRow(0, 0)).minY(), 54) << "the header's height as asked";
+    const Float sectionOneStart = sized->rectForSection(1).minY();
+    EXPECT_EQ(sectionOneStart, 54 + 2 * TableView::kDefaultRowHeight) << "a footer of 0 takes no room";
+    // What the delegate leaves alone keeps the table's own height.
+    const Float ownHeader =
+        plain->rectForRowAtIndexPath(IndexPath::forRow(0, 1)).minY() - plain->rectForSection(1).minY();
+    EXPECT_EQ(sized->rectForRowAtIndexPath(IndexPath::forRow(0, 1)).minY() - sectionOneStart, ownHeader);
+    EXPECT_EQ(sized->contentSize().height - sized->rectForRowAtIndexPath(IndexPath::forRow(1, 1)).maxY(),
+              plain->contentSize().height - plain->rectForRowAtIndexPath(IndexPath::forRow(1, 1)).maxY());
+}

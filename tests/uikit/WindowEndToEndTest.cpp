@@ -58,7 +58,34 @@ bool roughly(uint32_t rgb, int r, int g, int b)
         std::abs(int(rgb & 0xFF) - b) <= 16;
 }
 
-TEST(WindowEndToEnd, APhotoPickedFromTheLibraryBecomesTheWorkingImage)
+// The photo's two halves, as it was picked and as "Invert Image" leaves it.
+constexpr int kRed[3] = {220, 40, 20}, kBlue[3] = {20, 40, 220};
+constexpr int kInvertedRed[3] = {35, 215, 235}, kInvertedBlue[3] = {235, 215, 35};
+
+// Whether the picture area shows the two halves in these colours.
+bool showsHalves(testing_support::ScreenDump& fb, const int (&left)[3], const int (&right)[3])
+{
+    return fb.read() && roughly(fb.rgb(150, 400), left[0], left[1], left[2]) &&
+        roughly(fb.rgb(600, 400), right[0], right[1], right[2]);
+}
+
+// The same for a snapshot file the editor wrote.
+bool snapshotHasHalves(const std::string& path, const int (&left)[3], const int (&right)[3])
+{
+    const gfx::ImageRef image = gfx::Image::fromFile(path);
+    if (!image)
+        return false;
+    const std::vector<uint8_t> argb = image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+    const size_t width = size_t(image->pixelWidth()), y = size_t(image->pixelHeight()) / 2;
+    auto at = [&](size_t x) {
+        const uint8_t* p = argb.data() + (y * width + x) * 4;
+        return uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    };
+    return roughly(at(width / 4), left[0], left[1], left[2]) &&
+        roughly(at(width * 3 / 4), right[0], right[1], right[2]);
+}
+
+TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
 {
 #ifndef KESTROVA_APP_PATH
     GTEST_SKIP() << "the program was not built with this test";
@@ -85,11 +112,12 @@ TEST(WindowEndToEnd, APhotoPickedFromTheLibraryBecomesTheWorkingImage)
         << "the window never showed the start screen; see " << log;
     ASSERT_EQ(fb.width(), 1024u);
 
-    auto click = [&](int x, int y) {
-        ChildProcess xdo({*xdotool, "mousemove", std::to_string(x), std::to_string(y), "click", "1"},
-                         {"DISPLAY=" + name}, log);
-        return xdo.waitExit(10) == std::optional<int>(0);
+    auto xdo = [&](std::vector<std::string> commands) {
+        commands.insert(commands.begin(), *xdotool);
+        ChildProcess run(commands, {"DISPLAY=" + name}, log);
+        return run.waitExit(20) == std::optional<int>(0);
     };
+    auto click = [&](int x, int y) { return xdo({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}); };
     // Photos on the start screen; the popover lists the library's one album
     // (white rows under its bar); the album's grid shows the photo first.
     ASSERT_TRUE(click(240, 385)) << "xdotool failed; see " << log;
@@ -104,16 +132,53 @@ TEST(WindowEndToEnd, APhotoPickedFromTheLibraryBecomesTheWorkingImage)
     // The photo fills the picture area: red on the left, blue on the right. A
     // click that lands while the grid still slides is not taken, so it is
     // made again while the grid stays.
-    auto photoShown = [&] {
-        return fb.read() && roughly(fb.rgb(150, 400), 220, 40, 20) && roughly(fb.rgb(600, 400), 20, 40, 220);
-    };
+    auto photoShown = [&] { return showsHalves(fb, kRed, kBlue); };
     bool shown = false;
     for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
         ASSERT_TRUE(click(58, 167)) << "xdotool failed; see " << log;
         shown = testing_support::waitUntil(photoShown, 5);
     }
-    EXPECT_TRUE(shown) << "the picked photo is not shown; see " << log;
+    ASSERT_TRUE(shown) << "the picked photo is not shown; see " << log;
     EXPECT_TRUE(fnd::FileManager::fileExists(home + "/Library/undo_0.dat")) << "no undo snapshot 0";
+
+    // The browser beside the picture: its All Effects tab, then the list
+    // dragged up to "Invert Image" (entry 59, the 60th row of 141 points).
+    // Each drag ends with a pause and a last small move, so the list stops
+    // where the finger left it instead of gliding on.
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return fb.read() && testing_support::nearColour(fb.rgb(1000, 300), 255, 255, 255); }, 5))
+        << "the effect browser is not beside the picture; see " << log;
+    ASSERT_TRUE(click(824, 682));
+    std::vector<std::string> drags;
+    constexpr int kDrags = 14, kFrom = 640, kTo = 50;
+    for (int n = 0; n < kDrags; ++n) {
+        drags.insert(drags.end(), {"mousemove", "864", std::to_string(kFrom), "mousedown", "1"});
+        for (int y = kFrom - 100; y > kTo; y -= 100)
+            drags.insert(drags.end(), {"mousemove", "864", std::to_string(y)});
+        drags.insert(drags.end(),
+                     {"mousemove", "864", std::to_string(kTo + 1), "sleep", "0.12", "mousemove", "864",
+                      std::to_string(kTo), "mouseup", "1"});
+    }
+    ASSERT_TRUE(xdo(drags)) << "xdotool failed; see " << log;
+    constexpr int kListTop = 44, kRow = 141, kInvertRow = 59;
+    const int invertRowCentre = kListTop + kInvertRow * kRow - kDrags * (kFrom - kTo) + kRow / 2;
+    ASSERT_TRUE(click(864, invertRowCentre));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return showsHalves(fb, kInvertedRed, kInvertedBlue); }, 10))
+        << "the preview of Invert Image did not show; see " << log;
+
+    // Apply on the preview toolbar: snapshot 1 holds the inverted photo, and
+    // once the progress overlay has faded the picture shows it.
+    ASSERT_TRUE(click(948, 720));
+    const std::string snapshot1 = home + "/Library/undo_1.dat";
+    ASSERT_TRUE(testing_support::waitUntil([&] { return fnd::FileManager::fileExists(snapshot1); }, 10))
+        << "the apply wrote no undo snapshot 1; see " << log;
+    EXPECT_TRUE(snapshotHasHalves(snapshot1, kInvertedRed, kInvertedBlue)) << "snapshot 1 is not the inverted photo";
+    EXPECT_TRUE(testing_support::waitUntil([&] { return showsHalves(fb, kInvertedRed, kInvertedBlue); }, 5))
+        << "the applied photo is not shown; see " << log;
+
+    // Undo brings the picked photo back.
+    ASSERT_TRUE(click(137, 27));
+    EXPECT_TRUE(testing_support::waitUntil(photoShown, 5)) << "undo did not show the photo again; see " << log;
     EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
     app.stop();
 #endif

@@ -156,4 +156,26 @@ TEST_F(WCFormDataRequestTest, AFileEntryIsStreamedFromDiskWithItsNameAndType)
     EXPECT_TRUE(fnd::FileManager::fileExists(path));
 }
 
+TEST_F(WCFormDataRequestTest, AFileHoldingTheDelimiterAnywhereGetsTheBodyARandomBoundary)
+{
+    const std::string delimiter = "\r\n--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"admin\"\r\n\r\n";
+    // At the start, across the join of two 256 KiB copy pieces, at the end.
+    for (size_t at : {size_t{0}, size_t{262'144 - 7}, size_t{400'000}}) {
+        SCOPED_TRACE(at);
+        fnd::Data bytes = patternBytes(400'000);
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), delimiter.begin(), delimiter.end());
+        const std::string path = writeTestFile("forged.bin", bytes);
+        auto request = form();
+        request->addPostValue(text("caption"), "title");
+        request->addFile(path, "photo");
+        auto reply = echoRun(request);
+        EXPECT_NE(reply["headers"]["content-type"].string().find("boundary=0xKhTmLbOuNdArY-"), std::string::npos);
+        EXPECT_EQ(static_cast<uint64_t>(reply["received"].integerValue()), request->postLength());
+        const auto& fields = reply["fields"];
+        ASSERT_EQ(fields.count(), 2u);
+        EXPECT_EQ(fields[0]["value"].string(), "caption");
+        EXPECT_TRUE(fields[1]["value"].string() == latin1(bytes)) << "the file's bytes differ";
+    }
+}
+
 }  // namespace

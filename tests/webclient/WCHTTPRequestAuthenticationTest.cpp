@@ -2,6 +2,7 @@
 
 #include "webclient/WCHTTPRequestErrors.h"
 
+#include "support/ChildProcess.h"
 #include "support/loopback/ApacheServer.h"
 
 using namespace wc_request_test;
@@ -253,6 +254,147 @@ TEST_F(WCHTTPRequestAuthenticationTest, NTLMHandshakesOnOneConnectionAndGivesUpA
     wrong->startSynchronous();
     EXPECT_EQ(errorCode(*wrong), WCAuthenticationErrorType);
     EXPECT_EQ(wrong->authenticationRetryCount(), 2) << "negotiate and authenticate, no more";
+}
+
+}  // namespace
+
+namespace {
+
+// A delegate that answers challenges: it notes where and how often it was
+// asked, and how the request ended; the test gives the answer.
+class AskedDelegate : public WCHTTPRequestDelegate {
+public:
+    void authenticationNeededForRequest(WCHTTPRequest&) override
+    {
+        askedOffMainThread = askedOffMainThread || !fnd::Thread::isMainThread();
+        ++asked;
+    }
+    bool respondsToAuthenticationNeededForRequest() const override { return true; }
+    void proxyAuthenticationNeededForRequest(WCHTTPRequest& request) override
+    {
+        authenticationNeededForRequest(request);
+    }
+    bool respondsToProxyAuthenticationNeededForRequest() const override { return true; }
+    void requestFinished(WCHTTPRequest&) override { ended = true; }
+    void requestFailed(WCHTTPRequest&) override { ended = true; }
+
+    int asked = 0;
+    bool askedOffMainThread = false;
+    bool ended = false;
+};
+
+TEST_F(WCHTTPRequestAuthenticationTest, ARefusedRequestWaitsForItsDelegatesAnswer)
+{
+    enum class Answer { Retry, CancelAuthentication, CancelRequest };
+    struct Case {
+        Answer answer;
+        int status;
+        int64_t code;
+    };
+    for (const Case& test : std::vector<Case>{{Answer::Retry, 200, 0},
+                                              {Answer::CancelAuthentication, 401, WCAuthenticationErrorType},
+                                              {Answer::CancelRequest, 401, WCRequestCancelledErrorType}}) {
+        auto asker = std::make_shared<AskedDelegate>();
+        auto request = withCredentials(apacheURL("/basic/ok.txt"), "user", "wrong");
+        request->setUseSessionPersistence(false);
+        request->setDelegate(asker);
+        WorkerRun run(request);
+        ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return asker->asked > 0; }, 20));
+        EXPECT_FALSE(asker->askedOffMainThread);
+        EXPECT_TRUE(request->isWaitingForCredentials());
+        EXPECT_FALSE(run.waitUntilDone(0.2)) << "the synchronous run went on without an answer";
+
+        if (test.answer == Answer::Retry) {
+            request->setPassword("pass");
+            request->retryUsingSuppliedCredentials();
+        } else if (test.answer == Answer::CancelAuthentication) {
+            request->cancelAuthentication();
+        } else {
+            request->cancel();
+        }
+        ASSERT_TRUE(run.waitUntilDone());
+        EXPECT_EQ(errorCode(*request), test.code) << errorText(*request);
+        EXPECT_EQ(request->responseStatusCode(), test.status);
+        EXPECT_EQ(asker->asked, 1);
+        EXPECT_FALSE(request->isWaitingForCredentials());
+    }
+}
+
+TEST_F(WCHTTPRequestAuthenticationTest, TwoRequestsStartedTogetherShareTheFirstOnesCredentials)
+{
+    auto first = withCredentials(apacheURL("/digest/ok.txt"), "user", "pass");
+    auto second = WCHTTPRequest::requestWithURL(url(apacheURL("/digest/ok.txt")));
+    // Should its challenge come before the first one has answered, the second
+    // is asked, and answers once the first has finished.
+    auto lateComer = std::make_shared<AskedDelegate>();
+    second->setDelegate(lateComer);
+    WorkerRun firstRun(first), secondRun(second);
+    ASSERT_TRUE(firstRun.waitUntilDone());
+    ASSERT_EQ(first->responseStatusCode(), 200) << errorText(*first);
+    bool answered = false;
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil(
+        [&] {
+            if (lateComer->asked > 0 && !answered) {
+                answered = true;
+                second->retryUsingSuppliedCredentials();
+            }
+            return lateComer->ended;
+        },
+        20));
+    ASSERT_TRUE(secondRun.waitUntilDone());
+    EXPECT_EQ(second->responseStatusCode(), 200) << errorText(*second);
+    EXPECT_FALSE(second->username());
+    // Whether it sent them before or after its challenge, the second used the
+    // very credentials the first applied, and stored nothing of its own.
+    auto store = WCHTTPRequest::sessionCredentialsStore();
+    ASSERT_EQ(store.size(), 1u);
+    EXPECT_EQ(store.front().credentials, first->requestCredentials());
+}
+
+TEST_F(WCHTTPRequestAuthenticationTest, AStaleNonceIsAnsweredAgainWithoutAskingAnyone)
+{
+    auto server = testing_support::PythonResponder::start("digest-stale");
+    auto asker = std::make_shared<AskedDelegate>();
+    auto request = withCredentials("http://127.0.0.1:" + std::to_string(server->port) + "/photo", "user", "pass");
+    request->setDelegate(asker);
+    request->startSynchronous();
+    EXPECT_FALSE(request->error()) << errorText(*request);
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(asker->asked, 0);
+    const std::string sent = testing_support::readFileText(server->folder + "/requests");
+    EXPECT_NE(sent.find("nonce=\"first\""), std::string::npos) << sent;
+    EXPECT_NE(sent.find("nonce=\"second\""), std::string::npos) << "the renewed nonce, answered at once\n" << sent;
+}
+
+TEST_F(WCHTTPRequestAuthenticationTest, ARetryAfterCredentialsLeavesAnotherRequestsConnectionAlone)
+{
+    // The first request stops at the proxy's challenge; its connection record
+    // (nginx's host and port) goes idle, and a direct request takes it.
+    auto guarded = testing_support::TinyproxyServer::start({}, "puser", "psecret");
+    auto asker = std::make_shared<AskedDelegate>();
+    auto waiting = WCHTTPRequest::requestWithURL(url(httpURL("/connection")));
+    waiting->setProxyHost("127.0.0.1");
+    waiting->setProxyPort(guarded->port);
+    waiting->setDelegate(asker);
+    WorkerRun waitingRun(waiting);
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return asker->asked > 0; }, 20));
+
+    auto meanwhile = WCHTTPRequest::requestWithURL(url(httpURL("/sleep")));
+    meanwhile->setTimeOutSeconds(3);
+    WorkerRun meanwhileRun(meanwhile);
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil(
+        [&] { return meanwhile->connectionInfo() && meanwhile->connectionInfo() == waiting->connectionInfo(); }, 20));
+
+    // While that one sleeps on the server, the first is answered and retried.
+    waiting->setProxyUsername("puser");
+    waiting->setProxyPassword("psecret");
+    waiting->retryUsingSuppliedCredentials();
+    ASSERT_TRUE(waitingRun.waitUntilDone());
+    ASSERT_TRUE(meanwhileRun.waitUntilDone());
+    EXPECT_EQ(waiting->responseStatusCode(), 200) << errorText(*waiting);
+    EXPECT_FALSE(meanwhile->error()) << errorText(*meanwhile);
+    EXPECT_EQ(bodyOf(*meanwhile), "slept\n");
+    EXPECT_NE(waiting->connectionID(), meanwhile->connectionID()) << "a record in use is not taken back";
 }
 
 }  // namespace

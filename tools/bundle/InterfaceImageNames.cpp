@@ -85,6 +85,21 @@ constexpr const char* kInterfaceImageNames[] = {
     "progress_back.png",
     "progress_small_back.png",
     "progress_cancel_btn.png",
+    // The crop mode's panels: the proportion presets, the frame's turns, the crop.
+    "1_1.png",
+    "2_3.png",
+    "3_2.png",
+    "3_4.png",
+    "4_3.png",
+    "9_16.png",
+    "16_9.png",
+    "img_size.png",
+    "free.png",
+    "crop_rotate_left.png",
+    "crop_rotate_right.png",
+    "crop_apply.png",
+    // The preset editor's progress box.
+    "progress_mini_back.png",
     // The effect centre's crosshair.
     "crosshair.png",
 };

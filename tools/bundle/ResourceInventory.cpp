@@ -145,6 +145,7 @@ std::vector<Resource> build()
         all.push_back({name, Family::EffectThumbnail, Blend::None});
     for (const char* name : interfaceImageNames())
         all.push_back({name, Family::InterfaceImage, Blend::None});
+    all.push_back({"big_preview.png", Family::SampleScene, Blend::None});
     return all;
 }
 
@@ -195,6 +196,7 @@ std::string_view familyName(Family family)
     case Family::FramePreview: return "frame_previews";
     case Family::EffectThumbnail: return "effect_thumbnails";
     case Family::InterfaceImage: return "interface_images";
+    case Family::SampleScene: return "sample_scenes";
     }
     return "unknown";
 }

@@ -31,12 +31,14 @@ enum class Family {
                       // which runs the effect (make_bundle leaves this family alone)
     InterfaceImage,   // buttons, slider parts and bars of the screens: made by
                       // make_interface_images
+    SampleScene,      // the photograph a preset's stored picture is rendered from:
+                      // made by make_thumbnails from its reference scene
 };
 
 // Families whose files make_bundle draws itself.
 inline bool madeByBundleGenerator(Family family)
 {
-    return family != Family::EffectThumbnail && family != Family::InterfaceImage;
+    return family != Family::EffectThumbnail && family != Family::InterfaceImage && family != Family::SampleScene;
 }
 
 // How the effect that loads the image combines it with the photo S (the

@@ -45,6 +45,7 @@ void addDocumentsListImages(Catalogue& catalogue);
 void addBrowserImages(Catalogue& catalogue);
 void addMainScreenImages(Catalogue& catalogue);
 void addPainterImages(Catalogue& catalogue);
+void addCropPanelImages(Catalogue& catalogue);
 void addEffectCentreImages(Catalogue& catalogue);
 
 }  // namespace interface_art

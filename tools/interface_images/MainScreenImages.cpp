@@ -14,6 +14,9 @@ constexpr int kProgressPlateSide = 90;
 // The apply overlay's box without the facts, and its cancel button.
 constexpr int kSmallProgressBoxWidth = 320;
 constexpr int kSmallProgressBoxHeight = 170;
+// The preset editor's box while a new preset's picture renders: no cancel button.
+constexpr int kMiniProgressBoxWidth = 320;
+constexpr int kMiniProgressBoxHeight = 130;
 constexpr int kProgressCancelWidth = 90;
 constexpr int kProgressCancelHeight = 30;
 
@@ -35,12 +38,16 @@ void progressPlate(gfx::BitmapContext& c)
     strokeRoundedRect(c, plate, 14, gfx::Color::gray(1, 0.25f), 1);
 }
 
-void smallProgressBox(gfx::BitmapContext& c)
+void progressBox(gfx::BitmapContext& c, int width, int height)
 {
-    const gfx::Rect box(0, 0, kSmallProgressBoxWidth, kSmallProgressBoxHeight);
+    const gfx::Rect box(0, 0, float(width), float(height));
     fillRoundedRectVertically(c, box, 14, gfx::Color::gray(0.18f), gfx::Color::gray(0.02f));
     strokeRoundedRect(c, box, 14, gfx::Color::gray(1, 0.25f), 1);
 }
+
+void smallProgressBox(gfx::BitmapContext& c) { progressBox(c, kSmallProgressBoxWidth, kSmallProgressBoxHeight); }
+
+void miniProgressBox(gfx::BitmapContext& c) { progressBox(c, kMiniProgressBoxWidth, kMiniProgressBoxHeight); }
 
 // A dark red pill: the one way out of a long apply.
 void progressCancelButton(gfx::BitmapContext& c)
@@ -58,6 +65,7 @@ void addMainScreenImages(Catalogue& catalogue)
     catalogue.add("MainBackground.png", kBackgroundWidth, kBackgroundHeight, mainBackground);
     catalogue.add("progress_back.png", kProgressPlateSide, kProgressPlateSide, progressPlate);
     catalogue.add("progress_small_back.png", kSmallProgressBoxWidth, kSmallProgressBoxHeight, smallProgressBox);
+    catalogue.add("progress_mini_back.png", kMiniProgressBoxWidth, kMiniProgressBoxHeight, miniProgressBox);
     catalogue.add("progress_cancel_btn.png", kProgressCancelWidth, kProgressCancelHeight, progressCancelButton);
 }
 

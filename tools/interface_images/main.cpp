@@ -36,6 +36,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addBrowserImages(catalogue);
     interface_art::addMainScreenImages(catalogue);
     interface_art::addPainterImages(catalogue);
+    interface_art::addCropPanelImages(catalogue);
     interface_art::addEffectCentreImages(catalogue);
     return catalogue;
 }

@@ -4,6 +4,9 @@
 // "<name, blanks as _>.jpg" into the bundle folder. The effects read their
 // textures from that folder, so make_bundle runs first.
 //
+// A run of every entry also writes "big_preview.png", the 800 x 600 reference
+// scene from which the editor renders a preset's stored picture.
+//
 // Usage: make_thumbnails <bundle-folder> [--into <folder>] [--only <text>] [--jobs <n>]
 //                        [--stamp <file>] [--scene <file.png>] [--sheet <file.png>] [--timings]
 // --into writes the thumbnails elsewhere; --only makes the entries whose
@@ -44,6 +47,20 @@ struct Options {
     int jobs = 0;
     bool timings = false;
 };
+
+// The photograph a preset's picture starts from: 4:3, as a camera's.
+constexpr const char* kPresetSceneName = "big_preview.png";
+constexpr int kPresetSceneWidth = 800;
+constexpr int kPresetSceneHeight = 600;
+
+bool writeScene(const std::string& path, int width, int height)
+{
+    const gfx::ImageRef scene = thumbs::makeReferenceScene(width, height);
+    const auto written = gfx::writeImageFile(path, *scene->bitmap(), gfx::ImageType::PNG);
+    if (!written)
+        std::fprintf(stderr, "make_thumbnails: %s\n", written.error().localizedDescription().c_str());
+    return bool(written);
+}
 
 constexpr const char* kUsage =
     "usage: make_thumbnails <bundle-folder> [--into <folder>] [--only <text>] [--jobs <n>]\n"
@@ -143,14 +160,8 @@ int main(int argc, char** argv)
     if (!options.stamp.empty())
         std::filesystem::remove(options.stamp, ec);
 
-    if (!options.scenePath.empty()) {
-        const gfx::ImageRef scene = thumbs::makeReferenceScene(thumbs::kSceneWidth, thumbs::kSceneHeight);
-        const auto written = gfx::writeImageFile(options.scenePath, *scene->bitmap(), gfx::ImageType::PNG);
-        if (!written) {
-            std::fprintf(stderr, "make_thumbnails: %s\n", written.error().localizedDescription().c_str());
-            return 1;
-        }
-    }
+    if (!options.scenePath.empty() && !writeScene(options.scenePath, thumbs::kSceneWidth, thumbs::kSceneHeight))
+        return 1;
 
     // The effects find their textures only through the given bundle folder.
     unsetenv("KESTROVA_RESOURCES");
@@ -179,7 +190,11 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!options.stamp.empty() && plan.entries.size() == all.size()) {
+    // The bundle's own run (every entry) makes the presets' scene too.
+    const bool wholeBundle = plan.entries.size() == all.size();
+    if (wholeBundle && !writeScene(options.outDir + "/" + kPresetSceneName, kPresetSceneWidth, kPresetSceneHeight))
+        return 1;
+    if (!options.stamp.empty() && wholeBundle) {
         const auto written =
             fnd::FileManager::writeFileAtomically(options.stamp, std::to_string(all.size()) + " thumbnails\n");
         if (!written) {

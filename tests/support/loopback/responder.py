@@ -34,13 +34,22 @@ Modes:
                         answer that status towards /after; /drop-after closes
                         the connection once answered, though it claimed
                         keep-alive.
+  digest-stale          Digest for user "user", password "pass", realm
+                        "stale": a request without Digest is challenged with
+                        nonce "first"; a right answer to "first" is told the
+                        nonce is stale (nonce "second"); a right answer to
+                        "second" gets 200 "ok"; a wrong one a fresh challenge.
+                        Each Authorization header is appended to
+                        FOLDER/requests. Answers close the connection.
 Connections that send nothing (readiness probes) are closed quietly.
 """
 import email
 import email.policy
 import gzip
+import hashlib
 import json
 import os
+import re
 import socket
 import struct
 import sys
@@ -243,10 +252,35 @@ def echo(conn, folder):
             return
 
 
+def digest_stale(conn, folder):
+    head, _ = read_head(conn)
+    if head is None:
+        return
+    method, uri = head.split(" ")[:2]
+    authorization = field(head, "authorization") or ""
+    with LOG_LOCK:
+        with open(os.path.join(folder, "requests"), "a") as log:
+            log.write(authorization + "\n")
+    params = {match[0]: match[2] or match[1] for match in
+              re.findall(r'(\w+)=("([^"]*)"|[^,\s]*)', authorization)}
+    md5 = lambda text: hashlib.md5(text.encode()).hexdigest()
+    expected = md5(":".join([md5("user:stale:pass"), params.get("nonce", ""), params.get("nc", ""),
+                             params.get("cnonce", ""), "auth", md5(method + ":" + uri)]))
+    right = authorization.startswith("Digest ") and params.get("response") == expected
+    if right and params.get("nonce") == "second":
+        conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok")
+        return
+    stale = right and params.get("nonce") == "first"
+    challenge = 'Digest realm="stale", qop="auth", nonce="%s"%s' % (
+        "second" if stale else "first", ", stale=true" if stale else "")
+    conn.sendall(b"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: %s\r\nContent-Length: 0\r\n"
+                 b"Connection: close\r\n\r\n" % challenge.encode())
+
+
 def main():
     mode, port, folder = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     handler = {"close-after-response": close_after_response, "slow-reader": slow_reader, "canned": canned,
-               "silent": silent, "by-path": by_path, "echo": echo}[mode]
+               "silent": silent, "by-path": by_path, "echo": echo, "digest-stale": digest_stale}[mode]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", port))

@@ -1,0 +1,66 @@
+// Printing the working image from the print button.
+
+#include "KestrovaViewController/KestrovaHandOffDelegate.h"
+#include "KestrovaViewController/KestrovaViewController.h"
+
+#include "ImageEditorViewController/FilterPreviewVC.h"
+
+#include "services/ClassLookup.h"
+#include "services/PrintInteractionController.h"
+
+#include "foundation/Log.h"
+
+namespace {
+
+constexpr std::string_view kPrintJobName = "Lumetra printing";
+// Where the print panel points: the print button of the top toolbar.
+const ui::Rect kPrintPanelAnchor(692, 54, 0, 0);
+
+void reportPrintFailure(const fnd::Error& error)
+{
+    fnd::log("FAILED! due to error in domain " + error.domain + " with error code " +
+             std::to_string(static_cast<unsigned>(error.code)));
+    // A job that did not print must not look as if it had.
+    ui::AlertView::create("Printing failed.", error.localizedDescription(), {}, "OK")->show();
+}
+
+}  // namespace
+
+void KestrovaViewController::btnPrintTouch()
+{
+    if (!svc::classExists("UIPrintInteractionController") || !svc::classExists("UIPrintInfo")) {
+        ui::AlertView::create("", "Please update your iPad to iOS 4.2 or higher to use printing option.", {}, "OK")
+            ->show();
+        return;
+    }
+    const std::shared_ptr<svc::PrintInteractionController> printer =
+        svc::PrintInteractionController::sharedPrintController();
+    if (!printer)
+        return;
+    if (applyOpenPreviewFirst(&KestrovaViewController::btnPrintTouch))
+        return;
+    printer->setDelegate(handOffDelegate());
+    auto info = svc::PrintInfo::printInfo();
+    info->setOutputType(svc::PrintInfoOutputType::General);
+    info->setJobName(std::string(kPrintJobName));
+    info->setDuplex(svc::PrintInfoDuplex::None);
+    printer->setPrintInfo(info);
+    printer->setShowsPageRange(true);
+    printer->setPrintingItem(m_selected_image);
+    printer->presentFromRect(
+        kPrintPanelAnchor, view().get(), true,
+        [](svc::PrintInteractionController&, bool completed, const std::optional<fnd::Error>& error) {
+            if (!completed && error)
+                reportPrintFailure(*error);
+        });
+}
+
+bool KestrovaViewController::applyOpenPreviewFirst(void (KestrovaViewController::*then)())
+{
+    if (m_tool != kToolPreview || !m_filter_preview_vc)
+        return false;
+    m_filter_preview_vc->on_btn_apply_filter();
+    // Set after the Apply, whose start forgets any earlier continuation.
+    m_close_tool_continue_selector = then;
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "MainScreenTest.h"
+
+#include "ImageEditorViewController/FilterPreviewVC.h"
+
+#include "foundation/RunLoop.h"
+
+#include <functional>
+#include <string_view>
+
+namespace kestrova_test {
+
+// The main screen with a loaded photo and an effect's preview open on it:
+// where the hand-offs that apply an open preview first start from.
+class HandOffScreenTest : public MainScreenTest {
+protected:
+    // Turns the main loop in real time (the effect worker, the servers)
+    // until the condition holds; false after `seconds`.
+    bool waitFor(const std::function<bool()>& condition, double seconds = 30)
+    {
+        return fnd::RunLoop::main().runUntil(
+            [&] {
+                driver.runUntilIdle();
+                return condition();
+            },
+            seconds);
+    }
+    bool waitForPreview(KestrovaViewController& controller)
+    {
+        return waitFor([&] { return controller.filter_preview_vc() && controller.filter_preview_vc()->havePreview(); });
+    }
+    std::shared_ptr<KestrovaViewController> screenPreviewing(std::string_view effect, int width, int height)
+    {
+        auto controller = showMainScreen();
+        loadPhoto(*controller, width, height);
+        controller->on_selected_pp(controller->get_pp_with_name(effect));
+        EXPECT_TRUE(waitForPreview(*controller)) << effect;
+        return controller;
+    }
+};
+
+}  // namespace kestrova_test

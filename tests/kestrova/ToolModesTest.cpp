@@ -30,7 +30,7 @@ protected:
     {
         switch (tool) {
         case Tool::kToolRotate: return c.rotate_toolbar();
-        case Tool::kToolResize: return c.resize_keypad() ? c.resize_keypad()->view() : nullptr;
+        case Tool::kToolResize: return c.keyboardResizeController() ? c.keyboardResizeController()->view() : nullptr;
         case Tool::kToolAdjust: return c.superFilterVC() ? c.superFilterVC()->view() : nullptr;
         default: return nullptr;
         }
@@ -64,7 +64,7 @@ TEST_F(ToolModesTest, EachPanelSlidesInAndIsRemovedWhenItsSlideOutEnds)
         EXPECT_FALSE(panel->superview());
         EXPECT_FALSE(c->root_toolbar_down_hiding());
     }
-    EXPECT_FALSE(c->resize_keypad());
+    EXPECT_FALSE(c->keyboardResizeController());
     EXPECT_FALSE(c->superFilterVC());
 }
 
@@ -82,7 +82,7 @@ TEST_F(ToolModesTest, OnePanelAtATime)
     EXPECT_FALSE(stranger->superview()) << "a panel is already shown";
 
     c->setTool(Tool::kToolResize);
-    const std::shared_ptr<ui::View> keypad = c->resize_keypad()->view();
+    const std::shared_ptr<ui::View> keypad = c->keyboardResizeController()->view();
     EXPECT_EQ(c->root_toolbar_down(), keypad);
     EXPECT_EQ(c->root_toolbar_down_hiding(), rotate);
     driver.advance(kSlide);
@@ -107,15 +107,15 @@ TEST_F(ToolModesTest, ToolsBuildWhatTheyShow)
     EXPECT_EQ(c->iv()->shadow_offset(), ui::Size(0, 0)) << "the rotate tool turns the picture without its shadow";
     c->setTool(Tool::kToolResize);
     EXPECT_EQ(c->iv()->shadow_offset(), ui::Size(3, 3));
-    ASSERT_TRUE(c->resize_keypad());
-    EXPECT_EQ(c->resize_keypad()->numericKeyboardType(), VTNumericKeyboardWithControlsViewController::kResizeType);
-    EXPECT_TRUE(c->resize_keypad()->LockResolutionButton()->isSelected()) << "a resize starts with its lock on";
+    ASSERT_TRUE(c->keyboardResizeController());
+    EXPECT_EQ(c->keyboardResizeController()->numericKeyboardType(), VTNumericKeyboardWithControlsViewController::kResizeType);
+    EXPECT_TRUE(c->keyboardResizeController()->LockResolutionButton()->isSelected()) << "a resize starts with its lock on";
 
     const std::shared_ptr<PP_SuperFilter>& adjust = c->super_filter();
     PostProcessParameter* contrast = adjust->params()[PP_SuperFilter::Contrast];
     contrast->setValue(contrast->max_value());
     c->setTool(Tool::kToolAdjust);
-    EXPECT_FALSE(c->resize_keypad());
+    EXPECT_FALSE(c->keyboardResizeController());
     EXPECT_FLOAT_EQ(contrast->value(), contrast->default_value());
     EXPECT_EQ(c->selected_pp(), adjust);
     ASSERT_TRUE(c->superFilterVC());

@@ -101,10 +101,14 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     o.rotate_toolbar = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 70));
     o.rotate_toolbar->setBackgroundColor(kToolbarColor);
     o.rotate_toolbar->setAccessibilityLabel("rotate panel");
-    toolbarButton(*o.rotate_toolbar, ui::Rect(250, 8, 110, 54), "Rotate Left", "rotate left");
-    toolbarButton(*o.rotate_toolbar, ui::Rect(370, 8, 110, 54), "Rotate Right", "rotate right");
-    toolbarButton(*o.rotate_toolbar, ui::Rect(540, 8, 110, 54), "Flip Horizontal", "flip horizontal");
-    toolbarButton(*o.rotate_toolbar, ui::Rect(660, 8, 110, 54), "Flip Vertical", "flip vertical");
+    toolbarButton(*o.rotate_toolbar, ui::Rect(250, 8, 110, 54), "Rotate Left", "rotate left")
+        ->addTarget(controller, &C::on_rotate_ccw_touched, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.rotate_toolbar, ui::Rect(370, 8, 110, 54), "Rotate Right", "rotate right")
+        ->addTarget(controller, &C::on_rotate_cw_touched, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.rotate_toolbar, ui::Rect(540, 8, 110, 54), "Flip Horizontal", "flip horizontal")
+        ->addTarget(controller, &C::on_flip_x_touched, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.rotate_toolbar, ui::Rect(660, 8, 110, 54), "Flip Vertical", "flip vertical")
+        ->addTarget(controller, &C::on_flip_y_touched, ui::ControlEventTouchUpInside);
 
     // The start view: its first subview holds what turns with the device.
     o.start_view = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));

@@ -105,6 +105,11 @@ TEST_F(ToolModesTest, ToolsBuildWhatTheyShow)
     auto c = showMainScreenWithPhoto(120, 80);
     c->setTool(Tool::kToolRotate);
     EXPECT_EQ(c->iv()->shadow_offset(), ui::Size(0, 0)) << "the rotate tool turns the picture without its shadow";
+    driver.advance(kSlide);
+    ASSERT_TRUE(tapTitled("Rotate Right"));
+    EXPECT_TRUE(driver.advanceUntil([&] { return c->selected_image()->pixelWidth() == 80; }))
+        << "the panel's buttons turn the picture";
+    EXPECT_EQ(c->tool(), Tool::kToolRotate);
     c->setTool(Tool::kToolResize);
     EXPECT_EQ(c->iv()->shadow_offset(), ui::Size(3, 3));
     ASSERT_TRUE(c->keyboardResizeController());

@@ -20,20 +20,12 @@ protected:
     {
         // The finest preview, which the picture shows at about its fitted size.
         defaults().setInteger(2, OptionsViewControllerPreviewOptionQualityKey);
-        auto c = showMainScreen();
-        loadPhoto(*c, 2048, 1365);
+        auto c = showMainScreenWithPhoto(2048, 1365);
         explosion = c->get_pp_with_name("Explosion");
         c->on_selected_pp(explosion);
         EXPECT_TRUE(waitForPreview(*c));
         settle();
         return c;
-    }
-    // Where the picture shows, in the main view, worked out from the image
-    // view's own geometry.
-    static ui::Rect picture(KestrovaViewController& c)
-    {
-        const VTShadowImageView& inner = *c.iv()->image_view();
-        return inner.convertRectToView(inner.bounds(), c.view().get());
     }
     static ui::Point crosshairCentre(KestrovaViewController& c) { return c.crosshairImageView()->center(); }
 
@@ -45,7 +37,7 @@ TEST_F(CrosshairTest, ItShowsAtTheEffectsCentreOnThePicture)
     auto c = previewingExplosion();
     ASSERT_EQ(c->selected_image()->pixelWidth(), 2048);
     ASSERT_EQ(c->selected_image()->pixelHeight(), 1365);
-    const ui::Rect shown = picture(*c);
+    const ui::Rect shown = shownPicture(*c);
     EXPECT_NEAR(c->realImageFrame().size.width, shown.size.width, 0.5);
     EXPECT_NEAR(c->realImageFrame().size.height, shown.size.height, 0.5);
     EXPECT_FLOAT_EQ(c->crosshairImageView()->alpha(), 1.0f);
@@ -84,7 +76,7 @@ TEST_F(CrosshairTest, ATouchWithinHalfItsSizeAroundItPicksItUp)
         EXPECT_EQ(c->isCrosshairDragged(), test.picks);
         if (test.picks) {
             EXPECT_FLOAT_EQ(c->crosshairImageView()->transform().a, 2) << "a picked-up crosshair grows";
-            const ui::Rect shown = picture(*c);
+            const ui::Rect shown = shownPicture(*c);
             EXPECT_NEAR(crosshairCentre(*c).x, std::clamp(test.touch.x, shown.minX(), shown.maxX()), 1);
             EXPECT_NEAR(crosshairCentre(*c).y, std::clamp(test.touch.y, shown.minY(), shown.maxY()), 1);
         }
@@ -97,7 +89,7 @@ TEST_F(CrosshairTest, ATouchWithinHalfItsSizeAroundItPicksItUp)
 TEST_F(CrosshairTest, DraggedBeyondThePictureItStaysOnTheEdgeAndItsReleaseRendersOnce)
 {
     auto c = previewingExplosion();
-    const ui::Rect shown = picture(*c);
+    const ui::Rect shown = shownPicture(*c);
     int renders = 0;
     auto observation = fnd::NotificationCenter::defaultCenter().observe(
         kPostProcessEndProcessNotification, explosion.get(), [&](const fnd::Notification&) { ++renders; });
@@ -106,7 +98,7 @@ TEST_F(CrosshairTest, DraggedBeyondThePictureItStaysOnTheEdgeAndItsReleaseRender
     driver.touchMove(ui::Point(shown.maxX() + 300, shown.minY() - 60));
     EXPECT_NEAR(crosshairCentre(*c).x, shown.maxX(), 1);
     EXPECT_NEAR(crosshairCentre(*c).y, shown.minY(), 1);
-    EXPECT_EQ(picture(*c), shown) << "the picture stays put";
+    EXPECT_EQ(shownPicture(*c), shown) << "the picture stays put";
 
     driver.touchUp(ui::Point(shown.maxX() + 300, shown.minY() - 60));
     const gfx::Point centre = explosion->effectCenter();

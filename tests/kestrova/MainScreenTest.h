@@ -135,6 +135,21 @@ protected:
     {
         return waitFor([&] { return c.filter_preview_vc() && c.filter_preview_vc()->havePreview(); });
     }
+
+    // Where the picture shows, in the main view, from the image view's own geometry.
+    static ui::Rect shownPicture(KestrovaViewController& c)
+    {
+        const VTShadowImageView& inner = *c.iv()->image_view();
+        return inner.convertRectToView(inner.bounds(), c.view().get());
+    }
+
+    // The main screen with a photo of width x height as the working image.
+    std::shared_ptr<KestrovaViewController> showMainScreenWithPhoto(int width, int height)
+    {
+        auto controller = showMainScreen();
+        loadPhoto(*controller, width, height);
+        return controller;
+    }
 };
 
 }  // namespace kestrova_test

@@ -124,8 +124,7 @@ TEST_F(MaskedApplyTest, WithTheSwitchOnThePreviewShowsTheEffectOnlyWhereTheMaskI
 {
     for (const bool copyDeleted : {false, true}) {
         SCOPED_TRACE(copyDeleted ? "JPEG copy deleted" : "painted left half");
-        auto c = showMainScreen();
-        loadPhoto(*c, kWidth, kHeight);
+        auto c = showMainScreenWithPhoto(kWidth, kHeight);
         auto invert = c->get_pp_with_name("Invert Image");
         const gfx::ImageRef before = c->selected_image();
         const gfx::ImageRef effect = PostProcessCatalogue::run(invert, before, true).image;
@@ -160,8 +159,7 @@ TEST_F(MaskedApplyTest, WithTheSwitchOnThePreviewShowsTheEffectOnlyWhereTheMaskI
 
 TEST_F(MaskedApplyTest, TheToolbarsRandomEffectPreviewsTheSeedsDrawFromTheCatalogue)
 {
-    auto c = showMainScreen();
-    loadPhoto(*c, kWidth, kHeight);
+    auto c = showMainScreenWithPhoto(kWidth, kHeight);
     c->on_selected_pp(c->get_pp_with_name("Invert Image"));
     ASSERT_TRUE(waitForPreview(*c));
     const auto& effects = c->catalogue()->effects();

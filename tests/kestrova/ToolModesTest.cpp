@@ -20,12 +20,6 @@ constexpr double kSlide = 0.5;
 
 class ToolModesTest : public MainScreenTest {
 protected:
-    std::shared_ptr<KestrovaViewController> screenWithPhoto()
-    {
-        auto controller = showMainScreen();
-        loadPhoto(*controller, 120, 80);
-        return controller;
-    }
     // Where the view's top is on screen now, mid-animation included.
     static ui::Float shownTop(const ui::View& view)
     {
@@ -36,7 +30,7 @@ protected:
     {
         switch (tool) {
         case Tool::kToolRotate: return c.rotate_toolbar();
-        case Tool::kToolResize: return c.resize_keypad() ? c.resize_keypad()->view() : nullptr;
+        case Tool::kToolResize: return c.keyboardResizeController() ? c.keyboardResizeController()->view() : nullptr;
         case Tool::kToolAdjust: return c.superFilterVC() ? c.superFilterVC()->view() : nullptr;
         default: return nullptr;
         }
@@ -45,7 +39,7 @@ protected:
 
 TEST_F(ToolModesTest, EachPanelSlidesInAndIsRemovedWhenItsSlideOutEnds)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     for (int tool : {Tool::kToolRotate, Tool::kToolResize, Tool::kToolAdjust}) {
         SCOPED_TRACE("mode " + std::to_string(tool));
         c->setTool(tool);
@@ -70,13 +64,13 @@ TEST_F(ToolModesTest, EachPanelSlidesInAndIsRemovedWhenItsSlideOutEnds)
         EXPECT_FALSE(panel->superview());
         EXPECT_FALSE(c->root_toolbar_down_hiding());
     }
-    EXPECT_FALSE(c->resize_keypad());
+    EXPECT_FALSE(c->keyboardResizeController());
     EXPECT_FALSE(c->superFilterVC());
 }
 
 TEST_F(ToolModesTest, OnePanelAtATime)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     c->setTool(Tool::kToolRotate);
     const std::shared_ptr<ui::View> rotate = c->rotate_toolbar();
     c->setTool(Tool::kToolRotate);
@@ -88,7 +82,7 @@ TEST_F(ToolModesTest, OnePanelAtATime)
     EXPECT_FALSE(stranger->superview()) << "a panel is already shown";
 
     c->setTool(Tool::kToolResize);
-    const std::shared_ptr<ui::View> keypad = c->resize_keypad()->view();
+    const std::shared_ptr<ui::View> keypad = c->keyboardResizeController()->view();
     EXPECT_EQ(c->root_toolbar_down(), keypad);
     EXPECT_EQ(c->root_toolbar_down_hiding(), rotate);
     driver.advance(kSlide);
@@ -108,20 +102,25 @@ TEST_F(ToolModesTest, OnePanelAtATime)
 
 TEST_F(ToolModesTest, ToolsBuildWhatTheyShow)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     c->setTool(Tool::kToolRotate);
     EXPECT_EQ(c->iv()->shadow_offset(), ui::Size(0, 0)) << "the rotate tool turns the picture without its shadow";
+    driver.advance(kSlide);
+    ASSERT_TRUE(tapTitled("Rotate Right"));
+    EXPECT_TRUE(driver.advanceUntil([&] { return c->selected_image()->pixelWidth() == 80; }))
+        << "the panel's buttons turn the picture";
+    EXPECT_EQ(c->tool(), Tool::kToolRotate);
     c->setTool(Tool::kToolResize);
     EXPECT_EQ(c->iv()->shadow_offset(), ui::Size(3, 3));
-    ASSERT_TRUE(c->resize_keypad());
-    EXPECT_EQ(c->resize_keypad()->numericKeyboardType(), VTNumericKeyboardWithControlsViewController::kResizeType);
-    EXPECT_TRUE(c->resize_keypad()->LockResolutionButton()->isSelected()) << "a resize starts with its lock on";
+    ASSERT_TRUE(c->keyboardResizeController());
+    EXPECT_EQ(c->keyboardResizeController()->numericKeyboardType(), VTNumericKeyboardWithControlsViewController::kResizeType);
+    EXPECT_TRUE(c->keyboardResizeController()->LockResolutionButton()->isSelected()) << "a resize starts with its lock on";
 
     const std::shared_ptr<PP_SuperFilter>& adjust = c->super_filter();
     PostProcessParameter* contrast = adjust->params()[PP_SuperFilter::Contrast];
     contrast->setValue(contrast->max_value());
     c->setTool(Tool::kToolAdjust);
-    EXPECT_FALSE(c->resize_keypad());
+    EXPECT_FALSE(c->keyboardResizeController());
     EXPECT_FLOAT_EQ(contrast->value(), contrast->default_value());
     EXPECT_EQ(c->selected_pp(), adjust);
     ASSERT_TRUE(c->superFilterVC());
@@ -134,7 +133,7 @@ TEST_F(ToolModesTest, ToolsBuildWhatTheyShow)
 
 TEST_F(ToolModesTest, TheAdjustPanelPreviewsAndItsCancelClosesTheTool)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     c->setTool(Tool::kToolAdjust);
     SuperFilterPreviewVC& panel = *c->superFilterVC();
     PostProcessParameter* contrast = c->super_filter()->params()[PP_SuperFilter::Contrast];
@@ -151,7 +150,7 @@ TEST_F(ToolModesTest, TheAdjustPanelPreviewsAndItsCancelClosesTheTool)
 
 TEST_F(ToolModesTest, AnAdjustmentAppliedWritesASnapshotWithoutAHistoryEntryAndTheToolStays)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     const gfx::ImageRef before = c->selected_image();
     c->setTool(Tool::kToolAdjust);
     SuperFilterPreviewVC& panel = *c->superFilterVC();
@@ -168,7 +167,7 @@ TEST_F(ToolModesTest, AnAdjustmentAppliedWritesASnapshotWithoutAHistoryEntryAndT
 
 TEST_F(ToolModesTest, APanelShownWhileTheToolbarsAreHiddenBringsThemBack)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     c->hide_show_toolbars();
     driver.advance(kSlide);
     ASSERT_TRUE(c->root_toolbars_hidden());
@@ -181,7 +180,7 @@ TEST_F(ToolModesTest, APanelShownWhileTheToolbarsAreHiddenBringsThemBack)
 
 TEST_F(ToolModesTest, LeavingThePreviewForThePainterKeepsItAndForAnotherToolClosesIt)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(120, 80);
     auto invert = c->get_pp_with_name("Invert Image");
     c->on_selected_pp(invert);
     ASSERT_TRUE(waitForPreview(*c));

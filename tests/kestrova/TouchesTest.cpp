@@ -12,23 +12,16 @@ using kestrova_test::MainScreenTest;
 
 class TouchesTest : public MainScreenTest {
 protected:
-    std::shared_ptr<KestrovaViewController> screenWithPhoto()
-    {
-        auto controller = showMainScreen();
-        loadPhoto(*controller, 300, 200);
-        return controller;
-    }
     static ui::Point pictureCentre(KestrovaViewController& c)
     {
-        const VTShadowImageView& inner = *c.iv()->image_view();
-        const ui::Rect shown = inner.convertRectToView(inner.bounds(), c.view().get());
+        const ui::Rect shown = shownPicture(c);
         return ui::Point(shown.midX(), shown.midY());
     }
 };
 
 TEST_F(TouchesTest, ATapTogglesTheToolbarsAfterTheFingerLiftsAndADoubleTapDoesNot)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(300, 200);
     const ui::Point p = pictureCentre(*c);
     driver.tap(p);
     driver.advance(0.19);
@@ -49,7 +42,7 @@ TEST_F(TouchesTest, ATapTogglesTheToolbarsAfterTheFingerLiftsAndADoubleTapDoesNo
 
 TEST_F(TouchesTest, OneFingerPansThePictureUnlessTheEffectToolbarIsOpen)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(300, 200);
     const ui::Point from = pictureCentre(*c);
     const ui::Point before = c->iv()->image_view()->center();
     driver.drag(from, ui::Point(from.x + 40, from.y + 30));
@@ -72,7 +65,7 @@ TEST_F(TouchesTest, OneFingerPansThePictureUnlessTheEffectToolbarIsOpen)
 
 TEST_F(TouchesTest, TouchesOutsideThePictureAreIgnored)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(300, 200);
     // The top toolbar's empty part.
     driver.tap(ui::Point(500, 30));
     driver.advance(1);
@@ -81,7 +74,7 @@ TEST_F(TouchesTest, TouchesOutsideThePictureAreIgnored)
 
 TEST_F(TouchesTest, AShakeIsAnnouncedWithTheScreenAsObject)
 {
-    auto c = screenWithPhoto();
+    auto c = showMainScreenWithPhoto(300, 200);
     EXPECT_TRUE(c->becomeFirstResponder());
     std::vector<const void*> objects;
     auto observation = fnd::NotificationCenter::defaultCenter().observe(

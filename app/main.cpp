@@ -1,6 +1,7 @@
 #include "KestrovaViewController/KestrovaAppDelegate.h"
 #include "KestrovaViewController/KestrovaMainInterface.h"
 #include "NewsManager/NewsManager.h"
+#include "webclient_ui/WCAuthenticationDialog.h"
 
 #include "foundation/MemoryTuning.h"
 #include "services/DesktopServices.h"
@@ -21,5 +22,7 @@ int main(int argc, char** argv)
         svc::installDesktopServices();
     // The start-up news fetch asks the banner's manager (nothing is fetched until "news_host" is set).
     NewsFeedSource::setShared(&NewsManager::sharedNewsManager());
+    // A web service's request that meets a password challenge asks the user.
+    WCAuthenticationDialog::installAsRequestDialog();
     return ui::ApplicationMain(argc, argv, [] { return loadMainWindow(); });
 }

@@ -258,6 +258,12 @@ TEST_F(MaskHandOffTest, CloseReturnsToThePreviewAndTheSameEffectReopensWithoutAR
     ASSERT_TRUE(openPainter(*c));
     const gfx::ImageRef b = c->cachedGLPreviewImage();
     const gfx::ImageRef shownBefore = c->iv()->image();
+    // What the painter asks the screen for: its waiting view and the toolbar.
+    auto owner = c->glPaintingViewController()->delegate();
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->waiting_view(), c->waiting_view_());
+    EXPECT_EQ(owner->m_filter_preview_vc(), c->filter_preview_vc());
+    owner = nullptr;
 
     ASSERT_TRUE(tapTitled("Close"));
     driver.advance(1);

@@ -152,9 +152,9 @@ void KestrovaViewController::installApplyResult(const gfx::ImageRef& result)
     // Without the mask's picture (or memory for the blend) nothing can be
     // blended: the whole result applies, and the switch (turned off with the
     // mask) says so.
-    const gfx::ImageRef blended =
-        mask ? FilterPreviewVC::imageFromSoftwareRenderResultOfImageA(result, m_selected_image, mask, reversed)
-             : nullptr;
+    const gfx::ImageRef blended = mask
+        ? FilterPreviewVC::imageFromSoftwareRenderResultOfImageA(result, m_selected_image, mask, reversed)
+        : nullptr;
     setSelected_image(blended ? blended : result);
     _removeDrawingMask();
 }

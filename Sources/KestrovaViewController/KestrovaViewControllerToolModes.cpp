@@ -46,12 +46,8 @@ void KestrovaViewController::tearDownTool(int oldTool, int newTool)
             hideViewToolbar(m_keyboardResizeController->view());
         m_keyboardResizeController = nullptr;
         break;
-    case kToolCrop:
-        leaveCropMode();
-        break;
-    case kToolPreview:
-        leavePreviewToolbar(newTool);
-        break;
+    case kToolCrop: leaveCropMode(); break;
+    case kToolPreview: leavePreviewToolbar(newTool); break;
     case kToolAdjust:
         if (m_superFilterVC)
             hideViewToolbar(m_superFilterVC->view());
@@ -60,8 +56,7 @@ void KestrovaViewController::tearDownTool(int oldTool, int newTool)
         // the working image again.
         m_iv->setImage(m_selected_image, true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -72,23 +67,12 @@ void KestrovaViewController::buildTool(int newTool)
         m_iv->setShadow_offset(ui::Size(0, 0));
         showViewAsToolbar(m_rotate_toolbar);
         break;
-    case kToolCrop:
-        enterCropMode();
-        break;
-    case kToolResize:
-        openResizeKeypad();
-        break;
-    case kToolPainting:
-        enterPaintingMode();
-        break;
-    case kToolPreview:
-        openPreviewToolbar();
-        break;
-    case kToolAdjust:
-        openAdjustPanel();
-        break;
-    default:
-        break;
+    case kToolCrop: enterCropMode(); break;
+    case kToolResize: openResizeKeypad(); break;
+    case kToolPainting: enterPaintingMode(); break;
+    case kToolPreview: openPreviewToolbar(); break;
+    case kToolAdjust: openAdjustPanel(); break;
+    default: break;
     }
 }
 

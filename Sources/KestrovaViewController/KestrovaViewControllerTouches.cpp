@@ -78,8 +78,8 @@ void KestrovaViewController::touchesEnded(const ui::TouchSet& touches, const ui:
         fnd::RunLoop::main().cancelPreviousPerformRequests(this, kSingleTapCall);
     } else if (!m_touches_moved) {
         fnd::RunLoop::main().performAfterDelay(
-            kSingleTapDelay, weakSelf<KestrovaViewController>(), [](KestrovaViewController& c) { c.handle_signle_tap(); },
-            std::string(kSingleTapCall));
+            kSingleTapDelay, weakSelf<KestrovaViewController>(),
+            [](KestrovaViewController& c) { c.handle_signle_tap(); }, std::string(kSingleTapCall));
     }
     if (cropTouchesEnded(touches))
         return;

@@ -147,8 +147,8 @@ TEST_F(MaskedApplyTest, WithTheSwitchOnThePreviewShowsTheEffectOnlyWhereTheMaskI
         const int w = effect->pixelWidth(), h = effect->pixelHeight();
         const bool effectRight = copyDeleted;
         for (const auto& [x, effectHere] : {std::pair{1, true}, {w - 2, effectRight}})
-            EXPECT_TRUE(nearColour(argbAt(shown, x, h / 2), argbAt(effectHere ? effect : before, x * kWidth / w,
-                                                                         h / 2 * kHeight / h)))
+            EXPECT_TRUE(nearColour(argbAt(shown, x, h / 2),
+                                   argbAt(effectHere ? effect : before, x * kWidth / w, h / 2 * kHeight / h)))
                 << "at " << x;
         EXPECT_EQ(toolbar.applyMask(), !copyDeleted);
         EXPECT_EQ(defaults().boolForKey(kMaskEnabledKey), !copyDeleted) << "the switch shows what is blended";

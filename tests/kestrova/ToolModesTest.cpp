@@ -113,8 +113,10 @@ TEST_F(ToolModesTest, ToolsBuildWhatTheyShow)
     c->setTool(Tool::kToolResize);
     EXPECT_EQ(c->iv()->shadow_offset(), ui::Size(3, 3));
     ASSERT_TRUE(c->keyboardResizeController());
-    EXPECT_EQ(c->keyboardResizeController()->numericKeyboardType(), VTNumericKeyboardWithControlsViewController::kResizeType);
-    EXPECT_TRUE(c->keyboardResizeController()->LockResolutionButton()->isSelected()) << "a resize starts with its lock on";
+    EXPECT_EQ(c->keyboardResizeController()->numericKeyboardType(),
+              VTNumericKeyboardWithControlsViewController::kResizeType);
+    EXPECT_TRUE(c->keyboardResizeController()->LockResolutionButton()->isSelected())
+        << "a resize starts with its lock on";
 
     const std::shared_ptr<PP_SuperFilter>& adjust = c->super_filter();
     PostProcessParameter* contrast = adjust->params()[PP_SuperFilter::Contrast];

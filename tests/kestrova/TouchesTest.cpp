@@ -77,11 +77,11 @@ TEST_F(TouchesTest, AShakeIsAnnouncedWithTheScreenAsObject)
     auto c = showMainScreenWithPhoto(300, 200);
     EXPECT_TRUE(c->becomeFirstResponder());
     std::vector<const void*> objects;
-    auto observation = fnd::NotificationCenter::defaultCenter().observe(
-        kKestrovaViewShakeEndedNotification, nullptr, [&](const fnd::Notification& n) {
-            objects.push_back(n.object());
-            EXPECT_TRUE(n.userInfo().isNull());
-        });
+    auto observation = fnd::NotificationCenter::defaultCenter().observe(kKestrovaViewShakeEndedNotification, nullptr,
+                                                                        [&](const fnd::Notification& n) {
+                                                                            objects.push_back(n.object());
+                                                                            EXPECT_TRUE(n.userInfo().isNull());
+                                                                        });
     driver.shake();
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(objects[0], static_cast<const void*>(c.get()));

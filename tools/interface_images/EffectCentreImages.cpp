@@ -14,8 +14,9 @@ void crosshair(gfx::BitmapContext& c)
 {
     const gfx::Float mid = kCrosshairSide / 2.0f;
     const gfx::Rect ring(8, 8, kCrosshairSide - 16, kCrosshairSide - 16);
-    const std::vector<gfx::Point> ticks = {{mid, 2},  {mid, 22}, {mid, kCrosshairSide - 22.0f}, {mid, kCrosshairSide - 2.0f},
-                                           {2, mid},  {22, mid}, {kCrosshairSide - 22.0f, mid}, {kCrosshairSide - 2.0f, mid}};
+    const std::vector<gfx::Point> ticks = {
+        {mid, 2}, {mid, 22}, {mid, kCrosshairSide - 22.0f}, {mid, kCrosshairSide - 2.0f},
+        {2, mid}, {22, mid}, {kCrosshairSide - 22.0f, mid}, {kCrosshairSide - 2.0f, mid}};
     for (const auto& [colour, width] : {std::pair{gfx::Color::gray(0, 0.55f), 4.0f}, {gfx::Color::white(), 2.0f}}) {
         c.setStrokeColor(colour);
         c.setLineWidth(width);

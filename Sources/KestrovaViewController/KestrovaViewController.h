@@ -9,6 +9,7 @@
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ImageView/VTImageView.h"
 #include "NumericKeyboard/VTNumericKeyboardWithControlsViewControllerDelegate.h"
+#include "OptionsViewController/OptionsViewControllerDelegate.h"
 #include "PostProcess/PostProcessCatalogue.h"
 #include "PromoboardSDK/PMNotificationBadge.h"
 #include "Select-PP-Categories-Presets/EditPresetViewController.h"
@@ -26,6 +27,7 @@
 #include "uikit/Button.h"
 #include "uikit/IndexPath.h"
 #include "uikit/Label.h"
+#include "uikit/NavigationController.h"
 #include "uikit/PopoverController.h"
 
 #include "foundation/Notification.h"
@@ -102,7 +104,9 @@ class KestrovaViewController : public ZoomViewController,
                                public ui::PopoverControllerDelegate,
                                public SquareImageMakerControllerDelegate,
                                public FilterPreviewVCDelegate,
-                               public VTNumericKeyboardWithControlsViewControllerDelegate {
+                               public VTNumericKeyboardWithControlsViewControllerDelegate,
+                               public OptionsViewControllerDelegate,
+                               public ui::NavigationControllerDelegate {
 public:
     using Effects = SelectPostProcessVCOwner::Effects;
     static constexpr std::string_view kInterfaceName = "KestrovaViewController";
@@ -286,6 +290,16 @@ public:
     void closeSquareImageMaker();
     void closeSquareImageMakerAnimationEnded();
     ui::ViewRef waiting_view() override { return m_waiting_view; }
+
+    // ======== The options popover
+    void show_options();
+    void navigationControllerDidShowViewController(ui::NavigationController& navigation, ui::ViewController& shown,
+                                                   bool animated) override;
+    void options_view_controller_on_done(OptionsViewController& options) override;
+    void options_view_controller_on_cancel(OptionsViewController& options) override;
+    void resetFavorits() override { EffectFavourites::resetFavorits(); }
+    void resetParametrs() override { EffectFavourites::resetParametrs(); }
+    const std::shared_ptr<OptionsViewController>& options_view_controller() const { return m_options_view_controller; }
 
     // ======== The browser's and the lists' owner (queries under their designed names)
     std::vector<std::string> get_categories_names() override;
@@ -555,7 +569,7 @@ public:
     ui::Button* promoBoardButton() const { return m_promoBoardButton.get(); }
     const std::shared_ptr<PMNotificationBadge>& promoBoardBadge() const { return m_promoBoardBadge; }
     ui::ImageView* crosshairImageView() const { return m_crosshairImageView.get(); }
-    const std::shared_ptr<SelectPostProcessVC>& spp_vc() const { return m_spp_vc; }
+    const std::shared_ptr<SelectPostProcessVC>& spp_vc() const override { return m_spp_vc; }
     const std::shared_ptr<SelectPostProcessVC>& select_pp_button_vc() const { return m_select_pp_button_vc; }
     const std::shared_ptr<LMPopoverController>& photoPickerPopover() const { return m_photoPickerPopover; }
     const std::shared_ptr<SquareImageMakerController>& squareImageMakerController() const
@@ -823,6 +837,10 @@ private:
     std::shared_ptr<ui::ProgressView> m_presetProgressBar;
     fnd::ObservationToken m_presetSharingProgressObservation;
     fnd::ObservationToken m_loadedPresetPictureObservation, m_loadedPresetProgressObservation;
+
+    // ---- the options popover
+    void renewOpenPreview();
+    std::shared_ptr<OptionsViewController> m_options_view_controller;
 
     fnd::ObservationToken m_orientationObservation;  // declared last: ends before the rest
 };

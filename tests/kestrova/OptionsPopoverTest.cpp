@@ -1,0 +1,109 @@
+// The options popover of the main screen: where it opens, how it follows the
+// screen its navigation shows, and what its Done and Cancel renew.
+
+#include "PresetScreenTest.h"
+
+#include "OptionsViewController/OptionsViewController.h"
+
+#include "foundation/NotificationCenter.h"
+
+namespace {
+
+using kestrova_test::makePreset;
+using kestrova_test::PresetScreenTest;
+
+constexpr std::string_view kInvertEffect = "Invert Image";
+
+class OptionsPopoverTest : public PresetScreenTest {
+protected:
+    OptionsViewController& openOptions(KestrovaViewController& c)
+    {
+        c.show_options();
+        settle();
+        return *c.options_view_controller();
+    }
+    // Counts the renders that end from now on.
+    void countRenders()
+    {
+        m_renders = fnd::NotificationCenter::defaultCenter().observe(
+            kPostProcessEndProcessNotification, nullptr, [this](const fnd::Notification&) { ++renders; });
+    }
+    int renders = 0;
+
+private:
+    fnd::ObservationToken m_renders;
+};
+
+TEST_F(OptionsPopoverTest, OpensUnderItsButtonAndTakesTheSizeOfTheShownScreen)
+{
+    auto c = showMainScreen();
+    OptionsViewController& options = openOptions(*c);
+    auto popover = c->photoPickerPopover();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(popover->anchorRect(), ui::Rect(548, 0, 80, 55));
+    EXPECT_EQ(popover->popoverArrowDirection(), ui::PopoverArrowDirectionUp);
+    EXPECT_EQ(popover->popoverContentSize(), ui::Size(320, 500));
+
+    options.openChoiceForOptionKey(OptionsViewControllerHiddenFiltersKey);
+    settle();
+    auto* navigation = dynamic_cast<ui::NavigationController*>(popover->contentViewController().get());
+    ASSERT_TRUE(navigation);
+    ASSERT_NE(navigation->topViewController(), &options);
+    EXPECT_EQ(popover->popoverContentSize(), navigation->topViewController()->view()->frame().size);
+    navigation->popViewControllerAnimated(false);
+    settle();
+    EXPECT_EQ(popover->popoverContentSize(), ui::Size(320, 500));
+}
+
+TEST_F(OptionsPopoverTest, DoneReloadsTheOptionsAndCancelDoesNot)
+{
+    auto c = showMainScreen();
+    const int shown = c->resolution();
+    defaults().setInteger(shown - 1, OptionsViewControllerResolutionKey);
+
+    openOptions(*c).on_cancel_touched();
+    settle();
+    EXPECT_FALSE(c->photoPickerPopover());
+    EXPECT_FALSE(c->options_view_controller());
+    EXPECT_EQ(c->resolution(), shown) << "Cancel reloads nothing";
+
+    openOptions(*c).on_done_touched();
+    settle();
+    EXPECT_FALSE(c->photoPickerPopover());
+    EXPECT_FALSE(c->options_view_controller());
+    EXPECT_EQ(c->resolution(), shown - 1);
+}
+
+TEST_F(OptionsPopoverTest, DoneRendersAnOpenEffectPreviewAgain)
+{
+    auto c = screenWithPhoto();
+    c->on_selected_pp(c->get_pp_with_name(kInvertEffect));
+    ASSERT_TRUE(waitForPresetPreview(*c));
+
+    countRenders();
+    openOptions(*c).on_cancel_touched();
+    settle();
+    EXPECT_EQ(renders, 0) << "Cancel renders nothing";
+
+    openOptions(*c).on_done_touched();
+    ASSERT_TRUE(waitFor([&] { return renders > 0 && c->filter_preview_vc()->havePreview(); }));
+    EXPECT_EQ(c->tool(), KestrovaViewController::kToolPreview);
+    EXPECT_EQ(c->selected_pp(), c->get_pp_with_name(kInvertEffect));
+}
+
+TEST_F(OptionsPopoverTest, DoneRendersAnOpenPresetPreviewAgain)
+{
+    auto c = screenWithPhoto();
+    auto preset = makePreset("Look", {{std::string(kInvertEffect)}});
+    c->on_selected_preset(preset);
+    ASSERT_TRUE(waitForPresetPreview(*c));
+
+    countRenders();
+    openOptions(*c).on_done_touched();
+    ASSERT_TRUE(waitFor([&] { return renders > 0 && c->filter_preview_vc()->havePreview(); }));
+    EXPECT_TRUE(c->filter_preview_vc()->isPresetPreview());
+    EXPECT_EQ(c->selected_preset(), preset);
+}
+
+}  // namespace

@@ -124,6 +124,8 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     o.libraryButton->addTarget(controller, &C::on_btn_import_from_library, ui::ControlEventTouchUpInside);
     o.btnLoadFromClipboard = startButton(content, 329, "Clipboard", "clipboard");
     o.documentsButton = startButton(content, 473, "Documents", "documents");
+    o.btnLoadFromClipboard->addTarget(controller, &C::loadFromPasteboard, ui::ControlEventTouchUpInside);
+    o.documentsButton->addTarget(controller, &C::loadFromDocuments, ui::ControlEventTouchUpInside);
     o.backButton = toolbarButton(content, ui::Rect(41, 620, 130, 44), "Back to photo", "back");
     o.backButton->setHidden(true);
     o.backButton->addTarget(controller, &C::backButtonClick, ui::ControlEventTouchUpInside);

@@ -5,6 +5,7 @@
 
 #include "AmazingFacts/MessagesDB.h"
 #include "Controls/LMPopoverController.h"
+#include "FileListWPreview/FileListViewController.h"
 #include "ImageEditorViewController/FilterPreviewVCDelegate.h"
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ImageView/VTImageView.h"
@@ -106,7 +107,8 @@ class KestrovaViewController : public ZoomViewController,
                                public FilterPreviewVCDelegate,
                                public VTNumericKeyboardWithControlsViewControllerDelegate,
                                public OptionsViewControllerDelegate,
-                               public ui::NavigationControllerDelegate {
+                               public ui::NavigationControllerDelegate,
+                               public FileListViewControllerDelegate {
 public:
     using Effects = SelectPostProcessVCOwner::Effects;
     static constexpr std::string_view kInterfaceName = "KestrovaViewController";
@@ -290,6 +292,19 @@ public:
     void closeSquareImageMaker();
     void closeSquareImageMakerAnimationEnded();
     ui::ViewRef waiting_view() override { return m_waiting_view; }
+
+    // ======== Imports from the Documents folder and the clipboard
+    void importButtonTouch() { showImportActionSheet(); }
+    void cancelImportButtonTouch() { hideImportActionSheet(); }
+    void showImportActionSheet();
+    void hideImportActionSheet();
+    void loadFromDocuments();
+    void on_file_selected(const std::string& relativePath, FileListViewController& list) override;
+    void on_dismiss(FileListViewController& list) override;
+    // Loads the chosen file; a file that does not read, or is too large for
+    // this device, leaves the list open with an alert saying which.
+    void handleImageFromDocuments(FileListViewController& list, const std::string& name);
+    void loadFromPasteboard();
 
     // ======== The options popover
     void show_options();
@@ -837,6 +852,9 @@ private:
     std::shared_ptr<ui::ProgressView> m_presetProgressBar;
     fnd::ObservationToken m_presetSharingProgressObservation;
     fnd::ObservationToken m_loadedPresetPictureObservation, m_loadedPresetProgressObservation;
+
+    // ---- imports
+    static void showCantOpenImageAlert();
 
     // ---- the options popover
     void renewOpenPreview();

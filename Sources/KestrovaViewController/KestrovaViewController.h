@@ -6,9 +6,11 @@
 #include "AmazingFacts/MessagesDB.h"
 #include "Controls/LMPopoverController.h"
 #include "FileListWPreview/FileListViewController.h"
+#include "FileListWPreview/DocumentsViewController.h"
 #include "ImageEditorViewController/FilterPreviewVCDelegate.h"
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ImageView/VTImageView.h"
+#include "LikeViewController/LikeViewController.h"
 #include "NumericKeyboard/VTNumericKeyboardWithControlsViewControllerDelegate.h"
 #include "OptionsViewController/OptionsViewControllerDelegate.h"
 #include "PostProcess/PostProcessCatalogue.h"
@@ -108,7 +110,9 @@ class KestrovaViewController : public ZoomViewController,
                                public VTNumericKeyboardWithControlsViewControllerDelegate,
                                public OptionsViewControllerDelegate,
                                public ui::NavigationControllerDelegate,
-                               public FileListViewControllerDelegate {
+                               public FileListViewControllerDelegate,
+                               public DocumentsViewControllerDelegate,
+                               public LikeViewControllerDelegate {
 public:
     using Effects = SelectPostProcessVCOwner::Effects;
     static constexpr std::string_view kInterfaceName = "KestrovaViewController";
@@ -305,6 +309,17 @@ public:
     // this device, leaves the list open with an alert saying which.
     void handleImageFromDocuments(FileListViewController& list, const std::string& name);
     void loadFromPasteboard();
+    // Answers to an earlier Documents screen that nothing opens any more.
+    void startProgressForController(DocumentsViewController& controller) override;
+    void chooseImage(const gfx::ImageRef& image, DocumentsViewController& controller) override;
+    void documentsViewControllerDidFinish(DocumentsViewController& controller) override;
+
+    // ======== The like panel and the promotion badge's event
+    void likeButtonClick();
+    void likeViewControllerDidFinish(LikeViewController& panel) override;
+    const std::shared_ptr<LikeViewController>& likeViewController() const { return m_likeViewController; }
+    // Nothing sends it; it renews the badge.
+    void updateNotificationsCounterEventReceived() { updatePromoBoardBadge(); }
 
     // ======== The options popover
     void show_options();
@@ -855,6 +870,7 @@ private:
 
     // ---- imports
     static void showCantOpenImageAlert();
+    std::shared_ptr<LikeViewController> m_likeViewController;
 
     // ---- the options popover
     void renewOpenPreview();

@@ -28,6 +28,14 @@ protected:
         fnd::FileManager::removeItem(fnd::Paths::documentsDirectory());
         fnd::FileManager::createDirectory(fnd::Paths::documentsDirectory());
     }
+    // A popover left open would outlive the case: later ones count them.
+    void TearDown() override
+    {
+        settle();
+        for (const auto& popover : ui::PopoverController::visiblePopovers())
+            popover->dismissPopoverAnimated(false);
+        MainScreenTest::TearDown();
+    }
     // A PNG of w x h in the Documents folder.
     static void putPicture(const std::string& name, int width, int height)
     {

@@ -16,6 +16,14 @@ constexpr std::string_view kInvertEffect = "Invert Image";
 
 class OptionsPopoverTest : public PresetScreenTest {
 protected:
+    // A popover left open would outlive the case: later ones count them.
+    void TearDown() override
+    {
+        settle();
+        for (const auto& popover : ui::PopoverController::visiblePopovers())
+            popover->dismissPopoverAnimated(false);
+        PresetScreenTest::TearDown();
+    }
     OptionsViewController& openOptions(KestrovaViewController& c)
     {
         c.show_options();

@@ -309,6 +309,10 @@ public:
     // this device, leaves the list open with an alert saying which.
     void handleImageFromDocuments(FileListViewController& list, const std::string& name);
     void loadFromPasteboard();
+    // Facebook: the consent first when it is due, then the photo picker,
+    // whose answer (null when the user gave up) comes to facebookPickerFinished.
+    void loadFromFB();
+    void facebookPickerFinished(const gfx::ImageRef& image);
     // Answers to an earlier Documents screen that nothing opens any more.
     void startProgressForController(DocumentsViewController& controller) override;
     void chooseImage(const gfx::ImageRef& image, DocumentsViewController& controller) override;
@@ -870,6 +874,9 @@ private:
 
     // ---- imports
     static void showCantOpenImageAlert();
+    void presentFacebookPicker();
+    // Held by its modal presentation while shown.
+    std::weak_ptr<ui::NavigationController> fbPicker;
     std::shared_ptr<LikeViewController> m_likeViewController;
 
     // ---- the options popover

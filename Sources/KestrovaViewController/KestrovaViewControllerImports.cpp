@@ -5,6 +5,9 @@
 
 #include "FileListWPreview/VTiPhoneOSFileExtensions.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
+#include "ShareManager/Network/Network.h"
+#include "ShareManager/VTShareManager.h"
+#include "facebook/VTFacebookImagePickerController.h"
 
 #include "services/ImagePickerController.h"
 #include "services/Pasteboard.h"
@@ -107,6 +110,54 @@ void KestrovaViewController::showCantOpenImageAlert()
 {
     ui::AlertView::create("Can't open the image", "Error has been occured during loading image.", {}, "Dismiss")
         ->show();
+}
+
+// ---- Facebook
+
+void KestrovaViewController::loadFromFB()
+{
+    if (!Network::connectedToNetwork()) {
+        Network::showHaveNotConnectionToInternetAlert();
+        go_to_main_menu();
+        return;
+    }
+    auto openPicker = [weak = weakSelf<KestrovaViewController>()] {
+        if (auto self = weak.lock())
+            self->presentFacebookPicker();
+    };
+    auto share = VTShareManager::defaultManager();
+    // The consent alert runs the block only when the user accepts.
+    if (share->shouldShowVorteskaFacebokAlert())
+        share->showVorteskaFacebookAlertWithCompletionBlock(openPicker);
+    else
+        openPicker();
+}
+
+void KestrovaViewController::presentFacebookPicker()
+{
+    hideImportActionSheet();
+    auto picker = fbPicker.lock();
+    if (!picker) {
+        picker = VTFacebookImagePickerController::controllerWithCallback(
+            [weak = weakSelf<KestrovaViewController>()](gfx::ImageRef image) {
+                if (auto self = weak.lock())
+                    self->facebookPickerFinished(image);
+            });
+        fbPicker = picker;
+    }
+    presentModalViewController(picker, true);
+}
+
+void KestrovaViewController::facebookPickerFinished(const gfx::ImageRef& image)
+{
+    dismissModalViewControllerAnimated(true);
+    fbPicker.reset();
+    if (!image) {
+        go_to_main_menu();
+        return;
+    }
+    m_fhotoFrom = kFromFacebook;
+    continueDidFinishPicker(image);
 }
 
 // ---- the clipboard

@@ -125,6 +125,23 @@ TEST_F(ImportTest, CancelledSquareMakerReopensTheDocumentsList)
     EXPECT_TRUE(documentsList(*c));
 }
 
+TEST_F(ImportTest, FacebookPickerAnswerLoadsThePhotoOrGoesBackToTheMenu)
+{
+    auto c = screenWithSquareOption(false);
+    c->hideStartViewAnimated(false);
+    c->facebookPickerFinished(nullptr);
+    settle();
+    EXPECT_EQ(c->start_view()->alpha(), 1) << "back at the main menu";
+    EXPECT_FALSE(c->selected_image());
+
+    c->hideStartViewAnimated(false);
+    c->facebookPickerFinished(photo(30, 20));
+    settle();
+    EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromFacebook);
+    ASSERT_TRUE(c->selected_image());
+    EXPECT_EQ(c->selected_image()->size(), gfx::Size(30, 20));
+}
+
 TEST_F(ImportTest, ClipboardImageLoadsWithoutTheSquareMaker)
 {
     svc::Pasteboard::generalPasteboard()->setImage(*photo(30, 20));

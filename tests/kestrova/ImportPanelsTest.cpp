@@ -13,6 +13,21 @@ using kestrova_test::photo;
 
 using ImportPanelsTest = MainScreenTest;
 
+TEST_F(ImportPanelsTest, ImportPanelFadesInAndItsCancelFadesItOut)
+{
+    auto c = showMainScreen();
+    EXPECT_FALSE(driver.findByAccessibilityLabel("cancel import")) << "hidden until asked for";
+    c->importButtonTouch();
+    settle();
+    ui::View* cancel = driver.findByAccessibilityLabel("cancel import");
+    ASSERT_TRUE(cancel);
+    ui::View* panel = cancel->superview();
+    EXPECT_EQ(panel->alpha(), 1);
+    EXPECT_EQ(c->view()->subviews().back().get(), panel) << "in front of the main view";
+    ASSERT_TRUE(tapTitled("Cancel"));
+    EXPECT_EQ(panel->alpha(), 0);
+}
+
 TEST_F(ImportPanelsTest, LikePanelIsReleasedOnlyByItsOwnFinish)
 {
     auto c = showMainScreen();

@@ -5,7 +5,12 @@
 
 #include "OptionsViewController/OptionsViewController.h"
 
+#include "Select-PP-Categories-Presets/PostProcessesCategoriesListVC.h"
+#include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
+
 #include "foundation/NotificationCenter.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -112,6 +117,49 @@ TEST_F(OptionsPopoverTest, DoneRendersAnOpenPresetPreviewAgain)
     ASSERT_TRUE(waitFor([&] { return renders > 0 && c->filter_preview_vc()->havePreview(); }));
     EXPECT_TRUE(c->filter_preview_vc()->isPresetPreview());
     EXPECT_EQ(c->selected_preset(), preset);
+}
+
+TEST_F(OptionsPopoverTest, UnhiddenEffectsReturnToTheirCategoryAfterDone)
+{
+    auto& store = SortHidePostProcessSupportManager::sharedSortHidePostProcessSupportManager();
+    store.resetToDefaults();
+    auto c = showMainScreen();
+    auto invert = c->get_pp_with_name(kInvertEffect);
+    ASSERT_TRUE(invert);
+    const std::string category = invert->get_categorie();
+    auto listed = [&] {
+        const auto effects = c->get_filters_for_category(category);
+        return std::find(effects.begin(), effects.end(), invert) != effects.end();
+    };
+    store.setHidden(true, invert->get_name());
+    ASSERT_FALSE(listed());
+
+    OptionsViewController& options = openOptions(*c);
+    const auto& hidden = options.hiddenFilters();
+    const auto at = std::find(hidden.begin(), hidden.end(), invert->get_name());
+    ASSERT_NE(at, hidden.end());
+    options.indexesOfFiltersWhichNeedSetVisible().insert(size_t(at - hidden.begin()));
+    options.on_done_touched();
+    settle();
+    EXPECT_TRUE(listed());
+    store.resetToDefaults();
+}
+
+TEST_F(OptionsPopoverTest, ResetClearsFavouritesParametersAndTheCustomCategoryOrder)
+{
+    auto c = showMainScreen();
+    auto invert = c->get_pp_with_name(kInvertEffect);
+    invert->set_fav(true);
+    c->save_favorite(invert.get());
+    ASSERT_EQ(c->get_num_fav_filters(), 1u);
+    defaults().setObject(fnd::Value::Array{fnd::Value("zeta"), fnd::Value("Alpha")}, kSortedCategoriesCustomKey);
+
+    OptionsViewController& options = openOptions(*c);
+    options.actionSheetClickedButtonAtIndex(*ui::ActionSheet::create("", {}, "Cancel", "Reset All Settings"), 0);
+    EXPECT_EQ(c->get_num_fav_filters(), 0u);
+    EXPECT_FALSE(defaults().boolForKey(invert->favoriteKey()));
+    EXPECT_TRUE(defaults().objectForKey(kSortedCategoriesCustomKey).isNull());
+    EXPECT_EQ(c->options_view_controller().get(), &options) << "the screen stays open";
 }
 
 }  // namespace

@@ -874,6 +874,8 @@ private:
 
     // ---- imports
     static void showCantOpenImageAlert();
+    // The screen's one popover, pointing up at `anchor`, this controller its delegate.
+    void presentPopover(std::shared_ptr<ui::ViewController> content, ui::Size size, const ui::Rect& anchor);
     void presentFacebookPicker();
     // Held by its modal presentation while shown.
     std::weak_ptr<ui::NavigationController> fbPicker;

@@ -61,11 +61,17 @@ void KestrovaViewController::loadFromDocuments()
     list->setDelegate(weakSelf<FileListViewControllerDelegate>());
     list->setFullDir(fnd::Paths::documentsDirectory());
     list->setFileMask(std::string(K_SUPPORTED_IMAGE_EXT_COMMA_SEPAR_LIST));
-    m_photoPickerPopover = std::make_shared<LMPopoverController>(list);
-    m_photoPickerPopover->setLMPopoverContentSize(list->view()->bounds().size, false);
+    const ui::Size size = list->view()->bounds().size;
+    presentPopover(std::move(list), size, kDocumentsPopoverAnchor);
+}
+
+void KestrovaViewController::presentPopover(std::shared_ptr<ui::ViewController> content, ui::Size size,
+                                            const ui::Rect& anchor)
+{
+    m_photoPickerPopover = std::make_shared<LMPopoverController>(std::move(content));
+    m_photoPickerPopover->setLMPopoverContentSize(size, false);
     m_photoPickerPopover->setDelegate(weakSelf<ui::PopoverControllerDelegate>());
-    m_photoPickerPopover->presentPopoverFromRect(kDocumentsPopoverAnchor, view().get(), ui::PopoverArrowDirectionUp,
-                                                 true);
+    m_photoPickerPopover->presentPopoverFromRect(anchor, view().get(), ui::PopoverArrowDirectionUp, true);
 }
 
 void KestrovaViewController::on_file_selected(const std::string& relativePath, FileListViewController& list)

@@ -22,11 +22,7 @@ void KestrovaViewController::show_options()
     auto navigation = std::make_shared<ui::NavigationController>(m_options_view_controller);
     navigation->setNavigationBarHidden(true);
     navigation->setDelegate(weakSelf<ui::NavigationControllerDelegate>());
-    m_photoPickerPopover = std::make_shared<LMPopoverController>(navigation);
-    m_photoPickerPopover->setLMPopoverContentSize(m_options_view_controller->view()->bounds().size, false);
-    m_photoPickerPopover->setDelegate(weakSelf<ui::PopoverControllerDelegate>());
-    m_photoPickerPopover->presentPopoverFromRect(kOptionsPopoverAnchor, view().get(), ui::PopoverArrowDirectionUp,
-                                                 true);
+    presentPopover(std::move(navigation), m_options_view_controller->view()->bounds().size, kOptionsPopoverAnchor);
 }
 
 void KestrovaViewController::navigationControllerDidShowViewController(ui::NavigationController& navigation,

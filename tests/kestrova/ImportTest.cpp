@@ -6,6 +6,8 @@
 
 #include "services/Pasteboard.h"
 
+#include "network/RoutingTableProvider.h"
+
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
@@ -140,6 +142,22 @@ TEST_F(ImportTest, FacebookPickerAnswerLoadsThePhotoOrGoesBackToTheMenu)
     EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromFacebook);
     ASSERT_TRUE(c->selected_image());
     EXPECT_EQ(c->selected_image()->size(), gfx::Size(30, 20));
+}
+
+TEST_F(ImportTest, FacebookOfflineSaysSoAndGoesBackToTheMenu)
+{
+    // No route at all: nothing is reachable.
+    net::RoutingTableProvider::setCurrent(std::make_shared<net::FixedRoutingTable>());
+    auto c = showMainScreen();
+    c->hideStartViewAnimated(false);
+    c->loadFromFB();
+    settle();
+    net::RoutingTableProvider::setCurrent(nullptr);
+    ui::AlertView* alert = driver.visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Network is not available");
+    EXPECT_FALSE(c->modalViewController()) << "no picker";
+    EXPECT_EQ(c->start_view()->alpha(), 1);
 }
 
 TEST_F(ImportTest, ClipboardImageLoadsWithoutTheSquareMaker)

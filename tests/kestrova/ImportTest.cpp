@@ -160,6 +160,37 @@ TEST_F(ImportTest, FacebookOfflineSaysSoAndGoesBackToTheMenu)
     EXPECT_EQ(c->start_view()->alpha(), 1);
 }
 
+TEST_F(ImportTest, SquareMakerOkKeepsTheWholePhotoAsTheFirstSnapshot)
+{
+    struct Case {
+        const char* name;
+        bool cut;
+        int snapshots;
+    };
+    for (const Case& k : {Case{"cut", true, 2}, Case{"whole", false, 1}}) {
+        SCOPED_TRACE(k.name);
+        auto c = screenWithSquareOption(true);
+        pickFromLibrary(*c, photo(40, 30));
+        settle();
+        auto maker = c->squareImageMakerController();
+        ASSERT_TRUE(maker);
+        const gfx::ImageRef whole = photo(40, 30);
+        c->squareImageMakerControllerDidFinish(*maker, whole, k.cut ? photo(30, 30) : nullptr);
+        settle();
+        EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromSquareMaker);
+        EXPECT_FALSE(c->squareImageMakerController());
+        ASSERT_TRUE(c->selected_image());
+        EXPECT_EQ(c->selected_image()->size(), k.cut ? gfx::Size(30, 30) : gfx::Size(40, 30));
+        EXPECT_EQ(c->num_undo_imgs(), k.snapshots);
+        ASSERT_TRUE(snapshotExists(0));
+        EXPECT_EQ(gfx::Image::fromFile(KestrovaViewController::undo_get_image_path(0))->size(), gfx::Size(40, 30))
+            << "the whole photo comes first";
+        EXPECT_EQ(c->waiting_view_()->frame(), ui::Rect(0, 0, 1024, 768));
+        EXPECT_FALSE(c->waiting_view_()->superview());
+        EXPECT_FALSE(c->photoPickerPopover()) << "nothing reopens after OK";
+    }
+}
+
 TEST_F(ImportTest, ClipboardImageLoadsWithoutTheSquareMaker)
 {
     svc::Pasteboard::generalPasteboard()->setImage(*photo(30, 20));

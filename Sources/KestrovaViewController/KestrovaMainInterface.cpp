@@ -127,6 +127,8 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     o.libraryButton->addTarget(controller, &C::on_btn_import_from_library, ui::ControlEventTouchUpInside);
     o.btnLoadFromClipboard = startButton(content, 329, "Clipboard", "clipboard");
     o.documentsButton = startButton(content, 473, "Documents", "documents");
+    o.btnLoadFromClipboard->addTarget(controller, &C::loadFromPasteboard, ui::ControlEventTouchUpInside);
+    o.documentsButton->addTarget(controller, &C::loadFromDocuments, ui::ControlEventTouchUpInside);
     o.backButton = toolbarButton(content, ui::Rect(41, 620, 130, 44), "Back to photo", "back");
     o.backButton->setHidden(true);
     o.backButton->addTarget(controller, &C::backButtonClick, ui::ControlEventTouchUpInside);
@@ -135,12 +137,20 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     content.addSubview(o.optionsPanelView);
     o.recommendButton = toolbarButton(*o.optionsPanelView, ui::Rect(0, 0, 130, 44), "Recommend", "recommend");
     o.recommendButton->setHidden(true);
+    toolbarButton(*o.optionsPanelView, ui::Rect(150, 0, 130, 44), "Options", "options")
+        ->addTarget(controller, &C::show_options, ui::ControlEventTouchUpInside);
     o.version_label = ui::makeLabel(ui::Rect(700, 730, 300, 24), "", ui::Font::systemFont(13), ui::Color::gray(0.6f),
                                     ui::TextAlignment::Right);
     content.addSubview(o.version_label);
 
     o.importImageView = std::make_shared<ui::View>(ui::Rect(312, 250, 400, 260));
     o.importImageView->setBackgroundColor(kToolbarColor);
+    toolbarButton(*o.importImageView, ui::Rect(40, 40, 320, 50), "From Documents", "import from documents")
+        ->addTarget(controller, &C::loadFromDocuments, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.importImageView, ui::Rect(40, 105, 320, 50), "From Facebook", "import from facebook")
+        ->addTarget(controller, &C::loadFromFB, ui::ControlEventTouchUpInside);
+    toolbarButton(*o.importImageView, ui::Rect(40, 180, 320, 50), "Cancel", "cancel import")
+        ->addTarget(controller, &C::cancelImportButtonTouch, ui::ControlEventTouchUpInside);
     o.presetsActionSheetView = std::make_shared<ui::View>(ui::Rect(312, 250, 400, 260));
     o.presetsActionSheetView->setBackgroundColor(kToolbarColor);
     o.presetUploadingActivityView = std::make_shared<ui::View>(ui::Rect(412, 334, 200, 100));

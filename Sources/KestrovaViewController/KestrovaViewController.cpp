@@ -495,8 +495,7 @@ void KestrovaViewController::imagePickerController(svc::ImagePickerController& /
                                                    const svc::ImagePickerInfo& info)
 {
     if (!info.originalImage) {
-        ui::AlertView::create("Can't open the image", "Error has been occured during loading image.", {}, "Dismiss")
-            ->show();
+        showCantOpenImageAlert();
         return;
     }
     loadImage(info.originalImage, true);

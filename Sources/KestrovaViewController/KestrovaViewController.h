@@ -5,10 +5,14 @@
 
 #include "AmazingFacts/MessagesDB.h"
 #include "Controls/LMPopoverController.h"
+#include "FileListWPreview/FileListViewController.h"
+#include "FileListWPreview/DocumentsViewController.h"
 #include "ImageEditorViewController/FilterPreviewVCDelegate.h"
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ImageView/VTImageView.h"
+#include "LikeViewController/LikeViewController.h"
 #include "NumericKeyboard/VTNumericKeyboardWithControlsViewControllerDelegate.h"
+#include "OptionsViewController/OptionsViewControllerDelegate.h"
 #include "PostProcess/PostProcessCatalogue.h"
 #include "PromoboardSDK/PMNotificationBadge.h"
 #include "Select-PP-Categories-Presets/EditPresetViewController.h"
@@ -26,6 +30,7 @@
 #include "uikit/Button.h"
 #include "uikit/IndexPath.h"
 #include "uikit/Label.h"
+#include "uikit/NavigationController.h"
 #include "uikit/PopoverController.h"
 
 #include "foundation/Notification.h"
@@ -102,7 +107,12 @@ class KestrovaViewController : public ZoomViewController,
                                public ui::PopoverControllerDelegate,
                                public SquareImageMakerControllerDelegate,
                                public FilterPreviewVCDelegate,
-                               public VTNumericKeyboardWithControlsViewControllerDelegate {
+                               public VTNumericKeyboardWithControlsViewControllerDelegate,
+                               public OptionsViewControllerDelegate,
+                               public ui::NavigationControllerDelegate,
+                               public FileListViewControllerDelegate,
+                               public DocumentsViewControllerDelegate,
+                               public LikeViewControllerDelegate {
 public:
     using Effects = SelectPostProcessVCOwner::Effects;
     static constexpr std::string_view kInterfaceName = "KestrovaViewController";
@@ -286,6 +296,44 @@ public:
     void closeSquareImageMaker();
     void closeSquareImageMakerAnimationEnded();
     ui::ViewRef waiting_view() override { return m_waiting_view; }
+
+    // ======== Imports from the Documents folder and the clipboard
+    void importButtonTouch() { showImportActionSheet(); }
+    void cancelImportButtonTouch() { hideImportActionSheet(); }
+    void showImportActionSheet();
+    void hideImportActionSheet();
+    void loadFromDocuments();
+    void on_file_selected(const std::string& relativePath, FileListViewController& list) override;
+    void on_dismiss(FileListViewController& list) override;
+    // Loads the chosen file; a file that does not read, or is too large for
+    // this device, leaves the list open with an alert saying which.
+    void handleImageFromDocuments(FileListViewController& list, const std::string& name);
+    void loadFromPasteboard();
+    // Facebook: the consent first when it is due, then the photo picker,
+    // whose answer (null when the user gave up) comes to facebookPickerFinished.
+    void loadFromFB();
+    void facebookPickerFinished(const gfx::ImageRef& image);
+    // Answers to an earlier Documents screen that nothing opens any more.
+    void startProgressForController(DocumentsViewController& controller) override;
+    void chooseImage(const gfx::ImageRef& image, DocumentsViewController& controller) override;
+    void documentsViewControllerDidFinish(DocumentsViewController& controller) override;
+
+    // ======== The like panel and the promotion badge's event
+    void likeButtonClick();
+    void likeViewControllerDidFinish(LikeViewController& panel) override;
+    const std::shared_ptr<LikeViewController>& likeViewController() const { return m_likeViewController; }
+    // Nothing sends it; it renews the badge.
+    void updateNotificationsCounterEventReceived() { updatePromoBoardBadge(); }
+
+    // ======== The options popover
+    void show_options();
+    void navigationControllerDidShowViewController(ui::NavigationController& navigation, ui::ViewController& shown,
+                                                   bool animated) override;
+    void options_view_controller_on_done(OptionsViewController& options) override;
+    void options_view_controller_on_cancel(OptionsViewController& options) override;
+    void resetFavorits() override { EffectFavourites::resetFavorits(); }
+    void resetParametrs() override { EffectFavourites::resetParametrs(); }
+    const std::shared_ptr<OptionsViewController>& options_view_controller() const { return m_options_view_controller; }
 
     // ======== The browser's and the lists' owner (queries under their designed names)
     std::vector<std::string> get_categories_names() override;
@@ -555,7 +603,7 @@ public:
     ui::Button* promoBoardButton() const { return m_promoBoardButton.get(); }
     const std::shared_ptr<PMNotificationBadge>& promoBoardBadge() const { return m_promoBoardBadge; }
     ui::ImageView* crosshairImageView() const { return m_crosshairImageView.get(); }
-    const std::shared_ptr<SelectPostProcessVC>& spp_vc() const { return m_spp_vc; }
+    const std::shared_ptr<SelectPostProcessVC>& spp_vc() const override { return m_spp_vc; }
     const std::shared_ptr<SelectPostProcessVC>& select_pp_button_vc() const { return m_select_pp_button_vc; }
     const std::shared_ptr<LMPopoverController>& photoPickerPopover() const { return m_photoPickerPopover; }
     const std::shared_ptr<SquareImageMakerController>& squareImageMakerController() const
@@ -829,6 +877,19 @@ private:
     std::shared_ptr<ui::ProgressView> m_presetProgressBar;
     fnd::ObservationToken m_presetSharingProgressObservation;
     fnd::ObservationToken m_loadedPresetPictureObservation, m_loadedPresetProgressObservation;
+
+    // ---- imports
+    static void showCantOpenImageAlert();
+    // The screen's one popover, pointing up at `anchor`, this controller its delegate.
+    void presentPopover(std::shared_ptr<ui::ViewController> content, ui::Size size, const ui::Rect& anchor);
+    void presentFacebookPicker();
+    // Held by its modal presentation while shown.
+    std::weak_ptr<ui::NavigationController> fbPicker;
+    std::shared_ptr<LikeViewController> m_likeViewController;
+
+    // ---- the options popover
+    void renewOpenPreview();
+    std::shared_ptr<OptionsViewController> m_options_view_controller;
 
     fnd::ObservationToken m_orientationObservation;  // declared last: ends before the rest
 };

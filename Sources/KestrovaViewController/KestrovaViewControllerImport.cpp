@@ -96,7 +96,9 @@ void KestrovaViewController::closeSquareImageMakerAnimationEnded()
     // Cancel goes back to where the photo came from.
     const int source = m_fhotoFrom;
     m_squareImageMakerController = nullptr;
-    if (source == kFromLibrary)
+    if (source == kFromDocuments)
+        loadFromDocuments();
+    else if (source == kFromLibrary)
         on_btn_import_from_library();
     else if (source == kFromCamera)
         takePhotoButtonTouch();

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr const char* kHiddenFilterCellID = "ResolutionControllerResolutionsCellID";
 constexpr ui::Float kRowHeight = 44;
 constexpr ui::Float kChromeHeight = 150;
 
@@ -67,16 +66,10 @@ int HiddenFiltersViewController::tableViewNumberOfRowsInSection(ui::TableView&, 
 std::shared_ptr<ui::TableViewCell> HiddenFiltersViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kHiddenFilterCellID);
-    if (!cell)
-        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kHiddenFilterCellID);
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Blue);
+    // Checked while the effect stays hidden.
     const auto index = size_t(indexPath.row);
-    cell->textLabel()->setText(_delegate->hiddenFilters().at(index));
     const bool markedToShow = _delegate->indexesOfFiltersWhichNeedSetVisible().count(index) > 0;
-    cell->setAccessoryType(markedToShow ? ui::TableViewCellAccessoryType::None
-                                        : ui::TableViewCellAccessoryType::Checkmark);
-    return cell;
+    return checkableCell(tableView, _delegate->hiddenFilters().at(index), !markedToShow);
 }
 
 std::string HiddenFiltersViewController::tableViewTitleForFooterInSection(ui::TableView&, int) { return kFooter; }
@@ -90,7 +83,6 @@ void HiddenFiltersViewController::tableViewDidSelectRowAtIndexPath(ui::TableView
     if (nowMarked)
         marks.insert(index);
     if (auto cell = tableView.cellForRowAtIndexPath(indexPath))
-        cell->setAccessoryType(nowMarked ? ui::TableViewCellAccessoryType::None
-                                         : ui::TableViewCellAccessoryType::Checkmark);
+        cell->setAccessoryType(checkFor(!nowMarked));
     tableView.deselectRowAtIndexPath(indexPath, true);
 }

@@ -78,14 +78,24 @@ void ResolutionViewController::setCurrentValue(unsigned value)
 std::shared_ptr<ui::TableViewCell> ResolutionViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
-    auto cell = tableView.dequeueReusableCellWithIdentifier(kCellID);
-    if (!cell)
-        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellID);
-    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Blue);
     const auto row = unsigned(indexPath.row);
-    cell->textLabel()->setText(titleForRow(row));
-    cell->setAccessoryType(row == currentValue() ? ui::TableViewCellAccessoryType::Checkmark
-                                                 : ui::TableViewCellAccessoryType::None);
+    return checkableCell(tableView, titleForRow(row), row == currentValue());
+}
+
+ui::TableViewCellAccessoryType checkFor(bool checked)
+{
+    return checked ? ui::TableViewCellAccessoryType::Checkmark : ui::TableViewCellAccessoryType::None;
+}
+
+std::shared_ptr<ui::TableViewCell> checkableCell(ui::TableView& tableView, std::string title, bool checked)
+{
+    const char* identifier = ResolutionViewController::kCellID;
+    auto cell = tableView.dequeueReusableCellWithIdentifier(identifier);
+    if (!cell)
+        cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, identifier);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Blue);
+    cell->textLabel()->setText(std::move(title));
+    cell->setAccessoryType(checkFor(checked));
     return cell;
 }
 
@@ -106,9 +116,9 @@ void ResolutionViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& t
     if (row == current)
         return;
     if (auto cell = tableView.cellForRowAtIndexPath(ui::IndexPath::forRow(int(current), indexPath.section)))
-        cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
+        cell->setAccessoryType(checkFor(false));
     if (auto cell = tableView.cellForRowAtIndexPath(indexPath))
-        cell->setAccessoryType(ui::TableViewCellAccessoryType::Checkmark);
+        cell->setAccessoryType(checkFor(true));
     tableView.deselectRowAtIndexPath(indexPath, true);
     setCurrentValue(row);
 }

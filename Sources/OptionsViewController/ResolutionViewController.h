@@ -66,5 +66,10 @@ private:
     int _mode = kMaximumResolution;
 };
 
+// A row of the options' lists: its title, checked or not (both lists share
+// the reuse identifier).
+std::shared_ptr<ui::TableViewCell> checkableCell(ui::TableView& tableView, std::string title, bool checked);
+ui::TableViewCellAccessoryType checkFor(bool checked);
+
 // Registers the interface builders of the options screens; later calls change nothing.
 void registerOptionsInterfaces();

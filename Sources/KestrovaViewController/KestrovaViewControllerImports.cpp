@@ -1,0 +1,181 @@
+// Photos from the Documents folder and the clipboard, and the import panel
+// that offers them.
+
+#include "KestrovaViewController/KestrovaViewController.h"
+
+#include "FileListWPreview/VTiPhoneOSFileExtensions.h"
+#include "GLPaintingViewController/Utils/ServiceUtils.h"
+#include "ShareManager/Network/Network.h"
+#include "ShareManager/VTShareManager.h"
+#include "facebook/VTFacebookImagePickerController.h"
+
+#include "services/ImagePickerController.h"
+#include "services/Pasteboard.h"
+
+#include "graphics/ImageCodec.h"
+#include "foundation/FileManager.h"
+#include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
+
+#include <algorithm>
+
+namespace {
+
+const ui::Rect kDocumentsPopoverAnchor(46, 0, 35, 55);
+constexpr double kImportPanelFadeSeconds = 0.3;
+// The list closes first, so the load waits for its fade.
+constexpr double kDocumentsLoadDelay = 0.5;
+constexpr const char* kDocumentsTooLargeMessage =
+    "Sorry, the resolution of this image is too large to be processed on your iPad";
+
+}  // namespace
+
+// ---- the import panel
+
+void KestrovaViewController::showImportActionSheet()
+{
+    view()->bringSubviewToFront(m_importImageView.get());
+    ui::View::transition(view().get(), kImportPanelFadeSeconds, ui::AnimationOptionAllowUserInteraction,
+                         [panel = m_importImageView] { panel->setAlpha(1); });
+}
+
+void KestrovaViewController::hideImportActionSheet()
+{
+    ui::View::transition(view().get(), kImportPanelFadeSeconds, ui::AnimationOptionAllowUserInteraction,
+                         [panel = m_importImageView] { panel->setAlpha(0); });
+}
+
+// ---- Documents
+
+void KestrovaViewController::loadFromDocuments()
+{
+    hideImportActionSheet();
+    if (!m_squareImageMakerController)
+        hideStartViewAnimated(true);
+    if (!svc::ImagePickerController::isSourceTypeAvailable(svc::ImagePickerController::SourceType::PhotoLibrary))
+        return;
+    m_fhotoFrom = kFromDocuments;
+    dismissPhotoPopover(false);
+    registerFileListViewControllerInterface();
+    auto list = std::make_shared<FileListViewController>();
+    list->setDelegate(weakSelf<FileListViewControllerDelegate>());
+    list->setFullDir(fnd::Paths::documentsDirectory());
+    list->setFileMask(std::string(K_SUPPORTED_IMAGE_EXT_COMMA_SEPAR_LIST));
+    const ui::Size size = list->view()->bounds().size;
+    presentPopover(std::move(list), size, kDocumentsPopoverAnchor);
+}
+
+void KestrovaViewController::presentPopover(std::shared_ptr<ui::ViewController> content, ui::Size size,
+                                            const ui::Rect& anchor)
+{
+    m_photoPickerPopover = std::make_shared<LMPopoverController>(std::move(content));
+    m_photoPickerPopover->setLMPopoverContentSize(size, false);
+    m_photoPickerPopover->setDelegate(weakSelf<ui::PopoverControllerDelegate>());
+    m_photoPickerPopover->presentPopoverFromRect(anchor, view().get(), ui::PopoverArrowDirectionUp, true);
+}
+
+void KestrovaViewController::on_file_selected(const std::string& relativePath, FileListViewController& list)
+{
+    showWaitingWithBlockControls(true);
+    fnd::RunLoop::main().performAfterDelay(
+        0, weakSelf<KestrovaViewController>(),
+        [weakList = list.weakSelf<FileListViewController>(), relativePath](KestrovaViewController& c) {
+            if (auto chosen = weakList.lock())
+                c.handleImageFromDocuments(*chosen, relativePath);
+            else
+                c.hideWaiting();
+        });
+}
+
+void KestrovaViewController::on_dismiss(FileListViewController& /*list*/) { dismissPhotoPopover(true); }
+
+void KestrovaViewController::handleImageFromDocuments(FileListViewController& list, const std::string& name)
+{
+    const std::string path = list.FullDir() + "/" + name;
+    // The size comes from the header first, so a picture too large for this
+    // device is refused without decoding it whole.
+    const auto bytes = fnd::FileManager::readFile(path);
+    const auto info = bytes ? gfx::readImageInfo(*bytes) : fnd::Result<gfx::ImageInfo>(bytes.error());
+    if (info && std::max(info->width, info->height) >= maxLoadingResolutionForCurrentDevice()) {
+        hideWaiting();
+        ServiceUtils::displayOKAlert("", kDocumentsTooLargeMessage);
+        return;
+    }
+    gfx::ImageRef image = info ? gfx::Image::fromData(*bytes) : nullptr;
+    if (!image) {
+        hideWaiting();
+        showCantOpenImageAlert();
+        return;
+    }
+    dismissPhotoPopover(true);
+    fnd::RunLoop::main().performAfterDelay(kDocumentsLoadDelay, weakSelf<KestrovaViewController>(),
+                                           [image](KestrovaViewController& c) { c.continueDidFinishPicker(image); });
+}
+
+void KestrovaViewController::showCantOpenImageAlert()
+{
+    ui::AlertView::create("Can't open the image", "Error has been occured during loading image.", {}, "Dismiss")
+        ->show();
+}
+
+// ---- Facebook
+
+void KestrovaViewController::loadFromFB()
+{
+    if (!Network::connectedToNetwork()) {
+        Network::showHaveNotConnectionToInternetAlert();
+        go_to_main_menu();
+        return;
+    }
+    auto openPicker = [weak = weakSelf<KestrovaViewController>()] {
+        if (auto self = weak.lock())
+            self->presentFacebookPicker();
+    };
+    auto share = VTShareManager::defaultManager();
+    // The consent alert runs the block only when the user accepts.
+    if (share->shouldShowVorteskaFacebokAlert())
+        share->showVorteskaFacebookAlertWithCompletionBlock(openPicker);
+    else
+        openPicker();
+}
+
+void KestrovaViewController::presentFacebookPicker()
+{
+    hideImportActionSheet();
+    auto picker = fbPicker.lock();
+    if (!picker) {
+        picker = VTFacebookImagePickerController::controllerWithCallback(
+            [weak = weakSelf<KestrovaViewController>()](gfx::ImageRef image) {
+                if (auto self = weak.lock())
+                    self->facebookPickerFinished(image);
+            });
+        fbPicker = picker;
+    }
+    presentModalViewController(picker, true);
+}
+
+void KestrovaViewController::facebookPickerFinished(const gfx::ImageRef& image)
+{
+    dismissModalViewControllerAnimated(true);
+    fbPicker.reset();
+    if (!image) {
+        go_to_main_menu();
+        return;
+    }
+    m_fhotoFrom = kFromFacebook;
+    continueDidFinishPicker(image);
+}
+
+// ---- the clipboard
+
+void KestrovaViewController::loadFromPasteboard()
+{
+    gfx::ImageRef image = svc::Pasteboard::generalPasteboard()->image();
+    if (!image) {
+        ui::AlertView::create("Can\u2019t load image from Pastboard", "You must copy image first", {}, "Ok")->show();
+        return;
+    }
+    m_fhotoFrom = kFromClipboard;
+    hideStartViewAnimated(true);
+    loadImage(image, true);
+}

@@ -1,0 +1,81 @@
+// The small panels the main screen opens over itself, the promotion badge's
+// event, and the answers it gives an earlier Documents screen.
+
+#include "MainScreenTest.h"
+
+#include "FileListWPreview/DocumentsViewController.h"
+#include "LikeViewController/LikeViewController.h"
+
+namespace {
+
+using kestrova_test::MainScreenTest;
+using kestrova_test::photo;
+
+using ImportPanelsTest = MainScreenTest;
+
+TEST_F(ImportPanelsTest, ImportPanelFadesInAndItsCancelFadesItOut)
+{
+    auto c = showMainScreen();
+    EXPECT_FALSE(driver.findByAccessibilityLabel("cancel import")) << "hidden until asked for";
+    c->importButtonTouch();
+    settle();
+    ui::View* cancel = driver.findByAccessibilityLabel("cancel import");
+    ASSERT_TRUE(cancel);
+    ui::View* panel = cancel->superview();
+    EXPECT_EQ(panel->alpha(), 1);
+    EXPECT_EQ(c->view()->subviews().back().get(), panel) << "in front of the main view";
+    ASSERT_TRUE(tapTitled("Cancel"));
+    EXPECT_EQ(panel->alpha(), 0);
+}
+
+TEST_F(ImportPanelsTest, LikePanelIsReleasedOnlyByItsOwnFinish)
+{
+    auto c = showMainScreen();
+    c->likeButtonClick();
+    settle();
+    auto panel = c->likeViewController();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->view()->superview(), c->view().get());
+
+    auto stranger = std::make_shared<LikeViewController>();
+    c->likeViewControllerDidFinish(*stranger);
+    EXPECT_EQ(c->likeViewController(), panel);
+
+    c->likeViewControllerDidFinish(*panel);
+    EXPECT_FALSE(c->likeViewController());
+    EXPECT_FALSE(panel->view()->superview());
+}
+
+TEST_F(ImportPanelsTest, PromotionCounterEventRenewsTheBadge)
+{
+    auto c = showMainScreen();
+    PMPromoBoardSDK::setNumberOfPendingNotificationsForTesting(3);
+    c->updateNotificationsCounterEventReceived();
+    ASSERT_TRUE(c->promoBoardBadge());
+    EXPECT_EQ(c->promoBoardBadge()->badgeText(), "3");
+    PMPromoBoardSDK::setNumberOfPendingNotificationsForTesting(0);
+    c->updateNotificationsCounterEventReceived();
+    EXPECT_FALSE(c->promoBoardBadge());
+}
+
+TEST_F(ImportPanelsTest, EarlierDocumentsScreenStillGetsItsAnswers)
+{
+    defaults().setBool(false, OptionsViewControllerShowSqareCropKey);
+    auto c = showMainScreen();
+    auto documents = std::make_shared<DocumentsViewController>();
+    c->presentModalViewController(documents, false);
+    settle();
+
+    c->startProgressForController(*documents);
+    EXPECT_EQ(c->waiting_view_()->superview(), documents->view().get());
+    c->documentsViewControllerDidFinish(*documents);
+    settle();
+    EXPECT_FALSE(c->modalViewController());
+
+    c->chooseImage(photo(24, 16), *documents);
+    settle();
+    ASSERT_TRUE(c->selected_image());
+    EXPECT_EQ(c->selected_image()->size(), gfx::Size(24, 16));
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// Photos brought in from the Documents folder and the clipboard.
+
+#include "MainScreenTest.h"
+
+#include "FileListWPreview/FileListViewController.h"
+
+#include "services/Pasteboard.h"
+
+#include "network/RoutingTableProvider.h"
+
+#include "foundation/FileManager.h"
+#include "foundation/Paths.h"
+#include "graphics/ImageCodec.h"
+
+namespace {
+
+using kestrova_test::MainScreenTest;
+using kestrova_test::photo;
+
+// Title and message of the alert, as alertTitleAndMessage() gives them.
+constexpr const char* kTooLargeAlert =
+    "|Sorry, the resolution of this image is too large to be processed on your iPad";
+constexpr const char* kCantOpenAlert = "Can't open the image|Error has been occured during loading image.";
+
+class ImportTest : public MainScreenTest {
+protected:
+    void SetUp() override
+    {
+        MainScreenTest::SetUp();
+        fnd::FileManager::removeItem(fnd::Paths::documentsDirectory());
+        fnd::FileManager::createDirectory(fnd::Paths::documentsDirectory());
+    }
+    // A popover left open would outlive the case: later ones count them.
+    void TearDown() override
+    {
+        settle();
+        for (const auto& popover : ui::PopoverController::visiblePopovers())
+            popover->dismissPopoverAnimated(false);
+        MainScreenTest::TearDown();
+    }
+    // A PNG of w x h in the Documents folder.
+    static void putPicture(const std::string& name, int width, int height)
+    {
+        auto png = gfx::encodePNG(*photo(width, height)->bitmap());
+        ASSERT_TRUE(png);
+        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(documentsPath(name), *png));
+    }
+    static std::string documentsPath(const std::string& name)
+    {
+        return fnd::Paths::appendingPathComponent(fnd::Paths::documentsDirectory(), name);
+    }
+    std::shared_ptr<KestrovaViewController> screenWithSquareOption(bool offerSquare)
+    {
+        defaults().setBool(offerSquare, OptionsViewControllerShowSqareCropKey);
+        return showMainScreen();
+    }
+    FileListViewController* documentsList(KestrovaViewController& c)
+    {
+        const auto& popover = c.photoPickerPopover();
+        return popover ? dynamic_cast<FileListViewController*>(popover->contentViewController().get()) : nullptr;
+    }
+    void choose(KestrovaViewController& c, const std::string& name)
+    {
+        c.on_file_selected(name, *documentsList(c));
+        driver.runUntilIdle();
+    }
+    std::string alertTitleAndMessage() const
+    {
+        ui::AlertView* alert = driver.visibleAlert();
+        return alert ? alert->title() + "|" + alert->message() : std::string();
+    }
+};
+
+TEST_F(ImportTest, DocumentsListRefusesFilesItCannotLoadAndLoadsTheRest)
+{
+    // The loading limit on a PC is 7000 pixels on the longer side.
+    putPicture("at-limit.png", 7000, 2);
+    putPicture("fits.png", 2, 6999);
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(documentsPath("broken.jpg"), fnd::Data{0xFF, 0xD8, 0xFF, 0x00, 0x13}));
+    auto c = screenWithSquareOption(false);
+    c->loadFromDocuments();
+    settle();
+    ASSERT_TRUE(documentsList(*c));
+    EXPECT_EQ(c->photoPickerPopover()->anchorRect(), ui::Rect(46, 0, 35, 55));
+    EXPECT_EQ(c->photoPickerPopover()->popoverArrowDirection(), ui::PopoverArrowDirectionUp);
+    EXPECT_EQ(documentsList(*c)->FileMask(), "jpg,jpeg,png,gif,bmp");
+    EXPECT_EQ(documentsList(*c)->FullDir(), fnd::Paths::documentsDirectory());
+
+    struct Case {
+        const char* file;
+        const char* alert;
+    };
+    for (const Case& refused :
+         {Case{"at-limit.png", kTooLargeAlert}, Case{"broken.jpg", kCantOpenAlert}, Case{"missing.png", kCantOpenAlert}}) {
+        SCOPED_TRACE(refused.file);
+        choose(*c, refused.file);
+        EXPECT_EQ(alertTitleAndMessage(), refused.alert);
+        EXPECT_TRUE(documentsList(*c)) << "the list stays open";
+        EXPECT_FALSE(c->selected_image());
+        ui::AlertView::dismissAllWithoutCallbacks();
+    }
+
+    choose(*c, "fits.png");
+    EXPECT_FALSE(c->photoPickerPopover());
+    driver.advance(0.45);
+    EXPECT_FALSE(c->selected_image()) << "the load waits for the list to close";
+    driver.advance(0.1);
+    settle();
+    ASSERT_TRUE(c->selected_image());
+    EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromDocuments);
+}
+
+TEST_F(ImportTest, CancelledSquareMakerReopensTheDocumentsList)
+{
+    putPicture("photo.png", 40, 30);
+    auto c = screenWithSquareOption(true);
+    c->loadFromDocuments();
+    settle();
+    choose(*c, "photo.png");
+    driver.advance(0.5);
+    settle();
+    auto maker = c->squareImageMakerController();
+    ASSERT_TRUE(maker);
+    c->squareImageMakerControllerDidFinish(*maker);
+    settle();
+    EXPECT_FALSE(c->squareImageMakerController());
+    EXPECT_TRUE(documentsList(*c));
+}
+
+TEST_F(ImportTest, FacebookPickerAnswerLoadsThePhotoOrGoesBackToTheMenu)
+{
+    auto c = screenWithSquareOption(false);
+    c->hideStartViewAnimated(false);
+    c->facebookPickerFinished(nullptr);
+    settle();
+    EXPECT_EQ(c->start_view()->alpha(), 1) << "back at the main menu";
+    EXPECT_FALSE(c->selected_image());
+
+    c->hideStartViewAnimated(false);
+    c->facebookPickerFinished(photo(30, 20));
+    settle();
+    EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromFacebook);
+    ASSERT_TRUE(c->selected_image());
+    EXPECT_EQ(c->selected_image()->size(), gfx::Size(30, 20));
+}
+
+TEST_F(ImportTest, FacebookOfflineSaysSoAndGoesBackToTheMenu)
+{
+    // No route at all: nothing is reachable.
+    net::RoutingTableProvider::setCurrent(std::make_shared<net::FixedRoutingTable>());
+    auto c = showMainScreen();
+    c->hideStartViewAnimated(false);
+    c->loadFromFB();
+    settle();
+    net::RoutingTableProvider::setCurrent(nullptr);
+    ui::AlertView* alert = driver.visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Network is not available");
+    EXPECT_FALSE(c->modalViewController()) << "no picker";
+    EXPECT_EQ(c->start_view()->alpha(), 1);
+}
+
+TEST_F(ImportTest, SquareMakerOkKeepsTheWholePhotoAsTheFirstSnapshot)
+{
+    struct Case {
+        const char* name;
+        bool cut;
+        int snapshots;
+    };
+    for (const Case& k : {Case{"cut", true, 2}, Case{"whole", false, 1}}) {
+        SCOPED_TRACE(k.name);
+        auto c = screenWithSquareOption(true);
+        pickFromLibrary(*c, photo(40, 30));
+        settle();
+        auto maker = c->squareImageMakerController();
+        ASSERT_TRUE(maker);
+        const gfx::ImageRef whole = photo(40, 30);
+        c->squareImageMakerControllerDidFinish(*maker, whole, k.cut ? photo(30, 30) : nullptr);
+        settle();
+        EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromSquareMaker);
+        EXPECT_FALSE(c->squareImageMakerController());
+        ASSERT_TRUE(c->selected_image());
+        EXPECT_EQ(c->selected_image()->size(), k.cut ? gfx::Size(30, 30) : gfx::Size(40, 30));
+        EXPECT_EQ(c->num_undo_imgs(), k.snapshots);
+        ASSERT_TRUE(snapshotExists(0));
+        EXPECT_EQ(gfx::Image::fromFile(KestrovaViewController::undo_get_image_path(0))->size(), gfx::Size(40, 30))
+            << "the whole photo comes first";
+        EXPECT_EQ(c->waiting_view_()->frame(), ui::Rect(0, 0, 1024, 768));
+        EXPECT_FALSE(c->waiting_view_()->superview());
+        EXPECT_FALSE(c->photoPickerPopover()) << "nothing reopens after OK";
+    }
+}
+
+TEST_F(ImportTest, ClipboardImageLoadsWithoutTheSquareMaker)
+{
+    svc::Pasteboard::generalPasteboard()->setImage(*photo(30, 20));
+    auto c = screenWithSquareOption(true);
+    c->loadFromPasteboard();
+    settle();
+    EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromClipboard);
+    EXPECT_EQ(c->start_view()->alpha(), 0);
+    EXPECT_FALSE(c->squareImageMakerController());
+    ASSERT_TRUE(c->selected_image());
+    EXPECT_EQ(c->selected_image()->size(), gfx::Size(30, 20));
+}
+
+TEST_F(ImportTest, EmptyClipboardAsksForACopyFirst)
+{
+    svc::Pasteboard::generalPasteboard()->setItems({});
+    auto c = showMainScreen();
+    const int source = c->fhotoFrom();
+    c->loadFromPasteboard();
+    settle();
+    EXPECT_EQ(alertTitleAndMessage(), "Can\u2019t load image from Pastboard|You must copy image first");
+    EXPECT_TRUE(driver.pressAlertButton("Ok"));
+    EXPECT_EQ(c->fhotoFrom(), source);
+    EXPECT_FALSE(c->selected_image());
+}
+
+}  // namespace

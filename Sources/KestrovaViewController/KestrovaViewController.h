@@ -5,8 +5,8 @@
 
 #include "AmazingFacts/MessagesDB.h"
 #include "Controls/LMPopoverController.h"
-#include "FileListWPreview/FileListViewController.h"
 #include "FileListWPreview/DocumentsViewController.h"
+#include "FileListWPreview/FileListViewController.h"
 #include "ImageEditorViewController/FilterPreviewVCDelegate.h"
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ImageView/VTImageView.h"

@@ -12,10 +12,10 @@
 #include "services/ImagePickerController.h"
 #include "services/Pasteboard.h"
 
-#include "graphics/ImageCodec.h"
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "graphics/ImageCodec.h"
 
 #include <algorithm>
 

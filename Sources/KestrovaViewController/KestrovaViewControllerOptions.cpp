@@ -31,8 +31,8 @@ void KestrovaViewController::navigationControllerDidShowViewController(ui::Navig
     if (!m_photoPickerPopover || m_photoPickerPopover->contentViewController().get() != &navigation ||
         !m_options_view_controller)
         return;
-    const ui::Size size = &shown == m_options_view_controller.get() ? OptionsViewController::kPopoverSize
-                                                                     : shown.view()->frame().size;
+    const ui::Size size =
+        &shown == m_options_view_controller.get() ? OptionsViewController::kPopoverSize : shown.view()->frame().size;
     m_photoPickerPopover->setLMPopoverContentSize(size, true);
 }
 

@@ -33,8 +33,8 @@ void HiddenFiltersViewController::viewDidLoad()
     if (auto* navigation = navigationController()) {
         const ui::Rect own = view()->frame();
         const ui::Float wanted = std::max(kMinimumHeight, kRowHeight * ui::Float(count) + kChromeHeight);
-        navigation->view()->setFrame(ui::Rect(own.origin.x, own.origin.y, own.size.width,
-                                              std::min(own.size.height, wanted)));
+        navigation->view()->setFrame(
+            ui::Rect(own.origin.x, own.origin.y, own.size.width, std::min(own.size.height, wanted)));
     }
 }
 
@@ -63,8 +63,8 @@ void HiddenFiltersViewController::back()
 
 int HiddenFiltersViewController::tableViewNumberOfRowsInSection(ui::TableView&, int) { return int(hiddenCount()); }
 
-std::shared_ptr<ui::TableViewCell> HiddenFiltersViewController::tableViewCellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath)
+std::shared_ptr<ui::TableViewCell>
+HiddenFiltersViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
     // Checked while the effect stays hidden.
     const auto index = size_t(indexPath.row);

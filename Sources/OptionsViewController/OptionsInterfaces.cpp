@@ -69,8 +69,8 @@ std::vector<std::shared_ptr<ui::Responder>> buildChoiceList(ui::Responder* owner
     if (!list)
         return {};
     ScreenParts parts = buildScreen(*list);
-    parts.bar->setItems({ui::BarButtonItem::make(list, &ResolutionViewController::back, "Back",
-                                                 ui::BarButtonItemStyle::Bordered)});
+    parts.bar->setItems(
+        {ui::BarButtonItem::make(list, &ResolutionViewController::back, "Back", ui::BarButtonItemStyle::Bordered)});
     list->setOutlets(parts.table, barTitle(*parts.root, ""));
     return {parts.root};
 }
@@ -81,12 +81,12 @@ std::vector<std::shared_ptr<ui::Responder>> buildHiddenFilters(ui::Responder* ow
     if (!list)
         return {};
     ScreenParts parts = buildScreen(*list);
-    auto uncheck = ui::BarButtonItem::make(list, &HiddenFiltersViewController::unhideAll,
-                                           HiddenFiltersViewController::kUncheckTitle,
-                                           ui::BarButtonItemStyle::Bordered);
-    parts.bar->setItems({ui::BarButtonItem::make(list, &HiddenFiltersViewController::back, "Back",
-                                                 ui::BarButtonItemStyle::Bordered),
-                         ui::BarButtonItem::flexibleSpace(), uncheck});
+    auto uncheck =
+        ui::BarButtonItem::make(list, &HiddenFiltersViewController::unhideAll,
+                                HiddenFiltersViewController::kUncheckTitle, ui::BarButtonItemStyle::Bordered);
+    parts.bar->setItems(
+        {ui::BarButtonItem::make(list, &HiddenFiltersViewController::back, "Back", ui::BarButtonItemStyle::Bordered),
+         ui::BarButtonItem::flexibleSpace(), uncheck});
     barTitle(*parts.root, "Hidden Effects");
     list->setOutlets(parts.table, uncheck);
     return {parts.root};

@@ -27,14 +27,10 @@ struct OptionRow {
 // Where each shown row sits. The resolution, the start mode and the shake
 // switch have row forms but no place, so the table never shows them.
 constexpr OptionRow kOptionRows[] = {
-    {OptionsViewControllerPreviewOptionQualityKey, {0, 0}},
-    {OptionsViewControllerHiddenFiltersKey, {0, 1}},
-    {OptionsViewControllerAmazingFactsKey, {0, 2}},
-    {OptionsViewControllerShowSqareCropKey, {0, 3}},
-    {OptionsViewControllerShowBrushOutlineKey, {0, 4}},
-    {OptionsViewControllerShowDrawingPreviewKey, {0, 5}},
-    {OptionsViewControllerSaveImageLocationKey, {0, 6}},
-    {OptionsViewControllerResetKey, {1, 0}},
+    {OptionsViewControllerPreviewOptionQualityKey, {0, 0}}, {OptionsViewControllerHiddenFiltersKey, {0, 1}},
+    {OptionsViewControllerAmazingFactsKey, {0, 2}},         {OptionsViewControllerShowSqareCropKey, {0, 3}},
+    {OptionsViewControllerShowBrushOutlineKey, {0, 4}},     {OptionsViewControllerShowDrawingPreviewKey, {0, 5}},
+    {OptionsViewControllerSaveImageLocationKey, {0, 6}},    {OptionsViewControllerResetKey, {1, 0}},
 };
 constexpr int kSettingsRows = 7;
 
@@ -109,7 +105,7 @@ void OptionsViewController::viewDidAppear(bool)
 bool OptionsViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const
 {
     return orientation == ui::InterfaceOrientation::LandscapeLeft ||
-           orientation == ui::InterfaceOrientation::LandscapeRight;
+        orientation == ui::InterfaceOrientation::LandscapeRight;
 }
 
 void OptionsViewController::loadOptions()
@@ -206,8 +202,8 @@ int OptionsViewController::tableViewNumberOfRowsInSection(ui::TableView&, int se
     return section == 0 ? kSettingsRows : 1;
 }
 
-std::shared_ptr<ui::TableViewCell> OptionsViewController::tableViewCellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath)
+std::shared_ptr<ui::TableViewCell> OptionsViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                         const ui::IndexPath& indexPath)
 {
     for (const OptionRow& row : kOptionRows)
         if (row.position == indexPath)
@@ -311,9 +307,9 @@ void OptionsViewController::openChoiceForOptionKey(std::string_view key)
     }
     auto choices = std::make_shared<ResolutionViewController>();
     choices->setDelegate(this);
-    choices->setMode(key == OptionsViewControllerResolutionKey    ? ResolutionViewController::kMaximumResolution
-                     : key == OptionsViewControllerStartAppWithKey ? ResolutionViewController::kStartMode
-                                                                   : ResolutionViewController::kPreviewQuality);
+    choices->setMode(key == OptionsViewControllerResolutionKey         ? ResolutionViewController::kMaximumResolution
+                         : key == OptionsViewControllerStartAppWithKey ? ResolutionViewController::kStartMode
+                                                                       : ResolutionViewController::kPreviewQuality);
     navigation->pushViewController(choices, true);
 }
 

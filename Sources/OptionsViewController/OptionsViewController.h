@@ -95,8 +95,8 @@ public:
 private:
     // The switch rows: each key's switch, made from the stored value on first use.
     static constexpr std::array<std::string_view, 6> kSwitchKeys = {
-        OptionsViewControllerAmazingFactsKey,      OptionsViewControllerShakeKey,
-        OptionsViewControllerShowSqareCropKey,     OptionsViewControllerShowBrushOutlineKey,
+        OptionsViewControllerAmazingFactsKey,       OptionsViewControllerShakeKey,
+        OptionsViewControllerShowSqareCropKey,      OptionsViewControllerShowBrushOutlineKey,
         OptionsViewControllerShowDrawingPreviewKey, OptionsViewControllerSaveImageLocationKey};
     ui::Switch& switchForKey(std::string_view key);
     std::shared_ptr<ui::TableViewCell> choiceCell(ui::TableView& tableView, std::string title, std::string detail);

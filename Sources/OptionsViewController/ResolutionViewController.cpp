@@ -14,7 +14,10 @@ constexpr const char* kPreviewQualityFooter =
 
 }  // namespace
 
-ResolutionViewController::ResolutionViewController() : ui::ViewController(kInterfaceName) { registerOptionsInterfaces(); }
+ResolutionViewController::ResolutionViewController() : ui::ViewController(kInterfaceName)
+{
+    registerOptionsInterfaces();
+}
 
 void ResolutionViewController::setOutlets(std::shared_ptr<ui::TableView> table, std::shared_ptr<ui::Label> title)
 {
@@ -75,8 +78,8 @@ void ResolutionViewController::setCurrentValue(unsigned value)
     }
 }
 
-std::shared_ptr<ui::TableViewCell> ResolutionViewController::tableViewCellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath)
+std::shared_ptr<ui::TableViewCell>
+ResolutionViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
     const auto row = unsigned(indexPath.row);
     return checkableCell(tableView, titleForRow(row), row == currentValue());

@@ -18,8 +18,7 @@ using kestrova_test::MainScreenTest;
 using kestrova_test::photo;
 
 // Title and message of the alert, as alertTitleAndMessage() gives them.
-constexpr const char* kTooLargeAlert =
-    "|Sorry, the resolution of this image is too large to be processed on your iPad";
+constexpr const char* kTooLargeAlert = "|Sorry, the resolution of this image is too large to be processed on your iPad";
 constexpr const char* kCantOpenAlert = "Can't open the image|Error has been occured during loading image.";
 
 class ImportTest : public MainScreenTest {
@@ -76,7 +75,8 @@ TEST_F(ImportTest, DocumentsListRefusesFilesItCannotLoadAndLoadsTheRest)
     // The loading limit on a PC is 7000 pixels on the longer side.
     putPicture("at-limit.png", 7000, 2);
     putPicture("fits.png", 2, 6999);
-    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(documentsPath("broken.jpg"), fnd::Data{0xFF, 0xD8, 0xFF, 0x00, 0x13}));
+    ASSERT_TRUE(
+        fnd::FileManager::writeFileAtomically(documentsPath("broken.jpg"), fnd::Data{0xFF, 0xD8, 0xFF, 0x00, 0x13}));
     auto c = screenWithSquareOption(false);
     c->loadFromDocuments();
     settle();
@@ -90,8 +90,8 @@ TEST_F(ImportTest, DocumentsListRefusesFilesItCannotLoadAndLoadsTheRest)
         const char* file;
         const char* alert;
     };
-    for (const Case& refused :
-         {Case{"at-limit.png", kTooLargeAlert}, Case{"broken.jpg", kCantOpenAlert}, Case{"missing.png", kCantOpenAlert}}) {
+    for (const Case& refused : {Case{"at-limit.png", kTooLargeAlert}, Case{"broken.jpg", kCantOpenAlert},
+                                Case{"missing.png", kCantOpenAlert}}) {
         SCOPED_TRACE(refused.file);
         choose(*c, refused.file);
         EXPECT_EQ(alertTitleAndMessage(), refused.alert);

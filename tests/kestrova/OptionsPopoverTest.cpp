@@ -38,8 +38,8 @@ protected:
     // Counts the renders that end from now on.
     void countRenders()
     {
-        m_renders = fnd::NotificationCenter::defaultCenter().observe(
-            kPostProcessEndProcessNotification, nullptr, [this](const fnd::Notification&) { ++renders; });
+        m_renders = fnd::NotificationCenter::defaultCenter().observe(kPostProcessEndProcessNotification, nullptr,
+                                                                     [this](const fnd::Notification&) { ++renders; });
     }
     int renders = 0;
 

@@ -90,8 +90,10 @@ TEST_F(OptionsScreenTest, DamagedStoredChoicesReadAsTheNearestSoundValue)
         fnd::Value stored;
         unsigned expected;
     };
-    const Case qualities[] = {{"7", fnd::Value(int64_t{7}), 2}, {"-1", fnd::Value(int64_t{-1}), 2},
-                              {"1.0", fnd::Value(1.0), 1},      {"text", fnd::Value("High"), 0}};
+    const Case qualities[] = {{"7", fnd::Value(int64_t{7}), 2},
+                              {"-1", fnd::Value(int64_t{-1}), 2},
+                              {"1.0", fnd::Value(1.0), 1},
+                              {"text", fnd::Value("High"), 0}};
     for (const Case& c : qualities) {
         SCOPED_TRACE(std::string("quality ") + c.name);
         defaults().setObject(c.stored, OptionsViewControllerPreviewOptionQualityKey);
@@ -283,9 +285,14 @@ TEST_F(HiddenEffectsTest, ListHeightFollowsTheCountWithinTheScreen)
 
 TEST_F(OptionsScreenTest, ResetRestoresEverySettingAndKeepsTheScreenOpen)
 {
-    const std::vector<std::string_view> removed = {
-        "sortedCategoriesCustom", "user_id", "screen_name", "oauth_token", "oauth_token_secret",
-        "oauth_token_authorized", "Facebook_user_name", "Facebook_user_uid"};
+    const std::vector<std::string_view> removed = {"sortedCategoriesCustom",
+                                                   "user_id",
+                                                   "screen_name",
+                                                   "oauth_token",
+                                                   "oauth_token_secret",
+                                                   "oauth_token_authorized",
+                                                   "Facebook_user_name",
+                                                   "Facebook_user_uid"};
     for (std::string_view key : removed)
         defaults().setObject(fnd::Value("x"), key);
     defaults().setBool(false, OptionsViewControllerAmazingFactsKey);
@@ -311,8 +318,8 @@ TEST_F(OptionsScreenTest, ResetRestoresEverySettingAndKeepsTheScreenOpen)
                                 OptionsViewControllerAmazingFactsKey, OptionsViewControllerShakeKey,
                                 OptionsViewControllerEffectsParametersKey})
         EXPECT_EQ(defaults().objectForKey(on), fnd::Value(true)) << on;
-    for (std::string_view off : {OptionsViewControllerShowDrawingPreviewKey,
-                                 OptionsViewControllerShowBrushOutlineKey, OptionsViewControllerStartAppWithKey})
+    for (std::string_view off : {OptionsViewControllerShowDrawingPreviewKey, OptionsViewControllerShowBrushOutlineKey,
+                                 OptionsViewControllerStartAppWithKey})
         EXPECT_EQ(defaults().objectForKey(off), fnd::Value(false)) << off;
     EXPECT_EQ(defaults().objectForKey(OptionsViewControllerResolutionKey), fnd::Value(int64_t{4}));
     EXPECT_EQ(defaults().objectForKey(OptionsViewControllerPreviewOptionQualityKey), fnd::Value(1.0f));

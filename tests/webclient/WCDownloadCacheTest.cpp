@@ -18,7 +18,7 @@ using fnd::FileManager;
 
 const fnd::Date kFetchDate = fnd::Date::fromTimeIntervalSince1970(1'800'000'000);
 
-fnd::Data bytesOf(std::string_view text) { return fnd::Data(text.begin(), text.end()); }
+fnd::Data cacheBytes(std::string_view text) { return fnd::Data(text.begin(), text.end()); }
 
 // A finished GET as the engine leaves it: status, headers and body in memory.
 std::shared_ptr<WCHTTPRequest> finishedRequest(std::string_view url, net::HTTPHeaderFields headers = {},
@@ -27,11 +27,11 @@ std::shared_ptr<WCHTTPRequest> finishedRequest(std::string_view url, net::HTTPHe
     auto request = WCHTTPRequest::requestWithURL(fnd::URL::parse(url));
     request->setResponseStatusCode(status);
     request->setResponseHeaders(std::move(headers));
-    request->setRawResponseData(std::make_shared<fnd::Data>(bytesOf(body)));
+    request->setRawResponseData(std::make_shared<fnd::Data>(cacheBytes(body)));
     return request;
 }
 
-net::HTTPHeaderFields headerFields(std::initializer_list<net::HTTPHeaderFields::Field> fields)
+net::HTTPHeaderFields cacheHeaders(std::initializer_list<net::HTTPHeaderFields::Field> fields)
 {
     net::HTTPHeaderFields headers;
     for (const auto& [name, value] : fields)
@@ -114,7 +114,7 @@ TEST_F(DownloadCache, StoresHeadersAndBodyInTheStoreOfTheStoragePolicyInPrivateF
     for (int storagePolicy : {0, 1}) {
         const std::string store = storagePolicy == 0 ? "SessionStore" : "PermanentStore";
         auto request = finishedRequest("http://a.test/photo?x=" + std::to_string(storagePolicy),
-                                       headerFields({{"Expires", "Thu, 01 Jan 2099 00:00:00 GMT"}, {"ETag", "\"v1\""}}));
+                                       cacheHeaders({{"Expires", "Thu, 01 Jan 2099 00:00:00 GMT"}, {"ETag", "\"v1\""}}));
         request->setCacheStoragePolicy(storagePolicy);
         cache.storeResponseForRequest(*request, 60);
 
@@ -125,7 +125,7 @@ TEST_F(DownloadCache, StoresHeadersAndBodyInTheStoreOfTheStoragePolicyInPrivateF
         EXPECT_EQ((*stored)["ETag"].string(), "\"v1\"");
         EXPECT_EQ((*stored)["X-WCHTTPRequest-Fetch-date"].string(),
                   WCDownloadCache::rfc1123DateFormatter().stringFromDate(kFetchDate));
-        EXPECT_EQ(FileManager::readFile(storeFile(store, *request, "cacheddata")).value(), bytesOf("photo bytes"));
+        EXPECT_EQ(FileManager::readFile(storeFile(store, *request, "cacheddata")).value(), cacheBytes("photo bytes"));
         EXPECT_EQ(cache.pathToCachedResponseDataForRequest(*request), storeFile(store, *request, "cacheddata"));
         EXPECT_EQ(modeOf(storeFile(store, *request, "cacheddata")), 0600u);
     }
@@ -135,10 +135,10 @@ TEST_F(DownloadCache, AMaximumAgeEndsTheCopyWhereverItComesFrom)
 {
     // (what the server sent, the age the engine asks for)
     const std::pair<net::HTTPHeaderFields, double> cases[] = {
-        {headerFields({}), 60},
-        {headerFields({{"Cache-Control", "max-age=3600"}}), 60},
-        {headerFields({{"Cache-Control", "public, max-age=60"}}), 0},
-        {headerFields({{"Cache-Control", "public"}, {"cache-control", "Max-Age=\"60\""}}), 0},
+        {cacheHeaders({}), 60},
+        {cacheHeaders({{"Cache-Control", "max-age=3600"}}), 60},
+        {cacheHeaders({{"Cache-Control", "public, max-age=60"}}), 0},
+        {cacheHeaders({{"Cache-Control", "public"}, {"cache-control", "Max-Age=\"60\""}}), 0},
     };
     for (const auto& [headers, maxAge] : cases) {
         auto request = finishedRequest("http://a.test/aged", headers);
@@ -166,11 +166,11 @@ TEST_F(DownloadCache, KeepsNothingTheServerOrThePolicyForbids)
         {"not found", {}, 404},
         {"not modified", {}, 304},
         {"failed", {}, 200, 0, 2, true},
-        {"no-store", headerFields({{"Cache-Control", "no-store"}})},
-        {"a list", headerFields({{"Cache-Control", "no-cache, no-store"}})},
-        {"upper case, late in the list", headerFields({{"Cache-Control", "public, max-age=60, NO-STORE"}})},
-        {"second field", headerFields({{"Cache-Control", "public"}, {"Cache-Control", "no-cache"}})},
-        {"pragma", headerFields({{"Pragma", "no-cache"}})},
+        {"no-store", cacheHeaders({{"Cache-Control", "no-store"}})},
+        {"a list", cacheHeaders({{"Cache-Control", "no-cache, no-store"}})},
+        {"upper case, late in the list", cacheHeaders({{"Cache-Control", "public, max-age=60, NO-STORE"}})},
+        {"second field", cacheHeaders({{"Cache-Control", "public"}, {"Cache-Control", "no-cache"}})},
+        {"pragma", cacheHeaders({{"Pragma", "no-cache"}})},
         {"request policy 1", {}, 200, 1},
         {"default policy 1", {}, 200, 0, 1},
     };
@@ -187,15 +187,15 @@ TEST_F(DownloadCache, KeepsNothingTheServerOrThePolicyForbids)
 
     cache.setDefaultCachePolicy(2);
     cache.setShouldRespectCacheControlHeaders(false);
-    auto ignored = finishedRequest("http://a.test/refused", headerFields({{"Cache-Control", "no-store"}}));
+    auto ignored = finishedRequest("http://a.test/refused", cacheHeaders({{"Cache-Control", "no-store"}}));
     cache.storeResponseForRequest(*ignored, 0);
     EXPECT_TRUE(isStored(*ignored)) << "the server's wishes are ignored on request";
 }
 
 TEST_F(DownloadCache, BodiesAreStoredDecodedFromMemoryOrCopiedFromTheDownloadedFile)
 {
-    const fnd::Data photo = bytesOf("the decoded photo");
-    auto gzipped = finishedRequest("http://a.test/gzip", headerFields({{"Content-Encoding", "gzip"}}));
+    const fnd::Data photo = cacheBytes("the decoded photo");
+    auto gzipped = finishedRequest("http://a.test/gzip", cacheHeaders({{"Content-Encoding", "gzip"}}));
     gzipped->setRawResponseData(std::make_shared<fnd::Data>(*WCHTTPRequest::compressData(photo)));
     cache.storeResponseForRequest(*gzipped, 0);
     EXPECT_EQ(cache.cachedResponseDataForRequest(*gzipped), photo);
@@ -219,14 +219,14 @@ TEST_F(DownloadCache, AStoredCopyOfTheOtherStoreIsReplacedNotLeftToShadowTheNewO
     auto second = finishedRequest("http://a.test/moved", {}, "new");
     second->setCacheStoragePolicy(1);
     cache.storeResponseForRequest(*second, 0);
-    EXPECT_EQ(cache.cachedResponseDataForRequest(*second), bytesOf("new"));
+    EXPECT_EQ(cache.cachedResponseDataForRequest(*second), cacheBytes("new"));
     EXPECT_FALSE(FileManager::fileExists(storeFile("SessionStore", *second, "cachedheaders")));
 }
 
 TEST_F(DownloadCache, CurrencyComparesValidatorsUnlessTheServerSaidNotModified)
 {
     auto original = finishedRequest("http://a.test/validated",
-                                    headerFields({{"ETag", "\"v1\""}, {"Last-Modified", "Sun, 06 Nov 1994 08:49:37 GMT"}}));
+                                    cacheHeaders({{"ETag", "\"v1\""}, {"Last-Modified", "Sun, 06 Nov 1994 08:49:37 GMT"}}));
     cache.storeResponseForRequest(*original, 0);
 
     struct Case {
@@ -236,12 +236,12 @@ TEST_F(DownloadCache, CurrencyComparesValidatorsUnlessTheServerSaidNotModified)
         bool current;
     };
     const Case cases[] = {
-        {"same validators", headerFields({{"Etag", "\"v1\""}, {"Last-Modified", "Sun, 06 Nov 1994 08:49:37 GMT"}}), 200,
+        {"same validators", cacheHeaders({{"Etag", "\"v1\""}, {"Last-Modified", "Sun, 06 Nov 1994 08:49:37 GMT"}}), 200,
          true},
-        {"another Etag", headerFields({{"Etag", "\"v2\""}, {"Last-Modified", "Sun, 06 Nov 1994 08:49:37 GMT"}}), 200,
+        {"another Etag", cacheHeaders({{"Etag", "\"v2\""}, {"Last-Modified", "Sun, 06 Nov 1994 08:49:37 GMT"}}), 200,
          false},
-        {"no Last-Modified", headerFields({{"Etag", "\"v1\""}}), 200, false},
-        {"304 skips the comparison", headerFields({{"Etag", "\"v2\""}}), 304, true},
+        {"no Last-Modified", cacheHeaders({{"Etag", "\"v1\""}}), 200, false},
+        {"304 skips the comparison", cacheHeaders({{"Etag", "\"v2\""}}), 304, true},
     };
     for (const Case& c : cases) {
         auto fresh = finishedRequest("http://a.test/validated", c.fresh, "", c.status);
@@ -259,7 +259,7 @@ TEST_F(DownloadCache, AnExpiresInThePastOrNotADateEndsTheCopy)
         {"0", false},
     };
     for (const auto& [expires, current] : cases) {
-        auto request = finishedRequest("http://a.test/expiring", headerFields({{"Expires", expires}}));
+        auto request = finishedRequest("http://a.test/expiring", cacheHeaders({{"Expires", expires}}));
         cache.storeResponseForRequest(*request, 0);
         EXPECT_EQ(cache.isCachedDataCurrentForRequest(*WCHTTPRequest::requestWithURL(request->url())), current)
             << expires;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <thread>
 
@@ -305,6 +306,34 @@ TEST_F(DownloadCache, SettingThePathAndClearingTheSessionEmptyOnlyTheSessionStor
 
     cache.clearCachedResponsesForStoragePolicy(1);
     EXPECT_FALSE(isStored(*permanent));
+}
+
+TEST_F(DownloadCache, ThreadsStoringAndReadingOneURLNeverSeeHalfAnEntry)
+{
+    const std::string bodies[] = {std::string(4096, 'a'), std::string(8192, 'b')};
+    std::atomic<bool> torn = false;
+    std::vector<std::thread> threads;
+    for (int writer = 0; writer < 2; ++writer)
+        threads.emplace_back([&, writer] {
+            auto request = finishedRequest("http://a.test/busy", cacheHeaders({{"ETag", bodies[writer].substr(0, 1)}}),
+                                           bodies[writer]);
+            for (int round = 0; round < 10; ++round)
+                cache.storeResponseForRequest(*request, 0);
+        });
+    threads.emplace_back([&] {
+        auto reader = WCHTTPRequest::requestWithURL(fnd::URL::parse("http://a.test/busy"));
+        for (int round = 0; round < 40; ++round) {
+            std::lock_guard whole(cache.accessLock());
+            const auto headers = cache.cachedHeadersForRequest(*reader);
+            const auto body = cache.cachedResponseDataForRequest(*reader);
+            if (headers && body && (*headers)["ETag"].string() != std::string(1, static_cast<char>(body->front())))
+                torn = true;
+        }
+    });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_FALSE(torn) << "headers of one response beside the body of another";
+    EXPECT_TRUE(cache.cachedResponseDataForRequest(*finishedRequest("http://a.test/busy")));
 }
 
 TEST_F(DownloadCache, FolderAndFileFailuresRaiseNamedExceptions)

@@ -68,8 +68,8 @@ std::shared_ptr<WCDownloadCache> WCDownloadCache::sharedCache()
 {
     static const std::shared_ptr<WCDownloadCache> shared = [] {
         auto cache = std::make_shared<WCDownloadCache>();
-        cache->setStoragePath(fnd::Paths::appendingPathComponent(fnd::Paths::temporaryDirectory(),
-                                                                 "WCHTTPRequestCache"));
+        cache->setStoragePath(
+            fnd::Paths::appendingPathComponent(fnd::Paths::temporaryDirectory(), "WCHTTPRequestCache"));
         return cache;
     }();
     return shared;
@@ -198,9 +198,8 @@ bool WCDownloadCache::writeEntry(WCHTTPRequest& request, const std::string& fold
     } else {
         return false;
     }
-    return bool(fnd::PropertyList::writePropertyList(WCDictionaryFromHeaders(headers),
-                                                     cacheFilePath(folder, key, kHeadersExtension),
-                                                     kPrivateFilePermissions));
+    return bool(fnd::PropertyList::writePropertyList(
+        WCDictionaryFromHeaders(headers), cacheFilePath(folder, key, kHeadersExtension), kPrivateFilePermissions));
 }
 
 void WCDownloadCache::removeEntry(const std::string& folder, const std::string& key)
@@ -302,7 +301,8 @@ void WCDownloadCache::clearCachedResponsesForStoragePolicy(int storagePolicy)
         return;
     const auto names = fnd::FileManager::contentsOfDirectory(*folder);
     if (!names)
-        throw fnd::Exception("FailedToTraverseCacheDirectory", "Listing cache directory failed at path '" + *folder + "'");
+        throw fnd::Exception("FailedToTraverseCacheDirectory",
+                             "Listing cache directory failed at path '" + *folder + "'");
     for (const std::string& name : *names) {
         const std::string extension = fnd::Paths::pathExtension(name);
         if (extension != kDataExtension && extension != kHeadersExtension)

@@ -322,8 +322,7 @@ Result<std::vector<std::string>> FileManager::contentsOfDirectory(std::string_vi
     return names;
 }
 
-Result<void> FileManager::createDirectory(std::string_view path, bool withIntermediateDirectories,
-                                          unsigned permissions)
+Result<void> FileManager::createDirectory(std::string_view path, bool withIntermediateDirectories, unsigned permissions)
 {
     std::string p = cpath(path);
     if (p.empty())

@@ -1,11 +1,11 @@
 #include "webclient/WCDownloadCache.h"
 #include "webclient/WCHTTPRequest.h"
 
-#include "support/TestHome.h"
 #include "foundation/Exception.h"
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ protected:
     std::string storeFile(std::string_view store, const WCHTTPRequest& request, std::string_view extension) const
     {
         return root + "/" + std::string(store) + "/" + WCDownloadCache::keyForRequest(request) + "." +
-               std::string(extension);
+            std::string(extension);
     }
 
     // Whether both lookups find the request's entry.
@@ -114,8 +114,9 @@ TEST_F(DownloadCache, StoresHeadersAndBodyInTheStoreOfTheStoragePolicyInPrivateF
 
     for (int storagePolicy : {0, 1}) {
         const std::string store = storagePolicy == 0 ? "SessionStore" : "PermanentStore";
-        auto request = finishedRequest("http://a.test/photo?x=" + std::to_string(storagePolicy),
-                                       cacheHeaders({{"Expires", "Thu, 01 Jan 2099 00:00:00 GMT"}, {"ETag", "\"v1\""}}));
+        auto request =
+            finishedRequest("http://a.test/photo?x=" + std::to_string(storagePolicy),
+                            cacheHeaders({{"Expires", "Thu, 01 Jan 2099 00:00:00 GMT"}, {"ETag", "\"v1\""}}));
         request->setCacheStoragePolicy(storagePolicy);
         cache.storeResponseForRequest(*request, 60);
 
@@ -226,8 +227,9 @@ TEST_F(DownloadCache, AStoredCopyOfTheOtherStoreIsReplacedNotLeftToShadowTheNewO
 
 TEST_F(DownloadCache, CurrencyComparesValidatorsUnlessTheServerSaidNotModified)
 {
-    auto original = finishedRequest("http://a.test/validated",
-                                    cacheHeaders({{"ETag", "\"v1\""}, {"Last-Modified", "Sun, 06 Nov 1994 08:49:37 GMT"}}));
+    auto original =
+        finishedRequest("http://a.test/validated",
+                        cacheHeaders({{"ETag", "\"v1\""}, {"Last-Modified", "Sun, 06 Nov 1994 08:49:37 GMT"}}));
     cache.storeResponseForRequest(*original, 0);
 
     struct Case {
@@ -364,8 +366,9 @@ TEST_F(DownloadCache, FolderAndFileFailuresRaiseNamedExceptions)
     auto previous = FileManager::setRemoveItemHookForTesting([](const std::string&) { return EACCES; });
     const auto refused = raised([&] { cache.clearCachedResponsesForStoragePolicy(0); });
     FileManager::setRemoveItemHookForTesting(previous);
-    EXPECT_EQ(refused, std::make_pair(std::string("FailedToRemoveCacheFile"),
-                                      "Failed to remove cached data at path '" + root + "/SessionStore'"));
+    EXPECT_EQ(refused,
+              std::make_pair(std::string("FailedToRemoveCacheFile"),
+                             "Failed to remove cached data at path '" + root + "/SessionStore'"));
     bool lockIsFree = false;
     std::thread([&] {
         lockIsFree = cache.accessLock().tryLock();

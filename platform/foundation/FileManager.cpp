@@ -322,20 +322,27 @@ Result<std::vector<std::string>> FileManager::contentsOfDirectory(std::string_vi
     return names;
 }
 
-Result<void> FileManager::createDirectory(std::string_view path, bool withIntermediateDirectories)
+Result<void> FileManager::createDirectory(std::string_view path, bool withIntermediateDirectories, unsigned permissions)
 {
     std::string p = cpath(path);
     if (p.empty())
         return errorForErrno(ENOENT, path, true);
     if (!withIntermediateDirectories) {
-        if (mkdir(p.c_str(), 0777) != 0)
+        if (mkdir(p.c_str(), permissions) != 0)
             return errorForErrno(errno, path, true);
         return {};
     }
     std::error_code code;
-    std::filesystem::create_directories(p, code);
+    std::filesystem::path folder = std::filesystem::path(p).lexically_normal();
+    if (!folder.has_filename())  // "a/b/": the folder is "a/b"
+        folder = folder.parent_path();
+    const std::filesystem::path parent = folder.parent_path();
+    if (!parent.empty())
+        std::filesystem::create_directories(parent, code);
     if (code)
         return errorForErrno(errnoOf(code), path, true);
+    if (mkdir(p.c_str(), permissions) != 0 && errno != EEXIST)
+        return errorForErrno(errno, path, true);
     if (!isDirectory(path))
         return errorForErrno(EEXIST, path, true);
     return {};

@@ -75,7 +75,10 @@ public:
 
     // Creates a folder. With intermediate folders, an existing folder is
     // success; without them, the folder must not exist and its parent must.
-    static Result<void> createDirectory(std::string_view path, bool withIntermediateDirectories = true);
+    // The folder itself gets `permissions` less the umask (0700 for a folder
+    // of private files); intermediate ones get 0777 less the umask.
+    static Result<void> createDirectory(std::string_view path, bool withIntermediateDirectories = true,
+                                        unsigned permissions = 0777);
 
     // Removes a file, a link (not its target) or a whole folder tree. A
     // missing item is an error (NoSuchFileError) that callers may ignore.

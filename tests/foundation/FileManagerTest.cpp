@@ -293,6 +293,22 @@ TEST(FileManager, FolderOperationsEndToEnd)
     EXPECT_EQ(removeMissing.error().code, FileManager::NoSuchFileError);
 }
 
+TEST(FileManager, ANewFolderGetsTheAskedPermissionsItsParentsTheUsualOnes)
+{
+    std::string root = testing_support::makeTempFolder("fm-mode");
+    mode_t previousMask = umask(022);
+    for (bool intermediates : {true, false}) {
+        std::string parent = root + (intermediates ? "/made" : "");
+        std::string folder = parent + "/private";
+        ASSERT_TRUE(FileManager::createDirectory(folder + "/", intermediates, 0700)) << intermediates;
+        EXPECT_EQ(FileManager::attributesOfItem(folder)->posixPermissions, 0700u) << intermediates;
+        if (intermediates) {
+            EXPECT_EQ(FileManager::attributesOfItem(parent)->posixPermissions, 0755u);
+        }
+    }
+    umask(previousMask);
+}
+
 TEST(FileManager, ARemovalRefusedByTheHookIsAnErrorAndRemovesNothing)
 {
     const std::string root = testing_support::makeTempFolder("rm");

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -285,12 +287,15 @@ bool UserDefaults::synchronize()
     std::string folder = Paths::deletingLastPathComponent(path_);
     if (!folder.empty())
         FileManager::createDirectory(folder);
-    // The defaults hold the web services' tokens and secrets: only the user reads them.
+    // The defaults hold the web services' tokens and secrets: only the user
+    // reads them, also when an earlier version left the file readable by all.
     auto written = PropertyList::writePropertyList(snapshot, path_, 0600);
     if (!written) {
         log("User defaults could not be saved: " + written.error().localizedDescription());
         return false;
     }
+    if (::chmod(path_.c_str(), 0600) != 0)
+        log("User defaults at " + path_ + " could not be made private: " + std::strerror(errno));
     std::lock_guard guard(lock_);
     if (generation > savedGeneration_)
         savedGeneration_ = generation;

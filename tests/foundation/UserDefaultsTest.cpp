@@ -136,6 +136,13 @@ TEST_F(UserDefaultsTest, EverythingSurvivesARestartWithItsType)
     struct stat info {};
     ASSERT_EQ(stat(standardFile().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    // A file an earlier version left readable by all is made private by the next save.
+    ASSERT_EQ(chmod(standardFile().c_str(), 0644), 0);
+    defaults.setInteger(8, "cur_undo_img");
+    ASSERT_TRUE(defaults.synchronize());
+    ASSERT_EQ(stat(standardFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(UserDefaultsTest, ChangesWithoutSynchronizeAreSavedSoonAfterAndAtExit)

@@ -80,14 +80,14 @@ fnd::Value WCDictionaryFromHeaders(const net::HTTPHeaderFields& headers)
 {
     fnd::Value dictionary = fnd::Value::dictionary();
     fnd::Value::Dictionary& entries = dictionary.mutableDictionary();
-    for (const auto& [name, value] : headers.all()) {
+    for (const auto& field : headers.all()) {
         const auto known = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
-            return net::equalsIgnoringASCIICase(entry.first, name);
+            return net::equalsIgnoringASCIICase(entry.first, field.first);
         });
         if (known == entries.end())
-            entries.emplace(name, value);
+            entries.emplace(field.first, field.second);
         else
-            known->second = known->second.string() + ", " + value;
+            known->second = known->second.string() + ", " + field.second;
     }
     return dictionary;
 }

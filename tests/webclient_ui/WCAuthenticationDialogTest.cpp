@@ -284,14 +284,23 @@ TEST_F(WCAuthenticationDialogTest, OnAPhoneTheSheetTurnsWithTheDevice)
     press("Cancel");
 }
 
-TEST(WCAuthenticationDialogWithoutAWindowTest, TheRequestIsCancelledRatherThanLeftWaiting)
+using WCAuthenticationDialogWithoutAWindowTest = WCHTTPRequestTest;
+
+TEST_F(WCAuthenticationDialogWithoutAWindowTest, TheRequestIsCancelledRatherThanLeftWaiting)
 {
     ui::HeadlessDriver driver;  // no window made
-    auto request = WCHTTPRequest::requestWithURL(url("http://photos.test/"));
-    request->setAuthenticationNeeded(1);
-    WCAuthenticationDialog::presentAuthenticationDialogForRequest(request);
+    WCAuthenticationDialog::installAsRequestDialog();
+    auto canned = testing_support::PythonResponder::start("canned");
+    testing_support::writeTextFile(canned->folder + "/reply",
+                                   "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"photos\"\r\n"
+                                   "Content-Length: 0\r\nConnection: close\r\n\r\n");
+    auto request = WCHTTPRequest::requestWithURL(url("http://127.0.0.1:" + std::to_string(canned->port) + "/"));
+    request->setShouldPresentAuthenticationDialog(true);
+    request->startSynchronous();
+    WCHTTPRequest::setAuthenticationDialogPresenter(nullptr);
     EXPECT_FALSE(WCAuthenticationDialog::shownDialog());
     EXPECT_EQ(errorCode(*request), WCAuthenticationErrorType);
+    EXPECT_FALSE(request->isWaitingForCredentials());
 }
 
 }  // namespace

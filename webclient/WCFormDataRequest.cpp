@@ -162,6 +162,9 @@ void WCFormDataRequest::buildPostBody()
         buildURLEncodedPostBody();
     else
         buildMultipartFormDataPostBody();
+    // A part that could not be read has failed the request: the body stays unbuilt.
+    if (error())
+        return;
     WCHTTPRequest::buildPostBody();
 }
 
@@ -205,7 +208,8 @@ void WCFormDataRequest::buildMultipartFormDataPostBody()
     std::string boundary = multipartBoundary();
     const uint64_t start = postBodySize();
     while (!appendMultipartParts(boundary)) {
-        truncatePostBody(start);
+        if (error() || !truncatePostBody(start))
+            return;
         do
             boundary = randomFormDataBoundary();
         while (entriesInMemoryHold(boundary));
@@ -260,12 +264,12 @@ uint64_t WCFormDataRequest::postBodySize() const
     return attributes ? attributes.value().size : 0;
 }
 
-void WCFormDataRequest::truncatePostBody(uint64_t size)
+bool WCFormDataRequest::truncatePostBody(uint64_t size)
 {
     if (!shouldStreamPostDataFromDisk()) {
         if (auto body = postBody())
             body->resize(size);
-        return;
+        return true;
     }
     if (auto stream = postBodyWriteStream()) {
         stream->close();
@@ -273,14 +277,22 @@ void WCFormDataRequest::truncatePostBody(uint64_t size)
     }
     auto path = postBodyFilePath();
     if (!path || size == 0)
-        return;  // the next append starts the file afresh
+        return true;  // the next append starts the file afresh
+    // Parts appended past a failed cut would follow the abandoned ones.
     if (::truncate(path->c_str(), static_cast<off_t>(size)) != 0) {
-        fnd::log("Cannot cut the request body back at " + *path + ": " + std::strerror(errno));
-        return;
+        failWithError(WCRequestError(WCFileManagementError,
+                                     "Cannot cut the request body back at " + *path + ": " + std::strerror(errno)));
+        return false;
     }
     std::shared_ptr<fnd::OutputStream> stream = fnd::OutputStream::toFile(*path, true);
-    stream->open();
+    if (!stream->open()) {
+        failWithError(WCRequestError(WCFileManagementError,
+                                     "Cannot append to the request body at " + *path + ": " +
+                                         stream->error().value_or(fnd::Error{}).localizedDescription()));
+        return false;
+    }
     setPostBodyWriteStream(std::move(stream));
+    return true;
 }
 
 std::optional<std::string> WCFormDataRequest::converted(std::string_view text) const

@@ -96,11 +96,13 @@ private:
     std::string multipartBoundary() const;
     bool entriesInMemoryHold(const std::string& boundary) const;
     // Every part and the closing delimiter; false, and stopped there, when a
-    // file turned out to hold the delimiter.
+    // file turned out to hold the delimiter or could not be read (the request
+    // has failed then).
     bool appendMultipartParts(const std::string& boundary);
-    // The body written so far, and cutting it back to where the parts began.
+    // The body written so far, and cutting it back to where the parts began
+    // (false, with the request failed, when the file cannot be cut).
     uint64_t postBodySize() const;
-    void truncatePostBody(uint64_t size);
+    bool truncatePostBody(uint64_t size);
 
     mutable std::mutex formMutex_;
     std::vector<ValueEntry> postData_;

@@ -272,7 +272,8 @@ public:
     void appendPostData(const uint8_t* bytes, size_t length);
     // Copies the file into the body in 256 KiB pieces; `inspect`, when
     // given, sees each piece first and stops the copy by answering false.
-    // False when it was stopped so.
+    // False when it was stopped so, or when the file could not be read: the
+    // request has then failed with code 8.
     bool appendPostDataFromFile(const std::string& path,
                                 const std::function<bool(std::string_view piece)>& inspect = nullptr);
     // Fixes the body's length (and its gzip form when asked), once per

@@ -70,20 +70,24 @@ bool WCHTTPRequest::appendPostDataFromFile(const std::string& path,
 {
     setupPostBody();
     auto source = fnd::InputStream::withFile(path);
-    if (!source->open()) {
-        fnd::log("Cannot read " + path +
-                 " into the request body: " + source->error().value_or(fnd::Error{}).localizedDescription());
-        return true;
-    }
+    // A body missing part of a file would go out as if whole: the request
+    // fails instead.
+    const auto fail = [&](const std::string& what) {
+        failWithError(WCRequestError(WCFileManagementError,
+                                     what + source->error().value_or(fnd::Error{}).localizedDescription()));
+        return false;
+    };
+    if (!source->open())
+        return fail("Cannot read " + path + " into the request body: ");
     std::vector<uint8_t> chunk(kPostBodyFileCopyChunk);
     for (;;) {
         const ssize_t count = source->read(chunk.data(), chunk.size());
-        if (count <= 0) {
-            if (count < 0)
-                fnd::log("Reading " + path + " into the request body stopped: " +
-                         source->error().value_or(fnd::Error{}).localizedDescription());
-            break;
+        if (count < 0) {
+            source->close();
+            return fail("Reading " + path + " into the request body stopped: ");
         }
+        if (count == 0)
+            break;
         if (inspect &&
             !inspect(std::string_view(reinterpret_cast<const char*>(chunk.data()), static_cast<size_t>(count)))) {
             source->close();

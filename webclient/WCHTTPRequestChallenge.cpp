@@ -81,17 +81,20 @@ void WCHTTPRequest::attemptToApplyProxyCredentialsAndResume()
 
 void WCHTTPRequest::retryUsingSuppliedCredentials()
 {
+    // Only the first answer to a prompt counts: a second one would restart
+    // the attempt the first already started, and one nobody asked for would
+    // end a request that was never challenged.
     performOnRequestThread([](WCHTTPRequest& request) {
-        request.waitingForCredentials_ = false;
-        request.attemptToApplyCredentialsAndResume();
+        if (request.waitingForCredentials_.exchange(false))
+            request.attemptToApplyCredentialsAndResume();
     });
 }
 
 void WCHTTPRequest::cancelAuthentication()
 {
     performOnRequestThread([](WCHTTPRequest& request) {
-        request.waitingForCredentials_ = false;
-        request.failWithError(WCAuthenticationError());
+        if (request.waitingForCredentials_.exchange(false))
+            request.failWithError(WCAuthenticationError());
     });
 }
 

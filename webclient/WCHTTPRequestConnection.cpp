@@ -529,8 +529,12 @@ void WCHTTPRequest::checkRequestStatus()
         if (retryCount() < numberOfTimesToRetryOnTimeout()) {
             // The next response decides afresh how it carries on the file.
             closeDownloadFile();
-            if (!updatePartialDownloadSize())
+            // It has failed the request; the stream goes too, as when the
+            // retries run out.
+            if (!updatePartialDownloadSize()) {
+                cancelLoad();
                 return;
+            }
             if (partialDownloadSize() > 0 && request_)
                 request_->setHeaderField("Range", "bytes=" + std::to_string(partialDownloadSize()) + "-");
             setRetryCount(retryCount() + 1);

@@ -11,7 +11,10 @@
 #include "foundation/Paths.h"
 #include "foundation/UUID.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -199,12 +202,27 @@ void WCHTTPRequest::abandonFileDownload()
 std::optional<fnd::Error> WCHTTPRequest::replaceDownloadDestination(const std::string& source,
                                                                     const std::string& destination)
 {
-    if (fnd::FileManager::fileExists(destination))
-        if (auto removed = fnd::FileManager::removeItem(destination); !removed)
-            return downloadFileError("Unable to remove file at path '" + destination + "'", removed.error());
-    if (auto moved = fnd::FileManager::moveItem(source, destination); !moved)
-        return downloadFileError("Failed to move file from '" + source + "' to '" + destination + "'", moved.error());
-    return std::nullopt;
+    // Swapped in by one rename(2): whoever reads the destination finds the
+    // old file or the new one, never neither. A temporary file on another
+    // file system is first moved beside the destination, where it can be.
+    const auto failedToMove = [&](const std::string& from, const fnd::Error& cause) {
+        return downloadFileError("Failed to move file from '" + from + "' to '" + destination + "'", cause);
+    };
+    if (::rename(source.c_str(), destination.c_str()) == 0)
+        return std::nullopt;
+    if (errno != EXDEV)
+        return failedToMove(source, fnd::FileManager::errorForErrno(errno, destination, true));
+    const std::string beside =
+        (std::filesystem::path(destination).parent_path() / std::filesystem::path(source).filename()).string();
+    if (auto moved = fnd::FileManager::moveItem(source, beside); !moved)
+        return failedToMove(source, moved.error());
+    if (::rename(beside.c_str(), destination.c_str()) == 0)
+        return std::nullopt;
+    const fnd::Error cause = fnd::FileManager::errorForErrno(errno, destination, true);
+    // Back where the request keeps it, so that its bytes are not lost.
+    if (!fnd::FileManager::moveItem(beside, source))
+        fnd::FileManager::removeItem(beside);
+    return failedToMove(beside, cause);
 }
 
 std::optional<fnd::Error> WCHTTPRequest::finishFileDownload()

@@ -92,12 +92,17 @@ std::vector<std::shared_ptr<WCHTTPRequest>> WCAuthenticationDialog::queuedReques
 
 void WCAuthenticationDialog::presentNextDialog()
 {
+    // A queued request may have been answered or ended meanwhile: nobody is
+    // to be asked for it any more.
     auto& queue = dialogState().queue;
-    if (queue.empty())
-        return;
-    auto next = queue.front();
-    queue.erase(queue.begin());
-    presentAuthenticationDialogForRequest(std::move(next));
+    while (!queue.empty()) {
+        auto next = queue.front();
+        queue.erase(queue.begin());
+        if (next->isWaitingForCredentials()) {
+            presentAuthenticationDialogForRequest(std::move(next));
+            return;
+        }
+    }
 }
 
 // --- showing ---
@@ -206,13 +211,21 @@ std::vector<std::shared_ptr<WCHTTPRequest>> WCAuthenticationDialog::requestsRequ
 {
     std::vector<std::shared_ptr<WCHTTPRequest>> matching;
     const auto mine = request_->url();
-    for (const auto& waiting : dialogState().queue) {
-        const auto theirs = waiting->url();
-        if (waiting->authenticationNeeded() == request_->authenticationNeeded() && mine && theirs &&
-            theirs->host() == mine->host() && theirs->port() == mine->port() && theirs->scheme() == mine->scheme() &&
-            waiting->authenticationRealm() == request_->authenticationRealm())
+    // A proxy's credentials answer whoever goes through that proxy, wherever
+    // the request itself is headed.
+    const auto sameProxy = [this](const WCHTTPRequest& waiting) {
+        return waiting.proxyHost() == request_->proxyHost() && waiting.proxyPort() == request_->proxyPort() &&
+            waiting.proxyAuthenticationRealm() == request_->proxyAuthenticationRealm();
+    };
+    const auto sameServer = [this, &mine](const WCHTTPRequest& waiting) {
+        const auto theirs = waiting.url();
+        return mine && theirs && theirs->host() == mine->host() && theirs->port() == mine->port() &&
+            theirs->scheme() == mine->scheme() && waiting.authenticationRealm() == request_->authenticationRealm();
+    };
+    for (const auto& waiting : dialogState().queue)
+        if (waiting->authenticationNeeded() == request_->authenticationNeeded() &&
+            (type_ == kProxy ? sameProxy(*waiting) : sameServer(*waiting)))
             matching.push_back(waiting);
-    }
     matching.push_back(request_);
     return matching;
 }
@@ -227,6 +240,7 @@ void WCAuthenticationDialog::loginWithCredentialsFromDialog()
     const std::string secret = textOf(passwordField());
     const bool withDomain = asksForDomain();
     const std::string domain = textOf(domainField());
+    answered_ = true;
     auto& queue = dialogState().queue;
     for (const auto& each : requestsRequiringTheseCredentials()) {
         if (type_ == kProxy) {
@@ -250,6 +264,7 @@ void WCAuthenticationDialog::cancelAuthenticationFromDialog()
 {
     // Held through the answers, as for Login.
     auto keep = sharedAs<WCAuthenticationDialog>();
+    answered_ = true;
     auto& queue = dialogState().queue;
     for (const auto& each : requestsRequiringTheseCredentials()) {
         each->cancelAuthentication();
@@ -270,6 +285,12 @@ void WCAuthenticationDialog::leave()
     orientationObservation_.reset();
     if (presentingController_)
         presentingController_->view()->removeFromSuperview();
+    // Gone without Login or Cancel (dismissed from outside): the request
+    // would otherwise wait for an answer that never comes.
+    if (!answered_ && request_->isWaitingForCredentials()) {
+        answered_ = true;
+        request_->cancelAuthentication();
+    }
     auto& state = dialogState();
     if (state.shown.get() == this)
         state.shown.reset();

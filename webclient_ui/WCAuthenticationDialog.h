@@ -95,6 +95,7 @@ private:
 
     std::shared_ptr<WCHTTPRequest> request_;
     int32_t type_ = kServer;
+    bool answered_ = false;
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<WCAutorotatingViewController> presentingController_;
     bool didEnableRotationNotifications_ = false;

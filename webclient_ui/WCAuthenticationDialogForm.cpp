@@ -72,16 +72,19 @@ WCAuthenticationDialog::tableViewCellForRowAtIndexPath(ui::TableView& /*tableVie
 
 std::string WCAuthenticationDialog::tableViewTitleForHeaderInSection(ui::TableView& /*tableView*/, int section)
 {
-    return section == 0 ? request_->authenticationRealm().value_or("") : std::string();
+    if (section != 0)
+        return {};
+    return (type_ == kProxy ? request_->proxyAuthenticationRealm() : request_->authenticationRealm()).value_or("");
 }
 
 std::string WCAuthenticationDialog::tableViewTitleForFooterInSection(ui::TableView& tableView, int section)
 {
     if (section != numberOfSectionsInTableView(tableView) - 1)
         return {};
+    // The proxy is spoken to in plain HTTP whatever the target's scheme.
     const auto target = request_->url();
-    const bool clear = request_->authenticationScheme() == net::HTTPAuthentication::kSchemeBasic &&
-        !(target && target->scheme() == "https");
+    const bool clear = challengeScheme() == net::HTTPAuthentication::kSchemeBasic &&
+        (type_ == kProxy || !(target && target->scheme() == "https"));
     return std::string(clear ? kWCAuthenticationDialogClearFooter : kWCAuthenticationDialogSecureFooter);
 }
 

@@ -84,6 +84,21 @@ TEST_F(WCFormDataRequestTest, AMissingFileOrAFolderFailsAtOnceWithCode6)
     EXPECT_TRUE(log->lines().empty()) << "nothing was sent";
 }
 
+TEST_F(WCFormDataRequestTest, AFileGoneBeforeTheBodyIsBuiltFailsTheRequestWithCode8)
+{
+    auto log = std::make_shared<StreamLog>();
+    WCHTTPRequest::setReadStreamFactory(loopbackStreams(log));
+    const std::string path = writeTestFile("gone.jpg", patternBytes(1000));
+    auto request = form();
+    request->addFile(path, "f");
+    ASSERT_TRUE(fnd::FileManager::removeItem(path));
+    request->startSynchronous();
+    EXPECT_EQ(errorCode(*request), WCFileManagementError) << errorText(*request);
+    EXPECT_TRUE(errorText(*request).starts_with("Cannot read " + path + " into the request body: "))
+        << errorText(*request);
+    EXPECT_TRUE(log->lines().empty()) << "nothing was sent";
+}
+
 TEST_F(WCFormDataRequestTest, ACopyKeepsEntriesFormatEncodingAndMethod)
 {
     auto request = form();

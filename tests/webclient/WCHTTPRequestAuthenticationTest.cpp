@@ -313,11 +313,23 @@ TEST_F(WCHTTPRequestAuthenticationTest, ARefusedRequestWaitsForItsDelegatesAnswe
             request->cancel();
         }
         ASSERT_TRUE(run.waitUntilDone());
+        // A late second answer finds nothing waiting and changes nothing.
+        request->cancelAuthentication();
+        request->retryUsingSuppliedCredentials();
         EXPECT_EQ(errorCode(*request), test.code) << errorText(*request);
         EXPECT_EQ(request->responseStatusCode(), test.status);
         EXPECT_EQ(asker->asked, 1);
         EXPECT_FALSE(request->isWaitingForCredentials());
     }
+}
+
+TEST_F(WCHTTPRequestAuthenticationTest, AnAnswerNobodyAskedForLeavesTheRequestAlone)
+{
+    auto request = withCredentials(apacheURL("/basic/ok.txt"), "user", "pass");
+    request->cancelAuthentication();
+    request->startSynchronous();
+    EXPECT_EQ(errorCode(*request), 0) << errorText(*request);
+    EXPECT_EQ(request->responseStatusCode(), 200);
 }
 
 TEST_F(WCHTTPRequestAuthenticationTest, TwoRequestsStartedTogetherShareTheFirstOnesCredentials)

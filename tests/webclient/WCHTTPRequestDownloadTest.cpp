@@ -168,6 +168,21 @@ TEST_F(WCHTTPRequestDownloadTest, ADownloadReplacesItsDestinationDecodedWhenGzip
     }
 }
 
+TEST_F(WCHTTPRequestDownloadTest, AFolderInTheDestinationsPlaceIsNeverRemoved)
+{
+    ASSERT_TRUE(fnd::FileManager::createDirectory(destination));
+    ASSERT_TRUE(fnd::FileManager::writeFile(destination + "/kept.txt", text("kept")));
+    auto request = download(httpURL("/files/download.bin"));
+    request->startSynchronous();
+    EXPECT_EQ(errorCode(*request), WCFileManagementError) << errorText(*request);
+    EXPECT_EQ(contentsOf(destination + "/kept.txt"), text("kept"));
+    // The body stays where it arrived, not lost.
+    ASSERT_TRUE(request->temporaryFileDownloadPath());
+    EXPECT_EQ(contentsOf(*request->temporaryFileDownloadPath()), original());
+    ASSERT_TRUE(fnd::FileManager::removeItem(*request->temporaryFileDownloadPath()));
+    ASSERT_TRUE(fnd::FileManager::removeItem(destination));
+}
+
 TEST_F(WCHTTPRequestDownloadTest, AResumedDownloadAsksForTheRestAndAppendsItOrStartsAgainOnAWholeBody)
 {
     const std::string whole = cannedURL({{"/whole", reply("HTTP/1.1 200 OK\r\n", original())}});

@@ -212,6 +212,42 @@ TEST_F(WCAuthenticationDialogTest, AnNTLMProxyIsAskedForADomainAndPortraitShowsT
     EXPECT_FALSE(request->username()) << "a proxy's answer is not the server's";
 }
 
+TEST_F(WCAuthenticationDialogTest, ABasicProxyShowsItsOwnRealmAndSendsThePasswordInTheClear)
+{
+    // Even for an https target: the proxy itself is spoken to in plain HTTP.
+    auto request = WCHTTPRequest::requestWithURL(url("https://photos.test/upload"));
+    request->setAuthenticationNeeded(2);
+    request->setProxyHost("proxy.test");
+    request->setProxyAuthenticationScheme("Basic");
+    request->setProxyAuthenticationRealm("gate");
+    request->setAuthenticationRealm("photos");
+    WCAuthenticationDialog::presentAuthenticationDialogForRequest(request);
+    auto dialog = dialogFor("proxy.test");
+    ASSERT_TRUE(dialog);
+    auto& table = *dialog->tableView();
+    EXPECT_EQ(dialog->tableViewTitleForHeaderInSection(table, 0), "gate");
+    EXPECT_EQ(dialog->tableViewTitleForFooterInSection(table, 0), "Password will be sent in the clear.");
+    press("Cancel");
+}
+
+TEST_F(WCAuthenticationDialogNetworkTest, ADialogDismissedWithoutAnAnswerEndsTheRequest)
+{
+    auto canned = testing_support::PythonResponder::start("canned");
+    testing_support::writeTextFile(canned->folder + "/reply",
+                                   "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"photos\"\r\n"
+                                   "Content-Length: 0\r\nConnection: close\r\n\r\n");
+    auto request = askingServer("http://127.0.0.1:" + std::to_string(canned->port) + "/a");
+    WorkerRun run(request);
+    EndWhenLeaving end{{request}};
+    auto dialog = dialogFor("127.0.0.1");
+    ASSERT_TRUE(dialog);
+    WCAuthenticationDialog::dismissShownDialog();
+    ASSERT_TRUE(waitFor([&] { return WCAuthenticationDialog::shownDialog() != dialog; }));
+    ASSERT_TRUE(run.waitUntilDone());
+    EXPECT_EQ(errorCode(*request), WCAuthenticationErrorType);
+    EXPECT_FALSE(request->isWaitingForCredentials());
+}
+
 TEST_F(WCAuthenticationDialogNetworkTest, ASynchronousRequestWaitsForTheDialogOnItsOwnThread)
 {
     auto guarded = testing_support::TinyproxyServer::start({}, "puser", "psecret");
@@ -284,14 +320,23 @@ TEST_F(WCAuthenticationDialogTest, OnAPhoneTheSheetTurnsWithTheDevice)
     press("Cancel");
 }
 
-TEST(WCAuthenticationDialogWithoutAWindowTest, TheRequestIsCancelledRatherThanLeftWaiting)
+using WCAuthenticationDialogWithoutAWindowTest = WCHTTPRequestTest;
+
+TEST_F(WCAuthenticationDialogWithoutAWindowTest, TheRequestIsCancelledRatherThanLeftWaiting)
 {
     ui::HeadlessDriver driver;  // no window made
-    auto request = WCHTTPRequest::requestWithURL(url("http://photos.test/"));
-    request->setAuthenticationNeeded(1);
-    WCAuthenticationDialog::presentAuthenticationDialogForRequest(request);
+    WCAuthenticationDialog::installAsRequestDialog();
+    auto canned = testing_support::PythonResponder::start("canned");
+    testing_support::writeTextFile(canned->folder + "/reply",
+                                   "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"photos\"\r\n"
+                                   "Content-Length: 0\r\nConnection: close\r\n\r\n");
+    auto request = WCHTTPRequest::requestWithURL(url("http://127.0.0.1:" + std::to_string(canned->port) + "/"));
+    request->setShouldPresentAuthenticationDialog(true);
+    request->startSynchronous();
+    WCHTTPRequest::setAuthenticationDialogPresenter(nullptr);
     EXPECT_FALSE(WCAuthenticationDialog::shownDialog());
     EXPECT_EQ(errorCode(*request), WCAuthenticationErrorType);
+    EXPECT_FALSE(request->isWaitingForCredentials());
 }
 
 }  // namespace

@@ -89,6 +89,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def reply(self, status, body, content_type="text/plain", headers=()):
         data = body.encode()
+        # Logged before the answer goes out: a test reads the log as soon as
+        # its client has the answer, and must find the line already there.
+        self.record["status"] = status
+        self.write_log_line()
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(data)))
@@ -96,17 +100,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header(name, value)
         self.end_headers()
         self.wfile.write(data)
-        self.record["status"] = status
+
+    def write_log_line(self):
+        if self.record["logged"]:
+            return
+        self.record["logged"] = True
+        url = self.record["url"]
+        oauth = urllib.parse.urlencode(self.record["oauth"] or {})
+        with open(os.path.join(FOLDER, "requests.log"), "a") as log:
+            log.write("\t".join(["GET", url.path, url.query, str(self.record["status"]), oauth]) + "\n")
 
     def do_GET(self):
         url = urllib.parse.urlsplit(self.path)
-        self.record = {"status": 0, "oauth": None}
+        self.record = {"status": 0, "oauth": None, "url": url, "logged": False}
         try:
             self.route(url)
         finally:
-            oauth = urllib.parse.urlencode(self.record["oauth"] or {})
-            with open(os.path.join(FOLDER, "requests.log"), "a") as log:
-                log.write("\t".join(["GET", url.path, url.query, str(self.record["status"]), oauth]) + "\n")
+            # A request that ended without an answer is logged all the same.
+            self.write_log_line()
 
     def route(self, url):
         if url.path == "/oauth/authorize":

@@ -22,7 +22,7 @@ ProgressBoxParts addProgressBoxContents(ui::View& box, ui::Float width, const st
 
     auto spinner = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::White);
     ui::Rect spinnerFrame = spinner->frame();
-    spinnerFrame.origin = ui::Point(width - 14 - spinnerFrame.size.width, 56);
+    spinnerFrame.origin = ui::Point{width - 14 - spinnerFrame.size.width, 56};
     spinner->setFrame(spinnerFrame);
     spinner->startAnimating();
     box.addSubview(spinner);

@@ -180,7 +180,7 @@ void EditPresetViewController::createProgressView()
     _progressView = std::make_shared<ui::View>(view()->bounds());
     _progressView->setBackgroundColor(ui::Color::black().withAlpha(0.6f));
     const gfx::ImageRef plate = gfx::Image::named("progress_mini_back.png");
-    const ui::Size plateSize = plate ? plate->size() : ui::Size(320, 130);
+    const ui::Size plateSize = plate ? plate->size() : ui::Size{320, 130};
     const ui::Size area = _progressView->bounds().size;
     auto box =
         ui::makeImageView(ui::Rect(std::round((area.width - plateSize.width) / 2),

@@ -196,6 +196,20 @@ TEST_F(MaskHandOffTest, DrawRendersBAt600By800AndOpensThePainterOverIt)
     EXPECT_LT(meanDifference(expected.image, b, 0, 1), 0.5);
 }
 
+TEST_F(MaskHandOffTest, LeavingThePaintersModeForAnotherToolRestoresThePreviewSize)
+{
+    auto c = screenPreviewingExplosion();
+    pressDraw(*c);
+    ASSERT_EQ(c->tool(), KestrovaViewController::kToolPainting);
+    ASSERT_TRUE(c->filter_preview_vc()->isEffectDrawingMode());
+    c->setTool(KestrovaViewController::kToolRotate);
+    EXPECT_EQ(gPreviewWidth, 640);
+    EXPECT_EQ(gPreviewHeight, 480);
+    if (c->filter_preview_vc()) {
+        EXPECT_FALSE(c->filter_preview_vc()->isEffectDrawingMode());
+    }
+}
+
 TEST_F(MaskHandOffTest, DoneAfterPaintingTheLeftHalfPreviewsTheEffectThereOnly)
 {
     auto c = screenPreviewingExplosion();

@@ -852,6 +852,9 @@ private:
     void showPresetActivityPanel(const std::string& caption);
     void buildPresetActivityPanel();
     void pictureCouldNotBeStored(const std::shared_ptr<CustomPreset>& preset);
+    // The picture-changed notification without a picture: its waiters stop waiting.
+    void announceNoPresetPicture(const std::shared_ptr<CustomPreset>& preset);
+    void alertPresetPictureNotSaved();
 
     std::shared_ptr<CustomPreset> m_selected_preset;
     fnd::ObservationToken m_selectedPresetNameObservation;

@@ -68,6 +68,8 @@ protected:
     {
         gPreviewWidth = 640;
         gPreviewHeight = 480;
+        // A test that emptied the bundle must not leave it so when it fails half-way.
+        fnd::Bundle::main().setResourceRoots({});
         HandOffScreenTest::TearDown();
     }
 
@@ -337,7 +339,6 @@ TEST_F(MaskHandOffTest, ARenderWithoutAnImageAlertsAndReturnsToThePreviewForGood
     c->on_filter_preview_param_did_change(*c->filter_preview_vc());
     ASSERT_TRUE(waitFor([&] { return c->waiting_view_()->superview() == nullptr; }));
     driver.advance(1);
-    fnd::Bundle::main().setResourceRoots({});
     EXPECT_FALSE(driver.visibleAlert());
     EXPECT_FALSE(c->glPaintingViewController());
     EXPECT_EQ(c->tool(), KestrovaViewController::kToolPreview);

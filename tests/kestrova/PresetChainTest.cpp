@@ -56,7 +56,7 @@ protected:
     {
         auto preset = makePreset("Look", steps);
         c.on_selected_preset(preset);
-        EXPECT_TRUE(waitForPresetPreview(c));
+        EXPECT_TRUE(waitForPreview(c));
         return preset;
     }
 };

@@ -789,6 +789,8 @@ private:
     void clampCropCornerDrag(const ui::Rect& before);
 
     std::shared_ptr<CropView> m_crop_view;
+    // Frames of left crop modes, alive until their fade-out ends.
+    std::vector<std::shared_ptr<CropView>> m_fading_crop_views;
     std::shared_ptr<ui::View> m_crop_toolbar, m_view_crop_proportions_;
     std::shared_ptr<ui::Button> m_btn_crop_proportions, m_changeCropResolutionButton_, m_btn_rotate_degree;
     float m_crop_view_rotation_angle_ = 0;
@@ -852,6 +854,9 @@ private:
     void showPresetActivityPanel(const std::string& caption);
     void buildPresetActivityPanel();
     void pictureCouldNotBeStored(const std::shared_ptr<CustomPreset>& preset);
+    // The picture-changed notification without a picture: its waiters stop waiting.
+    void announceNoPresetPicture(const std::shared_ptr<CustomPreset>& preset);
+    void alertPresetPictureNotSaved();
 
     std::shared_ptr<CustomPreset> m_selected_preset;
     fnd::ObservationToken m_selectedPresetNameObservation;

@@ -11,8 +11,10 @@
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -109,7 +111,9 @@ void KestrovaViewController::leaveCropMode()
         m_crop_view->setAlpha(0);
         ui::View::commitAnimations();
         fnd::RunLoop::main().cancelPreviousPerformRequests(m_crop_view.get());
-        m_crop_view = nullptr;
+        // The fade's context is only a pointer: the view is kept here until
+        // its fade ends.
+        m_fading_crop_views.push_back(std::exchange(m_crop_view, nullptr));
     }
     crop_drag_corner_idx = -1;
     m_is_crop_drag_began = false;
@@ -118,8 +122,13 @@ void KestrovaViewController::leaveCropMode()
 
 void KestrovaViewController::removeFadedCropView(void* cropView)
 {
-    if (auto* faded = static_cast<ui::View*>(cropView))
-        faded->removeFromSuperview();
+    const auto faded =
+        std::find_if(m_fading_crop_views.begin(), m_fading_crop_views.end(),
+                     [cropView](const std::shared_ptr<CropView>& view) { return view.get() == cropView; });
+    if (faded == m_fading_crop_views.end())
+        return;
+    (*faded)->removeFromSuperview();
+    m_fading_crop_views.erase(faded);
 }
 
 // ---- turning the frame

@@ -168,6 +168,8 @@ void KestrovaViewController::continueCrop()
 void KestrovaViewController::startGeometryOperation(void (KestrovaViewController::*work)())
 {
     _removeDrawingMask();
+    // The operation empties the engine's buffers: no worker may still be in them.
+    cancelGeneratingPreview();
     showWaitingWithBlockControls(true);
     // A turn later, so that the waiting view is drawn before the work holds
     // the main thread.

@@ -19,6 +19,8 @@ void KestrovaViewController::changeResolutionImageClick()
 void KestrovaViewController::applyResizeImage()
 {
     _removeDrawingMask();
+    // The engine's buffers are emptied: no worker may still be in them.
+    cancelGeneratingPreview();
     PostProcess::global_clean();
     // Only the keypad's lock keeps the proportions: the size is taken as typed.
     const ui::Size typed = m_keyboardResizeController ? m_keyboardResizeController->getSizeInFields() : ui::Size{};

@@ -119,8 +119,12 @@ void KestrovaViewController::presetsShareViewControllerFailedToGeneratePresetCod
 
 void KestrovaViewController::presetsShareViewControllerDidPressCancel(PresetsShareViewController& controller)
 {
-    if (&controller == m_presetShareVC.get() && presentedViewController() == m_presetShareVC)
+    if (&controller != m_presetShareVC.get())
+        return;
+    if (presentedViewController() == m_presetShareVC)
         dismissModalViewControllerAnimated(true);
+    // The screen is still inside its own answer: it goes on the next turn.
+    fnd::RunLoop::main().post([closed = std::move(m_presetShareVC)] {});
 }
 
 // ---- loading

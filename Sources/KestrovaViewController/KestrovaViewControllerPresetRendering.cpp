@@ -370,16 +370,25 @@ void KestrovaViewController::storePresetPicture(const gfx::ImageRef& result)
 
 void KestrovaViewController::pictureCouldNotBeStored(const std::shared_ptr<CustomPreset>& preset)
 {
+    announceNoPresetPicture(preset);
+    alertPresetPictureNotSaved();
+}
+
+void KestrovaViewController::announceNoPresetPicture(const std::shared_ptr<CustomPreset>& preset)
+{
     // Whoever waits for the picture (the editor, a received preset's load)
     // hears the image notification without a picture and stops waiting.
     fnd::NotificationCenter::defaultCenter().post(std::string(kCustomPresetImageDidChangeNotification),
                                                   static_cast<const void*>(preset.get()));
+}
+
+void KestrovaViewController::alertPresetPictureNotSaved()
+{
     ui::AlertView::create("", "Can't save the preset's picture.", {}, "OK")->show();
 }
 
 void KestrovaViewController::failPresetChain()
 {
-    const std::shared_ptr<CustomPreset> preset = m_selected_preset;
     const int type = _imageGeneratingWithPresetType;
     abandonPresetChain();
     switch (type) {
@@ -391,7 +400,8 @@ void KestrovaViewController::failPresetChain()
         hideWaiting();
         ui::AlertView::create("", "Can't apply this preset.", {}, "OK")->show();
         break;
-    default: pictureCouldNotBeStored(preset); break;
+    // Abandoning the chain has told the picture's waiters already.
+    default: alertPresetPictureNotSaved(); break;
     }
 }
 
@@ -406,8 +416,12 @@ void KestrovaViewController::abandonPresetChain()
     m_generatingIndex = 0;
     m_presetProgressObservation = {};
     m_img_preview_src = nullptr;
-    if (_imageGeneratingWithPresetType == kPresetRenderPicture)
+    if (_imageGeneratingWithPresetType == kPresetRenderPicture) {
+        const std::shared_ptr<CustomPreset> preset = m_selected_preset;
         setSelected_preset(std::exchange(presetBufferWhileMakingPresetPreviewImage, nullptr));
+        // Failed or cancelled, the picture will not come.
+        announceNoPresetPicture(preset);
+    }
 }
 
 void KestrovaViewController::update_progress_for_preset(const fnd::Notification& notification)

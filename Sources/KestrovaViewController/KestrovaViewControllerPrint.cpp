@@ -59,8 +59,12 @@ bool KestrovaViewController::applyOpenPreviewFirst(void (KestrovaViewController:
 {
     if (m_tool != kToolPreview || !m_filter_preview_vc)
         return false;
+    // Every run starts behind a new progress overlay. An Apply that starts
+    // none (an alert, nothing to render) arms nothing: the continuation would
+    // otherwise wait for, and follow, some later unrelated apply.
+    const std::shared_ptr<ui::View> overlayBefore = m_progress_alert;
     m_filter_preview_vc->on_btn_apply_filter();
-    // Set after the Apply, whose start forgets any earlier continuation.
-    m_close_tool_continue_selector = then;
+    if (m_progress_alert != overlayBefore)
+        m_close_tool_continue_selector = then;
     return true;
 }

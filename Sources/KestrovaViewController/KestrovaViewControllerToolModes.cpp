@@ -47,6 +47,13 @@ void KestrovaViewController::tearDownTool(int oldTool, int newTool)
         m_keyboardResizeController = nullptr;
         break;
     case kToolCrop: leaveCropMode(); break;
+    case kToolPainting:
+        // Left before the painter opened: the preview renders at its own size
+        // again and the toolbar no longer waits for a mask.
+        if (m_filter_preview_vc)
+            m_filter_preview_vc->setIsEffectDrawingMode(false);
+        restorePreviewArea();
+        break;
     case kToolPreview: leavePreviewToolbar(newTool); break;
     case kToolAdjust:
         if (m_superFilterVC)

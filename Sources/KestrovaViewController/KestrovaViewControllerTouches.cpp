@@ -9,6 +9,8 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 
+#include <utility>
+
 namespace {
 
 // A single tap acts this long after the finger lifts, so that a second tap
@@ -81,13 +83,17 @@ void KestrovaViewController::touchesEnded(const ui::TouchSet& touches, const ui:
             kSingleTapDelay, weakSelf<KestrovaViewController>(),
             [](KestrovaViewController& c) { c.handle_signle_tap(); }, std::string(kSingleTapCall));
     }
+    // The drag ends with the finger whatever happened meanwhile: a preview
+    // closed under it must not leave the next touch dragging.
+    const bool crosshairDragged = std::exchange(_crosshairDragged, false);
     if (cropTouchesEnded(touches))
         return;
-    if (m_filter_preview_vc && _crosshairDragged) {
-        _crosshairDragged = false;
+    if (crosshairDragged) {
         ui::View::beginAnimations();
         m_crosshairImageView->setTransform(ui::AffineTransform::identity());
         ui::View::commitAnimations();
+    }
+    if (m_filter_preview_vc && crosshairDragged) {
         if (m_selected_pp) {
             const ui::Rect& picture = _realImageFrame;
             const ui::Point centre = m_crosshairImageView->center();

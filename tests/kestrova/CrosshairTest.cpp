@@ -113,6 +113,19 @@ TEST_F(CrosshairTest, DraggedBeyondThePictureItStaysOnTheEdgeAndItsReleaseRender
     EXPECT_FALSE(c->root_toolbars_hidden()) << "a drag is no tap";
 }
 
+TEST_F(CrosshairTest, ADragWhosePreviewClosesUnderTheFingerEndsWithTheFinger)
+{
+    auto c = previewingExplosion();
+    const ui::Point at = crosshairCentre(*c);
+    driver.touchDown(at);
+    ASSERT_TRUE(c->isCrosshairDragged());
+    c->setTool(KestrovaViewController::kToolRotate);
+    ASSERT_FALSE(c->filter_preview_vc());
+    driver.touchUp(at);
+    EXPECT_FALSE(c->isCrosshairDragged()) << "the next preview's touches would move the crosshair";
+    EXPECT_FLOAT_EQ(c->crosshairImageView()->transform().a, 1);
+}
+
 TEST_F(CrosshairTest, AnEffectWithoutACentreFadesItOut)
 {
     auto c = previewingExplosion();

@@ -4,9 +4,6 @@
 
 #include "ImageEditorViewController/FilterPreviewVC.h"
 
-#include "foundation/RunLoop.h"
-
-#include <functional>
 #include <string_view>
 
 namespace kestrova_test {
@@ -15,21 +12,6 @@ namespace kestrova_test {
 // where the hand-offs that apply an open preview first start from.
 class HandOffScreenTest : public MainScreenTest {
 protected:
-    // Turns the main loop in real time (the effect worker, the servers)
-    // until the condition holds; false after `seconds`.
-    bool waitFor(const std::function<bool()>& condition, double seconds = 30)
-    {
-        return fnd::RunLoop::main().runUntil(
-            [&] {
-                driver.runUntilIdle();
-                return condition();
-            },
-            seconds);
-    }
-    bool waitForPreview(KestrovaViewController& controller)
-    {
-        return waitFor([&] { return controller.filter_preview_vc() && controller.filter_preview_vc()->havePreview(); });
-    }
     std::shared_ptr<KestrovaViewController> screenPreviewing(std::string_view effect, int width, int height)
     {
         auto controller = showMainScreen();

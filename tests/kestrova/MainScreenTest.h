@@ -121,15 +121,16 @@ protected:
     }
 
     // Lets the effect worker end and its "EndProcess" reach the main loop
-    // (the worker runs in real time; the clock does not move).
-    bool waitFor(const std::function<bool()>& condition)
+    // (the worker runs in real time; the clock does not move): false when the
+    // condition still fails after `seconds`.
+    bool waitFor(const std::function<bool()>& condition, double seconds = 30)
     {
         return fnd::RunLoop::main().runUntil(
             [&] {
                 driver.runUntilIdle();
                 return condition();
             },
-            30);
+            seconds);
     }
     bool waitForPreview(KestrovaViewController& c)
     {

@@ -68,6 +68,8 @@ protected:
     {
         gPreviewWidth = 640;
         gPreviewHeight = 480;
+        // A test that emptied the bundle must not leave it so when it fails half-way.
+        fnd::Bundle::main().setResourceRoots({});
         HandOffScreenTest::TearDown();
     }
 
@@ -194,6 +196,20 @@ TEST_F(MaskHandOffTest, DrawRendersBAt600By800AndOpensThePainterOverIt)
     ASSERT_TRUE(expected.image);
     EXPECT_EQ(expected.image->size(), b->size());
     EXPECT_LT(meanDifference(expected.image, b, 0, 1), 0.5);
+}
+
+TEST_F(MaskHandOffTest, LeavingThePaintersModeForAnotherToolRestoresThePreviewSize)
+{
+    auto c = screenPreviewingExplosion();
+    pressDraw(*c);
+    ASSERT_EQ(c->tool(), KestrovaViewController::kToolPainting);
+    ASSERT_TRUE(c->filter_preview_vc()->isEffectDrawingMode());
+    c->setTool(KestrovaViewController::kToolRotate);
+    EXPECT_EQ(gPreviewWidth, 640);
+    EXPECT_EQ(gPreviewHeight, 480);
+    if (c->filter_preview_vc()) {
+        EXPECT_FALSE(c->filter_preview_vc()->isEffectDrawingMode());
+    }
 }
 
 TEST_F(MaskHandOffTest, DoneAfterPaintingTheLeftHalfPreviewsTheEffectThereOnly)
@@ -323,7 +339,6 @@ TEST_F(MaskHandOffTest, ARenderWithoutAnImageAlertsAndReturnsToThePreviewForGood
     c->on_filter_preview_param_did_change(*c->filter_preview_vc());
     ASSERT_TRUE(waitFor([&] { return c->waiting_view_()->superview() == nullptr; }));
     driver.advance(1);
-    fnd::Bundle::main().setResourceRoots({});
     EXPECT_FALSE(driver.visibleAlert());
     EXPECT_FALSE(c->glPaintingViewController());
     EXPECT_EQ(c->tool(), KestrovaViewController::kToolPreview);

@@ -92,7 +92,7 @@ TEST_F(OptionsPopoverTest, DoneRendersAnOpenEffectPreviewAgain)
 {
     auto c = screenWithPhoto();
     c->on_selected_pp(c->get_pp_with_name(kInvertEffect));
-    ASSERT_TRUE(waitForPresetPreview(*c));
+    ASSERT_TRUE(waitForPreview(*c));
 
     countRenders();
     openOptions(*c).on_cancel_touched();
@@ -110,7 +110,7 @@ TEST_F(OptionsPopoverTest, DoneRendersAnOpenPresetPreviewAgain)
     auto c = screenWithPhoto();
     auto preset = makePreset("Look", {{std::string(kInvertEffect)}});
     c->on_selected_preset(preset);
-    ASSERT_TRUE(waitForPresetPreview(*c));
+    ASSERT_TRUE(waitForPreview(*c));
 
     countRenders();
     openOptions(*c).on_done_touched();

@@ -56,7 +56,7 @@ protected:
     {
         auto preset = makePreset("Look", steps);
         c.on_selected_preset(preset);
-        EXPECT_TRUE(waitForPresetPreview(c));
+        EXPECT_TRUE(waitForPreview(c));
         return preset;
     }
 };
@@ -216,6 +216,25 @@ TEST_F(PresetChainTest, APresetsPictureKeepsTheSelectionAsItWas)
         EXPECT_EQ(manager().presetWithIndex(0)->previewImageName(), preset->previewImageName()) << "the list is saved";
         manager().deletePreset(manager().presetWithIndex(0));
     }
+}
+
+TEST_F(PresetChainTest, ACancelledPresetPictureTellsItsWaitersAndKeepsTheSelection)
+{
+    auto c = screenWithPhoto();
+    auto preset = makePreset("Cancelled", {kInvert2, kSepia});
+    int heard = 0;
+    auto picture = fnd::NotificationCenter::defaultCenter().observe(kCustomPresetImageDidChangeNotification,
+                                                                    static_cast<const void*>(preset.get()),
+                                                                    [&](const fnd::Notification&) { ++heard; });
+    c->generatePreviewImageForPreset(preset);
+    ASSERT_EQ(c->selected_preset(), preset);
+    c->cancelGeneratingPreview();
+    EXPECT_EQ(heard, 1) << "a load or an editor waiting for the picture stops waiting";
+    EXPECT_EQ(c->selected_preset(), nullptr);
+    settle();
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(preset->previewImageName());
+    EXPECT_EQ(driver.visibleAlert(), nullptr) << "a cancel is no failure";
 }
 
 // A bundle whose frames have no pieces: the frame step of a preset fails.

@@ -97,9 +97,12 @@ TEST_F(PresetCodesTest, SharingShowsTheUploadThenPresentsTheCode)
     letFadesEnd();
     EXPECT_EQ(c->presetUploadingActivityView()->superview(), nullptr) << "removed when its fade ends";
 
+    const std::weak_ptr<PresetsShareViewController> shareScreen = c->presetShareVC();
     ASSERT_TRUE(tapTitled("Cancel"));
     letFadesEnd();
     EXPECT_EQ(c->presentedViewController(), nullptr);
+    EXPECT_FALSE(c->presetShareVC());
+    EXPECT_TRUE(shareScreen.expired()) << "the closed share screen is released";
 }
 
 TEST_F(PresetCodesTest, AFailedUploadSaysSo)

@@ -277,7 +277,7 @@ TEST_F(PresetEditorTest, OpeningTheEditorWhileAPreviewRendersStopsTheWorkerFirst
     c->showModifiyPreset(bare);
     ASSERT_TRUE(waitFor([&] { return bare->previewImageName().has_value(); }));
     EXPECT_EQ(c->selected_preset(), shown);
-    ASSERT_TRUE(waitForPresetPreview(*c)) << "the preview given up renders again";
+    ASSERT_TRUE(waitForPreview(*c)) << "the preview given up renders again";
 }
 
 TEST_F(PresetEditorTest, RenamingThePreviewedPresetRetitlesItsToolbar)
@@ -287,7 +287,7 @@ TEST_F(PresetEditorTest, RenamingThePreviewedPresetRetitlesItsToolbar)
     ASSERT_TRUE(preset->setPreviewImage(photo(40, 30)));
     manager().addPreset(preset);
     c->on_selected_preset(preset);
-    ASSERT_TRUE(waitForPresetPreview(*c));
+    ASSERT_TRUE(waitForPreview(*c));
     c->showModifiyPreset(preset);
     c->editPresetViewController()->presetNameTextField()->setText("After");
     c->editPresetViewController()->okButtonClick();
@@ -317,7 +317,7 @@ TEST_F(PresetEditorTest, DeletingClosesThePreviewOnlyOfTheDeletedPreset)
             manager().addPreset(preset);
         }
         c->on_selected_preset(shown);
-        ASSERT_TRUE(waitForPresetPreview(*c));
+        ASSERT_TRUE(waitForPreview(*c));
         c->showModifiyPreset(each.deleteShown ? shown : other);
         c->editPresetViewController()->deletePresetButtonClick();
         EXPECT_EQ(alertTitleAndMessage(), "Deleting preset / Are you shure you want to delete this preset");

@@ -56,7 +56,7 @@ TEST_F(PresetEndToEndTest, APhotosLookIsSavedSharedLoadedBackAndFoundAfterAResta
     c->on_selected_pp(invert);
     invert->param_1()->setValue(2.0f);
     c->on_filter_preview_param_did_change(*c->filter_preview_vc());
-    ASSERT_TRUE(waitForPresetPreview(*c));
+    ASSERT_TRUE(waitForPreview(*c));
     c->on_filter_preview_apply(*c->filter_preview_vc());
     ASSERT_TRUE(waitFor([&] { return snapshotExists(1); }));
     letTimePass(1);

@@ -8,9 +8,7 @@
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 
 #include "foundation/Paths.h"
-#include "foundation/RunLoop.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,20 +64,6 @@ protected:
         auto controller = showMainScreen();
         loadPhoto(*controller, width, height);
         return controller;
-    }
-    // Lets the worker end and its "EndProcess" reach the main loop.
-    bool waitFor(const std::function<bool()>& condition)
-    {
-        return fnd::RunLoop::main().runUntil(
-            [&] {
-                driver.runUntilIdle();
-                return condition();
-            },
-            30);
-    }
-    bool waitForPresetPreview(KestrovaViewController& c)
-    {
-        return waitFor([&] { return c.filter_preview_vc() && c.filter_preview_vc()->havePreview(); });
     }
     // The effect's values as a preset entry gives them, run by the engine alone.
     static gfx::ImageRef engineRun(KestrovaViewController& c, const Step& step, const gfx::ImageRef& source,

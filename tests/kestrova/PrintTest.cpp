@@ -32,6 +32,7 @@ protected:
     {
         printer()->dismissAnimated(false);
         printer()->setPrintingItem({});
+        unsetenv("CUPS_SERVER");
         HandOffScreenTest::TearDown();
     }
 
@@ -151,7 +152,7 @@ TEST_F(PrintTest, WithAPreviewOpenTheEffectIsAppliedFirst)
         EXPECT_FALSE(opened()) << "nothing opens before the apply has ended";
         if (tc.cancelApply) {
             c->cancelProgressButtonEvent(nullptr);
-            waitForPreview(*c);
+            ASSERT_TRUE(waitForPreview(*c));
             driver.advance(1);
             EXPECT_FALSE(opened());
             EXPECT_EQ(c->selected_image(), before);

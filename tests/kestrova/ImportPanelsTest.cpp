@@ -1,5 +1,5 @@
-// The small panels the main screen opens over itself, the promotion badge's
-// event, and the answers it gives an earlier Documents screen.
+// The small panels the main screen opens over itself, the promotion button
+// and its badge's event, and the answers it gives an earlier Documents screen.
 
 #include "MainScreenTest.h"
 
@@ -56,6 +56,23 @@ TEST_F(ImportPanelsTest, PromotionCounterEventRenewsTheBadge)
     PMPromoBoardSDK::setNumberOfPendingNotificationsForTesting(0);
     c->updateNotificationsCounterEventReceived();
     EXPECT_FALSE(c->promoBoardBadge());
+}
+
+TEST_F(ImportPanelsTest, PromotionButtonOpensTheClientsPanel)
+{
+    auto c = showMainScreenWithPhoto(60, 40);
+    ui::View* button = driver.findByAccessibilityLabel("promotion");
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(driver.tap(button));
+    settle();
+    // The client never finishes starting without its service, so its panel
+    // is the request to connect.
+    ui::AlertView* alert = driver.visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Error");
+    EXPECT_EQ(alert->message(), "Please connect to the internet.");
+    EXPECT_TRUE(driver.pressAlertButton("Close"));
+    EXPECT_FALSE(driver.visibleAlert());
 }
 
 TEST_F(ImportPanelsTest, EarlierDocumentsScreenStillGetsItsAnswers)

@@ -6,6 +6,8 @@
 #include "OptionsViewController/OptionsViewController.h"
 
 #include "Select-PP-Categories-Presets/PostProcessesCategoriesListVC.h"
+#include "Select-PP-Categories-Presets/PostProcessesListVC.h"
+#include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 #include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
 
 #include "foundation/NotificationCenter.h"
@@ -34,6 +36,14 @@ protected:
         c.show_options();
         settle();
         return *c.options_view_controller();
+    }
+    // The window lays its views out when it draws; a tap looks for its button
+    // after a layout, as after a frame.
+    void layOut() { driver.window().layoutIfNeeded(); }
+    bool tapShown(const std::string& title)
+    {
+        layOut();
+        return tapTitled(title);
     }
     // Counts the renders that end from now on.
     void countRenders()
@@ -119,29 +129,53 @@ TEST_F(OptionsPopoverTest, DoneRendersAnOpenPresetPreviewAgain)
     EXPECT_EQ(c->selected_preset(), preset);
 }
 
-TEST_F(OptionsPopoverTest, UnhiddenEffectsReturnToTheirCategoryAfterDone)
+// Unchecking two of five hidden effects: the row counts three, and after Done
+// the browser's open list shows the two again without being asked to.
+TEST_F(OptionsPopoverTest, UnhiddenEffectsReturnToTheBrowsersOpenListAfterDone)
 {
     auto& store = SortHidePostProcessSupportManager::sharedSortHidePostProcessSupportManager();
     store.resetToDefaults();
     auto c = showMainScreen();
-    auto invert = c->get_pp_with_name(kInvertEffect);
-    ASSERT_TRUE(invert);
-    const std::string category = invert->get_categorie();
-    auto listed = [&] {
-        const auto effects = c->get_filters_for_category(category);
-        return std::find(effects.begin(), effects.end(), invert) != effects.end();
+    c->spp_vc()->setSelectedTabIndex(SelectPostProcessVC::kAllEffectsTab);
+    auto* allEffects = dynamic_cast<PostProcessesListVC*>(c->spp_vc()->visibleList());
+    ASSERT_TRUE(allEffects);
+    auto listed = [&](const std::string& name) {
+        const auto& shown = allEffects->filters();
+        return std::any_of(shown.begin(), shown.end(), [&](const auto& effect) { return effect->get_name() == name; });
     };
-    store.setHidden(true, invert->get_name());
-    ASSERT_FALSE(listed());
+    ASSERT_GE(allEffects->filters().size(), 5u);
+    std::vector<std::string> hidden;
+    for (size_t i = 0; i < 5; ++i)
+        hidden.push_back(allEffects->filters()[i]->get_name());
+    for (const std::string& name : hidden)
+        store.setHidden(true, name);
+    allEffects->reloadData();
+    ASSERT_FALSE(listed(hidden[0]));
+    auto category = [&](const std::string& name) {
+        const auto effect = c->get_pp_with_name(name);
+        const auto inCategory = c->get_filters_for_category(effect->get_categorie());
+        return std::find(inCategory.begin(), inCategory.end(), effect) != inCategory.end();
+    };
 
+    // Through taps: the screens in the popover must take them.
     OptionsViewController& options = openOptions(*c);
-    const auto& hidden = options.hiddenFilters();
-    const auto at = std::find(hidden.begin(), hidden.end(), invert->get_name());
-    ASSERT_NE(at, hidden.end());
-    options.indexesOfFiltersWhichNeedSetVisible().insert(size_t(at - hidden.begin()));
-    options.on_done_touched();
-    settle();
-    EXPECT_TRUE(listed());
+    ASSERT_TRUE(tapShown("Hidden Effects"));
+    const std::vector<std::string> shownAgain = {options.hiddenFilters()[1], options.hiddenFilters()[3]};
+    for (const std::string& name : shownAgain)
+        ASSERT_TRUE(tapShown(name));
+    ASSERT_TRUE(tapShown("Back"));
+    layOut();
+    const auto row = OptionsViewController::indexPathForOptionKey(OptionsViewControllerHiddenFiltersKey);
+    EXPECT_EQ(options.optionsTableView()->cellForRowAtIndexPath(*row)->detailTextLabel()->text(), "3");
+    for (const std::string& name : hidden)
+        EXPECT_FALSE(listed(name)) << name << " shown before Done";
+
+    ASSERT_TRUE(tapShown("Done"));
+    for (const std::string& name : hidden) {
+        const bool again = std::find(shownAgain.begin(), shownAgain.end(), name) != shownAgain.end();
+        EXPECT_EQ(listed(name), again) << name;
+        EXPECT_EQ(category(name), again) << name;
+    }
     store.resetToDefaults();
 }
 

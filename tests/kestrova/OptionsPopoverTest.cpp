@@ -11,6 +11,7 @@
 #include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/StringUtils.h"
 
 #include <algorithm>
 
@@ -44,6 +45,18 @@ protected:
     {
         layOut();
         return tapTitled(title);
+    }
+    // The Categories tab of a browser opened now from the browser button.
+    std::vector<std::string> categoriesOfANewBrowser(KestrovaViewController& c)
+    {
+        c.on_btn_select_pp();
+        settle();
+        c.select_pp_button_vc()->selectCategories();
+        auto* categories = dynamic_cast<PostProcessesCategoriesListVC*>(c.select_pp_button_vc()->visibleList());
+        std::vector<std::string> shown = categories ? categories->list() : std::vector<std::string>{};
+        c.on_btn_select_pp_cancel();
+        settle();
+        return shown;
     }
     // Counts the renders that end from now on.
     void countRenders()
@@ -179,6 +192,8 @@ TEST_F(OptionsPopoverTest, UnhiddenEffectsReturnToTheBrowsersOpenListAfterDone)
     store.resetToDefaults();
 }
 
+// The reset through the screen's sheet, on the real main screen: favourites
+// and saved parameters go, and the categories fall back to their names' order.
 TEST_F(OptionsPopoverTest, ResetClearsFavouritesParametersAndTheCustomCategoryOrder)
 {
     auto c = showMainScreen();
@@ -186,14 +201,38 @@ TEST_F(OptionsPopoverTest, ResetClearsFavouritesParametersAndTheCustomCategoryOr
     invert->set_fav(true);
     c->save_favorite(invert.get());
     ASSERT_EQ(c->get_num_fav_filters(), 1u);
-    defaults().setObject(fnd::Value::Array{fnd::Value("zeta"), fnd::Value("Alpha")}, kSortedCategoriesCustomKey);
+    const auto all = c->get_pp_only_favorites(false);
+    const auto tuned = *std::find_if(all.begin(), all.end(), [](const auto& effect) { return effect->param_1(); });
+    PostProcessParameter& param = *tuned->param_1();
+    param.setValue(param.default_value() == param.max_value() ? param.min_value() : param.max_value());
+    tuned->saveParametrs();
+
+    const std::vector<std::string> byName = c->get_categories_names();
+    ASSERT_GE(byName.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(byName.begin(), byName.end(), [](const std::string& a, const std::string& b) {
+        return fnd::localizedCaseInsensitiveCompare(a, b) < 0;
+    }));
+    const std::vector<std::string> custom(byName.rbegin(), byName.rend());
+    fnd::Value::Array stored;
+    for (const std::string& name : custom)
+        stored.push_back(fnd::Value(name));
+    defaults().setObject(fnd::Value(stored), kSortedCategoriesCustomKey);
+    EXPECT_EQ(categoriesOfANewBrowser(*c), custom) << "the user's order while it is stored";
 
     OptionsViewController& options = openOptions(*c);
-    options.actionSheetClickedButtonAtIndex(*ui::ActionSheet::create("", {}, "Cancel", "Reset All Settings"), 0);
+    ASSERT_TRUE(tapShown("Reset All Settings"));
+    ASSERT_TRUE(driver.pressAlertButton("Reset All Settings"));
+    settle();
+    EXPECT_EQ(c->options_view_controller().get(), &options) << "the screen stays open";
     EXPECT_EQ(c->get_num_fav_filters(), 0u);
     EXPECT_FALSE(defaults().boolForKey(invert->favoriteKey()));
+    EXPECT_EQ(param.value(), param.default_value());
+    EXPECT_TRUE(defaults().objectForKey(tuned->parameterKey(1)).isNull());
     EXPECT_TRUE(defaults().objectForKey(kSortedCategoriesCustomKey).isNull());
-    EXPECT_EQ(c->options_view_controller().get(), &options) << "the screen stays open";
+
+    options.on_cancel_touched();
+    settle();
+    EXPECT_EQ(categoriesOfANewBrowser(*c), byName);
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ TEST_F(OptionsPopoverTest, OpensUnderItsButtonAndTakesTheSizeOfTheShownScreen)
     ASSERT_TRUE(navigation);
     ASSERT_NE(navigation->topViewController(), &options);
     EXPECT_EQ(popover->popoverContentSize(), navigation->topViewController()->view()->frame().size);
+    EXPECT_EQ(popover->popoverContentSize(), ui::Size(320, 475)) << "the hidden-effects list's least height";
     navigation->popViewControllerAnimated(false);
     settle();
     EXPECT_EQ(popover->popoverContentSize(), ui::Size(320, 500));

@@ -31,19 +31,26 @@ TEST_F(ImportPanelsTest, ImportPanelFadesInAndItsCancelFadesItOut)
 TEST_F(ImportPanelsTest, LikePanelIsReleasedOnlyByItsOwnFinish)
 {
     auto c = showMainScreen();
+    const size_t mainViews = c->view()->subviews().size();
     c->likeButtonClick();
     settle();
-    auto panel = c->likeViewController();
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->view()->superview(), c->view().get());
+    std::weak_ptr<LikeViewController> panel = c->likeViewController();
+    ASSERT_FALSE(panel.expired());
+    const ui::ViewRef panelView = panel.lock()->view();
+    EXPECT_EQ(panelView->superview(), c->view().get());
+    EXPECT_EQ(panelView->frame().maxX(), c->view()->bounds().maxX()) << "slid in over the main view";
 
     auto stranger = std::make_shared<LikeViewController>();
     c->likeViewControllerDidFinish(*stranger);
-    EXPECT_EQ(c->likeViewController(), panel);
+    EXPECT_EQ(c->likeViewController(), panel.lock());
 
-    c->likeViewControllerDidFinish(*panel);
+    // Its Back slides it out, then it reports and is let go.
+    panel.lock()->onBackTouched();
+    settle();
     EXPECT_FALSE(c->likeViewController());
-    EXPECT_FALSE(panel->view()->superview());
+    EXPECT_TRUE(panel.expired());
+    EXPECT_FALSE(panelView->superview());
+    EXPECT_EQ(c->view()->subviews().size(), mainViews);
 }
 
 TEST_F(ImportPanelsTest, PromotionCounterEventRenewsTheBadge)

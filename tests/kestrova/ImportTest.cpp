@@ -11,6 +11,8 @@
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 
+#include <set>
+
 namespace {
 
 using kestrova_test::MainScreenTest;
@@ -76,10 +78,15 @@ TEST_F(ImportTest, DocumentsListRefusesFilesItCannotLoadAndLoadsTheRest)
     putPicture("fits.png", 2, 6999);
     ASSERT_TRUE(
         fnd::FileManager::writeFileAtomically(documentsPath("broken.jpg"), fnd::Data{0xFF, 0xD8, 0xFF, 0x00, 0x13}));
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(documentsPath("notes.txt"), fnd::Data{'h', 'i'}));
     auto c = screenWithSquareOption(false);
     c->loadFromDocuments();
     settle();
     ASSERT_TRUE(documentsList(*c));
+    std::set<std::string> listed;
+    for (const OneFile& file : documentsList(*c)->fileArray())
+        listed.insert(file.filename);
+    EXPECT_EQ(listed, (std::set<std::string>{"at-limit.png", "broken.jpg", "fits.png"}));
     EXPECT_EQ(c->photoPickerPopover()->anchorRect(), ui::Rect(46, 0, 35, 55));
     EXPECT_EQ(c->photoPickerPopover()->popoverArrowDirection(), ui::PopoverArrowDirectionUp);
     EXPECT_EQ(documentsList(*c)->FileMask(), "jpg,jpeg,png,gif,bmp");
@@ -110,6 +117,20 @@ TEST_F(ImportTest, DocumentsListRefusesFilesItCannotLoadAndLoadsTheRest)
     settle();
     ASSERT_TRUE(c->selected_image());
     EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromDocuments);
+}
+
+TEST_F(ImportTest, DocumentsListClosesByItsOwnButton)
+{
+    auto c = showMainScreen();
+    c->loadFromDocuments();
+    settle();
+    FileListViewController* list = documentsList(*c);
+    ASSERT_TRUE(list);
+    list->btnDismiss();
+    settle();
+    EXPECT_FALSE(c->photoPickerPopover());
+    EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
+    EXPECT_FALSE(c->selected_image());
 }
 
 TEST_F(ImportTest, CancelledSquareMakerReopensWhereThePhotoCameFrom)

@@ -145,6 +145,13 @@ TEST_F(OptionsScreenTest, TableShowsSevenSettingsAndTheResetRow)
         EXPECT_TRUE(driver.findByTitle(title)) << title;
     EXPECT_EQ(cellFor(OptionsViewControllerPreviewOptionQualityKey)->style(), ui::TableViewCellStyle::Value1);
     EXPECT_EQ(cellFor(OptionsViewControllerAmazingFactsKey)->selectionStyle(), ui::TableViewCellSelectionStyle::None);
+
+    // Landscape only.
+    using ui::InterfaceOrientation;
+    for (auto [orientation, allowed] :
+         {std::pair{InterfaceOrientation::LandscapeLeft, true}, std::pair{InterfaceOrientation::LandscapeRight, true},
+          std::pair{InterfaceOrientation::Portrait, false}, std::pair{InterfaceOrientation::PortraitUpsideDown, false}})
+        EXPECT_EQ(options->shouldAutorotateToInterfaceOrientation(orientation), allowed);
 }
 
 TEST_F(OptionsScreenTest, QualityChosenInTheListIsStoredAsAFloat)
@@ -314,12 +321,23 @@ TEST_F(OptionsScreenTest, ResetRestoresEverySettingAndKeepsTheScreenOpen)
     store().setHidden(true, "Sepia");
     open();
 
+    // A touch outside the sheet, or any answer but its red button, resets nothing.
     ASSERT_TRUE(tapShown("Reset All Settings"));
     auto* sheet = dynamic_cast<ui::ActionSheet*>(driver.visibleAlert());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->title(), OptionsViewController::kResetSheetTitle);
-    options->actionSheetClickedButtonAtIndex(*sheet, -1);
-    EXPECT_FALSE(defaults().boolForKey(OptionsViewControllerAmazingFactsKey)) << "a touch outside resets nothing";
+    driver.tap(ui::Point(2, 2));
+    settle();
+    EXPECT_FALSE(driver.visibleAlert());
+    for (int other : {-1, 1})
+        options->actionSheetClickedButtonAtIndex(*sheet, other);
+    EXPECT_FALSE(defaults().boolForKey(OptionsViewControllerAmazingFactsKey));
+    EXPECT_TRUE(owner->calls.empty());
+
+    ASSERT_TRUE(tapShown("Reset All Settings"));
+    sheet = dynamic_cast<ui::ActionSheet*>(driver.visibleAlert());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
     ASSERT_TRUE(driver.pressAlertButton("Reset All Settings"));
     settle();
 

@@ -73,10 +73,13 @@ private:
 TEST_F(OptionsPopoverTest, OpensUnderItsButtonAndTakesTheSizeOfTheShownScreen)
 {
     auto c = showMainScreen();
+    c->loadFromDocuments();
+    settle();
     OptionsViewController& options = openOptions(*c);
     auto popover = c->photoPickerPopover();
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(ui::PopoverController::visiblePopovers().size(), 1u) << "the Documents list made way";
     EXPECT_EQ(popover->anchorRect(), ui::Rect(548, 0, 80, 55));
     EXPECT_EQ(popover->popoverArrowDirection(), ui::PopoverArrowDirectionUp);
     EXPECT_EQ(popover->popoverContentSize(), ui::Size(320, 500));

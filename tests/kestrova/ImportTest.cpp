@@ -165,6 +165,11 @@ TEST_F(ImportTest, CancelledSquareMakerReopensWhereThePhotoCameFrom)
         ASSERT_TRUE(maker);
         EXPECT_FALSE(c->photoPickerPopover()) << "closed while the square maker shows";
         c->squareImageMakerControllerDidFinish(*maker);
+        driver.advance(0.5);
+        driver.runUntilIdle();
+        EXPECT_TRUE(k.reopened(*c)) << "reopened as the square maker's fade ends";
+        EXPECT_EQ(c->start_view()->layer().presentation().opacity, 0) << "the start view stays hidden";
+        EXPECT_FALSE(c->start_view()->layer().hasAnimations());
         settle();
         EXPECT_FALSE(c->squareImageMakerController());
         EXPECT_FALSE(maker->view()->superview());

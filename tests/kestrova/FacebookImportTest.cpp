@@ -13,8 +13,6 @@ namespace {
 using kestrova_test::MainScreenTest;
 using kestrova_test::photo;
 
-net::IPAddress ip(const char* text) { return *net::IPAddress::parse(text); }
-
 // Every reachability check of a case reads the network the case sets: a wired
 // machine with a default route, unless a case takes the route away.
 class FacebookImportTest : public MainScreenTest {
@@ -29,6 +27,7 @@ protected:
         net::RoutingTableProvider::setCurrent(nullptr);
         MainScreenTest::TearDown();
     }
+    static net::IPAddress ip(const char* text) { return *net::IPAddress::parse(text); }
     static net::RoutingTable wired()
     {
         return {{{"lo", true, true, {{ip("127.0.0.1"), 8}}}, {"eth0", true, false, {{ip("192.0.2.10"), 24}}}},

@@ -256,6 +256,23 @@ TEST_F(WCHTTPRequestCacheTest, PolicyTwoRevalidatesAndUsesTheStoredCopyOnlyWhile
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"finished", "finished", "finished"}));
 }
 
+TEST_F(WCHTTPRequestCacheTest, AnAnswerCutShortByTheStoredCopyTakesItsConnectionAlong)
+{
+    // nginx answers this one in full every time, with the same validators.
+    const std::string address = httpURL("/fixed-validators");
+    auto first = fetch(address, 2);
+    ASSERT_EQ(bodyOf(*first), std::string(200'000, 'v'));
+    auto second = fetch(address, 2);
+    EXPECT_TRUE(second->didUseCachedResponse());
+    EXPECT_EQ(bodyOf(*second), std::string(200'000, 'v'));
+
+    auto next = WCHTTPRequest::requestWithURL(url(httpURL("/host")));
+    next->startSynchronous();
+    EXPECT_FALSE(next->error());
+    EXPECT_EQ(bodyOf(*next), "127.0.0.1") << "not the rest of the body left unread";
+    EXPECT_NE(next->connectionID(), second->connectionID()) << "a connection stopped mid-body is not handed on";
+}
+
 TEST_F(WCHTTPRequestCacheTest, AServersNotModifiedKeepsACopyTheCacheCallsTooOld)
 {
     publishForCache("aged.txt", hookBytes("still good"));

@@ -81,6 +81,8 @@ std::unique_ptr<NginxServer> NginxServer::start()
         server->root + "/; default_type text/plain; add_header Content-Encoding gzip; }\n" +
         "    location /logged/ { alias " + server->root + "/; access_log " + folder +
         "/logs/access.log cachehooks; }\n" +
+        "    location = /fixed-validators { add_header ETag '\"fixed\"'; "
+        "add_header Last-Modified 'Tue, 14 Nov 2023 22:13:20 GMT'; echo_duplicate 200000 'v'; }\n" +
         "    location ~ ^/cache-control/(?<cachecontrol>[^/]+)/(?<cachefile>.+)$ { alias " + server->root +
         "/$cachefile; add_header Cache-Control $cachecontrol; }\n" +
         "    location ~ ^/pragma/(?<pragma>[^/]+)/(?<pragmafile>.+)$ { alias " + server->root +

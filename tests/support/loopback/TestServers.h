@@ -22,7 +22,9 @@ const std::string& testCertificatesFolder();
 //                  (root() again, labelled Content-Encoding: gzip), /logged/
 //                  (root() again, each request noted in accessLog),
 //                  /cache-control/<value>/<file> and /pragma/<value>/<file>
-//                  (the file of root() with that header; the value URL-encoded)
+//                  (the file of root() with that header; the value URL-encoded),
+//                  /fixed-validators (200 000 bytes, always 200, with the same
+//                  ETag and Last-Modified whatever the request asks)
 //   https:         the same over TLS, leaf for localhost and 127.0.0.1, and
 //                  other.test's own leaf on the same port (SNI)
 //   untrusted, expired, wrongHost: TLS with the leaf of that name

@@ -155,7 +155,9 @@ public:
     // handed over, and its `main` only marks it finished.
     void start() override;
     bool isExecuting() const override { return inProgress(); }
-    bool isFinished() const override { return complete(); }
+    // Complete, and not merely waiting for credentials: the answer starts
+    // another attempt, as a synchronous run's wait knows.
+    bool isFinished() const override { return complete() && !isWaitingForCredentials(); }
     // At most 4 requests at once; made on first use, lives for the process.
     static fnd::OperationQueue& sharedRequestQueue();
     // The request thread, or none before the first asynchronous request.

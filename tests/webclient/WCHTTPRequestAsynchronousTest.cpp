@@ -3,6 +3,7 @@
 #include "webclient/WCHTTPRequestErrors.h"
 
 #include "foundation/OperationQueue.h"
+#include "support/loopback/ApacheServer.h"
 #include "foundation/Thread.h"
 
 #include <algorithm>
@@ -55,6 +56,10 @@ public:
         return !events.empty() && (events.back() == "finished" || events.back().starts_with("failed"));
     }
     bool allOnMainThread() const { return allOnMainThread_; }
+
+    // Challenges are answered by the test.
+    void authenticationNeededForRequest(WCHTTPRequest& request) override { note(request, "asked"); }
+    bool respondsToAuthenticationNeededForRequest() const override { return true; }
 
 private:
     void note(const WCHTTPRequest& request, std::string event)
@@ -243,6 +248,44 @@ TEST_F(WCHTTPRequestAsynchronousTest, AQueuedRequestCancelledBeforeItStartsFails
     EXPECT_EQ(errorCode(*queued), WCRequestCancelledErrorType);
     fnd::RunLoop::current().runOnce();
     EXPECT_EQ(callbacks->of(*queued), (std::vector<std::string>{"failed 4"})) << "the failure is reported once";
+}
+
+TEST_F(WCHTTPRequestAsynchronousTest, ARequestWaitingForCredentialsIsNotFinishedAndResumesOnTheRequestThread)
+{
+    auto apache = testing_support::ApacheServer::start("user", "pass");
+    ASSERT_TRUE(apache);
+    auto request = notingRequest("http://127.0.0.1:" + std::to_string(apache->port) + "/basic/ok.txt");
+    request->setUsername("user");
+    request->setPassword("wrong");
+    request->setUseSessionPersistence(false);
+    request->setDelegate(callbacks);
+    queueLog.watch(*request, 1);
+    std::atomic<bool> finishedOnRequestThread{false};
+    request->addObserver([&](fnd::Operation&, std::string_view key) {
+        if (key == fnd::Operation::kIsFinishedKey)
+            finishedOnRequestThread = fnd::Thread::current() == WCHTTPRequest::requestThread();
+    });
+    request->startAsynchronous();
+    ASSERT_TRUE(waitFor([&] { return request->isWaitingForCredentials(); }));
+    EXPECT_TRUE(request->complete()) << "the refused attempt is over";
+    EXPECT_FALSE(request->isFinished()) << "but the request waits for its answer";
+    EXPECT_FALSE(queueLog.has("end 1"));
+    EXPECT_EQ(WCHTTPRequest::sharedRequestQueue().operationCount(), 1u);
+
+    request->setPassword("pass");
+    request->retryUsingSuppliedCredentials();
+    ASSERT_TRUE(waitFor([&] { return callbacks->ended(*request); }));
+    auto events = callbacks->of(*request);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "asked"), 1);
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(events.end() - 3, events.end()),
+              (std::vector<std::string>{"asked", "started", "finished"}))
+        << "the answer started the next attempt";
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(bodyOf(*request), "ok");
+    EXPECT_TRUE(request->isFinished());
+    EXPECT_TRUE(waitFor([&] { return queueLog.has("end 1"); }));
+    EXPECT_TRUE(finishedOnRequestThread) << "the answer was served on the request thread, where the attempt runs";
 }
 
 TEST_F(WCHTTPRequestAsynchronousTest, TwoFirstCallsFromTwoThreadsMakeOneRequestThread)

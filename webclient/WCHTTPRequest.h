@@ -178,7 +178,6 @@ private:
     void runOnRequestThread();
 
 public:
-
     // --- results ---
     std::optional<fnd::Data> responseData() const;
     std::optional<std::string> responseString() const;

@@ -149,7 +149,6 @@ TEST(OperationQueueTest, EachStateChangeIsObservedOnce)
     EXPECT_EQ(keys, (std::vector<std::string>{"isReady", "isReady", "isExecuting", "isExecuting", "isFinished"}));
 }
 
-
 // Starts by handing its work to a thread of its own, as a request hands
 // its run to a request thread; the work finishes the operation, and only
 // skips itself when cancelled.

@@ -3,8 +3,8 @@
 #include "webclient/WCHTTPRequestErrors.h"
 
 #include "foundation/OperationQueue.h"
-#include "support/loopback/ApacheServer.h"
 #include "foundation/Thread.h"
+#include "support/loopback/ApacheServer.h"
 
 #include <algorithm>
 #include <latch>

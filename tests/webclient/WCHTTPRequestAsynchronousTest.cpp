@@ -173,7 +173,7 @@ protected:
 TEST_F(WCHTTPRequestAsynchronousTest, RequestsRunOnTheRequestThreadAndCallBackOnTheMainThread)
 {
     auto first = notingRequest(httpURL("/sleep"));
-    auto second = notingRequest(httpURL("/connection"));
+    auto second = notingRequest(httpURL("/redirect/302"));  // its second attempt runs there too
     for (const auto& request : {first, second}) {
         request->setDelegate(callbacks);
         request->startAsynchronous();
@@ -183,8 +183,9 @@ TEST_F(WCHTTPRequestAsynchronousTest, RequestsRunOnTheRequestThreadAndCallBackOn
     auto thread = WCHTTPRequest::requestThread();
     ASSERT_TRUE(thread);
     EXPECT_FALSE(thread->isMain());
+    EXPECT_EQ(callbacks->of(*first), (std::vector<std::string>{"started", "finished"}));
+    EXPECT_EQ(callbacks->of(*second), (std::vector<std::string>{"started", "started", "finished"}));
     for (const auto& request : {first, second}) {
-        EXPECT_EQ(callbacks->of(*request), (std::vector<std::string>{"started", "finished"}));
         EXPECT_TRUE(request->ranOnRequestThread);
         EXPECT_EQ(request->responseStatusCode(), 200);
         EXPECT_TRUE(request->isFinished());

@@ -555,7 +555,6 @@ private:
     void handleStreamEvent(const WCReadStream* stream, unsigned event);
     static void closeStreamOnItsLoop(std::shared_ptr<WCReadStream> stream, std::weak_ptr<fnd::RunLoop> loop,
                                      std::string mode);
-    void endSynchronousWait();
     // Steps of the attempt.
     bool findProxy(const fnd::URL& target);
     void applyProxy(WCReadStream& stream, const fnd::URL& target);

@@ -188,6 +188,8 @@ public:
     void startRequest();
     void handleNetworkEvent(unsigned event);
     void handleBytesAvailable();
+    // The chunks a stream event finds waiting, read one after the other.
+    void readAvailableChunks();
     void handleStreamComplete();
     void handleStreamError();
     void updateStatus();

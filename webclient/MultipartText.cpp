@@ -12,11 +12,20 @@
 namespace {
 
 #if defined(__x86_64__)
-// Tests 32 places at a time on the pattern's first and last byte, which
+// The places among the 32 from `at` where `pattern` starts with its first
+// byte and ends with its last, as bits.
+__attribute__((target("avx2"))) inline __m256i multipartEnds(const char* at, size_t length, __m256i first, __m256i last)
+{
+    const __m256i heads = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i tails = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + length - 1));
+    return _mm256_and_si256(_mm256_cmpeq_epi8(heads, first), _mm256_cmpeq_epi8(tails, last));
+}
+
+// Tests 64 places at a time on the pattern's first and last byte, which
 // arbitrary bytes (a photo's) match together about once in 65,536 places,
 // and compares only those whole. A search that stops at every match of the
-// first byte alone ("-" comes once in 256 bytes) took three times as long
-// as reading the file.
+// first byte alone ("-" comes once in 256 bytes) cost more than reading the
+// file did.
 __attribute__((target("avx2"))) bool multipartBytesHoldWide(std::string_view bytes, std::string_view pattern)
 {
     const size_t length = pattern.size();
@@ -25,11 +34,14 @@ __attribute__((target("avx2"))) bool multipartBytesHoldWide(std::string_view byt
     const __m256i first = _mm256_set1_epi8(pattern.front());
     const __m256i last = _mm256_set1_epi8(pattern.back());
     size_t start = 0;
-    for (; start + 32 <= lastStart + 1; start += 32) {
-        const __m256i heads = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + start));
-        const __m256i tails = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + start + length - 1));
-        auto candidates = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_and_si256(_mm256_cmpeq_epi8(heads, first), _mm256_cmpeq_epi8(tails, last))));
+    for (; start + 64 <= lastStart + 1; start += 64) {
+        const __m256i low = multipartEnds(data + start, length, first, last);
+        const __m256i high = multipartEnds(data + start + 32, length, first, last);
+        const __m256i either = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(either, either))
+            continue;
+        uint64_t candidates = static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+            uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(high))} << 32;
         for (; candidates != 0; candidates &= candidates - 1)
             if (std::memcmp(data + start + std::countr_zero(candidates), pattern.data(), length) == 0)
                 return true;

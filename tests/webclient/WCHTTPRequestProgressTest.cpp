@@ -160,7 +160,7 @@ TEST_F(WCHTTPRequestProgressTest, AnEventTakesTheChunksWaitingUpToABoundAndOneCh
     struct Case {
         const char* name;
         size_t chunks;
-        uint32_t limit;  // bytes per second; 0 = not throttled
+        uint32_t limit;   // bytes per second; 0 = not throttled
         int laterEvents;  // events after the first that still found bytes
     };
     const Case cases[] = {

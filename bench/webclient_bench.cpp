@@ -221,8 +221,9 @@ std::string downloadDestination()
 }
 
 // The response without a network: a header announcing the body, then the
-// body as fast as the engine reads it, one event per read, on the loop the
-// stream is scheduled on.
+// body as fast as the engine reads it, all of it waiting from the start (a
+// network that keeps up), an event posted on the loop the stream is
+// scheduled on after each one handled while bytes remain.
 class BodyOnlyStream final : public WCReadStream, public std::enable_shared_from_this<BodyOnlyStream> {
 public:
     void setValidatesCertificateChain(bool) override {}

@@ -226,6 +226,8 @@ public:
     void startRequest();
     void handleNetworkEvent(unsigned event);
     void handleBytesAvailable();
+    // The chunks a stream event finds waiting, read one after the other.
+    void readAvailableChunks();
     void handleStreamComplete();
     void handleStreamError();
     void updateStatus();
@@ -308,12 +310,15 @@ public:
     void setupPostBody();
     void appendPostData(const fnd::Data& data);
     void appendPostData(const uint8_t* bytes, size_t length);
-    // Copies the file into the body in 256 KiB pieces; `inspect`, when
+    // Copies the file into the body in pieces of up to 256 KiB; `inspect`, when
     // given, sees each piece first and stops the copy by answering false.
     // False when it was stopped so, or when the file could not be read: the
     // request has then failed with code 8.
     bool appendPostDataFromFile(const std::string& path,
                                 const std::function<bool(std::string_view piece)>& inspect = nullptr);
+    // How much of a file the first piece of such a copy takes: less than a
+    // chunk when that ends the body file on a chunk boundary.
+    size_t firstPostBodyPieceLength() const;
     // Fixes the body's length (and its gzip form when asked), once per
     // request; a body file whose size cannot be read fails the request with
     // code 8 and leaves the body unbuilt. Form requests assemble theirs first.

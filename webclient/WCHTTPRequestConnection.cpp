@@ -20,6 +20,11 @@ constexpr unsigned kRequestStreamEvents = net::kStreamEventOpenCompleted | net::
     net::kStreamEventErrorOccurred | net::kStreamEventEndEncountered;
 constexpr size_t kRequestMaximumReadChunk = 262'144;
 constexpr size_t kRequestReservedBodyLimit = size_t{64} << 20;
+// Reads taken in one stream event while the stream still has bytes: each
+// event costs a loop turn (a wake-up and a poll), which a fast stream would
+// otherwise pay per chunk; the bound keeps the loop's timers and other
+// sources waiting no longer than a few megabytes' work.
+constexpr int kRequestReadsPerEvent = 16;
 
 void showRequestNetworkActivity(bool visible)
 {
@@ -357,13 +362,29 @@ void WCHTTPRequest::handleNetworkEvent(unsigned event)
         else if (event == net::kStreamEventErrorOccurred)
             handleStreamError();
         else if (event == net::kStreamEventHasBytesAvailable)
-            handleBytesAvailable();
+            readAvailableChunks();
         performThrottling();
     }
     if (downloadComplete() && needsRedirect())
         performRedirect();
     else if (downloadComplete() && authenticationNeeded() != 0)
         attemptToApplyCredentialsAndResume();
+}
+
+void WCHTTPRequest::readAvailableChunks()
+{
+    for (int reads = 0; reads < kRequestReadsPerEvent; ++reads) {
+        const uint64_t before = totalBytesRead();
+        handleBytesAvailable();
+        // Throttled, each read is sized from the allowance left after the
+        // one before: one read per event lets the throttling between
+        // events hold the stream back in time.
+        if (totalBytesRead() == before || complete() || error() || isCancelled() || isBandwidthThrottled())
+            return;
+        auto stream = readStream();
+        if (!stream || !stream->hasBytesAvailable())
+            return;
+    }
 }
 
 void WCHTTPRequest::handleBytesAvailable()

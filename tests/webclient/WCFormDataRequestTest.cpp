@@ -174,8 +174,17 @@ TEST_F(WCFormDataRequestTest, AFileEntryIsStreamedFromDiskWithItsNameAndType)
 TEST_F(WCFormDataRequestTest, AFileHoldingTheDelimiterAnywhereGetsTheBodyARandomBoundary)
 {
     const std::string delimiter = "\r\n--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"admin\"\r\n\r\n";
-    // At the start, across the join of two 256 KiB copy pieces, at the end.
-    for (size_t at : {size_t{0}, size_t{262'144 - 7}, size_t{400'000}}) {
+    // The first copy piece ends the body file on its first 256 KiB boundary:
+    // the file's bytes before that are what the parts ahead leave room for.
+    auto probe = form();
+    probe->addPostValue(text("caption"), "title");
+    probe->addFile(writeTestFile("forged.bin", {}), "photo");
+    probe->buildPostBody();
+    const size_t ahead =
+        static_cast<size_t>(probe->postLength()) - std::string_view("\r\n--0xKhTmLbOuNdArY--\r\n").size();
+    probe->removePostDataFile();
+    // At the start, across the join of the first two copy pieces, at the end.
+    for (size_t at : {size_t{0}, 262'144 - ahead - 7, size_t{400'000}}) {
         SCOPED_TRACE(at);
         fnd::Data bytes = patternBytes(400'000);
         bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), delimiter.begin(), delimiter.end());

@@ -99,6 +99,38 @@ TEST_F(WCHTTPRequestBodyTest, AFileCopiedIntoATemporaryBodyGoesWholeAndTheTempor
     EXPECT_TRUE(fnd::FileManager::fileExists(source)) << "the source is the caller's";
 }
 
+TEST_F(WCHTTPRequestBodyTest, AFileCopiedAfterOtherBytesOnDiskContinuesOnChunkBoundaries)
+{
+    constexpr size_t kChunk = 262'144;
+    const fnd::Data bytes = patternBytes(3 * kChunk);
+    const std::string source = writeTestFile("pieces.bin", bytes);
+    struct Case {
+        bool onDisk;
+        size_t before;  // body bytes appended ahead of the file
+        std::vector<size_t> pieces;
+    };
+    const Case cases[] = {
+        {true, 150, {kChunk - 150, kChunk, kChunk, 150}},
+        {true, 0, {kChunk, kChunk, kChunk}},
+        {false, 150, {kChunk, kChunk, kChunk}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.onDisk ? "on disk, " : "in memory, ") << c.before << " bytes before");
+        auto request = WCHTTPRequest::requestWithURL(url("http://127.0.0.1:9/"));
+        request->setShouldStreamPostDataFromDisk(c.onDisk);
+        request->appendPostData(fnd::Data(c.before, 'h'));
+        std::vector<size_t> pieces;
+        ASSERT_TRUE(request->appendPostDataFromFile(source, [&](std::string_view piece) {
+            pieces.push_back(piece.size());
+            return true;
+        }));
+        request->buildPostBody();
+        EXPECT_EQ(pieces, c.pieces);
+        EXPECT_EQ(request->postLength(), c.before + bytes.size());
+        request->removePostDataFile();
+    }
+}
+
 TEST_F(WCHTTPRequestBodyTest, ATemporaryBodyFileGoesWhenTheRequestFailsToo)
 {
     auto request = WCHTTPRequest::requestWithURL(url("http://127.0.0.1:" + std::to_string(closedPort()) + "/"));

@@ -153,6 +153,41 @@ TEST_F(WCHTTPRequestProgressTest, ADownloadEndsAtOneWithItsBytesOrAsOneUnit)
     }
 }
 
+TEST_F(WCHTTPRequestProgressTest, AnEventTakesTheChunksWaitingUpToABoundAndOneChunkWhenThrottled)
+{
+    // Without an announced length the engine reads 16,384 bytes at a time.
+    constexpr size_t kChunk = 16'384;
+    struct Case {
+        const char* name;
+        size_t chunks;
+        uint32_t limit;   // bytes per second; 0 = not throttled
+        int laterEvents;  // events after the first that still found bytes
+    };
+    const Case cases[] = {
+        {"all waiting at once", 3, 0, 0},
+        {"more than one event takes", 17, 0, 1},
+        {"throttled, far under the limit", 3, 100'000'000, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WCHTTPRequest::setBandwidthClock(std::make_shared<fnd::ManualClock>(100));
+        WCHTTPRequest::setMaxBandwidthPerSecond(c.limit);
+        ScriptedResponse response;
+        response.body = patternBytes(c.chunks * kChunk);
+        response.largestRead = response.body.size();
+        auto stream = std::make_shared<ScriptedStream>(response);
+        int laterEvents = 0;
+        stream->setBetweenChunks([&](ScriptedStream&) { ++laterEvents; });
+        auto request = newRequest();
+        runOnWorker(request, {stream});
+        WCHTTPRequest::setMaxBandwidthPerSecond(0);
+        WCHTTPRequest::setBandwidthClock(nullptr);
+        ASSERT_FALSE(request->error()) << errorText(*request);
+        EXPECT_EQ(request->responseData(), response.body);
+        EXPECT_EQ(laterEvents, c.laterEvents);
+    }
+}
+
 TEST_F(WCHTTPRequestProgressTest, TheFirstBytesSentAreTheSendBufferAndTheFractionRunsOverTheRest)
 {
     auto request = upload();

@@ -52,16 +52,17 @@ void ScriptedStream::next()
     if (betweenChunks_ && offset_ > 0 && offset_ < response_.body.size())
         betweenChunks_(*this);
     const bool more = offset_ < response_.body.size();
+    arrived_ = std::min(offset_ + response_.largestRead, response_.body.size());
     client_(more ? net::kStreamEventHasBytesAvailable : net::kStreamEventEndEncountered);
     if (more)
         postNext();
 }
 
-bool ScriptedStream::hasBytesAvailable() const { return answering_ && offset_ < response_.body.size(); }
+bool ScriptedStream::hasBytesAvailable() const { return answering_ && offset_ < arrived_; }
 
 ssize_t ScriptedStream::read(uint8_t* buffer, size_t size)
 {
-    const size_t count = std::min({size, response_.largestRead, response_.body.size() - offset_});
+    const size_t count = std::min(size, arrived_ - offset_);
     std::copy_n(response_.body.begin() + static_cast<ptrdiff_t>(offset_), count, buffer);
     offset_ += count;
     return static_cast<ssize_t>(count);

@@ -16,7 +16,7 @@ struct ScriptedResponse {
     int status = 200;
     std::vector<std::pair<std::string, std::string>> fields;
     fnd::Data body;
-    size_t largestRead = 400;  // the most one read gives, so a body comes in several chunks
+    size_t largestRead = 400;  // the most one event brings, so a body comes in several chunks
 };
 
 // A stream without a network, played on the loop it is scheduled on: once
@@ -59,6 +59,7 @@ private:
     std::optional<fnd::Error> playedFailure_;
     size_t nextStep_ = 0;
     size_t offset_ = 0;
+    size_t arrived_ = 0;  // the end of the bytes the events so far have brought
     uint64_t written_ = 0;
     bool answering_ = false;
     Client client_;

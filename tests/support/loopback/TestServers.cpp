@@ -52,6 +52,7 @@ std::unique_ptr<NginxServer> NginxServer::start()
     server->untrusted = freeLoopbackPort();
     server->expired = freeLoopbackPort();
     server->wrongHost = freeLoopbackPort();
+    server->loggedRequests = folder + "/logs/logged-requests.log";
     const std::string locations = "    location = /connection { return 200 \"$connection\"; }\n"
                                   "    location = /via { return 200 \"$http_via\"; }\n"
                                   "    location = /host { return 200 \"$host\"; }\n"
@@ -77,13 +78,17 @@ std::unique_ptr<NginxServer> NginxServer::start()
         "    location = /user-agent { return 200 \"$http_user_agent\"; }\n"
         "    location = /redirect/app-callback { return 302 \"myapp://callback?x=1\"; }\n"
         "    location /gzip/ { alias " +
-        server->root + "/; default_type text/plain; add_header Content-Encoding gzip; }\n";
+        server->root + "/; default_type text/plain; add_header Content-Encoding gzip; }\n" +
+        "    location /logged/ { access_log " + server->loggedRequests + " requests; alias " + server->root +
+        "/; }\n"
+        "    location = /held { echo_sleep 60; echo \"held\"; }\n";
     std::string conf = "load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;\n"
                        "daemon off;\nworker_processes 1;\npid " +
         folder + "/nginx.pid;\nerror_log " + folder +
         "/logs/error.log;\n"
         "events { worker_connections 256; }\n"
-        "http {\n  access_log off;\n  keepalive_timeout 60;\n  keepalive_requests 10000;\n"
+        "http {\n  access_log off;\n  log_format requests '$request_method $uri';\n  keepalive_timeout 60;\n  "
+        "keepalive_requests 10000;\n"
         "  client_max_body_size 0;\n  client_body_temp_path " +
         folder +
         "/body;\n"

@@ -20,6 +20,9 @@ const std::string& testCertificatesFolder();
 //                  /cookie/show ($http_cookie), /accept-encoding, /user-agent,
 //                  /redirect/app-callback (302 to myapp://callback?x=1), /gzip/
 //                  (root() again, labelled Content-Encoding: gzip)
+//                  /logged/ (root() again, each request noted in
+//                  loggedRequests as "<method> <path>"), /held (answers
+//                  after a minute: cancelled long before)
 //   https:         the same over TLS, leaf for localhost and 127.0.0.1, and
 //                  other.test's own leaf on the same port (SNI)
 //   untrusted, expired, wrongHost: TLS with the leaf of that name
@@ -27,6 +30,7 @@ struct NginxServer {
     static std::unique_ptr<NginxServer> start();
     int http = 0, https = 0, untrusted = 0, expired = 0, wrongHost = 0;
     std::string root;  // served under /files/
+    std::string loggedRequests;
     std::unique_ptr<ServerProcess> process;
 };
 

@@ -169,6 +169,10 @@ void WCNetworkQueue::addOperation(std::shared_ptr<fnd::Operation> operation)
     if (!request)
         throw fnd::Exception(kWCNetworkQueueInvalidRequestException,
                              "Attempted to add an object that was not an WCHTTPRequest to an WCNetworkQueue");
+    // The operation queue passes over a finished operation: counted, it
+    // would keep the queue from ever finishing.
+    if (request->isFinished())
+        return;
     ++requestsCount_;
     // The queue hears of the request from here on, so that a body that
     // cannot be built (which fails the request at once) is counted as ended.

@@ -91,6 +91,13 @@ protected:
     void SetUp() override
     {
         WCHTTPRequestTest::SetUp();
+        startAfresh();
+    }
+
+    // A new queue reporting to a recorder that has heard nothing yet.
+    void startAfresh()
+    {
+        *recorder = QueueRecorder{};
         queue = WCNetworkQueue::queue();
         queue->setDelegate(recorder);
         recorder->listenTo(*queue);
@@ -116,6 +123,23 @@ protected:
         return fnd::RunLoop::current().runUntil([&] { return recorder->queueFinishedCount > 0; }, 20);
     }
 
+    // What nginx saw of the requests under /logged/ whose path holds
+    // `name`, once it has noted `expected` of them.
+    static std::vector<std::string> loggedRequests(const std::string& name, size_t expected)
+    {
+        std::vector<std::string> seen;
+        fnd::RunLoop::current().runUntil(
+            [&] {
+                seen.clear();
+                std::ifstream log(nginx().loggedRequests);
+                for (std::string line; std::getline(log, line);)
+                    if (line.find(name) != std::string::npos)
+                        seen.push_back(line);
+                return seen.size() >= expected;
+            },
+            20);
+        return seen;
+    }
     // Runs what the workers have posted to the main loop so far.
     static bool drainMainLoop()
     {
@@ -133,8 +157,11 @@ TEST_F(WCNetworkQueueTest, WithoutAccurateProgressEachRequestCountsAsOneUnit)
     serve("unit", 700);
     auto download = std::make_shared<ProgressLog>("download");
     queue->setDownloadProgressDelegate(download);
-    for (int i = 0; i < 3; ++i)
-        queue->addOperation(request("/files/unit"));
+    std::vector<std::shared_ptr<WCHTTPRequest>> requests;
+    for (int i = 0; i < 3; ++i) {
+        requests.push_back(request("/files/unit"));
+        queue->addOperation(requests.back());
+    }
     EXPECT_EQ(queue->requestsCount(), 3);
     EXPECT_EQ(queue->totalBytesToDownload(), 3u);
     EXPECT_EQ(queue->totalBytesToUpload(), 3u);
@@ -149,6 +176,42 @@ TEST_F(WCNetworkQueueTest, WithoutAccurateProgressEachRequestCountsAsOneUnit)
     EXPECT_TRUE(recorder->allOnMainThread);
     EXPECT_EQ(queue->bytesDownloadedSoFar(), 3u);
     EXPECT_FLOAT_EQ(download->lastProgress(), 1.0f);
+
+    requests.front()->waitUntilFinished();
+    queue->addOperation(requests.front());
+    EXPECT_EQ(queue->requestsCount(), 0) << "a finished request is not run again, nor counted";
+    EXPECT_EQ(queue->totalBytesToDownload(), 3u);
+}
+
+// With accurate progress a GET added while the queue waits first asks for
+// its size with a HEAD request, which runs ahead of it; once the queue
+// runs, a GET goes alone.
+TEST_F(WCNetworkQueueTest, AccurateProgressSendsAHEADFirstOnlyBeforeGo)
+{
+    serve("sized-before", 1200);
+    serve("sized-after", 300);
+    queue->setShowAccurateProgress(true);
+    auto before = request("/logged/sized-before");
+    queue->addOperation(before);
+    const auto waiting = queue->operations();
+    ASSERT_EQ(waiting.size(), 2u);
+    auto head = std::dynamic_pointer_cast<WCHTTPRequest>(waiting.front());
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->requestMethod(), "HEAD");
+    EXPECT_EQ(head->mainRequest().lock(), before);
+    EXPECT_EQ(head->queuePriority(), fnd::Operation::QueuePriority::VeryHigh);
+    EXPECT_EQ(before->dependencies(), std::vector<std::shared_ptr<fnd::Operation>>{head});
+    EXPECT_FALSE(before->shouldResetDownloadProgress()) << "the HEAD request announces the size";
+    EXPECT_EQ(queue->requestsCount(), 1) << "the HEAD request is not counted";
+
+    startAfresh();
+    queue->setShowAccurateProgress(true);
+    queue->go();
+    queue->addOperation(request("/logged/sized-after"));
+    ASSERT_TRUE(waitForQueueFinished());
+    EXPECT_EQ(loggedRequests("sized-after", 1), std::vector<std::string>{"GET /logged/sized-after"});
+    EXPECT_EQ(queue->totalBytesToDownload(), 300u) << "the GET announced its own size";
+    EXPECT_EQ(queue->bytesDownloadedSoFar(), 300u);
 }
 
 TEST_F(WCNetworkQueueTest, TheFailureOfOneCancelsTheOthersEachFailingOnce)
@@ -177,10 +240,7 @@ TEST_F(WCNetworkQueueTest, WithoutCancellingTheLastRequestToEndFinishesTheQueue)
     serve("last", 10);
     for (bool failingLast : {false, true}) {
         SCOPED_TRACE(failingLast ? "the failing request ends last" : "the finishing request ends last");
-        *recorder = QueueRecorder{};
-        queue = WCNetworkQueue::queue();
-        queue->setDelegate(recorder);
-        recorder->listenTo(*queue);
+        startAfresh();
         queue->setShouldCancelAllRequestsOnFailure(false);
         auto failing = refusedRequest();
         auto finishing = request("/files/last");

@@ -26,110 +26,35 @@ WCNetworkQueue::~WCNetworkQueue()
             request->setQueue({});
 }
 
-// --- fields ---
-
-template <class Field>
-Field WCNetworkQueue::locked(const Field& field) const
-{
-    std::lock_guard guard(propertyMutex_);
-    return field;
-}
-
-template <class Field>
-void WCNetworkQueue::setLocked(Field& field, Field value)
-{
-    std::lock_guard guard(propertyMutex_);
-    field = std::move(value);
-}
-
-std::weak_ptr<WCHTTPRequestDelegate> WCNetworkQueue::delegate() const { return locked(delegate_); }
-
-void WCNetworkQueue::setDelegate(std::weak_ptr<WCHTTPRequestDelegate> delegate)
-{
-    setLocked(delegate_, std::move(delegate));
-}
-
-WCNetworkQueue::RequestSelector WCNetworkQueue::requestDidStartSelector() const
-{
-    return locked(requestDidStartSelector_);
-}
-
-void WCNetworkQueue::setRequestDidStartSelector(RequestSelector selector)
-{
-    setLocked(requestDidStartSelector_, std::move(selector));
-}
-
-WCNetworkQueue::RequestSelector WCNetworkQueue::requestDidReceiveResponseHeadersSelector() const
-{
-    return locked(requestDidReceiveResponseHeadersSelector_);
-}
-
-void WCNetworkQueue::setRequestDidReceiveResponseHeadersSelector(RequestSelector selector)
-{
-    setLocked(requestDidReceiveResponseHeadersSelector_, std::move(selector));
-}
-
-WCNetworkQueue::RequestSelector WCNetworkQueue::requestDidFinishSelector() const
-{
-    return locked(requestDidFinishSelector_);
-}
-
-void WCNetworkQueue::setRequestDidFinishSelector(RequestSelector selector)
-{
-    setLocked(requestDidFinishSelector_, std::move(selector));
-}
-
-WCNetworkQueue::RequestSelector WCNetworkQueue::requestDidFailSelector() const
-{
-    return locked(requestDidFailSelector_);
-}
-
-void WCNetworkQueue::setRequestDidFailSelector(RequestSelector selector)
-{
-    setLocked(requestDidFailSelector_, std::move(selector));
-}
-
-WCNetworkQueue::QueueSelector WCNetworkQueue::queueDidFinishSelector() const { return locked(queueDidFinishSelector_); }
-
-void WCNetworkQueue::setQueueDidFinishSelector(QueueSelector selector)
-{
-    setLocked(queueDidFinishSelector_, std::move(selector));
-}
-
-bool WCNetworkQueue::shouldCancelAllRequestsOnFailure() const { return locked(shouldCancelAllRequestsOnFailure_); }
-
-void WCNetworkQueue::setShouldCancelAllRequestsOnFailure(bool cancel)
-{
-    setLocked(shouldCancelAllRequestsOnFailure_, cancel);
-}
-
-bool WCNetworkQueue::showAccurateProgress() const { return locked(showAccurateProgress_); }
-
-void WCNetworkQueue::setShowAccurateProgress(bool accurate) { setLocked(showAccurateProgress_, accurate); }
-
-fnd::Value WCNetworkQueue::userInfo() const { return locked(userInfo_); }
-
-void WCNetworkQueue::setUserInfo(fnd::Value userInfo) { setLocked(userInfo_, std::move(userInfo)); }
+// --- progress receivers ---
 
 std::weak_ptr<WCProgressDelegate> WCNetworkQueue::uploadProgressDelegate() const
 {
-    return locked(uploadProgressDelegate_);
+    std::lock_guard guard(propertyMutex_);
+    return uploadProgressDelegate_;
 }
 
 std::weak_ptr<WCProgressDelegate> WCNetworkQueue::downloadProgressDelegate() const
 {
-    return locked(downloadProgressDelegate_);
+    std::lock_guard guard(propertyMutex_);
+    return downloadProgressDelegate_;
 }
 
 void WCNetworkQueue::setUploadProgressDelegate(std::weak_ptr<WCProgressDelegate> receiver)
 {
-    setLocked(uploadProgressDelegate_, receiver);
+    {
+        std::lock_guard guard(propertyMutex_);
+        uploadProgressDelegate_ = receiver;
+    }
     resetProgressDelegate(receiver);
 }
 
 void WCNetworkQueue::setDownloadProgressDelegate(std::weak_ptr<WCProgressDelegate> receiver)
 {
-    setLocked(downloadProgressDelegate_, receiver);
+    {
+        std::lock_guard guard(propertyMutex_);
+        downloadProgressDelegate_ = receiver;
+    }
     resetProgressDelegate(receiver);
 }
 

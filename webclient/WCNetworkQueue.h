@@ -13,6 +13,24 @@
 
 class WCNetworkQueue;
 
+// A field with a getter and a setter that read and write it whole under the
+// queue's property lock: requests are added from any thread.
+#define WC_QUEUE_PROPERTY(Type, name, Setter)                                                                          \
+public:                                                                                                                \
+    Type name() const                                                                                                  \
+    {                                                                                                                  \
+        std::lock_guard propertyGuard(propertyMutex_);                                                                 \
+        return name##_;                                                                                                \
+    }                                                                                                                  \
+    void Setter(Type value)                                                                                            \
+    {                                                                                                                  \
+        std::lock_guard propertyGuard(propertyMutex_);                                                                 \
+        name##_ = std::move(value);                                                                                    \
+    }                                                                                                                  \
+                                                                                                                       \
+private:                                                                                                               \
+    Type name##_
+
 inline constexpr const char* kWCNetworkQueueInvalidRequestException = "AttemptToAddInvalidRequest";
 
 // A queue of requests run up to four at once, whose outcomes and progress it
@@ -81,26 +99,7 @@ public:
     bool respondsToAuthenticationNeededForRequest() const override;
     bool respondsToProxyAuthenticationNeededForRequest() const override;
 
-    // --- fields ---
-    std::weak_ptr<WCHTTPRequestDelegate> delegate() const;
-    void setDelegate(std::weak_ptr<WCHTTPRequestDelegate> delegate);
-    RequestSelector requestDidStartSelector() const;
-    void setRequestDidStartSelector(RequestSelector selector);
-    RequestSelector requestDidReceiveResponseHeadersSelector() const;
-    void setRequestDidReceiveResponseHeadersSelector(RequestSelector selector);
-    RequestSelector requestDidFinishSelector() const;
-    void setRequestDidFinishSelector(RequestSelector selector);
-    RequestSelector requestDidFailSelector() const;
-    void setRequestDidFailSelector(RequestSelector selector);
-    QueueSelector queueDidFinishSelector() const;
-    void setQueueDidFinishSelector(QueueSelector selector);
-    bool shouldCancelAllRequestsOnFailure() const;
-    void setShouldCancelAllRequestsOnFailure(bool cancel);
-    bool showAccurateProgress() const;
-    void setShowAccurateProgress(bool accurate);
-    fnd::Value userInfo() const;
-    void setUserInfo(fnd::Value userInfo);
-
+    // --- fields (the others, with getter and setter, are below) ---
     // Requests added and not yet finished or failed (HEAD requests not counted).
     int32_t requestsCount() const { return requestsCount_; }
     void setRequestsCount(int32_t count) { requestsCount_ = count; }
@@ -125,26 +124,27 @@ private:
     // Hands `done` of `total` to the receiver as a fraction, on the main thread.
     static void updateProgressIndicator(const std::weak_ptr<WCProgressDelegate>& receiver, uint64_t done,
                                         uint64_t total);
-    template <class Field>
-    Field locked(const Field& field) const;
-    template <class Field>
-    void setLocked(Field& field, Field value);
 
     mutable std::mutex propertyMutex_;
-    std::weak_ptr<WCHTTPRequestDelegate> delegate_;
-    RequestSelector requestDidStartSelector_;
-    RequestSelector requestDidReceiveResponseHeadersSelector_;
-    RequestSelector requestDidFinishSelector_;
-    RequestSelector requestDidFailSelector_;
-    QueueSelector queueDidFinishSelector_;
     std::weak_ptr<WCProgressDelegate> uploadProgressDelegate_;
+    std::weak_ptr<WCProgressDelegate> downloadProgressDelegate_;
     std::atomic<uint64_t> bytesUploadedSoFar_{0};
     std::atomic<uint64_t> totalBytesToUpload_{0};
-    std::weak_ptr<WCProgressDelegate> downloadProgressDelegate_;
     std::atomic<uint64_t> bytesDownloadedSoFar_{0};
     std::atomic<uint64_t> totalBytesToDownload_{0};
-    bool shouldCancelAllRequestsOnFailure_ = true;
     std::atomic<int32_t> requestsCount_{0};
-    bool showAccurateProgress_ = false;
-    fnd::Value userInfo_;
+
+    WC_QUEUE_PROPERTY(std::weak_ptr<WCHTTPRequestDelegate>, delegate, setDelegate);
+    WC_QUEUE_PROPERTY(RequestSelector, requestDidStartSelector, setRequestDidStartSelector);
+    WC_QUEUE_PROPERTY(RequestSelector, requestDidReceiveResponseHeadersSelector,
+                      setRequestDidReceiveResponseHeadersSelector);
+    WC_QUEUE_PROPERTY(RequestSelector, requestDidFinishSelector, setRequestDidFinishSelector);
+    WC_QUEUE_PROPERTY(RequestSelector, requestDidFailSelector, setRequestDidFailSelector);
+    WC_QUEUE_PROPERTY(QueueSelector, queueDidFinishSelector, setQueueDidFinishSelector);
+    WC_QUEUE_PROPERTY(bool, shouldCancelAllRequestsOnFailure, setShouldCancelAllRequestsOnFailure) = true;
+    // YES counts bytes; NO counts each request as one unit.
+    WC_QUEUE_PROPERTY(bool, showAccurateProgress, setShowAccurateProgress) = false;
+    WC_QUEUE_PROPERTY(fnd::Value, userInfo, setUserInfo);
 };
+
+#undef WC_QUEUE_PROPERTY

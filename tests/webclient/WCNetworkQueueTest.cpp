@@ -6,6 +6,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Thread.h"
+#include "support/loopback/ApacheServer.h"
 #include "support/loopback/LoopbackServer.h"
 
 #include <fstream>
@@ -50,7 +51,13 @@ public:
         events.push_back("queue finished " + std::to_string(queue.requestsCount()));
         ++queueFinishedCount;
     }
-    void authenticationNeededForRequest(WCHTTPRequest& request) override { note("credentials", request); }
+    void authenticationNeededForRequest(WCHTTPRequest& request) override
+    {
+        note("credentials", request);
+        request.setUsername("user");
+        request.setPassword("pass");
+        request.retryUsingSuppliedCredentials();
+    }
     bool respondsToAuthenticationNeededForRequest() const override { return answersCredentials; }
 
     // Every selector of the queue, sent to this recorder.
@@ -294,21 +301,31 @@ TEST_F(WCNetworkQueueTest, OnlyRequestsAreTaken)
     EXPECT_EQ(queue->totalBytesToDownload(), 0u);
 }
 
+// A request without a delegate asks its queue for credentials only when the
+// queue's delegate can give them; otherwise the challenge fails the request.
 TEST_F(WCNetworkQueueTest, ItTakesCredentialMessagesOnlyWhenItsDelegateDoes)
 {
-    auto asked = request("/files/secret");
-    recorder->answersCredentials = false;
-    EXPECT_FALSE(queue->respondsToAuthenticationNeededForRequest());
-    EXPECT_FALSE(queue->respondsToProxyAuthenticationNeededForRequest());
-    queue->authenticationNeededForRequest(*asked);
-    EXPECT_EQ(recorder->count("credentials"), 0u);
-
-    recorder->answersCredentials = true;
-    EXPECT_TRUE(queue->respondsToAuthenticationNeededForRequest());
-    EXPECT_FALSE(queue->respondsToProxyAuthenticationNeededForRequest()) << "the proxy message is asked apart";
-    queue->authenticationNeededForRequest(*asked);
-    EXPECT_EQ(recorder->events, std::vector<std::string>{"credentials /files/secret"});
-
+    static auto apache = testing_support::ApacheServer::start("user", "pass");
+    const std::string protectedURL = "http://127.0.0.1:" + std::to_string(apache->port) + "/basic/ok.txt";
+    for (bool answers : {false, true}) {
+        SCOPED_TRACE(answers ? "the delegate answers" : "the delegate does not answer");
+        startAfresh();
+        recorder->answersCredentials = answers;
+        EXPECT_EQ(queue->respondsToAuthenticationNeededForRequest(), answers);
+        EXPECT_FALSE(queue->respondsToProxyAuthenticationNeededForRequest()) << "the proxy message is asked apart";
+        auto challenged = std::make_shared<WorkerRequest>(url(protectedURL));
+        challenged->setUseSessionPersistence(false);
+        queue->addOperation(challenged);
+        queue->go();
+        ASSERT_TRUE(waitForQueueFinished());
+        EXPECT_EQ(recorder->count("credentials"), answers ? 1u : 0u);
+        if (answers) {
+            EXPECT_EQ(recorder->count("finished"), 1u);
+            EXPECT_EQ(bodyOf(*challenged), "ok");
+        } else {
+            EXPECT_EQ(recorder->failureCodes, std::vector<int64_t>{WCAuthenticationErrorType});
+        }
+    }
     queue->setDelegate({});
     EXPECT_FALSE(queue->respondsToAuthenticationNeededForRequest()) << "no delegate, no credentials";
 }

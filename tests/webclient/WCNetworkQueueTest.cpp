@@ -210,6 +210,12 @@ TEST_F(WCNetworkQueueTest, AccurateProgressSendsAHEADFirstOnlyBeforeGo)
     EXPECT_EQ(before->dependencies(), std::vector<std::shared_ptr<fnd::Operation>>{head});
     EXPECT_FALSE(before->shouldResetDownloadProgress()) << "the HEAD request announces the size";
     EXPECT_EQ(queue->requestsCount(), 1) << "the HEAD request is not counted";
+    // Its twin, run here, announces the GET's size to the queue.
+    auto twin = before->HEADRequest();
+    twin->setShowAccurateProgress(true);
+    twin->startSynchronous();
+    EXPECT_EQ(loggedRequests("sized-before", 1), std::vector<std::string>{"HEAD /logged/sized-before"});
+    EXPECT_EQ(queue->totalBytesToDownload(), 1200u);
 
     startAfresh();
     queue->setShowAccurateProgress(true);

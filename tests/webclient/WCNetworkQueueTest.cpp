@@ -46,8 +46,13 @@ public:
         note("failed", request);
         failureCodes.push_back(request.error() ? request.error()->code : 0);
     }
+    // Notes how many requests had ended by then, and which ended last.
     void queueFinished(WCNetworkQueue& queue)
     {
+        endedWhenQueueFinished = count("finished") + count("failed");
+        for (auto event = events.rbegin(); event != events.rend() && lastEndWhenQueueFinished.empty(); ++event)
+            if (event->rfind("finished ", 0) == 0 || event->rfind("failed ", 0) == 0)
+                lastEndWhenQueueFinished = *event;
         events.push_back("queue finished " + std::to_string(queue.requestsCount()));
         ++queueFinishedCount;
     }
@@ -83,6 +88,8 @@ public:
     std::vector<std::string> events;
     std::vector<int64_t> failureCodes;
     int queueFinishedCount = 0;
+    size_t endedWhenQueueFinished = 0;
+    std::string lastEndWhenQueueFinished;
     bool allOnMainThread = true;
 
 private:
@@ -179,7 +186,7 @@ TEST_F(WCNetworkQueueTest, WithoutAccurateProgressEachRequestCountsAsOneUnit)
     EXPECT_EQ(recorder->count("started"), 3u);
     EXPECT_EQ(recorder->count("finished"), 3u);
     EXPECT_EQ(recorder->queueFinishedCount, 1);
-    EXPECT_EQ(recorder->events.back(), "queue finished 0") << "the queue's end comes after every request's";
+    EXPECT_EQ(recorder->endedWhenQueueFinished, 3u) << "the queue's end comes after every request's";
     EXPECT_TRUE(recorder->allOnMainThread);
     EXPECT_EQ(queue->bytesDownloadedSoFar(), 3u);
     EXPECT_FLOAT_EQ(download->lastProgress(), 1.0f);
@@ -195,34 +202,38 @@ TEST_F(WCNetworkQueueTest, WithoutAccurateProgressEachRequestCountsAsOneUnit)
 // runs, a GET goes alone.
 TEST_F(WCNetworkQueueTest, AccurateProgressSendsAHEADFirstOnlyBeforeGo)
 {
-    serve("sized-before", 1200);
-    serve("sized-after", 300);
+    // Names of their own on every run: nginx's log outlives a test.
+    static int run = 0;
+    const std::string before = "sized-before-" + std::to_string(++run);
+    const std::string after = "sized-after-" + std::to_string(run);
+    serve(before, 1200);
+    serve(after, 300);
     queue->setShowAccurateProgress(true);
-    auto before = request("/logged/sized-before");
-    queue->addOperation(before);
+    auto waitingGET = request("/logged/" + before);
+    queue->addOperation(waitingGET);
     const auto waiting = queue->operations();
     ASSERT_EQ(waiting.size(), 2u);
     auto head = std::dynamic_pointer_cast<WCHTTPRequest>(waiting.front());
     ASSERT_TRUE(head);
     EXPECT_EQ(head->requestMethod(), "HEAD");
-    EXPECT_EQ(head->mainRequest().lock(), before);
+    EXPECT_EQ(head->mainRequest().lock(), waitingGET);
     EXPECT_EQ(head->queuePriority(), fnd::Operation::QueuePriority::VeryHigh);
-    EXPECT_EQ(before->dependencies(), std::vector<std::shared_ptr<fnd::Operation>>{head});
-    EXPECT_FALSE(before->shouldResetDownloadProgress()) << "the HEAD request announces the size";
+    EXPECT_EQ(waitingGET->dependencies(), std::vector<std::shared_ptr<fnd::Operation>>{head});
+    EXPECT_FALSE(waitingGET->shouldResetDownloadProgress()) << "the HEAD request announces the size";
     EXPECT_EQ(queue->requestsCount(), 1) << "the HEAD request is not counted";
     // Its twin, run here, announces the GET's size to the queue.
-    auto twin = before->HEADRequest();
+    auto twin = waitingGET->HEADRequest();
     twin->setShowAccurateProgress(true);
     twin->startSynchronous();
-    EXPECT_EQ(loggedRequests("sized-before", 1), std::vector<std::string>{"HEAD /logged/sized-before"});
+    EXPECT_EQ(loggedRequests(before, 1), std::vector<std::string>{"HEAD /logged/" + before});
     EXPECT_EQ(queue->totalBytesToDownload(), 1200u);
 
     startAfresh();
     queue->setShowAccurateProgress(true);
     queue->go();
-    queue->addOperation(request("/logged/sized-after"));
+    queue->addOperation(request("/logged/" + after));
     ASSERT_TRUE(waitForQueueFinished());
-    EXPECT_EQ(loggedRequests("sized-after", 1), std::vector<std::string>{"GET /logged/sized-after"});
+    EXPECT_EQ(loggedRequests(after, 1), std::vector<std::string>{"GET /logged/" + after});
     EXPECT_EQ(queue->totalBytesToDownload(), 300u) << "the GET announced its own size";
     EXPECT_EQ(queue->bytesDownloadedSoFar(), 300u);
 }
@@ -240,7 +251,7 @@ TEST_F(WCNetworkQueueTest, TheFailureOfOneCancelsTheOthersEachFailingOnce)
     EXPECT_EQ(std::count(recorder->failureCodes.begin(), recorder->failureCodes.end(), WCRequestCancelledErrorType), 2)
         << "the held requests were cancelled";
     EXPECT_EQ(recorder->queueFinishedCount, 1);
-    EXPECT_EQ(recorder->events.back(), "queue finished 0");
+    EXPECT_EQ(recorder->endedWhenQueueFinished, 3u);
     queue->waitUntilAllOperationsAreFinished();
     ASSERT_TRUE(drainMainLoop());
     EXPECT_EQ(recorder->count("failed"), 3u) << "a cancelled request reports its failure once";
@@ -265,9 +276,8 @@ TEST_F(WCNetworkQueueTest, WithoutCancellingTheLastRequestToEndFinishesTheQueue)
         queue->go();
         ASSERT_TRUE(waitForQueueFinished());
         const std::string lastEnd = failingLast ? "failed /refused" : "finished /files/last";
-        ASSERT_GE(recorder->events.size(), 2u);
-        EXPECT_EQ(recorder->events[recorder->events.size() - 2], lastEnd);
-        EXPECT_EQ(recorder->events.back(), "queue finished 0");
+        EXPECT_EQ(recorder->lastEndWhenQueueFinished, lastEnd);
+        EXPECT_EQ(recorder->endedWhenQueueFinished, 2u);
         EXPECT_EQ(recorder->count("failed"), 1u);
         EXPECT_EQ(recorder->count("finished"), 1u) << "the failure cancelled nothing";
     }

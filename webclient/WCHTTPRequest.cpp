@@ -181,6 +181,8 @@ void WCHTTPRequest::main()
         // The resume size could not be worked out: the request has failed.
         if (error())
             return;
+        if (applyCachePolicy())
+            return;
         applyAuthorizationHeader();
         if (auto headers = requestHeaders())
             for (const auto& [name, value] : headers->all())
@@ -237,7 +239,7 @@ void WCHTTPRequest::failWithError(std::optional<fnd::Error> theError)
             std::lock_guard guard(WCHTTPRequestShared::get().connectionPoolLock);
             record->expires = now() + persistentConnectionTimeoutSeconds();
         }
-    if (isCancelled() || error())
+    if (isCancelled() || error() || useCachedDataOnFailure(theError))
         return;
     setError(theError);
     // The request ends here: its temporary body files go, and a deletion

@@ -338,6 +338,25 @@ public:
     // Closes the file; unless resume is allowed, a file this request wrote is deleted.
     void abandonFileDownload();
 
+    // --- the download cache (WCHTTPRequestCache.cpp) ---
+    // Answers the request from the stored response of its cache, when there
+    // is one (under policy 2 only when the cache calls it current, or the
+    // server just said it is unchanged): status 200, the stored headers and
+    // body, success reported and the request finished. A load under way is
+    // dropped first.
+    bool useDataFromCache();
+    // The hooks; each does nothing without a cache. Before connecting: the
+    // policy settled, and true when the request was answered without the
+    // network (policy 3), else the stored validators added (policy 2).
+    bool applyCachePolicy();
+    // After the response headers: true when the request was finished from the cache (policy 2).
+    bool useCachedDataAfterResponseHeaders();
+    // At the end of the stream: the response handed to the cache, when the request kept its body.
+    void storeResponseInCache();
+    // On failure: true when the stored copy stands in for the failed load
+    // (policy 4). A cancelled request stays cancelled.
+    bool useCachedDataOnFailure(const std::optional<fnd::Error>& failure);
+
     // --- bandwidth (WCHTTPRequestThrottle.cpp), class-wide under throttleLock ---
     static bool isBandwidthThrottled();
     static uint32_t maxBandwidthPerSecond();

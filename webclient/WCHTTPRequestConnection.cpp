@@ -414,8 +414,11 @@ void WCHTTPRequest::handleBytesAvailable()
 void WCHTTPRequest::handleStreamComplete()
 {
     setDownloadComplete(true);
-    if (!hasResponseHeaders())
+    if (!hasResponseHeaders()) {
         readResponseHeaders();
+        if (complete())
+            return;
+    }
     auto stream = readStream();
     auto& shared = WCHTTPRequestShared::get();
     std::optional<fnd::Error> fileError;
@@ -429,6 +432,8 @@ void WCHTTPRequest::handleStreamComplete()
         closePostBodyReadStream();
         if (downloadDestinationPath())
             fileError = finishFileDownload();
+        if (!fileError)
+            storeResponseInCache();
     }
     {
         std::lock_guard guard(shared.connectionPoolLock);
@@ -462,8 +467,11 @@ void WCHTTPRequest::handleStreamError()
 {
     // A header that arrived whole before the failure still says what the
     // server answered (its status, its announced length).
-    if (!hasResponseHeaders())
+    if (!hasResponseHeaders()) {
         readResponseHeaders();
+        if (complete())
+            return;
+    }
     auto stream = readStream();
     std::optional<fnd::Error> streamError = stream ? stream->error() : std::nullopt;
     cancelLoad();
@@ -543,8 +551,9 @@ void WCHTTPRequest::checkRequestStatus()
             startRequest();
             return;
         }
-        failWithError(WCRequestTimedOutError());
+        // The load goes first, so that a stored copy standing in for it stays.
         cancelLoad();
+        failWithError(WCRequestTimedOutError());
         setComplete(true);
         return;
     }

@@ -53,6 +53,8 @@ void WCHTTPRequest::readResponseHeaders()
     setResponseHeaders(header->headerFields());
     setResponseStatusCode(header->statusCode());
     setResponseStatusMessage(header->statusLine());
+    if (useCachedDataAfterResponseHeaders())
+        return;
     if (header->statusCode() == 401)
         setAuthenticationNeeded(1);
     else if (header->statusCode() == 407)

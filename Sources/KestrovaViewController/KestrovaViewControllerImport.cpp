@@ -93,13 +93,14 @@ void KestrovaViewController::closeSquareImageMakerAnimationEnded()
         return;
     m_squareImageMakerController->setDelegate({});
     m_squareImageMakerController->view()->removeFromSuperview();
-    // Cancel goes back to where the photo came from.
-    const int source = m_fhotoFrom;
-    m_squareImageMakerController = nullptr;
-    if (source == kFromDocuments)
+    // Cancel goes back to where the photo came from. The screen is dropped
+    // only afterwards: while it is held, reopening a source leaves the start
+    // view hidden instead of flashing it up behind the list.
+    if (m_fhotoFrom == kFromDocuments)
         loadFromDocuments();
-    else if (source == kFromLibrary)
+    else if (m_fhotoFrom == kFromLibrary)
         on_btn_import_from_library();
-    else if (source == kFromCamera)
+    else if (m_fhotoFrom == kFromCamera)
         takePhotoButtonTouch();
+    m_squareImageMakerController = nullptr;
 }

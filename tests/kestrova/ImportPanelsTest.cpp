@@ -1,5 +1,5 @@
-// The small panels the main screen opens over itself, the promotion badge's
-// event, and the answers it gives an earlier Documents screen.
+// The small panels the main screen opens over itself, the promotion button
+// and its badge's event, and the answers it gives an earlier Documents screen.
 
 #include "MainScreenTest.h"
 
@@ -31,19 +31,26 @@ TEST_F(ImportPanelsTest, ImportPanelFadesInAndItsCancelFadesItOut)
 TEST_F(ImportPanelsTest, LikePanelIsReleasedOnlyByItsOwnFinish)
 {
     auto c = showMainScreen();
+    const size_t mainViews = c->view()->subviews().size();
     c->likeButtonClick();
     settle();
-    auto panel = c->likeViewController();
-    ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->view()->superview(), c->view().get());
+    std::weak_ptr<LikeViewController> panel = c->likeViewController();
+    ASSERT_FALSE(panel.expired());
+    const ui::ViewRef panelView = panel.lock()->view();
+    EXPECT_EQ(panelView->superview(), c->view().get());
+    EXPECT_EQ(panelView->frame().maxX(), c->view()->bounds().maxX()) << "slid in over the main view";
 
     auto stranger = std::make_shared<LikeViewController>();
     c->likeViewControllerDidFinish(*stranger);
-    EXPECT_EQ(c->likeViewController(), panel);
+    EXPECT_EQ(c->likeViewController(), panel.lock());
 
-    c->likeViewControllerDidFinish(*panel);
+    // Its Back slides it out, then it reports and is let go.
+    panel.lock()->onBackTouched();
+    settle();
     EXPECT_FALSE(c->likeViewController());
-    EXPECT_FALSE(panel->view()->superview());
+    EXPECT_TRUE(panel.expired());
+    EXPECT_FALSE(panelView->superview());
+    EXPECT_EQ(c->view()->subviews().size(), mainViews);
 }
 
 TEST_F(ImportPanelsTest, PromotionCounterEventRenewsTheBadge)
@@ -56,6 +63,23 @@ TEST_F(ImportPanelsTest, PromotionCounterEventRenewsTheBadge)
     PMPromoBoardSDK::setNumberOfPendingNotificationsForTesting(0);
     c->updateNotificationsCounterEventReceived();
     EXPECT_FALSE(c->promoBoardBadge());
+}
+
+TEST_F(ImportPanelsTest, PromotionButtonOpensTheClientsPanel)
+{
+    auto c = showMainScreenWithPhoto(60, 40);
+    ui::View* button = driver.findByAccessibilityLabel("promotion");
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(driver.tap(button));
+    settle();
+    // The client never finishes starting without its service, so its panel
+    // is the request to connect.
+    ui::AlertView* alert = driver.visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Error");
+    EXPECT_EQ(alert->message(), "Please connect to the internet.");
+    EXPECT_TRUE(driver.pressAlertButton("Close"));
+    EXPECT_FALSE(driver.visibleAlert());
 }
 
 TEST_F(ImportPanelsTest, EarlierDocumentsScreenStillGetsItsAnswers)

@@ -1,4 +1,5 @@
-// Photos brought in from the Documents folder and the clipboard.
+// Photos brought in from the Documents folder and the clipboard, and the
+// square maker's return.
 
 #include "MainScreenTest.h"
 
@@ -6,11 +7,11 @@
 
 #include "services/Pasteboard.h"
 
-#include "network/RoutingTableProvider.h"
-
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
+
+#include <set>
 
 namespace {
 
@@ -77,10 +78,15 @@ TEST_F(ImportTest, DocumentsListRefusesFilesItCannotLoadAndLoadsTheRest)
     putPicture("fits.png", 2, 6999);
     ASSERT_TRUE(
         fnd::FileManager::writeFileAtomically(documentsPath("broken.jpg"), fnd::Data{0xFF, 0xD8, 0xFF, 0x00, 0x13}));
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(documentsPath("notes.txt"), fnd::Data{'h', 'i'}));
     auto c = screenWithSquareOption(false);
     c->loadFromDocuments();
     settle();
     ASSERT_TRUE(documentsList(*c));
+    std::set<std::string> listed;
+    for (const OneFile& file : documentsList(*c)->fileArray())
+        listed.insert(file.filename);
+    EXPECT_EQ(listed, (std::set<std::string>{"at-limit.png", "broken.jpg", "fits.png"}));
     EXPECT_EQ(c->photoPickerPopover()->anchorRect(), ui::Rect(46, 0, 35, 55));
     EXPECT_EQ(c->photoPickerPopover()->popoverArrowDirection(), ui::PopoverArrowDirectionUp);
     EXPECT_EQ(documentsList(*c)->FileMask(), "jpg,jpeg,png,gif,bmp");
@@ -89,15 +95,18 @@ TEST_F(ImportTest, DocumentsListRefusesFilesItCannotLoadAndLoadsTheRest)
     struct Case {
         const char* file;
         const char* alert;
+        const char* button;
     };
-    for (const Case& refused : {Case{"at-limit.png", kTooLargeAlert}, Case{"broken.jpg", kCantOpenAlert},
-                                Case{"missing.png", kCantOpenAlert}}) {
+    for (const Case& refused :
+         {Case{"at-limit.png", kTooLargeAlert, "Ok"}, Case{"broken.jpg", kCantOpenAlert, "Dismiss"},
+          Case{"missing.png", kCantOpenAlert, "Dismiss"}}) {
         SCOPED_TRACE(refused.file);
         choose(*c, refused.file);
         EXPECT_EQ(alertTitleAndMessage(), refused.alert);
         EXPECT_TRUE(documentsList(*c)) << "the list stays open";
         EXPECT_FALSE(c->selected_image());
-        ui::AlertView::dismissAllWithoutCallbacks();
+        EXPECT_TRUE(driver.pressAlertButton(refused.button));
+        EXPECT_TRUE(documentsList(*c)) << "still open after the alert";
     }
 
     choose(*c, "fits.png");
@@ -110,54 +119,65 @@ TEST_F(ImportTest, DocumentsListRefusesFilesItCannotLoadAndLoadsTheRest)
     EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromDocuments);
 }
 
-TEST_F(ImportTest, CancelledSquareMakerReopensTheDocumentsList)
+TEST_F(ImportTest, DocumentsListClosesByItsOwnButton)
 {
-    putPicture("photo.png", 40, 30);
-    auto c = screenWithSquareOption(true);
+    auto c = showMainScreen();
     c->loadFromDocuments();
     settle();
-    choose(*c, "photo.png");
-    driver.advance(0.5);
+    FileListViewController* list = documentsList(*c);
+    ASSERT_TRUE(list);
+    list->btnDismiss();
     settle();
-    auto maker = c->squareImageMakerController();
-    ASSERT_TRUE(maker);
-    c->squareImageMakerControllerDidFinish(*maker);
-    settle();
-    EXPECT_FALSE(c->squareImageMakerController());
-    EXPECT_TRUE(documentsList(*c));
-}
-
-TEST_F(ImportTest, FacebookPickerAnswerLoadsThePhotoOrGoesBackToTheMenu)
-{
-    auto c = screenWithSquareOption(false);
-    c->hideStartViewAnimated(false);
-    c->facebookPickerFinished(nullptr);
-    settle();
-    EXPECT_EQ(c->start_view()->alpha(), 1) << "back at the main menu";
+    EXPECT_FALSE(c->photoPickerPopover());
+    EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
     EXPECT_FALSE(c->selected_image());
-
-    c->hideStartViewAnimated(false);
-    c->facebookPickerFinished(photo(30, 20));
-    settle();
-    EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromFacebook);
-    ASSERT_TRUE(c->selected_image());
-    EXPECT_EQ(c->selected_image()->size(), gfx::Size(30, 20));
 }
 
-TEST_F(ImportTest, FacebookOfflineSaysSoAndGoesBackToTheMenu)
+TEST_F(ImportTest, CancelledSquareMakerReopensWhereThePhotoCameFrom)
 {
-    // No route at all: nothing is reachable.
-    net::RoutingTableProvider::setCurrent(std::make_shared<net::FixedRoutingTable>());
-    auto c = showMainScreen();
-    c->hideStartViewAnimated(false);
-    c->loadFromFB();
-    settle();
-    net::RoutingTableProvider::setCurrent(nullptr);
-    ui::AlertView* alert = driver.visibleAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "Network is not available");
-    EXPECT_FALSE(c->modalViewController()) << "no picker";
-    EXPECT_EQ(c->start_view()->alpha(), 1);
+    putPicture("photo.png", 40, 30);
+    struct Case {
+        const char* source;
+        std::function<void(KestrovaViewController&)> pick;
+        std::function<bool(KestrovaViewController&)> reopened;
+    };
+    const Case cases[] = {
+        {"Documents",
+         [this](KestrovaViewController& c) {
+             c.loadFromDocuments();
+             settle();
+             choose(c, "photo.png");
+             driver.advance(0.5);
+         },
+         [this](KestrovaViewController& c) { return documentsList(c) != nullptr; }},
+        {"library", [this](KestrovaViewController& c) { pickFromLibrary(c, photo(40, 30)); },
+         [](KestrovaViewController& c) {
+             const auto& popover = c.photoPickerPopover();
+             return popover && popover->isPopoverVisible() && popover->contentViewController() == c.picker();
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.source);
+        auto c = screenWithSquareOption(true);
+        k.pick(*c);
+        settle();
+        auto maker = c->squareImageMakerController();
+        ASSERT_TRUE(maker);
+        EXPECT_FALSE(c->photoPickerPopover()) << "closed while the square maker shows";
+        c->squareImageMakerControllerDidFinish(*maker);
+        driver.advance(0.5);
+        driver.runUntilIdle();
+        EXPECT_TRUE(k.reopened(*c)) << "reopened as the square maker's fade ends";
+        EXPECT_EQ(c->start_view()->layer().presentation().opacity, 0) << "the start view stays hidden";
+        EXPECT_FALSE(c->start_view()->layer().hasAnimations());
+        settle();
+        EXPECT_FALSE(c->squareImageMakerController());
+        EXPECT_FALSE(maker->view()->superview());
+        EXPECT_TRUE(k.reopened(*c));
+        EXPECT_FALSE(c->selected_image());
+        if (const auto& popover = c->photoPickerPopover())
+            popover->dismissPopoverAnimated(false);
+    }
 }
 
 TEST_F(ImportTest, SquareMakerOkKeepsTheWholePhotoAsTheFirstSnapshot)

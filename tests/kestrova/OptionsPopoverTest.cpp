@@ -6,9 +6,12 @@
 #include "OptionsViewController/OptionsViewController.h"
 
 #include "Select-PP-Categories-Presets/PostProcessesCategoriesListVC.h"
+#include "Select-PP-Categories-Presets/PostProcessesListVC.h"
+#include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 #include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
 
 #include "foundation/NotificationCenter.h"
+#include "foundation/StringUtils.h"
 
 #include <algorithm>
 
@@ -35,6 +38,26 @@ protected:
         settle();
         return *c.options_view_controller();
     }
+    // The window lays its views out when it draws; a tap looks for its button
+    // after a layout, as after a frame.
+    void layOut() { driver.window().layoutIfNeeded(); }
+    bool tapShown(const std::string& title)
+    {
+        layOut();
+        return tapTitled(title);
+    }
+    // The Categories tab of a browser opened now from the browser button.
+    std::vector<std::string> categoriesOfANewBrowser(KestrovaViewController& c)
+    {
+        c.on_btn_select_pp();
+        settle();
+        c.select_pp_button_vc()->selectCategories();
+        auto* categories = dynamic_cast<PostProcessesCategoriesListVC*>(c.select_pp_button_vc()->visibleList());
+        std::vector<std::string> shown = categories ? categories->list() : std::vector<std::string>{};
+        c.on_btn_select_pp_cancel();
+        settle();
+        return shown;
+    }
     // Counts the renders that end from now on.
     void countRenders()
     {
@@ -50,10 +73,13 @@ private:
 TEST_F(OptionsPopoverTest, OpensUnderItsButtonAndTakesTheSizeOfTheShownScreen)
 {
     auto c = showMainScreen();
+    c->loadFromDocuments();
+    settle();
     OptionsViewController& options = openOptions(*c);
     auto popover = c->photoPickerPopover();
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isPopoverVisible());
+    EXPECT_EQ(ui::PopoverController::visiblePopovers().size(), 1u) << "the Documents list made way";
     EXPECT_EQ(popover->anchorRect(), ui::Rect(548, 0, 80, 55));
     EXPECT_EQ(popover->popoverArrowDirection(), ui::PopoverArrowDirectionUp);
     EXPECT_EQ(popover->popoverContentSize(), ui::Size(320, 500));
@@ -64,6 +90,7 @@ TEST_F(OptionsPopoverTest, OpensUnderItsButtonAndTakesTheSizeOfTheShownScreen)
     ASSERT_TRUE(navigation);
     ASSERT_NE(navigation->topViewController(), &options);
     EXPECT_EQ(popover->popoverContentSize(), navigation->topViewController()->view()->frame().size);
+    EXPECT_EQ(popover->popoverContentSize(), ui::Size(320, 475)) << "the hidden-effects list's least height";
     navigation->popViewControllerAnimated(false);
     settle();
     EXPECT_EQ(popover->popoverContentSize(), ui::Size(320, 500));
@@ -119,32 +146,58 @@ TEST_F(OptionsPopoverTest, DoneRendersAnOpenPresetPreviewAgain)
     EXPECT_EQ(c->selected_preset(), preset);
 }
 
-TEST_F(OptionsPopoverTest, UnhiddenEffectsReturnToTheirCategoryAfterDone)
+// Unchecking two of five hidden effects: the row counts three, and after Done
+// the browser's open list shows the two again without being asked to.
+TEST_F(OptionsPopoverTest, UnhiddenEffectsReturnToTheBrowsersOpenListAfterDone)
 {
     auto& store = SortHidePostProcessSupportManager::sharedSortHidePostProcessSupportManager();
     store.resetToDefaults();
     auto c = showMainScreen();
-    auto invert = c->get_pp_with_name(kInvertEffect);
-    ASSERT_TRUE(invert);
-    const std::string category = invert->get_categorie();
-    auto listed = [&] {
-        const auto effects = c->get_filters_for_category(category);
-        return std::find(effects.begin(), effects.end(), invert) != effects.end();
+    c->spp_vc()->setSelectedTabIndex(SelectPostProcessVC::kAllEffectsTab);
+    auto* allEffects = dynamic_cast<PostProcessesListVC*>(c->spp_vc()->visibleList());
+    ASSERT_TRUE(allEffects);
+    auto listed = [&](const std::string& name) {
+        const auto& shown = allEffects->filters();
+        return std::any_of(shown.begin(), shown.end(), [&](const auto& effect) { return effect->get_name() == name; });
     };
-    store.setHidden(true, invert->get_name());
-    ASSERT_FALSE(listed());
+    ASSERT_GE(allEffects->filters().size(), 5u);
+    std::vector<std::string> hidden;
+    for (size_t i = 0; i < 5; ++i)
+        hidden.push_back(allEffects->filters()[i]->get_name());
+    for (const std::string& name : hidden)
+        store.setHidden(true, name);
+    allEffects->reloadData();
+    ASSERT_FALSE(listed(hidden[0]));
+    auto category = [&](const std::string& name) {
+        const auto effect = c->get_pp_with_name(name);
+        const auto inCategory = c->get_filters_for_category(effect->get_categorie());
+        return std::find(inCategory.begin(), inCategory.end(), effect) != inCategory.end();
+    };
 
+    // Through taps: the screens in the popover must take them.
     OptionsViewController& options = openOptions(*c);
-    const auto& hidden = options.hiddenFilters();
-    const auto at = std::find(hidden.begin(), hidden.end(), invert->get_name());
-    ASSERT_NE(at, hidden.end());
-    options.indexesOfFiltersWhichNeedSetVisible().insert(size_t(at - hidden.begin()));
-    options.on_done_touched();
-    settle();
-    EXPECT_TRUE(listed());
+    ASSERT_TRUE(tapShown("Hidden Effects"));
+    const std::vector<std::string> shownAgain = {options.hiddenFilters()[1], options.hiddenFilters()[3]};
+    for (const std::string& name : shownAgain)
+        ASSERT_TRUE(tapShown(name));
+    ASSERT_TRUE(tapShown("Back"));
+    layOut();
+    const auto row = OptionsViewController::indexPathForOptionKey(OptionsViewControllerHiddenFiltersKey);
+    EXPECT_EQ(options.optionsTableView()->cellForRowAtIndexPath(*row)->detailTextLabel()->text(), "3");
+    for (const std::string& name : hidden)
+        EXPECT_FALSE(listed(name)) << name << " shown before Done";
+
+    ASSERT_TRUE(tapShown("Done"));
+    for (const std::string& name : hidden) {
+        const bool again = std::find(shownAgain.begin(), shownAgain.end(), name) != shownAgain.end();
+        EXPECT_EQ(listed(name), again) << name;
+        EXPECT_EQ(category(name), again) << name;
+    }
     store.resetToDefaults();
 }
 
+// The reset through the screen's sheet, on the real main screen: favourites
+// and saved parameters go, and the categories fall back to their names' order.
 TEST_F(OptionsPopoverTest, ResetClearsFavouritesParametersAndTheCustomCategoryOrder)
 {
     auto c = showMainScreen();
@@ -152,14 +205,38 @@ TEST_F(OptionsPopoverTest, ResetClearsFavouritesParametersAndTheCustomCategoryOr
     invert->set_fav(true);
     c->save_favorite(invert.get());
     ASSERT_EQ(c->get_num_fav_filters(), 1u);
-    defaults().setObject(fnd::Value::Array{fnd::Value("zeta"), fnd::Value("Alpha")}, kSortedCategoriesCustomKey);
+    const auto all = c->get_pp_only_favorites(false);
+    const auto tuned = *std::find_if(all.begin(), all.end(), [](const auto& effect) { return effect->param_1(); });
+    PostProcessParameter& param = *tuned->param_1();
+    param.setValue(param.default_value() == param.max_value() ? param.min_value() : param.max_value());
+    tuned->saveParametrs();
+
+    const std::vector<std::string> byName = c->get_categories_names();
+    ASSERT_GE(byName.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(byName.begin(), byName.end(), [](const std::string& a, const std::string& b) {
+        return fnd::localizedCaseInsensitiveCompare(a, b) < 0;
+    }));
+    const std::vector<std::string> custom(byName.rbegin(), byName.rend());
+    fnd::Value::Array stored;
+    for (const std::string& name : custom)
+        stored.push_back(fnd::Value(name));
+    defaults().setObject(fnd::Value(stored), kSortedCategoriesCustomKey);
+    EXPECT_EQ(categoriesOfANewBrowser(*c), custom) << "the user's order while it is stored";
 
     OptionsViewController& options = openOptions(*c);
-    options.actionSheetClickedButtonAtIndex(*ui::ActionSheet::create("", {}, "Cancel", "Reset All Settings"), 0);
+    ASSERT_TRUE(tapShown("Reset All Settings"));
+    ASSERT_TRUE(driver.pressAlertButton("Reset All Settings"));
+    settle();
+    EXPECT_EQ(c->options_view_controller().get(), &options) << "the screen stays open";
     EXPECT_EQ(c->get_num_fav_filters(), 0u);
     EXPECT_FALSE(defaults().boolForKey(invert->favoriteKey()));
+    EXPECT_EQ(param.value(), param.default_value());
+    EXPECT_TRUE(defaults().objectForKey(tuned->parameterKey(1)).isNull());
     EXPECT_TRUE(defaults().objectForKey(kSortedCategoriesCustomKey).isNull());
-    EXPECT_EQ(c->options_view_controller().get(), &options) << "the screen stays open";
+
+    options.on_cancel_touched();
+    settle();
+    EXPECT_EQ(categoriesOfANewBrowser(*c), byName);
 }
 
 }  // namespace

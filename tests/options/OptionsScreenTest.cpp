@@ -6,6 +6,7 @@
 #include "uikit/Switch.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -17,6 +18,7 @@ TEST_F(OptionsScreenTest, DoneWritesTheNineOptionsAndTellsTheOwner)
     defaults().setBool(false, OptionsViewControllerShakeKey);
     defaults().setBool(true, OptionsViewControllerStartAppWithKey);
     defaults().setBool(true, OptionsViewControllerAmazingFactsKey);
+    defaults().setInteger(5, OptionsViewControllerResolutionKey);
     open();
     auto* brushOutline = dynamic_cast<ui::Switch*>(cellFor(OptionsViewControllerShowBrushOutlineKey)->accessoryView());
     ASSERT_TRUE(brushOutline);
@@ -26,8 +28,15 @@ TEST_F(OptionsScreenTest, DoneWritesTheNineOptionsAndTellsTheOwner)
 
     ASSERT_TRUE(tapShown("Done"));
     EXPECT_EQ(owner->calls, std::vector<std::string>{"done"});
-    const auto stored = defaults().dictionaryRepresentation();
-    EXPECT_EQ(stored.size(), 9u);
+    std::set<std::string> written;
+    for (const auto& entry : defaults().dictionaryRepresentation())
+        written.insert(entry.first);
+    EXPECT_EQ(
+        written,
+        (std::set<std::string>{"display_amazing_facts", "shake_option_enabled", "start_app_with", "resolution",
+                               "preview_option_quality", "OptionsViewControllerShowSqareCropKey",
+                               "OptionsViewControllerShowBrushOutlineKey", "OptionsViewControllerShowDrawingPreviewKey",
+                               "OptionsViewControllerSaveImageLocationKey"}));
     EXPECT_TRUE(defaults().boolForKey(OptionsViewControllerShowBrushOutlineKey));
     EXPECT_TRUE(defaults().boolForKey(OptionsViewControllerAmazingFactsKey));
     EXPECT_FALSE(defaults().boolForKey(OptionsViewControllerShakeKey)) << "a row-less option kept its value";
@@ -36,7 +45,7 @@ TEST_F(OptionsScreenTest, DoneWritesTheNineOptionsAndTellsTheOwner)
     EXPECT_TRUE(defaults().boolForKey(OptionsViewControllerStartAppWithKey));
     const fnd::Value resolution = defaults().objectForKey(OptionsViewControllerResolutionKey);
     EXPECT_TRUE(resolution.isInteger());
-    EXPECT_EQ(resolution.integerValue(), 4) << "the device's default";
+    EXPECT_EQ(resolution.integerValue(), 5) << "a row-less option kept its value";
     const fnd::Value quality = defaults().objectForKey(OptionsViewControllerPreviewOptionQualityKey);
     EXPECT_TRUE(quality.isReal());
     EXPECT_EQ(quality.doubleValue(), 0.0);
@@ -136,6 +145,13 @@ TEST_F(OptionsScreenTest, TableShowsSevenSettingsAndTheResetRow)
         EXPECT_TRUE(driver.findByTitle(title)) << title;
     EXPECT_EQ(cellFor(OptionsViewControllerPreviewOptionQualityKey)->style(), ui::TableViewCellStyle::Value1);
     EXPECT_EQ(cellFor(OptionsViewControllerAmazingFactsKey)->selectionStyle(), ui::TableViewCellSelectionStyle::None);
+
+    // Landscape only.
+    using ui::InterfaceOrientation;
+    for (auto [orientation, allowed] :
+         {std::pair{InterfaceOrientation::LandscapeLeft, true}, std::pair{InterfaceOrientation::LandscapeRight, true},
+          std::pair{InterfaceOrientation::Portrait, false}, std::pair{InterfaceOrientation::PortraitUpsideDown, false}})
+        EXPECT_EQ(options->shouldAutorotateToInterfaceOrientation(orientation), allowed);
 }
 
 TEST_F(OptionsScreenTest, QualityChosenInTheListIsStoredAsAFloat)
@@ -277,8 +293,11 @@ TEST_F(HiddenEffectsTest, ListHeightFollowsTheCountWithinTheScreen)
             store().setHidden(true, "Effect " + std::to_string(i));
         auto* list = openHiddenList();
         ASSERT_TRUE(list);
-        // The list's own view is as high as the popover (500) when it loads.
-        EXPECT_EQ(navigation->view()->frame().size.height, std::min<ui::Float>(500, c.wanted));
+        // The list's own view is as high as the popover's content when it
+        // loads, so 20 effects fill the popover rather than reach 1030.
+        const ui::Float height = std::min(OptionsViewController::kPopoverSize.height, c.wanted);
+        EXPECT_EQ(navigation->view()->frame().size.height, height);
+        EXPECT_EQ(list->view()->frame().size.height, height) << "the size a popover takes from the shown list";
         EXPECT_EQ(list->uncheckButton()->isEnabled(), c.hidden > 0);
     }
 }
@@ -302,12 +321,23 @@ TEST_F(OptionsScreenTest, ResetRestoresEverySettingAndKeepsTheScreenOpen)
     store().setHidden(true, "Sepia");
     open();
 
+    // A touch outside the sheet, or any answer but its red button, resets nothing.
     ASSERT_TRUE(tapShown("Reset All Settings"));
     auto* sheet = dynamic_cast<ui::ActionSheet*>(driver.visibleAlert());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->title(), OptionsViewController::kResetSheetTitle);
-    options->actionSheetClickedButtonAtIndex(*sheet, -1);
-    EXPECT_FALSE(defaults().boolForKey(OptionsViewControllerAmazingFactsKey)) << "a touch outside resets nothing";
+    driver.tap(ui::Point(2, 2));
+    settle();
+    EXPECT_FALSE(driver.visibleAlert());
+    for (int other : {-1, 1})
+        options->actionSheetClickedButtonAtIndex(*sheet, other);
+    EXPECT_FALSE(defaults().boolForKey(OptionsViewControllerAmazingFactsKey));
+    EXPECT_TRUE(owner->calls.empty());
+
+    ASSERT_TRUE(tapShown("Reset All Settings"));
+    sheet = dynamic_cast<ui::ActionSheet*>(driver.visibleAlert());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
     ASSERT_TRUE(driver.pressAlertButton("Reset All Settings"));
     settle();
 

@@ -138,17 +138,20 @@ protected:
     }
 
     // What nginx saw of the requests under /logged/ whose path holds
-    // `name`, once it has noted `expected` of them.
+    // `name` ("<method> <path>"), once it has noted `expected` of them.
     static std::vector<std::string> loggedRequests(const std::string& name, size_t expected)
     {
         std::vector<std::string> seen;
         fnd::RunLoop::current().runUntil(
             [&] {
                 seen.clear();
-                std::ifstream log(nginx().loggedRequests);
-                for (std::string line; std::getline(log, line);)
-                    if (line.find(name) != std::string::npos)
-                        seen.push_back(line);
+                std::ifstream log(nginx().accessLog);
+                for (std::string line; std::getline(log, line);) {
+                    std::istringstream fields(line);
+                    std::string method, path;
+                    if (fields >> method >> path && path.find(name) != std::string::npos)
+                        seen.push_back(method + " " + path);
+                }
                 return seen.size() >= expected;
             },
             20);

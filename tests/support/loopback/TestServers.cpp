@@ -45,6 +45,7 @@ std::unique_ptr<NginxServer> NginxServer::start()
     const std::string& certs = testCertificatesFolder();
     std::string folder = makeWorldReadableFolder("nginx");
     server->root = folder + "/files";
+    server->accessLog = folder + "/logs/access.log";
     mkdir(server->root.c_str(), 0755);
     mkdir((folder + "/logs").c_str(), 0755);
     server->http = freeLoopbackPort();
@@ -52,7 +53,6 @@ std::unique_ptr<NginxServer> NginxServer::start()
     server->untrusted = freeLoopbackPort();
     server->expired = freeLoopbackPort();
     server->wrongHost = freeLoopbackPort();
-    server->loggedRequests = folder + "/logs/logged-requests.log";
     const std::string locations = "    location = /connection { return 200 \"$connection\"; }\n"
                                   "    location = /via { return 200 \"$http_via\"; }\n"
                                   "    location = /host { return 200 \"$host\"; }\n"
@@ -79,17 +79,25 @@ std::unique_ptr<NginxServer> NginxServer::start()
         "    location = /redirect/app-callback { return 302 \"myapp://callback?x=1\"; }\n"
         "    location /gzip/ { alias " +
         server->root + "/; default_type text/plain; add_header Content-Encoding gzip; }\n" +
-        "    location /logged/ { access_log " + server->loggedRequests + " requests; alias " + server->root +
-        "/; }\n"
+        "    location /logged/ { alias " + server->root + "/; access_log " + folder +
+        "/logs/access.log cachehooks; }\n" +
+        "    location = /fixed-validators { add_header ETag '\"fixed\"'; "
+        "add_header Last-Modified 'Tue, 14 Nov 2023 22:13:20 GMT'; echo_duplicate 200000 'v'; }\n" +
+        "    location ~ ^/cache-control/(?<cachecontrol>[^/]+)/(?<cachefile>.+)$ { alias " + server->root +
+        "/$cachefile; add_header Cache-Control $cachecontrol; }\n" +
+        "    location ~ ^/pragma/(?<pragma>[^/]+)/(?<pragmafile>.+)$ { alias " + server->root +
+        "/$pragmafile; add_header Pragma $pragma; }\n"
         "    location = /held { echo_sleep 60; echo \"held\"; }\n";
     std::string conf = "load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;\n"
                        "daemon off;\nworker_processes 1;\npid " +
         folder + "/nginx.pid;\nerror_log " + folder +
         "/logs/error.log;\n"
         "events { worker_connections 256; }\n"
-        "http {\n  access_log off;\n  log_format requests '$request_method $uri';\n  keepalive_timeout 60;\n  "
-        "keepalive_requests 10000;\n"
-        "  client_max_body_size 0;\n  client_body_temp_path " +
+        "http {\n  access_log off;\n  keepalive_timeout 60;\n  keepalive_requests 10000;\n"
+        "  client_max_body_size 0;\n"
+        "  log_format cachehooks escape=none '$request_method $request_uri $status \"$http_if_none_match\" "
+        "\"$http_if_modified_since\"';\n"
+        "  client_body_temp_path " +
         folder +
         "/body;\n"
         "  proxy_temp_path " +

@@ -19,10 +19,13 @@ const std::string& testCertificatesFolder();
 //                  a space, the body), /cookie/set, /cookie/set-and-redirect,
 //                  /cookie/show ($http_cookie), /accept-encoding, /user-agent,
 //                  /redirect/app-callback (302 to myapp://callback?x=1), /gzip/
-//                  (root() again, labelled Content-Encoding: gzip)
-//                  /logged/ (root() again, each request noted in
-//                  loggedRequests as "<method> <path>"), /held (answers
-//                  after a minute: cancelled long before)
+//                  (root() again, labelled Content-Encoding: gzip), /logged/
+//                  (root() again, each request noted in accessLog),
+//                  /cache-control/<value>/<file> and /pragma/<value>/<file>
+//                  (the file of root() with that header; the value URL-encoded),
+//                  /fixed-validators (200 000 bytes, always 200, with the same
+//                  ETag and Last-Modified whatever the request asks), /held
+//                  (answers after a minute: cancelled long before)
 //   https:         the same over TLS, leaf for localhost and 127.0.0.1, and
 //                  other.test's own leaf on the same port (SNI)
 //   untrusted, expired, wrongHost: TLS with the leaf of that name
@@ -30,7 +33,9 @@ struct NginxServer {
     static std::unique_ptr<NginxServer> start();
     int http = 0, https = 0, untrusted = 0, expired = 0, wrongHost = 0;
     std::string root;  // served under /files/
-    std::string loggedRequests;
+    // One line per request under /logged/, once answered: method, URI,
+    // status, then If-None-Match and If-Modified-Since in quotes (empty when absent).
+    std::string accessLog;
     std::unique_ptr<ServerProcess> process;
 };
 

@@ -262,9 +262,14 @@ void WCHTTPRequest::markAsFinished()
         markFinished();
     // Ends the current wait of a synchronous run on the request's own loop
     // only: a stop would outlive the wait when another thread finishes the
-    // request, and cut that thread's next run short.
-    if (auto loop = runLoop_.lock())
-        loop->post([] {}, runLoopMode());
+    // request, and cut that thread's next run short. The request thread's
+    // body turns its loop again after every stop, so there a stop is safe.
+    if (auto loop = runLoop_.lock()) {
+        if (isRequestThreadLoop(*loop))
+            loop->stop();
+        else
+            loop->post([] {}, runLoopMode());
+    }
 }
 
 void WCHTTPRequest::cancel()

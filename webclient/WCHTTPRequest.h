@@ -28,6 +28,8 @@
 
 namespace fnd {
 class Clock;
+class OperationQueue;
+class Thread;
 class Timer;
 }  // namespace fnd
 namespace net {
@@ -140,6 +142,42 @@ public:
     bool isConcurrent() const override { return true; }
     void buildRequestHeaders();
 
+    // ======== asynchronous requests on the request thread (WCHTTPRequestAsynchronous.cpp)
+    // An asynchronous request is an operation of a queue: the queue's start
+    // hands its `main` to the one request thread, whose loop carries the
+    // streams and status timers of every asynchronous request; its delegate
+    // hears from it on the main thread, as ever.
+    //
+    // Adds the request to sharedRequestQueue.
+    void startAsynchronous();
+    // The queue's entry: in progress at once, `main` run on the request
+    // thread, without waiting. A request cancelled while queued is still
+    // handed over, and its `main` only marks it finished.
+    void start() override;
+    bool isExecuting() const override { return inProgress(); }
+    // Complete, and not merely waiting for credentials: the answer starts
+    // another attempt, as a synchronous run's wait knows.
+    bool isFinished() const override { return complete() && !isWaitingForCredentials(); }
+    // At most 4 requests at once; made on first use, lives for the process.
+    static fnd::OperationQueue& sharedRequestQueue();
+    // The request thread, or none before the first asynchronous request.
+    static std::shared_ptr<fnd::Thread> requestThread();
+    // The request thread, made and started once, whoever calls first and
+    // however many call at the same moment; the request does not matter.
+    static std::shared_ptr<fnd::Thread> threadForRequest(const std::shared_ptr<WCHTTPRequest>& request);
+    // Whether `loop` is the request thread's: a request finishing there
+    // stops it, and runRequests turns it again.
+    static bool isRequestThreadLoop(const fnd::RunLoop& loop);
+
+private:
+    // The request thread's body: turns its loop for ever, once per stop.
+    static void runRequests();
+    // The request thread's loop, the thread made first if need be.
+    static fnd::RunLoop& requestThreadLoop();
+    // `main` on the request thread, with the request's loop set to it.
+    void runOnRequestThread();
+
+public:
     // --- results ---
     std::optional<fnd::Data> responseData() const;
     std::optional<std::string> responseString() const;
@@ -517,7 +555,6 @@ private:
     void handleStreamEvent(const WCReadStream* stream, unsigned event);
     static void closeStreamOnItsLoop(std::shared_ptr<WCReadStream> stream, std::weak_ptr<fnd::RunLoop> loop,
                                      std::string mode);
-    void endSynchronousWait();
     // Steps of the attempt.
     bool findProxy(const fnd::URL& target);
     void applyProxy(WCReadStream& stream, const fnd::URL& target);

@@ -447,6 +447,10 @@ void WCHTTPRequest::handleStreamComplete()
     if (authenticationNeeded() == 0)
         destroyReadStream();
     if (needsRedirect() || authenticationNeeded() != 0) {
+        // The next attempt is a new exchange (another address, or with
+        // credentials): it has its own retry on a fresh connection and its
+        // own restarts after a time-out.
+        setRetryCount(0);
         if (authenticationNeeded() != 0)
             setStatusTimer(nullptr);
         return;

@@ -163,8 +163,13 @@ void KestrovaViewController::generatePreviewImageForPreset(const std::shared_ptr
     // a worker still inside them would read freed memory.
     cancelGeneratingPreview();
     PostProcess::global_clean();
-    if (!preset || runnablePresetSteps(*preset) == 0)
+    if (!preset)
         return;
+    if (runnablePresetSteps(*preset) == 0) {
+        // Nothing to render, so no picture will come.
+        announceNoPresetPicture(preset);
+        return;
+    }
     const gfx::ImageRef bundled = gfx::Image::named(kPresetPictureStartImage);
     if (!bundled) {
         fnd::log("Preset picture: the bundle has no " + std::string(kPresetPictureStartImage));

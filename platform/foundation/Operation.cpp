@@ -58,20 +58,25 @@ void Operation::setState(bool Operation::*field, std::string_view key, bool valu
         completion();
 }
 
+bool Operation::claimStart()
+{
+    std::lock_guard lock(mutex_);
+    if (started_ || finished_) {
+        log("An operation was started twice; the second start is ignored");
+        return false;
+    }
+    if (!ready_ && !cancelled_) {
+        log("An operation was started before its dependencies finished; it is not run");
+        return false;
+    }
+    started_ = true;
+    return true;
+}
+
 void Operation::start()
 {
-    {
-        std::lock_guard lock(mutex_);
-        if (started_ || finished_) {
-            log("An operation was started twice; the second start is ignored");
-            return;
-        }
-        if (!ready_ && !cancelled_) {
-            log("An operation was started before its dependencies finished; it is not run");
-            return;
-        }
-        started_ = true;
-    }
+    if (!claimStart())
+        return;
     if (isCancelled()) {
         setState(&Operation::finished_, kIsFinishedKey, true);
         return;
@@ -80,6 +85,14 @@ void Operation::start()
     main();
     if (!isConcurrent())
         markFinished();
+}
+
+bool Operation::markExecuting()
+{
+    if (!claimStart())
+        return false;
+    setState(&Operation::executing_, kIsExecutingKey, true);
+    return true;
 }
 
 void Operation::markFinished()

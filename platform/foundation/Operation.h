@@ -17,7 +17,8 @@ namespace fnd {
 // A plain operation does its work in main() and is finished when main()
 // returns. A self-finishing one (isConcurrent() true) starts its work in
 // start() or main() and later calls markFinished() itself, from any thread.
-// An operation cancelled before it starts finishes without running.
+// An operation cancelled before it starts finishes without running, unless
+// it replaces start() (see markExecuting) and finishes itself.
 //
 // Every change of a state is reported once to the observers, on the thread
 // that made it, after the change: "isReady", "isExecuting", "isFinished",
@@ -51,8 +52,10 @@ public:
 
     virtual void cancel();
     bool isCancelled() const;
-    bool isExecuting() const;
-    bool isFinished() const;
+    // A subclass may answer from its own fields; the queue still acts on
+    // the changes reported to the observers.
+    virtual bool isExecuting() const;
+    virtual bool isFinished() const;
     bool isReady() const;
 
     // The operation waits for `other` to finish before it is ready.
@@ -75,8 +78,15 @@ public:
 protected:
     // For self-finishing operations: finished (no longer executing).
     void markFinished();
+    // For a start() of a subclass's own, which hands the work elsewhere:
+    // claims the start and marks the operation executing, cancelled or not
+    // (the work then sees the cancel and finishes). False, and nothing
+    // changes, when it was started before or is not ready (logged).
+    bool markExecuting();
 
 private:
+    // Records the start once; false (logged) when it may not happen.
+    bool claimStart();
     void setState(bool Operation::*field, std::string_view key, bool value);
     void dependencyFinished();
     void notify(std::string_view key);

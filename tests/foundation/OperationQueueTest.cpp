@@ -181,4 +181,49 @@ TEST(OperationQueueTest, ASubclassDecidesWhatItTakesWhicheverWayItIsReached)
     EXPECT_EQ(picky.cancels, 1);
 }
 
+// Starts by handing its work to a thread of its own, as a request hands
+// its run to a request thread; the work finishes the operation, and only
+// skips itself when cancelled.
+class HandingOver final : public Operation {
+public:
+    bool isConcurrent() const override { return true; }
+    void start() override
+    {
+        if (!markExecuting())
+            return;
+        std::thread([self = std::static_pointer_cast<HandingOver>(shared_from_this())] {
+            self->workRan = !self->isCancelled();
+            self->sawExecuting = self->isExecuting();
+            self->markFinished();
+        }).detach();
+    }
+    bool startAgain()
+    {
+        start();
+        return markExecuting();
+    }
+    std::atomic<bool> workRan{false};
+    std::atomic<bool> sawExecuting{false};
+};
+
+TEST(OperationQueueTest, AnOwnStartHandsTheWorkOverEvenWhenCancelled)
+{
+    OperationQueue queue;
+    queue.setSuspended(true);
+    auto plain = std::make_shared<HandingOver>();
+    auto cancelled = std::make_shared<HandingOver>();
+    queue.addOperation(plain);
+    queue.addOperation(cancelled);
+    cancelled->cancel();
+    queue.setSuspended(false);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(plain->workRan);
+    EXPECT_TRUE(plain->sawExecuting);
+    EXPECT_FALSE(cancelled->workRan) << "the work saw the cancel";
+    EXPECT_TRUE(cancelled->sawExecuting) << "a cancelled operation with its own start still runs to finish itself";
+    EXPECT_TRUE(cancelled->isFinished());
+    EXPECT_FALSE(plain->startAgain()) << "a finished operation is not started again";
+    EXPECT_FALSE(plain->isExecuting());
+}
+
 }  // namespace

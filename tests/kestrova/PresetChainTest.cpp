@@ -158,7 +158,7 @@ TEST_F(PresetChainTest, ApplyWithoutAPresetOrAnImageAsksForThemFirst)
     EXPECT_FALSE(c->progress_alert());
 }
 
-TEST_F(PresetChainTest, AnEmptyPresetRendersNothingAndShowsNoOverlay)
+TEST_F(PresetChainTest, AnEmptyPresetRendersNothingShowsNoOverlayAndTellsThePicturesWaiters)
 {
     auto c = screenWithPhoto();
     for (const auto& empty : {makePreset("Empty", {}), makePreset("Unknown only", {{"No Such Effect"}})}) {
@@ -169,9 +169,15 @@ TEST_F(PresetChainTest, AnEmptyPresetRendersNothingAndShowsNoOverlay)
         c->on_preset_preview_apply(*std::make_shared<FilterPreviewVC>());
         settle();
         EXPECT_FALSE(c->progress_alert());
+        int heard = 0;
+        auto picture = fnd::NotificationCenter::defaultCenter().observe(kCustomPresetImageDidChangeNotification,
+                                                                        static_cast<const void*>(empty.get()),
+                                                                        [&](const fnd::Notification&) { ++heard; });
         c->generatePreviewImageForPreset(empty);
         settle();
+        EXPECT_EQ(heard, 1) << "a load or an editor waiting for the picture stops waiting";
         EXPECT_FALSE(empty->previewImageName());
+        EXPECT_EQ(driver.visibleAlert(), nullptr);
     }
     EXPECT_FALSE(snapshotExists(1));
 }

@@ -259,8 +259,11 @@ TEST(RLHTTPRequestTest, StatusWithoutBodyStoppingInsideItAndCancels)
     for (bool silently : {false, true}) {
         SCOPED_TRACE(silently ? "cancelWithoutDelegateMessage" : "cancel");
         RequestWithRecorder r;
+        const size_t before = responder().requests().size();
         ASSERT_TRUE(r.request->performMethod(RLHTTPRequestGETMethod, responder().url("/silent")));
-        settle();
+        // Cancelled once the server holds it: one cancelled on its way would
+        // reach the server some time later, inside another test's count.
+        ASSERT_TRUE(runUntil([&] { return responder().requests().size() > before; }));
         if (silently)
             r.request->cancelWithoutDelegateMessage();
         else

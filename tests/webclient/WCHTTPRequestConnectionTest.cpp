@@ -139,6 +139,28 @@ TEST_F(WCHTTPRequestConnectionTest, ADroppedConnectionIsRetriedOnceOnANewOne)
     EXPECT_EQ(cause["code"].integerValue(), net::kCFErrorNetworkConnectionLost);
 }
 
+TEST_F(WCHTTPRequestConnectionTest, ARedirectAfterARetryMayStillRetryOnANewConnection)
+{
+    // Each answer leaves the connection open by HTTP/1.1's rule, and the
+    // server closes it all the same: every kept connection is dead when reused.
+    auto closing = testing_support::PythonResponder::start("canned");
+    testing_support::writeTextFile(closing->folder + "/reply_ok", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    testing_support::writeTextFile(closing->folder + "/reply_moved",
+                                   "HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\n\r\n");
+    const std::string server = "http://127.0.0.1:" + std::to_string(closing->port);
+    auto first = fetch(server + "/ok");
+    ASSERT_FALSE(first->error()) << errorText(*first);
+
+    // The dead idle connection costs the first attempt a retry; the
+    // redirect's attempt then finds its own kept connection dead as well.
+    auto moved = fetch(server + "/moved");
+    EXPECT_FALSE(moved->error()) << errorText(*moved);
+    EXPECT_EQ(bodyOf(*moved), "ok");
+    EXPECT_EQ(moved->redirectCount(), 1);
+    EXPECT_EQ(moved->retryCount(), 1) << "the retry of the redirect's attempt";
+    EXPECT_EQ(requestCount(*closing), 3u) << "the first fetch, the redirect and its target, each on a new connection";
+}
+
 TEST_F(WCHTTPRequestConnectionTest, CertificateFailuresSayTheyAreAnSSLProblem)
 {
     const std::string ssl =

@@ -11,29 +11,10 @@
 
 #include <fstream>
 #include <sstream>
-#include <utility>
 
 using namespace wc_request_test;
 
 namespace {
-
-// Until requests run on a thread of their own, each runs synchronously on
-// the queue's worker that starts it.
-class WorkerRequest final : public WCHTTPRequest {
-public:
-    using WCHTTPRequest::WCHTTPRequest;
-    void main() override
-    {
-        // A request that failed before it started only finishes.
-        if (std::exchange(started_, true) || complete())
-            WCHTTPRequest::main();
-        else
-            startSynchronous();
-    }
-
-private:
-    bool started_ = false;
-};
 
 // Notes what the queue sends it, in order, as "<what> <path>".
 class QueueRecorder final : public WCHTTPRequestDelegate {
@@ -124,12 +105,12 @@ protected:
     }
     static std::shared_ptr<WCHTTPRequest> request(const std::string& path)
     {
-        return std::make_shared<WorkerRequest>(url(httpURL(path)));
+        return WCHTTPRequest::requestWithURL(url(httpURL(path)));
     }
     // A request to a loopback port nobody listens on: it fails at once.
     static std::shared_ptr<WCHTTPRequest> refusedRequest()
     {
-        return std::make_shared<WorkerRequest>(
+        return WCHTTPRequest::requestWithURL(
             url("http://127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort()) + "/refused"));
     }
     bool waitForQueueFinished()
@@ -201,8 +182,8 @@ TEST_F(WCNetworkQueueTest, WithoutAccurateProgressEachRequestCountsAsOneUnit)
 }
 
 // With accurate progress a GET added while the queue waits first asks for
-// its size with a HEAD request, which runs ahead of it; once the queue
-// runs, a GET goes alone.
+// its size with a HEAD request, which runs ahead of it and is not counted;
+// once the queue runs, a GET goes alone and announces its own size.
 TEST_F(WCNetworkQueueTest, AccurateProgressSendsAHEADFirstOnlyBeforeGo)
 {
     // Names of their own on every run: nginx's log outlives a test.
@@ -212,33 +193,28 @@ TEST_F(WCNetworkQueueTest, AccurateProgressSendsAHEADFirstOnlyBeforeGo)
     serve(before, 1200);
     serve(after, 300);
     queue->setShowAccurateProgress(true);
-    auto waitingGET = request("/logged/" + before);
-    queue->addOperation(waitingGET);
-    const auto waiting = queue->operations();
-    ASSERT_EQ(waiting.size(), 2u);
-    auto head = std::dynamic_pointer_cast<WCHTTPRequest>(waiting.front());
-    ASSERT_TRUE(head);
-    EXPECT_EQ(head->requestMethod(), "HEAD");
-    EXPECT_EQ(head->mainRequest().lock(), waitingGET);
-    EXPECT_EQ(head->queuePriority(), fnd::Operation::QueuePriority::VeryHigh);
-    EXPECT_EQ(waitingGET->dependencies(), std::vector<std::shared_ptr<fnd::Operation>>{head});
-    EXPECT_FALSE(waitingGET->shouldResetDownloadProgress()) << "the HEAD request announces the size";
+    auto download = std::make_shared<ProgressLog>("download");
+    queue->setDownloadProgressDelegate(download);
+    queue->addOperation(request("/logged/" + before));
+    EXPECT_EQ(queue->operationCount(), 2u);
     EXPECT_EQ(queue->requestsCount(), 1) << "the HEAD request is not counted";
-    // Its twin, run here, announces the GET's size to the queue.
-    auto twin = waitingGET->HEADRequest();
-    twin->setShowAccurateProgress(true);
-    twin->startSynchronous();
-    EXPECT_EQ(loggedRequests(before, 1), std::vector<std::string>{"HEAD /logged/" + before});
-    EXPECT_EQ(queue->totalBytesToDownload(), 1200u);
-
-    startAfresh();
-    queue->setShowAccurateProgress(true);
     queue->go();
+    ASSERT_TRUE(waitForQueueFinished());
+    EXPECT_EQ(loggedRequests(before, 2), (std::vector<std::string>{"HEAD /logged/" + before, "GET /logged/" + before}));
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"started /logged/" + before, "headers /logged/" + before,
+                                        "finished /logged/" + before, "queue finished 0"}))
+        << "the HEAD request reports nothing of its own";
+    EXPECT_EQ(queue->totalBytesToDownload(), 1200u) << "announced by the HEAD request, once";
+    EXPECT_EQ(queue->bytesDownloadedSoFar(), 1200u);
+    EXPECT_FLOAT_EQ(download->lastProgress(), 1.0f);
+
+    recorder->queueFinishedCount = 0;
     queue->addOperation(request("/logged/" + after));
     ASSERT_TRUE(waitForQueueFinished());
     EXPECT_EQ(loggedRequests(after, 1), std::vector<std::string>{"GET /logged/" + after});
-    EXPECT_EQ(queue->totalBytesToDownload(), 300u) << "the GET announced its own size";
-    EXPECT_EQ(queue->bytesDownloadedSoFar(), 300u);
+    EXPECT_EQ(queue->totalBytesToDownload(), 1500u);
+    EXPECT_EQ(queue->bytesDownloadedSoFar(), 1500u);
 }
 
 TEST_F(WCNetworkQueueTest, TheFailureOfOneCancelsTheOthersEachFailingOnce)
@@ -332,7 +308,7 @@ TEST_F(WCNetworkQueueTest, ItTakesCredentialMessagesOnlyWhenItsDelegateDoes)
         recorder->answersCredentials = answers;
         EXPECT_EQ(queue->respondsToAuthenticationNeededForRequest(), answers);
         EXPECT_FALSE(queue->respondsToProxyAuthenticationNeededForRequest()) << "the proxy message is asked apart";
-        auto challenged = std::make_shared<WorkerRequest>(url(protectedURL));
+        auto challenged = WCHTTPRequest::requestWithURL(url(protectedURL));
         challenged->setUseSessionPersistence(false);
         queue->addOperation(challenged);
         queue->go();

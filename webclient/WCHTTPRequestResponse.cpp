@@ -129,7 +129,7 @@ void WCHTTPRequest::readContentLength(const net::HTTPMessage& header)
     auto main = mainRequest().lock();
     auto target = main ? main : self();
     const std::optional<uint64_t> length = header.contentLength();
-    const bool sizesFollow = target->showAccurateProgress() && target->shouldResetDownloadProgress();
+    const bool sizesFollow = showAccurateProgress() && shouldResetDownloadProgress();
     // A HEAD request's 20 bytes are the gzip form of an empty body: the
     // size is not known, the main request counts itself as one unit.
     if (main && allowCompressedResponse() && sizesFollow && length == 20) {

@@ -18,16 +18,20 @@ namespace fnd {
 // The queue's state lives as long as an operation still runs, so dropping
 // the queue never pulls it from under a worker; its destructor cancels what
 // has not started and waits for what runs. Safe from any thread.
+//
+// A queue that takes only some operations, or does more when they are
+// cancelled, overrides addOperation and cancelAllOperations; every way in
+// (addOperationWithBlock too) goes through them.
 class OperationQueue {
 public:
     static constexpr int kDefaultMaxConcurrentOperationCount = -1;  // the machine's core count
 
     OperationQueue();
-    ~OperationQueue();
+    virtual ~OperationQueue();
     OperationQueue(const OperationQueue&) = delete;
     OperationQueue& operator=(const OperationQueue&) = delete;
 
-    void addOperation(std::shared_ptr<Operation> operation);
+    virtual void addOperation(std::shared_ptr<Operation> operation);
     void addOperationWithBlock(std::function<void()> block);
 
     int maxConcurrentOperationCount() const;
@@ -40,7 +44,7 @@ public:
     // The operations not yet finished, in the order added.
     std::vector<std::shared_ptr<Operation>> operations() const;
     size_t operationCount() const;
-    void cancelAllOperations();
+    virtual void cancelAllOperations();
     // Blocks until every operation added so far has finished.
     void waitUntilAllOperationsAreFinished();
 

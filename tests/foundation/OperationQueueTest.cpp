@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -147,6 +148,37 @@ TEST(OperationQueueTest, EachStateChangeIsObservedOnce)
     queue.waitUntilAllOperationsAreFinished();
     std::lock_guard lock(mutex);
     EXPECT_EQ(keys, (std::vector<std::string>{"isReady", "isReady", "isExecuting", "isExecuting", "isFinished"}));
+}
+
+// Takes only operations it made itself, and counts its cancels.
+class PickyQueue final : public OperationQueue {
+public:
+    void addOperation(std::shared_ptr<Operation> operation) override
+    {
+        if (operation != accepted)
+            throw std::invalid_argument("not one of mine");
+        OperationQueue::addOperation(std::move(operation));
+    }
+    void cancelAllOperations() override
+    {
+        ++cancels;
+        OperationQueue::cancelAllOperations();
+    }
+    std::shared_ptr<Operation> accepted = Operation::withBlock([] {});
+    int cancels = 0;
+};
+
+TEST(OperationQueueTest, ASubclassDecidesWhatItTakesWhicheverWayItIsReached)
+{
+    PickyQueue picky;
+    OperationQueue& queue = picky;
+    EXPECT_THROW(queue.addOperationWithBlock([] {}), std::invalid_argument);
+    EXPECT_THROW(queue.addOperation(Operation::withBlock([] {})), std::invalid_argument);
+    queue.addOperation(picky.accepted);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(picky.accepted->isFinished());
+    queue.cancelAllOperations();
+    EXPECT_EQ(picky.cancels, 1);
 }
 
 // Starts by handing its work to a thread of its own, as a request hands

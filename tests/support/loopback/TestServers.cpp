@@ -86,7 +86,8 @@ std::unique_ptr<NginxServer> NginxServer::start()
         "    location ~ ^/cache-control/(?<cachecontrol>[^/]+)/(?<cachefile>.+)$ { alias " + server->root +
         "/$cachefile; add_header Cache-Control $cachecontrol; }\n" +
         "    location ~ ^/pragma/(?<pragma>[^/]+)/(?<pragmafile>.+)$ { alias " + server->root +
-        "/$pragmafile; add_header Pragma $pragma; }\n";
+        "/$pragmafile; add_header Pragma $pragma; }\n"
+        "    location = /held { echo_sleep 60; echo \"held\"; }\n";
     std::string conf = "load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;\n"
                        "daemon off;\nworker_processes 1;\npid " +
         folder + "/nginx.pid;\nerror_log " + folder +

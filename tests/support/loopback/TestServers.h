@@ -24,7 +24,8 @@ const std::string& testCertificatesFolder();
 //                  /cache-control/<value>/<file> and /pragma/<value>/<file>
 //                  (the file of root() with that header; the value URL-encoded),
 //                  /fixed-validators (200 000 bytes, always 200, with the same
-//                  ETag and Last-Modified whatever the request asks)
+//                  ETag and Last-Modified whatever the request asks), /held
+//                  (answers after a minute: cancelled long before)
 //   https:         the same over TLS, leaf for localhost and 127.0.0.1, and
 //                  other.test's own leaf on the same port (SNI)
 //   untrusted, expired, wrongHost: TLS with the leaf of that name

@@ -1,0 +1,392 @@
+#include "WCHTTPRequestProgressTestSupport.h"
+#include "WCHTTPRequestTestSupport.h"
+
+#include "webclient/WCHTTPRequestErrors.h"
+#include "webclient/WCNetworkQueue.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Thread.h"
+#include "support/loopback/ApacheServer.h"
+#include "support/loopback/LoopbackServer.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace wc_request_test;
+
+namespace {
+
+// Notes what the queue sends it, in order, as "<what> <path>".
+class QueueRecorder final : public WCHTTPRequestDelegate {
+public:
+    void requestStarted(WCHTTPRequest& request) override { note("started", request); }
+    void requestReceivedResponseHeaders(WCHTTPRequest& request) override { note("headers", request); }
+    void requestFinished(WCHTTPRequest& request) override { note("finished", request); }
+    void requestFailed(WCHTTPRequest& request) override
+    {
+        note("failed", request);
+        failureCodes.push_back(request.error() ? request.error()->code : 0);
+    }
+    // Notes how many requests had ended by then, and which ended last.
+    void queueFinished(WCNetworkQueue& queue)
+    {
+        endedWhenQueueFinished = count("finished") + count("failed");
+        for (auto event = events.rbegin(); event != events.rend() && lastEndWhenQueueFinished.empty(); ++event)
+            if (event->rfind("finished ", 0) == 0 || event->rfind("failed ", 0) == 0)
+                lastEndWhenQueueFinished = *event;
+        events.push_back("queue finished " + std::to_string(queue.requestsCount()));
+        ++queueFinishedCount;
+    }
+    void authenticationNeededForRequest(WCHTTPRequest& request) override
+    {
+        note("credentials", request);
+        request.setUsername("user");
+        request.setPassword("pass");
+        request.retryUsingSuppliedCredentials();
+    }
+    bool respondsToAuthenticationNeededForRequest() const override { return answersCredentials; }
+
+    // Every selector of the queue, sent to this recorder.
+    void listenTo(WCNetworkQueue& queue)
+    {
+        queue.setRequestDidStartSelector(&WCHTTPRequestDelegate::requestStarted);
+        queue.setRequestDidReceiveResponseHeadersSelector(&WCHTTPRequestDelegate::requestReceivedResponseHeaders);
+        queue.setRequestDidFinishSelector(&WCHTTPRequestDelegate::requestFinished);
+        queue.setRequestDidFailSelector(&WCHTTPRequestDelegate::requestFailed);
+        queue.setQueueDidFinishSelector([](WCHTTPRequestDelegate& delegate, WCNetworkQueue& ended) {
+            dynamic_cast<QueueRecorder&>(delegate).queueFinished(ended);
+        });
+    }
+    // Events that are `what`, or begin with it and a space.
+    size_t count(const std::string& what) const
+    {
+        return std::count_if(events.begin(), events.end(), [&](const std::string& event) {
+            return event == what || event.rfind(what + " ", 0) == 0;
+        });
+    }
+
+    bool answersCredentials = false;
+    std::vector<std::string> events;
+    std::vector<int64_t> failureCodes;
+    int queueFinishedCount = 0;
+    size_t endedWhenQueueFinished = 0;
+    std::string lastEndWhenQueueFinished;
+    bool allOnMainThread = true;
+
+private:
+    void note(const std::string& what, WCHTTPRequest& request)
+    {
+        allOnMainThread = allOnMainThread && fnd::Thread::isMainThread();
+        events.push_back(what + " " + (request.url() ? request.url()->path() : std::string{}));
+    }
+};
+
+class WCNetworkQueueTest : public WCHTTPRequestTest {
+protected:
+    void SetUp() override
+    {
+        WCHTTPRequestTest::SetUp();
+        startAfresh();
+    }
+
+    // A new queue reporting to a recorder that has heard nothing yet.
+    void startAfresh()
+    {
+        *recorder = QueueRecorder{};
+        queue = WCNetworkQueue::queue();
+        queue->setDelegate(recorder);
+        recorder->listenTo(*queue);
+    }
+
+    // A file nginx serves under /files/ and /logged/.
+    static void serve(const std::string& name, size_t size)
+    {
+        std::ofstream(nginx().root + "/" + name, std::ios::binary) << std::string(size, 'k');
+    }
+    static std::shared_ptr<WCHTTPRequest> request(const std::string& path)
+    {
+        return WCHTTPRequest::requestWithURL(url(httpURL(path)));
+    }
+    // A request to a loopback port nobody listens on: it fails at once.
+    static std::shared_ptr<WCHTTPRequest> refusedRequest()
+    {
+        return WCHTTPRequest::requestWithURL(
+            url("http://127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort()) + "/refused"));
+    }
+    bool waitForQueueFinished()
+    {
+        return fnd::RunLoop::current().runUntil([&] { return recorder->queueFinishedCount > 0; }, 20);
+    }
+
+    // What nginx saw of the requests under /logged/ whose path holds
+    // `name` ("<method> <path>"), once it has noted `expected` of them.
+    static std::vector<std::string> loggedRequests(const std::string& name, size_t expected)
+    {
+        std::vector<std::string> seen;
+        fnd::RunLoop::current().runUntil(
+            [&] {
+                seen.clear();
+                std::ifstream log(nginx().accessLog);
+                for (std::string line; std::getline(log, line);) {
+                    std::istringstream fields(line);
+                    std::string method, path;
+                    if (fields >> method >> path && path.find(name) != std::string::npos)
+                        seen.push_back(method + " " + path);
+                }
+                return seen.size() >= expected;
+            },
+            20);
+        return seen;
+    }
+    // Runs what the workers have posted to the main loop so far.
+    static bool drainMainLoop()
+    {
+        bool drained = false;
+        fnd::RunLoop::main().post([&] { drained = true; });
+        return fnd::RunLoop::current().runUntil([&] { return drained; }, 20);
+    }
+
+    std::shared_ptr<QueueRecorder> recorder = std::make_shared<QueueRecorder>();
+    std::shared_ptr<WCNetworkQueue> queue;
+};
+
+TEST_F(WCNetworkQueueTest, WithoutAccurateProgressEachRequestCountsAsOneUnit)
+{
+    serve("unit", 700);
+    auto download = std::make_shared<ProgressLog>("download");
+    queue->setDownloadProgressDelegate(download);
+    std::vector<std::shared_ptr<WCHTTPRequest>> requests;
+    for (int i = 0; i < 3; ++i) {
+        requests.push_back(request("/files/unit"));
+        queue->addOperation(requests.back());
+    }
+    EXPECT_EQ(queue->requestsCount(), 3);
+    EXPECT_EQ(queue->totalBytesToDownload(), 3u);
+    EXPECT_EQ(queue->totalBytesToUpload(), 3u);
+    EXPECT_TRUE(queue->isSuspended()) << "nothing runs before go";
+
+    queue->go();
+    ASSERT_TRUE(waitForQueueFinished());
+    EXPECT_EQ(recorder->count("started"), 3u);
+    EXPECT_EQ(recorder->count("finished"), 3u);
+    EXPECT_EQ(recorder->queueFinishedCount, 1);
+    EXPECT_EQ(recorder->endedWhenQueueFinished, 3u) << "the queue's end comes after every request's";
+    EXPECT_TRUE(recorder->allOnMainThread);
+    EXPECT_EQ(queue->bytesDownloadedSoFar(), 3u);
+    EXPECT_FLOAT_EQ(download->lastProgress(), 1.0f);
+
+    requests.front()->waitUntilFinished();
+    queue->addOperation(requests.front());
+    EXPECT_EQ(queue->requestsCount(), 0) << "a finished request is not run again, nor counted";
+    EXPECT_EQ(queue->totalBytesToDownload(), 3u);
+}
+
+// With accurate progress a GET added while the queue waits first asks for
+// its size with a HEAD request, which runs ahead of it and is not counted;
+// once the queue runs, a GET goes alone and announces its own size.
+TEST_F(WCNetworkQueueTest, AccurateProgressSendsAHEADFirstOnlyBeforeGo)
+{
+    // Names of their own on every run: nginx's log outlives a test.
+    static int run = 0;
+    const std::string before = "sized-before-" + std::to_string(++run);
+    const std::string after = "sized-after-" + std::to_string(run);
+    serve(before, 1200);
+    serve(after, 300);
+    queue->setShowAccurateProgress(true);
+    auto download = std::make_shared<ProgressLog>("download");
+    queue->setDownloadProgressDelegate(download);
+    queue->addOperation(request("/logged/" + before));
+    EXPECT_EQ(queue->operationCount(), 2u);
+    EXPECT_EQ(queue->requestsCount(), 1) << "the HEAD request is not counted";
+    queue->go();
+    ASSERT_TRUE(waitForQueueFinished());
+    EXPECT_EQ(loggedRequests(before, 2), (std::vector<std::string>{"HEAD /logged/" + before, "GET /logged/" + before}));
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"started /logged/" + before, "headers /logged/" + before,
+                                        "finished /logged/" + before, "queue finished 0"}))
+        << "the HEAD request reports nothing of its own";
+    EXPECT_EQ(queue->totalBytesToDownload(), 1200u) << "announced by the HEAD request, once";
+    EXPECT_EQ(queue->bytesDownloadedSoFar(), 1200u);
+    EXPECT_FLOAT_EQ(download->lastProgress(), 1.0f);
+
+    recorder->queueFinishedCount = 0;
+    queue->addOperation(request("/logged/" + after));
+    ASSERT_TRUE(waitForQueueFinished());
+    EXPECT_EQ(loggedRequests(after, 1), std::vector<std::string>{"GET /logged/" + after});
+    EXPECT_EQ(queue->totalBytesToDownload(), 1500u);
+    EXPECT_EQ(queue->bytesDownloadedSoFar(), 1500u);
+}
+
+TEST_F(WCNetworkQueueTest, TheFailureOfOneCancelsTheOthersEachFailingOnce)
+{
+    queue->addOperation(request("/held"));
+    queue->addOperation(request("/held"));
+    queue->addOperation(refusedRequest());
+    queue->go();
+    ASSERT_TRUE(waitForQueueFinished());
+    SCOPED_TRACE(::testing::PrintToString(recorder->events));
+    EXPECT_EQ(recorder->count("failed"), 3u);
+    EXPECT_EQ(recorder->count("failed /held"), 2u);
+    EXPECT_EQ(std::count(recorder->failureCodes.begin(), recorder->failureCodes.end(), WCRequestCancelledErrorType), 2)
+        << "the held requests were cancelled";
+    EXPECT_EQ(recorder->queueFinishedCount, 1);
+    EXPECT_EQ(recorder->endedWhenQueueFinished, 3u);
+    queue->waitUntilAllOperationsAreFinished();
+    ASSERT_TRUE(drainMainLoop());
+    EXPECT_EQ(recorder->count("failed"), 3u) << "a cancelled request reports its failure once";
+}
+
+// Without cancelling on failure, whichever request ends last, failed or
+// finished, ends the queue. A dependency fixes which one that is.
+TEST_F(WCNetworkQueueTest, WithoutCancellingTheLastRequestToEndFinishesTheQueue)
+{
+    serve("last", 10);
+    for (bool failingLast : {false, true}) {
+        SCOPED_TRACE(failingLast ? "the failing request ends last" : "the finishing request ends last");
+        startAfresh();
+        queue->setShouldCancelAllRequestsOnFailure(false);
+        auto failing = refusedRequest();
+        auto finishing = request("/files/last");
+        auto& first = failingLast ? finishing : failing;
+        auto& second = failingLast ? failing : finishing;
+        second->addDependency(first);
+        queue->addOperation(second);
+        queue->addOperation(first);
+        queue->go();
+        ASSERT_TRUE(waitForQueueFinished());
+        const std::string lastEnd = failingLast ? "failed /refused" : "finished /files/last";
+        EXPECT_EQ(recorder->lastEndWhenQueueFinished, lastEnd);
+        EXPECT_EQ(recorder->endedWhenQueueFinished, 2u);
+        EXPECT_EQ(recorder->count("failed"), 1u);
+        EXPECT_EQ(recorder->count("finished"), 1u) << "the failure cancelled nothing";
+    }
+}
+
+TEST_F(WCNetworkQueueTest, ARequestWhoseBodyCannotBeBuiltEndsAsFailed)
+{
+    queue->setShowAccurateProgress(true);
+    auto broken = request("/echo");
+    broken->setPostBodyFilePath(nginx().root + "/no-such-body");
+    queue->addOperation(broken);
+    queue->go();
+    ASSERT_TRUE(waitForQueueFinished());
+    EXPECT_EQ(recorder->failureCodes, std::vector<int64_t>{WCFileManagementError});
+    EXPECT_EQ(recorder->queueFinishedCount, 1);
+    queue->waitUntilAllOperationsAreFinished();
+}
+
+TEST_F(WCNetworkQueueTest, OnlyRequestsAreTaken)
+{
+    for (auto add : std::vector<std::function<void()>>{
+             [&] { queue->addOperation(fnd::Operation::withBlock([] {})); },
+             [&] { queue->addOperationWithBlock([] {}); },
+         }) {
+        try {
+            add();
+            ADD_FAILURE() << "an operation that is not a request was taken";
+        } catch (const fnd::Exception& exception) {
+            EXPECT_EQ(exception.name(), "AttemptToAddInvalidRequest");
+            EXPECT_EQ(exception.reason(),
+                      "Attempted to add an object that was not an WCHTTPRequest to an WCNetworkQueue");
+        }
+    }
+    queue->addHEADOperation(fnd::Operation::withBlock([] {}));
+    EXPECT_EQ(queue->operationCount(), 0u);
+    EXPECT_EQ(queue->requestsCount(), 0);
+    EXPECT_EQ(queue->totalBytesToDownload(), 0u);
+}
+
+// A request without a delegate asks its queue for credentials only when the
+// queue's delegate can give them; otherwise the challenge fails the request.
+TEST_F(WCNetworkQueueTest, ItTakesCredentialMessagesOnlyWhenItsDelegateDoes)
+{
+    static auto apache = testing_support::ApacheServer::start("user", "pass");
+    const std::string protectedURL = "http://127.0.0.1:" + std::to_string(apache->port) + "/basic/ok.txt";
+    for (bool answers : {false, true}) {
+        SCOPED_TRACE(answers ? "the delegate answers" : "the delegate does not answer");
+        startAfresh();
+        recorder->answersCredentials = answers;
+        EXPECT_EQ(queue->respondsToAuthenticationNeededForRequest(), answers);
+        EXPECT_FALSE(queue->respondsToProxyAuthenticationNeededForRequest()) << "the proxy message is asked apart";
+        auto challenged = WCHTTPRequest::requestWithURL(url(protectedURL));
+        challenged->setUseSessionPersistence(false);
+        queue->addOperation(challenged);
+        queue->go();
+        ASSERT_TRUE(waitForQueueFinished());
+        EXPECT_EQ(recorder->count("credentials"), answers ? 1u : 0u);
+        if (answers) {
+            EXPECT_EQ(recorder->count("finished"), 1u);
+            EXPECT_EQ(bodyOf(*challenged), "ok");
+        } else {
+            EXPECT_EQ(recorder->failureCodes, std::vector<int64_t>{WCAuthenticationErrorType});
+        }
+    }
+    queue->setDelegate({});
+    EXPECT_FALSE(queue->respondsToAuthenticationNeededForRequest()) << "no delegate, no credentials";
+}
+
+TEST_F(WCNetworkQueueTest, ProgressReceiversStartAtZeroAndGetFractionsOfTheSums)
+{
+    auto upload = std::make_shared<ProgressLog>("upload");
+    auto download = std::make_shared<ProgressLog>("download");
+    queue->setUploadProgressDelegate(upload);
+    queue->setDownloadProgressDelegate(download);
+    EXPECT_EQ(upload->lastProgress(), 0.0f) << "set to 0 when given";
+    EXPECT_EQ(download->lastProgress(), 0.0f);
+
+    auto any = request("/files/any");
+    queue->requestIncrementDownloadSizeBy(*any, 400);
+    queue->requestDidReceiveBytes(*any, 100);
+    EXPECT_FLOAT_EQ(download->lastProgress(), 0.25f);
+    queue->requestIncrementUploadSizeBy(*any, 200);
+    queue->requestDidSendBytes(*any, 150);
+    queue->requestDidSendBytes(*any, -150);  // a retried attempt takes back what it sent
+    EXPECT_EQ(upload->lastProgress(), 0.0f);
+    queue->cancelAllOperations();
+    EXPECT_EQ(queue->totalBytesToDownload(), 0u);
+    queue->requestDidSendBytes(*any, -10);  // a late report after the counters were cleared
+    EXPECT_EQ(upload->lastProgress(), 0.0f) << "a receiver only ever gets 0 to 1";
+}
+
+TEST_F(WCNetworkQueueTest, ResetCopyAndDestructionOfAQueue)
+{
+    auto upload = std::make_shared<ProgressLog>("upload");
+    queue->setUploadProgressDelegate(upload);
+    queue->setShouldCancelAllRequestsOnFailure(false);
+    queue->setShowAccurateProgress(true);
+    queue->setUserInfo(fnd::Value::dictionary({{"owner", fnd::Value("test")}}));
+
+    auto copy = queue->copyWithZone();
+    EXPECT_EQ(copy->delegate().lock(), recorder);
+    EXPECT_TRUE(copy->requestDidStartSelector() && copy->requestDidFinishSelector() && copy->requestDidFailSelector() &&
+                copy->queueDidFinishSelector());
+    EXPECT_FALSE(copy->requestDidReceiveResponseHeadersSelector()) << "the response-headers selector stays behind";
+    EXPECT_EQ(copy->uploadProgressDelegate().lock(), upload);
+    EXPECT_FALSE(copy->shouldCancelAllRequestsOnFailure());
+    EXPECT_TRUE(copy->showAccurateProgress());
+    EXPECT_EQ(copy->userInfo(), queue->userInfo());
+    EXPECT_TRUE(copy->isSuspended());
+    EXPECT_EQ(copy->maxConcurrentOperationCount(), 4);
+
+    auto waiting = request("/files/never");
+    copy->addOperation(waiting);
+    copy.reset();
+    EXPECT_FALSE(waiting->queue().lock());
+    EXPECT_FALSE(waiting->queue().owner_before(std::weak_ptr<WCHTTPRequestDelegate>{}) ||
+                 std::weak_ptr<WCHTTPRequestDelegate>{}.owner_before(waiting->queue()))
+        << "the request no longer names the queue at all";
+
+    auto cancelled = request("/files/never");
+    queue->addOperation(cancelled);
+    queue->reset();
+    EXPECT_TRUE(cancelled->isCancelled());
+    EXPECT_TRUE(queue->isSuspended());
+    EXPECT_FALSE(queue->delegate().lock());
+    EXPECT_FALSE(queue->uploadProgressDelegate().lock());
+    EXPECT_FALSE(queue->downloadProgressDelegate().lock());
+    EXPECT_FALSE(queue->requestDidStartSelector() || queue->requestDidReceiveResponseHeadersSelector() ||
+                 queue->requestDidFinishSelector() || queue->requestDidFailSelector() ||
+                 queue->queueDidFinishSelector());
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "webclient/WCHTTPRequestCodecs.h"
 #include "webclient/WCHTTPRequestDelegate.h"
+#include "webclient/WCLockedProperty.h"
 #include "webclient/WCReadStream.h"
 
 #include "foundation/Error.h"
@@ -96,24 +97,6 @@ struct WCProgressTarget {
 using WCProgressInvocation = std::function<void(WCProgressDelegate&)>;
 // A byte-count or size message of the progress delegate.
 using WCProgressAmountSelector = void (WCProgressDelegate::*)(WCHTTPRequest&, int64_t);
-
-// A field with a getter and a setter that read and write it whole under the
-// request's property lock, so another thread's write never tears a read.
-#define WC_REQUEST_PROPERTY(Type, name, Setter)                                                                        \
-public:                                                                                                                \
-    Type name() const                                                                                                  \
-    {                                                                                                                  \
-        std::lock_guard propertyGuard(propertyMutex_);                                                                 \
-        return name##_;                                                                                                \
-    }                                                                                                                  \
-    void Setter(Type value)                                                                                            \
-    {                                                                                                                  \
-        std::lock_guard propertyGuard(propertyMutex_);                                                                 \
-        name##_ = std::move(value);                                                                                    \
-    }                                                                                                                  \
-                                                                                                                       \
-private:                                                                                                               \
-    Type name##_
 
 // The HTTP engine: one object per exchange. It builds the request, opens a
 // (possibly shared) connection through the platform's read stream, follows
@@ -427,113 +410,113 @@ public:
     static bool isHeldBackByThrottling();
 
     // --- fields (getter and setter of each) ---
-    WC_REQUEST_PROPERTY(std::optional<fnd::URL>, url, setURL);
-    WC_REQUEST_PROPERTY(std::optional<fnd::URL>, originalURL, setOriginalURL);
-    WC_REQUEST_PROPERTY(std::weak_ptr<WCHTTPRequestDelegate>, delegate, setDelegate);
-    WC_REQUEST_PROPERTY(std::string, requestMethod, setRequestMethod) = "GET";
-    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, postBody, setPostBody);
-    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, compressedPostBody, setCompressedPostBody);
-    WC_REQUEST_PROPERTY(bool, shouldStreamPostDataFromDisk, setShouldStreamPostDataFromDisk) = false;
-    WC_REQUEST_PROPERTY(std::optional<std::string>, postBodyFilePath, setPostBodyFilePath);
-    WC_REQUEST_PROPERTY(std::optional<std::string>, compressedPostBodyFilePath, setCompressedPostBodyFilePath);
-    WC_REQUEST_PROPERTY(bool, didCreateTemporaryPostDataFile, setDidCreateTemporaryPostDataFile) = false;
-    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::OutputStream>, postBodyWriteStream, setPostBodyWriteStream);
-    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::InputStream>, postBodyReadStream, setPostBodyReadStream);
-    WC_REQUEST_PROPERTY(std::optional<net::HTTPHeaderFields>, requestHeaders, setRequestHeaders);
-    WC_REQUEST_PROPERTY(bool, haveBuiltRequestHeaders, setHaveBuiltRequestHeaders) = false;
-    WC_REQUEST_PROPERTY(std::optional<net::HTTPHeaderFields>, responseHeaders, setResponseHeaders);
-    WC_REQUEST_PROPERTY(std::vector<net::HTTPCookie>, requestCookies, setRequestCookies);
-    WC_REQUEST_PROPERTY(std::vector<net::HTTPCookie>, responseCookies, setResponseCookies);
-    WC_REQUEST_PROPERTY(bool, useCookiePersistence, setUseCookiePersistence) = true;
-    WC_REQUEST_PROPERTY(bool, useKeychainPersistence, setUseKeychainPersistence) = false;
-    WC_REQUEST_PROPERTY(bool, useSessionPersistence, setUseSessionPersistence) = true;
-    WC_REQUEST_PROPERTY(bool, allowCompressedResponse, setAllowCompressedResponse) = true;
-    WC_REQUEST_PROPERTY(bool, shouldCompressRequestBody, setShouldCompressRequestBody) = false;
-    WC_REQUEST_PROPERTY(std::optional<std::string>, downloadDestinationPath, setDownloadDestinationPath);
-    WC_REQUEST_PROPERTY(std::optional<std::string>, temporaryFileDownloadPath, setTemporaryFileDownloadPath);
-    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::OutputStream>, fileDownloadOutputStream, setFileDownloadOutputStream);
-    WC_REQUEST_PROPERTY(bool, complete, setComplete) = false;
-    WC_REQUEST_PROPERTY(std::optional<fnd::Error>, error, setError);
-    WC_REQUEST_PROPERTY(std::optional<std::string>, username, setUsername);
-    WC_REQUEST_PROPERTY(std::optional<std::string>, password, setPassword);
-    WC_REQUEST_PROPERTY(std::optional<std::string>, domain, setDomain);
-    WC_REQUEST_PROPERTY(std::optional<std::string>, proxyUsername, setProxyUsername);
-    WC_REQUEST_PROPERTY(std::optional<std::string>, proxyPassword, setProxyPassword);
-    WC_REQUEST_PROPERTY(std::optional<std::string>, proxyDomain, setProxyDomain);
-    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Data>, rawResponseData, setRawResponseData);
-    WC_REQUEST_PROPERTY(std::shared_ptr<WCReadStream>, readStream, setReadStream);
-    WC_REQUEST_PROPERTY(WCCredentials, requestCredentials, setRequestCredentials);
-    WC_REQUEST_PROPERTY(int32_t, authenticationRetryCount, setAuthenticationRetryCount) = 0;
-    WC_REQUEST_PROPERTY(std::optional<std::string>, authenticationScheme, setAuthenticationScheme);
-    WC_REQUEST_PROPERTY(std::optional<std::string>, authenticationRealm, setAuthenticationRealm);
-    WC_REQUEST_PROPERTY(bool, shouldPresentAuthenticationDialog, setShouldPresentAuthenticationDialog) = false;
-    WC_REQUEST_PROPERTY(bool, shouldPresentProxyAuthenticationDialog, setShouldPresentProxyAuthenticationDialog) = true;
-    WC_REQUEST_PROPERTY(WCCredentials, proxyCredentials, setProxyCredentials);
-    WC_REQUEST_PROPERTY(int32_t, proxyAuthenticationRetryCount, setProxyAuthenticationRetryCount) = 0;
-    WC_REQUEST_PROPERTY(std::optional<std::string>, proxyAuthenticationScheme, setProxyAuthenticationScheme);
-    WC_REQUEST_PROPERTY(std::optional<std::string>, proxyAuthenticationRealm, setProxyAuthenticationRealm);
-    WC_REQUEST_PROPERTY(int32_t, responseStatusCode, setResponseStatusCode) = 0;
-    WC_REQUEST_PROPERTY(std::optional<std::string>, responseStatusMessage, setResponseStatusMessage);
-    WC_REQUEST_PROPERTY(uint64_t, contentLength, setContentLength) = 0;
-    WC_REQUEST_PROPERTY(uint64_t, partialDownloadSize, setPartialDownloadSize) = 0;
-    WC_REQUEST_PROPERTY(uint64_t, postLength, setPostLength) = 0;
-    WC_REQUEST_PROPERTY(uint64_t, totalBytesRead, setTotalBytesRead) = 0;
-    WC_REQUEST_PROPERTY(uint64_t, totalBytesSent, setTotalBytesSent) = 0;
-    WC_REQUEST_PROPERTY(uint64_t, lastBytesRead, setLastBytesRead) = 0;
-    WC_REQUEST_PROPERTY(uint64_t, lastBytesSent, setLastBytesSent) = 0;
-    WC_REQUEST_PROPERTY(WCRequestSelector, didStartSelector,
-                        setDidStartSelector) = &WCHTTPRequestDelegate::requestStarted;
-    WC_REQUEST_PROPERTY(WCRequestSelector, didReceiveResponseHeadersSelector,
-                        setDidReceiveResponseHeadersSelector) = &WCHTTPRequestDelegate::requestReceivedResponseHeaders;
-    WC_REQUEST_PROPERTY(WCRequestSelector, didFinishSelector,
-                        setDidFinishSelector) = &WCHTTPRequestDelegate::requestFinished;
-    WC_REQUEST_PROPERTY(WCRequestSelector, didFailSelector, setDidFailSelector) = &WCHTTPRequestDelegate::requestFailed;
-    WC_REQUEST_PROPERTY(WCRequestDataSelector, didReceiveDataSelector,
-                        setDidReceiveDataSelector) = &WCHTTPRequestDelegate::requestDidReceiveData;
-    WC_REQUEST_PROPERTY(std::optional<double>, lastActivityTime, setLastActivityTime);
-    WC_REQUEST_PROPERTY(double, timeOutSeconds, setTimeOutSeconds) = 10.0;
-    WC_REQUEST_PROPERTY(bool, shouldResetUploadProgress, setShouldResetUploadProgress) = true;
-    WC_REQUEST_PROPERTY(bool, shouldResetDownloadProgress, setShouldResetDownloadProgress) = true;
-    WC_REQUEST_PROPERTY(std::weak_ptr<WCHTTPRequest>, mainRequest, setMainRequest);
-    WC_REQUEST_PROPERTY(bool, showAccurateProgress, setShowAccurateProgress) = true;
-    WC_REQUEST_PROPERTY(bool, updatedProgress, setUpdatedProgress) = false;
-    WC_REQUEST_PROPERTY(bool, haveBuiltPostBody, setHaveBuiltPostBody) = false;
-    WC_REQUEST_PROPERTY(uint64_t, uploadBufferSize, setUploadBufferSize) = 0;
-    WC_REQUEST_PROPERTY(std::string, defaultResponseEncoding,
-                        setDefaultResponseEncoding) = kWCHTTPRequestDefaultResponseEncoding;
-    WC_REQUEST_PROPERTY(std::optional<std::string>, responseEncoding, setResponseEncoding);
-    WC_REQUEST_PROPERTY(bool, allowResumeForFileDownloads, setAllowResumeForFileDownloads) = false;
-    WC_REQUEST_PROPERTY(fnd::Value, userInfo, setUserInfo);
-    WC_REQUEST_PROPERTY(bool, useHTTPVersionOne, setUseHTTPVersionOne) = false;
-    WC_REQUEST_PROPERTY(bool, shouldRedirect, setShouldRedirect) = true;
-    WC_REQUEST_PROPERTY(bool, needsRedirect, setNeedsRedirect) = false;
-    WC_REQUEST_PROPERTY(int32_t, redirectCount, setRedirectCount) = 0;
-    WC_REQUEST_PROPERTY(bool, validatesSecureCertificate, setValidatesSecureCertificate) = true;
-    WC_REQUEST_PROPERTY(std::optional<std::string>, proxyHost, setProxyHost);
-    WC_REQUEST_PROPERTY(int32_t, proxyPort, setProxyPort) = 0;
-    WC_REQUEST_PROPERTY(std::optional<net::ProxyType>, proxyType, setProxyType);
-    WC_REQUEST_PROPERTY(std::optional<fnd::URL>, PACurl, setPACurl);
-    WC_REQUEST_PROPERTY(int32_t, authenticationNeeded, setAuthenticationNeeded) = 0;
-    WC_REQUEST_PROPERTY(bool, shouldPresentCredentialsBeforeChallenge,
-                        setShouldPresentCredentialsBeforeChallenge) = true;
-    WC_REQUEST_PROPERTY(bool, inProgress, setInProgress) = false;
-    WC_REQUEST_PROPERTY(bool, readStreamIsScheduled, setReadStreamIsScheduled) = false;
-    WC_REQUEST_PROPERTY(int32_t, numberOfTimesToRetryOnTimeout, setNumberOfTimesToRetryOnTimeout) = 0;
-    WC_REQUEST_PROPERTY(int32_t, retryCount, setRetryCount) = 0;
-    WC_REQUEST_PROPERTY(bool, shouldAttemptPersistentConnection, setShouldAttemptPersistentConnection) = true;
-    WC_REQUEST_PROPERTY(double, persistentConnectionTimeoutSeconds, setPersistentConnectionTimeoutSeconds) = 60.0;
-    WC_REQUEST_PROPERTY(bool, connectionCanBeReused, setConnectionCanBeReused) = false;
-    WC_REQUEST_PROPERTY(std::shared_ptr<WCConnectionRecord>, connectionInfo, setConnectionInfo);
-    WC_REQUEST_PROPERTY(bool, shouldUseRFC2616RedirectBehaviour, setShouldUseRFC2616RedirectBehaviour) = false;
-    WC_REQUEST_PROPERTY(bool, downloadComplete, setDownloadComplete) = false;
-    WC_REQUEST_PROPERTY(std::optional<int64_t>, requestID, setRequestID);
-    WC_REQUEST_PROPERTY(std::string, runLoopMode, setRunLoopMode) = std::string(fnd::kDefaultRunLoopMode);
-    WC_REQUEST_PROPERTY(std::shared_ptr<fnd::Timer>, statusTimer, setStatusTimerField);
-    WC_REQUEST_PROPERTY(std::weak_ptr<WCCacheDelegate>, downloadCache, setDownloadCache);
-    WC_REQUEST_PROPERTY(int32_t, cachePolicy, setCachePolicy) = 0;
-    WC_REQUEST_PROPERTY(int32_t, cacheStoragePolicy, setCacheStoragePolicy) = 0;
-    WC_REQUEST_PROPERTY(bool, didUseCachedResponse, setDidUseCachedResponse) = false;
-    WC_REQUEST_PROPERTY(double, secondsToCache, setSecondsToCache) = 0;
+    WC_LOCKED_PROPERTY(std::optional<fnd::URL>, url, setURL);
+    WC_LOCKED_PROPERTY(std::optional<fnd::URL>, originalURL, setOriginalURL);
+    WC_LOCKED_PROPERTY(std::weak_ptr<WCHTTPRequestDelegate>, delegate, setDelegate);
+    WC_LOCKED_PROPERTY(std::string, requestMethod, setRequestMethod) = "GET";
+    WC_LOCKED_PROPERTY(std::shared_ptr<fnd::Data>, postBody, setPostBody);
+    WC_LOCKED_PROPERTY(std::shared_ptr<fnd::Data>, compressedPostBody, setCompressedPostBody);
+    WC_LOCKED_PROPERTY(bool, shouldStreamPostDataFromDisk, setShouldStreamPostDataFromDisk) = false;
+    WC_LOCKED_PROPERTY(std::optional<std::string>, postBodyFilePath, setPostBodyFilePath);
+    WC_LOCKED_PROPERTY(std::optional<std::string>, compressedPostBodyFilePath, setCompressedPostBodyFilePath);
+    WC_LOCKED_PROPERTY(bool, didCreateTemporaryPostDataFile, setDidCreateTemporaryPostDataFile) = false;
+    WC_LOCKED_PROPERTY(std::shared_ptr<fnd::OutputStream>, postBodyWriteStream, setPostBodyWriteStream);
+    WC_LOCKED_PROPERTY(std::shared_ptr<fnd::InputStream>, postBodyReadStream, setPostBodyReadStream);
+    WC_LOCKED_PROPERTY(std::optional<net::HTTPHeaderFields>, requestHeaders, setRequestHeaders);
+    WC_LOCKED_PROPERTY(bool, haveBuiltRequestHeaders, setHaveBuiltRequestHeaders) = false;
+    WC_LOCKED_PROPERTY(std::optional<net::HTTPHeaderFields>, responseHeaders, setResponseHeaders);
+    WC_LOCKED_PROPERTY(std::vector<net::HTTPCookie>, requestCookies, setRequestCookies);
+    WC_LOCKED_PROPERTY(std::vector<net::HTTPCookie>, responseCookies, setResponseCookies);
+    WC_LOCKED_PROPERTY(bool, useCookiePersistence, setUseCookiePersistence) = true;
+    WC_LOCKED_PROPERTY(bool, useKeychainPersistence, setUseKeychainPersistence) = false;
+    WC_LOCKED_PROPERTY(bool, useSessionPersistence, setUseSessionPersistence) = true;
+    WC_LOCKED_PROPERTY(bool, allowCompressedResponse, setAllowCompressedResponse) = true;
+    WC_LOCKED_PROPERTY(bool, shouldCompressRequestBody, setShouldCompressRequestBody) = false;
+    WC_LOCKED_PROPERTY(std::optional<std::string>, downloadDestinationPath, setDownloadDestinationPath);
+    WC_LOCKED_PROPERTY(std::optional<std::string>, temporaryFileDownloadPath, setTemporaryFileDownloadPath);
+    WC_LOCKED_PROPERTY(std::shared_ptr<fnd::OutputStream>, fileDownloadOutputStream, setFileDownloadOutputStream);
+    WC_LOCKED_PROPERTY(bool, complete, setComplete) = false;
+    WC_LOCKED_PROPERTY(std::optional<fnd::Error>, error, setError);
+    WC_LOCKED_PROPERTY(std::optional<std::string>, username, setUsername);
+    WC_LOCKED_PROPERTY(std::optional<std::string>, password, setPassword);
+    WC_LOCKED_PROPERTY(std::optional<std::string>, domain, setDomain);
+    WC_LOCKED_PROPERTY(std::optional<std::string>, proxyUsername, setProxyUsername);
+    WC_LOCKED_PROPERTY(std::optional<std::string>, proxyPassword, setProxyPassword);
+    WC_LOCKED_PROPERTY(std::optional<std::string>, proxyDomain, setProxyDomain);
+    WC_LOCKED_PROPERTY(std::shared_ptr<fnd::Data>, rawResponseData, setRawResponseData);
+    WC_LOCKED_PROPERTY(std::shared_ptr<WCReadStream>, readStream, setReadStream);
+    WC_LOCKED_PROPERTY(WCCredentials, requestCredentials, setRequestCredentials);
+    WC_LOCKED_PROPERTY(int32_t, authenticationRetryCount, setAuthenticationRetryCount) = 0;
+    WC_LOCKED_PROPERTY(std::optional<std::string>, authenticationScheme, setAuthenticationScheme);
+    WC_LOCKED_PROPERTY(std::optional<std::string>, authenticationRealm, setAuthenticationRealm);
+    WC_LOCKED_PROPERTY(bool, shouldPresentAuthenticationDialog, setShouldPresentAuthenticationDialog) = false;
+    WC_LOCKED_PROPERTY(bool, shouldPresentProxyAuthenticationDialog, setShouldPresentProxyAuthenticationDialog) = true;
+    WC_LOCKED_PROPERTY(WCCredentials, proxyCredentials, setProxyCredentials);
+    WC_LOCKED_PROPERTY(int32_t, proxyAuthenticationRetryCount, setProxyAuthenticationRetryCount) = 0;
+    WC_LOCKED_PROPERTY(std::optional<std::string>, proxyAuthenticationScheme, setProxyAuthenticationScheme);
+    WC_LOCKED_PROPERTY(std::optional<std::string>, proxyAuthenticationRealm, setProxyAuthenticationRealm);
+    WC_LOCKED_PROPERTY(int32_t, responseStatusCode, setResponseStatusCode) = 0;
+    WC_LOCKED_PROPERTY(std::optional<std::string>, responseStatusMessage, setResponseStatusMessage);
+    WC_LOCKED_PROPERTY(uint64_t, contentLength, setContentLength) = 0;
+    WC_LOCKED_PROPERTY(uint64_t, partialDownloadSize, setPartialDownloadSize) = 0;
+    WC_LOCKED_PROPERTY(uint64_t, postLength, setPostLength) = 0;
+    WC_LOCKED_PROPERTY(uint64_t, totalBytesRead, setTotalBytesRead) = 0;
+    WC_LOCKED_PROPERTY(uint64_t, totalBytesSent, setTotalBytesSent) = 0;
+    WC_LOCKED_PROPERTY(uint64_t, lastBytesRead, setLastBytesRead) = 0;
+    WC_LOCKED_PROPERTY(uint64_t, lastBytesSent, setLastBytesSent) = 0;
+    WC_LOCKED_PROPERTY(WCRequestSelector, didStartSelector,
+                       setDidStartSelector) = &WCHTTPRequestDelegate::requestStarted;
+    WC_LOCKED_PROPERTY(WCRequestSelector, didReceiveResponseHeadersSelector,
+                       setDidReceiveResponseHeadersSelector) = &WCHTTPRequestDelegate::requestReceivedResponseHeaders;
+    WC_LOCKED_PROPERTY(WCRequestSelector, didFinishSelector,
+                       setDidFinishSelector) = &WCHTTPRequestDelegate::requestFinished;
+    WC_LOCKED_PROPERTY(WCRequestSelector, didFailSelector, setDidFailSelector) = &WCHTTPRequestDelegate::requestFailed;
+    WC_LOCKED_PROPERTY(WCRequestDataSelector, didReceiveDataSelector,
+                       setDidReceiveDataSelector) = &WCHTTPRequestDelegate::requestDidReceiveData;
+    WC_LOCKED_PROPERTY(std::optional<double>, lastActivityTime, setLastActivityTime);
+    WC_LOCKED_PROPERTY(double, timeOutSeconds, setTimeOutSeconds) = 10.0;
+    WC_LOCKED_PROPERTY(bool, shouldResetUploadProgress, setShouldResetUploadProgress) = true;
+    WC_LOCKED_PROPERTY(bool, shouldResetDownloadProgress, setShouldResetDownloadProgress) = true;
+    WC_LOCKED_PROPERTY(std::weak_ptr<WCHTTPRequest>, mainRequest, setMainRequest);
+    WC_LOCKED_PROPERTY(bool, showAccurateProgress, setShowAccurateProgress) = true;
+    WC_LOCKED_PROPERTY(bool, updatedProgress, setUpdatedProgress) = false;
+    WC_LOCKED_PROPERTY(bool, haveBuiltPostBody, setHaveBuiltPostBody) = false;
+    WC_LOCKED_PROPERTY(uint64_t, uploadBufferSize, setUploadBufferSize) = 0;
+    WC_LOCKED_PROPERTY(std::string, defaultResponseEncoding,
+                       setDefaultResponseEncoding) = kWCHTTPRequestDefaultResponseEncoding;
+    WC_LOCKED_PROPERTY(std::optional<std::string>, responseEncoding, setResponseEncoding);
+    WC_LOCKED_PROPERTY(bool, allowResumeForFileDownloads, setAllowResumeForFileDownloads) = false;
+    WC_LOCKED_PROPERTY(fnd::Value, userInfo, setUserInfo);
+    WC_LOCKED_PROPERTY(bool, useHTTPVersionOne, setUseHTTPVersionOne) = false;
+    WC_LOCKED_PROPERTY(bool, shouldRedirect, setShouldRedirect) = true;
+    WC_LOCKED_PROPERTY(bool, needsRedirect, setNeedsRedirect) = false;
+    WC_LOCKED_PROPERTY(int32_t, redirectCount, setRedirectCount) = 0;
+    WC_LOCKED_PROPERTY(bool, validatesSecureCertificate, setValidatesSecureCertificate) = true;
+    WC_LOCKED_PROPERTY(std::optional<std::string>, proxyHost, setProxyHost);
+    WC_LOCKED_PROPERTY(int32_t, proxyPort, setProxyPort) = 0;
+    WC_LOCKED_PROPERTY(std::optional<net::ProxyType>, proxyType, setProxyType);
+    WC_LOCKED_PROPERTY(std::optional<fnd::URL>, PACurl, setPACurl);
+    WC_LOCKED_PROPERTY(int32_t, authenticationNeeded, setAuthenticationNeeded) = 0;
+    WC_LOCKED_PROPERTY(bool, shouldPresentCredentialsBeforeChallenge,
+                       setShouldPresentCredentialsBeforeChallenge) = true;
+    WC_LOCKED_PROPERTY(bool, inProgress, setInProgress) = false;
+    WC_LOCKED_PROPERTY(bool, readStreamIsScheduled, setReadStreamIsScheduled) = false;
+    WC_LOCKED_PROPERTY(int32_t, numberOfTimesToRetryOnTimeout, setNumberOfTimesToRetryOnTimeout) = 0;
+    WC_LOCKED_PROPERTY(int32_t, retryCount, setRetryCount) = 0;
+    WC_LOCKED_PROPERTY(bool, shouldAttemptPersistentConnection, setShouldAttemptPersistentConnection) = true;
+    WC_LOCKED_PROPERTY(double, persistentConnectionTimeoutSeconds, setPersistentConnectionTimeoutSeconds) = 60.0;
+    WC_LOCKED_PROPERTY(bool, connectionCanBeReused, setConnectionCanBeReused) = false;
+    WC_LOCKED_PROPERTY(std::shared_ptr<WCConnectionRecord>, connectionInfo, setConnectionInfo);
+    WC_LOCKED_PROPERTY(bool, shouldUseRFC2616RedirectBehaviour, setShouldUseRFC2616RedirectBehaviour) = false;
+    WC_LOCKED_PROPERTY(bool, downloadComplete, setDownloadComplete) = false;
+    WC_LOCKED_PROPERTY(std::optional<int64_t>, requestID, setRequestID);
+    WC_LOCKED_PROPERTY(std::string, runLoopMode, setRunLoopMode) = std::string(fnd::kDefaultRunLoopMode);
+    WC_LOCKED_PROPERTY(std::shared_ptr<fnd::Timer>, statusTimer, setStatusTimerField);
+    WC_LOCKED_PROPERTY(std::weak_ptr<WCCacheDelegate>, downloadCache, setDownloadCache);
+    WC_LOCKED_PROPERTY(int32_t, cachePolicy, setCachePolicy) = 0;
+    WC_LOCKED_PROPERTY(int32_t, cacheStoragePolicy, setCacheStoragePolicy) = 0;
+    WC_LOCKED_PROPERTY(bool, didUseCachedResponse, setDidUseCachedResponse) = false;
+    WC_LOCKED_PROPERTY(double, secondsToCache, setSecondsToCache) = 0;
 
 public:
     fnd::RecursiveLock& cancelledLock() { return cancelledLock_; }
@@ -629,5 +612,3 @@ private:
     std::weak_ptr<fnd::RunLoop> runLoop_;
     std::atomic<bool> waitingForCredentials_{false};
 };
-
-#undef WC_REQUEST_PROPERTY

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "webclient/WCHTTPRequestDelegate.h"
+#include "webclient/WCLockedProperty.h"
 
 #include "foundation/OperationQueue.h"
 #include "foundation/Value.h"
@@ -12,24 +13,6 @@
 #include <mutex>
 
 class WCNetworkQueue;
-
-// A field with a getter and a setter that read and write it whole under the
-// queue's property lock: requests are added from any thread.
-#define WC_QUEUE_PROPERTY(Type, name, Setter)                                                                          \
-public:                                                                                                                \
-    Type name() const                                                                                                  \
-    {                                                                                                                  \
-        std::lock_guard propertyGuard(propertyMutex_);                                                                 \
-        return name##_;                                                                                                \
-    }                                                                                                                  \
-    void Setter(Type value)                                                                                            \
-    {                                                                                                                  \
-        std::lock_guard propertyGuard(propertyMutex_);                                                                 \
-        name##_ = std::move(value);                                                                                    \
-    }                                                                                                                  \
-                                                                                                                       \
-private:                                                                                                               \
-    Type name##_
 
 inline constexpr const char* kWCNetworkQueueInvalidRequestException = "AttemptToAddInvalidRequest";
 
@@ -134,17 +117,15 @@ private:
     std::atomic<uint64_t> totalBytesToDownload_{0};
     std::atomic<int32_t> requestsCount_{0};
 
-    WC_QUEUE_PROPERTY(std::weak_ptr<WCHTTPRequestDelegate>, delegate, setDelegate);
-    WC_QUEUE_PROPERTY(RequestSelector, requestDidStartSelector, setRequestDidStartSelector);
-    WC_QUEUE_PROPERTY(RequestSelector, requestDidReceiveResponseHeadersSelector,
-                      setRequestDidReceiveResponseHeadersSelector);
-    WC_QUEUE_PROPERTY(RequestSelector, requestDidFinishSelector, setRequestDidFinishSelector);
-    WC_QUEUE_PROPERTY(RequestSelector, requestDidFailSelector, setRequestDidFailSelector);
-    WC_QUEUE_PROPERTY(QueueSelector, queueDidFinishSelector, setQueueDidFinishSelector);
-    WC_QUEUE_PROPERTY(bool, shouldCancelAllRequestsOnFailure, setShouldCancelAllRequestsOnFailure) = true;
+    WC_LOCKED_PROPERTY(std::weak_ptr<WCHTTPRequestDelegate>, delegate, setDelegate);
+    WC_LOCKED_PROPERTY(RequestSelector, requestDidStartSelector, setRequestDidStartSelector);
+    WC_LOCKED_PROPERTY(RequestSelector, requestDidReceiveResponseHeadersSelector,
+                       setRequestDidReceiveResponseHeadersSelector);
+    WC_LOCKED_PROPERTY(RequestSelector, requestDidFinishSelector, setRequestDidFinishSelector);
+    WC_LOCKED_PROPERTY(RequestSelector, requestDidFailSelector, setRequestDidFailSelector);
+    WC_LOCKED_PROPERTY(QueueSelector, queueDidFinishSelector, setQueueDidFinishSelector);
+    WC_LOCKED_PROPERTY(bool, shouldCancelAllRequestsOnFailure, setShouldCancelAllRequestsOnFailure) = true;
     // YES counts bytes; NO counts each request as one unit.
-    WC_QUEUE_PROPERTY(bool, showAccurateProgress, setShowAccurateProgress) = false;
-    WC_QUEUE_PROPERTY(fnd::Value, userInfo, setUserInfo);
+    WC_LOCKED_PROPERTY(bool, showAccurateProgress, setShowAccurateProgress) = false;
+    WC_LOCKED_PROPERTY(fnd::Value, userInfo, setUserInfo);
 };
-
-#undef WC_QUEUE_PROPERTY

@@ -164,6 +164,9 @@ void WCHTTPRequest::writeToDownloadFile(const uint8_t* bytes, size_t length)
     auto stream = fileDownloadOutputStream();
     if (!stream)
         return;  // the body of an answer saying the file is already whole
+    // Space taken a few megabytes ahead makes the file system's work per write
+    // smaller; the bound keeps a length the server overstates from costing much.
+    stream->reserveAhead(contentLength());
     // A stream may take less than it is given: the rest is written again.
     while (length > 0) {
         const ssize_t written = stream->write(bytes, length);

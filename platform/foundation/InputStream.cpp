@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fnd {
@@ -148,8 +149,31 @@ public:
             status_ = Status::Error;
             return false;
         }
+        // Appended bytes land after what the file already holds.
+        struct stat attributes {};
+        start_ = append_ && ::fstat(fd_, &attributes) == 0 ? static_cast<uint64_t>(attributes.st_size) : 0;
         status_ = Status::Open;
         return true;
+    }
+
+    bool reserveAhead(uint64_t expectedLength) override
+    {
+        if (status_ != Status::Open || !canReserve_)
+            return false;
+        const uint64_t target = std::min(expectedLength, written_ + kReservationStep);
+        const uint64_t from = std::max(reserved_, written_);
+        // Extended in big steps once half the last one is used, not per write.
+        if (target <= from || reserved_ >= written_ + kReservationStep / 2)
+            return reserved_ > written_;
+        if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(start_ + from),
+                        static_cast<off_t>(target - from)) != 0) {
+            // Unsupported here, or no room: the writes will find out for
+            // themselves, and are not slowed by asking again.
+            canReserve_ = false;
+            return false;
+        }
+        reserved_ = target;
+        return reserved_ > written_;
     }
 
     ssize_t write(const uint8_t* buffer, size_t length) override
@@ -168,6 +192,7 @@ public:
             }
             done += static_cast<size_t>(count);
         }
+        written_ += done;
         return static_cast<ssize_t>(done);
     }
 
@@ -184,6 +209,11 @@ private:
     std::string path_;
     bool append_;
     int fd_ = -1;
+    // Offsets from where this stream began writing.
+    uint64_t start_ = 0;
+    uint64_t written_ = 0;
+    uint64_t reserved_ = 0;
+    bool canReserve_ = true;
 };
 
 }  // namespace
@@ -269,6 +299,8 @@ std::unique_ptr<OutputStream> OutputStream::toFile(std::string path, bool append
 {
     return std::make_unique<FileOutputStream>(std::move(path), append);
 }
+
+bool OutputStream::reserveAhead(uint64_t) { return false; }
 
 const std::vector<uint8_t>& OutputStream::data() const
 {

@@ -102,6 +102,15 @@ public:
     virtual ssize_t write(const uint8_t* buffer, size_t length) = 0;
     virtual bool hasSpaceAvailable() const { return status_ == Status::Open; }
     virtual void close() = 0;
+    // Reserves disk space ahead of what has been written, for a stream told
+    // to expect `expectedLength` bytes in all: at most kReservationStep past
+    // the bytes written, never past the expected length, and without
+    // changing the file's size, so that a stream cut short leaves no tail of
+    // zeros. A sender that announces more than it sends gets little reserved.
+    // Only an optimisation: where the file system cannot reserve, nothing
+    // changes and the writes go on. True while space is reserved ahead.
+    virtual bool reserveAhead(uint64_t expectedLength);
+    static constexpr uint64_t kReservationStep = 8u << 20;
     // What a memory stream holds; empty for a file.
     virtual const std::vector<uint8_t>& data() const;
 

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -82,6 +83,83 @@ TEST(StreamTest, OutputToMemoryAndFile)
     auto back = fnd::InputStream::withFile(path);
     ASSERT_TRUE(back->open());
     EXPECT_EQ(readAll(*back, 3), (std::vector<uint8_t>{1, 2, 3, 4, 1, 2, 3, 4}));
+}
+
+struct FileSpace {
+    uint64_t size = 0;
+    uint64_t allocated = 0;
+    uint64_t block = 0;
+};
+
+FileSpace fileSpace(const std::string& path)
+{
+    struct stat attributes {};
+    EXPECT_EQ(::stat(path.c_str(), &attributes), 0) << path;
+    return {static_cast<uint64_t>(attributes.st_size), static_cast<uint64_t>(attributes.st_blocks) * 512,
+            static_cast<uint64_t>(attributes.st_blksize)};
+}
+
+uint64_t roundedToBlocks(uint64_t length, uint64_t block) { return (length + block - 1) / block * block; }
+
+TEST(StreamTest, AFileReservesABoundedStepAheadNeverPastTheExpectedLengthAndKeepsItsSize)
+{
+    constexpr uint64_t kStep = fnd::OutputStream::kReservationStep;
+    const std::vector<uint8_t> written(300'000, 7);
+    struct Case {
+        const char* name;
+        uint64_t alreadyThere;  // bytes in the file before an appending stream opens
+        uint64_t expected;
+        size_t writes;           // of `written`, before the reservation
+        uint64_t reservedAhead;  // past the file's bytes after the reservation
+    };
+    const Case cases[] = {
+        {"short body: up to its end", 0, 100'000, 0, 100'000},
+        {"long body: one step", 0, 1ull << 30, 0, kStep},
+        {"a step from what is written", 0, 1ull << 30, 2, kStep},
+        {"all written: nothing more", 0, 600'000, 2, 0},
+        {"more sent than announced: nothing more", 0, 100'000, 2, 0},
+        {"appended after the file's bytes", 300'000, 1'000'000, 1, 700'000},
+    };
+    const std::string folder = testing_support::makeTempFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/reserved.bin";
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(written.data()), static_cast<std::streamsize>(c.alreadyThere));
+        auto file = fnd::OutputStream::toFile(path, c.alreadyThere > 0);
+        ASSERT_TRUE(file->open());
+        for (size_t i = 0; i < c.writes; ++i)
+            ASSERT_EQ(file->write(written.data(), written.size()), static_cast<ssize_t>(written.size()));
+        const uint64_t bytes = c.alreadyThere + c.writes * written.size();
+        const bool reserved = file->reserveAhead(c.expected);
+        if (!reserved && c.reservedAhead > 0)
+            GTEST_SKIP() << "the file system of " << path << " cannot reserve space";
+        EXPECT_EQ(reserved, c.reservedAhead > 0);
+        // Asked again at once, it reserves no further.
+        EXPECT_EQ(file->reserveAhead(c.expected), reserved);
+        const FileSpace space = fileSpace(path);
+        EXPECT_EQ(space.size, bytes);
+        EXPECT_GE(space.allocated, c.reservedAhead ? bytes + c.reservedAhead - space.block : 0);
+        EXPECT_LE(space.allocated, roundedToBlocks(bytes + c.reservedAhead, space.block) + space.block);
+        file->close();
+        EXPECT_EQ(fileSpace(path).size, bytes) << "a stream cut short leaves no tail of zeros";
+    }
+}
+
+TEST(StreamTest, AReservationTheFileCannotMakeChangesNothing)
+{
+    // No space can be reserved for a device.
+    auto device = fnd::OutputStream::toFile("/dev/null", false);
+    ASSERT_TRUE(device->open());
+    EXPECT_FALSE(device->reserveAhead(1 << 20));
+    const uint8_t bytes[] = {1, 2, 3};
+    EXPECT_EQ(device->write(bytes, 3), 3);
+    EXPECT_FALSE(device->reserveAhead(1 << 20));
+    EXPECT_EQ(device->status(), fnd::OutputStream::Status::Open);
+    EXPECT_FALSE(device->error());
+    // Nor for memory, nor for a stream that is not open.
+    EXPECT_FALSE(fnd::OutputStream::toMemory()->reserveAhead(1 << 20));
+    EXPECT_FALSE(fnd::OutputStream::toFile(testing_support::makeTempFolder() + "/unopened", false)->reserveAhead(1));
 }
 
 }  // namespace

@@ -274,6 +274,9 @@ TEST_F(WCHTTPRequestDownloadTest, ACancelledDownloadKeepsItsPartialFileOnlyWhenI
         ASSERT_TRUE(run.waitUntilDone());
         EXPECT_EQ(errorCode(*request), WCRequestCancelledErrorType);
         EXPECT_EQ(fnd::FileManager::fileExists(partial), resume);
+        if (resume) {
+            EXPECT_EQ(contentsOf(partial), text("0123456789")) << "the bytes received, no tail for the rest promised";
+        }
         EXPECT_FALSE(fnd::FileManager::fileExists(destination));
         fnd::FileManager::removeItem(partial);
     }

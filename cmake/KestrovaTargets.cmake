@@ -129,7 +129,9 @@ function(kestrova_test_suite name)
   # GoogleTest's headers dominate a test file's compile time.
   target_precompile_headers(${name} REUSE_FROM test_support)
   set(environment "KESTROVA_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures" ${ARG_ENVIRONMENT})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+  # ENVIRONMENT last: gtest_discover_tests passes only its first value on.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES FIXTURES_REQUIRED test_certificates ENVIRONMENT "${environment}")
   # "test_programs" builds what ctest runs and nothing else.
   add_dependencies(test_programs ${name})
 endfunction()

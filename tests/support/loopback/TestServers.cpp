@@ -1,5 +1,10 @@
 #include "support/loopback/TestServers.h"
 
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,11 +29,28 @@ std::string tlsServer(int port, const std::string& certs, const std::string& lea
         ".key;\n" + locations + "  }\n";
 }
 
+// The folder ctest's mint_test_certificates made at the start of the run,
+// when there is one younger than a day: every leaf but the expired one is
+// then valid for weeks.
+std::optional<std::string> sharedCertificatesFolder()
+{
+    char resolved[PATH_MAX];
+    if (!realpath(KESTROVA_SHARED_CERTIFICATES, resolved))
+        return std::nullopt;
+    std::error_code error;
+    auto minted = std::filesystem::last_write_time(std::string(resolved) + "/ca.pem", error);
+    if (error || std::filesystem::file_time_type::clock::now() - minted > std::chrono::hours(24))
+        return std::nullopt;
+    return std::string(resolved);
+}
+
 }  // namespace
 
 const std::string& testCertificatesFolder()
 {
     static const std::string folder = [] {
+        if (auto shared = sharedCertificatesFolder())
+            return *shared;
         std::string path = makeWorldReadableFolder("certs");
         int status =
             runProgram({"/usr/bin/python3", kSupportFolder + "/mint_test_certificates.py", path}, path + "/mint.log");

@@ -8,8 +8,9 @@
 
 namespace testing_support {
 
-// The throw-away CA and leaves (see mint_test_certificates.py), minted once
-// per test process; the folder holds ca.pem and <name>.pem/.key.
+// The throw-away CA and leaves (see mint_test_certificates.py): those ctest
+// minted for the run, else minted once per test process. The folder holds
+// ca.pem and <name>.pem/.key.
 const std::string& testCertificatesFolder();
 
 // nginx with the echo module, answering on several loopback ports:

@@ -115,6 +115,27 @@ function(kestrova_write_layer_manifest path)
   file(CONFIGURE OUTPUT ${path} CONTENT "${text}" @ONLY)
 endfunction()
 
+# A source that sets a test program's NAME=value settings before main runs,
+# unless the caller's environment already sets them. ctest cannot carry them:
+# gtest_discover_tests passes only the first value of its ENVIRONMENT list on.
+function(_kestrova_test_environment_source name settings out)
+  set(text "// Written by CMake: the settings every test of ${name} runs with.\n#include <cstdlib>\n\n")
+  string(APPEND text "namespace {\nconst bool ${name}EnvironmentSet = [] {\n")
+  foreach(setting ${settings})
+    string(FIND "${setting}" "=" equals)
+    string(SUBSTRING "${setting}" 0 ${equals} variable)
+    math(EXPR valueStart "${equals} + 1")
+    string(SUBSTRING "${setting}" ${valueStart} -1 value)
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    string(APPEND text "    setenv(\"${variable}\", \"${value}\", 0);\n")
+  endforeach()
+  string(APPEND text "    return true;\n}();\n}  // namespace\n")
+  set(path ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cpp)
+  file(CONFIGURE OUTPUT ${path} CONTENT "${text}" @ONLY)
+  set(${out} ${path} PARENT_SCOPE)
+endfunction()
+
 # One test program per folder under tests/: every .cpp in it, linked with the
 # shared test main that gives each run a fresh private home. ENVIRONMENT adds
 # NAME=value settings to every test of the program.
@@ -124,14 +145,19 @@ function(kestrova_test_suite name)
   if(NOT sources)
     return()
   endif()
+  if(ARG_ENVIRONMENT)
+    _kestrova_test_environment_source(${name} "${ARG_ENVIRONMENT}" environment_source)
+    list(APPEND sources ${environment_source})
+  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support)
   # GoogleTest's headers dominate a test file's compile time.
   target_precompile_headers(${name} REUSE_FROM test_support)
-  set(environment "KESTROVA_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures" ${ARG_ENVIRONMENT})
-  # ENVIRONMENT last: gtest_discover_tests passes only its first value on.
+  # ENVIRONMENT last, and one value only: gtest_discover_tests passes only the
+  # first value of a list on, which is why the program's own settings are
+  # compiled in above.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES FIXTURES_REQUIRED test_certificates ENVIRONMENT "${environment}")
+    PROPERTIES FIXTURES_REQUIRED test_certificates ENVIRONMENT "KESTROVA_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
   # "test_programs" builds what ctest runs and nothing else.
   add_dependencies(test_programs ${name})
 endfunction()

@@ -382,6 +382,10 @@ public:
     // On failure: true when the stored copy stands in for the failed load
     // (policy 4). A cancelled request stays cancelled.
     bool useCachedDataOnFailure(const std::optional<fnd::Error>& failure);
+    // Takes back the validators applyCachePolicy added: once the copy they
+    // describe is gone, or the request goes to another address, a 304 to
+    // them would leave the request nothing to answer with.
+    void dropCacheValidators();
 
     // --- bandwidth (WCHTTPRequestThrottle.cpp), class-wide under throttleLock ---
     static bool isBandwidthThrottled();

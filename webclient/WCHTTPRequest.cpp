@@ -13,8 +13,10 @@
 
 WCHTTPRequestShared& WCHTTPRequestShared::get()
 {
-    static WCHTTPRequestShared shared;
-    return shared;
+    // Never destroyed: the request thread outlives exit's destructors and
+    // may still run close tasks and timers that use it.
+    static auto* shared = new WCHTTPRequestShared;
+    return *shared;
 }
 
 // --- creation ---

@@ -188,8 +188,9 @@ TEST_F(WCHTTPRequestAsynchronousTest, RequestsRunOnTheRequestThreadAndCallBackOn
     for (const auto& request : {first, second}) {
         EXPECT_TRUE(request->ranOnRequestThread);
         EXPECT_EQ(request->responseStatusCode(), 200);
-        EXPECT_TRUE(request->isFinished());
-        EXPECT_FALSE(request->isExecuting());
+        // Success is posted to the main thread before the request thread
+        // marks the operation finished.
+        EXPECT_TRUE(waitFor([&] { return request->isFinished() && !request->isExecuting(); }));
     }
     EXPECT_EQ(bodyOf(*first), "slept\n");
     EXPECT_TRUE(callbacks->allOnMainThread());

@@ -148,12 +148,9 @@ public:
     // The request thread, made and started once, whoever calls first and
     // however many call at the same moment; the request does not matter.
     static std::shared_ptr<fnd::Thread> threadForRequest(const std::shared_ptr<WCHTTPRequest>& request);
-    // Whether `loop` is the request thread's: a request finishing there
-    // stops it, and runRequests turns it again.
-    static bool isRequestThreadLoop(const fnd::RunLoop& loop);
 
 private:
-    // The request thread's body: turns its loop for ever, once per stop.
+    // The request thread's body: turns its loop for ever.
     static void runRequests();
     // The request thread's loop, the thread made first if need be.
     static fnd::RunLoop& requestThreadLoop();

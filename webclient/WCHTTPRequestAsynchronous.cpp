@@ -99,17 +99,9 @@ fnd::RunLoop& WCHTTPRequest::requestThreadLoop()
     return *state.loop;
 }
 
-bool WCHTTPRequest::isRequestThreadLoop(const fnd::RunLoop& loop)
-{
-    auto& state = requestThreadState();
-    std::lock_guard lock(state.mutex);
-    return state.loop.get() == &loop;
-}
-
 void WCHTTPRequest::runRequests()
 {
-    // Every request that finishes stops this loop (a stop from another
-    // thread included); it is simply turned again. Nothing else ends it.
+    // Nothing here stops this loop; should anything, it is turned again.
     auto& loop = fnd::RunLoop::current();
     for (;;)
         loop.run();

@@ -195,7 +195,7 @@ TEST_F(WCHTTPRequestAsynchronousTest, RequestsRunOnTheRequestThreadAndCallBackOn
     EXPECT_EQ(bodyOf(*first), "slept\n");
     EXPECT_TRUE(callbacks->allOnMainThread());
 
-    // Each finished request stopped the thread's loop; it serves on.
+    // The thread serves on after its requests finished.
     auto third = notingRequest(httpURL("/connection"));
     third->setDelegate(callbacks);
     third->startAsynchronous();

@@ -137,7 +137,8 @@ public:
     // thread, without waiting. A request cancelled while queued is still
     // handed over, and its `main` only marks it finished.
     void start() override;
-    bool isExecuting() const override { return inProgress(); }
+    // Executing from the claimed start, before its state is set, too.
+    bool isExecuting() const override { return inProgress() || Operation::isExecuting(); }
     // Complete, and not merely waiting for credentials: the answer starts
     // another attempt, as a synchronous run's wait knows.
     bool isFinished() const override { return complete() && !isWaitingForCredentials(); }

@@ -44,14 +44,11 @@ void WCHTTPRequest::startAsynchronous() { sharedRequestQueue().addOperation(self
 
 void WCHTTPRequest::start()
 {
-    // In progress before the start is announced, so that an observer of
-    // "isExecuting" reads the state it is told about.
-    const bool wasInProgress = inProgress();
-    setInProgress(true);
-    if (!markExecuting()) {
-        setInProgress(wasInProgress);
+    // A start refused (a second one, or too early) leaves the state alone:
+    // the request may be running, or finished, by now.
+    if (!markExecuting())
         return;
-    }
+    setInProgress(true);
     requestThreadLoop().post([keep = self()] { keep->runOnRequestThread(); });
 }
 

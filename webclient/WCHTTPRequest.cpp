@@ -128,6 +128,7 @@ void WCHTTPRequest::setAuthenticationDialogPresenter(WCAuthenticationDialogPrese
 
 void WCHTTPRequest::startSynchronous()
 {
+    startedSynchronously_ = true;
     setRunLoopMode(std::string(kWCHTTPRequestRunLoopMode));
     setInProgress(true);
     if (!isCancelled() && !complete()) {

@@ -139,9 +139,16 @@ public:
     void start() override;
     // Executing from the claimed start, before its state is set, too.
     bool isExecuting() const override { return inProgress() || Operation::isExecuting(); }
-    // Complete, and not merely waiting for credentials: the answer starts
-    // another attempt, as a synchronous run's wait knows.
-    bool isFinished() const override { return complete() && !isWaitingForCredentials(); }
+    // Finished as an operation (marked so on the request thread), or a
+    // synchronous run over: complete, and not merely waiting for
+    // credentials, whose answer starts another attempt. A request cancelled
+    // while queued is complete but not finished until the queue starts it,
+    // so that nothing depending on it runs early.
+    bool isFinished() const override
+    {
+        return Operation::isFinished() ||
+            (startedSynchronously_ && complete() && !isWaitingForCredentials() && !inProgress());
+    }
     // At most 4 requests at once; made on first use, lives for the process.
     static fnd::OperationQueue& sharedRequestQueue();
     // The request thread, or none before the first asynchronous request.
@@ -157,6 +164,8 @@ private:
     static fnd::RunLoop& requestThreadLoop();
     // `main` on the request thread, with the request's loop set to it.
     void runOnRequestThread();
+    // Set by startSynchronous: the run that ends without the operation's marks.
+    std::atomic<bool> startedSynchronously_{false};
 
 public:
     // --- results ---

@@ -239,11 +239,13 @@ TEST_F(WCHTTPRequestAsynchronousTest, AQueuedRequestCancelledBeforeItStartsFails
     ASSERT_TRUE(waitFor([&] { return callbacks->ended(*queued); }));
     EXPECT_EQ(callbacks->of(*queued), (std::vector<std::string>{"failed 4"}));
     EXPECT_EQ(queued->mainRuns, 0) << "still waiting in the queue";
+    EXPECT_FALSE(queued->isFinished()) << "complete, but what depends on it waits until the queue ends it";
     EXPECT_EQ(WCHTTPRequest::sharedRequestQueue().operationCount(), 5u);
 
     held.front()->cancel();
     ASSERT_TRUE(waitFor([&] { return queueLog.has("end 5"); })) << testing::PrintToString(queueLog.lines());
     EXPECT_EQ(queued->mainRuns, 1);
+    EXPECT_TRUE(queued->isFinished());
     EXPECT_TRUE(queued->ranOnRequestThread) << "the queue started it, and its main ran on the request thread";
     EXPECT_LT(queueLog.position("run 5"), queueLog.position("end 5"));
     EXPECT_EQ(queued->responseStatusCode(), 0) << "nothing was sent";
@@ -285,7 +287,7 @@ TEST_F(WCHTTPRequestAsynchronousTest, ARequestWaitingForCredentialsIsNotFinished
         << "the answer started the next attempt";
     EXPECT_EQ(request->responseStatusCode(), 200);
     EXPECT_EQ(bodyOf(*request), "ok");
-    EXPECT_TRUE(request->isFinished());
+    EXPECT_TRUE(waitFor([&] { return request->isFinished(); }));
     EXPECT_TRUE(waitFor([&] { return queueLog.has("end 1"); }));
     EXPECT_TRUE(finishedOnRequestThread) << "the answer was served on the request thread, where the attempt runs";
 }

@@ -167,10 +167,14 @@ protected:
         return cache->cachedResponseDataForRequest(*WCHTTPRequest::requestWithURL(url(address)));
     }
 
-    std::string closedPortURL(const std::string& path) const
+    // An address on a port held refusing for the whole test.
+    std::string closedPortURL(const std::string& path)
     {
-        return "http://127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort()) + path;
+        refusing.push_back(std::make_unique<testing_support::RefusingLoopbackPort>());
+        return "http://127.0.0.1:" + std::to_string(refusing.back()->port()) + path;
     }
+
+    std::vector<std::unique_ptr<testing_support::RefusingLoopbackPort>> refusing;
 
     std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<RecordingCache> cache = std::make_shared<RecordingCache>(calls);

@@ -157,7 +157,12 @@ TEST(StreamTest, AFileReservesABoundedStepAheadNeverPastTheExpectedLengthAndKeep
             EXPECT_LE(space.allocated, roundedToBlocks(bytes + c.reservedAhead, space.block) + space.block);
         }
         file->close();
-        EXPECT_EQ(fileSpace(path).size, bytes) << "a stream cut short leaves no tail of zeros";
+        const FileSpace closed = fileSpace(path);
+        EXPECT_EQ(closed.size, bytes) << "a stream cut short leaves no tail of zeros";
+        if (exact) {
+            EXPECT_LE(closed.allocated, roundedToBlocks(bytes, closed.block) + closed.block)
+                << "nor the space reserved past its end";
+        }
     }
 }
 

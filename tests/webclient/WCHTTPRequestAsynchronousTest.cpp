@@ -295,6 +295,8 @@ TEST_F(WCHTTPRequestAsynchronousTest, ARequestWaitingForCredentialsIsNotFinished
 TEST_F(WCHTTPRequestAsynchronousTest, TwoFirstCallsFromTwoThreadsMakeOneRequestThread)
 {
     // Alone in its process, as the test runner runs each test, these are the first calls.
+    if (WCHTTPRequest::requestThread())
+        GTEST_SKIP() << "the request thread was made by an earlier test of this process: run this test alone";
     std::latch together(2);
     std::shared_ptr<fnd::Thread> seen[2];
     std::vector<std::thread> callers;

@@ -13,8 +13,10 @@
 
 WCHTTPRequestShared& WCHTTPRequestShared::get()
 {
-    static WCHTTPRequestShared shared;
-    return shared;
+    // Never destroyed: the request thread outlives exit's destructors and
+    // may still run close tasks and timers that use it.
+    static auto* shared = new WCHTTPRequestShared;
+    return *shared;
 }
 
 // --- creation ---
@@ -126,6 +128,7 @@ void WCHTTPRequest::setAuthenticationDialogPresenter(WCAuthenticationDialogPrese
 
 void WCHTTPRequest::startSynchronous()
 {
+    startedSynchronously_ = true;
     setRunLoopMode(std::string(kWCHTTPRequestRunLoopMode));
     setInProgress(true);
     if (!isCancelled() && !complete()) {
@@ -260,16 +263,12 @@ void WCHTTPRequest::markAsFinished()
     setStatusTimer(nullptr);
     if (Operation::isExecuting())
         markFinished();
-    // Ends the current wait of a synchronous run on the request's own loop
-    // only: a stop would outlive the wait when another thread finishes the
-    // request, and cut that thread's next run short. The request thread's
-    // body turns its loop again after every stop, so there a stop is safe.
-    if (auto loop = runLoop_.lock()) {
-        if (isRequestThreadLoop(*loop))
-            loop->stop();
-        else
-            loop->post([] {}, runLoopMode());
-    }
+    // Wakes a synchronous run waiting on the request's loop, which then
+    // sees the request complete. Never a stop: it would outlive the wait
+    // when another thread finishes the request, and cut a later run on that
+    // loop short (on the request thread, a nested run of a connection).
+    if (auto loop = runLoop_.lock())
+        loop->post([] {}, runLoopMode());
 }
 
 void WCHTTPRequest::cancel()

@@ -137,10 +137,18 @@ public:
     // thread, without waiting. A request cancelled while queued is still
     // handed over, and its `main` only marks it finished.
     void start() override;
-    bool isExecuting() const override { return inProgress(); }
-    // Complete, and not merely waiting for credentials: the answer starts
-    // another attempt, as a synchronous run's wait knows.
-    bool isFinished() const override { return complete() && !isWaitingForCredentials(); }
+    // Executing from the claimed start, before its state is set, too.
+    bool isExecuting() const override { return inProgress() || Operation::isExecuting(); }
+    // Finished as an operation (marked so on the request thread), or a
+    // synchronous run over: complete, and not merely waiting for
+    // credentials, whose answer starts another attempt. A request cancelled
+    // while queued is complete but not finished until the queue starts it,
+    // so that nothing depending on it runs early.
+    bool isFinished() const override
+    {
+        return Operation::isFinished() ||
+            (startedSynchronously_ && complete() && !isWaitingForCredentials() && !inProgress());
+    }
     // At most 4 requests at once; made on first use, lives for the process.
     static fnd::OperationQueue& sharedRequestQueue();
     // The request thread, or none before the first asynchronous request.
@@ -148,17 +156,16 @@ public:
     // The request thread, made and started once, whoever calls first and
     // however many call at the same moment; the request does not matter.
     static std::shared_ptr<fnd::Thread> threadForRequest(const std::shared_ptr<WCHTTPRequest>& request);
-    // Whether `loop` is the request thread's: a request finishing there
-    // stops it, and runRequests turns it again.
-    static bool isRequestThreadLoop(const fnd::RunLoop& loop);
 
 private:
-    // The request thread's body: turns its loop for ever, once per stop.
+    // The request thread's body: turns its loop for ever.
     static void runRequests();
     // The request thread's loop, the thread made first if need be.
     static fnd::RunLoop& requestThreadLoop();
     // `main` on the request thread, with the request's loop set to it.
     void runOnRequestThread();
+    // Set by startSynchronous: the run that ends without the operation's marks.
+    std::atomic<bool> startedSynchronously_{false};
 
 public:
     // --- results ---
@@ -382,6 +389,10 @@ public:
     // On failure: true when the stored copy stands in for the failed load
     // (policy 4). A cancelled request stays cancelled.
     bool useCachedDataOnFailure(const std::optional<fnd::Error>& failure);
+    // Takes back the validators applyCachePolicy added: once the copy they
+    // describe is gone, or the request goes to another address, a 304 to
+    // them would leave the request nothing to answer with.
+    void dropCacheValidators();
 
     // --- bandwidth (WCHTTPRequestThrottle.cpp), class-wide under throttleLock ---
     static bool isBandwidthThrottled();

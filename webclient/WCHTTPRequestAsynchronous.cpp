@@ -44,14 +44,11 @@ void WCHTTPRequest::startAsynchronous() { sharedRequestQueue().addOperation(self
 
 void WCHTTPRequest::start()
 {
-    // In progress before the start is announced, so that an observer of
-    // "isExecuting" reads the state it is told about.
-    const bool wasInProgress = inProgress();
-    setInProgress(true);
-    if (!markExecuting()) {
-        setInProgress(wasInProgress);
+    // A start refused (a second one, or too early) leaves the state alone:
+    // the request may be running, or finished, by now.
+    if (!markExecuting())
         return;
-    }
+    setInProgress(true);
     requestThreadLoop().post([keep = self()] { keep->runOnRequestThread(); });
 }
 
@@ -99,17 +96,9 @@ fnd::RunLoop& WCHTTPRequest::requestThreadLoop()
     return *state.loop;
 }
 
-bool WCHTTPRequest::isRequestThreadLoop(const fnd::RunLoop& loop)
-{
-    auto& state = requestThreadState();
-    std::lock_guard lock(state.mutex);
-    return state.loop.get() == &loop;
-}
-
 void WCHTTPRequest::runRequests()
 {
-    // Every request that finishes stops this loop (a stop from another
-    // thread included); it is simply turned again. Nothing else ends it.
+    // Nothing here stops this loop; should anything, it is turned again.
     auto& loop = fnd::RunLoop::current();
     for (;;)
         loop.run();

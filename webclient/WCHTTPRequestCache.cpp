@@ -50,6 +50,7 @@ bool WCHTTPRequest::useDataFromCache()
     const bool confirmedByServer = hasResponseHeaders() && responseStatusCode() == 304;
     if (cachePolicy() == 2 && !confirmedByServer && !cache->isCachedDataCurrentForRequest(*this)) {
         cache->removeCachedDataForRequest(*this);
+        dropCacheValidators();
         return false;
     }
     std::optional<fnd::Data> body;
@@ -117,7 +118,21 @@ bool WCHTTPRequest::applyCachePolicy()
 
 bool WCHTTPRequest::useCachedDataAfterResponseHeaders()
 {
-    return !downloadCache().expired() && cachePolicy() == 2 && useDataFromCache();
+    // Only a full answer or a "not modified" speaks of the stored copy: a
+    // challenge, a redirect or a server error carries no validators, and
+    // the copy must outlive it for the attempt that follows.
+    const int status = responseStatusCode();
+    return !downloadCache().expired() && cachePolicy() == 2 && (status == 200 || status == 304) &&
+        useDataFromCache();
+}
+
+void WCHTTPRequest::dropCacheValidators()
+{
+    std::lock_guard guard(propertyMutex_);
+    if (!requestHeaders_)
+        return;
+    requestHeaders_->remove("If-None-Match");
+    requestHeaders_->remove("If-Modified-Since");
 }
 
 void WCHTTPRequest::storeResponseInCache()

@@ -453,9 +453,11 @@ void WCHTTPRequest::handleStreamComplete()
         closePostBodyReadStream();
         if (downloadDestinationPath())
             fileError = finishFileDownload();
-        if (!fileError)
-            storeResponseInCache();
     }
+    // Outside the lock every request's progress shares: the cache may copy
+    // a whole large body.
+    if (!fileError)
+        storeResponseInCache();
     {
         std::lock_guard guard(shared.connectionPoolLock);
         if (!connectionCanBeReused())

@@ -113,6 +113,9 @@ void WCHTTPRequest::prepareRedirect(const fnd::URL& target, int status)
         setRequestHeaders(kept);
         setHaveBuiltRequestHeaders(false);
     }
+    // The validators were of the copy stored for the address being left;
+    // the next attempt adds those of the target's own copy.
+    dropCacheValidators();
     if (keepsMethod && !crossOrigin)
         applyCookieHeader();
     setURL(target);

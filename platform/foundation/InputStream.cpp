@@ -198,8 +198,20 @@ public:
 
     void close() override
     {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
+            // Space reserved past what was written would stay with the file
+            // for good: it is given back. A hole punched past the end is
+            // ignored by some file systems (ext4), so the file is also cut
+            // to the length it has, which frees the blocks beyond. Failing
+            // both, the space only stays.
+            struct stat attributes {};
+            if (reserved_ > written_ && ::fstat(fd_, &attributes) == 0) {
+                ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(start_ + written_),
+                            static_cast<off_t>(reserved_ - written_));
+                (void)::ftruncate(fd_, attributes.st_size);
+            }
             ::close(fd_);
+        }
         fd_ = -1;
         if (status_ != Status::Error)
             status_ = Status::Closed;

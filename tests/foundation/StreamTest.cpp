@@ -7,7 +7,9 @@
 
 #include <fstream>
 #include <string>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 namespace {
 
@@ -101,6 +103,16 @@ FileSpace fileSpace(const std::string& path)
 
 uint64_t roundedToBlocks(uint64_t length, uint64_t block) { return (length + block - 1) / block * block; }
 
+// Whether the file system of `path` allocates no more than it is asked to:
+// others (XFS among them) may reserve ahead of the writes on their own.
+bool allocatesExactly(const std::string& path)
+{
+    struct statfs system {};
+    if (::statfs(path.c_str(), &system) != 0)
+        return false;
+    return system.f_type == EXT4_SUPER_MAGIC || system.f_type == TMPFS_MAGIC || system.f_type == OVERLAYFS_SUPER_MAGIC;
+}
+
 TEST(StreamTest, AFileReservesABoundedStepAheadNeverPastTheExpectedLengthAndKeepsItsSize)
 {
     constexpr uint64_t kStep = fnd::OutputStream::kReservationStep;
@@ -140,9 +152,17 @@ TEST(StreamTest, AFileReservesABoundedStepAheadNeverPastTheExpectedLengthAndKeep
         const FileSpace space = fileSpace(path);
         EXPECT_EQ(space.size, bytes);
         EXPECT_GE(space.allocated, c.reservedAhead ? bytes + c.reservedAhead - space.block : 0);
-        EXPECT_LE(space.allocated, roundedToBlocks(bytes + c.reservedAhead, space.block) + space.block);
+        const bool exact = allocatesExactly(path);
+        if (exact) {
+            EXPECT_LE(space.allocated, roundedToBlocks(bytes + c.reservedAhead, space.block) + space.block);
+        }
         file->close();
-        EXPECT_EQ(fileSpace(path).size, bytes) << "a stream cut short leaves no tail of zeros";
+        const FileSpace closed = fileSpace(path);
+        EXPECT_EQ(closed.size, bytes) << "a stream cut short leaves no tail of zeros";
+        if (exact) {
+            EXPECT_LE(closed.allocated, roundedToBlocks(bytes, closed.block) + closed.block)
+                << "nor the space reserved past its end";
+        }
     }
 }
 

@@ -188,13 +188,14 @@ TEST_F(WCHTTPRequestAsynchronousTest, RequestsRunOnTheRequestThreadAndCallBackOn
     for (const auto& request : {first, second}) {
         EXPECT_TRUE(request->ranOnRequestThread);
         EXPECT_EQ(request->responseStatusCode(), 200);
-        EXPECT_TRUE(request->isFinished());
-        EXPECT_FALSE(request->isExecuting());
+        // Success is posted to the main thread before the request thread
+        // marks the operation finished.
+        EXPECT_TRUE(waitFor([&] { return request->isFinished() && !request->isExecuting(); }));
     }
     EXPECT_EQ(bodyOf(*first), "slept\n");
     EXPECT_TRUE(callbacks->allOnMainThread());
 
-    // Each finished request stopped the thread's loop; it serves on.
+    // The thread serves on after its requests finished.
     auto third = notingRequest(httpURL("/connection"));
     third->setDelegate(callbacks);
     third->startAsynchronous();
@@ -238,11 +239,13 @@ TEST_F(WCHTTPRequestAsynchronousTest, AQueuedRequestCancelledBeforeItStartsFails
     ASSERT_TRUE(waitFor([&] { return callbacks->ended(*queued); }));
     EXPECT_EQ(callbacks->of(*queued), (std::vector<std::string>{"failed 4"}));
     EXPECT_EQ(queued->mainRuns, 0) << "still waiting in the queue";
+    EXPECT_FALSE(queued->isFinished()) << "complete, but what depends on it waits until the queue ends it";
     EXPECT_EQ(WCHTTPRequest::sharedRequestQueue().operationCount(), 5u);
 
     held.front()->cancel();
     ASSERT_TRUE(waitFor([&] { return queueLog.has("end 5"); })) << testing::PrintToString(queueLog.lines());
     EXPECT_EQ(queued->mainRuns, 1);
+    EXPECT_TRUE(queued->isFinished());
     EXPECT_TRUE(queued->ranOnRequestThread) << "the queue started it, and its main ran on the request thread";
     EXPECT_LT(queueLog.position("run 5"), queueLog.position("end 5"));
     EXPECT_EQ(queued->responseStatusCode(), 0) << "nothing was sent";
@@ -284,7 +287,7 @@ TEST_F(WCHTTPRequestAsynchronousTest, ARequestWaitingForCredentialsIsNotFinished
         << "the answer started the next attempt";
     EXPECT_EQ(request->responseStatusCode(), 200);
     EXPECT_EQ(bodyOf(*request), "ok");
-    EXPECT_TRUE(request->isFinished());
+    EXPECT_TRUE(waitFor([&] { return request->isFinished(); }));
     EXPECT_TRUE(waitFor([&] { return queueLog.has("end 1"); }));
     EXPECT_TRUE(finishedOnRequestThread) << "the answer was served on the request thread, where the attempt runs";
 }
@@ -292,6 +295,8 @@ TEST_F(WCHTTPRequestAsynchronousTest, ARequestWaitingForCredentialsIsNotFinished
 TEST_F(WCHTTPRequestAsynchronousTest, TwoFirstCallsFromTwoThreadsMakeOneRequestThread)
 {
     // Alone in its process, as the test runner runs each test, these are the first calls.
+    if (WCHTTPRequest::requestThread())
+        GTEST_SKIP() << "the request thread was made by an earlier test of this process: run this test alone";
     std::latch together(2);
     std::shared_ptr<fnd::Thread> seen[2];
     std::vector<std::thread> callers;

@@ -152,11 +152,11 @@ protected:
     }
 
     // Stores a response for `address` as if a GET had just fetched it.
-    void storeAnswer(const std::string& address, std::string_view body)
+    void storeAnswer(const std::string& address, std::string_view body, net::HTTPHeaderFields headers = {})
     {
         auto done = WCHTTPRequest::requestWithURL(url(address));
         done->setResponseStatusCode(200);
-        done->setResponseHeaders(net::HTTPHeaderFields{});
+        done->setResponseHeaders(std::move(headers));
         done->setRawResponseData(std::make_shared<fnd::Data>(hookBytes(body)));
         cache->storeResponseForRequest(*done, 0);
         ASSERT_TRUE(cache->cachedResponseDataForRequest(*done));
@@ -167,10 +167,14 @@ protected:
         return cache->cachedResponseDataForRequest(*WCHTTPRequest::requestWithURL(url(address)));
     }
 
-    std::string closedPortURL(const std::string& path) const
+    // An address on a port held refusing for the whole test.
+    std::string closedPortURL(const std::string& path)
     {
-        return "http://127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort()) + path;
+        refusing.push_back(std::make_unique<testing_support::RefusingLoopbackPort>());
+        return "http://127.0.0.1:" + std::to_string(refusing.back()->port()) + path;
     }
+
+    std::vector<std::unique_ptr<testing_support::RefusingLoopbackPort>> refusing;
 
     std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
     std::shared_ptr<RecordingCache> cache = std::make_shared<RecordingCache>(calls);
@@ -288,6 +292,52 @@ TEST_F(WCHTTPRequestCacheTest, AServersNotModifiedKeepsACopyTheCacheCallsTooOld)
     EXPECT_EQ(bodyOf(*revalidated), "still good");
     EXPECT_TRUE(revalidated->didUseCachedResponse());
     EXPECT_EQ(storedBody(address), hookBytes("still good"));
+}
+
+TEST_F(WCHTTPRequestCacheTest, AChallengeBeforeTheNotModifiedLeavesTheStoredCopyInPlace)
+{
+    publishForCache("guarded.txt", hookBytes("behind a password"));
+    const std::string address = httpURL("/guarded/guarded.txt");
+    const auto withCredentials = [&] {
+        auto request = cachedRequest(address, 2);
+        request->setUseSessionPersistence(false);
+        request->setShouldPresentCredentialsBeforeChallenge(false);
+        request->setUsername("photographer");
+        request->setPassword("secret");
+        request->startSynchronous();
+        return request;
+    };
+    auto first = withCredentials();
+    ASSERT_EQ(bodyOf(*first), "behind a password");
+    ASSERT_TRUE(storedBody(address));
+
+    auto second = withCredentials();
+    const auto lines = loggedRequestsFor("/guarded/guarded.txt");
+    ASSERT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[2].substr(0, 29), "GET /guarded/guarded.txt 401 ") << "the challenge";
+    EXPECT_EQ(lines[3].substr(0, 29), "GET /guarded/guarded.txt 304 ") << "the answer with credentials";
+    EXPECT_FALSE(second->error());
+    EXPECT_EQ(second->responseStatusCode(), 200) << "not the server's 304";
+    EXPECT_EQ(bodyOf(*second), "behind a password");
+    EXPECT_TRUE(second->didUseCachedResponse());
+    EXPECT_EQ(storedBody(address), hookBytes("behind a password"));
+}
+
+TEST_F(WCHTTPRequestCacheTest, ARedirectDoesNotCarryTheValidatorsOfTheAddressItLeaves)
+{
+    // The address now redirects to a file whose validators match its old
+    // copy: the target has no copy of its own to be confirmed.
+    publishForCache("moved.txt", hookBytes("the new home"));
+    auto target = fetch(httpURL("/files/moved.txt"), 1);
+    ASSERT_FALSE(storedBody(httpURL("/files/moved.txt")));
+    const std::string address = httpURL("/redirect/307-cached");
+    storeAnswer(address, "the old home", *target->responseHeaders());
+
+    auto request = fetch(address, 2);
+    EXPECT_FALSE(request->error());
+    EXPECT_EQ(request->responseStatusCode(), 200);
+    EXPECT_EQ(bodyOf(*request), "the new home");
+    EXPECT_FALSE(request->didUseCachedResponse());
 }
 
 TEST_F(WCHTTPRequestCacheTest, APostNeverConsultsOrFillsTheCache)

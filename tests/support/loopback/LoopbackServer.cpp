@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <unistd.h>
 
 namespace testing_support {
@@ -31,9 +33,8 @@ sockaddr_in loopback(int port)
     return address;
 }
 
-}  // namespace
-
-int freeLoopbackPort()
+// A TCP socket bound to a port of 127.0.0.1 the system picked, and that port.
+std::pair<int, int> bindLoopbackPort()
 {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = loopback(0);
@@ -43,9 +44,24 @@ int freeLoopbackPort()
     }
     socklen_t length = sizeof address;
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    return {fd, ntohs(address.sin_port)};
 }
+
+}  // namespace
+
+int freeLoopbackPort()
+{
+    auto [fd, port] = bindLoopbackPort();
+    ::close(fd);
+    return port;
+}
+
+RefusingLoopbackPort::RefusingLoopbackPort()
+{
+    std::tie(fd_, port_) = bindLoopbackPort();
+}
+
+RefusingLoopbackPort::~RefusingLoopbackPort() { ::close(fd_); }
 
 bool waitForLoopbackPort(int port, double timeoutSeconds)
 {

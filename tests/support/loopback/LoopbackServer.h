@@ -11,6 +11,23 @@ namespace testing_support {
 // released for the server about to be started on it.
 int freeLoopbackPort();
 
+// A port on 127.0.0.1 that refuses connections for as long as the object
+// lives: bound but never listening, so no server started meanwhile (by a
+// test running in parallel) can take it.
+class RefusingLoopbackPort {
+public:
+    RefusingLoopbackPort();
+    ~RefusingLoopbackPort();
+    RefusingLoopbackPort(const RefusingLoopbackPort&) = delete;
+    RefusingLoopbackPort& operator=(const RefusingLoopbackPort&) = delete;
+
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 // Waits until something accepts connections on 127.0.0.1:port.
 bool waitForLoopbackPort(int port, double timeoutSeconds);
 

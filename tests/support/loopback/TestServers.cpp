@@ -109,7 +109,12 @@ std::unique_ptr<NginxServer> NginxServer::start()
         "/$cachefile; add_header Cache-Control $cachecontrol; }\n" +
         "    location ~ ^/pragma/(?<pragma>[^/]+)/(?<pragmafile>.+)$ { alias " + server->root +
         "/$pragmafile; add_header Pragma $pragma; }\n"
-        "    location = /held { echo_sleep 60; echo \"held\"; }\n";
+        "    location = /redirect/307-cached { return 307 /files/moved.txt; }\n"
+        "    location = /held { echo_sleep 60; echo \"held\"; }\n"
+        "    location /guarded/ { alias " +
+        server->root + "/; access_log " + folder +
+        "/logs/access.log cachehooks; if ($http_authorization = \"\") { add_header WWW-Authenticate "
+        "'Basic realm=\"guarded\"' always; return 401; } }\n";
     std::string conf = "load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;\n"
                        "daemon off;\nworker_processes 1;\npid " +
         folder + "/nginx.pid;\nerror_log " + folder +

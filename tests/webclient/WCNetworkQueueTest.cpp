@@ -236,6 +236,27 @@ TEST_F(WCNetworkQueueTest, TheFailureOfOneCancelsTheOthersEachFailingOnce)
     EXPECT_EQ(recorder->count("failed"), 3u) << "a cancelled request reports its failure once";
 }
 
+// A GET cancelled while its HEAD request waits fails once: the queue then
+// cancels the rest, the HEAD request too, which has no failure of its own to
+// report. The other GET fails once, and the queue ends after both.
+TEST_F(WCNetworkQueueTest, AGETCancelledWhileItsHEADRequestWaitsFailsOnce)
+{
+    queue->setShowAccurateProgress(true);
+    auto cancelled = request("/files/cancelled");
+    auto other = request("/files/other");
+    queue->addOperation(cancelled);
+    queue->addOperation(other);
+    ASSERT_EQ(queue->operationCount(), 4u) << "each GET waits for its HEAD request";
+    cancelled->cancel();
+    queue->go();
+    ASSERT_TRUE(waitForQueueFinished());
+    queue->waitUntilAllOperationsAreFinished();
+    ASSERT_TRUE(drainMainLoop());
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"failed /files/cancelled", "failed /files/other", "queue finished 0"}));
+    EXPECT_EQ(queue->requestsCount(), 0);
+}
+
 // Without cancelling on failure, whichever request ends last, failed or
 // finished, ends the queue. A dependency fixes which one that is.
 TEST_F(WCNetworkQueueTest, WithoutCancellingTheLastRequestToEndFinishesTheQueue)

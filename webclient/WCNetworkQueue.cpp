@@ -8,7 +8,22 @@
 
 #include <algorithm>
 
-std::shared_ptr<WCNetworkQueue> WCNetworkQueue::queue() { return std::make_shared<WCNetworkQueue>(); }
+// The request thread locks a request's queue for a moment (to hand it
+// progress, or to ask whether it answers credentials), so the last reference
+// may drop there. Destroying the queue cancels its requests and waits for
+// them, and they can only finish on that very thread: there the queue is
+// handed to the main thread to be destroyed, never waited for in place.
+// The requests stop reporting to it at once all the same (their weak
+// references expire with the last strong one).
+std::shared_ptr<WCNetworkQueue> WCNetworkQueue::queue()
+{
+    return std::shared_ptr<WCNetworkQueue>(new WCNetworkQueue, [](WCNetworkQueue* queue) {
+        if (fnd::Thread::current() == WCHTTPRequest::requestThread())
+            fnd::RunLoop::main().post([queue] { delete queue; });
+        else
+            delete queue;
+    });
+}
 
 WCNetworkQueue::WCNetworkQueue()
 {

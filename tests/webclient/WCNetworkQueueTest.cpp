@@ -9,6 +9,7 @@
 #include "support/loopback/ApacheServer.h"
 #include "support/loopback/LoopbackServer.h"
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -79,6 +80,21 @@ private:
         allOnMainThread = allOnMainThread && fnd::Thread::isMainThread();
         events.push_back(what + " " + (request.url() ? request.url()->path() : std::string{}));
     }
+};
+
+// Drops the last reference to its queue from its own `main`, on the
+// request thread, before it runs as usual.
+class QueueDroppingRequest final : public WCHTTPRequest {
+public:
+    using WCHTTPRequest::WCHTTPRequest;
+    void main() override
+    {
+        droppedOnRequestThread = fnd::Thread::current() == WCHTTPRequest::requestThread();
+        heldQueue.reset();
+        WCHTTPRequest::main();
+    }
+    std::shared_ptr<WCNetworkQueue> heldQueue;
+    std::atomic<bool> droppedOnRequestThread{false};
 };
 
 class WCNetworkQueueTest : public WCHTTPRequestTest {
@@ -281,6 +297,30 @@ TEST_F(WCNetworkQueueTest, WithoutCancellingTheLastRequestToEndFinishesTheQueue)
         EXPECT_EQ(recorder->count("failed"), 1u);
         EXPECT_EQ(recorder->count("finished"), 1u) << "the failure cancelled nothing";
     }
+}
+
+// Destroying a queue waits for its requests, which need the request thread:
+// a queue whose last reference drops there goes on the main thread instead,
+// and the request thread carries on.
+TEST_F(WCNetworkQueueTest, AQueueReleasedOnTheRequestThreadDoesNotStopIt)
+{
+    serve("dropping", 10);
+    auto dropping = std::make_shared<QueueDroppingRequest>(url(httpURL("/files/dropping")));
+    dropping->heldQueue = queue;
+    queue->addOperation(dropping);
+    // Cancelled by the queue's destruction, it still has to start, there, to finish.
+    auto waiting = request("/files/dropping");
+    waiting->addDependency(dropping);
+    queue->addOperation(waiting);
+    std::weak_ptr<WCNetworkQueue> released = queue;
+    queue->go();
+    queue.reset();
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return dropping->isFinished(); }, 20))
+        << "the request thread is stuck destroying the queue";
+    EXPECT_TRUE(dropping->droppedOnRequestThread);
+    EXPECT_TRUE(released.expired());
+    waiting->waitUntilFinished();
+    EXPECT_TRUE(waiting->isCancelled());
 }
 
 TEST_F(WCNetworkQueueTest, ARequestWhoseBodyCannotBeBuiltEndsAsFailed)

@@ -308,8 +308,9 @@ TEST_F(WCNetworkQueueTest, AQueueReleasedOnTheRequestThreadDoesNotStopIt)
     auto dropping = std::make_shared<QueueDroppingRequest>(url(httpURL("/files/dropping")));
     dropping->heldQueue = queue;
     queue->addOperation(dropping);
-    // Cancelled by the queue's destruction, it still has to start, there, to finish.
-    auto waiting = request("/files/dropping");
+    // Cancelled by the queue's destruction, waiting or running: a cancelled
+    // request that never started still has to start, there, to finish.
+    auto waiting = request("/held");
     waiting->addDependency(dropping);
     queue->addOperation(waiting);
     std::weak_ptr<WCNetworkQueue> released = queue;

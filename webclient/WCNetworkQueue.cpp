@@ -109,14 +109,20 @@ void WCNetworkQueue::addOperation(std::shared_ptr<fnd::Operation> operation)
     if (!request)
         throw fnd::Exception(kWCNetworkQueueInvalidRequestException,
                              "Attempted to add an object that was not an WCHTTPRequest to an WCNetworkQueue");
-    // The operation queue passes over a finished operation: counted, it
-    // would keep the queue from ever finishing.
-    if (request->isFinished())
-        return;
-    ++requestsCount_;
-    // The queue hears of the request from here on, so that a body that
-    // cannot be built (which fails the request at once) is counted as ended.
-    request->setQueue(weak_from_this());
+    {
+        // Checked and claimed in one step under the request's own lock, so
+        // that two threads adding it at once (to one queue or two) count it
+        // once. The operation queue passes over a finished operation, and a
+        // request already in a queue or running would end only once: counted,
+        // either would keep the queue from ever finishing.
+        std::lock_guard claim(request->cancelledLock());
+        if (request->isFinished() || request->isExecuting() || !request->queue().expired())
+            return;
+        ++requestsCount_;
+        // The queue hears of the request from here on, so that a body that
+        // cannot be built (which fails the request at once) is counted as ended.
+        request->setQueue(weak_from_this());
+    }
     const bool accurate = showAccurateProgress();
     if (accurate) {
         // Building may turn the method into "POST".

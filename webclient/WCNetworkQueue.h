@@ -50,6 +50,7 @@ public:
     // The byte counters go back to 0, then every request is cancelled.
     void cancelAllOperations() override;
     // Takes requests only; anything else throws "AttemptToAddInvalidRequest".
+    // A request finished, running or already in a queue is passed over.
     void addOperation(std::shared_ptr<fnd::Operation> operation) override;
     // Runs a request as the HEAD request that announces its main request's
     // size, ahead of the others; anything but a request is ignored.

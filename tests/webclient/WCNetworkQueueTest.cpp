@@ -197,6 +197,30 @@ TEST_F(WCNetworkQueueTest, WithoutAccurateProgressEachRequestCountsAsOneUnit)
     EXPECT_EQ(queue->totalBytesToDownload(), 3u);
 }
 
+// A request is counted once however often it is added, and one that runs
+// elsewhere is not taken: counted, either would keep the queue from finishing.
+TEST_F(WCNetworkQueueTest, ARequestAlreadyAddedOrRunningIsNotCountedAgain)
+{
+    serve("twice", 10);
+    auto twice = request("/files/twice");
+    queue->addOperation(twice);
+    queue->addOperation(twice);
+    auto elsewhere = request("/held");
+    elsewhere->startAsynchronous();
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return elsewhere->isExecuting(); }, 20));
+    queue->addOperation(elsewhere);
+    EXPECT_EQ(queue->requestsCount(), 1);
+    EXPECT_EQ(queue->operationCount(), 1u);
+    EXPECT_EQ(queue->totalBytesToDownload(), 1u);
+
+    queue->go();
+    ASSERT_TRUE(waitForQueueFinished());
+    elsewhere->cancel();
+    ASSERT_TRUE(drainMainLoop());
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"started /files/twice", "headers /files/twice",
+                                                          "finished /files/twice", "queue finished 0"}));
+}
+
 // With accurate progress a GET added while the queue waits first asks for
 // its size with a HEAD request, which runs ahead of it and is not counted;
 // once the queue runs, a GET goes alone and announces its own size.

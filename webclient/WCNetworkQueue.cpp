@@ -153,7 +153,9 @@ void WCNetworkQueue::addOperation(std::shared_ptr<fnd::Operation> operation)
 void WCNetworkQueue::addHEADOperation(std::shared_ptr<fnd::Operation> operation)
 {
     auto request = std::dynamic_pointer_cast<WCHTTPRequest>(operation);
-    if (!request)
+    // Not counted, a HEAD request is accounted for by its main request only:
+    // without one, its end would go unreported and its failure unseen.
+    if (!request || !request->mainRequest().lock())
         return;
     request->setRequestMethod("HEAD");
     request->setQueuePriority(fnd::Operation::QueuePriority::VeryHigh);

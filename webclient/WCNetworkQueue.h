@@ -53,7 +53,8 @@ public:
     // A request finished, running or already in a queue is passed over.
     void addOperation(std::shared_ptr<fnd::Operation> operation) override;
     // Runs a request as the HEAD request that announces its main request's
-    // size, ahead of the others; anything but a request is ignored.
+    // size, ahead of the others; anything but a request with a main request
+    // (made by HEADRequest) is ignored.
     void addHEADOperation(std::shared_ptr<fnd::Operation> operation);
     // A queue with this one's delegate, selectors (but the response-headers
     // one), progress receivers, flags and user info; no requests, counters at 0.

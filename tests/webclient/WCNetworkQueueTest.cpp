@@ -377,7 +377,8 @@ TEST_F(WCNetworkQueueTest, OnlyRequestsAreTaken)
         }
     }
     queue->addHEADOperation(fnd::Operation::withBlock([] {}));
-    EXPECT_EQ(queue->operationCount(), 0u);
+    queue->addHEADOperation(request("/files/no-main-request"));
+    EXPECT_EQ(queue->operationCount(), 0u) << "a HEAD request is one made for a main request";
     EXPECT_EQ(queue->requestsCount(), 0);
     EXPECT_EQ(queue->totalBytesToDownload(), 0u);
 }

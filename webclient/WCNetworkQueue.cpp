@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+std::shared_ptr<WCNetworkQueue> WCNetworkQueue::queue() { return own(new WCNetworkQueue); }
+
 // The request thread locks a request's queue for a moment (to hand it
 // progress, or to ask whether it answers credentials), so the last reference
 // may drop there. Destroying the queue cancels its requests and waits for
@@ -15,9 +17,9 @@
 // handed to the main thread to be destroyed, never waited for in place.
 // The requests stop reporting to it at once all the same (their weak
 // references expire with the last strong one).
-std::shared_ptr<WCNetworkQueue> WCNetworkQueue::queue()
+std::shared_ptr<WCNetworkQueue> WCNetworkQueue::own(WCNetworkQueue* made)
 {
-    return std::shared_ptr<WCNetworkQueue>(new WCNetworkQueue, [](WCNetworkQueue* queue) {
+    return std::shared_ptr<WCNetworkQueue>(made, [](WCNetworkQueue* queue) {
         if (fnd::Thread::current() == WCHTTPRequest::requestThread())
             fnd::RunLoop::main().post([queue] { delete queue; });
         else

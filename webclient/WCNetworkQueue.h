@@ -39,8 +39,8 @@ public:
 
     static constexpr int kMaxConcurrentRequests = 4;
 
+    // Suspended, four at once, cancelling all on a failure.
     static std::shared_ptr<WCNetworkQueue> queue();
-    WCNetworkQueue();  // suspended, four at once, cancelling all on a failure
     ~WCNetworkQueue() override;
 
     // --- running ---
@@ -98,6 +98,12 @@ public:
     void setTotalBytesToDownload(uint64_t bytes) { totalBytesToDownload_ = bytes; }
 
 protected:
+    // Made by queue() only (a subclass's factory: by own()): the requests
+    // report through weak references to it, which a queue on the stack or
+    // from a bare `new` would not have, and it would never count down.
+    WCNetworkQueue();
+    // Puts a queue just made in the shared_ptr every queue lives in.
+    static std::shared_ptr<WCNetworkQueue> own(WCNetworkQueue* made);
     // The queue a copy starts from: one of the copied queue's own class.
     virtual std::shared_ptr<WCNetworkQueue> emptyCopy() const { return queue(); }
 

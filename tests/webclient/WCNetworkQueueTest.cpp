@@ -12,10 +12,14 @@
 #include <atomic>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 using namespace wc_request_test;
 
 namespace {
+
+// A queue made anywhere but in its shared_ptr would never hear its requests end.
+static_assert(!std::is_default_constructible_v<WCNetworkQueue>, "queues are made by WCNetworkQueue::queue()");
 
 // Notes what the queue sends it, in order, as "<what> <path>".
 class QueueRecorder final : public WCHTTPRequestDelegate {

@@ -33,15 +33,10 @@ WCNetworkQueue::WCNetworkQueue()
     setSuspended(true);
 }
 
-// The requests may outlive the queue (running, or held elsewhere): they stop
-// reporting to it before it goes. The operation queue then cancels them and
-// waits for those still running.
-WCNetworkQueue::~WCNetworkQueue()
-{
-    for (const auto& operation : operations())
-        if (auto request = std::dynamic_pointer_cast<WCHTTPRequest>(operation))
-            request->setQueue({});
-}
+// The requests may outlive the queue (running, or held elsewhere): their
+// weak references to it expired with its last owner, so they report to
+// nobody. The operation queue then cancels them and waits for those running.
+WCNetworkQueue::~WCNetworkQueue() = default;
 
 // --- progress receivers ---
 

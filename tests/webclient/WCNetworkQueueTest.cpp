@@ -462,10 +462,9 @@ TEST_F(WCNetworkQueueTest, ResetCopyAndDestructionOfAQueue)
     auto waiting = request("/files/never");
     copy->addOperation(waiting);
     copy.reset();
-    EXPECT_FALSE(waiting->queue().lock());
-    EXPECT_FALSE(waiting->queue().owner_before(std::weak_ptr<WCHTTPRequestDelegate>{}) ||
-                 std::weak_ptr<WCHTTPRequestDelegate>{}.owner_before(waiting->queue()))
-        << "the request no longer names the queue at all";
+    EXPECT_TRUE(waiting->isCancelled()) << "a destroyed queue cancels what it holds";
+    EXPECT_TRUE(waiting->queue().expired()) << "and the request reports to it no more";
+    EXPECT_EQ(recorder->count("failed"), 0u) << "the copy's delegate hears nothing of it";
 
     auto cancelled = request("/files/never");
     queue->addOperation(cancelled);

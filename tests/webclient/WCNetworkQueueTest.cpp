@@ -7,11 +7,17 @@
 #include "foundation/Exception.h"
 #include "foundation/Thread.h"
 #include "support/loopback/ApacheServer.h"
-#include "support/loopback/LoopbackServer.h"
 
+#include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
 #include <sstream>
+#include <stdexcept>
+#include <sys/socket.h>
 #include <type_traits>
 
 using namespace wc_request_test;
@@ -106,6 +112,7 @@ protected:
     void SetUp() override
     {
         WCHTTPRequestTest::SetUp();
+        accessLogStart = accessLogSize();
         startAfresh();
     }
 
@@ -131,22 +138,50 @@ protected:
     static std::shared_ptr<WCHTTPRequest> refusedRequest()
     {
         return WCHTTPRequest::requestWithURL(
-            url("http://127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort()) + "/refused"));
+            url("http://127.0.0.1:" + std::to_string(refusingLoopbackPort()) + "/refused"));
+    }
+    // A port this program keeps bound, without SO_REUSEADDR, and never
+    // listens on: a connection is refused, and no server started meanwhile
+    // (by a test running alongside) can take it.
+    static int refusingLoopbackPort()
+    {
+        static const int port = [] {
+            const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof address;
+            if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+                throw std::runtime_error(std::string("could not bind a loopback port: ") + std::strerror(errno));
+            return static_cast<int>(ntohs(address.sin_port));  // the socket stays bound for the program's life
+        }();
+        return port;
     }
     bool waitForQueueFinished()
     {
         return fnd::RunLoop::current().runUntil([&] { return recorder->queueFinishedCount > 0; }, 20);
     }
 
-    // What nginx saw of the requests under /logged/ whose path holds
-    // `name` ("<method> <path>"), once it has noted `expected` of them.
-    static std::vector<std::string> loggedRequests(const std::string& name, size_t expected)
+    // How much nginx had logged when the test began: nginx's log outlives
+    // a test, and a test repeated sends the same paths again.
+    static std::uintmax_t accessLogSize()
+    {
+        std::error_code missing;
+        const auto size = std::filesystem::file_size(nginx().accessLog, missing);
+        return missing ? 0 : size;
+    }
+    // What nginx saw, since the test began, of the requests under /logged/
+    // whose path holds `name` ("<method> <path>"), once it has noted
+    // `expected` of them.
+    std::vector<std::string> loggedRequests(const std::string& name, size_t expected) const
     {
         std::vector<std::string> seen;
         fnd::RunLoop::current().runUntil(
             [&] {
                 seen.clear();
                 std::ifstream log(nginx().accessLog);
+                log.seekg(static_cast<std::streamoff>(accessLogStart));
                 for (std::string line; std::getline(log, line);) {
                     std::istringstream fields(line);
                     std::string method, path;
@@ -168,6 +203,7 @@ protected:
 
     std::shared_ptr<QueueRecorder> recorder = std::make_shared<QueueRecorder>();
     std::shared_ptr<WCNetworkQueue> queue;
+    std::uintmax_t accessLogStart = 0;
 };
 
 TEST_F(WCNetworkQueueTest, WithoutAccurateProgressEachRequestCountsAsOneUnit)
@@ -230,10 +266,8 @@ TEST_F(WCNetworkQueueTest, ARequestAlreadyAddedOrRunningIsNotCountedAgain)
 // once the queue runs, a GET goes alone and announces its own size.
 TEST_F(WCNetworkQueueTest, AccurateProgressSendsAHEADFirstOnlyBeforeGo)
 {
-    // Names of their own on every run: nginx's log outlives a test.
-    static int run = 0;
-    const std::string before = "sized-before-" + std::to_string(++run);
-    const std::string after = "sized-after-" + std::to_string(run);
+    const std::string before = "sized-before";
+    const std::string after = "sized-after";
     serve(before, 1200);
     serve(after, 300);
     queue->setShowAccurateProgress(true);
@@ -259,6 +293,29 @@ TEST_F(WCNetworkQueueTest, AccurateProgressSendsAHEADFirstOnlyBeforeGo)
     EXPECT_EQ(loggedRequests(after, 1), std::vector<std::string>{"GET /logged/" + after});
     EXPECT_EQ(queue->totalBytesToDownload(), 1500u);
     EXPECT_EQ(queue->bytesDownloadedSoFar(), 1500u);
+}
+
+// A request added once the queue runs is counted like the others: the queue
+// ends once, after the last of them, not when the first count reaches 0.
+TEST_F(WCNetworkQueueTest, ARequestAddedWhileTheQueueRunsEndsItOnceAfterAll)
+{
+    serve("late", 10);
+    queue->setShouldCancelAllRequestsOnFailure(false);
+    auto held = request("/held");
+    queue->addOperation(held);
+    queue->go();
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return recorder->count("started /held") == 1; }, 20));
+    queue->addOperation(request("/files/late"));
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return recorder->count("finished /files/late") == 1; }, 20));
+    EXPECT_EQ(recorder->queueFinishedCount, 0) << "the held request still runs";
+
+    held->cancel();
+    ASSERT_TRUE(waitForQueueFinished());
+    queue->waitUntilAllOperationsAreFinished();
+    ASSERT_TRUE(drainMainLoop());
+    EXPECT_EQ(recorder->queueFinishedCount, 1);
+    EXPECT_EQ(recorder->endedWhenQueueFinished, 2u);
+    EXPECT_EQ(recorder->lastEndWhenQueueFinished, "failed /held");
 }
 
 TEST_F(WCNetworkQueueTest, TheFailureOfOneCancelsTheOthersEachFailingOnce)
@@ -352,17 +409,29 @@ TEST_F(WCNetworkQueueTest, AQueueReleasedOnTheRequestThreadDoesNotStopIt)
     EXPECT_TRUE(waiting->isCancelled());
 }
 
+// Added on the main thread the failure is reported at once; added on a
+// worker it is posted to the main thread. Either way it is counted as ended.
 TEST_F(WCNetworkQueueTest, ARequestWhoseBodyCannotBeBuiltEndsAsFailed)
 {
-    queue->setShowAccurateProgress(true);
-    auto broken = request("/echo");
-    broken->setPostBodyFilePath(nginx().root + "/no-such-body");
-    queue->addOperation(broken);
-    queue->go();
-    ASSERT_TRUE(waitForQueueFinished());
-    EXPECT_EQ(recorder->failureCodes, std::vector<int64_t>{WCFileManagementError});
-    EXPECT_EQ(recorder->queueFinishedCount, 1);
-    queue->waitUntilAllOperationsAreFinished();
+    for (bool onWorker : {false, true}) {
+        SCOPED_TRACE(onWorker ? "added on a worker thread" : "added on the main thread");
+        startAfresh();
+        queue->setShowAccurateProgress(true);
+        auto broken = request("/echo");
+        broken->setPostBodyFilePath(nginx().root + "/no-such-body");
+        if (onWorker) {
+            auto adder = fnd::Thread::create([&] { queue->addOperation(broken); }, "adder");
+            ASSERT_TRUE(adder->start());
+            adder->join();
+        } else {
+            queue->addOperation(broken);
+        }
+        queue->go();
+        ASSERT_TRUE(waitForQueueFinished());
+        EXPECT_EQ(recorder->failureCodes, std::vector<int64_t>{WCFileManagementError});
+        EXPECT_EQ(recorder->queueFinishedCount, 1);
+        queue->waitUntilAllOperationsAreFinished();
+    }
 }
 
 TEST_F(WCNetworkQueueTest, OnlyRequestsAreTaken)

@@ -257,8 +257,9 @@ TEST_F(WCNetworkQueueTest, ARequestAlreadyAddedOrRunningIsNotCountedAgain)
     ASSERT_TRUE(waitForQueueFinished());
     elsewhere->cancel();
     ASSERT_TRUE(drainMainLoop());
-    EXPECT_EQ(recorder->events, (std::vector<std::string>{"started /files/twice", "headers /files/twice",
-                                                          "finished /files/twice", "queue finished 0"}));
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"started /files/twice", "headers /files/twice", "finished /files/twice",
+                                        "queue finished 0"}));
 }
 
 // With accurate progress a GET added while the queue waits first asks for

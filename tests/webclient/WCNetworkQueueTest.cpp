@@ -407,7 +407,8 @@ TEST_F(WCNetworkQueueTest, AQueueReleasedOnTheRequestThreadDoesNotStopIt)
     EXPECT_TRUE(dropping->droppedOnRequestThread);
     EXPECT_TRUE(released.expired());
     waiting->waitUntilFinished();
-    EXPECT_TRUE(waiting->isCancelled());
+    ASSERT_TRUE(waiting->error());
+    EXPECT_EQ(waiting->error()->code, WCRequestCancelledErrorType);
 }
 
 // Added on the main thread the failure is reported at once; added on a

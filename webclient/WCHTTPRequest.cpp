@@ -244,16 +244,31 @@ void WCHTTPRequest::failWithError(std::optional<fnd::Error> theError)
         }
     if (isCancelled() || error() || useCachedDataOnFailure(theError))
         return;
-    setError(theError);
+    // Its HEAD request may have failed it in the meantime, on another thread.
+    if (!setErrorUnlessFailed(theError))
+        return;
     // The request ends here: its temporary body files go, and a deletion
     // that fails is told, not reported over the failure that ended it.
     if (auto failure = removePostDataFile())
         fnd::log(failure->localizedDescription());
     auto main = mainRequest().lock();
-    if (main)
-        main->setError(theError);
+    // A HEAD request cancelled because its main request failed (the queue
+    // cancels everything on a failure) must not report that failure again.
+    if (main && !main->setErrorUnlessFailed(theError)) {
+        markAsFinished();
+        return;
+    }
     (main ? main : keep)->reportFailure();
     markAsFinished();
+}
+
+bool WCHTTPRequest::setErrorUnlessFailed(const std::optional<fnd::Error>& theError)
+{
+    std::lock_guard guard(propertyMutex_);
+    if (error_)
+        return false;
+    error_ = theError;
+    return true;
 }
 
 void WCHTTPRequest::markAsFinished()

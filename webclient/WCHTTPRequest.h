@@ -212,6 +212,10 @@ public:
     void requestFinished();
     void reportFailure();
     void failWithError(std::optional<fnd::Error> error);
+    // Sets the error only when there is none yet, in one step, so that a
+    // request and its HEAD request failing at once report one failure; false
+    // when it had failed already.
+    bool setErrorUnlessFailed(const std::optional<fnd::Error>& error);
     void markAsFinished();
     void startRequest();
     void handleNetworkEvent(unsigned event);

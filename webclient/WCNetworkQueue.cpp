@@ -8,7 +8,24 @@
 
 #include <algorithm>
 
-std::shared_ptr<WCNetworkQueue> WCNetworkQueue::queue() { return std::make_shared<WCNetworkQueue>(); }
+std::shared_ptr<WCNetworkQueue> WCNetworkQueue::queue() { return own(new WCNetworkQueue); }
+
+// The request thread locks a request's queue for a moment (to hand it
+// progress, or to ask whether it answers credentials), so the last reference
+// may drop there. Destroying the queue cancels its requests and waits for
+// them, and they can only finish on that very thread: there the queue is
+// handed to the main thread to be destroyed, never waited for in place.
+// The requests stop reporting to it at once all the same (their weak
+// references expire with the last strong one).
+std::shared_ptr<WCNetworkQueue> WCNetworkQueue::own(WCNetworkQueue* made)
+{
+    return std::shared_ptr<WCNetworkQueue>(made, [](WCNetworkQueue* queue) {
+        if (fnd::Thread::current() == WCHTTPRequest::requestThread())
+            fnd::RunLoop::main().post([queue] { delete queue; });
+        else
+            delete queue;
+    });
+}
 
 WCNetworkQueue::WCNetworkQueue()
 {
@@ -16,15 +33,10 @@ WCNetworkQueue::WCNetworkQueue()
     setSuspended(true);
 }
 
-// The requests may outlive the queue (running, or held elsewhere): they stop
-// reporting to it before it goes. The operation queue then cancels them and
-// waits for those still running.
-WCNetworkQueue::~WCNetworkQueue()
-{
-    for (const auto& operation : operations())
-        if (auto request = std::dynamic_pointer_cast<WCHTTPRequest>(operation))
-            request->setQueue({});
-}
+// The requests may outlive the queue (running, or held elsewhere): their
+// weak references to it expired with its last owner, so they report to
+// nobody. The operation queue then cancels them and waits for those running.
+WCNetworkQueue::~WCNetworkQueue() = default;
 
 // --- progress receivers ---
 
@@ -94,14 +106,20 @@ void WCNetworkQueue::addOperation(std::shared_ptr<fnd::Operation> operation)
     if (!request)
         throw fnd::Exception(kWCNetworkQueueInvalidRequestException,
                              "Attempted to add an object that was not an WCHTTPRequest to an WCNetworkQueue");
-    // The operation queue passes over a finished operation: counted, it
-    // would keep the queue from ever finishing.
-    if (request->isFinished())
-        return;
-    ++requestsCount_;
-    // The queue hears of the request from here on, so that a body that
-    // cannot be built (which fails the request at once) is counted as ended.
-    request->setQueue(weak_from_this());
+    {
+        // Checked and claimed in one step under the request's own lock, so
+        // that two threads adding it at once (to one queue or two) count it
+        // once. The operation queue passes over a finished operation, and a
+        // request already in a queue or running would end only once: counted,
+        // either would keep the queue from ever finishing.
+        std::lock_guard claim(request->cancelledLock());
+        if (request->isFinished() || request->isExecuting() || !request->queue().expired())
+            return;
+        ++requestsCount_;
+        // The queue hears of the request from here on, so that a body that
+        // cannot be built (which fails the request at once) is counted as ended.
+        request->setQueue(weak_from_this());
+    }
     const bool accurate = showAccurateProgress();
     if (accurate) {
         // Building may turn the method into "POST".
@@ -132,7 +150,9 @@ void WCNetworkQueue::addOperation(std::shared_ptr<fnd::Operation> operation)
 void WCNetworkQueue::addHEADOperation(std::shared_ptr<fnd::Operation> operation)
 {
     auto request = std::dynamic_pointer_cast<WCHTTPRequest>(operation);
-    if (!request)
+    // Not counted, a HEAD request is accounted for by its main request only:
+    // without one, its end would go unreported and its failure unseen.
+    if (!request || !request->mainRequest().lock())
         return;
     request->setRequestMethod("HEAD");
     request->setQueuePriority(fnd::Operation::QueuePriority::VeryHigh);

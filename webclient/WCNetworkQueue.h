@@ -39,8 +39,8 @@ public:
 
     static constexpr int kMaxConcurrentRequests = 4;
 
+    // Suspended, four at once, cancelling all on a failure.
     static std::shared_ptr<WCNetworkQueue> queue();
-    WCNetworkQueue();  // suspended, four at once, cancelling all on a failure
     ~WCNetworkQueue() override;
 
     // --- running ---
@@ -50,9 +50,11 @@ public:
     // The byte counters go back to 0, then every request is cancelled.
     void cancelAllOperations() override;
     // Takes requests only; anything else throws "AttemptToAddInvalidRequest".
+    // A request finished, running or already in a queue is passed over.
     void addOperation(std::shared_ptr<fnd::Operation> operation) override;
     // Runs a request as the HEAD request that announces its main request's
-    // size, ahead of the others; anything but a request is ignored.
+    // size, ahead of the others; anything but a request with a main request
+    // (made by HEADRequest) is ignored.
     void addHEADOperation(std::shared_ptr<fnd::Operation> operation);
     // A queue with this one's delegate, selectors (but the response-headers
     // one), progress receivers, flags and user info; no requests, counters at 0.
@@ -96,6 +98,12 @@ public:
     void setTotalBytesToDownload(uint64_t bytes) { totalBytesToDownload_ = bytes; }
 
 protected:
+    // Made by queue() only (a subclass's factory: by own()): the requests
+    // report through weak references to it, which a queue on the stack or
+    // from a bare `new` would not have, and it would never count down.
+    WCNetworkQueue();
+    // Puts a queue just made in the shared_ptr every queue lives in.
+    static std::shared_ptr<WCNetworkQueue> own(WCNetworkQueue* made);
     // The queue a copy starts from: one of the copied queue's own class.
     virtual std::shared_ptr<WCNetworkQueue> emptyCopy() const { return queue(); }
 

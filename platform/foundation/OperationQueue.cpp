@@ -79,7 +79,8 @@ OperationQueue::OperationQueue() : state_(std::make_shared<State>()) {}
 OperationQueue::~OperationQueue()
 {
     // Cancelled operations still have to start to finish, suspended or not.
-    cancelAllOperations();
+    // A subclass is already gone here: its override could not run anyway.
+    OperationQueue::cancelAllOperations();
     setSuspended(false);
     waitUntilAllOperationsAreFinished();
 }

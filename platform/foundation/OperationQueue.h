@@ -21,7 +21,9 @@ namespace fnd {
 //
 // A queue that takes only some operations, or does more when they are
 // cancelled, overrides addOperation and cancelAllOperations; every way in
-// (addOperationWithBlock too) goes through them.
+// (addOperationWithBlock too) goes through them. The destructor cancels
+// with this class's own cancelAllOperations, not an override: a subclass has
+// been destroyed by then, and does its own part in its own destructor.
 class OperationQueue {
 public:
     static constexpr int kDefaultMaxConcurrentOperationCount = -1;  // the machine's core count

@@ -7,14 +7,25 @@
 #include "foundation/Exception.h"
 #include "foundation/Thread.h"
 #include "support/loopback/ApacheServer.h"
-#include "support/loopback/LoopbackServer.h"
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
 #include <sstream>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <type_traits>
 
 using namespace wc_request_test;
 
 namespace {
+
+// A queue made anywhere but in its shared_ptr would never hear its requests end.
+static_assert(!std::is_default_constructible_v<WCNetworkQueue>, "queues are made by WCNetworkQueue::queue()");
 
 // Notes what the queue sends it, in order, as "<what> <path>".
 class QueueRecorder final : public WCHTTPRequestDelegate {
@@ -81,11 +92,27 @@ private:
     }
 };
 
+// Drops the last reference to its queue from its own `main`, on the
+// request thread, before it runs as usual.
+class QueueDroppingRequest final : public WCHTTPRequest {
+public:
+    using WCHTTPRequest::WCHTTPRequest;
+    void main() override
+    {
+        droppedOnRequestThread = fnd::Thread::current() == WCHTTPRequest::requestThread();
+        heldQueue.reset();
+        WCHTTPRequest::main();
+    }
+    std::shared_ptr<WCNetworkQueue> heldQueue;
+    std::atomic<bool> droppedOnRequestThread{false};
+};
+
 class WCNetworkQueueTest : public WCHTTPRequestTest {
 protected:
     void SetUp() override
     {
         WCHTTPRequestTest::SetUp();
+        accessLogStart = accessLogSize();
         startAfresh();
     }
 
@@ -111,22 +138,50 @@ protected:
     static std::shared_ptr<WCHTTPRequest> refusedRequest()
     {
         return WCHTTPRequest::requestWithURL(
-            url("http://127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort()) + "/refused"));
+            url("http://127.0.0.1:" + std::to_string(refusingLoopbackPort()) + "/refused"));
+    }
+    // A port this program keeps bound, without SO_REUSEADDR, and never
+    // listens on: a connection is refused, and no server started meanwhile
+    // (by a test running alongside) can take it.
+    static int refusingLoopbackPort()
+    {
+        static const int port = [] {
+            const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof address;
+            if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+                ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+                throw std::runtime_error(std::string("could not bind a loopback port: ") + std::strerror(errno));
+            return static_cast<int>(ntohs(address.sin_port));  // the socket stays bound for the program's life
+        }();
+        return port;
     }
     bool waitForQueueFinished()
     {
         return fnd::RunLoop::current().runUntil([&] { return recorder->queueFinishedCount > 0; }, 20);
     }
 
-    // What nginx saw of the requests under /logged/ whose path holds
-    // `name` ("<method> <path>"), once it has noted `expected` of them.
-    static std::vector<std::string> loggedRequests(const std::string& name, size_t expected)
+    // How much nginx had logged when the test began: nginx's log outlives
+    // a test, and a test repeated sends the same paths again.
+    static std::uintmax_t accessLogSize()
+    {
+        std::error_code missing;
+        const auto size = std::filesystem::file_size(nginx().accessLog, missing);
+        return missing ? 0 : size;
+    }
+    // What nginx saw, since the test began, of the requests under /logged/
+    // whose path holds `name` ("<method> <path>"), once it has noted
+    // `expected` of them.
+    std::vector<std::string> loggedRequests(const std::string& name, size_t expected) const
     {
         std::vector<std::string> seen;
         fnd::RunLoop::current().runUntil(
             [&] {
                 seen.clear();
                 std::ifstream log(nginx().accessLog);
+                log.seekg(static_cast<std::streamoff>(accessLogStart));
                 for (std::string line; std::getline(log, line);) {
                     std::istringstream fields(line);
                     std::string method, path;
@@ -148,6 +203,7 @@ protected:
 
     std::shared_ptr<QueueRecorder> recorder = std::make_shared<QueueRecorder>();
     std::shared_ptr<WCNetworkQueue> queue;
+    std::uintmax_t accessLogStart = 0;
 };
 
 TEST_F(WCNetworkQueueTest, WithoutAccurateProgressEachRequestCountsAsOneUnit)
@@ -181,15 +237,38 @@ TEST_F(WCNetworkQueueTest, WithoutAccurateProgressEachRequestCountsAsOneUnit)
     EXPECT_EQ(queue->totalBytesToDownload(), 3u);
 }
 
+// A request is counted once however often it is added, and one that runs
+// elsewhere is not taken: counted, either would keep the queue from finishing.
+TEST_F(WCNetworkQueueTest, ARequestAlreadyAddedOrRunningIsNotCountedAgain)
+{
+    serve("twice", 10);
+    auto twice = request("/files/twice");
+    queue->addOperation(twice);
+    queue->addOperation(twice);
+    auto elsewhere = request("/held");
+    elsewhere->startAsynchronous();
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return elsewhere->isExecuting(); }, 20));
+    queue->addOperation(elsewhere);
+    EXPECT_EQ(queue->requestsCount(), 1);
+    EXPECT_EQ(queue->operationCount(), 1u);
+    EXPECT_EQ(queue->totalBytesToDownload(), 1u);
+
+    queue->go();
+    ASSERT_TRUE(waitForQueueFinished());
+    elsewhere->cancel();
+    ASSERT_TRUE(drainMainLoop());
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"started /files/twice", "headers /files/twice", "finished /files/twice",
+                                        "queue finished 0"}));
+}
+
 // With accurate progress a GET added while the queue waits first asks for
 // its size with a HEAD request, which runs ahead of it and is not counted;
 // once the queue runs, a GET goes alone and announces its own size.
 TEST_F(WCNetworkQueueTest, AccurateProgressSendsAHEADFirstOnlyBeforeGo)
 {
-    // Names of their own on every run: nginx's log outlives a test.
-    static int run = 0;
-    const std::string before = "sized-before-" + std::to_string(++run);
-    const std::string after = "sized-after-" + std::to_string(run);
+    const std::string before = "sized-before";
+    const std::string after = "sized-after";
     serve(before, 1200);
     serve(after, 300);
     queue->setShowAccurateProgress(true);
@@ -217,6 +296,29 @@ TEST_F(WCNetworkQueueTest, AccurateProgressSendsAHEADFirstOnlyBeforeGo)
     EXPECT_EQ(queue->bytesDownloadedSoFar(), 1500u);
 }
 
+// A request added once the queue runs is counted like the others: the queue
+// ends once, after the last of them, not when the first count reaches 0.
+TEST_F(WCNetworkQueueTest, ARequestAddedWhileTheQueueRunsEndsItOnceAfterAll)
+{
+    serve("late", 10);
+    queue->setShouldCancelAllRequestsOnFailure(false);
+    auto held = request("/held");
+    queue->addOperation(held);
+    queue->go();
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return recorder->count("started /held") == 1; }, 20));
+    queue->addOperation(request("/files/late"));
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return recorder->count("finished /files/late") == 1; }, 20));
+    EXPECT_EQ(recorder->queueFinishedCount, 0) << "the held request still runs";
+
+    held->cancel();
+    ASSERT_TRUE(waitForQueueFinished());
+    queue->waitUntilAllOperationsAreFinished();
+    ASSERT_TRUE(drainMainLoop());
+    EXPECT_EQ(recorder->queueFinishedCount, 1);
+    EXPECT_EQ(recorder->endedWhenQueueFinished, 2u);
+    EXPECT_EQ(recorder->lastEndWhenQueueFinished, "failed /held");
+}
+
 TEST_F(WCNetworkQueueTest, TheFailureOfOneCancelsTheOthersEachFailingOnce)
 {
     queue->addOperation(request("/held"));
@@ -234,6 +336,27 @@ TEST_F(WCNetworkQueueTest, TheFailureOfOneCancelsTheOthersEachFailingOnce)
     queue->waitUntilAllOperationsAreFinished();
     ASSERT_TRUE(drainMainLoop());
     EXPECT_EQ(recorder->count("failed"), 3u) << "a cancelled request reports its failure once";
+}
+
+// A GET cancelled while its HEAD request waits fails once: the queue then
+// cancels the rest, the HEAD request too, which has no failure of its own to
+// report. The other GET fails once, and the queue ends after both.
+TEST_F(WCNetworkQueueTest, AGETCancelledWhileItsHEADRequestWaitsFailsOnce)
+{
+    queue->setShowAccurateProgress(true);
+    auto cancelled = request("/files/cancelled");
+    auto other = request("/files/other");
+    queue->addOperation(cancelled);
+    queue->addOperation(other);
+    ASSERT_EQ(queue->operationCount(), 4u) << "each GET waits for its HEAD request";
+    cancelled->cancel();
+    queue->go();
+    ASSERT_TRUE(waitForQueueFinished());
+    queue->waitUntilAllOperationsAreFinished();
+    ASSERT_TRUE(drainMainLoop());
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"failed /files/cancelled", "failed /files/other", "queue finished 0"}));
+    EXPECT_EQ(queue->requestsCount(), 0);
 }
 
 // Without cancelling on failure, whichever request ends last, failed or
@@ -262,17 +385,55 @@ TEST_F(WCNetworkQueueTest, WithoutCancellingTheLastRequestToEndFinishesTheQueue)
     }
 }
 
+// Destroying a queue waits for its requests, which need the request thread:
+// a queue whose last reference drops there goes on the main thread instead,
+// and the request thread carries on.
+TEST_F(WCNetworkQueueTest, AQueueReleasedOnTheRequestThreadDoesNotStopIt)
+{
+    serve("dropping", 10);
+    auto dropping = std::make_shared<QueueDroppingRequest>(url(httpURL("/files/dropping")));
+    dropping->heldQueue = queue;
+    queue->addOperation(dropping);
+    // Cancelled by the queue's destruction, waiting or running: a cancelled
+    // request that never started still has to start, there, to finish.
+    auto waiting = request("/held");
+    waiting->addDependency(dropping);
+    queue->addOperation(waiting);
+    std::weak_ptr<WCNetworkQueue> released = queue;
+    queue->go();
+    queue.reset();
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return dropping->isFinished(); }, 20))
+        << "the request thread is stuck destroying the queue";
+    EXPECT_TRUE(dropping->droppedOnRequestThread);
+    EXPECT_TRUE(released.expired());
+    waiting->waitUntilFinished();
+    ASSERT_TRUE(waiting->error());
+    EXPECT_EQ(waiting->error()->code, WCRequestCancelledErrorType);
+}
+
+// Added on the main thread the failure is reported at once; added on a
+// worker it is posted to the main thread. Either way it is counted as ended.
 TEST_F(WCNetworkQueueTest, ARequestWhoseBodyCannotBeBuiltEndsAsFailed)
 {
-    queue->setShowAccurateProgress(true);
-    auto broken = request("/echo");
-    broken->setPostBodyFilePath(nginx().root + "/no-such-body");
-    queue->addOperation(broken);
-    queue->go();
-    ASSERT_TRUE(waitForQueueFinished());
-    EXPECT_EQ(recorder->failureCodes, std::vector<int64_t>{WCFileManagementError});
-    EXPECT_EQ(recorder->queueFinishedCount, 1);
-    queue->waitUntilAllOperationsAreFinished();
+    for (bool onWorker : {false, true}) {
+        SCOPED_TRACE(onWorker ? "added on a worker thread" : "added on the main thread");
+        startAfresh();
+        queue->setShowAccurateProgress(true);
+        auto broken = request("/echo");
+        broken->setPostBodyFilePath(nginx().root + "/no-such-body");
+        if (onWorker) {
+            auto adder = fnd::Thread::create([&] { queue->addOperation(broken); }, "adder");
+            ASSERT_TRUE(adder->start());
+            adder->join();
+        } else {
+            queue->addOperation(broken);
+        }
+        queue->go();
+        ASSERT_TRUE(waitForQueueFinished());
+        EXPECT_EQ(recorder->failureCodes, std::vector<int64_t>{WCFileManagementError});
+        EXPECT_EQ(recorder->queueFinishedCount, 1);
+        queue->waitUntilAllOperationsAreFinished();
+    }
 }
 
 TEST_F(WCNetworkQueueTest, OnlyRequestsAreTaken)
@@ -291,7 +452,8 @@ TEST_F(WCNetworkQueueTest, OnlyRequestsAreTaken)
         }
     }
     queue->addHEADOperation(fnd::Operation::withBlock([] {}));
-    EXPECT_EQ(queue->operationCount(), 0u);
+    queue->addHEADOperation(request("/files/no-main-request"));
+    EXPECT_EQ(queue->operationCount(), 0u) << "a HEAD request is one made for a main request";
     EXPECT_EQ(queue->requestsCount(), 0);
     EXPECT_EQ(queue->totalBytesToDownload(), 0u);
 }
@@ -371,10 +533,9 @@ TEST_F(WCNetworkQueueTest, ResetCopyAndDestructionOfAQueue)
     auto waiting = request("/files/never");
     copy->addOperation(waiting);
     copy.reset();
-    EXPECT_FALSE(waiting->queue().lock());
-    EXPECT_FALSE(waiting->queue().owner_before(std::weak_ptr<WCHTTPRequestDelegate>{}) ||
-                 std::weak_ptr<WCHTTPRequestDelegate>{}.owner_before(waiting->queue()))
-        << "the request no longer names the queue at all";
+    EXPECT_TRUE(waiting->isCancelled()) << "a destroyed queue cancels what it holds";
+    EXPECT_TRUE(waiting->queue().expired()) << "and the request reports to it no more";
+    EXPECT_EQ(recorder->count("failed"), 0u) << "the copy's delegate hears nothing of it";
 
     auto cancelled = request("/files/never");
     queue->addOperation(cancelled);

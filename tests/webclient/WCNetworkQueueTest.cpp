@@ -7,17 +7,13 @@
 #include "foundation/Exception.h"
 #include "foundation/Thread.h"
 #include "support/loopback/ApacheServer.h"
+#include "support/loopback/LoopbackServer.h"
 
-#include <arpa/inet.h>
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/socket.h>
 #include <type_traits>
 
 using namespace wc_request_test;
@@ -134,29 +130,18 @@ protected:
     {
         return WCHTTPRequest::requestWithURL(url(httpURL(path)));
     }
+    // A port the program keeps bound and never listens on, so no server
+    // started meanwhile by a test alongside can take it.
+    static const testing_support::RefusingLoopbackPort& refusingPort()
+    {
+        static const testing_support::RefusingLoopbackPort port;
+        return port;
+    }
     // A request to a loopback port nobody listens on: it fails at once.
     static std::shared_ptr<WCHTTPRequest> refusedRequest()
     {
         return WCHTTPRequest::requestWithURL(
-            url("http://127.0.0.1:" + std::to_string(refusingLoopbackPort()) + "/refused"));
-    }
-    // A port this program keeps bound, without SO_REUSEADDR, and never
-    // listens on: a connection is refused, and no server started meanwhile
-    // (by a test running alongside) can take it.
-    static int refusingLoopbackPort()
-    {
-        static const int port = [] {
-            const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            socklen_t length = sizeof address;
-            if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-                ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-                throw std::runtime_error(std::string("could not bind a loopback port: ") + std::strerror(errno));
-            return static_cast<int>(ntohs(address.sin_port));  // the socket stays bound for the program's life
-        }();
-        return port;
+            url("http://127.0.0.1:" + std::to_string(refusingPort().port()) + "/refused"));
     }
     bool waitForQueueFinished()
     {

@@ -109,6 +109,7 @@ TEST_F(FacebookImportTest, ConsentGivenOpensThePickerAtOnceAndItsCancelGoesBackT
     EXPECT_FALSE(driver.visibleAlert());
     auto* picker = presentedPicker(*c);
     ASSERT_TRUE(picker);
+    const std::weak_ptr<ui::Responder> first = picker->weak_from_this();
 
     driver.window().layoutIfNeeded();
     ASSERT_TRUE(driver.tap(picker->navigationController()->navigationBar()->leftView()));
@@ -116,6 +117,7 @@ TEST_F(FacebookImportTest, ConsentGivenOpensThePickerAtOnceAndItsCancelGoesBackT
     EXPECT_FALSE(c->modalViewController()) << "the picker is dismissed";
     EXPECT_EQ(c->start_view()->alpha(), 1) << "back at the main menu";
     EXPECT_FALSE(c->selected_image());
+    EXPECT_TRUE(first.expired()) << "the cancelled picker is let go";
 
     // The picker was forgotten: the next import presents a new one.
     c->loadFromFB();

@@ -128,7 +128,7 @@ TEST_F(FacebookImportTest, ConsentGivenOpensThePickerAtOnceAndItsCancelGoesBackT
 TEST_F(FacebookImportTest, PickedPhotoLoadsAsAFacebookPhoto)
 {
     defaults().setBool(false, kShowVorteskaAlert);
-    defaults().setBool(false, OptionsViewControllerShowSqareCropKey);
+    defaults().setBool(true, OptionsViewControllerShowSqareCropKey);
     auto c = showMainScreen();
     c->loadFromFB();
     settle();
@@ -141,6 +141,7 @@ TEST_F(FacebookImportTest, PickedPhotoLoadsAsAFacebookPhoto)
     EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromFacebook);
     ASSERT_TRUE(c->selected_image());
     EXPECT_EQ(c->selected_image()->size(), gfx::Size(30, 20));
+    EXPECT_FALSE(c->squareImageMakerController()) << "a Facebook photo is never offered the square maker";
 }
 
 }  // namespace

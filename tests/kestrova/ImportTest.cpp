@@ -146,7 +146,7 @@ TEST_F(ImportTest, CancelledSquareMakerReopensWhereThePhotoCameFrom)
     webcam->addNode(kWebcamNode, {"HD Webcam", V4L2_PIX_FMT_MJPEG, 64, 48});
     auto cameraShows = [](KestrovaViewController& c) {
         return c.modalViewController() == c.picker() &&
-               dynamic_cast<svc::CameraViewController*>(c.picker()->topViewController());
+            dynamic_cast<svc::CameraViewController*>(c.picker()->topViewController());
     };
     struct Case {
         const char* source;

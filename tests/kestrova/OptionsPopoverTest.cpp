@@ -207,7 +207,8 @@ TEST_F(OptionsPopoverTest, ResetClearsFavouritesParametersAndTheCustomCategoryOr
     c->save_favorite(invert.get());
     ASSERT_EQ(c->get_num_fav_filters(), 1u);
     const auto all = c->get_pp_only_favorites(false);
-    const auto withParameter = std::find_if(all.begin(), all.end(), [](const auto& effect) { return effect->param_1(); });
+    const auto withParameter =
+        std::find_if(all.begin(), all.end(), [](const auto& effect) { return effect->param_1(); });
     ASSERT_NE(withParameter, all.end()) << "an effect with a parameter to tune";
     const auto tuned = *withParameter;
     PostProcessParameter& param = *tuned->param_1();

@@ -154,7 +154,8 @@ TEST_F(OptionsScreenTest, TurnsWithTheDeviceInLandscapeOnly)
     for (auto [orientation, allowed] :
          {std::pair{InterfaceOrientation::LandscapeLeft, true}, std::pair{InterfaceOrientation::LandscapeRight, true},
           std::pair{InterfaceOrientation::Portrait, false}, std::pair{InterfaceOrientation::PortraitUpsideDown, false}})
-        EXPECT_EQ(options->shouldAutorotateToInterfaceOrientation(orientation), allowed) << static_cast<int>(orientation);
+        EXPECT_EQ(options->shouldAutorotateToInterfaceOrientation(orientation), allowed)
+            << static_cast<int>(orientation);
 }
 
 TEST_F(OptionsScreenTest, QualityChosenInTheListIsStoredAsAFloat)

@@ -453,7 +453,7 @@ void KestrovaViewController::takePhotoButtonTouch()
 
 void KestrovaViewController::on_btn_import_from_library()
 {
-    if (!m_squareImageMakerController)
+    if (!isSquareImageMakerShowing())
         hideStartViewAnimated(true);
     if (!svc::ImagePickerController::isSourceTypeAvailable(svc::ImagePickerController::SourceType::PhotoLibrary))
         return;

@@ -295,6 +295,10 @@ public:
                                              const gfx::ImageRef& croppedImage) override;
     void closeSquareImageMaker();
     void closeSquareImageMakerAnimationEnded();
+    void reopenPhotoSource();
+    // The square maker is held from its opening until Cancel has reopened the
+    // photo's source; a source opened meanwhile leaves the start view hidden.
+    bool isSquareImageMakerShowing() const { return m_squareImageMakerController != nullptr; }
     ui::ViewRef waiting_view() override { return m_waiting_view; }
 
     // ======== Imports from the Documents folder and the clipboard

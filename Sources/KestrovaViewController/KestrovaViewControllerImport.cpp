@@ -93,14 +93,20 @@ void KestrovaViewController::closeSquareImageMakerAnimationEnded()
         return;
     m_squareImageMakerController->setDelegate({});
     m_squareImageMakerController->view()->removeFromSuperview();
-    // Cancel goes back to where the photo came from. The screen is dropped
-    // only afterwards: while it is held, reopening a source leaves the start
-    // view hidden instead of flashing it up behind the list.
+    // Reopened while the screen is still held, so the start view stays hidden
+    // instead of flashing up behind the list; dropped only afterwards.
+    reopenPhotoSource();
+    m_squareImageMakerController = nullptr;
+}
+
+// Cancel goes back to where the photo came from; a finished square (source
+// kFromSquareMaker) reopens nothing.
+void KestrovaViewController::reopenPhotoSource()
+{
     if (m_fhotoFrom == kFromDocuments)
         loadFromDocuments();
     else if (m_fhotoFrom == kFromLibrary)
         on_btn_import_from_library();
     else if (m_fhotoFrom == kFromCamera)
         takePhotoButtonTouch();
-    m_squareImageMakerController = nullptr;
 }

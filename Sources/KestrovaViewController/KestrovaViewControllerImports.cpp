@@ -50,7 +50,7 @@ void KestrovaViewController::hideImportActionSheet()
 void KestrovaViewController::loadFromDocuments()
 {
     hideImportActionSheet();
-    if (!m_squareImageMakerController)
+    if (!isSquareImageMakerShowing())
         hideStartViewAnimated(true);
     if (!svc::ImagePickerController::isSourceTypeAvailable(svc::ImagePickerController::SourceType::PhotoLibrary))
         return;

@@ -170,13 +170,8 @@ void KestrovaViewController::presetsLoadViewController(PresetsLoadViewController
     if (&controller == m_presets_load_vc.get())
         presetLoadViewControllerToRelease = m_presets_load_vc;
     CustomPresetsManager::sharedCustomPresetsManager().addPreset(recievedPreset);
-    if (runnablePresetSteps(*recievedPreset) == 0) {
-        // Nothing to render: the preset is listed as it came.
-        m_loadedPresetPictureObservation = {};
-        m_loadedPresetProgressObservation = {};
-        presetLoadFinalize();
-        return;
-    }
+    // A preset with nothing to render is announced as having no picture,
+    // which finishes the load through the observation above.
     generatePreviewImageForPreset(recievedPreset);
 }
 

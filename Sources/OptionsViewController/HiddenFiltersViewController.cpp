@@ -38,16 +38,6 @@ void HiddenFiltersViewController::viewDidLoad()
     }
 }
 
-void HiddenFiltersViewController::viewDidAppear(bool)
-{
-    // The navigation took its height when this list loaded but lays its
-    // content out only later; until then this view keeps the height of the
-    // screen it replaced, and the popover, which takes the size of the shown
-    // screen, would never follow the list's height.
-    if (auto* navigation = navigationController())
-        navigation->view()->layoutIfNeeded();
-}
-
 void HiddenFiltersViewController::unhideAll()
 {
     if (!_delegate || !_uncheckButton)

@@ -38,7 +38,6 @@ public:
     void setDelegate(HiddenFiltersViewControllerDelegate* delegate) { _delegate = delegate; }
 
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
     // Checks every row, or unchecks every row, by the button's title.
     void unhideAll();
     void back();

@@ -96,15 +96,9 @@ void OptionsViewController::viewWillAppear(bool)
 
 void OptionsViewController::viewDidAppear(bool)
 {
-    if (auto* navigation = navigationController()) {
+    if (auto* navigation = navigationController())
         if (auto* top = navigation->topViewController())
             top->setContentSizeForViewInPopover(kPopoverSize);
-        // This screen can appear before its navigation has laid out to the
-        // popover's size (no frame was drawn in between). Fixing this view's
-        // frame first would let that later layout shrink the view by the
-        // difference, to nothing wide, and no tap would reach the table.
-        navigation->view()->layoutIfNeeded();
-    }
     view()->setFrame(ui::Rect(0, 0, kPopoverSize.width, kPopoverSize.height));
 }
 

@@ -124,7 +124,10 @@ void NavigationController::viewWillAppear(bool animated)
 
 void NavigationController::viewDidAppear(bool animated)
 {
-    // After the top controller's own viewDidAppear, which follows this call.
+    // The top controller's viewDidAppear follows this call: it finds its view
+    // already laid out to this container's size, as after a drawn frame. The
+    // delegate hears of the shown controller after that viewDidAppear.
+    view()->layoutIfNeeded();
     auto weak = weakSelf<NavigationController>();
     fnd::RunLoop::main().post([weak, animated] {
         auto self = weak.lock();
@@ -344,6 +347,10 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
         }
         if (to->isViewLoaded())
             to->view()->setFrame(area);
+        // The container may have been resized meanwhile: the shown controller
+        // hears viewDidAppear with its view at the container's size.
+        if (self)
+            self->view()->layoutIfNeeded();
         if (shown) {
             if (from && from != to)
                 from->endAppearanceTransition();

@@ -109,6 +109,7 @@ TEST_F(FacebookImportTest, ConsentGivenOpensThePickerAtOnceAndItsCancelGoesBackT
     EXPECT_FALSE(driver.visibleAlert());
     auto* picker = presentedPicker(*c);
     ASSERT_TRUE(picker);
+    const std::weak_ptr<ui::Responder> first = picker->weak_from_this();
 
     driver.window().layoutIfNeeded();
     ASSERT_TRUE(driver.tap(picker->navigationController()->navigationBar()->leftView()));
@@ -116,6 +117,7 @@ TEST_F(FacebookImportTest, ConsentGivenOpensThePickerAtOnceAndItsCancelGoesBackT
     EXPECT_FALSE(c->modalViewController()) << "the picker is dismissed";
     EXPECT_EQ(c->start_view()->alpha(), 1) << "back at the main menu";
     EXPECT_FALSE(c->selected_image());
+    EXPECT_TRUE(first.expired()) << "the cancelled picker is let go";
 
     // The picker was forgotten: the next import presents a new one.
     c->loadFromFB();
@@ -126,7 +128,7 @@ TEST_F(FacebookImportTest, ConsentGivenOpensThePickerAtOnceAndItsCancelGoesBackT
 TEST_F(FacebookImportTest, PickedPhotoLoadsAsAFacebookPhoto)
 {
     defaults().setBool(false, kShowVorteskaAlert);
-    defaults().setBool(false, OptionsViewControllerShowSqareCropKey);
+    defaults().setBool(true, OptionsViewControllerShowSqareCropKey);
     auto c = showMainScreen();
     c->loadFromFB();
     settle();
@@ -139,6 +141,7 @@ TEST_F(FacebookImportTest, PickedPhotoLoadsAsAFacebookPhoto)
     EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromFacebook);
     ASSERT_TRUE(c->selected_image());
     EXPECT_EQ(c->selected_image()->size(), gfx::Size(30, 20));
+    EXPECT_FALSE(c->squareImageMakerController()) << "a Facebook photo is never offered the square maker";
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(ImportPanelsTest, PromotionCounterEventRenewsTheBadge)
     EXPECT_FALSE(c->promoBoardBadge());
 }
 
-TEST_F(ImportPanelsTest, PromotionButtonOpensTheClientsPanel)
+TEST_F(ImportPanelsTest, PromotionButtonAsksTheClientForItsPanel)
 {
     auto c = showMainScreenWithPhoto(60, 40);
     ui::View* button = driver.findByAccessibilityLabel("promotion");

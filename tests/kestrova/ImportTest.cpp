@@ -5,6 +5,8 @@
 
 #include "FileListWPreview/FileListViewController.h"
 
+#include "services/CameraViewController.h"
+#include "services/FakeVideoDevice.h"  // the services tests' fake webcam
 #include "services/Pasteboard.h"
 
 #include "foundation/FileManager.h"
@@ -13,10 +15,14 @@
 
 #include <set>
 
+#include <linux/videodev2.h>
+
 namespace {
 
 using kestrova_test::MainScreenTest;
 using kestrova_test::photo;
+
+constexpr const char* kWebcamNode = "/dev/video0";
 
 // Title and message of the alert, as alertTitleAndMessage() gives them.
 constexpr const char* kTooLargeAlert = "|Sorry, the resolution of this image is too large to be processed on your iPad";
@@ -136,6 +142,12 @@ TEST_F(ImportTest, DocumentsListClosesByItsOwnButton)
 TEST_F(ImportTest, CancelledSquareMakerReopensWhereThePhotoCameFrom)
 {
     putPicture("photo.png", 40, 30);
+    services_test::ScopedFakeVideoDevice webcam;
+    webcam->addNode(kWebcamNode, {"HD Webcam", V4L2_PIX_FMT_MJPEG, 64, 48});
+    auto cameraShows = [](KestrovaViewController& c) {
+        return c.modalViewController() == c.picker() &&
+            dynamic_cast<svc::CameraViewController*>(c.picker()->topViewController());
+    };
     struct Case {
         const char* source;
         std::function<void(KestrovaViewController&)> pick;
@@ -155,6 +167,17 @@ TEST_F(ImportTest, CancelledSquareMakerReopensWhereThePhotoCameFrom)
              const auto& popover = c.photoPickerPopover();
              return popover && popover->isPopoverVisible() && popover->contentViewController() == c.picker();
          }},
+        {"camera",
+         [&](KestrovaViewController& c) {
+             c.takePhotoButtonTouch();
+             settle();
+             ASSERT_TRUE(cameraShows(c));
+             auto* camera = dynamic_cast<svc::CameraViewController*>(c.picker()->topViewController());
+             webcam->pushFrame(kWebcamNode, *photo(64, 48)->jpegRepresentation(0.9f));
+             ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return camera->hasFrame(); }, 10));
+             ASSERT_TRUE(tapTitled("Take Photo"));
+         },
+         cameraShows},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.source);
@@ -177,6 +200,9 @@ TEST_F(ImportTest, CancelledSquareMakerReopensWhereThePhotoCameFrom)
         EXPECT_FALSE(c->selected_image());
         if (const auto& popover = c->photoPickerPopover())
             popover->dismissPopoverAnimated(false);
+        if (c->modalViewController())
+            c->dismissModalViewControllerAnimated(false);
+        settle();
     }
 }
 

@@ -24,12 +24,15 @@ constexpr std::string_view kInvertEffect = "Invert Image";
 
 class OptionsPopoverTest : public PresetScreenTest {
 protected:
-    // A popover left open would outlive the case: later ones count them.
+    // A popover left open would outlive the case: later ones count them. The
+    // hide and sort store is process-wide: a case that stops early must not
+    // leave its hidden effects to the next.
     void TearDown() override
     {
         settle();
         for (const auto& popover : ui::PopoverController::visiblePopovers())
             popover->dismissPopoverAnimated(false);
+        SortHidePostProcessSupportManager::sharedSortHidePostProcessSupportManager().resetToDefaults();
         PresetScreenTest::TearDown();
     }
     OptionsViewController& openOptions(KestrovaViewController& c)
@@ -151,7 +154,6 @@ TEST_F(OptionsPopoverTest, DoneRendersAnOpenPresetPreviewAgain)
 TEST_F(OptionsPopoverTest, UnhiddenEffectsReturnToTheBrowsersOpenListAfterDone)
 {
     auto& store = SortHidePostProcessSupportManager::sharedSortHidePostProcessSupportManager();
-    store.resetToDefaults();
     auto c = showMainScreen();
     c->spp_vc()->setSelectedTabIndex(SelectPostProcessVC::kAllEffectsTab);
     auto* allEffects = dynamic_cast<PostProcessesListVC*>(c->spp_vc()->visibleList());
@@ -193,7 +195,6 @@ TEST_F(OptionsPopoverTest, UnhiddenEffectsReturnToTheBrowsersOpenListAfterDone)
         EXPECT_EQ(listed(name), again) << name;
         EXPECT_EQ(category(name), again) << name;
     }
-    store.resetToDefaults();
 }
 
 // The reset through the screen's sheet, on the real main screen: favourites
@@ -206,7 +207,10 @@ TEST_F(OptionsPopoverTest, ResetClearsFavouritesParametersAndTheCustomCategoryOr
     c->save_favorite(invert.get());
     ASSERT_EQ(c->get_num_fav_filters(), 1u);
     const auto all = c->get_pp_only_favorites(false);
-    const auto tuned = *std::find_if(all.begin(), all.end(), [](const auto& effect) { return effect->param_1(); });
+    const auto withParameter =
+        std::find_if(all.begin(), all.end(), [](const auto& effect) { return effect->param_1(); });
+    ASSERT_NE(withParameter, all.end()) << "an effect with a parameter to tune";
+    const auto tuned = *withParameter;
     PostProcessParameter& param = *tuned->param_1();
     param.setValue(param.default_value() == param.max_value() ? param.min_value() : param.max_value());
     tuned->saveParametrs();

@@ -184,6 +184,20 @@ TEST_F(PresetCodesTest, ALoadedPresetWhosePictureCannotBeStoredIsStillListedAndT
     EXPECT_FALSE(manager().presetWithIndex(0)->previewImageName());
 }
 
+// Nothing to render, so no picture comes: the preset is listed as it came and
+// the load still ends.
+TEST_F(PresetCodesTest, ALoadedPresetWithNothingToRenderIsListedAndTheLoadEnds)
+{
+    auto c = showMainScreen();
+    typeCodeAndLoad(*c, putOnServer(*makePreset("Plain", {})));
+    ASSERT_TRUE(waitFor([&] { return !c->presetsLoadViewController(); }));
+    letFadesEnd();
+    EXPECT_FALSE(driver.visibleAlert());
+    EXPECT_EQ(c->presetUploadingActivityView()->superview(), nullptr);
+    ASSERT_EQ(manager().presetsCount(), 1u);
+    EXPECT_FALSE(manager().presetWithIndex(0)->previewImageName());
+}
+
 TEST_F(PresetCodesTest, ATransferFailureClosesTheLoadScreenWithLibcurlsText)
 {
     auto c = showMainScreen();

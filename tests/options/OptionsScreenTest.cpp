@@ -145,13 +145,17 @@ TEST_F(OptionsScreenTest, TableShowsSevenSettingsAndTheResetRow)
         EXPECT_TRUE(driver.findByTitle(title)) << title;
     EXPECT_EQ(cellFor(OptionsViewControllerPreviewOptionQualityKey)->style(), ui::TableViewCellStyle::Value1);
     EXPECT_EQ(cellFor(OptionsViewControllerAmazingFactsKey)->selectionStyle(), ui::TableViewCellSelectionStyle::None);
+}
 
-    // Landscape only.
+TEST_F(OptionsScreenTest, TurnsWithTheDeviceInLandscapeOnly)
+{
+    open();
     using ui::InterfaceOrientation;
     for (auto [orientation, allowed] :
          {std::pair{InterfaceOrientation::LandscapeLeft, true}, std::pair{InterfaceOrientation::LandscapeRight, true},
           std::pair{InterfaceOrientation::Portrait, false}, std::pair{InterfaceOrientation::PortraitUpsideDown, false}})
-        EXPECT_EQ(options->shouldAutorotateToInterfaceOrientation(orientation), allowed);
+        EXPECT_EQ(options->shouldAutorotateToInterfaceOrientation(orientation), allowed)
+            << static_cast<int>(orientation);
 }
 
 TEST_F(OptionsScreenTest, QualityChosenInTheListIsStoredAsAFloat)

@@ -204,3 +204,40 @@ TEST(TabBarController, SelectsTabsWithAppearanceAndTellsTheDelegateOfTaps)
     tabs->setSelectedIndex(7);
     EXPECT_EQ(tabs->selectedIndex(), 1) << "a tab that does not exist is refused";
 }
+
+namespace {
+// A screen that resizes its navigation when it loads, as a list sized to its
+// rows does, and notes the size its view has when it appears.
+class ResizingScreen : public ViewController {
+public:
+    explicit ResizingScreen(Float navigationHeight) : navigationHeight_(navigationHeight) {}
+    void viewDidLoad() override
+    {
+        const Rect own = navigationController()->view()->frame();
+        navigationController()->view()->setFrame(Rect(own.minX(), own.minY(), own.width(), navigationHeight_));
+    }
+    void viewDidAppear(bool) override { sizeAtAppearance = view()->frame().size; }
+    Size sizeAtAppearance;
+
+private:
+    Float navigationHeight_;
+};
+}  // namespace
+
+// The shown screen hears viewDidAppear with its view already fitted to the
+// container, even when no frame was drawn since the container changed size.
+TEST(NavigationController, ShownScreenAppearsLaidOutToTheContainer)
+{
+    for (const bool animated : {false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        HeadlessDriver driver;
+        Log log;
+        auto nav = std::make_shared<NavigationController>(std::make_shared<Screen>("Options", &log));
+        driver.setRootViewController(nav);
+        driver.runUntilIdle();
+        auto list = std::make_shared<ResizingScreen>(300);
+        nav->pushViewController(list, animated);
+        driver.finishAnimations();
+        EXPECT_EQ(list->sizeAtAppearance, Size(nav->view()->bounds().width(), 300 - NavigationBar::kHeight));
+    }
+}

@@ -122,8 +122,7 @@ bool WCHTTPRequest::useCachedDataAfterResponseHeaders()
     // challenge, a redirect or a server error carries no validators, and
     // the copy must outlive it for the attempt that follows.
     const int status = responseStatusCode();
-    return !downloadCache().expired() && cachePolicy() == 2 && (status == 200 || status == 304) &&
-        useDataFromCache();
+    return !downloadCache().expired() && cachePolicy() == 2 && (status == 200 || status == 304) && useDataFromCache();
 }
 
 void WCHTTPRequest::dropCacheValidators()

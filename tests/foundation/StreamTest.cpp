@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <string>
 #include <linux/magic.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 

@@ -17,8 +17,8 @@
 #include <sys/wait.h>
 #include <thread>
 #include <tuple>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 namespace testing_support {
 
@@ -56,10 +56,7 @@ int freeLoopbackPort()
     return port;
 }
 
-RefusingLoopbackPort::RefusingLoopbackPort()
-{
-    std::tie(fd_, port_) = bindLoopbackPort();
-}
+RefusingLoopbackPort::RefusingLoopbackPort() { std::tie(fd_, port_) = bindLoopbackPort(); }
 
 RefusingLoopbackPort::~RefusingLoopbackPort() { ::close(fd_); }
 

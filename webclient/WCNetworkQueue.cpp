@@ -110,10 +110,12 @@ void WCNetworkQueue::addOperation(std::shared_ptr<fnd::Operation> operation)
         // Checked and claimed in one step under the request's own lock, so
         // that two threads adding it at once (to one queue or two) count it
         // once. The operation queue passes over a finished operation, and a
-        // request already in a queue or running would end only once: counted,
-        // either would keep the queue from ever finishing.
+        // request already in a queue or running would end only once; one
+        // cancelled or failed before it came has told its end already.
+        // Counted, any of these would keep the queue from ever finishing.
         std::lock_guard claim(request->cancelledLock());
-        if (request->isFinished() || request->isExecuting() || !request->queue().expired())
+        if (request->isFinished() || request->isExecuting() || !request->queue().expired() || request->isCancelled() ||
+            request->error())
             return;
         ++requestsCount_;
         // The queue hears of the request from here on, so that a body that

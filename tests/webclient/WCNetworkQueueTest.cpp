@@ -224,7 +224,7 @@ TEST_F(WCNetworkQueueTest, WithoutAccurateProgressEachRequestCountsAsOneUnit)
 
 // A request is counted once however often it is added, and one that runs
 // elsewhere is not taken: counted, either would keep the queue from finishing.
-TEST_F(WCNetworkQueueTest, ARequestAlreadyAddedOrRunningIsNotCountedAgain)
+TEST_F(WCNetworkQueueTest, ARequestAlreadyAddedRunningOrEndedIsNotCounted)
 {
     serve("twice", 10);
     auto twice = request("/files/twice");
@@ -234,6 +234,9 @@ TEST_F(WCNetworkQueueTest, ARequestAlreadyAddedOrRunningIsNotCountedAgain)
     elsewhere->startAsynchronous();
     ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return elsewhere->isExecuting(); }, 20));
     queue->addOperation(elsewhere);
+    auto cancelledBefore = request("/files/twice");
+    cancelledBefore->cancel();
+    queue->addOperation(cancelledBefore);
     EXPECT_EQ(queue->requestsCount(), 1);
     EXPECT_EQ(queue->operationCount(), 1u);
     EXPECT_EQ(queue->totalBytesToDownload(), 1u);

@@ -186,6 +186,7 @@ public:
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0) {
+                written_ += done;  // what reached the file before the failure stays counted
                 error_ = posixError(errno, "cannot write " + path_);
                 status_ = Status::Error;
                 return -1;
@@ -200,13 +201,16 @@ public:
     {
         if (fd_ >= 0) {
             // Space reserved past what was written would stay with the file
-            // for good: it is given back. A hole punched past the end is
-            // ignored by some file systems (ext4), so the file is also cut
-            // to the length it has, which frees the blocks beyond. Failing
+            // for good: it is given back, past the file's end only. Some file
+            // systems ignore a hole punched past the end (ext4) and free the
+            // blocks there when the file is cut to its length; others (tmpfs)
+            // only by the hole. Only while the file ends where this stream
+            // left it: another writer's bytes are never touched. Failing
             // both, the space only stays.
             struct stat attributes {};
-            if (reserved_ > written_ && ::fstat(fd_, &attributes) == 0) {
-                ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(start_ + written_),
+            if (reserved_ > written_ && ::fstat(fd_, &attributes) == 0 &&
+                static_cast<uint64_t>(attributes.st_size) == start_ + written_) {
+                ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, attributes.st_size,
                             static_cast<off_t>(reserved_ - written_));
                 (void)::ftruncate(fd_, attributes.st_size);
             }

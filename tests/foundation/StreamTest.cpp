@@ -104,13 +104,15 @@ FileSpace fileSpace(const std::string& path)
 uint64_t roundedToBlocks(uint64_t length, uint64_t block) { return (length + block - 1) / block * block; }
 
 // Whether the file system of `path` allocates no more than it is asked to:
-// others (XFS among them) may reserve ahead of the writes on their own.
+// others (XFS among them) may reserve ahead of the writes on their own. An
+// overlay reports itself, not the file system beneath, so it counts as
+// unknown.
 bool allocatesExactly(const std::string& path)
 {
     struct statfs system {};
     if (::statfs(path.c_str(), &system) != 0)
         return false;
-    return system.f_type == EXT4_SUPER_MAGIC || system.f_type == TMPFS_MAGIC || system.f_type == OVERLAYFS_SUPER_MAGIC;
+    return system.f_type == EXT4_SUPER_MAGIC || system.f_type == TMPFS_MAGIC;
 }
 
 TEST(StreamTest, AFileReservesABoundedStepAheadNeverPastTheExpectedLengthAndKeepsItsSize)
@@ -202,6 +204,24 @@ public:
     std::vector<unsigned> events;
     std::vector<uint8_t> bytes;
 };
+
+// Closing gives reserved space back only past where this stream left the
+// file: bytes another writer added meanwhile are kept whole.
+TEST(StreamTest, ClosingAReservingStreamKeepsAnotherWritersBytes)
+{
+    const std::string path = testing_support::makeTempFolder() + "/shared";
+    auto stream = fnd::OutputStream::toFile(path, false);
+    ASSERT_TRUE(stream->open());
+    stream->reserveAhead(1 << 20);
+    const std::string own(1000, 'a');
+    ASSERT_EQ(stream->write(reinterpret_cast<const uint8_t*>(own.data()), own.size()), 1000);
+    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(3000, 'b');
+    stream->close();
+
+    std::ifstream in(path, std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, own + std::string(3000, 'b'));
+}
 
 TEST(StreamTest, AScheduledStreamTellsItsDelegateUntilTheEndAndAnUnscheduledOneNothing)
 {

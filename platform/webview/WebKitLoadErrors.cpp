@@ -21,7 +21,8 @@ int64_t urlErrorForIOError(int code)
     case G_IO_ERROR_HOST_NOT_FOUND: return net::kURLErrorCannotFindHost;
     case G_IO_ERROR_HOST_UNREACHABLE:
     case G_IO_ERROR_NETWORK_UNREACHABLE: return kURLErrorNotConnectedToInternet;
-    case G_IO_ERROR_CONNECTION_CLOSED:  // also G_IO_ERROR_BROKEN_PIPE return net::kURLErrorNetworkConnectionLost;
+    case G_IO_ERROR_CONNECTION_CLOSED:  // also G_IO_ERROR_BROKEN_PIPE
+        return net::kURLErrorNetworkConnectionLost;
     default: return kURLErrorUnknown;
     }
 }

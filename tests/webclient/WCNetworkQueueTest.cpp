@@ -95,12 +95,16 @@ public:
     using WCHTTPRequest::WCHTTPRequest;
     void main() override
     {
-        droppedOnRequestThread = fnd::Thread::current() == WCHTTPRequest::requestThread();
+        // Only once the owner has let go is this the last reference.
+        ownerLetGo.wait(false);
+        droppedLastOnRequestThread =
+            fnd::Thread::current() == WCHTTPRequest::requestThread() && heldQueue.use_count() == 1;
         heldQueue.reset();
         WCHTTPRequest::main();
     }
     std::shared_ptr<WCNetworkQueue> heldQueue;
-    std::atomic<bool> droppedOnRequestThread{false};
+    std::atomic<bool> ownerLetGo{false};
+    std::atomic<bool> droppedLastOnRequestThread{false};
 };
 
 class WCNetworkQueueTest : public WCHTTPRequestTest {
@@ -390,9 +394,11 @@ TEST_F(WCNetworkQueueTest, AQueueReleasedOnTheRequestThreadDoesNotStopIt)
     std::weak_ptr<WCNetworkQueue> released = queue;
     queue->go();
     queue.reset();
+    dropping->ownerLetGo = true;
+    dropping->ownerLetGo.notify_one();
     ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return dropping->isFinished(); }, 20))
         << "the request thread is stuck destroying the queue";
-    EXPECT_TRUE(dropping->droppedOnRequestThread);
+    EXPECT_TRUE(dropping->droppedLastOnRequestThread);
     EXPECT_TRUE(released.expired());
     waiting->waitUntilFinished();
     ASSERT_TRUE(waiting->error());

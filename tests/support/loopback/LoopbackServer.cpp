@@ -116,12 +116,27 @@ int runProgram(const std::vector<std::string>& argv, const std::string& logPath)
 }
 
 std::unique_ptr<ServerProcess> ServerProcess::start(const std::vector<std::string>& argv, const std::string& logPath,
-                                                    const std::vector<int>& ports, double timeoutSeconds)
+                                                    const std::vector<int>& ports, double timeoutSeconds,
+                                                    const std::string& readyFile)
 {
     pid_t pid = spawn(argv, logPath);
     if (pid < 0)
         return nullptr;
     std::unique_ptr<ServerProcess> server(new ServerProcess(pid, logPath));
+    if (!readyFile.empty()) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+        struct stat ready {};
+        while (::stat(readyFile.c_str(), &ready) != 0) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                server->pid_ = -1;  // ended without getting ready: reaped here
+                return nullptr;
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+                return nullptr;
+            // Polling a server that is starting up; not a test's timing.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     for (int port : ports) {
         if (!waitForLoopbackPort(port, timeoutSeconds))
             return nullptr;

@@ -41,9 +41,13 @@ int runProgram(const std::vector<std::string>& argv, const std::string& logPath)
 class ServerProcess {
 public:
     // Starts `argv` with its output in `logPath` and waits until every one of
-    // `ports` accepts; nothing when it does not start.
+    // `ports` accepts; nothing when it does not start. With a `readyFile`, it
+    // first waits for the server to write that file, and gives up as soon as
+    // the server ends without it: a port another server took meanwhile would
+    // otherwise answer for it.
     static std::unique_ptr<ServerProcess> start(const std::vector<std::string>& argv, const std::string& logPath,
-                                                const std::vector<int>& ports, double timeoutSeconds = 15);
+                                                const std::vector<int>& ports, double timeoutSeconds = 15,
+                                                const std::string& readyFile = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

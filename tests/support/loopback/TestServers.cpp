@@ -70,6 +70,46 @@ std::unique_ptr<NginxServer> NginxServer::start()
     server->accessLog = folder + "/logs/access.log";
     mkdir(server->root.c_str(), 0755);
     mkdir((folder + "/logs").c_str(), 0755);
+    const std::string locations = "    location = /connection { return 200 \"$connection\"; }\n"
+                                  "    location = /via { return 200 \"$http_via\"; }\n"
+                                  "    location = /host { return 200 \"$host\"; }\n"
+                                  "    location = /echo { echo_read_request_body; echo_request_body; }\n"
+                                  "    location = /sleep { echo_sleep 0.2; echo \"slept\"; }\n"
+                                  "    location /files/ { alias " +
+        server->root +
+        "/; }\n"
+        "    location = /redirect/302 { return 302 /connection; }\n"
+        "    location = /redirect/303 { return 303 /echo; }\n"
+        "    location = /redirect/307 { return 307 /echo; }\n"
+        "    location = /redirect/file { return 302 file:///etc/passwd; }\n"
+        "    location = /redirect/ftp { return 302 ftp://127.0.0.1/x; }\n"
+        "    location = /redirect/loop { return 302 /redirect/loop; }\n"
+        "    location = /redirect/302-method { return 302 /method; }\n"
+        "    location = /redirect/307-method { return 307 /method; }\n"
+        "    location = /method { echo_read_request_body; echo -n \"$request_method \"; echo_request_body; }\n"
+        "    location = /cookie/set { add_header Set-Cookie \"k=v; Path=/\"; return 200 \"set\"; }\n"
+        "    location = /cookie/set-and-redirect { add_header Set-Cookie \"r=1; Path=/\"; "
+        "return 302 /cookie/show; }\n"
+        "    location = /cookie/show { return 200 \"$http_cookie\"; }\n"
+        "    location = /accept-encoding { return 200 \"$http_accept_encoding\"; }\n"
+        "    location = /user-agent { return 200 \"$http_user_agent\"; }\n"
+        "    location = /redirect/app-callback { return 302 \"myapp://callback?x=1\"; }\n"
+        "    location /gzip/ { alias " +
+        server->root + "/; default_type text/plain; add_header Content-Encoding gzip; }\n" +
+        "    location /logged/ { alias " + server->root + "/; access_log " + folder +
+        "/logs/access.log cachehooks; }\n" +
+        "    location = /fixed-validators { add_header ETag '\"fixed\"'; "
+        "add_header Last-Modified 'Tue, 14 Nov 2023 22:13:20 GMT'; echo_duplicate 200000 'v'; }\n" +
+        "    location ~ ^/cache-control/(?<cachecontrol>[^/]+)/(?<cachefile>.+)$ { alias " + server->root +
+        "/$cachefile; add_header Cache-Control $cachecontrol; }\n" +
+        "    location ~ ^/pragma/(?<pragma>[^/]+)/(?<pragmafile>.+)$ { alias " + server->root +
+        "/$pragmafile; add_header Pragma $pragma; }\n"
+        "    location = /redirect/307-cached { return 307 /files/moved.txt; }\n"
+        "    location = /held { echo_sleep 60; echo \"held\"; }\n"
+        "    location /guarded/ { alias " +
+        server->root + "/; access_log " + folder +
+        "/logs/access.log cachehooks; if ($http_authorization = \"\") { add_header WWW-Authenticate "
+        "'Basic realm=\"guarded\"' always; return 401; } }\n";
     // Ports are picked free, then bound by nginx a moment later: a server a
     // test alongside starts meanwhile may take one, and nginx then ends
     // without writing its pid file. Fresh ports are tried then.
@@ -79,46 +119,6 @@ std::unique_ptr<NginxServer> NginxServer::start()
         server->untrusted = freeLoopbackPort();
         server->expired = freeLoopbackPort();
         server->wrongHost = freeLoopbackPort();
-        const std::string locations = "    location = /connection { return 200 \"$connection\"; }\n"
-                                      "    location = /via { return 200 \"$http_via\"; }\n"
-                                      "    location = /host { return 200 \"$host\"; }\n"
-                                      "    location = /echo { echo_read_request_body; echo_request_body; }\n"
-                                      "    location = /sleep { echo_sleep 0.2; echo \"slept\"; }\n"
-                                      "    location /files/ { alias " +
-            server->root +
-            "/; }\n"
-            "    location = /redirect/302 { return 302 /connection; }\n"
-            "    location = /redirect/303 { return 303 /echo; }\n"
-            "    location = /redirect/307 { return 307 /echo; }\n"
-            "    location = /redirect/file { return 302 file:///etc/passwd; }\n"
-            "    location = /redirect/ftp { return 302 ftp://127.0.0.1/x; }\n"
-            "    location = /redirect/loop { return 302 /redirect/loop; }\n"
-            "    location = /redirect/302-method { return 302 /method; }\n"
-            "    location = /redirect/307-method { return 307 /method; }\n"
-            "    location = /method { echo_read_request_body; echo -n \"$request_method \"; echo_request_body; }\n"
-            "    location = /cookie/set { add_header Set-Cookie \"k=v; Path=/\"; return 200 \"set\"; }\n"
-            "    location = /cookie/set-and-redirect { add_header Set-Cookie \"r=1; Path=/\"; "
-            "return 302 /cookie/show; }\n"
-            "    location = /cookie/show { return 200 \"$http_cookie\"; }\n"
-            "    location = /accept-encoding { return 200 \"$http_accept_encoding\"; }\n"
-            "    location = /user-agent { return 200 \"$http_user_agent\"; }\n"
-            "    location = /redirect/app-callback { return 302 \"myapp://callback?x=1\"; }\n"
-            "    location /gzip/ { alias " +
-            server->root + "/; default_type text/plain; add_header Content-Encoding gzip; }\n" +
-            "    location /logged/ { alias " + server->root + "/; access_log " + folder +
-            "/logs/access.log cachehooks; }\n" +
-            "    location = /fixed-validators { add_header ETag '\"fixed\"'; "
-            "add_header Last-Modified 'Tue, 14 Nov 2023 22:13:20 GMT'; echo_duplicate 200000 'v'; }\n" +
-            "    location ~ ^/cache-control/(?<cachecontrol>[^/]+)/(?<cachefile>.+)$ { alias " + server->root +
-            "/$cachefile; add_header Cache-Control $cachecontrol; }\n" +
-            "    location ~ ^/pragma/(?<pragma>[^/]+)/(?<pragmafile>.+)$ { alias " + server->root +
-            "/$pragmafile; add_header Pragma $pragma; }\n"
-            "    location = /redirect/307-cached { return 307 /files/moved.txt; }\n"
-            "    location = /held { echo_sleep 60; echo \"held\"; }\n"
-            "    location /guarded/ { alias " +
-            server->root + "/; access_log " + folder +
-            "/logs/access.log cachehooks; if ($http_authorization = \"\") { add_header WWW-Authenticate "
-            "'Basic realm=\"guarded\"' always; return 401; } }\n";
         std::string conf = "load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;\n"
                            "daemon off;\nworker_processes 1;\npid " +
             folder + "/nginx.pid;\nerror_log " + folder +

@@ -16,17 +16,33 @@ protected:
 // WebKit trusts only the system's roots; the network layer's verifier, with
 // the test CA of `network_ca_file`, decides. (By address: a name that also
 // resolves to ::1, where nothing listens, races two connections, and GLib may
-// then report the refused handshake as a cancelled one.)
-TEST_F(WebViewNetworkSettingsTest, CertificatesAreTheNetworkLayersToTrust)
+// then report the refused handshake as a cancelled one.) Each judgement is the
+// first page its test program loads: a later one in the same process meets the
+// connection WebKit opens ahead of a navigation, whose refused handshake fails
+// about one load in four as cancelled (-999) before the certificate is asked
+// about, and WebKit 2.38 has no switch for that connection.
+class WebViewCertificateTest : public WebViewNetworkSettingsTest {
+protected:
+    void SetUp() override
+    {
+        WebViewNetworkSettingsTest::SetUp();
+        testing_support::writeSettingsFile("network_ca_file = " + testing_support::testCertificatesFolder() +
+                                           "/ca.pem\n");
+    }
+    std::string pageOn(int port) { return "https://127.0.0.1:" + std::to_string(port) + "/files/page2.html"; }
+};
+
+TEST_F(WebViewCertificateTest, AServerSignedByTheNetworkLayersCAIsTrusted)
 {
-    testing_support::writeSettingsFile("network_ca_file = " + testing_support::testCertificatesFolder() + "/ca.pem\n");
-    const std::string trusted = "https://127.0.0.1:" + std::to_string(server().https) + "/files/page2.html";
+    const std::string trusted = pageOn(server().https);
     ASSERT_TRUE(load(trusted));
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"ask " + trusted + " other", "start", "finish"}));
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.title"), "Second page");
+}
 
-    const std::string untrusted = "https://127.0.0.1:" + std::to_string(server().untrusted) + "/files/page2.html";
-    ASSERT_TRUE(load(untrusted));
+TEST_F(WebViewCertificateTest, AServerSignedByAnotherIsRefused)
+{
+    ASSERT_TRUE(load(pageOn(server().untrusted)));
     ASSERT_EQ(delegate->errors.size(), 1u);
     EXPECT_EQ(delegate->errors[0].domain, "NSURLErrorDomain");
     EXPECT_EQ(delegate->errors[0].code, -1202) << testing::PrintToString(delegate->calls);

@@ -136,6 +136,27 @@ function(_kestrova_test_environment_source name settings out)
   set(${out} ${path} PARENT_SCOPE)
 endfunction()
 
+# ctest runs each test in a process of its own, or, with
+# KESTROVA_TESTS_PER_SUITE, each suite: a sanitizer's start-up costs a third of
+# a second a process, most of a short test's time. A suite's tests then share
+# the process and its home, one after the other.
+option(KESTROVA_TESTS_PER_SUITE "One ctest test per GoogleTest suite instead of per test" OFF)
+
+# The per-suite form of gtest_discover_tests: lists the suites after each link,
+# into a file ctest includes (a program not built yet shows as <name>_NOT_BUILT).
+function(_kestrova_add_suite_tests name)
+  set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D NAME=${name} -D OUTPUT=${suites}
+            -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures
+            -P ${PROJECT_SOURCE_DIR}/cmake/ListTestSuites.cmake
+    VERBATIM)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  file(WRITE ${include}
+    "if(EXISTS \"${suites}\")\n  include(\"${suites}\")\nelse()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
+endfunction()
+
 # One test program per folder under tests/: every .cpp in it, linked with the
 # shared test main that gives each run a fresh private home. ENVIRONMENT adds
 # NAME=value settings to every test of the program.
@@ -153,11 +174,15 @@ function(kestrova_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support)
   # GoogleTest's headers dominate a test file's compile time.
   target_precompile_headers(${name} REUSE_FROM test_support)
-  # ENVIRONMENT last, and one value only: gtest_discover_tests passes only the
-  # first value of a list on, which is why the program's own settings are
-  # compiled in above.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES FIXTURES_REQUIRED test_certificates ENVIRONMENT "KESTROVA_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+  if(KESTROVA_TESTS_PER_SUITE)
+    _kestrova_add_suite_tests(${name})
+  else()
+    # ENVIRONMENT last, and one value only: gtest_discover_tests passes only
+    # the first value of a list on, which is why the program's own settings
+    # are compiled in above.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES FIXTURES_REQUIRED test_certificates ENVIRONMENT "KESTROVA_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+  endif()
   # "test_programs" builds what ctest runs and nothing else.
   add_dependencies(test_programs ${name})
 endfunction()

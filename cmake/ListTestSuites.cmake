@@ -1,0 +1,25 @@
+# cmake -D PROGRAM=<test program> -D NAME=<its name> -D OUTPUT=<file>
+#       -D WORKING_DIRECTORY=<folder> -D FIXTURES=<tests/fixtures> -P ListTestSuites.cmake
+# Writes one ctest test per GoogleTest suite of PROGRAM, named NAME/<suite>,
+# that runs the whole suite in one process (see kestrova_test_suite).
+set(listing "${OUTPUT}.json")
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests "--gtest_output=json:${listing}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 60)
+if(NOT result EQUAL 0 OR NOT EXISTS "${listing}")
+  message(FATAL_ERROR "Cannot list the tests of ${PROGRAM} (${result}):\n${output}")
+endif()
+file(READ "${listing}" json)
+string(JSON suites LENGTH "${json}" testsuites)
+set(script "")
+if(suites GREATER 0)
+  math(EXPR last "${suites} - 1")
+  foreach(index RANGE ${last})
+    string(JSON suite GET "${json}" testsuites ${index} name)
+    set(test "${NAME}/${suite}")
+    string(APPEND script
+      "add_test([==[${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
+      " FIXTURES_REQUIRED test_certificates ENVIRONMENT [==[KESTROVA_FIXTURES=${FIXTURES}]==])\n")
+  endforeach()
+endif()
+file(WRITE "${OUTPUT}" "${script}")

@@ -216,8 +216,19 @@ void WCNetworkQueue::requestFinished(WCHTTPRequest& request)
     queueFinishedIfNoneLeft(requestsLeft);
 }
 
+// A cancel made on the main thread reports the failure here at once, with
+// the cancelled request not yet finished and its lock still held; its owner
+// may well let go of the queue on hearing of the failure. The queue must not
+// be destroyed in that call: its destructor would wait for that request to
+// finish, which a running one does only after this call and a queued one only
+// once it has taken that lock on the request thread, so the main thread would
+// hang. The queue stays until the next turn of the main loop instead, when
+// the cancel is over. (Anything else reaches the delegate in a turn of its own,
+// posted from the request thread.)
 void WCNetworkQueue::requestFailed(WCHTTPRequest& request)
 {
+    if (auto self = weak_from_this().lock())
+        fnd::RunLoop::main().post([self] {});
     const int32_t requestsLeft = --requestsCount_;
     performRequestSelector(requestDidFailSelector(), request);
     queueFinishedIfNoneLeft(requestsLeft);

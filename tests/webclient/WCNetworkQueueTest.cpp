@@ -10,10 +10,16 @@
 #include "support/loopback/LoopbackServer.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 
 using namespace wc_request_test;
@@ -105,6 +111,65 @@ public:
     std::shared_ptr<WCNetworkQueue> heldQueue;
     std::atomic<bool> ownerLetGo{false};
     std::atomic<bool> droppedLastOnRequestThread{false};
+};
+
+// Owns its queue and lets it go as soon as a request fails, or once the
+// queue has finished: an owner that forgets a batch as soon as it failed.
+class QueueForgettingOwner final : public WCHTTPRequestDelegate {
+public:
+    explicit QueueForgettingOwner(bool forgetOnQueueFinished) : forgetOnQueueFinished_(forgetOnQueueFinished) {}
+    void requestStarted(WCHTTPRequest&) override { ++started; }
+    void requestFailed(WCHTTPRequest& request) override
+    {
+        failureCodes.push_back(request.error() ? request.error()->code : 0);
+        if (!forgetOnQueueFinished_)
+            queue.reset();
+    }
+    void queueFinished()
+    {
+        if (forgetOnQueueFinished_)
+            queue.reset();
+    }
+
+    std::shared_ptr<WCNetworkQueue> queue = WCNetworkQueue::queue();
+    int started = 0;
+    std::vector<int64_t> failureCodes;
+
+private:
+    const bool forgetOnQueueFinished_;
+};
+
+// Ends the program when the main thread has not come back within `limit`:
+// a thread deadlocked never returns to an assertion that could report it.
+class MainThreadHangWatchdog {
+public:
+    MainThreadHangWatchdog(std::string what, std::chrono::seconds limit)
+        : thread_([this, what = std::move(what), limit] {
+              std::unique_lock lock(mutex_);
+              if (returned_.wait_for(lock, limit, [&] { return done_; }))
+                  return;
+              std::fprintf(stderr, "watchdog: %s did not return within %lld s\n", what.c_str(),
+                           static_cast<long long>(limit.count()));
+              std::fflush(stderr);
+              std::_Exit(EXIT_FAILURE);
+          })
+    {
+    }
+    ~MainThreadHangWatchdog()
+    {
+        {
+            std::lock_guard guard(mutex_);
+            done_ = true;
+        }
+        returned_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable returned_;
+    bool done_ = false;
+    std::thread thread_;  // last: it uses the members above
 };
 
 class WCNetworkQueueTest : public WCHTTPRequestTest {
@@ -403,6 +468,50 @@ TEST_F(WCNetworkQueueTest, AQueueReleasedOnTheRequestThreadDoesNotStopIt)
     waiting->waitUntilFinished();
     ASSERT_TRUE(waiting->error());
     EXPECT_EQ(waiting->error()->code, WCRequestCancelledErrorType);
+}
+
+// A cancel made on the main thread reports the failure there and then, and
+// the owner may forget the queue right in that callback (or in the queue's
+// end that follows it). Destroying the queue then and there would wait for
+// the very request whose cancel has not yet finished it: the main thread
+// would hang, running or queued.
+TEST_F(WCNetworkQueueTest, AnOwnerMayForgetItsQueueWhenAMainThreadCancelFailsARequest)
+{
+    struct Case {
+        bool running;
+        bool forgetOnQueueFinished;
+        const char* what;
+    };
+    for (const Case& scenario : {
+             Case{true, false, "running request, queue forgotten on its failure"},
+             Case{false, false, "queued request, queue forgotten on its failure"},
+             Case{true, true, "running request, queue forgotten when it finishes"},
+             Case{false, true, "queued request, queue forgotten when it finishes"},
+         }) {
+        SCOPED_TRACE(scenario.what);
+        auto owner = std::make_shared<QueueForgettingOwner>(scenario.forgetOnQueueFinished);
+        owner->queue->setDelegate(owner);
+        owner->queue->setRequestDidStartSelector(&WCHTTPRequestDelegate::requestStarted);
+        owner->queue->setRequestDidFailSelector(&WCHTTPRequestDelegate::requestFailed);
+        owner->queue->setQueueDidFinishSelector([](WCHTTPRequestDelegate& delegate, WCNetworkQueue&) {
+            dynamic_cast<QueueForgettingOwner&>(delegate).queueFinished();
+        });
+        auto held = request("/held");
+        owner->queue->addOperation(held);
+        const std::weak_ptr<WCNetworkQueue> released = owner->queue;
+        if (scenario.running) {
+            owner->queue->go();
+            ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return owner->started == 1; }, 20));
+        }
+        {
+            MainThreadHangWatchdog watchdog(std::string("cancelling a ") + scenario.what, std::chrono::seconds(30));
+            held->cancel();
+            EXPECT_FALSE(owner->queue) << "the owner let go in the callback";
+            ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return released.expired(); }, 20));
+        }
+        EXPECT_EQ(owner->failureCodes, std::vector<int64_t>{WCRequestCancelledErrorType});
+        EXPECT_TRUE(held->isFinished());
+    }
 }
 
 // Added on the main thread the failure is reported at once; added on a

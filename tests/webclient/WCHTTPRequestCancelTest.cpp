@@ -158,22 +158,19 @@ TEST_F(WCHTTPRequestCancelledStateTest, ACancelledRequestReadsAsCancelledWhenIts
     // Puts the request where the case says and cancels it there; returns
     // what must live until the request has finished (its queue, its worker).
     using Canceller = std::function<std::shared_ptr<void>(const std::shared_ptr<WCHTTPRequest>&)>;
+    // Runs it on the request thread and cancels it `times` times there.
+    const auto cancelRunning = [this](int times) -> Canceller {
+        return [this, times](const auto& request) -> std::shared_ptr<void> {
+            request->startAsynchronous();
+            EXPECT_TRUE(started());
+            for (int cancel = 0; cancel < times; ++cancel)
+                request->cancel();
+            return nullptr;
+        };
+    };
     const std::vector<std::pair<std::string, Canceller>> cases = {
-        {"running on the request thread",
-         [&](const auto& request) -> std::shared_ptr<void> {
-             request->startAsynchronous();
-             EXPECT_TRUE(started());
-             request->cancel();
-             return nullptr;
-         }},
-        {"running, cancelled twice",
-         [&](const auto& request) -> std::shared_ptr<void> {
-             request->startAsynchronous();
-             EXPECT_TRUE(started());
-             request->cancel();
-             request->cancel();
-             return nullptr;
-         }},
+        {"running on the request thread", cancelRunning(1)},
+        {"running, cancelled twice", cancelRunning(2)},
         {"running in a network queue that cancels all",
          [&](const auto& request) -> std::shared_ptr<void> {
              auto queue = WCNetworkQueue::queue();

@@ -242,7 +242,9 @@ void WCHTTPRequest::failWithError(std::optional<fnd::Error> theError)
             std::lock_guard guard(WCHTTPRequestShared::get().connectionPoolLock);
             record->expires = now() + persistentConnectionTimeoutSeconds();
         }
-    if (isCancelled() || error() || useCachedDataOnFailure(theError))
+    // A cancelled request has failed already (code 4), or is failing right
+    // now through this very call: cancel() marks it cancelled first.
+    if (error() || useCachedDataOnFailure(theError))
         return;
     // Its HEAD request may have failed it in the meantime, on another thread.
     if (!setErrorUnlessFailed(theError))
@@ -292,10 +294,14 @@ void WCHTTPRequest::cancel()
     if (isCancelled() || (complete() && !isWaitingForCredentials()))
         return;
     waitingForCredentials_ = false;
+    // Cancelled before it fails: whoever hears of the failure (its delegate,
+    // its queue, what depends on it) already sees the cancel. Afterwards would
+    // be too late for a running request, which the failure marks finished,
+    // and a finished operation takes no cancel.
+    Operation::cancel();
     failWithError(WCRequestCancelledError());
     setComplete(true);
     cancelLoad();
-    Operation::cancel();
 }
 
 // --- delegate callbacks ---

@@ -120,6 +120,8 @@ public:
 
     // --- running ---
     void startSynchronous();
+    // Fails the request with code 4 unless it has ended; it reads as
+    // cancelled before that failure is reported.
     void cancel() override;
     void main() override;
     bool isConcurrent() const override { return true; }

@@ -26,11 +26,9 @@ int blurRadius(float v)
 // rounded and so never reverses an order, and distinct sums (whole numbers
 // up to 765) stay distinct, their quotients lying far more than a rounding
 // step apart. So comparing the means is comparing the sums.
-RGBTriple print(const uint8_t (&narrow)[3], const uint8_t (&wide)[3])
+RGBTriple print(int narrow_sum, int wide_sum)
 {
-    const int m1 = narrow[0] + narrow[1] + narrow[2];
-    const int m2 = wide[0] + wide[1] + wide[2];
-    const float out = m1 >= m2 ? 0.0f : 1.0f;
+    const float out = narrow_sum >= wide_sum ? 0.0f : 1.0f;
     return {out, out, out};
 }
 
@@ -181,10 +179,6 @@ void PP_Linocut::process_span(int x, int y, int count, int /*pass*/, RGBTriple* 
     const Texture& wide = *mp_tex2;
     const TextureAxis& row = m_row_axes[size_t(y / step_y)];
     const TextureAxis* column = &m_column_axes[size_t(x / step_x)];
-    for (int k = 0; k < count; ++k) {
-        uint8_t a[3], b[3];
-        tex_mix(a, narrow, column[k], row, 1);
-        tex_mix(b, wide, column[k], row, 1);
-        out[k] = print(a, b);
-    }
+    for (int k = 0; k < count; ++k)
+        out[k] = print(tex_mix_rgb_sum(narrow, column[k], row), tex_mix_rgb_sum(wide, column[k], row));
 }

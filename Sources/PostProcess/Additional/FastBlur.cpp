@@ -164,8 +164,37 @@ void walk_columns(const BlurPass& p, Emit emit, Slide slide)
     }
 }
 
+// The column sums entering and leaving the horizontal window as it moves
+// from column x to x + 1: clamped into the row, or straight when the sums
+// are repeated past both edges (Padded).
+template <bool Padded>
+int entering_column(int x, int rx, int width)
+{
+    if constexpr (Padded)
+        return x + rx + 1;
+    return std::min(x + rx + 1, width - 1);
+}
+template <bool Padded>
+int leaving_column(int x, int rx)
+{
+    if constexpr (Padded)
+        return x - rx;
+    return std::max(x - rx, 0);
+}
+
+// Sums of the edge pixels repeated `pad` pixels past both edges of the row.
+template <int Lanes>
+void repeat_edges(int* S, int width, int pad)
+{
+    for (int k = 1; k <= pad; ++k)
+        for (int c = 0; c < Lanes; ++c) {
+            S[-k * Lanes + c] = S[c];
+            S[(width - 1 + k) * Lanes + c] = S[(width - 1) * Lanes + c];
+        }
+}
+
 // One output row from the running sums, one lane after the other.
-template <typename L, typename Quotient>
+template <typename L, bool Padded, typename Quotient>
 void output_row(const BlurPass& p, const int* S, uint8_t* out, int64_t (&T)[L::count], Quotient quotient)
 {
     const int width = p.width, rx = p.rx;
@@ -178,8 +207,8 @@ void output_row(const BlurPass& p, const int* S, uint8_t* out, int64_t (&T)[L::c
                 o[c] = static_cast<uint8_t>(quotient(uint64_t(T[c])));
         },
         [&](int x) {
-            const int enter = std::min(x + rx + 1, width - 1) * L::lanes + L::first;
-            const int leave = std::max(x - rx, 0) * L::lanes + L::first;
+            const int enter = entering_column<Padded>(x, rx, width) * L::lanes + L::first;
+            const int leave = leaving_column<Padded>(x, rx) * L::lanes + L::first;
 #pragma GCC unroll 4
             for (int c = 0; c < L::count; ++c)
                 T[c] += S[enter + c] - S[leave + c];
@@ -189,6 +218,7 @@ void output_row(const BlurPass& p, const int* S, uint8_t* out, int64_t (&T)[L::c
 // One output row of an ARGB blur with the four lanes of a pixel at once,
 // when lanes_fit(divide): the same quotients as output_row. A bytes are
 // left as they were.
+template <bool Padded>
 void output_argb_row(const BlurPass& p, const int* S, uint8_t* out, const int64_t (&start)[4],
                      const ExactDivider& divide)
 {
@@ -197,8 +227,8 @@ void output_argb_row(const BlurPass& p, const int* S, uint8_t* out, const int64_
     walk_columns(
         p, [&](int slot) { store_rgb(out + ptrdiff_t(slot) * 4, lane_quotients(T, divide)); },
         [&](int x) {
-            T += load_lanes(S + ptrdiff_t(std::min(x + rx + 1, width - 1)) * 4) -
-                load_lanes(S + ptrdiff_t(std::max(x - rx, 0)) * 4);
+            T += load_lanes(S + ptrdiff_t(entering_column<Padded>(x, rx, width)) * 4) -
+                load_lanes(S + ptrdiff_t(leaving_column<Padded>(x, rx)) * 4);
         });
 }
 
@@ -219,8 +249,11 @@ void blur_rows(const BlurPass& p, int first, int end, FinishRow finish_row)
         end = past[-1] + 1;
     }
     const int width = p.width, rx = p.rx;
-    std::vector<int> sums(size_t(width) * L::lanes);
-    int* S = sums.data();
+    // With the sums repeated rx + 1 pixels past both edges, the horizontal
+    // window slides without clamping; a window wider than the row clamps.
+    const int pad = rx < width ? rx + 1 : 0;
+    std::vector<int> sums(size_t(width + 2 * pad) * L::lanes);
+    int* S = sums.data() + ptrdiff_t(pad) * L::lanes;
     start_window<L::lanes>(p, first, S);
 
     const uint64_t window = uint64_t(2 * int64_t(p.ry) + 1) * uint64_t(2 * int64_t(rx) + 1);
@@ -232,21 +265,30 @@ void blur_rows(const BlurPass& p, int first, int end, FinishRow finish_row)
     const bool all_lanes = std::is_same_v<L, ArgbChannels> && lanes_fit(divide);
 
     // The rows no grid reads are skipped; the window slides past them.
-    const auto output = [&](int slot) {
-        uint8_t* out = p.dst + ptrdiff_t(slot) * p.dst_row;
+    const auto write = [&](uint8_t* out, auto padded) {
+        constexpr bool Padded = decltype(padded)::value;
         if (all_lanes) {
             int64_t T[4];
             start_row_window<4, 0, 4>(S, width, rx, T);
-            output_argb_row(p, S, out, T, divide);
+            output_argb_row<Padded>(p, S, out, T, divide);
         } else {
             // The divider's path is chosen once per pass so the inner loop
             // does not branch on it.
             int64_t T[L::count];
             start_row_window<L::lanes, L::first, L::count>(S, width, rx, T);
             if (divide.fast())
-                output_row<L>(p, S, out, T, by_multiply);
+                output_row<L, Padded>(p, S, out, T, by_multiply);
             else
-                output_row<L>(p, S, out, T, by_division);
+                output_row<L, Padded>(p, S, out, T, by_division);
+        }
+    };
+    const auto output = [&](int slot) {
+        uint8_t* out = p.dst + ptrdiff_t(slot) * p.dst_row;
+        if (pad > 0) {
+            repeat_edges<L::lanes>(S, width, pad);
+            write(out, std::true_type{});
+        } else {
+            write(out, std::false_type{});
         }
         finish_row(out);
     };

@@ -192,6 +192,63 @@ TEST(FastBlurArgb, RowStepWritesTheGridRowsOnly)
     }
 }
 
+// The picked blur is the whole blur (of the picture or of its negative
+// copy) read at the picked pixels, packed, on any thread count; it writes
+// nothing else, and refuses lists it cannot follow.
+TEST(FastBlurArgbPicked, IsTheWholeBlurAtThePickedPixels)
+{
+    struct Case {
+        int w, h, ry, rx;
+        std::vector<int> rows, columns;
+    } cases[] = {
+        {21, 40, 4, 3, {0, 1, 3, 4, 7, 8, 39}, {0, 2, 3, 20}},
+        {21, 40, 0, 5, {5}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {13, 9, 1, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {12}},
+        {1, 23, 2, 40, {0, 11, 22}, {0}},
+        {19, 17, 1500, 1600, {2, 16}, {0, 18}},  // window sums beyond 31 bits
+        {3, 5, 1 << 17, 1 << 17, {0, 4}, {1, 2}},  // quotients beyond a 64-bit product
+    };
+    for (const int threads : kernel_test::kBandThreadCounts) {
+        const kernel_test::WorkerThreads scope(threads);
+        for (const Case& c : cases) {
+            const Picture src = kernel_test::randomPicture(c.w, c.h, unsigned(c.w + c.ry), true);
+            Picture negative = src;
+            for (uint8_t& b : negative.bytes)
+                b = static_cast<uint8_t>(255 - b);
+            for (const bool inverted : {false, true}) {
+                SCOPED_TRACE(testing::Message() << threads << " threads, " << c.w << "x" << c.h << " r " << c.ry
+                                                << "," << c.rx << (inverted ? ", negative" : ""));
+                Picture whole(c.w, c.h);
+                const Picture& read = inverted ? negative : src;
+                fast_blur_argb(read.data(), whole.data(), c.w, c.h, read.row(), whole.row(), c.ry, c.rx);
+                const int packedW = int(c.columns.size()), packedH = int(c.rows.size());
+                // One spare pixel a row and one spare row must stay as they were.
+                const Picture before = kernel_test::randomPicture(packedW + 1, packedH + 1, 77, true);
+                Picture packed = before;
+                ASSERT_TRUE(fast_blur_argb_picked(src.data(), packed.data(), c.w, c.h, src.row(), packed.row(), c.ry,
+                                                  c.rx, {c.rows, c.columns, inverted}));
+                for (int i = 0; i <= packedH; ++i)
+                    for (int j = 0; j <= packedW; ++j) {
+                        const bool picked = i < packedH && j < packedW;
+                        const uint8_t* expected =
+                            picked ? whole.at(c.columns[size_t(j)], c.rows[size_t(i)]) : before.at(j, i);
+                        for (int ch = picked ? 1 : 0; ch < 4; ++ch)
+                            ASSERT_EQ(packed.at(j, i)[ch], expected[ch]) << j << "," << i << " channel " << ch;
+                        ASSERT_EQ(packed.at(j, i)[0], before.at(j, i)[0]);
+                    }
+            }
+        }
+    }
+    Picture src = kernel_test::randomPicture(6, 5, 3);
+    Picture dst(6, 5);
+    const Picture untouched = dst;
+    const std::vector<int> good{0, 2}, descending{2, 0}, repeated{1, 1}, outside{0, 5}, below{-1, 3};
+    for (const FastBlurPick& bad : {FastBlurPick{descending, good}, FastBlurPick{repeated, good},
+                                    FastBlurPick{outside, good}, FastBlurPick{good, below}})
+        EXPECT_FALSE(fast_blur_argb_picked(src.data(), dst.data(), 6, 5, src.row(), dst.row(), 1, 1, bad));
+    EXPECT_EQ(dst.bytes, untouched.bytes);
+}
+
 TEST(FastBlurEdges, FlatPictureGivesWhiteAndLeavesTheSourceAsItWas)
 {
     Picture src = kernel_test::flatPicture(12, 9, 40, 140, 240);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -155,6 +156,34 @@ TEST(Texture, NarrowTexturesAndNoTextureAreSafe)
     TextureRef none;
     EXPECT_EQ(sample(none, 0.5f, 0.5f), (std::array<uint8_t, 3>{0, 0, 0}));
     EXPECT_EQ(sampleRgba(none, 0.5f, 0.5f), (std::array<uint8_t, 3>{0, 0, 0}));
+}
+
+// The four-lane mix gives the sum of tex_mix's bytes for every axis the
+// clamped sampler makes (the last column and row extrapolating) and for
+// weights past 0..1, on random bytes and on a black-and-white board whose
+// extrapolations leave 0..255.
+TEST(Texture, LaneMixSumIsTheSumOfTexMixBytes)
+{
+    const Picture random = kernel_test::randomPicture(12, 7, 21, true);
+    TextureRef noise = makeTexture(12, 7, [&](int x, int y, int c) { return random.at(x, y)[c]; });
+    TextureRef board = makeTexture(12, 7, [](int x, int y, int c) { return c == 0 || (x + y) % 2 ? 255 : 0; });
+    std::vector<TextureAxis> columns, rows;
+    for (int i = 0; i <= 96; ++i) {
+        columns.push_back(tex_axis_clamped(float(i) / 96.0f, 12));
+        rows.push_back(tex_axis_clamped(float(i) / 96.0f, 7));
+    }
+    for (const float weight : {-0.75f, -0.001f, 1.001f, 1.5f, 3.0f}) {
+        columns.push_back({3, 4, weight});
+        rows.push_back({5, 6, weight});
+    }
+    for (const TextureRef* t : {&noise, &board})
+        for (const TextureAxis& row : rows)
+            for (const TextureAxis& column : columns) {
+                uint8_t rgb[3];
+                tex_mix(rgb, **t, column, row, 1);
+                ASSERT_EQ(tex_mix_rgb_sum(**t, column, row), rgb[0] + rgb[1] + rgb[2])
+                    << column.first << "+" << column.weight << ", " << row.first << "+" << row.weight;
+            }
 }
 
 class TextureFromFile : public ::testing::Test {

@@ -148,7 +148,8 @@ TEST_F(CatalogueParallelTest, DrawnColumnsOnFourThreadsMatchTheColumnLoopFromThe
     EXPECT_EQ(drawnEntries, 4);
 }
 
-// The entries whose preview blurs or paints only the rows its grid reads:
+// The entries whose preview blurs or paints only the rows (the linocuts:
+// the pixels) its grid reads:
 // every preview cell is the full run's pixel at its grid point, on grids of
 // every second, third and seventh pixel and on one coarser than the picture
 // is tall (the painting from the same rand() seed).
@@ -158,7 +159,7 @@ TEST_F(CatalogueParallelTest, PreviewsThatSkipRowsAreTheFullRunOnTheGrid)
     const gfx::ImageRef scene = catalogue_test::makeScene(w, h);
     const std::vector<std::string> names = {"Blur",         "Horizontal Blur", "Vertical Blur", "Glow Vivid Color",
                                             "Sepia Glow",   "Glowing Edges",   "Radial Blur",   "Tilt-Shift",
-                                            "Brush Strokes"};
+                                            "Brush Strokes", "Linocut 1",       "Linocut 2"};
     for (const std::string& name : names) {
         size_t k = 0;
         while (k < PostProcessCatalogue::kCount && PostProcessCatalogue::rows()[k].name != name)

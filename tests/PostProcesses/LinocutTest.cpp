@@ -131,6 +131,17 @@ TEST_F(LinocutTest, InksBrightDetailOnTheNegativeAndSamplesOnePixelUpLeft)
     EXPECT_EQ(greyAt(negative, w, 2, 5), 0);
 }
 
+// The print compares the colour sums of the two samples where the design
+// compares their means, (r + g + b) / 3.0 / 255.0 in double: the same
+// answer for every pair of sums.
+TEST(Linocut, ComparingSumsIsComparingTheMeans)
+{
+    const auto mean = [](int sum) { return double(sum) / 3.0 / 255.0; };
+    for (int narrow = 0; narrow <= 765; ++narrow)
+        for (int wide = 0; wide <= 765; ++wide)
+            ASSERT_EQ(mean(narrow) >= mean(wide), narrow >= wide) << narrow << " against " << wide;
+}
+
 TEST(Linocut, TexBlurFastBlursTheColourBytesInPlaceOfTheOldBlock)
 {
     std::vector<uint8_t> pixels(10 * 10 * 4, 0);

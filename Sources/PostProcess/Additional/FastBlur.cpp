@@ -46,6 +46,16 @@ struct BlurPass {
     int ry;
     int rx;
     int row_step;  // only the rows y % row_step == 0 are written
+    // The rows written, ascending, into destination rows 0, 1, ...; null:
+    // the row_step rule, row y into destination row y.
+    const int* rows = nullptr;
+    int row_count = 0;
+    // The columns written, ascending, into destination pixels 0, 1, ...;
+    // null: every column into its own place.
+    const int* columns = nullptr;
+    int column_count = 0;
+    // Sums of 255 - b for every source byte b: the blur of the negative.
+    bool negative = false;
 
     const uint8_t* row(int y) const { return src + ptrdiff_t(y) * src_row; }
 };
@@ -56,8 +66,8 @@ struct BlurPass {
 template <int Lanes>
 void add_row(int* S, const uint8_t* row, int width, int step, int times)
 {
-    if (step == Lanes && times == 1) {
-        add_byte_difference(S, row, nullptr, ptrdiff_t(width) * Lanes);
+    if (step == Lanes && (times == 1 || times == -1)) {
+        add_byte_difference(S, times == 1 ? row : nullptr, times == 1 ? nullptr : row, ptrdiff_t(width) * Lanes);
         return;
     }
     for (int x = 0; x < width; ++x)
@@ -81,19 +91,21 @@ void slide_rows(int* S, const uint8_t* entering, const uint8_t* leaving, int wid
 // The vertical window of row y: rows y - ry .. y + ry with indices clamped
 // into the picture, so the first row counts once for every index above it
 // and the last once for every index below it. Sums of integers, so they are
-// the running sums a pass from row 0 would hold at row y.
+// the running sums a pass from row 0 would hold at row y. Of a negative,
+// each of the 2 ry + 1 rows adds 255 and takes its bytes away.
 template <int Lanes>
 void start_window(const BlurPass& p, int y, int* S)
 {
-    std::fill(S, S + ptrdiff_t(p.width) * Lanes, 0);
+    std::fill(S, S + ptrdiff_t(p.width) * Lanes, p.negative ? (2 * p.ry + 1) * 255 : 0);
+    const int sign = p.negative ? -1 : 1;
     const int lo = y - p.ry, hi = y + p.ry;
     const int first = std::max(lo, 0), last = std::min(hi, p.height - 1);
     if (lo < 0)
-        add_row<Lanes>(S, p.row(0), p.width, p.src_step, -lo);
+        add_row<Lanes>(S, p.row(0), p.width, p.src_step, sign * -lo);
     for (int m = first; m <= last; ++m)
-        add_row<Lanes>(S, p.row(m), p.width, p.src_step, 1);
+        add_row<Lanes>(S, p.row(m), p.width, p.src_step, sign);
     if (hi > p.height - 1)
-        add_row<Lanes>(S, p.row(p.height - 1), p.width, p.src_step, hi - (p.height - 1));
+        add_row<Lanes>(S, p.row(p.height - 1), p.width, p.src_step, sign * (hi - (p.height - 1)));
 }
 
 // Which sums a blur keeps and where its results go: sums of the bytes
@@ -131,45 +143,117 @@ void start_row_window(const int* S, int width, int rx, int64_t (&T)[Count])
     }
 }
 
-// One output row from the running sums, one lane after the other.
-template <typename L, typename Quotient>
-void output_row(const int* S, uint8_t* out, int width, int rx, int dst_step, int64_t (&T)[L::count], Quotient quotient)
+// Walks a row's horizontal window from column 0: emit(slot) writes the
+// window of the current column into destination pixel `slot`, slide(x)
+// moves the window from column x to x + 1.
+template <typename Emit, typename Slide>
+void walk_columns(const BlurPass& p, Emit emit, Slide slide)
 {
-    for (int x = 0; x < width; ++x) {
-        const int enter = std::min(x + rx + 1, width - 1) * L::lanes + L::first;
-        const int leave = std::max(x - rx, 0) * L::lanes + L::first;
-        uint8_t* o = out + ptrdiff_t(x) * dst_step + L::out;
-#pragma GCC unroll 4
-        for (int c = 0; c < L::count; ++c) {
-            o[c] = static_cast<uint8_t>(quotient(uint64_t(T[c])));
-            T[c] += S[enter + c] - S[leave + c];
+    if (!p.columns) {
+        for (int x = 0; x < p.width; ++x) {
+            emit(x);
+            slide(x);
         }
+        return;
     }
+    int x = 0;
+    for (int j = 0; j < p.column_count; ++j) {
+        for (; x < p.columns[j]; ++x)
+            slide(x);
+        emit(j);
+    }
+}
+
+// The column sums entering and leaving the horizontal window as it moves
+// from column x to x + 1: clamped into the row, or straight when the sums
+// are repeated past both edges (Padded).
+template <bool Padded>
+int entering_column(int x, int rx, int width)
+{
+    if constexpr (Padded)
+        return x + rx + 1;
+    return std::min(x + rx + 1, width - 1);
+}
+template <bool Padded>
+int leaving_column(int x, int rx)
+{
+    if constexpr (Padded)
+        return x - rx;
+    return std::max(x - rx, 0);
+}
+
+// Sums of the edge pixels repeated `pad` pixels past both edges of the row.
+template <int Lanes>
+void repeat_edges(int* S, int width, int pad)
+{
+    for (int k = 1; k <= pad; ++k)
+        for (int c = 0; c < Lanes; ++c) {
+            S[-k * Lanes + c] = S[c];
+            S[(width - 1 + k) * Lanes + c] = S[(width - 1) * Lanes + c];
+        }
+}
+
+// One output row from the running sums, one lane after the other.
+template <typename L, bool Padded, typename Quotient>
+void output_row(const BlurPass& p, const int* S, uint8_t* out, int64_t (&T)[L::count], Quotient quotient)
+{
+    const int width = p.width, rx = p.rx;
+    walk_columns(
+        p,
+        [&](int slot) {
+            uint8_t* o = out + ptrdiff_t(slot) * p.dst_step + L::out;
+#pragma GCC unroll 4
+            for (int c = 0; c < L::count; ++c)
+                o[c] = static_cast<uint8_t>(quotient(uint64_t(T[c])));
+        },
+        [&](int x) {
+            const int enter = entering_column<Padded>(x, rx, width) * L::lanes + L::first;
+            const int leave = leaving_column<Padded>(x, rx) * L::lanes + L::first;
+#pragma GCC unroll 4
+            for (int c = 0; c < L::count; ++c)
+                T[c] += S[enter + c] - S[leave + c];
+        });
 }
 
 // One output row of an ARGB blur with the four lanes of a pixel at once,
 // when lanes_fit(divide): the same quotients as output_row. A bytes are
 // left as they were.
-void output_argb_row(const int* S, uint8_t* out, int width, int rx, const int64_t (&start)[4],
+template <bool Padded>
+void output_argb_row(const BlurPass& p, const int* S, uint8_t* out, const int64_t (&start)[4],
                      const ExactDivider& divide)
 {
+    const int width = p.width, rx = p.rx;
     PixelLanes T = {int32_t(start[0]), int32_t(start[1]), int32_t(start[2]), int32_t(start[3])};
-    for (int x = 0; x < width; ++x) {
-        store_rgb(out + ptrdiff_t(x) * 4, lane_quotients(T, divide));
-        T += load_lanes(S + ptrdiff_t(std::min(x + rx + 1, width - 1)) * 4) -
-            load_lanes(S + ptrdiff_t(std::max(x - rx, 0)) * 4);
-    }
+    walk_columns(
+        p, [&](int slot) { store_rgb(out + ptrdiff_t(slot) * 4, lane_quotients(T, divide)); },
+        [&](int x) {
+            T += load_lanes(S + ptrdiff_t(entering_column<Padded>(x, rx, width)) * 4) -
+                load_lanes(S + ptrdiff_t(leaving_column<Padded>(x, rx)) * 4);
+        });
 }
 
-// Rows [first, end) of the blur; finish_row(y) runs after row y is
-// written. The sums start afresh at `first`, so any split of the rows gives
-// the same bytes.
+// Rows [first, end) of the blur; finish_row(out) runs after a row is
+// written at `out`. The sums start afresh at `first`, so any split of the
+// rows gives the same bytes.
 template <typename L, typename FinishRow>
 void blur_rows(const BlurPass& p, int first, int end, FinishRow finish_row)
 {
-    const int width = p.width, rx = p.rx, dst_step = p.dst_step;
-    std::vector<int> sums(size_t(width) * L::lanes);
-    int* S = sums.data();
+    // With a row list the band runs from its first listed row to its last.
+    const int* listed = nullptr;
+    if (p.rows) {
+        listed = std::lower_bound(p.rows, p.rows + p.row_count, first);
+        const int* past = std::lower_bound(listed, p.rows + p.row_count, end);
+        if (listed == past)
+            return;
+        first = *listed;
+        end = past[-1] + 1;
+    }
+    const int width = p.width, rx = p.rx;
+    // With the sums repeated rx + 1 pixels past both edges, the horizontal
+    // window slides without clamping; a window wider than the row clamps.
+    const int pad = rx < width ? rx + 1 : 0;
+    std::vector<int> sums(size_t(width + 2 * pad) * L::lanes);
+    int* S = sums.data() + ptrdiff_t(pad) * L::lanes;
     start_window<L::lanes>(p, first, S);
 
     const uint64_t window = uint64_t(2 * int64_t(p.ry) + 1) * uint64_t(2 * int64_t(rx) + 1);
@@ -181,31 +265,46 @@ void blur_rows(const BlurPass& p, int first, int end, FinishRow finish_row)
     const bool all_lanes = std::is_same_v<L, ArgbChannels> && lanes_fit(divide);
 
     // The rows no grid reads are skipped; the window slides past them.
-    const auto output = [&](int y) {
-        uint8_t* out = p.dst + ptrdiff_t(y) * p.dst_row;
+    const auto write = [&](uint8_t* out, auto padded) {
+        constexpr bool Padded = decltype(padded)::value;
         if (all_lanes) {
             int64_t T[4];
             start_row_window<4, 0, 4>(S, width, rx, T);
-            output_argb_row(S, out, width, rx, T, divide);
+            output_argb_row<Padded>(p, S, out, T, divide);
         } else {
             // The divider's path is chosen once per pass so the inner loop
             // does not branch on it.
             int64_t T[L::count];
             start_row_window<L::lanes, L::first, L::count>(S, width, rx, T);
             if (divide.fast())
-                output_row<L>(S, out, width, rx, dst_step, T, by_multiply);
+                output_row<L, Padded>(p, S, out, T, by_multiply);
             else
-                output_row<L>(S, out, width, rx, dst_step, T, by_division);
+                output_row<L, Padded>(p, S, out, T, by_division);
         }
-        finish_row(y);
+    };
+    const auto output = [&](int slot) {
+        uint8_t* out = p.dst + ptrdiff_t(slot) * p.dst_row;
+        if (pad > 0) {
+            repeat_edges<L::lanes>(S, width, pad);
+            write(out, std::true_type{});
+        } else {
+            write(out, std::false_type{});
+        }
+        finish_row(out);
     };
     for (int y = first; y < end; ++y) {
-        if (y % p.row_step == 0)
+        if (listed && *listed == y)
+            output(static_cast<int>(listed++ - p.rows));
+        else if (!listed && y % p.row_step == 0)
             output(y);
         if (y + 1 == end)
             break;
-        slide_rows<L::lanes>(S, p.row(std::min(y + p.ry + 1, p.height - 1)), p.row(std::max(y - p.ry, 0)), width,
-                             p.src_step);
+        const uint8_t* entering = p.row(std::min(y + p.ry + 1, p.height - 1));
+        const uint8_t* leaving = p.row(std::max(y - p.ry, 0));
+        // The negative's sums gain what leaves and lose what enters.
+        if (p.negative)
+            std::swap(entering, leaving);
+        slide_rows<L::lanes>(S, entering, leaving, width, p.src_step);
     }
 }
 
@@ -248,7 +347,7 @@ void fast_blur(const uint8_t* src, uint8_t* dst, int width, int height, int src_
         copy = copy_source(src, width, height, src_row, src_step, 1);
     const BlurPass pass{
         src, dst, width, height, src_row, dst_row, src_step, dst_step, clamp_radius(ry), clamp_radius(rx), 1};
-    blur_in_bands<OneChannel>(pass, [](int) {});
+    blur_in_bands<OneChannel>(pass, [](uint8_t*) {});
 }
 
 void fast_blur_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry, int rx,
@@ -260,7 +359,42 @@ void fast_blur_argb(const uint8_t* src, uint8_t* dst, int width, int height, int
     if (overlaps(span_of(src, width, height, src_row, 4, 3), span_of(dst, width, height, dst_row, 4, 3)))
         copy = copy_source(src, width, height, src_row, 4, 4);
     const BlurPass pass{src, dst, width, height, src_row, dst_row, 4, 4, clamp_radius(ry), clamp_radius(rx), row_step};
-    blur_in_bands<ArgbChannels>(pass, [](int) {});
+    blur_in_bands<ArgbChannels>(pass, [](uint8_t*) {});
+}
+
+namespace {
+
+// Whether `list` is ascending and inside [0, size).
+bool ascending_within(std::span<const int> list, int size)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] < 0 || list[i] >= size || (i > 0 && list[i] <= list[i - 1]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool fast_blur_argb_picked(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry,
+                           int rx, const FastBlurPick& pick)
+{
+    if (!src || !dst || width <= 0 || height <= 0 || src_row <= 0 || dst_row <= 0 ||
+        !ascending_within(pick.rows, height) || !ascending_within(pick.columns, width))
+        return false;
+    if (pick.rows.empty() || pick.columns.empty())
+        return true;
+    const int rows = static_cast<int>(pick.rows.size()), columns = static_cast<int>(pick.columns.size());
+    std::vector<uint8_t> copy;
+    if (overlaps(span_of(src, width, height, src_row, 4, 3), span_of(dst, columns, rows, dst_row, 4, 3)))
+        copy = copy_source(src, width, height, src_row, 4, 4);
+    BlurPass pass{src, dst, width, height, src_row, dst_row, 4, 4, clamp_radius(ry), clamp_radius(rx), 1};
+    pass.rows = pick.rows.data();
+    pass.row_count = rows;
+    pass.columns = pick.columns.data();
+    pass.column_count = columns;
+    pass.negative = pick.negative;
+    blur_in_bands<ArgbChannels>(pass, [](uint8_t*) {});
+    return true;
 }
 
 void fast_blur_ed_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry,
@@ -277,8 +411,7 @@ void fast_blur_ed_argb(const uint8_t* src, uint8_t* dst, int width, int height, 
     // is still in the cache.
     const BlurPass pass{edges.get(),      dst,     width, height, width, dst_row, 1, 4, clamp_radius(ry),
                         clamp_radius(rx), row_step};
-    blur_in_bands<OneChannelToRed>(pass, [dst, width, dst_row](int y) {
-        uint8_t* p = dst + ptrdiff_t(y) * dst_row;
+    blur_in_bands<OneChannelToRed>(pass, [width](uint8_t* p) {
         for (int x = 0; x < width; ++x, p += 4) {
             p[0] = 255;
             p[2] = p[1];

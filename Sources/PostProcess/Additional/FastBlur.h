@@ -19,6 +19,7 @@
 // result is the same as from a separate source.
 
 #include <cstdint>
+#include <span>
 
 inline constexpr int kFastBlurMaxRadius = 1 << 20;
 
@@ -35,6 +36,23 @@ void fast_blur(const uint8_t* src, uint8_t* dst, int width, int height, int src_
 // preview grid reads), the others are left as they were.
 void fast_blur_argb(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry, int rx,
                     int row_step = 1);
+
+// The pixels of an ARGB blur a caller reads, and what it blurs.
+struct FastBlurPick {
+    std::span<const int> rows;     // ascending, each in [0, height)
+    std::span<const int> columns;  // ascending, each in [0, width)
+    bool negative = false;         // blur 255 - b for every byte b (a negative copy's blur)
+};
+
+// fast_blur_argb of the picked rows and columns only, packed: the blurred
+// pixel (columns[j], rows[i]) goes to dst + i * dst_row + j * 4 (A bytes
+// left as they were). The bytes are those of fast_blur_argb at those pixels,
+// of the source or, when negative, of its negative. A caller that samples a
+// few pixels of a large blur (a preview grid) writes and reads only those.
+// False (nothing written) for a bad size or a list that is not ascending or
+// leaves the picture.
+bool fast_blur_argb_picked(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry,
+                           int rx, const FastBlurPick& pick);
 
 // The blurred edge map of an ARGB picture as an opaque grey picture: the edge
 // map of edge_map_for_blur (EdgeMap.h: 255 on flat areas, darker on edges),

@@ -16,6 +16,8 @@
 // graphics layer's pixel limit, or that cannot be allocated; the samplers
 // read a null texture as black.
 
+#include "PostProcess/Additional/PixelLanes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -127,4 +129,32 @@ inline void tex_mix(uint8_t* out, const Texture& t, const TextureAxis& x, const 
         const float bottom = (1.0f - fx) * static_cast<float>(p01[c]) + fx * static_cast<float>(p11[c]);
         out[c] = texture_detail::store_channel(top * (1.0f - fy) + bottom * fy);
     }
+}
+
+// R + G + B of tex_mix's bytes (first byte 1) on an ARGB texture, with the
+// four bytes of each pixel mixed as four float lanes at once: each lane
+// takes the same float operations in the same order as tex_mix's channel,
+// and clamping to 0..255 before truncating is store_channel.
+inline int tex_mix_rgb_sum(const Texture& t, const TextureAxis& x, const TextureAxis& y)
+{
+#if defined(__SSE2__)
+    const uint8_t* row0 = t.data.get() + size_t(y.first) * size_t(t.width) * 4;
+    const uint8_t* row1 = t.data.get() + size_t(y.second) * size_t(t.width) * 4;
+    const auto lanes = [](const uint8_t* p) { return _mm_cvtepi32_ps(__m128i(pixel_lanes(p))); };
+    const __m128 fx = _mm_set1_ps(x.weight), gx = _mm_set1_ps(1.0f - x.weight);
+    const __m128 fy = _mm_set1_ps(y.weight), gy = _mm_set1_ps(1.0f - y.weight);
+    const __m128 top =
+        _mm_add_ps(_mm_mul_ps(gx, lanes(row0 + size_t(x.first) * 4)), _mm_mul_ps(fx, lanes(row0 + size_t(x.second) * 4)));
+    const __m128 bottom =
+        _mm_add_ps(_mm_mul_ps(gx, lanes(row1 + size_t(x.first) * 4)), _mm_mul_ps(fx, lanes(row1 + size_t(x.second) * 4)));
+    const __m128 mixed = _mm_add_ps(_mm_mul_ps(top, gy), _mm_mul_ps(bottom, fy));
+    const __m128i bytes = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(mixed, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+    int32_t q[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), bytes);
+    return q[1] + q[2] + q[3];
+#else
+    uint8_t rgb[3];
+    tex_mix(rgb, t, x, y, 1);
+    return rgb[0] + rgb[1] + rgb[2];
+#endif
 }

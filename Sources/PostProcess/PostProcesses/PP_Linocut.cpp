@@ -5,8 +5,8 @@
 
 #include "foundation/Log.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -21,21 +21,41 @@ int blurRadius(float v)
     return static_cast<int>(v);
 }
 
-// The mean of the three colour bytes of a bilinear sample, as a fraction of 255.
-double meanOf(const uint8_t (&rgb)[3]) { return (double(rgb[0]) + double(rgb[1]) + double(rgb[2])) / 3.0 / 255.0; }
-
-double meanAt(const TextureRef& texture, float u, float v)
+// Black where the narrow blur's mean is at least the wide one's. The means
+// are (r + g + b) / 3.0 / 255.0 in double; each division is correctly
+// rounded and so never reverses an order, and distinct sums (whole numbers
+// up to 765) stay distinct, their quotients lying far more than a rounding
+// step apart. So comparing the means is comparing the sums.
+RGBTriple print(int narrow_sum, int wide_sum)
 {
-    uint8_t rgb[3];
-    tex_get_pixel_bilinear(rgb, texture, u, v);
-    return meanOf(rgb);
+    const float out = narrow_sum >= wide_sum ? 0.0f : 1.0f;
+    return {out, out, out};
 }
 
-// Black where the narrow blur's mean m1 is at least the wide one's m2.
-RGBTriple print(double m1, double m2)
+// The pixel indices an axis list mixes, ascending, each once.
+std::vector<int> mixedIndices(const std::vector<TextureAxis>& axes)
 {
-    const float out = m1 >= m2 ? 0.0f : 1.0f;
-    return {out, out, out};
+    std::vector<int> indices;
+    indices.reserve(axes.size() * 2);
+    for (const TextureAxis& a : axes) {
+        indices.push_back(a.first);
+        indices.push_back(a.second);
+    }
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}
+
+// The axes moved onto the packed indices (their places in `indices`).
+void packAxes(std::vector<TextureAxis>& axes, const std::vector<int>& indices)
+{
+    const auto place = [&indices](int i) {
+        return static_cast<int>(std::lower_bound(indices.begin(), indices.end(), i) - indices.begin());
+    };
+    for (TextureAxis& a : axes) {
+        a.first = place(a.first);
+        a.second = place(a.second);
+    }
 }
 
 }  // namespace
@@ -61,68 +81,58 @@ bool PP_Linocut::tex_blur_fast(Texture* texture, int radius)
     return true;
 }
 
-bool PP_Linocut::blurStraightFromImage(int inner, int outer)
+void PP_Linocut::gridAxes(int width, int height)
+{
+    const int columns = (m_width + step_x - 1) / step_x, rows = (m_height + step_y - 1) / step_y;
+    m_column_axes.resize(size_t(columns));
+    for (int i = 0; i < columns; ++i)
+        m_column_axes[size_t(i)] = tex_axis_clamped(float(i * step_x - 1) / float(m_width), width);
+    m_row_axes.resize(size_t(rows));
+    for (int i = 0; i < rows; ++i)
+        m_row_axes[size_t(i)] = tex_axis_clamped(float(i * step_y - 1) / float(m_height), height);
+}
+
+bool PP_Linocut::blurSampledPixels(int inner, int outer)
 {
     const int W = g_width, H = g_height;
-    const uint8_t* source = gp_data;
-    std::unique_ptr<uint8_t[]> negative;
-    if (m_type == 1) {
-        const size_t bytes = PostProcessBufferSize(W, H);
-        negative.reset(new (std::nothrow) uint8_t[bytes]);
-        if (!negative)
-            return false;
-        // 255 - b is the complement of the byte's bits, so eight bytes are
-        // turned at once (tex_create_inv's bytes, A included).
-        const uint8_t* const from = gp_data;
-        uint8_t* const to = negative.get();
-        size_t k = 0;
-        for (; k + 8 <= bytes; k += 8) {
-            uint64_t word;
-            std::memcpy(&word, from + k, 8);
-            word = ~word;
-            std::memcpy(to + k, &word, 8);
-        }
-        for (; k < bytes; ++k)
-            to[k] = static_cast<uint8_t>(255 - from[k]);
-        source = to;
-    }
+    gridAxes(W, H);
+    const std::vector<int> columns = mixedIndices(m_column_axes);
+    const std::vector<int> rows = mixedIndices(m_row_axes);
+    const int packedW = static_cast<int>(columns.size()), packedH = static_cast<int>(rows.size());
     // Their A bytes stay unwritten: the sampler reads only R, G and B.
-    TextureRef inner_tex = tex_create_empty(W, H, 4);
-    TextureRef outer_tex = tex_create_empty(W, H, 4);
+    TextureRef inner_tex = tex_create_empty(packedW, packedH, 4);
+    TextureRef outer_tex = tex_create_empty(packedW, packedH, 4);
     if (!inner_tex || !outer_tex)
         return false;
-    fast_blur_argb(source, inner_tex->data.get(), W, H, W * 4, W * 4, inner, inner);
-    fast_blur_argb(source, outer_tex->data.get(), W, H, W * 4, W * 4, outer, outer);
+    // tex_create_inv's copy of "Linocut 2" is the negative of every byte;
+    // the blur sums the negative's bytes itself.
+    const FastBlurPick pick{rows, columns, m_type == 1};
+    if (!fast_blur_argb_picked(gp_data, inner_tex->data.get(), W, H, W * 4, packedW * 4, inner, inner, pick) ||
+        !fast_blur_argb_picked(gp_data, outer_tex->data.get(), W, H, W * 4, packedW * 4, outer, outer, pick))
+        return false;
+    packAxes(m_column_axes, columns);
+    packAxes(m_row_axes, rows);
     mp_tex1 = std::move(inner_tex);
     mp_tex2 = std::move(outer_tex);
     return true;
 }
 
-void PP_Linocut::prepare_for_process()
-{
-    makeTextures();
-    m_column_axes.clear();
-    if (!mp_tex1 || !mp_tex2 || !mp_tex1->data || !mp_tex2->data || mp_tex1->width != mp_tex2->width ||
-        mp_tex1->height != mp_tex2->height || m_width <= 0 || m_height <= 0)
-        return;
-    // process_pixel's u of each column, worked out once.
-    m_column_axes.resize(size_t(m_width));
-    for (int x = 0; x < m_width; ++x)
-        m_column_axes[size_t(x)] = tex_axis_clamped(float(x - 1) / float(m_width), mp_tex1->width);
-}
+void PP_Linocut::prepare_for_process() { makeTextures(); }
 
 void PP_Linocut::makeTextures()
 {
     mp_tex1.reset();
     mp_tex2.reset();
-    if (!gp_data)
+    m_column_axes.clear();
+    m_row_axes.clear();
+    if (!gp_data || m_width <= 0 || m_height <= 0 || step_x <= 0 || step_y <= 0)
         return;
     const int inner = blurRadius(param_1()->value());
     const int outer = blurRadius(param_2()->value());
     // A copy at factor 1 of an image at least the textures' smallest side
     // puts every pixel in its own place: blurring the image (or its
     // negative) itself gives the same bytes without the two copies.
-    if (g_width >= kTextureMinimumSide && g_height >= kTextureMinimumSide && blurStraightFromImage(inner, outer))
+    if (g_width >= kTextureMinimumSide && g_height >= kTextureMinimumSide && blurSampledPixels(inner, outer))
         return;
     auto copy = [this] {
         return m_type == 1 ? tex_create_inv(g_width, g_height, gp_data, 4, 1.0f, 1.0f)
@@ -130,8 +140,11 @@ void PP_Linocut::makeTextures()
     };
     mp_tex1 = copy();
     mp_tex2 = copy();
+    // A copy that could not be blurred is sampled as it is.
     tex_blur_fast(mp_tex1.get(), inner);
     tex_blur_fast(mp_tex2.get(), outer);
+    if (mp_tex1 && mp_tex2 && mp_tex1->width == mp_tex2->width && mp_tex1->height == mp_tex2->height)
+        gridAxes(mp_tex1->width, mp_tex1->height);
 }
 
 void PP_Linocut::process_ended()
@@ -139,34 +152,33 @@ void PP_Linocut::process_ended()
     tex_free(mp_tex1);
     tex_free(mp_tex2);
     m_column_axes.clear();
+    m_row_axes.clear();
 }
 
-RGBTriple PP_Linocut::process_pixel(int x, int y, int /*pass*/)
+RGBTriple PP_Linocut::process_pixel(int x, int y, int pass)
 {
-    // The sample sits one pixel up and left of the pixel; the sampler clamps
-    // the first row and column to the edge.
-    const float u = float(x - 1) / float(m_width);
-    const float v = float(y - 1) / float(m_height);
-    return print(meanAt(mp_tex1, u, v), meanAt(mp_tex2, u, v));
+    RGBTriple out;
+    process_span(x, y, 1, pass, &out);
+    return out;
 }
 
-void PP_Linocut::process_span(int x, int y, int count, int pass, RGBTriple* out)
+void PP_Linocut::process_span(int x, int y, int count, int /*pass*/, RGBTriple* out)
 {
-    const int step = step_x;
-    const long long columns = static_cast<long long>(m_column_axes.size());
-    const long long last = static_cast<long long>(x) + static_cast<long long>(count - 1) * step;
-    if (count <= 0 || step <= 0 || x < 0 || last >= columns) {
-        PostProcess::process_span(x, y, count, pass, out);
+    // The sample sits one pixel up and left of the pixel (the sampler clamps
+    // the first row and column to the edge); the axes hold it for the grid's
+    // pixels, the only ones a run asks for. Without textures every pixel is
+    // what the sampler gives there: black.
+    const bool sampled = !m_column_axes.empty() && count > 0 && x >= 0 && y >= 0 && x % step_x == 0 &&
+        y % step_y == 0 && size_t(x / step_x) + size_t(count) <= m_column_axes.size() &&
+        size_t(y / step_y) < m_row_axes.size();
+    if (!sampled) {
+        std::fill(out, out + std::max(count, 0), RGBTriple{0.0f, 0.0f, 0.0f});
         return;
     }
     const Texture& narrow = *mp_tex1;
     const Texture& wide = *mp_tex2;
-    const TextureAxis row = tex_axis_clamped(float(y - 1) / float(m_height), narrow.height);
-    for (int k = 0; k < count; ++k) {
-        const TextureAxis& column = m_column_axes[size_t(x + k * step)];
-        uint8_t a[3], b[3];
-        tex_mix(a, narrow, column, row, 1);
-        tex_mix(b, wide, column, row, 1);
-        out[k] = print(meanOf(a), meanOf(b));
-    }
+    const TextureAxis& row = m_row_axes[size_t(y / step_y)];
+    const TextureAxis* column = &m_column_axes[size_t(x / step_x)];
+    for (int k = 0; k < count; ++k)
+        out[k] = print(tex_mix_rgb_sum(narrow, column[k], row), tex_mix_rgb_sum(wide, column[k], row));
 }

@@ -14,7 +14,8 @@
 // but 0) works on the negative and so inks the opposite regions.
 //
 // Both copies are made and blurred once per run, over the whole current
-// image, and freed when the run ends (also after a cancel).
+// image, and freed when the run ends (also after a cancel). A preview blurs
+// only the pixels its grid samples, packed into small copies.
 class PP_Linocut : public PostProcess {
 public:
     PP_Linocut(PostProcessOwner* owner, int index);
@@ -44,16 +45,22 @@ public:
     bool holdsTextures() const { return mp_tex1 || mp_tex2; }
 
 private:
-    // mp_tex1 and mp_tex2 for the run.
+    // mp_tex1, mp_tex2 and the axes of every grid column and row.
     void makeTextures();
-    // The two blurred textures made from the current image without copying
-    // it first; false (nothing set) when memory is short.
-    bool blurStraightFromImage(int inner, int outer);
+    // The two blurs of the pixels the grid samples, straight from the
+    // current image (no copy, no negative copy), packed; false (nothing
+    // set) when memory is short.
+    bool blurSampledPixels(int inner, int outer);
+    // The grid's axes over a texture of width x height, as the sampler
+    // places u = (x - 1) / width and v = (y - 1) / height.
+    void gridAxes(int width, int height);
 
     int m_inner_radius = 0;  // kept for the class's shape; the radii are read from the parameters
     int m_outer_radius = 0;
     TextureRef mp_tex1;
     TextureRef mp_tex2;
-    // The sampler's axis of every column, when both textures have one size.
+    // The sampler's axes of every grid column (x / step_x) and row
+    // (y / step_y) in both textures; empty when there is nothing to sample.
     std::vector<TextureAxis> m_column_axes;
+    std::vector<TextureAxis> m_row_axes;
 };

@@ -132,31 +132,33 @@ void convertRow(const uint8_t* first, int count, ChannelPlane (&plane)[3], int j
 }
 
 // The box sums of the kLanes pixels in all three channels, four lanes to a
-// register: lane k adds the values of columns k + i, i < side (outer), rows
-// j < side (inner), one by one in that order. The three channels' sums run
-// side by side, so that twelve independent additions hide each other's
-// latency.
-void sumLanes(const ChannelPlane (&plane)[3], int side, float (&sum)[3][kLanes])
+// register: lane 4q + l adds lane l of lanesAt(i, j, q) for the box's
+// columns i < side (outer) and rows j < side (inner), one by one in that
+// order. The three channels' sums run side by side, so that twelve
+// independent additions hide each other's latency.
+template <typename LanesAt>
+[[gnu::always_inline]] inline void sumLanes(int side, const LanesAt& lanesAt, float (&sum)[3][kLanes])
 {
     static_assert(kLanes == 16, "four registers of four lanes");
     Float4 r0{}, r1{}, r2{}, r3{}, g0{}, g1{}, g2{}, g3{}, b0{}, b1{}, b2{}, b3{};
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j) {
-            const float* r = plane[0][j] + i;
-            const float* g = plane[1][j] + i;
-            const float* b = plane[2][j] + i;
-            r0 += load_vector<Float4>(r);
-            g0 += load_vector<Float4>(g);
-            b0 += load_vector<Float4>(b);
-            r1 += load_vector<Float4>(r + 4);
-            g1 += load_vector<Float4>(g + 4);
-            b1 += load_vector<Float4>(b + 4);
-            r2 += load_vector<Float4>(r + 8);
-            g2 += load_vector<Float4>(g + 8);
-            b2 += load_vector<Float4>(b + 8);
-            r3 += load_vector<Float4>(r + 12);
-            g3 += load_vector<Float4>(g + 12);
-            b3 += load_vector<Float4>(b + 12);
+            const ChannelLanes q0 = lanesAt(i, j, 0);
+            r0 += q0.r;
+            g0 += q0.g;
+            b0 += q0.b;
+            const ChannelLanes q1 = lanesAt(i, j, 1);
+            r1 += q1.r;
+            g1 += q1.g;
+            b1 += q1.b;
+            const ChannelLanes q2 = lanesAt(i, j, 2);
+            r2 += q2.r;
+            g2 += q2.g;
+            b2 += q2.b;
+            const ChannelLanes q3 = lanesAt(i, j, 3);
+            r3 += q3.r;
+            g3 += q3.g;
+            b3 += q3.b;
         }
     const Float4 lanes[3][4] = {{r0, r1, r2, r3}, {g0, g1, g2, g3}, {b0, b1, b2, b3}};
     for (int ch = 0; ch < 3; ++ch)
@@ -164,13 +166,25 @@ void sumLanes(const ChannelPlane (&plane)[3], int side, float (&sum)[3][kLanes])
             store_vector(&sum[ch][4 * q], lanes[ch][q]);
 }
 
+// do_blur2's division of the box sums of radius r. Float to double and back
+// is exact and rounds as the scalar casts do; the division is the same IEEE
+// division, two or four at a time.
+void meansOfSums(const float (&sum)[3][kLanes], int r, float (&mean)[3][kLanes])
+{
+    const double n = 4.0 * double(r) * double(r);
+    for (int ch = 0; ch < 3; ++ch)
+        for (int q = 0; q < kLanes; q += 4) {
+            const Double4 wide = __builtin_convertvector(load_vector<Float4>(&sum[ch][q]), Double4);
+            store_vector(&mean[ch][q], __builtin_convertvector(wide / n, Float4));
+        }
+}
+
 // do_blur2's box means of radius r for the kLanes pixels (x + k, y) of a
 // full-size row, by channel: the bytes the boxes share are converted once,
 // and each pixel's sums run in do_blur2's order (columns outer, rows inner,
 // single precision) before the division in double. Reads are clamped into
 // the image as there; lanes past the right border compute something nobody
-// uses. (On a preview grid the boxes hardly overlap, so its pixels go one by
-// one.)
+// uses.
 void boxMeans(int x, int y, int r, float (&mean)[3][kLanes])
 {
     const int side = 2 * r;
@@ -192,15 +206,48 @@ void boxMeans(int x, int y, int r, float (&mean)[3][kLanes])
                 convertPixel(row + size_t(column[c]) * 4u, plane, j, c);
     }
     float sum[3][kLanes];
-    sumLanes(plane, side, sum);
-    // Float to double and back is exact and rounds as the scalar casts do;
-    // the division is the same IEEE division, two or four at a time.
-    const double n = 4.0 * double(r) * double(r);
-    for (int ch = 0; ch < 3; ++ch)
-        for (int q = 0; q < kLanes; q += 4) {
-            const Double4 wide = __builtin_convertvector(load_vector<Float4>(&sum[ch][q]), Double4);
-            store_vector(&mean[ch][q], __builtin_convertvector(wide / n, Float4));
-        }
+    sumLanes(
+        side,
+        [&plane](int i, int j, int q) {
+            return ChannelLanes{load_vector<Float4>(&plane[0][j][i + 4 * q]),
+                                load_vector<Float4>(&plane[1][j][i + 4 * q]),
+                                load_vector<Float4>(&plane[2][j][i + 4 * q])};
+        },
+        sum);
+    meansOfSums(sum, r, mean);
+}
+
+// The same for the kLanes pixels (x + k step, y) of a preview grid, whose
+// boxes share few or no columns: each lane's pixels are gathered straight
+// from the rows and converted four lanes at a time.
+void gridBoxMeans(int x, int y, int step, int r, float (&mean)[3][kLanes])
+{
+    const int side = 2 * r;
+    const uint8_t* rows[2 * kMaxBoxRadius];
+    for (int j = 0; j < side; ++j)
+        rows[j] = gp_data + size_t(clamp_index(static_cast<long long>(y) - r + j, g_height)) * size_t(g_width) * 4u;
+    // The byte offset in a row of lane k's box column i.
+    size_t offset[2 * kMaxBoxRadius][kLanes];
+    for (int k = 0; k < kLanes; ++k) {
+        const long long left = static_cast<long long>(x) + static_cast<long long>(k) * step - r;
+        for (int i = 0; i < side; ++i)
+            offset[i][k] = size_t(clamp_index(left + i, g_width)) * 4u;
+    }
+    const auto word = [](const uint8_t* p) {
+        int32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    float sum[3][kLanes];
+    sumLanes(
+        side,
+        [&](int i, int j, int q) {
+            const uint8_t* row = rows[j];
+            const size_t* o = &offset[i][4 * q];
+            return channels_of_words(PixelLanes{word(row + o[0]), word(row + o[1]), word(row + o[2]), word(row + o[3])});
+        },
+        sum);
+    meansOfSums(sum, r, mean);
 }
 
 // The rows d above and below row y and the byte reach of d, for the pixels
@@ -518,15 +565,18 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
     const bool inside = gp_data && count > 0 && step > 0 && x >= 0 && y >= 0 && y < g_height &&
         static_cast<long long>(x) + static_cast<long long>(count - 1) * step < g_width;
     const int d = wholeDistance(m_float_param1);
-    if (inside && (m_type == 0 || m_type == 1) && d > 0 && d <= kMaxBoxRadius && step == 1) {
+    if (inside && (m_type == 0 || m_type == 1) && d > 0 && d <= kMaxBoxRadius) {
         float mean[3][kLanes];
         const uint8_t* row = gp_data + size_t(y) * size_t(g_width) * 4u;
         for (int first = 0; first < count; first += kLanes) {
-            const int px = x + first;
-            boxMeans(px, y, d, mean);
+            const int px = x + first * step;
+            if (step == 1)
+                boxMeans(px, y, d, mean);
+            else
+                gridBoxMeans(px, y, step, d, mean);
             const int n = std::min(kLanes, count - first);
             const uint8_t* p = row + size_t(px) * 4u;
-            for (int k = 0; k < n; ++k, p += 4) {
+            for (int k = 0; k < n; ++k, p += size_t(step) * 4u) {
                 const RGBTriple c{kPostProcessByteChannel[p[1]], kPostProcessByteChannel[p[2]],
                                   kPostProcessByteChannel[p[3]]};
                 out[first + k] = contourColour(m_type, m_float_param2, c, {mean[0][k], mean[1][k], mean[2][k]});

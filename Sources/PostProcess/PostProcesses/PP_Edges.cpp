@@ -339,29 +339,20 @@ struct ByteRange {
         hiG = std::max(hiG, g);
         hiB = std::max(hiB, b);
     }
-    void add(const ByteRange& o)
-    {
-        loR = std::min(loR, o.loR);
-        loG = std::min(loG, o.loG);
-        loB = std::min(loB, o.loB);
-        hiR = std::max(hiR, o.hiR);
-        hiG = std::max(hiG, o.hiG);
-        hiB = std::max(hiB, o.hiB);
-    }
 };
 
-// The range down one column of the 6 x 6 window of row y (rows y - 3 ..
-// y + 2), reads clamped into the width x height image at data.
-ByteRange columnRange(const uint8_t* data, int width, int height, long long column, int y)
+// The six rows of the 6 x 6 windows of row y (rows y - 3 .. y + 2), clamped
+// into the image: rows above the top repeat the top row, and so on.
+struct WindowRows {
+    const uint8_t* row[6];
+};
+
+WindowRows windowRows(int y)
 {
-    const uint8_t* base = data + size_t(clamp_index(column, width)) * 4u;
-    const size_t row = size_t(width) * 4u;
-    ByteRange range;
-    for (long long j = static_cast<long long>(y) - 3; j < static_cast<long long>(y) + 3; ++j) {
-        const uint8_t* p = base + size_t(clamp_index(j, height)) * row;
-        range.add(p[1], p[2], p[3]);
-    }
-    return range;
+    WindowRows rows;
+    for (int j = 0; j < 6; ++j)
+        rows.row[j] = gp_data + size_t(clamp_index(static_cast<long long>(y) - 3 + j, g_height)) * size_t(g_width) * 4u;
+    return rows;
 }
 
 // "Art Contours" of a pixel from the byte range of its window. Bytes turn
@@ -394,18 +385,16 @@ Bytes16 minBytes(Bytes16 a, Bytes16 b) { return a < b ? a : b; }
 Bytes16 maxBytes(Bytes16 a, Bytes16 b) { return a < b ? b : a; }
 
 // False (nothing written) when the span is not such a span.
-bool artContourInnerSpan(int x, int y, int count, float p1, RGBTriple* out)
+bool artContourInnerSpan(const WindowRows& windows, int x, int count, float p1, RGBTriple* out)
 {
-    const int width = g_width, height = g_height;
-    if (count > kArtSpanPixels || x < 3 || static_cast<long long>(x) + count + 2 > width)
+    if (count > kArtSpanPixels || x < 3 || static_cast<long long>(x) + count + 2 > g_width)
         return false;
     const int chunks = ((count + 5) * 4 + 15) / 16;
     // Whole registers are read from each row: the last one must stay inside the image.
     const uint8_t* rows[6];
-    const uint8_t* const end = gp_data + PostProcessBufferSize(width, height);
+    const uint8_t* const end = gp_data + PostProcessBufferSize(g_width, g_height);
     for (int j = 0; j < 6; ++j) {
-        rows[j] = gp_data +
-            (size_t(clamp_index(static_cast<long long>(y) - 3 + j, height)) * size_t(width) + size_t(x - 3)) * 4u;
+        rows[j] = windows.row[j] + size_t(x - 3) * 4u;
         if (rows[j] + size_t(chunks) * 16u > end)
             return false;
     }
@@ -442,40 +431,55 @@ bool artContourInnerSpan(int x, int y, int count, float p1, RGBTriple* out)
     return true;
 }
 
+// The byte range of the window of pixel px (columns px - 3 .. px + 2) in
+// the rows. Inside the image each row's two registers hold columns px - 3 ..
+// px and px - 1 .. px + 2, their lanes four pixels' bytes; the lanes then
+// fold into one. At the borders the columns are clamped one by one.
+ByteRange windowRange(const WindowRows& rows, long long px)
+{
+    if (px < 3 || px + 3 > g_width) {
+        ByteRange range;
+        for (long long c = px - 3; c < px + 3; ++c) {
+            const size_t column = size_t(clamp_index(c, g_width)) * 4u;
+            for (const uint8_t* row : rows.row) {
+                const uint8_t* p = row + column;
+                range.add(p[1], p[2], p[3]);
+            }
+        }
+        return range;
+    }
+    const size_t left = size_t(px - 3) * 4u, right = size_t(px - 1) * 4u;
+    Bytes16 lo = minBytes(loadBytes(rows.row[0] + left), loadBytes(rows.row[0] + right));
+    Bytes16 hi = maxBytes(loadBytes(rows.row[0] + left), loadBytes(rows.row[0] + right));
+    for (int j = 1; j < 6; ++j) {
+        const Bytes16 l = loadBytes(rows.row[j] + left), r = loadBytes(rows.row[j] + right);
+        lo = minBytes(lo, minBytes(l, r));
+        hi = maxBytes(hi, maxBytes(l, r));
+    }
+    // Lanes 2 and 3 onto 0 and 1, then lane 1 onto 0.
+    const auto fold = [](Bytes16 v, auto pick) {
+        v = pick(v, __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15));
+        return pick(v, __builtin_shufflevector(v, v, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7));
+    };
+    lo = fold(lo, minBytes);
+    hi = fold(hi, maxBytes);
+    return {lo[1], lo[2], lo[3], hi[1], hi[2], hi[3]};
+}
+
 // "Art Contours" for the pixels (x + k step, y), k < count: get_flat_min_max
-// over each window from per-column ranges that neighbouring windows share.
+// over each window. At full size whole runs of pixels go through the
+// register path that shares the column ranges of neighbouring windows.
 void artContourSpan(int x, int y, int step, int count, float p1, RGBTriple* out)
 {
-    if (step == 1) {
-        // The register path takes up to kArtSpanPixels pixels at a time.
-        int done = 0;
-        while (done < count && artContourInnerSpan(x + done, y, std::min(kArtSpanPixels, count - done), p1, out + done))
-            done += kArtSpanPixels;
-        if (done >= count)
-            return;
-        x += done;
-        count -= done;
-        out += done;
-    }
-    const uint8_t* data = gp_data;
-    const int width = g_width, height = g_height;
-    // Windows move right, and one spans 6 columns: the last 8 columns made
-    // hold every column a later window can share.
-    ByteRange ring[8];
-    long long made[8];
-    std::fill(std::begin(made), std::end(made), static_cast<long long>(x) - 100);
-    for (int k = 0; k < count; ++k) {
+    const WindowRows rows = windowRows(y);
+    for (int k = 0; k < count;) {
         const long long px = static_cast<long long>(x) + static_cast<long long>(k) * step;
-        ByteRange window;
-        for (long long c = px - 3; c < px + 3; ++c) {
-            const size_t slot = size_t(c & 7);
-            if (made[slot] != c) {
-                ring[slot] = columnRange(data, width, height, c, y);
-                made[slot] = c;
-            }
-            window.add(ring[slot]);
+        if (step == 1 && artContourInnerSpan(rows, int(px), std::min(kArtSpanPixels, count - k), p1, out + k)) {
+            k += kArtSpanPixels;
+            continue;
         }
-        out[k] = artContourOfRange(window, p1);
+        out[k] = artContourOfRange(windowRange(rows, px), p1);
+        ++k;
     }
 }
 

@@ -72,20 +72,32 @@ void relief(int x, int y, int d, RGBTriple& gx, RGBTriple& gy)
           reliefY(L1.b, T.b, R1.b, L3.b, B.b, R3.b)};
 }
 
-// The look of the two contour variants from the pixel c and its box mean b.
-[[gnu::always_inline]] inline RGBTriple contourColour(int type, float p2, const RGBTriple& c, const RGBTriple& b)
+// std::max(0.0f, v): v where 0 < v, else 0 (for NaN too), lane by lane
+// for vectors.
+template <typename V>
+V positivePart(V v)
+{
+    return V{} < v ? v : V{};
+}
+
+// One channel of the two contour looks from the pixel's value c and its box
+// mean b: of one pixel, or of four lanes with the same operations per lane.
+template <typename V>
+V contourChannel(int type, float p2, V c, V b)
 {
     if (type == 0) {
         // Where the pixel is darker than its surroundings.
-        auto dark = [p2](float cv, float bv) {
-            const float w = 1.0f - std::max(0.0f, bv - cv);
-            const float v = w * w * w * w;
-            return (v - 0.5f) * p2 + 0.5f;
-        };
-        return {dark(c.r, b.r), dark(c.g, b.g), dark(c.b, b.b)};
+        const V w = 1.0f - positivePart(b - c);
+        const V v = w * w * w * w;
+        return (v - 0.5f) * p2 + 0.5f;
     }
     // Where the pixel is lighter than its surroundings.
-    return {std::max(0.0f, c.r - b.r) * p2, std::max(0.0f, c.g - b.g) * p2, std::max(0.0f, c.b - b.b) * p2};
+    return positivePart(c - b) * p2;
+}
+
+RGBTriple contourColour(int type, float p2, const RGBTriple& c, const RGBTriple& b)
+{
+    return {contourChannel(type, p2, c.r, b.r), contourChannel(type, p2, c.g, b.g), contourChannel(type, p2, c.b, b.b)};
 }
 
 // "Art Contours" from the channel minima and maxima of the window.
@@ -571,6 +583,7 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
     const int d = wholeDistance(m_float_param1);
     if (inside && (m_type == 0 || m_type == 1) && d > 0 && d <= kMaxBoxRadius) {
         float mean[3][kLanes];
+        float own[3][kLanes] = {};
         const uint8_t* row = gp_data + size_t(y) * size_t(g_width) * 4u;
         for (int first = 0; first < count; first += kLanes) {
             const int px = x + first * step;
@@ -580,11 +593,16 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
                 gridBoxMeans(px, y, step, d, mean);
             const int n = std::min(kLanes, count - first);
             const uint8_t* p = row + size_t(px) * 4u;
-            for (int k = 0; k < n; ++k, p += size_t(step) * 4u) {
-                const RGBTriple c{kPostProcessByteChannel[p[1]], kPostProcessByteChannel[p[2]],
-                                  kPostProcessByteChannel[p[3]]};
-                out[first + k] = contourColour(m_type, m_float_param2, c, {mean[0][k], mean[1][k], mean[2][k]});
-            }
+            for (int k = 0; k < n; ++k, p += size_t(step) * 4u)
+                for (int ch = 0; ch < 3; ++ch)
+                    own[ch][k] = kPostProcessByteChannel[p[1 + ch]];
+            float look[3][kLanes];
+            for (int ch = 0; ch < 3; ++ch)
+                for (int q = 0; q < kLanes; q += 4)
+                    store_vector(&look[ch][q], contourChannel(m_type, m_float_param2, load_vector<Float4>(&own[ch][q]),
+                                                              load_vector<Float4>(&mean[ch][q])));
+            for (int k = 0; k < n; ++k)
+                out[first + k] = {look[0][k], look[1][k], look[2][k]};
         }
         return;
     }

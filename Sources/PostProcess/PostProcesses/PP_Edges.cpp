@@ -152,30 +152,22 @@ template <typename LanesAt>
 [[gnu::always_inline]] inline void sumLanes(int side, const LanesAt& lanesAt, float (&sum)[3][kLanes])
 {
     static_assert(kLanes == 16, "four registers of four lanes");
-    Float4 r0{}, r1{}, r2{}, r3{}, g0{}, g1{}, g2{}, g3{}, b0{}, b1{}, b2{}, b3{};
+    ChannelLanes acc[4] = {};
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j) {
-            const ChannelLanes q0 = lanesAt(i, j, 0);
-            r0 += q0.r;
-            g0 += q0.g;
-            b0 += q0.b;
-            const ChannelLanes q1 = lanesAt(i, j, 1);
-            r1 += q1.r;
-            g1 += q1.g;
-            b1 += q1.b;
-            const ChannelLanes q2 = lanesAt(i, j, 2);
-            r2 += q2.r;
-            g2 += q2.g;
-            b2 += q2.b;
-            const ChannelLanes q3 = lanesAt(i, j, 3);
-            r3 += q3.r;
-            g3 += q3.g;
-            b3 += q3.b;
+#pragma GCC unroll 4
+            for (int q = 0; q < 4; ++q) {
+                const ChannelLanes v = lanesAt(i, j, q);
+                acc[q].r += v.r;
+                acc[q].g += v.g;
+                acc[q].b += v.b;
+            }
         }
-    const Float4 lanes[3][4] = {{r0, r1, r2, r3}, {g0, g1, g2, g3}, {b0, b1, b2, b3}};
-    for (int ch = 0; ch < 3; ++ch)
-        for (int q = 0; q < 4; ++q)
-            store_vector(&sum[ch][4 * q], lanes[ch][q]);
+    for (int q = 0; q < 4; ++q) {
+        store_vector(&sum[0][4 * q], acc[q].r);
+        store_vector(&sum[1][4 * q], acc[q].g);
+        store_vector(&sum[2][4 * q], acc[q].b);
+    }
 }
 
 // do_blur2's division of the box sums of radius r. Float to double and back

@@ -584,10 +584,12 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
             else
                 gridBoxMeans(px, y, step, d, mean);
             const int n = std::min(kLanes, count - first);
-            const uint8_t* p = row + size_t(px) * 4u;
-            for (int k = 0; k < n; ++k, p += size_t(step) * 4u)
+            for (int k = 0; k < n; ++k) {
+                const uint8_t* p = row + (size_t(px) + size_t(k) * size_t(step)) * 4u;
                 for (int ch = 0; ch < 3; ++ch)
                     own[ch][k] = kPostProcessByteChannel[p[1 + ch]];
+            }
+            // Lanes past the span compute something nobody uses.
             float look[3][kLanes];
             for (int ch = 0; ch < 3; ++ch)
                 for (int q = 0; q < kLanes; q += 4)

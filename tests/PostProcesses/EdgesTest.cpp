@@ -142,7 +142,7 @@ TEST_F(EdgesTest, SpansGiveTheColumnLoopsBytesAcrossTheParameters)
     };
     for (const int type : {0, 1, 2, 3, 4, 5})
         for (const float value : {0.5f, 1.0f, 2.0f, 3.0f, 4.5f, 6.0f, 8.0f, 9.0f, 25.0f})
-            for (const int previewWidth : {0, 64, 32, 8, 6}) {
+            for (const int previewWidth : {0, 64, 43, 32, 26, 8, 6}) {
                 gPreviewWidth = previewWidth > 0 ? previewWidth : 640;
                 gPreviewHeight = previewWidth > 0 ? previewWidth : 480;
                 const bool preview = previewWidth > 0;

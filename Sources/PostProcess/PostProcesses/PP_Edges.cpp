@@ -72,20 +72,32 @@ void relief(int x, int y, int d, RGBTriple& gx, RGBTriple& gy)
           reliefY(L1.b, T.b, R1.b, L3.b, B.b, R3.b)};
 }
 
-// The look of the two contour variants from the pixel c and its box mean b.
-[[gnu::always_inline]] inline RGBTriple contourColour(int type, float p2, const RGBTriple& c, const RGBTriple& b)
+// std::max(0.0f, v): v where 0 < v, else 0 (for NaN too), lane by lane
+// for vectors.
+template <typename V>
+V positivePart(V v)
+{
+    return V{} < v ? v : V{};
+}
+
+// One channel of the two contour looks from the pixel's value c and its box
+// mean b: of one pixel, or of four lanes with the same operations per lane.
+template <typename V>
+V contourChannel(int type, float p2, V c, V b)
 {
     if (type == 0) {
         // Where the pixel is darker than its surroundings.
-        auto dark = [p2](float cv, float bv) {
-            const float w = 1.0f - std::max(0.0f, bv - cv);
-            const float v = w * w * w * w;
-            return (v - 0.5f) * p2 + 0.5f;
-        };
-        return {dark(c.r, b.r), dark(c.g, b.g), dark(c.b, b.b)};
+        const V w = 1.0f - positivePart(b - c);
+        const V v = w * w * w * w;
+        return (v - 0.5f) * p2 + 0.5f;
     }
     // Where the pixel is lighter than its surroundings.
-    return {std::max(0.0f, c.r - b.r) * p2, std::max(0.0f, c.g - b.g) * p2, std::max(0.0f, c.b - b.b) * p2};
+    return positivePart(c - b) * p2;
+}
+
+RGBTriple contourColour(int type, float p2, const RGBTriple& c, const RGBTriple& b)
+{
+    return {contourChannel(type, p2, c.r, b.r), contourChannel(type, p2, c.g, b.g), contourChannel(type, p2, c.b, b.b)};
 }
 
 // "Art Contours" from the channel minima and maxima of the window.
@@ -132,36 +144,43 @@ void convertRow(const uint8_t* first, int count, ChannelPlane (&plane)[3], int j
 }
 
 // The box sums of the kLanes pixels in all three channels, four lanes to a
-// register: lane k adds the values of columns k + i, i < side (outer), rows
-// j < side (inner), one by one in that order. The three channels' sums run
-// side by side, so that twelve independent additions hide each other's
-// latency.
-void sumLanes(const ChannelPlane (&plane)[3], int side, float (&sum)[3][kLanes])
+// register: lane 4q + l adds lane l of lanesAt(i, j, q) for the box's
+// columns i < side (outer) and rows j < side (inner), one by one in that
+// order. The three channels' sums run side by side, so that twelve
+// independent additions hide each other's latency.
+template <typename LanesAt>
+[[gnu::always_inline]] inline void sumLanes(int side, const LanesAt& lanesAt, float (&sum)[3][kLanes])
 {
     static_assert(kLanes == 16, "four registers of four lanes");
-    Float4 r0{}, r1{}, r2{}, r3{}, g0{}, g1{}, g2{}, g3{}, b0{}, b1{}, b2{}, b3{};
+    ChannelLanes acc[4] = {};
     for (int i = 0; i < side; ++i)
         for (int j = 0; j < side; ++j) {
-            const float* r = plane[0][j] + i;
-            const float* g = plane[1][j] + i;
-            const float* b = plane[2][j] + i;
-            r0 += load_vector<Float4>(r);
-            g0 += load_vector<Float4>(g);
-            b0 += load_vector<Float4>(b);
-            r1 += load_vector<Float4>(r + 4);
-            g1 += load_vector<Float4>(g + 4);
-            b1 += load_vector<Float4>(b + 4);
-            r2 += load_vector<Float4>(r + 8);
-            g2 += load_vector<Float4>(g + 8);
-            b2 += load_vector<Float4>(b + 8);
-            r3 += load_vector<Float4>(r + 12);
-            g3 += load_vector<Float4>(g + 12);
-            b3 += load_vector<Float4>(b + 12);
+#pragma GCC unroll 4
+            for (int q = 0; q < 4; ++q) {
+                const ChannelLanes v = lanesAt(i, j, q);
+                acc[q].r += v.r;
+                acc[q].g += v.g;
+                acc[q].b += v.b;
+            }
         }
-    const Float4 lanes[3][4] = {{r0, r1, r2, r3}, {g0, g1, g2, g3}, {b0, b1, b2, b3}};
+    for (int q = 0; q < 4; ++q) {
+        store_vector(&sum[0][4 * q], acc[q].r);
+        store_vector(&sum[1][4 * q], acc[q].g);
+        store_vector(&sum[2][4 * q], acc[q].b);
+    }
+}
+
+// do_blur2's division of the box sums of radius r. Float to double and back
+// is exact and rounds as the scalar casts do; the division is the same IEEE
+// division, two or four at a time.
+void meansOfSums(const float (&sum)[3][kLanes], int r, float (&mean)[3][kLanes])
+{
+    const double n = 4.0 * double(r) * double(r);
     for (int ch = 0; ch < 3; ++ch)
-        for (int q = 0; q < 4; ++q)
-            store_vector(&sum[ch][4 * q], lanes[ch][q]);
+        for (int q = 0; q < kLanes; q += 4) {
+            const Double4 wide = __builtin_convertvector(load_vector<Float4>(&sum[ch][q]), Double4);
+            store_vector(&mean[ch][q], __builtin_convertvector(wide / n, Float4));
+        }
 }
 
 // do_blur2's box means of radius r for the kLanes pixels (x + k, y) of a
@@ -169,8 +188,7 @@ void sumLanes(const ChannelPlane (&plane)[3], int side, float (&sum)[3][kLanes])
 // and each pixel's sums run in do_blur2's order (columns outer, rows inner,
 // single precision) before the division in double. Reads are clamped into
 // the image as there; lanes past the right border compute something nobody
-// uses. (On a preview grid the boxes hardly overlap, so its pixels go one by
-// one.)
+// uses.
 void boxMeans(int x, int y, int r, float (&mean)[3][kLanes])
 {
     const int side = 2 * r;
@@ -192,15 +210,48 @@ void boxMeans(int x, int y, int r, float (&mean)[3][kLanes])
                 convertPixel(row + size_t(column[c]) * 4u, plane, j, c);
     }
     float sum[3][kLanes];
-    sumLanes(plane, side, sum);
-    // Float to double and back is exact and rounds as the scalar casts do;
-    // the division is the same IEEE division, two or four at a time.
-    const double n = 4.0 * double(r) * double(r);
-    for (int ch = 0; ch < 3; ++ch)
-        for (int q = 0; q < kLanes; q += 4) {
-            const Double4 wide = __builtin_convertvector(load_vector<Float4>(&sum[ch][q]), Double4);
-            store_vector(&mean[ch][q], __builtin_convertvector(wide / n, Float4));
-        }
+    sumLanes(
+        side,
+        [&plane](int i, int j, int q) {
+            return ChannelLanes{load_vector<Float4>(&plane[0][j][i + 4 * q]),
+                                load_vector<Float4>(&plane[1][j][i + 4 * q]),
+                                load_vector<Float4>(&plane[2][j][i + 4 * q])};
+        },
+        sum);
+    meansOfSums(sum, r, mean);
+}
+
+// The same for the kLanes pixels (x + k step, y) of a preview grid, whose
+// boxes share few or no columns: each lane's pixels are gathered straight
+// from the rows and converted four lanes at a time.
+void gridBoxMeans(int x, int y, int step, int r, float (&mean)[3][kLanes])
+{
+    const int side = 2 * r;
+    const uint8_t* rows[2 * kMaxBoxRadius];
+    for (int j = 0; j < side; ++j)
+        rows[j] = gp_data + size_t(clamp_index(static_cast<long long>(y) - r + j, g_height)) * size_t(g_width) * 4u;
+    // The byte offset in a row of lane k's box column i.
+    size_t offset[2 * kMaxBoxRadius][kLanes];
+    for (int k = 0; k < kLanes; ++k) {
+        const long long left = static_cast<long long>(x) + static_cast<long long>(k) * step - r;
+        for (int i = 0; i < side; ++i)
+            offset[i][k] = size_t(clamp_index(left + i, g_width)) * 4u;
+    }
+    const auto word = [](const uint8_t* p) {
+        int32_t w;
+        std::memcpy(&w, p, sizeof w);
+        return w;
+    };
+    float sum[3][kLanes];
+    sumLanes(
+        side,
+        [&](int i, int j, int q) {
+            const uint8_t* row = rows[j];
+            const size_t* o = &offset[i][4 * q];
+            return channels_of_words(PixelLanes{word(row + o[0]), word(row + o[1]), word(row + o[2]), word(row + o[3])});
+        },
+        sum);
+    meansOfSums(sum, r, mean);
 }
 
 // The rows d above and below row y and the byte reach of d, for the pixels
@@ -292,29 +343,20 @@ struct ByteRange {
         hiG = std::max(hiG, g);
         hiB = std::max(hiB, b);
     }
-    void add(const ByteRange& o)
-    {
-        loR = std::min(loR, o.loR);
-        loG = std::min(loG, o.loG);
-        loB = std::min(loB, o.loB);
-        hiR = std::max(hiR, o.hiR);
-        hiG = std::max(hiG, o.hiG);
-        hiB = std::max(hiB, o.hiB);
-    }
 };
 
-// The range down one column of the 6 x 6 window of row y (rows y - 3 ..
-// y + 2), reads clamped into the width x height image at data.
-ByteRange columnRange(const uint8_t* data, int width, int height, long long column, int y)
+// The six rows of the 6 x 6 windows of row y (rows y - 3 .. y + 2), clamped
+// into the image: rows above the top repeat the top row, and so on.
+struct WindowRows {
+    const uint8_t* row[6];
+};
+
+WindowRows windowRows(int y)
 {
-    const uint8_t* base = data + size_t(clamp_index(column, width)) * 4u;
-    const size_t row = size_t(width) * 4u;
-    ByteRange range;
-    for (long long j = static_cast<long long>(y) - 3; j < static_cast<long long>(y) + 3; ++j) {
-        const uint8_t* p = base + size_t(clamp_index(j, height)) * row;
-        range.add(p[1], p[2], p[3]);
-    }
-    return range;
+    WindowRows rows;
+    for (int j = 0; j < 6; ++j)
+        rows.row[j] = gp_data + size_t(clamp_index(static_cast<long long>(y) - 3 + j, g_height)) * size_t(g_width) * 4u;
+    return rows;
 }
 
 // "Art Contours" of a pixel from the byte range of its window. Bytes turn
@@ -347,18 +389,16 @@ Bytes16 minBytes(Bytes16 a, Bytes16 b) { return a < b ? a : b; }
 Bytes16 maxBytes(Bytes16 a, Bytes16 b) { return a < b ? b : a; }
 
 // False (nothing written) when the span is not such a span.
-bool artContourInnerSpan(int x, int y, int count, float p1, RGBTriple* out)
+bool artContourInnerSpan(const WindowRows& windows, int x, int count, float p1, RGBTriple* out)
 {
-    const int width = g_width, height = g_height;
-    if (count > kArtSpanPixels || x < 3 || static_cast<long long>(x) + count + 2 > width)
+    if (count > kArtSpanPixels || x < 3 || static_cast<long long>(x) + count + 2 > g_width)
         return false;
     const int chunks = ((count + 5) * 4 + 15) / 16;
     // Whole registers are read from each row: the last one must stay inside the image.
     const uint8_t* rows[6];
-    const uint8_t* const end = gp_data + PostProcessBufferSize(width, height);
+    const uint8_t* const end = gp_data + PostProcessBufferSize(g_width, g_height);
     for (int j = 0; j < 6; ++j) {
-        rows[j] = gp_data +
-            (size_t(clamp_index(static_cast<long long>(y) - 3 + j, height)) * size_t(width) + size_t(x - 3)) * 4u;
+        rows[j] = windows.row[j] + size_t(x - 3) * 4u;
         if (rows[j] + size_t(chunks) * 16u > end)
             return false;
     }
@@ -395,40 +435,55 @@ bool artContourInnerSpan(int x, int y, int count, float p1, RGBTriple* out)
     return true;
 }
 
+// The byte range of the window of pixel px (columns px - 3 .. px + 2) in
+// the rows. Inside the image each row's two registers hold columns px - 3 ..
+// px and px - 1 .. px + 2, their lanes four pixels' bytes; the lanes then
+// fold into one. At the borders the columns are clamped one by one.
+ByteRange windowRange(const WindowRows& rows, long long px)
+{
+    if (px < 3 || px + 3 > g_width) {
+        ByteRange range;
+        for (long long c = px - 3; c < px + 3; ++c) {
+            const size_t column = size_t(clamp_index(c, g_width)) * 4u;
+            for (const uint8_t* row : rows.row) {
+                const uint8_t* p = row + column;
+                range.add(p[1], p[2], p[3]);
+            }
+        }
+        return range;
+    }
+    const size_t left = size_t(px - 3) * 4u, right = size_t(px - 1) * 4u;
+    Bytes16 lo = minBytes(loadBytes(rows.row[0] + left), loadBytes(rows.row[0] + right));
+    Bytes16 hi = maxBytes(loadBytes(rows.row[0] + left), loadBytes(rows.row[0] + right));
+    for (int j = 1; j < 6; ++j) {
+        const Bytes16 l = loadBytes(rows.row[j] + left), r = loadBytes(rows.row[j] + right);
+        lo = minBytes(lo, minBytes(l, r));
+        hi = maxBytes(hi, maxBytes(l, r));
+    }
+    // Lanes 2 and 3 onto 0 and 1, then lane 1 onto 0.
+    const auto fold = [](Bytes16 v, auto pick) {
+        v = pick(v, __builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15, 8, 9, 10, 11, 12, 13, 14, 15));
+        return pick(v, __builtin_shufflevector(v, v, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7));
+    };
+    lo = fold(lo, minBytes);
+    hi = fold(hi, maxBytes);
+    return {lo[1], lo[2], lo[3], hi[1], hi[2], hi[3]};
+}
+
 // "Art Contours" for the pixels (x + k step, y), k < count: get_flat_min_max
-// over each window from per-column ranges that neighbouring windows share.
+// over each window. At full size whole runs of pixels go through the
+// register path that shares the column ranges of neighbouring windows.
 void artContourSpan(int x, int y, int step, int count, float p1, RGBTriple* out)
 {
-    if (step == 1) {
-        // The register path takes up to kArtSpanPixels pixels at a time.
-        int done = 0;
-        while (done < count && artContourInnerSpan(x + done, y, std::min(kArtSpanPixels, count - done), p1, out + done))
-            done += kArtSpanPixels;
-        if (done >= count)
-            return;
-        x += done;
-        count -= done;
-        out += done;
-    }
-    const uint8_t* data = gp_data;
-    const int width = g_width, height = g_height;
-    // Windows move right, and one spans 6 columns: the last 8 columns made
-    // hold every column a later window can share.
-    ByteRange ring[8];
-    long long made[8];
-    std::fill(std::begin(made), std::end(made), static_cast<long long>(x) - 100);
-    for (int k = 0; k < count; ++k) {
+    const WindowRows rows = windowRows(y);
+    for (int k = 0; k < count;) {
         const long long px = static_cast<long long>(x) + static_cast<long long>(k) * step;
-        ByteRange window;
-        for (long long c = px - 3; c < px + 3; ++c) {
-            const size_t slot = size_t(c & 7);
-            if (made[slot] != c) {
-                ring[slot] = columnRange(data, width, height, c, y);
-                made[slot] = c;
-            }
-            window.add(ring[slot]);
+        if (step == 1 && artContourInnerSpan(rows, int(px), std::min(kArtSpanPixels, count - k), p1, out + k)) {
+            k += kArtSpanPixels;
+            continue;
         }
-        out[k] = artContourOfRange(window, p1);
+        out[k] = artContourOfRange(windowRange(rows, px), p1);
+        ++k;
     }
 }
 
@@ -518,19 +573,30 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
     const bool inside = gp_data && count > 0 && step > 0 && x >= 0 && y >= 0 && y < g_height &&
         static_cast<long long>(x) + static_cast<long long>(count - 1) * step < g_width;
     const int d = wholeDistance(m_float_param1);
-    if (inside && (m_type == 0 || m_type == 1) && d > 0 && d <= kMaxBoxRadius && step == 1) {
+    if (inside && (m_type == 0 || m_type == 1) && d > 0 && d <= kMaxBoxRadius) {
         float mean[3][kLanes];
+        float own[3][kLanes] = {};
         const uint8_t* row = gp_data + size_t(y) * size_t(g_width) * 4u;
         for (int first = 0; first < count; first += kLanes) {
-            const int px = x + first;
-            boxMeans(px, y, d, mean);
+            const int px = x + first * step;
+            if (step == 1)
+                boxMeans(px, y, d, mean);
+            else
+                gridBoxMeans(px, y, step, d, mean);
             const int n = std::min(kLanes, count - first);
-            const uint8_t* p = row + size_t(px) * 4u;
-            for (int k = 0; k < n; ++k, p += 4) {
-                const RGBTriple c{kPostProcessByteChannel[p[1]], kPostProcessByteChannel[p[2]],
-                                  kPostProcessByteChannel[p[3]]};
-                out[first + k] = contourColour(m_type, m_float_param2, c, {mean[0][k], mean[1][k], mean[2][k]});
+            for (int k = 0; k < n; ++k) {
+                const uint8_t* p = row + (size_t(px) + size_t(k) * size_t(step)) * 4u;
+                for (int ch = 0; ch < 3; ++ch)
+                    own[ch][k] = kPostProcessByteChannel[p[1 + ch]];
             }
+            // Lanes past the span compute something nobody uses.
+            float look[3][kLanes];
+            for (int ch = 0; ch < 3; ++ch)
+                for (int q = 0; q < kLanes; q += 4)
+                    store_vector(&look[ch][q], contourChannel(m_type, m_float_param2, load_vector<Float4>(&own[ch][q]),
+                                                              load_vector<Float4>(&mean[ch][q])));
+            for (int k = 0; k < n; ++k)
+                out[first + k] = {look[0][k], look[1][k], look[2][k]};
         }
         return;
     }

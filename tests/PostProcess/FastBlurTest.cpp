@@ -205,7 +205,7 @@ TEST(FastBlurArgbPicked, IsTheWholeBlurAtThePickedPixels)
         {21, 40, 0, 5, {5}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
         {13, 9, 1, 2, {0, 1, 2, 3, 4, 5, 6, 7, 8}, {12}},
         {1, 23, 2, 40, {0, 11, 22}, {0}},
-        {19, 17, 1500, 1600, {2, 16}, {0, 18}},  // window sums beyond 31 bits
+        {19, 17, 1500, 1600, {2, 16}, {0, 18}},    // window sums beyond 31 bits
         {3, 5, 1 << 17, 1 << 17, {0, 4}, {1, 2}},  // quotients beyond a 64-bit product
     };
     for (const int threads : kernel_test::kBandThreadCounts) {
@@ -216,8 +216,8 @@ TEST(FastBlurArgbPicked, IsTheWholeBlurAtThePickedPixels)
             for (uint8_t& b : negative.bytes)
                 b = static_cast<uint8_t>(255 - b);
             for (const bool inverted : {false, true}) {
-                SCOPED_TRACE(testing::Message() << threads << " threads, " << c.w << "x" << c.h << " r " << c.ry
-                                                << "," << c.rx << (inverted ? ", negative" : ""));
+                SCOPED_TRACE(testing::Message() << threads << " threads, " << c.w << "x" << c.h << " r " << c.ry << ","
+                                                << c.rx << (inverted ? ", negative" : ""));
                 Picture whole(c.w, c.h);
                 const Picture& read = inverted ? negative : src;
                 fast_blur_argb(read.data(), whole.data(), c.w, c.h, read.row(), whole.row(), c.ry, c.rx);

@@ -157,8 +157,8 @@ TEST_F(CatalogueParallelTest, PreviewsThatSkipRowsAreTheFullRunOnTheGrid)
 {
     const int w = 70, h = 45;
     const gfx::ImageRef scene = catalogue_test::makeScene(w, h);
-    const std::vector<std::string> names = {"Blur",         "Horizontal Blur", "Vertical Blur", "Glow Vivid Color",
-                                            "Sepia Glow",   "Glowing Edges",   "Radial Blur",   "Tilt-Shift",
+    const std::vector<std::string> names = {"Blur",          "Horizontal Blur", "Vertical Blur", "Glow Vivid Color",
+                                            "Sepia Glow",    "Glowing Edges",   "Radial Blur",   "Tilt-Shift",
                                             "Brush Strokes", "Linocut 1",       "Linocut 2"};
     for (const std::string& name : names) {
         size_t k = 0;

@@ -143,10 +143,10 @@ inline int tex_mix_rgb_sum(const Texture& t, const TextureAxis& x, const Texture
     const auto lanes = [](const uint8_t* p) { return _mm_cvtepi32_ps(__m128i(pixel_lanes(p))); };
     const __m128 fx = _mm_set1_ps(x.weight), gx = _mm_set1_ps(1.0f - x.weight);
     const __m128 fy = _mm_set1_ps(y.weight), gy = _mm_set1_ps(1.0f - y.weight);
-    const __m128 top =
-        _mm_add_ps(_mm_mul_ps(gx, lanes(row0 + size_t(x.first) * 4)), _mm_mul_ps(fx, lanes(row0 + size_t(x.second) * 4)));
-    const __m128 bottom =
-        _mm_add_ps(_mm_mul_ps(gx, lanes(row1 + size_t(x.first) * 4)), _mm_mul_ps(fx, lanes(row1 + size_t(x.second) * 4)));
+    const __m128 top = _mm_add_ps(_mm_mul_ps(gx, lanes(row0 + size_t(x.first) * 4)),
+                                  _mm_mul_ps(fx, lanes(row0 + size_t(x.second) * 4)));
+    const __m128 bottom = _mm_add_ps(_mm_mul_ps(gx, lanes(row1 + size_t(x.first) * 4)),
+                                     _mm_mul_ps(fx, lanes(row1 + size_t(x.second) * 4)));
     const __m128 mixed = _mm_add_ps(_mm_mul_ps(top, gy), _mm_mul_ps(bottom, fy));
     const __m128i bytes = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(mixed, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
     int32_t q[4];

@@ -248,7 +248,8 @@ void gridBoxMeans(int x, int y, int step, int r, float (&mean)[3][kLanes])
         [&](int i, int j, int q) {
             const uint8_t* row = rows[j];
             const size_t* o = &offset[i][4 * q];
-            return channels_of_words(PixelLanes{word(row + o[0]), word(row + o[1]), word(row + o[2]), word(row + o[3])});
+            return channels_of_words(
+                PixelLanes{word(row + o[0]), word(row + o[1]), word(row + o[2]), word(row + o[3])});
         },
         sum);
     meansOfSums(sum, r, mean);
@@ -593,8 +594,9 @@ void PP_Edges::process_span(int x, int y, int count, int pass, RGBTriple* out)
             float look[3][kLanes];
             for (int ch = 0; ch < 3; ++ch)
                 for (int q = 0; q < kLanes; q += 4)
-                    store_vector(&look[ch][q], contourChannel(m_type, m_float_param2, load_vector<Float4>(&own[ch][q]),
-                                                              load_vector<Float4>(&mean[ch][q])));
+                    store_vector(&look[ch][q],
+                                 contourChannel(m_type, m_float_param2, load_vector<Float4>(&own[ch][q]),
+                                                load_vector<Float4>(&mean[ch][q])));
             for (int k = 0; k < n; ++k)
                 out[first + k] = {look[0][k], look[1][k], look[2][k]};
         }

@@ -1,8 +1,10 @@
 # cmake -D PROGRAM=<test program> -D NAME=<its name> -D OUTPUT=<file>
 #       -D WORKING_DIRECTORY=<folder> -D FIXTURES=<tests/fixtures> -P ListTestSuites.cmake
 # Writes one ctest test per GoogleTest suite of PROGRAM, named NAME/<suite>,
-# that runs the whole suite in one process (see kestrova_test_suite).
+# that runs the whole suite in one process (see kestrova_test_suite). A suite
+# whose every test skipped itself exits with 77, which ctest shows as not run.
 set(listing "${OUTPUT}.json")
+file(REMOVE "${listing}")
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests "--gtest_output=json:${listing}"
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 60)
 if(NOT result EQUAL 0 OR NOT EXISTS "${listing}")
@@ -19,7 +21,13 @@ if(suites GREATER 0)
     string(APPEND script
       "add_test([==[${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-      " FIXTURES_REQUIRED test_certificates ENVIRONMENT [==[KESTROVA_FIXTURES=${FIXTURES}]==])\n")
+      " FIXTURES_REQUIRED test_certificates SKIP_RETURN_CODE 77"
+      " ENVIRONMENT [==[KESTROVA_FIXTURES=${FIXTURES};KESTROVA_ALL_SKIPPED_EXIT_CODE=77]==])\n")
+    if(suite MATCHES "^DISABLED_")
+      string(APPEND script "set_tests_properties([==[${test}]==] PROPERTIES DISABLED TRUE)\n")
+    endif()
   endforeach()
 endif()
-file(WRITE "${OUTPUT}" "${script}")
+# Whole or not at all: ctest would run the suites of a cut-off list as all.
+file(WRITE "${OUTPUT}.tmp" "${script}")
+file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")

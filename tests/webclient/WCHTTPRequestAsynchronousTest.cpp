@@ -292,9 +292,12 @@ TEST_F(WCHTTPRequestAsynchronousTest, ARequestWaitingForCredentialsIsNotFinished
     EXPECT_TRUE(finishedOnRequestThread) << "the answer was served on the request thread, where the attempt runs";
 }
 
-TEST_F(WCHTTPRequestAsynchronousTest, TwoFirstCallsFromTwoThreadsMakeOneRequestThread)
+// A suite of its own: ctest runs a suite to a process, so these are the
+// process's first calls.
+class WCHTTPRequestThreadStartTest : public WCHTTPRequestAsynchronousTest {};
+
+TEST_F(WCHTTPRequestThreadStartTest, TwoFirstCallsFromTwoThreadsMakeOneRequestThread)
 {
-    // Alone in its process, as the test runner runs each test, these are the first calls.
     if (WCHTTPRequest::requestThread())
         GTEST_SKIP() << "the request thread was made by an earlier test of this process: run this test alone";
     std::latch together(2);

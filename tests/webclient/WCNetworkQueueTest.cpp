@@ -507,7 +507,10 @@ TEST_F(WCNetworkQueueTest, AnOwnerMayForgetItsQueueWhenAMainThreadCancelFailsARe
             MainThreadHangWatchdog watchdog(std::string("cancelling a ") + scenario.what, std::chrono::seconds(30));
             held->cancel();
             EXPECT_FALSE(owner->queue) << "the owner let go in the callback";
-            ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return released.expired(); }, 20));
+            // Its requests stop reporting to it at once; it is destroyed on a
+            // later turn, which finishes a request it still held.
+            EXPECT_TRUE(released.expired());
+            ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return held->isFinished(); }, 20));
         }
         EXPECT_EQ(owner->failureCodes, std::vector<int64_t>{WCRequestCancelledErrorType});
         EXPECT_TRUE(held->isFinished());

@@ -17,10 +17,11 @@ protected:
 // the test CA of `network_ca_file`, decides. (By address: a name that also
 // resolves to ::1, where nothing listens, races two connections, and GLib may
 // then report the refused handshake as a cancelled one.) Each judgement is the
-// first page its test program loads: a later one in the same process meets the
-// connection WebKit opens ahead of a navigation, whose refused handshake fails
-// about one load in four as cancelled (-999) before the certificate is asked
-// about, and WebKit 2.38 has no switch for that connection.
+// first page its process loads, in a suite of its own, as ctest runs a suite
+// to a process: a later load in the same process meets the connection WebKit
+// opens ahead of a navigation, whose refused handshake fails about one load in
+// four as cancelled (-999) before the certificate is asked about, and WebKit
+// 2.38 has no switch for that connection.
 class WebViewCertificateTest : public WebViewNetworkSettingsTest {
 protected:
     void SetUp() override
@@ -32,7 +33,10 @@ protected:
     std::string pageOn(int port) { return "https://127.0.0.1:" + std::to_string(port) + "/files/page2.html"; }
 };
 
-TEST_F(WebViewCertificateTest, AServerSignedByTheNetworkLayersCAIsTrusted)
+class WebViewTrustedCertificateTest : public WebViewCertificateTest {};
+class WebViewRefusedCertificateTest : public WebViewCertificateTest {};
+
+TEST_F(WebViewTrustedCertificateTest, AServerSignedByTheNetworkLayersCAIsTrusted)
 {
     const std::string trusted = pageOn(server().https);
     ASSERT_TRUE(load(trusted));
@@ -40,7 +44,7 @@ TEST_F(WebViewCertificateTest, AServerSignedByTheNetworkLayersCAIsTrusted)
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.title"), "Second page");
 }
 
-TEST_F(WebViewCertificateTest, AServerSignedByAnotherIsRefused)
+TEST_F(WebViewRefusedCertificateTest, AServerSignedByAnotherIsRefused)
 {
     ASSERT_TRUE(load(pageOn(server().untrusted)));
     ASSERT_EQ(delegate->errors.size(), 1u);

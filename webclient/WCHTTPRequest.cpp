@@ -355,10 +355,23 @@ void WCHTTPRequest::callSelectorOnMainThread(WCRequestSelector WCHTTPRequest::*s
         fnd::Thread::isMainThread());
 }
 
+namespace {
+// How many delegate callbacks this thread is inside of.
+thread_local int callbacksUnderWay = 0;
+}  // namespace
+
+bool WCHTTPRequest::isDeliveringCallbackOnThisThread() { return callbacksUnderWay > 0; }
+
 void WCHTTPRequest::callSelectorCallback(WCRequestSelector WCHTTPRequest::*selectorField,
                                          WCRequestSelector fixedSelector,
                                          std::weak_ptr<WCHTTPRequestDelegate> WCHTTPRequest::*targetField)
 {
+    // Counted until the target's reference below is gone too: a target let
+    // go of in its callback is destroyed when this call drops it.
+    ++callbacksUnderWay;
+    struct Leave {
+        ~Leave() { --callbacksUnderWay; }
+    } leave;
     WCRequestSelector selector = nullptr;
     std::shared_ptr<WCHTTPRequestDelegate> target;
     {

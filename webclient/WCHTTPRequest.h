@@ -155,6 +155,8 @@ public:
     static fnd::OperationQueue& sharedRequestQueue();
     // The request thread, or none before the first asynchronous request.
     static std::shared_ptr<fnd::Thread> requestThread();
+    // Whether this thread is inside a request's call to its delegate or queue.
+    static bool isDeliveringCallbackOnThisThread();
     // The request thread, made and started once, whoever calls first and
     // however many call at the same moment; the request does not matter.
     static std::shared_ptr<fnd::Thread> threadForRequest(const std::shared_ptr<WCHTTPRequest>& request);

@@ -15,12 +15,14 @@ std::shared_ptr<WCNetworkQueue> WCNetworkQueue::queue() { return own(new WCNetwo
 // may drop there. Destroying the queue cancels its requests and waits for
 // them, and they can only finish on that very thread: there the queue is
 // handed to the main thread to be destroyed, never waited for in place.
-// The requests stop reporting to it at once all the same (their weak
-// references expire with the last strong one).
+// So is a queue let go inside a request's callback (see requestFailed). The
+// requests stop reporting to it at once all the same (their weak references
+// expire with the last strong one).
 std::shared_ptr<WCNetworkQueue> WCNetworkQueue::own(WCNetworkQueue* made)
 {
     return std::shared_ptr<WCNetworkQueue>(made, [](WCNetworkQueue* queue) {
-        if (fnd::Thread::current() == WCHTTPRequest::requestThread())
+        if (fnd::Thread::current() == WCHTTPRequest::requestThread() ||
+            WCHTTPRequest::isDeliveringCallbackOnThisThread())
             fnd::RunLoop::main().post([queue] { delete queue; });
         else
             delete queue;
@@ -222,13 +224,12 @@ void WCNetworkQueue::requestFinished(WCHTTPRequest& request)
 // be destroyed in that call: its destructor would wait for that request to
 // finish, which a running one does only after this call and a queued one only
 // once it has taken that lock on the request thread, so the main thread would
-// hang. The queue stays until the next turn of the main loop instead, when
-// the cancel is over. (Anything else reaches the delegate in a turn of its own,
-// posted from the request thread.)
+// hang. Its destruction waits for the next turn of the main loop instead, when
+// the cancel is over (see own()); its requests stop reporting to it at once.
+// (Anything else reaches the delegate in a turn of its own, posted from the
+// request thread.)
 void WCNetworkQueue::requestFailed(WCHTTPRequest& request)
 {
-    if (auto self = weak_from_this().lock())
-        fnd::RunLoop::main().post([self] {});
     const int32_t requestsLeft = --requestsCount_;
     performRequestSelector(requestDidFailSelector(), request);
     queueFinishedIfNoneLeft(requestsLeft);

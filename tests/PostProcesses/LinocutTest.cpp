@@ -186,6 +186,33 @@ TEST_F(LinocutTest, APreviewOfAPhotoUnderTenPixelsIsTheFullRunOnTheGrid)
     }
 }
 
+// With whole-image copies, a pixel off the preview grid is still the full
+// run's pixel when asked for by itself.
+TEST_F(LinocutTest, WholeImageCopiesGiveEveryPixelOffTheGridToo)
+{
+    const int w = 7, h = 5;
+    const gfx::ImageRef photo = makePhoto(w, h, noisy);
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const std::vector<uint8_t> full = run(linocut(type, 1.0f, 8.0f), photo);
+        gPreviewWidth = 3;
+        gPreviewHeight = 3;
+        PostProcess::global_clean();
+        auto effect = linocut(type, 1.0f, 8.0f);
+        effect->set_preview_mode(true);
+        effect->prepare(photo);
+        effect->pre_init();
+        ASSERT_EQ(g_preview_step_x, 2);
+        effect->prepare_for_process();
+        ASSERT_TRUE(effect->holdsTextures());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(PostProcessStoreChannel(effect->process_pixel(x, y, 0).r), greyAt(full, w, x, y))
+                    << x << "," << y;
+        effect->process_ended();
+    }
+}
+
 TEST(Linocut, TexBlurFastBlursTheColourBytesInPlaceOfTheOldBlock)
 {
     std::vector<uint8_t> pixels(10 * 10 * 4, 0);

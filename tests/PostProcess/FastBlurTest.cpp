@@ -207,6 +207,10 @@ TEST(FastBlurArgbPicked, IsTheWholeBlurAtThePickedPixels)
         {1, 23, 2, 40, {0, 11, 22}, {0}},
         {19, 17, 1500, 1600, {2, 16}, {0, 18}},    // window sums beyond 31 bits
         {3, 5, 1 << 17, 1 << 17, {0, 4}, {1, 2}},  // quotients beyond a 64-bit product
+        {1, 1, 2, 3, {0}, {0}},
+        {9, 1, 1, 2, {0}, {0, 4, 8}},
+        {7, 6, 1, 1, {}, {0, 3}},  // nothing picked: true, nothing written
+        {7, 6, 1, 1, {2}, {}},
     };
     for (const int threads : kernel_test::kBandThreadCounts) {
         const kernel_test::WorkerThreads scope(threads);
@@ -246,6 +250,11 @@ TEST(FastBlurArgbPicked, IsTheWholeBlurAtThePickedPixels)
     for (const FastBlurPick& bad : {FastBlurPick{descending, good}, FastBlurPick{repeated, good},
                                     FastBlurPick{outside, good}, FastBlurPick{good, below}})
         EXPECT_FALSE(fast_blur_argb_picked(src.data(), dst.data(), 6, 5, src.row(), dst.row(), 1, 1, bad));
+    // Rows too short for their pixels: the source's for its width, the
+    // destination's for the picked columns.
+    const std::vector<int> columns{0, 2, 5};
+    EXPECT_FALSE(fast_blur_argb_picked(src.data(), dst.data(), 6, 5, 6 * 4 - 1, dst.row(), 1, 1, {good, good}));
+    EXPECT_FALSE(fast_blur_argb_picked(src.data(), dst.data(), 6, 5, src.row(), 3 * 4 - 1, 1, 1, {good, columns}));
     EXPECT_EQ(dst.bytes, untouched.bytes);
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,14 +124,15 @@ TEST_F(EdgesTest, ContoursMarkDarkerAndLighterSpots)
 // neighbourhoods of a span of a row together. For values across the slider
 // and beyond it (where a span hands back to the pixel), at full size and on
 // preview grids of several steps, the bands on four threads must give the
-// column loop's bytes.
+// column loop's bytes; also on photos narrower than the windows, where
+// every span starts and ends at a border.
 TEST_F(EdgesTest, SpansGiveTheColumnLoopsBytesAcrossTheParameters)
 {
     const engine_test::DefaultRunsOnExit restore;
-    const auto photo = makePhoto(131, 29, [](int x, int y) {
+    const PhotoFn colour = [](int x, int y) {
         return Rgb{uint8_t(x * 37 + y * 11), uint8_t(x * x + y * 7), uint8_t((x ^ y) * 13 + (y > 20 ? 200 : 0))};
-    });
-    auto run = [&](int type, float value, bool preview, bool serial) {
+    };
+    auto run = [&](const gfx::ImageRef& photo, int type, float value, bool preview, bool serial) {
         PostProcess::setSerialReferenceRuns(serial);
         PostProcessWorkers::shared().setThreadCount(serial ? 1 : 4);
         auto effect = edges(type);
@@ -140,18 +142,22 @@ TEST_F(EdgesTest, SpansGiveTheColumnLoopsBytesAcrossTheParameters)
         EXPECT_TRUE(out.image) << out.failure;
         return out.image ? out.image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst) : std::vector<uint8_t>();
     };
-    for (const int type : {0, 1, 2, 3, 4, 5})
-        for (const float value : {0.5f, 1.0f, 2.0f, 3.0f, 4.5f, 6.0f, 8.0f, 9.0f, 25.0f})
-            for (const int previewWidth : {0, 64, 43, 32, 26, 8, 6}) {
-                gPreviewWidth = previewWidth > 0 ? previewWidth : 640;
-                gPreviewHeight = previewWidth > 0 ? previewWidth : 480;
-                const bool preview = previewWidth > 0;
-                const std::vector<uint8_t> serial = run(type, value, preview, true);
-                SCOPED_TRACE("variant " + std::to_string(type) + ", value " + std::to_string(value) +
-                             (preview ? ", preview step " + std::to_string(g_preview_step_x) : ", full"));
-                ASSERT_FALSE(serial.empty());
-                EXPECT_TRUE(run(type, value, preview, false) == serial) << "the pixels differ";
-            }
+    for (const auto& [w, h] : {std::pair{131, 29}, std::pair{5, 3}, std::pair{1, 7}}) {
+        const auto photo = makePhoto(w, h, colour);
+        for (const int type : {0, 1, 2, 3, 4, 5})
+            for (const float value : {0.5f, 1.0f, 2.0f, 3.0f, 4.5f, 6.0f, 8.0f, 9.0f, 25.0f})
+                for (const int previewWidth : {0, 64, 43, 32, 26, 8, 6}) {
+                    gPreviewWidth = previewWidth > 0 ? previewWidth : 640;
+                    gPreviewHeight = previewWidth > 0 ? previewWidth : 480;
+                    const bool preview = previewWidth > 0;
+                    const std::vector<uint8_t> serial = run(photo, type, value, preview, true);
+                    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + ", variant " + std::to_string(type) +
+                                 ", value " + std::to_string(value) +
+                                 (preview ? ", preview step " + std::to_string(g_preview_step_x) : ", full"));
+                    ASSERT_FALSE(serial.empty());
+                    EXPECT_TRUE(run(photo, type, value, preview, false) == serial) << "the pixels differ";
+                }
+    }
 }
 
 // An Amount far beyond the slider must not make the contour looks' box

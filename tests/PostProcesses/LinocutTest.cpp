@@ -3,6 +3,7 @@
 #include "PostProcess/EngineTestUtil.h"
 
 #include "PostProcess/Additional/ImageSamplers.h"
+#include "PostProcess/PostProcessCatalogue.h"
 #include "PostProcess/PostProcessPixel.h"
 #include "PostProcess/PostProcesses/PP_Linocut.h"
 #include "PostProcess/PostProcesses/PP_LinocutInv.h"
@@ -131,15 +132,85 @@ TEST_F(LinocutTest, InksBrightDetailOnTheNegativeAndSamplesOnePixelUpLeft)
     EXPECT_EQ(greyAt(negative, w, 2, 5), 0);
 }
 
-// The print compares the colour sums of the two samples where the design
-// compares their means, (r + g + b) / 3.0 / 255.0 in double: the same
-// answer for every pair of sums.
+// The print compares the colour sums of the two samples where the means
+// would be compared, (r + g + b) / 3.0 / 255.0 in double: the same answer
+// for every pair of sums.
 TEST(Linocut, ComparingSumsIsComparingTheMeans)
 {
     const auto mean = [](int sum) { return double(sum) / 3.0 / 255.0; };
     for (int narrow = 0; narrow <= 765; ++narrow)
         for (int wide = 0; wide <= 765; ++wide)
             ASSERT_EQ(mean(narrow) >= mean(wide), narrow >= wide) << narrow << " against " << wide;
+}
+
+// A photo under the textures' smallest side is blurred in whole-image
+// copies rather than packed: every preview cell is still the full run's
+// pixel at its grid point, on grids of every second, third and seventh pixel.
+TEST_F(LinocutTest, APreviewOfAPhotoUnderTenPixelsIsTheFullRunOnTheGrid)
+{
+    const int w = 7, h = 5;
+    const gfx::ImageRef photo = makePhoto(w, h, noisy);
+    auto pixels = [&](int type, bool preview) {
+        auto effect = std::make_shared<PP_Linocut>(nullptr, 168 + type);
+        effect->set_type(type);
+        // Before the values, so that saved ones do not replace them.
+        effect->on_preview_entered();
+        effect->param_1()->setValue(1.0f);
+        effect->param_2()->setValue(8.0f);
+        const PostProcessRunOutcome out = PostProcessCatalogue::run(effect, photo, preview);
+        EXPECT_TRUE(out.image) << out.failure;
+        return out.image ? out.image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst) : std::vector<uint8_t>();
+    };
+    for (int type : {0, 1}) {
+        const std::vector<uint8_t> full = pixels(type, false);
+        ASSERT_EQ(full.size(), size_t(w) * h * 4);
+        int white = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                white += greyAt(full, w, x, y) != 0;
+        EXPECT_GT(white, 0) << type;
+        EXPECT_LT(white, w * h) << type;
+        for (const int area : {3, 2, 1}) {
+            gPreviewWidth = area;
+            gPreviewHeight = area;
+            const std::vector<uint8_t> preview = pixels(type, true);
+            const int step = g_preview_step_x;
+            SCOPED_TRACE("variant " + std::to_string(type) + ", preview step " + std::to_string(step));
+            const int cellsW = (w + step - 1) / step, cellsH = (h + step - 1) / step;
+            ASSERT_EQ(preview.size(), size_t(cellsW) * cellsH * 4);
+            for (int cy = 0; cy < cellsH; ++cy)
+                for (int cx = 0; cx < cellsW; ++cx)
+                    ASSERT_EQ(greyAt(preview, cellsW, cx, cy), greyAt(full, w, cx * step, cy * step))
+                        << "cell " << cx << "," << cy;
+        }
+    }
+}
+
+// With whole-image copies, a pixel off the preview grid is still the full
+// run's pixel when asked for by itself.
+TEST_F(LinocutTest, WholeImageCopiesGiveEveryPixelOffTheGridToo)
+{
+    const int w = 7, h = 5;
+    const gfx::ImageRef photo = makePhoto(w, h, noisy);
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const std::vector<uint8_t> full = run(linocut(type, 1.0f, 8.0f), photo);
+        gPreviewWidth = 3;
+        gPreviewHeight = 3;
+        PostProcess::global_clean();
+        auto effect = linocut(type, 1.0f, 8.0f);
+        effect->set_preview_mode(true);
+        effect->prepare(photo);
+        effect->pre_init();
+        ASSERT_EQ(g_preview_step_x, 2);
+        effect->prepare_for_process();
+        ASSERT_TRUE(effect->holdsTextures());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(PostProcessStoreChannel(effect->process_pixel(x, y, 0).r), greyAt(full, w, x, y))
+                    << x << "," << y;
+        effect->process_ended();
+    }
 }
 
 TEST(Linocut, TexBlurFastBlursTheColourBytesInPlaceOfTheOldBlock)

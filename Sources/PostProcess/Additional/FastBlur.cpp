@@ -378,8 +378,10 @@ bool ascending_within(std::span<const int> list, int size)
 bool fast_blur_argb_picked(const uint8_t* src, uint8_t* dst, int width, int height, int src_row, int dst_row, int ry,
                            int rx, const FastBlurPick& pick)
 {
-    if (!src || !dst || width <= 0 || height <= 0 || src_row <= 0 || dst_row <= 0 ||
-        !ascending_within(pick.rows, height) || !ascending_within(pick.columns, width))
+    // Rows shorter than their pixels would overlap the next row.
+    if (!src || !dst || width <= 0 || height <= 0 || src_row / 4 < width || dst_row <= 0 ||
+        size_t(dst_row / 4) < pick.columns.size() || !ascending_within(pick.rows, height) ||
+        !ascending_within(pick.columns, width))
         return false;
     if (pick.rows.empty() || pick.columns.empty())
         return true;

@@ -58,6 +58,27 @@ void packAxes(std::vector<TextureAxis>& axes, const std::vector<int>& indices)
     }
 }
 
+// The sampler's axes of the grid cells along one side of the image, cells
+// `step` pixels apart, over a texture side of `texture_side` pixels: it
+// places u = (x - 1) / image_side.
+std::vector<TextureAxis> linocutGridAxes(int image_side, int step, int texture_side)
+{
+    const int cells = (image_side + step - 1) / step;
+    std::vector<TextureAxis> axes(static_cast<size_t>(cells));
+    for (int i = 0; i < cells; ++i)
+        axes[size_t(i)] = tex_axis_clamped(float(i * step - 1) / float(image_side), texture_side);
+    return axes;
+}
+
+// R + G + B of a sample of the texture; a copy that could not be made reads
+// as black, as the sampler gives it.
+int linocutRgbSum(const TextureRef& texture, float u, float v)
+{
+    uint8_t rgb[3];
+    tex_get_pixel_bilinear(rgb, texture, u, v);
+    return rgb[0] + rgb[1] + rgb[2];
+}
+
 }  // namespace
 
 PP_Linocut::PP_Linocut(PostProcessOwner* owner, int index) : PostProcess(owner, index) {}
@@ -81,23 +102,13 @@ bool PP_Linocut::tex_blur_fast(Texture* texture, int radius)
     return true;
 }
 
-void PP_Linocut::gridAxes(int width, int height)
-{
-    const int columns = (m_width + step_x - 1) / step_x, rows = (m_height + step_y - 1) / step_y;
-    m_column_axes.resize(size_t(columns));
-    for (int i = 0; i < columns; ++i)
-        m_column_axes[size_t(i)] = tex_axis_clamped(float(i * step_x - 1) / float(m_width), width);
-    m_row_axes.resize(size_t(rows));
-    for (int i = 0; i < rows; ++i)
-        m_row_axes[size_t(i)] = tex_axis_clamped(float(i * step_y - 1) / float(m_height), height);
-}
-
 bool PP_Linocut::blurSampledPixels(int inner, int outer)
 {
     const int W = g_width, H = g_height;
-    gridAxes(W, H);
-    const std::vector<int> columns = mixedIndices(m_column_axes);
-    const std::vector<int> rows = mixedIndices(m_row_axes);
+    std::vector<TextureAxis> column_axes = linocutGridAxes(m_width, step_x, W);
+    std::vector<TextureAxis> row_axes = linocutGridAxes(m_height, step_y, H);
+    const std::vector<int> columns = mixedIndices(column_axes);
+    const std::vector<int> rows = mixedIndices(row_axes);
     const int packedW = static_cast<int>(columns.size()), packedH = static_cast<int>(rows.size());
     // Their A bytes stay unwritten: the sampler reads only R, G and B.
     TextureRef inner_tex = tex_create_empty(packedW, packedH, 4);
@@ -110,10 +121,13 @@ bool PP_Linocut::blurSampledPixels(int inner, int outer)
     if (!fast_blur_argb_picked(gp_data, inner_tex->data.get(), W, H, W * 4, packedW * 4, inner, inner, pick) ||
         !fast_blur_argb_picked(gp_data, outer_tex->data.get(), W, H, W * 4, packedW * 4, outer, outer, pick))
         return false;
-    packAxes(m_column_axes, columns);
-    packAxes(m_row_axes, rows);
+    packAxes(column_axes, columns);
+    packAxes(row_axes, rows);
     mp_tex1 = std::move(inner_tex);
     mp_tex2 = std::move(outer_tex);
+    m_column_axes = std::move(column_axes);
+    m_row_axes = std::move(row_axes);
+    m_grid_only = true;
     return true;
 }
 
@@ -125,6 +139,7 @@ void PP_Linocut::makeTextures()
     mp_tex2.reset();
     m_column_axes.clear();
     m_row_axes.clear();
+    m_grid_only = false;
     if (!gp_data || m_width <= 0 || m_height <= 0 || step_x <= 0 || step_y <= 0)
         return;
     const int inner = blurRadius(param_1()->value());
@@ -143,8 +158,13 @@ void PP_Linocut::makeTextures()
     // A copy that could not be blurred is sampled as it is.
     tex_blur_fast(mp_tex1.get(), inner);
     tex_blur_fast(mp_tex2.get(), outer);
-    if (mp_tex1 && mp_tex2 && mp_tex1->width == mp_tex2->width && mp_tex1->height == mp_tex2->height)
-        gridAxes(mp_tex1->width, mp_tex1->height);
+    // The span's axes need both copies (of one size, being of one image);
+    // without them every pixel goes through the sampler, which reads a
+    // missing copy as black while the other still draws.
+    if (mp_tex1 && mp_tex2 && mp_tex1->width == mp_tex2->width && mp_tex1->height == mp_tex2->height) {
+        m_column_axes = linocutGridAxes(m_width, step_x, mp_tex1->width);
+        m_row_axes = linocutGridAxes(m_height, step_y, mp_tex1->height);
+    }
 }
 
 void PP_Linocut::process_ended()
@@ -153,6 +173,7 @@ void PP_Linocut::process_ended()
     tex_free(mp_tex2);
     m_column_axes.clear();
     m_row_axes.clear();
+    m_grid_only = false;
 }
 
 RGBTriple PP_Linocut::process_pixel(int x, int y, int pass)
@@ -166,19 +187,30 @@ void PP_Linocut::process_span(int x, int y, int count, int /*pass*/, RGBTriple* 
 {
     // The sample sits one pixel up and left of the pixel (the sampler clamps
     // the first row and column to the edge); the axes hold it for the grid's
-    // pixels, the only ones a run asks for. Without textures every pixel is
-    // what the sampler gives there: black.
-    const bool sampled = !m_column_axes.empty() && count > 0 && x >= 0 && y >= 0 && x % step_x == 0 &&
-        y % step_y == 0 && size_t(x / step_x) + size_t(count) <= m_column_axes.size() &&
+    // pixels, the only ones a run asks for.
+    const bool on_grid = mp_tex1 && mp_tex2 && !m_column_axes.empty() && count > 0 && x >= 0 && y >= 0 &&
+        x % step_x == 0 && y % step_y == 0 && size_t(x / step_x) + size_t(count) <= m_column_axes.size() &&
         size_t(y / step_y) < m_row_axes.size();
-    if (!sampled) {
-        std::fill(out, out + std::max(count, 0), RGBTriple{0.0f, 0.0f, 0.0f});
+    if (on_grid) {
+        const Texture& narrow = *mp_tex1;
+        const Texture& wide = *mp_tex2;
+        const TextureAxis& row = m_row_axes[size_t(y / step_y)];
+        const TextureAxis* column = &m_column_axes[size_t(x / step_x)];
+        for (int k = 0; k < count; ++k)
+            out[k] = print(tex_mix_rgb_sum(narrow, column[k], row), tex_mix_rgb_sum(wide, column[k], row));
         return;
     }
-    const Texture& narrow = *mp_tex1;
-    const Texture& wide = *mp_tex2;
-    const TextureAxis& row = m_row_axes[size_t(y / step_y)];
-    const TextureAxis* column = &m_column_axes[size_t(x / step_x)];
     for (int k = 0; k < count; ++k)
-        out[k] = print(tex_mix_rgb_sum(narrow, column[k], row), tex_mix_rgb_sum(wide, column[k], row));
+        out[k] = printAnywhere(x + k * step_x, y);
+}
+
+RGBTriple PP_Linocut::printAnywhere(int x, int y) const
+{
+    // Packed blocks hold nothing off the grid; with neither copy there is
+    // nothing to sample (and no size to place it by).
+    if (m_grid_only || (!mp_tex1 && !mp_tex2))
+        return {0.0f, 0.0f, 0.0f};
+    const float u = float(x - 1) / float(m_width);
+    const float v = float(y - 1) / float(m_height);
+    return print(linocutRgbSum(mp_tex1, u, v), linocutRgbSum(mp_tex2, u, v));
 }

@@ -13,9 +13,12 @@
 // least as bright as the wide one, white elsewhere. "Linocut 2" (any variant
 // but 0) works on the negative and so inks the opposite regions.
 //
-// Both copies are made and blurred once per run, over the whole current
-// image, and freed when the run ends (also after a cancel). A preview blurs
-// only the pixels its grid samples, packed into small copies.
+// A run blurs only the pixels its grid samples (all of them at full size)
+// straight from the current image, packed into two small blocks that are
+// freed when the run ends (also after a cancel). An image under the
+// textures' smallest side, or too little memory for the blocks, falls back
+// to two whole-image copies (negatives for "Linocut 2"), each blurred once;
+// a copy that cannot be made samples as black.
 class PP_Linocut : public PostProcess {
 public:
     PP_Linocut(PostProcessOwner* owner, int index);
@@ -31,6 +34,9 @@ public:
     PostProcessParameterTable parameter_table() const override { return kParameters; }
 
     void prepare_for_process() override;
+    // Exact for every pixel when the run holds whole-image copies; from the
+    // packed blocks (the usual case) only for the grid's pixels, the only
+    // ones a run asks for: any other pixel comes out black.
     RGBTriple process_pixel(int x, int y, int pass) override;
     void process_span(int x, int y, int count, int pass, RGBTriple* out) override;
     bool pixels_are_independent() const override { return true; }
@@ -48,19 +54,20 @@ private:
     // mp_tex1, mp_tex2 and the axes of every grid column and row.
     void makeTextures();
     // The two blurs of the pixels the grid samples, straight from the
-    // current image (no copy, no negative copy), packed; false (nothing
-    // set) when memory is short.
+    // current image (no copy, no negative copy), packed, with their axes;
+    // false (nothing set) when memory is short.
     bool blurSampledPixels(int inner, int outer);
-    // The grid's axes over a texture of width x height, as the sampler
-    // places u = (x - 1) / width and v = (y - 1) / height.
-    void gridAxes(int width, int height);
+    // Pixel (x, y) through the sampler, for a pixel the axes do not hold.
+    RGBTriple printAnywhere(int x, int y) const;
 
     int m_inner_radius = 0;  // kept for the class's shape; the radii are read from the parameters
     int m_outer_radius = 0;
     TextureRef mp_tex1;
     TextureRef mp_tex2;
     // The sampler's axes of every grid column (x / step_x) and row
-    // (y / step_y) in both textures; empty when there is nothing to sample.
+    // (y / step_y) in both textures; empty unless both textures exist.
     std::vector<TextureAxis> m_column_axes;
     std::vector<TextureAxis> m_row_axes;
+    // mp_tex1 and mp_tex2 hold only the grid's pixels, packed.
+    bool m_grid_only = false;
 };

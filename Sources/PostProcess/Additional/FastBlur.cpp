@@ -250,8 +250,9 @@ void blur_rows(const BlurPass& p, int first, int end, FinishRow finish_row)
     }
     const int width = p.width, rx = p.rx;
     // With the sums repeated rx + 1 pixels past both edges, the horizontal
-    // window slides without clamping; a window wider than the row clamps.
-    const int pad = rx < width ? rx + 1 : 0;
+    // window slides without clamping. Repeating them costs 2 (rx + 1) per
+    // row, so a window that wide next to the row clamps instead.
+    const int pad = 2 * (int64_t(rx) + 1) <= width ? rx + 1 : 0;
     std::vector<int> sums(size_t(width + 2 * pad) * L::lanes);
     int* S = sums.data() + ptrdiff_t(pad) * L::lanes;
     start_window<L::lanes>(p, first, S);

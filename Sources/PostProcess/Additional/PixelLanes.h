@@ -28,14 +28,20 @@ inline PixelLanes load_lanes(const int* p)
 
 inline void store_lanes(int* p, PixelLanes v) { std::memcpy(p, &v, sizeof v); }
 
+// The four bytes of the pixel at p as one word (any alignment).
+inline int32_t pixel_word(const uint8_t* p)
+{
+    int32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
 // The four bytes of the pixel at p as lanes.
 inline PixelLanes pixel_lanes(const uint8_t* p)
 {
 #if defined(__SSE2__)
-    int32_t word;
-    std::memcpy(&word, p, sizeof word);
     const __m128i zero = _mm_setzero_si128();
-    return PixelLanes(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero));
+    return PixelLanes(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(pixel_word(p)), zero), zero));
 #else
     return PixelLanes{p[0], p[1], p[2], p[3]};
 #endif

@@ -237,19 +237,14 @@ void gridBoxMeans(int x, int y, int step, int r, float (&mean)[3][kLanes])
         for (int i = 0; i < side; ++i)
             offset[i][k] = size_t(clamp_index(left + i, g_width)) * 4u;
     }
-    const auto word = [](const uint8_t* p) {
-        int32_t w;
-        std::memcpy(&w, p, sizeof w);
-        return w;
-    };
     float sum[3][kLanes];
     sumLanes(
         side,
         [&](int i, int j, int q) {
             const uint8_t* row = rows[j];
             const size_t* o = &offset[i][4 * q];
-            return channels_of_words(
-                PixelLanes{word(row + o[0]), word(row + o[1]), word(row + o[2]), word(row + o[3])});
+            return channels_of_words(PixelLanes{pixel_word(row + o[0]), pixel_word(row + o[1]), pixel_word(row + o[2]),
+                                                pixel_word(row + o[3])});
         },
         sum);
     meansOfSums(sum, r, mean);

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -138,11 +137,7 @@ void PP_Explosion::blur_four(int x, int step, int y, RGBTriple* out) const
         const PixelLanes iy = __builtin_convertvector(Float4(PixelLanes(sy) & inside), PixelLanes);
         // Built from the four words directly: stored and read back as one
         // vector they would wait for the stores to drain.
-        const auto word = [&](int k) {
-            int32_t w;
-            std::memcpy(&w, PostProcessPixelAddress(ix[k], iy[k]), sizeof w);
-            return w;
-        };
+        const auto word = [&](int k) { return pixel_word(PostProcessPixelAddress(ix[k], iy[k])); };
         const PixelLanes words = {word(0), word(1), word(2), word(3)};
         const ChannelLanes c = channels_of_words(words & inside);
         sr += c.r;

@@ -88,17 +88,31 @@ void PostProcessesCategoriesListVC::registerInterface()
 
 std::vector<std::string> PostProcessesCategoriesListVC::customOrderOr(std::vector<std::string> ownerOrder) const
 {
-    // A damaged value (not an array, or holding anything but names) counts as
-    // absent rather than putting non-names into the list.
+    // The stored order is a preference, never the list itself: an update may
+    // rename or drop a category, and a stale or repeated name must not hide
+    // one from the tab. Names the catalogue knows come first, once each, in
+    // the stored order; the categories the order lacks follow in catalogue
+    // order. A damaged value (not an array) counts as absent, and entries that
+    // are not names are passed over.
     const fnd::Value saved = fnd::UserDefaults::standard().objectForKey(kSortedCategoriesCustomKey);
-    if (!saved.isArray() || saved.arrayValue().size() != ownerOrder.size())
+    if (!saved.isArray())
         return ownerOrder;
     std::vector<std::string> names;
-    for (const fnd::Value& name : saved.arrayValue()) {
-        if (!name.isString())
-            return ownerOrder;
-        names.push_back(name.string());
+    names.reserve(ownerOrder.size());
+    const auto listed = [&names](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (const fnd::Value& entry : saved.arrayValue()) {
+        if (!entry.isString())
+            continue;
+        const std::string& name = entry.string();
+        const bool known = std::find(ownerOrder.begin(), ownerOrder.end(), name) != ownerOrder.end();
+        if (known && !listed(name))
+            names.push_back(name);
     }
+    for (std::string& name : ownerOrder)
+        if (!listed(name))
+            names.push_back(std::move(name));
     return names;
 }
 

@@ -50,7 +50,9 @@ protected:
     }
 };
 
-TEST_F(EffectListsTest, ASavedCategoryOrderIsUsedOnlyWhenItIsAsManyNames)
+// The stored order is a preference: every category shows exactly once,
+// in the stored order where it names real categories.
+TEST_F(EffectListsTest, ASavedCategoryOrderNeverHidesOrRepeatsACategory)
 {
     using fnd::Value;
     const std::vector<std::string> ownerOrder{"Borders", "Light", "Tone"};
@@ -63,9 +65,18 @@ TEST_F(EffectListsTest, ASavedCategoryOrderIsUsedOnlyWhenItIsAsManyNames)
         {"as many names",
          Value(Value::Array{Value("Tone"), Value("Borders"), Value("Light")}),
          {"Tone", "Borders", "Light"}},
-        {"one name fewer", Value(Value::Array{Value("Tone"), Value("Borders")}), ownerOrder},
+        {"one name missing", Value(Value::Array{Value("Tone"), Value("Light")}), {"Tone", "Light", "Borders"}},
+        {"a renamed name, count matching",
+         Value(Value::Array{Value("Tone"), Value("Frames"), Value("Light")}),
+         {"Tone", "Light", "Borders"}},
+        {"a repeated name, count matching",
+         Value(Value::Array{Value("Light"), Value("Light"), Value("Tone")}),
+         {"Light", "Tone", "Borders"}},
         {"not an array", Value("Tone,Borders,Light"), ownerOrder},
-        {"a number among the names", Value(Value::Array{Value("Tone"), Value(7), Value("Light")}), ownerOrder},
+        {"a number among the names",
+         Value(Value::Array{Value("Tone"), Value(7), Value("Light")}),
+         {"Tone", "Light", "Borders"}},
+        {"no name the catalogue knows", Value(Value::Array{Value("Old"), Value("Gone")}), ownerOrder},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

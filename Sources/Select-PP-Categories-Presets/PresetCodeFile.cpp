@@ -147,7 +147,12 @@ PresetCodeFile::Acceptance PresetCodeFile::accept(std::span<const uint8_t> bytes
             return Rejected{std::string(kPresetCodeVersionMessage)};
     }
 
-    const fnd::Value::Array& entries = (*root)[kPresetCodePPStackArrayKey].arrayValue();
+    // A file without a list of effects holds no preset: it would be listed as
+    // an empty one, with no picture, that applies nothing.
+    const fnd::Value& stack = (*root)[kPresetCodePPStackArrayKey];
+    if (!stack.isArray() || stack.arrayValue().empty())
+        return unusable();
+    const fnd::Value::Array& entries = stack.arrayValue();
     if (entries.size() > kMaxEntries)
         return unusable();
     Accepted accepted{(*root)[kPresetCodeNameKey].string(), {}};

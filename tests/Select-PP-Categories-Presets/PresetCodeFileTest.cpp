@@ -152,6 +152,13 @@ TEST(PresetCodeTest, HostileFilesAreRefusedWithOurMessage)
     numericName.set("k_preset_name", fnd::Value(int64_t(7)));
     fnd::Value stringInStack = presetFile({fnd::Value("Sepia")});
     fnd::Value numericEffectName = presetFile({fnd::Value::dictionary({{"EffectName", fnd::Value(int64_t(3))}})});
+    const auto withStack = [](std::optional<fnd::Value> stack) {
+        fnd::Value root = presetFile({});
+        root.remove("k_preset_pp_stack_array");
+        if (stack)
+            root.set("k_preset_pp_stack_array", std::move(*stack));
+        return root;
+    };
     std::string padding(2 << 20, ' ');
     std::vector<uint8_t> padded = fileOf(presetFile({entry("Sepia")}));
     padded.insert(padded.begin(), padding.begin(), padding.end());
@@ -165,6 +172,11 @@ TEST(PresetCodeTest, HostileFilesAreRefusedWithOurMessage)
         {"numeric effect name", fileOf(numericEffectName)},
         {"text parameter", fileOf(presetFile({entry("Sepia", fnd::Value("abc"))}))},
         {"65 entries", fileOf(presetFile(tooMany))},
+        {"no effect list", fileOf(withStack(std::nullopt))},
+        {"a number for the effect list", fileOf(withStack(fnd::Value(int64_t(3))))},
+        {"a string for the effect list", fileOf(withStack(fnd::Value("Sepia")))},
+        {"a dictionary for the effect list", fileOf(withStack(entry("Sepia")))},
+        {"an empty effect list", fileOf(withStack(fnd::Value(fnd::Value::Array{})))},
         {"2 MiB of padding", padded},
     };
     for (const auto& [label, bytes] : cases)

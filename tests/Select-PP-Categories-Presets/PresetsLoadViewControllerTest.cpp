@@ -61,6 +61,18 @@ fnd::Data presetBytes(const std::string& name, const std::string& effect, const 
     return *fnd::PropertyList::dataWithPropertyList(PresetCodeFile::dictionaryForPreset(preset, version));
 }
 
+// A preset's file with its effect list replaced by `stack`, or without one.
+fnd::Data presetBytesWithStack(std::optional<fnd::Value> stack)
+{
+    CustomPreset preset({fnd::Value::dictionary({{"EffectName", fnd::Value("Sepia")}})},
+                        std::make_shared<const std::string>("Listless"));
+    fnd::Value root = PresetCodeFile::dictionaryForPreset(preset, "2.0.0");
+    root.remove(kPresetCodePPStackArrayKey);
+    if (stack)
+        root.set(std::string(kPresetCodePPStackArrayKey), std::move(*stack));
+    return *fnd::PropertyList::dataWithPropertyList(root);
+}
+
 class PresetsLoadViewControllerTest : public testing_support::ScreenTest {
 protected:
     void SetUp() override
@@ -144,12 +156,21 @@ TEST_F(PresetsLoadViewControllerTest, RefusedFilesLeaveTheScreenOpen)
     putOnServer("A1", presetBytes("Newer", "Sepia", "2.2"));
     putOnServer("A2", presetBytes("Unknown", "Nope"));
     putOnServer("A3", fnd::Data(2 << 20, ' '));
+    putOnServer("A4", presetBytesWithStack(std::nullopt));
+    putOnServer("A5", presetBytesWithStack(fnd::Value(int64_t(5))));
+    putOnServer("A6", presetBytesWithStack(fnd::Value("Sepia")));
+    putOnServer("A7", presetBytesWithStack(fnd::Value::dictionary({{"EffectName", fnd::Value("Sepia")}})));
+    const std::string unusable = " / " + std::string(kPresetCodeUnusableMessage);
     const std::pair<const char*, std::string> cases[] = {
         {"A1", std::string(" / ") + std::string(kPresetCodeVersionMessage)},
         {"A2",
          " / \xD0\xA1"
          "an't load the preset, because no effect with name: Nope"},
-        {"A3", " / " + std::string(kPresetCodeUnusableMessage)},  // too big: the transfer is stopped
+        {"A3", unusable},  // too big: the transfer is stopped
+        {"A4", unusable},  // no effect list
+        {"A5", unusable},  // a number, a string or a dictionary for it
+        {"A6", unusable},
+        {"A7", unusable},
     };
     for (const auto& [code, alert] : cases) {
         delegate->heard.clear();
@@ -159,7 +180,7 @@ TEST_F(PresetsLoadViewControllerTest, RefusedFilesLeaveTheScreenOpen)
         ASSERT_TRUE(driver.pressAlertButton("Ok") || driver.pressAlertButton("OK"));
         settle();
     }
-    EXPECT_EQ(panelHost->fades, 3);
+    EXPECT_EQ(panelHost->fades, int(std::size(cases)));
 }
 
 TEST_F(PresetsLoadViewControllerTest, InvalidCodesRequestNothing)

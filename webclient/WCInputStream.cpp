@@ -64,9 +64,15 @@ ssize_t WCInputStream::read(uint8_t* buffer, size_t maxLength)
                 request->performThrottling();
             length = std::min(length, std::max<size_t>(allowance, 1));
         }
-        WCHTTPRequest::incrementBandwidthUsedInLastSecond(static_cast<uint32_t>(length));
     }
     const ssize_t count = stream_->read(buffer, length);
     takeState();
+    // What was read is what will be sent: a short read, the end of the file
+    // or an error must not count bytes that never go out, or the throttle
+    // would wait for them.
+    if (count > 0) {
+        std::lock_guard guard(readLock());
+        WCHTTPRequest::incrementBandwidthUsedInLastSecond(static_cast<uint32_t>(count));
+    }
     return count;
 }

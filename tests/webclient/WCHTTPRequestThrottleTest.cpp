@@ -38,9 +38,11 @@ protected:
     std::shared_ptr<fnd::ManualClock> clock_ = std::make_shared<fnd::ManualClock>(100);
 };
 
-// A wrapped stream that notes the length of every read asked of it.
+// A wrapped stream that notes the length of every read asked of it, and
+// gives at most `gives` bytes a read (a socket or pipe's short reads).
 class RecordingStream final : public fnd::InputStream {
 public:
+    explicit RecordingStream(size_t gives = SIZE_MAX) : gives_(gives) {}
     bool open() override
     {
         status_ = Status::Open;
@@ -49,12 +51,15 @@ public:
     ssize_t read(uint8_t*, size_t maxLength) override
     {
         asked.push_back(maxLength);
-        return static_cast<ssize_t>(maxLength);
+        return static_cast<ssize_t>(std::min(maxLength, gives_));
     }
     bool hasBytesAvailable() const override { return true; }
     void close() override { status_ = Status::Closed; }
 
     std::vector<size_t> asked;
+
+private:
+    size_t gives_;
 };
 
 TEST_F(WCBandwidthTest, WithoutALimitNothingIsThrottledAndTheMeanFollowsTheTraffic)
@@ -119,7 +124,7 @@ TEST_F(WCBandwidthTest, ReadSizesFollowWhatIsLeftOfThePeriod)
     }
 }
 
-TEST_F(WCBandwidthTest, TheBodyStreamAccountsWhatItAsksAndShortensItWhileThrottled)
+TEST_F(WCBandwidthTest, TheBodyStreamAccountsWhatItReadsAndShortensItWhileThrottled)
 {
     auto recording = std::make_shared<RecordingStream>();
     WCInputStream stream(recording, {});
@@ -148,6 +153,24 @@ TEST_F(WCBandwidthTest, TheBodyStreamAccountsWhatItAsksAndShortensItWhileThrottl
     EXPECT_EQ(stream.status(), fnd::InputStream::Status::Closed);
 }
 
+// Only the bytes a read gave count: short reads and the end of the body
+// must not make the throttle wait for bytes never sent.
+TEST_F(WCBandwidthTest, ShortReadsCountTheBytesTheyGave)
+{
+    auto shortReads = std::make_shared<RecordingStream>(1000);
+    WCInputStream stream(shortReads, {});
+    ASSERT_TRUE(stream.open());
+    uint8_t buffer[32768];
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(stream.read(buffer, sizeof buffer), 1000);
+    auto ended = WCInputStream::inputStreamWithData(patternBytes(5000), {});
+    ASSERT_TRUE(ended->open());
+    EXPECT_EQ(ended->read(buffer, sizeof buffer), 5000);
+    EXPECT_EQ(ended->read(buffer, sizeof buffer), 0);
+    WCHTTPRequest::measureBandwidthUsage();
+    EXPECT_EQ(WCHTTPRequest::averageBandwidthUsedPerSecond(), 8000u);
+}
+
 // Reads of several bodies on several threads are each accounted once.
 TEST_F(WCBandwidthTest, ThreadedBodyReadsAreEachCountedOnce)
 {
@@ -166,8 +189,7 @@ TEST_F(WCBandwidthTest, ThreadedBodyReadsAreEachCountedOnce)
         reader.join();
     EXPECT_EQ(read.load(), 400'000u);
     WCHTTPRequest::measureBandwidthUsage();
-    // What was asked: 25 reads of 4,096 per body, and the one that found its end.
-    EXPECT_EQ(WCHTTPRequest::averageBandwidthUsedPerSecond(), 4u * 26 * 4096);
+    EXPECT_EQ(WCHTTPRequest::averageBandwidthUsedPerSecond(), 400'000u);
 }
 
 net::IPAddress address(const std::string& text) { return *net::IPAddress::parse(text); }

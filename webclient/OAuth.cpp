@@ -253,6 +253,9 @@ std::optional<OAuth::TokenReply> OAuth::parseTokenReply(std::string_view text) c
 {
     // Only the named fields are taken, into a reply that replaces the
     // object's fields only once it is whole: a peer names no other field.
+    // The reply is form-encoded, so a value is stored as it decodes; a value
+    // that does not decode is not taken (without a token and a secret the
+    // reply is refused).
     std::optional<std::string> token, secret;
     TokenReply reply;
     for (const std::string& part : fnd::componentsSeparatedByString(text, "&")) {
@@ -260,7 +263,12 @@ std::optional<OAuth::TokenReply> OAuth::parseTokenReply(std::string_view text) c
         if (equals == std::string::npos)
             continue;  // a plain-text line, not a field
         const std::string name = part.substr(0, equals);
-        std::string value = part.substr(equals + 1);
+        std::optional<std::string> decoded = decodedFormValue(std::string_view(part).substr(equals + 1));
+        if (!decoded) {
+            fnd::log("Twitter: the reply's field \"" + name + "\" is not form-encoded; it is ignored");
+            continue;
+        }
+        std::string value = std::move(*decoded);
         if (name == "oauth_token")
             token = std::move(value);
         else if (name == "oauth_token_secret")

@@ -4,6 +4,7 @@
 
 #include "foundation/HexDigit.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -76,6 +77,13 @@ std::optional<std::string> decodedURLString(std::string_view text)
     if (!webclient::isValidUTF8(out))
         return std::nullopt;
     return out;
+}
+
+std::optional<std::string> decodedFormValue(std::string_view text)
+{
+    std::string spaced(text);
+    std::replace(spaced.begin(), spaced.end(), '+', ' ');
+    return decodedURLString(spaced);
 }
 
 std::string removeQuotes(std::string_view text)

@@ -20,6 +20,10 @@ std::string encodedURLString(std::string_view text);
 // hexadecimal digits) or the result is not valid UTF-8.
 std::optional<std::string> decodedURLString(std::string_view text);
 
+// A value of an application/x-www-form-urlencoded body: "+" is a space,
+// then escapes are replaced as by decodedURLString, with the same failures.
+std::optional<std::string> decodedFormValue(std::string_view text);
+
 // Drops one leading and one trailing double quote, where present.
 std::string removeQuotes(std::string_view text);
 

@@ -342,4 +342,47 @@ TEST_F(TwitterOAuthServiceTest, APeerNamesNoOtherField)
     }
 }
 
+// Token replies are form-encoded: each field is stored as it decodes.
+TEST_F(TwitterOAuthServiceTest, ReplyFieldsAreStoredDecoded)
+{
+    struct Case {
+        const char* reply;
+        const char *token, *secret, *userID, *screenName;
+    };
+    const Case cases[] = {
+        {"oauth_token=A%2FT&oauth_token_secret=AT%26S&user_id=4%32&screen_name=kes%5Ftrova", "A/T", "AT&S", "42",
+         "kes_trova"},
+        {"oauth_token=A+T&oauth_token_secret=%C3%A9S&user_id=42&screen_name=%E2%9C%93", "A T", "\xC3\xA9S", "42",
+         "\xE2\x9C\x93"},
+        {"oauth_token=AT&oauth_token_secret=A%3DT%3DS&user_id=42&screen_name=a%2Bb", "AT", "A=T=S", "42", "a+b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        oAuth->synchronousRequestTwitterToken();
+        service->failNextCall(200, c.reply);
+        oAuth->synchronousAuthorizeTwitterTokenWithVerifier(TwitterFakeService::kPIN);
+        ASSERT_EQ(callbacks->calls.back(), "authorize succeeded");
+        EXPECT_EQ(oAuth->oauth_token(), c.token);
+        EXPECT_EQ(oAuth->oauth_token_secret(), c.secret);
+        EXPECT_EQ(oAuth->user_id(), c.userID);
+        EXPECT_EQ(oAuth->screen_name(), c.screenName);
+        oAuth->saveOAuthTwitterContextToUserDefaults();
+        EXPECT_EQ(fnd::UserDefaults::standard().objectForKey(kTwitterOAuthTokenSecretKey), fnd::Value(c.secret));
+    }
+}
+
+TEST_F(TwitterOAuthServiceTest, ATokenThatDoesNotDecodeRefusesTheReply)
+{
+    oAuth->synchronousRequestTwitterToken();
+    service->failNextCall(200, "oauth_token=A%ZZ&oauth_token_secret=ATS&user_id=42&screen_name=x");
+    testing_support::LogCapture log;
+    oAuth->synchronousAuthorizeTwitterTokenWithVerifier(TwitterFakeService::kPIN);
+    const auto logged = log.stop();
+    EXPECT_EQ(callbacks->calls.back(), "authorize failed");
+    EXPECT_FALSE(oAuth->oauth_token_authorized());
+    EXPECT_NE(std::find(logged.begin(), logged.end(),
+                        "Twitter: the reply's field \"oauth_token\" is not form-encoded; it is ignored"),
+              logged.end());
+}
+
 }  // namespace

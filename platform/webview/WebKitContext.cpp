@@ -7,6 +7,10 @@
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include <wpe/fdo.h>
 #include <wpe/unstable/fdo-shm.h>
 
@@ -39,6 +43,36 @@ void applyProxySettings(WebKitWebsiteDataManager* manager)
     webkit_network_proxy_settings_free(proxy);
 }
 
+// WebKit keeps some of a site's data (the device-id hash salts) under GLib's
+// user data folder, "~/.local/share/wpe", with no setting of its own, where
+// everything else follows the data manager's base folders. GLib reads that
+// folder once, on first use, which is the data manager's making: while it is
+// made, XDG_DATA_HOME names a folder of the editor's own. The variable is put
+// back at once, since the editor's own folders and the web processes started
+// later read it.
+class ScopedUserDataFolder {
+public:
+    explicit ScopedUserDataFolder(const std::string& folder)
+    {
+        if (const char* value = std::getenv(kVariable))
+            previous_ = value;
+        setenv(kVariable, folder.c_str(), 1);
+    }
+    ~ScopedUserDataFolder()
+    {
+        if (previous_)
+            setenv(kVariable, previous_->c_str(), 1);
+        else
+            unsetenv(kVariable);
+    }
+    ScopedUserDataFolder(const ScopedUserDataFolder&) = delete;
+    ScopedUserDataFolder& operator=(const ScopedUserDataFolder&) = delete;
+
+private:
+    static constexpr const char* kVariable = "XDG_DATA_HOME";
+    std::optional<std::string> previous_;
+};
+
 WebKitWebContext* makeWebKitContext()
 {
     installGLibMainContextParticipant();
@@ -52,6 +86,7 @@ WebKitWebContext* makeWebKitContext()
     }
     const std::string data = fnd::Paths::appendingPathComponent(fnd::Paths::libraryDirectory(), "WebKit");
     const std::string caches = fnd::Paths::appendingPathComponent(fnd::Paths::cachesDirectory(), "WebKit");
+    const ScopedUserDataFolder userData(fnd::Paths::appendingPathComponent(data, "user-data"));
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", caches.c_str(), nullptr);
     applyProxySettings(manager);

@@ -128,11 +128,11 @@ void KestrovaAppDelegate::applicationDidRegisterForRemoteNotificationsWithDevice
 }
 
 void KestrovaAppDelegate::applicationDidFailToRegisterForRemoteNotificationsWithError(ui::Application& /*app*/,
-                                                                                      const fnd::Error& error)
+                                                                                      const fnd::Error& /*error*/)
 {
-    fnd::log("Failed to register for remote notifications. Make sure you're set up correctly in the Mobile "
-             "Provisioning section of iTunes Connect. " +
-             error.localizedDescription());
+    // The only failure this platform has: it has no push service. A hint at a
+    // store's provisioning portal would send the user on a useless errand.
+    fnd::log("Push notifications are not supported here.");
     PMPromoBoardSDK::handleBadgeCountLocally(true);
 }
 

@@ -117,8 +117,7 @@ TEST_F(StartUpTest, ThePromotionClientConnectsAndFollowsThePushRegistration)
 
     // This platform has no push service: the failure comes on the next turn.
     driver.runUntilIdle();
-    EXPECT_TRUE(log.contains("Failed to register for remote notifications. Make sure you're set up correctly in the "
-                             "Mobile Provisioning section of iTunes Connect. "));
+    EXPECT_TRUE(log.contains("Push notifications are not supported here."));
     EXPECT_TRUE(PMPromoBoardSDK::handlesBadgeCountLocally());
     EXPECT_FALSE(PMPromoBoardSDK::handlesBadgeCountRemotely());
 

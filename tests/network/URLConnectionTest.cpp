@@ -10,9 +10,12 @@
 #include "foundation/ManualClock.h"
 #include "foundation/Timer.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <fstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -439,6 +442,32 @@ TEST_F(URLConnectionTest, APACScriptIsFetchedAndRun)
     ASSERT_TRUE(unreachable);
     EXPECT_TRUE(unreachable->empty()) << "a script that cannot be fetched means direct";
     EXPECT_FALSE(net::proxiesForURLFromPAC(url("http://via.test/"), url(httpURL("/files/broken.pac")), resolver));
+}
+
+// A script that fails costs a load its proxy, not the load: it goes direct
+// (nginx answers /via with the Via field a proxy would add, none here), and
+// the failure is logged once however many loads ask.
+TEST_F(URLConnectionTest, AFailingPACScriptMeansDirectAndIsLoggedOnce)
+{
+    const std::pair<std::string, std::string> scripts[] = {
+        {"throws.pac", "function FindProxyForURL(url, host) { throw new Error('no proxy for you'); }"},
+        {"runs-out.pac", "function FindProxyForURL(url, host) { return 'x'.repeat(1e9); }"},
+    };
+    for (const auto& [name, body] : scripts) {
+        // A text of its own, so that no earlier failure in this process was logged for it.
+        auto unique = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+        serve(name, body + "\n// " + unique + "\n");
+        URLConnection::setProxySettings(net::ProxySettings::fromEnvironment({}, httpURL("/files/" + name)));
+        testing_support::LogCapture log;
+        for (int load = 0; load < 3; ++load) {
+            auto delegate = ::load(request(httpURL("/via")));
+            ASSERT_FALSE(delegate->error) << name << ": " << delegate->error->localizedDescription();
+            EXPECT_EQ(delegate->response->statusCode(), 200) << name;
+            EXPECT_EQ(text(delegate->data), "") << name << " went through a proxy";
+        }
+        EXPECT_EQ(log.count("cannot be used"), 1u) << log.text();
+        EXPECT_TRUE(log.contains(name)) << log.text();
+    }
 }
 
 }  // namespace

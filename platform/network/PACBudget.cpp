@@ -23,9 +23,9 @@ std::string describeSeconds(double seconds)
 }  // namespace
 
 PACBudget::PACBudget(const PACLimits& limits)
-    : limits_(limits),
-      deadline_(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                        std::chrono::duration<double>(limits.seconds))),
+    : limits_(limits), deadline_(std::chrono::steady_clock::now() +
+                                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double>(limits.seconds))),
       thread_(fnd::Thread::current())
 {
 }

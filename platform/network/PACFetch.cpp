@@ -6,6 +6,7 @@
 #include "network/URLConnection.h"
 
 #include "foundation/Log.h"
+#include "foundation/Thread.h"
 
 #include <functional>
 #include <mutex>
@@ -56,7 +57,8 @@ fnd::Result<std::vector<ProxyEntry>> proxiesForURLFromPAC(const fnd::URL& url, c
                              loaded.response->textEncodingName().value_or("UTF-8") + " text");
     if (script)
         proxies = PACScript::proxiesForURL(*script, url, std::move(resolver), limits);
-    if (!proxies)
+    // A stop asked for by a cancelled request is no fault of the script's.
+    if (!proxies && !fnd::Thread::current()->isCancelled())
         logFailureOnce(pacURL, loaded.data, proxies.error());
     return proxies;
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <netinet/in.h>
@@ -468,6 +469,35 @@ TEST_F(URLConnectionTest, AFailingPACScriptMeansDirectAndIsLoggedOnce)
         EXPECT_EQ(log.count("cannot be used"), 1u) << log.text();
         EXPECT_TRUE(log.contains(name)) << log.text();
     }
+}
+
+// The evaluation of a cancelled load stops, well before its own bound: the
+// resolver it holds is let go once it has.
+TEST_F(URLConnectionTest, CancellingALoadStopsItsPACEvaluation)
+{
+    struct SignallingResolver final : net::Resolver {
+        std::atomic<bool> asked{false};
+        fnd::Result<std::vector<net::SocketAddress>> resolve(const std::string&, int port) override
+        {
+            asked = true;
+            return std::vector<net::SocketAddress>{net::SocketAddress::ipv4("127.0.0.1", port)};
+        }
+    };
+    serve("endless.pac", "function FindProxyForURL(url, host) { dnsResolve('endless.test'); while (true) {} }");
+    URLConnection::setProxySettings(net::ProxySettings::fromEnvironment({}, httpURL("/files/endless.pac")));
+    auto resolver = std::make_shared<SignallingResolver>();
+    URLConnection::setResolver(resolver);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto connection = URLConnection::connectionWithRequest(request(httpURL("/via")), delegate);
+    URLConnection::setResolver(std::make_shared<KnownNamesResolver>());
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return resolver->asked.load(); }, 10));
+    std::weak_ptr<net::Resolver> held = resolver;
+    resolver.reset();
+    connection->cancel();
+    connection.reset();
+    // Within the evaluation's own 5 s it would end anyway; a cancel ends it at once.
+    EXPECT_TRUE(fnd::RunLoop::current().runUntil([&] { return held.expired(); }, 4));
+    EXPECT_TRUE(delegate->calls.empty());
 }
 
 }  // namespace

@@ -23,10 +23,6 @@ function isInNet(host, pattern, mask) {
     var m = convert_addr(mask);
     return ((convert_addr(address) & m) >>> 0) === ((convert_addr(pattern) & m) >>> 0);
 }
-function shExpMatch(text, pattern) {
-    var re = String(pattern).replace(/[.+^${}()|[\]\\\/]/g, '\\$&').replace(/\*/g, '.*').replace(/\?/g, '.');
-    return new RegExp('^' + re + '$').test(String(text));
-}
 var __pacDays = ['SUN', 'MON', 'TUE', 'WED', 'THU', 'FRI', 'SAT'];
 var __pacMonths = ['JAN', 'FEB', 'MAR', 'APR', 'MAY', 'JUN', 'JUL', 'AUG', 'SEP', 'OCT', 'NOV', 'DEC'];
 function __pacArgs(args) {

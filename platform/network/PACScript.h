@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/URL.h"
+#include "network/PACBudget.h"
 #include "network/ProxyEntry.h"
 #include "network/Resolver.h"
 
@@ -15,16 +16,16 @@ namespace net {
 // A proxy auto-configuration script: FindProxyForURL(url, host) run in a
 // fresh JavaScript heap for each evaluation, with the standard PAC functions
 // (isPlainHostName to timeRange) defined by a prelude of our own and names
-// looked up through the given resolver. A script that does not finish within
-// the time limit is stopped and reported as a script error, so a runaway
-// script cannot hang every request.
+// looked up through the given resolver. The evaluation keeps within its
+// limits (time, look-ups included; heap; answer) and stops soon after the
+// calling fnd::Thread is cancelled; a script that reaches a limit is stopped
+// and reported as a script error naming it, so that no script can hang a
+// request or swamp the process.
 class PACScript {
 public:
-    static constexpr double kDefaultTimeLimitSeconds = 2.0;
-
     static fnd::Result<std::vector<ProxyEntry>> proxiesForURL(std::string_view scriptText, const fnd::URL& url,
                                                               std::shared_ptr<Resolver> resolver,
-                                                              double timeLimitSeconds = kDefaultTimeLimitSeconds);
+                                                              PACLimits limits = {});
 
     // "PROXY h:p; SOCKS h:p; DIRECT" as entries in that order; unknown
     // kinds are skipped.

@@ -182,6 +182,8 @@ void URLConnection::cancel()
 
 void URLConnection::endLoad()
 {
+    if (pacWorker_)
+        pacWorker_->cancel();
     // The stream and the time-out belong to the loop's thread: they are let
     // go there, on a later turn (never from inside the stream's own call).
     auto self = std::move(self_);
@@ -246,9 +248,11 @@ void URLConnection::lookUpPAC(const std::string& pacURL)
     if (!script)
         return openStream(ProxyEntry::direct());
     // The script is fetched and run on a worker; its answer comes back to
-    // this loop, where a connection that has moved on ignores it.
+    // this loop, where a connection that has moved on ignores it. A script
+    // that fails or is stopped costs this load its proxy, not the load: it
+    // goes direct (PACFetch logs the failure once per script).
     std::weak_ptr<URLConnection> weakSelf = weak_from_this();
-    fnd::Thread::detach(
+    auto worker = fnd::Thread::create(
         [weakSelf, url = *request_.url(), script = *script, resolver = resolver_, hop = hop_, loop = loop_,
          mode = mode_] {
             auto proxies = proxiesForURLFromPAC(url, script, resolver);
@@ -258,16 +262,25 @@ void URLConnection::lookUpPAC(const std::string& pacURL)
                         auto self = weakSelf.lock();
                         if (!self || self->hop_ != hop || self->stream_)
                             return;
-                        if (!proxies)
-                            return self->fail(urlErrorForStreamError(proxies.error(), self->request_.url()));
-                        for (const auto& entry : *proxies)
-                            if (!entry.pacURL)
-                                return self->openStream(entry);
+                        if (proxies) {
+                            for (const auto& entry : *proxies)
+                                if (!entry.pacURL)
+                                    return self->openStream(entry);
+                        }
                         self->openStream(ProxyEntry::direct());
                     },
                     mode);
         },
         "PAC lookup");
+    {
+        std::lock_guard lock(callbackMutex_);
+        if (ended_)
+            return;
+        if (pacWorker_)
+            pacWorker_->cancel();
+        pacWorker_ = worker;
+    }
+    worker->start();
 }
 
 void URLConnection::openStream(const ProxyEntry& proxy)

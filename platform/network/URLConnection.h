@@ -6,6 +6,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Thread.h"
 #include "foundation/Value.h"
 
 #include <atomic>
@@ -47,7 +48,8 @@ public:
 };
 
 // One load of a URL over HTTP(S), on the stream transport: system proxies
-// (PAC scripts fetched and run on a worker), the trusted roots plus
+// (PAC scripts fetched and run on a worker; a script that fails or is
+// stopped means direct), the trusted roots plus
 // `network_ca_file`, cookies sent and stored, gzip asked for (when the
 // caller set no Accept-Encoding) and decoded, redirects followed by the
 // stream's rules (at most 10), the time-out an inactivity limit. Failures are
@@ -143,6 +145,9 @@ private:
     // from inside a call.
     std::recursive_mutex callbackMutex_;
     bool ended_ = false;
+    // The worker evaluating the current hop's PAC script, cancelled when
+    // the load ends or moves on, so that its evaluation stops too.
+    std::shared_ptr<fnd::Thread> pacWorker_;
     std::shared_ptr<URLConnectionDelegate> delegate_;
     std::shared_ptr<URLConnection> self_;  // the load keeps its connection alive
 };

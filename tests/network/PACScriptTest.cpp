@@ -1,10 +1,16 @@
 #include "network/PACScript.h"
 #include "network/NetworkErrors.h"
+#include "network/PACShellExpression.h"
+
+#include "foundation/Thread.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -31,10 +37,59 @@ std::string describe(const std::vector<net::ProxyEntry>& entries)
     return text;
 }
 
+// Never answers until released: a name server that has stopped. Released
+// when the test ends, so that abandoned look-up workers end too.
+class StalledResolver final : public net::Resolver {
+public:
+    ~StalledResolver() override { release(); }
+    fnd::Result<std::vector<net::SocketAddress>> resolve(const std::string& host, int) override
+    {
+        std::unique_lock lock(mutex_);
+        ++asked_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return released_; });
+        return fnd::Error::make(net::kCFNetworkErrorDomain, net::kCFErrorCannotFindHost, "released " + host);
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    bool waitUntilAsked()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return asked_ > 0; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int asked_ = 0;
+    bool released_ = false;
+};
+
 fnd::Result<std::vector<net::ProxyEntry>> evaluate(const std::string& script, const std::string& url,
-                                                   double limit = net::PACScript::kDefaultTimeLimitSeconds)
+                                                   net::PACLimits limits = {},
+                                                   std::shared_ptr<net::Resolver> resolver = nullptr)
 {
-    return net::PACScript::proxiesForURL(script, *fnd::URL::parse(url), std::make_shared<TableResolver>(), limit);
+    return net::PACScript::proxiesForURL(script, *fnd::URL::parse(url),
+                                         resolver ? resolver : std::make_shared<TableResolver>(), limits);
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A script whose one function holds more distinct strings than the
+// interpreter can number.
+std::string manyStringsScript()
+{
+    std::string script = "var names = [";
+    for (int i = 0; i < 70'000; ++i)
+        script += "'host" + std::to_string(i) + ".example',";
+    return script + "];\nfunction FindProxyForURL(url, host) { return 'DIRECT'; }";
 }
 
 std::string answerOf(const std::string& body) { return "function FindProxyForURL(url, host) { " + body + " }"; }
@@ -111,16 +166,116 @@ TEST(PACScriptTest, BrokenScriptsAreErrors)
     }
 }
 
-TEST(PACScriptTest, ARunawayScriptIsStopped)
+// Each hostile script ends with an error naming what stopped it, within the
+// bound; the test's clock is only a generous guard against "never".
+TEST(PACScriptTest, HostileScriptsEndWithAnErrorWithinTheBound)
 {
-    for (const std::string& script : {answerOf("while (true) {}"), std::string("while (true) {}")}) {
+    struct Case {
+        const char* what;
+        std::string script;
+        const char* error;    // a part of the error's text
+        bool stalls = false;  // whether names are looked up on a name server that has stopped
+    };
+    const Case cases[] = {
+        {"a loop", answerOf("while (true) {}"), "stopped after 1 s"},
+        {"a loop at the top", "while (true) {}", "stopped after 1 s"},
+        {"a loop that catches the stop", answerOf("for (;;) { try { while (true) {} } catch (e) {} }"),
+         "stopped after 1 s"},
+        {"a loop over stalled look-ups", answerOf("for (var i = 0; ; ++i) dnsResolve('h' + i + '.test');"),
+         "stopped after 1 s", true},
+        {"a stalled own address", answerOf("return myIpAddress();"), "stopped after 1 s", true},
+        {"a loop over look-ups", answerOf("for (var i = 0; ; ++i) isResolvable('h' + i + '.test');"),
+         "after 32 host look-ups"},
+        {"a string doubled without end", answerOf("var s = 'x'; while (true) s += s;"), "memory limit of 64 MiB"},
+        {"objects kept without end", answerOf("var a = []; while (true) a.push({ n: a.length });"), "stopped"},
+        {"a huge repeat", answerOf("return 'x'.repeat(1e9);"), "memory limit of 64 MiB"},
+        {"a huge repeat of a pair", answerOf("return 'xy'.repeat(4e8);"), "memory limit of 64 MiB"},
+        {"a backtracking expression", answerOf("return /^(a+)+$/.test('a'.repeat(60) + '!') ? 'DIRECT' : 'DIRECT';"),
+         "stopped after 1 s"},
+        {"a backtracking replace", answerOf("return 'a'.repeat(60).replace(/(a|aa)+b/g, 'x');"), "stopped after 1 s"},
+        {"a crafted shell expression",
+         answerOf("return shExpMatch('a'.repeat(1 << 20), '*' + 'a'.repeat(1 << 16) + 'b') ? 'PROXY p:1' : 'DIRECT';"),
+         "stopped after 1 s"},
+        {"a quadratic search", answerOf("return 'a'.repeat(1 << 24).indexOf('a'.repeat(1 << 22) + 'b') + '';"),
+         "stopped after 1 s"},
+        {"a quadratic split", answerOf("return 'a'.repeat(1 << 24).split('a'.repeat(1 << 22) + 'b') + '';"),
+         "stopped after 1 s"},
+        {"a huge answer built",
+         answerOf("var a = []; for (var i = 0; i < 2e6; ++i) a.push('PROXY p' + i + ':1');"
+                  " return a.join('; ');"),
+         ""},
+        {"a long answer", answerOf("return 'DIRECT; '.repeat(100000);"), "longer than 65536 bytes"},
+        {"an answer of many entries", answerOf("return 'DIRECT;'.repeat(1000);"), "more than 100 entries"},
+        {"deep recursion", answerOf("function f(n) { return f(n + 1) + 1; } return f(0);"), "RangeError"},
+        {"deep recursion through natives", answerOf("function g() { return [0].map(g); } return g();"), "RangeError"},
+        {"more than 65535 strings", manyStringsScript(), "65535 distinct constants"},
+    };
+    net::PACLimits limits;
+    limits.seconds = 1;
+    auto stalled = std::make_shared<StalledResolver>();
+    for (const auto& c : cases) {
         auto started = std::chrono::steady_clock::now();
-        auto result = evaluate(script, "http://www.example.com/", 0.3);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().code, net::kErrorPACScript);
-        EXPECT_NE(result.error().localizedDescription().find("stopped"), std::string::npos);
-        EXPECT_LT(seconds, 5.0) << "the time limit stops it, whatever it does";
+        auto result = evaluate(c.script, "http://www.example.com/", limits, c.stalls ? stalled : nullptr);
+        double seconds = secondsSince(started);
+        ASSERT_FALSE(result) << c.what;
+        EXPECT_EQ(result.error().code, net::kErrorPACScript) << c.what;
+        EXPECT_NE(result.error().localizedDescription().find(c.error), std::string::npos)
+            << c.what << ": " << result.error().localizedDescription();
+        EXPECT_LT(seconds, 10 * limits.seconds) << c.what;
+    }
+}
+
+TEST(PACScriptTest, ACancelledEvaluationStops)
+{
+    auto stalled = std::make_shared<StalledResolver>();
+    net::PACLimits limits;
+    limits.seconds = 600;  // only the cancel can end these
+    for (const std::string& body : {std::string("while (true) {}"), std::string("return dnsResolve('h.test');")}) {
+        std::optional<fnd::Result<std::vector<net::ProxyEntry>>> result;
+        auto worker =
+            fnd::Thread::create([&] { result = evaluate(answerOf(body), "http://www.example.com/", limits, stalled); });
+        auto started = std::chrono::steady_clock::now();
+        worker->start();
+        if (body.find("dnsResolve") != std::string::npos) {
+            ASSERT_TRUE(stalled->waitUntilAsked());
+        }
+        worker->cancel();
+        worker->join();
+        EXPECT_LT(secondsSince(started), 10.0) << body;
+        ASSERT_TRUE(result && !*result) << body;
+        EXPECT_NE(result->error().localizedDescription().find("cancelled"), std::string::npos)
+            << result->error().localizedDescription();
+    }
+}
+
+TEST(PACScriptTest, ShellExpressions)
+{
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"www.example.com", "*.example.com", true},
+        {"www.example.com", "www.example.*", true},
+        {"www.example.com", "*", true},
+        {"", "*", true},
+        {"", "", true},
+        {"a", "", false},
+        {"www.example.com", "w?w.*", true},
+        {"www.example.com", "w??.*", true},
+        {"ww.example.com", "w??.*", false},
+        {"www.example.com", "*.org", false},
+        {"a.b.c", "*.*.*", true},
+        {"abcabd", "*abd", true},
+        {"abcab", "*abd", false},
+        {"x.y", "x.?", true},
+        {"1+1=2", "1+?=*", true},
+        {"(a)[b]", "(?)[*]", true},
+        {"h\xc3\xa9.test", "h?.test", true},
+        {"aaaa", "*a*a*a*a*a", false},
+        {"aaaa", "*a*a*a*a", true},
+    };
+    auto never = [] { return false; };
+    for (const auto& [text, pattern, expected] : cases) {
+        EXPECT_EQ(net::matchShellExpression(text, pattern, never),
+                  expected ? net::ShellMatch::Match : net::ShellMatch::NoMatch)
+            << text << " ~ " << pattern;
     }
 }
 

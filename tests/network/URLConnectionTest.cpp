@@ -10,9 +10,13 @@
 #include "foundation/ManualClock.h"
 #include "foundation/Timer.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -439,6 +443,61 @@ TEST_F(URLConnectionTest, APACScriptIsFetchedAndRun)
     ASSERT_TRUE(unreachable);
     EXPECT_TRUE(unreachable->empty()) << "a script that cannot be fetched means direct";
     EXPECT_FALSE(net::proxiesForURLFromPAC(url("http://via.test/"), url(httpURL("/files/broken.pac")), resolver));
+}
+
+// A script that fails costs a load its proxy, not the load: it goes direct
+// (nginx answers /via with the Via field a proxy would add, none here), and
+// the failure is logged once however many loads ask.
+TEST_F(URLConnectionTest, AFailingPACScriptMeansDirectAndIsLoggedOnce)
+{
+    const std::pair<std::string, std::string> scripts[] = {
+        {"throws.pac", "function FindProxyForURL(url, host) { throw new Error('no proxy for you'); }"},
+        {"runs-out.pac", "function FindProxyForURL(url, host) { return 'x'.repeat(1e9); }"},
+    };
+    for (const auto& [name, body] : scripts) {
+        // A text of its own, so that no earlier failure in this process was logged for it.
+        auto unique = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+        serve(name, body + "\n// " + unique + "\n");
+        URLConnection::setProxySettings(net::ProxySettings::fromEnvironment({}, httpURL("/files/" + name)));
+        testing_support::LogCapture log;
+        for (int load = 0; load < 3; ++load) {
+            auto delegate = ::load(request(httpURL("/via")));
+            ASSERT_FALSE(delegate->error) << name << ": " << delegate->error->localizedDescription();
+            EXPECT_EQ(delegate->response->statusCode(), 200) << name;
+            EXPECT_EQ(text(delegate->data), "") << name << " went through a proxy";
+        }
+        EXPECT_EQ(log.count("cannot be used"), 1u) << log.text();
+        EXPECT_TRUE(log.contains(name)) << log.text();
+    }
+}
+
+// The evaluation of a cancelled load stops, well before its own bound: the
+// resolver it holds is let go once it has.
+TEST_F(URLConnectionTest, CancellingALoadStopsItsPACEvaluation)
+{
+    struct SignallingResolver final : net::Resolver {
+        std::atomic<bool> asked{false};
+        fnd::Result<std::vector<net::SocketAddress>> resolve(const std::string&, int port) override
+        {
+            asked = true;
+            return std::vector<net::SocketAddress>{net::SocketAddress::ipv4("127.0.0.1", port)};
+        }
+    };
+    serve("endless.pac", "function FindProxyForURL(url, host) { dnsResolve('endless.test'); while (true) {} }");
+    URLConnection::setProxySettings(net::ProxySettings::fromEnvironment({}, httpURL("/files/endless.pac")));
+    auto resolver = std::make_shared<SignallingResolver>();
+    URLConnection::setResolver(resolver);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto connection = URLConnection::connectionWithRequest(request(httpURL("/via")), delegate);
+    URLConnection::setResolver(std::make_shared<KnownNamesResolver>());
+    ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return resolver->asked.load(); }, 10));
+    std::weak_ptr<net::Resolver> held = resolver;
+    resolver.reset();
+    connection->cancel();
+    connection.reset();
+    // Within the evaluation's own 5 s it would end anyway; a cancel ends it at once.
+    EXPECT_TRUE(fnd::RunLoop::current().runUntil([&] { return held.expired(); }, 4));
+    EXPECT_TRUE(delegate->calls.empty());
 }
 
 }  // namespace

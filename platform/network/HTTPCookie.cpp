@@ -2,6 +2,7 @@
 
 #include "network/CookieDate.h"
 #include "network/IPAddress.h"
+#include "network/PublicSuffix.h"
 
 #include "foundation/StringUtils.h"
 
@@ -131,18 +132,26 @@ std::optional<HTTPCookie> HTTPCookie::parseSetCookie(std::string_view setCookie,
                                    : fnd::Date::fromTimeIntervalSince1970(std::min(
                                          now.timeIntervalSince1970() + static_cast<double>(*maxAge), kLatestExpiry));
 
-    // A Domain the host is not within, or a bare top-level label ("com"),
-    // would let one site set cookies for others. A single label that is the
-    // host itself ("localhost") stays a host-only cookie.
+    // A Domain the host is not within, a bare top-level label ("com") or a
+    // public suffix ("co.uk") would let one site set cookies for others. A
+    // single label or a public suffix that is the host itself ("localhost")
+    // stays a host-only cookie.
     std::string domain = host;
-    bool singleLabel = domainAttribute.find('.') == std::string::npos;
-    if (!domainAttribute.empty() && !(singleLabel && domainAttribute == host)) {
-        if (singleLabel || !domainMatches(host, domainAttribute))
+    if (!domainAttribute.empty()) {
+        bool forEveryone = domainAttribute.find('.') == std::string::npos || isPublicSuffix(domainAttribute);
+        if (forEveryone && domainAttribute != host)
             return std::nullopt;
-        domain = "." + domainAttribute;
+        if (!forEveryone) {
+            if (!domainMatches(host, domainAttribute))
+                return std::nullopt;
+            domain = "." + domainAttribute;
+        }
     }
-    return HTTPCookie(std::move(name), std::move(value), std::move(domain),
+    HTTPCookie cookie(std::move(name), std::move(value), std::move(domain),
                       pathAttribute.value_or(defaultCookiePath(url)), expiresDate, secure, httpOnly);
+    if (!cookie.isWithinSizeLimits())
+        return std::nullopt;
+    return cookie;
 }
 
 std::vector<HTTPCookie> HTTPCookie::cookiesWithResponseHeaderFields(const HTTPHeaderFields& fields, const fnd::URL& url,

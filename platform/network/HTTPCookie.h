@@ -17,11 +17,20 @@ namespace net {
 // dot for one that also goes to subdomains (".example.com").
 class HTTPCookie {
 public:
+    // Bounds on one cookie, so that no server can make the jar or its file
+    // grow without end: its name and value together, and each of its domain
+    // and path. A larger cookie is refused whole, never cut.
+    static constexpr size_t kMaxNameAndValueBytes = 4096;
+    static constexpr size_t kMaxDomainOrPathBytes = 1024;
+
     // The cookies of the "Set-Cookie" fields of a response to `url` (RFC 6265
     // section 5.2), in order. A cookie whose Domain the host does not
-    // domain-match, or whose Domain is a bare top-level label, is left out:
-    // a response may set cookies for itself and its parent domains only.
-    // `now` is when the response arrived (for Max-Age).
+    // domain-match, whose Domain is a bare top-level label or a public suffix
+    // ("co.uk", "github.io": RFC 6265 section 5.3 step 5), or that is over
+    // the bounds above, is left out: a response may set cookies for itself
+    // and its parent domains only, never for everyone under a suffix. A
+    // Domain that is a public suffix and the host itself gives a host-only
+    // cookie. `now` is when the response arrived (for Max-Age).
     static std::vector<HTTPCookie> cookiesWithResponseHeaderFields(const HTTPHeaderFields& fields, const fnd::URL& url,
                                                                    fnd::Date now = fnd::Date::now());
     // One Set-Cookie value; nothing when it is not a cookie the URL may set.
@@ -45,6 +54,11 @@ public:
     bool isHTTPOnly() const { return httpOnly_; }
     bool isHostOnly() const { return !domain_.starts_with('.'); }
 
+    bool isWithinSizeLimits() const
+    {
+        return name_.size() + value_.size() <= kMaxNameAndValueBytes && domain_.size() <= kMaxDomainOrPathBytes &&
+            path_.size() <= kMaxDomainOrPathBytes;
+    }
     bool isExpired(fnd::Date now) const { return expiresDate_ && expiresDate_->timeIntervalSince(now) <= 0; }
     // The same cookie slot: name, domain and path (a new one replaces the old).
     bool sameIdentity(const HTTPCookie& other) const

@@ -456,6 +456,7 @@ TEST_F(HTTPCookieStorageTest, AFileLargerThanTheJarCanWriteIsNotRead)
     restart();
     EXPECT_TRUE(storage().cookies().empty());
     EXPECT_TRUE(log.contains(path + ".corrupt")) << log.text();
+    EXPECT_TRUE(log.contains("more than the " + std::to_string(HTTPCookieStorage::kMaxFileBytes))) << "not read at all";
     EXPECT_EQ(std::filesystem::file_size(path + ".corrupt"), HTTPCookieStorage::kMaxFileBytes + 1);
 }
 

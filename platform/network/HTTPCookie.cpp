@@ -15,8 +15,6 @@ namespace {
 
 std::string lowerHost(const fnd::URL& url) { return fnd::lowercaseString(url.host()); }
 
-std::string requestPath(const fnd::URL& url) { return url.path().empty() ? "/" : url.path(); }
-
 // Max-Age: digits with an optional leading "-"; nothing for anything else
 // (the attribute is then ignored).
 std::optional<long long> maxAgeSeconds(std::string_view text)
@@ -38,13 +36,13 @@ constexpr double kLatestExpiry = 253402300799.0;
 
 }  // namespace
 
-bool domainMatches(const std::string& host, const std::string& domain)
+bool domainMatches(std::string_view host, std::string_view domain)
 {
     if (host == domain)
         return true;
     if (domain.empty() || host.size() <= domain.size() || !host.ends_with(domain))
         return false;
-    return host[host.size() - domain.size() - 1] == '.' && !IPAddress::parse(host);
+    return host[host.size() - domain.size() - 1] == '.' && !IPAddress::parse(std::string(host));
 }
 
 bool pathMatches(const std::string& path, const std::string& cookiePath)
@@ -55,6 +53,8 @@ bool pathMatches(const std::string& path, const std::string& cookiePath)
         return false;
     return cookiePath.ends_with('/') || path[cookiePath.size()] == '/';
 }
+
+std::string cookieRequestPath(const fnd::URL& url) { return url.path().empty() ? "/" : url.path(); }
 
 std::string defaultCookiePath(const fnd::URL& url)
 {
@@ -180,11 +180,13 @@ HTTPHeaderFields HTTPCookie::requestHeaderFieldsWithCookies(const std::vector<HT
 
 bool HTTPCookie::matches(const fnd::URL& url) const
 {
-    std::string host = lowerHost(url);
-    bool domainOK = isHostOnly() ? host == domain_ : domainMatches(host, domain_.substr(1));
-    if (!domainOK || !pathMatches(requestPath(url), path_))
-        return false;
-    return !secure_ || url.scheme() == "https";
+    return matches(lowerHost(url), cookieRequestPath(url), url.scheme() == "https");
+}
+
+bool HTTPCookie::matches(const std::string& host, const std::string& path, bool https) const
+{
+    bool domainOK = isHostOnly() ? host == domain_ : domainMatches(host, std::string_view(domain_).substr(1));
+    return domainOK && pathMatches(path, path_) && (!secure_ || https);
 }
 
 fnd::Value HTTPCookie::propertyList() const

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace net {
@@ -68,6 +69,9 @@ public:
     // Whether it goes with a request to `url`: domain match, path match, and
     // Secure only over https. Expiry is the storage's concern.
     bool matches(const fnd::URL& url) const;
+    // The same for a URL already taken apart: its lower-cased host, its path
+    // ("/" for none) and whether it is https (for many cookies of one URL).
+    bool matches(const std::string& host, const std::string& path, bool https) const;
 
     // As a property-list dictionary and back; nothing from a dictionary
     // without a name, domain and path.
@@ -87,9 +91,11 @@ private:
 };
 
 // RFC 6265 section 5.1.3 and 5.1.4, on lower-cased hosts.
-bool domainMatches(const std::string& host, const std::string& domain);
+bool domainMatches(std::string_view host, std::string_view domain);
 bool pathMatches(const std::string& requestPath, const std::string& cookiePath);
 // The path a cookie without a Path attribute gets (RFC 6265 section 5.1.4).
 std::string defaultCookiePath(const fnd::URL& url);
+// The path of `url` that cookie paths are matched against ("/" for none).
+std::string cookieRequestPath(const fnd::URL& url);
 
 }  // namespace net

@@ -308,12 +308,16 @@ std::vector<HTTPCookie> HTTPCookieStorage::cookiesForURL(const fnd::URL& url)
 {
     std::vector<Entry*> matching;
     fnd::Date now = fnd::Date::now();
+    std::string host = fnd::lowercaseString(url.host());
+    std::string path = cookieRequestPath(url);
+    bool https = url.scheme() == "https";
+    std::string site = siteOfHost(host);
     std::lock_guard lock(mutex_);
-    auto found = bySite_.find(siteOfHost(fnd::lowercaseString(url.host())));
+    auto found = bySite_.find(site);
     if (found == bySite_.end())
         return {};
     for (auto& entry : found->second)
-        if (!entry.cookie.isExpired(now) && entry.cookie.matches(url))
+        if (!entry.cookie.isExpired(now) && entry.cookie.matches(host, path, https))
             matching.push_back(&entry);
     std::sort(matching.begin(), matching.end(), [](const Entry* a, const Entry* b) {
         size_t aLength = a->cookie.path().size(), bLength = b->cookie.path().size();

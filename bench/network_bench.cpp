@@ -3,9 +3,9 @@
 // chunked) against a memcpy of the same bytes, and 256 MiB read from a
 // loopback nginx over http and https. Allocations are counted by replacing
 // the global operator new: reading a body must not allocate per chunk.
-// The cookies of a URL from an otherwise empty cookie storage and from one
-// holding 10,000 cookies of other domains: the cost must follow the URL's
-// own domain, not the storage's size.
+// The cookies of a URL from an otherwise empty cookie storage and from a
+// full one (3,000 cookies, the URL's own site at its bound of 50): the cost
+// must follow the URL's own site, not the storage's size.
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Settings.h"
@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -184,25 +185,33 @@ void download(benchmark::State& state, bool secure)
 void BM_DownloadHTTP(benchmark::State& state) { download(state, false); }
 void BM_DownloadHTTPS(benchmark::State& state) { download(state, true); }
 
-// Session cookies only, so that filling the storage writes no file.
+// Session cookies only, so that filling the storage writes no file. The
+// full storage holds, besides the URL's 5, 45 more of its site on a sibling
+// host (looked at, never sent) and the rest on sites of their own.
 void BM_CookieLookup(benchmark::State& state)
 {
     useTestHome();
     auto& storage = net::HTTPCookieStorage::sharedHTTPCookieStorage();
     net::HTTPCookieStorage::resetSharedForTesting();
     auto site = *fnd::URL::parse("https://www.example.test/account/settings");
-    for (int i = 0; i < 5; ++i)
+    const int64_t own = 5;
+    for (int64_t i = 0; i < own; ++i)
         storage.setCookie(
             net::HTTPCookie("own" + std::to_string(i), "v", i % 2 ? ".example.test" : "www.example.test"));
-    for (int64_t i = 0; i < state.range(0); ++i)
-        storage.setCookie(net::HTTPCookie("c", "v", "host" + std::to_string(i) + ".other.test"));
+    const int64_t siblings = state.range(0) ? int64_t{net::HTTPCookieStorage::kMaxCookiesPerSite} - own : 0;
+    for (int64_t i = 0; i < siblings; ++i)
+        storage.setCookie(net::HTTPCookie("mail" + std::to_string(i), "v", "mail.example.test"));
+    for (int64_t i = own + siblings; i < state.range(0); ++i)
+        storage.setCookie(net::HTTPCookie("c", "v", "site" + std::to_string(i) + ".test"));
+    if (storage.cookies().size() != static_cast<size_t>(std::max(state.range(0), own)))
+        state.SkipWithError("the storage does not hold the cookies the case needs");
     size_t found = 0;
     for (auto _ : state) {
         auto cookies = storage.cookiesForURL(site);
         found = cookies.size();
         benchmark::DoNotOptimize(cookies.data());
     }
-    if (found != 5)
+    if (found != own)
         state.SkipWithError("the URL's own cookies were not all found");
     net::HTTPCookieStorage::resetSharedForTesting();
 }
@@ -214,4 +223,4 @@ BENCHMARK(BM_ParseLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseChunked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DownloadHTTP)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_DownloadHTTPS)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_CookieLookup)->Arg(0)->Arg(10000);
+BENCHMARK(BM_CookieLookup)->Arg(0)->Arg(net::HTTPCookieStorage::kMaxCookies);

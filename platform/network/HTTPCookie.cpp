@@ -2,6 +2,7 @@
 
 #include "network/CookieDate.h"
 #include "network/IPAddress.h"
+#include "network/PublicSuffix.h"
 
 #include "foundation/StringUtils.h"
 
@@ -13,8 +14,6 @@ namespace net {
 namespace {
 
 std::string lowerHost(const fnd::URL& url) { return fnd::lowercaseString(url.host()); }
-
-std::string requestPath(const fnd::URL& url) { return url.path().empty() ? "/" : url.path(); }
 
 // Max-Age: digits with an optional leading "-"; nothing for anything else
 // (the attribute is then ignored).
@@ -37,13 +36,13 @@ constexpr double kLatestExpiry = 253402300799.0;
 
 }  // namespace
 
-bool domainMatches(const std::string& host, const std::string& domain)
+bool domainMatches(std::string_view host, std::string_view domain)
 {
     if (host == domain)
         return true;
     if (domain.empty() || host.size() <= domain.size() || !host.ends_with(domain))
         return false;
-    return host[host.size() - domain.size() - 1] == '.' && !IPAddress::parse(host);
+    return host[host.size() - domain.size() - 1] == '.' && !IPAddress::parse(std::string(host));
 }
 
 bool pathMatches(const std::string& path, const std::string& cookiePath)
@@ -54,6 +53,8 @@ bool pathMatches(const std::string& path, const std::string& cookiePath)
         return false;
     return cookiePath.ends_with('/') || path[cookiePath.size()] == '/';
 }
+
+std::string cookieRequestPath(const fnd::URL& url) { return url.path().empty() ? "/" : url.path(); }
 
 std::string defaultCookiePath(const fnd::URL& url)
 {
@@ -131,18 +132,26 @@ std::optional<HTTPCookie> HTTPCookie::parseSetCookie(std::string_view setCookie,
                                    : fnd::Date::fromTimeIntervalSince1970(std::min(
                                          now.timeIntervalSince1970() + static_cast<double>(*maxAge), kLatestExpiry));
 
-    // A Domain the host is not within, or a bare top-level label ("com"),
-    // would let one site set cookies for others. A single label that is the
-    // host itself ("localhost") stays a host-only cookie.
+    // A Domain the host is not within, a bare top-level label ("com") or a
+    // public suffix ("co.uk") would let one site set cookies for others. A
+    // single label or a public suffix that is the host itself ("localhost")
+    // stays a host-only cookie.
     std::string domain = host;
-    bool singleLabel = domainAttribute.find('.') == std::string::npos;
-    if (!domainAttribute.empty() && !(singleLabel && domainAttribute == host)) {
-        if (singleLabel || !domainMatches(host, domainAttribute))
+    if (!domainAttribute.empty()) {
+        bool forEveryone = domainAttribute.find('.') == std::string::npos || isPublicSuffix(domainAttribute);
+        if (forEveryone && domainAttribute != host)
             return std::nullopt;
-        domain = "." + domainAttribute;
+        if (!forEveryone) {
+            if (!domainMatches(host, domainAttribute))
+                return std::nullopt;
+            domain = "." + domainAttribute;
+        }
     }
-    return HTTPCookie(std::move(name), std::move(value), std::move(domain),
+    HTTPCookie cookie(std::move(name), std::move(value), std::move(domain),
                       pathAttribute.value_or(defaultCookiePath(url)), expiresDate, secure, httpOnly);
+    if (!cookie.isWithinSizeLimits())
+        return std::nullopt;
+    return cookie;
 }
 
 std::vector<HTTPCookie> HTTPCookie::cookiesWithResponseHeaderFields(const HTTPHeaderFields& fields, const fnd::URL& url,
@@ -171,11 +180,13 @@ HTTPHeaderFields HTTPCookie::requestHeaderFieldsWithCookies(const std::vector<HT
 
 bool HTTPCookie::matches(const fnd::URL& url) const
 {
-    std::string host = lowerHost(url);
-    bool domainOK = isHostOnly() ? host == domain_ : domainMatches(host, domain_.substr(1));
-    if (!domainOK || !pathMatches(requestPath(url), path_))
-        return false;
-    return !secure_ || url.scheme() == "https";
+    return matches(lowerHost(url), cookieRequestPath(url), url.scheme() == "https");
+}
+
+bool HTTPCookie::matches(const std::string& host, const std::string& path, bool https) const
+{
+    bool domainOK = isHostOnly() ? host == domain_ : domainMatches(host, std::string_view(domain_).substr(1));
+    return domainOK && pathMatches(path, path_) && (!secure_ || https);
 }
 
 fnd::Value HTTPCookie::propertyList() const

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace net {
@@ -17,11 +18,20 @@ namespace net {
 // dot for one that also goes to subdomains (".example.com").
 class HTTPCookie {
 public:
+    // Bounds on one cookie, so that no server can make the jar or its file
+    // grow without end: its name and value together, and each of its domain
+    // and path. A larger cookie is refused whole, never cut.
+    static constexpr size_t kMaxNameAndValueBytes = 4096;
+    static constexpr size_t kMaxDomainOrPathBytes = 1024;
+
     // The cookies of the "Set-Cookie" fields of a response to `url` (RFC 6265
     // section 5.2), in order. A cookie whose Domain the host does not
-    // domain-match, or whose Domain is a bare top-level label, is left out:
-    // a response may set cookies for itself and its parent domains only.
-    // `now` is when the response arrived (for Max-Age).
+    // domain-match, whose Domain is a bare top-level label or a public suffix
+    // ("co.uk", "github.io": RFC 6265 section 5.3 step 5), or that is over
+    // the bounds above, is left out: a response may set cookies for itself
+    // and its parent domains only, never for everyone under a suffix. A
+    // Domain that is a public suffix and the host itself gives a host-only
+    // cookie. `now` is when the response arrived (for Max-Age).
     static std::vector<HTTPCookie> cookiesWithResponseHeaderFields(const HTTPHeaderFields& fields, const fnd::URL& url,
                                                                    fnd::Date now = fnd::Date::now());
     // One Set-Cookie value; nothing when it is not a cookie the URL may set.
@@ -45,6 +55,11 @@ public:
     bool isHTTPOnly() const { return httpOnly_; }
     bool isHostOnly() const { return !domain_.starts_with('.'); }
 
+    bool isWithinSizeLimits() const
+    {
+        return name_.size() + value_.size() <= kMaxNameAndValueBytes && domain_.size() <= kMaxDomainOrPathBytes &&
+            path_.size() <= kMaxDomainOrPathBytes;
+    }
     bool isExpired(fnd::Date now) const { return expiresDate_ && expiresDate_->timeIntervalSince(now) <= 0; }
     // The same cookie slot: name, domain and path (a new one replaces the old).
     bool sameIdentity(const HTTPCookie& other) const
@@ -54,6 +69,9 @@ public:
     // Whether it goes with a request to `url`: domain match, path match, and
     // Secure only over https. Expiry is the storage's concern.
     bool matches(const fnd::URL& url) const;
+    // The same for a URL already taken apart: its lower-cased host, its path
+    // ("/" for none) and whether it is https (for many cookies of one URL).
+    bool matches(const std::string& host, const std::string& path, bool https) const;
 
     // As a property-list dictionary and back; nothing from a dictionary
     // without a name, domain and path.
@@ -73,9 +91,11 @@ private:
 };
 
 // RFC 6265 section 5.1.3 and 5.1.4, on lower-cased hosts.
-bool domainMatches(const std::string& host, const std::string& domain);
+bool domainMatches(std::string_view host, std::string_view domain);
 bool pathMatches(const std::string& requestPath, const std::string& cookiePath);
 // The path a cookie without a Path attribute gets (RFC 6265 section 5.1.4).
 std::string defaultCookiePath(const fnd::URL& url);
+// The path of `url` that cookie paths are matched against ("/" for none).
+std::string cookieRequestPath(const fnd::URL& url);
 
 }  // namespace net

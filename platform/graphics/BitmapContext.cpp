@@ -2,6 +2,7 @@
 
 #include "graphics/CairoUtil.h"
 #include "graphics/PixelConvert.h"
+#include "graphics/PreparedBitmap.h"
 
 #include <cairo.h>
 
@@ -572,11 +573,11 @@ void BitmapContext::drawImage(const Rect& rect, const Bitmap& bitmap)
     drawBitmap(bitmap, imageToUser);
 }
 
-bool BitmapContext::copyBitmapDirect(const Bitmap& bitmap, const AffineTransform& m)
+bool BitmapContext::copyBitmapDirect(const Bitmap& bitmap, bool opaque, const AffineTransform& m)
 {
     if (!state_.clips.empty() || state_.alpha < 1)
         return false;
-    if (!(state_.blend == BlendMode::Copy || (state_.blend == BlendMode::Normal && bitmap.isOpaque())))
+    if (!(state_.blend == BlendMode::Copy || (state_.blend == BlendMode::Normal && opaque)))
         return false;
     if (m.b != 0 || m.c != 0 || m.a != 1 || (m.d != 1 && m.d != -1) || !isWhole(m.tx) || !isWhole(m.ty))
         return false;
@@ -596,28 +597,40 @@ bool BitmapContext::copyBitmapDirect(const Bitmap& bitmap, const AffineTransform
     return true;
 }
 
-void BitmapContext::drawBitmap(const Bitmap& bitmap, const AffineTransform& imageToUser)
+void BitmapContext::drawBitmap(const Bitmap& bitmap, const AffineTransform& imageToUser, const PreparedBitmap* prepared)
 {
     const AffineTransform m = imageToUser.concat(userToDevice());
     if (!m.isInvertible())
         return;
     if (state_.blend == BlendMode::Normal && state_.alpha <= 0)
         return;
-    if (copyBitmapDirect(bitmap, m))
+    if (prepared && !prepared->fits(bitmap))
+        prepared = nullptr;
+    // A prepared copy counts its translucent pixels as they change; a plain
+    // bitmap is scanned.
+    const bool opaque = prepared ? prepared->isOpaque() : bitmap.isOpaque();
+    if (copyBitmapDirect(bitmap, opaque, m))
         return;
     const Rect box = m.apply(Rect(0, 0, Float(bitmap.width()), Float(bitmap.height())));
     const bool axisAligned = m.b == 0 && m.c == 0;
     const bool covers = state_.clips.empty() && state_.alpha >= 1 && axisAligned && isWhole(box.minX()) &&
         isWhole(box.minY()) && isWhole(box.maxX()) && isWhole(box.maxY()) &&
-        (state_.blend != BlendMode::Normal || bitmap.isOpaque());
-    CairoSurface source = makeCairoSurface(bitmap);
+        (state_.blend != BlendMode::Normal || opaque);
+    CairoSurface converted;
+    cairo_surface_t* source = nullptr;
+    if (prepared) {
+        source = prepared->surface();
+    } else {
+        converted = makeCairoSurface(bitmap);
+        source = converted.get();
+    }
     if (!source)
         return;
     drawWithCairo(box, covers, [&](cairo_t* cr) {
         applyState(cr, true);
         const cairo_matrix_t cm = toCairo(m);
         cairo_set_matrix(cr, &cm);
-        cairo_set_source_surface(cr, source.get(), 0, 0);
+        cairo_set_source_surface(cr, source, 0, 0);
         cairo_pattern_t* pattern = cairo_get_source(cr);
         cairo_pattern_set_filter(pattern, cairoFilter(state_.interpolation));
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);

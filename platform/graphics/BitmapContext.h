@@ -17,6 +17,7 @@ typedef struct _cairo_pattern cairo_pattern_t;
 namespace gfx {
 
 class BitmapContext;
+class PreparedBitmap;
 using BitmapContextRef = std::shared_ptr<BitmapContext>;
 
 // Colours at locations 0..1 along a gradient (device RGB). Without
@@ -161,8 +162,10 @@ public:
     // ---- images
     void drawImage(const Rect& rect, const Bitmap& bitmap);
     // The general form: imageToUser maps bitmap pixel space (x right, y down,
-    // 0..width, 0..height) into user space.
-    void drawBitmap(const Bitmap& bitmap, const AffineTransform& imageToUser);
+    // 0..width, 0..height) into user space. `prepared`, when given, is an up
+    // to date copy of the bitmap that the draw samples instead of converting
+    // the bitmap again.
+    void drawBitmap(const Bitmap& bitmap, const AffineTransform& imageToUser, const PreparedBitmap* prepared = nullptr);
 
     // ---- for the text and helper code of this layer
     // Runs draw with a Cairo context set up over the pixel region that
@@ -207,7 +210,7 @@ private:
     void addClip(const Path& devicePath, bool evenOdd);
     void paintGradient(cairo_pattern_t* pattern, const Gradient& gradient, bool extend, const Path* userClip,
                        bool clipEvenOdd);
-    bool copyBitmapDirect(const Bitmap& bitmap, const AffineTransform& imageToDevice);
+    bool copyBitmapDirect(const Bitmap& bitmap, bool opaque, const AffineTransform& imageToDevice);
     void renderRegion(const Rect& deviceBox, bool coversRegion, void (*fn)(cairo_t*, void*), void* arg);
     // The part of a device-space box that drawing may touch: whole pixels,
     // inside the clip box and the bitmap.

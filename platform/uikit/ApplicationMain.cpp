@@ -8,16 +8,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace ui {
 
 fnd::Result<FrontEndOptions> parseFrontEndOptions(const std::vector<std::string>& args)
 {
     FrontEndOptions o;
+    bool help = false;
     auto fail = [](const std::string& m) { return fnd::Error::make("KestrovaUIErrorDomain", 10, m); };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--headless") {
+        if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--headless") {
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return fail("--headless needs the path of the PNG file to write");
             o.kind = FrontEndOptions::Kind::Headless;
@@ -32,10 +36,28 @@ fnd::Result<FrontEndOptions> parseFrontEndOptions(const std::vector<std::string>
             o.quitAfterSeconds = v;
             ++i;
         } else {
-            return fail("unknown option \"" + a + "\" (use --headless PATH or --quit-after SECONDS)");
+            return fail("unknown option \"" + a + "\"");
         }
     }
+    // Asking for help wins over whatever else the line asks to do.
+    if (help)
+        o.kind = FrontEndOptions::Kind::Help;
     return o;
+}
+
+std::string frontEndUsage(const std::string& program)
+{
+    return "usage: " + program +
+        " [--quit-after SECONDS]\n"
+        "       " +
+        program +
+        " --headless PATH\n"
+        "\n"
+        "Opens the editor in a window; the window can be resized, and the interface is scaled to fit it.\n"
+        "\n"
+        "  --headless PATH         render the first screen without a display into the PNG file PATH, then exit\n"
+        "  --quit-after SECONDS    close the window by itself after SECONDS seconds\n"
+        "  -h, --help              show this help and exit\n";
 }
 
 int ApplicationMain(int argc, char** argv, const DelegateFactory& makeDelegate)
@@ -43,14 +65,29 @@ int ApplicationMain(int argc, char** argv, const DelegateFactory& makeDelegate)
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
+    std::string program = argc > 0 && argv[0] ? argv[0] : "kestrova";
+    program = program.substr(program.find_last_of('/') + 1);
     auto options = parseFrontEndOptions(args);
     if (!options) {
-        std::fprintf(stderr, "%s\n", options.error().localizedDescription().c_str());
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), options.error().localizedDescription().c_str(),
+                     frontEndUsage(program).c_str());
         return 2;
     }
+    if (options->kind == FrontEndOptions::Kind::Help) {
+        std::fputs(frontEndUsage(program).c_str(), stdout);
+        return 0;
+    }
     fnd::RunLoop::setMainThread();
-    Application::sharedApplication().setDelegate(makeDelegate ? makeDelegate() : nullptr);
-    const int status = options->kind == FrontEndOptions::Kind::Headless ? runHeadless(*options) : runWindow(*options);
+    auto installDelegate = [&] {
+        Application::sharedApplication().setDelegate(makeDelegate ? makeDelegate() : nullptr);
+    };
+    int status = 0;
+    if (options->kind == FrontEndOptions::Kind::Headless) {
+        installDelegate();
+        status = runHeadless(*options);
+    } else {
+        status = runWindow(*options, installDelegate);
+    }
     // Windows, controllers and the delegate go while the services they
     // unregister from (notification centre, run loop) still exist.
     Application::sharedApplication().reset();

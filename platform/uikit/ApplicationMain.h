@@ -11,7 +11,7 @@ namespace ui {
 
 // How the process shows its user interface.
 struct FrontEndOptions {
-    enum class Kind { Window, Headless };
+    enum class Kind { Window, Headless, Help };
     Kind kind = Kind::Window;
     // Headless: where the rendered frame goes (a PNG file).
     std::string outputPath;
@@ -23,18 +23,24 @@ struct FrontEndOptions {
 };
 
 // Reads the command line: `--headless PATH` renders one frame to PATH and
-// exits; `--quit-after SECONDS` bounds a window session. Answers an error
-// message for anything else.
+// exits; `--quit-after SECONDS` bounds a window session; `--help` (or `-h`)
+// asks for the usage. Answers an error message for anything else.
 fnd::Result<FrontEndOptions> parseFrontEndOptions(const std::vector<std::string>& args);
+// What the command line takes, for `program` (the name it was started by).
+std::string frontEndUsage(const std::string& program);
 
 using DelegateFactory = std::function<std::shared_ptr<ApplicationDelegate>()>;
 
 // The process entry: makes the delegate, launches the application and runs
-// the chosen front end until it ends. Returns the process exit status.
+// the chosen front end until it ends. Returns the process exit status: 0 for
+// `--help` (the usage on standard output), 2 for a bad command line (the
+// problem and the usage on standard error).
 int ApplicationMain(int argc, char** argv, const DelegateFactory& makeDelegate);
 
-// The two front ends; both run the application on the main run loop.
+// The two front ends; both run the application on the main run loop. The
+// window front end opens its window and sets the screen's scale for it, then
+// calls `beforeLaunch` (where the delegate that makes the views is set).
 int runHeadless(const FrontEndOptions& options);
-int runWindow(const FrontEndOptions& options);
+int runWindow(const FrontEndOptions& options, const std::function<void()>& beforeLaunch = {});
 
 }  // namespace ui

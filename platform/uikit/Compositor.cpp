@@ -216,7 +216,7 @@ void Compositor::drawOwn(gfx::BitmapContext& ctx, View& view, const Layer::Prese
             const float s = view.contentScaleFactor();
             gfx::AffineTransform toUser = gfx::AffineTransform::makeScale(1 / s, 1 / s)
                                               .concat(gfx::AffineTransform::makeTranslation(b.origin.x, b.origin.y));
-            ctx.drawBitmap(*bitmap.value(), toUser);
+            ctx.drawBitmap(*bitmap.value(), toUser, view.preparedBacking(*bitmap.value()));
         }
     }
     ctx.restoreGState();

@@ -440,6 +440,7 @@ void View::displayIfNeeded()
     if (w <= 0 || h <= 0) {
         if (backing_) {
             backing_.reset();
+            preparedBacking_.reset();
             appearanceChanged();
         }
         return;
@@ -452,6 +453,7 @@ void View::displayIfNeeded()
             return;
         }
         backing_ = created.value();
+        preparedBacking_.reset();
         dirty = b;
     } else if (!needsDisplay_) {
         return;
@@ -477,10 +479,27 @@ void View::displayIfNeeded()
         // Nothing of its own to draw: no backing store from now on.
         drawing_ = Drawing::Nothing;
         backing_.reset();
+        preparedBacking_.reset();
         return;
     }
+    // The clip kept drawing inside the dirty rectangle's pixels.
+    const Rect changed((dirty.origin.x - b.origin.x) * s, (dirty.origin.y - b.origin.y) * s, dirty.size.width * s,
+                       dirty.size.height * s);
+    backingChanged_ = backingChanged_.unionWith(changed.integral());
     drawing_ = Drawing::Draws;
     appearanceChanged();
+}
+
+const gfx::PreparedBitmap* View::preparedBacking(const gfx::Bitmap& backing)
+{
+    if (preparedBacking_ && preparedBacking_->fits(backing)) {
+        if (!backingChanged_.isNull())
+            preparedBacking_->update(backing, backingChanged_);
+    } else {
+        preparedBacking_ = gfx::PreparedBitmap::make(backing);
+    }
+    backingChanged_ = Rect::null();
+    return preparedBacking_.get();
 }
 
 void View::setNeedsLayout()

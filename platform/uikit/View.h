@@ -5,6 +5,7 @@
 #include "uikit/Types.h"
 
 #include "graphics/BitmapContext.h"
+#include "graphics/PreparedBitmap.h"
 
 #include <cstdint>
 #include <functional>
@@ -221,6 +222,10 @@ private:
     void appearanceChanged();
     // Runs drawRect into the backing store when something asked for it.
     void displayIfNeeded();
+    // The backing store in the drawing engine's layout, with what drawRect
+    // changed since the last call converted (only that); null without a
+    // backing store or when memory runs out. `backing` wraps backing_.
+    const gfx::PreparedBitmap* preparedBacking(const gfx::Bitmap& backing);
 
     Layer layer_;
     View* superview_ = nullptr;  // the superview owns this view and clears the link when it lets go
@@ -248,6 +253,11 @@ private:
     Drawing drawing_ = Drawing::Unknown;
     bool defaultDrawRectRan_ = false;
     gfx::BitmapContextRef backing_;
+    // The compositor draws the backing store every frame the view is in: a
+    // copy kept in the drawing engine's layout spares converting it each
+    // time. `backingChanged_` is what drawing changed since (pixels, y down).
+    std::unique_ptr<gfx::PreparedBitmap> preparedBacking_;
+    Rect backingChanged_ = Rect::null();
     Rect needsDisplayRect_ = Rect::null();
     bool needsDisplay_ = true;
 };

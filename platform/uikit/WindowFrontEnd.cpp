@@ -1,8 +1,10 @@
 #include "uikit/ApplicationMain.h"
 
 #include "uikit/Application.h"
+#include "uikit/AreaScaler.h"
 #include "uikit/Screen.h"
 #include "uikit/Window.h"
+#include "uikit/WindowFit.h"
 
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
@@ -10,9 +12,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace ui {
 
@@ -23,6 +29,9 @@ constexpr SDL_Keycode kShakeKey = SDLK_F5;
 constexpr SDL_Keycode kMemoryWarningKey = SDLK_F6;
 // Half the distance between the two fingers of a simulated pinch when it starts.
 constexpr Float kPinchHalfSpan = 50;
+// The smallest window: a quarter of the interface each way still shows
+// which screen is up.
+constexpr int kMinimumWindowWidth = 256, kMinimumWindowHeight = 192;
 
 struct SdlSession {
     SDL_Window* window = nullptr;
@@ -104,25 +113,154 @@ std::string keyName(SDL_Keycode key)
     }
 }
 
-// Copies the redrawn parts of the surface into the texture and shows it.
-void present(SdlSession& s, Window& window, const std::vector<Rect>& damage)
-{
-    const auto& surface = window.surface();
-    if (!surface)
-        return;
-    for (const Rect& r : damage) {
-        SDL_Rect rect{int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)};
-        const uint8_t* pixels = surface->data() + size_t(rect.y) * surface->bytesPerRow() + size_t(rect.x) * 4;
-        SDL_UpdateTexture(s.texture, &rect, pixels, int(surface->bytesPerRow()));
+// Shows the window's surface (the interface at the render scale) in the
+// drawable: scaled to fit by pixel area where the sizes differ, letterboxed
+// in black, only the redrawn parts recomputed and uploaded.
+class Presenter {
+public:
+    explicit Presenter(SdlSession& session) : s_(session) { refit(); }
+
+    // The drawable changed size: the interface is fitted to it at once (for
+    // the mouse), and the next show() scales all of it anew.
+    void refit()
+    {
+        int dw = 0, dh = 0;
+        SDL_GetRendererOutputSize(s_.renderer, &dw, &dh);
+        fit_ = InterfaceFit::make(Screen::mainScreen().bounds().size, dw, dh);
+        fitted_ = false;
     }
-    SDL_RenderClear(s.renderer);
-    SDL_RenderCopy(s.renderer, s.texture, nullptr, nullptr);
-    SDL_RenderPresent(s.renderer);
+
+    // Window coordinates (the mouse's) to interface points.
+    Point toInterface(int x, int y) const
+    {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(s_.window, &ww, &wh);
+        SDL_GetRendererOutputSize(s_.renderer, &dw, &dh);
+        const double rx = ww > 0 ? double(dw) / ww : 1, ry = wh > 0 ? double(dh) / wh : 1;
+        return fit_.toInterface(Point{Float(x * rx), Float(y * ry)});
+    }
+    bool covers(int x, int y) const
+    {
+        const Point p = toInterface(x, y);
+        return p.x >= 0 && p.y >= 0 && p.x < fit_.interfaceSize.width && p.y < fit_.interfaceSize.height;
+    }
+
+    void show(const gfx::BitmapContext& surface, std::vector<Rect> damage)
+    {
+        if (!fitted_ || !scaler_ || scaler_->sourceWidth() != surface.width() ||
+            scaler_->sourceHeight() != surface.height()) {
+            if (!fitTo(surface))
+                return;
+            damage = {Rect(0, 0, Float(surface.width()), Float(surface.height()))};
+        }
+        const bool oneToOne = scaler_->width() == surface.width() && scaler_->height() == surface.height();
+        for (const Rect& r : damage) {
+            const PixelBox changed{int(r.origin.x), int(r.origin.y), int(r.size.width), int(r.size.height)};
+            PixelBox box = changed;
+            const uint8_t* pixels = nullptr;
+            size_t rowBytes = 0;
+            if (oneToOne) {
+                pixels = surface.data();
+                rowBytes = surface.bytesPerRow();
+            } else {
+                box = scaler_->scale(surface.data(), surface.bytesPerRow(), changed, scaled_.data(), scaledRowBytes());
+                pixels = scaled_.data();
+                rowBytes = scaledRowBytes();
+            }
+            if (box.isEmpty())
+                continue;
+            const SDL_Rect rect{box.x, box.y, box.width, box.height};
+            SDL_UpdateTexture(s_.texture, &rect, pixels + size_t(box.y) * rowBytes + size_t(box.x) * 4, int(rowBytes));
+        }
+        const SDL_Rect area{fit_.area.x, fit_.area.y, fit_.area.width, fit_.area.height};
+        SDL_SetRenderDrawColor(s_.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s_.renderer);
+        // The texture has the area's size: a plain copy, never SDL's stretch.
+        SDL_RenderCopy(s_.renderer, s_.texture, nullptr, &area);
+        SDL_RenderPresent(s_.renderer);
+    }
+
+private:
+    size_t scaledRowBytes() const { return size_t(scaler_->width()) * 4; }
+
+    bool fitTo(const gfx::BitmapContext& surface)
+    {
+        scaler_.emplace(surface.width(), surface.height(), fit_.area.width, fit_.area.height);
+        const bool oneToOne = fit_.area.width == surface.width() && fit_.area.height == surface.height();
+        scaled_.assign(oneToOne ? 0 : scaledRowBytes() * size_t(fit_.area.height), 0);
+        if (s_.texture)
+            SDL_DestroyTexture(s_.texture);
+        s_.texture = SDL_CreateTexture(s_.renderer, SDL_PIXELFORMAT_ARGB32, SDL_TEXTUREACCESS_STREAMING,
+                                       fit_.area.width, fit_.area.height);
+        if (!s_.texture) {
+            fnd::log(std::string("window picture not made: ") + SDL_GetError());
+            scaler_.reset();
+            return false;
+        }
+        SDL_SetTextureBlendMode(s_.texture, SDL_BLENDMODE_NONE);
+        fitted_ = true;
+        return true;
+    }
+
+    SdlSession& s_;
+    InterfaceFit fit_;
+    std::optional<AreaScaler> scaler_;
+    std::vector<uint8_t> scaled_;
+    bool fitted_ = false;
+};
+
+// The desktop's screen units per interface point: whole steps of 96 dots per
+// inch, so a dense screen shows the interface at its usual physical size.
+float desktopScale()
+{
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || !(dpi > 0))
+        return 1;
+    return std::clamp(std::round(dpi / 96.0f), 1.0f, 4.0f);
+}
+
+// Opens the window as large as the interface wants and the usable screen
+// area (without panels, and without the window manager's frame once that is
+// known) allows; the interface is then rendered at the whole scale that
+// window's drawable calls for.
+bool openWindow(SdlSession& s, const std::string& title)
+{
+    const Size interface = Screen::mainScreen().bounds().size;
+    SDL_Rect usable{0, 0, int(interface.width), int(interface.height)};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const float desktop = desktopScale();
+    Size size = initialWindowSize(interface, desktop, Size{Float(usable.w), Float(usable.h)}, Size{0, 0});
+    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(size.width),
+                                int(size.height), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s.window)
+        return false;
+    SDL_SetWindowMinimumSize(s.window, kMinimumWindowWidth, kMinimumWindowHeight);
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer)
+        return false;
+    SDL_ShowWindow(s.window);
+    // A window manager's title bar and borders are known only once the
+    // window is mapped: shrink and centre the window so that they fit too.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(s.window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0) {
+        const Size framed = initialWindowSize(interface, desktop, Size{Float(usable.w), Float(usable.h)},
+                                              Size{Float(left + right), Float(top + bottom)});
+        if (framed.width < size.width) {
+            size = framed;
+            SDL_SetWindowSize(s.window, int(size.width), int(size.height));
+            SDL_SetWindowPosition(s.window, usable.x + left + (usable.w - left - right - int(size.width)) / 2,
+                                  usable.y + top + (usable.h - top - bottom - int(size.height)) / 2);
+        }
+    }
+    int dw = 0, dh = 0;
+    SDL_GetRendererOutputSize(s.renderer, &dw, &dh);
+    Screen::mainScreen().setScale(renderScaleFor(InterfaceFit::make(interface, dw, dh).factor));
+    return true;
 }
 
 }  // namespace
 
-int runWindow(const FrontEndOptions& options)
+int runWindow(const FrontEndOptions& options, const std::function<void()>& beforeLaunch)
 {
     Application& app = Application::sharedApplication();
     // SDL draws in software and never touches GL: the UI layer composes with
@@ -135,19 +273,14 @@ int runWindow(const FrontEndOptions& options)
         return 1;
     }
     SdlSession s;
-    const Rect screen = Screen::mainScreen().bounds();
-    const float scale = Screen::mainScreen().scale();
-    const int pw = int(std::ceil(screen.width() * scale)), ph = int(std::ceil(screen.height() * scale));
-    s.window = SDL_CreateWindow(options.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                int(screen.width()), int(screen.height()), SDL_WINDOW_SHOWN);
-    if (s.window)
-        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-    if (s.renderer)
-        s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB32, SDL_TEXTUREACCESS_STREAMING, pw, ph);
-    if (!s.texture) {
+    if (!openWindow(s, options.windowTitle)) {
         std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
+    // Views take the render scale when they are made.
+    if (beforeLaunch)
+        beforeLaunch();
+    Presenter presenter(s);
     SDL_StartTextInput();
 
     if (!app.launch()) {
@@ -175,26 +308,33 @@ int runWindow(const FrontEndOptions& options)
                     w->cancelAllTouches();
                 else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
                     exposed = true;
+                else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    presenter.refit();
+                    exposed = true;
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (w && e.button.button == SDL_BUTTON_LEFT)
-                    w->sendTouches(pointer.press(Point{Float(e.button.x), Float(e.button.y)},
+                // A press on a bar beside the interface touches nothing.
+                if (w && e.button.button == SDL_BUTTON_LEFT && presenter.covers(e.button.x, e.button.y))
+                    w->sendTouches(pointer.press(presenter.toInterface(e.button.x, e.button.y),
                                                  (SDL_GetModState() & KMOD_CTRL) != 0));
                 break;
             case SDL_MOUSEMOTION:
                 if (w && pointer.pressed())
-                    w->sendTouches(pointer.move(Point{Float(e.motion.x), Float(e.motion.y)}));
+                    w->sendTouches(pointer.move(presenter.toInterface(e.motion.x, e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (w && e.button.button == SDL_BUTTON_LEFT)
-                    w->sendTouches(pointer.release(Point{Float(e.button.x), Float(e.button.y)}));
+                    w->sendTouches(pointer.release(presenter.toInterface(e.button.x, e.button.y)));
                 break;
             case SDL_MOUSEWHEEL: {
                 if (!w || pointer.pressed() || e.wheel.y == 0)
                     break;
                 int mx = 0, my = 0;
                 SDL_GetMouseState(&mx, &my);
-                const Point c{Float(mx), Float(my)};
+                if (!presenter.covers(mx, my))
+                    break;
+                const Point c = presenter.toInterface(mx, my);
                 const Float d = e.wheel.y > 0 ? 10 : -10;
                 w->sendTouches({{1, TouchPhase::Began, Point{c.x - kPinchHalfSpan, c.y}},
                                 {2, TouchPhase::Began, Point{c.x + kPinchHalfSpan, c.y}}});
@@ -231,11 +371,14 @@ int runWindow(const FrontEndOptions& options)
             w->invalidateSurface();
         shown = w;
         if (w && w->needsRender()) {
-            present(s, *w, w->render());
+            std::vector<Rect> damage = w->render();
+            if (w->surface())
+                presenter.show(*w->surface(), std::move(damage));
             exposed = false;
-        } else if (w && exposed) {
-            // Uncovered: the texture still holds the frame; show it again.
-            present(s, *w, {});
+        } else if (w && exposed && w->surface()) {
+            // Uncovered or resized: the texture still holds the frame (a
+            // resize makes it anew from the surface); show it again.
+            presenter.show(*w->surface(), {});
             exposed = false;
         }
         if (options.quitAfterSeconds > 0 && fnd::Clock::monotonic()->now() - started >= options.quitAfterSeconds)

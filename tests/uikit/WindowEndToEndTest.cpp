@@ -10,6 +10,7 @@
 #include "foundation/UserDefaults.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Image.h"
+#include "uikit/WindowFit.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +184,189 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
     EXPECT_TRUE(testing_support::waitUntil(photoShown, 5)) << "undo did not show the photo again; see " << log;
     EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
     app.stop();
+#endif
+}
+
+// The start screen's slate, the Photos button's blue, the title's white.
+constexpr int kSlate[3] = {20, 23, 28}, kButtonBlue[3] = {51, 81, 128}, kWhite[3] = {255, 255, 255};
+
+bool near(uint32_t rgb, const int (&c)[3], int tolerance)
+{
+    return std::abs(int((rgb >> 16) & 0xFF) - c[0]) <= tolerance &&
+        std::abs(int((rgb >> 8) & 0xFF) - c[1]) <= tolerance && std::abs(int(rgb & 0xFF) - c[2]) <= tolerance;
+}
+
+// The editor's window as xdotool reports it: "X", "Y", "WIDTH", "HEIGHT", "WINDOW".
+std::map<std::string, int> windowGeometry(const std::string& xdotool, const std::string& display,
+                                          const std::string& folder)
+{
+    const std::string out = folder + "/geometry.txt";
+    std::remove(out.c_str());
+    ChildProcess run({xdotool, "search", "--sync", "--name", "^Kestrova$", "getwindowgeometry", "--shell", "%1"},
+                     {"DISPLAY=" + display}, out);
+    std::map<std::string, int> values;
+    if (run.waitExit(20) != std::optional<int>(0))
+        return values;
+    std::istringstream lines(testing_support::readFileText(out));
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    return values;
+}
+
+// The window on screens smaller and larger than the interface, and resized:
+// the whole interface shows, scaled to the window with its aspect kept and
+// black bars beside it, and a click where a button shows presses it.
+TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
+{
+#ifndef KESTROVA_APP_PATH
+    GTEST_SKIP() << "the program was not built with this test";
+#else
+    const auto xvfb = findProgram("Xvfb");
+    const auto xdotool = findProgram("xdotool");
+    if (!xvfb || !xdotool)
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << (xvfb ? "" : " Xvfb")
+                     << (xdotool ? "" : " xdotool");
+    struct Case {
+        const char* what;
+        int screenWidth, screenHeight;
+        int resizeWidth, resizeHeight;  // 0: as the window opened
+    };
+    const Case cases[] = {
+        {"a 1366 x 768 screen", 1366, 768, 0, 0},
+        {"an 800 x 600 screen", 800, 600, 0, 0},
+        {"a window resized wide and low", 1366, 768, 800, 400},
+        {"a window resized narrow and tall", 1366, 768, 500, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = testing_support::makeTempFolder("scaling");
+        const std::string log = dir + "/log.txt";
+        const std::string home = editorHome(dir);
+        testing_support::VirtualDisplay display(dir, log, c.screenWidth, c.screenHeight);
+        ASSERT_TRUE(display.isRunning()) << "Xvfb did not come up on any free display; see " << log;
+        const std::string name = display.name();
+        ChildProcess app({KESTROVA_APP_PATH, "--quit-after", "60"},
+                         {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11", "KESTROVA_HOME=" + home}, log);
+        ASSERT_TRUE(app.started());
+        auto xdo = [&](std::vector<std::string> commands) {
+            commands.insert(commands.begin(), *xdotool);
+            ChildProcess run(commands, {"DISPLAY=" + name}, log);
+            return run.waitExit(20) == std::optional<int>(0);
+        };
+
+        std::map<std::string, int> window = windowGeometry(*xdotool, name, dir);
+        ASSERT_EQ(window.count("WINDOW"), 1u) << "no editor window; see " << log;
+        if (c.resizeWidth > 0) {
+            ASSERT_TRUE(xdo({"windowsize", std::to_string(window["WINDOW"]), std::to_string(c.resizeWidth),
+                             std::to_string(c.resizeHeight)}));
+            ASSERT_TRUE(testing_support::waitUntil(
+                [&] {
+                    window = windowGeometry(*xdotool, name, dir);
+                    return window["WIDTH"] == c.resizeWidth && window["HEIGHT"] == c.resizeHeight;
+                },
+                10))
+                << "the window was not resized; see " << log;
+        }
+        // Screen pixel of an interface point; the interface fills the window on one axis.
+        ui::InterfaceFit fit;
+        auto onScreen = [&](int x, int y) {
+            const ui::Point p = fit.toDrawable(ui::Point{ui::Float(x) + 0.5f, ui::Float(y) + 0.5f});
+            return std::pair<int, int>{window["X"] + int(p.x), window["Y"] + int(p.y)};
+        };
+        testing_support::ScreenDump fb = display.screen();
+        auto shows = [&](int x, int y, const int(&colour)[3], int tolerance) {
+            const auto [sx, sy] = onScreen(x, y);
+            return near(fb.rgb(uint32_t(sx), uint32_t(sy)), colour, tolerance);
+        };
+        // The four corners of the interface, in the window where it is now
+        // (a window manager may still place it while it first shows).
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] {
+                window = windowGeometry(*xdotool, name, dir);
+                fit = ui::InterfaceFit::make(ui::Size{1024, 768}, window["WIDTH"], window["HEIGHT"]);
+                return fb.read() && shows(3, 3, kSlate, 3) && shows(1020, 3, kSlate, 3) && shows(3, 764, kSlate, 3) &&
+                    shows(1020, 764, kSlate, 3);
+            },
+            20))
+            << "the start screen does not show whole in the window; see " << log;
+        EXPECT_TRUE(fit.area.width == window["WIDTH"] || fit.area.height == window["HEIGHT"]);
+        // The window lies on the screen.
+        EXPECT_GE(window["X"], 0);
+        EXPECT_GE(window["Y"], 0);
+        EXPECT_LE(window["X"] + window["WIDTH"], c.screenWidth);
+        EXPECT_LE(window["Y"] + window["HEIGHT"], c.screenHeight);
+        EXPECT_TRUE(shows(200, 345, kButtonBlue, 8)) << "no Photos button";
+        EXPECT_TRUE(shows(553, 400, kSlate, 3)) << "no slate beside the Documents button";
+        EXPECT_TRUE(shows(360, 425, kButtonBlue, 8)) << "no Documents button";
+        EXPECT_TRUE(shows(399, 220, kWhite, 40)) << "no title (the stem of its K)";
+        // The bars beside the interface are black.
+        if (fit.area.x > 0) {
+            EXPECT_EQ(fb.rgb(uint32_t(window["X"] + fit.area.x / 2), uint32_t(window["Y"] + window["HEIGHT"] / 2)), 0u);
+            EXPECT_EQ(fb.rgb(uint32_t(window["X"] + window["WIDTH"] - 1), uint32_t(window["Y"])), 0u);
+        }
+        if (fit.area.y > 0) {
+            EXPECT_EQ(fb.rgb(uint32_t(window["X"] + window["WIDTH"] / 2), uint32_t(window["Y"] + fit.area.y / 2)), 0u);
+        }
+        // A click on a bar presses nothing; a click on Photos opens the
+        // library's popover (white rows).
+        if (fit.area.x > 0) {
+            ASSERT_TRUE(xdo({"mousemove", std::to_string(window["X"] + fit.area.x / 2),
+                             std::to_string(window["Y"] + window["HEIGHT"] / 2), "click", "1"}));
+        }
+        const auto [px, py] = onScreen(240, 385);
+        ASSERT_TRUE(xdo({"mousemove", std::to_string(px), std::to_string(py), "click", "1"}))
+            << "xdotool failed; see " << log;
+        EXPECT_TRUE(testing_support::waitUntil([&] { return fb.read() && shows(178, 400, kWhite, 3); }, 10))
+            << "the click on Photos did not open the photo library; see " << log;
+        EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
+        app.stop();
+    }
+#endif
+}
+
+TEST(CommandLine, HelpPrintsTheUsageAndABadOptionIsAUsageError)
+{
+#ifndef KESTROVA_APP_PATH
+    GTEST_SKIP() << "the program was not built with this test";
+#else
+    const std::string dir = testing_support::makeTempFolder("usage");
+    // The program's standard output goes to `out`, its standard error to `err`.
+    auto run = [&](const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+        std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"" + err + "\"", KESTROVA_APP_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ChildProcess child(argv, {"KESTROVA_HOME=" + dir + "/home"}, out);
+        return child.waitExit(30);
+    };
+    for (const std::string help : {"--help", "-h"}) {
+        SCOPED_TRACE(help);
+        const std::string out = dir + "/help" + help + ".out", err = dir + "/help" + help + ".err";
+        EXPECT_EQ(run({help}, out, err), std::optional<int>(0));
+        const std::string usage = testing_support::readFileText(out);
+        EXPECT_EQ(usage.rfind("usage: kestrova", 0), 0u) << usage;
+        for (const char* option : {"--headless PATH", "--quit-after SECONDS", "--help"})
+            EXPECT_NE(usage.find(option), std::string::npos) << option << " not in the usage: " << usage;
+        EXPECT_EQ(testing_support::readFileText(err), "");
+    }
+    struct Bad {
+        std::vector<std::string> args;
+        const char* problem;
+    };
+    const Bad bad[] = {
+        {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+        {{"--headless"}, "--headless needs the path"},
+        {{"--quit-after", "soon"}, "--quit-after needs a positive number"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.args.front());
+        const std::string out = dir + "/bad.out", err = dir + "/bad.err";
+        std::remove(out.c_str());
+        EXPECT_EQ(run(b.args, out, err), std::optional<int>(2));
+        const std::string message = testing_support::readFileText(err);
+        EXPECT_NE(message.find(b.problem), std::string::npos) << message;
+        EXPECT_NE(message.find("usage: kestrova"), std::string::npos) << message;
+        EXPECT_EQ(testing_support::readFileText(out), "");
+    }
 #endif
 }
 

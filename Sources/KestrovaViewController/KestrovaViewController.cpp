@@ -2,6 +2,7 @@
 // working image.
 
 #include "KestrovaViewController/KestrovaViewController.h"
+#include "KestrovaViewController/WorkingPhotoFile.h"
 
 #include "DeviceInfo/DeviceInfo.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
@@ -20,6 +21,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/Date.h"
+#include "foundation/DispatchQueue.h"
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -61,6 +63,8 @@ struct StartButtonPlaces {
 };
 
 const ui::Rect kPhotoPopoverAnchor(46, 0, 35, 55);
+constexpr const char* kTooLargeMessage =
+    "Sorry, the resolution of this image is too large to be processed on your iPad";
 constexpr ui::Float kBackButtonOptionsPanelX = 181;
 constexpr float kImageViewMaximumScale = 2.0f;
 
@@ -494,11 +498,14 @@ void KestrovaViewController::popoverControllerDidDismissPopover(ui::PopoverContr
 void KestrovaViewController::imagePickerController(svc::ImagePickerController& /*picker*/,
                                                    const svc::ImagePickerInfo& info)
 {
-    if (!info.originalImage) {
+    if (info.originalImage)
+        loadImage(info.originalImage, true);
+    else if (!info.originalImageFile.empty())
+        loadImageFile(info.originalImageFile);
+    else {
         showCantOpenImageAlert();
         return;
     }
-    loadImage(info.originalImage, true);
     if (info.referenceURL) {
         auto weak = weakSelf<KestrovaViewController>();
         svc::AssetsLibrary().assetForURL(
@@ -569,12 +576,19 @@ void KestrovaViewController::exitSelectedPreview()
         m_selected_pp->on_preview_exit();
 }
 
-void KestrovaViewController::loadImage(const gfx::ImageRef& image, bool withWaitingView)
+void KestrovaViewController::prepareForLoad()
 {
     cancelGeneratingPreview();
     exitSelectedPreview();
     PostProcess::global_clean();
     dismissPhotoPopover(true);
+    // A file still decoding for an earlier pick is superseded.
+    ++m_photoFileLoads;
+}
+
+void KestrovaViewController::loadImage(const gfx::ImageRef& image, bool withWaitingView)
+{
+    prepareForLoad();
     if (withWaitingView && m_waiting_view->superview() != view().get()) {
         showWaitingWithBlockControls(true);
         fnd::RunLoop::main().performAfterDelay(
@@ -585,34 +599,83 @@ void KestrovaViewController::loadImage(const gfx::ImageRef& image, bool withWait
     continueDidFinishPicker(image);
 }
 
+// A library file is decoded off the main thread, at the smallest scale that
+// covers the working size (a photo may hold many times its pixels), while
+// the waiting view turns; the result comes back to the main loop.
+void KestrovaViewController::loadImageFile(const std::string& path)
+{
+    prepareForLoad();
+    showWaitingWithBlockControls(true);
+    const unsigned load = m_photoFileLoads;
+    const int loadingLimit = maxLoadingResolutionForCurrentDevice();
+    const int workingMaximum = get_max_resolution();
+    fnd::DispatchQueue::global()->async(
+        [weak = weakSelf<KestrovaViewController>(), path, loadingLimit, workingMaximum, load] {
+            auto loaded =
+                std::make_shared<fnd::Result<gfx::ImageRef>>(loadWorkingPhotoFile(path, loadingLimit, workingMaximum));
+            fnd::RunLoop::main().post([weak, loaded, load] {
+                if (auto self = weak.lock())
+                    self->finishLoadingImageFile(*loaded, load);
+            });
+        });
+}
+
+void KestrovaViewController::finishLoadingImageFile(const fnd::Result<gfx::ImageRef>& loaded, unsigned load)
+{
+    if (load != m_photoFileLoads)
+        return;
+    if (loaded) {
+        installLoadedPhoto(*loaded);
+        return;
+    }
+    fnd::log("photo not loaded: " + loaded.error().localizedDescription());
+    if (loaded.error().code == WorkingPhotoTooLargeError) {
+        ServiceUtils::displayOKAlert("", kTooLargeMessage);
+        installLoadedPhoto(nullptr);
+        return;
+    }
+    // A file that cannot be read changes nothing (the drawing mask stays).
+    showCantOpenImageAlert();
+    endLoadWaiting();
+}
+
 void KestrovaViewController::continueDidFinishPicker(const gfx::ImageRef& picked)
+{
+    gfx::ImageRef image = picked;
+    if (image && longerSide(image) < float(maxLoadingResolutionForCurrentDevice())) {
+        const int target = std::min(int(longerSide(image)), get_max_resolution());
+        if (m_fhotoFrom != kFromSquareMaker)
+            image = scaleAndRotateImage(image, float(target), float(target));
+        if (!image)
+            ServiceUtils::displayOKAlert("", kTooLargeMessage);
+    } else if (image) {
+        // Too large for the device: say so rather than drop it without a word.
+        ServiceUtils::displayOKAlert("", kTooLargeMessage);
+        image = nullptr;
+    }
+    installLoadedPhoto(image);
+}
+
+void KestrovaViewController::installLoadedPhoto(const gfx::ImageRef& image)
 {
     _removeDrawingMask();
     if (presentedViewController())
         dismissModalViewControllerAnimated(true);
-    gfx::ImageRef image = picked;
-    if (image && longerSide(image) < float(maxLoadingResolutionForCurrentDevice())) {
+    if (image) {
         m_v_result->setHidden(false);
-        const int target = std::min(int(longerSide(image)), get_max_resolution());
-        if (m_fhotoFrom != kFromSquareMaker)
-            image = scaleAndRotateImage(image, float(target), float(target));
         reload_options();
         const bool offerSquare =
             m_fhotoFrom == kFromCamera || m_fhotoFrom == kFromLibrary || m_fhotoFrom == kFromDocuments;
-        if (image && offerSquare && m_showSquareCrop)
+        if (offerSquare && m_showSquareCrop)
             fadeInSquareImageMaker(image);
-        else if (image)
-            installWorkingImage(image);
         else
-            ServiceUtils::displayOKAlert("",
-                                         "Sorry, the resolution of this image is too large to be processed on "
-                                         "your iPad");
-    } else if (image) {
-        // Too large for the device: say so rather than drop it without a word.
-        ServiceUtils::displayOKAlert("",
-                                     "Sorry, the resolution of this image is too large to be processed on your "
-                                     "iPad");
+            installWorkingImage(image);
     }
+    endLoadWaiting();
+}
+
+void KestrovaViewController::endLoadWaiting()
+{
     m_waiting_view->setFrame(ui::Rect(0, 0, 1024, 768));
     hideWaiting();
     m_take_photo = false;

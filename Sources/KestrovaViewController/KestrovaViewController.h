@@ -627,6 +627,19 @@ private:
     void restoreLastSession();
     void coverAndRevealMainView();
     void fadeInSquareImageMaker(const gfx::ImageRef& image);
+    // What every load does first: the preview and popover go, and a file
+    // still decoding for an earlier pick is superseded.
+    void prepareForLoad();
+    // A library pick's file, decoded off the main thread behind the waiting
+    // view; its result arrives in finishLoadingImageFile unless a later load
+    // (counted by m_photoFileLoads) took over.
+    void loadImageFile(const std::string& path);
+    void finishLoadingImageFile(const fnd::Result<gfx::ImageRef>& loaded, unsigned load);
+    // The end of every load: a fitted, upright photo (or null when none
+    // could be had) goes to the square maker or becomes the working image,
+    // and the waiting view goes.
+    void installLoadedPhoto(const gfx::ImageRef& image);
+    void endLoadWaiting();
     void installWorkingImage(const gfx::ImageRef& image);
     void addLocationToMetadata();
     void giveMetadataToShareManager();
@@ -656,6 +669,7 @@ private:
     gfx::ImageRef m_small_selected_image;
     fnd::Value m_metadataForCurrentImage;
     int m_fhotoFrom = kFromLibrary;
+    unsigned m_photoFileLoads = 0;
     bool m_take_photo = false;
     unsigned m_countOfLoadedImages = 0;
     double m_timeIntervalFirstLoadingApp = 0;

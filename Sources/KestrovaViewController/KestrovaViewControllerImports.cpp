@@ -2,6 +2,7 @@
 // that offers them.
 
 #include "KestrovaViewController/KestrovaViewController.h"
+#include "KestrovaViewController/WorkingPhotoFile.h"
 
 #include "FileListWPreview/VTiPhoneOSFileExtensions.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
@@ -12,12 +13,9 @@
 #include "services/ImagePickerController.h"
 #include "services/Pasteboard.h"
 
-#include "foundation/FileManager.h"
+#include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
-#include "graphics/ImageCodec.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -92,21 +90,20 @@ void KestrovaViewController::on_dismiss(FileListViewController& /*list*/) { dism
 void KestrovaViewController::handleImageFromDocuments(FileListViewController& list, const std::string& name)
 {
     const std::string path = list.FullDir() + "/" + name;
-    // The size comes from the header first, so a picture too large for this
-    // device is refused without decoding it whole.
-    const auto bytes = fnd::FileManager::readFile(path);
-    const auto info = bytes ? gfx::readImageInfo(*bytes) : fnd::Result<gfx::ImageInfo>(bytes.error());
-    if (info && std::max(info->width, info->height) >= maxLoadingResolutionForCurrentDevice()) {
+    // Refused from its header when too large for this device; otherwise
+    // decoded only as finely as the working size needs.
+    const fnd::Result<gfx::ImageRef> loaded =
+        loadWorkingPhotoFile(path, maxLoadingResolutionForCurrentDevice(), get_max_resolution());
+    if (!loaded) {
+        fnd::log("Documents photo not loaded: " + loaded.error().localizedDescription());
         hideWaiting();
-        ServiceUtils::displayOKAlert("", kDocumentsTooLargeMessage);
+        if (loaded.error().code == WorkingPhotoTooLargeError)
+            ServiceUtils::displayOKAlert("", kDocumentsTooLargeMessage);
+        else
+            showCantOpenImageAlert();
         return;
     }
-    gfx::ImageRef image = info ? gfx::Image::fromData(*bytes) : nullptr;
-    if (!image) {
-        hideWaiting();
-        showCantOpenImageAlert();
-        return;
-    }
+    const gfx::ImageRef image = *loaded;
     dismissPhotoPopover(true);
     fnd::RunLoop::main().performAfterDelay(kDocumentsLoadDelay, weakSelf<KestrovaViewController>(),
                                            [image](KestrovaViewController& c) { c.continueDidFinishPicker(image); });

@@ -474,33 +474,40 @@ fnd::Result<ImageInfo> readImageInfo(std::span<const uint8_t> bytes)
     return fnd::Error::make(kGraphicsErrorDomain, UnsupportedFormatError, "not an image of a known type");
 }
 
+fnd::Result<DecodedImage> decodeImageCovering(std::span<const uint8_t> bytes, int minLongerSide)
+{
+    if (minLongerSide <= 0)
+        return fnd::Error::make(kGraphicsErrorDomain, InvalidSizeError,
+                                "reduced decode: invalid size " + std::to_string(minLongerSide));
+    if (detectImageType(bytes) != ImageType::JPEG)
+        return decodeImage(bytes);
+    TjHandle tj(tjInitDecompress());
+    if (!tj.h)
+        return decodeError("JPEG decoder unavailable");
+    const auto header = FND_TRY(readJpegHeader(tj.h, bytes));
+    // The smallest factor whose longer side still reaches the target: the
+    // decoder then skips most of the inverse transform and colour work, and
+    // the caller's exact resize starts from little more than it needs.
+    int count = 0;
+    tjscalingfactor* factors = tjGetScalingFactors(&count);
+    tjscalingfactor best{1, 1};
+    const int longer = std::max(header.width, header.height);
+    long bestSide = longer;
+    for (int i = 0; factors && i < count; ++i) {
+        const long side = TJSCALED(longer, factors[i]);
+        if (side >= minLongerSide && side < bestSide) {
+            best = factors[i];
+            bestSide = side;
+        }
+    }
+    return decodeJpeg(bytes, best);
+}
+
 fnd::Result<DecodedImage> decodeThumbnail(std::span<const uint8_t> bytes, int maxPixelSize)
 {
     if (maxPixelSize <= 0)
         return fnd::Error::make(kGraphicsErrorDomain, InvalidSizeError, "thumbnail: invalid size");
-    fnd::Result<DecodedImage> decoded = decodeError("not decoded");
-    if (detectImageType(bytes) == ImageType::JPEG) {
-        TjHandle tj(tjInitDecompress());
-        if (!tj.h)
-            return decodeError("JPEG decoder unavailable");
-        const auto header = FND_TRY(readJpegHeader(tj.h, bytes));
-        // The smallest factor whose longer side still reaches the target.
-        int count = 0;
-        tjscalingfactor* factors = tjGetScalingFactors(&count);
-        tjscalingfactor best{1, 1};
-        const int longer = std::max(header.width, header.height);
-        long bestSide = longer;
-        for (int i = 0; factors && i < count; ++i) {
-            const long side = TJSCALED(longer, factors[i]);
-            if (side >= maxPixelSize && side < bestSide) {
-                best = factors[i];
-                bestSide = side;
-            }
-        }
-        decoded = decodeJpeg(bytes, best);
-    } else {
-        decoded = decodeImage(bytes);
-    }
+    fnd::Result<DecodedImage> decoded = decodeImageCovering(bytes, maxPixelSize);
     if (!decoded)
         return decoded.error();
     BitmapRef bitmap = decoded->bitmap;

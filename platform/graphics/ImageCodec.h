@@ -74,10 +74,17 @@ struct ImageInfo {
 };
 fnd::Result<ImageInfo> readImageInfo(std::span<const uint8_t> bytes);
 
-// A reduced decode for thumbnails: a JPEG is decoded with the smallest of the
-// decoder's scaling factors (1/8, 1/4, 3/8, 1/2, ... 2) whose result still
-// covers the target, other types at full size; the bitmap is then resampled
-// (area-averaging when shrinking) to fit inside maxPixelSize x maxPixelSize
+// A reduced decode for a picture that will be shown or worked on smaller
+// than it is stored: a JPEG is decoded at the smallest of the decoder's
+// scaling factors (1/8, 1/4, 3/8, 1/2, ... 1) whose longer side still reaches
+// minLongerSide (whole when none does), other types whole. The bitmap is as
+// stored, of the scaled size (each side rounded up), and the orientation is
+// reported, not applied: the caller's exact resize and upright redraw follow
+// as after a whole decode. Fails as decodeImage does for damaged input.
+fnd::Result<DecodedImage> decodeImageCovering(std::span<const uint8_t> bytes, int minLongerSide);
+
+// A reduced decode for thumbnails: decodeImageCovering the target, then the
+// bitmap resampled (area-averaging when shrinking) to fit inside maxPixelSize x maxPixelSize
 // keeping its aspect (the longer side becomes maxPixelSize; never enlarged),
 // and turned upright by its orientation. The result's orientation is Up.
 fnd::Result<DecodedImage> decodeThumbnail(std::span<const uint8_t> bytes, int maxPixelSize);

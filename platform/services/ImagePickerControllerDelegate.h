@@ -6,6 +6,7 @@
 #include "foundation/Value.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace svc {
@@ -20,9 +21,16 @@ inline constexpr std::string_view kImagePickerControllerMediaMetadata = "UIImage
 
 // What a pick hands the delegate.
 struct ImagePickerInfo {
-    // The picture with its orientation; null when the chosen file could not
-    // be decoded (the caller then says it cannot open the image).
+    // The picture with its orientation (a camera shot); null for a library
+    // pick, whose pixels the delegate decodes from originalImageFile.
     gfx::ImageRef originalImage;
+    // A library pick's file, inside the library. Not decoded by the picker:
+    // a photo may hold many times the pixels the delegate works with, and
+    // the delegate can decode it at the size it needs, off the main thread,
+    // behind its own waiting view. Empty for a camera shot and when the
+    // picked file is no longer inside the library (the caller then says it
+    // cannot open the image).
+    std::string originalImageFile;
     // The library file picked ("file://..."); none for a camera shot.
     std::optional<fnd::URL> referenceURL;
     // The image-file properties of a camera shot; null for a library pick.

@@ -17,11 +17,7 @@ ImagePickerInfo libraryPickInfo(const std::string& libraryRoot, const std::strin
         fnd::log("photo library: " + inside.error().localizedDescription());
         return info;
     }
-    fnd::Result<gfx::ImageRef> image = gfx::Image::decodeFile(*inside);
-    if (image)
-        info.originalImage = *image;
-    else
-        fnd::log("photo library: cannot open " + picturePath + ": " + image.error().localizedDescription());
+    info.originalImageFile = std::move(*inside);
     return info;
 }
 

@@ -262,6 +262,7 @@ TEST(ImageCodec, BadInputIsAClearError)
         EXPECT_EQ(decoded.error().domain, kGraphicsErrorDomain);
         EXPECT_FALSE(decoded.error().localizedDescription().empty());
         EXPECT_FALSE(decodeThumbnail(k.bytes, 64));
+        EXPECT_FALSE(decodeImageCovering(k.bytes, 64));
         const size_t before = log.lines().size();
         EXPECT_EQ(Image::fromData(k.bytes), nullptr);
         EXPECT_GT(log.lines().size(), before) << "the reason is logged";

@@ -48,8 +48,8 @@ TEST_F(PresetEndToEndTest, APhotosLookIsSavedSharedLoadedBackAndFoundAfterAResta
     ASSERT_TRUE(gfx::writeImageFile(picture, *photo(3000, 2000)->bitmap(), gfx::ImageType::JPEG, 0.9f));
     c->on_btn_import_from_library();
     c->imagePickerController(*c->picker(), svc::libraryPickInfo(c->picker()->libraryRoot(), picture));
-    settle();
-    ASSERT_TRUE(c->selected_image());
+    // The picked file decodes off the main thread.
+    ASSERT_TRUE(waitFor([&] { return c->selected_image() != nullptr; }));
     EXPECT_TRUE(snapshotExists(0));
 
     auto invert = c->get_pp_with_name("Invert Image");

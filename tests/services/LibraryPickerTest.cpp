@@ -60,7 +60,7 @@ protected:
     }
 };
 
-TEST_F(LibraryPickerTest, AlbumsThenTheGridThenAPickWithTheFilesOrientationAndURL)
+TEST_F(LibraryPickerTest, AlbumsThenTheGridThenAPickWithTheUndecodedFileAndURL)
 {
     LibraryFixture fixture;
     auto delegate = std::make_shared<RecordingPickerDelegate>();
@@ -86,10 +86,9 @@ TEST_F(LibraryPickerTest, AlbumsThenTheGridThenAPickWithTheFilesOrientationAndUR
     settle();
     ASSERT_EQ(delegate->picks.size(), 1u);
     const svc::ImagePickerInfo& pick = delegate->picks[0];
-    ASSERT_TRUE(pick.originalImage);
-    EXPECT_EQ(pick.originalImage->pixelWidth(), 40);
-    EXPECT_EQ(pick.originalImage->pixelHeight(), 30);
-    EXPECT_EQ(pick.originalImage->orientation(), gfx::Orientation::Right);
+    // The file is handed over undecoded: the delegate decodes it at its size.
+    EXPECT_FALSE(pick.originalImage);
+    EXPECT_EQ(pick.originalImageFile, fixture.path("a.jpg"));
     ASSERT_TRUE(pick.referenceURL);
     EXPECT_EQ(pick.referenceURL->absoluteString(), "file://" + fixture.path("a.jpg"));
     EXPECT_TRUE(pick.mediaMetadata.isNull());

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "graphics/Image.h"
+
+#include "foundation/Error.h"
+
+#include <string>
+#include <string_view>
+
+// A photo file made into the working image: refused from its header when it
+// is too large for the device, otherwise decoded at the smallest scale that
+// still covers the working size, resized exactly to it and turned upright.
+// Pure: safe on any thread, so the main screen runs it off the main thread.
+
+inline constexpr std::string_view kWorkingPhotoErrorDomain = "KestrovaWorkingPhoto";
+enum WorkingPhotoError {
+    // The longer side is at or above the loading limit.
+    WorkingPhotoTooLargeError = 1,
+    // The file cannot be read or decoded (the description says why and where).
+    WorkingPhotoUnreadableError = 2,
+};
+
+// The stored longer side S' is refused when S' >= loadingLimit. Otherwise the
+// result is upright (orientation Up, scale 1) and has the size a whole decode
+// fitted with scaleAndRotateImage to S = min(S', workingMaximum) has: the
+// longer side S, the other side following the stored aspect, truncated.
+fnd::Result<gfx::ImageRef> loadWorkingPhotoFile(const std::string& path, int loadingLimit, int workingMaximum);

@@ -1,7 +1,7 @@
 #include "ShareManager/DocumentsExport.h"
 
 #include "ImageEditorViewController/UIImage+VUZOptimizations.h"
-#include "services/NumberedFileName.h"
+#include "services/AssetsLibrary.h"
 
 #include "graphics/ImageCodec.h"
 
@@ -9,7 +9,6 @@
 #include "foundation/Paths.h"
 
 #include <ctime>
-#include <unistd.h>
 
 namespace {
 
@@ -32,20 +31,27 @@ fnd::Error exportError(const std::string& description)
 
 fnd::Result<std::string> writeImageToDocuments(const gfx::Image& image, const fnd::Value& metadata, fnd::Date now)
 {
+    const gfx::BitmapRef bitmap = image.uprightBitmap();
+    fnd::Data jpeg;
+    bool encoded = false;
+    if (bitmap && metadata.isDictionary()) {
+        encoded = UIImageVUZOptimizations::writeCGImage(bitmap, jpeg, gfx::kTypeJPEG, metadata);
+    } else if (bitmap) {
+        fnd::Result<fnd::Data> plain = gfx::encodeJPEG(*bitmap, 0.95f);
+        encoded = plain.ok();
+        if (encoded)
+            jpeg = std::move(*plain);
+    }
+    if (!encoded)
+        return exportError("cannot encode the image for the documents folder");
+
     const std::string folder = fnd::Paths::documentsDirectory();
     FND_TRY(fnd::FileManager::createDirectory(folder));
-    // An exclusive claim: saves at once never meet on one name, and nothing there is touched.
-    const std::string path = FND_TRY(svc::claimNumberedFileName(folder, "IMG_" + yymmdd(now) + "_", ".jpg"));
-    const gfx::BitmapRef bitmap = image.uprightBitmap();
-    bool written = false;
-    if (bitmap && metadata.isDictionary())
-        written = UIImageVUZOptimizations::writeCGImage(bitmap, path, gfx::kTypeJPEG, metadata);
-    else if (bitmap)
-        written = gfx::writeImageFile(path, *bitmap, gfx::ImageType::JPEG, 0.95f).ok();
-    if (!written) {
-        // The claimed name is free again.
-        ::unlink(path.c_str());
-        return exportError("cannot write the image to " + path);
-    }
-    return path;
+    return fnd::FileManager::writeNumberedFile(folder, "IMG_" + yymmdd(now) + "_", ".jpg", jpeg);
+}
+
+void removeUnfinishedSaves()
+{
+    fnd::FileManager::removeDeadWritersTemporaries(fnd::Paths::documentsDirectory());
+    svc::AssetsLibrary().removeUnfinishedSaves();
 }

@@ -13,7 +13,14 @@
 
 // Writes the upright image under the first free name and answers its path:
 // with the metadata (image-file property groups) when given, else as JPEG of
-// quality 0.95. Saves running at once on several threads each get their own
-// name, and a file already there is never overwritten.
+// quality 0.95. The name appears only with the whole picture, so a crash
+// never leaves an empty or cut file under it; saves running at once, in this
+// process or another, each get their own name, and a file already there is
+// never overwritten.
 fnd::Result<std::string> writeImageToDocuments(const gfx::Image& image, const fnd::Value& metadata,
                                                fnd::Date now = fnd::Date::now());
+
+// Removes what saves cut short by a crash left in the Documents folder and
+// the photo album (hidden temporaries, which no list shows); the application
+// calls it at start.
+void removeUnfinishedSaves();

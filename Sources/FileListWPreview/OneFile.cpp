@@ -35,6 +35,9 @@ std::vector<OneFile> fileList(std::string_view folder, const std::optional<std::
     if (!names)
         return files;
     for (const auto& name : *names) {
+        // A save in progress, or one a crash cut short, is not a file yet.
+        if (fnd::FileManager::isTemporaryFileName(name))
+            continue;
         OneFile entry;
         entry.filename = name;
         std::string path = fnd::Paths::appendingPathComponent(folder, name);

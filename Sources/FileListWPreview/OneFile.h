@@ -22,8 +22,9 @@ inline constexpr const char* kFileListDateFormat = "MMM dd HH:mm";
 
 // The files of a folder (not descending, folders left out) whose extension
 // equals one of the comma-separated mask's ignoring case, sorted by
-// fileComparator. Without a mask every file is listed. A folder that cannot
-// be read lists nothing.
+// fileComparator. Without a mask every file is listed, but for the hidden
+// temporaries of saves not finished. A folder that cannot be read lists
+// nothing.
 std::vector<OneFile> fileList(std::string_view folder, const std::optional<std::string>& mask);
 
 // The number of entries directly inside a folder; 0 when it cannot be read.

@@ -5,6 +5,7 @@
 #include "OptionsViewController/OptionsKeys.h"
 #include "PromoboardSDK/PMPromoBoardSDK.h"
 #include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
+#include "ShareManager/DocumentsExport.h"
 #include "ShareManager/VTShareManager.h"
 #include "facebook/VTFacebookSession.h"
 
@@ -67,6 +68,7 @@ void KestrovaAppDelegate::countLaunch()
 
 void KestrovaAppDelegate::applicationDidFinishLaunching(ui::Application& app)
 {
+    removeUnfinishedSaves();
     registerFirstLaunchDefaults();
     countLaunch();
     if (m_window) {

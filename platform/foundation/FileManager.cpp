@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <signal.h>
 #include <sys/stat.h>
@@ -80,10 +81,14 @@ Date modificationDateOf(const struct stat& info)
 
 int errnoOf(const std::error_code& code) { return code.category() == std::system_category() ? code.value() : EIO; }
 
-// Hidden temporaries of an atomic write: ".<name>.tmp-<pid>-<random>". The
+// Hidden temporaries of a write: ".<name>.tmp-<pid>-<random>" (for a
+// numbered file, <name> is the prefix and suffix without the number). The
 // name never ends in the target's extension, so lists filtered by extension
 // never show one.
-std::string temporaryPrefix(const std::string& name) { return "." + name + ".tmp-"; }
+constexpr std::string_view kTemporaryMarker = ".tmp-";
+constexpr size_t kTemporaryRandomDigits = 12;
+
+std::string temporaryPrefix(const std::string& name) { return "." + name + std::string(kTemporaryMarker); }
 
 std::string temporaryName(const std::string& name)
 {
@@ -94,10 +99,39 @@ std::string temporaryName(const std::string& name)
     return temporaryPrefix(name) + suffix;
 }
 
-// Removes the temporaries that writers of this target left when they died
-// (a crash between putting the temporary in place and renaming it).
-// Temporaries of live processes are left alone: they are in use.
-void removeDeadWritersTemporaries(int folder, const std::string& name)
+// The writer's process id in what follows a temporary's marker
+// ("<pid>-<random>"), or nothing when the text is not of that form.
+std::optional<pid_t> writerOfTemporarySuffix(std::string_view rest)
+{
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9)
+        return std::nullopt;
+    const std::string_view pid = rest.substr(0, dash);
+    const std::string_view random = rest.substr(dash + 1);
+    if (!std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        random.size() != kTemporaryRandomDigits || !std::all_of(random.begin(), random.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        }))
+        return std::nullopt;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// The writer of any hidden temporary, whatever its target.
+std::optional<pid_t> writerOfTemporary(std::string_view entryName)
+{
+    const size_t marker = entryName.rfind(kTemporaryMarker);
+    if (entryName.empty() || entryName.front() != '.' || marker == std::string_view::npos || marker == 0)
+        return std::nullopt;
+    return writerOfTemporarySuffix(entryName.substr(marker + kTemporaryMarker.size()));
+}
+
+bool writerIsDead(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Removes the temporaries in the folder whose writer died (a crash between
+// creating the temporary and putting it in place) and of which `writerOf`
+// finds the writer. Temporaries of live processes are left alone: they are
+// in use.
+void clearDeadWritersTemporaries(int folder, const std::function<std::optional<pid_t>(std::string_view)>& writerOf)
 {
     int scan = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (scan < 0)
@@ -107,27 +141,26 @@ void removeDeadWritersTemporaries(int folder, const std::string& name)
         close(scan);
         return;
     }
-    const std::string prefix = temporaryPrefix(name);
     std::vector<std::string> stale;
     while (dirent* entry = readdir(dir)) {
-        std::string_view entryName(entry->d_name);
-        if (entryName.size() <= prefix.size() || entryName.substr(0, prefix.size()) != prefix)
-            continue;
-        std::string_view rest = entryName.substr(prefix.size());
-        size_t dash = rest.find('-');
-        if (dash == std::string_view::npos || dash == 0)
-            continue;
-        std::string pidText(rest.substr(0, dash));
-        if (!std::all_of(pidText.begin(), pidText.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-            pidText.size() > 9)
-            continue;
-        pid_t pid = static_cast<pid_t>(std::stol(pidText));
-        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
-            stale.emplace_back(entryName);
+        std::optional<pid_t> writer = writerOf(entry->d_name);
+        if (writer && writerIsDead(*writer))
+            stale.emplace_back(entry->d_name);
     }
     closedir(dir);
     for (const std::string& entry : stale)
         unlinkat(folder, entry.c_str(), 0);
+}
+
+// The temporaries dead writers of this one target left.
+void clearDeadWritersTemporaries(int folder, const std::string& name)
+{
+    const std::string prefix = temporaryPrefix(name);
+    clearDeadWritersTemporaries(folder, [&](std::string_view entryName) -> std::optional<pid_t> {
+        if (!entryName.starts_with(prefix))
+            return std::nullopt;
+        return writerOfTemporarySuffix(entryName.substr(prefix.size()));
+    });
 }
 
 bool writeAll(int fd, const uint8_t* bytes, size_t size, int& error)
@@ -146,15 +179,146 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size, int& error)
     return true;
 }
 
+// Flushes the folder so that a new name survives a power cut too. The
+// content is already in place for readers, so a folder that cannot be
+// flushed is only logged.
+void flushFolder(int folder, const std::string& target)
+{
+    if (fsync(folder) != 0 && errno != EINVAL)
+        log("Could not flush the folder of " + target + ": " + std::strerror(errno));
+}
+
+// The new content of a write before it has its name: an unnamed file
+// (O_TMPFILE) where the file system has them, which a crash cannot leave
+// behind, else a hidden named one. Whatever is not kept under a name is
+// removed when this goes.
+class Temporary {
+public:
+    explicit Temporary(int folder) : folder_(folder) {}
+    ~Temporary()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        if (!name_.empty())
+            unlinkat(folder_, name_.c_str(), 0);
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    int fd() const { return fd_; }
+    // Made without a name (it may have been given a hidden one since).
+    bool isUnnamed() const { return unnamed_; }
+
+    // Creates the file for a target called `name` (`unnamed` falls back to a
+    // named one where the file system has no unnamed files). 0 or the errno.
+    int create(const std::string& name, unsigned permissions, bool unnamed)
+    {
+        if (unnamed) {
+            fd_ = openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, permissions);
+            unnamed_ = fd_ >= 0;
+            if (unnamed_)
+                return 0;
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                return errno;
+        }
+        for (int tries = 0; fd_ < 0; ++tries) {
+            name_ = temporaryName(name);
+            fd_ = openat(folder_, name_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, permissions);
+            if (fd_ < 0) {
+                const int error = errno;
+                name_.clear();
+                if (error != EEXIST || tries > 16)
+                    return error;
+            }
+        }
+        return 0;
+    }
+
+    // Writes the bytes and flushes them to disk, stepping through the test
+    // hook's Write and Commit stages. 0 or the errno.
+    int fill(std::span<const uint8_t> bytes, const std::string& target)
+    {
+        using Stage = FileManager::AtomicWriteStage;
+        if (int injected = hookResult(Stage::Write, target))
+            return injected;
+        int error = 0;
+        if (!writeAll(fd_, bytes.data(), bytes.size(), error))
+            return error;
+        if (fsync(fd_) != 0)
+            return errno;
+        return hookResult(Stage::Commit, target);
+    }
+
+    // Gives the unnamed file the name `as` in the folder, unless something
+    // already has that name (EEXIST). 0 or the errno.
+    int linkUnnamedAs(const std::string& as) const
+    {
+        char procPath[64];
+        std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd_);
+        return linkat(AT_FDCWD, procPath, folder_, as.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    }
+
+    // Whether a failed linkUnnamedAs came from a missing or closed /proc, so
+    // that a named temporary may still succeed.
+    static bool needsNamedTemporary(int linkError)
+    {
+        return linkError == ENOENT || linkError == EPERM || linkError == EACCES || linkError == ENOTDIR;
+    }
+
+    // Renames the named file to `as`, unless something already has that
+    // name (EEXIST). 0 or the errno.
+    int renameWithoutReplacing(const std::string& as)
+    {
+        if (renameat2(folder_, name_.c_str(), folder_, as.c_str(), RENAME_NOREPLACE) == 0) {
+            name_.clear();
+            return 0;
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        // File systems without a no-replace rename: a link, which never
+        // replaces a file, then the hidden name goes.
+        if (linkat(folder_, name_.c_str(), folder_, as.c_str(), 0) != 0)
+            return errno;
+        unlinkat(folder_, name_.c_str(), 0);
+        name_.clear();
+        return 0;
+    }
+
+    // Renames the named file over `as`, replacing what is there. 0 or the errno.
+    int renameOver(const std::string& as)
+    {
+        if (renameat(folder_, name_.c_str(), folder_, as.c_str()) != 0)
+            return errno;
+        name_.clear();
+        return 0;
+    }
+
+    // Closes the file (its content stays). 0 or the errno.
+    int closeFile()
+    {
+        const int result = close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+    // Keeps the unnamed file under the hidden name `name` from now on.
+    void adoptName(std::string name) { name_ = std::move(name); }
+
+private:
+    int folder_;
+    int fd_ = -1;
+    bool unnamed_ = false;
+    std::string name_;
+};
+
 // One attempt at an atomic write. Returns 0 or the errno of the failure;
 // `retryNamed` is set when the unnamed temporary could not be given a name
 // (no /proc), so the caller tries again with a named one.
 int atomicWriteAttempt(int folder, const std::string& target, const std::string& name, std::span<const uint8_t> bytes,
                        unsigned newFilePermissions, bool unnamed, bool& retryNamed)
 {
-    using Stage = FileManager::AtomicWriteStage;
     retryNamed = false;
-    if (int injected = hookResult(Stage::Create, target))
+    if (int injected = hookResult(FileManager::AtomicWriteStage::Create, target))
         return injected;
 
     // An existing target keeps its permission bits; a new one is created with
@@ -165,79 +329,73 @@ int atomicWriteAttempt(int folder, const std::string& target, const std::string&
     if (targetExists && S_ISDIR(existing.st_mode))
         return EISDIR;
 
-    std::string tempName;
-    int fd = -1;
-    if (unnamed) {
-        fd = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, newFilePermissions);
-        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return errno;
-        if (fd < 0)
-            unnamed = false;
-    }
-    if (!unnamed) {
-        for (int tries = 0; fd < 0; ++tries) {
-            tempName = temporaryName(name);
-            fd = openat(folder, tempName.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW,
-                        newFilePermissions);
-            if (fd < 0 && (errno != EEXIST || tries > 16))
-                return errno;
-        }
-    }
-
-    auto fail = [&](int error) {
-        if (fd >= 0)
-            close(fd);
-        if (!tempName.empty())
-            unlinkat(folder, tempName.c_str(), 0);
+    Temporary temporary(folder);
+    if (int error = temporary.create(name, newFilePermissions, unnamed))
         return error;
-    };
+    if (targetExists && fchmod(temporary.fd(), existing.st_mode & 07777) != 0)
+        return errno;
+    if (int error = temporary.fill(bytes, target))
+        return error;
 
-    if (targetExists && fchmod(fd, existing.st_mode & 07777) != 0)
-        return fail(errno);
-    if (int injected = hookResult(Stage::Write, target))
-        return fail(injected);
-    int error = 0;
-    if (!writeAll(fd, bytes.data(), bytes.size(), error))
-        return fail(error);
-    if (fsync(fd) != 0)
-        return fail(errno);
-    if (int injected = hookResult(Stage::Commit, target))
-        return fail(injected);
-
-    if (unnamed) {
+    if (temporary.isUnnamed()) {
         // Give the finished file a hidden name so it can be renamed over the
         // target in one step (linking cannot replace an existing file).
-        char procPath[64];
-        std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
         for (int tries = 0;; ++tries) {
-            tempName = temporaryName(name);
-            if (linkat(AT_FDCWD, procPath, folder, tempName.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            std::string hidden = temporaryName(name);
+            const int error = temporary.linkUnnamedAs(hidden);
+            if (error == 0) {
+                temporary.adoptName(std::move(hidden));
                 break;
-            int linkError = errno;
-            tempName.clear();
-            if (linkError == EEXIST && tries < 16)
-                continue;
-            if (linkError == ENOENT || linkError == EPERM || linkError == EACCES || linkError == ENOTDIR) {
-                retryNamed = true;
-                close(fd);
-                return linkError;
             }
-            return fail(linkError);
+            if (error == EEXIST && tries < 16)
+                continue;
+            retryNamed = Temporary::needsNamedTemporary(error);
+            return error;
         }
     }
-    if (close(fd) != 0) {
-        fd = -1;
-        return fail(errno);
-    }
-    fd = -1;
-    if (renameat(folder, tempName.c_str(), folder, name.c_str()) != 0)
-        return fail(errno);
-    tempName.clear();
-    // The new name must survive a power cut too; the content is already in
-    // place for readers, so a folder that cannot be flushed is only logged.
-    if (fsync(folder) != 0 && errno != EINVAL)
-        log("Could not flush the folder of " + target + ": " + std::strerror(errno));
+    if (int error = temporary.closeFile())
+        return error;
+    if (int error = temporary.renameOver(name))
+        return error;
+    flushFolder(folder, target);
     return 0;
+}
+
+constexpr int kLastNumber = 999'999;
+
+// One attempt at a numbered write, as atomicWriteAttempt; `chosen` gets the
+// name the file was given.
+int numberedWriteAttempt(int folder, const std::string& family, const std::string& prefix, const std::string& suffix,
+                         std::span<const uint8_t> bytes, unsigned newFilePermissions, bool unnamed, bool& retryNamed,
+                         std::string& chosen)
+{
+    retryNamed = false;
+    if (int injected = hookResult(FileManager::AtomicWriteStage::Create, family))
+        return injected;
+    Temporary temporary(folder);
+    if (int error = temporary.create(prefix + suffix, newFilePermissions, unnamed))
+        return error;
+    if (int error = temporary.fill(bytes, family))
+        return error;
+    // Each candidate is taken only if free, in one step: writers at once
+    // never meet on one name, and an existing file is never touched.
+    for (int n = 1; n <= kLastNumber; ++n) {
+        std::string candidate = prefix + std::to_string(n) + suffix;
+        const int error =
+            temporary.isUnnamed() ? temporary.linkUnnamedAs(candidate) : temporary.renameWithoutReplacing(candidate);
+        if (error == EEXIST)
+            continue;
+        if (error != 0) {
+            retryNamed = temporary.isUnnamed() && Temporary::needsNamedTemporary(error);
+            return error;
+        }
+        chosen = std::move(candidate);
+        // The content is flushed and named; closing cannot lose it.
+        temporary.closeFile();
+        flushFolder(folder, family);
+        return 0;
+    }
+    return EEXIST;
 }
 
 }  // namespace
@@ -526,7 +684,7 @@ Result<void> FileManager::writeFileAtomically(std::string_view path, std::span<c
     int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return errorForErrno(errno, path, true);
-    removeDeadWritersTemporaries(folder, name);
+    clearDeadWritersTemporaries(folder, name);
 
     bool retryNamed = false;
     int error = atomicWriteAttempt(folder, target, name, bytes, newFilePermissions, unnamedTemporariesEnabled.load(),
@@ -538,6 +696,43 @@ Result<void> FileManager::writeFileAtomically(std::string_view path, std::span<c
         return errorForErrno(error, path, true);
     return {};
 }
+
+Result<std::string> FileManager::writeNumberedFile(std::string_view folderPath, std::string_view prefix,
+                                                   std::string_view suffix, std::span<const uint8_t> bytes,
+                                                   unsigned newFilePermissions)
+{
+    const std::string family = Paths::appendingPathComponent(folderPath, std::string(prefix) + std::string(suffix));
+    const std::string openedPath = folderPath.empty() ? std::string(".") : std::string(folderPath);
+    int folder = open(openedPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return errorForErrno(errno, folderPath, true);
+
+    std::string chosen;
+    bool retryNamed = false;
+    int error = numberedWriteAttempt(folder, family, std::string(prefix), std::string(suffix), bytes,
+                                     newFilePermissions, unnamedTemporariesEnabled.load(), retryNamed, chosen);
+    if (error != 0 && retryNamed)
+        error = numberedWriteAttempt(folder, family, std::string(prefix), std::string(suffix), bytes,
+                                     newFilePermissions, false, retryNamed, chosen);
+    close(folder);
+    if (error == EEXIST)
+        return errorForErrno(
+            error, Paths::appendingPathComponent(folderPath, std::string(prefix) + "*" + std::string(suffix)), true);
+    if (error != 0)
+        return errorForErrno(error, family, true);
+    return Paths::appendingPathComponent(folderPath, chosen);
+}
+
+void FileManager::removeDeadWritersTemporaries(std::string_view folderPath)
+{
+    int folder = open(cpath(folderPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    clearDeadWritersTemporaries(folder, writerOfTemporary);
+    close(folder);
+}
+
+bool FileManager::isTemporaryFileName(std::string_view name) { return writerOfTemporary(name).has_value(); }
 
 Result<void> FileManager::writeFile(std::string_view path, std::span<const uint8_t> bytes)
 {

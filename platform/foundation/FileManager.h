@@ -117,6 +117,28 @@ public:
     static Result<void> writeFileAtomically(std::string_view path, std::string_view bytes,
                                             unsigned newFilePermissions = 0666);
 
+    // Writes a new file named `prefix` + n + `suffix` in the folder, n the
+    // first number from 1 whose name is free, and answers its path. The name
+    // appears only with the whole content on disk: the bytes go to a
+    // temporary file in the folder, as for writeFileAtomically, are flushed,
+    // and the file then takes the first free name in one create-if-absent
+    // step (a link or a no-replace rename). Writers at once, in this process
+    // or another, never meet on one name; a file already there is never
+    // touched. The folder is flushed too.
+    static Result<std::string> writeNumberedFile(std::string_view folder, std::string_view prefix,
+                                                 std::string_view suffix, std::span<const uint8_t> bytes,
+                                                 unsigned newFilePermissions = 0666);
+
+    // Removes from the folder the hidden temporaries of writers that died (a
+    // crash or a kill in the middle of a write); those of live processes are
+    // in use and stay. The application calls it at start for the folders it
+    // saves numbered files to, which no later write of the same name clears.
+    static void removeDeadWritersTemporaries(std::string_view folder);
+
+    // True for the name of a write's hidden temporary (".<name>.tmp-<pid>-
+    // <random>"): lists of a folder's files leave those out.
+    static bool isTemporaryFileName(std::string_view name);
+
     // A plain (non-atomic) write, for the few files the design writes in place.
     static Result<void> writeFile(std::string_view path, std::span<const uint8_t> bytes);
 
@@ -124,10 +146,12 @@ public:
     static Error errorForErrno(int error, std::string_view path, bool writing);
 
     // --- testing ---------------------------------------------------------
-    // Points in an atomic write where a test may step in. The hook gets the
-    // stage and the target path and returns 0 to go on, or an errno value to
-    // make that stage fail as if the system had reported it (ENOSPC, EACCES).
-    // A hook may also stop the process there to show what a crash leaves.
+    // Points in an atomic or numbered write where a test may step in. The
+    // hook gets the stage and the target path (for a numbered file, the
+    // folder joined with prefix + suffix) and returns 0 to go on, or an errno
+    // value to make that stage fail as if the system had reported it (ENOSPC,
+    // EACCES). A hook may also stop the process there to show what a crash
+    // leaves.
     enum class AtomicWriteStage {
         Create,  // before the temporary file is created
         Write,   // before the bytes are written to it

@@ -1,6 +1,5 @@
 #include "services/AssetsLibrary.h"
 
-#include "services/NumberedFileName.h"
 #include "services/PhotoLibrary.h"
 
 #include "graphics/ImageCodec.h"
@@ -100,16 +99,16 @@ fnd::Result<fnd::URL> AssetsLibrary::writeImage(const gfx::Bitmap& image, const 
     }
     if (auto folder = fnd::FileManager::createDirectory(root_); !folder)
         return assetsError(WriteFailedError, "no photo library folder", folder.error());
-    fnd::Result<std::string> path = claimNumberedFileName(root_, "IMG_", ".jpg");
-    if (!path)
-        return assetsError(WriteFailedError, "cannot save to the photo library", path.error());
-    if (auto written = fnd::FileManager::writeFileAtomically(*path, *jpeg); !written) {
-        (void)fnd::FileManager::removeItem(*path);  // the empty claim
-        bool full = written.error().code == fnd::FileManager::WriteOutOfSpaceError;
-        return assetsError(full ? WriteDiskSpaceError : WriteFailedError, "cannot save " + *path, written.error());
+    fnd::Result<std::string> path = fnd::FileManager::writeNumberedFile(root_, "IMG_", ".jpg", *jpeg);
+    if (!path) {
+        bool full = path.error().code == fnd::FileManager::WriteOutOfSpaceError;
+        return assetsError(full ? WriteDiskSpaceError : WriteFailedError, "cannot save to the photo library",
+                           path.error());
     }
     return fnd::URL::fileURLWithPath(*path);
 }
+
+void AssetsLibrary::removeUnfinishedSaves() const { fnd::FileManager::removeDeadWritersTemporaries(root_); }
 
 void AssetsLibrary::writeImageToSavedPhotosAlbum(gfx::BitmapRef image, fnd::Value metadata,
                                                  WriteCompletionBlock completionBlock) const

@@ -47,14 +47,19 @@ public:
 
     // Writes `image` as stored (its orientation, if any, is what `metadata`
     // says) to a new "IMG_<n>.jpg" in the library folder, with the metadata
-    // written into it. An existing file is never replaced. The completion
-    // runs on the main run loop.
+    // written into it. The name appears only with the whole picture (see
+    // fnd::FileManager::writeNumberedFile), and an existing file is never
+    // replaced. The completion runs on the main run loop.
     void writeImageToSavedPhotosAlbum(gfx::BitmapRef image, fnd::Value metadata,
                                       WriteCompletionBlock completionBlock) const;
 
     // The saving work itself, on the calling thread.
     fnd::Result<fnd::URL> writeImage(const gfx::Bitmap& image, const fnd::Value& metadata) const;
     fnd::Result<std::shared_ptr<Asset>> readAsset(const fnd::URL& url) const;
+
+    // Removes what saves cut short by a crash left in the library folder
+    // (hidden temporaries, never listed); the application calls it at start.
+    void removeUnfinishedSaves() const;
 
 private:
     std::string root_;

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +52,35 @@ TEST(FileList, ListsOnlyMaskedFilesSortedIgnoringCase)
     auto all = fileList(folder, std::nullopt);
     EXPECT_EQ(names(all), (std::vector<std::string>{"a.JPG", "b.jpg", "b.txt", "c", "C.jpg"}));
     EXPECT_EQ(all[3].filetype, "c");
+}
+
+TEST(FileList, ASaveCutShortByACrashIsNotListed)
+{
+    std::string folder = freshFolder("crashed");
+    writeFile(folder, "IMG_1.jpg");
+    // A saver killed with its picture written but not yet named leaves its
+    // hidden temporary behind until the next start.
+    pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {
+        fnd::FileManager::setUnnamedTemporaryFilesEnabledForTesting(false);
+        fnd::FileManager::setAtomicWriteHookForTesting(
+            [](fnd::FileManager::AtomicWriteStage stage, const std::string&) {
+                if (stage == fnd::FileManager::AtomicWriteStage::Commit)
+                    raise(SIGKILL);
+                return 0;
+            });
+        (void)fnd::FileManager::writeNumberedFile(folder, "IMG_", ".jpg", fnd::Data(100, 0xFF));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(saver, &status, 0), saver);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(countDir(folder), 2) << "the saver left no temporary";
+
+    EXPECT_EQ(names(fileList(folder, std::nullopt)), std::vector<std::string>{"IMG_1.jpg"});
+    EXPECT_EQ(names(fileList(folder, std::string(K_SUPPORTED_IMAGE_EXT_COMMA_SEPAR_LIST))),
+              std::vector<std::string>{"IMG_1.jpg"});
 }
 
 TEST(FileList, EntryCarriesSizeAndFormattedDate)

@@ -2,6 +2,7 @@
 #include "network/NetworkErrors.h"
 #include "network/PACShellExpression.h"
 
+#include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,11 @@ std::string describe(const std::vector<net::ProxyEntry>& entries)
     return text;
 }
 
-// Never answers until released: a name server that has stopped. Released
-// when the test ends, so that abandoned look-up workers end too.
+// Never answers until released: a name server that has stopped. The look-up
+// workers an evaluation abandons hold it while they wait, so it must be
+// released by hand (see ReleasedAtEnd): its own end never comes first.
 class StalledResolver final : public net::Resolver {
 public:
-    ~StalledResolver() override { release(); }
     fnd::Result<std::vector<net::SocketAddress>> resolve(const std::string& host, int) override
     {
         std::unique_lock lock(mutex_);
@@ -67,6 +68,13 @@ private:
     std::condition_variable changed_;
     int asked_ = 0;
     bool released_ = false;
+};
+
+// Releases a stalled resolver when a test ends, however it ends, so that the
+// look-up workers it left waiting end too.
+struct ReleasedAtEnd {
+    StalledResolver& resolver;
+    ~ReleasedAtEnd() { resolver.release(); }
 };
 
 fnd::Result<std::vector<net::ProxyEntry>> evaluate(const std::string& script, const std::string& url,
@@ -213,6 +221,7 @@ TEST(PACScriptTest, HostileScriptsEndWithAnErrorWithinTheBound)
     net::PACLimits limits;
     limits.seconds = 1;
     auto stalled = std::make_shared<StalledResolver>();
+    const ReleasedAtEnd releasing{*stalled};
     for (const auto& c : cases) {
         auto started = std::chrono::steady_clock::now();
         auto result = evaluate(c.script, "http://www.example.com/", limits, c.stalls ? stalled : nullptr);
@@ -228,6 +237,7 @@ TEST(PACScriptTest, HostileScriptsEndWithAnErrorWithinTheBound)
 TEST(PACScriptTest, ACancelledEvaluationStops)
 {
     auto stalled = std::make_shared<StalledResolver>();
+    const ReleasedAtEnd releasing{*stalled};
     net::PACLimits limits;
     limits.seconds = 600;  // only the cancel can end these
     for (const std::string& body : {std::string("while (true) {}"), std::string("return dnsResolve('h.test');")}) {
@@ -246,6 +256,11 @@ TEST(PACScriptTest, ACancelledEvaluationStops)
         EXPECT_NE(result->error().localizedDescription().find("cancelled"), std::string::npos)
             << result->error().localizedDescription();
     }
+    // The abandoned look-up worker ends once the name server answers: it
+    // lets go of the resolver, and nothing else of the evaluation holds it.
+    stalled->release();
+    EXPECT_TRUE(fnd::RunLoop::current().runUntil([&] { return stalled.use_count() == 1; }, 10))
+        << "a look-up worker still waits";
 }
 
 TEST(PACScriptTest, ShellExpressions)

@@ -159,7 +159,8 @@ std::chrono::microseconds typicalSave(const Saves& saves, Destination destinatio
         const auto begin = std::chrono::steady_clock::now();
         if (!saver.nextReport())
             return {};
-        times.push_back(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin));
+        times.push_back(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin));
     }
     std::sort(times.begin(), times.end());
     return times[1];
@@ -217,16 +218,11 @@ TEST(SaveCrash, ASaverKilledAtAnyMomentLeavesOnlyWholePicturesUnderTheirNames)
         int rounds;
     };
     const Case cases[] = {
-        {Destination::Documents, true, std::nullopt, 8},
-        {Destination::Documents, false, std::nullopt, 8},
-        {Destination::Album, true, std::nullopt, 8},
-        {Destination::Album, false, std::nullopt, 8},
-        {Destination::Documents, false, Stage::Create, 1},
-        {Destination::Documents, false, Stage::Write, 1},
-        {Destination::Documents, false, Stage::Commit, 1},
-        {Destination::Documents, true, Stage::Commit, 1},
-        {Destination::Album, false, Stage::Write, 1},
-        {Destination::Album, false, Stage::Commit, 1},
+        {Destination::Documents, true, std::nullopt, 8},   {Destination::Documents, false, std::nullopt, 8},
+        {Destination::Album, true, std::nullopt, 8},       {Destination::Album, false, std::nullopt, 8},
+        {Destination::Documents, false, Stage::Create, 1}, {Destination::Documents, false, Stage::Write, 1},
+        {Destination::Documents, false, Stage::Commit, 1}, {Destination::Documents, true, Stage::Commit, 1},
+        {Destination::Album, false, Stage::Write, 1},      {Destination::Album, false, Stage::Commit, 1},
         {Destination::Album, true, Stage::Commit, 1},
     };
     size_t finishedBeforeAKill = 0;
@@ -234,8 +230,8 @@ TEST(SaveCrash, ASaverKilledAtAnyMomentLeavesOnlyWholePicturesUnderTheirNames)
     std::mt19937 generator(seed);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(nameOf(c.destination)) + (c.unnamedTemporaries ? ", unnamed" : ", named") +
-                     " temporaries, killed at " + (c.killAt ? std::to_string(int(*c.killAt)) : "random") +
-                     ", seed " + std::to_string(seed));
+                     " temporaries, killed at " + (c.killAt ? std::to_string(int(*c.killAt)) : "random") + ", seed " +
+                     std::to_string(seed));
         Saves saves;
         const std::string folder = saves.folder(c.destination);
         // The kills spread over about three saves' time, measured in a saver

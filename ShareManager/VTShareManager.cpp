@@ -10,7 +10,10 @@
 
 #include "foundation/DispatchQueue.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/Paths.h"
 #include "foundation/UserDefaults.h"
+
+#include <optional>
 
 std::shared_ptr<VTShareManager> VTShareManager::defaultManager()
 {
@@ -60,13 +63,18 @@ void VTShareManager::saveImageToDocuments(gfx::ImageRef image, CompletionBlock b
     waiting->show();
     fnd::DispatchQueue::global()->async([self = shared_from_this(), image = std::move(image),
                                          metadata = metadataForCurrentImage_, block = std::move(block), waiting] {
-        const bool saved = image && writeImageToDocuments(*image, metadata).ok();
-        fnd::DispatchQueue::main()->async([waiting, saved] {
+        std::optional<std::string> savedPath;
+        if (image)
+            if (fnd::Result<std::string> written = writeImageToDocuments(*image, metadata))
+                savedPath = written.value();
+        const bool saved = savedPath.has_value();
+        // The message says where the picture went.
+        const std::string message = saved ? "Image saved to your documents folder (" +
+                fnd::Paths::abbreviatingWithTildeInPath(fnd::Paths::deletingLastPathComponent(*savedPath)) + ")"
+                                          : "Can't save image to your documents folder";
+        fnd::DispatchQueue::main()->async([waiting, message] {
             waiting->dismissWithClickedButtonIndex(0, true);
-            ui::AlertView::create(
-                "", saved ? "Image saved to your documents folder" : "Can't save image to your documents folder", {},
-                "OK")
-                ->show();
+            ui::AlertView::create("", message, {}, "OK")->show();
         });
         if (block)
             block(*self, saved);

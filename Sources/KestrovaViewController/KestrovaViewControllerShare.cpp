@@ -9,6 +9,7 @@
 #include "graphics/ImageCodec.h"
 
 #include "foundation/Log.h"
+#include "foundation/Paths.h"
 #include "foundation/Settings.h"
 
 namespace {
@@ -25,11 +26,14 @@ std::string mailBody()
     return "<body>Made with <a href=\"" + page + "\">Lumetra</a></body>";
 }
 
+// The message says where the picture went: here the album is a folder.
 void showAlbumSaveOutcome(const fnd::Result<fnd::URL>& written)
 {
-    if (written)
-        ui::AlertView::create("", std::string(kSavedToAlbumMessage), {}, "OK")->show();
-    else
+    if (written) {
+        const std::string path = written.value().filePath().value_or("");
+        const std::string folder = fnd::Paths::abbreviatingWithTildeInPath(fnd::Paths::deletingLastPathComponent(path));
+        ui::AlertView::create("", std::string(kSavedToAlbumMessage) + " (" + folder + ")", {}, "OK")->show();
+    } else
         ui::AlertView::create("Error", written.error().localizedDescription(), {}, "OK")->show();
 }
 

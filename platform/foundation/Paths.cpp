@@ -239,6 +239,17 @@ std::string Paths::expandingTildeInPath(std::string_view path)
     return std::string(path);
 }
 
+std::string Paths::abbreviatingWithTildeInPath(std::string_view path)
+{
+    const std::string home = homeDirectory();
+    if (home == "/" || !path.starts_with(home))
+        return std::string(path);
+    const std::string_view rest = path.substr(home.size());
+    if (rest.empty() || rest.front() == '/')
+        return "~" + std::string(rest);
+    return std::string(path);  // "/home/annex" is not under "/home/ann"
+}
+
 std::optional<int> Paths::numberInFileName(std::string_view name, std::string_view prefix, std::string_view suffix)
 {
     if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))

@@ -47,6 +47,9 @@ public:
     static std::string deletingPathExtension(std::string_view path);
     // "~" and "~/..." expanded to the home folder.
     static std::string expandingTildeInPath(std::string_view path);
+    // The home folder written as "~" at the start of `path`, for showing a
+    // place to the user ("/home/ann/Pictures" -> "~/Pictures").
+    static std::string abbreviatingWithTildeInPath(std::string_view path);
     // N of a numbered file name `prefix` N `suffix` ("undo_12.dat" -> 12), or
     // none for any other name: N is decimal digits only, no sign, and fits an int.
     static std::optional<int> numberInFileName(std::string_view name, std::string_view prefix, std::string_view suffix);

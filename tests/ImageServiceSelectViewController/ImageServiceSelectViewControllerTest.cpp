@@ -42,7 +42,8 @@ TEST_F(ImageServiceSelectViewControllerTest, DocumentsSavesTheImageAndCancelReac
     ASSERT_TRUE(tapTitled("Documents"));
     ASSERT_TRUE(fnd::RunLoop::main().runUntil(
         [&] {
-            return driver.visibleAlert() && driver.visibleAlert()->message() == "Image saved to your documents folder";
+            return driver.visibleAlert() &&
+                driver.visibleAlert()->message().starts_with("Image saved to your documents folder (");
         },
         30));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fnd::Paths::documentsDirectory()), {}), 1);

@@ -97,8 +97,11 @@ TEST_F(DocumentsExportTest, TheShareManagerSaysHowTheSaveWentAndTellsTheBlock)
     show(std::make_shared<ui::ViewController>());
     struct Case {
         bool writeFails;
-        const char* message;
-    } cases[] = {{false, "Image saved to your documents folder"}, {true, "Can't save image to your documents folder"}};
+        std::string message;
+    } cases[] = {{false,
+                  "Image saved to your documents folder (" +
+                      fnd::Paths::abbreviatingWithTildeInPath(fnd::Paths::documentsDirectory()) + ")"},
+                 {true, "Can't save image to your documents folder"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         fnd::FileManager::setAtomicWriteHookForTesting(

@@ -233,6 +233,10 @@ TEST(Paths, PathComponentHelpers)
     EXPECT_EQ(Paths::expandingTildeInPath("~/Library"), "/home/someone/Library");
     EXPECT_EQ(Paths::expandingTildeInPath("~"), "/home/someone");
     EXPECT_EQ(Paths::expandingTildeInPath("/x/~"), "/x/~");
+    EXPECT_EQ(Paths::abbreviatingWithTildeInPath("/home/someone/Pictures/Kestrova"), "~/Pictures/Kestrova");
+    EXPECT_EQ(Paths::abbreviatingWithTildeInPath("/home/someone"), "~");
+    EXPECT_EQ(Paths::abbreviatingWithTildeInPath("/home/someoneelse/x"), "/home/someoneelse/x");
+    EXPECT_EQ(Paths::abbreviatingWithTildeInPath("/srv/photos"), "/srv/photos");
 }
 
 TEST(FileManager, FolderOperationsEndToEnd)

@@ -5,6 +5,8 @@
 
 #include "services/PhotoLibrary.h"
 
+#include "foundation/Paths.h"
+
 #include "support/loopback/MailAndPrintServers.h"
 
 #include "graphics/ImageCodec.h"
@@ -130,7 +132,9 @@ TEST_F(ShareTest, AnEditorsSaveLandsInThePicturesFolderWithTheOrientationKept)
     auto editor = std::make_shared<ui::ViewController>();
     c->image_editor_view_controller(*editor, photo(40, 30), true);
     ASSERT_TRUE(waitFor([&] { return driver.visibleAlert() != nullptr; }));
-    EXPECT_EQ(alertMessage(), "Image saved to your photo albums!");
+    EXPECT_EQ(alertMessage(),
+              "Image saved to your photo albums! (" +
+                  fnd::Paths::abbreviatingWithTildeInPath(svc::PhotoLibrary::rootPath()) + ")");
 
     std::vector<std::string> saved;
     for (const std::string& path : pictures())

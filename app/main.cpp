@@ -6,6 +6,7 @@
 #include "foundation/MemoryTuning.h"
 #include "services/DesktopServices.h"
 #include "uikit/ApplicationMain.h"
+#include "webview/UserDataFolder.h"
 
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 // PNG file instead of opening a window.
 int main(int argc, char** argv)
 {
+    ui::prepareUserDataFolderVariable();
     fnd::keepPictureSizedBlocksForReuse();
     // In a window the editor shares the desktop's clipboard and browser.
     const std::vector<std::string> args(argv + 1, argv + argc);

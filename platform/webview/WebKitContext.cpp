@@ -1,15 +1,12 @@
 #include "webview/WebKitContext.h"
 
 #include "webview/GLibMainContextParticipant.h"
+#include "webview/UserDataFolder.h"
 #include "webview/WebKitProxySettings.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
-
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 #include <wpe/fdo.h>
 #include <wpe/unstable/fdo-shm.h>
@@ -42,36 +39,6 @@ void applyProxySettings(WebKitWebsiteDataManager* manager)
     webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
 }
-
-// WebKit keeps some of a site's data (the device-id hash salts) under GLib's
-// user data folder, "~/.local/share/wpe", with no setting of its own, where
-// everything else follows the data manager's base folders. GLib reads that
-// folder once, on first use, which is the data manager's making: while it is
-// made, XDG_DATA_HOME names a folder of the editor's own. The variable is put
-// back at once, since the editor's own folders and the web processes started
-// later read it.
-class ScopedUserDataFolder {
-public:
-    explicit ScopedUserDataFolder(const std::string& folder)
-    {
-        if (const char* value = std::getenv(kVariable))
-            previous_ = value;
-        setenv(kVariable, folder.c_str(), 1);
-    }
-    ~ScopedUserDataFolder()
-    {
-        if (previous_)
-            setenv(kVariable, previous_->c_str(), 1);
-        else
-            unsetenv(kVariable);
-    }
-    ScopedUserDataFolder(const ScopedUserDataFolder&) = delete;
-    ScopedUserDataFolder& operator=(const ScopedUserDataFolder&) = delete;
-
-private:
-    static constexpr const char* kVariable = "XDG_DATA_HOME";
-    std::optional<std::string> previous_;
-};
 
 WebKitWebContext* makeWebKitContext()
 {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ui {
+
+// WebKit keeps some of a site's data (the device-id hash salts) under GLib's
+// user data folder, "~/.local/share/wpe", with no setting of its own, where
+// everything else follows the data manager's base folders. GLib reads that
+// folder from XDG_DATA_HOME once, on first use, which is the web context's
+// making: while it is made, the variable names a folder of the editor's own,
+// and is put back after, since the editor's own folders and the programs it
+// starts read it.
+
+// Sets XDG_DATA_HOME to the folder it already stands for when it is unset
+// ("$HOME/.local/share"), so that the swap above only replaces a value and
+// never grows the environment while other threads may read it. Called at
+// the start of the process, before any thread.
+void prepareUserDataFolderVariable();
+
+// XDG_DATA_HOME is `folder` while the object lives.
+class ScopedUserDataFolder {
+public:
+    explicit ScopedUserDataFolder(const std::string& folder);
+    ~ScopedUserDataFolder();
+    ScopedUserDataFolder(const ScopedUserDataFolder&) = delete;
+    ScopedUserDataFolder& operator=(const ScopedUserDataFolder&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+}  // namespace ui

@@ -20,6 +20,8 @@ namespace {
 const ui::Color kToolbarColor = ui::Color::rgba(0.1f, 0.1f, 0.11f, 0.92f);
 const ui::Color kStartColor = ui::Color::rgba(0.08f, 0.09f, 0.11f, 1);
 const ui::Color kTitleColor = ui::Color::white();
+const ui::Color kPopoverColor = ui::Color::rgba(0.24f, 0.25f, 0.28f, 0.97f);
+const ui::Color kPopoverEdgeColor = ui::Color::gray(0.55f);
 
 std::shared_ptr<ui::Button> toolbarButton(ui::View& parent, const ui::Rect& frame, const std::string& title,
                                           const std::string& label)
@@ -78,18 +80,29 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     o.redo_button->addTarget(controller, &C::on_btn_redo, ui::ControlEventTouchUpInside);
     toolbarButton(*o.root_toolbar_up, ui::Rect(260, 0, 55, 55), "Tools", "tools")
         ->addTarget(controller, &C::showTools, ui::ControlEventTouchUpInside);
-    o.promoBoardButton = toolbarButton(*o.root_toolbar_up, ui::Rect(620, 0, 55, 55), "News", "promotion");
-    o.promoBoardButton->addTarget(controller, &C::onPromoBoardButtonTouched, ui::ControlEventTouchUpInside);
-    toolbarButton(*o.root_toolbar_up, ui::Rect(560, 0, 55, 55), "Share", "share")
+    // The browser button slides the docked effect browser out and in again.
+    toolbarButton(*o.root_toolbar_up, ui::Rect(330, 0, 60, 55), "Effects", "effects panel")
+        ->addTarget(controller, &C::on_btn_side_panel, ui::ControlEventTouchUpInside);
+    // The right-hand buttons end left of the docked browser (x 704), which
+    // lies over the toolbar's end.
+    toolbarButton(*o.root_toolbar_up, ui::Rect(540, 0, 55, 55), "Share", "share")
         ->addTarget(controller, &C::on_btn_save_result, ui::ControlEventTouchUpInside);
-    // The print panel points at the print button's foot, (692, 54).
-    toolbarButton(*o.root_toolbar_up, ui::Rect(677, 0, 32, 55), "Print", "print")
+    o.promoBoardButton = toolbarButton(*o.root_toolbar_up, ui::Rect(600, 0, 55, 55), "News", "promotion");
+    o.promoBoardButton->addTarget(controller, &C::onPromoBoardButtonTouched, ui::ControlEventTouchUpInside);
+    // The print panel points at (692, 54), the print button's foot.
+    toolbarButton(*o.root_toolbar_up, ui::Rect(660, 0, 40, 55), "Print", "print")
         ->addTarget(controller, &C::btnPrintTouch, ui::ControlEventTouchUpInside);
     root->addSubview(o.root_toolbar_up);
 
+    // The tools popover opens over the toolbar's colour and, in the crop
+    // mode, over the crop frame's darkened surroundings: a lighter plate with
+    // an edge keeps it a panel on either.
     o.customToolsPickerPopover = std::make_shared<ui::View>(ui::Rect(230, 60, 317, 64));
-    o.customToolsPickerPopover->setBackgroundColor(kToolbarColor);
+    o.customToolsPickerPopover->setBackgroundColor(kPopoverColor);
+    o.customToolsPickerPopover->setAccessibilityLabel("tools menu");
     o.customToolsPickerPopover->layer().setCornerRadius(8);
+    o.customToolsPickerPopover->layer().setBorderWidth(1);
+    o.customToolsPickerPopover->layer().setBorderColor(kPopoverEdgeColor);
     toolbarButton(*o.customToolsPickerPopover, ui::Rect(8, 4, 70, 56), "Crop", "crop")
         ->addTarget(controller, &C::on_btn_crop, ui::ControlEventTouchUpInside);
     toolbarButton(*o.customToolsPickerPopover, ui::Rect(85, 4, 70, 56), "Rotate", "rotate")
@@ -111,6 +124,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
         ->addTarget(controller, &C::on_flip_x_touched, ui::ControlEventTouchUpInside);
     toolbarButton(*o.rotate_toolbar, ui::Rect(660, 8, 110, 54), "Flip Vertical", "flip vertical")
         ->addTarget(controller, &C::on_flip_y_touched, ui::ControlEventTouchUpInside);
+    o.rotate_toolbar->addSubview(controller->makeToolDoneButton(ui::Rect(900, 10, 100, 50)));
 
     // The start view: its first subview holds what turns with the device.
     o.start_view = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));

@@ -242,6 +242,14 @@ public:
     void showSelectPPViewControllerAnimated(bool animated);
     void on_btn_select_pp();
     void on_btn_select_pp_cancel() override;
+    // The docked browser's Cancel slides the side panel out, so that the
+    // photo takes the whole image area; the toolbar's browser button brings
+    // it back.
+    void selectPostProcessVCDidCancel(SelectPostProcessVC& browser) override;
+    void hideSelectPPViewControllerAnimated(bool animated);
+    void on_btn_side_panel();
+    bool isSidePanelShown();
+    void refitAfterSidePanelMove();
     void on_btn_adjust_gamma() {}
     void on_about() {}
     void on_btn_help() {}
@@ -462,6 +470,10 @@ public:
     // The crop mode's bottom panel and proportions menu, made with the
     // screen's other views.
     void buildCropPanels();
+    // The way out of the rotate, crop and resize modes: their panels' Done
+    // leaves the tool, the image and its undo steps as they are.
+    void on_tool_done_touched();
+    std::shared_ptr<ui::Button> makeToolDoneButton(const ui::Rect& frame);
     const std::shared_ptr<CropView>& crop_view() const { return m_crop_view; }
     const std::shared_ptr<ui::View>& crop_toolbar() const { return m_crop_toolbar; }
     const std::shared_ptr<ui::View>& m_view_crop_proportions() const { return m_view_crop_proportions_; }

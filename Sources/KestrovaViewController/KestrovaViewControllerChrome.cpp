@@ -20,6 +20,8 @@ constexpr double kEnableInteractionDelay = 0.1;
 constexpr ui::Float kBrowserSlideMargin = 26;
 constexpr ui::Float kScreenHeight = 768;
 constexpr ui::Float kNoBottomToolbarHeight = 5;
+// Between the fitted photo and the image area's edges (or the side panel).
+constexpr ui::Float kFitMargin = 5;
 
 void moveBy(ui::View& view, ui::Float dx, ui::Float dy)
 {
@@ -87,12 +89,19 @@ void KestrovaViewController::hideActivityIndicator()
 
 void KestrovaViewController::validateFitRect()
 {
-    if (m_root_toolbars_hidden) {
-        m_iv->setFit_rect(ui::Rect(5, 5, 750, 758));
-        return;
+    ui::Rect fit(kFitMargin, 5, 750, 758);
+    if (!m_root_toolbars_hidden) {
+        const ui::Float bottom =
+            m_root_toolbar_down ? m_root_toolbar_down->frame().size.height : kNoBottomToolbarHeight;
+        fit = ui::Rect(kFitMargin, 71, 750, kScreenHeight - 69 - 10 - bottom);
     }
-    const ui::Float bottom = m_root_toolbar_down ? m_root_toolbar_down->frame().size.height : kNoBottomToolbarHeight;
-    m_iv->setFit_rect(ui::Rect(5, 71, 750, kScreenHeight - 69 - 10 - bottom));
+    // The docked browser lies over the image area's right part: the photo is
+    // fitted into what it leaves, with the same margin on both sides.
+    if (isSidePanelShown()) {
+        const ui::Rect panel = m_spp_vc->view()->convertRectToView(m_spp_vc->view()->bounds(), m_v_result.get());
+        fit.size.width = std::min(fit.size.width, panel.origin.x - fit.origin.x - kFitMargin);
+    }
+    m_iv->setFit_rect(fit);
 }
 
 void KestrovaViewController::hide_show_toolbars()
@@ -188,6 +197,65 @@ void KestrovaViewController::showSelectPPViewControllerAnimated(bool animated)
     moveBy(*panel, -(panel->frame().size.width + kBrowserSlideMargin), 0);
     if (animated)
         ui::View::commitAnimations();
+}
+
+bool KestrovaViewController::isSidePanelShown()
+{
+    if (!m_spp_vc || !m_spp_vc->isViewLoaded())
+        return false;
+    const ui::ViewRef& panel = m_spp_vc->view();
+    return panel->superview() == view().get() && panel->frame().origin.x < view()->bounds().size.width;
+}
+
+void KestrovaViewController::hideSelectPPViewControllerAnimated(bool animated)
+{
+    if (!isSidePanelShown())
+        return;
+    const ui::ViewRef& panel = m_spp_vc->view();
+    if (animated) {
+        ui::View::beginAnimations();
+        ui::View::setAnimationDuration(0.8);
+        ui::View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
+    }
+    // Back to where the panel starts, so that showing it again slides it in.
+    moveBy(*panel, view()->bounds().size.width + kBrowserSlideMargin - panel->frame().origin.x, 0);
+    if (animated)
+        ui::View::commitAnimations();
+}
+
+void KestrovaViewController::selectPostProcessVCDidCancel(SelectPostProcessVC& browser)
+{
+    if (&browser != m_spp_vc.get()) {
+        on_btn_select_pp_cancel();
+        return;
+    }
+    const int tab = browser.getSelectedTabIndex();
+    if (tab >= 0) {
+        m_select_pp_tab_index = unsigned(tab);
+        fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
+        defaults.setInteger(tab, kSelectedTabKey);
+        defaults.synchronize();
+    }
+    hideSelectPPViewControllerAnimated(true);
+    validateFitRect();
+    refitAfterSidePanelMove();
+}
+
+void KestrovaViewController::on_btn_side_panel()
+{
+    if (isSidePanelShown())
+        hideSelectPPViewControllerAnimated(true);
+    else
+        showSelectPPViewControllerAnimated(true);
+    validateFitRect();
+    refitAfterSidePanelMove();
+}
+
+void KestrovaViewController::refitAfterSidePanelMove()
+{
+    // The crop frame was placed over the photo as it lies: it stays put.
+    if (!m_crop_view)
+        m_iv->fitImageAnimated(true);
 }
 
 void KestrovaViewController::on_btn_select_pp()

@@ -17,6 +17,7 @@ constexpr ui::Float kPanelHeight = 70;
 constexpr ui::Float kIconButtonSide = 50;
 constexpr ui::Size kPresetButtonSize{90, 64};
 constexpr ui::Float kMenuGap = 10;
+const ui::Color kDoneColor = ui::Color::gray(0.32f);
 
 std::shared_ptr<ui::Button> panelButton(ui::View& panel, const ui::Rect& frame, const std::string& title,
                                         const std::string& label)
@@ -75,6 +76,7 @@ void KestrovaViewController::buildCropPanels()
     m_changeCropResolutionButton_->addTarget(this, &C::changeCropResoulutionClick, ui::ControlEventTouchUpInside);
     iconButton(panel, ui::Rect(640, y, 100, kIconButtonSide), "crop_apply.png", "crop")
         ->addTarget(this, &C::on_crop_touched, ui::ControlEventTouchUpInside);
+    panel.addSubview(makeToolDoneButton(ui::Rect(900, y, 100, kIconButtonSide)));
 
     // The menu: three rows of three presets and Cancel below them.
     const ui::Float menuWidth = 3 * kPresetButtonSize.width + 4 * kMenuGap;
@@ -95,4 +97,20 @@ void KestrovaViewController::buildCropPanels()
                          kPresetButtonSize.height),
                 "Cancel", "cancel proportions")
         ->addTarget(this, &C::on_crop_proportions_cancel_touched, ui::ControlEventTouchUpInside);
+}
+
+std::shared_ptr<ui::Button> KestrovaViewController::makeToolDoneButton(const ui::Rect& frame)
+{
+    auto done = ui::makeButton(frame, "Done", ui::Font::boldSystemFont(17), ui::Color::white());
+    done->setBackgroundColor(kDoneColor);
+    done->layer().setCornerRadius(6);
+    done->setAccessibilityLabel("done");
+    done->addTarget(this, &C::on_tool_done_touched, ui::ControlEventTouchUpInside);
+    return done;
+}
+
+void KestrovaViewController::on_tool_done_touched()
+{
+    setTool(kToolNone);
+    validateCrosshair(nullptr);
 }

@@ -94,6 +94,9 @@ void KestrovaViewController::openResizeKeypad()
     panel->setBackgroundColor(ui::Color::clear());
     // A resize keeps the picture's proportions unless the user unlocks them.
     m_keyboardResizeController->onLockResolutionPressed(nullptr);
+    // The resize keypad has no Cancel: Done, in that place, leaves the mode.
+    if (const ui::ViewRef keys = m_keyboardResizeController->m_toolbar())
+        keys->addSubview(makeToolDoneButton(m_keyboardResizeController->cancelButton()->frame()));
     showViewAsToolbar(panel);
 }
 

@@ -115,6 +115,7 @@ void Keypad::viewDidLoad()
     theNewWidth_->setSelected(true);
     setStateForTheKeyboard();
     backdrop->setAlpha(0);
+    becomeFirstResponder();
 
     if (numericKeyboardType_ == kCropSizeType) {
         // Slides up from one panel-height below while the backdrop darkens.
@@ -213,8 +214,17 @@ void Keypad::activate(ui::Button* field)
     setStateForTheKeyboard();
 }
 
-void Keypad::onNewWidthPressed(ui::Control* /*sender*/) { activate(theNewWidth_.get()); }
-void Keypad::onNewHeightPressed(ui::Control* /*sender*/) { activate(theNewHeight_.get()); }
+// A field touched takes the keyboard back from wherever it went meanwhile.
+void Keypad::onNewWidthPressed(ui::Control* /*sender*/)
+{
+    activate(theNewWidth_.get());
+    becomeFirstResponder();
+}
+void Keypad::onNewHeightPressed(ui::Control* /*sender*/)
+{
+    activate(theNewHeight_.get());
+    becomeFirstResponder();
+}
 
 void Keypad::timerBlinkCursorFired()
 {
@@ -291,6 +301,45 @@ void Keypad::followLock(const ui::Button& field, long long value)
     }
 }
 
+// ---- the hardware keyboard
+
+bool Keypad::pressKey(int number)
+{
+    const std::shared_ptr<ui::Button> pressed = key(number);
+    if (!pressed || !pressed->isEnabled())
+        return false;
+    virtualKeyboardKeyTouched(pressed.get());
+    return true;
+}
+
+void Keypad::insertText(const std::string& text)
+{
+    // Anything but digits is not a size: it is dropped, not passed on.
+    for (const char c : text)
+        if (c >= '0' && c <= '9')
+            pressKey(c == '0' ? kZeroKey : c - '0');
+}
+
+bool Keypad::keyDown(const ui::KeyPress& key)
+{
+    if (key.key == "Backspace")
+        return pressKey(kBackspaceKey);
+    if (key.key == "Return") {
+        if (okButton_->isEnabled())
+            onOkPressed(okButton_.get());
+        return true;
+    }
+    if (key.key == "Tab") {
+        activate(activeField() == theNewWidth_.get() ? theNewHeight_.get() : theNewWidth_.get());
+        return true;
+    }
+    if (key.key == "Escape" && numericKeyboardType_ == kCropSizeType) {
+        onCancelPressed(cancelButton_.get());
+        return true;
+    }
+    return ViewController::keyDown(key);
+}
+
 void Keypad::onLockResolutionPressed(ui::Control* /*sender*/)
 {
     LockResolutionButton_->setSelected(!LockResolutionButton_->isSelected());
@@ -348,6 +397,8 @@ void Keypad::onCancelPressed(ui::Control* /*sender*/)
 
 void Keypad::hideKeyboardAnimated()
 {
+    if (isFirstResponder())
+        resignFirstResponder();
     const ui::ViewRef panel = m_toolbar(), backdrop = m_background();
     beginSlide(std::string(kHidingAnimation));
     ui::View::setAnimationDelegate(this);

@@ -53,6 +53,12 @@ public:
     // Fades the backdrop and slides the panel down; the delegate hears
     // didHideKeyboard when that ends.
     void hideKeyboardAnimated();
+    // Typed digits go to the active field as the key of that digit would,
+    // Backspace as the backspace key, Return as OK, Tab to the other field.
+    // The keypad takes the keyboard while it is shown.
+    bool canBecomeFirstResponder() const override { return true; }
+    bool keyDown(const ui::KeyPress& key) override;
+    void insertText(const std::string& text) override;
     // The largest side the device edits.
     static int get_max_image_size();
     // Enables the digit keys while the active value (and the side the lock
@@ -113,6 +119,8 @@ private:
     void followLock(const ui::Button& field, long long value);
     void activate(ui::Button* field);
     void buildKeys();
+    // Presses a key as a touch would, when it is enabled; false otherwise.
+    bool pressKey(int number);
     // Opens the half-second animation the panel slides in.
     static void beginSlide(const std::string& name);
     void hideDidStop(const std::string& animationID, bool finished, void* context);

@@ -22,17 +22,28 @@ namespace {
 std::vector<std::shared_ptr<ui::Responder>> buildLoadScreen(ui::Responder* owner)
 {
     auto* screen = static_cast<PresetsLoadViewController*>(owner);
+    // The screen lies over the whole main screen, which shows through; the
+    // dialog is a panel of its own, so that it reads over any photo.
     auto view = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));
-    auto field = std::make_shared<ui::TextField>(ui::Rect(362, 200, 300, 40));
+    auto panel = std::make_shared<ui::View>(ui::Rect(312, 140, 400, 210));
+    panel->setBackgroundColor(kPresetCodePanelColor);
+    panel->layer().setCornerRadius(10);
+    panel->setAccessibilityLabel("preset code panel");
+    view->addSubview(panel);
+    panel->addSubview(ui::makeLabel(ui::Rect(20, 16, 360, 28), "Load Preset Code", ui::Font::boldSystemFont(20),
+                                    ui::Color::white(), ui::TextAlignment::Center));
+    panel->addSubview(ui::makeLabel(ui::Rect(20, 46, 360, 22), "Type the code the preset was shared with.",
+                                    ui::Font::systemFont(14), ui::Color::gray(0.8f), ui::TextAlignment::Center));
+    auto field = std::make_shared<ui::TextField>(ui::Rect(50, 80, 300, 40));
     field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
-    view->addSubview(field);
-    auto load = ui::makeButton(ui::Rect(362, 260, 140, 40), "Load", ui::Font::systemFont(18), kPresetCodeButtonTint);
+    panel->addSubview(field);
+    auto load = ui::makeButton(ui::Rect(50, 145, 140, 44), "Load", ui::Font::boldSystemFont(18), kPresetCodeButtonTint);
     load->addTarget(screen, &PresetsLoadViewController::btnLoadPresetTouch, ui::ControlEventTouchUpInside);
-    view->addSubview(load);
+    panel->addSubview(load);
     auto cancel =
-        ui::makeButton(ui::Rect(522, 260, 140, 40), "Cancel", ui::Font::systemFont(18), kPresetCodeButtonTint);
+        ui::makeButton(ui::Rect(210, 145, 140, 44), "Cancel", ui::Font::systemFont(18), kPresetCodeButtonTint);
     cancel->addTarget(screen, &PresetsLoadViewController::btnCancelTouch, ui::ControlEventTouchUpInside);
-    view->addSubview(cancel);
+    panel->addSubview(cancel);
     screen->setPresetCodeField(field);
     screen->setView(view);
     return {view};
@@ -86,6 +97,11 @@ bool PresetsLoadViewController::textFieldShouldReturn(ui::TextField&)
 
 void PresetsLoadViewController::btnLoadPresetTouch()
 {
+    if (!PresetCodeAccount::fromSettings().isConfigured()) {
+        ServiceUtils::displayOKAlert(std::string(PresetCodeAccount::kNotConfiguredTitle),
+                                     PresetCodeAccount::notConfiguredMessage());
+        return;
+    }
     if (!Network::connectedToNetwork()) {
         ServiceUtils::displayOKAlert("Network is not available", "Please, try again later");
         return;

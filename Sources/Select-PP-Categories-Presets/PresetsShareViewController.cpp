@@ -88,6 +88,12 @@ void PresetsShareViewController::viewDidLoad()
 
 void PresetsShareViewController::onButtonGetPresetShareCodeTouched()
 {
+    if (!PresetCodeAccount::fromSettings().isConfigured()) {
+        removeActivityView();
+        ServiceUtils::displayOKAlert(std::string(PresetCodeAccount::kNotConfiguredTitle),
+                                     PresetCodeAccount::notConfiguredMessage());
+        return;
+    }
     if (!VTShareManager::connectedToNetwork()) {
         removeActivityView();
         ServiceUtils::displayOKAlert("Network is not available", "Please, try again later");

@@ -197,7 +197,7 @@ void SelectPostProcessVC::scrollToIndexPath(std::optional<ui::IndexPath> indexPa
 void SelectPostProcessVC::cancel()
 {
     if (auto owner = kestrova_vc())
-        owner->on_btn_select_pp_cancel();
+        owner->selectPostProcessVCDidCancel(*this);
 }
 
 void SelectPostProcessVC::editClick()

@@ -10,6 +10,7 @@
 
 class CustomPreset;
 class PostProcess;
+class SelectPostProcessVC;
 
 namespace ui {
 class View;
@@ -45,6 +46,10 @@ public:
 
     // ---- the browser's buttons and the preset cells
     virtual void on_btn_select_pp_cancel() = 0;
+    // The Cancel of one browser. An owner that shows a browser of its own
+    // kind (the docked side panel) closes that one itself; any other is the
+    // browser button's, which the plain close takes away.
+    virtual void selectPostProcessVCDidCancel(SelectPostProcessVC& /*browser*/) { on_btn_select_pp_cancel(); }
     virtual void showPresetActionSheet() = 0;
     virtual void createNewPreset() = 0;
     virtual void showModifiyPreset(const std::shared_ptr<CustomPreset>& preset) = 0;

@@ -7,6 +7,7 @@
 #include "support/TestSettings.h"
 
 #include "uikit/Nib.h"
+#include "uikit/TextField.h"
 
 #include <memory>
 
@@ -130,6 +131,58 @@ TEST_F(KeypadTest, AnEmptyFieldRefusesALeadingZeroAndBackspaceEmptiesIt)
     pressDigits("12");
     EXPECT_EQ(heightText(), "12");
     EXPECT_EQ(widthText(), "");
+}
+
+// The hardware keyboard goes through the keys' own rules: what the window's
+// key and text events bring, as the front end sends them.
+TEST_F(KeypadTest, TheKeyboardTypesIntoTheActiveFieldAsTheKeysWould)
+{
+    showKeypad();
+    ASSERT_TRUE(keypad->isFirstResponder()) << "a shown keypad takes the keyboard";
+    fill(*keypad->theNewWidth(), "");
+    driver.type("0");
+    EXPECT_EQ(widthText(), "") << "no leading zero from the keyboard either";
+    driver.type("12a4");
+    EXPECT_EQ(widthText(), "124") << "only digits are a size";
+    EXPECT_TRUE(driver.pressKey({"Backspace"}));
+    EXPECT_EQ(widthText(), "12");
+    driver.type("99999");
+    EXPECT_EQ(widthText(), "2048") << "held at the maximum as the keys hold it";
+
+    EXPECT_TRUE(driver.pressKey({"Tab"}));
+    EXPECT_TRUE(keypad->theNewHeight()->isSelected());
+    fill(*keypad->theNewHeight(), "");
+    driver.type("768");
+    EXPECT_EQ(heightText(), "768");
+    EXPECT_EQ(widthText(), "2048");
+
+    ASSERT_TRUE(keypad->okButton()->isEnabled());
+    EXPECT_TRUE(driver.pressKey({"Return"}));
+    EXPECT_EQ(owner->oks, 1);
+    // Return with OK disabled confirms nothing.
+    fill(*keypad->theNewHeight(), "9");
+    keypad->updateStateForOkCancelButtons();
+    EXPECT_TRUE(driver.pressKey({"Return"}));
+    EXPECT_EQ(owner->oks, 1);
+}
+
+TEST_F(KeypadTest, ATouchedFieldTakesTheKeyboardBackAndHidingGivesItUp)
+{
+    auto& keypadRef = *showKeypad(Keypad::kCropSizeType);
+    auto elsewhere = std::make_shared<ui::TextField>(ui::Rect(0, 0, 100, 30));
+    keypad->view()->addSubview(elsewhere);
+    ASSERT_TRUE(elsewhere->becomeFirstResponder());
+    driver.tap(keypadRef.theNewHeight().get());
+    EXPECT_TRUE(keypad->isFirstResponder());
+    fill(*keypad->theNewHeight(), "");
+    driver.type("5");
+    EXPECT_EQ(heightText(), "5");
+    EXPECT_EQ(elsewhere->text(), "");
+
+    EXPECT_TRUE(driver.pressKey({"Escape"}));
+    EXPECT_EQ(owner->cancels, 1) << "Escape is the crop-size keypad's Cancel";
+    keypad->hideKeyboardAnimated();
+    EXPECT_FALSE(keypad->isFirstResponder());
 }
 
 TEST_F(KeypadTest, TheLockKeepsTheCurrentProportionsWithinTheMaximum)

@@ -225,6 +225,34 @@ TEST_F(PresetsLoadViewControllerTest, ASilentServerFailsWhileTheWindowKeepsRunni
     EXPECT_GT(ticks, 5);
 }
 
+TEST_F(PresetsLoadViewControllerTest, WithoutAnAccountItSaysWhichSettingsToSet)
+{
+    testing_support::useSettings("");
+    load("1A2B3C");
+    ui::AlertView* alert = driver.visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Preset codes are not set up");
+    for (const char* words : {"preset_ftp_root", "preset_ftp_user", "preset_ftp_password", "settings.conf"})
+        EXPECT_NE(alert->message().find(words), std::string::npos) << words << " in: " << alert->message();
+    EXPECT_TRUE(delegate->heard.empty()) << "nothing started, so no download fails";
+    EXPECT_EQ(screen->view()->superview() != nullptr, true) << "the dialog stays for Cancel";
+}
+
+// The dialog reads as a panel of its own over whatever photo lies below.
+TEST_F(PresetsLoadViewControllerTest, TheCodeDialogIsAPanelHoldingItsControls)
+{
+    ui::View* panel = driver.findByAccessibilityLabel("preset code panel");
+    ASSERT_TRUE(panel);
+    EXPECT_GT(panel->backgroundColor().a, 0.9f);
+    for (ui::View* control :
+         {static_cast<ui::View*>(screen->tfPresetCode()), viewTitled("Load"), viewTitled("Cancel")}) {
+        ASSERT_TRUE(control);
+        const ui::Rect shown = control->convertRectToView(control->bounds(), panel);
+        EXPECT_TRUE(panel->bounds().contains(shown));
+    }
+    screenshot();
+}
+
 TEST_F(PresetsLoadViewControllerTest, OfflineAndCancel)
 {
     {

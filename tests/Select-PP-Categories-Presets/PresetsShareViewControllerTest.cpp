@@ -133,6 +133,21 @@ TEST_F(PresetsShareViewControllerTest, OfflineShareRemovesThePanelAndUploadsNoth
     EXPECT_TRUE(delegate->heard.empty());
 }
 
+TEST_F(PresetsShareViewControllerTest, WithoutAnAccountItSaysWhichSettingsToSet)
+{
+    testing_support::useSettings("preset_ftp_user = someone\n");
+    auto screen = show(makeScreen());
+    EXPECT_FALSE(panelHost->panel->superview()) << "no transfer is waited for";
+    ui::AlertView* alert = driver.visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Preset codes are not set up");
+    for (const char* words : {"preset_ftp_root", "preset_ftp_user", "preset_ftp_password", "settings.conf"})
+        EXPECT_NE(alert->message().find(words), std::string::npos) << words << " in: " << alert->message();
+    fnd::RunLoop::main().runFor(0.3);
+    EXPECT_TRUE(serverFiles().empty());
+    EXPECT_TRUE(delegate->heard.empty()) << "not the transfer's failure";
+}
+
 TEST_F(PresetsShareViewControllerTest, ARootTheAccountMayNotWriteFails)
 {
     useAccount(server->rootURL() + "locked/");

@@ -39,11 +39,15 @@ TEST_F(ChromeTest, TheWaitingViewBlocksOrLeavesTheToolbarsAndInteractionReturnsA
 
 TEST_F(ChromeTest, HidingTheToolbarsEnlargesTheFitRectangle)
 {
+    // Beside the docked browser (x 704) the width is what the panel leaves.
     auto controller = showMainScreen();
-    EXPECT_EQ(controller->iv()->fit_rect(), ui::Rect(5, 71, 750, 684));
+    EXPECT_EQ(controller->iv()->fit_rect(), ui::Rect(5, 71, 694, 684));
     controller->hide_show_toolbars();
-    EXPECT_EQ(controller->iv()->fit_rect(), ui::Rect(5, 5, 750, 758));
+    EXPECT_EQ(controller->iv()->fit_rect(), ui::Rect(5, 5, 694, 758));
     controller->hide_show_toolbars();
+    EXPECT_EQ(controller->iv()->fit_rect(), ui::Rect(5, 71, 694, 684));
+    controller->hideSelectPPViewControllerAnimated(false);
+    controller->validateFitRect();
     EXPECT_EQ(controller->iv()->fit_rect(), ui::Rect(5, 71, 750, 684));
 }
 

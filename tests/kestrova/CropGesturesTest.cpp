@@ -80,7 +80,9 @@ TEST_F(CropGesturesTest, AMoveThatWouldTakeTheCentreOffTheScreenIsUndone)
     for (int step = 1; step <= 5; ++step)
         driver.touchMove(ui::Point{from.x - 120 * float(step), from.y});
     const ui::Rect moved = onScreen(*controller);
-    EXPECT_NEAR(moved.midX(), from.x - 360, 1e-3) << "the three moves that kept the centre on the screen";
+    const float keptOnScreen = std::floor(from.x / 120);
+    ASSERT_LT(keptOnScreen, 5) << "a move must have gone off the screen";
+    EXPECT_NEAR(moved.midX(), from.x - 120 * keptOnScreen, 1e-3) << "the moves that kept the centre on the screen";
     EXPECT_EQ(moved.size, before.size);
 
     // Lifting the finger turns the frame about its own centre from now on,

@@ -65,22 +65,24 @@ TEST_F(EffectListsTest, TitlesStayClearOfTheBarsButtonsAndTooLongOnesEndInAnElli
         const char* what;
         std::function<BrowserTabListVC&()> open;
         bool truncated;
+        // Whether the title's place is centred in the bar (the room between its buttons is even).
+        bool centred;
     };
     const Case cases[] = {
-        {"a long category", [&]() -> BrowserTabListVC& { return openCategory(longName); }, true},
-        {"a short category", [&]() -> BrowserTabListVC& { return openCategory("Light"); }, false},
+        {"a long category", [&]() -> BrowserTabListVC& { return openCategory(longName); }, true, true},
+        {"a short category", [&]() -> BrowserTabListVC& { return openCategory("Light"); }, false, true},
         {"favorites",
          [&]() -> BrowserTabListVC& {
              openBrowser(Tab::kFavoritesTab);
              return *visible<BrowserTabListVC>();
          },
-         false},
+         false, false},
         {"categories",
          [&]() -> BrowserTabListVC& {
              openBrowser(Tab::kCategoriesTab);
              return *visible<BrowserTabListVC>();
          },
-         false},
+         false, true},
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.what);
@@ -105,9 +107,8 @@ TEST_F(EffectListsTest, TitlesStayClearOfTheBarsButtonsAndTooLongOnesEndInAnElli
             EXPECT_LE(
                 gfx::sizeWithFont(title.text(), title.font(), shown.width(), gfx::LineBreakMode::TailTruncation).width,
                 shown.width());
-        } else {
-            EXPECT_FLOAT_EQ(shown.midX(), browser_list_interface::kWidth / 2) << "a title that fits is centred";
         }
+        EXPECT_EQ(shown.midX() == browser_list_interface::kWidth / 2, one.centred) << shown.midX();
     }
 }
 

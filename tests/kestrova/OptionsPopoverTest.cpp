@@ -86,7 +86,7 @@ TEST_F(OptionsPopoverTest, OpensUnderItsButtonAndTakesTheSizeOfTheShownScreen)
     EXPECT_TRUE(popover->isPopoverVisible());
     EXPECT_EQ(ui::PopoverController::visiblePopovers().size(), 1u) << "the Documents list made way";
     // The arrow points at the Options button, low on the start view: the popover opens above it.
-    const ui::View* button = driver.findByAccessibilityLabel("options");
+    const ui::View* button = driver.find([](const ui::View& v) { return v.accessibilityLabel() == "options"; });
     ASSERT_TRUE(button);
     const ui::Rect shownButton = button->convertRectToView(button->bounds(), nullptr);
     EXPECT_EQ(popover->anchorRect(), shownButton);

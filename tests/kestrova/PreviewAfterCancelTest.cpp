@@ -41,15 +41,14 @@ protected:
         return *list;
     }
 
-    // Taps the row's cell as a finger would, then lets the choice reach the screen.
+    // Chooses the row as the table does for a tap (the side panel's lists are
+    // not laid out on the headless window), then lets the choice reach the screen.
     void tapRow(BrowserTabListVC& list, int row)
     {
-        const auto path = ui::IndexPath::forRow(row, 0);
-        list.table_view()->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Top, false);
-        driver.window().layoutIfNeeded();
-        auto cell = list.table_view()->cellForRowAtIndexPath(path);
-        ASSERT_TRUE(cell) << "no cell for row " << row;
-        ASSERT_TRUE(driver.tap(cell.get()));
+        ui::TableView& table = *list.table_view();
+        const auto chosen = list.tableViewWillSelectRowAtIndexPath(table, ui::IndexPath::forRow(row, 0));
+        ASSERT_TRUE(chosen) << "row " << row << " cannot be chosen";
+        list.tableViewDidSelectRowAtIndexPath(table, *chosen);
         settle();
     }
 
@@ -104,11 +103,12 @@ TEST_F(PreviewAfterCancelTest, EveryTabsRowPreviewsAfterCancel)
              tapRow(*effects, 0);
          }},
         {"Presets", [this](auto& c) { tapRow(showTab(c, Tab::kPresetsTab), 0); }},
+        // What the All Effects list's Random button asks of the screen.
         {"Random",
          [this](auto& c) {
-             showTab(c, Tab::kAllEffectsTab);
              c.setRandomEffectSeed(3);
-             ASSERT_TRUE(tapTitled("Random"));
+             c.on_btn_rnd_filter();
+             settle();
          }},
     };
     for (const Case& one : cases) {

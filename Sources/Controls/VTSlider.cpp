@@ -9,6 +9,11 @@ namespace {
 constexpr ui::Float kStepButtonWidth = 38;
 constexpr double kAnimatedSetDuration = 0.2;
 constexpr float kInitialValue = 0.3f;
+// The title is written above the knob's path, never under the knob: the knob
+// drawn in the thumb image (its shadow included) reaches 12 points above its
+// centre, which sits 1.5 above the track's middle, so the title ends 5.5
+// points into a 38-high track.
+constexpr ui::Float kTitleBottom = 5.5f;
 
 ui::Size imageSize(const gfx::ImageRef& image) { return image ? image->size() : ui::Size{}; }
 
@@ -81,11 +86,15 @@ void VTSlider::buildTrack(ui::Float x, ui::Float width)
     m_filled_track_image_view->setImage(m_filled_track_image);
     m_track_view->addSubview(m_filled_track_view);
 
-    m_title_label = std::make_shared<ui::Label>(ui::Rect({0, -4}, trackImageSize));
+    const gfx::Font titleFont = gfx::Font::systemFont(14);
+    const ui::Float titleHeight = std::ceil(titleFont.lineHeight());
+    const ui::Float titleBottom = kTitleBottom + (trackImageSize.height - kHeight) / 2;
+    m_title_label =
+        std::make_shared<ui::Label>(ui::Rect(0, titleBottom - titleHeight, trackImageSize.width, titleHeight));
     m_title_label->setBackgroundColor(ui::Color::clear());
     m_title_label->setTextColor(ui::Color::white());
     m_title_label->setTextAlignment(ui::TextAlignment::Center);
-    m_title_label->setFont(gfx::Font::systemFont(14));
+    m_title_label->setFont(titleFont);
     m_track_view->addSubview(m_title_label);
 
     m_thumb_size = {kStepButtonWidth, kHeight};

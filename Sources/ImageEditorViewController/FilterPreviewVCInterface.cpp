@@ -79,7 +79,8 @@ void buildPreviewToolbarBase(FilterPreviewVC& panel, ui::View& root)
     bottom.addSubview(panel.previewImageView);
 
     panel.m_first_slider = VTSliderReduced::create({204, 11, 308, 38});
-    panel.m_second_slider = VTSliderReduced::create({204, 49, 308, 38});
+    // Low enough that its title, above its track, clears the first slider's knob.
+    panel.m_second_slider = VTSliderReduced::create({204, 55, 308, 38});
     bottom.addSubview(panel.m_first_slider);
     bottom.addSubview(panel.m_second_slider);
     panel.m_first_slider->addTarget(&panel, &FilterPreviewVC::first_slider_value_changed, ui::ControlEventValueChanged);

@@ -130,6 +130,7 @@ void KestrovaViewController::setOutlets(Outlets o)
     m_recommendButton = std::move(o.recommendButton);
     m_promoBoardButton = std::move(o.promoBoardButton);
     m_backButton = std::move(o.backButton);
+    m_optionsButton = std::move(o.optionsButton);
     m_version_label_ = std::move(o.version_label);
     m_rotate_toolbar = std::move(o.rotate_toolbar);
     setControlled_view(m_iv);

@@ -596,7 +596,7 @@ public:
         std::shared_ptr<VTImageView> iv;
         std::shared_ptr<ui::ImageView> crosshairImageView;
         std::shared_ptr<ui::Button> undo_button, redo_button, takePhotoButton, libraryButton, btnLoadFromClipboard,
-            documentsButton, recommendButton, promoBoardButton, backButton;
+            documentsButton, recommendButton, promoBoardButton, backButton, optionsButton;
         std::shared_ptr<ui::View> optionsPanelView;
         std::shared_ptr<ui::Label> version_label;
         std::shared_ptr<ui::View> rotate_toolbar;
@@ -722,7 +722,7 @@ private:
     std::shared_ptr<VTImageView> m_iv;
     std::shared_ptr<ui::ImageView> m_crosshairImageView;
     std::shared_ptr<ui::Button> m_undo_button_, m_redo_button_, m_takePhotoButton, m_libraryButton,
-        m_btnLoadFromClipboard, m_documentsButton, m_recommendButton, m_promoBoardButton, m_backButton;
+        m_btnLoadFromClipboard, m_documentsButton, m_recommendButton, m_promoBoardButton, m_backButton, m_optionsButton;
     std::shared_ptr<ui::Label> m_version_label_;
     std::shared_ptr<PMNotificationBadge> m_promoBoardBadge;
     bool m_root_toolbars_hidden = false;
@@ -915,8 +915,9 @@ private:
 
     // ---- imports
     static void showCantOpenImageAlert();
-    // The screen's one popover, pointing up at `anchor`, this controller its delegate.
-    void presentPopover(std::shared_ptr<ui::ViewController> content, ui::Size size, const ui::Rect& anchor);
+    // The screen's one popover, pointing at `anchor` (up unless told otherwise), this controller its delegate.
+    void presentPopover(std::shared_ptr<ui::ViewController> content, ui::Size size, const ui::Rect& anchor,
+                        unsigned arrowDirections = ui::PopoverArrowDirectionUp);
     void presentFacebookPicker();
     // Held by its modal presentation while shown.
     std::weak_ptr<ui::NavigationController> fbPicker;

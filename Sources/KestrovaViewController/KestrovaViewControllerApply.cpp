@@ -18,6 +18,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,6 +30,22 @@ constexpr double kOverlayFadeDuration = 0.35;
 constexpr double kFactInterval = 12;
 constexpr float kLastFactProgress = 0.85f;
 constexpr std::string_view kFactPrefix = "Amazing Fact:\n\n";
+// The box with the facts holds the title, progress and bar rows, the facts
+// label (ending at y 240) and the cancel button under it: its plate is drawn
+// at least this large, whatever the size of the plate's image.
+const ui::Size kFactsBoxLeastSize(320, 300);
+constexpr ui::Float kSmallBoxWidth = 320;
+constexpr ui::Float kSmallBoxHeight = 170;
+// The box's size: the plate image's, grown where the box's contents need more.
+ui::Size progressBoxSize(const gfx::ImageRef& plate, bool withFacts)
+{
+    const ui::Size least = withFacts ? kFactsBoxLeastSize : ui::Size(kSmallBoxWidth, kSmallBoxHeight);
+    if (!plate)
+        return least;
+    return withFacts
+        ? ui::Size(std::max(plate->size().width, least.width), std::max(plate->size().height, least.height))
+        : plate->size();
+}
 
 bool runFailed(const fnd::Notification& notification)
 {
@@ -206,8 +223,9 @@ std::shared_ptr<ui::View> KestrovaViewController::create_progress_alert()
 
     const gfx::ImageRef plate =
         gfx::Image::named(m_show_amazing_facts ? "progress_back.png" : "progress_small_back.png");
-    const ui::Float w = plate ? plate->size().width : 320;
-    const ui::Float h = plate ? plate->size().height : 170;
+    const ui::Size boxSize = progressBoxSize(plate, m_show_amazing_facts);
+    const ui::Float w = boxSize.width;
+    const ui::Float h = boxSize.height;
     auto box = ui::makeImageView(
         ui::Rect(std::round((kOverlayWidth - w) / 2), std::round((kOverlayHeight - h) / 2), w, h), plate);
     box->setUserInteractionEnabled(true);
@@ -230,8 +248,10 @@ std::shared_ptr<ui::View> KestrovaViewController::create_progress_alert()
 
     const gfx::ImageRef cancelImage = gfx::Image::named("progress_cancel_btn.png");
     const ui::Size cancelSize = cancelImage ? cancelImage->size() : ui::Size(90, 30);
-    auto cancel = ui::makeImageButton(ui::Rect(6, h - cancelSize.height - 14, cancelSize.width, cancelSize.height),
-                                      "progress_cancel_btn.png");
+    // The pill is a plain image: the button writes its word over it.
+    auto cancel = ui::makeButton(ui::Rect(6, h - cancelSize.height - 14, cancelSize.width, cancelSize.height), "Cancel",
+                                 ui::Font::named("Helvetica-Bold", 14), ui::Color::white());
+    cancel->setBackgroundImage(cancelImage);
     cancel->addAction(
         [weak = weakSelf<KestrovaViewController>()](ui::Control* sender, const ui::Event*) {
             if (auto self = weak.lock())

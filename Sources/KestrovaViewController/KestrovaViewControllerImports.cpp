@@ -64,12 +64,12 @@ void KestrovaViewController::loadFromDocuments()
 }
 
 void KestrovaViewController::presentPopover(std::shared_ptr<ui::ViewController> content, ui::Size size,
-                                            const ui::Rect& anchor)
+                                            const ui::Rect& anchor, unsigned arrowDirections)
 {
     m_photoPickerPopover = std::make_shared<LMPopoverController>(std::move(content));
     m_photoPickerPopover->setLMPopoverContentSize(size, false);
     m_photoPickerPopover->setDelegate(weakSelf<ui::PopoverControllerDelegate>());
-    m_photoPickerPopover->presentPopoverFromRect(anchor, view().get(), ui::PopoverArrowDirectionUp, true);
+    m_photoPickerPopover->presentPopoverFromRect(anchor, view().get(), arrowDirections, true);
 }
 
 void KestrovaViewController::on_file_selected(const std::string& relativePath, FileListViewController& list)

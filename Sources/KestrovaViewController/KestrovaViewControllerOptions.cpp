@@ -8,12 +8,6 @@
 
 #include "foundation/RunLoop.h"
 
-namespace {
-
-const ui::Rect kOptionsPopoverAnchor(548, 0, 80, 55);
-
-}  // namespace
-
 void KestrovaViewController::show_options()
 {
     dismissPhotoPopover(false);
@@ -22,7 +16,11 @@ void KestrovaViewController::show_options()
     auto navigation = std::make_shared<ui::NavigationController>(m_options_view_controller);
     navigation->setNavigationBarHidden(true);
     navigation->setDelegate(weakSelf<ui::NavigationControllerDelegate>());
-    presentPopover(std::move(navigation), m_options_view_controller->view()->bounds().size, kOptionsPopoverAnchor);
+    // The popover points at the button that opened it; that button sits low
+    // on the start view, so the popover opens above it.
+    const ui::Rect anchor = m_optionsButton->convertRectToView(m_optionsButton->bounds(), view().get());
+    presentPopover(std::move(navigation), m_options_view_controller->view()->bounds().size, anchor,
+                   ui::PopoverArrowDirectionDown);
 }
 
 void KestrovaViewController::navigationControllerDidShowViewController(ui::NavigationController& navigation,

@@ -41,12 +41,17 @@ void KestrovaViewController::on_selected_pp(const std::shared_ptr<PostProcess>& 
 void KestrovaViewController::show_preview(const std::shared_ptr<PostProcess>& effect, bool /*withApply*/,
                                           bool /*showRandom*/)
 {
-    if (m_tool == kToolPreview) {
+    // The preview mode outlives a Cancel of the toolbar; only an open
+    // toolbar has a preview to switch. After a Cancel the choice starts
+    // afresh, toolbar included.
+    if (m_tool == kToolPreview && m_filter_preview_vc) {
         reloadPreviewWithPP(effect);
         return;
     }
     if (!effect)
         return;
+    if (m_tool == kToolPreview)
+        setTool(kToolNone);
     cancelGeneratingPreview();
     if (m_selected_pp)
         m_selected_pp->freeMemory();

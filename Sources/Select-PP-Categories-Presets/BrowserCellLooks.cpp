@@ -6,6 +6,9 @@ CellFrame buildCellFrame(ui::TableViewCell& cell, const ui::Rect& thumbnailFrame
 {
     const ui::Rect row(0, 0, kCellWidth, kCellHeight);
     cell.setFrame(row);
+    // The rows lie on the list's dark screen, which their light texts need:
+    // a table cell's own white would hide them.
+    cell.setBackgroundColor(ui::Color::clear());
     CellFrame frame{std::make_shared<ui::View>(row), std::make_shared<ui::View>(row),
                     std::make_shared<BorderedImageView>(thumbnailFrame)};
     frame.main->setBackgroundColor(ui::Color::clear());

@@ -4,8 +4,13 @@
 
 #include "uikit/ViewBuilders.h"
 
+#include "graphics/Text.h"
+
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
+
+#include <algorithm>
+#include <cmath>
 
 BrowserTabListVC::BrowserTabListVC(std::string nibName) : ui::ViewController(std::move(nibName))
 {
@@ -77,10 +82,42 @@ void BrowserTabListVC::reloadTable()
     m_table_view->reloadData();
 }
 
+void BrowserTabListVC::viewWillAppear(bool) { layOutTitle(); }
+
 void BrowserTabListVC::showTitle()
 {
-    if (m_title)
-        m_title->setText(title());
+    if (!m_title)
+        return;
+    m_title->setText(title());
+    layOutTitle();
+}
+
+void BrowserTabListVC::layOutTitle()
+{
+    if (!m_title || !m_title->superview())
+        return;
+    constexpr ui::Float kGap = 5;
+    const ui::Rect bar = m_title->frame();
+    // The bar is as wide as the list's interface, whatever its screen was stretched to.
+    const ui::Float width = browser_list_interface::kWidth;
+    ui::Float left = kGap, right = width - kGap;
+    for (const auto& view : m_title->superview()->subviews()) {
+        const auto* button = dynamic_cast<const ui::Button*>(view.get());
+        if (!button || button->isHidden() || button->alpha() <= 0 || button->frame().minY() >= bar.maxY())
+            continue;
+        if (button->frame().midX() < width / 2)
+            left = std::max(left, button->frame().maxX() + kGap);
+        else
+            right = std::min(right, button->frame().minX() - kGap);
+    }
+    right = std::max(left, right);
+    const ui::Float half = std::max<ui::Float>(0, std::min(width / 2 - left, right - width / 2));
+    const ui::Float needed = std::ceil(gfx::sizeWithFont(m_title->text(), m_title->font()).width);
+    m_title->setLineBreakMode(ui::LineBreakMode::TailTruncation);
+    if (needed <= 2 * half)
+        m_title->setFrame(ui::Rect(width / 2 - half, bar.minY(), 2 * half, bar.height()));
+    else
+        m_title->setFrame(ui::Rect(left, bar.minY(), right - left, bar.height()));
 }
 
 void BrowserTabListVC::callOwnerOnNextTurn(std::function<void(SelectPostProcessVCOwner&)> call)

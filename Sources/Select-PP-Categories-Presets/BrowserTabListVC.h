@@ -43,6 +43,8 @@ public:
 
     // Fills the list, goes to the remembered row, shows the title.
     void viewDidLoad() override;
+    // The title takes the room its bar's shown buttons leave.
+    void viewWillAppear(bool animated) override;
 
     // Every row of the lists moves in edit mode, without indentation; a swipe
     // first leaves the effect preview.
@@ -70,8 +72,12 @@ protected:
     // Reloads the table without the rows it had selected: the rows light up
     // again only for the item this list still holds as chosen.
     void reloadTable();
-    // The title label shows the screen's title.
+    // The title label shows the screen's title, between the bar's buttons.
     void showTitle();
+    // Places the title label in the bar: centred when the title fits there
+    // clear of the shown buttons, else across all the room between them,
+    // where a title still too long ends in an ellipsis.
+    void layOutTitle();
     // Runs `call` with the owner on the next turn, unless this list is gone by then.
     void callOwnerOnNextTurn(std::function<void(SelectPostProcessVCOwner&)> call);
 

@@ -71,11 +71,19 @@ void PostProcessesListVC::viewDidLoad()
     m_edit_button->setHidden(_style == kStyleAllEffects);
     m_custom_tab_bar->setHidden(!oneCategory);
     if (oneCategory) {
+        // No Cancel here: Edit and Done take its place at the end of the bar,
+        // which leaves the category's name the room between them and Back.
+        for (ui::Button* button : {m_edit_button.get(), m_done_button.get()}) {
+            ui::Rect place = button->frame();
+            place.origin.x = m_cancel_button->frame().minX();
+            button->setFrame(place);
+        }
         ui::Rect frame = m_table_view->frame();
         frame.origin.y += kCustomTabBarHeight;
         frame.size.height -= kCustomTabBarHeight;
         m_table_view->setFrame(frame);
     }
+    layOutTitle();
 }
 
 void PostProcessesListVC::reloadData()

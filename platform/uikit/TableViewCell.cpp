@@ -179,7 +179,10 @@ void TableViewCell::setEditingAccessoryType(TableViewCellAccessoryType type)
 
 void TableViewCell::setAccessoryView(ViewRef view)
 {
-    if (accessoryView_)
+    // A reused cell may be handed the view another cell showed, and that
+    // cell later another view: the old accessory goes only from this cell,
+    // never from the cell that has taken it since.
+    if (accessoryView_ && accessoryView_ != view && accessoryView_->superview() == this)
         accessoryView_->removeFromSuperview();
     accessoryView_ = std::move(view);
     refreshAccessory();

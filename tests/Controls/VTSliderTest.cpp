@@ -3,7 +3,10 @@
 
 #include "SliderTestSupport.h"
 
+#include "graphics/Bitmap.h"
+
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,36 @@ TEST_F(VTSliderTest, AReducedSliderIsBuiltAt38HighWithItsTrackAcrossTheWidthAndM
         EXPECT_NEAR(slider->empty_track_view()->frame().minX(), x, 1e-4);
         EXPECT_NEAR(slider->empty_track_view()->frame().maxX(), W, 1e-4);
     }
+}
+
+// The title stays readable wherever the knob is: the pixels where the title
+// is drawn do not change as the knob passes under its middle, and the title
+// is drawn at all (it differs from the same slider without a title).
+TEST_F(VTSliderTest, TheTitleIsWrittenClearOfTheKnobWhereverItIs)
+{
+    host->view()->setBackgroundColor(ui::Color::gray(0.2f));
+    auto slider = place(VTSliderReduced::create({100, 100, 300, 38}));
+    const auto titleArea = [&](const std::string& title, float value) {
+        slider->setSliderTitle(title);
+        slider->setValue(value);
+        settle();
+        const gfx::ImageRef window = driver.render();
+        const gfx::Bitmap& bitmap = *window->bitmap();
+        const ui::Label& label = *slider->titleLabel();
+        const ui::Rect area = label.convertRectToView(label.bounds(), nullptr);
+        std::vector<uint8_t> pixels;
+        for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+            for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
+                const uint8_t* px = bitmap.row(int(y * window->scale())) + size_t(x * window->scale()) * 4;
+                pixels.insert(pixels.end(), px, px + 4);
+            }
+        return pixels;
+    };
+    const auto atTheEnd = titleArea("Gain", 1);
+    EXPECT_NE(atTheEnd, titleArea("", 1)) << "the title is drawn";
+    for (float value : {0.5f, 0.45f, 0.55f, 0.f})
+        EXPECT_EQ(titleArea("Gain", value), atTheEnd) << "the knob at " << value << " covers part of the title";
+    screenshot("knob-in-the-middle");
 }
 
 TEST_F(VTSliderTest, SetValueOutsideTheRangeDoesNothingAndTheSameValueStillReports)

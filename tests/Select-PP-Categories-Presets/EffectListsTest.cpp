@@ -8,6 +8,9 @@
 #include "support/LogCapture.h"
 
 #include "foundation/NotificationCenter.h"
+#include "graphics/Text.h"
+
+#include <functional>
 
 namespace {
 
@@ -49,6 +52,65 @@ protected:
         fnd::UserDefaults::standard().setObject(order, kSortedCategoriesCustomKey);
     }
 };
+
+// A list's title lies between the bar's shown buttons, never under them: a
+// short one centred, a long one across the room left and ending in "…".
+TEST_F(EffectListsTest, TitlesStayClearOfTheBarsButtonsAndTooLongOnesEndInAnEllipsis)
+{
+    const std::string longName = "Black & White Classic Frames";
+    const auto effects = kvc_test::fakeCatalogue({{"Sepia", longName}, {"Glow", "Light"}, {"Invert", "Light"}});
+    effects[1]->set_fav(true);
+    owner = std::make_shared<browser_test::RecordingOwner>(effects);
+    struct Case {
+        const char* what;
+        std::function<BrowserTabListVC&()> open;
+        bool truncated;
+        // Whether the title's place is centred in the bar (the room between its buttons is even).
+        bool centred;
+    };
+    const Case cases[] = {
+        {"a long category", [&]() -> BrowserTabListVC& { return openCategory(longName); }, true, true},
+        {"a short category", [&]() -> BrowserTabListVC& { return openCategory("Light"); }, false, true},
+        {"favorites",
+         [&]() -> BrowserTabListVC& {
+             openBrowser(Tab::kFavoritesTab);
+             return *visible<BrowserTabListVC>();
+         },
+         false, false},
+        {"categories",
+         [&]() -> BrowserTabListVC& {
+             openBrowser(Tab::kCategoriesTab);
+             return *visible<BrowserTabListVC>();
+         },
+         false, true},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.what);
+        BrowserTabListVC& list = one.open();
+        settle();
+        driver.window().layoutIfNeeded();
+        screenshot(one.what);
+        const ui::Label& title = *list.title_label();
+        ASSERT_FALSE(title.text().empty());
+        const ui::Rect shown = title.frame();
+        for (const auto& view : title.superview()->subviews()) {
+            const auto* button = dynamic_cast<const ui::Button*>(view.get());
+            if (button && ui::HeadlessDriver::isVisible(*button)) {
+                EXPECT_FALSE(shown.intersects(button->frame())) << button->currentTitle();
+            }
+        }
+        const ui::Float whole = gfx::sizeWithFont(title.text(), title.font()).width;
+        EXPECT_EQ(whole > shown.width(), one.truncated) << whole << " in " << shown.width();
+        EXPECT_EQ(title.lineBreakMode(), ui::LineBreakMode::TailTruncation);
+        EXPECT_EQ(title.numberOfLines(), 1);
+        if (one.truncated) {
+            EXPECT_LE(
+                gfx::sizeWithFont(title.text(), title.font(), shown.width(), gfx::LineBreakMode::TailTruncation).width,
+                shown.width());
+        }
+        EXPECT_EQ(shown.midX() == browser_list_interface::kWidth / 2, one.centred) << shown.midX();
+    }
+}
 
 // The stored order is a preference: every category shows exactly once,
 // in the stored order where it names real categories.

@@ -7,6 +7,10 @@
 
 #include "foundation/FileManager.h"
 #include "foundation/NotificationCenter.h"
+#include "graphics/Bitmap.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -68,6 +72,55 @@ TEST_F(PresetsListTest, RowsShowEachPresetsNameCountAndPreview)
     EXPECT_EQ(cell.pp_name()->text(), "Sunset");
     EXPECT_TRUE(warm->setPreviewImage(browser_test::solidImage(94, 94, 0, 0, 255)));
     EXPECT_EQ(cell.img_view()->image()->size(), (ui::Size{94, 94}));
+}
+
+// The row's name and count are drawn in colours that stand out from the row
+// they lie on, in the plain and in the selected look.
+TEST_F(PresetsListTest, NamesAndCountsStandOutFromTheirRow)
+{
+    addPreset("Warm", 3);
+    PresetsListVC& list = openPresets();
+    SelectPresetCell& cell = cellAt(list, 0);
+    // How far apart two colours are, summed over the channels (0..765).
+    const auto distance = [](uint32_t a, uint32_t b) {
+        int sum = 0;
+        for (int shift : {0, 8, 16})
+            sum += std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff));
+        return sum;
+    };
+    // The most different pixel in the label's frame from the row's colour,
+    // taken at an empty point of the row left of the label, on one picture
+    // of the window.
+    const auto contrast = [&](const ui::Label& label) {
+        const gfx::ImageRef window = driver.render();
+        const gfx::Bitmap& pixels = *window->bitmap();
+        const ui::Float scale = window->scale();
+        const auto at = [&](ui::Float x, ui::Float y) {
+            const uint8_t* px = pixels.row(int(y * scale)) + size_t(x * scale) * 4;
+            return gfx::alphaFirst(pixels.alphaInfo()) ? uint32_t(px[1]) << 16 | uint32_t(px[2]) << 8 | px[3]
+                                                       : uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
+        };
+        const ui::Rect shown = label.convertRectToView(label.bounds(), nullptr);
+        const uint32_t row = at(shown.minX() - 5, shown.minY() + 2);
+        int most = 0;
+        for (ui::Float y = shown.minY(); y < shown.maxY(); y += 1)
+            for (ui::Float x = shown.minX(); x < shown.maxX(); x += 1)
+                most = std::max(most, distance(at(x, y), row));
+        return most;
+    };
+    driver.window().layoutIfNeeded();
+    screenshot("plain");
+    EXPECT_GT(contrast(*cell.pp_name()), 200) << "the name";
+    EXPECT_GT(contrast(*cell.effectsCountLabel()), 150) << "the count";
+
+    cell.setSelected(true, true);
+    settle();
+    screenshot("selected");
+    for (const auto& label : cell.mainCellView()->subviews())
+        if (auto* shown = dynamic_cast<ui::Label*>(label.get());
+            shown && shown->alpha() > 0 && !shown->text().empty()) {
+            EXPECT_GT(contrast(*shown), 150) << shown->text();
+        }
 }
 
 TEST_F(PresetsListTest, ChoosingAPresetAnnouncesItAndPreviewsItOnTheNextTurn)

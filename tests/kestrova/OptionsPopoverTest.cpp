@@ -10,6 +10,8 @@
 #include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 #include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
 
+#include "uikit/Switch.h"
+
 #include "foundation/NotificationCenter.h"
 #include "foundation/StringUtils.h"
 
@@ -83,9 +85,20 @@ TEST_F(OptionsPopoverTest, OpensUnderItsButtonAndTakesTheSizeOfTheShownScreen)
     ASSERT_TRUE(popover);
     EXPECT_TRUE(popover->isPopoverVisible());
     EXPECT_EQ(ui::PopoverController::visiblePopovers().size(), 1u) << "the Documents list made way";
-    EXPECT_EQ(popover->anchorRect(), ui::Rect(548, 0, 80, 55));
-    EXPECT_EQ(popover->popoverArrowDirection(), ui::PopoverArrowDirectionUp);
+    // The arrow points at the Options button, low on the start view: the popover opens above it.
+    const ui::View* button = driver.find([](const ui::View& v) { return v.accessibilityLabel() == "options"; });
+    ASSERT_TRUE(button);
+    const ui::Rect shownButton = button->convertRectToView(button->bounds(), nullptr);
+    EXPECT_EQ(popover->anchorRect(), shownButton);
+    EXPECT_EQ(popover->popoverArrowDirection(), ui::PopoverArrowDirectionDown);
     EXPECT_EQ(popover->popoverContentSize(), ui::Size(320, 500));
+    const ui::View* box = driver.findByAccessibilityLabel("popover");
+    ASSERT_TRUE(box);
+    const ui::Rect shownBox = box->convertRectToView(box->bounds(), nullptr);
+    EXPECT_EQ(shownBox.maxY(), shownButton.minY()) << "the arrow's tip touches the button";
+    EXPECT_GE(shownButton.midX(), shownBox.minX());
+    EXPECT_LE(shownButton.midX(), shownBox.maxX());
+    screenshot("opened");
 
     options.openChoiceForOptionKey(OptionsViewControllerHiddenFiltersKey);
     settle();
@@ -97,6 +110,45 @@ TEST_F(OptionsPopoverTest, OpensUnderItsButtonAndTakesTheSizeOfTheShownScreen)
     navigation->popViewControllerAnimated(false);
     settle();
     EXPECT_EQ(popover->popoverContentSize(), ui::Size(320, 500));
+}
+
+// Coming back from a sub-page reloads the table: every switch row must show
+// its own switch still, in its row, and a tap on it must turn it.
+TEST_F(OptionsPopoverTest, TheSwitchesStayAndAnswerAfterEachSubPageAndBack)
+{
+    auto c = showMainScreen();
+    OptionsViewController& options = openOptions(*c);
+    const std::pair<const char*, std::string_view> switches[] = {
+        {"Amazing Facts", OptionsViewControllerAmazingFactsKey},
+        {"Square Crop", OptionsViewControllerShowSqareCropKey},
+        {"Brush Outline", OptionsViewControllerShowBrushOutlineKey},
+        {"Drawing Preview", OptionsViewControllerShowDrawingPreviewKey},
+        {"Location Info", OptionsViewControllerSaveImageLocationKey},
+    };
+    for (const char* subPage : {"Preview Quality", "Hidden Effects", "Preview Quality"}) {
+        SCOPED_TRACE(subPage);
+        ASSERT_TRUE(tapShown(subPage));
+        ASSERT_TRUE(tapShown("Back"));
+        layOut();
+        screenshot(std::string("after-") + subPage);
+        for (const auto& [title, key] : switches) {
+            SCOPED_TRACE(title);
+            ui::TableViewCell* row = nullptr;
+            for (const auto& cell : options.optionsTableView()->visibleCells())
+                if (cell->textLabel() && cell->textLabel()->text() == title)
+                    row = cell.get();
+            ASSERT_TRUE(row);
+            auto* control = dynamic_cast<ui::Switch*>(row->accessoryView());
+            ASSERT_TRUE(control);
+            EXPECT_EQ(control->superview(), row);
+            EXPECT_TRUE(ui::HeadlessDriver::isVisible(*control));
+            EXPECT_TRUE(row->bounds().contains(control->frame()));
+            const bool was = options.isSwitchOn(key);
+            driver.tap(driver.centerOf(*control));
+            settle();
+            EXPECT_NE(options.isSwitchOn(key), was) << "the tap turns this row's switch";
+        }
+    }
 }
 
 TEST_F(OptionsPopoverTest, DoneReloadsTheOptionsAndCancelDoesNot)

@@ -12,6 +12,9 @@
 
 #include "uikit/ProgressView.h"
 
+#include "AmazingFacts/MessagesDB.h"
+#include "graphics/Text.h"
+
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
@@ -188,6 +191,66 @@ TEST_F(PreviewApplyTest, TheFactsLineChangesOnlyAfterTwelveSecondsAndNotNearTheE
     c->create_progress_alert();
     EXPECT_FALSE(c->progress_facts());
     EXPECT_EQ(c->progress_alert()->subviews()[0]->frame().size, gfx::Image::named("progress_small_back.png")->size());
+}
+
+// Every text of the overlay is laid out whole in its frame, with the facts
+// on (the default) and off: one-line texts are measured against their
+// frame's width, every fact of the list against the facts label's room.
+TEST_F(PreviewApplyTest, TheOverlaysTextsFitTheirFrames)
+{
+    auto c = screenWithPhoto();
+    const auto fitsOneLine = [](const ui::Label& label) {
+        return gfx::sizeWithFont(label.text(), label.font()).width <= label.bounds().width();
+    };
+    for (bool facts : {true, false}) {
+        SCOPED_TRACE(facts ? "with the facts" : "without the facts");
+        defaults().setBool(facts, OptionsViewControllerAmazingFactsKey);
+        c->reload_options();
+        c->view()->addSubview(c->create_progress_alert());
+        c->progress_label()->setText("Completed - 100 %");
+        settle();
+        screenshot(facts ? "facts" : "small");
+        ui::View& box = *c->progress_alert()->subviews()[0];
+        EXPECT_EQ(box.center(), ui::Point(512, 384));
+
+        auto* title = dynamic_cast<ui::Label*>(viewTitled("Processing Image..."));
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(fitsOneLine(*title)) << "title " << title->bounds().width();
+        EXPECT_TRUE(fitsOneLine(*c->progress_label())) << "progress " << c->progress_label()->bounds().width();
+
+        ui::Button* cancel = nullptr;
+        for (const auto& child : box.subviews())
+            if (auto* button = dynamic_cast<ui::Button*>(child.get()))
+                cancel = button;
+        ASSERT_TRUE(cancel);
+        EXPECT_EQ(cancel->currentTitle(), "Cancel") << "the pill says what it does";
+        EXPECT_LE(gfx::sizeWithFont("Cancel", cancel->titleLabel()->font()).width, cancel->bounds().width());
+        // Everything lies in the box, and the button under whatever is above it.
+        for (const auto& child : box.subviews()) {
+            EXPECT_TRUE(box.bounds().contains(child->frame()));
+            if (child.get() != cancel) {
+                EXPECT_LE(child->frame().maxY(), cancel->frame().minY());
+            }
+        }
+
+        if (!facts) {
+            EXPECT_FALSE(c->progress_facts());
+            continue;
+        }
+        ui::Label& fact = *c->progress_facts();
+        MessagesDB all([next = uint32_t(0)]() mutable { return next++; });
+        all.load_nf(MessagesDB::kResourceName);
+        ASSERT_GT(all.get_num_messages(), 1u);
+        for (size_t k = 0; k + 1 < all.get_num_messages(); ++k) {
+            const auto message = all.get_random_message();
+            ASSERT_TRUE(message);
+            const std::string text = "Amazing Fact:\n\n" + message->m_msg;
+            const ui::Size laidOut = gfx::sizeWithFont(text, fact.font(), ui::Size(fact.bounds().width(), 1e6f),
+                                                       gfx::LineBreakMode::WordWrap);
+            EXPECT_LE(laidOut.height, fact.bounds().height()) << message->m_msg;
+            EXPECT_LE(laidOut.height, fact.font().lineHeight() * ui::Float(fact.numberOfLines())) << message->m_msg;
+        }
+    }
 }
 
 TEST_F(PreviewApplyTest, TheOverlaysCancelButtonStopsTheApply)

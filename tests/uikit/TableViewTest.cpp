@@ -281,6 +281,30 @@ TEST(TableViewCell, StylesAndAccessoriesAreLaidOutSideBySide)
     EXPECT_EQ(sw->frame().maxX(), 310);
 }
 
+// Reused cells swap the views they show, as a list of switches does when it
+// reloads: a cell giving up a view that another cell took since must leave
+// it where it is.
+TEST(TableViewCell, AnAccessoryViewHandedOnStaysWithTheCellThatTookIt)
+{
+    auto first = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "switch");
+    auto second = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "switch");
+    auto one = std::make_shared<View>(Rect(0, 0, 79, 27));
+    auto two = std::make_shared<View>(Rect(0, 0, 79, 27));
+    first->setAccessoryView(one);
+    second->setAccessoryView(two);
+
+    first->setAccessoryView(two);
+    second->setAccessoryView(one);
+    EXPECT_EQ(two->superview(), first.get());
+    EXPECT_EQ(one->superview(), second.get());
+    EXPECT_EQ(first->accessoryView(), two.get());
+    EXPECT_EQ(second->accessoryView(), one.get());
+
+    // Given its own view again, a cell keeps showing it.
+    first->setAccessoryView(two);
+    EXPECT_EQ(two->superview(), first.get());
+}
+
 TEST_F(TableFixture, ScrollToRowPositions)
 {
     table->scrollToRowAtIndexPath(IndexPath::forRow(50, 0), TableViewScrollPosition::Top, false);

@@ -2,7 +2,9 @@
 #       -D WORKING_DIRECTORY=<folder> -D FIXTURES=<tests/fixtures> -P ListTestSuites.cmake
 # Writes one ctest test per GoogleTest suite of PROGRAM, named NAME/<suite>,
 # that runs the whole suite in one process (see kestrova_test_suite). A suite
-# whose every test skipped itself exits with 77, which ctest shows as not run.
+# whose every test skipped itself exits with 77, which ctest shows as not run;
+# in CI's run a skip the allowed-skips file does not name fails the suite
+# instead (tests/support/SkipPolicy.h), a single one among passes too.
 set(listing "${OUTPUT}.json")
 file(REMOVE "${listing}")
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests "--gtest_output=json:${listing}"

@@ -109,12 +109,13 @@ TEST_F(BundleTest, WithoutRootsTheBuildAndSourceFoldersAreUsed)
 {
     for (const std::string& root : savedRoots_)
         EXPECT_TRUE(FileManager::isDirectory(root)) << root;
-    // This file lives in <source>/tests/foundation.
-    std::string source = fnd::Paths::deletingLastPathComponent(
-                             fnd::Paths::deletingLastPathComponent(fnd::Paths::deletingLastPathComponent(__FILE__))) +
-        "/resources";
-    if (!FileManager::isDirectory(source))
-        GTEST_SKIP() << "the source tree has no resources folder yet";
+    // The fixtures are <source>/tests/fixtures, named absolutely by ctest;
+    // __FILE__ is no guide, as ccache hands the compiler a relative path.
+    const char* fixtures = std::getenv("KESTROVA_FIXTURES");
+    ASSERT_TRUE(fixtures) << "ctest sets KESTROVA_FIXTURES";
+    const std::string source =
+        fnd::Paths::deletingLastPathComponent(fnd::Paths::deletingLastPathComponent(fixtures)) + "/resources";
+    ASSERT_TRUE(FileManager::isDirectory(source)) << source;
     EXPECT_EQ(savedRoots_.back(), source);
 }
 

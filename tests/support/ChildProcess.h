@@ -1,9 +1,10 @@
 #pragma once
 
 // A program the test starts, with settings added to (or replacing those of)
-// the test's environment and its output sent to a log file; stopped and
+// the test's environment (of two settings of one variable, the later) and its output sent to a log file; stopped and
 // reaped when the object goes. Waits are bounded polls, never fixed sleeps.
 
+#include <algorithm>
 #include <chrono>
 #include <fcntl.h>
 #include <fstream>
@@ -56,7 +57,11 @@ public:
             if (!replaced)
                 env.push_back(setting);
         }
-        env.insert(env.end(), settings.begin(), settings.end());
+        // Of two settings of one variable the later wins.
+        for (size_t i = 0; i < settings.size(); ++i)
+            if (std::none_of(settings.begin() + long(i) + 1, settings.end(),
+                             [&](const std::string& later) { return nameOf(later) == nameOf(settings[i]); }))
+                env.push_back(settings[i]);
         std::vector<char*> args, envp;
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));

@@ -1,6 +1,9 @@
+#include "support/SkipPolicy.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace testing_support {
 void createTestHome();
@@ -11,20 +14,23 @@ void removeTestHome();
 // writes (defaults, caches, documents) touches the user's folders or leaks
 // into another test process.
 //
-// A run in which every test skipped itself (no camera here, not started as a
-// child, ...) exits with $KESTROVA_ALL_SKIPPED_EXIT_CODE when that is set:
-// ctest, running a whole suite as one test, then lists the suite as not run
-// instead of passed.
+// The tests that skipped themselves are logged, and under CI fail the run
+// unless allowed (SkipPolicy.h). A run in which every test skipped itself
+// (and was allowed to) exits with $KESTROVA_ALL_SKIPPED_EXIT_CODE when that
+// is set: ctest, running a whole suite as one test, then lists the suite as
+// not run instead of passed.
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     testing_support::createTestHome();
     int result = RUN_ALL_TESTS();
     testing_support::removeTestHome();
+    const auto skipped = testing_support::skippedTests();
+    result = testing_support::judgeSkips(result, skipped, std::filesystem::path(argv[0]).filename().string());
     const testing::UnitTest& run = *testing::UnitTest::GetInstance();
     const char* allSkippedCode = std::getenv("KESTROVA_ALL_SKIPPED_EXIT_CODE");
     if (result == 0 && allSkippedCode && run.test_to_run_count() > 0 &&
-        run.skipped_test_count() == run.test_to_run_count())
+        skipped.size() == size_t(run.test_to_run_count()))
         return std::atoi(allSkippedCode);
     return result;
 }

@@ -1,0 +1,56 @@
+// A stage that can no longer start in time fails the whole run, with a line
+// that says so: a green run always holds every stage. scripts/test's dry run
+// walks the same stages and limits without building or running anything.
+
+#include "support/ChildProcess.h"
+#include "support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScriptRun {
+    int status = -1;
+    std::string output;
+};
+
+ScriptRun runTestScript(std::vector<std::string> settings)
+{
+    const std::string log = testing_support::makeTempFolder("script") + "/output";
+    // The caller's own skips of stages do not count; the case's settings do.
+    settings.insert(settings.begin(),
+                    {"KESTROVA_TEST_DRY_RUN=1", "KESTROVA_SKIP_SANITIZERS=0", "KESTROVA_SKIP_FUZZ=0"});
+    testing_support::ChildProcess script({"/bin/bash", TEST_SCRIPT_PATH}, settings, log);
+    ScriptRun run;
+    if (!script.started())
+        return run;
+    run.status = script.waitExit(60).value_or(-1);
+    run.output = testing_support::readFileText(log);
+    return run;
+}
+
+TEST(StageLimitTest, AStageSkippedForTimeFailsTheRunWithALineSayingSo)
+{
+    // A scale of 0 puts every limit at the run's start: tsan and fuzz are late.
+    const ScriptRun late = runTestScript({"KESTROVA_TIME_SCALE=0"});
+    EXPECT_EQ(late.status, 1) << late.output;
+    EXPECT_NE(late.output.find("!! tsan FAILED, not started: the run was"), std::string::npos) << late.output;
+    EXPECT_NE(late.output.find("== FAILED: tsan fuzz skipped for time; a green run holds every stage"),
+              std::string::npos)
+        << late.output;
+    EXPECT_EQ(late.output.find("(dry run) tsan_stage"), std::string::npos) << late.output;
+
+    const ScriptRun inTime = runTestScript({"KESTROVA_TIME_SCALE=1"});
+    EXPECT_EQ(inTime.status, 0) << inTime.output;
+    EXPECT_NE(inTime.output.find("(dry run) tsan_stage"), std::string::npos) << inTime.output;
+    EXPECT_NE(inTime.output.find("== passed: every stage ran"), std::string::npos) << inTime.output;
+}
+
+TEST(StageLimitTest, AStageSkippedOnRequestLeavesAPartialRunThatSaysSo)
+{
+    const ScriptRun run = runTestScript({"KESTROVA_TIME_SCALE=1", "KESTROVA_SKIP_FUZZ=1"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("== passed, a partial run: fuzz skipped on request"), std::string::npos) << run.output;
+}
+
+}  // namespace

@@ -33,7 +33,7 @@ using testing_support::meanDifference;
 // them): 1280 x 1024, small enough to load at once.
 constexpr const char* kPhoto = "/usr/share/backgrounds/mate/nature/GreenMeadow.jpg";
 
-// Part of the photo in both of the screen's layouts: the picture area beside
+// A piece of the photo in both of the screen's layouts: the picture area beside
 // the docked browser, and the smaller one above the preview toolbar.
 constexpr testing_support::ScreenArea kPhotoArea{60, 130, 620, 470};
 

@@ -2,6 +2,7 @@
 // with xdotool, looked at through the display's frame buffer.
 
 #include "support/ChildProcess.h"
+#include "support/EditorWindow.h"
 #include "support/TestHome.h"
 #include "support/VirtualDisplay.h"
 
@@ -34,24 +35,13 @@ namespace {
 // the square maker switched off, so that a pick goes straight to the screen.
 std::string editorHome(const std::string& dir)
 {
-    const std::string home = dir + "/home";
-    const std::string pictures = dir + "/pictures";
-    EXPECT_TRUE(fnd::FileManager::createDirectory(home + "/Preferences").ok());
-    EXPECT_TRUE(fnd::FileManager::createDirectory(pictures).ok());
     std::vector<uint8_t> pixels;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
             pixels.insert(pixels.end(), {255, uint8_t(x < 320 ? 220 : 20), 40, uint8_t(x < 320 ? 20 : 220)});
     const gfx::ImageRef photo =
         gfx::Image::make(*gfx::Bitmap::create(640, 480, gfx::AlphaInfo::PremultipliedFirst, pixels));
-    EXPECT_TRUE(fnd::FileManager::writeFileAtomically(pictures + "/photo.jpg", *photo->jpegRepresentation(0.9f)).ok());
-    EXPECT_TRUE(
-        fnd::FileManager::writeFileAtomically(home + "/Preferences/settings.conf", "photo_library = " + pictures + "\n")
-            .ok());
-    EXPECT_TRUE(
-        fnd::PropertyList::writePropertyList(fnd::Value::dictionary({{"OptionsViewControllerShowSqareCropKey", false}}),
-                                             home + "/Preferences/" + fnd::UserDefaults::kFileName));
-    return home;
+    return testing_support::editorHomeWithPhoto(dir, "photo.jpg", *photo->jpegRepresentation(0.9f));
 }
 
 // A photo's colour after a JPEG round trip.
@@ -99,49 +89,19 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
         GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << (xvfb ? "" : " Xvfb")
                      << (xdotool ? "" : " xdotool");
     const std::string dir = testing_support::makeTempFolder("xvfb");
-    const std::string log = dir + "/log.txt";
     const std::string home = editorHome(dir);
-    testing_support::VirtualDisplay display(dir, log);
-    ASSERT_TRUE(display.isRunning()) << "Xvfb did not come up on any free display; see " << log;
-    const std::string name = display.name();
+    testing_support::EditorWindow window(dir, *xdotool);
+    const std::string log = window.log();
+    ASSERT_TRUE(window.displayRunning()) << "Xvfb did not come up on any free display; see " << log;
+    ASSERT_TRUE(window.start(KESTROVA_APP_PATH, home)) << "the window never showed the start screen; see " << log;
+    ChildProcess& app = window.app();
+    testing_support::ScreenDump& fb = window.screen();
+    auto xdo = [&](std::vector<std::string> commands) { return window.xdo(std::move(commands)); };
+    auto click = [&](int x, int y) { return window.click(x, y); };
 
-    ChildProcess app({KESTROVA_APP_PATH, "--quit-after", "60"},
-                     {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11", "KESTROVA_HOME=" + home}, log);
-    ASSERT_TRUE(app.started());
-    testing_support::ScreenDump fb = display.screen();
-    // The start screen's slate, everywhere but its title and buttons.
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return fb.read() && testing_support::nearColour(fb.rgb(20, 20), 20, 23, 28); }, 20))
-        << "the window never showed the start screen; see " << log;
-    ASSERT_EQ(fb.width(), 1024u);
-
-    auto xdo = [&](std::vector<std::string> commands) {
-        commands.insert(commands.begin(), *xdotool);
-        ChildProcess run(commands, {"DISPLAY=" + name}, log);
-        return run.waitExit(20) == std::optional<int>(0);
-    };
-    auto click = [&](int x, int y) { return xdo({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}); };
-    // Photos on the start screen; the popover lists the library's one album
-    // (white rows under its bar); the album's grid shows the photo first.
-    ASSERT_TRUE(click(240, 385)) << "xdotool failed; see " << log;
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return fb.read() && testing_support::nearColour(fb.rgb(178, 400), 255, 255, 255); }, 10))
-        << "the photo library did not open; see " << log;
-    ASSERT_TRUE(click(178, 148));
-    // The grid in place: its first tile's left edge is red.
-    ASSERT_TRUE(testing_support::waitUntil([&] { return fb.read() && roughly(fb.rgb(22, 167), 220, 40, 20); }, 10))
-        << "the album's grid did not show the photo; see " << log;
-
-    // The photo fills the picture area: red on the left, blue on the right. A
-    // click that lands while the grid still slides is not taken, so it is
-    // made again while the grid stays.
+    // The photo fills the picture area: red on the left, blue on the right.
     auto photoShown = [&] { return showsHalves(fb, kRed, kBlue); };
-    bool shown = false;
-    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-        ASSERT_TRUE(click(58, 167)) << "xdotool failed; see " << log;
-        shown = testing_support::waitUntil(photoShown, 5);
-    }
-    ASSERT_TRUE(shown) << "the picked photo is not shown; see " << log;
+    ASSERT_EQ(window.openFirstPhotoOfPictures(photoShown), "") << "see " << log;
     EXPECT_TRUE(fnd::FileManager::fileExists(home + "/Library/undo_0.dat")) << "no undo snapshot 0";
 
     // The browser beside the picture: its All Effects tab, then the list

@@ -1,0 +1,168 @@
+// A new user's first session in a real window, step by step: a photo from
+// the Pictures folder, a preview and its Cancel, a preview of another effect
+// and its Apply, undo and redo, then a quit and a new start that goes back to
+// the work. Each step is judged by what the screen shows of the photo.
+
+#include "support/ChildProcess.h"
+#include "support/EditorWindow.h"
+#include "support/TestHome.h"
+#include "support/VirtualDisplay.h"
+
+#include "foundation/FileManager.h"
+#include "graphics/Bitmap.h"
+#include "graphics/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::AreaPixels;
+using testing_support::colourDistance;
+using testing_support::meanColour;
+using testing_support::MeanColour;
+using testing_support::meanDifference;
+
+// A camera photograph of the desktop's wallpapers (scripts/deps installs
+// them): 1280 x 1024, small enough to load at once.
+constexpr const char* kPhoto = "/usr/share/backgrounds/mate/nature/GreenMeadow.jpg";
+
+// A piece of the photo in both of the screen's layouts: the picture area beside
+// the docked browser, and the smaller one above the preview toolbar.
+constexpr testing_support::ScreenArea kPhotoArea{60, 130, 620, 470};
+
+// Where the controls are on the 1024 x 768 interface.
+constexpr int kEffectRowX = 800, kFirstEffectRowY = 113, kSecondEffectRowY = 255;  // the browser's All Effects list
+constexpr int kAllEffectsTabX = 824, kAllEffectsTabY = 682;
+constexpr int kPreviewCancelX = 75, kPreviewApplyX = 948, kPreviewButtonsY = 720;  // the preview toolbar
+constexpr int kUndoX = 137, kRedoX = 198, kTopBarY = 27;
+constexpr int kBackToPhotoX = 106, kBackToPhotoY = 642;  // the start screen, once there is a working image
+
+// A bound on each start, so that a test stopped half-way leaves no editor behind.
+constexpr int kQuitAfterSeconds = 120;
+
+// The same picture: a fresh draw of an unchanged image gives the same bytes.
+constexpr double kSamePicture = 1.0;
+// Mean colours: one photo drawn at another size or place, and what an effect
+// does to the meadow's greens (each effect here moves a channel by 40 or more).
+constexpr double kSameColours = 12, kOtherColours = 25;
+
+#ifdef KESTROVA_APP_PATH
+// The photo's own mean colour, from the file.
+std::optional<MeanColour> photoMeanColour(const std::string& path)
+{
+    const gfx::ImageRef image = gfx::Image::fromFile(path);
+    if (!image)
+        return std::nullopt;
+    const std::vector<uint8_t> argb = image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+    AreaPixels pixels;
+    for (size_t i = 0; i + 3 < argb.size(); i += 4)
+        pixels.push_back(uint32_t(argb[i + 1]) << 16 | uint32_t(argb[i + 2]) << 8 | argb[i + 3]);
+    return meanColour(pixels);
+}
+#endif
+
+TEST(EditorJourney, PreviewCancelAnotherPreviewApplyUndoRedoAndARestartKeepTheWork)
+{
+#ifndef KESTROVA_APP_PATH
+    GTEST_SKIP() << "the program was not built with this test";
+#else
+    const auto xdotool = testing_support::findProgram("xdotool");
+    if (!xdotool || !testing_support::findProgram("Xvfb"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them)";
+    const auto photoBytes = fnd::FileManager::readFile(kPhoto);
+    const auto photoColour = photoMeanColour(kPhoto);
+    if (!photoBytes || !photoColour)
+        GTEST_SKIP() << "needs the photo " << kPhoto << " (scripts/deps installs mate-backgrounds)";
+
+    const std::string dir = testing_support::makeTempFolder("journey");
+    const std::string home = testing_support::editorHomeWithPhoto(dir, "GreenMeadow.jpg", *photoBytes);
+    testing_support::EditorWindow window(dir, *xdotool);
+    auto seeLog = [&] { return "; the end of " + window.log() + ":\n" + window.logTail(); };
+    ASSERT_TRUE(window.displayRunning()) << "Xvfb did not come up on any free display" << seeLog();
+    auto photo = [&] {
+        return window.screen().region(kPhotoArea.x, kPhotoArea.y, kPhotoArea.width, kPhotoArea.height);
+    };
+    auto steadyPhoto = [&](const std::function<bool(const AreaPixels&)>& condition) {
+        return window.waitForSteady(kPhotoArea, condition, 15);
+    };
+    auto showsColours = [](const MeanColour& colour) {
+        return [colour](const AreaPixels& now) { return colourDistance(meanColour(now), colour) <= kSameColours; };
+    };
+    auto showsPicture = [](const AreaPixels& picture) {
+        return [&picture](const AreaPixels& now) { return meanDifference(now, picture) <= kSamePicture; };
+    };
+
+    // 1. The start screen, then the photo from the Pictures folder: the
+    // picture area shows the photo's own colours.
+    ASSERT_TRUE(window.start(KESTROVA_APP_PATH, home, kQuitAfterSeconds))
+        << "the window never showed the start screen" << seeLog();
+    const std::string opened =
+        window.openFirstPhotoOfPictures([&] { return window.screen().read() && showsColours(*photoColour)(photo()); });
+    ASSERT_EQ(opened, "") << seeLog();
+    const std::optional<AreaPixels> original = steadyPhoto(showsColours(*photoColour));
+    ASSERT_TRUE(original) << "the photo did not settle on the screen" << seeLog();
+    const MeanColour originalColour = meanColour(*original);
+
+    // 2. A preview of the All Effects list's first effect: the photo's colours change.
+    ASSERT_TRUE(window.click(kAllEffectsTabX, kAllEffectsTabY));
+    ASSERT_TRUE(window.click(kEffectRowX, kFirstEffectRowY));
+    const std::optional<AreaPixels> firstPreview = steadyPhoto(
+        [&](const AreaPixels& now) { return colourDistance(meanColour(now), originalColour) >= kOtherColours; });
+    ASSERT_TRUE(firstPreview) << "the first effect's preview did not show" << seeLog();
+    const MeanColour firstPreviewColour = meanColour(*firstPreview);
+
+    // 3. The preview toolbar's Cancel: the photo as it was, pixel for pixel.
+    ASSERT_TRUE(window.click(kPreviewCancelX, kPreviewButtonsY));
+    ASSERT_TRUE(steadyPhoto(showsPicture(*original))) << "Cancel did not bring the photo back" << seeLog();
+
+    // 4. Another effect's row after that Cancel: a preview of its own,
+    // unlike both the photo and the first preview.
+    ASSERT_TRUE(window.click(kEffectRowX, kSecondEffectRowY));
+    const std::optional<AreaPixels> secondPreview = steadyPhoto([&](const AreaPixels& now) {
+        const MeanColour colour = meanColour(now);
+        return colourDistance(colour, originalColour) >= kOtherColours &&
+            colourDistance(colour, firstPreviewColour) >= kOtherColours;
+    });
+    ASSERT_TRUE(secondPreview) << "after Cancel, the second effect's row started no preview" << seeLog();
+    const MeanColour secondPreviewColour = meanColour(*secondPreview);
+
+    // 5. Apply: an undo step is stored, and the working image shows the
+    // previewed effect (its colours) in the picture area's own layout.
+    ASSERT_TRUE(window.click(kPreviewApplyX, kPreviewButtonsY));
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return fnd::FileManager::fileExists(home + "/Library/undo_1.dat"); }, 15))
+        << "the apply stored no undo step" << seeLog();
+    const std::optional<AreaPixels> applied = steadyPhoto([&](const AreaPixels& now) {
+        return showsColours(secondPreviewColour)(now) && meanDifference(now, *original) > kSamePicture;
+    });
+    ASSERT_TRUE(applied) << "the applied effect is not shown" << seeLog();
+
+    // 6. Undo: the photo again, pixel for pixel. 7. Redo: the result again.
+    ASSERT_TRUE(window.click(kUndoX, kTopBarY));
+    ASSERT_TRUE(steadyPhoto(showsPicture(*original))) << "undo did not show the photo again" << seeLog();
+    ASSERT_TRUE(window.click(kRedoX, kTopBarY));
+    ASSERT_TRUE(steadyPhoto(showsPicture(*applied))) << "redo did not show the result again" << seeLog();
+
+    // 8. Quit as the desktop asks a program to (a session's end): the editor
+    // closes its window and ends cleanly.
+    ASSERT_TRUE(window.app().running()) << "the program ended early" << seeLog();
+    ASSERT_EQ(kill(window.app().pid(), SIGTERM), 0);
+    ASSERT_EQ(window.app().waitExit(15), std::optional<int>(0)) << "the editor did not end cleanly" << seeLog();
+
+    // 9. Start again and go back to the photo: the redone result, as it was.
+    ASSERT_TRUE(window.start(KESTROVA_APP_PATH, home, kQuitAfterSeconds))
+        << "the second start showed no start screen" << seeLog();
+    ASSERT_TRUE(window.click(kBackToPhotoX, kBackToPhotoY));
+    EXPECT_TRUE(steadyPhoto(showsPicture(*applied)))
+        << "after a restart, Back to photo did not show the result" << seeLog();
+    window.app().stop();
+#endif
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "uikit/NavigationBar.h"
 
+#include "graphics/Text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -196,9 +198,14 @@ void NavigationBar::layoutSubviews()
         addSubview(right_);
         rightEdge = right_->frame().minX() - 5;
     }
-    // The title centred in the bar when it fits between the buttons.
-    const Float half = std::max<Float>(0, std::min(b.midX() - leftEdge, rightEdge - b.midX()));
-    const Rect titleRect(b.midX() - half, rowTop, 2 * half, b.height());
+    // The title centred in the bar when it fits there between the buttons;
+    // else moved towards the wider side as far as it must; else across the
+    // whole room between the buttons, truncated by the label.
+    const std::string title = top ? top->title() : std::string();
+    const Float room = std::max<Float>(0, rightEdge - leftEdge);
+    const Float width = std::min(room, std::ceil(gfx::sizeWithFont(title, titleLabel_->font()).width));
+    const Float centredLeft = std::clamp(b.midX() - width / 2, leftEdge, std::max(leftEdge, rightEdge - width));
+    const Rect titleRect(centredLeft, rowTop, width, b.height());
     if (top && top->titleView()) {
         titleView_ = top->titleView();
         const Size s = titleView_->bounds().size;
@@ -208,7 +215,7 @@ void NavigationBar::layoutSubviews()
         titleLabel_->setHidden(true);
     } else {
         titleLabel_->setHidden(false);
-        titleLabel_->setText(top ? top->title() : std::string());
+        titleLabel_->setText(title);
         titleLabel_->setFrame(titleRect);
     }
 }

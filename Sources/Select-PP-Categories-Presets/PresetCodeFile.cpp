@@ -148,9 +148,10 @@ PresetCodeFile::Acceptance PresetCodeFile::accept(std::span<const uint8_t> bytes
     }
 
     // A file without a list of effects holds no preset: it would be listed as
-    // an empty one, with no picture, that applies nothing.
+    // an empty one, with no picture. (A list with no entries is a preset that
+    // applies nothing, as one kept on the device can be.)
     const fnd::Value& stack = (*root)[kPresetCodePPStackArrayKey];
-    if (!stack.isArray() || stack.arrayValue().empty())
+    if (!stack.isArray())
         return unusable();
     const fnd::Value::Array& entries = stack.arrayValue();
     if (entries.size() > kMaxEntries)

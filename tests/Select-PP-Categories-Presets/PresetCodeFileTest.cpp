@@ -176,7 +176,6 @@ TEST(PresetCodeTest, HostileFilesAreRefusedWithOurMessage)
         {"a number for the effect list", fileOf(withStack(fnd::Value(int64_t(3))))},
         {"a string for the effect list", fileOf(withStack(fnd::Value("Sepia")))},
         {"a dictionary for the effect list", fileOf(withStack(entry("Sepia")))},
-        {"an empty effect list", fileOf(withStack(fnd::Value(fnd::Value::Array{})))},
         {"2 MiB of padding", padded},
     };
     for (const auto& [label, bytes] : cases)

@@ -18,6 +18,12 @@ using kestrova_test::photo;
 
 class LargePhotoLoadTest : public MainScreenTest {
 protected:
+    // Shown once the fixture's set-up has registered the interfaces.
+    void SetUp() override
+    {
+        MainScreenTest::SetUp();
+        controller = showMainScreen();
+    }
     // The photo written into the picker's library as a JPEG.
     std::string libraryPhoto(const std::string& name, int width, int height, const fnd::Data* bytes = nullptr)
     {
@@ -36,7 +42,7 @@ protected:
     }
     bool waitingViewShown() const { return controller->waiting_view_()->superview() == controller->view().get(); }
 
-    std::shared_ptr<KestrovaViewController> controller = showMainScreen();
+    std::shared_ptr<KestrovaViewController> controller;
 };
 
 TEST_F(LargePhotoLoadTest, TheWaitingViewShowsWhileTheFileDecodesAndGoesWithTheWorkingImage)

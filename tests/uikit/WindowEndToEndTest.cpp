@@ -109,7 +109,7 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
     // Each drag ends with a pause and a last small move, so the list stops
     // where the finger left it instead of gliding on.
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return fb.read() && testing_support::nearColour(fb.rgb(1000, 300), 255, 255, 255); }, 5))
+        [&] { return fb.read() && testing_support::nearColour(fb.rgb(1000, 300), 30, 30, 30); }, 5))
         << "the effect browser is not beside the picture; see " << log;
     ASSERT_TRUE(click(824, 682));
     std::vector<std::string> drags;

@@ -81,17 +81,32 @@ void PhotoGridViewController::loadView()
 void PhotoGridViewController::viewWillAppear(bool /*animated*/)
 {
     layoutTiles();
-    if (started_)
-        return;
-    started_ = true;
-    if (!needsScan_) {
+    if (!started_ && !needsScan_) {
+        started_ = true;
         loadThumbnails();
         return;
     }
+    started_ = true;
     PhotoLibrary::scanInBackground(libraryRoot_, [weak = fnd::weakOf(this)](std::vector<PhotoAlbum> albums) {
         if (auto self = weak.lock())
-            self->showAlbum(std::move(albums.front()));
+            self->refreshFrom(std::move(albums));
     });
+}
+
+// The album again as the scan found it, when its pictures changed (the
+// root's own album when the grid was made without one).
+void PhotoGridViewController::refreshFrom(std::vector<PhotoAlbum> albums)
+{
+    const std::string wanted = needsScan_ && !albums.empty() ? albums.front().path : album_.path;
+    const auto same =
+        std::find_if(albums.begin(), albums.end(), [&wanted](const PhotoAlbum& album) { return album.path == wanted; });
+    PhotoAlbum found = same != albums.end() ? std::move(*same) : PhotoAlbum{album_.name, album_.path, {}};
+    const auto samePictures = [](const PhotoAlbum& a, const PhotoAlbum& b) {
+        return std::equal(a.pictures.begin(), a.pictures.end(), b.pictures.begin(), b.pictures.end(),
+                          [](const LibraryPicture& x, const LibraryPicture& y) { return x.path == y.path; });
+    };
+    if (tiles_.empty() || !samePictures(found, album_))
+        showAlbum(std::move(found));
 }
 
 void PhotoGridViewController::showAlbum(PhotoAlbum album)
@@ -107,6 +122,7 @@ void PhotoGridViewController::makeTiles()
     for (const auto& tile : tiles_)
         tile->removeFromSuperview();
     tiles_.clear();
+    ++tilesMade_;
     for (const LibraryPicture& picture : album_.pictures) {
         auto tile = std::make_shared<ui::Button>();
         tile->setAccessibilityLabel(picture.name);
@@ -134,21 +150,23 @@ void PhotoGridViewController::loadThumbnails()
 {
     auto weak = fnd::weakOf(this);
     for (size_t i = 0; i < album_.pictures.size(); ++i) {
-        thumbnailQueue_->async([weak, gone = gone_, path = album_.pictures[i].path, i] {
+        thumbnailQueue_->async([weak, gone = gone_, path = album_.pictures[i].path, i, tiles = tilesMade_] {
             if (*gone)
                 return;
             gfx::ImageRef thumbnail = middleSquare(decodeThumbnail(path, kThumbnailPixelSize));
-            fnd::RunLoop::main().post([weak, thumbnail = std::move(thumbnail), i] {
+            fnd::RunLoop::main().post([weak, thumbnail = std::move(thumbnail), i, tiles] {
                 if (auto self = weak.lock())
-                    self->showThumbnail(i, thumbnail);
+                    self->showThumbnail(tiles, i, thumbnail);
             });
         });
     }
 }
 
-void PhotoGridViewController::showThumbnail(size_t index, gfx::ImageRef thumbnail)
+void PhotoGridViewController::showThumbnail(uint64_t tilesMade, size_t index, gfx::ImageRef thumbnail)
 {
-    tiles_.at(index)->setBackgroundImage(thumbnail ? std::move(thumbnail) : brokenPictureMark());
+    if (tilesMade != tilesMade_ || index >= tiles_.size())
+        return;
+    tiles_[index]->setBackgroundImage(thumbnail ? std::move(thumbnail) : brokenPictureMark());
 }
 
 void PhotoGridViewController::pick(ui::Control* tile)

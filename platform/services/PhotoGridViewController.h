@@ -11,6 +11,7 @@
 #include "foundation/DispatchQueue.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,7 +39,8 @@ public:
 
     PhotoGridViewController(std::string libraryRoot, PhotoAlbum album);
     // The library folder's own pictures, scanned (off the main thread) when
-    // the grid first appears.
+    // the grid first appears. Every later appearance scans again, so that a
+    // picture added to or removed from the folder meanwhile shows.
     explicit PhotoGridViewController(std::string libraryRoot);
     ~PhotoGridViewController() override;
 
@@ -51,10 +53,11 @@ public:
 
 private:
     void showAlbum(PhotoAlbum album);
+    void refreshFrom(std::vector<PhotoAlbum> albums);
     void makeTiles();
     void layoutTiles();
     void loadThumbnails();
-    void showThumbnail(size_t index, gfx::ImageRef thumbnail);
+    void showThumbnail(uint64_t tilesMade, size_t index, gfx::ImageRef thumbnail);
     void pick(ui::Control* tile);
     void cancel();
 
@@ -67,6 +70,9 @@ private:
     std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
     bool needsScan_ = false;
     bool started_ = false;
+    // Counts the sets of tiles made: a thumbnail decoded for an earlier set
+    // is not put on a tile of the new one.
+    uint64_t tilesMade_ = 0;
 };
 
 }  // namespace svc

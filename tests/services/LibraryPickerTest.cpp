@@ -103,6 +103,43 @@ TEST_F(LibraryPickerTest, AlbumsThenTheGridThenAPickWithTheUndecodedFileAndURL)
     EXPECT_EQ(delegate->picks.size(), 2u);
 }
 
+// A picture put into the folder while the picker was away shows when its
+// grid appears again; one taken away goes.
+TEST_F(LibraryPickerTest, TheGridShowsThePicturesTheFolderHoldsEachTimeItAppears)
+{
+    LibraryFixture fixture;
+    auto delegate = std::make_shared<RecordingPickerDelegate>();
+    auto picker = showPicker(fixture.root, delegate);
+    auto* albums = dynamic_cast<svc::PhotoAlbumsViewController*>(picker->topViewController());
+    ASSERT_TRUE(albums);
+    ASSERT_TRUE(waitFor([&] { return albums->albums().size() == 2; }));
+    ASSERT_TRUE(driver.tap(albums->tableView()->cellForRowAtIndexPath({0, 0}).get()));
+    settle();
+    PhotoGridViewController* rootGrid = grid(*picker);
+    ASSERT_TRUE(rootGrid);
+    ASSERT_TRUE(waitFor([&] { return rootGrid->tiles().size() == 2 && allFilled(*rootGrid); }));
+
+    const auto jpeg = fnd::FileManager::readFile(fixture.path("a.jpg"));
+    ASSERT_TRUE(jpeg);
+    services_test::writeBytes(fixture.path("new.jpg"), jpeg.value());
+    ASSERT_TRUE(fnd::FileManager::removeItem(fixture.path("broken.jpg")));
+    rootGrid->viewWillAppear(false);  // as when the picker is shown again
+    const auto names = [&] {
+        std::vector<std::string> shown;
+        for (const auto& t : rootGrid->tiles())
+            shown.push_back(t->accessibilityLabel());
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    EXPECT_TRUE(waitFor([&] { return names() == std::vector<std::string>{"a.jpg", "new.jpg"}; })) << names().size();
+    ASSERT_TRUE(waitFor([&] { return allFilled(*rootGrid); }));
+
+    ASSERT_TRUE(driver.tap(tile(*rootGrid, "new.jpg")));
+    settle();
+    ASSERT_EQ(delegate->picks.size(), 1u);
+    EXPECT_EQ(delegate->picks[0].originalImageFile, fixture.path("new.jpg"));
+}
+
 // A PNG signature and a header chunk (with its right CRC) claiming a size no
 // picture here may have; no pixel data follows.
 fnd::Data pngClaiming(uint32_t width, uint32_t height)

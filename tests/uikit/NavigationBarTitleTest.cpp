@@ -23,8 +23,7 @@ TEST(NavigationBarTitleTest, ATitleIsCentredMovedOrTruncatedToStayClearOfTheButt
     const Case cases[] = {
         {"short, centred", "Albums", "Pictures", true, false},
         {"beside a long back button, moved right", "Photo Albums", "Pictures", false, false},
-        {"too long for the room, truncated", "Photo Albums", "Pictures of the summer holidays by the sea", false,
-         true},
+        {"too long for the room, truncated", "Photo Albums", "Pictures of the summer holidays by the sea", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

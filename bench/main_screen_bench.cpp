@@ -18,6 +18,7 @@
 // written into a private home folder made for the run.
 
 #include "AllocationCount.h"
+#include "MainScreenBenchSetup.h"
 
 #include "ImageEditorViewController/FilterPreviewVC.h"
 #include "KestrovaViewController/KestrovaMainInterface.h"
@@ -57,12 +58,7 @@ constexpr const char* kPhotoPath = "/usr/share/backgrounds/mate/nature/Wood.jpg"
 const std::string& benchHome()
 {
     static const std::string home = [] {
-        fnd::keepPictureSizedBlocksForReuse();
-        char pattern[] = "/tmp/kestrova-main-screen-bench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        const std::string path = made ? made : "/tmp";
-        setenv("KESTROVA_HOME", path.c_str(), 1);
-        fnd::UserDefaults::standard().setInteger(1, OptionsViewControllerPreviewOptionQualityKey);
+        const std::string path = main_screen_bench::makeBenchHome("main-screen");
         fnd::UserDefaults::standard().setBool(true, OptionsViewControllerAmazingFactsKey);
         return path;
     }();
@@ -86,18 +82,7 @@ const std::string& photoFile()
     return path;
 }
 
-struct MainScreen {
-    ui::HeadlessDriver driver;
-    std::shared_ptr<KestrovaViewController> controller;
-
-    MainScreen()
-    {
-        registerKestrovaInterfaces();
-        controller = std::make_shared<KestrovaViewController>();
-        driver.setRootViewController(controller);
-        driver.finishAnimations();
-    }
-
+struct MainScreen : main_screen_bench::MainScreen {
     // The library's answer for the photo file, installed on the next turn.
     void load(const std::string& file)
     {

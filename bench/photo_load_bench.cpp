@@ -11,6 +11,8 @@
 // writes. Without the file the benchmarks are skipped. Everything is written
 // into a private home folder made for the run.
 
+#include "MainScreenBenchSetup.h"
+
 #include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 #include "KestrovaViewController/KestrovaMainInterface.h"
 #include "KestrovaViewController/KestrovaViewController.h"
@@ -40,15 +42,7 @@ constexpr int kWorkingMaximum = 2048;
 
 const std::string& benchHome()
 {
-    static const std::string home = [] {
-        fnd::keepPictureSizedBlocksForReuse();
-        char pattern[] = "/tmp/kestrova-photo-load-bench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        const std::string path = made ? made : "/tmp";
-        setenv("KESTROVA_HOME", path.c_str(), 1);
-        fnd::UserDefaults::standard().setInteger(1, OptionsViewControllerPreviewOptionQualityKey);
-        return path;
-    }();
+    static const std::string home = main_screen_bench::makeBenchHome("photo-load");
     return home;
 }
 
@@ -157,26 +151,13 @@ BENCHMARK(BM_SnapshotZeroEncode)->Apply(fileArguments);
 
 // ---- the whole road
 
-struct MainScreen {
-    ui::HeadlessDriver driver;
-    std::shared_ptr<KestrovaViewController> controller;
-
-    MainScreen()
-    {
-        registerKestrovaInterfaces();
-        controller = std::make_shared<KestrovaViewController>();
-        driver.setRootViewController(controller);
-        driver.finishAnimations();
-    }
-};
-
 // From the picker's answer for the file (as the library grid gives it) until
 // the working image is installed with its snapshot 0.
 void BM_PickedPhotoToWorkingImage(benchmark::State& state)
 {
     if (!photoAvailable(state))
         return;
-    MainScreen screen;
+    main_screen_bench::MainScreen screen;
     KestrovaViewController& c = *screen.controller;
     const std::string file = photoFile(state.range(0) != 0);
     const std::string library = fnd::Paths::deletingLastPathComponent(file);

@@ -53,6 +53,15 @@ protected:
         return nullptr;
     }
 
+    // The picker's album list once the fixture's two albums are listed.
+    svc::PhotoAlbumsViewController* listedAlbums(ImagePickerController& picker)
+    {
+        auto* albums = dynamic_cast<svc::PhotoAlbumsViewController*>(picker.topViewController());
+        EXPECT_TRUE(albums);
+        EXPECT_TRUE(albums && waitFor([&] { return albums->albums().size() == 2; }));
+        return albums;
+    }
+
     bool allFilled(PhotoGridViewController& grid)
     {
         return std::all_of(grid.tiles().begin(), grid.tiles().end(),
@@ -65,9 +74,8 @@ TEST_F(LibraryPickerTest, AlbumsThenTheGridThenAPickWithTheUndecodedFileAndURL)
     LibraryFixture fixture;
     auto delegate = std::make_shared<RecordingPickerDelegate>();
     auto picker = showPicker(fixture.root, delegate);
-    auto* albums = dynamic_cast<svc::PhotoAlbumsViewController*>(picker->topViewController());
+    auto* albums = listedAlbums(*picker);
     ASSERT_TRUE(albums);
-    ASSERT_TRUE(waitFor([&] { return albums->albums().size() == 2; }));
     ASSERT_EQ(albums->tableView()->numberOfRowsInSection(0), 2);
     auto rootRow = albums->tableView()->cellForRowAtIndexPath({0, 0});
     ASSERT_TRUE(rootRow);
@@ -110,9 +118,8 @@ TEST_F(LibraryPickerTest, TheGridShowsThePicturesTheFolderHoldsEachTimeItAppears
     LibraryFixture fixture;
     auto delegate = std::make_shared<RecordingPickerDelegate>();
     auto picker = showPicker(fixture.root, delegate);
-    auto* albums = dynamic_cast<svc::PhotoAlbumsViewController*>(picker->topViewController());
+    auto* albums = listedAlbums(*picker);
     ASSERT_TRUE(albums);
-    ASSERT_TRUE(waitFor([&] { return albums->albums().size() == 2; }));
     ASSERT_TRUE(driver.tap(albums->tableView()->cellForRowAtIndexPath({0, 0}).get()));
     settle();
     PhotoGridViewController* rootGrid = grid(*picker);

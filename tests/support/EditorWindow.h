@@ -26,6 +26,18 @@
 
 namespace testing_support {
 
+// What a test in a real window needs from the machine: xdotool's path, or
+// what is missing ("" when nothing is).
+struct WindowTools {
+    std::string xdotool;
+    std::string missing;
+};
+inline WindowTools findWindowTools()
+{
+    const std::optional<std::string> xvfb = findProgram("Xvfb"), xdotool = findProgram("xdotool");
+    return {xdotool.value_or(""), std::string(xvfb ? "" : " Xvfb") + (xdotool ? "" : " xdotool")};
+}
+
 // A home for the editor under `dir` whose Pictures folder (the photo album)
 // holds one photo, with the square maker switched off so that a pick goes
 // straight to the main screen.

@@ -72,9 +72,9 @@ TEST(EditorJourney, PreviewCancelAnotherPreviewApplyUndoRedoAndARestartKeepTheWo
 #ifndef KESTROVA_APP_PATH
     GTEST_SKIP() << "the program was not built with this test";
 #else
-    const auto xdotool = testing_support::findProgram("xdotool");
-    if (!xdotool || !testing_support::findProgram("Xvfb"))
-        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them)";
+    const testing_support::WindowTools tools = testing_support::findWindowTools();
+    if (!tools.missing.empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << tools.missing;
     const auto photoBytes = fnd::FileManager::readFile(kPhoto);
     const auto photoColour = photoMeanColour(kPhoto);
     if (!photoBytes || !photoColour)
@@ -82,7 +82,7 @@ TEST(EditorJourney, PreviewCancelAnotherPreviewApplyUndoRedoAndARestartKeepTheWo
 
     const std::string dir = testing_support::makeTempFolder("journey");
     const std::string home = testing_support::editorHomeWithPhoto(dir, "GreenMeadow.jpg", *photoBytes);
-    testing_support::EditorWindow window(dir, *xdotool);
+    testing_support::EditorWindow window(dir, tools.xdotool);
     auto seeLog = [&] { return "; the end of " + window.log() + ":\n" + window.logTail(); };
     ASSERT_TRUE(window.displayRunning()) << "Xvfb did not come up on any free display" << seeLog();
     auto photo = [&] {

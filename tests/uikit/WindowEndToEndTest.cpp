@@ -27,7 +27,6 @@
 #include <vector>
 
 using testing_support::ChildProcess;
-using testing_support::findProgram;
 
 namespace {
 
@@ -83,14 +82,12 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
 #ifndef KESTROVA_APP_PATH
     GTEST_SKIP() << "the program was not built with this test";
 #else
-    const auto xvfb = findProgram("Xvfb");
-    const auto xdotool = findProgram("xdotool");
-    if (!xvfb || !xdotool)
-        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << (xvfb ? "" : " Xvfb")
-                     << (xdotool ? "" : " xdotool");
+    const testing_support::WindowTools tools = testing_support::findWindowTools();
+    if (!tools.missing.empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << tools.missing;
     const std::string dir = testing_support::makeTempFolder("xvfb");
     const std::string home = editorHome(dir);
-    testing_support::EditorWindow window(dir, *xdotool);
+    testing_support::EditorWindow window(dir, tools.xdotool);
     const std::string log = window.log();
     ASSERT_TRUE(window.displayRunning()) << "Xvfb did not come up on any free display; see " << log;
     ASSERT_TRUE(window.start(KESTROVA_APP_PATH, home)) << "the window never showed the start screen; see " << log;
@@ -182,11 +179,9 @@ TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
 #ifndef KESTROVA_APP_PATH
     GTEST_SKIP() << "the program was not built with this test";
 #else
-    const auto xvfb = findProgram("Xvfb");
-    const auto xdotool = findProgram("xdotool");
-    if (!xvfb || !xdotool)
-        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << (xvfb ? "" : " Xvfb")
-                     << (xdotool ? "" : " xdotool");
+    const testing_support::WindowTools tools = testing_support::findWindowTools();
+    if (!tools.missing.empty())
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << tools.missing;
     struct Case {
         const char* what;
         int screenWidth, screenHeight;
@@ -210,19 +205,19 @@ TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
                          {"DISPLAY=" + name, "SDL_VIDEODRIVER=x11", "KESTROVA_HOME=" + home}, log);
         ASSERT_TRUE(app.started());
         auto xdo = [&](std::vector<std::string> commands) {
-            commands.insert(commands.begin(), *xdotool);
+            commands.insert(commands.begin(), tools.xdotool);
             ChildProcess run(commands, {"DISPLAY=" + name}, log);
             return run.waitExit(20) == std::optional<int>(0);
         };
 
-        std::map<std::string, int> window = windowGeometry(*xdotool, name, dir);
+        std::map<std::string, int> window = windowGeometry(tools.xdotool, name, dir);
         ASSERT_EQ(window.count("WINDOW"), 1u) << "no editor window; see " << log;
         if (c.resizeWidth > 0) {
             ASSERT_TRUE(xdo({"windowsize", std::to_string(window["WINDOW"]), std::to_string(c.resizeWidth),
                              std::to_string(c.resizeHeight)}));
             ASSERT_TRUE(testing_support::waitUntil(
                 [&] {
-                    window = windowGeometry(*xdotool, name, dir);
+                    window = windowGeometry(tools.xdotool, name, dir);
                     return window["WIDTH"] == c.resizeWidth && window["HEIGHT"] == c.resizeHeight;
                 },
                 10))
@@ -243,7 +238,7 @@ TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
         // (a window manager may still place it while it first shows).
         ASSERT_TRUE(testing_support::waitUntil(
             [&] {
-                window = windowGeometry(*xdotool, name, dir);
+                window = windowGeometry(tools.xdotool, name, dir);
                 fit = ui::InterfaceFit::make(ui::Size{1024, 768}, window["WIDTH"], window["HEIGHT"]);
                 return fb.read() && shows(3, 3, kSlate, 3) && shows(1020, 3, kSlate, 3) && shows(3, 764, kSlate, 3) &&
                     shows(1020, 764, kSlate, 3);

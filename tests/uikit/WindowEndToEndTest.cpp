@@ -337,6 +337,10 @@ TEST(WindowEndToEnd, HeadlessProgramWritesItsFirstScreen)
     ChildProcess app({KESTROVA_APP_PATH, "--headless", out}, {}, dir + "/log.txt");
     ASSERT_TRUE(app.started());
     ASSERT_EQ(app.waitExit(60), std::optional<int>(0));
+    // Building the program builds its bundle: every picture the first screen
+    // asks for is there.
+    EXPECT_EQ(testing_support::readFileText(dir + "/log.txt").find("image resource not found"), std::string::npos)
+        << testing_support::readFileText(dir + "/log.txt");
     std::ifstream in(out, std::ios::binary);
     std::vector<uint8_t> png(std::istreambuf_iterator<char>(in), {});
     ASSERT_GT(png.size(), 8u);

@@ -21,6 +21,7 @@
 
 #include "services/ImagePickerController.h"
 #include "services/LibraryPick.h"
+#include "services/PhotoLibrary.h"
 #include "uikit/HeadlessDriver.h"
 
 #include "foundation/FileManager.h"
@@ -46,21 +47,32 @@ const std::string& benchHome()
     return home;
 }
 
-// The shipped file, or the same pixels as a baseline JPEG; empty when the
-// shipped file is missing.
+// The shipped file, or the same pixels as a baseline JPEG, in the photo
+// library as the picker finds them (the editor reads a picked photo's
+// metadata from the library too); empty when the shipped file is missing.
 const std::string& photoFile(bool progressive)
 {
+    static const std::string library = [] {
+        benchHome();
+        return svc::PhotoLibrary::rootPath();
+    }();
     static const std::string baseline = []() -> std::string {
         auto decoded = gfx::decodeImageFile(kShippedPhoto);
         if (!decoded)
             return {};
         auto jpeg = gfx::encodeJPEG(*decoded->bitmap, 0.95f);
-        const std::string file = benchHome() + "/elephants-baseline.jpg";
+        const std::string file = library + "/elephants-baseline.jpg";
         if (!jpeg || !fnd::FileManager::writeFileAtomically(file, *jpeg))
             return {};
         return file;
     }();
-    static const std::string shipped = fnd::FileManager::fileExists(kShippedPhoto) ? kShippedPhoto : "";
+    static const std::string shipped = []() -> std::string {
+        auto bytes = fnd::FileManager::readFile(kShippedPhoto);
+        const std::string file = library + "/elephants-progressive.jpg";
+        if (!bytes || !fnd::FileManager::writeFileAtomically(file, *bytes))
+            return {};
+        return file;
+    }();
     return progressive ? shipped : baseline;
 }
 
@@ -160,7 +172,7 @@ void BM_PickedPhotoToWorkingImage(benchmark::State& state)
     main_screen_bench::MainScreen screen;
     KestrovaViewController& c = *screen.controller;
     const std::string file = photoFile(state.range(0) != 0);
-    const std::string library = fnd::Paths::deletingLastPathComponent(file);
+    const std::string library = svc::PhotoLibrary::rootPath();
     for (auto _ : state) {
         c.setSelected_image(nullptr);
         c.imagePickerController(*c.picker(), svc::libraryPickInfo(library, file));

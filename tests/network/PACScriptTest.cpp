@@ -216,6 +216,8 @@ TEST(PACScriptTest, HostileScriptsEndWithAnErrorWithinTheBound)
         {"an answer of many entries", answerOf("return 'DIRECT;'.repeat(1000);"), "more than 100 entries"},
         {"deep recursion", answerOf("function f(n) { return f(n + 1) + 1; } return f(0);"), "RangeError"},
         {"deep recursion through natives", answerOf("function g() { return [0].map(g); } return g();"), "RangeError"},
+        {"deeply nested expressions",
+         answerOf("return " + std::string(5000, '(') + "'DIRECT'" + std::string(5000, ')') + ";"), "RangeError"},
         {"more than 65535 strings", manyStringsScript(), "65535 distinct constants"},
     };
     net::PACLimits limits;

@@ -56,6 +56,19 @@ int freeLoopbackPort()
     return port;
 }
 
+std::vector<int> freeLoopbackPorts(size_t count)
+{
+    std::vector<std::pair<int, int>> bound;
+    for (size_t i = 0; i < count; ++i)
+        bound.push_back(bindLoopbackPort());
+    std::vector<int> ports;
+    for (const auto& [fd, port] : bound) {
+        ::close(fd);
+        ports.push_back(port);
+    }
+    return ports;
+}
+
 RefusingLoopbackPort::RefusingLoopbackPort() { std::tie(fd_, port_) = bindLoopbackPort(); }
 
 RefusingLoopbackPort::~RefusingLoopbackPort() { ::close(fd_); }

@@ -10,6 +10,10 @@ namespace testing_support {
 // A port on 127.0.0.1 that was free a moment ago: bound with port 0 and
 // released for the server about to be started on it.
 int freeLoopbackPort();
+// `count` such ports, all different: each is held bound until the last is
+// picked (ports released one by one may come back, and a server given the
+// same port twice serves only one of its sites there).
+std::vector<int> freeLoopbackPorts(size_t count);
 
 // A port on 127.0.0.1 that refuses connections for as long as the object
 // lives: bound but never listening, so no server started meanwhile (by a

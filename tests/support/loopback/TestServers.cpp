@@ -114,11 +114,12 @@ std::unique_ptr<NginxServer> NginxServer::start()
     // test alongside starts meanwhile may take one, and nginx then ends
     // without writing its pid file. Fresh ports are tried then.
     for (int attempt = 0; attempt < 3 && !server->process; ++attempt) {
-        server->http = freeLoopbackPort();
-        server->https = freeLoopbackPort();
-        server->untrusted = freeLoopbackPort();
-        server->expired = freeLoopbackPort();
-        server->wrongHost = freeLoopbackPort();
+        const std::vector<int> ports = freeLoopbackPorts(5);
+        server->http = ports[0];
+        server->https = ports[1];
+        server->untrusted = ports[2];
+        server->expired = ports[3];
+        server->wrongHost = ports[4];
         std::string conf = "load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;\n"
                            "daemon off;\nworker_processes 1;\npid " +
             folder + "/nginx.pid;\nerror_log " + folder +

@@ -407,6 +407,9 @@ public:
     static uint32_t maxBandwidthPerSecond();
     static void setMaxBandwidthPerSecond(uint32_t bytes);
     static void incrementBandwidthUsedInLastSecond(uint32_t bytes);
+    // Gives back bytes counted ahead that were not sent after all (a read
+    // that gave fewer than it reserved); never below nothing.
+    static void returnUnusedBandwidth(uint32_t bytes);
     static uint32_t averageBandwidthUsedPerSecond();
     static void measureBandwidthUsage();
     // The most a throttled body read may take now (0: wait for the next period).

@@ -114,6 +114,13 @@ void WCHTTPRequest::incrementBandwidthUsedInLastSecond(uint32_t bytes)
     bandwidth().bytesInCurrentPeriod += bytes;
 }
 
+void WCHTTPRequest::returnUnusedBandwidth(uint32_t bytes)
+{
+    std::lock_guard guard(throttleLock());
+    auto& used = bandwidth().bytesInCurrentPeriod;
+    used -= std::min(bytes, used);
+}
+
 uint32_t WCHTTPRequest::averageBandwidthUsedPerSecond()
 {
     std::lock_guard guard(throttleLock());

@@ -64,15 +64,17 @@ ssize_t WCInputStream::read(uint8_t* buffer, size_t maxLength)
                 request->performThrottling();
             length = std::min(length, std::max<size_t>(allowance, 1));
         }
+        // Counted as the allowance is taken, so that two streams reading at
+        // once cannot both spend it.
+        WCHTTPRequest::incrementBandwidthUsedInLastSecond(static_cast<uint32_t>(length));
     }
     const ssize_t count = stream_->read(buffer, length);
     takeState();
-    // What was read is what will be sent: a short read, the end of the file
-    // or an error must not count bytes that never go out, or the throttle
-    // would wait for them.
-    if (count > 0) {
-        std::lock_guard guard(readLock());
-        WCHTTPRequest::incrementBandwidthUsedInLastSecond(static_cast<uint32_t>(count));
-    }
+    // What was read is what will be sent: the part of the reservation a short
+    // read, the end of the file or an error left unread goes back, or the
+    // throttle would wait for bytes that never go out.
+    const size_t read = count > 0 ? size_t(count) : 0;
+    if (read < length)
+        WCHTTPRequest::returnUnusedBandwidth(static_cast<uint32_t>(length - read));
     return count;
 }

@@ -171,6 +171,40 @@ TEST_F(WCBandwidthTest, ShortReadsCountTheBytesTheyGave)
     EXPECT_EQ(WCHTTPRequest::averageBandwidthUsedPerSecond(), 8000u);
 }
 
+// A stream that, while it is being read, asks what allowance another
+// stream reading at that moment would get.
+class AllowanceProbe final : public fnd::InputStream {
+public:
+    bool open() override
+    {
+        status_ = Status::Open;
+        return true;
+    }
+    ssize_t read(uint8_t*, size_t maxLength) override
+    {
+        allowanceMeanwhile = WCHTTPRequest::maxUploadReadLength();
+        return static_cast<ssize_t>(maxLength);
+    }
+    bool hasBytesAvailable() const override { return true; }
+    void close() override { status_ = Status::Closed; }
+
+    uint32_t allowanceMeanwhile = 0;
+};
+
+// The allowance a read takes is counted before the read, so a stream reading
+// at the same time cannot spend it again.
+TEST_F(WCBandwidthTest, AnAllowanceBeingReadIsNotGivenToAnotherStream)
+{
+    WCHTTPRequest::setMaxBandwidthPerSecond(10'000);
+    useInNewPeriod(7'500);
+    auto probe = std::make_shared<AllowanceProbe>();
+    WCInputStream stream(probe, {});
+    ASSERT_TRUE(stream.open());
+    uint8_t buffer[32768];
+    EXPECT_EQ(stream.read(buffer, sizeof buffer), 2500);
+    EXPECT_EQ(probe->allowanceMeanwhile, 0u);
+}
+
 // Reads of several bodies on several threads are each accounted once.
 TEST_F(WCBandwidthTest, ThreadedBodyReadsAreEachCountedOnce)
 {

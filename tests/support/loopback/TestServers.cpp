@@ -121,10 +121,7 @@ std::unique_ptr<NginxServer> NginxServer::start()
         server->expired = ports[3];
         server->wrongHost = ports[4];
         std::string conf = "load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;\n"
-                           // One process, no master and worker: the kill the kit
-                           // asks for when a test process dies then reaches
-                           // all of nginx, and no worker keeps its ports.
-                           "daemon off;\nmaster_process off;\npid " +
+                           "daemon off;\nworker_processes 1;\npid " +
             folder + "/nginx.pid;\nerror_log " + folder +
             "/logs/error.log;\n"
             "events { worker_connections 256; }\n"

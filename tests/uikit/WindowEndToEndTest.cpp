@@ -234,14 +234,22 @@ TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
             const auto [sx, sy] = onScreen(x, y);
             return near(fb.rgb(uint32_t(sx), uint32_t(sy)), colour, tolerance);
         };
-        // The four corners of the interface, in the window where it is now
-        // (a window manager may still place it while it first shows).
+        // The four corners of the interface and what lies inside, in the
+        // window where it is now (a window manager may still place it while
+        // it first shows, and a resized window shows its old picture until
+        // the next frame).
+        // Inside: the Photos button, the slate beside the Documents button,
+        // the Documents button and the stem of the title's K.
+        const auto inside = [&] {
+            return shows(200, 345, kButtonBlue, 8) && shows(553, 400, kSlate, 3) && shows(360, 425, kButtonBlue, 8) &&
+                shows(399, 220, kWhite, 40);
+        };
         ASSERT_TRUE(testing_support::waitUntil(
             [&] {
                 window = windowGeometry(tools.xdotool, name, dir);
                 fit = ui::InterfaceFit::make(ui::Size{1024, 768}, window["WIDTH"], window["HEIGHT"]);
                 return fb.read() && shows(3, 3, kSlate, 3) && shows(1020, 3, kSlate, 3) && shows(3, 764, kSlate, 3) &&
-                    shows(1020, 764, kSlate, 3);
+                    shows(1020, 764, kSlate, 3) && inside();
             },
             20))
             << "the start screen does not show whole in the window; see " << log;
@@ -251,10 +259,6 @@ TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
         EXPECT_GE(window["Y"], 0);
         EXPECT_LE(window["X"] + window["WIDTH"], c.screenWidth);
         EXPECT_LE(window["Y"] + window["HEIGHT"], c.screenHeight);
-        EXPECT_TRUE(shows(200, 345, kButtonBlue, 8)) << "no Photos button";
-        EXPECT_TRUE(shows(553, 400, kSlate, 3)) << "no slate beside the Documents button";
-        EXPECT_TRUE(shows(360, 425, kButtonBlue, 8)) << "no Documents button";
-        EXPECT_TRUE(shows(399, 220, kWhite, 40)) << "no title (the stem of its K)";
         // The bars beside the interface are black.
         if (fit.area.x > 0) {
             EXPECT_EQ(fb.rgb(uint32_t(window["X"] + fit.area.x / 2), uint32_t(window["Y"] + window["HEIGHT"] / 2)), 0u);

@@ -2,6 +2,7 @@
 
 #include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 
+#include "uikit/NavigationBar.h"
 #include "uikit/ViewBuilders.h"
 
 #include "graphics/Text.h"
@@ -10,7 +11,6 @@
 #include "foundation/RunLoop.h"
 
 #include <algorithm>
-#include <cmath>
 
 BrowserTabListVC::BrowserTabListVC(std::string nibName) : ui::ViewController(std::move(nibName))
 {
@@ -110,14 +110,10 @@ void BrowserTabListVC::layOutTitle()
         else
             right = std::min(right, button->frame().minX() - kGap);
     }
-    right = std::max(left, right);
-    const ui::Float half = std::max<ui::Float>(0, std::min(width / 2 - left, right - width / 2));
-    const ui::Float needed = std::ceil(gfx::sizeWithFont(m_title->text(), m_title->font()).width);
+    const auto [x, titleWidth] =
+        ui::titlePlaceBetween(width, left, right, gfx::sizeWithFont(m_title->text(), m_title->font()).width);
     m_title->setLineBreakMode(ui::LineBreakMode::TailTruncation);
-    if (needed <= 2 * half)
-        m_title->setFrame(ui::Rect(width / 2 - half, bar.minY(), 2 * half, bar.height()));
-    else
-        m_title->setFrame(ui::Rect(left, bar.minY(), right - left, bar.height()));
+    m_title->setFrame(ui::Rect(x, bar.minY(), titleWidth, bar.height()));
 }
 
 void BrowserTabListVC::callOwnerOnNextTurn(std::function<void(SelectPostProcessVCOwner&)> call)

@@ -198,14 +198,10 @@ void NavigationBar::layoutSubviews()
         addSubview(right_);
         rightEdge = right_->frame().minX() - 5;
     }
-    // The title centred in the bar when it fits there between the buttons;
-    // else moved towards the wider side as far as it must; else across the
-    // whole room between the buttons, truncated by the label.
     const std::string title = top ? top->title() : std::string();
-    const Float room = std::max<Float>(0, rightEdge - leftEdge);
-    const Float width = std::min(room, std::ceil(gfx::sizeWithFont(title, titleLabel_->font()).width));
-    const Float centredLeft = std::clamp(b.midX() - width / 2, leftEdge, std::max(leftEdge, rightEdge - width));
-    const Rect titleRect(centredLeft, rowTop, width, b.height());
+    const auto [titleX, titleWidth] =
+        titlePlaceBetween(b.width(), leftEdge, rightEdge, gfx::sizeWithFont(title, titleLabel_->font()).width);
+    const Rect titleRect(titleX, rowTop, titleWidth, b.height());
     if (top && top->titleView()) {
         titleView_ = top->titleView();
         const Size s = titleView_->bounds().size;
@@ -218,6 +214,14 @@ void NavigationBar::layoutSubviews()
         titleLabel_->setText(title);
         titleLabel_->setFrame(titleRect);
     }
+}
+
+std::pair<Float, Float> titlePlaceBetween(Float barWidth, Float leftEdge, Float rightEdge, Float textWidth)
+{
+    const Float room = std::max<Float>(0, rightEdge - leftEdge);
+    const Float width = std::min(room, std::ceil(textWidth));
+    const Float x = std::clamp(barWidth / 2 - width / 2, leftEdge, std::max(leftEdge, rightEdge - width));
+    return {x, width};
 }
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -56,6 +57,13 @@ private:
 // The bar at the top of a navigation controller: the top item's title in the
 // middle, its left button (or a back button titled after the item below) and
 // its right button; the top item's prompt, when it has one, on a line above.
+// Where a bar's title of `textWidth` goes between its buttons, whose inner
+// edges are `leftEdge` and `rightEdge`, in a bar `barWidth` wide: centred in
+// the bar when it fits there; else moved towards the wider side as far as it
+// must; else across the whole room between the buttons (the label truncates
+// it). The x and the width of the title's frame.
+std::pair<Float, Float> titlePlaceBetween(Float barWidth, Float leftEdge, Float rightEdge, Float textWidth);
+
 class NavigationBar : public View {
 public:
     explicit NavigationBar(const Rect& frame = Rect(0, 0, 320, 44));

@@ -13,9 +13,8 @@ std::string PresetCodeAccount::notConfiguredMessage()
 {
     const std::string file =
         fnd::Paths::appendingPathComponent(fnd::Paths::preferencesDirectory(), fnd::Settings::kFileName);
-    return "Sharing and loading presets as codes needs an FTP account. Set " + std::string(kRootSetting) +
-        " (an ftp:// "
-        "address ending in \"/\"), " +
-        std::string(kUserSetting) + " and " + std::string(kPasswordSetting) + " in " + file +
+    const std::string root(kRootSetting), user(kUserSetting), password(kPasswordSetting);
+    return "Sharing and loading presets as codes needs an FTP account. Set " + root +
+        " (an ftp:// address ending in \"/\"), " + user + " and " + password + " in " + file +
         ", then start the editor again.";
 }

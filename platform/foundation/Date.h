@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <functional>
 
 namespace fnd {
 
@@ -16,7 +17,15 @@ public:
     {
         return Date(seconds + kReferenceDateOffset);
     }
+    // The wall clock. Tests that depend on the time of day (expiry, cache age)
+    // install their own clock; an empty function restores the system's. Safe
+    // to call from any thread.
     static Date now();
+    static void setNowForTesting(std::function<Date()> clock);
+
+    // Far-away points (the years 1 and 4001) for "never" and "always expired".
+    static constexpr Date distantPast() { return fromTimeIntervalSinceReferenceDate(-63113904000.0); }
+    static constexpr Date distantFuture() { return fromTimeIntervalSinceReferenceDate(63113904000.0); }
 
     constexpr double timeIntervalSince1970() const { return seconds_; }
     constexpr double timeIntervalSinceReferenceDate() const { return seconds_ - kReferenceDateOffset; }

@@ -1,0 +1,170 @@
+#include "PromoboardSDK/PMDataScanner.h"
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr PMByteSet kNumberBytes("0123456789eE-+.");
+constexpr PMByteSet kWhitespaceBytes(" \t\n\v\f\r");
+
+// The whole of `text` as a number of type T, or nothing when any of it is
+// left over or the value is out of T's range.
+template <class T>
+std::optional<T> wholeNumber(std::string_view text)
+{
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<fnd::Value> realFrom(std::string_view text)
+{
+    if (auto real = wholeNumber<double>(text))
+        return fnd::Value(*real);
+    return std::nullopt;
+}
+
+// Base 10 always: the C library's base 0 would read a leading 0 as octal
+// ("010" as 8) and stop at an exponent ("1e3" as 1).
+std::optional<fnd::Value> integerFrom(std::string_view text)
+{
+    if (text.starts_with('-')) {
+        if (auto signedValue = wholeNumber<int64_t>(text))
+            return fnd::Value(*signedValue);
+        return std::nullopt;
+    }
+    const auto unsignedValue = wholeNumber<uint64_t>(text);
+    if (!unsignedValue)
+        return std::nullopt;
+    if (*unsignedValue > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+        return fnd::Value(static_cast<double>(*unsignedValue));
+    return fnd::Value(static_cast<int64_t>(*unsignedValue));
+}
+
+}  // namespace
+
+void PMDataScanner::setData(fnd::Data data)
+{
+    data_ = std::move(data);
+    current_ = 0;
+}
+
+uint8_t PMDataScanner::scanCharacter()
+{
+    if (isAtEnd())
+        return 0;
+    return data_[current_++];
+}
+
+bool PMDataScanner::scanCharacter(uint8_t character)
+{
+    if (isAtEnd() || data_[current_] != character)
+        return false;
+    ++current_;
+    return true;
+}
+
+std::string_view PMDataScanner::textAt(size_t begin, size_t end) const
+{
+    return {reinterpret_cast<const char*>(data_.data()) + begin, end - begin};
+}
+
+bool PMDataScanner::scanString(std::string_view text, std::string* into)
+{
+    if (text.empty() || bytesRemaining() < text.size() || textAt(current_, current_ + text.size()) != text)
+        return false;
+    current_ += text.size();
+    if (into)
+        *into = text;
+    return true;
+}
+
+bool PMDataScanner::scanCharactersFromSet(const PMByteSet& set, std::string* into)
+{
+    size_t end = current_;
+    while (end < data_.size() && set.contains(data_[end]))
+        ++end;
+    if (end == current_)
+        return false;
+    if (into)
+        *into = textAt(current_, end);
+    current_ = end;
+    return true;
+}
+
+bool PMDataScanner::scanUpToCharactersFromSet(const PMByteSet& set, std::string* into)
+{
+    size_t end = current_;
+    while (end < data_.size() && !set.contains(data_[end]))
+        ++end;
+    if (end == current_)
+        return false;
+    if (into)
+        *into = textAt(current_, end);
+    current_ = end;
+    return true;
+}
+
+bool PMDataScanner::scanUpToString(std::string_view text, std::string* into)
+{
+    const std::string_view rest = textAt(current_, data_.size());
+    const size_t found = text.empty() ? std::string_view::npos : rest.find(text);
+    const size_t length = found == std::string_view::npos ? rest.size() : found;
+    if (length == 0)
+        return false;
+    if (into)
+        *into = rest.substr(0, length);
+    current_ += length;
+    return true;
+}
+
+std::string_view PMDataScanner::numberRun() const
+{
+    size_t end = current_;
+    while (end < data_.size() && kNumberBytes.contains(data_[end]))
+        ++end;
+    return textAt(current_, end);
+}
+
+bool PMDataScanner::scanNumberRun(bool alwaysReal, fnd::Value* into)
+{
+    const std::string_view run = numberRun();
+    if (run.empty())
+        return false;
+    const bool real = alwaysReal || run.find_first_of(".eE") != std::string_view::npos;
+    std::optional<fnd::Value> number = real ? realFrom(run) : integerFrom(run);
+    if (!number)
+        return false;
+    if (into)
+        *into = std::move(*number);
+    current_ += run.size();
+    return true;
+}
+
+bool PMDataScanner::scanDataOfLength(size_t length, fnd::Data* into)
+{
+    if (bytesRemaining() < length)
+        return false;
+    if (into)
+        into->assign(data_.begin() + static_cast<ptrdiff_t>(current_),
+                     data_.begin() + static_cast<ptrdiff_t>(current_ + length));
+    current_ += length;
+    return true;
+}
+
+void PMDataScanner::skipWhitespace()
+{
+    while (current_ < data_.size() && kWhitespaceBytes.contains(data_[current_]))
+        ++current_;
+}
+
+std::string PMDataScanner::remainingString() const { return std::string(textAt(current_, data_.size())); }
+
+fnd::Data PMDataScanner::remainingData() const
+{
+    return fnd::Data(data_.begin() + static_cast<ptrdiff_t>(current_), data_.end());
+}

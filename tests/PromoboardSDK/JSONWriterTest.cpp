@@ -1,0 +1,108 @@
+#include "JSONTestSupport.h"
+
+#include "PromoboardSDK/PMJSONDeserializer.h"
+#include "PromoboardSDK/PMJSONSerializer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+using fnd::Value;
+using promo_json_test::bytesOf;
+using promo_json_test::sameValue;
+
+std::string textOf(const fnd::Data& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST(JSONWriterTest, WritesCompactJSON)
+{
+    const struct {
+        const char* what;
+        Value object;
+        const char* json;
+    } cases[] = {
+        {"a boolean and a slash, in key order", Value::dictionary({{"s", "x/y"}, {"b", true}}),
+         R"({"b":true,"s":"x\/y"})"},
+        {"a tab", Value("a\tb"), R"("a\tb")"},
+        {"a control character without a short escape", Value("\x01"), R"("\u0001")"},
+        {"the last control character", Value("\x1F"), R"("\u001f")"},
+        {"the short escapes", Value("\b\f\n\r\"\\/"), R"("\b\f\n\r\"\\\/")"},
+        {"non-ASCII text as it is", Value("caf\xC3\xA9 \xF0\x9F\x98\x80"), "\"caf\xC3\xA9 \xF0\x9F\x98\x80\""},
+        {"malformed UTF-8 as U+FFFD", Value("a\xFF"), "\"a\xEF\xBF\xBD\""},
+        {"delete is not a control character", Value("\x7F"), "\"\x7F\""},
+        {"null", Value(nullptr), "null"},
+        {"false", Value(false), "false"},
+        {"integers", Value::array({10, -3, int64_t{9223372036854775807}}), "[10,-3,9223372036854775807]"},
+        {"reals", Value::array({1.5, 2.0, 0.1, -1e-7}), "[1.5,2,0.1,-1e-07]"},
+        {"data as its text", Value(bytesOf("x\"y")), R"("x\"y")"},
+        {"nesting", Value::dictionary({{"a", Value::array({Value::dictionary(), Value::array()})}}), R"({"a":[{},[]]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto json = PMJSONSerializer::serializer().serializeObject(c.object);
+        ASSERT_TRUE(json.ok()) << json.error().localizedDescription();
+        EXPECT_EQ(textOf(*json), c.json);
+    }
+}
+
+TEST(JSONWriterTest, RefusesWhatJSONCannotHold)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* what;
+        Value object;
+        const char* message;
+    } cases[] = {
+        {"NaN", Value(nan), "Could not serialize object 'nan'"},
+        {"an infinity", Value(-infinity), "Could not serialize object '-inf'"},
+        {"NaN in an array", Value::array({1, nan}), "Could not serialize object 'nan'"},
+        {"a date in a dictionary", Value::dictionary({{"d", fnd::Date::fromTimeIntervalSince1970(0)}}),
+         "Cannot serialize data of type 'date'"},
+        {"data that is no text", Value(fnd::Data{0xFF}), "Could not serialize object '<1 bytes>'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto json = PMJSONSerializer::serializer().serializeObject(c.object);
+        ASSERT_FALSE(json.ok());
+        EXPECT_EQ(json.error().domain, "TODO_DOMAIN");
+        EXPECT_EQ(json.error().code, -1);
+        EXPECT_EQ(json.error().localizedDescription(), c.message);
+    }
+    EXPECT_FALSE(PMJSONSerializer::isValidJSONObject(fnd::Date::fromTimeIntervalSince1970(0)));
+    EXPECT_TRUE(PMJSONSerializer::isValidJSONObject(Value(nan)));
+}
+
+TEST(JSONWriterTest, ThePerKindWritersMatchTheWholeWriter)
+{
+    const PMJSONSerializer writer = PMJSONSerializer::serializer();
+    EXPECT_EQ(textOf(*writer.serializeNull()), "null");
+    EXPECT_EQ(textOf(*writer.serializeNumber(Value(true))), "true");
+    EXPECT_EQ(textOf(*writer.serializeString("a/b")), R"("a\/b")");
+    EXPECT_EQ(textOf(*writer.serializeArray({1, "x"})), R"([1,"x"])");
+    EXPECT_EQ(textOf(*writer.serializeDictionary({{"k", Value::array()}})), R"({"k":[]})");
+    EXPECT_FALSE(writer.serializeNumber(Value("1")).ok());
+}
+
+TEST(JSONWriterTest, WhatIsWrittenReadsBackTheSame)
+{
+    std::string everyByte;
+    for (int c = 1; c < 128; ++c)
+        everyByte += static_cast<char>(c);
+    const Value object = Value::dictionary({
+        {"text", everyByte + "\xC3\xA9\xF0\x9F\x98\x80"},
+        {"numbers", Value::array({0, -1, int64_t{-9223372036854775807} - 1, 0.1, -2.5e-300, 1e300})},
+        {"flags", Value::array({true, false, nullptr})},
+        {"nested", Value::dictionary({{"", Value::array({Value::dictionary()})}})},
+    });
+    const auto json = PMJSONSerializer::serializer().serializeObject(object);
+    ASSERT_TRUE(json.ok());
+    const auto back = PMJSONDeserializer::deserializer().deserialize(*json);
+    ASSERT_TRUE(back.ok()) << back.error().localizedDescription();
+    EXPECT_TRUE(sameValue(**back, object)) << textOf(*json);
+}
+
+}  // namespace

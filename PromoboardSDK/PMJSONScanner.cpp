@@ -8,40 +8,31 @@ namespace {
 const char* messageFor(PMJSONScannerErrorCode code)
 {
     switch (code) {
-    case kPMJSONScannerErrorCouldNotDecodeData:
-        return "Could not scan data. Data wasn't encoded properly?";
-    case kPMJSONScannerErrorNotAJSONCharacter:
-        return "Could not scan object. Character not a valid JSON character.";
+    case kPMJSONScannerErrorCouldNotDecodeData: return "Could not scan data. Data wasn't encoded properly?";
+    case kPMJSONScannerErrorNotAJSONCharacter: return "Could not scan object. Character not a valid JSON character.";
     case kPMJSONScannerErrorDictionaryStartCharacterMissing:
         return "Could not scan dictionary. Dictionary that does not start with '{' character.";
-    case kPMJSONScannerErrorDictionaryKeyScanFailed:
-        return "Could not scan dictionary. Failed to scan a key.";
+    case kPMJSONScannerErrorDictionaryKeyScanFailed: return "Could not scan dictionary. Failed to scan a key.";
     case kPMJSONScannerErrorDictionaryKeyNotTerminated:
         return "Could not scan dictionary. Key was not terminated with a ':' character.";
-    case kPMJSONScannerErrorDictionaryValueScanFailed:
-        return "Could not scan dictionary. Failed to scan a value.";
+    case kPMJSONScannerErrorDictionaryValueScanFailed: return "Could not scan dictionary. Failed to scan a value.";
     case kPMJSONScannerErrorDictionaryKeyValuePairNoDelimiter:
         return "Could not scan dictionary. Key value pairs not delimited with a ',' character.";
     case kPMJSONScannerErrorDictionaryNotTerminated:
         return "Could not scan dictionary. Dictionary not terminated by a '}' character.";
     case kPMJSONScannerErrorArrayStartCharacterMissing:
         return "Could not scan array. Array not started by a '[' character.";
-    case kPMJSONScannerErrorArrayValueScanFailed:
-        return "Could not scan array. Could not scan a value.";
-    case kPMJSONScannerErrorArrayValueIsNull:
-        return "Could not scan array. Value is NULL.";
-    case kPMJSONScannerErrorArrayNotTerminated:
-        return "Could not scan array. Array not terminated by a ']' character.";
+    case kPMJSONScannerErrorArrayValueScanFailed: return "Could not scan array. Could not scan a value.";
+    case kPMJSONScannerErrorArrayValueIsNull: return "Could not scan array. Value is NULL.";
+    case kPMJSONScannerErrorArrayNotTerminated: return "Could not scan array. Array not terminated by a ']' character.";
     case kPMJSONScannerErrorStringNotStartedWithQuote:
         return "Could not scan string constant. String not started by a '\"' character.";
     case kPMJSONScannerErrorStringUnicodeNotDecoded:
         return "Could not scan string constant. Unicode character could not be decoded.";
-    case kPMJSONScannerErrorStringUnknownEscapeCode:
-        return "Could not scan string constant. Unknown escape code.";
+    case kPMJSONScannerErrorStringUnknownEscapeCode: return "Could not scan string constant. Unknown escape code.";
     case kPMJSONScannerErrorStringNotTerminated:
         return "Could not scan string constant. No terminating double quote character.";
-    case kPMJSONScannerErrorNumberNotScannable:
-        return "Could not scan number constant.";
+    case kPMJSONScannerErrorNumberNotScannable: return "Could not scan number constant.";
     }
     return "Could not scan data.";
 }
@@ -99,13 +90,10 @@ fnd::Result<std::optional<fnd::Value>> PMJSONScanner::scanJSONObject()
 {
     skipWhitespace();
     switch (currentCharacter()) {
-    case '{':
-        return std::optional<fnd::Value>(FND_TRY(scanJSONDictionary()));
-    case '[':
-        return std::optional<fnd::Value>(FND_TRY(scanJSONArray()));
+    case '{': return std::optional<fnd::Value>(FND_TRY(scanJSONDictionary()));
+    case '[': return std::optional<fnd::Value>(FND_TRY(scanJSONArray()));
     case '"':
-    case '\'':
-        return std::optional<fnd::Value>(FND_TRY(scanJSONStringConstant()));
+    case '\'': return std::optional<fnd::Value>(FND_TRY(scanJSONStringConstant()));
     case '-':
     case '0':
     case '1':
@@ -116,16 +104,11 @@ fnd::Result<std::optional<fnd::Value>> PMJSONScanner::scanJSONObject()
     case '6':
     case '7':
     case '8':
-    case '9':
-        return std::optional<fnd::Value>(FND_TRY(scanJSONNumberConstant()));
-    case 't':
-        return scanString("true", nullptr) ? std::optional<fnd::Value>(true) : std::nullopt;
-    case 'f':
-        return scanString("false", nullptr) ? std::optional<fnd::Value>(false) : std::nullopt;
-    case 'n':
-        return scanString("null", nullptr) ? nullObject_ : std::nullopt;
-    default:
-        return failAt(scanLocation(), kPMJSONScannerErrorNotAJSONCharacter);
+    case '9': return std::optional<fnd::Value>(FND_TRY(scanJSONNumberConstant()));
+    case 't': return scanString("true", nullptr) ? std::optional<fnd::Value>(true) : std::nullopt;
+    case 'f': return scanString("false", nullptr) ? std::optional<fnd::Value>(false) : std::nullopt;
+    case 'n': return scanString("null", nullptr) ? nullObject_ : std::nullopt;
+    default: return failAt(scanLocation(), kPMJSONScannerErrorNotAJSONCharacter);
     }
 }
 
@@ -230,6 +213,8 @@ fnd::Result<std::string> PMJSONScanner::scanJSONStringConstant()
     if (!scanCharacter('"'))
         return failAt(start, kPMJSONScannerErrorStringNotStartedWithQuote);
     std::string text;
+    // Most strings are one plain run: they are made in one allocation.
+    text.reserve(plainRunEnd() - scanLocation());
     for (;;) {
         const size_t runStart = scanLocation();
         const size_t runEnd = plainRunEnd();
@@ -270,26 +255,13 @@ std::optional<PMJSONScannerErrorCode> PMJSONScanner::appendEscape(std::string& t
     switch (escaped) {
     case '"':
     case '\\':
-    case '/':
-        text += static_cast<char>(escaped);
-        return std::nullopt;
-    case 'b':
-        text += '\b';
-        return std::nullopt;
-    case 'f':
-        text += '\f';
-        return std::nullopt;
-    case 'n':
-        text += '\n';
-        return std::nullopt;
-    case 'r':
-        text += '\r';
-        return std::nullopt;
-    case 't':
-        text += '\t';
-        return std::nullopt;
-    case 'u':
-        break;
+    case '/': text += static_cast<char>(escaped); return std::nullopt;
+    case 'b': text += '\b'; return std::nullopt;
+    case 'f': text += '\f'; return std::nullopt;
+    case 'n': text += '\n'; return std::nullopt;
+    case 'r': text += '\r'; return std::nullopt;
+    case 't': text += '\t'; return std::nullopt;
+    case 'u': break;
     default:
         if (strictEscapeCodes_)
             return kPMJSONScannerErrorStringUnknownEscapeCode;

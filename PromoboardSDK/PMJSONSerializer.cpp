@@ -3,6 +3,7 @@
 #include "foundation/StringFormat.h"
 #include "foundation/Utf16.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -31,24 +32,15 @@ fnd::Data bytesOf(const std::string& text) { return fnd::Data(text.begin(), text
 const char* escapeFor(uint8_t byte, char (&unicodeEscape)[7])
 {
     switch (byte) {
-    case '\b':
-        return "\\b";
-    case '\t':
-        return "\\t";
-    case '\n':
-        return "\\n";
-    case '\f':
-        return "\\f";
-    case '\r':
-        return "\\r";
-    case '"':
-        return "\\\"";
-    case '/':
-        return "\\/";
-    case '\\':
-        return "\\\\";
-    default:
-        break;
+    case '\b': return "\\b";
+    case '\t': return "\\t";
+    case '\n': return "\\n";
+    case '\f': return "\\f";
+    case '\r': return "\\r";
+    case '"': return "\\\"";
+    case '/': return "\\/";
+    case '\\': return "\\\\";
+    default: break;
     }
     if (byte >= 0x20)
         return nullptr;
@@ -102,24 +94,16 @@ fnd::Result<fnd::Data> PMJSONSerializer::serializeDictionary(const fnd::Value::D
     return bytesOf(out);
 }
 
-bool PMJSONSerializer::isValidJSONObject(const fnd::Value& object)
-{
-    return !object.isDate();
-}
+bool PMJSONSerializer::isValidJSONObject(const fnd::Value& object) { return !object.isDate(); }
 
 fnd::Result<void> PMJSONSerializer::appendObject(std::string& out, const fnd::Value& object) const
 {
     switch (object.type()) {
-    case fnd::Value::Type::Null:
-        out += "null";
-        return {};
+    case fnd::Value::Type::Null: out += "null"; return {};
     case fnd::Value::Type::Bool:
     case fnd::Value::Type::Integer:
-    case fnd::Value::Type::Real:
-        return appendNumber(out, object);
-    case fnd::Value::Type::String:
-        appendString(out, object.string());
-        return {};
+    case fnd::Value::Type::Real: return appendNumber(out, object);
+    case fnd::Value::Type::String: appendString(out, object.string()); return {};
     case fnd::Value::Type::Data: {
         // Data is written as the UTF-8 text it holds.
         const fnd::Data& bytes = object.data();
@@ -129,12 +113,9 @@ fnd::Result<void> PMJSONSerializer::appendObject(std::string& out, const fnd::Va
         appendString(out, text);
         return {};
     }
-    case fnd::Value::Type::Array:
-        return appendArray(out, object.arrayValue());
-    case fnd::Value::Type::Dictionary:
-        return appendDictionary(out, object.dictionaryValue());
-    case fnd::Value::Type::Date:
-        break;
+    case fnd::Value::Type::Array: return appendArray(out, object.arrayValue());
+    case fnd::Value::Type::Dictionary: return appendDictionary(out, object.dictionaryValue());
+    case fnd::Value::Type::Date: break;
     }
     return unsupportedKind(object);
 }
@@ -153,7 +134,17 @@ fnd::Result<void> PMJSONSerializer::appendNumber(std::string& out, const fnd::Va
         return unsupportedKind(number);
     if (!std::isfinite(number.doubleValue()))
         return notWritable(number);
-    out += fnd::shortestNumberString(number.doubleValue());
+    const double real = number.doubleValue();
+    if (std::fabs(real) < 1e16) {
+        out += fnd::shortestNumberString(real);
+        return {};
+    }
+    // Larger reals always with an exponent: as digits alone (the shortest
+    // form of 2^64 is 18446744073709551616) they would read back as an
+    // integer beyond 64 bits, which the reader refuses.
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, real, std::chars_format::scientific);
+    out.append(text, written.ptr);
     return {};
 }
 

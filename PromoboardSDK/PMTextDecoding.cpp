@@ -35,24 +35,19 @@ std::string decodeLatin1(const fnd::Data& bytes)
 std::optional<std::string> decode(const fnd::Data& bytes, PMTextEncoding encoding)
 {
     switch (encoding) {
-    case PMTextEncoding::None:
-        return std::nullopt;
+    case PMTextEncoding::None: return std::nullopt;
     case PMTextEncoding::UTF8: {
         std::string text(bytes.begin(), bytes.end());
         if (!fnd::isValidUtf8(text))
             return std::nullopt;
         return text;
     }
-    case PMTextEncoding::UTF16BigEndian:
-        return fnd::decodeUtf16(bytes.data(), bytes.size(), fnd::ByteOrder::BigEndian);
+    case PMTextEncoding::UTF16BigEndian: return fnd::decodeUtf16(bytes.data(), bytes.size(), fnd::ByteOrder::BigEndian);
     case PMTextEncoding::UTF16LittleEndian:
         return fnd::decodeUtf16(bytes.data(), bytes.size(), fnd::ByteOrder::LittleEndian);
-    case PMTextEncoding::UTF32BigEndian:
-        return decodeUtf32(bytes, fnd::ByteOrder::BigEndian);
-    case PMTextEncoding::UTF32LittleEndian:
-        return decodeUtf32(bytes, fnd::ByteOrder::LittleEndian);
-    case PMTextEncoding::Latin1:
-        return decodeLatin1(bytes);
+    case PMTextEncoding::UTF32BigEndian: return decodeUtf32(bytes, fnd::ByteOrder::BigEndian);
+    case PMTextEncoding::UTF32LittleEndian: return decodeUtf32(bytes, fnd::ByteOrder::LittleEndian);
+    case PMTextEncoding::Latin1: return decodeLatin1(bytes);
     }
     return std::nullopt;
 }

@@ -55,12 +55,9 @@ struct ReadCase {
 fnd::Result<std::optional<fnd::Value>> readAs(PMJSONDeserializer& reader, Kind kind, fnd::Data input)
 {
     switch (kind) {
-    case Kind::Dictionary:
-        return std::optional<fnd::Value>(FND_TRY(reader.deserializeAsDictionary(std::move(input))));
-    case Kind::Array:
-        return std::optional<fnd::Value>(FND_TRY(reader.deserializeAsArray(std::move(input))));
-    case Kind::Any:
-        break;
+    case Kind::Dictionary: return std::optional<fnd::Value>(FND_TRY(reader.deserializeAsDictionary(std::move(input))));
+    case Kind::Array: return std::optional<fnd::Value>(FND_TRY(reader.deserializeAsArray(std::move(input))));
+    case Kind::Any: break;
     }
     return reader.deserialize(std::move(input));
 }
@@ -113,18 +110,21 @@ TEST(JSONReaderTest, ReadsValuesAndReportsErrors)
         {"an exponent makes a real", bytesOf("1e3"), {Value(1000.0)}},
         {"a negative exponent", bytesOf("25E-1"), {Value(2.5)}},
         {"the largest signed integer", bytesOf("9223372036854775807"), {Value(int64_t{9223372036854775807})}},
-        {"an unsigned integer above the signed range", bytesOf("18446744073709551615"),
+        {"an unsigned integer above the signed range",
+         bytesOf("18446744073709551615"),
          {Value(18446744073709551615.0)}},
         {"an integer beyond 64 bits", bytesOf("18446744073709551616"), Outcome::error(-401)},
         {"a negative integer beyond 64 bits", bytesOf("-9223372036854775809"), Outcome::error(-401)},
         {"a real beyond range", bytesOf("1e999"), Outcome::error(-401)},
         {"a minus alone", bytesOf("-"), Outcome::error(-401)},
         {"two points", bytesOf("1.2.3"), Outcome::error(-401)},
-        {"UTF-16 little-endian", fnd::encodeUtf16(fnd::utf16ToUtf8(u"{\"k\":\"\u00e9\U0001F600\",\"n\":[1,2.5]}"),
-                                                  fnd::ByteOrder::LittleEndian, false),
+        {"UTF-16 little-endian",
+         fnd::encodeUtf16(fnd::utf16ToUtf8(u"{\"k\":\"\u00e9\U0001F600\",\"n\":[1,2.5]}"), fnd::ByteOrder::LittleEndian,
+                          false),
          {wideValue}},
-        {"UTF-16 big-endian", fnd::encodeUtf16(fnd::utf16ToUtf8(u"{\"k\":\"\u00e9\U0001F600\",\"n\":[1,2.5]}"),
-                                               fnd::ByteOrder::BigEndian, false),
+        {"UTF-16 big-endian",
+         fnd::encodeUtf16(fnd::utf16ToUtf8(u"{\"k\":\"\u00e9\U0001F600\",\"n\":[1,2.5]}"), fnd::ByteOrder::BigEndian,
+                          false),
          {wideValue}},
         {"UTF-32 big-endian", utf32BigEndian(wide), {wideValue}},
         {"UTF-32 with a unit that is no character", utf32BigEndian(U"[\"\x110000\"]"), Outcome::error(-12)},
@@ -132,11 +132,14 @@ TEST(JSONReaderTest, ReadsValuesAndReportsErrors)
         {"empty data", {}, Outcome::error(-11, kPMJSONDeserializerErrorDomain)},
         {"an array read as a dictionary", bytesOf("[1]"), Outcome::error(-101), Kind::Dictionary},
         {"a dictionary read as an array", bytesOf("{}"), Outcome::error(-201), Kind::Array},
-        {"white space before a dictionary", bytesOf("\n {\"a\":[]}"), {Value::dictionary({{"a", Value::array()}})},
+        {"white space before a dictionary",
+         bytesOf("\n {\"a\":[]}"),
+         {Value::dictionary({{"a", Value::array()}})},
          Kind::Dictionary},
         {"what follows the value is ignored", bytesOf("{}x"), {Value::dictionary()}},
         {"a key that occurs twice keeps its last value", bytesOf(R"({"a":1,"a":2})"), {Value::dictionary({{"a", 2}})}},
-        {"white space everywhere", bytesOf(" { \"a\" : [ 1 , { } ] , \"b\" : \"c\" } "),
+        {"white space everywhere",
+         bytesOf(" { \"a\" : [ 1 , { } ] , \"b\" : \"c\" } "),
          {Value::dictionary({{"a", Value::array({1, Value::dictionary()})}, {"b", "c"}})}},
         {"a character that starts no value", bytesOf("@"), Outcome::error(-15)},
         {"nothing but white space", bytesOf("  "), Outcome::error(-15)},

@@ -37,8 +37,11 @@ TEST(JSONWriterTest, WritesCompactJSON)
         {"false", Value(false), "false"},
         {"integers", Value::array({10, -3, int64_t{9223372036854775807}}), "[10,-3,9223372036854775807]"},
         {"reals", Value::array({1.5, 2.0, 0.1, -1e-7}), "[1.5,2,0.1,-1e-07]"},
+        {"large reals with an exponent", Value::array({18446744073709551616.0, -1e20}),
+         "[1.8446744073709552e+19,-1e+20]"},
         {"data as its text", Value(bytesOf("x\"y")), R"("x\"y")"},
-        {"nesting", Value::dictionary({{"a", Value::array({Value::dictionary(), Value::array()})}}), R"({"a":[{},[]]})"},
+        {"nesting", Value::dictionary({{"a", Value::array({Value::dictionary(), Value::array()})}}),
+         R"({"a":[{},[]]})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,7 +97,8 @@ TEST(JSONWriterTest, WhatIsWrittenReadsBackTheSame)
         everyByte += static_cast<char>(c);
     const Value object = Value::dictionary({
         {"text", everyByte + "\xC3\xA9\xF0\x9F\x98\x80"},
-        {"numbers", Value::array({0, -1, int64_t{-9223372036854775807} - 1, 0.1, -2.5e-300, 1e300})},
+        {"numbers",
+         Value::array({0, -1, int64_t{-9223372036854775807} - 1, 0.1, -2.5e-300, 1e300, 18446744073709551616.0})},
         {"flags", Value::array({true, false, nullptr})},
         {"nested", Value::dictionary({{"", Value::array({Value::dictionary()})}})},
     });

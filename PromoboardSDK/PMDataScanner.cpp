@@ -83,23 +83,10 @@ bool PMDataScanner::scanString(std::string_view text, std::string* into)
     return true;
 }
 
-bool PMDataScanner::scanCharactersFromSet(const PMByteSet& set, std::string* into)
+bool PMDataScanner::scanRun(const PMByteSet& set, bool members, std::string* into)
 {
     size_t end = current_;
-    while (end < data_.size() && set.contains(data_[end]))
-        ++end;
-    if (end == current_)
-        return false;
-    if (into)
-        *into = textAt(current_, end);
-    current_ = end;
-    return true;
-}
-
-bool PMDataScanner::scanUpToCharactersFromSet(const PMByteSet& set, std::string* into)
-{
-    size_t end = current_;
-    while (end < data_.size() && !set.contains(data_[end]))
+    while (end < data_.size() && set.contains(data_[end]) == members)
         ++end;
     if (end == current_)
         return false;

@@ -56,8 +56,8 @@ public:
     bool scanUTF8String(const char* text, std::string* into) { return scanString(text, into); }
     // The longest run of bytes in (or, for the "UpTo" forms, outside) the set;
     // fails on an empty run.
-    bool scanCharactersFromSet(const PMByteSet& set, std::string* into);
-    bool scanUpToCharactersFromSet(const PMByteSet& set, std::string* into);
+    bool scanCharactersFromSet(const PMByteSet& set, std::string* into) { return scanRun(set, true, into); }
+    bool scanUpToCharactersFromSet(const PMByteSet& set, std::string* into) { return scanRun(set, false, into); }
     // Everything before the next occurrence of `text` (or to the end when it
     // does not occur); fails when the cursor is already on it or at the end.
     bool scanUpToString(std::string_view text, std::string* into);
@@ -84,6 +84,8 @@ private:
     std::string_view numberRun() const;
     bool scanNumberRun(bool alwaysReal, fnd::Value* into);
     std::string_view textAt(size_t begin, size_t end) const;
+    // The run of bytes that are (or are not) `set`'s members.
+    bool scanRun(const PMByteSet& set, bool members, std::string* into);
 
     fnd::Data data_;
     size_t current_ = 0;

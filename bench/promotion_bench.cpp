@@ -25,14 +25,13 @@ std::string notification(int i, size_t padding)
 {
     const std::string n = std::to_string(i);
     return "{\"id\":" + std::to_string(100000 + i) + ",\"type\":" + std::to_string(i % 7) +
-           ",\"priority\":" + std::to_string(i % 20) + ",\"release_date\":" + std::to_string(1765000000 + i * 60) +
-           ",\"expiration_date\":1799999999,\"count\":1,\"dropToBottom\":false,\"sponsored\":" + (i % 6 ? "0" : "1") +
-           ",\"title\":\"Effects pack n\\u00b0" + n + " \xE2\x80\x94 caf\xC3\xA9 [HUDID]\"" +
-           ",\"content\":\"Try the new looks<br>\\\"Vintage " + n + "\\\" and more\\ntoday " +
-           std::string(padding, 'x') + "\"" + ",\"icon_url\":\"https:\\/\\/img.example.test\\/icons\\/" + n +
-           ".png\"" +
-           ",\"url\":\"https:\\/\\/promo.example.test\\/open?id=[NID]&type=[TYPE]\",\"maxRepeatCount\":3" +
-           ",\"repeatInterval\":86400,\"vars\":{\"ratio\":1.25,\"tags\":[\"a\",\"b\",null],\"test\":true}}";
+        ",\"priority\":" + std::to_string(i % 20) + ",\"release_date\":" + std::to_string(1765000000 + i * 60) +
+        ",\"expiration_date\":1799999999,\"count\":1,\"dropToBottom\":false,\"sponsored\":" + (i % 6 ? "0" : "1") +
+        ",\"title\":\"Effects pack n\\u00b0" + n + " \xE2\x80\x94 caf\xC3\xA9 [HUDID]\"" +
+        ",\"content\":\"Try the new looks<br>\\\"Vintage " + n + "\\\" and more\\ntoday " + std::string(padding, 'x') +
+        "\"" + ",\"icon_url\":\"https:\\/\\/img.example.test\\/icons\\/" + n + ".png\"" +
+        ",\"url\":\"https:\\/\\/promo.example.test\\/open?id=[NID]&type=[TYPE]\",\"maxRepeatCount\":3" +
+        ",\"repeatInterval\":86400,\"vars\":{\"ratio\":1.25,\"tags\":[\"a\",\"b\",null],\"test\":true}}";
 }
 
 const std::string& answer()
@@ -79,10 +78,7 @@ void readAnswer(benchmark::State& state, const fnd::Data& bytes)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
-void BM_ReadAnswerUtf8(benchmark::State& state)
-{
-    readAnswer(state, fnd::Data(answer().begin(), answer().end()));
-}
+void BM_ReadAnswerUtf8(benchmark::State& state) { readAnswer(state, fnd::Data(answer().begin(), answer().end())); }
 BENCHMARK(BM_ReadAnswerUtf8)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAnswerUtf16(benchmark::State& state)

@@ -100,6 +100,12 @@ void appendUtf8(std::string& out, char32_t c)
 bool isValidUtf8(std::string_view text)
 {
     for (size_t i = 0; i < text.size();) {
+        // ASCII, most of any text, needs no decoding (a tenth of the time a
+        // service's JSON answer takes to read).
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         Utf8Step step = decodeUtf8At(text, i);
         // A real U+FFFD in the text is three bytes; a replacement for a bad byte is one.
         if (step.codePoint == kReplacementCharacter && step.length == 1)

@@ -12,7 +12,7 @@ constexpr PMByteSet kWhitespaceBytes(" \t\n\v\f\r");
 // The whole of `text` as a number of type T, or nothing when any of it is
 // left over or the value is out of T's range.
 template <class T>
-std::optional<T> wholeNumber(std::string_view text)
+std::optional<T> wholeNumberOf(std::string_view text)
 {
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -21,23 +21,23 @@ std::optional<T> wholeNumber(std::string_view text)
     return value;
 }
 
-std::optional<fnd::Value> realFrom(std::string_view text)
+std::optional<fnd::Value> realNumberFrom(std::string_view text)
 {
-    if (auto real = wholeNumber<double>(text))
+    if (auto real = wholeNumberOf<double>(text))
         return fnd::Value(*real);
     return std::nullopt;
 }
 
 // Base 10 always: the C library's base 0 would read a leading 0 as octal
 // ("010" as 8) and stop at an exponent ("1e3" as 1).
-std::optional<fnd::Value> integerFrom(std::string_view text)
+std::optional<fnd::Value> integerNumberFrom(std::string_view text)
 {
     if (text.starts_with('-')) {
-        if (auto signedValue = wholeNumber<int64_t>(text))
+        if (auto signedValue = wholeNumberOf<int64_t>(text))
             return fnd::Value(*signedValue);
         return std::nullopt;
     }
-    const auto unsignedValue = wholeNumber<uint64_t>(text);
+    const auto unsignedValue = wholeNumberOf<uint64_t>(text);
     if (!unsignedValue)
         return std::nullopt;
     if (*unsignedValue > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
@@ -123,7 +123,7 @@ bool PMDataScanner::scanNumberRun(bool alwaysReal, fnd::Value* into)
     if (run.empty())
         return false;
     const bool real = alwaysReal || run.find_first_of(".eE") != std::string_view::npos;
-    std::optional<fnd::Value> number = real ? realFrom(run) : integerFrom(run);
+    std::optional<fnd::Value> number = real ? realNumberFrom(run) : integerNumberFrom(run);
     if (!number)
         return false;
     if (into)

@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* messageFor(PMJSONScannerErrorCode code)
+const char* scannerMessageFor(PMJSONScannerErrorCode code)
 {
     switch (code) {
     case kPMJSONScannerErrorCouldNotDecodeData: return "Could not scan data. Data wasn't encoded properly?";
@@ -39,22 +39,22 @@ const char* messageFor(PMJSONScannerErrorCode code)
 
 fnd::Error scannerError(PMJSONScannerErrorCode code)
 {
-    return fnd::Error::make(std::string(kPMJSONScannerErrorDomain), code, messageFor(code));
+    return fnd::Error::make(std::string(kPMJSONScannerErrorDomain), code, scannerMessageFor(code));
 }
 
-bool isValidUtf8(const fnd::Data& bytes)
+bool isWellFormedUtf8Data(const fnd::Data& bytes)
 {
     return fnd::isValidUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 // Counts the dictionaries and arrays open around the cursor for as long as
 // one is being scanned.
-class DepthLevel {
+class JSONDepthLevel {
 public:
-    explicit DepthLevel(size_t& depth) : depth_(depth) { ++depth_; }
-    ~DepthLevel() { --depth_; }
-    DepthLevel(const DepthLevel&) = delete;
-    DepthLevel& operator=(const DepthLevel&) = delete;
+    explicit JSONDepthLevel(size_t& depth) : depth_(depth) { ++depth_; }
+    ~JSONDepthLevel() { --depth_; }
+    JSONDepthLevel(const JSONDepthLevel&) = delete;
+    JSONDepthLevel& operator=(const JSONDepthLevel&) = delete;
 
 private:
     size_t& depth_;
@@ -65,7 +65,7 @@ private:
 fnd::Result<void> PMJSONScanner::setData(fnd::Data data)
 {
     const PMTextEncoding detected = detectJSONEncoding(data);
-    if (detected == PMTextEncoding::UTF8 && isValidUtf8(data)) {
+    if (detected == PMTextEncoding::UTF8 && isWellFormedUtf8Data(data)) {
         PMDataScanner::setData(std::move(data));
         return {};
     }
@@ -120,7 +120,7 @@ fnd::Result<fnd::Value> PMJSONScanner::scanJSONDictionary()
         return failAt(start, kPMJSONScannerErrorDictionaryStartCharacterMissing);
     if (depth_ >= kMaximumDepth)
         return failAt(start, kPMJSONScannerErrorDictionaryValueScanFailed);
-    const DepthLevel level(depth_);
+    const JSONDepthLevel level(depth_);
 
     fnd::Value::Dictionary dictionary;
     for (;;) {
@@ -162,7 +162,7 @@ fnd::Result<fnd::Value> PMJSONScanner::scanJSONArray()
         return failAt(start, kPMJSONScannerErrorArrayStartCharacterMissing);
     if (depth_ >= kMaximumDepth)
         return failAt(start, kPMJSONScannerErrorArrayValueScanFailed);
-    const DepthLevel level(depth_);
+    const JSONDepthLevel level(depth_);
 
     fnd::Value::Array array;
     skipWhitespace();

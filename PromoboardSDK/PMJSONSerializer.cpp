@@ -14,22 +14,22 @@ fnd::Error serializerError(std::string description)
                             std::move(description));
 }
 
-fnd::Error unsupportedKind(const fnd::Value& object)
+fnd::Error unsupportedJSONKind(const fnd::Value& object)
 {
     return serializerError(fnd::format("Cannot serialize data of type '%@'", fnd::typeName(object.type())));
 }
 
-fnd::Error notWritable(const fnd::Value& object)
+fnd::Error unwritableJSONValue(const fnd::Value& object)
 {
     return serializerError(fnd::format("Could not serialize object '%@'", fnd::objectDescription(object)));
 }
 
-fnd::Data bytesOf(const std::string& text) { return fnd::Data(text.begin(), text.end()); }
+fnd::Data jsonBytesOf(const std::string& text) { return fnd::Data(text.begin(), text.end()); }
 
 // The escape of a byte that JSON does not allow raw in a string, or nullptr.
 // Control characters without a short escape of their own become \u00xx: a
 // raw one makes the whole text invalid, and the service refuses it.
-const char* escapeFor(uint8_t byte, char (&unicodeEscape)[7])
+const char* jsonEscapeFor(uint8_t byte, char (&unicodeEscape)[7])
 {
     switch (byte) {
     case '\b': return "\\b";
@@ -61,37 +61,37 @@ fnd::Result<fnd::Data> PMJSONSerializer::serializeObject(const fnd::Value& objec
 {
     std::string out;
     FND_TRY(appendObject(out, object));
-    return bytesOf(out);
+    return jsonBytesOf(out);
 }
 
-fnd::Result<fnd::Data> PMJSONSerializer::serializeNull() const { return bytesOf("null"); }
+fnd::Result<fnd::Data> PMJSONSerializer::serializeNull() const { return jsonBytesOf("null"); }
 
 fnd::Result<fnd::Data> PMJSONSerializer::serializeNumber(const fnd::Value& number) const
 {
     std::string out;
     FND_TRY(appendNumber(out, number));
-    return bytesOf(out);
+    return jsonBytesOf(out);
 }
 
 fnd::Result<fnd::Data> PMJSONSerializer::serializeString(std::string_view text) const
 {
     std::string out;
     appendString(out, text);
-    return bytesOf(out);
+    return jsonBytesOf(out);
 }
 
 fnd::Result<fnd::Data> PMJSONSerializer::serializeArray(const fnd::Value::Array& array) const
 {
     std::string out;
     FND_TRY(appendArray(out, array));
-    return bytesOf(out);
+    return jsonBytesOf(out);
 }
 
 fnd::Result<fnd::Data> PMJSONSerializer::serializeDictionary(const fnd::Value::Dictionary& dictionary) const
 {
     std::string out;
     FND_TRY(appendDictionary(out, dictionary));
-    return bytesOf(out);
+    return jsonBytesOf(out);
 }
 
 bool PMJSONSerializer::isValidJSONObject(const fnd::Value& object) { return !object.isDate(); }
@@ -109,7 +109,7 @@ fnd::Result<void> PMJSONSerializer::appendObject(std::string& out, const fnd::Va
         const fnd::Data& bytes = object.data();
         const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (!fnd::isValidUtf8(text))
-            return notWritable(object);
+            return unwritableJSONValue(object);
         appendString(out, text);
         return {};
     }
@@ -117,7 +117,7 @@ fnd::Result<void> PMJSONSerializer::appendObject(std::string& out, const fnd::Va
     case fnd::Value::Type::Dictionary: return appendDictionary(out, object.dictionaryValue());
     case fnd::Value::Type::Date: break;
     }
-    return unsupportedKind(object);
+    return unsupportedJSONKind(object);
 }
 
 fnd::Result<void> PMJSONSerializer::appendNumber(std::string& out, const fnd::Value& number) const
@@ -131,9 +131,9 @@ fnd::Result<void> PMJSONSerializer::appendNumber(std::string& out, const fnd::Va
         return {};
     }
     if (!number.isReal())
-        return unsupportedKind(number);
+        return unsupportedJSONKind(number);
     if (!std::isfinite(number.doubleValue()))
-        return notWritable(number);
+        return unwritableJSONValue(number);
     const double real = number.doubleValue();
     if (std::fabs(real) < 1e16) {
         out += fnd::shortestNumberString(real);
@@ -161,7 +161,7 @@ void PMJSONSerializer::appendString(std::string& out, std::string_view text) con
     char unicodeEscape[7];
     size_t runStart = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        const char* escape = escapeFor(static_cast<uint8_t>(text[i]), unicodeEscape);
+        const char* escape = jsonEscapeFor(static_cast<uint8_t>(text[i]), unicodeEscape);
         if (!escape)
             continue;
         out.append(text, runStart, i - runStart);

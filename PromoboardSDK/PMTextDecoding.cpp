@@ -4,7 +4,7 @@
 
 namespace {
 
-std::optional<std::string> decodeUtf32(const fnd::Data& bytes, fnd::ByteOrder order)
+std::optional<std::string> decodeUtf32Text(const fnd::Data& bytes, fnd::ByteOrder order)
 {
     if (bytes.size() % 4 != 0)
         return std::nullopt;
@@ -23,7 +23,7 @@ std::optional<std::string> decodeUtf32(const fnd::Data& bytes, fnd::ByteOrder or
     return text;
 }
 
-std::string decodeLatin1(const fnd::Data& bytes)
+std::string decodeLatin1Text(const fnd::Data& bytes)
 {
     std::string text;
     text.reserve(bytes.size());
@@ -32,7 +32,7 @@ std::string decodeLatin1(const fnd::Data& bytes)
     return text;
 }
 
-std::optional<std::string> decode(const fnd::Data& bytes, PMTextEncoding encoding)
+std::optional<std::string> decodeAsUtf8Text(const fnd::Data& bytes, PMTextEncoding encoding)
 {
     switch (encoding) {
     case PMTextEncoding::None: return std::nullopt;
@@ -45,9 +45,9 @@ std::optional<std::string> decode(const fnd::Data& bytes, PMTextEncoding encodin
     case PMTextEncoding::UTF16BigEndian: return fnd::decodeUtf16(bytes.data(), bytes.size(), fnd::ByteOrder::BigEndian);
     case PMTextEncoding::UTF16LittleEndian:
         return fnd::decodeUtf16(bytes.data(), bytes.size(), fnd::ByteOrder::LittleEndian);
-    case PMTextEncoding::UTF32BigEndian: return decodeUtf32(bytes, fnd::ByteOrder::BigEndian);
-    case PMTextEncoding::UTF32LittleEndian: return decodeUtf32(bytes, fnd::ByteOrder::LittleEndian);
-    case PMTextEncoding::Latin1: return decodeLatin1(bytes);
+    case PMTextEncoding::UTF32BigEndian: return decodeUtf32Text(bytes, fnd::ByteOrder::BigEndian);
+    case PMTextEncoding::UTF32LittleEndian: return decodeUtf32Text(bytes, fnd::ByteOrder::LittleEndian);
+    case PMTextEncoding::Latin1: return decodeLatin1Text(bytes);
     }
     return std::nullopt;
 }
@@ -72,7 +72,7 @@ PMTextEncoding detectJSONEncoding(const fnd::Data& bytes)
 
 std::optional<fnd::Data> transcodeToUtf8(const fnd::Data& bytes, PMTextEncoding encoding)
 {
-    std::optional<std::string> text = decode(bytes, encoding);
+    std::optional<std::string> text = decodeAsUtf8Text(bytes, encoding);
     if (!text)
         return std::nullopt;
     return fnd::Data(text->begin(), text->end());

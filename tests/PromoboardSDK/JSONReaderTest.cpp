@@ -13,12 +13,12 @@ namespace {
 using promo_json_test::bytesOf;
 using promo_json_test::sameValue;
 
-fnd::Data utf32BigEndian(std::u32string_view text)
+fnd::Data utf32(std::u32string_view text, fnd::ByteOrder order)
 {
     fnd::Data bytes;
     for (char32_t c : text)
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.push_back(static_cast<uint8_t>(c >> shift));
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(c >> (order == fnd::ByteOrder::BigEndian ? 24 - 8 * i : 8 * i)));
     return bytes;
 }
 
@@ -126,8 +126,10 @@ TEST(JSONReaderTest, ReadsValuesAndReportsErrors)
          fnd::encodeUtf16(fnd::utf16ToUtf8(u"{\"k\":\"\u00e9\U0001F600\",\"n\":[1,2.5]}"), fnd::ByteOrder::BigEndian,
                           false),
          {wideValue}},
-        {"UTF-32 big-endian", utf32BigEndian(wide), {wideValue}},
-        {"UTF-32 with a unit that is no character", utf32BigEndian(U"[\"\x110000\"]"), Outcome::error(-12)},
+        {"UTF-32 big-endian", utf32(wide, fnd::ByteOrder::BigEndian), {wideValue}},
+        {"UTF-32 little-endian", utf32(wide, fnd::ByteOrder::LittleEndian), {wideValue}},
+        {"UTF-32 with a unit that is no character", utf32(U"[\"\x110000\"]", fnd::ByteOrder::BigEndian),
+         Outcome::error(-12)},
         {"malformed UTF-8", bytesOf("[\"\xFF\xFE\"]"), Outcome::error(-12)},
         {"empty data", {}, Outcome::error(-11, kPMJSONDeserializerErrorDomain)},
         {"an array read as a dictionary", bytesOf("[1]"), Outcome::error(-101), Kind::Dictionary},

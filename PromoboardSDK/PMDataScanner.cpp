@@ -1,7 +1,6 @@
 #include "PromoboardSDK/PMDataScanner.h"
 
 #include <charconv>
-#include <cstring>
 #include <limits>
 
 namespace {

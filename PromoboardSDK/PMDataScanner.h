@@ -2,6 +2,7 @@
 
 #include "foundation/Value.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -110,7 +110,8 @@ inline gfx::ImageRef makeImage(int width, int height, const std::function<std::a
             const auto argb = pixel(x, y);
             std::copy(argb.begin(), argb.end(), bytes.begin() + (size_t(y) * size_t(width) + size_t(x)) * 4);
         }
-    return gfx::Image::make(gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
+    return gfx::Image::make(
+        gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
 }
 
 // Opaque noise, the same for the same seed.
@@ -125,15 +126,11 @@ inline std::vector<uint8_t> argbPixels(const gfx::ImageRef& image)
 // Runs what the main loop has queued until nothing is left.
 inline void drainMainLoop()
 {
-    while (fnd::RunLoop::main().runOnce(0) > 0) {
-    }
+    while (fnd::RunLoop::main().runOnce(0) > 0) {}
 }
 
 // Turns the main loop until `condition` holds (false after 20 s).
-inline bool runUntil(const std::function<bool()>& condition)
-{
-    return fnd::RunLoop::main().runUntil(condition, 20.0);
-}
+inline bool runUntil(const std::function<bool()>& condition) { return fnd::RunLoop::main().runUntil(condition, 20.0); }
 
 // Waits, without turning the main loop, until `condition` holds (another
 // thread makes it so); false after 20 s.

@@ -25,7 +25,7 @@ TEST_F(GammaTableTest, SpotValuesFollowTheFormula)
              Case{128, 255, 128},  // exponent 256/255: 127.65 rounds to 128
              Case{128, 26, 0},     // a gamma of 0.1 darkens all but the brightest values
              Case{250, 26, 210},
-             Case{64, 485, 123},   // a gamma of 1.9 brightens
+             Case{64, 485, 123},  // a gamma of 1.9 brightens
              Case{1, 767, 40},
              Case{0, 767, 0},
              Case{255, 1, 255},

@@ -24,7 +24,10 @@ protected:
         gamma->sld_gamma()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     }
     // Lets a started run end.
-    void finishRun() { ASSERT_TRUE(runUntil([&] { return !gamma->is_background_thread_active(); })); }
+    void finishRun()
+    {
+        ASSERT_TRUE(runUntil([&] { return !gamma->is_background_thread_active(); }));
+    }
 
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<ImageAdjusterGamma> gamma = std::make_shared<ImageAdjusterGamma>();

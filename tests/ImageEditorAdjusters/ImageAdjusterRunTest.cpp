@@ -30,12 +30,14 @@ protected:
                 return;
             entered = true;
             waitWithoutLoop([self] { return self->need_cancel_background_thread(); });
+            left = true;
         };
     }
 
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     std::shared_ptr<RecordingAdjuster> adjuster = std::make_shared<RecordingAdjuster>();
     std::atomic<bool> entered{false};
+    std::atomic<bool> left{false};
 };
 
 TEST_F(ImageAdjusterRunTest, APreviewEndsWithItsResultAndAFullSizeRunWithItsOwn)
@@ -104,24 +106,34 @@ TEST_F(ImageAdjusterRunTest, TwoStartsBackToBackGiveOneResultTheSecondOnes)
         SCOPED_TRACE(first_still_running ? "the first run holds a tile" : "the first run may have finished");
         delegate = std::make_shared<RecordingDelegate>();
         adjuster->setDelegate(delegate);
+        adjuster->tiles.clear();
         if (first_still_running)
             holdFirstTileUntilCancelled();
         else
             adjuster->onTile = nullptr;
         const gfx::ImageRef second = plainImage(30, 20, 7);
-        adjuster->setImage(plainImage(30, 20, kHoldingRed));
+        adjuster->setImage(plainImage(300, 20, kHoldingRed));  // two tiles
         entered = false;
+        left = false;
         adjuster->adjust_image_begin(false);
         if (first_still_running) {
             ASSERT_TRUE(waitWithoutLoop([&] { return entered.load(); }));
         }
         adjuster->setImage(second);
         adjuster->adjust_image_begin(false);
+        if (first_still_running) {
+            EXPECT_TRUE(left) << "the second start waited until the first run had stopped";
+        }
         ASSERT_TRUE(runUntil([&] { return delegate->results() > 0; }));
         drainMainLoop();
         ASSERT_EQ(delegate->ends.size(), 1u);
         EXPECT_TRUE(argbPixels(delegate->ends[0].image) == argbPixels(second));
         EXPECT_EQ(delegate->begins.size(), 2u);
+        if (first_still_running) {
+            const auto first_tiles = std::count_if(adjuster->tiles.begin(), adjuster->tiles.end(),
+                                                   [](const Tile& tile) { return tile.bytes[1] == kHoldingRed; });
+            EXPECT_EQ(first_tiles, 1) << "the second start stopped the first run between its tiles";
+        }
     }
 }
 

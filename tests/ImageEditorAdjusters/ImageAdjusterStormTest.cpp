@@ -39,8 +39,7 @@ TEST_F(ImageAdjusterStormTest, AThousandRunsStoppedAtRandomMomentsDeliverNothing
         tiles_done = 0;
         adjuster->adjust_image_begin(false);
         switch (moment) {
-        case AtOnce:
-            break;
+        case AtOnce: break;
         case AfterSomeTiles: {
             const int tiles = 1 + int(random() % (kTiles - 1));
             waitWithoutLoop([&] { return tiles_done >= tiles; });

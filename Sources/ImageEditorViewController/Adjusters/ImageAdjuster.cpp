@@ -1,7 +1,7 @@
 #include "ImageEditorViewController/Adjusters/ImageAdjuster.h"
 
-#include "ImageEditorViewController/Adjusters/GammaTable.h"
 #include "ImageEditorViewController/ARGBBitmapContext.h"
+#include "ImageEditorViewController/Adjusters/GammaTable.h"
 
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -195,7 +195,7 @@ void ImageAdjuster::on_get_data_from_main_image()
 }
 
 gfx::Rect ImageAdjuster::get_excessive_image_data_rect_for_window_rect(const gfx::Rect& rect, gfx::Size image_size,
-                                                                      int excess)
+                                                                       int excess)
 {
     const gfx::Float e = gfx::Float(excess);
     const int x0 = int(std::max<gfx::Float>(0, rect.origin.x - e));

@@ -10,8 +10,8 @@
 #include "ImageEditorViewController/Adjusters/ImageAdjusterGamma.h"
 
 #include "foundation/RunLoop.h"
-#include "graphics/ImageCodec.h"
-#include "graphics/Resample.h"
+
+#include "WoodPicture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,17 +19,10 @@
 
 namespace {
 
-constexpr const char* kPhotoPath = "/usr/share/backgrounds/mate/nature/Wood.jpg";
-
 // The working picture (null when Wood.jpg is missing).
 gfx::ImageRef workingPicture()
 {
-    static const gfx::ImageRef picture = []() -> gfx::ImageRef {
-        auto decoded = gfx::decodeImageFile(kPhotoPath);
-        if (!decoded.ok())
-            return nullptr;
-        return gfx::Image::make(gfx::resampleArea(*decoded.value().bitmap, 2048, 1536));
-    }();
+    static const gfx::ImageRef picture = bench_pictures::wood(2048, 1536);
     return picture;
 }
 
@@ -43,7 +36,7 @@ void BM_GammaFullSizeRun(benchmark::State& state)
 {
     const gfx::ImageRef picture = workingPicture();
     if (!picture) {
-        state.SkipWithError("no /usr/share/backgrounds/mate/nature/Wood.jpg");
+        state.SkipWithError("needs mate-backgrounds' Wood.jpg");
         return;
     }
     auto results = std::make_shared<FullSizeResults>();

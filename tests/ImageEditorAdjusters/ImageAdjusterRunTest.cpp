@@ -2,6 +2,7 @@
 
 #include "support/LogCapture.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {

@@ -3,6 +3,8 @@
 #include "ImageEditorViewController/Adjusters/GammaTable.h"
 #include "ImageEditorViewController/Adjusters/ImageAdjusterGamma.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace adjuster_test;

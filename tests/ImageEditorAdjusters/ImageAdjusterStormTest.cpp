@@ -36,6 +36,7 @@ TEST_F(ImageAdjusterStormTest, AThousandRunsStoppedAtRandomMomentsDeliverNothing
     int stopped = 0, finished = 0;
     for (int run = 0; run < kRuns; ++run) {
         const auto moment = Moment(random() % 4);
+        adjuster->tiles.clear();  // the last worker has been joined
         tiles_done = 0;
         adjuster->adjust_image_begin(false);
         switch (moment) {

@@ -19,14 +19,10 @@ const char* sqlOf(FCCacheDatabase::Statement statement)
 {
     using S = FCCacheDatabase::Statement;
     switch (statement) {
-    case S::Insert:
-        return "INSERT INTO cache_index VALUES (?, ?, ?, ?)";
-    case S::RemoveByKey:
-        return "DELETE FROM cache_index WHERE key=?";
-    case S::SelectByKey:
-        return "SELECT uuid, key, access_time, file_size FROM cache_index WHERE key = ?";
-    case S::SelectByFragment:
-        return "SELECT uuid, key, access_time, file_size FROM cache_index WHERE key LIKE ?";
+    case S::Insert: return "INSERT INTO cache_index VALUES (?, ?, ?, ?)";
+    case S::RemoveByKey: return "DELETE FROM cache_index WHERE key=?";
+    case S::SelectByKey: return "SELECT uuid, key, access_time, file_size FROM cache_index WHERE key = ?";
+    case S::SelectByFragment: return "SELECT uuid, key, access_time, file_size FROM cache_index WHERE key LIKE ?";
     case S::SelectExcludingFragment:
         return "SELECT uuid, key, access_time, file_size FROM cache_index WHERE key NOT LIKE ?";
     case S::Trim:
@@ -34,8 +30,7 @@ const char* sqlOf(FCCacheDatabase::Statement statement)
                "a1.uuid, a1.key, a1.access_time, a1.file_size, SUM(a2.file_size) running_total FROM cache_index a1, "
                "cache_index a2 WHERE a1.access_time > a2.access_time OR (a1.access_time = a2.access_time AND "
                "a1.uuid = a2.uuid) GROUP BY a1.uuid ORDER BY a1.access_time) rt WHERE rt.running_total <= ?";
-    case S::Update:
-        return "UPDATE cache_index SET uuid=?, access_time=?, file_size=? WHERE key=?";
+    case S::Update: return "UPDATE cache_index SET uuid=?, access_time=?, file_size=? WHERE key=?";
     case S::WriteBack:
         // Touches only the row of this very file: an entry written back
         // after its row was trimmed, removed or re-pointed changes nothing.
@@ -100,7 +95,7 @@ std::unique_ptr<FCCacheDatabase> FCCacheDatabase::openOnce(const std::string& pa
     // The first query reads the whole table: a damaged file shows here at
     // the latest, before any store relies on it.
     const bool ready = database->execute(kCreateTable) && database->execute("DROP TABLE IF EXISTS trimmed") &&
-                       database->query("SELECT uuid, key, access_time, file_size FROM cache_index");
+        database->query("SELECT uuid, key, access_time, file_size FROM cache_index");
     if (!ready) {
         failure = database->lastFailure_;
         return nullptr;
@@ -160,8 +155,8 @@ std::optional<std::vector<FCCacheRow>> FCCacheDatabase::rows(sqlite3_stmt* state
             const unsigned char* value = sqlite3_column_text(statement, column);
             return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
         };
-        found.push_back(FCCacheRow{text(0), text(1), sqlite3_column_double(statement, 2),
-                                   sqlite3_column_int64(statement, 3)});
+        found.push_back(
+            FCCacheRow{text(0), text(1), sqlite3_column_double(statement, 2), sqlite3_column_int64(statement, 3)});
     }
     if (!expect(SQLITE_DONE, step))
         return std::nullopt;
@@ -190,8 +185,8 @@ std::optional<uint64_t> FCCacheDatabase::totalFileSize()
     if (!usable_)
         return std::nullopt;
     sqlite3_stmt* statement = nullptr;
-    if (!expect(SQLITE_OK, sqlite3_prepare_v2(handle_, "SELECT SUM(file_size) FROM cache_index", -1, &statement,
-                                              nullptr)))
+    if (!expect(SQLITE_OK,
+                sqlite3_prepare_v2(handle_, "SELECT SUM(file_size) FROM cache_index", -1, &statement, nullptr)))
         return std::nullopt;
     std::optional<uint64_t> total;
     if (expect(SQLITE_ROW, sqlite3_step(statement)))

@@ -63,9 +63,11 @@ std::optional<uint64_t> reconcile(FCCacheDatabase& database, const std::string& 
     std::set<std::string> named;
     std::vector<std::string> staleKeys;
     for (const FCCacheRow& row : *rows) {
-        const auto attributes = fnd::FileManager::attributesOfItem(fnd::Paths::appendingPathComponent(folder, row.uuid));
-        const bool whole = fnd::UUID::fromString(row.uuid) && attributes && attributes->type == fnd::FileType::Regular &&
-                           row.fileSize >= 0 && attributes->size == uint64_t(row.fileSize);
+        const auto attributes =
+            fnd::FileManager::attributesOfItem(fnd::Paths::appendingPathComponent(folder, row.uuid));
+        const bool whole = fnd::UUID::fromString(row.uuid) && attributes &&
+            attributes->type == fnd::FileType::Regular && row.fileSize >= 0 &&
+            attributes->size == uint64_t(row.fileSize);
         if (whole)
             named.insert(row.uuid);
         else
@@ -108,10 +110,11 @@ std::shared_ptr<FCCacheIndex> FCCacheIndex::create(const std::string& folder)
     if (!database)
         return nullptr;
     std::shared_ptr<FCCacheIndex> index(new FCCacheIndex(std::move(queue), std::move(database), usage));
-    index->cachedEntries_.setEvictionCallback([weak = index->weak_from_this()](const std::string&, const EntryRef& entry) {
-        if (auto self = weak.lock())
-            self->entryWasEvicted(entry);
-    });
+    index->cachedEntries_.setEvictionCallback(
+        [weak = index->weak_from_this()](const std::string&, const EntryRef& entry) {
+            if (auto self = weak.lock())
+                self->entryWasEvicted(entry);
+        });
     return index;
 }
 
@@ -215,15 +218,15 @@ void FCCacheIndex::removeEntryForKey(const std::string& key)
     onDatabase([key](FCCacheIndex& self) { self.removeRow(key); });
 }
 
-std::vector<std::string> FCCacheIndex::removeEntries(const std::optional<std::string>& fragment,
-                                                     bool excludingFragment)
+std::vector<std::string> FCCacheIndex::removeEntries(const std::optional<std::string>& fragment, bool excludingFragment)
 {
     if (!fragment)
         return {};
     std::vector<FCCacheRow> rows;
     onDatabaseAndWait([&] {
-        sqlite3_stmt* select = database_->prepared(excludingFragment ? FCCacheDatabase::Statement::SelectExcludingFragment
-                                                                     : FCCacheDatabase::Statement::SelectByFragment);
+        sqlite3_stmt* select =
+            database_->prepared(excludingFragment ? FCCacheDatabase::Statement::SelectExcludingFragment
+                                                  : FCCacheDatabase::Statement::SelectByFragment);
         if (select && fcBind(*database_, select, 1, "%" + *fragment + "%"))
             rows = database_->rows(select).value_or(std::vector<FCCacheRow>{});
     });

@@ -146,7 +146,7 @@ private:
     bool overLimitLocked() const
     {
         return (totalCostLimit_ > 0 && totalCost_ > totalCostLimit_) ||
-               (countLimit_ > 0 && entries_.size() > countLimit_);
+            (countLimit_ > 0 && entries_.size() > countLimit_);
     }
 
     std::vector<Entry> evictLocked()

@@ -75,12 +75,13 @@ inline std::string disagreement(const std::string& folder, uint64_t usage)
     std::vector<std::string> named;
     uint64_t total = 0;
     for (const FCCacheRow& row : rows) {
-        const auto attributes = fnd::FileManager::attributesOfItem(fnd::Paths::appendingPathComponent(folder, row.uuid));
+        const auto attributes =
+            fnd::FileManager::attributesOfItem(fnd::Paths::appendingPathComponent(folder, row.uuid));
         if (!attributes)
             return "row " + row.key + " names a missing file";
         if (attributes->size != uint64_t(row.fileSize))
             return "row " + row.key + " has size " + std::to_string(row.fileSize) + ", its file " +
-                   std::to_string(attributes->size);
+                std::to_string(attributes->size);
         named.push_back(row.uuid);
         total += uint64_t(row.fileSize);
     }

@@ -25,7 +25,8 @@ protected:
     }
     FCCacheIndex& index() { return *cache_->cacheIndex(); }
 
-    const std::string folder_ = fnd::Paths::appendingPathComponent(testing_support::makeTempFolder("fb"), "DataDiskCache");
+    const std::string folder_ =
+        fnd::Paths::appendingPathComponent(testing_support::makeTempFolder("fb"), "DataDiskCache");
     std::shared_ptr<FCDataDiskCache> cache_;
 };
 
@@ -34,7 +35,8 @@ TEST_F(FCDataDiskCacheTest, TheSharedCacheLivesInTheCachesFolderWithTheDesignedL
     FCDataDiskCache::resetSharedCacheForTesting();
     auto shared = FCDataDiskCache::sharedCache();
     EXPECT_EQ(shared, FCDataDiskCache::sharedCache());
-    EXPECT_EQ(shared->dataCachePath(), fnd::Paths::appendingPathComponent(fnd::Paths::cachesDirectory(), "DataDiskCache"));
+    EXPECT_EQ(shared->dataCachePath(),
+              fnd::Paths::appendingPathComponent(fnd::Paths::cachesDirectory(), "DataDiskCache"));
     EXPECT_EQ(shared->cacheSizeMemory(), 1048576u);
     EXPECT_EQ(shared->fileQueue()->label(), "File Cache Queue");
     ASSERT_TRUE(shared->cacheIndex());
@@ -97,12 +99,8 @@ TEST_F(FCDataDiskCacheTest, ATrimRemovesTheOldestEntriesWithinTheBound)
         {"equal access times do not count each other",
          {{"a", 1500000, 1}, {"b", 1500000, 1}, {"c", 1, 2}, {"e", 7485760, 3}},
          {"c", "e"}},
-        {"an oldest entry larger than the bound frees nothing",
-         {{"a", 3000000, 1}, {"b", 7485761, 2}},
-         {"a", "b"}},
-        {"and the next store trims again",
-         {{"a", 3000000, 1}, {"b", 7485761, 2}, {"c", 902847, 3}},
-         {"b", "c"}},
+        {"an oldest entry larger than the bound frees nothing", {{"a", 3000000, 1}, {"b", 7485761, 2}}, {"a", "b"}},
+        {"and the next store trims again", {{"a", 3000000, 1}, {"b", 7485761, 2}, {"c", 902847, 3}}, {"b", "c"}},
     };
     FixedClock clock;
     for (const Case& c : cases) {
@@ -232,7 +230,7 @@ TEST_F(FCDataDiskCacheTest, AWriteBackUpdatesOnlyTheAccessTimeOfItsOwnFile)
     cache_->setData(bytes(20), second);
     drain(*cache_);
     clock.set(5000);
-    ASSERT_TRUE(cache_->dataForURL(first));  // reads the row, dirties the entry
+    ASSERT_TRUE(cache_->dataForURL(first));   // reads the row, dirties the entry
     ASSERT_TRUE(cache_->dataForURL(second));  // pushes the first out: written back
     drain(*cache_);
     const std::vector<FCCacheRow> rows = rowsIn(folder_);

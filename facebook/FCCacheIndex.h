@@ -78,9 +78,6 @@ public:
     };
     using CrashPointHook = std::function<void(CrashPoint)>;
     static CrashPointHook setCrashPointHookForTesting(CrashPointHook hook);
-    // Looks the key up as a client call would; tests call it on the
-    // database queue to see the refusal.
-    EntryRef entryForKeyForTesting(const std::string& key) { return entryForKey(key); }
 
 private:
     FCCacheIndex(std::shared_ptr<fnd::DispatchQueue> databaseQueue, std::unique_ptr<FCCacheDatabase> database,

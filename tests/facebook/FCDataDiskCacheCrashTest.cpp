@@ -43,11 +43,12 @@ const std::map<std::string, std::function<void()>>& killPoints()
             // A named temporary shows what a kill leaves where the file
             // system has no unnamed ones.
             fnd::FileManager::setUnnamedTemporaryFilesEnabledForTesting(false);
-            fnd::FileManager::setAtomicWriteHookForTesting([](fnd::FileManager::AtomicWriteStage stage, const std::string&) {
-                if (stage == fnd::FileManager::AtomicWriteStage::Commit)
-                    raise(SIGKILL);
-                return 0;
-            });
+            fnd::FileManager::setAtomicWriteHookForTesting(
+                [](fnd::FileManager::AtomicWriteStage stage, const std::string&) {
+                    if (stage == fnd::FileManager::AtomicWriteStage::Commit)
+                        raise(SIGKILL);
+                    return 0;
+                });
         };
         all["outside"] = [] {};
         return all;
@@ -75,14 +76,9 @@ TEST(FCDiskCacheCrashChild, WorksTheCacheUntilKilled)
         clock.set(1000 + operation);
         const fnd::URL key = url("https://cdn.example/" + std::to_string(random() % 12));
         switch (random() % 4) {
-        case 0:
-            cache->removeDataForUrl(key);
-            break;
-        case 1:
-            cache->dataForURL(key);
-            break;
-        default:
-            cache->setData(bytes(1 + random() % 40000, uint8_t(operation)), key);
+        case 0: cache->removeDataForUrl(key); break;
+        case 1: cache->dataForURL(key); break;
+        default: cache->setData(bytes(1 + random() % 40000, uint8_t(operation)), key);
         }
         drain(*cache);
         progress << '.' << std::flush;
@@ -109,11 +105,11 @@ Outcome crashAndReopen(const std::string& folder, const std::string& killAt, uns
 {
     const std::string progress = testing_support::makeTempFolder("progress") + "/done";
     const std::string log = progress + ".log";
-    testing_support::ChildProcess child(
-        {"/proc/self/exe", "--gtest_filter=FCDiskCacheCrashChild.*"},
-        {setting(kFolderSetting, folder), setting(kKillAtSetting, killAt),
-         setting(kSeedSetting, std::to_string(seed)), setting(kProgressSetting, progress)},
-        log);
+    testing_support::ChildProcess child({"/proc/self/exe", "--gtest_filter=FCDiskCacheCrashChild.*"},
+                                        {setting(kFolderSetting, folder), setting(kKillAtSetting, killAt),
+                                         setting(kSeedSetting, std::to_string(seed)),
+                                         setting(kProgressSetting, progress)},
+                                        log);
     Outcome outcome;
     if (!child.started())
         return outcome;

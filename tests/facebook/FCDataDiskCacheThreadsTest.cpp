@@ -24,18 +24,13 @@ TEST(FCDiskCacheThreadsTest, ClientCallsWhileBothQueuesAreBusyStayConsistent)
     std::mt19937 random(5);
     // No waiting between calls: the queues fill up behind them.
     for (int operation = 0; operation < 200; ++operation) {
-        const fnd::URL key = url("https://cdn.example/" + std::to_string(random() % 20) +
-                                 (operation % 3 ? "" : "?access_token=T"));
+        const fnd::URL key =
+            url("https://cdn.example/" + std::to_string(random() % 20) + (operation % 3 ? "" : "?access_token=T"));
         switch (random() % 5) {
-        case 0:
-            cache->removeDataForUrl(key);
-            break;
+        case 0: cache->removeDataForUrl(key); break;
         case 1:
-        case 2:
-            cache->dataForURL(key);
-            break;
-        default:
-            cache->setData(bytes(1 + random() % 30000, uint8_t(operation)), key);
+        case 2: cache->dataForURL(key); break;
+        default: cache->setData(bytes(1 + random() % 30000, uint8_t(operation)), key);
         }
         if (operation % 70 == 69) {
             const TokenHolder session("T");

@@ -87,47 +87,16 @@ public:
         tell(departed);
     }
 
-    size_t totalCostLimit() const
-    {
-        std::lock_guard lock(mutex_);
-        return totalCostLimit_;
-    }
-    void setTotalCostLimit(size_t limit)
-    {
-        std::vector<Entry> departed;
-        {
-            std::lock_guard lock(mutex_);
-            totalCostLimit_ = limit;
-            departed = evictLocked();
-        }
-        tell(departed);
-    }
-    size_t countLimit() const
-    {
-        std::lock_guard lock(mutex_);
-        return countLimit_;
-    }
-    void setCountLimit(size_t limit)
-    {
-        std::vector<Entry> departed;
-        {
-            std::lock_guard lock(mutex_);
-            countLimit_ = limit;
-            departed = evictLocked();
-        }
-        tell(departed);
-    }
-
+    size_t totalCostLimit() const { return read(totalCostLimit_); }
+    void setTotalCostLimit(size_t limit) { changeLimit(totalCostLimit_, limit); }
+    size_t countLimit() const { return read(countLimit_); }
+    void setCountLimit(size_t limit) { changeLimit(countLimit_, limit); }
     size_t count() const
     {
         std::lock_guard lock(mutex_);
         return entries_.size();
     }
-    size_t totalCost() const
-    {
-        std::lock_guard lock(mutex_);
-        return totalCost_;
-    }
+    size_t totalCost() const { return read(totalCost_); }
 
     void setEvictionCallback(EvictionCallback callback)
     {
@@ -142,6 +111,24 @@ private:
         size_t cost = 0;
     };
     using Entries = std::list<Entry>;
+
+    template <class Field>
+    Field read(const Field& field) const
+    {
+        std::lock_guard lock(mutex_);
+        return field;
+    }
+
+    void changeLimit(size_t& limit, size_t value)
+    {
+        std::vector<Entry> departed;
+        {
+            std::lock_guard lock(mutex_);
+            limit = value;
+            departed = evictLocked();
+        }
+        tell(departed);
+    }
 
     bool overLimitLocked() const
     {

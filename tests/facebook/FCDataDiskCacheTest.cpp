@@ -294,6 +294,30 @@ TEST_F(FCDataDiskCacheTest, ADatabaseOfGarbageIsResetAndTheCacheWorks)
     EXPECT_EQ(disagreement(folder_, index().currentDiskUsage()), "");
 }
 
+TEST_F(FCDataDiskCacheTest, ADatabaseThatFailsLaterIsGivenUpForTheLaunch)
+{
+    const fnd::URL first = url("https://cdn.example/1"), second = url("https://cdn.example/2");
+    cache_->setData(bytes(10), first);
+    drain(*cache_);
+    // Damaged in place, under the open connection.
+    const std::string database = fnd::Paths::appendingPathComponent(folder_, "cache.db");
+    const fnd::Data garbage(8192, 'x');
+    ASSERT_TRUE(fnd::FileManager::writeFile(database, garbage));
+    testing_support::LogCapture log;
+    cache_->setData(bytes(20), second);
+    drain(*cache_);
+    EXPECT_TRUE(log.contains("FCCacheIndex: Expecting result ")) << log.text();
+    cache_->setData(bytes(30), url("https://cdn.example/3"));
+    cache_->removeDataForUrl(first);
+    EXPECT_EQ(*cache_->dataForURL(second), bytes(20));  // memory still serves
+    drain(*cache_);
+    reopen();
+    ASSERT_TRUE(cache_->cacheIndex());
+    cache_->setData(bytes(40), first);
+    drain(*cache_);
+    EXPECT_EQ(disagreement(folder_, index().currentDiskUsage()), "");
+}
+
 TEST_F(FCDataDiskCacheTest, AnUnusableFolderLeavesAMemoryCache)
 {
     close(cache_);

@@ -113,13 +113,13 @@ bool FCGraphObject::isProtocolImplementationInferable(const FCProtocol& protocol
         return true;
     if (!protocol.optionalMessages.empty())
         return false;
-    const bool allProperties = std::all_of(
-        protocol.requiredMessages.begin(), protocol.requiredMessages.end(),
-        [](const std::string& message) { return inferredImplTypeForSelector(message) != FCGraphObjectImplType::None; });
-    return allProperties && std::all_of(protocol.adoptedProtocols.begin(), protocol.adoptedProtocols.end(),
-                                        [](const FCProtocol* adopted) {
-                                            return isProtocolImplementationInferable(*adopted, false);
-                                        });
+    const bool allProperties =
+        std::all_of(protocol.requiredMessages.begin(), protocol.requiredMessages.end(), [](const std::string& message) {
+            return inferredImplTypeForSelector(message) != FCGraphObjectImplType::None;
+        });
+    return allProperties &&
+        std::all_of(protocol.adoptedProtocols.begin(), protocol.adoptedProtocols.end(),
+                    [](const FCProtocol* adopted) { return isProtocolImplementationInferable(*adopted, false); });
 }
 
 size_t FCGraphObject::count() const { return table_->entries.size(); }
@@ -170,8 +170,7 @@ bool FCGraphObject::conformsToProtocol(const FCProtocol& protocol) const
     return FCGraphObjectProtocol().conformsTo(protocol) || isProtocolImplementationInferable(protocol, true);
 }
 
-fnd::Result<FCGraphValue> FCGraphObject::perform(std::string_view messageName,
-                                                 std::span<const FCGraphValue> args) const
+fnd::Result<FCGraphValue> FCGraphObject::perform(std::string_view messageName, std::span<const FCGraphValue> args) const
 {
     switch (inferredImplTypeForSelector(messageName)) {
     case FCGraphObjectImplType::Getter:

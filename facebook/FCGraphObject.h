@@ -126,7 +126,8 @@ public:
     // Anything a plain value is made from ("text", 12, true, nullptr).
     template <class T>
     requires(std::is_constructible_v<fnd::Value, T&&> && !std::is_same_v<std::remove_cvref_t<T>, fnd::Value>)
-        FCGraphValue(T&& value) : storage_(fnd::Value(std::forward<T>(value)))
+        FCGraphValue(T&& value)
+        : storage_(fnd::Value(std::forward<T>(value)))
     {
     }
 

@@ -4,8 +4,9 @@
 
 bool FCProtocol::conformsTo(const FCProtocol& other) const
 {
-    return this == &other || std::any_of(adoptedProtocols.begin(), adoptedProtocols.end(),
-                                         [&](const FCProtocol* adopted) { return adopted->conformsTo(other); });
+    return this == &other ||
+        std::any_of(adoptedProtocols.begin(), adoptedProtocols.end(),
+                    [&](const FCProtocol* adopted) { return adopted->conformsTo(other); });
 }
 
 const FCProtocol& FCBaseObjectProtocol()
@@ -16,10 +17,10 @@ const FCProtocol& FCBaseObjectProtocol()
 
 const FCProtocol& FCGraphObjectProtocol()
 {
-    static const FCProtocol protocol{"FCGraphObject",
-                                     {"count", "objectForKey:", "keyEnumerator", "removeObjectForKey:",
-                                      "setObject:forKey:"},
-                                     {},
-                                     {&FCBaseObjectProtocol()}};
+    static const FCProtocol protocol{
+        "FCGraphObject",
+        {"count", "objectForKey:", "keyEnumerator", "removeObjectForKey:", "setObject:forKey:"},
+        {},
+        {&FCBaseObjectProtocol()}};
     return protocol;
 }

@@ -112,7 +112,8 @@ void FCLogger::writeElapsedTime(std::string_view loggingBehavior, FCLogTag tag, 
     }
     // Unsigned arithmetic keeps the difference right across the clock's wrap.
     const uint32_t elapsed = FCUtility::currentTimeInMilliseconds() - start;
-    singleShotLogEntry(loggingBehavior, std::string_view(fnd::format("%@%lu msec", text, static_cast<unsigned long>(elapsed))));
+    singleShotLogEntry(loggingBehavior,
+                       std::string_view(fnd::format("%@%lu msec", text, static_cast<unsigned long>(elapsed))));
 }
 
 void FCLogger::registerCurrentTime(std::string_view loggingBehavior, FCLogTag tag)

@@ -1,9 +1,6 @@
 #include "facebook/FCQJJSON.h"
 
-FCQJJSON::FCQJJSON()
-{
-    setMaxDepth(512);
-}
+FCQJJSON::FCQJJSON() { setMaxDepth(512); }
 
 void FCQJJSON::setMaxDepth(uint32_t depth)
 {

@@ -96,8 +96,9 @@ bool FCQJJsonWriter::appendNumber(const fnd::Value& number, std::string& out)
     const double real = number.doubleValue();
     if (!std::isfinite(real)) {
         // "nan" or "inf" would make text no JSON reader takes.
-        addErrorWithCode(WriterCode::Unsupported, std::string("JSON serialisation not supported for ") +
-                                                      (std::isnan(real) ? "NaN" : "infinity"));
+        addErrorWithCode(WriterCode::Unsupported,
+                         std::string("JSON serialisation not supported for ") +
+                             (std::isnan(real) ? "NaN" : "infinity"));
         return false;
     }
     char* end = std::to_chars(text, text + sizeof text - 2, real).ptr;

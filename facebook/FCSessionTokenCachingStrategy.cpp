@@ -49,7 +49,7 @@ bool FCSessionTokenCachingStrategy::isValidTokenInformation(const fnd::Value& to
         return false;
     const fnd::Value& token = tokenInformation[FCTokenInformationTokenKey];
     return token.isString() && !token.string().empty() &&
-           tokenInformation[FCTokenInformationExpirationDateKey].isDate();
+        tokenInformation[FCTokenInformationExpirationDateKey].isDate();
 }
 
 std::shared_ptr<FCSessionTokenCachingStrategy> FCSessionTokenCachingStrategy::defaultInstance()

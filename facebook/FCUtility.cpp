@@ -66,8 +66,8 @@ uint32_t FCUtility::currentTimeInMilliseconds()
 {
     const double seconds = fnd::Date::now().timeIntervalSince1970();
     const double whole = std::floor(seconds);
-    const auto milliseconds = static_cast<uint64_t>(whole) * 1000 +
-                              static_cast<uint64_t>(std::floor((seconds - whole) * 1e6)) / 1000;
+    const auto milliseconds =
+        static_cast<uint64_t>(whole) * 1000 + static_cast<uint64_t>(std::floor((seconds - whole) * 1e6)) / 1000;
     return static_cast<uint32_t>(milliseconds);
 }
 

@@ -135,10 +135,10 @@ TEST(FCGraphObject, IDsMatchOnlyAsEqualStrings)
 TEST(FCGraphObject, MessageShapes)
 {
     const std::vector<std::pair<const char*, FCGraphObjectImplType>> cases = {
-        {"name", FCGraphObjectImplType::Getter},       {"setName:", FCGraphObjectImplType::Setter},
-        {"setX:", FCGraphObjectImplType::Setter},      {"set:", FCGraphObjectImplType::None},
-        {"name:", FCGraphObjectImplType::None},        {"setName:other:", FCGraphObjectImplType::None},
-        {"setName:x", FCGraphObjectImplType::None},    {"", FCGraphObjectImplType::None},
+        {"name", FCGraphObjectImplType::Getter},    {"setName:", FCGraphObjectImplType::Setter},
+        {"setX:", FCGraphObjectImplType::Setter},   {"set:", FCGraphObjectImplType::None},
+        {"name:", FCGraphObjectImplType::None},     {"setName:other:", FCGraphObjectImplType::None},
+        {"setName:x", FCGraphObjectImplType::None}, {"", FCGraphObjectImplType::None},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(FCGraphObject::inferredImplTypeForSelector(name), expected) << name;
@@ -159,13 +159,13 @@ TEST(FCGraphObject, ProtocolInference)
         bool inferable;
     };
     const std::vector<Case> cases = {
-        {&notAdopting, true, false},              // 1: adoption required and missing
-        {&notAdopting, false, true},              //    not required
-        {&FCGraphObjectProtocol(), true, true},   // 2: the protocol itself
-        {&withOptional, true, false},             // 3: an optional message
-        {&withOtherMessage, true, false},         // 4: a message of neither shape
-        {&adoptsBad, true, false},                // 5: an adopted protocol that is not inferable
-        {&place, true, true},                     //    adopted protocols that are
+        {&notAdopting, true, false},             // 1: adoption required and missing
+        {&notAdopting, false, true},             //    not required
+        {&FCGraphObjectProtocol(), true, true},  // 2: the protocol itself
+        {&withOptional, true, false},            // 3: an optional message
+        {&withOtherMessage, true, false},        // 4: a message of neither shape
+        {&adoptsBad, true, false},               // 5: an adopted protocol that is not inferable
+        {&place, true, true},                    //    adopted protocols that are
         {&user, true, true},
     };
     for (const Case& c : cases)

@@ -66,9 +66,7 @@ TEST(FCJsonParser, FailuresGiveTheirCodesAndMessages)
         {"end after escape", "\"\\n", {{11, "Unexpected EOF while parsing string"}}},
         {"missing colon", "{\"a\" 1}", {{3, "Expected ':' separating key and value"}}},
         {"number key", "{1:2}", {{3, "Object key string expected"}}},
-        {"missing value",
-         "{\"a\":}",
-         {{3, "Unrecognised leading character"}, {3, "Object value expected for key: a"}}},
+        {"missing value", "{\"a\":}", {{3, "Unrecognised leading character"}, {3, "Object value expected for key: a"}}},
         {"trailing comma in object", "{\"a\":1,}", {{9, "Trailing comma disallowed in object"}}},
         {"open array", "[1", {{11, "End of input while parsing array"}}},
         {"open object", "{\"a\":1", {{11, "End of input while parsing object"}}},
@@ -83,7 +81,8 @@ TEST(FCJsonParser, FailuresGiveTheirCodesAndMessages)
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         FCQJJsonParser parser;
-        std::optional<fnd::Value> value = c.fragment ? parser.fragmentWithString(c.text) : parser.objectWithString(c.text);
+        std::optional<fnd::Value> value =
+            c.fragment ? parser.fragmentWithString(c.text) : parser.objectWithString(c.text);
         EXPECT_FALSE(value.has_value());
         EXPECT_EQ(traceOf(parser), c.expected);
     }
@@ -129,7 +128,9 @@ TEST(FCJsonParser, ValidTextParses)
         SCOPED_TRACE(text);
         FCQJJsonParser parser;
         std::optional<fnd::Value> value = parser.fragmentWithString(text);
-        ASSERT_TRUE(value.has_value()) << (parser.errorTrace().empty() ? "" : parser.errorTrace().back().localizedDescription());
+        ASSERT_TRUE(value.has_value()) << (parser.errorTrace().empty()
+                                               ? ""
+                                               : parser.errorTrace().back().localizedDescription());
         EXPECT_EQ(*value, expected);
         EXPECT_EQ(value->type(), expected.type());
         EXPECT_TRUE(parser.errorTrace().empty());
@@ -153,8 +154,10 @@ TEST(FCJsonParser, TheLimitCountsNesting)
     parser.setMaxDepth(2);
     EXPECT_TRUE(parser.objectWithString("[[1]]"));
     EXPECT_FALSE(parser.objectWithString("[[[1]]]"));
-    EXPECT_EQ(traceOf(parser), (Trace{{7, "Nested too deep"}, {3, "Expected value while parsing array"},
-                                      {3, "Expected value while parsing array"}}));
+    EXPECT_EQ(traceOf(parser),
+              (Trace{{7, "Nested too deep"},
+                     {3, "Expected value while parsing array"},
+                     {3, "Expected value while parsing array"}}));
     EXPECT_FALSE(parser.objectWithString("{\"a\":{\"b\":{}}}"));
     EXPECT_EQ(parser.errorTrace().front().code, 7);
 }

@@ -73,8 +73,9 @@ TEST_F(FCLoggerTest, RegisteredTokensAreReplacedBeforeWriting)
     EXPECT_EQ(logger.contents(), "Request <#1111>:\n  URL:\thttps://graph/me?access_token=EAAB123&x=EAAB123\n");
     logger.emitToNSLog();
     EXPECT_EQ(logger.contents(), "");
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"FCSDKLog: Request <#1111>:\n  URL:\thttps://graph/me?"
-                                                     "access_token=ACCESS_TOKEN_REMOVED&x=ACCESS_TOKEN_REMOVED\n"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"FCSDKLog: Request <#1111>:\n  URL:\thttps://graph/me?"
+                                        "access_token=ACCESS_TOKEN_REMOVED&x=ACCESS_TOKEN_REMOVED\n"}));
 }
 
 TEST_F(FCLoggerTest, LongEntriesAreCutAtTenThousandUnitsWithoutSplittingACharacter)

@@ -1,5 +1,5 @@
-#include "facebook/FCRequest.h"
 #include "facebook/FCUtility.h"
+#include "facebook/FCRequest.h"
 
 #include "support/LogCapture.h"
 #include "support/TestHome.h"
@@ -24,7 +24,8 @@ namespace {
 
 TEST(FCPercentCoding, EncodesEverythingButUnreservedCharacters)
 {
-    EXPECT_EQ(FCUtility::stringByURLEncodingString("a b&c=d'e\xE2\x80\x99" "f~g-h.i_j"),
+    EXPECT_EQ(FCUtility::stringByURLEncodingString("a b&c=d'e\xE2\x80\x99"
+                                                   "f~g-h.i_j"),
               "a%20b%26c%3Dd%27e%E2%80%99f~g-h.i_j");
     EXPECT_EQ(FCUtility::stringByURLEncodingString(":!*();@/&?#[]+$,='%\""),
               "%3A%21%2A%28%29%3B%40%2F%26%3F%23%5B%5D%2B%24%2C%3D%27%25%22");
@@ -33,12 +34,10 @@ TEST(FCPercentCoding, EncodesEverythingButUnreservedCharacters)
 TEST(FCPercentCoding, DecodesPlusAndEscapesAndKeepsMalformedTextAsWritten)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"a+b%20c", "a b c"},
-        {"caf%C3%A9", "caf\xC3\xA9"},
-        {"%zz", "%zz"},                // not an escape
-        {"%E9", "%E9"},                // a lone Latin-1 byte is not UTF-8
-        {"a+%C3%28", "a+%C3%28"},      // escapes that make invalid UTF-8
-        {"100%", "100%"},              // cut short
+        {"a+b%20c", "a b c"},     {"caf%C3%A9", "caf\xC3\xA9"}, {"%zz", "%zz"},  // not an escape
+        {"%E9", "%E9"},                                                          // a lone Latin-1 byte is not UTF-8
+        {"a+%C3%28", "a+%C3%28"},                                                // escapes that make invalid UTF-8
+        {"100%", "100%"},                                                        // cut short
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(FCUtility::stringByURLDecodingString(text), expected) << text;
@@ -77,7 +76,8 @@ TEST(FCRequestURL, AppendsParametersInTheirOrder)
 TEST(FCRequestURL, LeavesUploadsOutAndSaysSoUnderGet)
 {
     FCRequestParameters params = {{"a", std::string("1")}};
-    params.set("picture", gfx::Image::make(gfx::Bitmap::create(1, 1, gfx::AlphaInfo::PremultipliedFirst, {0, 0, 0, 0}).value()));
+    params.set("picture",
+               gfx::Image::make(gfx::Bitmap::create(1, 1, gfx::AlphaInfo::PremultipliedFirst, {0, 0, 0, 0}).value()));
     params.set("bytes", fnd::Data{1, 2, 3});
     params.set("a", std::string("2"));  // replaced in place
     {

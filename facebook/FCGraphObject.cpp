@@ -10,12 +10,15 @@ struct FCGraphObject::Table {
 namespace {
 
 // Wraps the value in its slot in place when it is a plain dictionary or
-// array, so later reads find the same wrapper.
+// array, so later reads find the same wrapper. The slot's value moves into
+// the wrapper: a reply is copied once, however deep it is read.
 const FCGraphValue& graphObjectifySlot(FCGraphValue& slot)
 {
-    const fnd::Value* plain = slot.plainValue();
-    if (plain && (plain->isDictionary() || plain->isArray()))
-        slot = FCGraphObject::graphObjectWrappingObject(slot);
+    fnd::Value* plain = slot.plainValue();
+    if (plain && plain->isDictionary())
+        slot = FCGraphObject(std::move(plain->mutableDictionary()));
+    else if (plain && plain->isArray())
+        slot = FCGraphObjectArray(std::move(plain->mutableArray()));
     return slot;
 }
 

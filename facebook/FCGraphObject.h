@@ -133,6 +133,7 @@ public:
 
     // Null for a wrapper.
     const fnd::Value* plainValue() const { return std::get_if<fnd::Value>(&storage_); }
+    fnd::Value* plainValue() { return std::get_if<fnd::Value>(&storage_); }
     const FCGraphObject* graphObject() const { return std::get_if<FCGraphObject>(&storage_); }
     const FCGraphObjectArray* graphObjectArray() const { return std::get_if<FCGraphObjectArray>(&storage_); }
     bool isNull() const { return plainValue() && plainValue()->isNull(); }

@@ -153,7 +153,10 @@ bool FCQJJsonParser::scanObject(fnd::Value& out)
         if (!atEnd() && *cursor_ == '}')
             break;
         std::string key;
-        if (atEnd() || *cursor_ != '"' || (++cursor_, !scanString(key))) {
+        const bool keyOpens = !atEnd() && *cursor_ == '"';
+        if (keyOpens)
+            ++cursor_;
+        if (!keyOpens || !scanString(key)) {
             addErrorWithCode(Code::Syntax, "Object key string expected");
             return false;
         }

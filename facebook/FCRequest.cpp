@@ -14,8 +14,14 @@ std::string FCRequest::parameterText(const FCRequestParameters::Parameter& value
             return number->boolValue() ? "1" : "0";
         return FCQJJsonWriter().stringWithFragment(*number).value_or(number->description());
     }
-    if (const FCGraphObject* object = std::get_if<FCGraphObject>(&value))
-        return FCQJJsonWriter().stringWithFragment(object->value()).value_or(std::string());
+    if (const FCGraphObject* object = std::get_if<FCGraphObject>(&value)) {
+        FCQJJsonWriter writer;
+        std::optional<std::string> json = writer.stringWithFragment(object->value());
+        if (!json)
+            fnd::log("FCRequest: a graph object parameter has no JSON form and is sent empty: " +
+                     writer.errorTrace().back().localizedDescription());
+        return json.value_or(std::string());
+    }
     return {};
 }
 

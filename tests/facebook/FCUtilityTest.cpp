@@ -73,6 +73,15 @@ TEST(FCRequestURL, AppendsParametersInTheirOrder)
               "https://h/p?z=12&a=0.5&flag=1&object=%7B%22name%22%3A%22a%20b%22%7D&q=%26%3D");
 }
 
+TEST(FCRequestURL, AGraphObjectWithoutJsonFormIsSentEmptyAndLogged)
+{
+    FCGraphObject object;
+    object.setObject(fnd::Value(fnd::Data{1}), "bytes");
+    testing_support::LogCapture log;
+    EXPECT_EQ(FCRequest::serializeURL("https://h/p", {{"object", object}}), "https://h/p?object=");
+    EXPECT_TRUE(log.contains("no JSON form")) << log.text();
+}
+
 TEST(FCRequestURL, LeavesUploadsOutAndSaysSoUnderGet)
 {
     FCRequestParameters params = {{"a", std::string("1")}};

@@ -28,11 +28,11 @@ const std::string& friendListReply()
                 s += ',';
             const std::string id = std::to_string(100000000000000 + i * 7919);
             s += "{\"id\":\"" + id + "\",\"name\":\"Friend " + std::to_string(i) +
-                 (i % 3 ? " Bront\xC3\xAB" : " O\\u2019Neil") +
-                 "\",\"picture\":{\"data\":{\"is_silhouette\":" + (i % 5 ? "false" : "true") +
-                 ",\"url\":\"https:\\/\\/scontent.example.net\\/v\\/t1.0-1\\/p50x50\\/" + id +
-                 "_n.jpg?oh=3f1c&oe=5E2A\",\"width\":50,\"height\":50}},\"mutual\":" + std::to_string(i % 97) +
-                 ",\"score\":" + std::to_string(i % 10) + ".5}";
+                (i % 3 ? " Bront\xC3\xAB" : " O\\u2019Neil") +
+                "\",\"picture\":{\"data\":{\"is_silhouette\":" + (i % 5 ? "false" : "true") +
+                ",\"url\":\"https:\\/\\/scontent.example.net\\/v\\/t1.0-1\\/p50x50\\/" + id +
+                "_n.jpg?oh=3f1c&oe=5E2A\",\"width\":50,\"height\":50}},\"mutual\":" + std::to_string(i % 97) +
+                ",\"score\":" + std::to_string(i % 10) + ".5}";
         }
         return s + "],\"paging\":{\"cursors\":{\"before\":\"QVFIUj\",\"after\":\"QVFIUk\"},\"next\":null}}";
     }();

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The first byte picks a limit, 0 ("none") included, so the bound is fuzzed too.
     if (size > 0)
         parser.setMaxDepth(data[0] % 4 == 0 ? 0 : 512);
-    std::optional<fnd::Value> value = parser.fragmentWithString(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::optional<fnd::Value> value =
+        parser.fragmentWithString(std::string_view(reinterpret_cast<const char*>(data), size));
     check(value.has_value() == parser.errorTrace().empty(), "a failure leaves a reason, a success none");
     if (!value)
         return 0;

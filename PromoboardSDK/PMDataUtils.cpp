@@ -4,10 +4,7 @@
 
 #include <algorithm>
 
-std::string PMDataUtils::base64Encoding(const fnd::Data& data)
-{
-    return fnd::Base64::encode(data);
-}
+std::string PMDataUtils::base64Encoding(const fnd::Data& data) { return fnd::Base64::encode(data); }
 
 std::optional<fnd::Data> PMDataUtils::dataWithBase64EncodedString(std::string_view text)
 {

@@ -54,8 +54,7 @@ std::optional<fnd::Value> readCollection(const fnd::Data& bytes)
 fnd::Value readEntry(const fnd::Data& bytes, PMSDKCache::Type type)
 {
     switch (type) {
-    case PMSDKCache::Type::Data:
-        return fnd::Value(bytes);
+    case PMSDKCache::Type::Data: return fnd::Value(bytes);
     case PMSDKCache::Type::String: {
         // A dictionary's or an array's file is no text entry.
         const std::optional<fnd::Value> collection = readCollection(bytes);
@@ -83,10 +82,7 @@ PMSDKCache& PMSDKCache::sharedInstance()
     return shared;
 }
 
-std::string PMSDKCache::hashForName(std::string_view name)
-{
-    return PMStringUtils::PMMD5Hash(name);
-}
+std::string PMSDKCache::hashForName(std::string_view name) { return PMStringUtils::PMMD5Hash(name); }
 
 std::string PMSDKCache::pathForHash(std::string_view hash)
 {
@@ -145,20 +141,11 @@ void PMSDKCache::saveToCacheUsingHash(const fnd::Value& object, std::string_view
     // A writer of its own for each save, as the design has it; they share nothing.
     PMSDKCache writer;
     switch (object.type()) {
-    case fnd::Value::Type::Dictionary:
-        writer.cacheDictionary(object.dictionaryValue(), hash);
-        break;
-    case fnd::Value::Type::Data:
-        writer.cacheNSData(object.data(), hash);
-        break;
-    case fnd::Value::Type::Array:
-        writer.cacheNSArray(object.arrayValue(), hash);
-        break;
-    case fnd::Value::Type::String:
-        writer.cacheNSString(object.string(), hash);
-        break;
-    default:
-        break;
+    case fnd::Value::Type::Dictionary: writer.cacheDictionary(object.dictionaryValue(), hash); break;
+    case fnd::Value::Type::Data: writer.cacheNSData(object.data(), hash); break;
+    case fnd::Value::Type::Array: writer.cacheNSArray(object.arrayValue(), hash); break;
+    case fnd::Value::Type::String: writer.cacheNSString(object.string(), hash); break;
+    default: break;
     }
 }
 
@@ -210,7 +197,8 @@ fnd::ArchiveObject PMSDKCache::getArchivedObjectFromCacheWithHash(std::string_vi
 {
     if (hash.empty())
         return nullptr;
-    fnd::Result<fnd::KeyedUnarchiver> unarchiver = fnd::KeyedUnarchiver::forReadingWithContentsOfFile(pathForHash(hash));
+    fnd::Result<fnd::KeyedUnarchiver> unarchiver =
+        fnd::KeyedUnarchiver::forReadingWithContentsOfFile(pathForHash(hash));
     if (!unarchiver)
         return nullptr;
     fnd::ArchiveObject object = unarchiver->decodeObjectOfClasses(fnd::KeyedArchiver::kRootKey, classes);
@@ -219,10 +207,7 @@ fnd::ArchiveObject PMSDKCache::getArchivedObjectFromCacheWithHash(std::string_vi
     return object;
 }
 
-void PMSDKCache::deleteFileFromCacheWithName(std::string_view name)
-{
-    deleteFileFromCacheWithHash(hashForName(name));
-}
+void PMSDKCache::deleteFileFromCacheWithName(std::string_view name) { deleteFileFromCacheWithHash(hashForName(name)); }
 
 void PMSDKCache::deleteFileFromCacheWithHash(std::string_view hash)
 {

@@ -60,10 +60,7 @@ fnd::Value::Dictionary styleTable(StyleCell StyleRow::*column)
 
 }  // namespace
 
-PMSDKConfig::PMSDKConfig()
-{
-    setInitialValues();
-}
+PMSDKConfig::PMSDKConfig() { setInitialValues(); }
 
 PMSDKConfig& PMSDKConfig::sharedInstance()
 {
@@ -72,10 +69,7 @@ PMSDKConfig& PMSDKConfig::sharedInstance()
     return shared;
 }
 
-void PMSDKConfig::resetForTesting()
-{
-    setInitialValues();
-}
+void PMSDKConfig::resetForTesting() { setInitialValues(); }
 
 void PMSDKConfig::setInitialValues()
 {
@@ -107,10 +101,7 @@ void PMSDKConfig::setInitialValues()
     showSendFeedbackButton_ = true;
 }
 
-bool PMSDKConfig::isIPad()
-{
-    return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad;
-}
+bool PMSDKConfig::isIPad() { return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
 
 void PMSDKConfig::setStyle(std::string_view style)
 {
@@ -123,10 +114,7 @@ void PMSDKConfig::setStyle(std::string_view style)
     config_ = std::move(table);
 }
 
-std::string PMSDKConfig::style() const
-{
-    return locked(style_);
-}
+std::string PMSDKConfig::style() const { return locked(style_); }
 
 void PMSDKConfig::initWithConfigType(std::string_view style)
 {
@@ -140,20 +128,11 @@ void PMSDKConfig::initWithConfigType(std::string_view style)
     }
 }
 
-void PMSDKConfig::loadDefaultScreenConfig()
-{
-    setLocked(config_, styleTable(&StyleRow::defaultStyle));
-}
+void PMSDKConfig::loadDefaultScreenConfig() { setLocked(config_, styleTable(&StyleRow::defaultStyle)); }
 
-void PMSDKConfig::loadFullScreenConfig()
-{
-    setLocked(config_, styleTable(&StyleRow::fullScreenStyle));
-}
+void PMSDKConfig::loadFullScreenConfig() { setLocked(config_, styleTable(&StyleRow::fullScreenStyle)); }
 
-fnd::Value::Dictionary PMSDKConfig::config() const
-{
-    return locked(config_);
-}
+fnd::Value::Dictionary PMSDKConfig::config() const { return locked(config_); }
 
 fnd::Value PMSDKConfig::objectFromKey(std::string_view key)
 {
@@ -171,10 +150,7 @@ std::string PMSDKConfig::stringFromKey(std::string_view key)
     return value.isString() ? value.string() : fnd::objectDescription(value);
 }
 
-float PMSDKConfig::floatFromKey(std::string_view key)
-{
-    return objectFromKey(key).floatValue();
-}
+float PMSDKConfig::floatFromKey(std::string_view key) { return objectFromKey(key).floatValue(); }
 
 ui::TextAlignment PMSDKConfig::alignmentFromKey(std::string_view key)
 {

@@ -67,45 +67,21 @@ fnd::Value PMSDKDeviceIntrospection::userAppInformation()
     });
 }
 
-std::string PMSDKDeviceIntrospection::osVersion()
-{
-    return svc::DeviceFacts::systemVersion();
-}
+std::string PMSDKDeviceIntrospection::osVersion() { return svc::DeviceFacts::systemVersion(); }
 
-std::string PMSDKDeviceIntrospection::deviceName()
-{
-    return ui::Device::currentDevice().model();
-}
+std::string PMSDKDeviceIntrospection::deviceName() { return ui::Device::currentDevice().model(); }
 
-std::string PMSDKDeviceIntrospection::deviceModel()
-{
-    return svc::DeviceFacts::machine();
-}
+std::string PMSDKDeviceIntrospection::deviceModel() { return svc::DeviceFacts::machine(); }
 
-std::string PMSDKDeviceIntrospection::appVersion()
-{
-    return shortVersion().value_or(infoText("CFBundleVersion"));
-}
+std::string PMSDKDeviceIntrospection::appVersion() { return shortVersion().value_or(infoText("CFBundleVersion")); }
 
-std::string PMSDKDeviceIntrospection::userLocaleLang()
-{
-    return fnd::Locale::preferredLanguages().front();
-}
+std::string PMSDKDeviceIntrospection::userLocaleLang() { return fnd::Locale::preferredLanguages().front(); }
 
-std::string PMSDKDeviceIntrospection::UDID()
-{
-    return UDID(fnd::UserDefaults::standard());
-}
+std::string PMSDKDeviceIntrospection::UDID() { return UDID(fnd::UserDefaults::standard()); }
 
-std::string PMSDKDeviceIntrospection::UDID(fnd::UserDefaults& defaults)
-{
-    return PMSDKSharedUDID::value(defaults);
-}
+std::string PMSDKDeviceIntrospection::UDID(fnd::UserDefaults& defaults) { return PMSDKSharedUDID::value(defaults); }
 
-std::string PMSDKDeviceIntrospection::hashedUDID()
-{
-    return hashedUDID(fnd::UserDefaults::standard());
-}
+std::string PMSDKDeviceIntrospection::hashedUDID() { return hashedUDID(fnd::UserDefaults::standard()); }
 
 std::string PMSDKDeviceIntrospection::hashedUDID(fnd::UserDefaults& defaults)
 {
@@ -130,40 +106,19 @@ bool PMSDKDeviceIntrospection::deviceHasApp(const std::string& url)
     return ui::Application::sharedApplication().canOpenURL(url);
 }
 
-bool PMSDKDeviceIntrospection::runningOniPhone()
-{
-    return deviceName() == "iPhone";
-}
+bool PMSDKDeviceIntrospection::runningOniPhone() { return deviceName() == "iPhone"; }
 
-bool PMSDKDeviceIntrospection::runningOniPodTouch()
-{
-    return deviceName() == "iPod touch";
-}
+bool PMSDKDeviceIntrospection::runningOniPodTouch() { return deviceName() == "iPod touch"; }
 
-bool PMSDKDeviceIntrospection::runningOniPad()
-{
-    return fnd::hasPrefix(deviceName(), "iPad");
-}
+bool PMSDKDeviceIntrospection::runningOniPad() { return fnd::hasPrefix(deviceName(), "iPad"); }
 
-bool PMSDKDeviceIntrospection::deviceHasMakerApp1()
-{
-    return deviceHasMakerApp(0);
-}
+bool PMSDKDeviceIntrospection::deviceHasMakerApp1() { return deviceHasMakerApp(0); }
 
-bool PMSDKDeviceIntrospection::deviceHasMakerApp2()
-{
-    return deviceHasMakerApp(1);
-}
+bool PMSDKDeviceIntrospection::deviceHasMakerApp2() { return deviceHasMakerApp(1); }
 
-std::string PMSDKDeviceIntrospection::localeCountryCode()
-{
-    return fnd::Locale::countryCode();
-}
+std::string PMSDKDeviceIntrospection::localeCountryCode() { return fnd::Locale::countryCode(); }
 
-std::string PMSDKDeviceIntrospection::localeCountryName()
-{
-    return fnd::Locale::countryName();
-}
+std::string PMSDKDeviceIntrospection::localeCountryName() { return fnd::Locale::countryName(); }
 
 void PMSDKDeviceIntrospection::checkPlist()
 {

@@ -41,8 +41,8 @@ bool isSharedIdentifier(const fnd::Value& value)
 {
     const std::string& text = value.string();
     return value.isString() && text.size() == PMSDKSharedUDID::kIdentifierLength &&
-           std::all_of(text.begin(), text.end(),
-                       [](char c) { return fnd::hexDigitValue(c) >= 0 && !(c >= 'A' && c <= 'F'); });
+        std::all_of(text.begin(), text.end(),
+                    [](char c) { return fnd::hexDigitValue(c) >= 0 && !(c >= 'A' && c <= 'F'); });
 }
 
 // The convention's shape: the five keys only, texts and dates, and a
@@ -184,15 +184,9 @@ std::string PMSDKSharedUDID::domain()
     return fnd::Settings::shared().string(kDomainSetting, std::string(kDefaultDomain));
 }
 
-std::string PMSDKSharedUDID::slotName(int slot)
-{
-    return domain() + ".slot." + std::to_string(slot);
-}
+std::string PMSDKSharedUDID::slotName(int slot) { return domain() + ".slot." + std::to_string(slot); }
 
-std::string PMSDKSharedUDID::value(fnd::UserDefaults& defaults)
-{
-    return valueWithError(defaults, nullptr);
-}
+std::string PMSDKSharedUDID::value(fnd::UserDefaults& defaults) { return valueWithError(defaults, nullptr); }
 
 std::string PMSDKSharedUDID::valueWithError(fnd::UserDefaults& defaults, fnd::Error* error)
 {
@@ -221,10 +215,7 @@ void PMSDKSharedUDID::setOptOut(fnd::UserDefaults& defaults, bool optOut)
     forgetKeptIdentifier();
 }
 
-void PMSDKSharedUDID::resetForTesting()
-{
-    forgetKeptIdentifier();
-}
+void PMSDKSharedUDID::resetForTesting() { forgetKeptIdentifier(); }
 
 std::string PMSDKSharedUDID::_generateFreshSharedUDID()
 {

@@ -48,10 +48,7 @@ std::string PMStringUtils::PMMD5Hash(std::string_view text)
     return lowerHex(digest, length);
 }
 
-std::string PMStringUtils::PMUDID()
-{
-    return PMSDKSharedUDID::value(fnd::UserDefaults::standard());
-}
+std::string PMStringUtils::PMUDID() { return PMSDKSharedUDID::value(fnd::UserDefaults::standard()); }
 
 std::string PMStringUtils::getTimeZone()
 {
@@ -123,15 +120,9 @@ fnd::Date PMStringUtils::UTCTimeNowDate()
     return fnd::Date::fromTimeIntervalSince1970(std::floor(fnd::Date::now().timeIntervalSince1970()));
 }
 
-double PMStringUtils::UTCTimeNowDouble()
-{
-    return UTCTimeNowDate().timeIntervalSince1970();
-}
+double PMStringUtils::UTCTimeNowDouble() { return UTCTimeNowDate().timeIntervalSince1970(); }
 
-std::string PMStringUtils::UTCTimeNow()
-{
-    return fnd::format("%.f", UTCTimeNowDouble());
-}
+std::string PMStringUtils::UTCTimeNow() { return fnd::format("%.f", UTCTimeNowDouble()); }
 
 std::string PMStringUtils::UTCTimeNowMinus(int minutes)
 {
@@ -152,10 +143,7 @@ std::string PMStringUtils::getStringFromString(std::string_view url, const fnd::
     return key;
 }
 
-bool PMStringUtils::isJSON(std::string_view text)
-{
-    return !text.empty() && text.front() == '{' && text.back() == '}';
-}
+bool PMStringUtils::isJSON(std::string_view text) { return !text.empty() && text.front() == '{' && text.back() == '}'; }
 
 bool PMStringUtils::isValidEmail(std::string_view text)
 {

@@ -103,10 +103,7 @@ ScramblerTables scramblerTables()
 
 }  // namespace
 
-void PMStringUtils::scrblInit()
-{
-    scramblerTables();
-}
+void PMStringUtils::scrblInit() { scramblerTables(); }
 
 void PMStringUtils::resetScramblerForTesting()
 {

@@ -14,7 +14,7 @@ constexpr std::string_view kFallbackLanguage = "en";
 bool isAsciiLetters(std::string_view text)
 {
     return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+        std::all_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 std::string_view environmentValue(const char* name)
@@ -36,10 +36,7 @@ std::string_view messagesLocaleName()
 }
 
 // "fr_FR.UTF-8@euro" -> "fr_FR".
-std::string_view withoutCodesetAndModifier(std::string_view name)
-{
-    return name.substr(0, name.find_first_of(".@"));
-}
+std::string_view withoutCodesetAndModifier(std::string_view name) { return name.substr(0, name.find_first_of(".@")); }
 
 }  // namespace
 
@@ -86,14 +83,8 @@ std::vector<std::string> Locale::preferredLanguages()
     return languages;
 }
 
-std::string Locale::countryCode()
-{
-    return territoryOfLocaleName(messagesLocaleName());
-}
+std::string Locale::countryCode() { return territoryOfLocaleName(messagesLocaleName()); }
 
-std::string Locale::countryName()
-{
-    return countryNameForCode(countryCode());
-}
+std::string Locale::countryName() { return countryNameForCode(countryCode()); }
 
 }  // namespace fnd

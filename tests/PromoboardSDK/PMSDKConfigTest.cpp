@@ -101,7 +101,7 @@ TEST_F(PMSDKConfigTest, AlignmentsOutsideLeftToRightAreLeft)
 {
     // The tables hold only 0 and 1; the style a later answer installs may hold anything.
     const std::pair<float, ui::TextAlignment> cases[] = {
-        {3, ui::TextAlignment::Left},   {-1, ui::TextAlignment::Left},  {2, ui::TextAlignment::Right},
+        {3, ui::TextAlignment::Left},   {-1, ui::TextAlignment::Left}, {2, ui::TextAlignment::Right},
         {1, ui::TextAlignment::Center}, {0, ui::TextAlignment::Left},
     };
     for (const auto& [stored, alignment] : cases) {

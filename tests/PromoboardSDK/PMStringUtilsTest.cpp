@@ -1,9 +1,9 @@
+#include "PromoboardSDK/PMStringUtils.h"
 #include "PromoboardSDK/PMDataUtils.h"
 #include "PromoboardSDK/PMSDKCache.h"
 #include "PromoboardSDK/PMSDKConfig.h"
 #include "PromoboardSDK/PMSDKDeviceIntrospection.h"
 #include "PromoboardSDK/PMSDKSharedUDID.h"
-#include "PromoboardSDK/PMStringUtils.h"
 
 #include "PromoTestSupport.h"
 
@@ -174,7 +174,7 @@ std::string testAlphabet(size_t shift)
 std::string alphabetSettings(const std::string& first, const std::string& second)
 {
     return "promotion_scrambler_alphabet_1 = " + fnd::percentEncode(first) + "\n" +
-           "promotion_scrambler_alphabet_2 = " + fnd::percentEncode(second) + "\n";
+        "promotion_scrambler_alphabet_2 = " + fnd::percentEncode(second) + "\n";
 }
 
 TEST_F(PMStringUtilsTest, TheScramblerRoundTripsWithItsAlphabets)
@@ -189,7 +189,8 @@ TEST_F(PMStringUtilsTest, TheScramblerRoundTripsWithItsAlphabets)
 
     // Characters outside the alphabet (the blank, '"', '\', bytes above
     // 127) come out as blanks either way.
-    EXPECT_EQ(PMStringUtils::scrbl("1a\"b\\c\xC3\xA9", false, false, 1), PMStringUtils::scrbl("1a b c  ", false, false, 1));
+    EXPECT_EQ(PMStringUtils::scrbl("1a\"b\\c\xC3\xA9", false, false, 1),
+              PMStringUtils::scrbl("1a b c  ", false, false, 1));
     EXPECT_EQ(PMStringUtils::scrbl("1\"\\ ", false, false, 1), "   ");
     EXPECT_EQ(PMStringUtils::scrbl("a\"", true, false, 1).substr(2), " ");
     // Not Base64: nothing to unscramble, rather than garbage.

@@ -125,8 +125,9 @@ TEST_F(PMSDKSharedUDIDTest, OptingOut)
     writeSlot(0, local);
     EXPECT_EQ(identifierOf(first_, &error), std::string(40, '0'));
     EXPECT_EQ(error.code, PMSDKSharedUDID::OptedOut);
-    EXPECT_EQ(description(error), fnd::format("Application with unique id %@ is opted-out from SharedUDID as of %@",
-                                              local.at("SharedUDID_appUID"), local.at("SharedUDID_optOutTS")));
+    EXPECT_EQ(description(error),
+              fnd::format("Application with unique id %@ is opted-out from SharedUDID as of %@",
+                          local.at("SharedUDID_appUID"), local.at("SharedUDID_optOutTS")));
 
     PMSDKSharedUDID::setOptOut(first_, false);
     EXPECT_EQ(PMSDKSharedUDID::value(first_), identifier);

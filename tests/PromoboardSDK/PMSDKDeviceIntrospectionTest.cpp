@@ -50,14 +50,16 @@ TEST_F(PMSDKDeviceIntrospectionTest, TheFactsSentToTheService)
     ScopedEnvironment language("LANGUAGE", std::nullopt), lcAll("LC_ALL", std::nullopt),
         lcMessages("LC_MESSAGES", std::nullopt), lang("LANG", "fr_FR.UTF-8");
     useInfo(fnd::Value::dictionary({{"CFBundleShortVersionString", "2.3"}}));
-    EXPECT_EQ(PMSDKDeviceIntrospection::userAppInformation().description(), fnd::Value::dictionary({
-                                                                  {"deviceos", "5.1.1"},
-                                                                  {"devicetype", "iPad"},
-                                                                  {"sdkVersion", "1.1.5"},
-                                                                  {"locale", "fr"},
-                                                                  {"appversion", "2.3"},
-                                                                  {"devicemodel", "iPad2,1"},
-                                                              }).description());
+    EXPECT_EQ(PMSDKDeviceIntrospection::userAppInformation().description(),
+              fnd::Value::dictionary({
+                                         {"deviceos", "5.1.1"},
+                                         {"devicetype", "iPad"},
+                                         {"sdkVersion", "1.1.5"},
+                                         {"locale", "fr"},
+                                         {"appversion", "2.3"},
+                                         {"devicemodel", "iPad2,1"},
+                                     })
+                  .description());
     EXPECT_EQ(PMSDKDeviceIntrospection::localeCountryCode(), "FR");
     EXPECT_EQ(PMSDKDeviceIntrospection::localeCountryName(), "France");
     EXPECT_TRUE(PMSDKDeviceIntrospection::runningOniPad());
@@ -98,13 +100,13 @@ TEST_F(PMSDKDeviceIntrospectionTest, CheckPlistWarnsOnlyWithoutAShortVersion)
 TEST_F(PMSDKDeviceIntrospectionTest, URLSchemesOfTheBundleAndOfOtherApplications)
 {
     EXPECT_TRUE(PMSDKDeviceIntrospection::appURLSchemes().empty());
-    useInfo(fnd::Value::dictionary({{"CFBundleURLTypes", fnd::Value::array({
-                                                              fnd::Value::dictionary({{"CFBundleURLSchemes",
-                                                                                       fnd::Value::array({"a", "b"})}}),
-                                                              fnd::Value::dictionary({{"CFBundleURLName", "x"}}),
-                                                              fnd::Value::dictionary({{"CFBundleURLSchemes",
-                                                                                       fnd::Value::array({"c", 4})}}),
-                                                          })}}));
+    useInfo(
+        fnd::Value::dictionary({{"CFBundleURLTypes",
+                                 fnd::Value::array({
+                                     fnd::Value::dictionary({{"CFBundleURLSchemes", fnd::Value::array({"a", "b"})}}),
+                                     fnd::Value::dictionary({{"CFBundleURLName", "x"}}),
+                                     fnd::Value::dictionary({{"CFBundleURLSchemes", fnd::Value::array({"c", 4})}}),
+                                 })}}));
     EXPECT_EQ(PMSDKDeviceIntrospection::appURLSchemes(), (std::vector<std::string>{"a", "b", "c"}));
 
     ui::Application& application = ui::Application::sharedApplication();

@@ -13,8 +13,9 @@ class Locale {
 public:
     // Language codes, most preferred first, without duplicates: the
     // colon-separated LANGUAGE list, then the first of LC_ALL, LC_MESSAGES
-    // and LANG that is set ("fr_FR.UTF-8" -> "fr"). "C", "POSIX" or nothing
-    // at all gives "en", so the list is never empty.
+    // and LANG that is set ("fr_FR.UTF-8" -> "fr"). As in the C library,
+    // LANGUAGE counts only when that locale is not "C". "C", "POSIX" or
+    // nothing at all gives "en", so the list is never empty.
     static std::vector<std::string> preferredLanguages();
     // The territory of the first of LC_ALL, LC_MESSAGES and LANG that is set
     // ("fr_FR.UTF-8" -> "FR"), upper case; empty when it names none.

@@ -16,7 +16,7 @@ namespace {
 // Entries may hold the API key and the user's e-mail.
 constexpr unsigned kEntryPermissions = 0600;
 
-bool writeEntry(std::string_view hash, const fnd::Result<fnd::Data>& bytes)
+bool writeCacheEntry(std::string_view hash, const fnd::Result<fnd::Data>& bytes)
 {
     const std::string path = PMSDKCache::pathForHash(hash);
     fnd::Result<void> written = bytes ? fnd::FileManager::writeFileAtomically(path, *bytes, kEntryPermissions)
@@ -28,17 +28,17 @@ bool writeEntry(std::string_view hash, const fnd::Result<fnd::Data>& bytes)
 
 // A dictionary or an array: a property list when one can carry it, else a
 // keyed archive of the value (which keeps nulls).
-bool writeCollection(const fnd::Value& collection, std::string_view hash)
+bool writeCacheCollection(const fnd::Value& collection, std::string_view hash)
 {
     if (hash.empty())
         return false;
     if (fnd::PropertyList::isValidPropertyList(collection))
-        return writeEntry(hash, fnd::PropertyList::dataWithPropertyList(collection));
-    return writeEntry(hash, fnd::KeyedArchiver::archivedDataWithRootValue(collection));
+        return writeCacheEntry(hash, fnd::PropertyList::dataWithPropertyList(collection));
+    return writeCacheEntry(hash, fnd::KeyedArchiver::archivedDataWithRootValue(collection));
 }
 
 // A property list as it was stored, or the value of the keyed archive it is.
-std::optional<fnd::Value> readCollection(const fnd::Data& bytes)
+std::optional<fnd::Value> readCacheCollection(const fnd::Data& bytes)
 {
     fnd::Result<fnd::Value> list = fnd::PropertyList::propertyListWithData(bytes);
     if (!list)
@@ -51,23 +51,23 @@ std::optional<fnd::Value> readCollection(const fnd::Data& bytes)
     return std::move(*archived);
 }
 
-fnd::Value readEntry(const fnd::Data& bytes, PMSDKCache::Type type)
+fnd::Value readCacheEntry(const fnd::Data& bytes, PMSDKCache::Type type)
 {
     switch (type) {
     case PMSDKCache::Type::Data: return fnd::Value(bytes);
     case PMSDKCache::Type::String: {
         // A dictionary's or an array's file is no text entry.
-        const std::optional<fnd::Value> collection = readCollection(bytes);
+        const std::optional<fnd::Value> collection = readCacheCollection(bytes);
         if (collection && (collection->isDictionary() || collection->isArray()))
             return {};
         return fnd::Value(std::string(bytes.begin(), bytes.end()));
     }
     case PMSDKCache::Type::Dictionary: {
-        std::optional<fnd::Value> collection = readCollection(bytes);
+        std::optional<fnd::Value> collection = readCacheCollection(bytes);
         return collection && collection->isDictionary() ? std::move(*collection) : fnd::Value();
     }
     case PMSDKCache::Type::Array: {
-        std::optional<fnd::Value> collection = readCollection(bytes);
+        std::optional<fnd::Value> collection = readCacheCollection(bytes);
         return collection && collection->isArray() ? std::move(*collection) : fnd::Value::array();
     }
     }
@@ -138,8 +138,7 @@ void PMSDKCache::saveToCacheUsingFilename(const fnd::Value& object, std::string_
 
 void PMSDKCache::saveToCacheUsingHash(const fnd::Value& object, std::string_view hash)
 {
-    // A writer of its own for each save, as the design has it; they share nothing.
-    PMSDKCache writer;
+    PMSDKCache& writer = sharedInstance();
     switch (object.type()) {
     case fnd::Value::Type::Dictionary: writer.cacheDictionary(object.dictionaryValue(), hash); break;
     case fnd::Value::Type::Data: writer.cacheNSData(object.data(), hash); break;
@@ -151,27 +150,27 @@ void PMSDKCache::saveToCacheUsingHash(const fnd::Value& object, std::string_view
 
 bool PMSDKCache::cacheDictionary(const fnd::Value::Dictionary& dictionary, std::string_view hash)
 {
-    return writeCollection(fnd::Value(dictionary), hash);
+    return writeCacheCollection(fnd::Value(dictionary), hash);
 }
 
 bool PMSDKCache::cacheNSArray(const fnd::Value::Array& array, std::string_view hash)
 {
-    return writeCollection(fnd::Value(array), hash);
+    return writeCacheCollection(fnd::Value(array), hash);
 }
 
 bool PMSDKCache::cacheNSData(const fnd::Data& data, std::string_view hash)
 {
-    return !hash.empty() && writeEntry(hash, data);
+    return !hash.empty() && writeCacheEntry(hash, data);
 }
 
 bool PMSDKCache::cacheNSString(const std::string& text, std::string_view hash)
 {
-    return !hash.empty() && writeEntry(hash, fnd::Data(text.begin(), text.end()));
+    return !hash.empty() && writeCacheEntry(hash, fnd::Data(text.begin(), text.end()));
 }
 
 bool PMSDKCache::cacheObject(const fnd::Archivable& object, std::string_view hash)
 {
-    return !hash.empty() && writeEntry(hash, fnd::KeyedArchiver::archivedDataWithRootObject(object));
+    return !hash.empty() && writeCacheEntry(hash, fnd::KeyedArchiver::archivedDataWithRootObject(object));
 }
 
 fnd::Value PMSDKCache::getObjectFromCacheWithFilename(std::string_view name, Type type)
@@ -189,7 +188,7 @@ fnd::Value PMSDKCache::getObjectFromCacheWithHash(std::string_view hash, Type ty
         return nothing;
     if (type == Type::Data)
         sharedInstance().keepItem(std::string(hash), *bytes);
-    return readEntry(*bytes, type);
+    return readCacheEntry(*bytes, type);
 }
 
 fnd::ArchiveObject PMSDKCache::getArchivedObjectFromCacheWithHash(std::string_view hash,

@@ -25,7 +25,7 @@ namespace {
 constexpr std::string_view kShortVersionKey = "CFBundleShortVersionString";
 
 // The %@ text of an information value, "(null)" when it is absent.
-std::string infoText(std::string_view key)
+std::string infoValueText(std::string_view key)
 {
     const fnd::Value value = fnd::Bundle::main().objectForInfoDictionaryKey(key);
     return value.isNull() ? std::string("(null)") : fnd::objectDescription(value);
@@ -35,7 +35,7 @@ std::string infoText(std::string_view key)
 // one, but an application's own Info.plist may empty it.
 std::optional<std::string> shortVersion()
 {
-    std::string version = infoText(kShortVersionKey);
+    std::string version = infoValueText(kShortVersionKey);
     if (version.empty() || version == "(null)")
         return std::nullopt;
     return version;
@@ -73,7 +73,7 @@ std::string PMSDKDeviceIntrospection::deviceName() { return ui::Device::currentD
 
 std::string PMSDKDeviceIntrospection::deviceModel() { return svc::DeviceFacts::machine(); }
 
-std::string PMSDKDeviceIntrospection::appVersion() { return shortVersion().value_or(infoText("CFBundleVersion")); }
+std::string PMSDKDeviceIntrospection::appVersion() { return shortVersion().value_or(infoValueText("CFBundleVersion")); }
 
 std::string PMSDKDeviceIntrospection::userLocaleLang() { return fnd::Locale::preferredLanguages().front(); }
 

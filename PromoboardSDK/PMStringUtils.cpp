@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, 4> kLineBreakTags = {"<br>", "<BR>", "<br
 // and the regular expression's matcher recurses per character.
 constexpr size_t kMaxEmailLength = 254;
 
-std::string lowerHex(const unsigned char* bytes, size_t count)
+std::string digestHex(const unsigned char* bytes, size_t count)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
@@ -45,7 +45,7 @@ std::string PMStringUtils::PMMD5Hash(std::string_view text)
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    return lowerHex(digest, length);
+    return digestHex(digest, length);
 }
 
 std::string PMStringUtils::PMUDID() { return PMSDKSharedUDID::value(fnd::UserDefaults::standard()); }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint8_t kBlank = ' ';
+constexpr uint8_t kScramblerBlank = ' ';
 
 // The two substitution tables; every entry a blank until an alphabet fills it.
 struct ScramblerTables {
@@ -68,8 +68,8 @@ std::optional<std::string> scramblerAlphabet(std::string_view setting, std::stri
 ScramblerTables buildScramblerTables()
 {
     ScramblerTables tables;
-    tables.forward.fill(kBlank);
-    tables.backward.fill(kBlank);
+    tables.forward.fill(kScramblerBlank);
+    tables.backward.fill(kScramblerBlank);
     std::string reason;
     const std::optional<std::string> first = scramblerAlphabet(PMStringUtils::kScramblerAlphabet1Setting, reason);
     std::optional<std::string> second;
@@ -133,7 +133,7 @@ std::string PMStringUtils::scrbl(std::string_view text, bool forward, bool base6
     mapped.reserve(input.size());
     for (char c : input) {
         const auto byte = static_cast<unsigned char>(c);
-        mapped += static_cast<char>(byte > 127 ? kBlank : table[byte]);
+        mapped += static_cast<char>(byte > 127 ? kScramblerBlank : table[byte]);
     }
     if (!forward)
         return mapped;

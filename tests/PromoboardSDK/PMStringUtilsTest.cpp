@@ -97,20 +97,18 @@ TEST_F(PMStringUtilsTest, TextChecks)
     EXPECT_TRUE(PMStringUtils::isJSON("{\"a\":1}"));
 
     const std::pair<std::string, bool> emails[] = {
-        {"ann@example.com", true},
-        {"a.b+c%d@mail-1.example.info", true},
-        {"ann@example.c", false},
-        {"ann@example.museum", false},
-        {"ann@example.com ", false},
-        {" ann@example.com", false},
-        {"annexample.com", false},
-        {"", false},
-        // Far past any address's length: refused before the matcher, which
-        // would recurse once per character.
-        {std::string(200000, 'a') + "@example.com", false},
+        {"ann@example.com", true},   {"a.b+c%d@mail-1.example.info", true},
+        {"ann@example.c", false},    {"ann@example.museum", false},
+        {"ann@example.com ", false}, {" ann@example.com", false},
+        {"annexample.com", false},   {"", false},
     };
     for (const auto& [text, valid] : emails)
-        EXPECT_EQ(PMStringUtils::isValidEmail(text), valid) << text.substr(0, 40);
+        EXPECT_EQ(PMStringUtils::isValidEmail(text), valid) << text;
+    // Far past any address's length: refused before the matcher, which
+    // would recurse once per character.
+    std::string huge(200000, 'a');
+    huge.append("@example.com");
+    EXPECT_FALSE(PMStringUtils::isValidEmail(huge));
 }
 
 TEST_F(PMStringUtilsTest, NowInWholeSeconds)

@@ -86,7 +86,6 @@ std::string computeIdentifier(fnd::UserDefaults& defaults, fnd::Error* error)
     std::optional<fnd::Value::Dictionary> local = defaults.dictionaryForKey(PMSDKSharedUDID::kDefaultsKey);
     std::string appUID = fnd::newUUIDString();
     std::optional<std::string> localIdentifier;
-    std::string ownSlotName;
     std::optional<fnd::Date> optOutDate;
     if (local) {
         const auto find = [&local](std::string_view key) -> const fnd::Value* {

@@ -3,7 +3,6 @@
 #include "foundation/Error.h"
 #include "foundation/Value.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,10 @@ public:
     std::string systemName() const { return "Kestrova"; }
     // The system generation whose behaviour this platform reproduces.
     std::string systemVersion() const { return "6.1"; }
-    UserInterfaceIdiom userInterfaceIdiom() const { return UserInterfaceIdiom::Pad; }
+    // Always the pad, except while a test tries a phone's branches. Read
+    // from any thread (the promotion client asks from its queues).
+    UserInterfaceIdiom userInterfaceIdiom() const { return idiom_.load(); }
+    void setUserInterfaceIdiomForTesting(UserInterfaceIdiom idiom) { idiom_.store(idiom); }
 
     DeviceOrientation orientation() const { return orientation_; }
     // Changes the orientation and, when notifications are on, posts the change.
@@ -52,6 +56,7 @@ public:
 private:
     DeviceOrientation orientation_ = DeviceOrientation::LandscapeRight;
     int generating_ = 0;
+    std::atomic<UserInterfaceIdiom> idiom_{UserInterfaceIdiom::Pad};
 };
 
 }  // namespace ui

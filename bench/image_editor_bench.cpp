@@ -74,6 +74,8 @@ void BM_CanvasStrokeMoveOfFiveStamps(benchmark::State& state)
         toB = !toB;
     }
     driver.touchUp(a);
+    if (!canvas->did_painting_begin())
+        state.SkipWithError("the moves did not reach the canvas");
     state.SetLabel("2048 x 1536 canvas, 1600 x 1200 texture, radius 20");
 }
 BENCHMARK(BM_CanvasStrokeMoveOfFiveStamps)->Unit(benchmark::kMillisecond);

@@ -107,6 +107,7 @@ TEST(BitmapContextClipToMask, FollowsTheGraphicsStateAndIntersects)
     EXPECT_EQ(pixelAt(*image, 2, 0), 0xFF000000u);
     EXPECT_EQ(pixelAt(*image, 3, 0), 0xFF808080u);
     ctx->restoreGState();
+    ctx->setFillColor(Color::white());
     ctx->fillRect(Rect(0, 0, 4, 1));
     image = ctx->makeImage();
     EXPECT_EQ(pixelAt(*image, 1, 0), 0xFFFFFFFFu) << "no clip after the restore";

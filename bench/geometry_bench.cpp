@@ -14,8 +14,8 @@
 #include "uikit/HeadlessDriver.h"
 
 #include "foundation/MemoryTuning.h"
-#include "graphics/ImageCodec.h"
-#include "graphics/Resample.h"
+
+#include "WoodPicture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,8 +23,6 @@
 #include <string>
 
 namespace {
-
-constexpr const char* kPhotoPath = "/usr/share/backgrounds/mate/nature/Wood.jpg";
 
 // A fresh home for the run, set before anything asks for a folder; and
 // picture-sized blocks kept for reuse, as the editor keeps them.
@@ -43,12 +41,7 @@ void makeFreshHome()
 // The working picture (null when Wood.jpg is missing).
 gfx::ImageRef workingPicture()
 {
-    static const gfx::ImageRef picture = []() -> gfx::ImageRef {
-        auto decoded = gfx::decodeImageFile(kPhotoPath);
-        if (!decoded.ok())
-            return nullptr;
-        return gfx::Image::make(gfx::resampleArea(*decoded.value().bitmap, 2048, 1536));
-    }();
+    static const gfx::ImageRef picture = woodPicture(2048, 1536);
     return picture;
 }
 

@@ -9,10 +9,10 @@
 
 #include "ImageEditorViewController/Canvas/Canvas.h"
 
-#include "graphics/ImageCodec.h"
-#include "graphics/Resample.h"
 #include "uikit/HeadlessDriver.h"
 #include "uikit/Window.h"
+
+#include "WoodPicture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,19 +21,7 @@
 
 namespace {
 
-constexpr const char* kPhotoPath = "/usr/share/backgrounds/mate/nature/Wood.jpg";
 constexpr float kRadius = 20;
-
-gfx::ImageRef workingPicture()
-{
-    static const gfx::ImageRef picture = []() -> gfx::ImageRef {
-        auto decoded = gfx::decodeImageFile(kPhotoPath);
-        if (!decoded.ok())
-            return nullptr;
-        return gfx::Image::make(gfx::resampleArea(*decoded.value().bitmap, 2048, 1536));
-    }();
-    return picture;
-}
 
 // A soft round brush: white in the middle fading to black at the edge.
 gfx::ImageRef softBrush(int size)
@@ -51,7 +39,7 @@ gfx::ImageRef softBrush(int size)
 
 void BM_CanvasStrokeMoveOfFiveStamps(benchmark::State& state)
 {
-    const gfx::ImageRef picture = workingPicture();
+    const gfx::ImageRef picture = woodPicture(2048, 1536);
     if (!picture) {
         state.SkipWithError("Wood.jpg is missing (mate-backgrounds)");
         return;

@@ -23,10 +23,10 @@ inline gfx::ImageRef noiseImage(int width, int height, unsigned seed = 7)
 // An opaque image of one colour (0xAARRGGBB).
 inline gfx::ImageRef solidImage(int width, int height, uint32_t argb)
 {
-    std::vector<uint8_t> bytes;
-    for (int i = 0; i < width * height; ++i)
-        for (int shift : {24, 16, 8, 0})
-            bytes.push_back(uint8_t(argb >> shift));
+    const uint8_t pixel[4] = {uint8_t(argb >> 24), uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)};
+    std::vector<uint8_t> bytes(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = pixel[i % 4];
     return gfx::Image::make(gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, bytes).value());
 }
 

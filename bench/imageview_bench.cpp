@@ -12,23 +12,15 @@
 
 #include "uikit/HeadlessDriver.h"
 
-#include "graphics/ImageCodec.h"
-#include "graphics/Resample.h"
+#include "WoodPicture.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr const char* kPhotoPath = "/usr/share/backgrounds/mate/nature/Wood.jpg";
-
 gfx::ImageRef photo()
 {
-    static const gfx::ImageRef made = []() -> gfx::ImageRef {
-        auto decoded = gfx::decodeImageFile(kPhotoPath);
-        if (!decoded.ok())
-            return nullptr;
-        return gfx::Image::make(gfx::resampleArea(*decoded.value().bitmap, 2592, 1936));
-    }();
+    static const gfx::ImageRef made = bench_pictures::wood(2592, 1936);
     return made;
 }
 

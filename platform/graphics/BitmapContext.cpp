@@ -17,12 +17,26 @@ namespace {
 
 bool isWhole(double v) { return std::fabs(v - std::round(v)) < 1e-4; }
 
+// Whether drawing in the mode gives each covered pixel a value that does not
+// depend on what was there (so the region need not be read first).
+bool replacesDestination(BlendMode mode, bool opaqueSource)
+{
+    switch (mode) {
+    case BlendMode::Clear:
+    case BlendMode::Copy: return true;
+    case BlendMode::Normal: return opaqueSource;
+    case BlendMode::Multiply: return false;
+    }
+    return false;
+}
+
 cairo_operator_t cairoOperator(BlendMode mode)
 {
     switch (mode) {
     case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
     case BlendMode::Clear: return CAIRO_OPERATOR_CLEAR;
     case BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
+    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
     }
     return CAIRO_OPERATOR_OVER;
 }
@@ -235,10 +249,17 @@ void BitmapContext::renderRegion(const Rect& deviceBox, bool coversRegion, void 
     if (!scratch)
         return;
     uint8_t* region = data_ + size_t(y0) * bytesPerRow_ + size_t(x0) * 4;
-    if (coversRegion)
+    if (coversRegion && !state_.mask)
         std::memset(scratch.get(), 0, size_t(stride) * size_t(h));
     else
         convertToCairo(region, bytesPerRow_, layout_, scratch.get(), size_t(stride), w, h);
+    std::unique_ptr<uint8_t[]> before;
+    if (state_.mask) {
+        before.reset(new (std::nothrow) uint8_t[size_t(stride) * size_t(h)]);
+        if (!before)
+            return;
+        std::memcpy(before.get(), scratch.get(), size_t(stride) * size_t(h));
+    }
 
     cairo_surface_t* surface = cairo_image_surface_create_for_data(scratch.get(), format, w, h, stride);
     cairo_surface_set_device_offset(surface, -x0, -y0);
@@ -255,7 +276,37 @@ void BitmapContext::renderRegion(const Rect& deviceBox, bool coversRegion, void 
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
+    if (before)
+        applyClipMask(before.get(), scratch.get(), size_t(stride), x0, y0, w, h);
     convertFromCairo(scratch.get(), size_t(stride), region, bytesPerRow_, layout_, w, h);
+}
+
+uint8_t BitmapContext::ClipMask::at(int x, int y) const
+{
+    const int bx = int(box.minX()), by = int(box.minY()), bw = int(box.width()), bh = int(box.height());
+    if (x < bx || y < by || x >= bx + bw || y >= by + bh)
+        return 0;
+    return coverage[size_t(y - by) * size_t(bw) + size_t(x - bx)];
+}
+
+void BitmapContext::applyClipMask(const uint8_t* before, uint8_t* drawn, size_t stride, int x0, int y0, int w,
+                                  int h) const
+{
+    const ClipMask& mask = *state_.mask;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* b = before + size_t(y) * stride;
+        uint8_t* d = drawn + size_t(y) * stride;
+        for (int x = 0; x < w; ++x) {
+            const int m = mask.at(x0 + x, y0 + y);
+            if (m == 255)
+                continue;
+            // Premultiplied bytes blend channel by channel and stay premultiplied.
+            for (int i = 0; i < 4; ++i) {
+                const int from = b[x * 4 + i], to = d[x * 4 + i];
+                d[x * 4 + i] = uint8_t(from + ((to - from) * m + (to >= from ? 127 : -127)) / 255);
+            }
+        }
+    }
 }
 
 Rect BitmapContext::drawableBox(const Rect& deviceBox) const
@@ -308,8 +359,8 @@ void BitmapContext::fillDevicePath(const Path& devicePath, bool evenOdd, const C
         return;
     Rect exact;
     const Rect canvas(0, 0, Float(width_), Float(height_));
-    const bool covers = state_.clips.empty() && isPixelAlignedRect(devicePath, &exact, &canvas) &&
-        (mode != BlendMode::Normal || alpha >= 1);
+    const bool covers =
+        !hasShapedClip() && isPixelAlignedRect(devicePath, &exact, &canvas) && replacesDestination(mode, alpha >= 1);
     if (covers) {
         fillCoveredBox(devicePath.boundingBox(), mode, color, alpha);
         return;
@@ -457,6 +508,46 @@ void BitmapContext::eoClip()
 
 void BitmapContext::clipToRect(const Rect& r) { addClip(Path::rect(r).transformed(userToDevice()), false); }
 
+void BitmapContext::clipToMask(const Rect& rect, const Bitmap& mask)
+{
+    const AffineTransform toDevice = userToDevice();
+    addClip(Path::rect(rect).transformed(toDevice), false);
+    const Rect box = drawableBox(toDevice.apply(rect));
+    if (box.isEmpty() || mask.width() == 0 || mask.height() == 0)
+        return;
+    const int x0 = int(box.minX()), y0 = int(box.minY()), w = int(box.width()), h = int(box.height());
+    // The mask drawn over an opaque black scratch of the box: its grey there
+    // is the coverage, and outside a turned rectangle black covers nothing.
+    auto scratch = create(w, h, AlphaInfo::NoneSkipLast);
+    if (!scratch.ok())
+        return;
+    BitmapContext& grey = *scratch.value();
+    grey.setInterpolationQuality(state_.interpolation);
+    // Mask pixels -> user space as drawImage lays them, -> this device space,
+    // -> the scratch's device space, -> the scratch's y-up user space.
+    const AffineTransform maskToUser{rect.width() / Float(mask.width()),    0,           0,
+                                     -rect.height() / Float(mask.height()), rect.minX(), rect.maxY()};
+    const AffineTransform toScratch = maskToUser.concat(toDevice)
+                                          .concat(AffineTransform::makeTranslation(Float(-x0), Float(-y0)))
+                                          .concat(AffineTransform{1, 0, 0, -1, 0, Float(h)});
+    grey.drawBitmap(mask, toScratch);
+
+    auto next = std::make_shared<ClipMask>();
+    next->box = box;
+    next->coverage.resize(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = grey.data() + size_t(y) * grey.bytesPerRow();
+        for (int x = 0; x < w; ++x, p += 4) {
+            int value = (p[0] * 77 + p[1] * 150 + p[2] * 29 + 128) >> 8;
+            // Clips intersect: an earlier mask scales this one.
+            if (state_.mask)
+                value = (value * state_.mask->at(x0 + x, y0 + y) + 127) / 255;
+            next->coverage[size_t(y) * size_t(w) + size_t(x)] = uint8_t(value);
+        }
+    }
+    state_.mask = std::move(next);
+}
+
 Rect BitmapContext::clipBoundingBox() const { return userToDevice().inverted().apply(state_.clipBox); }
 
 // ---- gradients ------------------------------------------------------------
@@ -575,7 +666,7 @@ void BitmapContext::drawImage(const Rect& rect, const Bitmap& bitmap)
 
 bool BitmapContext::copyBitmapDirect(const Bitmap& bitmap, bool opaque, const AffineTransform& m)
 {
-    if (!state_.clips.empty() || state_.alpha < 1)
+    if (hasShapedClip() || state_.alpha < 1)
         return false;
     if (!(state_.blend == BlendMode::Copy || (state_.blend == BlendMode::Normal && opaque)))
         return false;
@@ -613,9 +704,8 @@ void BitmapContext::drawBitmap(const Bitmap& bitmap, const AffineTransform& imag
         return;
     const Rect box = m.apply(Rect(0, 0, Float(bitmap.width()), Float(bitmap.height())));
     const bool axisAligned = m.b == 0 && m.c == 0;
-    const bool covers = state_.clips.empty() && state_.alpha >= 1 && axisAligned && isWhole(box.minX()) &&
-        isWhole(box.minY()) && isWhole(box.maxX()) && isWhole(box.maxY()) &&
-        (state_.blend != BlendMode::Normal || opaque);
+    const bool covers = !hasShapedClip() && state_.alpha >= 1 && axisAligned && isWhole(box.minX()) &&
+        isWhole(box.minY()) && isWhole(box.maxX()) && isWhole(box.maxY()) && replacesDestination(state_.blend, opaque);
     CairoSurface converted;
     cairo_surface_t* source = nullptr;
     if (prepared) {

@@ -151,6 +151,11 @@ public:
     void clip();
     void eoClip();
     void clipToRect(const Rect& r);
+    // Clips to rect through the mask's grey stretched over it (laid as
+    // drawImage lays a bitmap): where the mask is white drawing shows fully,
+    // where it is black not at all, greys in between. Drawing outside rect is
+    // clipped away.
+    void clipToMask(const Rect& rect, const Bitmap& mask);
     // The clip's bounding box in user space.
     Rect clipBoundingBox() const;
 
@@ -189,6 +194,13 @@ private:
         Path path;  // top-down device space
         bool evenOdd;
     };
+    // Coverage 0..255 of each device pixel of `box` (whole pixels, top-down
+    // device space), row by row; pixels outside the box are clipped away.
+    struct ClipMask {
+        Rect box;
+        std::vector<uint8_t> coverage;
+        uint8_t at(int x, int y) const;
+    };
     struct GState {
         AffineTransform ctm;
         Color fill = Color::black();
@@ -202,7 +214,8 @@ private:
         LineJoin join = LineJoin::Miter;
         Float miterLimit = 10;
         std::vector<ClipPath> clips;
-        Rect clipBox;  // top-down device space
+        std::shared_ptr<const ClipMask> mask;  // shared between saved states, never changed
+        Rect clipBox;                          // top-down device space
     };
 
     void fillDevicePath(const Path& devicePath, bool evenOdd, const Color& color, bool forceClear);
@@ -217,6 +230,12 @@ private:
     Rect drawableBox(const Rect& deviceBox) const;
     void fillCoveredBox(const Rect& deviceBox, BlendMode mode, const Color& color, float alpha);
     void applyState(cairo_t* cr, bool forPaint) const;
+    // Whether every pixel of a region must be read and blended, not simply
+    // replaced: any clip beyond the clip box does that.
+    bool hasShapedClip() const { return !state_.clips.empty() || state_.mask; }
+    // Keeps `before` where the mask clip covers nothing, the drawn pixels
+    // where it covers all, and blends in between (Cairo pixels of the box).
+    void applyClipMask(const uint8_t* before, uint8_t* drawn, size_t stride, int x0, int y0, int w, int h) const;
 
     uint8_t* data_;
     std::unique_ptr<uint8_t[]> owned_;

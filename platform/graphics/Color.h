@@ -41,9 +41,10 @@ inline bool alphaFirst(AlphaInfo info)
 }
 
 enum class BlendMode {
-    Normal,  // source over
-    Clear,   // sets covered pixels to transparent (black in an opaque context)
-    Copy,    // replaces covered pixels with the source
+    Normal,    // source over
+    Clear,     // sets covered pixels to transparent (black in an opaque context)
+    Copy,      // replaces covered pixels with the source
+    Multiply,  // multiplies the covered pixels by the source: white keeps them, black darkens to black
 };
 
 // How a drawn image is sampled: None picks the nearest source pixel; Low,

@@ -89,6 +89,8 @@ void View::boundsSizeChanged(Size oldSize)
     setNeedsLayout();
     if (contentMode_ == ContentMode::Redraw)
         setNeedsDisplay();
+    if (frameSizeChanged_)
+        frameSizeChanged_(oldSize);
 }
 
 namespace {

@@ -39,6 +39,11 @@ public:
     void setFrame(const Rect& frame);
     Rect bounds() const { return layer_.bounds(); }
     void setBounds(const Rect& bounds);
+    // Runs at once, with the old size, whenever a change of the frame or the
+    // bounds changes the view's size: how an owner follows the size without
+    // a subclass hook. One handler; setting another replaces it.
+    using FrameSizeChangeHandler = std::function<void(Size oldSize)>;
+    void setFrameSizeChangeHandler(FrameSizeChangeHandler handler) { frameSizeChanged_ = std::move(handler); }
     Point center() const { return layer_.position(); }
     void setCenter(Point center);
     AffineTransform transform() const { return layer_.affineTransform(); }
@@ -244,6 +249,7 @@ private:
     bool autoresizesSubviews_ = true;
     bool needsLayout_ = true;
     std::string accessibilityLabel_;
+    FrameSizeChangeHandler frameSizeChanged_;
 
     const uint64_t identity_;
     uint64_t contentVersion_ = 0;

@@ -249,3 +249,22 @@ TEST(ViewGeometry, WindowMoveCallbacks)
     holder->removeFromSuperview();
     EXPECT_EQ(v->calls, (std::vector<std::string>{"willLeaveWindow", "didLeaveWindow"}));
 }
+
+// Owners follow a view's size through the handler: at once, with the old
+// size, for frame and bounds changes alike, and only when the size changes.
+TEST(ViewGeometry, FrameSizeChangeHandlerHearsSizeChangesWithTheOldSize)
+{
+    auto v = std::make_shared<View>(Rect(0, 0, 100, 50));
+    std::vector<Size> heard;
+    v->setFrameSizeChangeHandler([&](Size old) { heard.push_back(old); });
+    v->setFrame(Rect(10, 10, 100, 50));  // moved only
+    v->setCenter(Point{0, 0});
+    EXPECT_TRUE(heard.empty());
+    v->setFrame(Rect(0, 0, 200, 50));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], (Size{100, 50}));
+    EXPECT_EQ(v->bounds().size, (Size{200, 50})) << "the new size is in place when the handler runs";
+    v->setBounds(Rect(0, 0, 200, 80));
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1], (Size{200, 50}));
+}

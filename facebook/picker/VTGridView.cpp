@@ -32,8 +32,6 @@ unsigned linesFor(unsigned cells, unsigned perLine) { return std::max(1u, cells 
 
 VTGridView::VTGridView(const ui::Rect& frame) : ui::ScrollView(frame) {}
 
-VTGridView::~VTGridView() = default;
-
 std::shared_ptr<VTGridViewDelegate> VTGridView::delegate() const
 {
     auto delegate = gridDelegate_.lock();

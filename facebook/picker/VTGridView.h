@@ -32,7 +32,6 @@ public:
     static constexpr int kNoCellIndex = INT_MAX;
 
     explicit VTGridView(const ui::Rect& frame = ui::Rect());
-    ~VTGridView() override;
 
     std::shared_ptr<VTGridViewDataSource> dataSource() const { return dataSource_.lock(); }
     void setDataSource(std::weak_ptr<VTGridViewDataSource> dataSource) { dataSource_ = std::move(dataSource); }

@@ -274,6 +274,23 @@ TEST_F(VTGridViewTest, ShowsTheLinesInViewAndOneMoreAndKeepsTheRestForReuse)
     EXPECT_EQ(grid->reusableCells().size(), 7u);
 }
 
+TEST_F(VTGridViewTest, ASidewaysGridTilesTheColumnsInView)
+{
+    source->orientation = 1;
+    auto grid = makeGrid(30);
+    EXPECT_EQ(grid->numberOfRows(), 3u);
+    EXPECT_EQ(grid->numberOfColumns(), 10u);
+    EXPECT_EQ(indicesOf(grid->visibleCells()), range(0, 17));
+    grid->setContentOffset(ui::Point{600, 0});
+    grid->layoutIfNeeded();
+    EXPECT_EQ(indicesOf(grid->visibleCells()), range(6, 23));
+    expectTilesInPlace(*grid);
+    driver.tap(ui::Point{300, 300});
+    ASSERT_EQ(source->taps.size(), 1u);
+    // Column 3 starts at 19.2 + 3 × 249.6 = 768 in the content, row 1 at 268.8.
+    EXPECT_EQ(source->taps[0].index, 10);
+}
+
 TEST_F(VTGridViewTest, ScrollingThroughAThousandCellsMakesAScreenfulOfTiles)
 {
     auto grid = makeGrid(1000);

@@ -286,18 +286,16 @@ void VTGridView::tileViews()
     const uint64_t last = std::min<uint64_t>(first + perLine * lines - 1, n - 1);
 
     std::vector<bool> shown(first <= last ? size_t(last - first + 1) : 0, false);
-    for (auto it = pVisibleCells_.begin(); it != pVisibleCells_.end();) {
-        const VTGridViewCellRef cellView = *it;
-        const unsigned index = cellView->index();
-        if (index < first || index > last) {
-            it = pVisibleCells_.erase(it);
-            cellView->removeFromSuperview();
-            reusableCells_.insert(cellView);
-        } else {
+    std::vector<VTGridViewCellRef> leaving;
+    for (const VTGridViewCellRef& visible : pVisibleCells_) {
+        const unsigned index = visible->index();
+        if (index < first || index > last)
+            leaving.push_back(visible);
+        else
             shown[index - first] = true;
-            ++it;
-        }
     }
+    for (const VTGridViewCellRef& gone : leaving)
+        enqueueCell(gone);
     if (first > last)
         return;
     auto source = dataSource();

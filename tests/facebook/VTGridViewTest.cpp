@@ -54,6 +54,8 @@ public:
         taps.push_back({operation, point, index});
     }
 
+    void scrollViewDidScroll(ui::ScrollView& /*scrollView*/) override { ++scrolls; }
+
     bool reuses = true;
     int orientation = 0;
     int count = 0;
@@ -63,6 +65,7 @@ public:
     int tilesAsked = 0;
     std::vector<unsigned> askedIndices;
     std::vector<Tap> taps;
+    int scrolls = 0;
 };
 
 class VTGridViewTest : public testing_support::ScreenTest {
@@ -316,6 +319,21 @@ TEST_F(VTGridViewTest, ReloadingAsksForTheSameTilesAgain)
     EXPECT_EQ(source->tilesMade, 20);
     EXPECT_NEAR(grid->contentOffset().y, 600, kClose);
     expectTilesInPlace(*grid);
+}
+
+TEST_F(VTGridViewTest, TheDelegateIsTheScrollViewsOwn)
+{
+    auto grid = makeGrid(30);
+    EXPECT_EQ(grid->delegate(), source);
+    scrollTo(*grid, 100);
+    EXPECT_EQ(source->scrolls, 1);
+
+    // Another scroll delegate set on the scroll view is no grid delegate: taps go nowhere.
+    auto other = std::make_shared<ui::ScrollViewDelegate>();
+    static_cast<ui::ScrollView&>(*grid).setDelegate(other);
+    EXPECT_FALSE(grid->delegate());
+    driver.tap(ui::Point{300, 300});
+    EXPECT_TRUE(source->taps.empty());
 }
 
 TEST_F(VTGridViewTest, ATapReportsTheTileUnderTheFingerOrNone)

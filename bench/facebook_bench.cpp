@@ -1,4 +1,4 @@
-// bench-deps: facebook webclient
+// bench-deps: facebook facebook_picker webclient
 //
 // The Facebook client.
 //
@@ -11,10 +11,15 @@
 // row from SQLite, then a 50 KiB file), and what a store costs the caller's
 // thread for 50 KiB and 1 MiB (the file and the row are written on the
 // cache's queues, drained outside the timing).
+//
+// The picker's photo grid: one scroll step (the offset moved by a line, then
+// the layout) over 100 and over 100 000 cells, which should cost the same,
+// since the work follows the tiles on screen.
 
 #include "facebook/FCDataDiskCache.h"
 #include "facebook/FCQJJsonParser.h"
 #include "facebook/FCQJJsonWriter.h"
+#include "facebook/picker/VTGridView.h"
 #include "foundation/Cache.h"
 #include "foundation/FileManager.h"
 #include "foundation/URL.h"
@@ -23,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -188,5 +195,54 @@ void BM_SetData(benchmark::State& state)
     (void)fnd::FileManager::removeItem(folder);
 }
 BENCHMARK(BM_SetData)->Arg(51200)->Arg(1048576)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// Square tiles of the photo grid's size on a 1024-point-wide screen, taken
+// back from the waiting ones as the photo grid does.
+class BenchGridSource : public VTGridViewDataSource {
+public:
+    explicit BenchGridSource(int count) : count_(count) {}
+
+    void gridView(VTGridView& /*gridView*/, int& orientation, int& numberOfCells, ui::Size& cellSize,
+                  ui::ViewRef& /*headerView*/) override
+    {
+        orientation = 0;
+        numberOfCells = count_;
+        cellSize = ui::Size{230.4f, 230.4f};
+    }
+
+    VTGridViewCellRef gridView(VTGridView& gridView, unsigned /*index*/) override
+    {
+        ++tilesAsked;
+        if (auto cell = gridView.dequeueReusableCellWithIdentifier("Cell"))
+            return cell;
+        return std::make_shared<VTGridViewCell>(ui::Rect(), "Cell");
+    }
+
+    int64_t tilesAsked = 0;
+
+private:
+    int count_;
+};
+
+void BM_GridScrollStep(benchmark::State& state)
+{
+    auto source = std::make_shared<BenchGridSource>(int(state.range(0)));
+    auto grid = std::make_shared<VTGridView>(ui::Rect(0, 0, 1024, 768));
+    grid->setDataSource(source);
+    grid->reloadData();
+    // Back and forth by one line about the middle of the content: each step
+    // retires one line of tiles and fills one from the waiting ones.
+    const ui::Float line = grid->cellSize().height + grid->cellInterval();
+    const ui::Float middle = std::floor(grid->numberOfRows() / 2.0f) * line + 10;
+    bool down = true;
+    for (auto _ : state) {
+        grid->setContentOffset(ui::Point{0, down ? middle + line : middle});
+        grid->layoutSubviews();
+        down = !down;
+    }
+    state.counters["tiles_per_step"] =
+        benchmark::Counter(double(source->tilesAsked), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GridScrollStep)->Arg(100)->Arg(100000);
 
 }  // namespace

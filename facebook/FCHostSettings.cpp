@@ -16,8 +16,7 @@ constexpr size_t kAppIDDigits = 12;
 bool isBareHostAndPort(const std::string& value)
 {
     const auto url = fnd::URL::parse("https://" + value + "/");
-    if (!url || url->hasUserInfo() || url->host().empty() || url->path() != "/" || url->query() ||
-        url->fragment())
+    if (!url || url->hasUserInfo() || url->host().empty() || url->path() != "/" || url->query() || url->fragment())
         return false;
     const std::string authority =
         url->hostForAuthority() + (url->port() ? ":" + std::to_string(*url->port()) : std::string{});
@@ -32,8 +31,8 @@ std::string configuredHost(std::string_view key, std::string_view fallback)
     const std::string value = fnd::trimWhitespace(settings.string(key));
     if (isBareHostAndPort(value))
         return value;
-    fnd::log("FCHostSettings: " + std::string(key) + " = '" + value +
-             "' is not a host with an optional port; using " + std::string(fallback));
+    fnd::log("FCHostSettings: " + std::string(key) + " = '" + value + "' is not a host with an optional port; using " +
+             std::string(fallback));
     return std::string(fallback);
 }
 
@@ -45,9 +44,8 @@ std::optional<std::string> FCHostSettings::appID()
     if (!settings.has(kAppIDKey))
         return std::nullopt;
     const std::string value = fnd::trimWhitespace(settings.string(kAppIDKey));
-    if (value.size() == kAppIDDigits && std::all_of(value.begin(), value.end(), [](char c) {
-            return c >= '0' && c <= '9';
-        }))
+    if (value.size() == kAppIDDigits &&
+        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return value;
     fnd::log("FCHostSettings: " + std::string(kAppIDKey) + " must be " + std::to_string(kAppIDDigits) +
              " decimal digits; ignored");

@@ -44,7 +44,8 @@ TEST_F(FCHostSettingsTest, EachKeyIsReadAndTheGraphHostStandsInForPictures)
     EXPECT_EQ(FCHostSettings::webHost(), "127.0.0.1:9000");
     EXPECT_EQ(FCHostSettings::loginHost(), "127.0.0.1");
     EXPECT_EQ(FCHostSettings::pictureHost(), "graph.example.test:8443");
-    testing_support::useSettings("facebook_graph_host = graph.example.test\nfacebook_picture_host = pics.example.test\n");
+    testing_support::useSettings(
+        "facebook_graph_host = graph.example.test\nfacebook_picture_host = pics.example.test\n");
     EXPECT_EQ(FCHostSettings::pictureHost(), "pics.example.test");
     EXPECT_EQ(FCHostSettings::httpsURL(FCHostSettings::graphHost(), "/me?fields=id"),
               "https://graph.example.test/me?fields=id");
@@ -67,8 +68,8 @@ TEST_F(FCHostSettingsTest, TheApplicationIdentifierIsTwelveDigits)
     struct Case {
         const char* value;
         bool taken;
-    } cases[] = {{"350685531728", true}, {" 350685531728 ", true}, {"35068553172", false},
-                 {"3506855317280", false}, {"35068553172a", false}, {"-35068553172", false}};
+    } cases[] = {{"350685531728", true},   {" 350685531728 ", true}, {"35068553172", false},
+                 {"3506855317280", false}, {"35068553172a", false},  {"-35068553172", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         testing_support::useSettings(std::string("facebook_app_id = ") + c.value + "\n");
@@ -81,7 +82,8 @@ TEST_F(FCHostSettingsTest, TheApplicationIdentifierIsTwelveDigits)
 TEST_F(FCHostSettingsTest, SuffixesMatchOnALabelBoundaryInLowerCase)
 {
     testing_support::useSettings("facebook_cdn_suffixes = cdn-a.test, .CDN-B.test,, . ,fbcdn.example\n");
-    EXPECT_EQ(FCHostSettings::cdnSuffixes(), (std::vector<std::string>{".cdn-a.test", ".cdn-b.test", ".fbcdn.example"}));
+    EXPECT_EQ(FCHostSettings::cdnSuffixes(),
+              (std::vector<std::string>{".cdn-a.test", ".cdn-b.test", ".fbcdn.example"}));
 }
 
 // What a Graph address does with and without the keys, against the fake,

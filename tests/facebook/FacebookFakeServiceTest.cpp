@@ -62,10 +62,7 @@ struct Recorder final : net::URLConnectionDelegate {
     bool finished = false;
 };
 
-bool runUntil(const std::function<bool()>& condition)
-{
-    return fnd::RunLoop::current().runUntil(condition, 20);
-}
+bool runUntil(const std::function<bool()>& condition) { return fnd::RunLoop::current().runUntil(condition, 20); }
 
 class FacebookFakeServiceTest : public testing::Test {
 protected:
@@ -132,8 +129,8 @@ TEST_F(FacebookFakeServiceTest, TheGraphHostRedirectsToTheObjectOnTheContentNetw
 
 TEST_F(FacebookFakeServiceTest, EachRequestIsLoggedParsed)
 {
-    auto request = requestFor(fake->url(FacebookFakeService::kGraphName,
-                                        "/me/feed?a=1&b=x%26y%3Dz&c=%E2%82%AC&a=2&empty=&plus=1%2B1"));
+    auto request = requestFor(
+        fake->url(FacebookFakeService::kGraphName, "/me/feed?a=1&b=x%26y%3Dz&c=%E2%82%AC&a=2&empty=&plus=1%2B1"));
     request.setHTTPMethod("POST");
     request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
     request.setValueForHTTPHeaderField("session=abc; theme=dark", "Cookie");
@@ -151,8 +148,8 @@ TEST_F(FacebookFakeServiceTest, EachRequestIsLoggedParsed)
     EXPECT_EQ(first.host, FacebookFakeService::kGraphName);
     EXPECT_EQ(first.authority, fake->authority(FacebookFakeService::kGraphName));
     EXPECT_EQ(first.path, "/me/feed");
-    EXPECT_EQ(first.query, (Pairs{{"a", "1"}, {"b", "x&y=z"}, {"c", "\xE2\x82\xAC"}, {"a", "2"}, {"empty", ""},
-                                  {"plus", "1+1"}}));
+    EXPECT_EQ(first.query,
+              (Pairs{{"a", "1"}, {"b", "x&y=z"}, {"c", "\xE2\x82\xAC"}, {"a", "2"}, {"empty", ""}, {"plus", "1+1"}}));
     EXPECT_EQ(first.form, (Pairs{{"message", "hello world"}, {"access_token", "T+K"}, {"message", "again"}}));
     EXPECT_EQ(first.cookies, (std::map<std::string, std::string>{{"session", "abc"}, {"theme", "dark"}}));
     EXPECT_EQ(first.header("x-client"), "kestrova-test");
@@ -165,9 +162,10 @@ TEST_F(FacebookFakeServiceTest, EachRequestIsLoggedParsed)
 TEST_F(FacebookFakeServiceTest, AMultipartBodyParsesIntoItsPartsWithOrWithoutTheClosingDelimiter)
 {
     const std::string photo = "\xFF\xD8 bytes\r\n--not-the-boundary\r\n\xFF\xD9";
-    const std::string parts = "--B0uNdArY\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\nhello\r\n"
-                              "--B0uNdArY\r\nContent-Disposition: form-data; name=\"source\"; filename=\"photo.jpg\"\r\n"
-                              "Content-Type: image/jpeg\r\n\r\n" +
+    const std::string parts =
+        "--B0uNdArY\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\nhello\r\n"
+        "--B0uNdArY\r\nContent-Disposition: form-data; name=\"source\"; filename=\"photo.jpg\"\r\n"
+        "Content-Type: image/jpeg\r\n\r\n" +
         photo + "\r\n--B0uNdArY";
     // As the client writes it: the last part followed by a boundary and no
     // closing delimiter; then as the standard ends it.
@@ -203,8 +201,10 @@ TEST_F(FacebookFakeServiceTest, ScriptedRepliesThenTheRoutesOwnAgain)
         std::string body;
     } cases[] = {
         {"status, type and body", {.status = 500, .contentType = "text/plain", .body = "down"}, 500, "down"},
-        {"redirect", {.redirect = fake->url(FacebookFakeService::kObjectCDNName, FacebookFakeService::kObjectPath)},
-         200, FacebookFakeService::kObjectJSON},
+        {"redirect",
+         {.redirect = fake->url(FacebookFakeService::kObjectCDNName, FacebookFakeService::kObjectPath)},
+         200,
+         FacebookFakeService::kObjectJSON},
         {"delay", {.body = "late", .delaySeconds = 0.2}, 200, "late"},
         {"dropped", {.drop = true}, 0, ""},
         {"cut short", {.body = body, .cutAfter = 1000}, 0, ""},
@@ -261,7 +261,9 @@ TEST_F(FacebookFakeServiceTest, AHeldReplyWaitsForItsRelease)
     auto again = std::make_shared<Recorder>();
     auto second = net::URLConnection::connectionWithRequest(requestFor(fake->url(name, path)), again);
     ASSERT_TRUE(runUntil([&] { return fake->heldReplies(name, path) == 1; }));
+    // A client that leaves ends the wait of its reply.
     second->cancel();
+    EXPECT_TRUE(runUntil([&] { return fake->heldReplies(name, path) == 0; }));
 }
 
 TEST_F(FacebookFakeServiceTest, TheResetPictureFailsMidBody)

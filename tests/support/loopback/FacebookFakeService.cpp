@@ -33,9 +33,9 @@ class FakeFacebookNames final : public net::Resolver {
 public:
     fnd::Result<std::vector<net::SocketAddress>> resolve(const std::string& host, int port) override
     {
-        static const char* const names[] = {
-            FacebookFakeService::kGraphName, FacebookFakeService::kRESTName, FacebookFakeService::kPictureCDNName,
-            FacebookFakeService::kObjectCDNName, FacebookFakeService::kLookalikeName};
+        static const char* const names[] = {FacebookFakeService::kGraphName, FacebookFakeService::kRESTName,
+                                            FacebookFakeService::kPictureCDNName, FacebookFakeService::kObjectCDNName,
+                                            FacebookFakeService::kLookalikeName};
         if (std::find(std::begin(names), std::end(names), host) != std::end(names))
             return std::vector<net::SocketAddress>{net::SocketAddress::ipv4("127.0.0.1", port)};
         in6_addr numeric;
@@ -90,9 +90,8 @@ FacebookFakeService::Request requestOf(const fnd::Value& record)
     request.cookies = stringsOf(record["cookies"]);
     for (const fnd::Value& part : record["parts"].arrayValue()) {
         const fnd::Value* filename = part.find("filename");
-        request.parts.push_back(
-            {part["name"].string(), filename ? filename->string() : std::string{}, part["type"].string(),
-             part["data"].data()});
+        request.parts.push_back({part["name"].string(), filename ? filename->string() : std::string{},
+                                 part["type"].string(), part["data"].data()});
     }
     request.body = record["body"].data();
     request.route = record["route"].string();
@@ -127,9 +126,8 @@ std::unique_ptr<FacebookFakeService> FacebookFakeService::start(const std::strin
     service->previousSettings_ = readText(settingsFilePath());
     const std::string port = std::to_string(service->port_);
     writeSettingsFile("network_ca_file = " + certs + "/ca.pem\nfacebook_app_id = " + kAppID +
-                      "\nfacebook_graph_host = " + service->authority(kGraphName) +
-                      "\nfacebook_rest_host = " + service->authority(kRESTName) +
-                      "\nfacebook_picture_host = " + service->authority(kGraphName) +
+                      "\nfacebook_graph_host = " + service->authority(kGraphName) + "\nfacebook_rest_host = " +
+                      service->authority(kRESTName) + "\nfacebook_picture_host = " + service->authority(kGraphName) +
                       "\nfacebook_web_host = 127.0.0.1:" + port + "\nfacebook_login_host = 127.0.0.1" +
                       "\nfacebook_cdn_suffixes = " + kCDNSuffixes + "\n" + extraSettings + "\n");
     net::URLConnection::setResolver(std::make_shared<FakeFacebookNames>());
@@ -150,10 +148,7 @@ FacebookFakeService::~FacebookFakeService()
     }
 }
 
-std::string FacebookFakeService::authority(const std::string& name) const
-{
-    return name + ":" + std::to_string(port_);
-}
+std::string FacebookFakeService::authority(const std::string& name) const { return name + ":" + std::to_string(port_); }
 
 std::string FacebookFakeService::url(const std::string& name, const std::string& pathAndQuery) const
 {
@@ -242,7 +237,8 @@ std::vector<FacebookFakeService::Request> FacebookFakeService::requests() const
     for (const std::string& file : files) {
         auto record = fnd::PropertyList::propertyListWithContentsOfFile(file);
         if (!record.ok())
-            throw std::runtime_error("unreadable request record " + file + ": " + record.error().localizedDescription());
+            throw std::runtime_error("unreadable request record " + file + ": " +
+                                     record.error().localizedDescription());
         result.push_back(requestOf(record.value()));
     }
     return result;

@@ -41,12 +41,12 @@ public:
     static constexpr const char* kCDNSuffixes = ".cdn-a.test,.cdn-b.test";
 
     // Built-in routes.
-    static constexpr const char* kPhotoPath = "/photo.jpg";          // picture CDN: the JPEG of photoJPEG()
-    static constexpr const char* kHeldPicturePath = "/held.png";     // picture CDN: held until released
-    static constexpr const char* kResetPicturePath = "/reset.png";   // picture CDN: reset halfway
+    static constexpr const char* kPhotoPath = "/photo.jpg";             // picture CDN: the JPEG of photoJPEG()
+    static constexpr const char* kHeldPicturePath = "/held.png";        // picture CDN: held until released
+    static constexpr const char* kResetPicturePath = "/reset.png";      // picture CDN: reset halfway
     static constexpr const char* kMissingPicturePath = "/missing.png";  // picture CDN: 404 with an HTML page
-    static constexpr const char* kCDNJSONPath = "/cdnjson";          // Graph: 302 to the object CDN's object
-    static constexpr const char* kObjectPath = "/obj.json";          // object CDN and lookalike: text/javascript
+    static constexpr const char* kCDNJSONPath = "/cdnjson";             // Graph: 302 to the object CDN's object
+    static constexpr const char* kObjectPath = "/obj.json";             // object CDN and lookalike: text/javascript
     static constexpr const char* kObjectJSON = R"({"id": "cdn-object", "name": "Served by the content network"})";
     // A PNG made when asked, of that size and colour (0xRRGGBB), on the picture CDN.
     static std::string pngPath(int width, int height, uint32_t rgb);
@@ -73,11 +73,11 @@ public:
         std::optional<std::string> body{};
         std::optional<std::string> redirect{};  // a Location; 302 unless `status` says otherwise
         std::optional<double> delaySeconds{};
-        bool hold = false;     // wait until releaseReplies()
-        bool drop = false;     // close the connection with no answer
+        bool hold = false;                   // wait until releaseReplies()
+        bool drop = false;                   // close the connection with no answer
         std::optional<size_t> cutAfter{};    // the header promises the body, this many bytes come, then a close
         std::optional<size_t> resetAfter{};  // the same, ended by a reset
-        bool endless = false;  // a body without end
+        bool endless = false;                // a body without end
     };
     // Replaces the script of the route `name` + `path`; an empty Reply gives
     // the route its own reply back.
@@ -97,7 +97,7 @@ public:
     struct Request {
         std::string method, host, authority, path;
         std::vector<std::pair<std::string, std::string>> query, form;  // decoded, in order
-        std::map<std::string, std::string> headers;                     // names in lower case
+        std::map<std::string, std::string> headers;                    // names in lower case
         std::map<std::string, std::string> cookies;
         std::vector<Part> parts;
         fnd::Data body;

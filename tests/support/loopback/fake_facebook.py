@@ -25,8 +25,9 @@ overrides the route's own reply for as long as it is present:
   body           the body's bytes
   redirect       a Location (status 302 unless "status" says otherwise)
   delay          seconds to wait before answering
-  hold           while present, replies wait until "release" appears; the
-                 folder's "held" then holds the number of replies waiting
+  hold           while present, replies wait until "release" appears (or
+                 their client leaves); the folder's "held" holds the number
+                 of replies waiting
   drop           the connection is closed with no answer
   cut            a byte count: the header promises the whole body, that
                  many bytes follow, then the connection closes
@@ -45,6 +46,7 @@ FOLDER/ready appears once the service listens.
 """
 import http.server
 import os
+import select
 import socket
 import ssl
 import struct
@@ -221,8 +223,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.log_request_record(url, host, authority, key, hit, body, 0 if reply.get("drop") else reply["status"])
         if reply.get("delay"):
             time.sleep(reply["delay"])
-        if reply.get("hold"):
-            self.wait_for_release(folder, key)
+        if reply.get("hold") and not self.wait_for_release(folder, key):
+            return
         if reply.get("drop"):
             self.close_connection = True
             return
@@ -259,9 +261,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         try:
             deadline = time.time() + HOLD_LIMIT
             while not os.path.exists(os.path.join(folder, "release")) and time.time() < deadline:
-                time.sleep(0.02)
+                if self.client_left(0.02):
+                    self.close_connection = True
+                    return False
         finally:
             note(-1)
+        return True
+
+    def client_left(self, timeout):
+        """Whether the client closed the connection (it sends nothing more
+        after its request), waiting up to `timeout` for a sign of it."""
+        if not select.select([self.connection], [], [], timeout)[0]:
+            return False
+        try:
+            return self.connection.recv(1) == b""
+        except (OSError, ssl.SSLError):
+            return True
 
     def answer(self, reply):
         body = reply.get("body", b"")

@@ -228,6 +228,23 @@ TEST_F(FacebookFakeServiceTest, ScriptedRepliesThenTheRoutesOwnAgain)
     }
 }
 
+TEST_F(FacebookFakeServiceTest, AScriptMakesARouteOfItsOwn)
+{
+    const std::string name = FacebookFakeService::kGraphName, path = "/me";
+    EXPECT_EQ(load(fake->url(name, path)).response->statusCode(), 404);
+    fake->script(name, path, {.contentType = "text/javascript", .body = R"({"id":"4"})"});
+    auto scripted = load(fake->url(name, path));
+    ASSERT_FALSE(scripted.error) << scripted.error->localizedDescription();
+    EXPECT_EQ(scripted.response->statusCode(), 200);
+    EXPECT_EQ(text(scripted.data), R"({"id":"4"})");
+    fake->script(name, path, {.redirect = fake->url(name, "/elsewhere")});
+    load(fake->url(name, path));
+    auto logged = fake->requestsTo(name, path);
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged[2].status, 302);
+    EXPECT_EQ(fake->hitCount(name, "/elsewhere"), 1);
+}
+
 TEST_F(FacebookFakeServiceTest, AnEndlessBodyKeepsComingUntilTheClientLeaves)
 {
     const std::string name = FacebookFakeService::kPictureCDNName, path = "/endless";

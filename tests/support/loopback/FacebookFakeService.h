@@ -66,7 +66,8 @@ public:
     static fnd::Data photoJPEG();
 
     // How a route answers instead of its own reply; what is unset keeps the
-    // route's own (a 404 page for a route that has none).
+    // route's own (an empty 200 for a route that has none: any path can be
+    // scripted into being).
     struct Reply {
         std::optional<int> status{};
         std::optional<std::string> contentType{};

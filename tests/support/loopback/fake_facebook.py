@@ -15,11 +15,12 @@ Built-in routes:
   graph.fb.test    /cdnjson                   302 to https://x.cdn-a.test:PORT/obj.json
   x.cdn-a.test, x.cdn-a.test.evil.test
                    /obj.json                  OBJECT as text/javascript
-Anything else is 404 with an HTML page.
+Anything else is 404 with an HTML page, unless scripted.
 
 Every route can be scripted through the files of its folder,
 FOLDER/routes/<host and path, percent-encoded as one name>; a file there
-overrides the route's own reply for as long as it is present:
+overrides that field of the route's own reply (of an empty 200 for a route
+with none) for as long as it is present:
   status         the status code
   content_type   the Content-Type
   body           the body's bytes
@@ -84,7 +85,8 @@ def route_folder(key):
 
 
 def built_in(host, path):
-    """The route's own reply: a dict of the scripted files' fields."""
+    """The route's own reply, as a dict of the scripted files' fields; None
+    for a route that has none."""
     if host == "img.cdn-a.test":
         if path == "/photo.jpg":
             with open(PHOTO, "rb") as f:
@@ -106,17 +108,18 @@ def built_in(host, path):
         return {"redirect": "https://x.cdn-a.test:%s/obj.json" % PORT}
     if host in ("x.cdn-a.test", "x.cdn-a.test.evil.test") and path == "/obj.json":
         return {"content_type": "text/javascript", "body": OBJECT.encode()}
-    return {"status": 404, "content_type": "text/html", "body": NOT_FOUND}
+    return None
 
 
-def scripted(folder, reply):
-    """`reply` with the fields the route's folder scripts."""
+def scripted(folder):
+    """The fields the route's folder scripts."""
     def read(name):
         try:
             with open(os.path.join(folder, name), "rb") as f:
                 return f.read()
         except (FileNotFoundError, NotADirectoryError):
             return None
+    reply = {}
     for name, convert in (("status", int), ("content_type", bytes.decode), ("body", bytes),
                           ("redirect", lambda b: b.decode().strip()), ("delay", float), ("cut", int),
                           ("reset", int)):
@@ -213,9 +216,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         key = host + url.path
         body = self.read_body()
         folder = route_folder(key)
-        reply = scripted(folder, built_in(host, url.path))
-        if "redirect" in reply:
-            reply.setdefault("status", 302)
+        script = scripted(folder)
+        own = built_in(host, url.path)
+        if own is None:  # a route only its script makes: from an empty 200, else none
+            own = {} if script else {"status": 404, "content_type": "text/html", "body": NOT_FOUND}
+        reply = {**own, **script}
+        if "redirect" in reply and "status" not in script:
+            reply["status"] = 302
         reply.setdefault("status", 200)
         with LOCK:
             HITS[key] = HITS.get(key, 0) + 1

@@ -291,6 +291,18 @@ TEST_F(FacebookFakeServiceTest, AHeldReplyWaitsForItsRelease)
     EXPECT_TRUE(runUntil([&] { return fake->heldReplies(name, path) == 0; }));
 }
 
+TEST_F(FacebookFakeServiceTest, AHeldReplyEndsWhenItsClientGivesUp)
+{
+    const std::string name = FacebookFakeService::kPictureCDNName, path = FacebookFakeService::kHeldPicturePath;
+    auto request = requestFor(fake->url(name, path));
+    request.setTimeoutInterval(1);
+    auto result = net::URLConnection::sendSynchronousRequest(request);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code, net::kURLErrorTimedOut);
+    EXPECT_TRUE(runUntil([&] { return fake->heldReplies(name, path) == 0; }));
+    EXPECT_EQ(fake->hitCount(name, path), 1);
+}
+
 TEST_F(FacebookFakeServiceTest, TheResetPictureFailsMidBody)
 {
     auto result = load(fake->url(FacebookFakeService::kPictureCDNName, FacebookFakeService::kResetPicturePath));

@@ -103,9 +103,9 @@ std::shared_ptr<FCSession> FCSession::initWithAppID(std::string_view appID, Perm
         throw FCInvalidOperationException(kNoAppIDReason);
     if (!tokenCacheStrategy)
         tokenCacheStrategy = FCSessionTokenCachingStrategy::defaultInstance();
-    auto session = std::make_shared<FCSession>(PrivateTag{}, std::move(identifier), std::move(permissions),
-                                               defaultAudience, std::move(urlSchemeSuffix),
-                                               std::move(tokenCacheStrategy));
+    auto session =
+        std::make_shared<FCSession>(PrivateTag{}, std::move(identifier), std::move(permissions), defaultAudience,
+                                    std::move(urlSchemeSuffix), std::move(tokenCacheStrategy));
     session->loadCachedToken();
     FCSettings::autoPublishInstall(session->appID_);
     return session;
@@ -114,11 +114,8 @@ std::shared_ptr<FCSession> FCSession::initWithAppID(std::string_view appID, Perm
 FCSession::FCSession(PrivateTag, std::string appID, Permissions permissions, FCSessionDefaultAudience defaultAudience,
                      std::optional<std::string> urlSchemeSuffix,
                      std::shared_ptr<FCSessionTokenCachingStrategy> tokenCachingStrategy)
-    : urlSchemeSuffix_(std::move(urlSchemeSuffix)),
-      defaultDefaultAudience_(defaultAudience),
-      appID_(std::move(appID)),
-      permissions_(std::move(permissions)),
-      tokenCachingStrategy_(std::move(tokenCachingStrategy)),
+    : urlSchemeSuffix_(std::move(urlSchemeSuffix)), defaultDefaultAudience_(defaultAudience), appID_(std::move(appID)),
+      permissions_(std::move(permissions)), tokenCachingStrategy_(std::move(tokenCachingStrategy)),
       affinitizedThread_(fnd::Thread::current())
 {
     FCLogger::registerCurrentTime(FCLoggingBehaviorPerformanceCharacteristics, FCLogTag(this));
@@ -217,10 +214,10 @@ bool FCSession::transitionToState(FCSessionState state, const std::optional<std:
     if (replacesToken && shouldCache)
         cacheToken();
     if (changesOpenness && activeSessionSlot().get() == this)
-        fnd::NotificationCenter::defaultCenter().post(std::string(isOpen()
-                                                                      ? FCSessionDidBecomeOpenActiveSessionNotification
-                                                                      : FCSessionDidBecomeClosedActiveSessionNotification),
-                                                      static_cast<const void*>(this));
+        fnd::NotificationCenter::defaultCenter().post(
+            std::string(isOpen() ? FCSessionDidBecomeOpenActiveSessionNotification
+                                 : FCSessionDidBecomeClosedActiveSessionNotification),
+            static_cast<const void*>(this));
     return true;
 }
 
@@ -359,16 +356,15 @@ bool FCSession::checkThreadAffinity() const
 
 std::string FCSession::description() const
 {
-    return fnd::format("<%@: %p, state: %@, loginHandler: %p, appID: %@, urlSchemeSuffix: %@, "
-                       "tokenCachingStrategy:%@, expirationDate: %@, refreshDate: %@, attemptedRefreshDate: %@, "
-                       "permissions:%@>",
-                       "FCSession", static_cast<const void*>(this), sessionStateDescription(state_),
-                       loginHandler_ ? static_cast<const void*>(&loginHandler_) : nullptr, appID_,
-                       urlSchemeSuffix_.value_or(""),
-                       fnd::format("<FCSessionTokenCachingStrategy: %p>",
-                                   static_cast<const void*>(tokenCachingStrategy_.get())),
-                       optionalDateDescription(expirationDate_), optionalDateDescription(refreshDate_),
-                       fnd::Value(attemptedRefreshDate_).description(), permissionsValue(permissions_));
+    return fnd::format(
+        "<%@: %p, state: %@, loginHandler: %p, appID: %@, urlSchemeSuffix: %@, "
+        "tokenCachingStrategy:%@, expirationDate: %@, refreshDate: %@, attemptedRefreshDate: %@, "
+        "permissions:%@>",
+        "FCSession", static_cast<const void*>(this), sessionStateDescription(state_),
+        loginHandler_ ? static_cast<const void*>(&loginHandler_) : nullptr, appID_, urlSchemeSuffix_.value_or(""),
+        fnd::format("<FCSessionTokenCachingStrategy: %p>", static_cast<const void*>(tokenCachingStrategy_.get())),
+        optionalDateDescription(expirationDate_), optionalDateDescription(refreshDate_),
+        fnd::Value(attemptedRefreshDate_).description(), permissionsValue(permissions_));
 }
 
 std::string FCSession::sessionStateDescription(int state)
@@ -394,9 +390,10 @@ fnd::Error FCSession::errorLoginFailedWithReason(std::string_view reason, const 
     if (!errorCode.isNull())
         userInfo.set(FCErrorLoginFailedOriginalErrorCode, errorCode);
     if (innerError)
-        userInfo.set(FCErrorInnerErrorKey, fnd::Value::dictionary({{"domain", innerError->domain},
-                                                                    {"code", innerError->code},
-                                                                    {"userInfo", innerError->userInfo}}));
+        userInfo.set(
+            FCErrorInnerErrorKey,
+            fnd::Value::dictionary(
+                {{"domain", innerError->domain}, {"code", innerError->code}, {"userInfo", innerError->userInfo}}));
     return fnd::Error{std::string(FacebookSDKDomain), FCErrorLoginFailedOrCancelled, std::move(userInfo)};
 }
 

@@ -209,13 +209,11 @@ public:
     // The list with "email" added unless it is there.
     static Permissions addBasicInfoPermission(const Permissions& permissions);
     // Whether every required permission is in the other list (as sets).
-    static bool areRequiredPermissions(const Permissions& requiredPermissions,
-                                       const Permissions& aSubsetOfPermissions);
+    static bool areRequiredPermissions(const Permissions& requiredPermissions, const Permissions& aSubsetOfPermissions);
     // Raises for publish permissions without an audience and for publish
     // permissions in a read request, when the system account may be used.
-    static void validateRequestForPermissions(const Permissions& permissions,
-                                              FCSessionDefaultAudience defaultAudience, bool allowSystemAccount,
-                                              bool isRead);
+    static void validateRequestForPermissions(const Permissions& permissions, FCSessionDefaultAudience defaultAudience,
+                                              bool allowSystemAccount, bool isRead);
     // Logs a read permission in a publish request or the other way round;
     // whether it found one.
     static bool logIfFoundUnexpectedPermissions(const Permissions& permissions, bool isRead);

@@ -89,8 +89,7 @@ bool FCSession::openActiveSessionWithPermissions(const Permissions& permissions,
                                                  FCSessionStateHandler handler)
 {
     validateRequestForPermissions(permissions, defaultAudience, allowSystemAccount, isRead);
-    const std::shared_ptr<FCSession> session =
-        initWithAppID({}, permissions, defaultAudience, std::nullopt, nullptr);
+    const std::shared_ptr<FCSession> session = initWithAppID({}, permissions, defaultAudience, std::nullopt, nullptr);
     // Without the login interface only a cached token can open it.
     if (!allowLoginUI && session->state() != FCSessionStateCreatedTokenLoaded)
         return false;

@@ -36,7 +36,5 @@ inline constexpr std::string_view FCErrorLoginNotCancelled = "com.vorteska.fccli
 class FCInvalidOperationException : public fnd::Exception {
 public:
     static constexpr std::string_view kName = "com.vorteska.fcclient:InvalidOperationException";
-    explicit FCInvalidOperationException(std::string reason) : fnd::Exception(std::string(kName), std::move(reason))
-    {
-    }
+    explicit FCInvalidOperationException(std::string reason) : fnd::Exception(std::string(kName), std::move(reason)) {}
 };

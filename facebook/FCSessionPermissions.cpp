@@ -27,8 +27,8 @@ bool isAudienceGiven(FCSessionDefaultAudience audience)
 
 bool FCSession::isPublishPermission(std::string_view permission)
 {
-    return permission.starts_with("publish") || permission.starts_with("manage") ||
-        permission == "ads_management" || permission == "create_event" || permission == "rsvp_event";
+    return permission.starts_with("publish") || permission.starts_with("manage") || permission == "ads_management" ||
+        permission == "create_event" || permission == "rsvp_event";
 }
 
 bool FCSession::areAllPermissionsReadPermissions(const Permissions& permissions)
@@ -52,9 +52,8 @@ bool FCSession::areRequiredPermissions(const Permissions& requiredPermissions, c
                        [&held](const std::string& permission) { return held.contains(permission); });
 }
 
-void FCSession::validateRequestForPermissions(const Permissions& permissions,
-                                              FCSessionDefaultAudience defaultAudience, bool allowSystemAccount,
-                                              bool isRead)
+void FCSession::validateRequestForPermissions(const Permissions& permissions, FCSessionDefaultAudience defaultAudience,
+                                              bool allowSystemAccount, bool isRead)
 {
     // The system account asks for read and publish permissions apart, and
     // for publish ones only with an audience; the other paths take any list.
@@ -72,6 +71,7 @@ bool FCSession::logIfFoundUnexpectedPermissions(const Permissions& permissions, 
         return isPublishPermission(permission) == isRead;
     });
     if (found)
-        fnd::log(std::string("FCConditionalLog: ") + (isRead ? kUnexpectedPublishPermissions : kUnexpectedReadPermissions));
+        fnd::log(std::string("FCConditionalLog: ") +
+                 (isRead ? kUnexpectedPublishPermissions : kUnexpectedReadPermissions));
     return found;
 }

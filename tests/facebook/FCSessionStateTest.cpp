@@ -19,9 +19,8 @@ namespace {
 using namespace session_test;
 
 constexpr FCSessionState kAllStates[] = {
-    FCSessionStateCreated,           FCSessionStateCreatedTokenLoaded, FCSessionStateCreatedOpening,
-    FCSessionStateOpen,              FCSessionStateOpenTokenExtended,  FCSessionStateClosedLoginFailed,
-    FCSessionStateClosed,
+    FCSessionStateCreated,           FCSessionStateCreatedTokenLoaded, FCSessionStateCreatedOpening, FCSessionStateOpen,
+    FCSessionStateOpenTokenExtended, FCSessionStateClosedLoginFailed,  FCSessionStateClosed,
 };
 
 class FCSessionStateTest : public SessionTest {
@@ -65,7 +64,8 @@ TEST_F(FCSessionStateTest, ValuesAndDescriptions)
     for (const auto& [state, text] : descriptions)
         EXPECT_EQ(FCSession::sessionStateDescription(state), text) << state;
     for (FCSessionState state : kAllStates)
-        EXPECT_EQ(FCSession::isOpenState(state), state == FCSessionStateOpen || state == FCSessionStateOpenTokenExtended)
+        EXPECT_EQ(FCSession::isOpenState(state),
+                  state == FCSessionStateOpen || state == FCSessionStateOpenTokenExtended)
             << state;
     EXPECT_EQ(FCSessionDefaultAudienceJustMe, 10);
     EXPECT_EQ(FCSessionDefaultAudienceFriends, 20);
@@ -106,14 +106,16 @@ TEST_F(FCSessionStateTest, ExactlyTheTenAllowedChangesAreMade)
             const std::string to_ = FCSession::sessionStateDescription(to);
             if (allowed.contains({from, to})) {
                 EXPECT_EQ(session->state(), to) << pair;
-                EXPECT_EQ(log.lines(),
-                          (std::vector<std::string>{"FCSDKLog: FCSession transition from " + from_ + " to " + to_ + " "}))
+                EXPECT_EQ(
+                    log.lines(),
+                    (std::vector<std::string>{"FCSDKLog: FCSession transition from " + from_ + " to " + to_ + " "}))
                     << pair;
             } else {
                 EXPECT_EQ(session->state(), from) << pair;
                 EXPECT_EQ(session->accessToken(), tokenBefore) << pair;
-                EXPECT_EQ(log.lines(), (std::vector<std::string>{"FCSDKLog: FCSession **INVALID** transition from " +
-                                                                 from_ + " to " + to_}))
+                EXPECT_EQ(log.lines(),
+                          (std::vector<std::string>{"FCSDKLog: FCSession **INVALID** transition from " + from_ +
+                                                    " to " + to_}))
                     << pair;
             }
         }
@@ -127,8 +129,9 @@ TEST_F(FCSessionStateTest, ARefusedChangeCallsTheHandlerWithTheUnchangedStateAnd
     auto session = openSession(handler);
     testing_support::LogCapture log;
     session->changeStateForTesting(FCSessionStateOpen, fnd::Error::make("x", 1, "ignored"));
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "FCSDKLog: FCSession **INVALID** transition from FCSessionStateOpen to FCSessionStateOpen"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "FCSDKLog: FCSession **INVALID** transition from FCSessionStateOpen to FCSessionStateOpen"}));
     ASSERT_EQ(handler.calls->size(), 2u);
     EXPECT_EQ(handler.calls->back().state, FCSessionStateOpen);
     EXPECT_FALSE(handler.calls->back().error);
@@ -147,10 +150,11 @@ TEST_F(FCSessionStateTest, AnObserverChangingTheSessionMidChangeRaisesAndTheSess
     auto session = openSession();
     FCSession* raw = session.get();  // the observation dies before the session
     int reentries = 0;
-    FCSessionObservation observation = session->addObserver(FCSessionStatusKey, [raw, &reentries](std::string_view, bool isPrior) {
-        if (isPrior && reentries++ == 0)
-            raw->close();
-    });
+    FCSessionObservation observation =
+        session->addObserver(FCSessionStatusKey, [raw, &reentries](std::string_view, bool isPrior) {
+            if (isPrior && reentries++ == 0)
+                raw->close();
+        });
     try {
         session->close();
         FAIL() << "no raise";
@@ -189,28 +193,42 @@ TEST_F(FCSessionStateTest, TheTokenRuleAndWhatEachChangeAnnounces)
     };
     const std::vector<Step> steps{
         // A token without an expiry is not taken.
-        {FCSessionStateCreatedOpening, "ignored", std::nullopt, "",
+        {FCSessionStateCreatedOpening,
+         "ignored",
+         std::nullopt,
+         "",
          {"before status FCSessionStateCreated", "after status FCSessionStateCreatedOpening"}},
-        {FCSessionStateOpen, "T1", expiry, "T1",
+        {FCSessionStateOpen,
+         "T1",
+         expiry,
+         "T1",
          {"before status FCSessionStateCreatedOpening", "before isOpen FCSessionStateCreatedOpening",
           "before accessToken FCSessionStateCreatedOpening", "before expirationDate FCSessionStateCreatedOpening",
           "after expirationDate FCSessionStateOpen", "after accessToken FCSessionStateOpen",
           "after isOpen FCSessionStateOpen", "after status FCSessionStateOpen"}},
         // Open to open keeps the token when none is given.
-        {FCSessionStateOpenTokenExtended, std::nullopt, expiry, "T1",
+        {FCSessionStateOpenTokenExtended,
+         std::nullopt,
+         expiry,
+         "T1",
          {"before status FCSessionStateOpen", "after status FCSessionStateOpenTokenExtended"}},
-        {FCSessionStateOpenTokenExtended, "T2", expiry, "T2",
+        {FCSessionStateOpenTokenExtended,
+         "T2",
+         expiry,
+         "T2",
          {"before status FCSessionStateOpenTokenExtended", "before accessToken FCSessionStateOpenTokenExtended",
           "before expirationDate FCSessionStateOpenTokenExtended",
           "after expirationDate FCSessionStateOpenTokenExtended", "after accessToken FCSessionStateOpenTokenExtended",
           "after status FCSessionStateOpenTokenExtended"}},
         // Leaving the open states forgets the token.
-        {FCSessionStateClosed, std::nullopt, std::nullopt, "",
+        {FCSessionStateClosed,
+         std::nullopt,
+         std::nullopt,
+         "",
          {"before status FCSessionStateOpenTokenExtended", "before isOpen FCSessionStateOpenTokenExtended",
-          "before accessToken FCSessionStateOpenTokenExtended",
-          "before expirationDate FCSessionStateOpenTokenExtended", "after expirationDate FCSessionStateClosed",
-          "after accessToken FCSessionStateClosed", "after isOpen FCSessionStateClosed",
-          "after status FCSessionStateClosed"}},
+          "before accessToken FCSessionStateOpenTokenExtended", "before expirationDate FCSessionStateOpenTokenExtended",
+          "after expirationDate FCSessionStateClosed", "after accessToken FCSessionStateClosed",
+          "after isOpen FCSessionStateClosed", "after status FCSessionStateClosed"}},
     };
     for (const Step& step : steps) {
         heard.clear();
@@ -244,14 +262,15 @@ TEST_F(FCSessionStateTest, ACachedChangeWritesAFreshDictionary)
     advance(10);
     const fnd::Date expiry = kNow.addingTimeInterval(90 * kDay);
     session->refreshAccessToken("NEWTOKEN", expiry);
-    EXPECT_EQ(cached(), fnd::Value(fnd::Value::Dictionary{
-                            {std::string(FCTokenInformationTokenKey), "NEWTOKEN"},
-                            {std::string(FCTokenInformationExpirationDateKey), expiry},
-                            {std::string(FCTokenInformationRefreshDateKey), kNow.addingTimeInterval(10)},
-                            {std::string(FCTokenInformationIsFacebookLoginKey), true},
-                            {std::string(FCTokenInformationLoginTypeLoginKey), 2},
-                            {std::string(FCTokenInformationPermissionsKey), fnd::Value::array({"a", "b", "c"})},
-                        }));
+    EXPECT_EQ(cached(),
+              fnd::Value(fnd::Value::Dictionary{
+                  {std::string(FCTokenInformationTokenKey), "NEWTOKEN"},
+                  {std::string(FCTokenInformationExpirationDateKey), expiry},
+                  {std::string(FCTokenInformationRefreshDateKey), kNow.addingTimeInterval(10)},
+                  {std::string(FCTokenInformationIsFacebookLoginKey), true},
+                  {std::string(FCTokenInformationLoginTypeLoginKey), 2},
+                  {std::string(FCTokenInformationPermissionsKey), fnd::Value::array({"a", "b", "c"})},
+              }));
     EXPECT_TRUE(cached()[FCTokenInformationLoginTypeLoginKey].isInteger());
 
     // Without the Facebook-login flag the key is left out.
@@ -275,8 +294,8 @@ TEST_F(FCSessionStateTest, OnlyTheActiveSessionAnnouncesOpeningAndClosing)
 {
     std::vector<std::pair<std::string, const void*>> posted;
     std::vector<fnd::ObservationToken> tokens;
-    for (std::string_view name : {FCSessionDidBecomeOpenActiveSessionNotification,
-                                  FCSessionDidBecomeClosedActiveSessionNotification})
+    for (std::string_view name :
+         {FCSessionDidBecomeOpenActiveSessionNotification, FCSessionDidBecomeClosedActiveSessionNotification})
         tokens.push_back(fnd::NotificationCenter::defaultCenter().observe(
             name, nullptr, [&posted](const fnd::Notification& n) { posted.emplace_back(n.name(), n.object()); }));
 
@@ -292,10 +311,11 @@ TEST_F(FCSessionStateTest, OnlyTheActiveSessionAnnouncesOpeningAndClosing)
     active->openWithCompletionHandler(nullptr);
     active->refreshAccessToken("", kNow.addingTimeInterval(kDay));
     active->close();
-    EXPECT_EQ(posted, (std::vector<std::pair<std::string, const void*>>{
-                          {std::string(FCSessionDidBecomeOpenActiveSessionNotification), active.get()},
-                          {std::string(FCSessionDidBecomeClosedActiveSessionNotification), active.get()},
-                      }));
+    EXPECT_EQ(posted,
+              (std::vector<std::pair<std::string, const void*>>{
+                  {std::string(FCSessionDidBecomeOpenActiveSessionNotification), active.get()},
+                  {std::string(FCSessionDidBecomeClosedActiveSessionNotification), active.get()},
+              }));
 }
 
 TEST_F(FCSessionStateTest, ClosingFailsAPendingReauthorisationAndDropsTheHandler)
@@ -304,8 +324,10 @@ TEST_F(FCSessionStateTest, ClosingFailsAPendingReauthorisationAndDropsTheHandler
     auto session = openSession(handler);
     std::vector<std::optional<fnd::Error>> reauthorizations;
     session->setPendingReauthorizationForTesting(
-        {"publish_stream"}, [&reauthorizations](const std::shared_ptr<FCSession>&,
-                                                const std::optional<fnd::Error>& error) { reauthorizations.push_back(error); });
+        {"publish_stream"},
+        [&reauthorizations](const std::shared_ptr<FCSession>&, const std::optional<fnd::Error>& error) {
+            reauthorizations.push_back(error);
+        });
     session->close();
     ASSERT_EQ(reauthorizations.size(), 1u);
     ASSERT_TRUE(reauthorizations[0]);
@@ -326,19 +348,18 @@ TEST_F(FCSessionStateTest, LoginErrorsAndTheDescription)
     const fnd::Error error = FCSession::errorLoginFailedWithReason(FCErrorLoginFailedReason, "190", inner);
     EXPECT_EQ(error.domain, "com.vorteska.fcclient");
     EXPECT_EQ(error.code, 2);
-    EXPECT_EQ(error.userInfo, fnd::Value::dictionary({
-                                  {"com.vorteska.fcclient:ErrorLoginFailedReason",
-                                   "com.vorteska.fcclient:ErrorLoginFailedReason"},
-                                  {"com.vorteska.fcclient:ErrorLoginFailedOriginalErrorCode", "190"},
-                                  {"com.vorteska.fcclient:ErrorInnerErrorKey",
-                                   fnd::Value::dictionary({{"domain", "com.apple.accounts"},
-                                                           {"code", 7},
-                                                           {"userInfo", inner.userInfo}})},
-                              }));
+    EXPECT_EQ(
+        error.userInfo,
+        fnd::Value::dictionary({
+            {"com.vorteska.fcclient:ErrorLoginFailedReason", "com.vorteska.fcclient:ErrorLoginFailedReason"},
+            {"com.vorteska.fcclient:ErrorLoginFailedOriginalErrorCode", "190"},
+            {"com.vorteska.fcclient:ErrorInnerErrorKey",
+             fnd::Value::dictionary({{"domain", "com.apple.accounts"}, {"code", 7}, {"userInfo", inner.userInfo}})},
+        }));
     // Each key only with a value.
     EXPECT_EQ(FCSession::errorLoginFailedWithReason(FCErrorLoginNotCancelled).userInfo,
-              fnd::Value::dictionary({{"com.vorteska.fcclient:ErrorLoginFailedReason",
-                                       "com.vorteska.fcclient:ErrorLoginNotCancelled"}}));
+              fnd::Value::dictionary(
+                  {{"com.vorteska.fcclient:ErrorLoginFailedReason", "com.vorteska.fcclient:ErrorLoginNotCancelled"}}));
     EXPECT_EQ(FCInlineLoginCancelled, "com.vorteska.fcclient:InlineLoginCancelled");
     EXPECT_EQ(FCErrorReauthorizeFailedReasonUserCancelled,
               "com.vorteska.fcclient:ErrorReauthorizeFailedReasonUserCancelled");
@@ -347,8 +368,9 @@ TEST_F(FCSessionStateTest, LoginErrorsAndTheDescription)
     auto session = FCSession::initWithAppID("42", {"email"}, std::string("lite"), nullptr);
     const std::string text = session->description();
     EXPECT_TRUE(text.starts_with("<FCSession: 0x")) << text;
-    for (const char* part : {"state: FCSessionStateCreated, loginHandler: ", ", appID: 42, urlSchemeSuffix: lite, "
-                                                                             "tokenCachingStrategy:<FCSessionTokenCachingStrategy: 0x",
+    for (const char* part : {"state: FCSessionStateCreated, loginHandler: ",
+                             ", appID: 42, urlSchemeSuffix: lite, "
+                             "tokenCachingStrategy:<FCSessionTokenCachingStrategy: 0x",
                              "expirationDate: (null), refreshDate: (null), attemptedRefreshDate: ", "permissions:"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     EXPECT_NE(text.find("email"), std::string::npos) << text;

@@ -3,6 +3,7 @@
 // What the login session's tests share: a fresh class-wide state, a settable
 // clock, a seeded token cache and a handler that records its calls.
 
+#include "facebook/FCDataDiskCache.h"
 #include "facebook/FCLogger.h"
 #include "facebook/FCSession.h"
 #include "facebook/FCSettings.h"
@@ -39,7 +40,9 @@ struct HandlerLog {
     FCSessionStateHandler handler() const
     {
         return [calls = calls](const std::shared_ptr<FCSession>&, FCSessionState state,
-                               const std::optional<fnd::Error>& error) { calls->push_back({state, error}); };
+                               const std::optional<fnd::Error>& error) {
+            calls->push_back({state, error});
+        };
     }
     std::vector<FCSessionState> states() const
     {
@@ -91,6 +94,7 @@ protected:
         FCSessionTokenCachingStrategy::resetDefaultInstanceForTesting();
         FCSettings::setLoggingBehavior({});
         FCLogger::resetForTesting();
+        FCDataDiskCache::resetSharedCacheForTesting();
     }
 
     static void seedCache(const fnd::Value::Dictionary& information = cachedToken())

@@ -247,10 +247,7 @@ void FCSession::transitionAndCallHandlerWithState(FCSessionState state, const st
     const bool changed = transitionToState(state, token, expirationDate, shouldCache, loginType);
     if (changed && isClosedState(state_)) {
         loginHandler_ = nullptr;
-        if (reauthorizeHandler_)
-            callReauthorizeHandlerAndClearState(
-                errorLoginFailedWithReason(FCErrorReauthorizeFailedReasonSessionClosed));
-        reauthorizePermissions_.clear();
+        callReauthorizeHandlerAndClearState(errorLoginFailedWithReason(FCErrorReauthorizeFailedReasonSessionClosed));
     }
     if (handler)
         handler(self, state_, changed ? error : std::nullopt);

@@ -37,8 +37,9 @@ TEST_F(FCSessionActiveTest, ReplacingTheActiveSessionClosesTheOldOneThenAnnounce
 {
     auto first = openSession();
     FCSession::setActiveSession(first);
-    EXPECT_EQ(posted_, (Posted{post(FCSessionDidSetActiveSessionNotification, first),
-                               post(FCSessionDidBecomeOpenActiveSessionNotification, first)}));
+    EXPECT_EQ(posted_,
+              (Posted{post(FCSessionDidSetActiveSessionNotification, first),
+                      post(FCSessionDidBecomeOpenActiveSessionNotification, first)}));
 
     posted_.clear();
     FCSession::setActiveSession(first);
@@ -47,10 +48,11 @@ TEST_F(FCSessionActiveTest, ReplacingTheActiveSessionClosesTheOldOneThenAnnounce
     auto second = openSession();
     FCSession::setActiveSession(second);
     EXPECT_EQ(first->state(), FCSessionStateClosed);
-    EXPECT_EQ(posted_, (Posted{post(FCSessionDidBecomeClosedActiveSessionNotification, first),
-                               post(FCSessionDidUnsetActiveSessionNotification, first),
-                               post(FCSessionDidSetActiveSessionNotification, second),
-                               post(FCSessionDidBecomeOpenActiveSessionNotification, second)}));
+    EXPECT_EQ(posted_,
+              (Posted{post(FCSessionDidBecomeClosedActiveSessionNotification, first),
+                      post(FCSessionDidUnsetActiveSessionNotification, first),
+                      post(FCSessionDidSetActiveSessionNotification, second),
+                      post(FCSessionDidBecomeOpenActiveSessionNotification, second)}));
     EXPECT_EQ(FCSession::activeSession(), second);
 
     // A session that is not open is closed without an announcement of its closing.
@@ -59,11 +61,12 @@ TEST_F(FCSessionActiveTest, ReplacingTheActiveSessionClosesTheOldOneThenAnnounce
     FCSession::setActiveSession(created);
     auto third = FCSession::init();
     FCSession::setActiveSession(third);
-    EXPECT_EQ(posted_, (Posted{post(FCSessionDidBecomeClosedActiveSessionNotification, second),
-                               post(FCSessionDidUnsetActiveSessionNotification, second),
-                               post(FCSessionDidSetActiveSessionNotification, created),
-                               post(FCSessionDidUnsetActiveSessionNotification, created),
-                               post(FCSessionDidSetActiveSessionNotification, third)}));
+    EXPECT_EQ(posted_,
+              (Posted{post(FCSessionDidBecomeClosedActiveSessionNotification, second),
+                      post(FCSessionDidUnsetActiveSessionNotification, second),
+                      post(FCSessionDidSetActiveSessionNotification, created),
+                      post(FCSessionDidUnsetActiveSessionNotification, created),
+                      post(FCSessionDidSetActiveSessionNotification, third)}));
 
     posted_.clear();
     FCSession::setActiveSession(nullptr);
@@ -108,8 +111,8 @@ TEST_F(FCSessionActiveTest, OpeningAnActiveSessionWithoutTheLoginInterfaceNeedsA
     // With the login interface a session without a cached token becomes
     // active and starts its login.
     FCSessionTokenCachingStrategy().clearToken();
-    EXPECT_FALSE(FCSession::openActiveSessionWithPublishPermissions({"publish_stream"},
-                                                                    FCSessionDefaultAudienceFriends, true, nullptr));
+    EXPECT_FALSE(FCSession::openActiveSessionWithPublishPermissions({"publish_stream"}, FCSessionDefaultAudienceFriends,
+                                                                    true, nullptr));
     auto publishing = FCSession::activeSession();
     EXPECT_EQ(opened->state(), FCSessionStateClosed);
     EXPECT_EQ(publishing->state(), FCSessionStateCreatedOpening);

@@ -80,20 +80,49 @@ TEST_F(FCSessionCreationTest, WronglyTypedCachedInformationCountsAsAbsent)
         bool cleared;
     };
     const std::vector<Case> cases{
-        {"permissions a string", FCTokenInformationPermissionsKey.data(), "a,b,c", {}, FCSessionStateCreatedTokenLoaded,
+        {"permissions a string",
+         FCTokenInformationPermissionsKey.data(),
+         "a,b,c",
+         {},
+         FCSessionStateCreatedTokenLoaded,
          false},
-        {"permissions a string, some asked", FCTokenInformationPermissionsKey.data(), "a,b,c", {"a"},
-         FCSessionStateCreated, true},
-        {"permissions with a number", FCTokenInformationPermissionsKey.data(), fnd::Value::array({"a", 7}), {},
-         FCSessionStateCreatedTokenLoaded, false},
-        {"refresh date a string", FCTokenInformationRefreshDateKey.data(), "yesterday", {},
-         FCSessionStateCreatedTokenLoaded, false},
-        {"flag a string", FCTokenInformationIsFacebookLoginKey.data(), "YES", {}, FCSessionStateCreatedTokenLoaded,
+        {"permissions a string, some asked",
+         FCTokenInformationPermissionsKey.data(),
+         "a,b,c",
+         {"a"},
+         FCSessionStateCreated,
+         true},
+        {"permissions with a number",
+         FCTokenInformationPermissionsKey.data(),
+         fnd::Value::array({"a", 7}),
+         {},
+         FCSessionStateCreatedTokenLoaded,
          false},
-        {"flag an integer", FCTokenInformationIsFacebookLoginKey.data(), 1, {}, FCSessionStateCreatedTokenLoaded, false},
+        {"refresh date a string",
+         FCTokenInformationRefreshDateKey.data(),
+         "yesterday",
+         {},
+         FCSessionStateCreatedTokenLoaded,
+         false},
+        {"flag a string",
+         FCTokenInformationIsFacebookLoginKey.data(),
+         "YES",
+         {},
+         FCSessionStateCreatedTokenLoaded,
+         false},
+        {"flag an integer",
+         FCTokenInformationIsFacebookLoginKey.data(),
+         1,
+         {},
+         FCSessionStateCreatedTokenLoaded,
+         false},
         {"login type 9", FCTokenInformationLoginTypeLoginKey.data(), 9, {}, FCSessionStateCreatedTokenLoaded, false},
         {"login type -1", FCTokenInformationLoginTypeLoginKey.data(), -1, {}, FCSessionStateCreatedTokenLoaded, false},
-        {"login type a string", FCTokenInformationLoginTypeLoginKey.data(), "1", {}, FCSessionStateCreatedTokenLoaded,
+        {"login type a string",
+         FCTokenInformationLoginTypeLoginKey.data(),
+         "1",
+         {},
+         FCSessionStateCreatedTokenLoaded,
          false},
         {"token a number", FCTokenInformationTokenKey.data(), 42, {}, FCSessionStateCreated, false},
         {"expiry a string", FCTokenInformationExpirationDateKey.data(), "2031-01-01", {}, FCSessionStateCreated, false},
@@ -120,9 +149,9 @@ TEST_F(FCSessionCreationTest, WronglyTypedCachedInformationCountsAsAbsent)
         EXPECT_EQ(session->permissions(), key == FCTokenInformationPermissionsKey ? c.asked : cachedPermissions);
         EXPECT_EQ(session->refreshDate().has_value(), key != FCTokenInformationRefreshDateKey);
         EXPECT_EQ(session->isFacebookLoginToken(), key != FCTokenInformationIsFacebookLoginKey);
-        EXPECT_EQ(session->loginType(), key == FCTokenInformationLoginTypeLoginKey
-                                            ? FCSessionLoginTypeNone
-                                            : FCSessionLoginTypeFacebookApplication);
+        EXPECT_EQ(session->loginType(),
+                  key == FCTokenInformationLoginTypeLoginKey ? FCSessionLoginTypeNone
+                                                             : FCSessionLoginTypeFacebookApplication);
     }
 }
 
@@ -157,8 +186,9 @@ TEST_F(FCSessionAppIDTest, WithNoIdentifierAnywhereCreatingRaises)
             attempt == 0 ? FCSession::init() : FCSession::initWithAppID("", {"a"}, std::nullopt, nullptr);
             FAIL() << "no raise";
         } catch (const FCInvalidOperationException& raised) {
-            EXPECT_EQ(raised.reason(), "FCSession: No AppID provided; either pass an AppID to init, or add a string "
-                                       "valued key with the appropriate id named FacebookAppID to the bundle *.plist");
+            EXPECT_EQ(raised.reason(),
+                      "FCSession: No AppID provided; either pass an AppID to init, or add a string "
+                      "valued key with the appropriate id named FacebookAppID to the bundle *.plist");
         }
     }
     EXPECT_EQ(FCSession::initWithAppID("555", {}, std::nullopt, nullptr)->appID(), "555");

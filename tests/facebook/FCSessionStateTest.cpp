@@ -122,6 +122,24 @@ TEST_F(FCSessionStateTest, ExactlyTheTenAllowedChangesAreMade)
     }
 }
 
+TEST_F(FCSessionStateTest, EachChangeLogsTheTimeSinceTheLastOne)
+{
+    FCSettings::setLoggingBehavior({std::string(FCLoggingBehaviorPerformanceCharacteristics)});
+    auto session = FCSession::init();
+    testing_support::LogCapture log;
+    advance(0.25);
+    session->changeStateForTesting(FCSessionStateCreatedOpening);
+    advance(1.5);
+    session->changeStateForTesting(FCSessionStateClosedLoginFailed);
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "FCSDKLog: FCSession transition from FCSessionStateCreated to "
+                  "FCSessionStateCreatedOpening 250 msec",
+                  "FCSDKLog: FCSession transition from FCSessionStateCreatedOpening to "
+                  "FCSessionStateClosedLoginFailed 1500 msec",
+              }));
+}
+
 TEST_F(FCSessionStateTest, ARefusedChangeCallsTheHandlerWithTheUnchangedStateAndNoError)
 {
     FCSettings::setLoggingBehavior({std::string(FCLoggingBehaviorSessionStateTransitions)});

@@ -44,3 +44,5 @@ bool FCSettings::isAnyLoggingBehaviorEnabled()
     std::lock_guard guard(enabled.lock);
     return !enabled.names.empty();
 }
+
+void FCSettings::autoPublishInstall(std::string_view /*appID*/) {}

@@ -23,4 +23,8 @@ public:
     static void setLoggingBehavior(BehaviorSet behaviors);
     static bool isLoggingBehaviorEnabled(std::string_view behavior);
     static bool isAnyLoggingBehaviorEnabled();
+
+    // Called for every new login session with its application identifier,
+    // so that the install can be reported once; nothing is reported yet.
+    static void autoPublishInstall(std::string_view appID);
 };

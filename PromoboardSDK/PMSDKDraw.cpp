@@ -115,8 +115,8 @@ std::vector<ui::Color> PMSDKDraw::getCGColorArrayFromUIColors(const fnd::Value& 
     return found;
 }
 
-void PMSDKDraw::drawText(const char* text, const char* fontName, ui::Float fontSize, float red, float green,
-                         float blue, float alpha, const ui::Rect& rect)
+void PMSDKDraw::drawText(const char* text, const char* fontName, ui::Float fontSize, float red, float green, float blue,
+                         float alpha, const ui::Rect& rect)
 {
     gfx::BitmapContext* context = gfx::currentContext();
     if (!context || !text || !fontName)

@@ -40,8 +40,8 @@ public:
     static fnd::Value valueFromColor(const ui::Color& color);
     // Draws zero-terminated Mac Roman text in the named font with its
     // baseline's left end at the rectangle's origin.
-    static void drawText(const char* text, const char* fontName, ui::Float fontSize, float red, float green,
-                         float blue, float alpha, const ui::Rect& rect);
+    static void drawText(const char* text, const char* fontName, ui::Float fontSize, float red, float green, float blue,
+                         float alpha, const ui::Rect& rect);
 
     // A view transition to run: its length, pacing, kind and direction.
     struct Transition {

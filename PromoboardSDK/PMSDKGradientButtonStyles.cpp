@@ -48,13 +48,17 @@ const ui::Color kWhite = ui::Color::white();
 const ui::Color kBlack = ui::Color::black();
 const ui::Color kDarkGrey = opaqueGrey(1.0f / 3);
 
-const ButtonStops kClosePressed{{opaqueGrey(0.199f), 0}, {opaqueGrey(0.04f), 1}, {opaqueGrey(0.074f), 0.548f}, {opaqueGrey(0.112f), 0.462f}};
-const ButtonStops kWhiteNormal{{opaqueGrey(0.864f), 0}, {opaqueGrey(0.995f), 1}, {opaqueRGB(0.956f, 0.956f, 0.955f), 0.601f}};
-const ButtonStops kBlackNormal{{opaqueGrey(0.154f), 0}, {opaqueGrey(0.307f), 1}, {opaqueGrey(0.166f), 0.548f}, {opaqueGrey(0.118f), 0.462f}};
-const ButtonStops kActionSheetPressed{{opaqueRGB(0.033f, 0.251f, 0.673f), 0},     {opaqueRGB(0.66f, 0.701f, 0.88f), 1},
-                                {opaqueRGB(0.222f, 0.308f, 0.709f), 0.957f}, {opaqueRGB(0.145f, 0.231f, 0.683f), 0.574f},
-                                {opaqueRGB(0, 0.124f, 0.621f), 0.541f},      {opaqueRGB(0.011f, 0.181f, 0.647f), 0.185f},
-                                {opaqueRGB(0.311f, 0.383f, 0.748f), 0.812f}};
+const ButtonStops kClosePressed{
+    {opaqueGrey(0.199f), 0}, {opaqueGrey(0.04f), 1}, {opaqueGrey(0.074f), 0.548f}, {opaqueGrey(0.112f), 0.462f}};
+const ButtonStops kWhiteNormal{
+    {opaqueGrey(0.864f), 0}, {opaqueGrey(0.995f), 1}, {opaqueRGB(0.956f, 0.956f, 0.955f), 0.601f}};
+const ButtonStops kBlackNormal{
+    {opaqueGrey(0.154f), 0}, {opaqueGrey(0.307f), 1}, {opaqueGrey(0.166f), 0.548f}, {opaqueGrey(0.118f), 0.462f}};
+const ButtonStops kActionSheetPressed{
+    {opaqueRGB(0.033f, 0.251f, 0.673f), 0},      {opaqueRGB(0.66f, 0.701f, 0.88f), 1},
+    {opaqueRGB(0.222f, 0.308f, 0.709f), 0.957f}, {opaqueRGB(0.145f, 0.231f, 0.683f), 0.574f},
+    {opaqueRGB(0, 0.124f, 0.621f), 0.541f},      {opaqueRGB(0.011f, 0.181f, 0.647f), 0.185f},
+    {opaqueRGB(0.311f, 0.383f, 0.748f), 0.812f}};
 
 const ButtonLayerLook kBlackBorderedLayer{6, kBlack, 1, false, ui::Size{0, -1}};
 const ButtonLayerLook kFooterLayer{4.5f, opaqueGrey(0.13f), 1, true, std::nullopt};
@@ -83,7 +87,11 @@ const std::vector<ButtonStyleRow>& buttonStyleRows()
          std::nullopt,
          {kBlack, kDarkGrey, std::nullopt, std::nullopt}},
         {PMSDKGradientButtonStyle::Footer,
-         {{opaqueGrey(0.2f), 1}, {opaqueGrey(0.392f), 0.9f}, {opaqueGrey(0.392f), 0.49f}, {opaqueGrey(0.459f), 0.5f}, {opaqueGrey(0.459f), 0}},
+         {{opaqueGrey(0.2f), 1},
+          {opaqueGrey(0.392f), 0.9f},
+          {opaqueGrey(0.392f), 0.49f},
+          {opaqueGrey(0.459f), 0.5f},
+          {opaqueGrey(0.459f), 0}},
          kClosePressed,
          4.5f,
          kFooterLayer,
@@ -105,7 +113,9 @@ const std::vector<ButtonStyleRow>& buttonStyleRows()
          ButtonLayerLook{4.5f, opaqueGrey(0.082f), 1, true, std::nullopt},
          {kWhite, std::nullopt, kDarkGrey, ui::Size{0, -1}}},
         {PMSDKGradientButtonStyle::Alert,
-         {{opaqueRGB(0.283f, 0.32f, 0.414f), 0}, {opaqueRGB(0.82f, 0.834f, 0.87f), 1}, {opaqueRGB(0.186f, 0.223f, 0.326f), 0.483f}},
+         {{opaqueRGB(0.283f, 0.32f, 0.414f), 0},
+          {opaqueRGB(0.82f, 0.834f, 0.87f), 1},
+          {opaqueRGB(0.186f, 0.223f, 0.326f), 0.483f}},
          {{kBlack, 0},
           {opaqueRGB(0.656f, 0.683f, 0.713f), 1},
           {opaqueRGB(0.137f, 0.155f, 0.208f), 0.51f},
@@ -156,7 +166,9 @@ const std::vector<ButtonStyleRow>& buttonStyleRows()
          {kWhite, kWhite, std::nullopt, std::nullopt}},
         {PMSDKGradientButtonStyle::SimpleOrange,
          {{opaqueRGB(0.935f, 0.403f, 0.02f), 0}, {opaqueRGB(0.97f, 0.582f, 0), 1}},
-         {{opaqueRGB(0.914f, 0.309f, 0), 0}, {opaqueRGB(0.935f, 0.4f, 0), 1}, {opaqueRGB(0.946f, 0.441f, 0.01f), 0.498f}},
+         {{opaqueRGB(0.914f, 0.309f, 0), 0},
+          {opaqueRGB(0.935f, 0.4f, 0), 1},
+          {opaqueRGB(0.946f, 0.441f, 0.01f), 0.498f}},
          9,
          std::nullopt,
          kWhiteTitle},

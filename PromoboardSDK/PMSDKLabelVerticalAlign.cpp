@@ -16,15 +16,9 @@ ui::Rect PMSDKLabelVerticalAlign::textRectForBounds(const ui::Rect& bounds, int 
     const double y = bounds.origin.y;
     const double free = double(bounds.height()) - double(text.height());
     switch (verticalAlignment_) {
-    case kVerticalAlignmentTop:
-        text.origin.y = ui::Float(std::round(y));
-        break;
-    case kVerticalAlignmentBottom:
-        text.origin.y = ui::Float(std::round(y + free));
-        break;
-    default:
-        text.origin.y = ui::Float(std::round(y + free * 0.5));
-        break;
+    case kVerticalAlignmentTop: text.origin.y = ui::Float(std::round(y)); break;
+    case kVerticalAlignmentBottom: text.origin.y = ui::Float(std::round(y + free)); break;
+    default: text.origin.y = ui::Float(std::round(y + free * 0.5)); break;
     }
     return text;
 }

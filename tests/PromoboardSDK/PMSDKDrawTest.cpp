@@ -68,8 +68,8 @@ TEST(PMSDKDraw, FillsRectanglesSquareOrRoundedAndNothingWithoutAColour)
     EXPECT_EQ(pixel(rounded, 20, 20), 0xffff0000u);
     EXPECT_EQ(pixel(rounded, 20, 1), 0xffff0000u);
 
-    const auto plain = drawn(
-        [&](gfx::BitmapContext&) { PMSDKDraw::drawRectangleWithRect(ui::Rect(0, 0, 10, 10), 0, 0, 1, 1); });
+    const auto plain =
+        drawn([&](gfx::BitmapContext&) { PMSDKDraw::drawRectangleWithRect(ui::Rect(0, 0, 10, 10), 0, 0, 1, 1); });
     EXPECT_EQ(pixel(plain, 5, 5), 0xff0000ffu);
     EXPECT_EQ(pixel(plain, 10, 10), 0u);
 }

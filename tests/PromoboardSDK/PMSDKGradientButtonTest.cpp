@@ -1,5 +1,5 @@
-#include "PromoboardSDK/PMSDKDraw.h"
 #include "PromoboardSDK/PMSDKGradientButton.h"
+#include "PromoboardSDK/PMSDKDraw.h"
 
 #include "support/ReferenceImage.h"
 
@@ -100,9 +100,9 @@ TEST_F(PMSDKGradientButtonTest, TheUsedStylesLookAsTheirReferencesNormalAndPress
             auto button = place(c.make());
             button->setTitle("Send");
             button->setHighlighted(pressed);
-            testing_support::expectMatchesReferenceImage(
-                *shot(), std::string("PromoboardSDK/gradient_button_") + c.name + (pressed ? "_pressed" : "_normal") +
-                    ".png");
+            testing_support::expectMatchesReferenceImage(*shot(),
+                                                         std::string("PromoboardSDK/gradient_button_") + c.name +
+                                                             (pressed ? "_pressed" : "_normal") + ".png");
             button->removeFromSuperview();
         }
     }
@@ -167,8 +167,8 @@ TEST_F(PMSDKGradientButtonTest, TheOutlineIsWholeDeviceSteps)
 
 TEST_F(PMSDKGradientButtonTest, TheIconSitsLeftOfTheTitleAtPositionOneAndRightOtherwise)
 {
-    auto bitmap = gfx::Bitmap::create(24, 24, gfx::AlphaInfo::PremultipliedFirst,
-                                      std::vector<uint8_t>(24 * 24 * 4, 0xff));
+    auto bitmap =
+        gfx::Bitmap::create(24, 24, gfx::AlphaInfo::PremultipliedFirst, std::vector<uint8_t>(24 * 24 * 4, 0xff));
     ASSERT_TRUE(bitmap.ok());
     const gfx::ImageRef image = gfx::Image::make(bitmap.value());
     for (int64_t position : {1, 0, 2}) {
@@ -241,8 +241,8 @@ TEST_F(PMSDKGradientButtonTest, TheUnusedStylesSetTheirTablesColours)
         ui::Float radius;
         ui::Color title;
     } cases[] = {
-        {"footer", &PMSDKGradientButton::useFooterStyle, 5, 4, ui::Color::gray(0.2f), 1, ui::Color::gray(0.199f),
-         4.5f, ui::Color::white()},
+        {"footer", &PMSDKGradientButton::useFooterStyle, 5, 4, ui::Color::gray(0.2f), 1, ui::Color::gray(0.199f), 4.5f,
+         ui::Color::white()},
         {"footer orange", &PMSDKGradientButton::useFooterStyleORANGE, 5, 4, ui::Color::gray(0.2f), 1,
          ui::Color::gray(0.199f), 4.5f, ui::Color::white()},
         {"footer backup", &PMSDKGradientButton::useFooterStyleBKUP, 4, 4, ui::Color::gray(0.364f), 1,
@@ -285,8 +285,8 @@ TEST_F(PMSDKGradientButtonTest, TheCoderKeepsTheFourGradientArraysUnderTheirKeys
     auto data = fnd::KeyedArchiver::archivedDataWithRootObject(*button);
     ASSERT_TRUE(data.ok()) << data.error().localizedDescription();
     const std::string text(data->begin(), data->end());
-    for (const char* key : {"normalGradientColors", "normalGradientLocations", "highlightGradientColors",
-                            "highlightGradientLocations"})
+    for (const char* key :
+         {"normalGradientColors", "normalGradientLocations", "highlightGradientColors", "highlightGradientLocations"})
         EXPECT_NE(text.find(std::string("<key>") + key + "</key>"), std::string::npos) << key;
 
     auto decoded = fnd::KeyedUnarchiver::unarchiveObjectOfClassWithData<PMSDKGradientButton>(data.value());

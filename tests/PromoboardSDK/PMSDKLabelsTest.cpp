@@ -76,8 +76,8 @@ TEST(PMGradientLabel, LaysItsGradientUnderAClearLabel)
 {
     ui::HeadlessDriver driver;
     const ui::Rect frame(0, 0, 80, 20);
-    auto badge = std::make_shared<PMGradientLabel>(frame, std::vector<ui::Color>{ui::Color::rgba(1, 0, 0),
-                                                                                 ui::Color::rgba(0, 0, 1)});
+    auto badge = std::make_shared<PMGradientLabel>(
+        frame, std::vector<ui::Color>{ui::Color::rgba(1, 0, 0), ui::Color::rgba(0, 0, 1)});
     driver.window().addSubview(badge);
     ASSERT_EQ(badge->subviews().size(), 2u);
     EXPECT_NE(dynamic_cast<ui::DrawnView*>(badge->subviews()[0].get()), nullptr);

@@ -126,24 +126,28 @@ void PMSDKGradientButton::setIconWithImage(const gfx::ImageRef& image, int64_t p
     setImage(atScale2);
     setImageEdgeInsets(ui::EdgeInsets{1, -5, 0, 2});
     setTitleEdgeInsets(ui::EdgeInsets{1, 2, 0, 0});
-    iconFollowsTitle_ = position != kIconLeftOfTitle;
+    hasIcon_ = true;
     setNeedsLayout();
 }
 
+// This platform's insets shrink a part's own frame rather than move it within
+// the content area: the icon's insets would cut the title short and could not
+// carry the icon past it. So the title keeps its whole width, moved by its
+// insets, and an icon that follows the title is laid out after it.
 void PMSDKGradientButton::layoutSubviews()
 {
     ui::Button::layoutSubviews();
-    if (!iconFollowsTitle_ || !currentImage() || titleLabel()->text().empty())
+    if (!hasIcon_ || !currentImage() || titleLabel()->text().empty())
         return;
-    // This platform's insets shrink a part's own frame rather than move it
-    // within the content area, so an inset cannot carry the icon past the
-    // title: the title takes the block's start and the icon follows it.
-    ui::Rect image = imageView()->frame();
     ui::Rect title = titleLabel()->frame();
-    title.origin.x = image.minX();
-    image.origin.x = title.maxX() + 1;
+    title.size.width += titleEdgeInsets().left + titleEdgeInsets().right;
+    if (iconPosition_ != kIconLeftOfTitle) {
+        ui::Rect image = imageView()->frame();
+        title.origin.x = image.minX();
+        image.origin.x = title.maxX() + 1;
+        imageView()->setFrame(image);
+    }
     titleLabel()->setFrame(title);
-    imageView()->setFrame(image);
 }
 
 ui::Float PMSDKGradientButton::paintedStrokeWidth(ui::Float strokeWeight, ui::Float width)

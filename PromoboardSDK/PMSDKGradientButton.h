@@ -135,7 +135,7 @@ private:
     ui::Float strokeWeight_ = 0;
     std::optional<ui::Color> strokeColor_;
     int64_t iconPosition_ = 0;
-    bool iconFollowsTitle_ = false;
+    bool hasIcon_ = false;  // set by setIconWithImage
     std::optional<gfx::Gradient> normalGradient_;
     std::optional<gfx::Gradient> highlightGradient_;
     std::shared_ptr<ui::ImageView> icon_;

@@ -182,6 +182,7 @@ TEST_F(PMSDKGradientButtonTest, TheIconSitsLeftOfTheTitleAtPositionOneAndRightOt
         EXPECT_EQ(button->imageForState(ui::ControlStateNormal)->size(), (ui::Size{12, 12}));
         const ui::Rect icon = button->imageView()->frame();
         const ui::Rect title = button->titleLabel()->frame();
+        EXPECT_GE(title.width(), button->titleLabel()->sizeThatFits(ui::Size{}).width) << "the title is cut";
         if (position == 1)
             EXPECT_LE(icon.midX(), title.minX()) << "icon " << icon.midX() << ", title from " << title.minX();
         else

@@ -27,44 +27,41 @@ fnd::Value archivedLocations(const std::vector<ui::Float>& locations)
     return fnd::Value(std::move(values));
 }
 
-// An absent key reads as no colours; anything but an array of colours is damage.
-std::vector<ui::Color> decodedColors(fnd::KeyedUnarchiver& coder, std::string_view key)
+// An absent key reads as an empty array; anything but an array whose every
+// element `read` takes is damage, named with the key and `what`.
+template <class T, class Read>
+std::vector<T> decodedArray(fnd::KeyedUnarchiver& coder, std::string_view key, const char* what, Read read)
 {
     const fnd::Value stored = coder.decodeValueForKey(key);
-    std::vector<ui::Color> colors;
+    std::vector<T> items;
     if (stored.isNull())
-        return colors;
+        return items;
     if (stored.isArray()) {
         for (const fnd::Value& element : stored.arrayValue()) {
-            const auto color = PMSDKDraw::colorFromValue(element);
-            if (!color)
+            const std::optional<T> item = read(element);
+            if (!item)
                 break;
-            colors.push_back(*color);
+            items.push_back(*item);
         }
-        if (colors.size() == stored.arrayValue().size())
-            return colors;
+        if (items.size() == stored.arrayValue().size())
+            return items;
     }
-    coder.failWithError("PMSDKGradientButton: \"" + std::string(key) + "\" is not an array of colours");
+    coder.failWithError("PMSDKGradientButton: \"" + std::string(key) + "\" is not an array of " + what);
     return {};
+}
+
+std::vector<ui::Color> decodedColors(fnd::KeyedUnarchiver& coder, std::string_view key)
+{
+    return decodedArray<ui::Color>(coder, key, "colours", PMSDKDraw::colorFromValue);
 }
 
 std::vector<ui::Float> decodedLocations(fnd::KeyedUnarchiver& coder, std::string_view key)
 {
-    const fnd::Value stored = coder.decodeValueForKey(key);
-    std::vector<ui::Float> locations;
-    if (stored.isNull())
-        return locations;
-    if (stored.isArray()) {
-        for (const fnd::Value& element : stored.arrayValue()) {
-            if (!element.isNumber() || element.isBool())
-                break;
-            locations.push_back(element.floatValue());
-        }
-        if (locations.size() == stored.arrayValue().size())
-            return locations;
-    }
-    coder.failWithError("PMSDKGradientButton: \"" + std::string(key) + "\" is not an array of numbers");
-    return {};
+    return decodedArray<ui::Float>(coder, key, "numbers", [](const fnd::Value& element) -> std::optional<ui::Float> {
+        if (!element.isNumber() || element.isBool())
+            return std::nullopt;
+        return element.floatValue();
+    });
 }
 
 const gfx::Gradient* keptGradient(std::optional<gfx::Gradient>& kept, const std::vector<ui::Color>& colors,

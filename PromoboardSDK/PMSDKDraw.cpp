@@ -61,9 +61,14 @@ void PMSDKDraw::drawRect(const ui::Rect& rect, const ui::Color* fill, ui::Float 
 void PMSDKDraw::addRoundedRectToPath(gfx::BitmapContext& context, const ui::Rect& rect, ui::Float radius)
 {
     context.beginPath();
-    context.saveGState();
     // Half a point in, so that a one-point outline of the path lies on whole pixels.
     const ui::Rect inner(rect.origin.x + 0.5f, rect.origin.y + 0.5f, rect.width() - 1, rect.height() - 1);
+    if (radius == 0) {
+        // Square corners (the arcs below are drawn in radius units).
+        context.addRect(inner);
+        return;
+    }
+    context.saveGState();
     context.translateCTM(inner.origin.x, inner.origin.y);
     context.scaleCTM(radius, radius);
     const ui::Float w = inner.width() / radius;

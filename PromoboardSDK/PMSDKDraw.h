@@ -26,8 +26,8 @@ public:
     // Fills the rectangle in the current context with `fill` (nothing without
     // one), its corners rounded by `radius` when that is not 0.
     static void drawRect(const ui::Rect& rect, const ui::Color* fill, ui::Float radius);
-    // Adds a closed rectangle whose corners are arcs of `radius` (not 0),
-    // laid half a point inside `rect`, to the context's path.
+    // Starts a new path in the context: a closed rectangle laid half a point
+    // inside `rect`, its corners arcs of `radius` (square for 0).
     static void addRoundedRectToPath(gfx::BitmapContext& context, const ui::Rect& rect, ui::Float radius);
     // Rounds the view's corners and clips its content to them.
     static void addRoundedCornerToImage(ui::View& view, ui::Float radius);

@@ -164,6 +164,10 @@ void PMSDKGradientButton::drawRect(const ui::Rect& /*rect*/)
         setBackgroundColor(ui::Color::clear());
     const ui::Rect b = bounds();
     const double w = b.width(), h = b.height(), r = cornerRadius_;
+    // The outline lies half a point inside the right and bottom edges: a
+    // button no wider or taller than that has no body (and no snapping scale).
+    if (w <= 0.5 || h <= 0.5)
+        return;
     // The outline's points are snapped so that its edges, and an outline of
     // whole device steps, fall on whole pixels.
     const double k = 0.5 * (w / (w - 0.5) + 1);

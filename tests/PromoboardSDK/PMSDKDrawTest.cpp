@@ -88,6 +88,15 @@ TEST(PMSDKDraw, TheRoundedPathLiesHalfAPointInsideWithArcCorners)
     // A corner of radius 10 leaves its outer third empty.
     EXPECT_EQ(pixel(filled, 2, 2), 0u);
     EXPECT_EQ(pixel(filled, 8, 8), 0xffffffffu);
+
+    // Radius 0 gives square corners, still half a point in.
+    const auto square = drawn([](gfx::BitmapContext& context) {
+        context.setFillColor(ui::Color::white());
+        PMSDKDraw::addRoundedRectToPath(context, ui::Rect(0, 0, 40, 40), 0);
+        context.fillPath();
+    });
+    EXPECT_EQ(pixel(square, 1, 1), 0xffffffffu);
+    EXPECT_EQ(pixel(square, 0, 0) >> 24, 0x40u);
 }
 
 TEST(PMSDKDraw, RoundsAViewsCornersAndClipsItsContent)

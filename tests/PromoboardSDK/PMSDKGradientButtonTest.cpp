@@ -191,6 +191,18 @@ TEST_F(PMSDKGradientButtonTest, TheIconSitsLeftOfTheTitleAtPositionOneAndRightOt
     }
 }
 
+TEST_F(PMSDKGradientButtonTest, AButtonTooNarrowForItsOutlinePaintsNothing)
+{
+    for (const ui::Rect frame : {ui::Rect(0, 0, 0.5f, 30), ui::Rect(0, 0, 100, 0.25f)}) {
+        auto sliver = place(std::make_shared<PMSDKGradientButton>(frame));
+        sliver->useWhiteStyle();
+        sliver->setStrokeWeight(1);
+        sliver->setStrokeColor(ui::Color::rgba(1, 0, 1));
+        EXPECT_EQ(at(0.25f, 0.1f), packed(kBackdrop));
+        sliver->removeFromSuperview();
+    }
+}
+
 class CountingButton : public PMSDKGradientButton {
 public:
     using PMSDKGradientButton::PMSDKGradientButton;

@@ -96,6 +96,9 @@ public:
     void setNetworkActivityIndicatorVisible(bool visible) { networkActivity_.store(visible); }
     bool isNetworkActivityIndicatorVisible() const { return networkActivity_.load(); }
 
+    // How long the status bar takes to turn with the interface.
+    double statusBarOrientationAnimationDuration() const { return 0.3; }
+
     ApplicationState applicationState() const { return state_; }
     bool idleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool on) { idleTimerDisabled_ = on; }

@@ -5,7 +5,6 @@
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
-#include "foundation/StringFormat.h"
 #include "foundation/UUID.h"
 
 #include <set>
@@ -169,7 +168,8 @@ void FCCacheIndex::onDatabaseAndWait(const std::function<void()>& step)
 FCCacheIndex::EntryRef FCCacheIndex::entryForKey(const std::string& key)
 {
     if (tlsDatabaseStepOf == this) {
-        fnd::log(fnd::format("FCCacheIndex: _entryForKey refused on the database queue (key %@)", key));
+        // Not the key: it may carry an access token.
+        fnd::log("FCCacheIndex: _entryForKey refused on the database queue");
         return nullptr;
     }
     if (auto cached = cachedEntries_.objectForKey(key))

@@ -126,8 +126,14 @@ void FCDataDiskCache::removeDataForUrl(const fnd::URL& url)
 
 void FCDataDiskCache::removeDataForSession(const FCAccessTokenSource* session)
 {
-    if (!session || !cacheIndex_)
+    if (!session)
         return;
+    if (!cacheIndex_) {
+        // Without an index no key can be looked up: any reply in memory may
+        // be the session's, and none may outlive it.
+        inMemoryCache_.removeAllObjects();
+        return;
+    }
     std::vector<std::string> removed = cacheIndex_->removeEntries(std::string("access_token"), true);
     if (const std::string token = session->accessToken(); !token.empty()) {
         auto withToken = cacheIndex_->removeEntries(token, false);

@@ -124,3 +124,19 @@ TEST_F(CanvasStrokeTest, ReadsTheRadiusAtEachMove)
     driver.touchUp({30, 10});
     EXPECT_EQ(paintedPixels(*canvas), (PixelSet{{10, 10}, {15, 10}, {20, 10}, {25, 10}, {30, 10}}));
 }
+
+// A slider at its end can set a radius of 0 or next to it: the stroke still
+// ends, and its empty stamps paint nothing.
+TEST_F(CanvasStrokeTest, AStrokeWithAVanishingRadiusEnds)
+{
+    for (const float radius : {0.0f, 1e-30f}) {
+        auto canvas = makeCanvas(4);
+        canvas->setDraw_radius(radius);
+        driver.touchDown({2, 2});
+        driver.touchMove({2, 2});
+        driver.touchMove({60, 40});
+        driver.touchUp({60, 40});
+        EXPECT_TRUE(paintedPixels(*canvas).empty()) << radius;
+        canvas->removeFromSuperview();
+    }
+}

@@ -333,8 +333,14 @@ TEST_F(FCDataDiskCacheTest, AnUnusableFolderLeavesAMemoryCache)
     EXPECT_EQ(*cache_->dataForURL(picture), bytes(10));
     cache_->removeDataForUrl(picture);
     EXPECT_FALSE(cache_->dataForURL(picture));
+    // Closing the session still takes its replies, and those without a token.
+    const fnd::URL mine = url("https://graph.example/me?access_token=T");
+    cache_->setData(bytes(20), mine);
+    cache_->setData(bytes(30), picture);
     const TokenHolder session("T");
     cache_->removeDataForSession(&session);
+    EXPECT_FALSE(cache_->dataForURL(mine));
+    EXPECT_FALSE(cache_->dataForURL(picture));
 }
 
 }  // namespace

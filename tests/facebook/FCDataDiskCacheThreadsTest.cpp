@@ -51,7 +51,7 @@ class LookingUpDelegate : public FCCacheIndexFileDelegate {
 public:
     bool cacheIndex(FCCacheIndex& index, const std::string&, const fnd::Data&) override
     {
-        answered = index.fileNameForKey("https://cdn.example/other").has_value();
+        answered = index.fileNameForKey("https://cdn.example/other?access_token=SECRET-TOKEN").has_value();
         asked = true;
         return false;
     }
@@ -71,6 +71,7 @@ TEST(FCDiskCacheThreadsTest, ALookupOnTheDatabaseQueueIsRefused)
     EXPECT_TRUE(delegate->asked);
     EXPECT_FALSE(delegate->answered);
     EXPECT_EQ(log.count(kRefusal), 1u) << log.text();
+    EXPECT_FALSE(log.contains("SECRET-TOKEN")) << log.text();
 }
 
 }  // namespace

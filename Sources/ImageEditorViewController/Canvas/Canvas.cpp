@@ -6,6 +6,7 @@
 #include "graphics/ImageContext.h"
 #include "uikit/Touch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,6 +19,7 @@ constexpr int kMaxTextureHeight = 1200;
 const gfx::Size kTileSize{128, 128};
 // The dodge tool's stamp: a light grey multiplied in.
 constexpr float kDodgeGrey = 0.97f;
+constexpr double kMinimumStampSpacing = 0.5;
 
 }  // namespace
 
@@ -218,11 +220,13 @@ void Canvas::touchesMoved(const ui::TouchSet& touches, const ui::Event& /*event*
         return;
     const gfx::Point at = touch->locationInView(this);
     const gfx::Point p{std::floor(at.x), std::floor(at.y)};
-    if (need_interpolate_) {
+    // Stepping by a radius of 0 would never reach the point (and its stamps
+    // are empty); a tiny radius steps by half a pixel, not by millions of stamps.
+    if (need_interpolate_ && draw_radius_ > 0) {
         // Stamps every radius from the previous stamp up to the new point.
         const gfx::Point q = previous_touch_position_;
         const double dx = std::fabs(double(p.x) - q.x), dy = std::fabs(double(p.y) - q.y);
-        const double n = std::hypot(dx, dy) / draw_radius_;
+        const double n = std::hypot(dx, dy) / std::max(double(draw_radius_), kMinimumStampSpacing);
         if (n - 1 > 0) {
             const double stepX = (q.x < p.x ? 1 : -1) * dx / n;
             const double stepY = (q.y < p.y ? 1 : (q.y > p.y ? -1 : 0)) * dy / n;
@@ -232,7 +236,7 @@ void Canvas::touchesMoved(const ui::TouchSet& touches, const ui::Event& /*event*
                     break;
             }
         }
-    } else {
+    } else if (!need_interpolate_) {
         need_interpolate_ = true;
     }
     previous_touch_position_ = p;

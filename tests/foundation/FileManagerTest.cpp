@@ -1,5 +1,6 @@
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ScopedFileHooks.h"
 #include "support/TestHome.h"
 
@@ -23,31 +24,6 @@ using fnd::FileManager;
 using fnd::Paths;
 
 namespace {
-
-// Sets (or unsets, with nullopt) an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 std::string readText(const std::string& path)
 {
@@ -102,7 +78,7 @@ TEST(Paths, StandardFoldersLiveUnderKestrovaHomeAndFollowItsChanges)
         EXPECT_TRUE(FileManager::isDirectory(folder)) << folder;
 
     std::string other = testing_support::makeTempFolder("otherhome");
-    ScopedEnv env("KESTROVA_HOME", other + "/");
+    testing_support::ScopedEnvironment env("KESTROVA_HOME", other + "/");
     EXPECT_EQ(Paths::libraryDirectory(), other + "/Library");
     EXPECT_EQ(Paths::documentsDirectory(), other + "/Documents");
 }
@@ -110,12 +86,12 @@ TEST(Paths, StandardFoldersLiveUnderKestrovaHomeAndFollowItsChanges)
 TEST(Paths, WithoutKestrovaHomeTheFoldersFollowTheDesktopConventions)
 {
     std::string root = testing_support::makeTempFolder("xdg");
-    ScopedEnv noHome("KESTROVA_HOME", std::nullopt);
-    ScopedEnv home("HOME", root + "/home");
-    ScopedEnv data("XDG_DATA_HOME", root + "/data");
-    ScopedEnv config("XDG_CONFIG_HOME", root + "/config");
-    ScopedEnv tmp("TMPDIR", root + "/tmp");
-    ScopedEnv pictures("XDG_PICTURES_DIR", root + "/pics");
+    testing_support::ScopedEnvironment noHome("KESTROVA_HOME", std::nullopt);
+    testing_support::ScopedEnvironment home("HOME", root + "/home");
+    testing_support::ScopedEnvironment data("XDG_DATA_HOME", root + "/data");
+    testing_support::ScopedEnvironment config("XDG_CONFIG_HOME", root + "/config");
+    testing_support::ScopedEnvironment tmp("TMPDIR", root + "/tmp");
+    testing_support::ScopedEnvironment pictures("XDG_PICTURES_DIR", root + "/pics");
     ASSERT_TRUE(FileManager::createDirectory(root + "/tmp"));
 
     EXPECT_EQ(Paths::libraryDirectory(), root + "/data/kestrova");
@@ -126,14 +102,14 @@ TEST(Paths, WithoutKestrovaHomeTheFoldersFollowTheDesktopConventions)
 
     {
         // No variable: the desktop's user-dirs file names the pictures folder.
-        ScopedEnv noPictures("XDG_PICTURES_DIR", std::nullopt);
+        testing_support::ScopedEnvironment noPictures("XDG_PICTURES_DIR", std::nullopt);
         ASSERT_TRUE(FileManager::createDirectory(root + "/config"));
         ASSERT_TRUE(FileManager::writeFileAtomically(root + "/config/user-dirs.dirs",
                                                      "# comment\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n"));
         EXPECT_EQ(Paths::documentsDirectory(), root + "/home/Bilder/Kestrova");
         // Neither: ~/Pictures. Relative XDG values are ignored.
         ASSERT_TRUE(FileManager::removeItem(root + "/config/user-dirs.dirs"));
-        ScopedEnv relativeData("XDG_DATA_HOME", "relative/data");
+        testing_support::ScopedEnvironment relativeData("XDG_DATA_HOME", "relative/data");
         EXPECT_EQ(Paths::documentsDirectory(), root + "/home/Pictures/Kestrova");
         EXPECT_EQ(Paths::libraryDirectory(), root + "/home/.local/share/kestrova");
     }
@@ -143,8 +119,8 @@ TEST(Paths, PicturesFolderIsTheDesktopsOwnWithoutTheApplicationsName)
 {
     std::string root = testing_support::makeTempFolder("pictures");
     ASSERT_TRUE(FileManager::createDirectory(root + "/config"));
-    ScopedEnv home("HOME", root + "/home");
-    ScopedEnv config("XDG_CONFIG_HOME", root + "/config");
+    testing_support::ScopedEnvironment home("HOME", root + "/home");
+    testing_support::ScopedEnvironment config("XDG_CONFIG_HOME", root + "/config");
     struct Case {
         const char* name;
         std::optional<std::string> kestrovaHome;
@@ -161,8 +137,8 @@ TEST(Paths, PicturesFolderIsTheDesktopsOwnWithoutTheApplicationsName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedEnv kestrovaHome("KESTROVA_HOME", c.kestrovaHome);
-        ScopedEnv pictures("XDG_PICTURES_DIR", c.variable);
+        testing_support::ScopedEnvironment kestrovaHome("KESTROVA_HOME", c.kestrovaHome);
+        testing_support::ScopedEnvironment pictures("XDG_PICTURES_DIR", c.variable);
         std::string userDirs = root + "/config/user-dirs.dirs";
         if (c.userDirsFile)
             ASSERT_TRUE(FileManager::writeFileAtomically(userDirs, *c.userDirsFile));
@@ -176,8 +152,8 @@ TEST(Paths, PicturesFolderIsTheDesktopsOwnWithoutTheApplicationsName)
 TEST(Paths, TemporaryFolderIsPrivateAndRefusesAPlantedLink)
 {
     std::string root = testing_support::makeTempFolder("tmpdir");
-    ScopedEnv noHome("KESTROVA_HOME", std::nullopt);
-    ScopedEnv tmp("TMPDIR", root);
+    testing_support::ScopedEnvironment noHome("KESTROVA_HOME", std::nullopt);
+    testing_support::ScopedEnvironment tmp("TMPDIR", root);
     std::string expected = root + "/kestrova-" + std::to_string(geteuid());
 
     std::string folder = Paths::temporaryDirectory();
@@ -229,7 +205,7 @@ TEST(Paths, PathComponentHelpers)
     EXPECT_EQ(Paths::appendingPathComponent("/lib/", "/x.dat"), "/lib/x.dat");
     EXPECT_EQ(Paths::appendingPathComponent("/lib", "a/b"), "/lib/a/b");
     EXPECT_EQ(Paths::appendingPathComponent("", "a"), "a");
-    ScopedEnv home("HOME", "/home/someone");
+    testing_support::ScopedEnvironment home("HOME", "/home/someone");
     EXPECT_EQ(Paths::expandingTildeInPath("~/Library"), "/home/someone/Library");
     EXPECT_EQ(Paths::expandingTildeInPath("~"), "/home/someone");
     EXPECT_EQ(Paths::expandingTildeInPath("/x/~"), "/x/~");

@@ -1,3 +1,4 @@
+#include "postcard/PCConfigManager.h"
 #include "postcard/PCDataUtilities.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,26 @@ TEST(PostcardUtilities, CardNumbersPassTheLuhnCheckWithoutDashes)
         changed[i] = changed[i] == '9' ? '0' : static_cast<char>(changed[i] + 1);
         EXPECT_FALSE(PCOrderUtilities::isValidCreditCard(changed)) << changed;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PostcardSharedManager, TheNewestLiveInstanceIsSharedAndAnOlderOneFreedLeavesIt)
+{
+    EXPECT_EQ(PCConfigManager::sharedManager(), nullptr);
+    auto first = PCConfigManager::initWithApplicationKey("FIRST");
+    EXPECT_EQ(PCConfigManager::sharedManager(), first);
+    auto second = PCConfigManager::initWithApplicationKey("SECOND");
+    EXPECT_EQ(PCConfigManager::sharedManager(), second);
+    first.reset();
+    ASSERT_NE(PCConfigManager::sharedManager(), nullptr);
+    EXPECT_EQ(PCConfigManager::sharedManager()->applicationKey(), "SECOND");
+    // The newest freed: none is shared, not even an older one still alive.
+    auto third = PCConfigManager::initWithApplicationKey("THIRD");
+    third.reset();
+    EXPECT_EQ(PCConfigManager::sharedManager(), nullptr);
 }
 
 }  // namespace

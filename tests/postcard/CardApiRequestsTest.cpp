@@ -203,14 +203,11 @@ TEST_F(CardApiRequests, EveryTypeSendsItsPathMethodAndFields)
 TEST_F(CardApiRequests, RecipientsFromTheAddressBookOrTypedIn)
 {
     auto model = makeModel<PCCardApiModel>();
-    const Value typed = Value::dictionary({{"firstname", "Ann"},
-                                           {"lastname", "Lee"},
-                                           {"street1", "1 Main St"},
-                                           {"street2", "Flat 2"},
-                                           {"city", "Springfield"},
-                                           {"state", "IL"},
-                                           {"postalcode", "62701"},
-                                           {"country", "US"}});
+    // Typed in, with a first and last name instead of a name.
+    Value typed = kAddress;
+    typed.remove("name");
+    typed.set("firstname", "Ann");
+    typed.set("lastname", "Lee");
     model->sendPostcard(Value::dictionary({{"count", 2}, {"message", "Hello"}, {"ref_url", "https://r.test/x"}}),
                         Value::array({Value::dictionary({{"id", "c1"}, {"name", "Bob"}}), typed}), std::nullopt);
     ASSERT_TRUE(waitForResults(1)) << service->log();

@@ -8,6 +8,23 @@ namespace {
 
 std::string quotedArray(std::string_view content) { return "[\"" + std::string(content) + "\"]"; }
 
+// A string read strictly fails with `strictError` (or, with none, reads as
+// `loose`); read with loose Unicode it reads as `loose`.
+void expectStrictThenLoose(std::string_view content, const char* strictError, std::string_view loose)
+{
+    const auto strict = decode(quotedArray(content));
+    if (strictError) {
+        EXPECT_FALSE(strict.value);
+        EXPECT_EQ(strict.message, strictError);
+    } else {
+        ASSERT_TRUE(strict.value) << strict.message;
+        EXPECT_EQ((*strict.value)[0].string(), loose);
+    }
+    const auto relaxed = decode(quotedArray(content), 4);
+    ASSERT_TRUE(relaxed.value) << relaxed.message;
+    EXPECT_EQ((*relaxed.value)[0].string(), loose);
+}
+
 struct Utf8Case {
     const char* name;
     std::string_view bytes;
@@ -32,17 +49,7 @@ TEST(PostcardJSONDecoder, IllFormedUtf8IsAnErrorOrReplacedWhenLoose)
     };
     for (const Utf8Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto strict = decode(quotedArray(c.bytes));
-        if (c.strictError) {
-            EXPECT_FALSE(strict.value);
-            EXPECT_EQ(strict.message, c.strictError);
-        } else {
-            ASSERT_TRUE(strict.value) << strict.message;
-            EXPECT_EQ((*strict.value)[0].string(), c.loose);
-        }
-        const auto loose = decode(quotedArray(c.bytes), 4);
-        ASSERT_TRUE(loose.value) << loose.message;
-        EXPECT_EQ((*loose.value)[0].string(), c.loose);
+        expectStrictThenLoose(c.bytes, c.strictError, c.loose);
     }
 }
 
@@ -85,17 +92,7 @@ TEST(PostcardJSONDecoder, UnicodeEscapesFollowTheSurrogateAndCharacterRules)
     };
     for (const EscapeCase& c : cases) {
         SCOPED_TRACE(std::string(c.escape));
-        const auto strict = decode(quotedArray(c.escape));
-        if (c.strictError) {
-            EXPECT_FALSE(strict.value);
-            EXPECT_EQ(strict.message, c.strictError);
-        } else {
-            ASSERT_TRUE(strict.value) << strict.message;
-            EXPECT_EQ((*strict.value)[0].string(), c.loose);
-        }
-        const auto loose = decode(quotedArray(c.escape), 4);
-        ASSERT_TRUE(loose.value) << loose.message;
-        EXPECT_EQ((*loose.value)[0].string(), c.loose);
+        expectStrictThenLoose(c.escape, c.strictError, c.loose);
     }
 }
 

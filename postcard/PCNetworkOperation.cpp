@@ -3,6 +3,7 @@
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
+#include "foundation/Thread.h"
 #include "foundation/URL.h"
 #include "network/URLErrors.h"
 #include "network/URLRequest.h"
@@ -141,13 +142,18 @@ void PCNetworkOperation::cancel()
     const bool wasExecuting = isExecuting() && !isFinished();
     fnd::Operation::cancel();
     auto self = std::static_pointer_cast<PCNetworkOperation>(shared_from_this());
-    // The connection lives on the main thread; stop it there.
-    fnd::RunLoop::performOnMainThread([self, wasExecuting] {
+    // The connection lives on the main thread: stopped there, at once when
+    // this is the main thread, so that the queue's slot is free at once too.
+    auto stop = [self, wasExecuting] {
         if (self->connection_) {
             self->connection_->cancel();
             self->connection_.reset();
         }
         if (wasExecuting && !self->isFinished())
             self->markFinished();
-    });
+    };
+    if (fnd::Thread::isMainThread())
+        stop();
+    else
+        fnd::RunLoop::main().post(std::move(stop));
 }

@@ -113,3 +113,22 @@ TEST_F(PostcardTransport, AnIndexedDownloadCarriesItsRow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PostcardTransport, CancellingATransferInFlightFreesItsSlotAndDeliversNothing)
+{
+    service->enqueueFault("/account_info", "hold");
+    auto model = makeModel<PCCardApiModel>();
+    model->retrieveAccountInfo(std::string("v1"));
+    ASSERT_TRUE(waitForRequests(1)) << service->log();
+    auto operation = model->networkOperation();
+    model->cancel();
+    EXPECT_TRUE(operation->isCancelled());
+    EXPECT_TRUE(operation->isFinished());
+    service->releaseAll();
+    fnd::RunLoop::main().runFor(0.3);
+    EXPECT_TRUE(delegate->results.empty());
+}
+
+}  // namespace

@@ -61,6 +61,7 @@ bool QJJsonStreamWriter::writeValue(const fnd::Value& value)
     case fnd::Value::Type::String: return writeString(value.string());
     case fnd::Value::Type::Bool:
     case fnd::Value::Type::Integer:
+    case fnd::Value::Type::UnsignedInteger:
     case fnd::Value::Type::Real: return writeNumber(value);
     case fnd::Value::Type::Null: return writeNull();
     default: _error = std::string("JSON serialisation not supported for ") + fnd::typeName(value.type()); return false;
@@ -175,6 +176,12 @@ bool QJJsonStreamWriter::writeNumberItem(const fnd::Value& number)
         return true;
     case fnd::Value::Type::Integer: {
         int n = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(number.integerValue()));
+        appendBytes(text, static_cast<size_t>(n));
+        return true;
+    }
+    case fnd::Value::Type::UnsignedInteger: {
+        int n =
+            std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(number.unsignedIntegerValue()));
         appendBytes(text, static_cast<size_t>(n));
         return true;
     }

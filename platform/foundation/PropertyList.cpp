@@ -186,6 +186,9 @@ void writeValue(std::string& out, const Value& value, size_t depth)
     case Value::Type::Null: throw WriteFailure{"a null value has no property-list form"};
     case Value::Type::Bool: out += value.boolValue() ? "<true/>\n" : "<false/>\n"; return;
     case Value::Type::Integer: out += "<integer>" + std::to_string(value.integerValue()) + "</integer>\n"; return;
+    case Value::Type::UnsignedInteger:
+        out += "<integer>" + std::to_string(value.unsignedIntegerValue()) + "</integer>\n";
+        return;
     case Value::Type::Real:
         out += "<real>";
         appendReal(out, value.doubleValue());
@@ -641,7 +644,7 @@ private:
                 fail("integer out of range \"" + raw + "\"");
             return Value(static_cast<int64_t>(0 - magnitude));
         }
-        // Unsigned 64-bit values beyond the signed range keep their bits.
+        // Values beyond the signed range become the unsigned kind.
         return Value(static_cast<unsigned long long>(magnitude));
     }
 

@@ -1,5 +1,6 @@
 #include "foundation/Value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -34,13 +35,33 @@ int64_t saturatingInteger(double d)
     return static_cast<int64_t>(d);
 }
 
+uint64_t saturatingUnsigned(double d)
+{
+    if (std::isnan(d) || d <= 0)
+        return 0;
+    if (d >= 1.8446744073709552e19)
+        return std::numeric_limits<uint64_t>::max();
+    return static_cast<uint64_t>(d);
+}
+
+constexpr uint64_t kLargestSigned = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+
 }  // namespace
+
+Value::Value(unsigned long long i)
+{
+    if (i > kLargestSigned)
+        storage_ = uint64_t{i};
+    else
+        storage_ = static_cast<int64_t>(i);
+}
 
 bool Value::boolValue() const
 {
     switch (type()) {
     case Type::Bool: return std::get<bool>(storage_);
     case Type::Integer: return std::get<int64_t>(storage_) != 0;
+    case Type::UnsignedInteger: return std::get<uint64_t>(storage_) != 0;
     case Type::Real: return std::get<double>(storage_) != 0.0;
     case Type::String: {
         // As the platform reads text: after blanks, "Y", "y", "T" or "t", or
@@ -66,8 +87,21 @@ int64_t Value::integerValue() const
     switch (type()) {
     case Type::Bool: return std::get<bool>(storage_) ? 1 : 0;
     case Type::Integer: return std::get<int64_t>(storage_);
+    case Type::UnsignedInteger: return static_cast<int64_t>(std::min(std::get<uint64_t>(storage_), kLargestSigned));
     case Type::Real: return saturatingInteger(std::get<double>(storage_));
     case Type::String: return saturatingInteger(parseLeadingDouble(std::get<std::string>(storage_)));
+    default: return 0;
+    }
+}
+
+uint64_t Value::unsignedIntegerValue() const
+{
+    switch (type()) {
+    case Type::Bool: return std::get<bool>(storage_) ? 1 : 0;
+    case Type::Integer: return static_cast<uint64_t>(std::max<int64_t>(std::get<int64_t>(storage_), 0));
+    case Type::UnsignedInteger: return std::get<uint64_t>(storage_);
+    case Type::Real: return saturatingUnsigned(std::get<double>(storage_));
+    case Type::String: return saturatingUnsigned(parseLeadingDouble(std::get<std::string>(storage_)));
     default: return 0;
     }
 }
@@ -77,6 +111,7 @@ double Value::doubleValue() const
     switch (type()) {
     case Type::Bool: return std::get<bool>(storage_) ? 1.0 : 0.0;
     case Type::Integer: return static_cast<double>(std::get<int64_t>(storage_));
+    case Type::UnsignedInteger: return static_cast<double>(std::get<uint64_t>(storage_));
     case Type::Real: return std::get<double>(storage_);
     case Type::String: return parseLeadingDouble(std::get<std::string>(storage_));
     default: return 0.0;
@@ -187,6 +222,10 @@ bool Value::operator==(const Value& other) const
     if (isNumber() && other.isNumber()) {
         if (isReal() || other.isReal())
             return doubleValue() == other.doubleValue();
+        // The unsigned kind holds only values above every signed one, so it
+        // equals no other kind; integerValue() would saturate and blur them.
+        if (isUnsignedInteger() || other.isUnsignedInteger())
+            return storage_ == other.storage_;
         return integerValue() == other.integerValue();
     }
     return storage_ == other.storage_;
@@ -198,6 +237,7 @@ std::string Value::description() const
     case Type::Null: return "(null)";
     case Type::Bool: return std::get<bool>(storage_) ? "1" : "0";
     case Type::Integer: return std::to_string(std::get<int64_t>(storage_));
+    case Type::UnsignedInteger: return std::to_string(std::get<uint64_t>(storage_));
     case Type::Real: {
         std::ostringstream out;
         out.precision(17);
@@ -234,6 +274,7 @@ const char* typeName(Value::Type type)
     case Value::Type::Null: return "null";
     case Value::Type::Bool: return "bool";
     case Value::Type::Integer: return "integer";
+    case Value::Type::UnsignedInteger: return "unsigned integer";
     case Value::Type::Real: return "real";
     case Value::Type::String: return "string";
     case Value::Type::Data: return "data";

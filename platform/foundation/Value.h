@@ -21,14 +21,16 @@ using Data = std::vector<uint8_t>;
 // Numbers follow the platform's number object: a boolean, an integer and a
 // real are kept apart (so a property list round trip keeps its type), yet any
 // of them reads as any other (a stored float read as an integer truncates, a
-// boolean reads as 0 or 1), and numbers compare equal by value.
+// boolean reads as 0 or 1), and numbers compare equal by value. Integers from
+// 2^63 up, which a signed 64-bit integer cannot hold, are the one unsigned
+// kind; every smaller integer is `Integer`, so a value has one kind only.
 class Value {
 public:
     // GCC 12 takes the scoped enumerator Data for a second fnd::Data under
     // -Wshadow, though it lives only inside Type and hides nothing.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
-    enum class Type { Null, Bool, Integer, Real, String, Data, Date, Array, Dictionary };
+    enum class Type { Null, Bool, Integer, UnsignedInteger, Real, String, Data, Date, Array, Dictionary };
 #pragma GCC diagnostic pop
     using Array = std::vector<Value>;
     using Dictionary = std::map<std::string, Value, std::less<>>;
@@ -40,8 +42,8 @@ public:
     Value(unsigned i) : storage_(int64_t{i}) {}
     Value(long i) : storage_(int64_t{i}) {}
     Value(long long i) : storage_(int64_t{i}) {}
-    Value(unsigned long i) : storage_(static_cast<int64_t>(i)) {}
-    Value(unsigned long long i) : storage_(static_cast<int64_t>(i)) {}
+    Value(unsigned long i) : Value(static_cast<unsigned long long>(i)) {}
+    Value(unsigned long long i);
     Value(double d) : storage_(d) {}
     Value(float f) : storage_(double{f}) {}
     Value(const char* s) : storage_(std::string(s)) {}
@@ -63,7 +65,8 @@ public:
     bool isBool() const { return type() == Type::Bool; }
     bool isInteger() const { return type() == Type::Integer; }
     bool isReal() const { return type() == Type::Real; }
-    bool isNumber() const { return isBool() || isInteger() || isReal(); }
+    bool isUnsignedInteger() const { return type() == Type::UnsignedInteger; }
+    bool isNumber() const { return isBool() || isInteger() || isUnsignedInteger() || isReal(); }
     bool isString() const { return type() == Type::String; }
     bool isData() const { return type() == Type::Data; }
     bool isDate() const { return type() == Type::Date; }
@@ -72,9 +75,11 @@ public:
 
     // Number readings; a string is parsed the way the platform's string
     // readings do (leading blanks, an optional sign, digits; else 0). Anything
-    // else reads as 0 / NO.
+    // else reads as 0 / NO. Readings saturate at the ends of their range (an
+    // unsigned value past 2^63 - 1 reads as that, a negative one as 0).
     bool boolValue() const;
     int64_t integerValue() const;
+    uint64_t unsignedIntegerValue() const;
     int intValue() const { return static_cast<int>(integerValue()); }
     double doubleValue() const;
     float floatValue() const { return static_cast<float>(doubleValue()); }
@@ -108,7 +113,8 @@ public:
     std::string description() const;
 
 private:
-    std::variant<std::monostate, bool, int64_t, double, std::string, fnd::Data, fnd::Date, Array, Dictionary> storage_;
+    std::variant<std::monostate, bool, int64_t, uint64_t, double, std::string, fnd::Data, fnd::Date, Array, Dictionary>
+        storage_;
 };
 
 const char* typeName(Value::Type type);

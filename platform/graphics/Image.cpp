@@ -8,6 +8,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -179,7 +180,65 @@ AffineTransform orientedImageToUser(const Bitmap& bitmap, Orientation orientatio
 
 void Image::drawInContext(BitmapContext& context, const Rect& rect) const
 {
+    if (leftCapWidth_ > 0 || topCapHeight_ > 0) {
+        drawStretched(context, rect);
+        return;
+    }
     context.drawBitmap(*bitmap_, orientedImageToUser(*bitmap_, orientation_, rect));
+}
+
+ImageRef Image::stretchableImageWithLeftCapWidth(int leftCapWidth, int topCapHeight) const
+{
+    auto stretchable = std::make_shared<Image>(bitmap_, scale_, orientation_);
+    stretchable->leftCapWidth_ = std::max(leftCapWidth, 0);
+    stretchable->topCapHeight_ = std::max(topCapHeight, 0);
+    return stretchable;
+}
+
+namespace {
+
+// One direction of a stretchable picture: the source's and the
+// destination's three spans (start cap, middle, end cap), in points. Caps
+// shrink evenly when the destination is shorter than both together.
+struct StretchSpans {
+    Float source[4];
+    Float destination[4];
+};
+
+StretchSpans stretchSpans(Float sourceLength, int cap, Float origin, Float length)
+{
+    if (cap <= 0 || cap >= sourceLength)
+        return {{0, 0, sourceLength, sourceLength}, {origin, origin, origin + length, origin + length}};
+    const Float endCap = std::max<Float>(sourceLength - cap - 1, 0);
+    const Float shrink = std::min<Float>(1, length / (cap + endCap));
+    return {{0, Float(cap), Float(cap) + 1, sourceLength},
+            {origin, origin + cap * shrink, origin + length - endCap * shrink, origin + length}};
+}
+
+}  // namespace
+
+void Image::drawStretched(BitmapContext& context, const Rect& rect) const
+{
+    const ImageRef upright = make(uprightBitmap(), scale_, Orientation::Up);
+    if (!upright)
+        return;
+    const Size points = size();
+    const StretchSpans across = stretchSpans(points.width, leftCapWidth_, rect.origin.x, rect.size.width);
+    const StretchSpans down = stretchSpans(points.height, topCapHeight_, rect.origin.y, rect.size.height);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const Rect source(across.source[column] * scale_, down.source[row] * scale_,
+                              (across.source[column + 1] - across.source[column]) * scale_,
+                              (down.source[row + 1] - down.source[row]) * scale_);
+            const Rect destination(across.destination[column], down.destination[row],
+                                   across.destination[column + 1] - across.destination[column],
+                                   down.destination[row + 1] - down.destination[row]);
+            if (source.isEmpty() || destination.isEmpty())
+                continue;
+            if (const ImageRef part = upright->cropped(source))
+                part->drawInContext(context, destination);
+        }
+    }
 }
 
 void Image::drawInRect(const Rect& rect, BlendMode mode, float alpha) const

@@ -80,10 +80,22 @@ public:
     // bitmap, origin top-left); null when the rect misses it.
     ImageRef cropped(const Rect& pixelRect) const;
 
+    // The same picture stretched by its middle when drawn larger (a button's
+    // background): the left `leftCapWidth` and top `topCapHeight` points and
+    // as many on the far side less one are drawn unscaled, the one point
+    // between them stretches. A cap of 0 stretches that direction whole.
+    ImageRef stretchableImageWithLeftCapWidth(int leftCapWidth, int topCapHeight) const;
+    int leftCapWidth() const { return leftCapWidth_; }
+    int topCapHeight() const { return topCapHeight_; }
+
 private:
+    void drawStretched(BitmapContext& context, const Rect& rect) const;
+
     BitmapRef bitmap_;
     float scale_;
     Orientation orientation_;
+    int leftCapWidth_ = 0;
+    int topCapHeight_ = 0;
 };
 
 }  // namespace gfx

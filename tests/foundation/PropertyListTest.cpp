@@ -178,7 +178,8 @@ TEST(PropertyList, ReadsWhatOtherWritersProduce)
     EXPECT_TRUE((*value)["r"].isReal());
     EXPECT_EQ((*value)["t"], Value(true));
     EXPECT_EQ((*value)["d"].data(), (fnd::Data{0, 1, 2, 3}));
-    EXPECT_EQ((*value)["big"].integerValue(), -1) << "unsigned 64-bit values keep their bits";
+    EXPECT_EQ((*value)["big"].unsignedIntegerValue(), 18446744073709551615ull)
+        << "unsigned 64-bit values keep their value";
 
     auto bare = PropertyList::propertyListWithString("<array><string>x</string></array>");
     ASSERT_TRUE(bare);

@@ -1,7 +1,12 @@
 #include "foundation/Value.h"
 #include "foundation/Error.h"
+#include "foundation/KeyedArchiver.h"
+#include "foundation/KeyedUnarchiver.h"
+#include "foundation/PropertyList.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using fnd::Value;
 
@@ -60,4 +65,49 @@ TEST(Error, DescriptionFallsBackToDomainAndCode)
     fnd::Result<int> failed = bare;
     EXPECT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().code, 4);
+}
+
+TEST(Value, IntegersFromTwoToTheSixtyThreeUpAreTheUnsignedKind)
+{
+    const Value largest = 18446744073709551615ull;
+    const Value justAbove = 9223372036854775808ull;
+    EXPECT_EQ(largest.type(), Value::Type::UnsignedInteger);
+    EXPECT_EQ(justAbove.type(), Value::Type::UnsignedInteger);
+    EXPECT_EQ(Value(9223372036854775807ull).type(), Value::Type::Integer);
+    EXPECT_EQ(Value(uint64_t{5}).type(), Value::Type::Integer);
+
+    EXPECT_EQ(largest.unsignedIntegerValue(), 18446744073709551615ull);
+    EXPECT_EQ(largest.integerValue(), INT64_MAX);  // saturates, never wraps to -1
+    EXPECT_DOUBLE_EQ(largest.doubleValue(), 18446744073709551615.0);
+    EXPECT_TRUE(largest.boolValue());
+    EXPECT_TRUE(largest.isNumber());
+    EXPECT_EQ(largest.description(), "18446744073709551615");
+    EXPECT_STREQ(fnd::typeName(largest.type()), "unsigned integer");
+    EXPECT_EQ(Value(-3).unsignedIntegerValue(), 0u);
+    EXPECT_EQ(Value(7).unsignedIntegerValue(), 7u);
+
+    // Compared by value: a real of the same value is equal, the saturated
+    // signed maximum is not.
+    EXPECT_EQ(justAbove, Value(9223372036854775808.0));
+    EXPECT_EQ(largest, Value(18446744073709551615ull));
+    EXPECT_NE(largest, Value(INT64_MAX));
+    EXPECT_NE(largest, justAbove);
+}
+
+TEST(Value, TheUnsignedKindSurvivesPropertyListsAndKeyedArchives)
+{
+    const Value tree = Value::dictionary({{"big", 18446744073709551615ull}, {"small", 5}});
+    auto text = fnd::PropertyList::stringWithPropertyList(tree);
+    ASSERT_TRUE(text.ok());
+    EXPECT_NE(text->find("<integer>18446744073709551615</integer>"), std::string::npos);
+    auto read = fnd::PropertyList::propertyListWithString(*text);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ((*read)["big"].type(), Value::Type::UnsignedInteger);
+    EXPECT_EQ(*read, tree);
+
+    auto archived = fnd::KeyedArchiver::archivedDataWithRootValue(tree);
+    ASSERT_TRUE(archived.ok());
+    auto unarchived = fnd::KeyedUnarchiver::unarchiveValueWithData(*archived);
+    ASSERT_TRUE(unarchived.ok());
+    EXPECT_EQ((*unarchived)["big"].unsignedIntegerValue(), 18446744073709551615ull);
 }

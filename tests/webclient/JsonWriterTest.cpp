@@ -71,6 +71,7 @@ TEST(JsonWriter, StringEscapesAndNumbers)
 
     EXPECT_EQ(write(Value::array({true, false, Value(int8_t{1}), int64_t{-9223372036854775807} - 1})),
               "[true,false,1,-9223372036854775808]");
+    EXPECT_EQ(write(Value::array({18446744073709551615ull})), "[18446744073709551615]");
     EXPECT_EQ(write(Value::array({0.1, 1.0, -2.5e-7, 1e100, 3.0})), "[0.1,1.0,-2.5e-07,1e+100,3.0]");
 }
 

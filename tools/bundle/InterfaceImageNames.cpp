@@ -102,6 +102,13 @@ constexpr const char* kInterfaceImageNames[] = {
     "progress_mini_back.png",
     // The effect centre's crosshair.
     "crosshair.png",
+    // The postcard client's bar buttons and the back of its card.
+    "Postcard.framework/Resources/btn_navigation_bar.png",
+    "Postcard.framework/Resources/btn_navigation_bar_done.png",
+    "Postcard.framework/Resources/btn_navigation_bar_back.png",
+    "Postcard.framework/Resources/btn_order_baritem.png",
+    "Postcard.framework/Resources/img_product_back.png",
+    "Postcard.framework/Resources/img_product_back_ipad.png",
 };
 
 }  // namespace

@@ -38,6 +38,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addPainterImages(catalogue);
     interface_art::addCropPanelImages(catalogue);
     interface_art::addEffectCentreImages(catalogue);
+    interface_art::addPostcardImages(catalogue);
     return catalogue;
 }
 
@@ -52,7 +53,13 @@ std::string drawImage(const interface_art::InterfaceImage& image, const std::str
     c.translateCTM(0, gfx::Float(image.height));
     c.scaleCTM(1, -1);
     image.draw(c);
-    auto written = gfx::writeImageFile(outDir + "/" + image.name, *c.makeImage(), gfx::ImageType::PNG);
+    const std::string path = outDir + "/" + image.name;
+    // A name may lie in a folder of the bundle ("Postcard.framework/Resources/...").
+    std::error_code folderError;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folderError);
+    if (folderError)
+        return folderError.message();
+    auto written = gfx::writeImageFile(path, *c.makeImage(), gfx::ImageType::PNG);
     return written ? std::string() : written.error().localizedDescription();
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "uikit/BarButtonItem.h"
+#include "uikit/Button.h"
+#include "uikit/NavigationBar.h"
+#include "uikit/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// The navigation bar's title and buttons that give every postcard screen its look.
+class PCViewUtilities {
+public:
+    using Action = std::function<void()>;
+
+    // The red bold title, in a container 3 points taller, as the item's title view.
+    static void setNavigationLabelForItem(ui::NavigationItem& item, const std::string& title);
+    // With the screen's own navigation item and its title, or the given one.
+    static void setNavigationLabelForViewController(ui::ViewController& controller);
+    static void setNavigationLabelForViewController(ui::ViewController& controller, const std::string& title);
+
+    // 29 points tall; the action fires on a touch that ends inside.
+    static std::shared_ptr<ui::Button> navigationButtonForTitle(const std::string& title, Action action);
+    static std::shared_ptr<ui::Button> navigationDoneButtonForTitle(const std::string& title, Action action);
+    static std::shared_ptr<ui::Button> navigationBackButtonForTitle(const std::string& title, Action action);
+    static std::shared_ptr<ui::BarButtonItem> orderButtonItem(Action action);
+
+    static constexpr const char* kNavigationBarButtonImage = "Postcard.framework/Resources/btn_navigation_bar.png";
+    static constexpr const char* kNavigationBarDoneButtonImage =
+        "Postcard.framework/Resources/btn_navigation_bar_done.png";
+    static constexpr const char* kNavigationBarBackButtonImage =
+        "Postcard.framework/Resources/btn_navigation_bar_back.png";
+    static constexpr const char* kOrderButtonImage = "Postcard.framework/Resources/btn_order_baritem.png";
+};

@@ -1,0 +1,189 @@
+"""A fake postcard service for the postcard client's tests, over HTTPS.
+
+  fake_postcard.py PORT FOLDER CERT KEY
+
+It answers any path on 127.0.0.1 (the analytics endpoint "/create" among
+them) with {"result": "ok", "reference": "", "message": ""} unless a reply
+was scripted for that path. Files in FOLDER steer it:
+
+  script/<key>-<n>   one scripted reply for the path whose "/" are "_" in
+                     <key>, taken in the order of <n> (one reply each); its
+                     lines are "status", "fault", "delay", "location" and
+                     "content-type" as "name value", then an empty line and
+                     the body
+  release            written by the test: one held reply goes on (the file
+                     is taken by that reply)
+  release-all        every held reply goes on, now and later
+
+Faults: close (no reply), reset (TCP reset), hold (wait for a release),
+cut (half the announced body, then close), huge (20 MiB of JSON), redirect
+(302 to "location"). A delay is waited before the reply.
+
+Every request is logged to FOLDER/requests.log before it is answered, one
+line of tab-separated, percent-encoded columns: method, path, query, the
+headers, the raw body, the form fields as Python's parse_qsl reads the body,
+the multipart text parts (percent-decoded, as the service reads them) and
+the multipart file parts (name=filename;content-type;size); the columns of
+pairs are "name=value&..." with both sides percent-encoded.
+"""
+import email.parser
+import email.policy
+import http.server
+import os
+import socket
+import ssl
+import struct
+import sys
+import threading
+import time
+import urllib.parse
+
+PORT, FOLDER, CERT, KEY = sys.argv[1:5]
+SCRIPT = os.path.join(FOLDER, "script")
+DEFAULT_BODY = '{"result": "ok", "reference": "", "message": ""}'
+log_lock = threading.Lock()
+
+
+def quote(text):
+    return urllib.parse.quote(text, safe="")
+
+
+def pairs(items):
+    return "&".join(quote(name) + "=" + quote(value) for name, value in items)
+
+
+def take_scripted_reply(path):
+    key = path.replace("/", "_")
+    try:
+        names = [n for n in os.listdir(SCRIPT) if n.startswith(key + "-") and n[len(key) + 1:].isdigit()]
+    except FileNotFoundError:
+        return None
+    for name in sorted(names, key=lambda n: int(n[len(key) + 1:])):
+        source = os.path.join(SCRIPT, name)
+        taken = source + ".taken"
+        try:
+            os.rename(source, taken)  # one handler only takes it
+        except FileNotFoundError:
+            continue
+        with open(taken, "rb") as f:
+            head, _, body = f.read().partition(b"\n\n")
+        reply = {"status": "200", "fault": "", "delay": "0", "location": "", "content-type": "application/json"}
+        for line in head.decode().splitlines():
+            name, _, value = line.partition(" ")
+            reply[name] = value
+        reply["body"] = body
+        return reply
+    return None
+
+
+def multipart_parts(content_type, body):
+    texts, files = [], []
+    message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
+        b"Content-Type: " + content_type.encode() + b"\r\n\r\n" + body)
+    if not message.is_multipart():
+        return texts, files
+    for part in message.iter_parts():
+        name = part.get_param("name", header="content-disposition") or ""
+        payload = part.get_payload(decode=True) or b""
+        filename = part.get_filename()
+        if filename is None:
+            texts.append((name, urllib.parse.unquote(payload.decode("utf-8", "replace"))))
+        else:
+            files.append((name, "%s;%s;%d" % (filename, part.get_content_type(), len(payload))))
+    return texts, files
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def setup(self):
+        # The handshake runs on the connection's own thread.
+        self.request = context.wrap_socket(self.request, server_side=True)
+        super().setup()
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        self.handle_request(b"")
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        self.handle_request(self.rfile.read(length) if length else b"")
+
+    def handle_request(self, body):
+        url = urllib.parse.urlsplit(self.path)
+        content_type = self.headers.get("Content-Type") or ""
+        texts, files = ([], [])
+        if content_type.startswith("multipart/form-data"):
+            texts, files = multipart_parts(content_type, body)
+        form = urllib.parse.parse_qsl(body.decode("utf-8", "replace"), keep_blank_values=True) \
+            if body and not content_type.startswith("multipart/") else []
+        columns = [self.command, url.path, url.query, pairs(self.headers.items()),
+                   urllib.parse.quote_from_bytes(body, safe=""), pairs(form), pairs(texts), pairs(files)]
+        # Logged before the answer: a test reads the log as soon as its
+        # client has the answer.
+        with log_lock, open(os.path.join(FOLDER, "requests.log"), "a") as log:
+            log.write("\t".join(quote(c) if i < 3 else c for i, c in enumerate(columns)) + "\n")
+        reply = take_scripted_reply(url.path) or {
+            "status": "200", "fault": "", "delay": "0", "location": "", "content-type": "application/json",
+            "body": DEFAULT_BODY.encode()}
+        self.answer(reply)
+
+    def answer(self, reply):
+        fault = reply["fault"]
+        time.sleep(float(reply["delay"]))
+        if fault == "hold":
+            self.hold()
+        if fault == "close":
+            self.close_connection = True
+            return
+        if fault == "reset":
+            self.request.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.request.close()
+            self.close_connection = True
+            return
+        body = reply["body"]
+        if fault == "huge":
+            body = b'{"result": "ok", "padding": "' + b"x" * (20 * 1024 * 1024) + b'"}'
+        self.send_response(int(reply["status"]))
+        self.send_header("Content-Type", reply["content-type"])
+        if fault == "redirect":
+            self.send_header("Location", "https://127.0.0.1:%s%s" % (PORT, reply["location"]))
+        self.send_header("Content-Length", str(len(body)))
+        if fault == "cut":
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(body[:len(body) // 2])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        self.end_headers()
+        self.wfile.write(body)
+
+    def hold(self):
+        with open(os.path.join(FOLDER, "held"), "a") as f:
+            f.write("1\n")
+        deadline = time.time() + 60
+        release = os.path.join(FOLDER, "release")
+        while time.time() < deadline:
+            if os.path.exists(os.path.join(FOLDER, "release-all")):
+                return
+            try:
+                os.rename(release, release + ".taken-%d" % threading.get_ident())
+                return
+            except FileNotFoundError:
+                time.sleep(0.01)
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass  # a reset or a client that went away is part of the tests
+
+
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(CERT, KEY)
+os.makedirs(SCRIPT, exist_ok=True)
+Server(("127.0.0.1", int(PORT)), Handler).serve_forever()

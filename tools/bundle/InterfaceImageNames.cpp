@@ -102,6 +102,8 @@ constexpr const char* kInterfaceImageNames[] = {
     "progress_mini_back.png",
     // The effect centre's crosshair.
     "crosshair.png",
+    // The image editor's paint brush.
+    "brush_mask.png",
 };
 
 }  // namespace

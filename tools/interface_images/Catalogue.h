@@ -47,5 +47,6 @@ void addMainScreenImages(Catalogue& catalogue);
 void addPainterImages(Catalogue& catalogue);
 void addCropPanelImages(Catalogue& catalogue);
 void addEffectCentreImages(Catalogue& catalogue);
+void addImageEditorImages(Catalogue& catalogue);
 
 }  // namespace interface_art

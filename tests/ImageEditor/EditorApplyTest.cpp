@@ -37,7 +37,10 @@ T* firstOfType(const ui::View& parent)
     return nullptr;
 }
 
-uint8_t gammaOf(uint8_t value, float gamma) { return g_gamma_table[value * kGammaTableColumns + gamma_table_column(gamma)]; }
+uint8_t gammaOf(uint8_t value, float gamma)
+{
+    return g_gamma_table[value * kGammaTableColumns + gamma_table_column(gamma)];
+}
 
 }  // namespace
 
@@ -168,7 +171,11 @@ TEST_F(EditorApplyTest, LeavingTheGammaToolDuringAPreviewDeliversNothing)
     holdRunsUntilReleased();
     releaseGammaAt(0.5f);
     const gfx::ImageRef image = editor->image();
+    // Something else may still hold the adjuster (a report on its way, its
+    // panel's animation): dropping it alone does not stop its run.
+    const std::shared_ptr<ImageAdjuster> held = editor->image_adjuster();
     editor->setMode(5);
+    EXPECT_FALSE(held->is_background_thread_active()) << "the run was stopped before the mode changed";
     release->store(true);
     fnd::RunLoop::main().runFor(0.1);
     settle();
@@ -236,8 +243,7 @@ TEST_F(EditorApplyTest, AGammaEditFromPickerToDone)
     ASSERT_NE(editor->tool_select_vc(), nullptr);
     // "Gamma" is the sixth row of the tools' tab.
     ui::TableView& table = *editor->tool_select_vc()->tools_vc()->table_view();
-    const gfx::Rect row =
-        table.convertRectToView(table.rectForRowAtIndexPath(ui::IndexPath::forRow(5, 0)), nullptr);
+    const gfx::Rect row = table.convertRectToView(table.rectForRowAtIndexPath(ui::IndexPath::forRow(5, 0)), nullptr);
     driver.tap(gfx::Point{row.midX(), row.midY()});
     driver.finishAnimations();
     ASSERT_EQ(editor->mode(), 4);
@@ -259,7 +265,7 @@ TEST_F(EditorApplyTest, AGammaEditFromPickerToDone)
             const auto colour = blockColour(x / 256, y / 256);
             const uint8_t* p = pixels.data() + (size_t(y) * width + size_t(x)) * 4;
             wrong += p[0] != 255 || p[1] != gammaOf(colour[0], 0.5f) || p[2] != gammaOf(colour[1], 0.5f) ||
-                     p[3] != gammaOf(colour[2], 0.5f);
+                p[3] != gammaOf(colour[2], 0.5f);
         }
     EXPECT_EQ(wrong, 0u);
     EXPECT_NE(gammaOf(blockColour(0, 0)[0], 0.5f), blockColour(0, 0)[0]) << "the edit changes the picture";

@@ -53,7 +53,7 @@ TEST_F(EditorModesTest, EachModeSetsUpItsToolbarNameAndAdjuster)
         EXPECT_EQ(editor->mode(), c.mode);
         EXPECT_EQ(editor->m_lbl_tool_name->text(), c.name);
         const ui::ViewRef expected = c.toolbar ? (*editor).*c.toolbar
-                                     : c.gamma ? editor->image_adjuster()->view()
+            : c.gamma                          ? editor->image_adjuster()->view()
                                                : nullptr;
         EXPECT_EQ(editor->cur_toolbar(), expected);
         EXPECT_EQ(editor->image_adjuster() != nullptr, c.gamma);
@@ -220,8 +220,7 @@ TEST_F(EditorModesTest, TheCanvasTurnsWithTheDeviceOnlyWhenAsked)
     EXPECT_EQ(editor->canvas_rotation_angle(), 0);
     EXPECT_EQ(editor->img_canvas->bounds(), upright);
     EXPECT_TRUE(editor->img_canvas->transform().isIdentity() ||
-                editor->img_canvas->transform() ==
-                    gfx::AffineTransform::makeScale(editor->scale(), editor->scale()));
+                editor->img_canvas->transform() == gfx::AffineTransform::makeScale(editor->scale(), editor->scale()));
 
     fnd::UserDefaults::standard().setBool(true, Editor::kAutorotateCanvasKey);
     ui::Device::currentDevice().setOrientation(ui::DeviceOrientation::Portrait);

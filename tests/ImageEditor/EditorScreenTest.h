@@ -55,7 +55,7 @@ protected:
     // Opens the editor as its caller does (preview size, image, owner, shown)
     // and fits the photo with the first tool.
     std::shared_ptr<ImageEditorViewController> open(const gfx::ImageRef& photo,
-                                                     gfx::Size preview_size = gfx::Size(1024, 768));
+                                                    gfx::Size preview_size = gfx::Size(1024, 768));
     // The gamma tool's adjuster of the open editor (mode 4).
     ImageAdjusterGamma& gamma();
     // Releases the gamma slider at `value`: a preview starts.

@@ -36,18 +36,24 @@ protected:
             return now.ok() && (!before.ok() || *now != *before);
         }));
     }
+    // The alert shown now: no title, this message, these buttons in order.
+    void expectQuestion(const std::string& message, const std::vector<std::string>& buttons, int cancelIndex)
+    {
+        ui::AlertView* question = driver.visibleAlert();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->title(), "");
+        EXPECT_EQ(question->message(), message);
+        std::vector<std::string> titles;
+        for (int i = 0; i < question->numberOfButtons(); ++i)
+            titles.push_back(question->buttonTitleAtIndex(i));
+        EXPECT_EQ(titles, buttons);
+        EXPECT_EQ(question->cancelButtonIndex(), cancelIndex);
+    }
     // Undo, answered "Yes", until the waiting view has gone again.
     void undoToTheStart()
     {
         editor->on_undo_touched();
-        ui::AlertView* question = driver.visibleAlert();
-        ASSERT_NE(question, nullptr);
-        EXPECT_EQ(question->title(), "");
-        EXPECT_EQ(question->message(), "Are you sure you want to return to original image?\n\n");
-        ASSERT_EQ(question->numberOfButtons(), 2);
-        EXPECT_EQ(question->buttonTitleAtIndex(0), "Yes");
-        EXPECT_EQ(question->buttonTitleAtIndex(1), "No");
-        EXPECT_EQ(question->cancelButtonIndex(), -1);
+        expectQuestion("Are you sure you want to return to original image?\n\n", {"Yes", "No"}, -1);
         ASSERT_TRUE(driver.pressAlertButton("Yes"));
         EXPECT_EQ(editor->waiting_view->superview(), editor->view().get());
         ASSERT_TRUE(waitFor([&] { return editor->waiting_view->superview() == nullptr; }));
@@ -69,21 +75,33 @@ std::vector<std::pair<std::string, int32_t>> toolsOf(const ToolSelectTabViewCont
 TEST_F(EditorToolsTest, ThePickerListsTheToolsAndSlidesUp)
 {
     open(blockPhoto(300, 200));
-    tapTitled("Tools");
+    editor->on_tool_touched();
     auto picker = editor->tool_select_vc();
     ASSERT_NE(picker, nullptr);
+    driver.advance(0.15);
+    // Half way up at half time: an even pace (the centre goes from 384 + 768 to 384).
+    EXPECT_NEAR(picker->view()->layer().presentation().position.y, 384 + 384, 1);
+    driver.advance(0.16);
     const std::vector<std::pair<std::string, int32_t>> tools = {
-        {"Preview", 0},    {"Rotate / Flip", 1},
-        {"Crop", 2},       {"Alignment", 3},
-        {"Brightness / Contrast", 9}, {"Gamma", 4},
-        {"Exposure", 5},   {"Shadows", 7},
-        {"Highlights", 8}, {"Levels", 14},
-        {"Hue / Saturation / Lightness", 10}, {"Color Balance", 13},
-        {"Color Temperature", 15}, {"Sharpen", 11},
+        {"Preview", 0},
+        {"Rotate / Flip", 1},
+        {"Crop", 2},
+        {"Alignment", 3},
+        {"Brightness / Contrast", 9},
+        {"Gamma", 4},
+        {"Exposure", 5},
+        {"Shadows", 7},
+        {"Highlights", 8},
+        {"Levels", 14},
+        {"Hue / Saturation / Lightness", 10},
+        {"Color Balance", 13},
+        {"Color Temperature", 15},
+        {"Sharpen", 11},
         {"Denoise", 12},
     };
     const std::vector<std::pair<std::string, int32_t>> effects = {
-        {"Vintage", 16}, {"Posterize", 17}, {"Bloom", 18}, {"Pencil Paint", 19}, {"Black And White", 21}, {"Invert", 22},
+        {"Vintage", 16},      {"Posterize", 17},       {"Bloom", 18},
+        {"Pencil Paint", 19}, {"Black And White", 21}, {"Invert", 22},
     };
     EXPECT_EQ(toolsOf(*picker->tools_vc()), tools);
     EXPECT_EQ(toolsOf(*picker->effects_vc()), effects);
@@ -114,14 +132,7 @@ TEST_F(EditorToolsTest, PickingAToolWithUnappliedChangesAsksFirst)
         previewGamma();
         const gfx::ImageRef preview = editor->img_canvas->image();
         tapTitled("Tools");
-        ui::AlertView* question = driver.visibleAlert();
-        ASSERT_NE(question, nullptr);
-        EXPECT_EQ(question->title(), "");
-        EXPECT_EQ(question->message(), "Apply Changes?");
-        ASSERT_EQ(question->numberOfButtons(), 3);
-        EXPECT_EQ(question->buttonTitleAtIndex(0), "Cancel");
-        EXPECT_EQ(question->buttonTitleAtIndex(1), "Yes");
-        EXPECT_EQ(question->buttonTitleAtIndex(2), "No");
+        expectQuestion("Apply Changes?", {"Cancel", "Yes", "No"}, 0);
         ASSERT_TRUE(driver.pressAlertButton(c.answer));
         if (c.applies) {
             EXPECT_EQ(editor->tool_select_vc(), nullptr) << "the picker waits for the apply";
@@ -234,8 +245,9 @@ TEST_F(EditorToolsTest, AFailedStoreKeepsThePreviousStartingImage)
     storeStartingImage(first);
     {
         testing_support::LogCapture log;
-        testing_support::ScopedAtomicWriteHook failing(
-            [](auto stage, const std::string&) { return stage == fnd::FileManager::AtomicWriteStage::Commit ? EIO : 0; });
+        testing_support::ScopedAtomicWriteHook failing([](auto stage, const std::string&) {
+            return stage == fnd::FileManager::AtomicWriteStage::Commit ? EIO : 0;
+        });
         editor->undo_save_image(flatPhoto(320, 240, 200, 10, 10));
         ASSERT_TRUE(waitFor([&] { return log.contains("cannot store the starting image"); })) << log.text();
     }

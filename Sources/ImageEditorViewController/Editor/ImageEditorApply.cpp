@@ -159,11 +159,8 @@ void ImageEditorViewController::continue_apply_touched(bool stop_waiting_first)
         if (ui::Window* host = progress_host()) {
             overlay->setAlpha(0);
             host->addSubview(overlay);
-            ui::View::beginAnimations(kProgressStartAnimation);
-            ui::View::setAnimationDuration(kProgressFadeSeconds);
-            ui::View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
-            overlay->setAlpha(1);
-            ui::View::commitAnimations();
+            run_named_animation(kProgressStartAnimation, kProgressFadeSeconds, ui::ViewAnimationCurve::EaseInOut,
+                                [&overlay] { overlay->setAlpha(1); });
         }
         image_adjuster_->setMain_image(m_image);
         image_adjuster_->adjust_main_image();
@@ -217,8 +214,7 @@ ui::ViewRef ImageEditorViewController::createProgressView()
     const gfx::Size size = back ? back->size() : gfx::Size(280, 130);
     const gfx::Point centre(kProgressOverlayFrame.midX(), kProgressOverlayFrame.midY());
     auto panel = std::make_shared<ui::View>(gfx::Rect(std::round(centre.x - size.width / 2),
-                                                      std::round(centre.y - size.height / 2), size.width,
-                                                      size.height));
+                                                      std::round(centre.y - size.height / 2), size.width, size.height));
     panel->setBackgroundColor(gfx::Color::clear());
     panel->addSubview(ui::makeImageView(gfx::Rect(0, 0, size.width, size.height), back));
     auto title = ui::makeLabel(gfx::Rect(9, 16, size.width - 18, 20), "Applying Changes...",
@@ -246,13 +242,8 @@ void ImageEditorViewController::hide_progress()
     // The overlay waits for a write of the working image to end.
     if (!m_is_main_image_saved || !alert_applying_changes_)
         return;
-    ui::View::beginAnimations(kProgressFinishAnimation);
-    ui::View::setAnimationDuration(kProgressFadeSeconds);
-    ui::View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
-    ui::View::setAnimationDelegate(this);
-    ui::View::setAnimationDidStopSelector(&ImageEditorViewController::animation_did_stop);
-    alert_applying_changes_->setAlpha(0);
-    ui::View::commitAnimations();
+    run_named_animation(kProgressFinishAnimation, kProgressFadeSeconds, ui::ViewAnimationCurve::EaseInOut,
+                        [this] { alert_applying_changes_->setAlpha(0); });
 }
 
 void ImageEditorViewController::finish_hiding_progress()

@@ -47,9 +47,8 @@ void buildMainToolbar(Editor* editor)
     auto save = std::make_shared<BarButtonItem>("Save", BarButtonItemStyle::Bordered);
     save->setEnabled(false);
     editor->main_toolbar = makeToolbar({editor->btn_cancel, editor->btn_undo, BarButtonItem::flexibleSpace(),
-                                        barButton(editor, &Editor::on_tool_touched, "Tools"),
-                                        editor->btn_reset_tool, editor->btn_apply, BarButtonItem::flexibleSpace(),
-                                        save, editor->btn_done});
+                                        barButton(editor, &Editor::on_tool_touched, "Tools"), editor->btn_reset_tool,
+                                        editor->btn_apply, BarButtonItem::flexibleSpace(), save, editor->btn_done});
 }
 
 // The paint toolbar: what a finger does (paint or move), and what it paints with.
@@ -59,17 +58,14 @@ void buildPaintToolbar(Editor* editor)
     editor->seg_paint_mode->setFrame(gfx::Rect(0, 0, 200, 30));
     editor->seg_paint_mode->setSelectedSegmentIndex(0);
     editor->seg_paint_mode->addTarget(editor, &Editor::on_paint_mode_value_changed, ui::ControlEventValueChanged);
-    editor->seg_paint_texture =
-        std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"Original", "Current"});
+    editor->seg_paint_texture = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"Original", "Current"});
     editor->seg_paint_texture->setFrame(gfx::Rect(0, 0, 200, 30));
     editor->seg_paint_texture->setSelectedSegmentIndex(0);
-    editor->seg_paint_texture->addTarget(editor, &Editor::on_paint_texture_value_changed,
-                                         ui::ControlEventValueChanged);
-    editor->tbr_paint = makeToolbar({BarButtonItem::flexibleSpace(),
-                                     std::make_shared<BarButtonItem>(editor->seg_paint_mode),
-                                     BarButtonItem::fixedSpace(40),
-                                     std::make_shared<BarButtonItem>(editor->seg_paint_texture),
-                                     BarButtonItem::flexibleSpace()});
+    editor->seg_paint_texture->addTarget(editor, &Editor::on_paint_texture_value_changed, ui::ControlEventValueChanged);
+    editor->tbr_paint =
+        makeToolbar({BarButtonItem::flexibleSpace(), std::make_shared<BarButtonItem>(editor->seg_paint_mode),
+                     BarButtonItem::fixedSpace(40), std::make_shared<BarButtonItem>(editor->seg_paint_texture),
+                     BarButtonItem::flexibleSpace()});
 }
 
 // The geometry tools' bars; their buttons come with the tools.
@@ -78,8 +74,8 @@ void buildGeometryToolbars(Editor* editor)
     editor->btn_rotate_degree = std::make_shared<BarButtonItem>("5°", BarButtonItemStyle::Bordered);
     editor->btn_crop_proportions = std::make_shared<BarButtonItem>("Free", BarButtonItemStyle::Bordered);
     editor->tbr_rotate = makeToolbar({});
-    editor->tbr_crop = makeToolbar({editor->btn_crop_proportions, BarButtonItem::flexibleSpace(),
-                                    editor->btn_rotate_degree});
+    editor->tbr_crop =
+        makeToolbar({editor->btn_crop_proportions, BarButtonItem::flexibleSpace(), editor->btn_rotate_degree});
     editor->tbr_alignment = makeToolbar({});
     editor->lbl_alignment_angle =
         ui::makeLabel(gfx::Rect(940, 12, 70, 20), "0", gfx::Font::boldSystemFont(16), gfx::Color::white());
@@ -118,8 +114,8 @@ ui::ViewRef buildToolPanel(Editor* editor)
     };
     constexpr int kPerRow = 9;
     constexpr gfx::Float kWidth = 110, kHeight = 36, kGap = 3;
-    auto panel = std::make_shared<ui::View>(gfx::Rect(0, kScreen.height() - 2 * (kHeight + kGap) - kGap,
-                                                      kScreen.width(), 2 * (kHeight + kGap) + kGap));
+    auto panel = std::make_shared<ui::View>(
+        gfx::Rect(0, kScreen.height() - 2 * (kHeight + kGap) - kGap, kScreen.width(), 2 * (kHeight + kGap) + kGap));
     panel->setBackgroundColor(gfx::Color::gray(0.1f, 0.9f));
     int index = 0;
     for (const ToolButton& tool : kTools) {
@@ -168,8 +164,8 @@ std::vector<std::shared_ptr<ui::Responder>> buildImageEditor(ui::Responder* owne
     buildPaintToolbar(editor);
     buildGeometryToolbars(editor);
 
-    editor->m_lbl_tool_name = ui::makeLabel(gfx::Rect(10, kBarHeight + 6, 300, 20), "",
-                                            gfx::Font::boldSystemFont(16), gfx::Color::white());
+    editor->m_lbl_tool_name =
+        ui::makeLabel(gfx::Rect(10, kBarHeight + 6, 300, 20), "", gfx::Font::boldSystemFont(16), gfx::Color::white());
     root->addSubview(editor->m_lbl_tool_name);
     editor->lbl_image_size = ui::makeLabel(gfx::Rect(kScreen.width() - 210, kBarHeight + 6, 200, 20), "",
                                            gfx::Font::systemFont(14), gfx::Color::white(), ui::TextAlignment::Right);
@@ -184,10 +180,9 @@ std::vector<std::shared_ptr<ui::Responder>> buildImageEditor(ui::Responder* owne
 
     editor->warning_view = std::make_shared<ui::View>(gfx::Rect(0, 0, kScreen.width(), 32));
     editor->warning_view->setBackgroundColor(gfx::Color::rgba(0.75f, 0.45f, 0.05f, 0.9f));
-    editor->warning_view->addSubview(ui::makeLabel(gfx::Rect(10, 6, kScreen.width() - 20, 20),
-                                                   "The picture is large: changes may take a while.",
-                                                   gfx::Font::boldSystemFont(14), gfx::Color::white(),
-                                                   ui::TextAlignment::Center));
+    editor->warning_view->addSubview(
+        ui::makeLabel(gfx::Rect(10, 6, kScreen.width() - 20, 20), "The picture is large: changes may take a while.",
+                      gfx::Font::boldSystemFont(14), gfx::Color::white(), ui::TextAlignment::Center));
 
     editor->comparing_view = std::make_shared<ui::View>(kScreen);
     editor->comparing_view->setHidden(true);
@@ -204,6 +199,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildImageEditor(ui::Responder* owne
 void registerImageEditorInterface()
 {
     static std::once_flag registered;
-    std::call_once(registered,
-                   [] { ui::Nib::registerBuilder(std::string(ImageEditorViewController::kNibName), buildImageEditor); });
+    std::call_once(registered, [] {
+        ui::Nib::registerBuilder(std::string(ImageEditorViewController::kNibName), buildImageEditor);
+    });
 }

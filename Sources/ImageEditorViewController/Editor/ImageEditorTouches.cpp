@@ -77,7 +77,7 @@ void ImageEditorViewController::preview_after_drag()
 bool ImageEditorViewController::canvas_follows_device() const
 {
     return follows_orientation(m_mode) && fnd::UserDefaults::standard().boolForKey(kAutorotateCanvasKey) &&
-           ui::isLandscape(ui::Device::currentDevice().orientation());
+        ui::isLandscape(ui::Device::currentDevice().orientation());
 }
 
 void ImageEditorViewController::orientationChanged()
@@ -108,7 +108,8 @@ void ImageEditorViewController::rotate_canvas(float degrees, bool recorded)
     ui::ViewRef target = controlled_view();
     if (!target)
         return;
-    ui::View::animate(kTurnSeconds, [target, radians] { target->setTransform(target->transform().rotatedBy(radians)); });
+    ui::View::animate(kTurnSeconds,
+                      [target, radians] { target->setTransform(target->transform().rotatedBy(radians)); });
 }
 
 // ---- the warning banner
@@ -128,10 +129,6 @@ void ImageEditorViewController::display_warning()
 
 void ImageEditorViewController::hide_warning()
 {
-    ui::View::beginAnimations(kHideWarningAnimation);
-    ui::View::setAnimationDuration(kWarningFadeSeconds);
-    ui::View::setAnimationDelegate(this);
-    ui::View::setAnimationDidStopSelector(&ImageEditorViewController::animation_did_stop);
-    warning_view->setAlpha(0);
-    ui::View::commitAnimations();
+    run_named_animation(kHideWarningAnimation, kWarningFadeSeconds, ui::ViewAnimationCurve::EaseInOut,
+                        [this] { warning_view->setAlpha(0); });
 }

@@ -61,7 +61,8 @@ void ImageEditorViewController::undo_get_image()
 {
     run_file_step<gfx::ImageRef, ImageEditorViewController>(
         "UndoImageRead", [path = undo_get_image_path()] { return read_undo_image(path); },
-        weakSelf<ImageEditorViewController>(), [](ImageEditorViewController& editor, gfx::ImageRef image) {
+        weakSelf<ImageEditorViewController>(),
+        [](ImageEditorViewController& editor, gfx::ImageRef image) {
             if (image)
                 editor.reset(image);
             editor.stop_waiting();

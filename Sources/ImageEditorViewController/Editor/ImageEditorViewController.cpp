@@ -86,8 +86,9 @@ void ImageEditorViewController::viewDidLoad()
     m_is_main_image_saved = 1;
     ui::Device::currentDevice().beginGeneratingDeviceOrientationNotifications();
     generating_orientation_notifications_ = true;
-    orientation_observation_ = fnd::NotificationCenter::defaultCenter().observe(
-        ui::kDeviceOrientationDidChangeNotification, nullptr, [this](const fnd::Notification&) { orientationChanged(); });
+    orientation_observation_ =
+        fnd::NotificationCenter::defaultCenter().observe(ui::kDeviceOrientationDidChangeNotification, nullptr,
+                                                         [this](const fnd::Notification&) { orientationChanged(); });
 }
 
 void ImageEditorViewController::viewWillAppear(bool animated)
@@ -119,9 +120,9 @@ void ImageEditorViewController::setImage(gfx::ImageRef image)
 
 void ImageEditorViewController::make_image_preview()
 {
-    m_image_preview = m_image ? UIImageVUZOptimizations::scaleAndRotateImage(m_image, m_image_preview_size.height,
-                                                                              m_image_preview_size.width)
-                              : nullptr;
+    m_image_preview = m_image
+        ? UIImageVUZOptimizations::scaleAndRotateImage(m_image, m_image_preview_size.height, m_image_preview_size.width)
+        : nullptr;
 }
 
 void ImageEditorViewController::setHas_changed(bool changed)
@@ -273,9 +274,7 @@ void ImageEditorViewController::continue_set_mode()
     if (m_mode >= kModePreview && m_mode <= kModeGamma)
         setControlled_view(img_canvas);
     switch (m_mode) {
-    case kModePreview:
-        setCur_toolbar(nullptr);
-        break;
+    case kModePreview: setCur_toolbar(nullptr); break;
     case kModeRotate:
         setCur_toolbar(tbr_rotate);
         m_lbl_tool_name->setText("Rotate");
@@ -286,18 +285,13 @@ void ImageEditorViewController::continue_set_mode()
         crop_rotate_degree_step = 5;
         m_crop_view_rotation_angle = 0;
         break;
-    case kModeAlignment:
-        setCur_toolbar(tbr_alignment);
-        break;
+    case kModeAlignment: setCur_toolbar(tbr_alignment); break;
     case kModeGamma:
         set_image_adjuster(std::make_shared<ImageAdjusterGamma>());
         m_lbl_tool_name->setText("Gamma");
         break;
-    case kModePaint:
-        setup_paint_mode();
-        break;
-    default:
-        break;
+    case kModePaint: setup_paint_mode(); break;
+    default: break;
     }
     lbl_image_size->setHidden(m_mode != kModePreview);
     btn_apply->setEnabled(false);
@@ -356,10 +350,8 @@ bool ImageEditorViewController::follows_orientation(int32_t tool) const
     case kModeGamma:
     case 11:
     case 12:
-    case 19:
-        return false;
-    default:
-        return true;
+    case 19: return false;
+    default: return true;
     }
 }
 
@@ -381,8 +373,8 @@ void ImageEditorViewController::setCur_toolbar(ui::ViewRef toolbar)
         return;
     const ui::View* picker =
         tool_select_vc_ && tool_select_vc_->isViewLoaded() && tool_select_vc_->view()->superview() == view().get()
-            ? tool_select_vc_->view().get()
-            : nullptr;
+        ? tool_select_vc_->view().get()
+        : nullptr;
     if (picker)
         view()->insertSubviewBelow(m_cur_toolbar, picker);
     else
@@ -421,8 +413,8 @@ void ImageEditorViewController::toggle_toolbars()
 
 void ImageEditorViewController::on_tool_touched()
 {
-    const bool pending = (image_adjuster_ && image_adjuster_->has_changed()) ||
-                         (m_mode == kModePaint && btn_apply->isEnabled());
+    const bool pending =
+        (image_adjuster_ && image_adjuster_->has_changed()) || (m_mode == kModePaint && btn_apply->isEnabled());
     if (!pending) {
         continue_tool_touched();
         return;
@@ -457,17 +449,12 @@ void ImageEditorViewController::show_tool_select_dialog(bool show)
         picker->setFrame(below);
         m_is_hide_toolbars_allowed = false;
     }
-    ui::View::beginAnimations(kToolSelectAnimation);
-    ui::View::setAnimationDuration(kToolSelectSeconds);
-    ui::View::setAnimationCurve(ui::ViewAnimationCurve::Linear);
-    ui::View::setAnimationDelegate(this);
-    ui::View::setAnimationDidStopSelector(&ImageEditorViewController::animation_did_stop);
-    picker->setFrame(show ? shown : below);
-    ui::View::commitAnimations();
+    run_named_animation(kToolSelectAnimation, kToolSelectSeconds, ui::ViewAnimationCurve::Linear,
+                        [&] { picker->setFrame(show ? shown : below); });
 }
 
 void ImageEditorViewController::tool_select_view_controller_tool_did_selected(ToolSelectViewController& /*picker*/,
-                                                                             int32_t identifier)
+                                                                              int32_t identifier)
 {
     show_tool_select_dialog(false);
     setMode(identifier);
@@ -480,12 +467,8 @@ void ImageEditorViewController::tool_select_view_controller_on_cancel(ToolSelect
 
 void ImageEditorViewController::on_tool_cancel_touched()
 {
-    ui::View::beginAnimations(kToolCancelAnimation);
-    ui::View::setAnimationDuration(kToolPanelFadeSeconds);
-    ui::View::setAnimationDelegate(this);
-    ui::View::setAnimationDidStopSelector(&ImageEditorViewController::animation_did_stop);
-    view_tool_select->setAlpha(0);
-    ui::View::commitAnimations();
+    run_named_animation(kToolCancelAnimation, kToolPanelFadeSeconds, ui::ViewAnimationCurve::EaseInOut,
+                        [this] { view_tool_select->setAlpha(0); });
 }
 
 void ImageEditorViewController::on_tool_preview_touched() { select_tool_from_panel(0); }
@@ -514,8 +497,19 @@ void ImageEditorViewController::select_tool_from_panel(int32_t tool)
 
 void ImageEditorViewController::on_upload_image_touched() {}
 
-void ImageEditorViewController::animation_did_stop(const std::string& animationID, bool /*finished*/,
-                                                   void* /*context*/)
+void ImageEditorViewController::run_named_animation(const char* name, double seconds, ui::ViewAnimationCurve curve,
+                                                    const std::function<void()>& changes)
+{
+    ui::View::beginAnimations(name);
+    ui::View::setAnimationDuration(seconds);
+    ui::View::setAnimationCurve(curve);
+    ui::View::setAnimationDelegate(this);
+    ui::View::setAnimationDidStopSelector(&ImageEditorViewController::animation_did_stop);
+    changes();
+    ui::View::commitAnimations();
+}
+
+void ImageEditorViewController::animation_did_stop(const std::string& animationID, bool /*finished*/, void* /*context*/)
 {
     if (animationID == kToolSelectAnimation) {
         // The end of the slide down: the picker is gone and taps toggle again.

@@ -27,6 +27,7 @@
 #include "graphics/Image.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -201,8 +202,7 @@ public:
     void image_adjuster_main_image_adjust_did_begin(ImageAdjuster& adjuster) override;
     void on_main_image_percent_complete(float fraction) override;
     void image_adjuster_main_image_adjust_did_end(ImageAdjuster& adjuster, const gfx::ImageRef& image) override;
-    void tool_select_view_controller_tool_did_selected(ToolSelectViewController& picker,
-                                                       int32_t identifier) override;
+    void tool_select_view_controller_tool_did_selected(ToolSelectViewController& picker, int32_t identifier) override;
     void tool_select_view_controller_on_cancel(ToolSelectViewController& picker) override;
     void canvas_painting_did_begin(Canvas& canvas) override;
 
@@ -275,6 +275,9 @@ private:
     void setup_paint_mode();
     void toggle_toolbars();
     void preview_after_drag();
+    // Changes made by `changes` animate under `name`; their end reaches animation_did_stop.
+    void run_named_animation(const char* name, double seconds, ui::ViewAnimationCurve curve,
+                             const std::function<void()>& changes);
     void animation_did_stop(const std::string& animationID, bool finished, void* context);
 
     // ---- state, as the design declares it

@@ -177,7 +177,7 @@ TEST_F(EditorApplyTest, LeavingTheGammaToolDuringAPreviewDeliversNothing)
     editor->setMode(5);
     EXPECT_FALSE(held->is_background_thread_active()) << "the run was stopped before the mode changed";
     release->store(true);
-    fnd::RunLoop::main().runFor(0.1);
+    driver.runUntilIdle();
     settle();
     EXPECT_EQ(editor->img_canvas->image(), image);
     EXPECT_EQ(editor->image(), image);

@@ -205,7 +205,7 @@ TEST_F(EditorModesTest, TheEndOfATouchStopsARunningPreview)
     EXPECT_FALSE(gamma().is_background_thread_active()) << "the touch waited for the stopped worker";
     release->store(true);
     driver.advance(1);
-    fnd::RunLoop::main().runFor(0.05);
+    driver.runUntilIdle();
     EXPECT_EQ(editor->img_canvas->image(), before) << "a stopped run delivers nothing";
     EXPECT_EQ(editor->waiting_view->superview(), nullptr) << "nothing holds the toolbars back any more";
     EXPECT_FALSE(editor->btn_apply->isEnabled());

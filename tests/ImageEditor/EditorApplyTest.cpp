@@ -190,7 +190,8 @@ TEST_F(EditorApplyTest, ThePaintModePaintsOnTheCanvas)
     open(flatPhoto(400, 300, 100, 150, 200));
     editor->setMode(20);
     settle();
-    // The canvas lays its back texture down when it is first drawn.
+    // On screen a frame is drawn between the user's steps; the canvas lays
+    // its back texture down again at its first one.
     driver.render();
     EXPECT_EQ(editor->controlled_view(), editor->canvas);
     EXPECT_EQ(editor->canvas->superview(), editor->view().get());
@@ -217,16 +218,26 @@ TEST_F(EditorApplyTest, ThePaintModePaintsOnTheCanvas)
     EXPECT_TRUE(editor->canvas->isUserInteractionEnabled());
     editor->canvas->setCur_texture(red);
     const gfx::Point middle = editor->canvas->center();
+    const size_t middle_pixel = (150 * 400 + 200) * 4;
     driver.drag(ui::Point(middle.x - 40, middle.y), ui::Point(middle.x + 40, middle.y));
     EXPECT_TRUE(editor->btn_apply->isEnabled());
     EXPECT_TRUE(editor->btn_reset_tool->isEnabled());
     EXPECT_TRUE(editor->has_changed());
 
+    // Reset drops the strokes.
+    tapTitled("Reset");
+    EXPECT_EQ(argbPixels(editor->get_result_image())[middle_pixel + 1], 100);
+    EXPECT_FALSE(editor->btn_apply->isEnabled());
+    EXPECT_FALSE(editor->btn_reset_tool->isEnabled());
+    driver.render();
+
+    const gfx::Point recentred = editor->canvas->center();
+    driver.drag(ui::Point(recentred.x - 40, recentred.y), ui::Point(recentred.x + 40, recentred.y));
+    EXPECT_TRUE(editor->btn_apply->isEnabled());
     tapTitled("Apply");
     const gfx::ImageRef composite = editor->image();
     ASSERT_EQ(composite->pixelWidth(), 400);
     const std::vector<uint8_t> pixels = argbPixels(composite);
-    const size_t middle_pixel = (150 * 400 + 200) * 4;
     EXPECT_GT(pixels[middle_pixel + 1], 150) << "painted red in the middle";
     EXPECT_EQ(pixels[1], 100) << "untouched in the corner";
     EXPECT_FALSE(editor->btn_reset_tool->isEnabled());

@@ -175,10 +175,14 @@ void ImageEditorViewController::set_image(const gfx::ImageRef& image, const ui::
     if (canvas_follows_device())
         std::swap(w, h);
     target->setBounds(gfx::Rect(0, 0, w, h));
-    if (target == img_canvas)
+    if (target == img_canvas) {
         img_canvas->setImage(image);
-    else if (target == canvas && canvas->back_texture() != image)
+    } else if (target == canvas) {
         canvas->setBack_texture(image);
+        // Laid down now rather than at the next display, so that the
+        // composite is the picture even before the canvas was drawn.
+        canvas->clear();
+    }
     if (fit)
         fit_view(*target);
     center_canvas(target);

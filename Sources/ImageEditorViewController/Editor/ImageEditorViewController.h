@@ -243,6 +243,8 @@ private:
     // The paint brush's radius on screen, in points, whatever the zoom.
     static constexpr float kBrushRadius = 20;
     static constexpr const char* kHideWarningAnimation = "hide_warning";
+    static constexpr const char* kToolSelectAnimation = "tool_select_dialog_hide";
+    static constexpr const char* kToolCancelAnimation = "tool_cancel";
     static constexpr const char* kProgressStartAnimation = "ImageEditorProgressStart";
     static constexpr const char* kProgressFinishAnimation = "ImageEditorProgressFinish";
 

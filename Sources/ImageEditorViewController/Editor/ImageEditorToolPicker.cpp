@@ -34,7 +34,6 @@ constexpr PickerTool kPickerTools[] = {
     {"Invert", 1, 22},
 };
 
-
 constexpr double kToolSelectSeconds = 0.3;
 constexpr double kToolPanelFadeSeconds = 0.5;
 

@@ -8,6 +8,7 @@
 #include "FileListWPreview/DocumentsViewController.h"
 #include "FileListWPreview/FileListViewController.h"
 #include "ImageEditorViewController/FilterPreviewVCDelegate.h"
+#include "ImageEditorViewController/ImageEditorViewControllerDelegate.h"
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ImageView/VTImageView.h"
 #include "LikeViewController/LikeViewController.h"
@@ -112,7 +113,8 @@ class KestrovaViewController : public ZoomViewController,
                                public ui::NavigationControllerDelegate,
                                public FileListViewControllerDelegate,
                                public DocumentsViewControllerDelegate,
-                               public LikeViewControllerDelegate {
+                               public LikeViewControllerDelegate,
+                               public ImageEditorViewControllerDelegate {
 public:
     using Effects = SelectPostProcessVCOwner::Effects;
     static constexpr std::string_view kInterfaceName = "KestrovaViewController";
@@ -507,7 +509,9 @@ public:
                                const std::optional<fnd::Error>& error);
     // An editor screen's save: the image to the photo album, with the
     // current photo's metadata when there is some.
-    void image_editor_view_controller(ui::ViewController& editor, const gfx::ImageRef& image, bool imageHasChanged);
+    void image_editor_view_controller_on_save(ImageEditorViewController& editor, const gfx::ImageRef& image,
+                                              bool imageHasChanged) override;
+    bool respondsToImageEditorViewControllerOnSave() const override { return true; }
     // The painter over the previous snapshot and the working image, whose
     // Done (with an image) makes that image the working image.
     void on_btn_pencil_paint();

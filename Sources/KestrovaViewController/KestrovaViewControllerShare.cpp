@@ -106,8 +106,8 @@ void KestrovaViewController::mailComposeController(svc::MailComposeViewControlle
     composer.dismissViewController(true);
 }
 
-void KestrovaViewController::image_editor_view_controller(ui::ViewController& /*editor*/, const gfx::ImageRef& image,
-                                                          bool /*imageHasChanged*/)
+void KestrovaViewController::image_editor_view_controller_on_save(ImageEditorViewController& /*editor*/,
+                                                                  const gfx::ImageRef& image, bool /*imageHasChanged*/)
 {
     if (!image)
         return;

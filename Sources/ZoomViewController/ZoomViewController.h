@@ -13,11 +13,13 @@ public:
     explicit ZoomViewController(std::string nibName = {});
 
     const ui::ViewRef& controlled_view() const { return m_controlled_view; }
-    void setControlled_view(ui::ViewRef view) { m_controlled_view = std::move(view); }
+    // Virtual: a subclass may also put the view on screen.
+    virtual void setControlled_view(ui::ViewRef view) { m_controlled_view = std::move(view); }
     float scale() const { return m_scale; }
     // Stores the factor and scales the controlled view's transform by
-    // new / old; no bounds are tested.
-    void setScale(float scale);
+    // new / old; no bounds are tested. Virtual: every zoom goes through it,
+    // so a subclass that limits it limits the pinch too.
+    virtual void setScale(float scale);
     void setScale(float scale, bool animated);
     // Applies the factor only below scale_max.
     void setScale_with_bounds_test(float scale);

@@ -3,6 +3,8 @@
 
 #include "HandOffScreenTest.h"
 
+#include "ImageEditorViewController/Editor/ImageEditorViewController.h"
+
 #include "services/PhotoLibrary.h"
 
 #include "foundation/Paths.h"
@@ -129,8 +131,8 @@ TEST_F(ShareTest, AnEditorsSaveLandsInThePicturesFolderWithTheOrientationKept)
     const auto before = pictures();
     c = showMainScreen();
     c->setMetadataForCurrentImage(fnd::Value::dictionary({{"Orientation", 6}}));
-    auto editor = std::make_shared<ui::ViewController>();
-    c->image_editor_view_controller(*editor, photo(40, 30), true);
+    auto editor = std::make_shared<ImageEditorViewController>();
+    c->image_editor_view_controller_on_save(*editor, photo(40, 30), true);
     ASSERT_TRUE(waitFor([&] { return driver.visibleAlert() != nullptr; }));
     EXPECT_EQ(alertMessage(),
               "Image saved to your photo albums! (" +

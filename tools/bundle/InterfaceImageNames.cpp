@@ -109,6 +109,8 @@ constexpr const char* kInterfaceImageNames[] = {
     "Postcard.framework/Resources/btn_order_baritem.png",
     "Postcard.framework/Resources/img_product_back.png",
     "Postcard.framework/Resources/img_product_back_ipad.png",
+    // The image editor's paint brush.
+    "brush_mask.png",
 };
 
 }  // namespace

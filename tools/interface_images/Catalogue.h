@@ -48,5 +48,6 @@ void addPainterImages(Catalogue& catalogue);
 void addCropPanelImages(Catalogue& catalogue);
 void addEffectCentreImages(Catalogue& catalogue);
 void addPostcardImages(Catalogue& catalogue);
+void addImageEditorImages(Catalogue& catalogue);
 
 }  // namespace interface_art

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +30,14 @@ namespace promo_test {
 inline bool runUntil(const std::function<bool()>& condition, double seconds = 15)
 {
     return fnd::RunLoop::current().runUntil(condition, seconds);
+}
+
+// Sets a cache file's modification date `seconds` into the past.
+inline void ageCacheFile(const std::string& hash, double seconds)
+{
+    const timespec then{time(nullptr) - static_cast<time_t>(seconds), 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(utimensat(AT_FDCWD, PMSDKCache::pathForHash(hash).c_str(), times, 0), 0);
 }
 
 // One answer as a responder heard it.

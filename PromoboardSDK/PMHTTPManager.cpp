@@ -40,9 +40,8 @@ std::shared_ptr<PMHTTPManager> PMHTTPManager::requestWithURL(std::string url,
     return initWithURL(std::move(url), std::move(delegate));
 }
 
-std::shared_ptr<PMHTTPManager> PMHTTPManager::requestWithURL(std::string url,
-                                                             std::weak_ptr<PMHTTPManagerDelegate> delegate,
-                                                             std::string tag)
+std::shared_ptr<PMHTTPManager>
+PMHTTPManager::requestWithURL(std::string url, std::weak_ptr<PMHTTPManagerDelegate> delegate, std::string tag)
 {
     return initWithURL(std::move(url), std::move(delegate), {}, std::move(tag));
 }

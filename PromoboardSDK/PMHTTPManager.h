@@ -58,9 +58,8 @@ public:
                                                          std::string tag);
     static std::shared_ptr<PMHTTPManager> requestWithURL(std::string url, fnd::Value vars,
                                                          std::weak_ptr<PMHTTPManagerDelegate> delegate);
-    static std::shared_ptr<PMHTTPManager> requestWithURL(std::string url, fnd::Value vars,
-                                                         std::weak_ptr<PMHTTPManagerDelegate> delegate,
-                                                         std::string tag);
+    static std::shared_ptr<PMHTTPManager>
+    requestWithURL(std::string url, fnd::Value vars, std::weak_ptr<PMHTTPManagerDelegate> delegate, std::string tag);
 
     // Set before the operation is queued.
     const std::string& targetURL() const { return targetURL_; }

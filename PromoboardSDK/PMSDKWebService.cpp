@@ -125,20 +125,18 @@ void PMSDKWebService::removeObservers() { reachabilityObservation_.reset(); }
 
 // --- the class-side entries -------------------------------------------------
 
-void PMSDKWebService::getJSONresponseFromService(int service, const fnd::Value& parameters,
-                                                 const std::string& method, bool async,
-                                                 std::shared_ptr<PMWSResponder> delegate)
+void PMSDKWebService::getJSONresponseFromService(int service, const fnd::Value& parameters, const std::string& method,
+                                                 bool async, std::shared_ptr<PMWSResponder> delegate)
 {
     getJSONresponseFromService(service, parameters, method, async, std::move(delegate), false, 0);
 }
 
-void PMSDKWebService::getJSONresponseFromService(int service, const fnd::Value& parameters,
-                                                 const std::string& method, bool async,
-                                                 std::shared_ptr<PMWSResponder> delegate, bool useCache,
+void PMSDKWebService::getJSONresponseFromService(int service, const fnd::Value& parameters, const std::string& method,
+                                                 bool async, std::shared_ptr<PMWSResponder> delegate, bool useCache,
                                                  double cacheMaxTimeout)
 {
-    sharedInstance().requestJSONresponseFromService(service, parameters, method, async, std::move(delegate),
-                                                    useCache, cacheMaxTimeout);
+    sharedInstance().requestJSONresponseFromService(service, parameters, method, async, std::move(delegate), useCache,
+                                                    cacheMaxTimeout);
 }
 
 void PMSDKWebService::getResponseFromService(int service, const fnd::Value& parameters, const std::string& method,
@@ -230,9 +228,8 @@ void PMSDKWebService::requestJSONresponseFromService(int service, const fnd::Val
     enqueue(nextTag(), {operation, std::move(delegate), useCache, "json", hash, std::nullopt});
 }
 
-void PMSDKWebService::requestResponseFromService(int service, const fnd::Value& parameters,
-                                                 const std::string& method, bool async,
-                                                 std::shared_ptr<PMWSResponder> delegate, bool useCache,
+void PMSDKWebService::requestResponseFromService(int service, const fnd::Value& parameters, const std::string& method,
+                                                 bool async, std::shared_ptr<PMWSResponder> delegate, bool useCache,
                                                  double cacheMaxTimeout)
 {
     const std::string url = getWSUrl(service);
@@ -282,8 +279,7 @@ void PMSDKWebService::requestImageFromUrl(const std::string& url, std::shared_pt
 }
 
 void PMSDKWebService::downloadImageFromUrl(const std::string& url, std::shared_ptr<PMWSResponder> delegate,
-                                           double /*maxAge: a download is always fresh*/,
-                                           std::optional<fnd::Value> tag)
+                                           double /*maxAge: a download is always fresh*/, std::optional<fnd::Value> tag)
 {
     auto operation = PMHTTPManager::requestWithURL(url, weak_from_this());
     operation->setHTTPmethod("GET");
@@ -352,8 +348,7 @@ std::vector<PMSDKWebService::Entry> PMSDKWebService::takeFoldedLocked(const std:
     return folded;
 }
 
-std::vector<PMSDKWebService::Entry> PMSDKWebService::takeEntries(const std::string& tag,
-                                                                 std::optional<Entry>& finished)
+std::vector<PMSDKWebService::Entry> PMSDKWebService::takeEntries(const std::string& tag, std::optional<Entry>& finished)
 {
     std::lock_guard lock(lookup_);
     const auto own = lookupEntries_.find(tag);

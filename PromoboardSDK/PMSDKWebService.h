@@ -74,12 +74,10 @@ public:
     static void getJSONresponseFromService(int service, const fnd::Value& parameters, const std::string& method,
                                            bool async, std::shared_ptr<PMWSResponder> delegate, bool useCache,
                                            double cacheMaxTimeout);
-    static void getResponseFromService(int service, const fnd::Value& parameters, const std::string& method,
-                                       bool async, std::shared_ptr<PMWSResponder> delegate, bool useCache,
-                                       double cacheMaxTimeout);
+    static void getResponseFromService(int service, const fnd::Value& parameters, const std::string& method, bool async,
+                                       std::shared_ptr<PMWSResponder> delegate, bool useCache, double cacheMaxTimeout);
     static void getImageFromUrl(const std::string& url, std::shared_ptr<PMWSResponder> delegate);
-    static void getImageFromUrl(const std::string& url, std::shared_ptr<PMWSResponder> delegate,
-                                const fnd::Value& tag);
+    static void getImageFromUrl(const std::string& url, std::shared_ptr<PMWSResponder> delegate, const fnd::Value& tag);
     static void getImageFromUrlWithTimeout(const std::string& url, std::shared_ptr<PMWSResponder> delegate,
                                            double maxAge);
     static void getImageFromUrlWithTimeout(const std::string& url, std::shared_ptr<PMWSResponder> delegate,

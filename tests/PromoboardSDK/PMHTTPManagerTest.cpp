@@ -81,7 +81,8 @@ TEST_F(PMHTTPManagerTest, FormValuesArriveIntactWhateverTheyHold)
     ASSERT_EQ(requests.size(), 2u);
     for (const auto& request : requests) {
         EXPECT_EQ(request.method, "POST");
-        EXPECT_EQ(request.form, (std::map<std::string, std::string>{{"a", "x y"}, {"b", "p&q=r+s"}, {"e", "a+b@x.com"}}));
+        EXPECT_EQ(request.form,
+                  (std::map<std::string, std::string>{{"a", "x y"}, {"b", "p&q=r+s"}, {"e", "a+b@x.com"}}));
         EXPECT_EQ(request.body, "a=x%20y&b=p%26q%3Dr%2Bs&e=a%2Bb%40x.com");
     }
     ASSERT_EQ(delegate->count(), 2u);
@@ -147,8 +148,8 @@ TEST_F(PMHTTPManagerTest, CancelledBeforeStartSendsNothingAndTellsNobody)
 TEST_F(PMHTTPManagerTest, ARefusedPortGivesOneError)
 {
     testing_support::RefusingLoopbackPort refusing;
-    auto operation = PMHTTPManager::requestWithURL("http://127.0.0.1:" + std::to_string(refusing.port()) + "/x",
-                                                   delegate);
+    auto operation =
+        PMHTTPManager::requestWithURL("http://127.0.0.1:" + std::to_string(refusing.port()) + "/x", delegate);
     run(operation);
     ASSERT_EQ(delegate->count(), 1u);
     EXPECT_FALSE(delegate->results[0].ok());

@@ -23,8 +23,7 @@ TEST(PMPBReachabilityFlagsTest, StatusesFollowTheFlags)
         {0, PMPBReachability::NotReachable},
         {net::kReachabilityFlagsConnectionRequired, PMPBReachability::NotReachable},
         {net::kReachabilityFlagsReachable, PMPBReachability::ReachableViaWiFi},
-        {net::kReachabilityFlagsReachable | net::kReachabilityFlagsConnectionRequired,
-         PMPBReachability::NotReachable},
+        {net::kReachabilityFlagsReachable | net::kReachabilityFlagsConnectionRequired, PMPBReachability::NotReachable},
         {net::kReachabilityFlagsReachable | net::kReachabilityFlagsConnectionRequired |
              net::kReachabilityFlagsConnectionOnDemand,
          PMPBReachability::ReachableViaWiFi},
@@ -41,9 +40,9 @@ TEST(PMPBReachabilityFlagsTest, StatusesFollowTheFlags)
         EXPECT_EQ(PMPBReachability::networkStatusForFlags(c.flags), c.status) << c.flags;
     EXPECT_EQ(PMPBReachability::localWiFiStatusForFlags(net::kReachabilityFlagsReachable),
               PMPBReachability::NotReachable);
-    EXPECT_EQ(PMPBReachability::localWiFiStatusForFlags(net::kReachabilityFlagsReachable |
-                                                        net::kReachabilityFlagsIsDirect),
-              PMPBReachability::ReachableViaWiFi);
+    EXPECT_EQ(
+        PMPBReachability::localWiFiStatusForFlags(net::kReachabilityFlagsReachable | net::kReachabilityFlagsIsDirect),
+        PMPBReachability::ReachableViaWiFi);
 }
 
 TEST(PMPBReachabilityFlagsTest, TheLogLineHasALetterPerSetFlag)
@@ -103,9 +102,9 @@ TEST_F(PMPBReachabilityTest, AStartedWrapperReportsItsFirstReadingAndLaterChange
     auto probe = PMPBReachability::reachabilityWithHostName("promotion.test");
     ASSERT_TRUE(probe);
     std::atomic<int> posts = 0;
-    auto token = fnd::NotificationCenter::defaultCenter().observe(
-        PMPBReachability::kNetworkReachabilityChangedNotification, probe.get(),
-        [&](const fnd::Notification&) { ++posts; });
+    auto token =
+        fnd::NotificationCenter::defaultCenter().observe(PMPBReachability::kNetworkReachabilityChangedNotification,
+                                                         probe.get(), [&](const fnd::Notification&) { ++posts; });
     ASSERT_TRUE(probe->startNotifier());
     ASSERT_TRUE(runUntil([&] { return posts == 1; }));
     table->setTable(promo_test::offlineTable());

@@ -45,8 +45,7 @@ std::string jsonString(const std::string& text)
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", c);
             out += escape;
-        }
-        else
+        } else
             out += c;
     }
     return out + "\"";
@@ -60,9 +59,9 @@ std::unique_ptr<PromotionFakeService> PromotionFakeService::start(const std::str
     service->folder_ = makeWorldReadableFolder("promotion");
     std::filesystem::create_directories(service->folder_ + "/scripts");
     std::filesystem::create_directories(service->folder_ + "/static");
-    service->process_ = ServerProcess::start(
-        {"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_promotion.py", service->folder_},
-        service->folder_ + "/service.log", {}, 15, service->folder_ + "/port");
+    service->process_ =
+        ServerProcess::start({"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_promotion.py", service->folder_},
+                             service->folder_ + "/service.log", {}, 15, service->folder_ + "/port");
     if (!service->process_)
         throw std::runtime_error("cannot start the fake promotion service; see " + service->folder_ + "/service.log");
     std::ifstream(service->folder_ + "/port") >> service->port_;
@@ -77,7 +76,7 @@ std::string PromotionFakeService::imageURL(const std::string& name) const { retu
 std::string PromotionFakeService::settings() const
 {
     return "promotion_service_url = " + rootURL() + "\npromotion_image_url = " + rootURL() +
-           "static/\npromotion_reachability_host = 127.0.0.1\n";
+        "static/\npromotion_reachability_host = 127.0.0.1\n";
 }
 
 std::vector<PromotionFakeService::Request> PromotionFakeService::requests() const
@@ -112,13 +111,16 @@ void PromotionFakeService::script(const std::string& path, int status, const std
                                   const std::string& fault, const std::string& contentType) const
 {
     const std::string target = scriptPath(folder_, path);
-    writeTextFile(target + ".new", "{\"status\": " + std::to_string(status) + ", \"body\": " + jsonString(body) +
-                                       ", \"content_type\": " + jsonString(contentType) +
-                                       ", \"fault\": " + jsonString(fault) + "}");
+    writeTextFile(target + ".new",
+                  "{\"status\": " + std::to_string(status) + ", \"body\": " + jsonString(body) +
+                      ", \"content_type\": " + jsonString(contentType) + ", \"fault\": " + jsonString(fault) + "}");
     std::filesystem::rename(target + ".new", target);
 }
 
-void PromotionFakeService::unscript(const std::string& path) const { std::filesystem::remove(scriptPath(folder_, path)); }
+void PromotionFakeService::unscript(const std::string& path) const
+{
+    std::filesystem::remove(scriptPath(folder_, path));
+}
 
 void PromotionFakeService::releaseHeldAnswers() const { writeTextFile(folder_ + "/release", ""); }
 

@@ -62,6 +62,18 @@ TEST(PMSDKWebServiceURLTest, TheKeyIsTheURLAndThePairsWithBlanksMadeUnderscores)
     testing_support::useSettings("");
 }
 
+TEST(PMSDKWebServiceURLTest, WithoutTheServiceSettingEveryRequestFails)
+{
+    testing_support::useSettings("");
+    auto responder = std::make_shared<RecordingResponder>();
+    PMSDKWebService::getJSONresponseFromService(200, fnd::Value::dictionary({{"lang", "en"}}), "POST", true,
+                                                responder);
+    const Answer answer = responder->awaitAnswer();
+    EXPECT_TRUE(answer.error);
+    EXPECT_TRUE(answer.result.isNull());
+    EXPECT_EQ(PMSDKWebService::sharedInstance().lookupCount(), 0u);
+}
+
 class PMSDKWebServiceTest : public promo_test::PromoServiceTest {};
 
 TEST_F(PMSDKWebServiceTest, IdenticalRequestsInFlightShareOneRequest)
@@ -73,8 +85,12 @@ TEST_F(PMSDKWebServiceTest, IdenticalRequestsInFlightShareOneRequest)
     PMSDKWebService::getJSONresponseFromService(101, parameters, "POST", true, first);
     PMSDKWebService::getJSONresponseFromService(101, parameters, "POST", true, second);
     ASSERT_TRUE(runUntil([&] { return service->isHoldingAnAnswer(); }));
+    EXPECT_TRUE(layer().itemIsBeingRequestedWithHash(requestHash(101, parameters)));
+    EXPECT_FALSE(layer().itemIsBeingRequestedWithHash(requestHash(102, parameters)));
+    EXPECT_FALSE(layer().itemIsBeingRequestedWithHash(""));
     service->releaseHeldAnswers();
     ASSERT_TRUE(runUntil([&] { return first->count() == 1 && second->count() == 1; }));
+    EXPECT_FALSE(layer().itemIsBeingRequestedWithHash(requestHash(101, parameters)));
     EXPECT_EQ(first->answers()[0].result, fnd::Value::dictionary({{"n", 1}}));
     EXPECT_EQ(second->answers()[0].result, first->answers()[0].result);
     EXPECT_FALSE(second->answers()[0].error);
@@ -160,6 +176,7 @@ TEST_F(PMSDKWebServiceTest, BadRepliesGiveOneErrorAndNothingCached)
         {"unparsable", 200, "{bad}", "", "application/json", "", 0},
         {"truncated", 200, "{\"a\":\"0123456789\"}", "truncated", "application/json", "", 0},
         {"reset", 200, "{}", "reset", "application/json", "", 0},
+        {"closed", 200, "{}", "closed", "application/json", "", 0},
         {"404 page", 404, "<html><body>Not Found</body></html>", "", "text/html", kPM, kPMErrorNotJSON},
         {"500 page", 500, "<html><body>Oops</body></html>", "", "text/html", kPM, kPMErrorNotJSON},
         {"huge", 200, "", "huge", "application/json", kPM, kPMErrorBodyTooLarge},

@@ -204,6 +204,30 @@ size_t PMSDKWebService::lookupCount() const
     return lookupEntries_.size();
 }
 
+bool PMSDKWebService::answerFromCache(const std::string& key, const std::string& hash, PMSDKCache::Type type,
+                                      double maxAge, const std::shared_ptr<PMWSResponder>& delegate)
+{
+    if (!PMSDKCache::itemIsInCache(key, hash, maxAge))
+        return false;
+    const fnd::Value cached = PMSDKCache::getObjectFromCacheWithHash(hash, type);
+    if (cached.isNull())
+        return false;
+    if (delegate)
+        delegate->PMWSresponse(cached, std::nullopt);
+    return true;
+}
+
+std::shared_ptr<PMHTTPManager> PMSDKWebService::makeOperation(const std::string& url, const fnd::Value& parameters,
+                                                              const std::string& method, bool async)
+{
+    auto operation = PMHTTPManager::requestWithURL(url, weak_from_this());
+    operation->setVars(parameters);
+    operation->setHTTPmethod(method);
+    operation->setHTTPTimeOut(kRequestTimeOut);
+    operation->setAsync(async);
+    return operation;
+}
+
 void PMSDKWebService::requestJSONresponseFromService(int service, const fnd::Value& parameters,
                                                      const std::string& method, bool async,
                                                      std::shared_ptr<PMWSResponder> delegate, bool useCache,
@@ -212,20 +236,10 @@ void PMSDKWebService::requestJSONresponseFromService(int service, const fnd::Val
     const std::string url = getWSUrl(service);
     const std::string key = keyText(url, parameters);
     const std::string hash = PMStringUtils::PMMD5Hash(key);
-    if (useCache && PMSDKCache::itemIsInCache(key, hash, cacheMaxTimeout)) {
-        fnd::Value cached = PMSDKCache::getObjectFromCacheWithHash(hash, PMSDKCache::Type::Dictionary);
-        if (cached.isDictionary()) {
-            if (delegate)
-                delegate->PMWSresponse(cached, std::nullopt);
-            return;
-        }
-    }
-    auto operation = PMHTTPManager::requestWithURL(url, weak_from_this());
-    operation->setVars(parameters);
-    operation->setHTTPmethod(method);
-    operation->setHTTPTimeOut(kRequestTimeOut);
-    operation->setAsync(async);
-    enqueue(nextTag(), {operation, std::move(delegate), useCache, "json", hash, std::nullopt});
+    if (useCache && answerFromCache(key, hash, PMSDKCache::Type::Dictionary, cacheMaxTimeout, delegate))
+        return;
+    enqueue(nextTag(),
+            {makeOperation(url, parameters, method, async), std::move(delegate), useCache, "json", hash, std::nullopt});
 }
 
 void PMSDKWebService::requestResponseFromService(int service, const fnd::Value& parameters, const std::string& method,
@@ -235,23 +249,15 @@ void PMSDKWebService::requestResponseFromService(int service, const fnd::Value& 
     const std::string url = getWSUrl(service);
     const std::string key = keyText(url, parameters);
     const std::string hash = PMStringUtils::PMMD5Hash(key);
-    if (useCache && PMSDKCache::itemIsInCache(key, hash, cacheMaxTimeout)) {
-        fnd::Value cached = PMSDKCache::getObjectFromCacheWithHash(hash, PMSDKCache::Type::Data);
-        if (cached.isData()) {
-            if (delegate)
-                delegate->PMWSresponse(cached, std::nullopt);
-            return;
-        }
-    }
+    if (useCache && answerFromCache(key, hash, PMSDKCache::Type::Data, cacheMaxTimeout, delegate))
+        return;
     // What these carry (usage events) is kept by their senders and sent
     // again later: offline they are not even tried.
     if (!connected_)
         return;
-    auto operation = PMHTTPManager::requestWithURL(url, weak_from_this());
-    operation->setVars(parameters);
-    operation->setHTTPmethod(method);
-    operation->setAsync(async);
-    enqueue(nextTag(), {operation, std::move(delegate), useCache, "nsdata", hash, std::nullopt});
+    enqueue(
+        nextTag(),
+        {makeOperation(url, parameters, method, async), std::move(delegate), useCache, "nsdata", hash, std::nullopt});
 }
 
 void PMSDKWebService::requestImageFromUrl(const std::string& url, std::shared_ptr<PMWSResponder> delegate,

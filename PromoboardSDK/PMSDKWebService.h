@@ -2,6 +2,7 @@
 
 #include "PromoboardSDK/PMHTTPManager.h"
 #include "PromoboardSDK/PMPBReachability.h"
+#include "PromoboardSDK/PMSDKCache.h"
 
 #include "foundation/Error.h"
 #include "foundation/ObservationToken.h"
@@ -121,6 +122,12 @@ public:
 private:
     PMSDKWebService();
     void makeProbe();
+    // Answers from a cache entry younger than `maxAge` (any age at 0 or
+    // less) that reads as `type`; false when there is none.
+    static bool answerFromCache(const std::string& key, const std::string& hash, PMSDKCache::Type type, double maxAge,
+                                const std::shared_ptr<PMWSResponder>& delegate);
+    std::shared_ptr<PMHTTPManager> makeOperation(const std::string& url, const fnd::Value& parameters,
+                                                 const std::string& method, bool async);
     // Stores the entry and tells whether an identical request is already in
     // flight, in one step, so that no answer can pass between the two.
     bool storeEntry(const std::string& tag, Entry entry);

@@ -66,8 +66,7 @@ TEST(PMSDKWebServiceURLTest, WithoutTheServiceSettingEveryRequestFails)
 {
     testing_support::useSettings("");
     auto responder = std::make_shared<RecordingResponder>();
-    PMSDKWebService::getJSONresponseFromService(200, fnd::Value::dictionary({{"lang", "en"}}), "POST", true,
-                                                responder);
+    PMSDKWebService::getJSONresponseFromService(200, fnd::Value::dictionary({{"lang", "en"}}), "POST", true, responder);
     const Answer answer = responder->awaitAnswer();
     EXPECT_TRUE(answer.error);
     EXPECT_TRUE(answer.result.isNull());

@@ -18,23 +18,6 @@ namespace {
 
 std::string decoded(const std::string& text) { return fnd::percentDecode(text).value_or(text); }
 
-// "a=1&b=2" (form-encoded, as Python writes it) as a map.
-std::map<std::string, std::string> formFields(const std::string& text)
-{
-    std::map<std::string, std::string> fields;
-    for (const std::string& pair : fnd::componentsSeparatedByString(text, "&")) {
-        const size_t equals = pair.find('=');
-        if (equals == std::string::npos)
-            continue;
-        const auto decode = [](std::string piece) {
-            std::replace(piece.begin(), piece.end(), '+', ' ');
-            return decoded(piece);
-        };
-        fields[decode(pair.substr(0, equals))] = decode(pair.substr(equals + 1));
-    }
-    return fields;
-}
-
 std::string jsonString(const std::string& text)
 {
     std::string out = "\"";

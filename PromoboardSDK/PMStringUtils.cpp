@@ -1,5 +1,7 @@
 #include "PromoboardSDK/PMStringUtils.h"
 
+#include "PromoboardSDK/PMJSONSerializer.h"
+
 #include "PromoboardSDK/PMSDKConfig.h"
 #include "PromoboardSDK/PMSDKDeviceIntrospection.h"
 #include "PromoboardSDK/PMSDKSharedUDID.h"
@@ -141,6 +143,24 @@ std::string PMStringUtils::getStringFromString(std::string_view url, const fnd::
         key += "_" + name + "_" + fnd::objectDescription(value);
     std::replace(key.begin(), key.end(), ' ', '_');
     return key;
+}
+
+std::string PMStringUtils::getJSONstringFromDictionary(const fnd::Value::Dictionary& dictionary)
+{
+    return getJSONstringFromObject(fnd::Value(dictionary));
+}
+
+std::string PMStringUtils::getJSONstringFromArray(const fnd::Value::Array& array)
+{
+    return getJSONstringFromObject(fnd::Value(array));
+}
+
+std::string PMStringUtils::getJSONstringFromObject(const fnd::Value& object)
+{
+    auto written = PMJSONSerializer::serializer().serializeObject(object);
+    if (!written.ok())
+        return {};
+    return std::string(written->begin(), written->end());
 }
 
 bool PMStringUtils::isJSON(std::string_view text) { return !text.empty() && text.front() == '{' && text.back() == '}'; }

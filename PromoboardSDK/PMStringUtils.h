@@ -53,6 +53,12 @@ public:
     // parameter in the dictionary's key order, with every blank made "_".
     static std::string getStringFromString(std::string_view url, const fnd::Value& parameters);
 
+    // The value as compact JSON text (PMJSONSerializer); "" when it cannot
+    // be written (a date, NaN).
+    static std::string getJSONstringFromDictionary(const fnd::Value::Dictionary& dictionary);
+    static std::string getJSONstringFromArray(const fnd::Value::Array& array);
+    static std::string getJSONstringFromObject(const fnd::Value& object);
+
     // A JSON object's text: not empty, starting with "{" and ending with "}".
     static bool isJSON(std::string_view text);
     static bool isValidEmail(std::string_view text);

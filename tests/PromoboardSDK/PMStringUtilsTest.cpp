@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
 
 namespace {
@@ -126,6 +127,18 @@ TEST_F(PMStringUtilsTest, CacheKeyText)
     const fnd::Value parameters = fnd::Value::dictionary({{"b key", "x y"}, {"a", 2}});
     EXPECT_EQ(PMStringUtils::getStringFromString("https://h/p q", parameters), "https://h/p_q_a_2_b_key_x_y");
     EXPECT_EQ(PMStringUtils::getStringFromString("https://h/", fnd::Value()), "https://h/");
+}
+
+TEST_F(PMStringUtilsTest, JSONTexts)
+{
+    // What the facade and the event recorder put into their form fields.
+    EXPECT_EQ(PMStringUtils::getJSONstringFromDictionary({{"recos", fnd::Value("3")}}), "{\"recos\":\"3\"}");
+    EXPECT_EQ(PMStringUtils::getJSONstringFromArray({fnd::Value::dictionary({{"e", "a&b=c"}}), fnd::Value(2)}),
+              "[{\"e\":\"a&b=c\"},2]");
+    EXPECT_EQ(PMStringUtils::getJSONstringFromObject(fnd::Value("x\ny")), "\"x\\ny\"");
+    // What JSON cannot carry gives no text rather than a broken one.
+    EXPECT_EQ(PMStringUtils::getJSONstringFromObject(fnd::Value(fnd::Date::now())), "");
+    EXPECT_EQ(PMStringUtils::getJSONstringFromArray({fnd::Value(std::nan(""))}), "");
 }
 
 TEST_F(PMStringUtilsTest, Base64)

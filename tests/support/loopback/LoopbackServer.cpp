@@ -2,6 +2,10 @@
 
 #include "support/TestHome.h"
 
+#include "foundation/StringUtils.h"
+#include "foundation/URL.h"
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -203,6 +207,22 @@ std::string makeWorldReadableFolder(const std::string& prefix)
             break;
     }
     return folder;
+}
+
+std::map<std::string, std::string> formFields(const std::string& text)
+{
+    std::map<std::string, std::string> fields;
+    for (const std::string& pair : fnd::componentsSeparatedByString(text, "&")) {
+        const size_t equals = pair.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const auto decode = [](std::string piece) {
+            std::replace(piece.begin(), piece.end(), '+', ' ');
+            return fnd::percentDecode(piece).value_or(piece);
+        };
+        fields[decode(pair.substr(0, equals))] = decode(pair.substr(equals + 1));
+    }
+    return fields;
 }
 
 void writeTextFile(const std::string& path, const std::string& text)

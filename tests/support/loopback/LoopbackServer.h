@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/types.h>
@@ -73,6 +74,9 @@ private:
 // A fresh folder that servers running as another user (nginx's workers as
 // nobody, when the tests run as root) can read.
 std::string makeWorldReadableFolder(const std::string& prefix);
+
+// "a=1&b=2" (form-encoded, as Python writes it) as a map; "+" is a blank.
+std::map<std::string, std::string> formFields(const std::string& text);
 
 // Writes `text` to `path`, world-readable.
 void writeTextFile(const std::string& path, const std::string& text);

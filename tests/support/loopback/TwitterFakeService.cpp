@@ -13,27 +13,6 @@
 
 namespace testing_support {
 
-namespace {
-
-// "a=1&b=2" (form-encoded, as Python writes it) as a map.
-std::map<std::string, std::string> formFields(const std::string& text)
-{
-    std::map<std::string, std::string> fields;
-    for (const std::string& pair : fnd::componentsSeparatedByString(text, "&")) {
-        const size_t equals = pair.find('=');
-        if (equals == std::string::npos)
-            continue;
-        const auto decode = [](std::string piece) {
-            std::replace(piece.begin(), piece.end(), '+', ' ');
-            return fnd::percentDecode(piece).value_or(piece);
-        };
-        fields[decode(pair.substr(0, equals))] = decode(pair.substr(equals + 1));
-    }
-    return fields;
-}
-
-}  // namespace
-
 std::unique_ptr<TwitterFakeService> TwitterFakeService::start()
 {
     const std::string& certs = testCertificatesFolder();

@@ -37,6 +37,9 @@ std::optional<std::string> sharedCertificatesFolder()
     char resolved[PATH_MAX];
     if (!realpath(KESTROVA_SHARED_CERTIFICATES, resolved))
         return std::nullopt;
+    // A folder minted before the newest leaf was added lacks it.
+    if (!std::filesystem::exists(std::string(resolved) + "/facebook.pem"))
+        return std::nullopt;
     std::error_code error;
     auto minted = std::filesystem::last_write_time(std::string(resolved) + "/ca.pem", error);
     if (error || std::filesystem::file_time_type::clock::now() - minted > std::chrono::hours(24))

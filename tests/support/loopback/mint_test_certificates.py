@@ -7,6 +7,8 @@ serve, into the folder given as the only argument:
   wronghost.pem/.key      leaf for wrong.test only
   expired.pem/.key        leaf for localhost that expired yesterday
   untrusted.pem/.key      leaf for localhost signed by a CA nobody trusts
+  facebook.pem/.key       leaf for the fake Facebook service's names
+                          (fake_facebook.py) and 127.0.0.1
 
 Run by /usr/bin/python3: another python3 on PATH may lack Debian's modules.
 """
@@ -71,6 +73,8 @@ def main():
     write(folder, "wronghost", *make_leaf(ca, ca_key, ["wrong.test"], [], -1, 30))
     write(folder, "expired", *make_leaf(ca, ca_key, ["localhost"], ["127.0.0.1"], -10, -1))
     write(folder, "untrusted", *make_leaf(stranger, stranger_key, ["localhost"], ["127.0.0.1"], -1, 30))
+    write(folder, "facebook", *make_leaf(ca, ca_key, ["graph.fb.test", "api.fb.test", "img.cdn-a.test", "x.cdn-a.test",
+                                                      "x.cdn-a.test.evil.test"], ["127.0.0.1"], -1, 30))
 
 
 main()

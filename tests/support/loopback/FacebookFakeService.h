@@ -1,0 +1,128 @@
+#pragma once
+
+#include "support/loopback/LoopbackServer.h"
+
+#include "foundation/Value.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+// The fake Facebook service (fake_facebook.py) on a loopback port, over
+// HTTPS with the test CA's "facebook" leaf, certificate checks on. While the
+// object lives:
+// - the settings file trusts the test CA (`network_ca_file`) and names the
+//   fake for every `facebook_*` setting: the Graph, REST and picture hosts
+//   by name with the port; the web host as 127.0.0.1:<port> and the login
+//   host as 127.0.0.1, since WebKit resolves names itself and its cookies
+//   are then the address's; the content network's suffixes ".cdn-a.test"
+//   and ".cdn-b.test";
+// - net::URLConnection resolves the fake's names, and only those, to
+//   127.0.0.1 (numeric addresses pass; any other name fails as unknown, so
+//   nothing leaves the machine) and uses no proxy.
+// Stopping (the object going) ends the process by its id and restores the
+// settings file, the system's resolver and proxies.
+class FacebookFakeService {
+public:
+    static constexpr const char* kAppID = "350685531728";
+    static constexpr const char* kGraphName = "graph.fb.test";
+    static constexpr const char* kRESTName = "api.fb.test";
+    // The content network: pictures, and the object the Graph host redirects to.
+    static constexpr const char* kPictureCDNName = "img.cdn-a.test";
+    static constexpr const char* kObjectCDNName = "x.cdn-a.test";
+    // Ends in a content-network name without being in that network.
+    static constexpr const char* kLookalikeName = "x.cdn-a.test.evil.test";
+    static constexpr const char* kCDNSuffixes = ".cdn-a.test,.cdn-b.test";
+
+    // Built-in routes.
+    static constexpr const char* kPhotoPath = "/photo.jpg";             // picture CDN: the JPEG of photoJPEG()
+    static constexpr const char* kHeldPicturePath = "/held.png";        // picture CDN: held until released
+    static constexpr const char* kResetPicturePath = "/reset.png";      // picture CDN: reset halfway
+    static constexpr const char* kMissingPicturePath = "/missing.png";  // picture CDN: 404 with an HTML page
+    static constexpr const char* kCDNJSONPath = "/cdnjson";             // Graph: 302 to the object CDN's object
+    static constexpr const char* kObjectPath = "/obj.json";             // object CDN and lookalike: text/javascript
+    static constexpr const char* kObjectJSON = R"({"id": "cdn-object", "name": "Served by the content network"})";
+    // A PNG made when asked, of that size and colour (0xRRGGBB), on the picture CDN.
+    static std::string pngPath(int width, int height, uint32_t rgb);
+
+    // Starts the service; `extraSettings` ("key = value" lines) go into the
+    // settings file after the fake's own.
+    static std::unique_ptr<FacebookFakeService> start(const std::string& extraSettings = {});
+    ~FacebookFakeService();
+    FacebookFakeService(const FacebookFakeService&) = delete;
+    FacebookFakeService& operator=(const FacebookFakeService&) = delete;
+
+    int port() const { return port_; }
+    // "<name>:<port>" and "https://<name>:<port><pathAndQuery>".
+    std::string authority(const std::string& name) const;
+    std::string url(const std::string& name, const std::string& pathAndQuery) const;
+    // The bytes the JPEG route serves.
+    static fnd::Data photoJPEG();
+
+    // How a route answers instead of its own reply; what is unset keeps the
+    // route's own (an empty 200 for a route that has none: any path can be
+    // scripted into being).
+    struct Reply {
+        std::optional<int> status{};
+        std::optional<std::string> contentType{};
+        std::optional<std::string> body{};
+        std::optional<std::string> redirect{};  // a Location; 302 unless `status` says otherwise
+        std::optional<double> delaySeconds{};
+        bool hold = false;                   // wait until releaseReplies()
+        bool drop = false;                   // close the connection with no answer
+        std::optional<size_t> cutAfter{};    // the header promises the body, this many bytes come, then a close
+        std::optional<size_t> resetAfter{};  // the same, ended by a reset
+        bool endless = false;                // a body without end
+    };
+    // Replaces the script of the route `name` + `path`; an empty Reply gives
+    // the route its own reply back.
+    void script(const std::string& name, const std::string& path, const Reply& reply) const;
+    // Held replies of the route wait until released; releasing lets every
+    // waiting reply go and holds no more.
+    void holdReplies(const std::string& name, const std::string& path) const;
+    void releaseReplies(const std::string& name, const std::string& path) const;
+    // How many of the route's replies are waiting now.
+    int heldReplies(const std::string& name, const std::string& path) const;
+
+    // One request as the service saw it, logged before its answer started.
+    struct Part {
+        std::string name, filename, type;
+        fnd::Data data;
+    };
+    struct Request {
+        std::string method, host, authority, path;
+        std::vector<std::pair<std::string, std::string>> query, form;  // decoded, in order
+        std::map<std::string, std::string> headers;                    // names in lower case
+        std::map<std::string, std::string> cookies;
+        std::vector<Part> parts;
+        fnd::Data body;
+        std::string route;  // name and path
+        int hit = 0;        // the route's requests so far, this one included
+        int status = 0;     // the status answered or about to be (0: none)
+
+        std::optional<std::string> header(const std::string& lowerCaseName) const;
+    };
+    std::vector<Request> requests() const;
+    std::vector<Request> requestsTo(const std::string& name, const std::string& path) const;
+    int hitCount(const std::string& name, const std::string& path) const;
+
+    // The service's output, for failure messages.
+    std::string log() const { return process_->log(); }
+
+private:
+    FacebookFakeService() = default;
+    std::string routeFolder(const std::string& name, const std::string& path) const;
+
+    int port_ = 0;
+    std::string folder_;
+    std::optional<std::string> previousSettings_;
+    std::unique_ptr<ServerProcess> process_;
+};
+
+}  // namespace testing_support

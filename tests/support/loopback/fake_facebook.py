@@ -1,0 +1,327 @@
+"""A fake Facebook service for the Facebook client's tests, over HTTPS.
+
+  fake_facebook.py PORT FOLDER CERT KEY PHOTO OBJECT
+
+It answers on 127.0.0.1 for every name of the test leaf (the client's
+resolver maps them there) and routes by the Host field's name and the path.
+Built-in routes:
+
+  img.cdn-a.test   /png/<W>x<H>/<rrggbb>.png  a PNG of that size and colour,
+                                              made when asked (at most 4096 a side)
+                   /photo.jpg                 PHOTO, image/jpeg
+                   /held.png                  a PNG held until released
+                   /reset.png                 a PNG whose connection is reset
+                                              halfway through the body
+  graph.fb.test    /cdnjson                   302 to https://x.cdn-a.test:PORT/obj.json
+  x.cdn-a.test, x.cdn-a.test.evil.test
+                   /obj.json                  OBJECT as text/javascript
+Anything else is 404 with an HTML page, unless scripted.
+
+Every route can be scripted through the files of its folder,
+FOLDER/routes/<host and path, percent-encoded as one name>; a file there
+overrides that field of the route's own reply (of an empty 200 for a route
+with none) for as long as it is present:
+  status         the status code
+  content_type   the Content-Type
+  body           the body's bytes
+  redirect       a Location (status 302 unless "status" says otherwise)
+  delay          seconds to wait before answering
+  hold           while present, replies wait until "release" appears (or
+                 their client leaves); the folder's "held" holds the number
+                 of replies waiting
+  drop           the connection is closed with no answer
+  cut            a byte count: the header promises the whole body, that
+                 many bytes follow, then the connection closes
+  reset          the same, ended by a reset (RST) instead
+  endless        the body never ends (no length, bytes until the client leaves)
+
+Each request is logged, before any byte of the answer leaves, as one XML
+property list FOLDER/requests/<6-digit sequence>.plist (written to a
+temporary and renamed): method, host (the name, lower case), authority (the
+Host field), path, query (decoded [name, value] pairs in their order),
+headers (names lower-cased), cookies, form ([name, value] pairs of a
+form-encoded body), parts (a multipart body's name, filename, type, data;
+the closing delimiter may be missing), body, route, hit (this route's
+requests so far, this one included) and status (0 when none is sent).
+FOLDER/ready appears once the service listens.
+"""
+import http.server
+import os
+import select
+import socket
+import ssl
+import struct
+import sys
+import threading
+import time
+import urllib.parse
+import zlib
+import plistlib
+
+PORT, FOLDER, CERT, KEY, PHOTO, OBJECT = sys.argv[1:7]
+ROUTES = os.path.join(FOLDER, "routes")
+REQUESTS = os.path.join(FOLDER, "requests")
+HOLD_LIMIT = 60  # seconds a held reply waits for its release at most
+MAX_PNG_SIDE = 4096
+
+NOT_FOUND = b"<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>"
+
+LOCK = threading.Lock()
+HITS = {}
+SEQUENCE = [0]
+WAITING = {}
+
+
+def png(width, height, rgb):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    rows = b"".join(b"\x00" + rgb * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+def route_folder(key):
+    return os.path.join(ROUTES, urllib.parse.quote(key, safe=""))
+
+
+def built_in(host, path):
+    """The route's own reply, as a dict of the scripted files' fields; None
+    for a route that has none."""
+    if host == "img.cdn-a.test":
+        if path == "/photo.jpg":
+            with open(PHOTO, "rb") as f:
+                return {"content_type": "image/jpeg", "body": f.read()}
+        if path in ("/held.png", "/reset.png"):
+            body = png(64, 48, b"\x20\x60\xc0")
+            return {"content_type": "image/png", "body": body, **({"reset": len(body) // 2}
+                                                                  if path == "/reset.png" else {})}
+        parts = path.split("/")
+        if len(parts) == 4 and parts[1] == "png" and parts[3].endswith(".png"):
+            try:
+                width, height = (int(n) for n in parts[2].split("x"))
+                rgb = bytes.fromhex(parts[3][:-4])
+            except ValueError:
+                rgb = b""
+            if len(rgb) == 3 and 0 < width <= MAX_PNG_SIDE and 0 < height <= MAX_PNG_SIDE:
+                return {"content_type": "image/png", "body": png(width, height, rgb)}
+    if host == "graph.fb.test" and path == "/cdnjson":
+        return {"redirect": "https://x.cdn-a.test:%s/obj.json" % PORT}
+    if host in ("x.cdn-a.test", "x.cdn-a.test.evil.test") and path == "/obj.json":
+        return {"content_type": "text/javascript", "body": OBJECT.encode()}
+    return None
+
+
+def scripted(folder):
+    """The fields the route's folder scripts."""
+    def read(name):
+        try:
+            with open(os.path.join(folder, name), "rb") as f:
+                return f.read()
+        except (FileNotFoundError, NotADirectoryError):
+            return None
+    reply = {}
+    for name, convert in (("status", int), ("content_type", bytes.decode), ("body", bytes),
+                          ("redirect", lambda b: b.decode().strip()), ("delay", float), ("cut", int),
+                          ("reset", int)):
+        value = read(name)
+        if value is not None:
+            reply[name] = convert(value)
+    for flag in ("hold", "drop", "endless"):
+        if read(flag) is not None:
+            reply[flag] = True
+    return reply
+
+
+def pairs(text):
+    return [[n, v] for n, v in urllib.parse.parse_qsl(text, keep_blank_values=True)]
+
+
+def header_parameters(value):
+    """"form-data; name="a"; filename="b"" as ("form-data", {"name": "a", ...})."""
+    pieces = value.split(";")
+    fields = {}
+    for piece in pieces[1:]:
+        name, _, text = piece.strip().partition("=")
+        if len(text) >= 2 and text[0] == text[-1] == '"':
+            text = text[1:-1]
+        fields[name.strip().lower()] = text
+    return pieces[0].strip().lower(), fields
+
+
+def multipart(body, boundary):
+    """The parts of a multipart body; takes one that ends with a boundary and
+    no closing delimiter, as the client writes it."""
+    parts = []
+    delimiter = b"\r\n--" + boundary.encode()
+    for piece in (b"\r\n" + body).split(delimiter)[1:]:
+        if piece.startswith(b"--"):
+            break
+        line_end = piece.find(b"\r\n")
+        if line_end < 0 or not piece[line_end + 2:].strip():
+            continue  # the last boundary, with no part after it
+        head, _, data = piece[line_end + 2:].partition(b"\r\n\r\n")
+        fields = {}
+        for line in head.decode("utf-8", "replace").split("\r\n"):
+            name, _, value = line.partition(":")
+            fields[name.strip().lower()] = value.strip()
+        _, disposition = header_parameters(fields.get("content-disposition", ""))
+        part = {"name": disposition.get("name", ""), "type": fields.get("content-type", ""), "data": data}
+        if "filename" in disposition:
+            part["filename"] = disposition["filename"]
+        parts.append(part)
+    return parts
+
+
+def write_record(record):
+    with LOCK:
+        SEQUENCE[0] += 1
+        name = "%06d.plist" % SEQUENCE[0]
+    temporary = os.path.join(REQUESTS, "." + name)
+    with open(temporary, "wb") as f:
+        plistlib.dump(record, f)
+    os.rename(temporary, os.path.join(REQUESTS, name))
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def setup(self):
+        # The handshake runs on the connection's own thread.
+        self.request = context.wrap_socket(self.request, server_side=True)
+        super().setup()
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        self.serve()
+
+    do_POST = do_PUT = do_DELETE = do_HEAD = do_GET
+
+    def read_body(self):
+        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+            body = b""
+            while True:
+                size = int(self.rfile.readline().split(b";")[0], 16)
+                if size == 0:
+                    while self.rfile.readline() not in (b"\r\n", b"\n", b""):
+                        pass
+                    return body
+                body += self.rfile.read(size)
+                self.rfile.readline()
+        return self.rfile.read(int(self.headers.get("Content-Length", "0") or "0"))
+
+    def serve(self):
+        url = urllib.parse.urlsplit(self.path)
+        authority = self.headers.get("Host", "")
+        host = urllib.parse.urlsplit("//" + authority).hostname or ""
+        key = host + url.path
+        body = self.read_body()
+        folder = route_folder(key)
+        script = scripted(folder)
+        own = built_in(host, url.path)
+        if own is None:  # a route only its script makes: from an empty 200, else none
+            own = {} if script else {"status": 404, "content_type": "text/html", "body": NOT_FOUND}
+        reply = {**own, **script}
+        if "redirect" in reply and "status" not in script:
+            reply["status"] = 302
+        reply.setdefault("status", 200)
+        with LOCK:
+            HITS[key] = HITS.get(key, 0) + 1
+            hit = HITS[key]
+        self.log_request_record(url, host, authority, key, hit, body, 0 if reply.get("drop") else reply["status"])
+        if reply.get("delay"):
+            time.sleep(reply["delay"])
+        if reply.get("hold") and not self.wait_for_release(folder, key):
+            return
+        if reply.get("drop"):
+            self.close_connection = True
+            return
+        self.answer(reply)
+
+    def log_request_record(self, url, host, authority, key, hit, body, status):
+        headers = {}
+        for name, value in self.headers.items():
+            name = name.lower()
+            headers[name] = headers[name] + ", " + value if name in headers else value
+        cookies = {}
+        for piece in headers.get("cookie", "").split(";"):
+            name, equals, value = piece.strip().partition("=")
+            if equals:
+                cookies[name] = value
+        content_type, parameters = header_parameters(headers.get("content-type", ""))
+        record = {"method": self.command, "host": host, "authority": authority, "path": url.path,
+                  "query": pairs(url.query), "headers": headers, "cookies": cookies, "body": body,
+                  "form": pairs(body.decode("utf-8", "replace"))
+                  if content_type == "application/x-www-form-urlencoded" else [],
+                  "parts": multipart(body, parameters["boundary"])
+                  if content_type.startswith("multipart/") and parameters.get("boundary") else [],
+                  "route": key, "hit": hit, "status": status}
+        write_record(record)
+
+    def wait_for_release(self, folder, key):
+        def note(change):
+            with LOCK:
+                WAITING[key] = WAITING.get(key, 0) + change
+                with open(os.path.join(folder, ".held"), "w") as f:
+                    f.write(str(WAITING[key]))
+                os.replace(os.path.join(folder, ".held"), os.path.join(folder, "held"))
+        note(1)
+        try:
+            deadline = time.time() + HOLD_LIMIT
+            while not os.path.exists(os.path.join(folder, "release")) and time.time() < deadline:
+                if self.client_left(0.02):
+                    self.close_connection = True
+                    return False
+        finally:
+            note(-1)
+        return True
+
+    def client_left(self, timeout):
+        """Whether the client closed the connection (it sends nothing more
+        after its request), waiting up to `timeout` for a sign of it."""
+        if not select.select([self.connection], [], [], timeout)[0]:
+            return False
+        try:
+            return self.connection.recv(1) == b""
+        except (OSError, ssl.SSLError):
+            return True
+
+    def answer(self, reply):
+        body = reply.get("body", b"")
+        self.send_response(reply["status"])
+        if "content_type" in reply:
+            self.send_header("Content-Type", reply["content_type"])
+        if "redirect" in reply:
+            self.send_header("Location", reply["redirect"])
+        if reply.get("endless"):
+            self.send_header("Connection", "close")
+            self.end_headers()
+            block = b"endless " * 8192
+            while True:
+                self.wfile.write(block)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command == "HEAD":
+            return
+        sent = min(reply.get("cut", len(body)), reply.get("reset", len(body)))
+        self.wfile.write(body[:sent])
+        if "reset" in reply:
+            self.request.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.request.close()
+        self.close_connection = True
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass  # a client that leaves mid-handshake, or refuses the leaf, is no error
+
+
+os.makedirs(REQUESTS, exist_ok=True)
+os.makedirs(route_folder("img.cdn-a.test/held.png"), exist_ok=True)
+open(os.path.join(route_folder("img.cdn-a.test/held.png"), "hold"), "w").close()
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(CERT, KEY)
+server = Server(("127.0.0.1", int(PORT)), Handler)
+open(os.path.join(FOLDER, "ready"), "w").close()
+server.serve_forever()

@@ -1,5 +1,6 @@
 #include "facebook/FCSettings.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -14,6 +15,8 @@ EnabledBehaviors& enabledBehaviors()
     static EnabledBehaviors enabled;
     return enabled;
 }
+
+std::atomic<unsigned> autoPublishInstallCalls{0};
 
 }  // namespace
 
@@ -44,3 +47,7 @@ bool FCSettings::isAnyLoggingBehaviorEnabled()
     std::lock_guard guard(enabled.lock);
     return !enabled.names.empty();
 }
+
+void FCSettings::autoPublishInstall(const std::optional<std::string>&) { ++autoPublishInstallCalls; }
+
+unsigned FCSettings::autoPublishInstallCallCountForTesting() { return autoPublishInstallCalls.load(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -23,4 +24,11 @@ public:
     static void setLoggingBehavior(BehaviorSet behaviors);
     static bool isLoggingBehaviorEnabled(std::string_view behavior);
     static bool isAnyLoggingBehaviorEnabled();
+
+    // Reports the application's installation to the service once, for the
+    // identifier or the configured one. Nothing is reported yet; every
+    // transfer calls it, so the report can come without touching them.
+    static void autoPublishInstall(const std::optional<std::string>& appID);
+    // How often autoPublishInstall was called in this process.
+    static unsigned autoPublishInstallCallCountForTesting();
 };

@@ -129,8 +129,8 @@ TEST_F(FacebookFakeServiceTest, TheGraphHostRedirectsToTheObjectOnTheContentNetw
 
 TEST_F(FacebookFakeServiceTest, EachRequestIsLoggedParsed)
 {
-    auto request = requestFor(
-        fake->url(FacebookFakeService::kGraphName, "/me/feed?a=1&b=x%26y%3Dz&c=%E2%82%AC&a=2&empty=&plus=1%2B1"));
+    auto request = requestFor(fake->url(FacebookFakeService::kGraphName,
+                                        "/me/feed?a=1&b=x%26y%3Dz&c=%E2%82%AC&a=2&empty=&plus=1%2B1&control=a%01b"));
     request.setHTTPMethod("POST");
     request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
     request.setValueForHTTPHeaderField("session=abc; theme=dark", "Cookie");
@@ -149,7 +149,15 @@ TEST_F(FacebookFakeServiceTest, EachRequestIsLoggedParsed)
     EXPECT_EQ(first.authority, fake->authority(FacebookFakeService::kGraphName));
     EXPECT_EQ(first.path, "/me/feed");
     EXPECT_EQ(first.query,
-              (Pairs{{"a", "1"}, {"b", "x&y=z"}, {"c", "\xE2\x82\xAC"}, {"a", "2"}, {"empty", ""}, {"plus", "1+1"}}));
+              (Pairs{{"a", "1"},
+                     {"b", "x&y=z"},
+                     {"c", "\xE2\x82\xAC"},
+                     {"a", "2"},
+                     {"empty", ""},
+                     {"plus", "1+1"},
+                     {"control",
+                      "a\xEF\xBF\xBD"
+                      "b"}}));
     EXPECT_EQ(first.form, (Pairs{{"message", "hello world"}, {"access_token", "T+K"}, {"message", "again"}}));
     EXPECT_EQ(first.cookies, (std::map<std::string, std::string>{{"session", "abc"}, {"theme", "dark"}}));
     EXPECT_EQ(first.header("x-client"), "kestrova-test");
@@ -281,6 +289,18 @@ TEST_F(FacebookFakeServiceTest, AHeldReplyWaitsForItsRelease)
     // A client that leaves ends the wait of its reply.
     second->cancel();
     EXPECT_TRUE(runUntil([&] { return fake->heldReplies(name, path) == 0; }));
+}
+
+TEST_F(FacebookFakeServiceTest, AHeldReplyEndsWhenItsClientGivesUp)
+{
+    const std::string name = FacebookFakeService::kPictureCDNName, path = FacebookFakeService::kHeldPicturePath;
+    auto request = requestFor(fake->url(name, path));
+    request.setTimeoutInterval(1);
+    auto result = net::URLConnection::sendSynchronousRequest(request);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code, net::kURLErrorTimedOut);
+    EXPECT_TRUE(runUntil([&] { return fake->heldReplies(name, path) == 0; }));
+    EXPECT_EQ(fake->hitCount(name, path), 1);
 }
 
 TEST_F(FacebookFakeServiceTest, TheResetPictureFailsMidBody)

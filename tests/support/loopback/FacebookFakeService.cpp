@@ -171,8 +171,11 @@ std::string FacebookFakeService::routeFolder(const std::string& name, const std:
 void FacebookFakeService::script(const std::string& name, const std::string& path, const Reply& reply) const
 {
     const std::string folder = routeFolder(name, path);
-    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    // The folder itself stays: a reply waiting there keeps its count in it.
+    for (const char* file :
+         {"status", "content_type", "body", "redirect", "delay", "cut", "reset", "hold", "drop", "endless", "release"})
+        removeFile(folder + "/" + file);
     const auto put = [&](const char* file, const auto& value) {
         if (value) {
             std::ostringstream text;

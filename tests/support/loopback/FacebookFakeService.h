@@ -41,8 +41,9 @@ public:
     static constexpr const char* kCDNSuffixes = ".cdn-a.test,.cdn-b.test";
 
     // Built-in routes.
-    static constexpr const char* kPhotoPath = "/photo.jpg";             // picture CDN: the JPEG of photoJPEG()
-    static constexpr const char* kHeldPicturePath = "/held.png";        // picture CDN: held until released
+    static constexpr const char* kPhotoPath = "/photo.jpg";  // picture CDN: the JPEG of photoJPEG()
+    // Picture CDN: held until released (the hold is its script's, which script() replaces).
+    static constexpr const char* kHeldPicturePath = "/held.png";
     static constexpr const char* kResetPicturePath = "/reset.png";      // picture CDN: reset halfway
     static constexpr const char* kMissingPicturePath = "/missing.png";  // picture CDN: 404 with an HTML page
     static constexpr const char* kCDNJSONPath = "/cdnjson";             // Graph: 302 to the object CDN's object

@@ -42,11 +42,13 @@ Host field), path, query (decoded [name, value] pairs in their order),
 headers (names lower-cased), cookies, form ([name, value] pairs of a
 form-encoded body), parts (a multipart body's name, filename, type, data;
 the closing delimiter may be missing), body, route, hit (this route's
-requests so far, this one included) and status (0 when none is sent).
+requests so far, this one included) and status (0 when none is sent);
+characters a property list cannot carry are logged as U+FFFD.
 FOLDER/ready appears once the service listens.
 """
 import http.server
 import os
+import re
 import select
 import socket
 import ssl
@@ -64,6 +66,7 @@ REQUESTS = os.path.join(FOLDER, "requests")
 HOLD_LIMIT = 60  # seconds a held reply waits for its release at most
 MAX_PNG_SIDE = 4096
 
+UNSTORABLE = re.compile("[\x00-\x08\x0b\x0c\x0e-\x1f\ufffe\uffff]")
 NOT_FOUND = b"<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>"
 
 LOCK = threading.Lock()
@@ -172,7 +175,21 @@ def multipart(body, boundary):
     return parts
 
 
+def storable(value):
+    """`value` with the characters a property list cannot carry (C0 controls
+    but tab, line feed and carriage return) as U+FFFD, so that a request
+    holding one is logged all the same."""
+    if isinstance(value, str):
+        return UNSTORABLE.sub("\ufffd", value)
+    if isinstance(value, list):
+        return [storable(item) for item in value]
+    if isinstance(value, dict):
+        return {storable(name): storable(item) for name, item in value.items()}
+    return value
+
+
 def write_record(record):
+    record = storable(record)
     with LOCK:
         SEQUENCE[0] += 1
         name = "%06d.plist" % SEQUENCE[0]

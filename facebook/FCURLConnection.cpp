@@ -84,8 +84,7 @@ void FCURLConnection::cancel()
     }
 }
 
-void FCURLConnection::connectionDidReceiveResponse(net::URLConnection& connection,
-                                                   const net::HTTPURLResponse& response)
+void FCURLConnection::connectionDidReceiveResponse(net::URLConnection& connection, const net::HTTPURLResponse& response)
 {
     response_ = response;
     data_.clear();
@@ -166,9 +165,9 @@ void FCURLConnection::logEnd(const std::optional<fnd::Error>& error,
     logger.appendFormat("FCURLConnection <#%d>:\n  Duration: %lu msec\nResponse Size: %d kB\n  MIME type: %@\n",
                         loggerSerialNumber_, nowInMilliseconds() - requestStartTime_, size / 1024, mimeType);
     if (mimeType == "text/javascript" && data) {
-        logger.appendFormat("  Response:\n%@\n\n",
-                            fnd::sanitizedUtf8(std::string_view(reinterpret_cast<const char*>(data->data()),
-                                                                data->size())));
+        logger.appendFormat(
+            "  Response:\n%@\n\n",
+            fnd::sanitizedUtf8(std::string_view(reinterpret_cast<const char*>(data->data()), data->size())));
     }
     logger.emitToNSLog();
 }

@@ -25,8 +25,7 @@
 // Made and cancelled on one thread, whose run loop the transfer runs on; the
 // completion runs at most once, there (inside the creation for a cache hit).
 // The transfer keeps its connection alive until it ends.
-class FCURLConnection final : public net::URLConnectionDelegate,
-                              public std::enable_shared_from_this<FCURLConnection> {
+class FCURLConnection final : public net::URLConnectionDelegate, public std::enable_shared_from_this<FCURLConnection> {
 public:
     // The connection, the error (failed or cancelled), the response (none
     // for a cache hit at creation) and the body (none on failure).
@@ -70,7 +69,8 @@ public:
     void connectionDidReceiveData(net::URLConnection& connection, const fnd::Data& piece) override;
     void connectionDidFinishLoading(net::URLConnection&) override;
     void connectionDidFailWithError(net::URLConnection&, const fnd::Error& error) override;
-    std::optional<net::URLRequest> connectionWillSendRequest(net::URLConnection& connection, const net::URLRequest& request,
+    std::optional<net::URLRequest> connectionWillSendRequest(net::URLConnection& connection,
+                                                             const net::URLRequest& request,
                                                              const net::HTTPURLResponse& redirectResponse) override;
 
 private:

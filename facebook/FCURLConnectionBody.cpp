@@ -20,8 +20,7 @@ bool FCReplyBodyExceedsBound(int64_t expectedLength)
 fnd::Error FCReplyBodyTooLargeError(const std::optional<fnd::URL>& url)
 {
     const std::string where = url ? url->absoluteString() : std::string("a reply");
-    return net::urlError(net::kURLErrorDataLengthExceedsMaximum,
-                         "the body of " + where + " is larger than " + std::to_string(kFCMaximumReplyBodyBytes) +
-                             " bytes",
-                         url);
+    return net::urlError(
+        net::kURLErrorDataLengthExceedsMaximum,
+        "the body of " + where + " is larger than " + std::to_string(kFCMaximumReplyBodyBytes) + " bytes", url);
 }

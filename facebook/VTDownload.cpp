@@ -29,7 +29,8 @@ void VTDownload::start()
     // The picker waits for every download it starts: one without an address
     // must end too, and, as any other, only after start has returned.
     fnd::RunLoop::current().post([self = shared_from_this()] {
-        self->fail(net::urlError(net::kURLErrorBadURL, "the picture's address is missing or not a URL of a host", std::nullopt));
+        self->fail(net::urlError(net::kURLErrorBadURL, "the picture's address is missing or not a URL of a host",
+                                 std::nullopt));
     });
 }
 

@@ -26,13 +26,13 @@ TEST_F(FCURLConnectionBadRepliesTest, BadRepliesEndBothTransfersSoundly)
         std::optional<int64_t> errorCode;  // nothing: a reply; kAnyCode: the transport's own
         bool forDownload;                  // the download has the platform's time-out only
     } cases[] = {
-        {"a body cut short", {.body = std::string(50000, 'c'), .cutAfter = 20000}, kAnyCode,
-         true},
-        {"a reset mid-body", {.body = std::string(50000, 'r'), .resetAfter = 20000}, kAnyCode,
-         true},
+        {"a body cut short", {.body = std::string(50000, 'c'), .cutAfter = 20000}, kAnyCode, true},
+        {"a reset mid-body", {.body = std::string(50000, 'r'), .resetAfter = 20000}, kAnyCode, true},
         {"a server error", {.status = 500, .contentType = "text/html", .body = serverError}, std::nullopt, true},
         {"a held reply", {.hold = true}, net::kURLErrorTimedOut, false},
-        {"a body without end", {.contentType = "image/png", .endless = true}, net::kURLErrorDataLengthExceedsMaximum,
+        {"a body without end",
+         {.contentType = "image/png", .endless = true},
+         net::kURLErrorDataLengthExceedsMaximum,
          true},
     };
     for (Client client : {Client::Connection, Client::Download}) {

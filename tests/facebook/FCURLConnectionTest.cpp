@@ -75,13 +75,13 @@ TEST_F(FCURLConnectionTest, ACompletionThatRaisesIsNotCalledAgain)
 {
     int calls = 0;
     std::shared_ptr<FCURLConnection> connection;
-    connection = FCURLConnection::connectionWithRequest(
-        requestFor(photoURL()), false,
-        [&](FCURLConnection&, const std::optional<fnd::Error>&, const std::optional<net::HTTPURLResponse>&,
-            const fnd::Data*) {
-            ++calls;
-            throw std::runtime_error("the completion failed");
-        });
+    connection =
+        FCURLConnection::connectionWithRequest(requestFor(photoURL()), false,
+                                               [&](FCURLConnection&, const std::optional<fnd::Error>&,
+                                                   const std::optional<net::HTTPURLResponse>&, const fnd::Data*) {
+                                                   ++calls;
+                                                   throw std::runtime_error("the completion failed");
+                                               });
     testing_support::LogCapture log;  // the loop reports the raise
     ASSERT_TRUE(runUntil([&] { return calls > 0; }));
     connection->cancel();
@@ -104,16 +104,16 @@ TEST_F(FCURLConnectionTest, OnlySuccessfulRepliesOfTheContentNetworkAreCached)
 {
     const std::string missingURL =
         fake->url(FacebookFakeService::kPictureCDNName, FacebookFakeService::kMissingPicturePath);
-    const std::string lookalikeURL =
-        fake->url(FacebookFakeService::kLookalikeName, FacebookFakeService::kObjectPath);
+    const std::string lookalikeURL = fake->url(FacebookFakeService::kLookalikeName, FacebookFakeService::kObjectPath);
     struct Case {
         const char* what;
         std::string fetched;
         std::string storedUnder;  // empty: nothing stored
         std::string notStoredUnder;
     } cases[] = {
-        {"a redirect to the content network", fake->url(FacebookFakeService::kGraphName, FacebookFakeService::kCDNJSONPath),
-         objectURL(), fake->url(FacebookFakeService::kGraphName, FacebookFakeService::kCDNJSONPath)},
+        {"a redirect to the content network",
+         fake->url(FacebookFakeService::kGraphName, FacebookFakeService::kCDNJSONPath), objectURL(),
+         fake->url(FacebookFakeService::kGraphName, FacebookFakeService::kCDNJSONPath)},
         {"a picture", photoURL(), photoURL(), ""},
         {"an error page of the content network", missingURL, "", missingURL},
         {"a host that only contains a suffix", lookalikeURL, "", lookalikeURL},
@@ -213,11 +213,9 @@ TEST_F(FCURLConnectionTest, LogEntriesNameTheTransferAndItsReply)
         ASSERT_TRUE(runUntil([&] { return outcome.calls > 0; }));
         const std::string serial = std::to_string(connection->loggerSerialNumber());
         const std::string all = log.text();
-        EXPECT_NE(all.find("FCURLConnection <#" + serial + ">:\n  URL: '" + c.url + "'\n\n"), std::string::npos)
-            << all;
+        EXPECT_NE(all.find("FCURLConnection <#" + serial + ">:\n  URL: '" + c.url + "'\n\n"), std::string::npos) << all;
         EXPECT_NE(all.find("FCURLConnection <#" + serial + ">:\n  Duration: "), std::string::npos) << all;
-        EXPECT_NE(all.find(" msec\nResponse Size: 0 kB\n  MIME type: text/javascript\n  Response:\n" + c.body +
-                           "\n\n"),
+        EXPECT_NE(all.find(" msec\nResponse Size: 0 kB\n  MIME type: text/javascript\n  Response:\n" + c.body + "\n\n"),
                   std::string::npos)
             << all;
     }

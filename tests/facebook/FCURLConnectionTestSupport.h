@@ -28,10 +28,7 @@ using testing_support::FacebookFakeService;
 
 inline std::string text(const fnd::Data& data) { return std::string(data.begin(), data.end()); }
 
-inline bool runUntil(const std::function<bool()>& condition)
-{
-    return fnd::RunLoop::current().runUntil(condition, 30);
-}
+inline bool runUntil(const std::function<bool()>& condition) { return fnd::RunLoop::current().runUntil(condition, 30); }
 
 // Everything one transfer reported, and where.
 struct Outcome {
@@ -112,8 +109,14 @@ protected:
         FCURLConnection::resetCDNSuffixesForTesting();
     }
 
-    std::string photoURL() const { return fake->url(FacebookFakeService::kPictureCDNName, FacebookFakeService::kPhotoPath); }
-    std::string objectURL() const { return fake->url(FacebookFakeService::kObjectCDNName, FacebookFakeService::kObjectPath); }
+    std::string photoURL() const
+    {
+        return fake->url(FacebookFakeService::kPictureCDNName, FacebookFakeService::kPhotoPath);
+    }
+    std::string objectURL() const
+    {
+        return fake->url(FacebookFakeService::kObjectCDNName, FacebookFakeService::kObjectPath);
+    }
 
     // A transfer run to its end on this thread's loop.
     Outcome fetch(const net::URLRequest& request, bool skipRoundtripIfCached = false)

@@ -18,7 +18,8 @@ TEST_F(VTDownloadTest, EachDownloadEndsWithExactlyOneCallback)
 {
     const std::string missingURL =
         fake->url(FacebookFakeService::kPictureCDNName, FacebookFakeService::kMissingPicturePath);
-    const std::string resetURL = fake->url(FacebookFakeService::kPictureCDNName, FacebookFakeService::kResetPicturePath);
+    const std::string resetURL =
+        fake->url(FacebookFakeService::kPictureCDNName, FacebookFakeService::kResetPicturePath);
     const std::string heldURL = fake->url(FacebookFakeService::kPictureCDNName, FacebookFakeService::kHeldPicturePath);
     enum class Ends { Finished, Failed, Cancelled };
     enum class Cancel { Never, WhileRunning, AfterTheEnd };
@@ -45,8 +46,10 @@ TEST_F(VTDownloadTest, EachDownloadEndsWithExactlyOneCallback)
         download->start();
         EXPECT_EQ(outcome.calls, 0);  // never inside start
         if (c.cancel == Cancel::WhileRunning) {
-            ASSERT_TRUE(runUntil([&] { return fake->heldReplies(FacebookFakeService::kPictureCDNName,
-                                                                 FacebookFakeService::kHeldPicturePath) == 1; }));
+            ASSERT_TRUE(runUntil([&] {
+                return fake->heldReplies(FacebookFakeService::kPictureCDNName, FacebookFakeService::kHeldPicturePath) ==
+                    1;
+            }));
             download->cancel();
             fake->releaseReplies(FacebookFakeService::kPictureCDNName, FacebookFakeService::kHeldPicturePath);
         }
@@ -72,11 +75,11 @@ TEST_F(VTDownloadTest, EachDownloadEndsWithExactlyOneCallback)
 TEST_F(VTDownloadTest, ACallbackThatRaisesIsNotCalledAgain)
 {
     int calls = 0;
-    auto download = VTDownload::downloadWithURL(photoURL(), [&](VTDownload&, const fnd::Data*,
-                                                                const std::optional<fnd::Error>&, bool) {
-        ++calls;
-        throw std::runtime_error("the callback failed");
-    });
+    auto download = VTDownload::downloadWithURL(
+        photoURL(), [&](VTDownload&, const fnd::Data*, const std::optional<fnd::Error>&, bool) {
+            ++calls;
+            throw std::runtime_error("the callback failed");
+        });
     testing_support::LogCapture log;  // the loop reports the raise
     download->start();
     ASSERT_TRUE(runUntil([&] { return calls > 0; }));

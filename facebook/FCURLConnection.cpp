@@ -62,8 +62,7 @@ void FCURLConnection::start(const net::URLRequest& request, Handler handler)
     FCLogger::singleShotLogEntry(FCLoggingBehaviorFCURLConnections, "FCURLConnection <#%d>:\n  URL: '%@'\n\n",
                                  loggerSerialNumber_,
                                  request.url() ? request.url()->absoluteString() : std::string("(none)"));
-    // Set last: the connection may report on this loop's next turn only, by
-    // which time the completion is in place.
+    // It reports on later turns of this loop, never inside this call.
     connection_ = net::URLConnection::connectionWithRequest(request, shared_from_this());
 }
 

@@ -1,5 +1,6 @@
 #include "facebook/FCSettings.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -14,6 +15,8 @@ EnabledBehaviors& enabledBehaviors()
     static EnabledBehaviors enabled;
     return enabled;
 }
+
+std::atomic<unsigned> autoPublishInstallCalls{0};
 
 }  // namespace
 
@@ -45,4 +48,6 @@ bool FCSettings::isAnyLoggingBehaviorEnabled()
     return !enabled.names.empty();
 }
 
-void FCSettings::autoPublishInstall(std::string_view /*appID*/) {}
+void FCSettings::autoPublishInstall(const std::optional<std::string>&) { ++autoPublishInstallCalls; }
+
+unsigned FCSettings::autoPublishInstallCallCountForTesting() { return autoPublishInstallCalls.load(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,7 +25,11 @@ public:
     static bool isLoggingBehaviorEnabled(std::string_view behavior);
     static bool isAnyLoggingBehaviorEnabled();
 
-    // Called for every new login session with its application identifier,
-    // so that the install can be reported once; nothing is reported yet.
-    static void autoPublishInstall(std::string_view appID);
+    // Reports the application's installation to the service once, for the
+    // identifier or the configured one. Nothing is reported yet; every new
+    // login session and every transfer calls it, so the report can come
+    // without touching them.
+    static void autoPublishInstall(const std::optional<std::string>& appID);
+    // How often autoPublishInstall was called in this process.
+    static unsigned autoPublishInstallCallCountForTesting();
 };

@@ -6,13 +6,6 @@
 #include <string>
 #include <utility>
 
-namespace {
-
-// The platform's code for a body larger than the loader was told to accept.
-constexpr int64_t kURLErrorDataLengthExceedsMaximum = -1103;
-
-}  // namespace
-
 std::shared_ptr<NewsDownload> NewsDownload::start(const fnd::URL& url, size_t maxBytes, Completion completion)
 {
     auto download = std::make_shared<NewsDownload>(maxBytes, std::move(completion));
@@ -61,7 +54,7 @@ void NewsDownload::refuseOversizedBody(net::URLConnection& connection)
         connection.originalRequest().url() ? connection.originalRequest().url()->absoluteString() : std::string();
     connection.cancel();
     reply_ = {};
-    finish(net::urlError(kURLErrorDataLengthExceedsMaximum,
+    finish(net::urlError(net::kURLErrorDataLengthExceedsMaximum,
                          "the answer of " + url + " is larger than " + std::to_string(maxBytes_) + " bytes",
                          connection.originalRequest().url()));
 }

@@ -163,12 +163,20 @@ void URLConnection::notify(Call call, bool ending)
     std::lock_guard lock(callbackMutex_);
     if (ended_)
         return;
-    if (ending)
-        ended_ = true;
+    if (!ending) {
+        if (delegate_)
+            call(*delegate_);
+        return;
+    }
+    ended_ = true;
+    // Released even when the delegate raises: the load would otherwise keep
+    // itself and its delegate alive for good.
+    struct EndLoadOnExit {
+        URLConnection& connection;
+        ~EndLoadOnExit() { connection.endLoad(); }
+    } endLoadOnExit{*this};
     if (delegate_)
         call(*delegate_);
-    if (ending)
-        endLoad();
 }
 
 void URLConnection::cancel()

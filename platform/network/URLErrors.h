@@ -26,6 +26,8 @@ inline constexpr int64_t kURLErrorHTTPTooManyRedirects = -1007;
 inline constexpr int64_t kURLErrorCannotDecodeContentData = -1015;
 inline constexpr int64_t kURLErrorCannotParseResponse = -1017;
 inline constexpr int64_t kURLErrorRequestBodyStreamExhausted = -1021;
+// A body larger than its reader takes (a reply that would fill memory).
+inline constexpr int64_t kURLErrorDataLengthExceedsMaximum = -1103;
 inline constexpr int64_t kURLErrorSecureConnectionFailed = -1200;
 inline constexpr int64_t kURLErrorServerCertificateUntrusted = -1202;
 

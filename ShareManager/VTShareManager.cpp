@@ -2,18 +2,53 @@
 
 #include "ShareManager/DocumentsExport.h"
 #include "ShareManager/Network/Network.h"
-#include "ShareManager/UI/BlockAlertView.h"
+#include "ShareManager/UI/VTUIAlertView.h"
 
 #include "services/TopmostViewController.h"
 
 #include "uikit/AlertView.h"
 
+#include "foundation/Bundle.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
+#include "foundation/Settings.h"
 #include "foundation/UserDefaults.h"
 
 #include <optional>
+
+namespace {
+
+constexpr std::string_view kStorePageURLSetting = "store_page_url";
+constexpr std::string_view kContentHostSetting = "news_host";
+constexpr std::string_view kAppSiteURLSetting = "app_site_url";
+constexpr std::string_view kLikePagePath = "/appdata/lumetrax/like_btn.html";
+
+// A one-button alert with its texts through the string table.
+void showLocalizedAlert(const std::string& title, const std::string& message)
+{
+    ui::AlertView::create(fnd::localizedString(title), message.empty() ? message : fnd::localizedString(message), {},
+                          fnd::localizedString("OK"))
+        ->show();
+}
+
+}  // namespace
+
+std::string kVTShareManagerAppStoreURL() { return fnd::Settings::shared().string(kStorePageURLSetting); }
+
+std::string kVTShareManagerFacebookLikeAppURL()
+{
+    const std::string host = fnd::Settings::shared().string(kContentHostSetting);
+    return host.empty() ? host : host + std::string(kLikePagePath);
+}
+
+std::string kVTShareManagerAppSiteURL() { return fnd::Settings::shared().string(kAppSiteURLSetting); }
+
+VTShareManager::~VTShareManager()
+{
+    if (imageServicePreUploadingViewController_ && imageServicePreUploadingViewController_->isViewLoaded())
+        imageServicePreUploadingViewController_->view()->removeFromSuperview();
+}
 
 std::shared_ptr<VTShareManager> VTShareManager::defaultManager()
 {
@@ -23,11 +58,24 @@ std::shared_ptr<VTShareManager> VTShareManager::defaultManager()
 
 bool VTShareManager::connectedToNetwork() { return Network::connectedToNetwork(); }
 
+void VTShareManager::evaluateCompletionBlock(const CompletionBlock& block, bool result) const
+{
+    if (block)
+        block(*defaultManager(), result);
+}
+
+void VTShareManager::showAlertLoginInSettingsToServiceNamed(const std::string& serviceName)
+{
+    showLocalizedAlert("Please login to " + serviceName + " in Settings app first.", "");
+}
+
+void VTShareManager::showNetworkErrorAlert() { showLocalizedAlert("Network Error", "Please, try again later"); }
+
 void VTShareManager::postNotificationForUrl(const std::string& url)
 {
     fnd::Value userInfo = fnd::Value::dictionary();
-    userInfo.set(kHandleOpenUrlKey, url);
-    fnd::NotificationCenter::defaultCenter().post(std::string(kHandleOpenUrlNotification),
+    userInfo.set(kVTShareManagerNotificationURLKey, url);
+    fnd::NotificationCenter::defaultCenter().post(std::string(kVTShareManagerHandleOpenURLNotificationName),
                                                   static_cast<const void*>(nullptr), userInfo);
 }
 
@@ -39,17 +87,18 @@ bool VTShareManager::shouldShowVorteskaFacebokAlert() const
 
 void VTShareManager::showVorteskaFacebookAlertWithCompletionBlock(std::function<void()> block)
 {
-    const std::string message = std::string(kProductName) +
+    const std::string message = fnd::localizedString(
+        std::string(kVTShareManagerImageName) +
         " requires connection to your Facebook account to conduct this operation. The app won't have access to your "
-        "personal information and will not be able to access your account by itself.";
-    BlockAlertView::show(
-        "Info", message, "Deny",
+        "personal information and will not be able to access your account by itself.");
+    VTUIAlertView::showWithTitle(
+        fnd::localizedString("Info"), message, fnd::localizedString("Deny"),
         [] {
             // Ask again next time.
             fnd::UserDefaults::standard().setBool(true, kShowVorteskaAlert);
             fnd::NotificationCenter::defaultCenter().post(std::string(kVTShareManagerDenyFBAuthorizationNotification));
         },
-        "Ok",
+        fnd::localizedString("Ok"),
         [block = std::move(block)] {
             fnd::UserDefaults::standard().setBool(false, kShowVorteskaAlert);
             if (block)
@@ -59,10 +108,9 @@ void VTShareManager::showVorteskaFacebookAlertWithCompletionBlock(std::function<
 
 void VTShareManager::saveImageToDocuments(gfx::ImageRef image, CompletionBlock block)
 {
-    auto waiting = ui::AlertView::create("Saving...", "", {}, "");
-    waiting->show();
+    showWaitingAlertWithProgress(false, "Saving...");
     fnd::DispatchQueue::global()->async([self = shared_from_this(), image = std::move(image),
-                                         metadata = metadataForCurrentImage_, block = std::move(block), waiting] {
+                                         metadata = metadataForCurrentImage_, block = std::move(block)] {
         std::optional<std::string> savedPath;
         if (image)
             if (fnd::Result<std::string> written = writeImageToDocuments(*image, metadata))
@@ -72,8 +120,8 @@ void VTShareManager::saveImageToDocuments(gfx::ImageRef image, CompletionBlock b
         const std::string message = saved ? "Image saved to your documents folder (" +
                 fnd::Paths::abbreviatingWithTildeInPath(fnd::Paths::deletingLastPathComponent(*savedPath)) + ")"
                                           : "Can't save image to your documents folder";
-        fnd::DispatchQueue::main()->async([waiting, message] {
-            waiting->dismissWithClickedButtonIndex(0, true);
+        fnd::DispatchQueue::main()->async([self, message] {
+            self->hideWaitingAlert();
             ui::AlertView::create("", message, {}, "OK")->show();
         });
         if (block)
@@ -100,7 +148,8 @@ void VTShareManager::sendMailWithSubject(const std::string& subject, const std::
     composer->setMessageBody(body, isHTML);
     composer->setSubject(subject);
     if (imageData)
-        composer->addAttachmentData(std::move(*imageData), "image/jpeg", std::string(kProductName) + "_image.jpg");
+        composer->addAttachmentData(std::move(*imageData), "image/jpeg",
+                                    std::string(kVTShareManagerImageName) + "_image.jpg");
     presenter->presentViewController(composer, true);
 }
 

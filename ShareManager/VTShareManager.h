@@ -1,6 +1,16 @@
 #pragma once
 
+#include "ShareManager/ShareTypes.h"
+#include "ShareManager/UI/ImageServicePreUploadingViewController.h"
+
 #include "services/MailComposeViewController.h"
+
+#include "uikit/ActivityIndicatorView.h"
+#include "uikit/AlertView.h"
+#include "uikit/Label.h"
+#include "uikit/ProgressView.h"
+#include "uikit/ViewController.h"
+#include "uikit/Window.h"
 
 #include "graphics/Image.h"
 
@@ -17,8 +27,20 @@
 inline constexpr std::string_view kFacebookUserNameKey = "Facebook_user_name";
 inline constexpr std::string_view kFacebookUserUIDKey = "Facebook_user_uid";
 
-inline constexpr std::string_view kHandleOpenUrlNotification = "HandleOpenUrlNotification";
-inline constexpr std::string_view kHandleOpenUrlKey = "HandleOpenUrlKey";
+// The product's name in texts and file names.
+inline constexpr std::string_view kVTShareManagerImageName = "Lumetra";
+// Posted (no object) with an opened URL under the key, for the web sign-ins
+// waiting for their callback.
+inline constexpr std::string_view kVTShareManagerHandleOpenURLNotificationName = "HandleOpenUrlNotification";
+inline constexpr std::string_view kVTShareManagerNotificationURLKey = "HandleOpenUrlKey";
+
+// The addresses texts link to, read from the settings at each use: the store
+// page (`store_page_url`), the like page on the maker's content host
+// (`news_host` + its path) and the product's site (`app_site_url`); empty
+// when not configured.
+std::string kVTShareManagerAppStoreURL();
+std::string kVTShareManagerFacebookLikeAppURL();
+std::string kVTShareManagerAppSiteURL();
 // Whether the Facebook consent alert is due: absent or YES asks (again).
 inline constexpr std::string_view kShowVorteskaAlert = "kShowVorteskaAlert";
 inline constexpr std::string_view kVTShareManagerDenyFBAuthorizationNotification =
@@ -26,18 +48,96 @@ inline constexpr std::string_view kVTShareManagerDenyFBAuthorizationNotification
 
 // Sends the edited image (and texts) to every destination. One per process;
 // every operation runs on the main thread and reports through its block.
+// Sharing screens are presented through it (over whatever modal screen is on
+// top), the runs show their waiting alert through it, and the caption form of
+// the web services is laid over the screen by it.
 class VTShareManager : public std::enable_shared_from_this<VTShareManager>,
-                       public svc::MailComposeViewControllerDelegate {
+                       public svc::MailComposeViewControllerDelegate,
+                       public ImageServicePreUploadingViewControllerDelegate {
 public:
     // Called with the manager and whether the operation succeeded.
     using CompletionBlock = std::function<void(VTShareManager& manager, bool success)>;
+
+    VTShareManager() = default;
+    ~VTShareManager() override;
+    VTShareManager(const VTShareManager&) = delete;
+    VTShareManager& operator=(const VTShareManager&) = delete;
 
     static std::shared_ptr<VTShareManager> defaultManager();
     // The same answer as Network's online check.
     static bool connectedToNetwork();
 
-    // Posts "HandleOpenUrlNotification" (no object) with the URL under
-    // "HandleOpenUrlKey", for the web sign-ins waiting for their callback.
+    // Calls the block at once, on this thread, with the shared manager; a
+    // null block does nothing.
+    void evaluateCompletionBlock(const CompletionBlock& block, bool result) const;
+
+    // ---- the presenter
+    // The key window, else the first of the application's windows.
+    ui::Window* applicationWindow() const;
+    // The end of the modal chain from that window's root: the controller a
+    // sharing screen comes up over.
+    std::shared_ptr<ui::ViewController> modalViewControllerPresenter() const;
+    // Presents through the presenter and remembers it for the dismissal.
+    // Without a presenter (no window, or one without a root) nothing is
+    // presented and the inconsistency is logged.
+    void presentModalViewController(const std::shared_ptr<ui::ViewController>& controller, bool animated);
+    // The same with the controller as the root of a new navigation controller.
+    void presentModalViewControllerWithNavigationController(const std::shared_ptr<ui::ViewController>& controller,
+                                                            bool animated);
+    // Dismisses what the remembered presenter presented.
+    void dismissModalViewControllerAnimated(bool animated);
+    std::shared_ptr<ui::ViewController> savedModalViewControllerPresenter() const
+    {
+        return savedModalViewControllerPresenter_.lock();
+    }
+
+    // ---- the waiting alert
+    // A buttonless alert with the title and a spinner; with progress also a
+    // text line ("Preparing...") and a bar (0). A waiting alert still up is
+    // taken down first.
+    void showWaitingAlertWithProgress(bool progress, const std::string& title);
+    // The upload has sent `fraction` of `imageLength` bytes: the bar shows the
+    // fraction, the line "<sent> kb of <total> kb", or "Finishing upload..."
+    // once everything is sent.
+    void showImageUploadProgress(float fraction, unsigned imageLength);
+    void hideWaitingAlert();
+    bool hasWaitingAlert() const { return waitingAlert_ != nullptr; }
+    const std::shared_ptr<ui::AlertView>& waitingAlert() const { return waitingAlert_; }
+    const std::shared_ptr<ui::Label>& waitingAlertBytesSentLabel() const { return waitingAlertBytesSentLabel_; }
+    const std::shared_ptr<ui::ProgressView>& waitingAlertUploadProgressView() const
+    {
+        return waitingAlertUploadProgressView_;
+    }
+
+    // ---- the caption step of the web services
+    // Lays the caption form for the service over the screen shown now (the
+    // root's modal screen when there is one). While a form is up, does
+    // nothing. Once the upload block has run the form is taken away.
+    // `initialCaption` replaces the service's default caption.
+    void startPreUploadingForService(ImageServiceType type, gfx::ImageRef image, UploadBlock uploadBlock,
+                                     std::optional<std::string> initialCaption = {});
+    const std::shared_ptr<ImageServicePreUploadingViewController>& imageServicePreUploadingViewController() const
+    {
+        return imageServicePreUploadingViewController_;
+    }
+    // The form's messages; a form other than the one up is ignored.
+    void imageServicePreUploadingViewControllerDidFinish(ImageServicePreUploadingViewController& form) override;
+    void imageServicePreUploadingLogOutForService(ImageServiceType type,
+                                                  ImageServicePreUploadingViewController& form) override;
+    std::string imageServicePreUploadingUserNameForService(ImageServiceType type,
+                                                           ImageServicePreUploadingViewController& form) override;
+    void imageServicePreUploadingStartUploadingForService(ImageServiceType type, const std::string& description,
+                                                          int resolutionImage,
+                                                          ImageServicePreUploadingViewController& form) override;
+
+    // ---- alerts
+    // "Please login to <service> in Settings app first." with "OK".
+    static void showAlertLoginInSettingsToServiceNamed(const std::string& serviceName);
+    // "Network Error" / "Please, try again later" / "OK".
+    static void showNetworkErrorAlert();
+
+    // Posts kVTShareManagerHandleOpenURLNotificationName (no object) with the
+    // URL under kVTShareManagerNotificationURLKey.
     void postNotificationForUrl(const std::string& url);
 
     // The metadata written into every JPEG made from now on (a copy is
@@ -54,8 +154,9 @@ public:
 
     // Writes the image into the Documents folder as "IMG_<yymmdd>_<n>.jpg"
     // (n the first free number from 1) in the background, with the kept
-    // metadata, else as JPEG of quality 0.95; tells the user how it went and
-    // calls the block, on the background queue, with the result.
+    // metadata, else as JPEG of quality 0.95, behind the waiting alert
+    // "Saving..."; tells the user how it went and calls the block, on the
+    // background queue, with the result.
     void saveImageToDocuments(gfx::ImageRef image, CompletionBlock block);
 
     // Opens the mail composer with the subject and body (and the image data
@@ -73,13 +174,21 @@ public:
     void tweetMessage(const std::string& message);
     void postPresetCodeToFacebook(const std::string& presetCode);
 
-    static constexpr const char* kProductName = "Lumetra";
-
 private:
     static void showServiceNotAvailableAlert(const std::string& service);
+    // Takes the form's view away and forgets the form, when it is the one up.
+    bool dropPreUploadingForm(const ImageServicePreUploadingViewController& form);
 
     fnd::Value metadataForCurrentImage_;
     // The block of the composer on screen, taken when that composer reports.
     CompletionBlock mailCompletionBlock_;
     const void* mailComposer_ = nullptr;  // compared only, never dereferenced
+
+    // The presenter of the last modal screen; a presenter gone since has
+    // nothing left to dismiss.
+    std::weak_ptr<ui::ViewController> savedModalViewControllerPresenter_;
+    std::shared_ptr<ui::AlertView> waitingAlert_;
+    std::shared_ptr<ui::Label> waitingAlertBytesSentLabel_;
+    std::shared_ptr<ui::ProgressView> waitingAlertUploadProgressView_;
+    std::shared_ptr<ImageServicePreUploadingViewController> imageServicePreUploadingViewController_;
 };

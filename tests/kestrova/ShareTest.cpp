@@ -3,7 +3,10 @@
 
 #include "HandOffScreenTest.h"
 
+#include "ShareManager/VTShareManager.h"
 #include "services/PhotoLibrary.h"
+
+#include "GLPaintingViewController/Utils/AccessoryAlertView.h"
 
 #include "foundation/Paths.h"
 
@@ -14,6 +17,7 @@
 #include "uikit/TextField.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -66,6 +70,39 @@ TEST_F(ShareTest, ShareOpensTheChooserOverTheWorkingImageAndItsCancelDropsIt)
     settle();
     ASSERT_TRUE(c->image_service_select_vc());
     EXPECT_EQ(c->image_service_select_vc()->image(), c->selected_image());
+}
+
+TEST_F(ShareTest, DocumentsSavesBehindAWaitingAlert)
+{
+    std::filesystem::remove_all(fnd::Paths::documentsDirectory());
+    c = showMainScreen();
+    loadPhoto(*c, 300, 200);
+    ASSERT_TRUE(tapTitled("Share"));
+    ASSERT_TRUE(driver.tap(driver.findByTitle("Documents")));
+
+    // Shown at once, before the save (on another thread) reports.
+    auto* waiting = dynamic_cast<AccessoryAlertView*>(driver.visibleAlert());
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->title(), "Saving...");
+    EXPECT_EQ(waiting->numberOfButtons(), 0);
+    const auto spinner = std::find_if(
+        waiting->accessoryView()->subviews().begin(), waiting->accessoryView()->subviews().end(),
+        [](const ui::ViewRef& v) { return dynamic_cast<ui::ActivityIndicatorView*>(v.get()) && !v->isHidden(); });
+    ASSERT_NE(spinner, waiting->accessoryView()->subviews().end());
+    EXPECT_EQ((*spinner)->frame(), ui::Rect(121, 75, 30, 30));
+
+    ASSERT_TRUE(waitFor([&] { return driver.visibleAlert() && driver.visibleAlert()->title().empty(); }));
+    EXPECT_TRUE(alertMessage().starts_with("Image saved to your documents folder (")) << alertMessage();
+    EXPECT_EQ(ui::AlertView::shownCount(), 1u) << "the waiting alert is gone";
+    EXPECT_FALSE(VTShareManager::defaultManager()->hasWaitingAlert());
+    std::vector<std::string> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(fnd::Paths::documentsDirectory()))
+        saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    auto decoded = gfx::decodeImageFile(saved[0]);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().localizedDescription();
+    EXPECT_EQ(decoded->bitmap->width(), 300);
+    EXPECT_EQ(decoded->bitmap->height(), 200);
 }
 
 TEST_F(ShareTest, MailWithoutAnAccountSaysSo)

@@ -38,6 +38,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addPainterImages(catalogue);
     interface_art::addCropPanelImages(catalogue);
     interface_art::addEffectCentreImages(catalogue);
+    interface_art::addShareImages(catalogue);
     return catalogue;
 }
 

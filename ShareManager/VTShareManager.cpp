@@ -4,8 +4,6 @@
 #include "ShareManager/Network/Network.h"
 #include "ShareManager/UI/VTUIAlertView.h"
 
-#include "services/TopmostViewController.h"
-
 #include "uikit/AlertView.h"
 
 #include "foundation/Bundle.h"
@@ -24,15 +22,13 @@ constexpr std::string_view kContentHostSetting = "news_host";
 constexpr std::string_view kAppSiteURLSetting = "app_site_url";
 constexpr std::string_view kLikePagePath = "/appdata/lumetrax/like_btn.html";
 
-// A one-button alert with its texts through the string table.
-void showLocalizedAlert(const std::string& title, const std::string& message)
-{
-    ui::AlertView::create(fnd::localizedString(title), message.empty() ? message : fnd::localizedString(message), {},
-                          fnd::localizedString("OK"))
-        ->show();
-}
-
 }  // namespace
+
+void VTShareManager::showOneButtonAlert(const std::string& title, const std::string& message)
+{
+    auto localized = [](const std::string& text) { return text.empty() ? text : fnd::localizedString(text); };
+    ui::AlertView::create(localized(title), localized(message), {}, fnd::localizedString("OK"))->show();
+}
 
 std::string kVTShareManagerAppStoreURL() { return fnd::Settings::shared().string(kStorePageURLSetting); }
 
@@ -66,10 +62,10 @@ void VTShareManager::evaluateCompletionBlock(const CompletionBlock& block, bool 
 
 void VTShareManager::showAlertLoginInSettingsToServiceNamed(const std::string& serviceName)
 {
-    showLocalizedAlert("Please login to " + serviceName + " in Settings app first.", "");
+    showOneButtonAlert("Please login to " + serviceName + " in Settings app first.", "");
 }
 
-void VTShareManager::showNetworkErrorAlert() { showLocalizedAlert("Network Error", "Please, try again later"); }
+void VTShareManager::showNetworkErrorAlert() { showOneButtonAlert("Network Error", "Please, try again later"); }
 
 void VTShareManager::postNotificationForUrl(const std::string& url)
 {
@@ -136,9 +132,8 @@ void VTShareManager::sendMailWithSubject(const std::string& subject, const std::
         Network::showHaveNotConnectionToInternetAlert();
         return;
     }
-    ui::ViewController* presenter = svc::topmostViewController();
-    if (!svc::MailComposeViewController::canSendMail() || !presenter) {
-        ui::AlertView::create("", "Mail account is not configured.", {}, "OK")->show();
+    if (!svc::MailComposeViewController::canSendMail()) {
+        showNotConfiguredMailAccountAlert();
         return;
     }
     auto composer = std::make_shared<svc::MailComposeViewController>();
@@ -150,17 +145,20 @@ void VTShareManager::sendMailWithSubject(const std::string& subject, const std::
     if (imageData)
         composer->addAttachmentData(std::move(*imageData), "image/jpeg",
                                     std::string(kVTShareManagerImageName) + "_image.jpg");
-    presenter->presentViewController(composer, true);
+    presentModalViewController(composer, true);
 }
 
 void VTShareManager::mailComposeController(svc::MailComposeViewController& controller,
                                            svc::MailComposeResult /*result*/, const std::optional<fnd::Error>& error)
 {
-    controller.dismissViewController(true);
     // Once per mail, and only that mail's: a late second report, or the
-    // report of a composer a newer mail replaced, finds no block.
-    if (&controller != mailComposer_)
+    // report of a composer a newer mail replaced, finds no block (a composer
+    // still up goes all the same).
+    if (&controller != mailComposer_) {
+        controller.dismissViewController(true);
         return;
+    }
+    dismissModalViewControllerAnimated(true);
     mailComposer_ = nullptr;
     if (CompletionBlock block = std::exchange(mailCompletionBlock_, nullptr))
         block(*this, !error.has_value());

@@ -3,7 +3,9 @@
 #include "ShareManager/ShareTypes.h"
 #include "ShareManager/UI/ImageServicePreUploadingViewController.h"
 
+#include "services/DocumentInteractionController.h"
 #include "services/MailComposeViewController.h"
+#include "services/PrintInteractionController.h"
 
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/AlertView.h"
@@ -53,6 +55,8 @@ inline constexpr std::string_view kVTShareManagerDenyFBAuthorizationNotification
 // the web services is laid over the screen by it.
 class VTShareManager : public std::enable_shared_from_this<VTShareManager>,
                        public svc::MailComposeViewControllerDelegate,
+                       public svc::PrintInteractionControllerDelegate,
+                       public svc::DocumentInteractionControllerDelegate,
                        public ImageServicePreUploadingViewControllerDelegate {
 public:
     // Called with the manager and whether the operation succeeded.
@@ -159,6 +163,74 @@ public:
     // background queue, with the result.
     void saveImageToDocuments(gfx::ImageRef image, CompletionBlock block);
 
+    // Saves the image to the photo album behind the waiting alert "Saving...":
+    // with the kept metadata through the assets library, the caller waiting
+    // (the main loop turning) until it has answered; without, through the
+    // album writer, answering later. Tells the user how it went; the block
+    // gets whether the save succeeded.
+    void saveImageToPhotoAlbum(gfx::ImageRef image, CompletionBlock completionBlock);
+    // The album save's end: the alert, `contextInfo` (that save's own block)
+    // with the outcome, and the waiting alert taken down.
+    void imageDidFinishSavingWithError(const gfx::ImageRef& image, const std::optional<fnd::Error>& error,
+                                       const CompletionBlock& contextInfo);
+    // The block of the album save started last.
+    const CompletionBlock& saveToPhotoAlbumCompletionBlock() const { return saveToPhotoAlbumCompletionBlock_; }
+
+    // Puts the image on the general pasteboard in the background behind the
+    // waiting alert "Copying...", says so, and calls the block with YES on
+    // the background queue.
+    void copyImageToClipboard(gfx::ImageRef image, CompletionBlock completionBlock);
+
+    // Mails the image as "Lumetra_image.jpg" (with the kept metadata, else
+    // JPEG of quality 0.7) under a body linking the store page.
+    void uploadImageToMail(gfx::ImageRef image, CompletionBlock completionBlock);
+    // Mails the store page to a friend (subject "Lumetra", no attachment).
+    void recommendViaEmail();
+    // "Mail account is not configured."
+    static void showNotConfiguredMailAccountAlert();
+
+    // The print panel for the image (job "Tintaro printing", one-sided),
+    // pointing into `presentationView` when given. The block gets YES when
+    // the job completed or the user cancelled; a failure is logged and told.
+    void printImage(gfx::ImageRef image, CompletionBlock completionBlock, ui::View* presentationView);
+    void printImage(gfx::ImageRef image, CompletionBlock completionBlock)
+    {
+        printImage(std::move(image), std::move(completionBlock), nullptr);
+    }
+
+    // Opens the store page (online only).
+    void reviewAppOnAppStore();
+
+    // Hands the image to Instagram: refused (NO) below 612 points a side or
+    // without Instagram; else "image.igo" in Documents (with the kept
+    // metadata, else JPEG of quality 1.0) offered in the open-in menu to the
+    // applications of Instagram's own type, and when there are none
+    // "image.ig" to those of its general photo type. The block hears once:
+    // YES when an application got the file, NO otherwise.
+    void shareImageWithInstagram(gfx::ImageRef image, CompletionBlock completionBlock, ui::View* presentationView);
+    void shareImageWithInstagram(gfx::ImageRef image, CompletionBlock completionBlock, ui::View* presentationView,
+                                 bool showFullList);
+    void documentInteractionControllerDidDismissOpenInMenu(svc::DocumentInteractionController& controller) override;
+    void documentInteractionControllerDidEndSendingToApplication(svc::DocumentInteractionController& controller,
+                                                                 const std::string& application) override;
+    const std::shared_ptr<svc::DocumentInteractionController>& documentInteractionController() const
+    {
+        return documentInteractionController_;
+    }
+    const CompletionBlock& shareWithInstagramCompletionBlock() const { return shareWithInstagramCompletionBlock_; }
+
+    // The other edition of the product, reached through the photo hand-off's
+    // named pasteboard (setting `photo_handoff_pasteboard`) and its URL
+    // scheme (`lumetra_handoff_scheme`): "<scheme>://image".
+    static std::string shareToLumetraURL();
+    static bool canShareToLumetra();
+    // Puts the image on the hand-off pasteboard (persistent) in the
+    // background behind "Exporting...", then opens the other edition; the
+    // block gets YES. Nothing without the other edition.
+    void shareImageWithLumetra(gfx::ImageRef image, CompletionBlock completionBlock);
+    // Offers the other edition's store page (`lumetra_store_page_url`).
+    static void proposeToBuyLumetra();
+
     // Opens the mail composer with the subject and body (and the image data
     // as "Lumetra_image.jpg" when given). Offline: the no-connection alert;
     // without a mail account: "Mail account is not configured.". The block
@@ -176,12 +248,18 @@ public:
 
 private:
     static void showServiceNotAvailableAlert(const std::string& service);
+    // A one-button ("OK") alert, its texts through the string table.
+    static void showOneButtonAlert(const std::string& title, const std::string& message);
+    bool writeInstagramFile(const gfx::Image& image, const std::string& path) const;
     // Takes the form's view away and forgets the form, when it is the one up.
     bool dropPreUploadingForm(const ImageServicePreUploadingViewController& form);
 
     fnd::Value metadataForCurrentImage_;
     // The block of the composer on screen, taken when that composer reports.
     CompletionBlock mailCompletionBlock_;
+    CompletionBlock saveToPhotoAlbumCompletionBlock_;
+    CompletionBlock shareWithInstagramCompletionBlock_;
+    std::shared_ptr<svc::DocumentInteractionController> documentInteractionController_;
     const void* mailComposer_ = nullptr;  // compared only, never dereferenced
 
     // The presenter of the last modal screen; a presenter gone since has

@@ -39,7 +39,8 @@ void VTShareManager::startPreUploadingForService(ImageServiceType type, gfx::Ima
             self->dropPreUploadingForm(*form);
     };
     auto form = ImageServicePreUploadingViewController::initWithDelegate(
-        std::weak_ptr<ImageServicePreUploadingViewControllerDelegate>(fnd::weakOf(this)), type, std::move(image), std::move(uploadThenClose), std::move(initialCaption));
+        std::weak_ptr<ImageServicePreUploadingViewControllerDelegate>(fnd::weakOf(this)), type, std::move(image),
+        std::move(uploadThenClose), std::move(initialCaption));
     imageServicePreUploadingViewController_ = form;
     form->view()->setFrame(ui::Screen::mainScreen().applicationFrame());
     host->view()->addSubview(form->view());

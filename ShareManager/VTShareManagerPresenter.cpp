@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr const char* kNoPresenterReason = "Cannot present modal view controller with nil modal view controller presenter";
+constexpr const char* kNoPresenterReason =
+    "Cannot present modal view controller with nil modal view controller presenter";
 
 }  // namespace
 

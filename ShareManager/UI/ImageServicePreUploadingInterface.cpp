@@ -83,14 +83,14 @@ std::vector<std::shared_ptr<ui::Responder>> ImageServicePreUploadingViewControll
                                       ui::TextAlignment::Center);
     panel->addSubview(form->titleLabel_);
 
-    form->lblLoggedAs_ = ui::makeLabel(ui::Rect(kMargin, 62, 110, 24), "Logged in as:", ui::Font::systemFont(15),
-                                       kDimTextColor);
+    form->lblLoggedAs_ =
+        ui::makeLabel(ui::Rect(kMargin, 62, 110, 24), "Logged in as:", ui::Font::systemFont(15), kDimTextColor);
     panel->addSubview(form->lblLoggedAs_);
     form->userNameLabel_ =
         ui::makeLabel(ui::Rect(kMargin + 114, 62, 276, 24), "", ui::Font::boldSystemFont(15), kTextColor);
     panel->addSubview(form->userNameLabel_);
-    form->btnLogOut_ = barButton(ui::Rect(kPanelWidth - kMargin - 100, 58, 100, 32), "Log Out",
-                                 ui::Color::rgba(0.45f, 0.16f, 0.14f));
+    form->btnLogOut_ =
+        barButton(ui::Rect(kPanelWidth - kMargin - 100, 58, 100, 32), "Log Out", ui::Color::rgba(0.45f, 0.16f, 0.14f));
     form->btnLogOut_->addTarget(form, &Form::logOutButtonClick, ui::ControlEventTouchUpInside);
     panel->addSubview(form->btnLogOut_);
 
@@ -122,8 +122,8 @@ std::vector<std::shared_ptr<ui::Responder>> ImageServicePreUploadingViewControll
     form->resolution1Button_->addTarget(form, &Form::resolution1ButtonClick, ui::ControlEventTouchUpInside);
     form->resolution2Button_->addTarget(form, &Form::resolution2ButtonClick, ui::ControlEventTouchUpInside);
     form->resolution3Button_->addTarget(form, &Form::resolution3ButtonClick, ui::ControlEventTouchUpInside);
-    for (const auto& button : {form->resolutionDefaultButton_, form->resolution1Button_, form->resolution2Button_,
-                               form->resolution3Button_})
+    for (const auto& button :
+         {form->resolutionDefaultButton_, form->resolution1Button_, form->resolution2Button_, form->resolution3Button_})
         panel->addSubview(button);
 
     const ui::Float half = (inner - kSizeButtonGap) / 2;

@@ -28,8 +28,8 @@ public:
     virtual void imageServicePreUploadingLogOutForService(ImageServiceType type,
                                                           ImageServicePreUploadingViewController& form) = 0;
     // Upload of a form that has no upload block.
-    virtual void imageServicePreUploadingStartUploadingForService(ImageServiceType type,
-                                                                  const std::string& description, int resolutionImage,
+    virtual void imageServicePreUploadingStartUploadingForService(ImageServiceType type, const std::string& description,
+                                                                  int resolutionImage,
                                                                   ImageServicePreUploadingViewController& form) = 0;
 };
 

@@ -57,7 +57,8 @@ std::shared_ptr<VTUIAlertView> VTUIAlertView::showTextInputWithTitle(const std::
                                                                      const std::string& otherTitle,
                                                                      TextBlock otherBlock)
 {
-    auto alert = createTextInput(title, message, cancelTitle, std::move(cancelBlock), otherTitle, std::move(otherBlock));
+    auto alert =
+        createTextInput(title, message, cancelTitle, std::move(cancelBlock), otherTitle, std::move(otherBlock));
     alert->show();
     return alert;
 }

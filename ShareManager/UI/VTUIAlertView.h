@@ -32,9 +32,9 @@ public:
                                                           const std::string& otherTitle, TextBlock otherBlock);
     // Make and show at once.
     static std::shared_ptr<VTUIAlertView> showWithTitle(const std::string& title, const std::string& message,
-                                                       const std::string& cancelTitle, Block cancelBlock,
-                                                       const std::string& otherTitle, Block otherBlock,
-                                                       const std::string& thirdTitle = {}, Block thirdBlock = {});
+                                                        const std::string& cancelTitle, Block cancelBlock,
+                                                        const std::string& otherTitle, Block otherBlock,
+                                                        const std::string& thirdTitle = {}, Block thirdBlock = {});
     static std::shared_ptr<VTUIAlertView> showTextInputWithTitle(const std::string& title, const std::string& message,
                                                                  const std::string& cancelTitle, Block cancelBlock,
                                                                  const std::string& otherTitle, TextBlock otherBlock);

@@ -74,8 +74,8 @@ TEST_F(PreUploadingFormTest, SizeButtonsOfferTheSmallerSizesCloseUp)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         auto form = showForm(ImageServiceType::Facebook, c.width ? picture(c.width, c.height) : nullptr);
-        ui::Button* buttons[] = {form->resolutionDefaultButton(), form->resolution1Button(),
-                                 form->resolution2Button(), form->resolution3Button()};
+        ui::Button* buttons[] = {form->resolutionDefaultButton(), form->resolution1Button(), form->resolution2Button(),
+                                 form->resolution3Button()};
         for (size_t i = 0; i < 4; ++i) {
             SCOPED_TRACE("button " + std::to_string(i));
             EXPECT_EQ(buttons[i]->isHidden() ? "-" : buttons[i]->currentTitle(), c.titles[i]);
@@ -160,9 +160,9 @@ TEST_F(PreUploadingFormTest, UploadHandsOverTheChosenSizeAfterTheFade)
         SCOPED_TRACE(c.index);
         const gfx::ImageRef image = picture(3000, 2000);
         std::vector<std::pair<gfx::ImageRef, std::string>> uploads;
-        auto form = showForm(ImageServiceType::Flickr, image, [&](const gfx::ImageRef& fitted, const std::string& text) {
-            uploads.emplace_back(fitted, text);
-        });
+        auto form =
+            showForm(ImageServiceType::Flickr, image,
+                     [&](const gfx::ImageRef& fitted, const std::string& text) { uploads.emplace_back(fitted, text); });
         ui::Button* sizes[] = {form->resolutionDefaultButton(), form->resolution1Button(), form->resolution2Button(),
                                form->resolution3Button()};
         ASSERT_TRUE(driver.tap(sizes[c.index]));

@@ -45,6 +45,8 @@ constexpr const char* kInterfaceImageNames[] = {
     // The caption form's size buttons.
     "resize_btn.png",
     "resize_btn-on.png",
+    // The share chooser's destination buttons.
+    "share_destination_btn.png",
     // The main screen's favourite switch.
     "star_on.png",
     "star_off.png",

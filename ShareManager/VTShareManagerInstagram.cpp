@@ -33,7 +33,6 @@ std::string setting(std::string_view key, std::string_view fallback)
     return fnd::Settings::shared().string(key, std::string(fallback));
 }
 
-
 }  // namespace
 
 void VTShareManager::shareImageWithInstagram(gfx::ImageRef image, CompletionBlock completionBlock,
@@ -55,8 +54,8 @@ void VTShareManager::shareImageWithInstagram(gfx::ImageRef image, CompletionBloc
         evaluateCompletionBlock(completionBlock, false);
         return;
     }
-    const std::string path = fnd::Paths::appendingPathComponent(fnd::Paths::documentsDirectory(),
-                                                                showFullList ? "image.ig" : "image.igo");
+    const std::string path =
+        fnd::Paths::appendingPathComponent(fnd::Paths::documentsDirectory(), showFullList ? "image.ig" : "image.igo");
     if (!writeInstagramFile(*image, path))
         return;
 
@@ -67,8 +66,8 @@ void VTShareManager::shareImageWithInstagram(gfx::ImageRef image, CompletionBloc
         controller->setConformsToMIMEType(std::string(kPhotoMIMEType));
     } else
         controller->setUTI(setting(kExclusiveTypeSetting, kExclusiveTypeDefault));
-    controller->setAnnotation(fnd::Value::dictionary(
-        {{"InstagramCaption", "Picture edited with " + std::string(kVTShareManagerImageName)}}));
+    controller->setAnnotation(
+        fnd::Value::dictionary({{"InstagramCaption", "Picture edited with " + std::string(kVTShareManagerImageName)}}));
     documentInteractionController_ = controller;
     shareWithInstagramCompletionBlock_ = completionBlock;
 

@@ -32,7 +32,6 @@ constexpr double kAlbumWaitSlice = 0.05;
 constexpr float kMailJPEGQuality = 0.7f;
 constexpr std::string_view kPrintJobName = "Tintaro printing";
 
-
 std::string mailBodyOpening()
 {
     return "<html><head></head><body style=\"word-wrap: break-word; -webkit-nbsp-mode: space; -webkit-line-break: "
@@ -49,8 +48,8 @@ void VTShareManager::saveImageToPhotoAlbum(gfx::ImageRef image, CompletionBlock 
     // save below waits, and a second save must not take the first's outcome.
     saveToPhotoAlbumCompletionBlock_ = completionBlock;
     showWaitingAlertWithProgress(false, "Saving...");
-    auto finish = [weak = fnd::weakOf(this), image, block = std::move(completionBlock)](
-                      const fnd::Result<fnd::URL>& written) {
+    auto finish = [weak = fnd::weakOf(this), image,
+                   block = std::move(completionBlock)](const fnd::Result<fnd::URL>& written) {
         if (auto self = weak.lock())
             self->imageDidFinishSavingWithError(
                 image, written ? std::nullopt : std::optional<fnd::Error>(written.error()), block);
@@ -94,16 +93,16 @@ void VTShareManager::imageDidFinishSavingWithError(const gfx::ImageRef& /*image*
 void VTShareManager::copyImageToClipboard(gfx::ImageRef image, CompletionBlock completionBlock)
 {
     showWaitingAlertWithProgress(false, "Copying...");
-    fnd::DispatchQueue::global()->async([self = shared_from_this(), image = std::move(image),
-                                         block = std::move(completionBlock)] {
-        if (image)
-            svc::Pasteboard::generalPasteboard()->setImage(*image);
-        fnd::DispatchQueue::main()->async([self] {
-            showOneButtonAlert("", "Image has been copied to clipboard.");
-            self->hideWaitingAlert();
+    fnd::DispatchQueue::global()->async(
+        [self = shared_from_this(), image = std::move(image), block = std::move(completionBlock)] {
+            if (image)
+                svc::Pasteboard::generalPasteboard()->setImage(*image);
+            fnd::DispatchQueue::main()->async([self] {
+                showOneButtonAlert("", "Image has been copied to clipboard.");
+                self->hideWaitingAlert();
+            });
+            self->evaluateCompletionBlock(block, true);
         });
-        self->evaluateCompletionBlock(block, true);
-    });
 }
 
 // ---- mail

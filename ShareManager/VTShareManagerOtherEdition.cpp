@@ -28,7 +28,10 @@ std::string VTShareManager::shareToLumetraURL()
     return fnd::Settings::shared().string(kHandOffSchemeSetting, std::string(kHandOffSchemeDefault)) + "://image";
 }
 
-bool VTShareManager::canShareToLumetra() { return ui::Application::sharedApplication().canOpenURL(shareToLumetraURL()); }
+bool VTShareManager::canShareToLumetra()
+{
+    return ui::Application::sharedApplication().canOpenURL(shareToLumetraURL());
+}
 
 void VTShareManager::shareImageWithLumetra(gfx::ImageRef image, CompletionBlock completionBlock)
 {
@@ -37,19 +40,19 @@ void VTShareManager::shareImageWithLumetra(gfx::ImageRef image, CompletionBlock 
     showWaitingAlertWithProgress(false, "Exporting...");
     const std::string pasteboardName =
         fnd::Settings::shared().string(kHandOffPasteboardSetting, std::string(kHandOffPasteboardDefault));
-    fnd::DispatchQueue::global()->async([self = shared_from_this(), image = std::move(image), pasteboardName,
-                                         block = std::move(completionBlock)] {
-        if (auto pasteboard = svc::Pasteboard::pasteboardWithName(pasteboardName, true)) {
-            pasteboard->setPersistent(true);
-            if (image)
-                pasteboard->setImage(*image);
-        }
-        fnd::DispatchQueue::main()->async([self] {
-            self->hideWaitingAlert();
-            ui::Application::sharedApplication().openURL(shareToLumetraURL());
+    fnd::DispatchQueue::global()->async(
+        [self = shared_from_this(), image = std::move(image), pasteboardName, block = std::move(completionBlock)] {
+            if (auto pasteboard = svc::Pasteboard::pasteboardWithName(pasteboardName, true)) {
+                pasteboard->setPersistent(true);
+                if (image)
+                    pasteboard->setImage(*image);
+            }
+            fnd::DispatchQueue::main()->async([self] {
+                self->hideWaitingAlert();
+                ui::Application::sharedApplication().openURL(shareToLumetraURL());
+            });
+            self->evaluateCompletionBlock(block, true);
         });
-        self->evaluateCompletionBlock(block, true);
-    });
 }
 
 void VTShareManager::proposeToBuyLumetra()

@@ -24,9 +24,12 @@ struct Destination {
 };
 
 const Destination kDestinations[] = {
-    {"Photo Album", &Chooser::onPhotoAlbumTouched}, {"Documents", &Chooser::onDocumentsTouched},
-    {"Clipboard", &Chooser::onCopyToClipboardTouched}, {"Mail", &Chooser::onMailTouched},
-    {"Print", &Chooser::onPrintTouched}, {"Instagram", &Chooser::onInstagramTouched},
+    {"Photo Album", &Chooser::onPhotoAlbumTouched},
+    {"Documents", &Chooser::onDocumentsTouched},
+    {"Clipboard", &Chooser::onCopyToClipboardTouched},
+    {"Mail", &Chooser::onMailTouched},
+    {"Print", &Chooser::onPrintTouched},
+    {"Instagram", &Chooser::onInstagramTouched},
 };
 
 std::shared_ptr<ui::Button> destinationButton(const ui::Rect& frame, const std::string& title)
@@ -49,7 +52,8 @@ std::vector<std::shared_ptr<ui::Responder>> ImageServiceSelectViewController::bu
     const size_t rows = (std::size(kDestinations) + 1) / 2;
     const ui::Float cancelTop = kFirstRowTop + ui::Float(rows) * (kButtonHeight + kGap) + kGap / 2;
     const ui::Float height = cancelTop + kButtonHeight + kMargin;
-    auto panel = std::make_shared<ui::View>(ui::Rect((1024 - kPanelWidth) / 2, (768 - height) / 2, kPanelWidth, height));
+    auto panel =
+        std::make_shared<ui::View>(ui::Rect((1024 - kPanelWidth) / 2, (768 - height) / 2, kPanelWidth, height));
     panel->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin | ui::FlexibleTopMargin |
                                ui::FlexibleBottomMargin);
     panel->setBackgroundColor(ui::Color::rgba(0.12f, 0.13f, 0.16f, 0.97f));

@@ -50,7 +50,8 @@ std::optional<std::vector<std::string>> splitExec(std::string_view value)
     for (size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         if (quoted) {
-            if (c == '\\' && i + 1 < value.size() && std::string_view("\"`$\\").find(value[i + 1]) != std::string_view::npos)
+            if (c == '\\' && i + 1 < value.size() &&
+                std::string_view("\"`$\\").find(value[i + 1]) != std::string_view::npos)
                 current += value[++i];
             else if (c == '"')
                 quoted = false;

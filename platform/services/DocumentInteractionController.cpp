@@ -17,8 +17,8 @@ bool lists(const std::vector<std::string>& items, const std::string& item)
 
 }  // namespace
 
-std::shared_ptr<DocumentInteractionController> DocumentInteractionController::interactionControllerWithURL(
-    fnd::URL fileURL)
+std::shared_ptr<DocumentInteractionController>
+DocumentInteractionController::interactionControllerWithURL(fnd::URL fileURL)
 {
     return std::make_shared<DocumentInteractionController>(std::move(fileURL));
 }
@@ -33,7 +33,7 @@ std::vector<DesktopEntry> DocumentInteractionController::applications() const
 }
 
 bool DocumentInteractionController::presentOpenInMenuFromRect(const ui::Rect& /*rect*/, ui::View* view,
-                                                                bool /*animated*/)
+                                                              bool /*animated*/)
 {
     if (!view || !url_.filePath())
         return false;

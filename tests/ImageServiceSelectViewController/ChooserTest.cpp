@@ -43,8 +43,7 @@ protected:
         root = show(std::make_shared<ui::ViewController>());
         chooser = std::make_shared<ImageServiceSelectViewController>();
         std::vector<uint8_t> pixels(32 * 24 * 4, 0xFF);
-        chooser->setImage(
-            gfx::Image::make(gfx::Bitmap::create(32, 24, gfx::AlphaInfo::NoneSkipFirst, pixels).value()));
+        chooser->setImage(gfx::Image::make(gfx::Bitmap::create(32, 24, gfx::AlphaInfo::NoneSkipFirst, pixels).value()));
         chooser->setDelegate(delegate);
         root->presentViewController(chooser, false);
         settle();
@@ -94,9 +93,9 @@ TEST_F(ChooserTest, EachDestinationGetsTheChoosersImage)
     ui::AlertView::dismissAllWithoutCallbacks();
 
     // Online, without a mail account: the manager says so.
-    auto online = std::make_shared<net::FixedRoutingTable>(net::RoutingTable{
-        {{"eth0", true, false, {{*net::IPAddress::parse("192.0.2.10"), 24}}}},
-        {{*net::IPAddress::parse("0.0.0.0"), 0, "eth0"}}});
+    auto online = std::make_shared<net::FixedRoutingTable>(
+        net::RoutingTable{{{"eth0", true, false, {{*net::IPAddress::parse("192.0.2.10"), 24}}}},
+                          {{*net::IPAddress::parse("0.0.0.0"), 0, "eth0"}}});
     net::RoutingTableProvider::setCurrent(online);
     ASSERT_TRUE(tapTitled("Mail"));
     ASSERT_TRUE(waitForMessage("Mail account is not configured."));

@@ -6,8 +6,8 @@
 
 #include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 
-#include "services/PhotoLibrary.h"
 #include "services/Pasteboard.h"
+#include "services/PhotoLibrary.h"
 #include "services/PrintInteractionController.h"
 #include "services/PrintPanelViewController.h"
 
@@ -90,8 +90,8 @@ TEST_F(LocalDestinationsTest, AlbumSaveWithMetadataWaitsWithTheLoopTurningAndKee
 {
     const std::string album = testing_support::makeTempFolder("album");
     testing_support::writeSettingsFile("photo_library = " + album + "\n");
-    manager->setMetadataForCurrentImage(fnd::Value::dictionary(
-        {{"{GPS}", fnd::Value::dictionary({{"Latitude", 48.5}, {"LatitudeRef", "N"}})}}));
+    manager->setMetadataForCurrentImage(
+        fnd::Value::dictionary({{"{GPS}", fnd::Value::dictionary({{"Latitude", 48.5}, {"LatitudeRef", "N"}})}}));
     std::vector<std::string> seenWhileWaiting;
     // Posted before the save starts, so it runs on the wait's first turn.
     fnd::DispatchQueue::main()->async([&] {
@@ -154,11 +154,10 @@ TEST_F(LocalDestinationsTest, StorePageNeedsTheNetworkAndOpensTheSetPage)
 {
     testing_support::writeSettingsFile("store_page_url = kestrova-store://apps/lumetra\n");
     std::vector<std::string> opened;
-    ui::Application::sharedApplication().registerURLScheme(
-        "kestrova-store", [&](const std::string& url) {
-            opened.push_back(url);
-            return true;
-        });
+    ui::Application::sharedApplication().registerURLScheme("kestrova-store", [&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
     TestNetwork network(TestNetwork::State::Offline);
     manager->reviewAppOnAppStore();
     ASSERT_TRUE(driver.visibleAlert());

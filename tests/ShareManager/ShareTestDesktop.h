@@ -38,9 +38,9 @@ public:
         std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << record() << ".tmp\" && mv \"" << record()
                               << ".tmp\" \"" << record() << "\"\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-        std::ofstream(root_ + "/home/applications/" + id) << "[Desktop Entry]\nType=Application\nName=" << name
-                                                         << "\nExec=" << script << " %f\n"
-                                                         << keys << "\n";
+        std::ofstream(root_ + "/home/applications/" + id)
+            << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=" << script << " %f\n"
+            << keys << "\n";
     }
     std::string record() const { return root_ + "/received"; }
 

@@ -177,8 +177,10 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
                                  [](ui::View* a, ui::View* b) { return a->frame().origin.y < b->frame().origin.y; });
     static_cast<ui::TextField*>(to)->setText("friend@example.test");
     ASSERT_TRUE(tapTitled("Send"));
-    ASSERT_TRUE(waitFor([&] { return sink->messages().size() == 1; }));
-    ASSERT_TRUE(waitFor([&] { return !chooser->presentedViewController(); }));
+    ASSERT_TRUE(waitFor([&] { return !composer->isSending(); }));
+    settle();
+    EXPECT_EQ(sink->messages().size(), 1u);
+    EXPECT_FALSE(chooser->presentedViewController()) << "the sent mail's composer goes";
 
     ASSERT_TRUE(tapTitled("Print"));
     const auto printer = svc::PrintInteractionController::sharedPrintController();

@@ -120,6 +120,7 @@ TEST_F(ChooserTest, EachDestinationGetsTheChoosersImage)
 
 TEST_F(ChooserTest, DocumentsSavesTheImageAndCancelReachesTheDelegate)
 {
+    screenshot();  // with KESTROVA_SCREENSHOTS set, the chooser as it looks
     std::filesystem::remove_all(fnd::Paths::documentsDirectory());
     ASSERT_TRUE(tapTitled("Documents"));
     ASSERT_TRUE(waitForMessage("Image saved to your documents folder ("));

@@ -132,6 +132,7 @@ TEST_F(PreUploadingFormTest, TitleCaptionAndNameByService)
         form->view()->removeFromSuperview();
     }
     auto retried = showForm(ImageServiceType::Twitter, picture(30, 20), {}, "my kept caption");
+    screenshot();  // with KESTROVA_SCREENSHOTS set, the form as it looks
     EXPECT_EQ(retried->descriptionTextField()->text(), "my kept caption");
 }
 

@@ -2,18 +2,49 @@
 
 #include "ShareManager/DocumentsExport.h"
 #include "ShareManager/Network/Network.h"
-#include "ShareManager/UI/BlockAlertView.h"
-
-#include "services/TopmostViewController.h"
+#include "ShareManager/UI/VTUIAlertView.h"
 
 #include "uikit/AlertView.h"
 
+#include "foundation/Bundle.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
+#include "foundation/Settings.h"
 #include "foundation/UserDefaults.h"
 
 #include <optional>
+
+namespace {
+
+constexpr std::string_view kStorePageURLSetting = "store_page_url";
+constexpr std::string_view kContentHostSetting = "news_host";
+constexpr std::string_view kAppSiteURLSetting = "app_site_url";
+constexpr std::string_view kLikePagePath = "/appdata/lumetrax/like_btn.html";
+
+}  // namespace
+
+void VTShareManager::showOneButtonAlert(const std::string& title, const std::string& message)
+{
+    auto localized = [](const std::string& text) { return text.empty() ? text : fnd::localizedString(text); };
+    ui::AlertView::create(localized(title), localized(message), {}, fnd::localizedString("OK"))->show();
+}
+
+std::string kVTShareManagerAppStoreURL() { return fnd::Settings::shared().string(kStorePageURLSetting); }
+
+std::string kVTShareManagerFacebookLikeAppURL()
+{
+    const std::string host = fnd::Settings::shared().string(kContentHostSetting);
+    return host.empty() ? host : host + std::string(kLikePagePath);
+}
+
+std::string kVTShareManagerAppSiteURL() { return fnd::Settings::shared().string(kAppSiteURLSetting); }
+
+VTShareManager::~VTShareManager()
+{
+    if (imageServicePreUploadingViewController_ && imageServicePreUploadingViewController_->isViewLoaded())
+        imageServicePreUploadingViewController_->view()->removeFromSuperview();
+}
 
 std::shared_ptr<VTShareManager> VTShareManager::defaultManager()
 {
@@ -23,11 +54,24 @@ std::shared_ptr<VTShareManager> VTShareManager::defaultManager()
 
 bool VTShareManager::connectedToNetwork() { return Network::connectedToNetwork(); }
 
+void VTShareManager::evaluateCompletionBlock(const CompletionBlock& block, bool result) const
+{
+    if (block)
+        block(*defaultManager(), result);
+}
+
+void VTShareManager::showAlertLoginInSettingsToServiceNamed(const std::string& serviceName)
+{
+    showOneButtonAlert("Please login to " + serviceName + " in Settings app first.", "");
+}
+
+void VTShareManager::showNetworkErrorAlert() { showOneButtonAlert("Network Error", "Please, try again later"); }
+
 void VTShareManager::postNotificationForUrl(const std::string& url)
 {
     fnd::Value userInfo = fnd::Value::dictionary();
-    userInfo.set(kHandleOpenUrlKey, url);
-    fnd::NotificationCenter::defaultCenter().post(std::string(kHandleOpenUrlNotification),
+    userInfo.set(kVTShareManagerNotificationURLKey, url);
+    fnd::NotificationCenter::defaultCenter().post(std::string(kVTShareManagerHandleOpenURLNotificationName),
                                                   static_cast<const void*>(nullptr), userInfo);
 }
 
@@ -39,17 +83,18 @@ bool VTShareManager::shouldShowVorteskaFacebokAlert() const
 
 void VTShareManager::showVorteskaFacebookAlertWithCompletionBlock(std::function<void()> block)
 {
-    const std::string message = std::string(kProductName) +
+    const std::string message = fnd::localizedString(
+        std::string(kVTShareManagerImageName) +
         " requires connection to your Facebook account to conduct this operation. The app won't have access to your "
-        "personal information and will not be able to access your account by itself.";
-    BlockAlertView::show(
-        "Info", message, "Deny",
+        "personal information and will not be able to access your account by itself.");
+    VTUIAlertView::showWithTitle(
+        fnd::localizedString("Info"), message, fnd::localizedString("Deny"),
         [] {
             // Ask again next time.
             fnd::UserDefaults::standard().setBool(true, kShowVorteskaAlert);
             fnd::NotificationCenter::defaultCenter().post(std::string(kVTShareManagerDenyFBAuthorizationNotification));
         },
-        "Ok",
+        fnd::localizedString("Ok"),
         [block = std::move(block)] {
             fnd::UserDefaults::standard().setBool(false, kShowVorteskaAlert);
             if (block)
@@ -59,10 +104,9 @@ void VTShareManager::showVorteskaFacebookAlertWithCompletionBlock(std::function<
 
 void VTShareManager::saveImageToDocuments(gfx::ImageRef image, CompletionBlock block)
 {
-    auto waiting = ui::AlertView::create("Saving...", "", {}, "");
-    waiting->show();
+    showWaitingAlertWithProgress(false, "Saving...");
     fnd::DispatchQueue::global()->async([self = shared_from_this(), image = std::move(image),
-                                         metadata = metadataForCurrentImage_, block = std::move(block), waiting] {
+                                         metadata = metadataForCurrentImage_, block = std::move(block)] {
         std::optional<std::string> savedPath;
         if (image)
             if (fnd::Result<std::string> written = writeImageToDocuments(*image, metadata))
@@ -72,8 +116,8 @@ void VTShareManager::saveImageToDocuments(gfx::ImageRef image, CompletionBlock b
         const std::string message = saved ? "Image saved to your documents folder (" +
                 fnd::Paths::abbreviatingWithTildeInPath(fnd::Paths::deletingLastPathComponent(*savedPath)) + ")"
                                           : "Can't save image to your documents folder";
-        fnd::DispatchQueue::main()->async([waiting, message] {
-            waiting->dismissWithClickedButtonIndex(0, true);
+        fnd::DispatchQueue::main()->async([self, message] {
+            self->hideWaitingAlert();
             ui::AlertView::create("", message, {}, "OK")->show();
         });
         if (block)
@@ -88,9 +132,8 @@ void VTShareManager::sendMailWithSubject(const std::string& subject, const std::
         Network::showHaveNotConnectionToInternetAlert();
         return;
     }
-    ui::ViewController* presenter = svc::topmostViewController();
-    if (!svc::MailComposeViewController::canSendMail() || !presenter) {
-        ui::AlertView::create("", "Mail account is not configured.", {}, "OK")->show();
+    if (!svc::MailComposeViewController::canSendMail()) {
+        showNotConfiguredMailAccountAlert();
         return;
     }
     auto composer = std::make_shared<svc::MailComposeViewController>();
@@ -100,18 +143,22 @@ void VTShareManager::sendMailWithSubject(const std::string& subject, const std::
     composer->setMessageBody(body, isHTML);
     composer->setSubject(subject);
     if (imageData)
-        composer->addAttachmentData(std::move(*imageData), "image/jpeg", std::string(kProductName) + "_image.jpg");
-    presenter->presentViewController(composer, true);
+        composer->addAttachmentData(std::move(*imageData), "image/jpeg",
+                                    std::string(kVTShareManagerImageName) + "_image.jpg");
+    presentModalViewController(composer, true);
 }
 
 void VTShareManager::mailComposeController(svc::MailComposeViewController& controller,
                                            svc::MailComposeResult /*result*/, const std::optional<fnd::Error>& error)
 {
-    controller.dismissViewController(true);
     // Once per mail, and only that mail's: a late second report, or the
-    // report of a composer a newer mail replaced, finds no block.
-    if (&controller != mailComposer_)
+    // report of a composer a newer mail replaced, finds no block (a composer
+    // still up goes all the same).
+    if (&controller != mailComposer_) {
+        controller.dismissViewController(true);
         return;
+    }
+    dismissModalViewControllerAnimated(true);
     mailComposer_ = nullptr;
     if (CompletionBlock block = std::exchange(mailCompletionBlock_, nullptr))
         block(*this, !error.has_value());

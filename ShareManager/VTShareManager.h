@@ -1,6 +1,18 @@
 #pragma once
 
+#include "ShareManager/ShareTypes.h"
+#include "ShareManager/UI/ImageServicePreUploadingViewController.h"
+
+#include "services/DocumentInteractionController.h"
 #include "services/MailComposeViewController.h"
+#include "services/PrintInteractionController.h"
+
+#include "uikit/ActivityIndicatorView.h"
+#include "uikit/AlertView.h"
+#include "uikit/Label.h"
+#include "uikit/ProgressView.h"
+#include "uikit/ViewController.h"
+#include "uikit/Window.h"
 
 #include "graphics/Image.h"
 
@@ -17,8 +29,20 @@
 inline constexpr std::string_view kFacebookUserNameKey = "Facebook_user_name";
 inline constexpr std::string_view kFacebookUserUIDKey = "Facebook_user_uid";
 
-inline constexpr std::string_view kHandleOpenUrlNotification = "HandleOpenUrlNotification";
-inline constexpr std::string_view kHandleOpenUrlKey = "HandleOpenUrlKey";
+// The product's name in texts and file names.
+inline constexpr std::string_view kVTShareManagerImageName = "Lumetra";
+// Posted (no object) with an opened URL under the key, for the web sign-ins
+// waiting for their callback.
+inline constexpr std::string_view kVTShareManagerHandleOpenURLNotificationName = "HandleOpenUrlNotification";
+inline constexpr std::string_view kVTShareManagerNotificationURLKey = "HandleOpenUrlKey";
+
+// The addresses texts link to, read from the settings at each use: the store
+// page (`store_page_url`), the like page on the maker's content host
+// (`news_host` + its path) and the product's site (`app_site_url`); empty
+// when not configured.
+std::string kVTShareManagerAppStoreURL();
+std::string kVTShareManagerFacebookLikeAppURL();
+std::string kVTShareManagerAppSiteURL();
 // Whether the Facebook consent alert is due: absent or YES asks (again).
 inline constexpr std::string_view kShowVorteskaAlert = "kShowVorteskaAlert";
 inline constexpr std::string_view kVTShareManagerDenyFBAuthorizationNotification =
@@ -26,18 +50,98 @@ inline constexpr std::string_view kVTShareManagerDenyFBAuthorizationNotification
 
 // Sends the edited image (and texts) to every destination. One per process;
 // every operation runs on the main thread and reports through its block.
+// Sharing screens are presented through it (over whatever modal screen is on
+// top), the runs show their waiting alert through it, and the caption form of
+// the web services is laid over the screen by it.
 class VTShareManager : public std::enable_shared_from_this<VTShareManager>,
-                       public svc::MailComposeViewControllerDelegate {
+                       public svc::MailComposeViewControllerDelegate,
+                       public svc::PrintInteractionControllerDelegate,
+                       public svc::DocumentInteractionControllerDelegate,
+                       public ImageServicePreUploadingViewControllerDelegate {
 public:
     // Called with the manager and whether the operation succeeded.
     using CompletionBlock = std::function<void(VTShareManager& manager, bool success)>;
+
+    VTShareManager() = default;
+    ~VTShareManager() override;
+    VTShareManager(const VTShareManager&) = delete;
+    VTShareManager& operator=(const VTShareManager&) = delete;
 
     static std::shared_ptr<VTShareManager> defaultManager();
     // The same answer as Network's online check.
     static bool connectedToNetwork();
 
-    // Posts "HandleOpenUrlNotification" (no object) with the URL under
-    // "HandleOpenUrlKey", for the web sign-ins waiting for their callback.
+    // Calls the block at once, on this thread, with the shared manager; a
+    // null block does nothing.
+    void evaluateCompletionBlock(const CompletionBlock& block, bool result) const;
+
+    // ---- the presenter
+    // The key window, else the first of the application's windows.
+    ui::Window* applicationWindow() const;
+    // The end of the modal chain from that window's root: the controller a
+    // sharing screen comes up over.
+    std::shared_ptr<ui::ViewController> modalViewControllerPresenter() const;
+    // Presents through the presenter and remembers it for the dismissal.
+    // Without a presenter (no window, or one without a root) nothing is
+    // presented and the inconsistency is logged.
+    void presentModalViewController(const std::shared_ptr<ui::ViewController>& controller, bool animated);
+    // The same with the controller as the root of a new navigation controller.
+    void presentModalViewControllerWithNavigationController(const std::shared_ptr<ui::ViewController>& controller,
+                                                            bool animated);
+    // Dismisses what the remembered presenter presented.
+    void dismissModalViewControllerAnimated(bool animated);
+    std::shared_ptr<ui::ViewController> savedModalViewControllerPresenter() const
+    {
+        return savedModalViewControllerPresenter_.lock();
+    }
+
+    // ---- the waiting alert
+    // A buttonless alert with the title and a spinner; with progress also a
+    // text line ("Preparing...") and a bar (0). A waiting alert still up is
+    // taken down first.
+    void showWaitingAlertWithProgress(bool progress, const std::string& title);
+    // The upload has sent `fraction` of `imageLength` bytes: the bar shows the
+    // fraction, the line "<sent> kb of <total> kb", or "Finishing upload..."
+    // once everything is sent.
+    void showImageUploadProgress(float fraction, unsigned imageLength);
+    void hideWaitingAlert();
+    bool hasWaitingAlert() const { return waitingAlert_ != nullptr; }
+    const std::shared_ptr<ui::AlertView>& waitingAlert() const { return waitingAlert_; }
+    const std::shared_ptr<ui::Label>& waitingAlertBytesSentLabel() const { return waitingAlertBytesSentLabel_; }
+    const std::shared_ptr<ui::ProgressView>& waitingAlertUploadProgressView() const
+    {
+        return waitingAlertUploadProgressView_;
+    }
+
+    // ---- the caption step of the web services
+    // Lays the caption form for the service over the screen shown now (the
+    // root's modal screen when there is one). While a form is up, does
+    // nothing. Once the upload block has run the form is taken away.
+    // `initialCaption` replaces the service's default caption.
+    void startPreUploadingForService(ImageServiceType type, gfx::ImageRef image, UploadBlock uploadBlock,
+                                     std::optional<std::string> initialCaption = {});
+    const std::shared_ptr<ImageServicePreUploadingViewController>& imageServicePreUploadingViewController() const
+    {
+        return imageServicePreUploadingViewController_;
+    }
+    // The form's messages; a form other than the one up is ignored.
+    void imageServicePreUploadingViewControllerDidFinish(ImageServicePreUploadingViewController& form) override;
+    void imageServicePreUploadingLogOutForService(ImageServiceType type,
+                                                  ImageServicePreUploadingViewController& form) override;
+    std::string imageServicePreUploadingUserNameForService(ImageServiceType type,
+                                                           ImageServicePreUploadingViewController& form) override;
+    void imageServicePreUploadingStartUploadingForService(ImageServiceType type, const std::string& description,
+                                                          int resolutionImage,
+                                                          ImageServicePreUploadingViewController& form) override;
+
+    // ---- alerts
+    // "Please login to <service> in Settings app first." with "OK".
+    static void showAlertLoginInSettingsToServiceNamed(const std::string& serviceName);
+    // "Network Error" / "Please, try again later" / "OK".
+    static void showNetworkErrorAlert();
+
+    // Posts kVTShareManagerHandleOpenURLNotificationName (no object) with the
+    // URL under kVTShareManagerNotificationURLKey.
     void postNotificationForUrl(const std::string& url);
 
     // The metadata written into every JPEG made from now on (a copy is
@@ -54,9 +158,78 @@ public:
 
     // Writes the image into the Documents folder as "IMG_<yymmdd>_<n>.jpg"
     // (n the first free number from 1) in the background, with the kept
-    // metadata, else as JPEG of quality 0.95; tells the user how it went and
-    // calls the block, on the background queue, with the result.
+    // metadata, else as JPEG of quality 0.95, behind the waiting alert
+    // "Saving..."; tells the user how it went and calls the block, on the
+    // background queue, with the result.
     void saveImageToDocuments(gfx::ImageRef image, CompletionBlock block);
+
+    // Saves the image to the photo album behind the waiting alert "Saving...":
+    // with the kept metadata through the assets library, the caller waiting
+    // (the main loop turning) until it has answered; without, through the
+    // album writer, answering later. Tells the user how it went; the block
+    // gets whether the save succeeded.
+    void saveImageToPhotoAlbum(gfx::ImageRef image, CompletionBlock completionBlock);
+    // The album save's end: the alert, `contextInfo` (that save's own block)
+    // with the outcome, and the waiting alert taken down.
+    void imageDidFinishSavingWithError(const gfx::ImageRef& image, const std::optional<fnd::Error>& error,
+                                       const CompletionBlock& contextInfo);
+    // The block of the album save started last.
+    const CompletionBlock& saveToPhotoAlbumCompletionBlock() const { return saveToPhotoAlbumCompletionBlock_; }
+
+    // Puts the image on the general pasteboard in the background behind the
+    // waiting alert "Copying...", says so, and calls the block with YES on
+    // the background queue.
+    void copyImageToClipboard(gfx::ImageRef image, CompletionBlock completionBlock);
+
+    // Mails the image as "Lumetra_image.jpg" (with the kept metadata, else
+    // JPEG of quality 0.7) under a body linking the store page.
+    void uploadImageToMail(gfx::ImageRef image, CompletionBlock completionBlock);
+    // Mails the store page to a friend (subject "Lumetra", no attachment).
+    void recommendViaEmail();
+    // "Mail account is not configured."
+    static void showNotConfiguredMailAccountAlert();
+
+    // The print panel for the image (job "Tintaro printing", one-sided),
+    // pointing into `presentationView` when given. The block gets YES when
+    // the job completed or the user cancelled; a failure is logged and told.
+    void printImage(gfx::ImageRef image, CompletionBlock completionBlock, ui::View* presentationView);
+    void printImage(gfx::ImageRef image, CompletionBlock completionBlock)
+    {
+        printImage(std::move(image), std::move(completionBlock), nullptr);
+    }
+
+    // Opens the store page (online only).
+    void reviewAppOnAppStore();
+
+    // Hands the image to Instagram: refused (NO) below 612 points a side or
+    // without Instagram; else "image.igo" in Documents (with the kept
+    // metadata, else JPEG of quality 1.0) offered in the open-in menu to the
+    // applications of Instagram's own type, and when there are none
+    // "image.ig" to those of its general photo type. The block hears once:
+    // YES when an application got the file, NO otherwise.
+    void shareImageWithInstagram(gfx::ImageRef image, CompletionBlock completionBlock, ui::View* presentationView);
+    void shareImageWithInstagram(gfx::ImageRef image, CompletionBlock completionBlock, ui::View* presentationView,
+                                 bool showFullList);
+    void documentInteractionControllerDidDismissOpenInMenu(svc::DocumentInteractionController& controller) override;
+    void documentInteractionControllerDidEndSendingToApplication(svc::DocumentInteractionController& controller,
+                                                                 const std::string& application) override;
+    const std::shared_ptr<svc::DocumentInteractionController>& documentInteractionController() const
+    {
+        return documentInteractionController_;
+    }
+    const CompletionBlock& shareWithInstagramCompletionBlock() const { return shareWithInstagramCompletionBlock_; }
+
+    // The other edition of the product, reached through the photo hand-off's
+    // named pasteboard (setting `photo_handoff_pasteboard`) and its URL
+    // scheme (`lumetra_handoff_scheme`): "<scheme>://image".
+    static std::string shareToLumetraURL();
+    static bool canShareToLumetra();
+    // Puts the image on the hand-off pasteboard (persistent) in the
+    // background behind "Exporting...", then opens the other edition; the
+    // block gets YES. Nothing without the other edition.
+    void shareImageWithLumetra(gfx::ImageRef image, CompletionBlock completionBlock);
+    // Offers the other edition's store page (`lumetra_store_page_url`).
+    static void proposeToBuyLumetra();
 
     // Opens the mail composer with the subject and body (and the image data
     // as "Lumetra_image.jpg" when given). Offline: the no-connection alert;
@@ -73,13 +246,27 @@ public:
     void tweetMessage(const std::string& message);
     void postPresetCodeToFacebook(const std::string& presetCode);
 
-    static constexpr const char* kProductName = "Lumetra";
-
 private:
     static void showServiceNotAvailableAlert(const std::string& service);
+    // A one-button ("OK") alert, its texts through the string table.
+    static void showOneButtonAlert(const std::string& title, const std::string& message);
+    bool writeInstagramFile(const gfx::Image& image, const std::string& path) const;
+    // Takes the form's view away and forgets the form, when it is the one up.
+    bool dropPreUploadingForm(const ImageServicePreUploadingViewController& form);
 
     fnd::Value metadataForCurrentImage_;
     // The block of the composer on screen, taken when that composer reports.
     CompletionBlock mailCompletionBlock_;
+    CompletionBlock saveToPhotoAlbumCompletionBlock_;
+    CompletionBlock shareWithInstagramCompletionBlock_;
+    std::shared_ptr<svc::DocumentInteractionController> documentInteractionController_;
     const void* mailComposer_ = nullptr;  // compared only, never dereferenced
+
+    // The presenter of the last modal screen; a presenter gone since has
+    // nothing left to dismiss.
+    std::weak_ptr<ui::ViewController> savedModalViewControllerPresenter_;
+    std::shared_ptr<ui::AlertView> waitingAlert_;
+    std::shared_ptr<ui::Label> waitingAlertBytesSentLabel_;
+    std::shared_ptr<ui::ProgressView> waitingAlertUploadProgressView_;
+    std::shared_ptr<ImageServicePreUploadingViewController> imageServicePreUploadingViewController_;
 };

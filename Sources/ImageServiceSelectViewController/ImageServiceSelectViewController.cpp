@@ -10,45 +10,85 @@
 
 namespace {
 
-const ui::Color kTint = ui::Color::rgba(0.0f, 0.48f, 1.0f);
-
-std::vector<std::shared_ptr<ui::Responder>> buildChooser(ui::Responder* owner)
-{
-    auto* chooser = static_cast<ImageServiceSelectViewController*>(owner);
-    const ui::Rect screen = ui::Screen::mainScreen().bounds();
-    auto view = std::make_shared<ui::View>(screen);
-    view->setBackgroundColor(ui::Color::gray(0, 0.5f));
-    auto box = std::make_shared<ui::View>(ui::Rect(screen.midX() - 180, screen.midY() - 110, 360, 220));
-    box->setBackgroundColor(ui::Color::white());
-    box->addSubview(ui::makeLabel(ui::Rect(0, 16, 360, 30), "Share", ui::Font::boldSystemFont(20), ui::Color::black(),
-                                  ui::TextAlignment::Center));
-    auto documents = ui::makeButton(ui::Rect(30, 66, 300, 50), "Documents", ui::Font::systemFont(18), kTint);
-    documents->addTarget(chooser, &ImageServiceSelectViewController::onDocumentsTouched, ui::ControlEventTouchUpInside);
-    box->addSubview(documents);
-    auto cancel = ui::makeButton(ui::Rect(30, 146, 300, 50), "Cancel", ui::Font::systemFont(18), kTint);
-    cancel->addTarget(chooser, &ImageServiceSelectViewController::onCancelTouched, ui::ControlEventTouchUpInside);
-    box->addSubview(cancel);
-    view->addSubview(box);
-    chooser->setView(view);
-    return {view};
-}
+// A do-nothing block: the share manager tells the user how each share went.
+const VTShareManager::CompletionBlock kIgnoreOutcome = [](VTShareManager&, bool) {};
 
 }  // namespace
 
 ImageServiceSelectViewController::ImageServiceSelectViewController() : ui::ViewController(kNibName)
 {
     static std::once_flag registered;
-    std::call_once(registered, [] { ui::Nib::registerBuilder(kNibName, buildChooser); });
+    std::call_once(registered, [] { ui::Nib::registerBuilder(kNibName, buildInterface); });
 }
 
-void ImageServiceSelectViewController::onDocumentsTouched()
+void ImageServiceSelectViewController::viewDidLoad()
 {
-    // The share manager tells the user how the save went.
-    VTShareManager::defaultManager()->saveImageToDocuments(image_, {});
+    for (const auto& button : buttons_) {
+        // One destination at a time, and a button off for a moment keeps its look.
+        button->setExclusiveTouch(true);
+        button->setAdjustsImageWhenDisabled(false);
+    }
 }
 
-void ImageServiceSelectViewController::onCancelTouched()
+void ImageServiceSelectViewController::viewDidUnload() { buttons_.clear(); }
+
+bool ImageServiceSelectViewController::shouldAutorotateToInterfaceOrientation(
+    ui::InterfaceOrientation orientation) const
+{
+    return ui::isLandscape(orientation);
+}
+
+void ImageServiceSelectViewController::onPhotoAlbumTouched(ui::Control* /*sender*/)
+{
+    VTShareManager::defaultManager()->saveImageToPhotoAlbum(image_, kIgnoreOutcome);
+}
+
+void ImageServiceSelectViewController::onDocumentsTouched(ui::Control* /*sender*/)
+{
+    VTShareManager::defaultManager()->saveImageToDocuments(image_, kIgnoreOutcome);
+}
+
+void ImageServiceSelectViewController::onCopyToClipboardTouched(ui::Control* /*sender*/)
+{
+    VTShareManager::defaultManager()->copyImageToClipboard(image_, kIgnoreOutcome);
+}
+
+void ImageServiceSelectViewController::onMailTouched(ui::Control* /*sender*/)
+{
+    VTShareManager::defaultManager()->uploadImageToMail(image_, kIgnoreOutcome);
+}
+
+void ImageServiceSelectViewController::onPrintTouched(ui::Control* sender)
+{
+    VTShareManager::defaultManager()->printImage(image_, kIgnoreOutcome, sender);
+}
+
+void ImageServiceSelectViewController::onInstagramTouched(ui::Control* /*sender*/)
+{
+    VTShareManager::defaultManager()->shareImageWithInstagram(image_, kIgnoreOutcome, view().get());
+}
+
+void ImageServiceSelectViewController::onCancelTouched(ui::Control* /*sender*/)
 {
     if (auto d = delegate())
         d->imageServiceSelectViewControllerDidCancel(*this);
+}
+
+void ImageServiceSelectViewController::disableButtonsForDefaultTimeInterval(ui::Control* /*sender*/)
+{
+    disableButtonsForTimeInterval(kDefaultDisabledInterval);
+}
+
+void ImageServiceSelectViewController::disableButtonsForTimeInterval(double seconds)
+{
+    for (const auto& button : buttons_)
+        button->setEnabled(false);
+    fnd::Timer::scheduled(seconds, false, weakSelf<ImageServiceSelectViewController>(),
+                          [](ImageServiceSelectViewController& chooser) { chooser.enableButtons(); });
+}
+
+void ImageServiceSelectViewController::enableButtons()
+{
+    for (const auto& button : buttons_)
+        button->setEnabled(true);
 }

@@ -3,25 +3,45 @@
 #include "uikit/Button.h"
 #include "uikit/ViewController.h"
 
+#include "foundation/Timer.h"
+
 #include "graphics/Image.h"
 
 #include <memory>
+#include <vector>
 
 class ImageServiceSelectViewController;
 
+// What the chooser tells its owner (the main screen). Only Cancel is sent;
+// the other messages belong to the design's protocol and the chooser never
+// sends them (each destination goes to the share manager).
 class ImageServiceSelectViewControllerDelegate {
 public:
     virtual ~ImageServiceSelectViewControllerDelegate() = default;
     // The chooser's Cancel; the delegate dismisses and drops the chooser.
-    virtual void imageServiceSelectViewControllerDidCancel(ImageServiceSelectViewController& chooser) = 0;
+    virtual void imageServiceSelectViewControllerDidCancel(ImageServiceSelectViewController& /*chooser*/) {}
+    virtual void image_service_select_view_controller(ImageServiceSelectViewController& /*chooser*/,
+                                                      const gfx::ImageRef& /*image*/)
+    {
+    }
+    virtual gfx::ImageRef scaleAndRotateImage(const gfx::ImageRef& image, float /*height*/, float /*width*/)
+    {
+        return image;
+    }
+    virtual void presentModalViewController(const std::shared_ptr<ui::ViewController>& /*controller*/,
+                                            bool /*animated*/)
+    {
+    }
+    virtual void dismissModalViewControllerAnimated(bool /*animated*/) {}
 };
 
-// The share-target chooser: the destinations the image can be sent to (in
-// this version the Documents folder) and Cancel. Built from the interface
-// file "ImageServiceSelectViewController".
+// The share-target chooser: one button per destination, each handing the
+// image to the share manager (the chooser stays up), and Cancel. Built from
+// the interface file "ImageServiceSelectViewController"; landscape only.
 class ImageServiceSelectViewController : public ui::ViewController {
 public:
     static constexpr const char* kNibName = "ImageServiceSelectViewController";
+    static constexpr double kDefaultDisabledInterval = 0.5;
 
     ImageServiceSelectViewController();
 
@@ -32,11 +52,32 @@ public:
     {
         delegate_ = std::move(delegate);
     }
+    // Every destination button (the outlet collection); empty once the view
+    // is unloaded.
+    const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return buttons_; }
 
-    void onDocumentsTouched();
-    void onCancelTouched();
+    void onPhotoAlbumTouched(ui::Control* sender);
+    void onDocumentsTouched(ui::Control* sender);
+    void onCopyToClipboardTouched(ui::Control* sender);
+    void onMailTouched(ui::Control* sender);
+    void onPrintTouched(ui::Control* sender);
+    void onInstagramTouched(ui::Control* sender);
+    void onCancelTouched(ui::Control* sender);
+
+    // Every button off for a while (half a second by default), then on
+    // again; of overlapping calls the first timer to fire turns them on.
+    void disableButtonsForDefaultTimeInterval(ui::Control* sender);
+    void disableButtonsForTimeInterval(double seconds);
+    void enableButtons();
+
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override;
+    void viewDidLoad() override;
+    void viewDidUnload();
 
 private:
+    static std::vector<std::shared_ptr<ui::Responder>> buildInterface(ui::Responder* owner);
+
     gfx::ImageRef image_;
     std::weak_ptr<ImageServiceSelectViewControllerDelegate> delegate_;
+    std::vector<std::shared_ptr<ui::Button>> buttons_;
 };

@@ -9,6 +9,12 @@ void KestrovaHandOffDelegate::imageServiceSelectViewControllerDidCancel(ImageSer
     controller_.imageServiceSelectViewControllerDidCancel(chooser);
 }
 
+void KestrovaHandOffDelegate::image_service_select_view_controller(ImageServiceSelectViewController& chooser,
+                                                                   const gfx::ImageRef& image)
+{
+    controller_.image_service_select_view_controller(chooser, image);
+}
+
 void KestrovaHandOffDelegate::mailComposeController(svc::MailComposeViewController& composer,
                                                     svc::MailComposeResult result,
                                                     const std::optional<fnd::Error>& error)

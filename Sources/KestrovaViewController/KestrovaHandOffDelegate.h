@@ -23,6 +23,8 @@ public:
     explicit KestrovaHandOffDelegate(KestrovaViewController& controller) : controller_(controller) {}
 
     void imageServiceSelectViewControllerDidCancel(ImageServiceSelectViewController& chooser) override;
+    void image_service_select_view_controller(ImageServiceSelectViewController& chooser,
+                                              const gfx::ImageRef& image) override;
     void mailComposeController(svc::MailComposeViewController& composer, svc::MailComposeResult result,
                                const std::optional<fnd::Error>& error) override;
     void glPaintingViewControllerDidPressFX(GLPaintingViewController& painter) override;

@@ -5,24 +5,16 @@
 
 #include "ImageEditorViewController/FilterPreviewVC.h"
 
+#include "ShareManager/ImagePrinting.h"
+
 #include "services/ClassLookup.h"
 #include "services/PrintInteractionController.h"
-
-#include "foundation/Log.h"
 
 namespace {
 
 constexpr std::string_view kPrintJobName = "Lumetra printing";
 // Where the print panel points: the print button of the top toolbar.
 const ui::Rect kPrintPanelAnchor(692, 54, 0, 0);
-
-void reportPrintFailure(const fnd::Error& error)
-{
-    fnd::log("FAILED! due to error in domain " + error.domain + " with error code " +
-             std::to_string(static_cast<unsigned>(error.code)));
-    // A job that did not print must not look as if it had.
-    ui::AlertView::create("Printing failed.", error.localizedDescription(), {}, "OK")->show();
-}
 
 }  // namespace
 
@@ -40,13 +32,7 @@ void KestrovaViewController::btnPrintTouch()
     if (applyOpenPreviewFirst(&KestrovaViewController::btnPrintTouch))
         return;
     printer->setDelegate(handOffDelegate());
-    auto info = svc::PrintInfo::printInfo();
-    info->setOutputType(svc::PrintInfoOutputType::General);
-    info->setJobName(std::string(kPrintJobName));
-    info->setDuplex(svc::PrintInfoDuplex::None);
-    printer->setPrintInfo(info);
-    printer->setShowsPageRange(true);
-    printer->setPrintingItem(m_selected_image);
+    prepareImagePrint(*printer, std::string(kPrintJobName), m_selected_image);
     printer->presentFromRect(
         kPrintPanelAnchor, view().get(), true,
         [](svc::PrintInteractionController&, bool completed, const std::optional<fnd::Error>& error) {

@@ -144,7 +144,7 @@ void PresetsShareViewController::onButtonEmailTouched()
 {
     const std::string store = fnd::Settings::shared().string(kStorePageSetting);
     const std::string body = "<body>I just created effects preset with <a href=\"" + store + "\">" +
-        VTShareManager::kProductName + "</a>. Feel free to use     " +
+        std::string(kVTShareManagerImageName) + "</a>. Feel free to use     " +
         "it on your iDevice by entering this code: " + _tfPresetCode->text() + " </body>";
     _services->sendMailWithSubject("Lumetra Preset Code", body, true);
 }

@@ -23,6 +23,7 @@ constexpr Float kBoxWidth = 284;
 constexpr Float kPadding = 16;
 constexpr Float kButtonHeight = 44;
 constexpr Float kGap = 8;
+constexpr Float kTextFieldHeight = 30;
 }  // namespace
 
 AlertView::AlertView(std::string title, std::string message, std::weak_ptr<AlertViewDelegate> delegate,
@@ -88,6 +89,30 @@ int AlertView::firstOtherButtonIndex() const
     return -1;
 }
 
+void AlertView::setAlertViewStyle(AlertViewStyle style)
+{
+    style_ = style;
+    if (style_ == AlertViewStyle::PlainTextInput && !textField_) {
+        textField_ = std::make_shared<TextField>(Rect(0, 0, kBoxWidth - 2 * kPadding, kTextFieldHeight));
+        textField_->setBorderStyle(TextBorderStyle::RoundedRect);
+        textField_->setBackgroundColor(Color::white());
+        textField_->setAccessibilityLabel("alert text");
+    }
+    if (style_ == AlertViewStyle::Default)
+        textField_.reset();
+    if (visible_)
+        build();
+}
+
+TextField* AlertView::textFieldAtIndex(int index) const { return index == 0 ? textField_.get() : nullptr; }
+
+void AlertView::setTransform(const AffineTransform& t)
+{
+    boxTransform_ = t;
+    if (box_)
+        box_->setTransform(t);
+}
+
 AlertView* AlertView::visibleAlert()
 {
     auto& list = shownAlerts();
@@ -119,6 +144,8 @@ void AlertView::show()
     }
     notifyWillPresent();
     presentIn(*window);
+    if (textField_)
+        textField_->becomeFirstResponder();
     notifyDidPresent();
 }
 
@@ -166,6 +193,11 @@ void AlertView::build()
     };
     addText(title_, Font::boldSystemFont(17));
     addText(message_, Font::systemFont(15));
+    if (textField_) {
+        textField_->setFrame(Rect(kPadding, y, inner, kTextFieldHeight));
+        box_->addSubview(textField_);
+        y += kTextFieldHeight + kGap;
+    }
     y += kGap;
 
     // Button order on screen: side by side for two (cancel left), otherwise a
@@ -223,7 +255,10 @@ void AlertView::layoutSubviews()
         return;
     const Rect b = bounds();
     const Size s = box_->bounds().size;
-    box_->setFrame(Rect(std::round(b.midX() - s.width / 2), std::round(b.midY() - s.height / 2), s.width, s.height));
+    // Placed by its centre: the frame of a transformed view is its moved outline.
+    box_->setCenter(
+        Point{std::round(b.midX() - s.width / 2) + s.width / 2, std::round(b.midY() - s.height / 2) + s.height / 2});
+    box_->setTransform(boxTransform_);
 }
 
 View* AlertView::buttonViewWithTitle(const std::string& title) const

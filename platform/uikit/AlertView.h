@@ -2,6 +2,7 @@
 
 #include "uikit/Button.h"
 #include "uikit/Label.h"
+#include "uikit/TextField.h"
 #include "uikit/View.h"
 
 #include <memory>
@@ -11,6 +12,10 @@
 namespace ui {
 
 class AlertView;
+
+// Whether the alert asks for text: the plain-text style adds one field
+// between the message and the buttons.
+enum class AlertViewStyle { Default, PlainTextInput };
 
 // The alert's delegate (all messages optional).
 class AlertViewDelegate {
@@ -55,6 +60,16 @@ public:
     void setCancelButtonIndex(int index);
     int firstOtherButtonIndex() const;
 
+    AlertViewStyle alertViewStyle() const { return style_; }
+    void setAlertViewStyle(AlertViewStyle style);
+    // The text field of a text-input alert (index 0 only), else null.
+    TextField* textFieldAtIndex(int index) const;
+
+    // The transform moves the alert's box; the dimming stays over the whole
+    // window (a waiting alert is pushed below the window's middle so).
+    AffineTransform transform() const override { return boxTransform_; }
+    void setTransform(const AffineTransform& t) override;
+
     void show();
     bool isVisible() const { return visible_; }
     // Closes the alert as if the button had been chosen, without telling the
@@ -97,6 +112,10 @@ protected:
 
 private:
     std::weak_ptr<AlertViewDelegate> delegate_;
+    AlertViewStyle style_ = AlertViewStyle::Default;
+    // Made with the text style and kept across rebuilds, so typed text stays.
+    std::shared_ptr<TextField> textField_;
+    AffineTransform boxTransform_;
 };
 
 }  // namespace ui

@@ -46,8 +46,9 @@ public:
     void setFrameSizeChangeHandler(FrameSizeChangeHandler handler) { frameSizeChanged_ = std::move(handler); }
     Point center() const { return layer_.position(); }
     void setCenter(Point center);
-    AffineTransform transform() const { return layer_.affineTransform(); }
-    void setTransform(const AffineTransform& t);
+    // Virtual: an alert moves its box, not the dimming that covers the window.
+    virtual AffineTransform transform() const { return layer_.affineTransform(); }
+    virtual void setTransform(const AffineTransform& t);
     float alpha() const { return layer_.opacity(); }
     void setAlpha(float alpha);
     bool isHidden() const { return layer_.isHidden(); }

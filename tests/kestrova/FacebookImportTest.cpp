@@ -3,6 +3,7 @@
 
 #include "MainScreenTest.h"
 
+#include "ShareManager/UI/VTUIAlertView.h"
 #include "ShareManager/VTShareManager.h"
 #include "facebook/VTFacebookImagePickerController.h"
 
@@ -80,6 +81,7 @@ TEST_F(FacebookImportTest, ConsentComesFirstAndOnlyOkOpensThePicker)
     settle();
     ui::AlertView* consent = driver.visibleAlert();
     ASSERT_TRUE(consent);
+    EXPECT_TRUE(dynamic_cast<VTUIAlertView*>(consent)) << "the buttons run blocks";
     EXPECT_EQ(consent->title(), "Info");
     EXPECT_FALSE(c->modalViewController()) << "nothing before the answer";
     ASSERT_TRUE(driver.pressAlertButton("Deny"));

@@ -1,12 +1,25 @@
-// The main screen's share button and the chooser it opens, the mail
-// hand-off on the loopback mail sink, and an editor's save to the album.
+// The main screen's share button and the chooser it opens, every
+// destination the chooser offers (on the loopback mail sink and printer and a
+// test desktop), the mail hand-off, and an editor's save to the album.
 
 #include "HandOffScreenTest.h"
 
 #include "ImageEditorViewController/Editor/ImageEditorViewController.h"
+#include "ShareManager/VTShareManager.h"
 
+#include "services/Pasteboard.h"
 #include "services/PhotoLibrary.h"
+#include "services/PrintInteractionController.h"
+#include "services/PrintPanelViewController.h"
 
+#include "ShareManager/ShareTestDesktop.h"
+#include "ShareManager/ShareTestNetwork.h"
+#include "support/SettingsFile.h"
+#include "support/loopback/LoopbackServer.h"
+
+#include "GLPaintingViewController/Utils/AccessoryAlertView.h"
+
+#include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 
 #include "support/loopback/MailAndPrintServers.h"
@@ -16,6 +29,8 @@
 #include "uikit/TextField.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -68,6 +83,133 @@ TEST_F(ShareTest, ShareOpensTheChooserOverTheWorkingImageAndItsCancelDropsIt)
     settle();
     ASSERT_TRUE(c->image_service_select_vc());
     EXPECT_EQ(c->image_service_select_vc()->image(), c->selected_image());
+}
+
+TEST_F(ShareTest, DocumentsSavesBehindAWaitingAlert)
+{
+    std::filesystem::remove_all(fnd::Paths::documentsDirectory());
+    c = showMainScreen();
+    loadPhoto(*c, 300, 200);
+    ASSERT_TRUE(tapTitled("Share"));
+    ASSERT_TRUE(driver.tap(driver.findByTitle("Documents")));
+
+    // Shown at once, before the save (on another thread) reports.
+    auto* waiting = dynamic_cast<AccessoryAlertView*>(driver.visibleAlert());
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->title(), "Saving...");
+    EXPECT_EQ(waiting->numberOfButtons(), 0);
+    const auto spinner = std::find_if(
+        waiting->accessoryView()->subviews().begin(), waiting->accessoryView()->subviews().end(),
+        [](const ui::ViewRef& v) { return dynamic_cast<ui::ActivityIndicatorView*>(v.get()) && !v->isHidden(); });
+    ASSERT_NE(spinner, waiting->accessoryView()->subviews().end());
+    EXPECT_EQ((*spinner)->frame(), ui::Rect(121, 75, 30, 30));
+
+    ASSERT_TRUE(waitFor([&] { return driver.visibleAlert() && driver.visibleAlert()->title().empty(); }));
+    EXPECT_TRUE(alertMessage().starts_with("Image saved to your documents folder (")) << alertMessage();
+    EXPECT_EQ(ui::AlertView::shownCount(), 1u) << "the waiting alert is gone";
+    EXPECT_FALSE(VTShareManager::defaultManager()->hasWaitingAlert());
+    std::vector<std::string> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(fnd::Paths::documentsDirectory()))
+        saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u);
+    auto decoded = gfx::decodeImageFile(saved[0]);
+    ASSERT_TRUE(decoded.ok()) << decoded.error().localizedDescription();
+    EXPECT_EQ(decoded->bitmap->width(), 300);
+    EXPECT_EQ(decoded->bitmap->height(), 200);
+}
+
+TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
+{
+    auto sink = testing_support::SMTPSink::start();
+    ASSERT_TRUE(sink);
+    setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort())).c_str(), 1);
+    auto ipp = testing_support::IPPPrinter::start();
+    ASSERT_TRUE(ipp);
+    const std::string album = testing_support::makeTempFolder("album");
+    testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink->port) +
+                                       "\nmail_from = editor@example.test\nmail_starttls = off\n"
+                                       "print_extra_printers = " +
+                                       ipp->uri + "\nphoto_library = " + album + "\n");
+    share_test::TestNetwork network;
+    share_test::TestDesktop desktop;
+    desktop.addRecorder("instagram.desktop", "Instagram", "X-Kestrova-Types=com.instagram.exclusivegram;");
+    ui::Application::sharedApplication().registerURLScheme("instagram", [](const std::string&) { return true; });
+    std::filesystem::remove_all(fnd::Paths::documentsDirectory());
+
+    c = showMainScreen();
+    loadPhoto(*c, 1600, 1200);
+    ASSERT_TRUE(tapTitled("Share"));
+    auto chooser = c->image_service_select_vc();
+    ASSERT_TRUE(chooser);
+    // Each destination tells how it went; the chooser stays for the next.
+    auto outcome = [&](const std::string& start) {
+        const bool told =
+            waitFor([&] { return driver.visibleAlert() && driver.visibleAlert()->message().starts_with(start); });
+        ui::AlertView::dismissAllWithoutCallbacks();
+        return told;
+    };
+    auto decodedSize = [](const std::string& path) {
+        auto decoded = gfx::decodeImageFile(path);
+        return decoded ? std::make_pair(decoded->bitmap->width(), decoded->bitmap->height()) : std::make_pair(0, 0);
+    };
+
+    ASSERT_TRUE(tapTitled("Documents"));
+    ASSERT_TRUE(outcome("Image saved to your documents folder"));
+    std::vector<std::string> documents;
+    for (const auto& entry : std::filesystem::directory_iterator(fnd::Paths::documentsDirectory()))
+        documents.push_back(entry.path());
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(decodedSize(documents[0]), std::make_pair(1600, 1200));
+
+    ASSERT_TRUE(tapTitled("Photo Album"));
+    ASSERT_TRUE(outcome("Image saved to your photo albums."));
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(album), {}), 1);
+
+    ASSERT_TRUE(tapTitled("Clipboard"));
+    ASSERT_TRUE(outcome("Image has been copied to clipboard."));
+    ASSERT_TRUE(svc::Pasteboard::generalPasteboard()->image());
+    EXPECT_EQ(svc::Pasteboard::generalPasteboard()->image()->pixelWidth(), 1600);
+
+    ASSERT_TRUE(tapTitled("Mail"));
+    auto composer = std::dynamic_pointer_cast<svc::MailComposeViewController>(chooser->presentedViewController());
+    ASSERT_TRUE(composer) << "the composer comes up over the chooser";
+    auto fields = driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
+    ASSERT_FALSE(fields.empty());
+    auto* to = *std::min_element(fields.begin(), fields.end(),
+                                 [](ui::View* a, ui::View* b) { return a->frame().origin.y < b->frame().origin.y; });
+    static_cast<ui::TextField*>(to)->setText("friend@example.test");
+    ASSERT_TRUE(tapTitled("Send"));
+    ASSERT_TRUE(waitFor([&] { return !composer->isSending(); }));
+    settle();
+    EXPECT_EQ(sink->messages().size(), 1u);
+    EXPECT_FALSE(chooser->presentedViewController()) << "the sent mail's composer goes";
+
+    ASSERT_TRUE(tapTitled("Print"));
+    const auto printer = svc::PrintInteractionController::sharedPrintController();
+    ASSERT_TRUE(waitFor([&] { return printer->printPanel() && printer->printPanel()->printersKnown(); }));
+    ui::View* print = nullptr;
+    for (ui::View* v : driver.findAll([](const ui::View& view) {
+             auto* b = dynamic_cast<const ui::Button*>(&view);
+             return b && b->currentTitle() == svc::PrintPanelViewController::kPrintTitle;
+         }))
+        if (v->isDescendantOfView(printer->printPanel()->view().get()))
+            print = v;
+    ASSERT_TRUE(driver.tap(print));
+    ASSERT_TRUE(waitFor([&] { return ipp->spoolFiles().size() == 1; }));
+    settle();
+
+    ASSERT_TRUE(tapTitled("Instagram"));
+    ASSERT_TRUE(driver.visibleAlert()) << "the open-in menu";
+    ASSERT_TRUE(driver.pressAlertButton("Instagram"));
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(desktop.record()); }));
+    EXPECT_EQ(fnd::FileManager::readTextFile(desktop.record()).value(),
+              fnd::Paths::appendingPathComponent(fnd::Paths::documentsDirectory(), "image.igo"));
+
+    EXPECT_EQ(c->presentedViewController(), chooser);
+    ui::Application::sharedApplication().unregisterURLScheme("instagram");
+    printer->setPrintingItem({});
+    unsetenv("CUPS_SERVER");
+    testing_support::writeSettingsFile("");
 }
 
 TEST_F(ShareTest, MailWithoutAnAccountSaysSo)

@@ -135,8 +135,9 @@ TEST_F(StartUpTest, OpenedURLsGoToTheShareManagersBroadcastAndAreAlwaysAccepted)
     auto delegate = launch();
     std::vector<std::string> broadcast;
     auto token = fnd::NotificationCenter::defaultCenter().observe(
-        kHandleOpenUrlNotification, nullptr,
-        [&](const fnd::Notification& note) { broadcast.push_back(note.userInfo()[kHandleOpenUrlKey].string()); });
+        kVTShareManagerHandleOpenURLNotificationName, nullptr, [&](const fnd::Notification& note) {
+            broadcast.push_back(note.userInfo()[kVTShareManagerNotificationURLKey].string());
+        });
     EXPECT_TRUE(app().openURLFromOutside("kestrova-flickr://auth?frob=1", "com.example.browser"));
     EXPECT_TRUE(delegate->applicationHandleOpenURL(app(), "kestrova-tumblr://callback"));
     EXPECT_EQ(broadcast, (std::vector<std::string>{"kestrova-flickr://auth?frob=1", "kestrova-tumblr://callback"}));

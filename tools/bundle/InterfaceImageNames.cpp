@@ -42,6 +42,11 @@ constexpr const char* kInterfaceImageNames[] = {
     // The square maker's bar buttons.
     "square_maker_button.png",
     "square_maker_button_lit.png",
+    // The caption form's size buttons.
+    "resize_btn.png",
+    "resize_btn-on.png",
+    // The share chooser's destination buttons.
+    "share_destination_btn.png",
     // The main screen's favourite switch.
     "star_on.png",
     "star_off.png",

@@ -40,6 +40,7 @@ void addPreviewToolbarImages(Catalogue& catalogue);
 void addNumericKeyboardImages(Catalogue& catalogue);
 void addToolTipImages(Catalogue& catalogue);
 void addSquareMakerImages(Catalogue& catalogue);
+void addShareImages(Catalogue& catalogue);
 void addFavouriteImages(Catalogue& catalogue);
 void addDocumentsListImages(Catalogue& catalogue);
 void addBrowserImages(Catalogue& catalogue);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "services/PrintInteractionController.h"
+
+#include "graphics/Image.h"
+
+#include "foundation/Error.h"
+
+#include <string>
+
+// Readies the print controller for one image: a general, one-sided job of
+// that name, with the page range shown.
+void prepareImagePrint(svc::PrintInteractionController& printer, const std::string& jobName, gfx::ImageRef image);
+
+// A print job that failed: logged with the error's domain and code, and told
+// the user ("Printing failed." and the reason), so that it never looks as if
+// it had printed.
+void reportPrintFailure(const fnd::Error& error);

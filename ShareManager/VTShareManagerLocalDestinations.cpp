@@ -1,0 +1,185 @@
+// The destinations that need no web-service account: the photo album, the
+// clipboard, mail, printing and the store page. (The Documents folder is in
+// VTShareManager.cpp.)
+
+#include "ShareManager/ImagePrinting.h"
+#include "ShareManager/VTShareManager.h"
+
+#include "ShareManager/Network/Network.h"
+
+#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
+
+#include "services/AssetsLibrary.h"
+#include "services/ClassLookup.h"
+#include "services/Pasteboard.h"
+#include "services/PrintInteractionController.h"
+
+#include "uikit/Application.h"
+
+#include "graphics/ImageCodec.h"
+
+#include "foundation/Bundle.h"
+#include "foundation/ConditionLock.h"
+#include "foundation/DispatchQueue.h"
+#include "foundation/Log.h"
+#include "foundation/RunLoop.h"
+
+namespace {
+
+// The album save's wait: the main loop turns in slices this long while the
+// library writes.
+constexpr double kAlbumWaitSlice = 0.05;
+constexpr float kMailJPEGQuality = 0.7f;
+constexpr std::string_view kPrintJobName = "Tintaro printing";
+
+std::string mailBodyOpening()
+{
+    return "<html><head></head><body style=\"word-wrap: break-word; -webkit-nbsp-mode: space; -webkit-line-break: "
+           "after-white-space; \"><div><div>";
+}
+
+}  // namespace
+
+// ---- the photo album
+
+void VTShareManager::saveImageToPhotoAlbum(gfx::ImageRef image, CompletionBlock completionBlock)
+{
+    // The block travels with its own save: the chooser stays live while the
+    // save below waits, and a second save must not take the first's outcome.
+    saveToPhotoAlbumCompletionBlock_ = completionBlock;
+    showWaitingAlertWithProgress(false, "Saving...");
+    auto finish = [weak = fnd::weakOf(this), image,
+                   block = std::move(completionBlock)](const fnd::Result<fnd::URL>& written) {
+        if (auto self = weak.lock())
+            self->imageDidFinishSavingWithError(
+                image, written ? std::nullopt : std::optional<fnd::Error>(written.error()), block);
+    };
+    if (!image) {
+        finish(fnd::Error{"ALAssetsLibraryErrorDomain", -1, fnd::Value()});
+        return;
+    }
+    if (!metadataForCurrentImage_.isDictionary()) {
+        svc::imageWriteToSavedPhotosAlbum(image, std::move(finish));
+        return;
+    }
+    // The metadata goes to the library with the picture; the caller waits
+    // here, the main loop turning meanwhile, until the library has answered.
+    auto lock = std::make_shared<fnd::ConditionLock>(0);
+    svc::AssetsLibrary().writeImageToSavedPhotosAlbum(
+        image->bitmap(), metadataForCurrentImage_,
+        [lock, finish = std::move(finish)](const fnd::Result<fnd::URL>& written) {
+            lock->lock();
+            lock->unlockWithCondition(1);
+            finish(written);
+        });
+    while (!lock->lockWhenCondition(1, kAlbumWaitSlice))
+        fnd::RunLoop::main().runFor(kAlbumWaitSlice);
+    lock->unlock();
+}
+
+void VTShareManager::imageDidFinishSavingWithError(const gfx::ImageRef& /*image*/,
+                                                   const std::optional<fnd::Error>& error,
+                                                   const CompletionBlock& contextInfo)
+{
+    if (error)
+        fnd::log("the album save failed: " + error->localizedDescription());
+    showOneButtonAlert("", error ? "Error saving image to photo albums." : "Image saved to your photo albums.");
+    evaluateCompletionBlock(contextInfo, !error);
+    hideWaitingAlert();
+}
+
+// ---- the clipboard
+
+void VTShareManager::copyImageToClipboard(gfx::ImageRef image, CompletionBlock completionBlock)
+{
+    showWaitingAlertWithProgress(false, "Copying...");
+    fnd::DispatchQueue::global()->async(
+        [self = shared_from_this(), image = std::move(image), block = std::move(completionBlock)] {
+            if (image)
+                svc::Pasteboard::generalPasteboard()->setImage(*image);
+            fnd::DispatchQueue::main()->async([self] {
+                showOneButtonAlert("", "Image has been copied to clipboard.");
+                self->hideWaitingAlert();
+            });
+            self->evaluateCompletionBlock(block, true);
+        });
+}
+
+// ---- mail
+
+void VTShareManager::uploadImageToMail(gfx::ImageRef image, CompletionBlock completionBlock)
+{
+    const std::string name(kVTShareManagerImageName);
+    const std::string body = mailBodyOpening() + "Picture edited with </div></div><div><a href=\"" +
+        kVTShareManagerAppStoreURL() + "\">" + name + "</a></div></body></html>";
+    std::optional<fnd::Data> attachment;
+    if (image) {
+        fnd::Data withMetadata;
+        if (metadataForCurrentImage_.isDictionary() &&
+            UIImageVUZOptimizations::writeCGImage(image->uprightBitmap(), withMetadata, gfx::kTypeJPEG,
+                                                  metadataForCurrentImage_))
+            attachment = std::move(withMetadata);
+        else if (auto jpeg = gfx::encodeJPEG(*image->uprightBitmap(), kMailJPEGQuality))
+            attachment = std::move(*jpeg);
+        else
+            fnd::log("the mailed image has no attachment: " + jpeg.error().localizedDescription());
+    }
+    sendMailWithSubject("", body, true, std::move(attachment), std::move(completionBlock));
+}
+
+void VTShareManager::recommendViaEmail()
+{
+    const std::string name(kVTShareManagerImageName);
+    const std::string body = mailBodyOpening() +
+        "I got this great photo editing app for iPhone, iPad and iPod touch. " + name +
+        " has lots of powerful tools and is very easy to use. Check it on App Store:</div></div><div><br></div><div><a "
+        "href=\"" +
+        kVTShareManagerAppStoreURL() + "\">" + name + "</a></div></body></html>";
+    sendMailWithSubject(name, body, true, std::nullopt, nullptr);
+}
+
+void VTShareManager::showNotConfiguredMailAccountAlert() { showOneButtonAlert("", "Mail account is not configured."); }
+
+// ---- printing
+
+void VTShareManager::printImage(gfx::ImageRef image, CompletionBlock completionBlock, ui::View* presentationView)
+{
+    if (!svc::classExists("UIPrintInteractionController") || !svc::classExists("UIPrintInfo")) {
+        showOneButtonAlert("", "Please update your iPhone to iOS 4.2 or higher to use printing option.");
+        return;
+    }
+    const std::shared_ptr<svc::PrintInteractionController> printer =
+        svc::PrintInteractionController::sharedPrintController();
+    if (!printer)
+        return;
+    printer->setDelegate(std::weak_ptr<svc::PrintInteractionControllerDelegate>(fnd::weakOf(this)));
+    prepareImagePrint(*printer, std::string(kPrintJobName), image);
+    auto done = [weak = fnd::weakOf(this), block = std::move(completionBlock)](
+                    svc::PrintInteractionController&, bool completed, const std::optional<fnd::Error>& error) {
+        // Completed, or cancelled by the user (no error), is a success.
+        const bool printed = completed || !error;
+        if (!printed)
+            reportPrintFailure(*error);
+        if (auto self = weak.lock())
+            self->evaluateCompletionBlock(block, printed);
+    };
+    if (presentationView) {
+        const ui::Rect frame = presentationView->frame();
+        printer->presentFromRect(ui::Rect(0, 0, frame.width(), frame.height()), presentationView, true,
+                                 std::move(done));
+    } else
+        printer->presentAnimated(true, std::move(done));
+}
+
+// ---- the store page
+
+void VTShareManager::reviewAppOnAppStore()
+{
+    if (!connectedToNetwork()) {
+        Network::showHaveNotConnectionToInternetAlert();
+        return;
+    }
+    const std::string page = kVTShareManagerAppStoreURL();
+    if (page.empty() || !ui::Application::sharedApplication().openURL(page))
+        fnd::log("the store page cannot be opened (setting store_page_url): \"" + page + "\"");
+}

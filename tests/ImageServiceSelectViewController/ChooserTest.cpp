@@ -1,0 +1,175 @@
+// The share-target chooser: each destination button hands the chooser's
+// image to the share manager, Cancel reaches the delegate, and the buttons
+// can be switched off for a while.
+
+#include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
+
+#include "ShareManager/VTShareManager.h"
+
+#include "services/Pasteboard.h"
+#include "services/PrintInteractionController.h"
+
+#include "support/ScreenTest.h"
+#include "support/SettingsFile.h"
+#include "support/TestHome.h"
+
+#include "uikit/PopoverController.h"
+
+#include "network/RoutingTableProvider.h"
+
+#include "foundation/Paths.h"
+#include "foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class Cancels : public ImageServiceSelectViewControllerDelegate {
+public:
+    void imageServiceSelectViewControllerDidCancel(ImageServiceSelectViewController& chooser) override
+    {
+        ++count;
+        chooser.dismissViewController(false);
+    }
+    int count = 0;
+};
+
+class ChooserTest : public testing_support::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        root = show(std::make_shared<ui::ViewController>());
+        chooser = std::make_shared<ImageServiceSelectViewController>();
+        std::vector<uint8_t> pixels(32 * 24 * 4, 0xFF);
+        chooser->setImage(gfx::Image::make(gfx::Bitmap::create(32, 24, gfx::AlphaInfo::NoneSkipFirst, pixels).value()));
+        chooser->setDelegate(delegate);
+        root->presentViewController(chooser, false);
+        settle();
+    }
+    void TearDown() override
+    {
+        svc::PrintInteractionController::sharedPrintController()->dismissAnimated(false);
+        ui::AlertView::dismissAllWithoutCallbacks();
+        testing_support::writeSettingsFile("");
+    }
+    bool waitForMessage(const std::string& start)
+    {
+        return fnd::RunLoop::main().runUntil(
+            [&] { return driver.visibleAlert() && driver.visibleAlert()->message().starts_with(start); }, 30);
+    }
+    static size_t filesIn(const std::string& folder)
+    {
+        std::error_code error;
+        return size_t(std::distance(std::filesystem::directory_iterator(folder, error), {}));
+    }
+
+    std::shared_ptr<ui::ViewController> root;
+    std::shared_ptr<ImageServiceSelectViewController> chooser;
+    std::shared_ptr<Cancels> delegate = std::make_shared<Cancels>();
+};
+
+TEST_F(ChooserTest, EachDestinationGetsTheChoosersImage)
+{
+    const std::string album = testing_support::makeTempFolder("album");
+    testing_support::writeSettingsFile("photo_library = " + album + "\n");
+    std::filesystem::remove_all(fnd::Paths::documentsDirectory());
+
+    ASSERT_TRUE(tapTitled("Photo Album"));
+    ASSERT_TRUE(waitForMessage("Image saved to your photo albums."));
+    EXPECT_EQ(filesIn(album), 1u);
+    ui::AlertView::dismissAllWithoutCallbacks();
+
+    ASSERT_TRUE(tapTitled("Documents"));
+    ASSERT_TRUE(waitForMessage("Image saved to your documents folder"));
+    EXPECT_EQ(filesIn(fnd::Paths::documentsDirectory()), 1u);
+    ui::AlertView::dismissAllWithoutCallbacks();
+
+    ASSERT_TRUE(tapTitled("Clipboard"));
+    ASSERT_TRUE(waitForMessage("Image has been copied to clipboard."));
+    ASSERT_TRUE(svc::Pasteboard::generalPasteboard()->image());
+    EXPECT_EQ(svc::Pasteboard::generalPasteboard()->image()->pixelWidth(), 32);
+    ui::AlertView::dismissAllWithoutCallbacks();
+
+    // Online, without a mail account: the manager says so.
+    auto online = std::make_shared<net::FixedRoutingTable>(
+        net::RoutingTable{{{"eth0", true, false, {{*net::IPAddress::parse("192.0.2.10"), 24}}}},
+                          {{*net::IPAddress::parse("0.0.0.0"), 0, "eth0"}}});
+    net::RoutingTableProvider::setCurrent(online);
+    ASSERT_TRUE(tapTitled("Mail"));
+    ASSERT_TRUE(waitForMessage("Mail account is not configured."));
+    net::RoutingTableProvider::setCurrent(nullptr);
+    ui::AlertView::dismissAllWithoutCallbacks();
+
+    ui::View* print = driver.findByTitle("Print");
+    ASSERT_TRUE(print);
+    ASSERT_TRUE(driver.tap(print));
+    settle();
+    const auto printer = svc::PrintInteractionController::sharedPrintController();
+    const auto* item = std::get_if<gfx::ImageRef>(&printer->printingItem());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(*item, chooser->image());
+    auto popovers = ui::PopoverController::visiblePopovers();
+    ASSERT_EQ(popovers.size(), 1u);
+    EXPECT_EQ(popovers[0]->anchorRect(),
+              print->convertRectToView(ui::Rect(0, 0, print->frame().width(), print->frame().height()), nullptr));
+
+    EXPECT_EQ(root->presentedViewController(), chooser) << "the chooser stays";
+}
+
+TEST_F(ChooserTest, DocumentsSavesTheImageAndCancelReachesTheDelegate)
+{
+    screenshot();  // with KESTROVA_SCREENSHOTS set, the chooser as it looks
+    std::filesystem::remove_all(fnd::Paths::documentsDirectory());
+    ASSERT_TRUE(tapTitled("Documents"));
+    ASSERT_TRUE(waitForMessage("Image saved to your documents folder ("));
+    EXPECT_EQ(filesIn(fnd::Paths::documentsDirectory()), 1u);
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+
+    ASSERT_TRUE(tapTitled("Cancel"));
+    EXPECT_EQ(delegate->count, 1);
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(ChooserTest, ButtonsTakeOneTouchAtATimeAndKeepTheirLookWhileOff)
+{
+    ASSERT_EQ(chooser->buttons().size(), 6u);
+    for (const auto& button : chooser->buttons()) {
+        EXPECT_TRUE(button->isExclusiveTouch());
+        EXPECT_FALSE(button->adjustsImageWhenDisabled());
+    }
+    EXPECT_TRUE(chooser->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft));
+    EXPECT_FALSE(chooser->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::Portrait));
+
+    chooser->disableButtonsForDefaultTimeInterval(nullptr);
+    driver.advance(0.3);
+    chooser->disableButtonsForTimeInterval(0.5);
+    driver.advance(0.19);
+    for (const auto& button : chooser->buttons())
+        EXPECT_FALSE(button->isEnabled());
+    driver.advance(0.01);
+    for (const auto& button : chooser->buttons())
+        EXPECT_TRUE(button->isEnabled()) << "the first timer turns every button on";
+
+    chooser->viewDidUnload();
+    EXPECT_TRUE(chooser->buttons().empty());
+}
+
+TEST_F(ChooserTest, TwoTouchesOnTwoButtonsActOnce)
+{
+    std::filesystem::remove_all(fnd::Paths::documentsDirectory());
+    const int64_t before = svc::Pasteboard::generalPasteboard()->changeCount();
+    const ui::Point documents = driver.centerOf(*driver.findByTitle("Documents"));
+    const ui::Point clipboard = driver.centerOf(*driver.findByTitle("Clipboard"));
+    driver.touchDown(documents, 1);
+    driver.touchDown(clipboard, 2);
+    driver.touchUp(documents, 1);
+    driver.touchUp(clipboard, 2);
+    ASSERT_TRUE(waitForMessage("Image saved to your documents folder"));
+    settle();
+    EXPECT_EQ(filesIn(fnd::Paths::documentsDirectory()), 1u);
+    EXPECT_EQ(svc::Pasteboard::generalPasteboard()->changeCount(), before) << "the second touch did nothing";
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// Mailing and printing the image through the share manager, on the loopback
+// mail sink and IPP printer.
+
+#include "ShareScreenTest.h"
+#include "ShareTestNetwork.h"
+
+#include "services/PrintInteractionController.h"
+#include "services/PrintPanelViewController.h"
+
+#include "support/LogCapture.h"
+#include "support/SettingsFile.h"
+#include "support/loopback/LoopbackServer.h"
+#include "support/loopback/MailAndPrintServers.h"
+
+#include "uikit/PopoverController.h"
+#include "uikit/TextField.h"
+
+#include "graphics/ImageCodec.h"
+
+#include "foundation/RunLoop.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+using share_test::ShareScreenTest;
+using share_test::TestNetwork;
+
+constexpr const char* kStore = "https://store.example.test/lumetra";
+
+class MailDestinationTest : public ShareScreenTest {
+protected:
+    void SetUp() override
+    {
+        ShareScreenTest::SetUp();
+        sink = testing_support::SMTPSink::start();
+        ASSERT_TRUE(sink);
+        testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink->port) +
+                                           "\nmail_from = editor@example.test\nmail_starttls = off\n"
+                                           "store_page_url = " +
+                                           kStore + "\n");
+    }
+    void TearDown() override
+    {
+        testing_support::writeSettingsFile("");
+        ShareScreenTest::TearDown();
+    }
+    std::shared_ptr<svc::MailComposeViewController> composer() const
+    {
+        return std::dynamic_pointer_cast<svc::MailComposeViewController>(root->presentedViewController());
+    }
+    // Types the recipient into To (the top field) and sends.
+    bool send()
+    {
+        auto fields =
+            driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
+        if (fields.empty())
+            return false;
+        auto* to = *std::min_element(fields.begin(), fields.end(), [](ui::View* a, ui::View* b) {
+            return a->frame().origin.y < b->frame().origin.y;
+        });
+        static_cast<ui::TextField*>(to)->setText("friend@example.test");
+        return tapTitled("Send");
+    }
+    VTShareManager::CompletionBlock record()
+    {
+        return [this](VTShareManager&, bool ok) { results.push_back(ok); };
+    }
+
+    TestNetwork network;
+    std::unique_ptr<testing_support::SMTPSink> sink;
+    std::vector<bool> results;
+};
+
+TEST_F(MailDestinationTest, TheImageGoesWithTheStoreLink)
+{
+    manager->uploadImageToMail(picture(64, 48), record());
+    settle();
+    ASSERT_TRUE(composer());
+    ASSERT_TRUE(send());
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 30));
+    settle();
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_FALSE(root->presentedViewController()) << "dismissed through the presenter";
+    const auto messages = sink->messages();
+    ASSERT_EQ(messages.size(), 1u);
+    const auto& parts = messages[0].parts;
+    const auto html = std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.type == "text/html"; });
+    ASSERT_NE(html, parts.end());
+    EXPECT_EQ(std::string(html->content.begin(), html->content.end()),
+              std::string("<html><head></head><body style=\"word-wrap: break-word; -webkit-nbsp-mode: space; "
+                          "-webkit-line-break: after-white-space; \"><div><div>Picture edited with </div></div><div>"
+                          "<a href=\"") +
+                  kStore + "\">Lumetra</a></div></body></html>");
+    const auto jpeg =
+        std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.fileName == "Lumetra_image.jpg"; });
+    ASSERT_NE(jpeg, parts.end());
+    EXPECT_EQ(jpeg->type, "image/jpeg");
+    auto decoded = gfx::decodeImage(jpeg->content);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded->bitmap->width(), 64);
+    EXPECT_EQ(decoded->bitmap->height(), 48);
+}
+
+TEST_F(MailDestinationTest, CancelIsASuccessAndAFailedSendIsNot)
+{
+    manager->uploadImageToMail(picture(64, 48), record());
+    settle();
+    ASSERT_TRUE(tapTitled("Cancel"));
+    settle();
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_FALSE(root->presentedViewController());
+
+    results.clear();
+    manager->uploadImageToMail(picture(64, 48), record());
+    settle();
+    auto shown = composer();
+    ASSERT_TRUE(shown);
+    manager->mailComposeController(*shown, svc::MailComposeResult::Failed,
+                                   fnd::Error{"MFMailComposeErrorDomain", 1, fnd::Value()});
+    settle();
+    EXPECT_EQ(results, std::vector<bool>{false});
+}
+
+TEST_F(MailDestinationTest, OfflineOrWithoutAServerNoComposerAndNoAnswer)
+{
+    network.set(TestNetwork::State::Offline);
+    manager->uploadImageToMail(picture(64, 48), record());
+    ASSERT_TRUE(driver.visibleAlert());
+    EXPECT_EQ(driver.visibleAlert()->title(), "Network is not available");
+    EXPECT_EQ(ui::AlertView::shownCount(), 1u);
+    ui::AlertView::dismissAllWithoutCallbacks();
+
+    network.set(TestNetwork::State::Online);
+    testing_support::writeSettingsFile("");
+    manager->uploadImageToMail(picture(64, 48), record());
+    ASSERT_TRUE(driver.visibleAlert());
+    EXPECT_EQ(driver.visibleAlert()->message(), "Mail account is not configured.");
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(MailDestinationTest, RecommendingMailsTheStorePage)
+{
+    manager->recommendViaEmail();
+    settle();
+    ASSERT_TRUE(composer());
+    ASSERT_TRUE(send());
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !sink->messages().empty(); }, 30));
+    const auto messages = sink->messages();
+    EXPECT_EQ(messages[0].header("Subject"), std::vector<std::string>{"Lumetra"});
+    for (const auto& part : messages[0].parts)
+        EXPECT_EQ(part.fileName, "-") << "no attachment";
+    const auto html = std::find_if(messages[0].parts.begin(), messages[0].parts.end(),
+                                   [](const auto& p) { return p.type == "text/html"; });
+    ASSERT_NE(html, messages[0].parts.end());
+    const std::string text(html->content.begin(), html->content.end());
+    EXPECT_NE(text.find("Lumetra has lots of powerful tools"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("<a href=\"") + kStore + "\">Lumetra</a>"), std::string::npos) << text;
+}
+
+class PrintDestinationTest : public ShareScreenTest {
+protected:
+    void SetUp() override
+    {
+        ShareScreenTest::SetUp();
+        setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort())).c_str(), 1);
+        ipp = testing_support::IPPPrinter::start();
+        ASSERT_TRUE(ipp);
+        testing_support::writeSettingsFile("print_extra_printers = " + ipp->uri + "\n");
+    }
+    void TearDown() override
+    {
+        printer()->dismissAnimated(false);
+        printer()->setPrintingItem({});
+        unsetenv("CUPS_SERVER");
+        testing_support::writeSettingsFile("");
+        ShareScreenTest::TearDown();
+    }
+    static std::shared_ptr<svc::PrintInteractionController> printer()
+    {
+        return svc::PrintInteractionController::sharedPrintController();
+    }
+    bool waitForPrinters()
+    {
+        return fnd::RunLoop::main().runUntil(
+            [] { return printer()->printPanel() && printer()->printPanel()->printersKnown(); }, 30);
+    }
+    bool tapPanelButton(const std::string& title)
+    {
+        for (ui::View* v : driver.findAll([&](const ui::View& view) {
+                 auto* b = dynamic_cast<const ui::Button*>(&view);
+                 return b && b->currentTitle() == title;
+             }))
+            if (printer()->printPanel() && v->isDescendantOfView(printer()->printPanel()->view().get())) {
+                driver.tap(v);
+                settle();
+                return true;
+            }
+        return false;
+    }
+    VTShareManager::CompletionBlock record()
+    {
+        return [this](VTShareManager&, bool ok) { results.push_back(ok); };
+    }
+
+    std::unique_ptr<testing_support::IPPPrinter> ipp;
+    std::vector<bool> results;
+};
+
+TEST_F(PrintDestinationTest, TheJobPrintsOneSidedFromTheButton)
+{
+    auto button = std::make_shared<ui::View>(ui::Rect(100, 200, 120, 40));
+    root->view()->addSubview(button);
+    manager->printImage(picture(60, 40), record(), button.get());
+    settle();
+    auto popovers = ui::PopoverController::visiblePopovers();
+    ASSERT_EQ(popovers.size(), 1u);
+    EXPECT_EQ(popovers[0]->anchorRect(), button->convertRectToView(ui::Rect(0, 0, 120, 40), nullptr))
+        << "the whole button";
+    EXPECT_TRUE(printer()->showsPageRange());
+    ASSERT_TRUE(waitForPrinters());
+    ASSERT_TRUE(tapPanelButton(svc::PrintPanelViewController::kPrintTitle));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 30));
+    EXPECT_EQ(results, std::vector<bool>{true});
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !ipp->spoolFiles().empty(); }, 30));
+    const std::string attributes = ipp->jobAttributes(1);
+    EXPECT_NE(attributes.find("job-name (nameWithoutLanguage) = Tintaro printing"), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("sides (keyword) = one-sided"), std::string::npos) << attributes;
+}
+
+TEST_F(PrintDestinationTest, CancelIsASuccess)
+{
+    manager->printImage(picture(60, 40), record());
+    settle();
+    ASSERT_TRUE(printer()->printPanel());
+    ASSERT_TRUE(tapPanelButton("Cancel"));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 30));
+    EXPECT_EQ(results, std::vector<bool>{true});
+}
+
+TEST_F(PrintDestinationTest, AFailedJobIsNoLoggedAndTold)
+{
+    testing_support::LogCapture log;
+    manager->printImage(picture(60, 40), record());
+    settle();
+    ASSERT_TRUE(waitForPrinters());
+    ipp->process->kill();
+    ASSERT_TRUE(tapPanelButton(svc::PrintPanelViewController::kPrintTitle));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 30));
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_TRUE(log.contains("FAILED! due to error in domain UIPrintErrorDomain with error code")) << log.text();
+    ASSERT_TRUE(driver.visibleAlert());
+    EXPECT_EQ(driver.visibleAlert()->title(), "Printing failed.");
+}
+
+}  // namespace

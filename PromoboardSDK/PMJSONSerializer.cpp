@@ -102,6 +102,7 @@ fnd::Result<void> PMJSONSerializer::appendObject(std::string& out, const fnd::Va
     case fnd::Value::Type::Null: out += "null"; return {};
     case fnd::Value::Type::Bool:
     case fnd::Value::Type::Integer:
+    case fnd::Value::Type::UnsignedInteger:
     case fnd::Value::Type::Real: return appendNumber(out, object);
     case fnd::Value::Type::String: appendString(out, object.string()); return {};
     case fnd::Value::Type::Data: {
@@ -128,6 +129,10 @@ fnd::Result<void> PMJSONSerializer::appendNumber(std::string& out, const fnd::Va
     }
     if (number.isInteger()) {
         out += std::to_string(number.integerValue());
+        return {};
+    }
+    if (number.isUnsignedInteger()) {
+        out += std::to_string(number.unsignedIntegerValue());
         return {};
     }
     if (!number.isReal())

@@ -73,6 +73,7 @@ bool FCQJJsonWriter::appendValue(const fnd::Value& value, std::string& out)
     case fnd::Value::Type::Null: out += "null"; return true;
     case fnd::Value::Type::Bool:
     case fnd::Value::Type::Integer:
+    case fnd::Value::Type::UnsignedInteger:
     case fnd::Value::Type::Real: return appendNumber(value, out);
     case fnd::Value::Type::Data:
     case fnd::Value::Type::Date: break;
@@ -91,6 +92,10 @@ bool FCQJJsonWriter::appendNumber(const fnd::Value& number, std::string& out)
     }
     if (number.isInteger()) {
         out.append(text, std::to_chars(text, text + sizeof text, number.integerValue()).ptr);
+        return true;
+    }
+    if (number.isUnsignedInteger()) {
+        out.append(text, std::to_chars(text, text + sizeof text, number.unsignedIntegerValue()).ptr);
         return true;
     }
     const double real = number.doubleValue();

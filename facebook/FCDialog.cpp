@@ -35,7 +35,7 @@ constexpr const char* kShowWebViewSelector = "showWebView";
 bool isIgnoredLoadError(const fnd::Error& error)
 {
     return (error.domain == "NSURLErrorDomain" && error.code == -999) ||
-           (error.domain == "WebKitErrorDomain" && error.code == 102);
+        (error.domain == "WebKitErrorDomain" && error.code == 102);
 }
 
 }  // namespace
@@ -47,11 +47,8 @@ FCDialog::FCDialog() { makeSubviews(); }
 FCDialog::FCDialog(std::string serverURL, Params params, bool isViewInvisible,
                    std::shared_ptr<FCFrictionlessSettings> frictionlessSettings,
                    std::weak_ptr<FCDialogDelegate> delegate)
-    : delegate_(std::move(delegate)),
-      params_(std::move(params)),
-      serverURL_(std::move(serverURL)),
-      isViewInvisible_(isViewInvisible),
-      frictionlessSettings_(std::move(frictionlessSettings))
+    : delegate_(std::move(delegate)), params_(std::move(params)), serverURL_(std::move(serverURL)),
+      isViewInvisible_(isViewInvisible), frictionlessSettings_(std::move(frictionlessSettings))
 {
     makeSubviews();
 }
@@ -79,10 +76,7 @@ void FCDialog::makeSubviews()
     closeButton_->setAutoresizingMask(ui::FlexibleRightMargin | ui::FlexibleBottomMargin);
 
     webView_ = std::make_shared<ui::WebView>();
-    webView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     spinner_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
-    spinner_->setAutoresizingMask(ui::FlexibleTopMargin | ui::FlexibleBottomMargin | ui::FlexibleLeftMargin |
-                                  ui::FlexibleRightMargin);
     addSubview(webView_);
     addSubview(closeButton_);
     addSubview(spinner_);
@@ -97,9 +91,9 @@ void FCDialog::drawRect(const ui::Rect& /*rect*/)
     ctx->setFillColor(kBorderFill);
     ctx->fillRect(area);
     ctx->setStrokeColor(kBorderLine);
-    ctx->strokeRectWithWidth(ui::Rect(kBorderInset, kBorderInset, area.size.width - 2 * kBorderInset,
-                                      area.size.height - 2 * kBorderInset),
-                             1);
+    ctx->strokeRectWithWidth(
+        ui::Rect(kBorderInset, kBorderInset, area.size.width - 2 * kBorderInset, area.size.height - 2 * kBorderInset),
+        1);
 }
 
 // ---- Showing
@@ -155,8 +149,9 @@ void FCDialog::sizeToFitOrientation(bool transform)
     const ui::Size size(frame.size.width * scale, frame.size.height * scale);
     orientation_ = statusBarOrientation_;
     setBounds(ui::Rect(0, 0, size.width, size.height));
-    setCenter(ui::Point(std::ceil(frame.origin.x + frame.size.width / 2),
-                        std::ceil(frame.origin.y + frame.size.height / 2)));
+    setCenter(
+        ui::Point(std::ceil(frame.origin.x + frame.size.width / 2), std::ceil(frame.origin.y + frame.size.height / 2)));
+    layoutIfNeeded();
     // The window never turns with the device: the dialog stays upright in
     // it, so the orientation transform is the identity whatever the side.
     if (transform)
@@ -192,15 +187,25 @@ void FCDialog::bounce()
     auto weak = weakSelf<FCDialog>();
     setTransform(ui::AffineTransform::makeScale(0.001f, 0.001f));
     ui::View::animate(
-        0.2, [weak] { if (auto self = weak.lock()) self->setTransform(ui::AffineTransform::makeScale(1.1f, 1.1f)); },
+        0.2,
+        [weak] {
+            if (auto self = weak.lock())
+                self->setTransform(ui::AffineTransform::makeScale(1.1f, 1.1f));
+        },
         [weak](bool) {
             ui::View::animate(
                 0.15,
-                [weak] { if (auto self = weak.lock()) self->setTransform(ui::AffineTransform::makeScale(0.9f, 0.9f)); },
+                [weak] {
+                    if (auto self = weak.lock())
+                        self->setTransform(ui::AffineTransform::makeScale(0.9f, 0.9f));
+                },
                 [weak](bool) {
                     ui::View::animate(
                         0.15,
-                        [weak] { if (auto self = weak.lock()) self->setTransform(ui::AffineTransform::identity()); },
+                        [weak] {
+                            if (auto self = weak.lock())
+                                self->setTransform(ui::AffineTransform::identity());
+                        },
                         [weak](bool) {
                             if (auto self = weak.lock(); self && !self->dismissing_)
                                 self->startObserving();
@@ -292,7 +297,11 @@ void FCDialog::dismiss(bool animated)
     }
     auto weak = weakSelf<FCDialog>();
     ui::View::animate(
-        kFadeDuration, [weak] { if (auto self = weak.lock()) self->setAlpha(0); },
+        kFadeDuration,
+        [weak] {
+            if (auto self = weak.lock())
+                self->setAlpha(0);
+        },
         [weak](bool) {
             if (auto self = weak.lock())
                 self->removeFromScreen();
@@ -390,8 +399,9 @@ bool FCDialog::webViewShouldStartLoadWithRequest(ui::WebView& /*webView*/, const
 void FCDialog::webViewDidFinishLoad(ui::WebView& /*webView*/)
 {
     if (isViewInvisible_)
-        fnd::RunLoop::main().performAfterDelay(kInvisibleAppearanceDelay, weakSelf<FCDialog>(),
-                                               [](FCDialog& dialog) { dialog.showWebView(); }, kShowWebViewSelector);
+        fnd::RunLoop::main().performAfterDelay(
+            kInvisibleAppearanceDelay, weakSelf<FCDialog>(), [](FCDialog& dialog) { dialog.showWebView(); },
+            kShowWebViewSelector);
     else
         spinner_->stopAnimating();
     tellPageTheOrientation();

@@ -1,5 +1,5 @@
-#include "facebook/FCDialog.h"
 #include "facebook/FCDialogCallback.h"
+#include "facebook/FCDialog.h"
 
 #include "foundation/Date.h"
 

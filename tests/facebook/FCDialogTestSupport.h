@@ -43,11 +43,10 @@ protected:
         driver.finishAnimations();
     }
     // What the web view would ask before loading `address`.
-    bool navigate(const std::string& address,
-                  ui::WebViewNavigationType type = ui::WebViewNavigationType::Other)
+    bool navigate(const std::string& address, ui::WebViewNavigationType type = ui::WebViewNavigationType::Other)
     {
-        return dialog->webViewShouldStartLoadWithRequest(dialog->webView(),
-                                                         net::URLRequest(*fnd::URL::parse(address)), type);
+        return dialog->webViewShouldStartLoadWithRequest(dialog->webView(), net::URLRequest(*fnd::URL::parse(address)),
+                                                         type);
     }
     // Whether the dialog is still over the window, once running animations have ended.
     bool stillShowing()

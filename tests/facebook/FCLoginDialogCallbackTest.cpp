@@ -59,7 +59,10 @@ TEST_F(FCLoginDialogCallbackTest, CallbackAddressesEndTheLoginWithoutLoading)
 // Hears the dialog delegate's messages of a plain dialog.
 class RecordingDialogDelegate : public FCDialogDelegate {
 public:
-    void dialogCompleteWithUrl(const fnd::URL& url) override { heard.push_back("completeWithUrl " + url.absoluteString()); }
+    void dialogCompleteWithUrl(const fnd::URL& url) override
+    {
+        heard.push_back("completeWithUrl " + url.absoluteString());
+    }
     void dialogDidNotCompleteWithUrl(const std::optional<fnd::URL>& url) override
     {
         heard.push_back("didNotCompleteWithUrl " + (url ? url->absoluteString() : std::string("none")));
@@ -68,8 +71,7 @@ public:
     void dialogDidNotComplete(FCDialog&) override { heard.push_back("didNotComplete"); }
     void dialogDidFailWithError(FCDialog&, const fnd::Error& e) override
     {
-        heard.push_back("didFail " + e.domain + " " + std::to_string(e.code) + " " +
-                        e.userInfo["error_msg"].string());
+        heard.push_back("didFail " + e.domain + " " + std::to_string(e.code) + " " + e.userInfo["error_msg"].string());
     }
     bool dialogShouldOpenURLInExternalBrowser(FCDialog&, const fnd::URL&) override { return openOutside; }
 
@@ -80,8 +82,8 @@ public:
 TEST_F(FCLoginDialogCallbackTest, ACancelWithAnErrorCodeFailsWithTheServicesError)
 {
     auto listener = std::make_shared<RecordingDialogDelegate>();
-    auto plain = std::make_shared<FCDialog>("https://127.0.0.1:9/dialog/feed", FCDialog::Params{}, false, nullptr,
-                                            listener);
+    auto plain =
+        std::make_shared<FCDialog>("https://127.0.0.1:9/dialog/feed", FCDialog::Params{}, false, nullptr, listener);
     plain->webViewShouldStartLoadWithRequest(
         plain->webView(), net::URLRequest(*fnd::URL::parse("fbconnect://cancel?error_code=190&error_msg=Bad%20token")),
         ui::WebViewNavigationType::Other);
@@ -122,11 +124,11 @@ TEST_F(FCLoginDialogCallbackTest, ADelegateCanKeepLinksFromTheBrowser)
     });
     auto listener = std::make_shared<RecordingDialogDelegate>();
     listener->openOutside = false;
-    auto plain = std::make_shared<FCDialog>("https://127.0.0.1:9/dialog/feed", FCDialog::Params{}, false, nullptr,
-                                            listener);
-    EXPECT_FALSE(plain->webViewShouldStartLoadWithRequest(
-        plain->webView(), net::URLRequest(*fnd::URL::parse("https://127.0.0.2/help")),
-        ui::WebViewNavigationType::LinkClicked));
+    auto plain =
+        std::make_shared<FCDialog>("https://127.0.0.1:9/dialog/feed", FCDialog::Params{}, false, nullptr, listener);
+    EXPECT_FALSE(plain->webViewShouldStartLoadWithRequest(plain->webView(),
+                                                          net::URLRequest(*fnd::URL::parse("https://127.0.0.2/help")),
+                                                          ui::WebViewNavigationType::LinkClicked));
     EXPECT_TRUE(opened.empty());
     ui::Application::sharedApplication().unregisterURLScheme("https");
 }
@@ -166,7 +168,8 @@ TEST_F(FCLoginDialogCallbackTest, ASuccessHandsFrictionlessRecipientsOn)
                                             settings, std::weak_ptr<FCDialogDelegate>());
     plain->webViewShouldStartLoadWithRequest(
         plain->webView(),
-        net::URLRequest(*fnd::URL::parse("fbconnect://success?request=1&frictionless_recipients=%5B%2211%22%2C%2222%22%5D")),
+        net::URLRequest(
+            *fnd::URL::parse("fbconnect://success?request=1&frictionless_recipients=%5B%2211%22%2C%2222%22%5D")),
         ui::WebViewNavigationType::Other);
     ASSERT_EQ(settings->received.size(), 1u);
     EXPECT_EQ(settings->received[0].arrayValue().size(), 2u);

@@ -399,8 +399,11 @@ TEST(InterfaceImageGenerator, GivesByteIdenticalFilesOnEveryRun)
     const std::string cmd = std::string("'") + KESTROVA_MAKE_INTERFACE_IMAGES + "' '" + out.string() + "' > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     int compared = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(out)) {
-        const std::string name = entry.path().filename().string();
+    // Names may hold sub-folders (the Facebook client's own bundle).
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string name = std::filesystem::relative(entry.path(), out).string();
         SCOPED_TRACE(name);
         const bundle::Resource* listed = bundle::findResource(name);
         ASSERT_NE(listed, nullptr);

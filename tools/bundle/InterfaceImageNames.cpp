@@ -102,6 +102,8 @@ constexpr const char* kInterfaceImageNames[] = {
     "progress_mini_back.png",
     // The effect centre's crosshair.
     "crosshair.png",
+    // The Facebook client's web dialog: its close button, in the client's own bundle.
+    "FacebookClientResources.bundle/FCDialog/images/close.png",
 };
 
 }  // namespace

@@ -47,5 +47,6 @@ void addMainScreenImages(Catalogue& catalogue);
 void addPainterImages(Catalogue& catalogue);
 void addCropPanelImages(Catalogue& catalogue);
 void addEffectCentreImages(Catalogue& catalogue);
+void addFacebookDialogImages(Catalogue& catalogue);
 
 }  // namespace interface_art

@@ -38,6 +38,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addPainterImages(catalogue);
     interface_art::addCropPanelImages(catalogue);
     interface_art::addEffectCentreImages(catalogue);
+    interface_art::addFacebookDialogImages(catalogue);
     return catalogue;
 }
 
@@ -48,11 +49,17 @@ std::string drawImage(const interface_art::InterfaceImage& image, const std::str
     if (!context)
         return context.error().localizedDescription();
     gfx::BitmapContext& c = **context;
+    // A name may hold sub-folders (a library's own bundle inside the main one).
+    const std::filesystem::path path = std::filesystem::path(outDir) / image.name;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec)
+        return "cannot create " + path.parent_path().string() + ": " + ec.message();
     // Interface art is laid out like the screens: from the top-left corner down.
     c.translateCTM(0, gfx::Float(image.height));
     c.scaleCTM(1, -1);
     image.draw(c);
-    auto written = gfx::writeImageFile(outDir + "/" + image.name, *c.makeImage(), gfx::ImageType::PNG);
+    auto written = gfx::writeImageFile(path.string(), *c.makeImage(), gfx::ImageType::PNG);
     return written ? std::string() : written.error().localizedDescription();
 }
 

@@ -150,8 +150,6 @@ TEST_F(FCLoginDialogCallbackTest, TheCloseButtonCancelsOnce)
     ASSERT_TRUE(driver.tap(&dialog->closeButton()));
     EXPECT_FALSE(stillShowing());
     EXPECT_EQ(session->messages, Strings{"notLogin cancelled"});
-    // A dying page's late report reaches nobody.
-    EXPECT_EQ(dialog->webView().delegate(), nullptr);
 }
 
 class RecordingFrictionless : public FCFrictionlessSettings {

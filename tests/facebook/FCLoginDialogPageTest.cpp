@@ -60,7 +60,7 @@ protected:
     bool pageLoaded()
     {
         return !dialog->webView().isLoading() &&
-               dialog->webView().stringByEvaluatingJavaScriptFromString("document.readyState") == "complete";
+            dialog->webView().stringByEvaluatingJavaScriptFromString("document.readyState") == "complete";
     }
 
     std::unique_ptr<FacebookFakeService> service;
@@ -83,8 +83,7 @@ std::string loginPage()
 TEST_F(FCLoginDialogPageTest, ApprovingOnThePageLogsIn)
 {
     testing_support::LogCapture log;
-    service->script(kWebHost, kDialogPath,
-                    {.contentType = "text/html", .body = loginPage()});
+    service->script(kWebHost, kDialogPath, {.contentType = "text/html", .body = loginPage()});
     // A cookie the page sets travels in the header.
     service->script(kWebHost, kSubmitPath,
                     {.redirect = "fbconnect://success#access_token=PAGE-TOKEN-7&expires_in=3600"});
@@ -93,7 +92,7 @@ TEST_F(FCLoginDialogPageTest, ApprovingOnThePageLogsIn)
     // The page is told the window's landscape side once it has loaded.
     ASSERT_TRUE(waitFor([&] {
         return dialog->webView().stringByEvaluatingJavaScriptFromString("document.body.getAttribute('orientation')") ==
-               "90";
+            "90";
     }));
 
     const std::string centre = dialog->webView().stringByEvaluatingJavaScriptFromString(
@@ -104,7 +103,8 @@ TEST_F(FCLoginDialogPageTest, ApprovingOnThePageLogsIn)
     driver.tap(dialog->webView().convertPointToView(ui::Point(x, y), nullptr));
     ASSERT_TRUE(waitFor([&] { return !session->messages.empty(); })) << service->log();
     EXPECT_EQ(session->messages, Strings{"login PAGE-TOKEN-7"});
-    EXPECT_GT(session->expiry.timeIntervalSinceReferenceDate(), fnd::Date::now().addingTimeInterval(3500).timeIntervalSinceReferenceDate());
+    EXPECT_GT(session->expiry.timeIntervalSinceReferenceDate(),
+              fnd::Date::now().addingTimeInterval(3500).timeIntervalSinceReferenceDate());
 
     const auto pages = service->requestsTo(kWebHost, kDialogPath);
     ASSERT_EQ(pages.size(), 1u);
@@ -136,7 +136,8 @@ class FCLoginDialogHeldPageTest : public FCLoginDialogPageTest {};
 
 TEST_F(FCLoginDialogHeldPageTest, TheCloseButtonWhileThePageWaitsEndsTheLoginOnce)
 {
-    service->script(kWebHost, kDialogPath, {.contentType = "text/html", .body = loginPage(), .hold = true});
+    // Released, the page fails: a dialog still listening would report a second ending.
+    service->script(kWebHost, kDialogPath, {.hold = true, .drop = true});
     showDialog();
     ASSERT_TRUE(waitFor([&] { return service->heldReplies(kWebHost, kDialogPath) == 1; })) << service->log();
     driver.finishAnimations();

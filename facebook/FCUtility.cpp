@@ -30,6 +30,15 @@ FacebookBundleLookup& facebookBundleLookup()
     return lookup;
 }
 
+// The escapes decoded, when they are well formed and make UTF-8.
+std::optional<std::string> percentDecodedUTF8(std::string_view text)
+{
+    std::optional<std::string> decoded = fnd::percentDecode(text);
+    if (!decoded || !fnd::isValidUtf8(*decoded))
+        return std::nullopt;
+    return decoded;
+}
+
 }  // namespace
 
 FCUtility::QueryDictionary FCUtility::dictionaryByParsingURLQueryPart(std::string_view query)
@@ -54,10 +63,12 @@ std::string FCUtility::stringByURLDecodingString(std::string_view text)
 {
     std::string spaced(text);
     std::replace(spaced.begin(), spaced.end(), '+', ' ');
-    std::optional<std::string> decoded = fnd::percentDecode(spaced);
-    if (!decoded || !fnd::isValidUtf8(*decoded))
-        return std::string(text);
-    return *decoded;
+    return percentDecodedUTF8(spaced).value_or(std::string(text));
+}
+
+std::string FCUtility::stringByPercentDecodingString(std::string_view text)
+{
+    return percentDecodedUTF8(text).value_or(std::string(text));
 }
 
 std::string FCUtility::stringByURLEncodingString(std::string_view text) { return fnd::percentEncode(text); }

@@ -27,6 +27,9 @@ public:
     // "+" as a space, then percent escapes as UTF-8. Text whose escapes are
     // malformed or do not make UTF-8 (it comes from outside) is kept as written.
     static std::string stringByURLDecodingString(std::string_view text);
+    // Percent escapes only, "+" kept: for values that are not form-encoded
+    // (the web dialog's callback addresses). Malformed text as written.
+    static std::string stringByPercentDecodingString(std::string_view text);
     // Every byte but letters, digits and "-._~" escaped.
     static std::string stringByURLEncodingString(std::string_view text);
     // Wall-clock milliseconds (fnd::Date::now()) as an unsigned 32-bit value,

@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the Facebook client's query parsing and URL
-// decoding, which read open-URL replies and dialog callbacks from outside.
+// decoding and the web dialog's callback readers, which read open-URL
+// replies and dialog callbacks from outside.
 // Every decoded text is valid UTF-8 or the input exactly as written, and
 // encoding then decoding gives back any valid text.
 
 #include "FuzzSupport.h"
 
+#include "facebook/FCDialogCallback.h"
 #include "facebook/FCUtility.h"
 
 #include "foundation/Utf16.h"
@@ -27,6 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(text.find(key) != std::string_view::npos || fnd::isValidUtf8(key), "a key is UTF-8 or as written");
         check(text.find(value) != std::string_view::npos || fnd::isValidUtf8(value), "a value is UTF-8 or as written");
     }
+
+    // The dialog's callback readers: any text, one classification, values
+    // that are UTF-8 or a piece of the text as written, a finite expiry.
+    FCDialogCallback::classify(text);
+    for (std::string_view needle : {"access_token=", "expires_in=", "error_code="}) {
+        if (const auto value = FCDialogCallback::valueForKey(text, needle))
+            check(text.find(*value) != std::string_view::npos || fnd::isValidUtf8(*value),
+                  "a callback value is UTF-8 or as written");
+    }
+    const fnd::Date now = fnd::Date::fromTimeIntervalSince1970(1.0e9);
+    const fnd::Date expiry = FCDialogCallback::expirationDate(text, now);
+    check(expiry.timeIntervalSinceReferenceDate() >= now.timeIntervalSinceReferenceDate(),
+          "an expiry is never in the past");
 
     if (fnd::isValidUtf8(text)) {
         const std::string encoded = FCUtility::stringByURLEncodingString(text);

@@ -178,7 +178,29 @@ void Button::refresh()
     const float dim = (!isEnabled() && adjustsImageWhenDisabled_) ? 0.5f : 1.0f;
     imageView_->setAlpha(dim);
     backgroundView_->setAlpha(dim);
+    if (glowView_)
+        glowView_->setHidden(!isHighlighted());
     setNeedsLayout();
+}
+
+void Button::setShowsTouchWhenHighlighted(bool on)
+{
+    if (on == showsTouchWhenHighlighted())
+        return;
+    if (!on) {
+        glowView_->removeFromSuperview();
+        glowView_.reset();
+        return;
+    }
+    auto glow = std::make_shared<DrawnView>(Rect(), [](gfx::BitmapContext& context, const Rect& bounds) {
+        const Point centre(bounds.midX(), bounds.midY());
+        const gfx::Gradient gradient{{Color::rgba(1, 1, 1, 0.9f), Color::rgba(1, 1, 1, 0)}, {}};
+        context.drawRadialGradient(gradient, centre, 0, centre, bounds.width() / 2, 0);
+    });
+    glow->setUserInteractionEnabled(false);
+    glowView_ = std::move(glow);
+    addSubview(glowView_);
+    refresh();
 }
 
 void Button::layoutSubviews()
@@ -203,6 +225,12 @@ void Button::layoutSubviews()
                     titleSize.width, titleSize.height);
     imageView_->setFrame(insetRect(imageFrame, imageEdgeInsets_));
     titleLabel_->setFrame(insetRect(titleFrame, titleEdgeInsets_));
+    if (glowView_) {
+        // A circle of the touch's size over the centre, reaching past small buttons.
+        constexpr Float kGlowDiameter = 40;
+        glowView_->setFrame(
+            Rect(b.midX() - kGlowDiameter / 2, b.midY() - kGlowDiameter / 2, kGlowDiameter, kGlowDiameter));
+    }
 }
 
 Size Button::sizeThatFits(Size /*size*/) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "uikit/Control.h"
+#include "uikit/DrawnView.h"
 #include "uikit/ImageView.h"
 #include "uikit/Label.h"
 
@@ -59,6 +60,11 @@ public:
     void setAdjustsImageWhenHighlighted(bool on);
     bool adjustsImageWhenDisabled() const { return adjustsImageWhenDisabled_; }
     void setAdjustsImageWhenDisabled(bool on);
+    // A soft white glow over the button's centre while it is highlighted.
+    bool showsTouchWhenHighlighted() const { return glowView_ != nullptr; }
+    void setShowsTouchWhenHighlighted(bool on);
+    // The glow, while the button shows touches (hidden unless highlighted).
+    View* touchGlowView() const { return glowView_.get(); }
 
     void layoutSubviews() override;
     Size sizeThatFits(Size size) const override;
@@ -79,6 +85,7 @@ private:
     std::shared_ptr<ImageView> backgroundView_;
     std::shared_ptr<ImageView> imageView_;
     std::shared_ptr<Label> titleLabel_;
+    std::shared_ptr<View> glowView_;
     EdgeInsets contentEdgeInsets_, titleEdgeInsets_, imageEdgeInsets_;
     bool adjustsImageWhenHighlighted_ = true;
     bool adjustsImageWhenDisabled_ = true;

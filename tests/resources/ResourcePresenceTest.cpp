@@ -402,7 +402,7 @@ TEST(InterfaceImageGenerator, GivesByteIdenticalFilesOnEveryRun)
     const std::string cmd = std::string("'") + KESTROVA_MAKE_INTERFACE_IMAGES + "' '" + out.string() + "' > /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     int compared = 0;
-    // Some images lie in a folder of the bundle ("Postcard.framework/Resources/").
+    // Names may hold sub-folders ("Postcard.framework/Resources/", the Facebook client's own bundle).
     for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
         if (!entry.is_regular_file())
             continue;

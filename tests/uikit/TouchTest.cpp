@@ -239,6 +239,33 @@ TEST(Control, ButtonPicksTitleImageAndColourByState)
     EXPECT_EQ(button->imageView()->frame(), Rect(45, 15, 10, 10)) << "the image centred";
 }
 
+TEST(Control, AButtonThatShowsTouchesGlowsOnlyWhileHighlighted)
+{
+    HeadlessDriver driver;
+    auto button = std::make_shared<Button>(Rect(100, 100, 29, 29));
+    driver.window().addSubview(button);
+    EXPECT_EQ(button->touchGlowView(), nullptr);
+    button->setShowsTouchWhenHighlighted(true);
+    ASSERT_NE(button->touchGlowView(), nullptr);
+    EXPECT_TRUE(button->touchGlowView()->isHidden());
+    EXPECT_FALSE(button->touchGlowView()->isUserInteractionEnabled()) << "the glow never takes the touch";
+
+    driver.touchDown(Point(114, 114));
+    EXPECT_TRUE(button->isHighlighted());
+    EXPECT_FALSE(button->touchGlowView()->isHidden());
+    button->layoutIfNeeded();
+    // A soft white centre over the button, fading out to its edge.
+    const uint32_t centre = driver.pixelAt(Point(114, 114));
+    const uint32_t rim = driver.pixelAt(Point(114 + 19, 114));
+    EXPECT_GT((centre >> 8) & 0xFF, 0xC0u) << std::hex << centre;
+    EXPECT_LT((rim >> 8) & 0xFF, (centre >> 8) & 0xFF) << std::hex << rim;
+    driver.touchUp(Point(114, 114));
+    EXPECT_TRUE(button->touchGlowView()->isHidden());
+
+    button->setShowsTouchWhenHighlighted(false);
+    EXPECT_EQ(button->touchGlowView(), nullptr);
+}
+
 TEST(Control, ImageViewPlaysFramesOnTheClock)
 {
     HeadlessDriver driver;

@@ -116,6 +116,8 @@ constexpr const char* kInterfaceImageNames[] = {
     "Postcard.framework/Resources/img_product_back_ipad.png",
     // The image editor's paint brush.
     "brush_mask.png",
+    // The Facebook client's web dialog: its close button, in the client's own bundle.
+    "FacebookClientResources.bundle/FCDialog/images/close.png",
 };
 
 }  // namespace

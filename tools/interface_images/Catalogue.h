@@ -50,5 +50,6 @@ void addCropPanelImages(Catalogue& catalogue);
 void addEffectCentreImages(Catalogue& catalogue);
 void addPostcardImages(Catalogue& catalogue);
 void addImageEditorImages(Catalogue& catalogue);
+void addFacebookDialogImages(Catalogue& catalogue);
 
 }  // namespace interface_art

@@ -41,6 +41,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addPostcardImages(catalogue);
     interface_art::addImageEditorImages(catalogue);
     interface_art::addShareImages(catalogue);
+    interface_art::addFacebookDialogImages(catalogue);
     return catalogue;
 }
 
@@ -51,17 +52,17 @@ std::string drawImage(const interface_art::InterfaceImage& image, const std::str
     if (!context)
         return context.error().localizedDescription();
     gfx::BitmapContext& c = **context;
+    // A name may hold sub-folders (a library's own bundle inside the main one).
+    const std::filesystem::path path = std::filesystem::path(outDir) / image.name;
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec)
+        return "cannot create " + path.parent_path().string() + ": " + ec.message();
     // Interface art is laid out like the screens: from the top-left corner down.
     c.translateCTM(0, gfx::Float(image.height));
     c.scaleCTM(1, -1);
     image.draw(c);
-    const std::string path = outDir + "/" + image.name;
-    // A name may lie in a folder of the bundle ("Postcard.framework/Resources/...").
-    std::error_code folderError;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), folderError);
-    if (folderError)
-        return folderError.message();
-    auto written = gfx::writeImageFile(path, *c.makeImage(), gfx::ImageType::PNG);
+    auto written = gfx::writeImageFile(path.string(), *c.makeImage(), gfx::ImageType::PNG);
     return written ? std::string() : written.error().localizedDescription();
 }
 

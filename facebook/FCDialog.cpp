@@ -146,11 +146,11 @@ void FCDialog::sizeToFitOrientation(bool transform)
     const ui::Rect frame = ui::Screen::mainScreen().applicationFrame();
     // The screen here reports its landscape size already, so the sides are never swapped.
     const ui::Float scale = FCIsDeviceIPad() ? ui::Float(0.6) : ui::Float(1);
-    const ui::Size size(frame.size.width * scale, frame.size.height * scale);
+    const ui::Size size{frame.size.width * scale, frame.size.height * scale};
     orientation_ = statusBarOrientation_;
     setBounds(ui::Rect(0, 0, size.width, size.height));
     setCenter(
-        ui::Point(std::ceil(frame.origin.x + frame.size.width / 2), std::ceil(frame.origin.y + frame.size.height / 2)));
+        ui::Point{std::ceil(frame.origin.x + frame.size.width / 2), std::ceil(frame.origin.y + frame.size.height / 2)});
     layoutIfNeeded();
     // The window never turns with the device: the dialog stays upright in
     // it, so the orientation transform is the identity whatever the side.

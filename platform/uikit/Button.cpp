@@ -193,7 +193,7 @@ void Button::setShowsTouchWhenHighlighted(bool on)
         return;
     }
     auto glow = std::make_shared<DrawnView>(Rect(), [](gfx::BitmapContext& context, const Rect& bounds) {
-        const Point centre(bounds.midX(), bounds.midY());
+        const Point centre{bounds.midX(), bounds.midY()};
         const gfx::Gradient gradient{{Color::rgba(1, 1, 1, 0.9f), Color::rgba(1, 1, 1, 0)}, {}};
         context.drawRadialGradient(gradient, centre, 0, centre, bounds.width() / 2, 0);
     });

@@ -20,7 +20,7 @@ fnd::Error postcardError(int64_t code, std::string title, std::string reason)
 bool isWellFormedApplicationKey(const std::string& key)
 {
     return key.size() == kPCApplicationKeyLength &&
-           std::all_of(key.begin(), key.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+        std::all_of(key.begin(), key.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
 }
 
 // The one screen of this version.
@@ -42,17 +42,14 @@ public:
 
 PCPostcardController::PCPostcardController(std::vector<gfx::ImageRef> images, int product, std::string applicationKey,
                                            std::weak_ptr<PCPostcardControllerDelegate> delegate)
-    : ui::NavigationController(std::make_shared<PCUnavailableViewController>()),
-      postcardDelegate_(std::move(delegate)),
-      images_(std::move(images)),
-      product_(product),
-      applicationKey_(std::move(applicationKey))
+    : ui::NavigationController(std::make_shared<PCUnavailableViewController>()), postcardDelegate_(std::move(delegate)),
+      images_(std::move(images)), product_(product), applicationKey_(std::move(applicationKey))
 {
 }
 
-std::shared_ptr<PCPostcardController> PCPostcardController::initWithImages(
-    std::vector<gfx::ImageRef> images, int product, std::string applicationKey,
-    std::weak_ptr<PCPostcardControllerDelegate> delegate)
+std::shared_ptr<PCPostcardController>
+PCPostcardController::initWithImages(std::vector<gfx::ImageRef> images, int product, std::string applicationKey,
+                                     std::weak_ptr<PCPostcardControllerDelegate> delegate)
 {
     auto controller =
         std::make_shared<PCPostcardController>(std::move(images), product, std::move(applicationKey), delegate);

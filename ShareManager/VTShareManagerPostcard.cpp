@@ -24,10 +24,9 @@ void VTShareManager::shareImageWithPostcard(gfx::ImageRef image, CompletionBlock
     // Kept before the client is made: a client that cannot start says so
     // while it is being made, and that answer must reach this caller.
     shareWithSencerelyCompletionBlock_ = std::move(completionBlock);
-    auto controller =
-        PCPostcardController::initWithImages({std::move(image)}, PCProductTypePostcard,
-                                             fnd::Settings::shared().string(kPostcardApplicationKeySetting),
-                                             std::weak_ptr<PCPostcardControllerDelegate>(weak_from_this()));
+    auto controller = PCPostcardController::initWithImages(
+        {std::move(image)}, PCProductTypePostcard, fnd::Settings::shared().string(kPostcardApplicationKeySetting),
+        std::weak_ptr<PCPostcardControllerDelegate>(weak_from_this()));
     if (!controller)
         return;
 

@@ -3,6 +3,8 @@
 #include "ShareManager/ShareTypes.h"
 #include "ShareManager/UI/ImageServicePreUploadingViewController.h"
 
+#include "postcard/PCPostcardController.h"
+
 #include "services/DocumentInteractionController.h"
 #include "services/MailComposeViewController.h"
 #include "services/PrintInteractionController.h"
@@ -57,7 +59,8 @@ class VTShareManager : public std::enable_shared_from_this<VTShareManager>,
                        public svc::MailComposeViewControllerDelegate,
                        public svc::PrintInteractionControllerDelegate,
                        public svc::DocumentInteractionControllerDelegate,
-                       public ImageServicePreUploadingViewControllerDelegate {
+                       public ImageServicePreUploadingViewControllerDelegate,
+                       public PCPostcardControllerDelegate {
 public:
     // Called with the manager and whether the operation succeeded.
     using CompletionBlock = std::function<void(VTShareManager& manager, bool success)>;
@@ -219,6 +222,18 @@ public:
     }
     const CompletionBlock& shareWithInstagramCompletionBlock() const { return shareWithInstagramCompletionBlock_; }
 
+    // Hands the image to the postcard client with the service's key (setting
+    // `postcard_application_key`). With more than one window the client comes
+    // up a second later, under a clear cover that keeps touches off meanwhile.
+    // The block gets YES when an order went through, NO when the user left or
+    // the client could not start.
+    void shareImageWithPostcard(gfx::ImageRef image, CompletionBlock completionBlock);
+    void postcardControllerDidFinish(PCPostcardController& controller) override;
+    void postcardControllerDidCancel(PCPostcardController& controller) override;
+    void postcardControllerDidFailInitiationWithError(PCPostcardController& controller,
+                                                      const fnd::Error& error) override;
+    const CompletionBlock& shareWithSencerelyCompletionBlock() const { return shareWithSencerelyCompletionBlock_; }
+
     // The other edition of the product, reached through the photo hand-off's
     // named pasteboard (setting `photo_handoff_pasteboard`) and its URL
     // scheme (`lumetra_handoff_scheme`): "<scheme>://image".
@@ -250,6 +265,8 @@ private:
     static void showServiceNotAvailableAlert(const std::string& service);
     // A one-button ("OK") alert, its texts through the string table.
     static void showOneButtonAlert(const std::string& title, const std::string& message);
+    // Calls the postcard block once with the outcome and forgets it.
+    void finishPostcard(bool success);
     bool writeInstagramFile(const gfx::Image& image, const std::string& path) const;
     // Takes the form's view away and forgets the form, when it is the one up.
     bool dropPreUploadingForm(const ImageServicePreUploadingViewController& form);
@@ -259,6 +276,7 @@ private:
     CompletionBlock mailCompletionBlock_;
     CompletionBlock saveToPhotoAlbumCompletionBlock_;
     CompletionBlock shareWithInstagramCompletionBlock_;
+    CompletionBlock shareWithSencerelyCompletionBlock_;
     std::shared_ptr<svc::DocumentInteractionController> documentInteractionController_;
     const void* mailComposer_ = nullptr;  // compared only, never dereferenced
 

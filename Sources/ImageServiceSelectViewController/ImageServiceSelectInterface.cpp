@@ -30,6 +30,7 @@ const Destination kDestinations[] = {
     {"Mail", &Chooser::onMailTouched},
     {"Print", &Chooser::onPrintTouched},
     {"Instagram", &Chooser::onInstagramTouched},
+    {"Postcard", &Chooser::onPostcardTouched},
 };
 
 std::shared_ptr<ui::Button> destinationButton(const ui::Rect& frame, const std::string& title)

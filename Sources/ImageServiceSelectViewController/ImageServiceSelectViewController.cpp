@@ -68,6 +68,11 @@ void ImageServiceSelectViewController::onInstagramTouched(ui::Control* /*sender*
     VTShareManager::defaultManager()->shareImageWithInstagram(image_, kIgnoreOutcome, view().get());
 }
 
+void ImageServiceSelectViewController::onPostcardTouched(ui::Control* /*sender*/)
+{
+    VTShareManager::defaultManager()->shareImageWithPostcard(image_, kIgnoreOutcome);
+}
+
 void ImageServiceSelectViewController::onCancelTouched(ui::Control* /*sender*/)
 {
     if (auto d = delegate())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace svc {
@@ -8,5 +9,10 @@ namespace svc {
 // before using a service that older systems lacked ("UIPrintInteractionController",
 // "UIPrintInfo", "MFMailComposeViewController").
 bool classExists(std::string_view name);
+
+// For tests of the paths taken on a system without a service: while set, the
+// function answers classExists in place of this layer. An empty function
+// restores the real answer.
+void setClassExistsOverrideForTesting(std::function<bool(std::string_view name)> override);
 
 }  // namespace svc

@@ -115,6 +115,17 @@ TEST_F(ChooserTest, EachDestinationGetsTheChoosersImage)
     EXPECT_EQ(popovers[0]->anchorRect(),
               print->convertRectToView(ui::Rect(0, 0, print->frame().width(), print->frame().height()), nullptr));
 
+    printer->dismissAnimated(false);
+    settle();
+
+    // Postcards: the client gets the chooser's image and comes up over the chooser.
+    testing_support::writeSettingsFile("postcard_application_key = " + std::string(40, 'K') + "\n");
+    ASSERT_TRUE(tapTitled("Postcard"));
+    settle();
+    const auto postcard = std::dynamic_pointer_cast<PCPostcardController>(chooser->presentedViewController());
+    ASSERT_TRUE(postcard);
+    EXPECT_EQ(postcard->images(), std::vector<gfx::ImageRef>{chooser->image()});
+
     EXPECT_EQ(root->presentedViewController(), chooser) << "the chooser stays";
 }
 
@@ -134,7 +145,7 @@ TEST_F(ChooserTest, DocumentsSavesTheImageAndCancelReachesTheDelegate)
 
 TEST_F(ChooserTest, ButtonsTakeOneTouchAtATimeAndKeepTheirLookWhileOff)
 {
-    ASSERT_EQ(chooser->buttons().size(), 6u);
+    ASSERT_EQ(chooser->buttons().size(), 7u);
     for (const auto& button : chooser->buttons()) {
         EXPECT_TRUE(button->isExclusiveTouch());
         EXPECT_FALSE(button->adjustsImageWhenDisabled());

@@ -4,6 +4,7 @@
 #include "ShareScreenTest.h"
 #include "ShareTestNetwork.h"
 
+#include "services/ClassLookup.h"
 #include "services/PrintInteractionController.h"
 #include "services/PrintPanelViewController.h"
 
@@ -228,6 +229,25 @@ TEST_F(PrintDestinationTest, TheJobPrintsOneSidedFromTheButton)
     const std::string attributes = ipp->jobAttributes(1);
     EXPECT_NE(attributes.find("job-name (nameWithoutLanguage) = Tintaro printing"), std::string::npos) << attributes;
     EXPECT_NE(attributes.find("sides (keyword) = one-sided"), std::string::npos) << attributes;
+}
+
+TEST_F(PrintDestinationTest, WithoutThePrintClassesOnlyTheUpdateAlertAndNoAnswer)
+{
+    for (const std::string_view hidden : {"UIPrintInteractionController", "UIPrintInfo"}) {
+        SCOPED_TRACE(hidden);
+        svc::setClassExistsOverrideForTesting([hidden](std::string_view name) { return name != hidden; });
+        manager->printImage(picture(60, 40), record());
+        svc::setClassExistsOverrideForTesting({});
+        settle();
+        EXPECT_FALSE(printer()->printPanel());
+        EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
+        ASSERT_TRUE(driver.visibleAlert());
+        EXPECT_EQ(driver.visibleAlert()->message(),
+                  "Please update your iPhone to iOS 4.2 or higher to use printing option.");
+        ui::AlertView::dismissAllWithoutCallbacks();
+    }
+    fnd::RunLoop::main().runFor(0.1);
+    EXPECT_TRUE(results.empty());
 }
 
 TEST_F(PrintDestinationTest, CancelIsASuccess)

@@ -1,0 +1,127 @@
+// Handing the image to the postcard client: what the client is given, when
+// it comes up, and what the caller hears.
+
+#include "ShareScreenTest.h"
+
+#include "support/LogCapture.h"
+#include "support/SettingsFile.h"
+
+#include "uikit/Button.h"
+#include "uikit/NavigationBar.h"
+#include "uikit/Window.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using share_test::ShareScreenTest;
+
+const std::string kKey = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+
+class PostcardTest : public ShareScreenTest {
+protected:
+    void SetUp() override
+    {
+        ShareScreenTest::SetUp();
+        testing_support::writeSettingsFile("postcard_application_key = " + kKey + "\n");
+    }
+    void TearDown() override
+    {
+        if (secondWindow)
+            ui::Application::sharedApplication().removeWindow(secondWindow.get());
+        ShareScreenTest::TearDown();
+    }
+    VTShareManager::CompletionBlock record()
+    {
+        return [this](VTShareManager&, bool ok) { results.push_back(ok); };
+    }
+    std::shared_ptr<PCPostcardController> shownPostcard() const
+    {
+        return std::dynamic_pointer_cast<PCPostcardController>(root->modalViewController());
+    }
+    void touchCancel(PCPostcardController& postcard)
+    {
+        auto& item = *postcard.topViewController()->navigationItem().leftBarButtonItem();
+        static_cast<ui::Button&>(*item.customView()).sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    }
+
+    std::vector<bool> results;
+    std::shared_ptr<ui::Window> secondWindow;
+};
+
+TEST_F(PostcardTest, WithOneWindowTheClientGetsTheImageAndKeyAndComesUpAtOnce)
+{
+    const auto image = picture(640, 480);
+    testing_support::LogCapture log;
+    manager->shareImageWithPostcard(image, record());
+    auto postcard = shownPostcard();
+    ASSERT_TRUE(postcard);
+    EXPECT_EQ(postcard->images(), std::vector<gfx::ImageRef>{image});
+    EXPECT_EQ(postcard->product(), PCProductTypePostcard);
+    EXPECT_EQ(postcard->applicationKey(), kKey);
+    EXPECT_EQ(postcard->postcardDelegate(), manager);
+    EXPECT_TRUE(manager->shareWithSencerelyCompletionBlock());
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(log.contains(kKey)) << "the key is a secret";
+}
+
+TEST_F(PostcardTest, WithTwoWindowsAClearCoverWaitsOneSecondForTheClient)
+{
+    secondWindow = std::make_shared<ui::Window>(ui::Rect(0, 0, 320, 480));
+    ui::Application::sharedApplication().addWindow(secondWindow);
+    const size_t before = root->view()->subviews().size();
+    manager->shareImageWithPostcard(picture(640, 480), record());
+
+    ASSERT_EQ(root->view()->subviews().size(), before + 1);
+    const auto& cover = *root->view()->subviews().back();
+    EXPECT_EQ(cover.frame(), root->view()->bounds());
+    EXPECT_EQ(cover.backgroundColor(), ui::Color::clear());
+    EXPECT_EQ(cover.autoresizingMask(), unsigned(ui::FlexibleWidth | ui::FlexibleHeight));
+    EXPECT_FALSE(shownPostcard());
+
+    driver.advance(0.9);
+    EXPECT_FALSE(shownPostcard());
+    driver.advance(0.2);
+    EXPECT_TRUE(shownPostcard());
+    EXPECT_EQ(root->view()->subviews().size(), before) << "the cover is gone";
+}
+
+TEST_F(PostcardTest, FinishingSaysYesCancellingNoAndEitherDismissesAndForgetsTheBlock)
+{
+    manager->shareImageWithPostcard(picture(640, 480), record());
+    settle();
+    auto postcard = shownPostcard();
+    ASSERT_TRUE(postcard);
+    manager->postcardControllerDidFinish(*postcard);
+    settle();
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_FALSE(shownPostcard());
+    EXPECT_FALSE(manager->shareWithSencerelyCompletionBlock());
+
+    results.clear();
+    manager->shareImageWithPostcard(picture(640, 480), record());
+    settle();
+    postcard = shownPostcard();
+    ASSERT_TRUE(postcard);
+    touchCancel(*postcard);
+    settle();
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_FALSE(shownPostcard());
+    EXPECT_FALSE(manager->shareWithSencerelyCompletionBlock());
+}
+
+TEST_F(PostcardTest, AClientThatCannotStartShowsNothingAndAnswersNo)
+{
+    for (const char* settings : {"postcard_application_key = not-a-key\n", ""}) {
+        SCOPED_TRACE(settings);
+        testing_support::writeSettingsFile(settings);
+        results.clear();
+        manager->shareImageWithPostcard(picture(640, 480), record());
+        EXPECT_FALSE(root->modalViewController());
+        EXPECT_EQ(results, std::vector<bool>{false});
+        EXPECT_FALSE(manager->shareWithSencerelyCompletionBlock());
+    }
+}
+
+}  // namespace

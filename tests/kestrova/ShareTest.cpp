@@ -129,7 +129,8 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
     testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink->port) +
                                        "\nmail_from = editor@example.test\nmail_starttls = off\n"
                                        "print_extra_printers = " +
-                                       ipp->uri + "\nphoto_library = " + album + "\n");
+                                       ipp->uri + "\nphoto_library = " + album +
+                                       "\npostcard_application_key = " + std::string(40, 'P') + "\n");
     share_test::TestNetwork network;
     share_test::TestDesktop desktop;
     desktop.addRecorder("instagram.desktop", "Instagram", "X-Kestrova-Types=com.instagram.exclusivegram;");
@@ -205,6 +206,16 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
     EXPECT_EQ(fnd::FileManager::readTextFile(desktop.record()).value(),
               fnd::Paths::appendingPathComponent(fnd::Paths::documentsDirectory(), "image.igo"));
 
+    EXPECT_EQ(c->presentedViewController(), chooser);
+
+    ASSERT_TRUE(tapTitled("Postcard"));
+    settle();
+    auto postcard = std::dynamic_pointer_cast<PCPostcardController>(chooser->presentedViewController());
+    ASSERT_TRUE(postcard) << "the postcard client comes up over the chooser";
+    ASSERT_TRUE(driver.findByTitle(std::string(kPCPostcardsUnavailableMessage)));
+    ASSERT_TRUE(driver.tap(postcard->topViewController()->navigationItem().leftBarButtonItem()->customView().get()));
+    settle();
+    EXPECT_FALSE(chooser->presentedViewController()) << "Cancel leads back to the chooser";
     EXPECT_EQ(c->presentedViewController(), chooser);
     ui::Application::sharedApplication().unregisterURLScheme("instagram");
     printer->setPrintingItem({});

@@ -9,6 +9,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Settings.h"
+#include "foundation/Thread.h"
 #include "foundation/URL.h"
 
 #include <utility>
@@ -99,6 +100,11 @@ std::shared_ptr<PMPBReachability> PMSDKWebService::hostReach() const
 void PMSDKWebService::resetForTesting()
 {
     sharedQueue_->cancelAllOperations();
+    // An answer in flight may post to the main thread and wait for it (the
+    // texts' notification does), so the main thread turns its loop while the
+    // requests end instead of blocking: blocking would wait for ever.
+    if (fnd::Thread::isMainThread())
+        fnd::RunLoop::main().runUntil([this] { return sharedQueue_->operationCount() == 0; }, 60);
     sharedQueue_->waitUntilAllOperationsAreFinished();
     {
         std::lock_guard lock(lookup_);

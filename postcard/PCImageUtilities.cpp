@@ -72,7 +72,7 @@ gfx::Rect PCImageUtilities::fitDrawRect(gfx::Size imageSize, int contentMode, gf
         scale = std::min(horizontal, vertical);
     else if (contentMode == ContentModeAspectFill)
         scale = std::max(horizontal, vertical);
-    const gfx::Size drawn(scale * imageSize.width, scale * imageSize.height);
+    const gfx::Size drawn{scale * imageSize.width, scale * imageSize.height};
     return gfx::Rect(-(drawn.width - bounds.width) / 2, -(drawn.height - bounds.height) / 2, drawn.width, drawn.height);
 }
 

@@ -72,8 +72,10 @@ void VTShareManager::postcardControllerDidCancel(PCPostcardController& /*control
 }
 
 void VTShareManager::postcardControllerDidFailInitiationWithError(PCPostcardController& /*controller*/,
-                                                                  const fnd::Error& /*error*/)
+                                                                  const fnd::Error& error)
 {
-    // Nothing was shown; the caller still hears that nothing was sent.
+    // The client showed nothing: the user hears why the button did not open
+    // it, and the caller that nothing was sent.
+    showOneButtonAlert("Postcards are not available", error.localizedDescription());
     finishPostcard(false);
 }

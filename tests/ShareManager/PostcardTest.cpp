@@ -111,16 +111,25 @@ TEST_F(PostcardTest, FinishingSaysYesCancellingNoAndEitherDismissesAndForgetsThe
     EXPECT_FALSE(manager->shareWithSencerelyCompletionBlock());
 }
 
-TEST_F(PostcardTest, AClientThatCannotStartShowsNothingAndAnswersNo)
+TEST_F(PostcardTest, AClientThatCannotStartSaysWhyAndAnswersNo)
 {
-    for (const char* settings : {"postcard_application_key = not-a-key\n", ""}) {
-        SCOPED_TRACE(settings);
-        testing_support::writeSettingsFile(settings);
+    struct Case {
+        const char* settings;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"postcard_application_key = not-a-key\n", "Invalid application key"},
+                          Case{"", "Empty application key"}}) {
+        SCOPED_TRACE(c.settings);
+        testing_support::writeSettingsFile(c.settings);
         results.clear();
         manager->shareImageWithPostcard(picture(640, 480), record());
         EXPECT_FALSE(root->modalViewController());
         EXPECT_EQ(results, std::vector<bool>{false});
         EXPECT_FALSE(manager->shareWithSencerelyCompletionBlock());
+        ASSERT_TRUE(driver.visibleAlert());
+        EXPECT_EQ(driver.visibleAlert()->title(), "Postcards are not available");
+        EXPECT_EQ(driver.visibleAlert()->message(), c.reason);
+        EXPECT_TRUE(driver.pressAlertButton("OK"));
     }
 }
 

@@ -1,15 +1,13 @@
 #include "FCDialogTestSupport.h"
 
 #include "support/LogCapture.h"
+#include "support/RealTimeWait.h"
 #include "support/loopback/FacebookFakeService.h"
 
 #include "uikit/Button.h"
 
-#include "foundation/RunLoop.h"
-
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -48,14 +46,7 @@ protected:
     // Turns the main loop and the driver's clock until the condition holds.
     bool waitFor(const std::function<bool()>& condition, double seconds = 30)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            fnd::RunLoop::main().runOnce(0.01);
-            driver.advance(1.0 / 30);
-        }
-        return true;
+        return testing_support::waitInRealTime(driver, condition, seconds);
     }
     bool pageLoaded()
     {

@@ -1,9 +1,8 @@
 #include "TwitterPopupTestSupport.h"
 
-#include "foundation/RunLoop.h"
+#include "support/RealTimeWait.h"
 
 #include <algorithm>
-#include <chrono>
 
 namespace twitter_popup_test {
 
@@ -38,14 +37,7 @@ void TwitterPopupTest::showPopup(std::shared_ptr<TwitterLoginPopup> custom)
 
 bool TwitterPopupTest::waitFor(const std::function<bool()>& condition, double seconds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        fnd::RunLoop::main().runOnce(0.01);
-        driver.advance(1.0 / 30);
-    }
-    return true;
+    return testing_support::waitInRealTime(driver, condition, seconds);
 }
 
 }  // namespace twitter_popup_test

@@ -89,6 +89,10 @@ void WebKitCookieMirror::notePage(const std::string& url)
     pages_.push_front(url);
     if (pages_.size() > kRememberedPages)
         pages_.pop_back();
+    // The response that brought the page may have set cookies before the
+    // page was known here: WebKit's change came while no page of the origin
+    // was remembered, and none may follow.
+    copyBack(url);
 }
 
 void WebKitCookieMirror::settledOne()
@@ -139,32 +143,34 @@ void WebKitCookieMirror::copyIn()
 
 void WebKitCookieMirror::copyBack()
 {
-    for (const std::string& page : pages_) {
-        webkit_cookie_manager_get_cookies(
-            manager_, page.c_str(), nullptr,
-            [](GObject* manager, GAsyncResult* result, gpointer data) {
-                std::unique_ptr<std::string> url(static_cast<std::string*>(data));
-                GError* error = nullptr;
-                GList* list = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(manager), result, &error);
-                if (error) {
-                    g_error_free(error);
-                    return;
-                }
-                std::vector<net::HTTPCookie> cookies;
-                for (GList* item = list; item; item = item->next)
-                    cookies.push_back(cookieForSoup(static_cast<SoupCookie*>(item->data)));
-                g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-                // Not inside WebKit's callback: the storage's observers may run
-                // the main loop themselves (a script evaluation), which GLib's
-                // context, busy with this callback, would not take part in.
-                fnd::RunLoop::main().post(
-                    [page = *url, cookies = std::move(cookies)] {
-                        WebKitCookieMirror::shared().copiedBack(page, cookies);
-                    },
-                    fnd::kCommonRunLoopModes);
-            },
-            new std::string(page));
-    }
+    for (const std::string& page : pages_)
+        copyBack(page);
+}
+
+void WebKitCookieMirror::copyBack(const std::string& page)
+{
+    webkit_cookie_manager_get_cookies(
+        manager_, page.c_str(), nullptr,
+        [](GObject* manager, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::string> url(static_cast<std::string*>(data));
+            GError* error = nullptr;
+            GList* list = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(manager), result, &error);
+            if (error) {
+                g_error_free(error);
+                return;
+            }
+            std::vector<net::HTTPCookie> cookies;
+            for (GList* item = list; item; item = item->next)
+                cookies.push_back(cookieForSoup(static_cast<SoupCookie*>(item->data)));
+            g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+            // Not inside WebKit's callback: the storage's observers may run
+            // the main loop themselves (a script evaluation), which GLib's
+            // context, busy with this callback, would not take part in.
+            fnd::RunLoop::main().post(
+                [page = *url, cookies = std::move(cookies)] { WebKitCookieMirror::shared().copiedBack(page, cookies); },
+                fnd::kCommonRunLoopModes);
+        },
+        new std::string(page));
 }
 
 void WebKitCookieMirror::copiedBack(const std::string& url, const std::vector<net::HTTPCookie>& cookies)

@@ -26,13 +26,14 @@ public:
     // Runs `then` once every copy into WebKit made so far has landed (at
     // once when none is under way).
     void whenSettled(std::function<void()> then);
-    // A page of this URL is shown: its cookies are copied back on WebKit's changes.
+    // A page of this URL is shown: its cookies are copied back now and on WebKit's changes.
     void notePage(const std::string& url);
 
 private:
     WebKitCookieMirror();
     void copyIn();
     void copyBack();
+    void copyBack(const std::string& page);
     void copiedBack(const std::string& url, const std::vector<net::HTTPCookie>& cookies);
     void settledOne();
 

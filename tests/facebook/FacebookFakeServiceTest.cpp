@@ -54,8 +54,14 @@ struct Recorder final : net::URLConnectionDelegate {
         error = failure;
         finished = true;
     }
+    std::optional<net::URLRequest> connectionWillSendRequest(net::URLConnection&, const net::URLRequest& request,
+                                                             const net::HTTPURLResponse&) override
+    {
+        return stopAtRedirects ? std::nullopt : std::optional<net::URLRequest>(request);
+    }
 
     size_t cancelAfter = 0;
+    bool stopAtRedirects = false;  // the load ends with a redirect's own response
     std::optional<net::HTTPURLResponse> response;
     fnd::Data data;
     std::optional<fnd::Error> error;
@@ -342,6 +348,106 @@ TEST_F(FacebookFakeServiceTest, AClientTrustingOnlyTheSystemRootsFailsAndTheFake
     EXPECT_EQ(result.error->code, net::kURLErrorServerCertificateUntrusted) << result.error->localizedDescription();
     EXPECT_FALSE(result.response);
     EXPECT_TRUE(fake->requests().empty());
+}
+
+// ---- The login dialog's pages
+
+std::string loginPageURL(const FacebookFakeService& fake, const std::string& query)
+{
+    return fake.url(FacebookFakeService::kWebHostName,
+                    std::string(FacebookFakeService::kLoginDialogPath) + "?" + query);
+}
+
+TEST_F(FacebookFakeServiceTest, TheLoginPageAnswersOnlyTheQueryTheSessionSends)
+{
+    const std::string app = FacebookFakeService::kAppID;
+    const std::string rest = "&type=user_agent&redirect_uri=fbconnect%3A%2F%2Fsuccess&display=touch&sdk=ios";
+    const struct {
+        std::string query;
+        int status;
+        const char* named;  // the parameter a refusal names
+    } cases[] = {
+        {"client_id=" + app + rest, 200, nullptr},
+        {"client_id=" + app + rest + "&scope=user_photos&local_client_id=x", 200, nullptr},
+        {rest.substr(1), 400, "client_id: missing"},
+        {"client_id=1" + rest, 400, "client_id: 1"},
+        {"client_id=" + app + "&type=web_server&redirect_uri=fbconnect%3A%2F%2Fsuccess&display=touch&sdk=ios", 400,
+         "type: web_server"},
+        {"client_id=" + app + "&type=user_agent&redirect_uri=https%3A%2F%2Fx&display=touch&sdk=ios", 400,
+         "redirect_uri: https://x"},
+        {"client_id=" + app + "&type=user_agent&redirect_uri=fbconnect%3A%2F%2Fsuccess&sdk=ios", 400,
+         "display: missing"},
+        {"client_id=" + app + "&type=user_agent&redirect_uri=fbconnect%3A%2F%2Fsuccess&display=popup&sdk=ios", 400,
+         "display: popup"},
+        {"client_id=" + app + "&type=user_agent&redirect_uri=fbconnect%3A%2F%2Fsuccess&display=touch", 400,
+         "sdk: missing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        auto result = load(loginPageURL(*fake, c.query));
+        ASSERT_FALSE(result.error) << result.error->localizedDescription();
+        EXPECT_EQ(result.response->statusCode(), c.status);
+        const std::string body = text(result.data);
+        const auto cookie = result.response->allHeaderFields().value("Set-Cookie");
+        if (c.status == 200) {
+            EXPECT_EQ(cookie.value_or("").rfind(std::string(FacebookFakeService::kLoginCookieName) + "=" +
+                                                    FacebookFakeService::kLoginCookieValue + ";",
+                                                0),
+                      0u)
+                << cookie.value_or("no cookie");
+            for (const char* id : {"'approve'", "'deny'", "'cancel'", "'error'", "'elsewhere'",
+                                   "action='/login/submit'", "https://127.0.0.2:"})
+                EXPECT_NE(body.find(id), std::string::npos) << id;
+        } else {
+            EXPECT_FALSE(cookie);
+            EXPECT_NE(body.find(c.named), std::string::npos) << body;
+            EXPECT_EQ(body.find("'approve'"), std::string::npos);
+        }
+    }
+    const auto logged = fake->requestsTo(FacebookFakeService::kWebHostName, FacebookFakeService::kLoginDialogPath);
+    ASSERT_EQ(logged.size(), std::size(cases));
+    EXPECT_EQ(logged[0].status, 200);
+    EXPECT_EQ(logged[2].status, 400);
+}
+
+TEST_F(FacebookFakeServiceTest, TheLoginFormsDecisionsRedirectToTheCallbacks)
+{
+    const std::string token = FacebookFakeService::kDialogToken;
+    const std::pair<const char*, std::string> cases[] = {
+        {"decision=approve&expires_in=3600", "fbconnect://success#access_token=" + token + "&expires_in=3600"},
+        {"decision=approve", "fbconnect://success#access_token=" + token},
+        {"decision=deny&expires_in=3600", "fbconnect://success?error=access_denied"},
+        {"decision=cancel", "fbconnect://cancel"},
+        {"decision=error", "fbconnect://cancel?error_code=190&error_msg=Session%20expired"},
+    };
+    for (const auto& [query, callback] : cases) {
+        SCOPED_TRACE(query);
+        auto recorder = std::make_shared<Recorder>();
+        recorder->stopAtRedirects = true;
+        auto connection = net::URLConnection::connectionWithRequest(
+            requestFor(fake->url(FacebookFakeService::kWebHostName,
+                                 std::string(FacebookFakeService::kLoginSubmitPath) + "?" + query)),
+            recorder);
+        ASSERT_TRUE(runUntil([&] { return recorder->finished; }));
+        ASSERT_TRUE(recorder->response) << (recorder->error ? recorder->error->localizedDescription() : "");
+        EXPECT_EQ(recorder->response->statusCode(), 302);
+        EXPECT_EQ(recorder->response->allHeaderFields().value("Location"), callback);
+    }
+    for (const char* query : {"decision=maybe", "expires_in=5"}) {
+        auto refused = load(fake->url(FacebookFakeService::kWebHostName,
+                                      std::string(FacebookFakeService::kLoginSubmitPath) + "?" + query));
+        ASSERT_FALSE(refused.error) << query;
+        EXPECT_EQ(refused.response->statusCode(), 400) << query;
+    }
+}
+
+TEST_F(FacebookFakeServiceTest, TheDroppedDialogClosesTheConnectionUnanswered)
+{
+    auto result = load(fake->url(FacebookFakeService::kWebHostName, FacebookFakeService::kDroppedDialogPath));
+    EXPECT_TRUE(result.error);
+    const auto logged = fake->requestsTo(FacebookFakeService::kWebHostName, FacebookFakeService::kDroppedDialogPath);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].status, 0);
 }
 
 TEST(FacebookFakeServiceLifeTest, StoppingPutsTheSettingsBack)

@@ -11,6 +11,15 @@ using webview_test::WebViewTest;
 class WebViewNetworkSettingsTest : public WebViewTest {
 protected:
     std::string bodyText() { return view->stringByEvaluatingJavaScriptFromString("document.body.innerText.trim()"); }
+    // The value the shared storage holds for the test server under that name, or "".
+    std::string storedCookie(const std::string& name)
+    {
+        for (const auto& cookie :
+             net::HTTPCookieStorage::sharedHTTPCookieStorage().cookiesForURL(*fnd::URL::parse(serverURL(""))))
+            if (cookie.name() == name)
+                return cookie.value();
+        return std::string();
+    }
 };
 
 // WebKit trusts only the system's roots; the network layer's verifier, with
@@ -62,18 +71,22 @@ TEST_F(WebViewNetworkSettingsTest, CookiesGoBothWaysBetweenTheSharedStorageAndTh
 
     // A page's Set-Cookie lands in the shared storage.
     ASSERT_TRUE(load(serverURL("cookie/set")));
-    const auto pageCookie = [&] {
-        for (const auto& cookie : storage.cookiesForURL(*fnd::URL::parse(serverURL(""))))
-            if (cookie.name() == "k")
-                return cookie.value();
-        return std::string();
-    };
-    EXPECT_TRUE(waitFor([&] { return pageCookie() == "v"; }));
+    EXPECT_TRUE(waitFor([&] { return storedCookie("k") == "v"; }));
 
     // Deleted from the storage (a sign-out): no longer sent.
     storage.deleteCookie(shared);
     ASSERT_TRUE(load(serverURL("cookie/show")));
     EXPECT_EQ(bodyText(), "k=v");
+}
+
+// The first page of an origin: WebKit stores the cookie its response sets
+// before the page is shown, so only copying on the page's arrival catches it.
+class WebViewFirstPageCookieTest : public WebViewNetworkSettingsTest {};
+
+TEST_F(WebViewFirstPageCookieTest, ACookieTheFirstPageOfAnOriginSetsReachesTheSharedStorage)
+{
+    ASSERT_TRUE(load(serverURL("cookie/set")));
+    EXPECT_TRUE(waitFor([&] { return storedCookie("k") == "v"; }));
 }
 
 TEST(WebKitProxySettings, HTTPAndSOCKSEntriesGoToWebKitAndAPACURLDoesNot)

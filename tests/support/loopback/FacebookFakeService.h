@@ -52,6 +52,27 @@ public:
     // A PNG made when asked, of that size and colour (0xRRGGBB), on the picture CDN.
     static std::string pngPath(int width, int height, uint32_t rgb);
 
+    // The login dialog's pages, on the web host: the address, since WebKit
+    // resolves names itself and a page's cookies are then the address's.
+    static constexpr const char* kWebHostName = "127.0.0.1";
+    // The login page: answers 400, naming the parameter, unless asked with
+    // client_id = kAppID, type "user_agent", redirect_uri "fbconnect://success",
+    // display "touch" and sdk "ios"; sets the cookie kLoginCookieName =
+    // kLoginCookieValue and shows a form whose buttons "approve", "deny",
+    // "cancel" and "error" (element ids too) submit to kLoginSubmitPath with
+    // expires_in = kDialogExpiresIn, and a link "elsewhere" to 127.0.0.2.
+    static constexpr const char* kLoginDialogPath = "/dialog/oauth";
+    // ?decision=...[&expires_in=N]: 302 to "fbconnect://success#access_token=
+    // <kDialogToken>[&expires_in=N]" (approve), "fbconnect://success?error=
+    // access_denied" (deny), "fbconnect://cancel" (cancel), or
+    // "fbconnect://cancel?error_code=190&error_msg=Session%20expired" (error).
+    static constexpr const char* kLoginSubmitPath = "/login/submit";
+    static constexpr const char* kDroppedDialogPath = "/dialog/dropped";  // closes the connection unanswered
+    static constexpr const char* kDialogToken = "DIALOG-TOKEN-5";
+    static constexpr int kDialogExpiresIn = 5183999;
+    static constexpr const char* kLoginCookieName = "fake_login";
+    static constexpr const char* kLoginCookieValue = "page-seen";
+
     // Starts the service; `extraSettings` ("key = value" lines) go into the
     // settings file after the fake's own.
     static std::unique_ptr<FacebookFakeService> start(const std::string& extraSettings = {});

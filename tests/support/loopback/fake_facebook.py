@@ -15,6 +15,18 @@ Built-in routes:
   graph.fb.test    /cdnjson                   302 to https://x.cdn-a.test:PORT/obj.json
   x.cdn-a.test, x.cdn-a.test.evil.test
                    /obj.json                  OBJECT as text/javascript
+  127.0.0.1        the login dialog's pages, on the web host (WebKit
+                   resolves names itself, so the dialog's origin is the
+                   address; see "The login dialog's pages" below):
+                   /dialog/oauth   the login page: checks client_id, type,
+                                   redirect_uri, display and sdk (400 naming
+                                   the first one missing or wrong), sets the
+                                   cookie LOGIN_COOKIE and serves a form
+                                   (approve, deny, cancel, error) and a link
+                                   to another host
+                   /login/submit   ?decision=...[&expires_in=N]: 302 to the
+                                   decision's fbconnect callback
+                   /dialog/dropped the connection is closed with no answer
 Anything else is 404 with an HTML page, unless scripted.
 
 Every route can be scripted through the files of its folder,
@@ -46,6 +58,7 @@ requests so far, this one included) and status (0 when none is sent);
 characters a property list cannot carry are logged as U+FFFD.
 FOLDER/ready appears once the service listens.
 """
+import html
 import http.server
 import os
 import re
@@ -111,6 +124,66 @@ def built_in(host, path):
         return {"redirect": "https://x.cdn-a.test:%s/obj.json" % PORT}
     if host in ("x.cdn-a.test", "x.cdn-a.test.evil.test") and path == "/obj.json":
         return {"content_type": "text/javascript", "body": OBJECT.encode()}
+    return None
+
+
+# ---- The login dialog's pages
+
+WEB_HOST = "127.0.0.1"
+APP_ID = "350685531728"  # FacebookFakeService::kAppID
+# What the login dialog's page must be asked with, as the session asks.
+LOGIN_QUERY = {"client_id": APP_ID, "type": "user_agent", "redirect_uri": "fbconnect://success",
+               "display": "touch", "sdk": "ios"}
+LOGIN_COOKIE = ("fake_login", "page-seen")  # FacebookFakeService::kLoginCookieName, kLoginCookieValue
+LOGIN_TOKEN = "DIALOG-TOKEN-5"  # FacebookFakeService::kDialogToken
+LOGIN_EXPIRES_IN = "5183999"  # FacebookFakeService::kDialogExpiresIn, the form's approve
+DECISIONS = {
+    "deny": "fbconnect://success?error=access_denied",
+    "cancel": "fbconnect://cancel",
+    "error": "fbconnect://cancel?error_code=190&error_msg=Session%20expired",
+}
+
+
+def login_page():
+    # The buttons are large and apart, so a tap at an element's centre is unambiguous.
+    button = ("<button id='%s' name='decision' value='%s' "
+              "style='display:block;width:240px;height:48px;margin:8px'>%s</button>")
+    return ("<!DOCTYPE html><html><head><title>Log in</title></head><body style='margin:0'>"
+            "<form action='/login/submit' method='get'>"
+            "<input type='hidden' name='expires_in' value='" + LOGIN_EXPIRES_IN + "'>" +
+            "".join(button % (d, d, d) for d in ("approve", "deny", "cancel", "error")) +
+            "</form><a id='elsewhere' href='https://127.0.0.2:" + PORT + "/terms' "
+            "style='display:block;width:240px;height:48px;margin:8px'>terms</a></body></html>").encode()
+
+
+def refused(why):
+    return {"status": 400, "content_type": "text/html",
+            "body": ("<html><body><p id='refused'>%s</p></body></html>" % html.escape(why)).encode()}
+
+
+def login_route(host, path, query):
+    """The reply of a login dialog's page (as built_in's), or None for
+    another route."""
+    if host != WEB_HOST:
+        return None
+    fields = dict(query)
+    if path == "/dialog/oauth":
+        for name, expected in LOGIN_QUERY.items():
+            if fields.get(name) != expected:
+                return refused("%s: %s, expected %s" % (name, fields.get(name, "missing"), expected))
+        return {"content_type": "text/html", "body": login_page(),
+                "headers": [("Set-Cookie", "%s=%s; Path=/; Secure; HttpOnly" % LOGIN_COOKIE)]}
+    if path == "/login/submit":
+        decision = fields.get("decision")
+        if decision == "approve":
+            expires = fields.get("expires_in")
+            return {"redirect": "fbconnect://success#access_token=" + LOGIN_TOKEN +
+                    ("&expires_in=" + expires if expires is not None else "")}
+        if decision in DECISIONS:
+            return {"redirect": DECISIONS[decision]}
+        return refused("decision: %s, expected approve, deny, cancel or error" % decision)
+    if path == "/dialog/dropped":
+        return {"drop": True}
     return None
 
 
@@ -235,6 +308,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         folder = route_folder(key)
         script = scripted(folder)
         own = built_in(host, url.path)
+        if own is None:
+            own = login_route(host, url.path, pairs(url.query))
         if own is None:  # a route only its script makes: from an empty 200, else none
             own = {} if script else {"status": 404, "content_type": "text/html", "body": NOT_FOUND}
         reply = {**own, **script}
@@ -309,6 +384,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Type", reply["content_type"])
         if "redirect" in reply:
             self.send_header("Location", reply["redirect"])
+        for name, value in reply.get("headers", []):
+            self.send_header(name, value)
         if reply.get("endless"):
             self.send_header("Connection", "close")
             self.end_headers()

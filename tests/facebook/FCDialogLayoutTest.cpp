@@ -57,7 +57,7 @@ TEST_F(FCDialogLayoutTest, TheDialogIsCentredUprightOnTheWindow)
     EXPECT_EQ(dialog->modalBackgroundView()->frame(), driver.window().frame());
 }
 
-TEST_F(FCDialogLayoutTest, BouncesInThenHearsTheKeyboard)
+TEST_F(FCDialogLayoutTest, BouncesInThenHearsRotationAndTheKeyboard)
 {
     dialog->dismiss(false);
     showAnew();
@@ -66,10 +66,14 @@ TEST_F(FCDialogLayoutTest, BouncesInThenHearsTheKeyboard)
     EXPECT_NEAR(shownScale(), 1.1f, 1e-3);
     driver.advance(0.15);
     EXPECT_NEAR(shownScale(), 0.9f, 1e-3);
+    turnDevice(ui::DeviceOrientation::LandscapeRight);
+    EXPECT_EQ(dialog->orientation(), ui::InterfaceOrientation::LandscapeRight) << "turned before the bounce ended";
     post(ui::kKeyboardWillShowNotification);
     EXPECT_FALSE(dialog->showingKeyboard()) << "heard before the bounce ended";
     driver.advance(0.15);
     EXPECT_NEAR(shownScale(), 1.0f, 1e-3);
+    turnDevice(ui::DeviceOrientation::LandscapeRight);
+    EXPECT_EQ(dialog->orientation(), ui::InterfaceOrientation::LandscapeLeft);
     post(ui::kKeyboardWillShowNotification);
     EXPECT_TRUE(dialog->showingKeyboard());
 }

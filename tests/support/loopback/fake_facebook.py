@@ -181,7 +181,7 @@ def login_route(host, path, query):
                     ("&expires_in=" + expires if expires is not None else "")}
         if decision in DECISIONS:
             return {"redirect": DECISIONS[decision]}
-        return refused("decision: %s, expected approve, deny, cancel or error" % decision)
+        return refused("decision: %s, expected approve, deny, cancel or error" % fields.get("decision", "missing"))
     if path == "/dialog/dropped":
         return {"drop": True}
     return None

@@ -150,7 +150,7 @@ ALBUMS = {
 }
 PHOTO_FILES = {}  # path -> PNG bytes, filled by make_photo_files
 PHOTO_FILES_MADE = threading.Event()
-PHOTO_FILE = re.compile(r"^/photos/(\d+)/(\d+)x(\d+)\.png$")
+PHOTO_FILE = re.compile(r"^/photos/\d+/\d+x\d+\.png$")
 
 
 def quartered_png(width, height, colours):

@@ -111,6 +111,28 @@ std::string FacebookFakeService::pngPath(int width, int height, uint32_t rgb)
     return "/png/" + std::to_string(width) + "x" + std::to_string(height) + "/" + colour + ".png";
 }
 
+std::array<uint32_t, 4> FacebookFakeService::photoPattern(const std::string& photoID)
+{
+    // The same colours as fake_facebook.py's PHOTO_PATTERNS.
+    static const std::map<std::string, std::array<uint32_t, 4>> patterns = {
+        {"5201", {0xff0000, 0x00ff00, 0x0000ff, 0xffffff}},
+        {"5202", {0xffff00, 0x00ffff, 0xff00ff, 0x000000}},
+        {"5203", {0xff8000, 0x8000ff, 0x008080, 0x808080}},
+        {kMissingFullSizePhotoID, {0x804000, 0x004080, 0x408000, 0xc0c0c0}},
+    };
+    auto found = patterns.find(photoID);
+    if (found == patterns.end())
+        throw std::invalid_argument("the fake Facebook service has no photo files for " + photoID);
+    return found->second;
+}
+
+std::string FacebookFakeService::albumPhotosPath(const std::string& albumID) { return "/" + albumID + "/photos"; }
+
+std::string FacebookFakeService::photoImagePath(const std::string& photoID, int width, int height)
+{
+    return "/photos/" + photoID + "/" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+}
+
 std::unique_ptr<FacebookFakeService> FacebookFakeService::start(const std::string& extraSettings)
 {
     const std::string& certs = testCertificatesFolder();

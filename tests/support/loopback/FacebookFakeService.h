@@ -4,6 +4,7 @@
 
 #include "foundation/Value.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -72,6 +73,31 @@ public:
     static constexpr int kDialogExpiresIn = 5183999;
     static constexpr const char* kLoginCookieName = "fake_login";
     static constexpr const char* kLoginCookieValue = "page-seen";
+    // ---- Album photos, for the photo grid and browser.
+    // The Graph host's "/<album id>/photos" lists an album's photos (any
+    // query); each photo's "images" are the PNGs of kPhotoSizes on the picture
+    // CDN, largest first, made when the service starts. A photo's PNGs show
+    // its pattern: four quarters in its own colours.
+    static constexpr const char* kPhotoAlbumID = "5101";      // kAlbumPhotoIDs, every size of each
+    static constexpr const char* kEmptyAlbumID = "5102";      // no photos
+    static constexpr const char* kOddPhotosAlbumID = "5103";  // kMissingFullSizePhotoID, then kBarePhotoID
+    static constexpr const char* kFailingAlbumID = "5104";    // 500 with a Graph error
+    static constexpr std::array<const char*, 3> kAlbumPhotoIDs = {"5201", "5202", "5203"};
+    // Its largest file answers 404 with an HTML page; the others are served.
+    static constexpr const char* kMissingFullSizePhotoID = "5204";
+    static constexpr const char* kBarePhotoID = "5205";  // listed without "images"
+    struct PhotoSize {
+        int width, height;
+    };
+    static constexpr std::array<PhotoSize, 4> kPhotoSizes = {{{2048, 1536}, {720, 540}, {480, 360}, {130, 97}}};
+    // A photo's pattern: the colours (0xRRGGBB) of its top left, top right,
+    // bottom left and bottom right quarters (split at width / 2, height / 2,
+    // rounded down).
+    static std::array<uint32_t, 4> photoPattern(const std::string& photoID);
+    // "/<album id>/photos" on the Graph host.
+    static std::string albumPhotosPath(const std::string& albumID);
+    // A photo's PNG of one size on the picture CDN (hits are counted per file).
+    static std::string photoImagePath(const std::string& photoID, int width, int height);
 
     // Starts the service; `extraSettings` ("key = value" lines) go into the
     // settings file after the fake's own.

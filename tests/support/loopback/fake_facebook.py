@@ -27,6 +27,10 @@ Built-in routes:
                    /login/submit   ?decision=...[&expires_in=N]: 302 to the
                                    decision's fbconnect callback
                    /dialog/dropped the connection is closed with no answer
+  graph.fb.test    /<album id>/photos         an album's photos (see ALBUMS below)
+  img.cdn-a.test   /photos/<id>/<W>x<H>.png   a photo at one of its sizes (PHOTO_SIZES),
+                                              made at start; its four quarters in
+                                              the photo's own colours
 Anything else is 404 with an HTML page, unless scripted.
 
 Every route can be scripted through the files of its folder,
@@ -60,6 +64,7 @@ FOLDER/ready appears once the service listens.
 """
 import html
 import http.server
+import json
 import os
 import re
 import select
@@ -88,12 +93,20 @@ SEQUENCE = [0]
 WAITING = {}
 
 
-def png(width, height, rgb):
+def encode_png(width, height, rows):
+    """An RGB PNG of `rows`, each a filter byte (0) and its pixels. Fed to
+    the compressor row by row: joining a large picture's rows first costs
+    more than compressing them."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    rows = b"".join(b"\x00" + rgb * width for _ in range(height))
+    compressor = zlib.compressobj(1)
+    pixels = b"".join(compressor.compress(row) for row in rows) + compressor.flush()
     header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", pixels) + chunk(b"IEND", b"")
+
+
+def png(width, height, rgb):
+    return encode_png(width, height, [b"\x00" + rgb * width] * height)
 
 
 def route_folder(key):
@@ -124,6 +137,85 @@ def built_in(host, path):
         return {"redirect": "https://x.cdn-a.test:%s/obj.json" % PORT}
     if host in ("x.cdn-a.test", "x.cdn-a.test.evil.test") and path == "/obj.json":
         return {"content_type": "text/javascript", "body": OBJECT.encode()}
+    return album_photos_route(host, path)
+
+
+# ---- Album photos: what the photo grid and the browser fetch.
+# Each photo is served at every size of PHOTO_SIZES, largest first, as the
+# service lists them; a photo's PNGs are its four quarters (top left, top
+# right, bottom left, bottom right) in its own colours, so that a test can
+# tell which photo, and which size, it was handed. The tests' wrapper
+# (FacebookFakeService.h) declares the same albums, photos and colours.
+PHOTO_SIZES = ((2048, 1536), (720, 540), (480, 360), (130, 97))
+PHOTO_PATTERNS = {
+    "5201": ("ff0000", "00ff00", "0000ff", "ffffff"),
+    "5202": ("ffff00", "00ffff", "ff00ff", "000000"),
+    "5203": ("ff8000", "8000ff", "008080", "808080"),
+    "5204": ("804000", "004080", "408000", "c0c0c0"),
+}
+MISSING_FULL_SIZE = "5204"  # its largest file answers 404 with an HTML page
+BARE_PHOTO = "5205"  # listed without "images"
+ALBUMS = {
+    "5101": ["5201", "5202", "5203"],
+    "5102": [],
+    "5103": [MISSING_FULL_SIZE, BARE_PHOTO],
+    "5104": None,  # the service fails: 500 with a Graph error
+}
+PHOTO_FILES = {}  # path -> PNG bytes, filled by make_photo_files
+PHOTO_FILES_MADE = threading.Event()
+PHOTO_FILE = re.compile(r"^/photos/\d+/\d+x\d+\.png$")
+
+
+def quartered_png(width, height, colours):
+    rgb = [bytes.fromhex(colour) for colour in colours]
+    left, top = width // 2, height // 2
+    upper = b"\x00" + rgb[0] * left + rgb[1] * (width - left)
+    lower = b"\x00" + rgb[2] * left + rgb[3] * (width - left)
+    return encode_png(width, height, [upper] * top + [lower] * (height - top))
+
+
+def photo_file_path(photo, width, height):
+    return "/photos/%s/%dx%d.png" % (photo, width, height)
+
+
+def make_photo_files():
+    """Every photo's PNGs, made once on a thread of their own so that the
+    service listens at once; a request for one waits until they are made."""
+    for photo, colours in PHOTO_PATTERNS.items():
+        for width, height in PHOTO_SIZES:
+            if photo == MISSING_FULL_SIZE and (width, height) == PHOTO_SIZES[0]:
+                continue
+            PHOTO_FILES[photo_file_path(photo, width, height)] = quartered_png(width, height, colours)
+    PHOTO_FILES_MADE.set()
+
+
+def photo_object(photo):
+    entry = {"id": photo, "name": "Photo " + photo}
+    if photo != BARE_PHOTO:
+        entry["images"] = [{"width": width, "height": height,
+                            "source": "https://img.cdn-a.test:%s%s" % (PORT, photo_file_path(photo, width, height))}
+                           for width, height in PHOTO_SIZES]
+    return entry
+
+
+def album_photos_route(host, path):
+    """The reply of an album-photos route, or None when the path is none."""
+    if host == "graph.fb.test":
+        parts = path.split("/")
+        if len(parts) == 3 and parts[2] == "photos" and parts[1] in ALBUMS:
+            photos = ALBUMS[parts[1]]
+            if photos is None:
+                error = {"error": {"message": "An unexpected error has occurred. Please retry your request later.",
+                                   "type": "OAuthException", "code": 2}}
+                return {"status": 500, "content_type": "text/javascript; charset=UTF-8",
+                        "body": json.dumps(error).encode()}
+            return {"content_type": "text/javascript; charset=UTF-8",
+                    "body": json.dumps({"data": [photo_object(photo) for photo in photos]}).encode()}
+    if host == "img.cdn-a.test" and PHOTO_FILE.match(path):
+        PHOTO_FILES_MADE.wait(HOLD_LIMIT)
+        if path in PHOTO_FILES:
+            return {"content_type": "image/png", "body": PHOTO_FILES[path]}
+        return {"status": 404, "content_type": "text/html", "body": NOT_FOUND}
     return None
 
 
@@ -412,6 +504,7 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 os.makedirs(REQUESTS, exist_ok=True)
+threading.Thread(target=make_photo_files, daemon=True).start()
 os.makedirs(route_folder("img.cdn-a.test/held.png"), exist_ok=True)
 open(os.path.join(route_folder("img.cdn-a.test/held.png"), "hold"), "w").close()
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

@@ -21,8 +21,7 @@ gfx::Gradient unreadBarGradient()
 
 PMNotificationCellBackgroundView::PMNotificationCellBackgroundView(const ui::Rect& frame, bool isRead)
     : ui::View(frame),
-      isRead_(isRead),
-      gradientRefBackground_{{ui::Color::gray(0.996f), ui::Color::gray(0.976f)}, {0, 1}},
+      isRead_(isRead), gradientRefBackground_{{ui::Color::gray(0.996f), ui::Color::gray(0.976f)}, {0, 1}},
       gradientRefUnread_(unreadBarGradient())
 {
     setContentMode(ui::ContentMode::Redraw);

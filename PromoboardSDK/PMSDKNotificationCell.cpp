@@ -31,9 +31,8 @@ CreationLayout creationLayout(int32_t type, ui::Float width)
     constexpr ui::Float large = PMSDKNotificationCell::kLargeIconSide, small = PMSDKNotificationCell::kSmallIconSide;
     switch (type) {
     case PMSDKNotificationCell::kTypeNoPicture:
-        return {{},
-                {pl, floor(pt), floor(width - 2 * pl), th},
-                {pl, floor(floor(pt) + th + 3), floor(width - 2 * pl), mh}};
+        return {
+            {}, {pl, floor(pt), floor(width - 2 * pl), th}, {pl, floor(floor(pt) + th + 3), floor(width - 2 * pl), mh}};
     case PMSDKNotificationCell::kTypeSmallIcon:
         // The title beside the small icon, the text under both at the left inset.
         return {{pl, pt, small, small},
@@ -49,12 +48,9 @@ CreationLayout creationLayout(int32_t type, ui::Float width)
 fnd::Value tagOf(PMSDKNotificationCell::Picture picture)
 {
     switch (picture) {
-    case PMSDKNotificationCell::Picture::Gray:
-        return fnd::Value(std::string(PMSDKNotificationCell::kGrayImageTag));
-    case PMSDKNotificationCell::Picture::Bottom:
-        return fnd::Value(std::string(PMSDKNotificationCell::kBottomImageTag));
-    case PMSDKNotificationCell::Picture::Main:
-        break;
+    case PMSDKNotificationCell::Picture::Gray: return fnd::Value(std::string(PMSDKNotificationCell::kGrayImageTag));
+    case PMSDKNotificationCell::Picture::Bottom: return fnd::Value(std::string(PMSDKNotificationCell::kBottomImageTag));
+    case PMSDKNotificationCell::Picture::Main: break;
     }
     return fnd::Value();
 }
@@ -87,16 +83,14 @@ void PMSDKNotificationCell::ImageReply::PMWSresponse(const fnd::Value& result, c
 
 // ---- creation and layout ---------------------------------------------------------
 
-std::shared_ptr<PMSDKNotificationCell> PMSDKNotificationCell::initAFCellWithType(int32_t type,
-                                                                                 std::string reuseIdentifier,
-                                                                                 const ui::Rect& tableBounds)
+std::shared_ptr<PMSDKNotificationCell>
+PMSDKNotificationCell::initAFCellWithType(int32_t type, std::string reuseIdentifier, const ui::Rect& tableBounds)
 {
     return std::make_shared<PMSDKNotificationCell>(type, std::move(reuseIdentifier), tableBounds);
 }
 
 PMSDKNotificationCell::PMSDKNotificationCell(int32_t type, std::string reuseIdentifier, const ui::Rect& tableBounds)
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)),
-      cellType_(type),
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, std::move(reuseIdentifier)), cellType_(type),
       parentBounds_(tableBounds)
 {
     buildSubviews();
@@ -110,7 +104,8 @@ void PMSDKNotificationCell::buildSubviews()
 
     lbl_title_ = std::make_shared<ui::Label>(layout.title);
     lbl_title_->setAutoresizesSubviews(true);
-    lbl_title_->setFont(ui::Font::named(PMSDKConfig::stringFromKey("kPMCellTitleFont"), cellMetric("kPMCellTitleFontSize")));
+    lbl_title_->setFont(
+        ui::Font::named(PMSDKConfig::stringFromKey("kPMCellTitleFont"), cellMetric("kPMCellTitleFontSize")));
     lbl_title_->setMinimumFontSize(cellMetric("kPMCellTitleFontSizeMin"));
     lbl_title_->setAutoresizingMask(ui::FlexibleWidth);
     lbl_title_->setBackgroundColor(ui::Color::clear());
@@ -120,7 +115,8 @@ void PMSDKNotificationCell::buildSubviews()
     lbl_main_ = std::make_shared<PMSDKLabelVerticalAlign>(layout.body);
     lbl_main_->setVerticalAlignment(PMSDKLabelVerticalAlign::kVerticalAlignmentTop);
     lbl_main_->setAutoresizesSubviews(true);
-    lbl_main_->setFont(ui::Font::named(PMSDKConfig::stringFromKey("kPMCellFontName"), cellMetric("kPMCellMainFontSize")));
+    lbl_main_->setFont(
+        ui::Font::named(PMSDKConfig::stringFromKey("kPMCellFontName"), cellMetric("kPMCellMainFontSize")));
     lbl_main_->setMinimumFontSize(cellMetric("kPMCellMainFontSizeMin"));
     lbl_main_->setNumberOfLines(2);
     lbl_main_->setLineBreakMode(ui::LineBreakMode::TailTruncation);
@@ -239,12 +235,9 @@ void PMSDKNotificationCell::setImageBottomURL(std::string url)
 const std::string& PMSDKNotificationCell::urlOf(Picture picture) const
 {
     switch (picture) {
-    case Picture::Gray:
-        return grayImageURL_;
-    case Picture::Bottom:
-        return imageBottomURL_;
-    case Picture::Main:
-        break;
+    case Picture::Gray: return grayImageURL_;
+    case Picture::Bottom: return imageBottomURL_;
+    case Picture::Main: break;
     }
     return imageURL_;
 }
@@ -265,9 +258,7 @@ void PMSDKNotificationCell::showPicture(Picture picture, const std::string& url,
     if (!image || url.empty() || url != urlOf(picture))
         return;
     switch (picture) {
-    case Picture::Bottom:
-        img_type_->setImage(std::move(image));
-        return;
+    case Picture::Bottom: img_type_->setImage(std::move(image)); return;
     case Picture::Gray:
         if (img_main_)
             img_main_->setImage(std::move(image));

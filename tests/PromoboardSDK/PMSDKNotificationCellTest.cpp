@@ -1,6 +1,6 @@
+#include "PromoboardSDK/PMSDKNotificationCell.h"
 #include "PromoboardSDK/PMNotificationCellBackgroundView.h"
 #include "PromoboardSDK/PMSDKConfig.h"
-#include "PromoboardSDK/PMSDKNotificationCell.h"
 #include "PromoboardSDK/PMTranslator.h"
 
 #include "PromoServiceTestSupport.h"
@@ -87,7 +87,8 @@ TEST(PMSDKNotificationCellLayoutTest, TheBottomRightElementsStartHiddenAndOnlyYe
     EXPECT_TRUE(cell->img_type()->isHidden());
     EXPECT_TRUE(cell->lbl_type_label()->isHidden());
     EXPECT_TRUE(cell->lbl_sponsored()->isHidden());
-    EXPECT_EQ(cell->lbl_sponsored()->label()->text(), PMTranslator::sharedInstance().localizedStringForKey("SPONSORED"));
+    EXPECT_EQ(cell->lbl_sponsored()->label()->text(),
+              PMTranslator::sharedInstance().localizedStringForKey("SPONSORED"));
     cell->lbl_sponsored()->setHidden(false);
     cell->setIsSponsored(true);
     EXPECT_TRUE(cell->isSponsored());
@@ -169,7 +170,9 @@ TEST_F(PMNotificationCellBackgroundViewTest, TheHostsTwoColoursMakeTheBarAndAnyt
                             fnd::Value::array({1.0, 1.0, 1.0, 1.0})}),
          {241, 87, 0},
          {254, 24, 24}},
-        {fnd::Value::array({fnd::Value::array({0.0, 0.0, 1.0, 1.0}), fnd::Value("green")}), {241, 87, 0}, {254, 24, 24}},
+        {fnd::Value::array({fnd::Value::array({0.0, 0.0, 1.0, 1.0}), fnd::Value("green")}),
+         {241, 87, 0},
+         {254, 24, 24}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gradients.arrayValue().size());
@@ -223,6 +226,14 @@ protected:
     {
         return runUntil([&] { return firstPixel(*cell.img_main()) == pixel; });
     }
+    // The pictures asked for (the texts' table, fetched on first use, aside).
+    size_t pictureRequests() const
+    {
+        size_t count = 0;
+        for (const auto& request : service->requests())
+            count += request.path.starts_with("/static/");
+        return count;
+    }
     std::string served(const std::string& name, Pixel pixel, int height = 40)
     {
         service->addImage(name, png(pixel, 40, height));
@@ -250,7 +261,7 @@ TEST_F(PMSDKNotificationCellPictureTest, AReadRowWithoutAGreyAddressConvertsItsI
     ASSERT_TRUE(iconShows(*cell, kColour));
     cell->setIsRead(true);
     ASSERT_TRUE(iconShows(*cell, kColourInGrey));
-    EXPECT_EQ(service->requests().size(), 1u);
+    EXPECT_EQ(pictureRequests(), 1u);
     // Unread again: the picture stays grey.
     cell->setIsRead(false);
     EXPECT_EQ(firstPixel(*cell->img_main()), kColourInGrey);
@@ -335,7 +346,7 @@ TEST_F(PMSDKNotificationCellPictureTest, NetworkRepliesReachTheViewsOnTheMainThr
         }
         return true;
     }));
-    EXPECT_EQ(service->requests().size(), 12u);
+    EXPECT_EQ(pictureRequests(), 12u);
 }
 
 TEST_F(PMSDKNotificationCellPictureTest, AFailedOrUnreadablePictureChangesNothing)
@@ -347,10 +358,9 @@ TEST_F(PMSDKNotificationCellPictureTest, AFailedOrUnreadablePictureChangesNothin
     const std::string broken = service->imageURL("broken.png"), missing = service->imageURL("missing.png");
     cell->setImageBottomURL(missing);
     cell->setImageURL(broken);
-    ASSERT_TRUE(runUntil([&] { return service->requests().size() == 3 && layer().lookupCount() == 0; }));
+    ASSERT_TRUE(runUntil([&] { return pictureRequests() == 3 && layer().lookupCount() == 0; }));
     // The replies themselves, straight: an error, an error under "data", bytes that are no picture.
-    Cell::ImageReply(cell, Cell::Picture::Main, broken)
-        .PMWSresponse(fnd::Value(), fnd::Error{"d", 1, fnd::Value()});
+    Cell::ImageReply(cell, Cell::Picture::Main, broken).PMWSresponse(fnd::Value(), fnd::Error{"d", 1, fnd::Value()});
     Cell::ImageReply(cell, Cell::Picture::Bottom, missing)
         .PMWSresponse(fnd::Value::dictionary({{"tag", "bottomImage"}, {"data", fnd::Value::dictionary({{"code", 1}})}}),
                       std::nullopt);

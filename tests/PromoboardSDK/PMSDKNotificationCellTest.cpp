@@ -30,9 +30,19 @@ std::shared_ptr<Cell> makeCell(int32_t type)
 
 // ---- layout -------------------------------------------------------------------
 
-TEST(PMSDKNotificationCellLayoutTest, EachTypesCreationLayoutAt320)
+class PMSDKNotificationCellLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { PMSDKConfig::sharedInstance().resetForTesting(); }
+    // The first cell's texts start the download of the texts' table: it must
+    // end before the process does.
+    void TearDown() override
+    {
+        EXPECT_TRUE(runUntil([] { return PMSDKWebService::sharedInstance().lookupCount() == 0; }));
+    }
+};
+
+TEST_F(PMSDKNotificationCellLayoutTest, EachTypesCreationLayoutAt320)
 {
-    PMSDKConfig::sharedInstance().resetForTesting();
     struct Case {
         int32_t type;
         std::optional<ui::Rect> icon;
@@ -57,9 +67,8 @@ TEST(PMSDKNotificationCellLayoutTest, EachTypesCreationLayoutAt320)
     }
 }
 
-TEST(PMSDKNotificationCellLayoutTest, LaidOut72HighTheBottomRightAndTheWidthsFollowTheCell)
+TEST_F(PMSDKNotificationCellLayoutTest, LaidOut72HighTheBottomRightAndTheWidthsFollowTheCell)
 {
-    PMSDKConfig::sharedInstance().resetForTesting();
     for (int32_t type : {1, 2, 3}) {
         SCOPED_TRACE(type);
         const auto cell = makeCell(type);
@@ -81,7 +90,7 @@ TEST(PMSDKNotificationCellLayoutTest, LaidOut72HighTheBottomRightAndTheWidthsFol
     }
 }
 
-TEST(PMSDKNotificationCellLayoutTest, TheBottomRightElementsStartHiddenAndOnlyYesLeavesTheBadge)
+TEST_F(PMSDKNotificationCellLayoutTest, TheBottomRightElementsStartHiddenAndOnlyYesLeavesTheBadge)
 {
     const auto cell = makeCell(2);
     EXPECT_TRUE(cell->img_type()->isHidden());
@@ -103,7 +112,7 @@ std::vector<const ui::Label*> texts(const Cell& cell)
     return {cell.lbl_title().get(), cell.lbl_main().get(), cell.lbl_type_label().get()};
 }
 
-TEST(PMSDKNotificationCellLayoutTest, ReadRowsHaveGreyTextAndOneBackgroundRedrawnOnChange)
+TEST_F(PMSDKNotificationCellLayoutTest, ReadRowsHaveGreyTextAndOneBackgroundRedrawnOnChange)
 {
     const auto cell = makeCell(1);
     EXPECT_EQ(cell->backgroundView(), nullptr);
@@ -221,6 +230,13 @@ std::optional<Pixel> firstPixel(const ui::ImageView& view)
 
 class PMSDKNotificationCellPictureTest : public promo_test::PromoServiceTest {
 protected:
+    // Every request answered (held ones released) before the next test.
+    void TearDown() override
+    {
+        service->releaseHeldAnswers();
+        EXPECT_TRUE(runUntil([] { return layer().lookupCount() == 0; }));
+        promo_test::PromoServiceTest::TearDown();
+    }
     // Waits until the cell's icon shows that colour.
     bool iconShows(const Cell& cell, Pixel pixel)
     {

@@ -343,6 +343,24 @@ TEST_F(PMSDKNotificationCellPictureTest, RepliesArrivingAfterReuseChangeNothing)
     EXPECT_EQ(cell->img_type()->image(), nullptr);
 }
 
+// The layer folds a request for an address already in flight into it, and
+// the folded one hears the first one's answer, without its own tag: the type
+// icon must still land in the type icon.
+TEST_F(PMSDKNotificationCellPictureTest, AFoldedRequestFillsThePictureItAskedFor)
+{
+    service->holdImage("shared.png", png(kBlue));
+    const std::string shared = service->imageURL("shared.png");
+    const auto first = makeCell(2), second = makeCell(2);
+    first->setImageURL(shared);
+    ASSERT_TRUE(runUntil([&] { return service->isHoldingAnAnswer(); }));
+    second->setImageBottomURL(shared);
+    service->releaseHeldAnswers();
+    ASSERT_TRUE(runUntil([&] { return firstPixel(*second->img_type()) == kBlue; }));
+    EXPECT_EQ(second->img_main()->image(), nullptr);
+    ASSERT_TRUE(iconShows(*first, kBlue));
+    EXPECT_EQ(pictureRequests(), 1u);
+}
+
 // Network answers come on the request's thread: the type icon and the icon
 // must still change only on the main thread (the ThreadSanitizer stage runs this).
 TEST_F(PMSDKNotificationCellPictureTest, NetworkRepliesReachTheViewsOnTheMainThread)

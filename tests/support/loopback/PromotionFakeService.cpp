@@ -114,4 +114,14 @@ void PromotionFakeService::addImage(const std::string& name, const std::string& 
     writeTextFile(folder_ + "/static/" + name, bytes);
 }
 
+void PromotionFakeService::holdImage(const std::string& name, const std::string& bytes) const
+{
+    addImage(name, bytes);
+    const std::string target = scriptPath(folder_, "/static/" + name);
+    writeTextFile(target + ".new",
+                  "{\"status\": 200, \"static\": " + jsonString(name) +
+                      ", \"content_type\": \"image/png\", \"fault\": \"held\"}");
+    std::filesystem::rename(target + ".new", target);
+}
+
 }  // namespace testing_support

@@ -48,6 +48,8 @@ public:
     bool isHoldingAnAnswer() const;
     // A static image the service serves under /static/<name>.
     void addImage(const std::string& name, const std::string& bytes) const;
+    // The image, added as above, answered only once held answers are released.
+    void holdImage(const std::string& name, const std::string& bytes) const;
 
     std::string log() const { return process_->log(); }
 

@@ -28,7 +28,9 @@ answers of that path while present: a JSON object with
             connection is reset), "truncated" (half the body is sent under a
             Content-Length for all of it), "huge" (a body of "bytes" bytes of
             "{" padding), "trailing_lf" (the body with a line feed after it)
-  "delay"   seconds to wait before answering.
+  "delay"   seconds to wait before answering,
+  "static"  the name of a file under FOLDER/static whose bytes are the body
+            (pictures, which a JSON text cannot carry).
 FOLDER/held is written when an answer starts waiting.
 """
 import http.server
@@ -125,6 +127,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         time.sleep(float(script.get("delay", 0)))
         status = int(script.get("status", 200))
         body = script.get("body", "")
+        if "static" in script:
+            with open(os.path.join(FOLDER, "static", os.path.basename(script["static"])), "rb") as f:
+                body = f.read()
         content_type = script.get("content_type", "application/json")
         fault = script.get("fault")
         if fault == "held":

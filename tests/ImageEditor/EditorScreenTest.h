@@ -24,8 +24,15 @@ struct RecordingOwner : ImageEditorViewControllerDelegate {
         gfx::ImageRef image;
         bool has_changed;
     };
+    struct Save {
+        gfx::ImageRef image;
+        bool has_changed;
+    };
     std::vector<Done> dones;
+    std::vector<Save> saves;
     int cancels = 0;
+    // The editor offers the album save only to an owner that hears of it.
+    bool answers_save = true;
 
     void image_editor_view_controller_on_done(ImageEditorViewController&, const gfx::ImageRef& image,
                                               bool has_changed) override
@@ -33,6 +40,12 @@ struct RecordingOwner : ImageEditorViewControllerDelegate {
         dones.push_back({image, has_changed});
     }
     void image_editor_view_controller_on_cancel(ImageEditorViewController&) override { ++cancels; }
+    void image_editor_view_controller_on_save(ImageEditorViewController&, const gfx::ImageRef& image,
+                                              bool has_changed) override
+    {
+        saves.push_back({image, has_changed});
+    }
+    bool respondsToImageEditorViewControllerOnSave() const override { return answers_save; }
 };
 
 // The colour of the 256 x 256 block at (bx, by): every block its own, opaque.

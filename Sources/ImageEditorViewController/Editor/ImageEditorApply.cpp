@@ -98,12 +98,13 @@ void ImageEditorViewController::show_adjuster_result(const gfx::ImageRef& result
 
 bool ImageEditorViewController::run_pending_continuations()
 {
-    // The album save, the upload and the clipboard copy wait here too once
-    // the save sheet offers them.
-    if (!m_need_continue_tool_touched)
-        return false;
-    continue_tool_touched();
-    return true;
+    bool ran = false;
+    if (m_need_continue_tool_touched) {
+        continue_tool_touched();
+        ran = true;
+    }
+    // The save sheet's commands that waited for the apply.
+    return run_pending_exports() || ran;
 }
 
 void ImageEditorViewController::image_adjuster_main_image_adjust_did_begin(ImageAdjuster& adjuster)

@@ -43,9 +43,7 @@ void buildMainToolbar(Editor* editor)
     editor->btn_reset_tool = barButton(editor, &Editor::on_reset_tool_touched, "Reset");
     editor->btn_apply = barButton(editor, &Editor::on_apply_touched, "Apply");
     editor->btn_done = barButton(editor, &Editor::on_done_touched, "Done", BarButtonItemStyle::Done);
-    // The save sheet's button; the sheet is not part of this screen yet.
-    auto save = std::make_shared<BarButtonItem>("Save", BarButtonItemStyle::Bordered);
-    save->setEnabled(false);
+    auto save = barButton(editor, &Editor::on_save_results_touched, "Save");
     editor->main_toolbar = makeToolbar({editor->btn_cancel, editor->btn_undo, BarButtonItem::flexibleSpace(),
                                         barButton(editor, &Editor::on_tool_touched, "Tools"), editor->btn_reset_tool,
                                         editor->btn_apply, BarButtonItem::flexibleSpace(), save, editor->btn_done});

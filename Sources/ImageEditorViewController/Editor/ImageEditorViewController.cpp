@@ -50,6 +50,7 @@ void ImageEditorViewController::viewDidLoad()
     ImageAdjuster::build_tables();
     canvas->setDelegate(weakSelf<CanvasDelegate>());
     m_is_main_image_saved = 1;
+    make_image_service_select_vc();
     ui::Device::currentDevice().beginGeneratingDeviceOrientationNotifications();
     generating_orientation_notifications_ = true;
     orientation_observation_ =

@@ -8,6 +8,7 @@
 #include "ImageEditorViewController/ImageEditorViewControllerDelegate.h"
 #include "ImageEditorViewController/ToolSelectViewController/ToolSelectViewController.h"
 #include "ImageEditorViewController/ToolSelectViewController/ToolSelectViewControllerDelegate.h"
+#include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ZoomViewController/ZoomViewController.h"
 
 #include "Controls/VTSlider.h"
@@ -23,6 +24,7 @@
 #include "uikit/Toolbar.h"
 
 #include "foundation/ObservationToken.h"
+#include "foundation/Value.h"
 #include "graphics/Geometry.h"
 #include "graphics/Image.h"
 
@@ -47,7 +49,9 @@ class ImageEditorViewController : public ZoomViewController,
                                   public ui::AlertViewDelegate,
                                   public ImageAdjusterDelegate,
                                   public ToolSelectViewControllerDelegate,
-                                  public CanvasDelegate {
+                                  public CanvasDelegate,
+                                  public ui::ActionSheetDelegate,
+                                  public ImageServiceSelectViewControllerDelegate {
 public:
     static constexpr std::string_view kNibName = "ImageEditorViewController";
     // The user default that lets the canvas turn with the device (absent: no).
@@ -157,6 +161,38 @@ public:
     // Reads the starting image back on a thread and, on the main loop, returns
     // to it; the waiting view goes away in every case.
     void undo_get_image();
+
+    // ---- files and export: the working image file, the save sheet, and the
+    // album, clipboard and upload it offers
+    // The working image (PNG) and, while an album save runs, its parked copy
+    // (JPEG), after the Documents folder's path.
+    static constexpr std::string_view kMainImageName = "/main_image.dat";
+    static constexpr std::string_view kParkedImageName = "/tmp_m_image.dat";
+    static std::string get_main_image_path();
+    static std::string parked_image_path();
+    // Stores `image` on a thread; the progress overlay stays until it is written.
+    void save_main_image();
+    // Reads the stored working image on a thread into `image` (not through the
+    // setter) and runs the pending reset, else the pending apply. A missing or
+    // unreadable file leaves both pending.
+    void load_main_image();
+    // What waits for load_main_image: the tool's reset (first) or an apply.
+    void wait_for_main_image(bool reset_tool, bool apply);
+    bool is_main_image_saved() const { return m_is_main_image_saved != 0; }
+    const std::shared_ptr<ui::ActionSheet>& save_sheet() const { return sheet_save_options; }
+    const std::shared_ptr<ImageServiceSelectViewController>& image_service_select_vc() const
+    {
+        return image_service_select_vc_;
+    }
+    void on_save_results_touched();
+    void on_write_to_saved_photos_touched();
+    void on_select_image_service_touched();
+    void on_copy_to_clipboard_touched();
+    // Whether a route to the internet exists now (the flags of 0.0.0.0);
+    // unreadable flags are said on standard output and count as offline.
+    static bool connectedToNetwork();
+    void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override;
+    void imageServiceSelectViewControllerDidCancel(ImageServiceSelectViewController& chooser) override;
 
     // ---- actions
     void on_cancel_touched();
@@ -282,6 +318,26 @@ private:
                              const std::function<void()>& changes);
     void animation_did_stop(const std::string& animationID, bool finished, void* context);
 
+    // ---- files and export
+    void make_image_service_select_vc();
+    // The album save, the upload and the copy that waited for an apply, in
+    // that order; false when none did.
+    bool run_pending_exports();
+    // Runs `step` now, or, when the adjuster holds unapplied changes, applies
+    // them and marks `waits_for_apply` so that the step follows the apply.
+    void run_after_apply(Step step, bool& waits_for_apply);
+    void continue_write_to_saved_photos();
+    // Parks `image` when `result` is another picture, then writes `result` to the album.
+    void save_result(const gfx::ImageRef& result);
+    void write_result_to_album(const gfx::ImageRef& result, bool image_parked);
+    void image_did_finish_saving(bool image_parked, bool saved);
+    void finish_album_save(bool saved);
+    void continue_copy_to_clipboard();
+    void copy_to_clipboard_finished();
+    void continue_select_image_service();
+    // The waiting view on top with its spinner: a save or copy runs.
+    void show_waiting_view();
+
     // ---- state, as the design declares it
     std::shared_ptr<ImageAdjuster> image_adjuster_;
     int32_t m_mode = kModePreview;
@@ -331,6 +387,10 @@ private:
     std::shared_ptr<ui::ActionSheet> sheet_save_options;
     bool m_need_continue_select_image_service = false;
     bool m_need_continue_copy_to_clipboard = false;
+    std::shared_ptr<ImageServiceSelectViewController> image_service_select_vc_;
+    // The parked working image's JPEG, kept until it is back in `image`: the
+    // file is only its spare copy.
+    fnd::Data m_parked_image_jpeg;
     int32_t m_prev_orientation = 0;
 
     // Ends with the editor, before the members its block uses.

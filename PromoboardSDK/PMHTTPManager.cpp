@@ -125,12 +125,16 @@ fnd::Result<fnd::Data> PMHTTPManager::loadAsynchronously(const net::URLRequest& 
     }
     failed_ = false;
     // Never run(): it returns only on stop(), and a connection that ends
-    // leaves no source behind to say so.
-    if (!fnd::RunLoop::current().runUntil([this] { return done_; }, waitLimitFor(HTTPTimeOut_))) {
+    // leaves no source behind to say so. A cancel ends the wait too: the
+    // layer cancels what is in flight when the process exits.
+    fnd::RunLoop::current().runUntil([this] { return done_ || isCancelled(); }, waitLimitFor(HTTPTimeOut_));
+    if (!done_) {
         theConnection_->cancel();
         failed_ = true;
-        connectionError_ =
-            fnd::Error::make(net::kURLErrorDomain, net::kURLErrorTimedOut, "The request timed out: " + targetURL_);
+        connectionError_ = isCancelled()
+            ? fnd::Error::make(net::kURLErrorDomain, net::kURLErrorCancelled,
+                               "The request was cancelled: " + targetURL_)
+            : fnd::Error::make(net::kURLErrorDomain, net::kURLErrorTimedOut, "The request timed out: " + targetURL_);
     }
     theConnection_.reset();
     if (connectionError_)

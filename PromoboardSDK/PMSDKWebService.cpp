@@ -12,6 +12,7 @@
 #include "foundation/Thread.h"
 #include "foundation/URL.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -59,6 +60,10 @@ PMSDKWebService& PMSDKWebService::sharedInstance()
     static auto* instance = [] {
         auto* service = new std::shared_ptr<PMSDKWebService>(new PMSDKWebService());
         (*service)->makeProbe();
+        // The request threads read the settings and the network layer's
+        // state, which the process's static destructors free: the requests
+        // still in flight end before those run.
+        std::atexit([] { sharedInstance().endRequests(); });
         return service;
     }();
     return **instance;
@@ -97,7 +102,7 @@ std::shared_ptr<PMPBReachability> PMSDKWebService::hostReach() const
     return hostReach_;
 }
 
-void PMSDKWebService::resetForTesting()
+void PMSDKWebService::endRequests()
 {
     sharedQueue_->cancelAllOperations();
     // An answer in flight may post to the main thread and wait for it (the
@@ -106,6 +111,11 @@ void PMSDKWebService::resetForTesting()
     if (fnd::Thread::isMainThread())
         fnd::RunLoop::main().runUntil([this] { return sharedQueue_->operationCount() == 0; }, 60);
     sharedQueue_->waitUntilAllOperationsAreFinished();
+}
+
+void PMSDKWebService::resetForTesting()
+{
+    endRequests();
     {
         std::lock_guard lock(lookup_);
         lookupEntries_.clear();

@@ -115,6 +115,10 @@ public:
     void reachabilityChanged(const void* object);
     void removeObservers();
 
+    // Cancels every request and waits until each has ended and answered
+    // (turning the main loop meanwhile when called on the main thread).
+    // Runs at process exit.
+    void endRequests();
     // A new probe for the current settings and routing table, an empty
     // lookup and `connected` NO (tests; requests in flight are forgotten).
     void resetForTesting();

@@ -105,6 +105,7 @@ void WebKitCookieMirror::settledOne()
 
 void WebKitCookieMirror::copyIn()
 {
+    const int pendingBefore = pending_;
     const std::vector<net::HTTPCookie> now = net::HTTPCookieStorage::sharedHTTPCookieStorage().cookies();
     const auto answered = +[](GObject* manager, GAsyncResult* result, gpointer data) {
         GError* error = nullptr;
@@ -139,6 +140,8 @@ void WebKitCookieMirror::copyIn()
         soup_cookie_free(soup);
     }
     mirrored_ = now;
+    if (pending_ != pendingBefore)
+        ++copiesIn_;
 }
 
 void WebKitCookieMirror::copyBack()
@@ -147,12 +150,19 @@ void WebKitCookieMirror::copyBack()
         copyBack(page);
 }
 
+// A question to WebKit about one page's cookies: the page, and how many
+// copies into WebKit had started when it was asked.
+struct WebKitCookieMirror::CopyBackRequest {
+    std::string page;
+    uint64_t copiesIn;
+};
+
 void WebKitCookieMirror::copyBack(const std::string& page)
 {
     webkit_cookie_manager_get_cookies(
         manager_, page.c_str(), nullptr,
         [](GObject* manager, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<std::string> url(static_cast<std::string*>(data));
+            std::unique_ptr<CopyBackRequest> asked(static_cast<CopyBackRequest*>(data));
             GError* error = nullptr;
             GList* list = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(manager), result, &error);
             if (error) {
@@ -167,14 +177,24 @@ void WebKitCookieMirror::copyBack(const std::string& page)
             // the main loop themselves (a script evaluation), which GLib's
             // context, busy with this callback, would not take part in.
             fnd::RunLoop::main().post(
-                [page = *url, cookies = std::move(cookies)] { WebKitCookieMirror::shared().copiedBack(page, cookies); },
+                [asked = *asked, cookies = std::move(cookies)] {
+                    WebKitCookieMirror::shared().copiedBack(asked, cookies);
+                },
                 fnd::kCommonRunLoopModes);
         },
-        new std::string(page));
+        new CopyBackRequest{page, copiesIn_});
 }
 
-void WebKitCookieMirror::copiedBack(const std::string& url, const std::vector<net::HTTPCookie>& cookies)
+void WebKitCookieMirror::copiedBack(const CopyBackRequest& asked, const std::vector<net::HTTPCookie>& cookies)
 {
+    // The storage changed WebKit after the question went out: the answer may
+    // lack a cookie just copied in (which would read as the page deleting
+    // it) or hold one just deleted (which would bring it back). Ask again.
+    if (asked.copiesIn != copiesIn_) {
+        copyBack(asked.page);
+        return;
+    }
+    const std::string& url = asked.page;
     auto parsed = fnd::URL::parse(url);
     if (!parsed)
         return;

@@ -4,6 +4,7 @@
 
 #include "foundation/ObservationToken.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -33,16 +34,17 @@ private:
     WebKitCookieMirror();
     void copyIn();
     void copyBack();
+    struct CopyBackRequest;
     void copyBack(const std::string& page);
-    void copiedBack(const std::string& url, const std::vector<net::HTTPCookie>& cookies);
+    void copiedBack(const CopyBackRequest& asked, const std::vector<net::HTTPCookie>& cookies);
     void settledOne();
 
     WebKitCookieManager* manager_;
     std::vector<net::HTTPCookie> mirrored_;  // as WebKit was last given them
     std::deque<std::string> pages_;          // recent page URLs, one per origin
     int pending_ = 0;                        // WebKit calls not yet answered
+    uint64_t copiesIn_ = 0;                  // copies into WebKit started so far
     std::vector<std::function<void()>> waiting_;
-    bool copyingBack_ = false;
     fnd::ObservationToken storageChanges_;
 };
 

@@ -3,10 +3,17 @@
 
 #include "PromoServiceTestSupport.h"
 
+#include "support/ChildProcess.h"
+#include "support/TestHome.h"
 #include "support/TestSettings.h"
+
+#include "network/URLErrors.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 using promo_test::Answer;
@@ -343,6 +350,56 @@ TEST_F(PMSDKWebServiceImageTest, AMissingImageAnswersTheErrorUnderItsTag)
     EXPECT_EQ(answer.result["tag"], fnd::Value("t"));
     EXPECT_TRUE(answer.result["data"].isDictionary());
     EXPECT_FALSE(answer.result["data"]["domain"].string().empty());
+}
+
+// ---- a request still in flight when the process exits ------------------------
+
+// The request threads use the settings and the network layer, which the
+// process's static destructors free: a request in flight at exit is ended,
+// and answered, before they run.
+constexpr const char* kExitURLSetting = "PM_EXIT_CHILD_URL";
+constexpr const char* kExitFolderSetting = "PM_EXIT_CHILD_FOLDER";
+
+// Writes the error code it is answered with into a file.
+class ExitAnswerFile final : public PMWSResponder {
+public:
+    explicit ExitAnswerFile(std::string path) : path_(std::move(path)) {}
+    void PMWSresponse(const fnd::Value& /*result*/, const std::optional<fnd::Error>& error) override
+    {
+        std::ofstream(path_, std::ios::app) << (error ? std::to_string(error->code) : "no error") << std::flush;
+    }
+
+private:
+    std::string path_;
+};
+
+// The child: asks for a picture the service holds back, then leaves the
+// test (and the process) once the parent has seen the request arrive.
+TEST(PMSDKWebServiceExitChild, LeavesWithARequestInFlight)
+{
+    const char* url = std::getenv(kExitURLSetting);
+    const char* folder = std::getenv(kExitFolderSetting);
+    if (!url || !folder)
+        GTEST_SKIP() << "runs only as the child of PMSDKWebServiceExitTest";
+    PMSDKWebService::getImageFromUrl(url, std::make_shared<ExitAnswerFile>(std::string(folder) + "/answer"));
+    EXPECT_TRUE(runUntil([&] { return std::filesystem::exists(std::string(folder) + "/go"); }, 60));
+}
+
+class PMSDKWebServiceExitTest : public promo_test::PromoServiceTest {};
+
+TEST_F(PMSDKWebServiceExitTest, ARequestInFlightAtExitIsEndedAndAnsweredFirst)
+{
+    service->holdImage("held.png", "png bytes");
+    const std::string folder = testing_support::makeTempFolder("exit");
+    testing_support::ChildProcess child({"/proc/self/exe", "--gtest_filter=PMSDKWebServiceExitChild.*"},
+                                        {std::string(kExitURLSetting) + "=" + service->imageURL("held.png"),
+                                         std::string(kExitFolderSetting) + "=" + folder},
+                                        folder + "/log");
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return service->isHoldingAnAnswer(); }, 60));
+    std::ofstream(folder + "/go").close();
+    EXPECT_EQ(child.waitExit(60), 0) << testing_support::readFileText(folder + "/log");
+    EXPECT_EQ(testing_support::readFileText(folder + "/answer"), std::to_string(net::kURLErrorCancelled));
 }
 
 }  // namespace

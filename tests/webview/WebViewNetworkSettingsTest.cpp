@@ -89,6 +89,25 @@ TEST_F(WebViewFirstPageCookieTest, ACookieTheFirstPageOfAnOriginSetsReachesTheSh
     EXPECT_TRUE(waitFor([&] { return storedCookie("k") == "v"; }));
 }
 
+// A page sets a cookie, so WebKit is asked for the page's cookies, and the
+// storage gains one of its own before the answer comes: the answer lacks it,
+// which must not read as the page deleting it.
+class WebViewCookieCrossingTest : public WebViewNetworkSettingsTest {};
+
+TEST_F(WebViewCookieCrossingTest, ACookieStoredWhileAPagesCookiesAreReadIsKept)
+{
+    auto& storage = net::HTTPCookieStorage::sharedHTTPCookieStorage();
+    ASSERT_TRUE(load(serverURL("cookie/show")));
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        const std::string index = std::to_string(i);
+        view->stringByEvaluatingJavaScriptFromString("document.cookie = 'page" + index + "=1; path=/'");
+        storage.setCookie(net::HTTPCookie("stored" + index, "1", "127.0.0.1"));
+        ASSERT_TRUE(waitFor([&] { return storedCookie("page" + index) == "1"; }));
+        EXPECT_EQ(storedCookie("stored" + index), "1");
+    }
+}
+
 TEST(WebKitProxySettings, HTTPAndSOCKSEntriesGoToWebKitAndAPACURLDoesNot)
 {
     const struct {

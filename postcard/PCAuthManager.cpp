@@ -83,8 +83,9 @@ void PCAuthManager::APIModelDidFinish(PCAPIModel& model, int requestType)
             delegate->authManagerDidAuthenticateUser(true, std::nullopt);
         else
             delegate->authManagerDidAuthenticateUser(
-                false, PCMakeError(kPCAuthenticationErrorDomain, 100, "Correction Needed",
-                                   "You entered an incorrect password. Please try again."));
+                false,
+                PCMakeError(kPCAuthenticationErrorDomain, 100, "Correction Needed",
+                            "You entered an incorrect password. Please try again."));
         break;
     case PCCardApiRequestCreateUser:
         if (isOK(reply))

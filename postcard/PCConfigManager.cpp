@@ -5,6 +5,7 @@
 #include "postcard/PCProductView.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -54,7 +55,10 @@ bool PCConfigManager::_messageIsUnderLengthConstraints(std::string_view message)
     const gfx::Font font = PCProductView::messageFont();
     const gfx::Size measured =
         gfx::sizeWithFont(message, font, PCProductView::messageSize(), gfx::LineBreakMode::WordWrap);
-    return measured.height <= font.lineHeight() * PCProductView::maximumNumberOfLines();
+    // Measured sizes are rounded up to whole points, so the limit is too:
+    // otherwise twelve lines of a font whose line height has a fraction
+    // would not fit twelve lines.
+    return measured.height <= std::ceil(font.lineHeight() * PCProductView::maximumNumberOfLines());
 }
 
 std::string PCConfigManager::messageByDeletingLastCharacters(std::string message)

@@ -230,7 +230,8 @@ void PCContactsManager::updateContactForID(const std::string& contactIdentifier,
     latestUpdateIdentifier_ = contactIdentifier;
     latestUpdateAddress_ = address;
     updateModel_ = makeModel();
-    updateModel_->updateAddressBookContact(contactIdentifier, address, verified, PCSessionManager::sharedVerification());
+    updateModel_->updateAddressBookContact(contactIdentifier, address, verified,
+                                           PCSessionManager::sharedVerification());
 }
 
 void PCContactsManager::cancelUpdateContactRequest()

@@ -25,8 +25,7 @@ void logHelloEvent(const char* result)
 
 }  // namespace
 
-std::shared_ptr<PCHelloManager> PCHelloManager::managerWithTarget(std::weak_ptr<const void> target,
-                                                                  Callback callback)
+std::shared_ptr<PCHelloManager> PCHelloManager::managerWithTarget(std::weak_ptr<const void> target, Callback callback)
 {
     return std::make_shared<PCHelloManager>(std::move(target), std::move(callback));
 }

@@ -1,6 +1,5 @@
 #include "postcard/PCKeyValueObserving.h"
 
-
 PCKeyValueObservable::Registration PCKeyValueObservable::addObserver(std::string key, unsigned options,
                                                                      Observer observer)
 {

@@ -89,7 +89,8 @@ void PCSessionManager::updateCardApiAuthentication(bool loggedIn)
     fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
     defaults.setBool(loggedIn, kLoggedIntoCardApiDefaultsKey);
     defaults.synchronize();
-    fnd::NotificationCenter::defaultCenter().post(std::string(PCSessionManagerDidChangeCardApiAuthorizationNotification));
+    fnd::NotificationCenter::defaultCenter().post(
+        std::string(PCSessionManagerDidChangeCardApiAuthorizationNotification));
 }
 
 bool PCSessionManager::loggedIntoCardApi() const

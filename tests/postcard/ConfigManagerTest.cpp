@@ -58,10 +58,14 @@ struct DeletionCase {
 TEST(PostcardConfigManager, ShorteningDeletesWholeCodePoints)
 {
     const DeletionCase cases[] = {
-        {"abcdef", "abc"}, {"abcd\xC3\xA9", "ab"},  // "é" is one character
-        {"a\xF0\x9F\x98\x80" "bc", "a"},             // so is an emoji
+        {"abcdef", "abc"},
+        {"abcd\xC3\xA9", "ab"},  // "é" is one character
+        {"a\xF0\x9F\x98\x80"
+         "bc",
+         "a"},  // so is an emoji
         {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-        {"ab", ""}, {"", ""},
+        {"ab", ""},
+        {"", ""},
     };
     for (const DeletionCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -71,7 +75,8 @@ TEST(PostcardConfigManager, ShorteningDeletesWholeCodePoints)
 
 TEST(PostcardConfigManager, AMessageTooLongIsShortenedInTheBackgroundUntilItFits)
 {
-    for (const std::string& last : {std::string("Lin\xC3\xA9 \xC3\xA9t\xC3\xA9"), std::string("x\xF0\x9F\x98\x80yz\xF0\x9F\x98\x80")}) {
+    for (const std::string& last :
+         {std::string("Lin\xC3\xA9 \xC3\xA9t\xC3\xA9"), std::string("x\xF0\x9F\x98\x80yz\xF0\x9F\x98\x80")}) {
         SCOPED_TRACE(last);
         auto config = PCConfigManager::initWithApplicationKey("K");
         const std::string message = linesOfText(13, last);

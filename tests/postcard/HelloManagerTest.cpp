@@ -33,9 +33,9 @@ protected:
 
 TEST_F(HelloManager, TheFirstTokenIsTheDeviceIdCombinedWithTheKeyByteForByte)
 {
-    EXPECT_EQ(PCHelloManager::firstVerificationToken(PostcardFakeService::kDeviceIdentifier,
-                                                     PostcardFakeService::kHelloKey),
-              kGoldenToken);
+    EXPECT_EQ(
+        PCHelloManager::firstVerificationToken(PostcardFakeService::kDeviceIdentifier, PostcardFakeService::kHelloKey),
+        kGoldenToken);
     // Equal characters give a zero byte, which stays.
     EXPECT_EQ(PCHelloManager::firstVerificationToken("ab", "ac"), "AAE=");
     // An id longer than the key is combined as far as the key goes.
@@ -92,10 +92,22 @@ TEST_F(HelloManager, RepliesAndFailuresTakeTheirStepsWithAtMostFourRequests)
          false,
          0.99f,
          1.99f},
-        {"four failures", {"!reset", "!reset", "!reset", "!reset"}, 4, {"failed", "failed", "failed", "failed"},
-         std::nullopt, false, 0.99f, 1.99f},
-        {"invalid key", {R"({"result": "error", "reference": "APPKEY_INVALID"})"}, 1, {"error"}, std::nullopt, true,
-         0.99f, 1.99f},
+        {"four failures",
+         {"!reset", "!reset", "!reset", "!reset"},
+         4,
+         {"failed", "failed", "failed", "failed"},
+         std::nullopt,
+         false,
+         0.99f,
+         1.99f},
+        {"invalid key",
+         {R"({"result": "error", "reference": "APPKEY_INVALID"})"},
+         1,
+         {"error"},
+         std::nullopt,
+         true,
+         0.99f,
+         1.99f},
         {"no price", {R"({"result": "ok", "verification": "v-new"})"}, 1, {}, "v-new", false, 0.99f, 1.99f},
         {"price as text, a list ignored",
          {R"({"result": "ok", "verification": "v-new", "price": "1.49", "price_international": [2.5]})"},

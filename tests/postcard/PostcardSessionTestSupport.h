@@ -66,7 +66,8 @@ protected:
     std::vector<testing_support::PostcardFakeService::Request> eventsNamed(const std::string& name) const
     {
         auto events = service->events();
-        std::erase_if(events, [&](const auto& event) { return event.form.count("name") == 0 || event.form.at("name") != name; });
+        std::erase_if(
+            events, [&](const auto& event) { return event.form.count("name") == 0 || event.form.at("name") != name; });
         return events;
     }
 

@@ -129,8 +129,8 @@ TEST_F(SessionManager, CountriesAreTheBuiltInEntryThenTheBundledListThenTheServi
     service->enqueue("/countries", held);
     const size_t before = service->requestsTo("/countries").size();
     auto manager = PCSessionManager::init();
-    EXPECT_EQ(manager->countries(), fnd::Value::array({fnd::Value::dictionary(
-                                        {{"name", "United States"}, {"timing", "2-5 days"}})}));
+    EXPECT_EQ(manager->countries(),
+              fnd::Value::array({fnd::Value::dictionary({{"name", "United States"}, {"timing", "2-5 days"}})}));
     ASSERT_TRUE(waitFor([&] { return manager->countries().count() == 4; }));
     EXPECT_EQ(manager->countries()[0]["name"].string(), "United States");
     EXPECT_EQ(manager->countries()[0]["timing"].string(), "2-5 days");

@@ -44,6 +44,7 @@ public:
     // Once per manager, when signed in with a verification; a failure lets
     // the next call ask again.
     void retrieveAccountInfo();
+    bool isRetrievingAccountInfo() const { return accountModel_ != nullptr; }
     // The bundled list, then the service's, once per manager.
     void _retrieveCountries();
 

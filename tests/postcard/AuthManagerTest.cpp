@@ -185,11 +185,11 @@ TEST_F(AuthManager, NoLogLineHoldsAPasswordAVerificationTheHelloKeyOrTheToken)
     auth->authenticateUserWithEmail(PostcardFakeService::kKnownEmail, PostcardFakeService::kPassword);
     EXPECT_EQ(nextMessage(), "fail transport");
 
-    const std::string token = PCHelloManager::firstVerificationToken(PostcardFakeService::kDeviceIdentifier,
-                                                                     PostcardFakeService::kHelloKey);
-    for (const std::string& secret : {std::string(PostcardFakeService::kPassword),
-                                      std::string(PostcardFakeService::kIssuedVerification),
-                                      std::string(PostcardFakeService::kHelloKey), token})
+    const std::string token =
+        PCHelloManager::firstVerificationToken(PostcardFakeService::kDeviceIdentifier, PostcardFakeService::kHelloKey);
+    for (const std::string& secret :
+         {std::string(PostcardFakeService::kPassword), std::string(PostcardFakeService::kIssuedVerification),
+          std::string(PostcardFakeService::kHelloKey), token})
         EXPECT_FALSE(capture.contains(secret)) << secret << "\n" << capture.text();
 }
 

@@ -144,6 +144,14 @@ TEST_F(ContactsManager, NoAddressesCountsAsReadAndEmptyOtherRefusalsDoNot)
     read(*contacts);
     EXPECT_TRUE(contacts->hasRetrievedContacts());
     EXPECT_EQ(contacts->numberOfContacts(), 0u);
+
+    // Only dictionaries become rows.
+    service->enqueueJSON("/addressbook/read",
+                         R"({"result": "ok", "recipients": [{"id": "x", "name": "X"}, "junk", 5, [1], null]})");
+    auto other = std::make_shared<PCContactsManager>();
+    read(*other);
+    ASSERT_EQ(other->numberOfContacts(), 1u);
+    EXPECT_EQ(other->primaryDisplayAtIndex(0), "X");
 }
 
 struct ReplyCase {
@@ -221,8 +229,13 @@ TEST_F(ContactsManager, RowsShowTheirNameAddressAndStatus)
         {"member", Value::dictionary({{"lastname", "Cy"}, {"member", true}, {"has_address", true}, {"city", "X"}}),
          "Cy", "X", 2, true, true},
         {"street and state",
-         Value::dictionary({{"firstname", "D"}, {"lastname", "E"}, {"street1", "1 Main St"}, {"city", ""},
-                            {"state", "IL"}, {"editable", false}, {"deletable", "0"}}),
+         Value::dictionary({{"firstname", "D"},
+                            {"lastname", "E"},
+                            {"street1", "1 Main St"},
+                            {"city", ""},
+                            {"state", "IL"},
+                            {"editable", false},
+                            {"deletable", "0"}}),
          "D E", "1 Main St, IL", 0, false, false},
         {"nothing", Value::dictionary({{"editable", Value::array()}, {"state", 5}}), "", "", 0, true, true},
     };
@@ -243,14 +256,16 @@ TEST_F(ContactsManager, RowsShowTheirNameAddressAndStatus)
 TEST_F(ContactsManager, ContactsObserversHearEachChange)
 {
     std::vector<std::string> heard;
-    auto registration = contacts->addObserver(
-        "contacts", PCKeyValueObservable::New | PCKeyValueObservable::Initial,
-        [&](std::string_view, const PCKeyValueChange& change) {
-            std::string line = change.initial ? "initial" : change.kind == PCKeyValueChange::Kind::Setting ? "set" : "replace";
-            for (size_t index : change.indexes)
-                line += " " + std::to_string(index);
-            heard.push_back(line + " (" + std::to_string(change.newValue.count()) + ")");
-        });
+    auto registration =
+        contacts->addObserver("contacts", PCKeyValueObservable::New | PCKeyValueObservable::Initial,
+                              [&](std::string_view, const PCKeyValueChange& change) {
+                                  std::string line = change.initial                    ? "initial"
+                                      : change.kind == PCKeyValueChange::Kind::Setting ? "set"
+                                                                                       : "replace";
+                                  for (size_t index : change.indexes)
+                                      line += " " + std::to_string(index);
+                                  heard.push_back(line + " (" + std::to_string(change.newValue.count()) + ")");
+                              });
     auto other = contacts->addObserver("somethingElse", PCKeyValueObservable::New,
                                        [&](std::string_view, const PCKeyValueChange&) { heard.push_back("other"); });
     contacts->preloadContact(contact("a", "A"));
@@ -258,8 +273,8 @@ TEST_F(ContactsManager, ContactsObserversHearEachChange)
     contacts->updateContactAtIndex(1, fnd::Value::dictionary({{"city", "Y"}}));
     contacts->deleteContactAtIndex(0);
     read(*contacts);
-    EXPECT_EQ(heard, (std::vector<std::string>{"initial (0)", "set (1)", "set (2)", "replace 1 (2)", "set (1)",
-                                                "set (3)"}));
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"initial (0)", "set (1)", "set (2)", "replace 1 (2)", "set (1)", "set (3)"}));
     registration.reset();
     contacts->preloadContact(contact("c", "C"));
     EXPECT_EQ(heard.size(), 6u);

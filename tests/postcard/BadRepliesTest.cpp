@@ -159,7 +159,8 @@ TEST_F(BadReplies, EachTakesTheFailurePathLeavesTheStateAndTheNextRequestWorks)
             // The service answers properly again.
             operation.start();
             ASSERT_TRUE(waitFor([&] { return operation.outcome() == operation.success; }, 30))
-                << operation.outcome() << "\n" << service->log();
+                << operation.outcome() << "\n"
+                << service->log();
         }
     }
 }

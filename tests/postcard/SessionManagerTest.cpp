@@ -96,12 +96,10 @@ TEST_F(SessionManager, TheNameIsTheFirstOfDisplayNameNameFirstAndLast)
         const size_t before = accountRequests();
         service->enqueueJSON("/account_info", c.reply);
         manager->retrieveAccountInfo();
-        ASSERT_TRUE(waitFor([&] { return accountRequests() > before; }));
-        // Asked again until the reply is in: ignored while it runs, and
-        // after it arrived.
-        fnd::RunLoop::main().runFor(0.5);
+        ASSERT_TRUE(waitFor([&] { return !manager->isRetrievingAccountInfo(); })) << service->log();
+        // Once the reply is in, the manager does not ask again.
         manager->retrieveAccountInfo();
-        fnd::RunLoop::main().runFor(0.3);
+        EXPECT_FALSE(manager->isRetrievingAccountInfo());
         EXPECT_EQ(accountRequests(), before + 1);
         EXPECT_EQ(manager->name(), c.name);
     }

@@ -44,7 +44,7 @@ void PCCardApiModel::post(std::string_view path, int requestType)
 void PCCardApiModel::_setBareMinimum(const Verification& verification)
 {
     PCQueryBuilder& query = queryBuilder();
-    query.setParam("1.1.2", "appversion");
+    query.setParam(kPCCardApiAppVersion, "appversion");
     query.setParam("iPhone", "type");
     query.setParam(svc::DeviceFacts::uniqueIdentifier(), "uid");
     query.setParam("library_iphone", "app");
@@ -248,6 +248,18 @@ void PCCardApiModel::retrieveCountries()
 {
     if (auto url = serviceURL("/countries"))
         APIRequestWithURL(*url, PCCardApiRequestCountries);
+}
+
+bool PCCardApiModel::isReadableReply(const fnd::Value& reply)
+{
+    if (!reply.isDictionary())
+        return false;
+    for (const char* key : {"result", "reference", "action", "message"}) {
+        const fnd::Value* value = reply.find(key);
+        if (value && !value->isString() && !value->isNull())
+            return false;
+    }
+    return true;
 }
 
 void PCCardApiModel::APIRequestDidFinish()

@@ -11,6 +11,9 @@
 inline constexpr std::string_view PCCardApiDidReceiveVerificationErrorNotification =
     "PCCardApiDidReceiveVerificationErrorNotification";
 
+// The client version every request and event names.
+inline constexpr const char* kPCCardApiAppVersion = "1.1.2";
+
 // The postcard service's request types.
 enum PCCardApiRequestType : int {
     PCCardApiRequestHello = 0,
@@ -69,6 +72,11 @@ public:
     // The fields every request but the password reminder and the country
     // list carries.
     void _setBareMinimum(const Verification& verification);
+
+    // A reply the client can act on: a dictionary whose "result",
+    // "reference", "action" and "message", where present, are text. Anything
+    // else takes the failure path, as an undecodable reply does.
+    static bool isReadableReply(const fnd::Value& reply);
 
     // A verification no longer valid becomes the notification instead of a result.
     void APIRequestDidFinish() override;

@@ -15,3 +15,23 @@ double postcardRequestTimeout()
     const double seconds = fnd::Settings::shared().real(kPostcardRequestTimeoutSetting, kDefaultPostcardRequestTimeout);
     return seconds > 0 ? seconds : kDefaultPostcardRequestTimeout;
 }
+
+std::optional<std::string> postcardHelloKey()
+{
+    std::string key = fnd::Settings::shared().string(kPostcardHelloKeySetting);
+    if (key.empty())
+        return std::nullopt;
+    return key;
+}
+
+std::optional<std::string> postcardAnalyticsURL()
+{
+    std::string url = fnd::Settings::shared().string(kPostcardAnalyticsURLSetting);
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
+    if (url.empty())
+        return std::nullopt;
+    if (url.find("://") == std::string::npos)
+        url = "https://" + url;
+    return url;
+}

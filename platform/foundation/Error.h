@@ -15,6 +15,8 @@ namespace fnd {
 // text shown to the user.
 struct Error {
     static constexpr const char* kLocalizedDescriptionKey = "NSLocalizedDescription";
+    // The second line of an alert: why it failed, under the description.
+    static constexpr const char* kLocalizedFailureReasonKey = "NSLocalizedFailureReason";
 
     std::string domain;
     int64_t code = 0;

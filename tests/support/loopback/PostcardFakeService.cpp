@@ -3,8 +3,12 @@
 #include "support/SettingsFile.h"
 #include "support/loopback/TestServers.h"
 
+#include "foundation/FileManager.h"
+#include "foundation/Paths.h"
 #include "foundation/StringUtils.h"
 #include "foundation/URL.h"
+
+#include "services/DeviceFacts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,6 +40,29 @@ std::map<std::string, std::string> decodedMap(const std::string& text)
     return {items.begin(), items.end()};
 }
 
+// The id the client's first token is made from, where the device keeps it.
+void writeDeviceIdentifier()
+{
+    const std::string path = fnd::Paths::appendingPathComponent(fnd::Paths::preferencesDirectory(),
+                                                                svc::DeviceFacts::kUniqueIdentifierFileName);
+    if (!fnd::FileManager::writeFileAtomically(path, std::string(PostcardFakeService::kDeviceIdentifier)))
+        throw std::runtime_error("cannot write the test device id to " + path);
+}
+
+std::vector<PostcardFakeService::Request> readRequestLog(const std::string& path)
+{
+    std::ifstream file(path);
+    std::vector<PostcardFakeService::Request> result;
+    for (std::string line; std::getline(file, line);) {
+        const auto columns = fnd::componentsSeparatedByString(line, "\t");
+        if (columns.size() != 8)
+            continue;
+        result.push_back({decoded(columns[0]), decoded(columns[1]), decoded(columns[2]), decodedPairs(columns[3]),
+                          decoded(columns[4]), decodedMap(columns[5]), decodedMap(columns[6]), decodedMap(columns[7])});
+    }
+    return result;
+}
+
 }  // namespace
 
 std::unique_ptr<PostcardFakeService> PostcardFakeService::start()
@@ -44,13 +71,14 @@ std::unique_ptr<PostcardFakeService> PostcardFakeService::start()
     auto service = std::unique_ptr<PostcardFakeService>(new PostcardFakeService());
     service->folder_ = makeWorldReadableFolder("postcard");
     service->port_ = freeLoopbackPort();
-    service->process_ = ServerProcess::start({"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_postcard.py",
-                                              std::to_string(service->port_), service->folder_,
-                                              certs + "/localhost.pem", certs + "/localhost.key"},
-                                             service->folder_ + "/service.log", {service->port_});
+    service->process_ = ServerProcess::start(
+        {"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_postcard.py", std::to_string(service->port_),
+         service->folder_, certs + "/localhost.pem", certs + "/localhost.key", kDeviceIdentifier, kHelloKey},
+        service->folder_ + "/service.log", {service->port_});
     if (!service->process_)
         throw std::runtime_error("cannot start the fake postcard service; see " + service->folder_ + "/service.log");
     writeSettingsFile(service->settingsText());
+    writeDeviceIdentifier();
     return service;
 }
 
@@ -58,7 +86,8 @@ std::string PostcardFakeService::host() const { return "127.0.0.1:" + std::to_st
 
 std::string PostcardFakeService::settingsText() const
 {
-    return "network_ca_file = " + testCertificatesFolder() + "/ca.pem\npostcard_api_host = " + host() + "\n";
+    return "network_ca_file = " + testCertificatesFolder() + "/ca.pem\npostcard_api_host = " + host() +
+        "\npostcard_analytics_url = https://" + host() + "\npostcard_hello_key = " + kHelloKey + "\n";
 }
 
 void PostcardFakeService::enqueue(const std::string& path, const Reply& reply) const
@@ -108,16 +137,12 @@ std::string PostcardFakeService::Request::header(const std::string& name) const
 
 std::vector<PostcardFakeService::Request> PostcardFakeService::requests() const
 {
-    std::ifstream file(folder_ + "/requests.log");
-    std::vector<Request> result;
-    for (std::string line; std::getline(file, line);) {
-        const auto columns = fnd::componentsSeparatedByString(line, "\t");
-        if (columns.size() != 8)
-            continue;
-        result.push_back({decoded(columns[0]), decoded(columns[1]), decoded(columns[2]), decodedPairs(columns[3]),
-                          decoded(columns[4]), decodedMap(columns[5]), decodedMap(columns[6]), decodedMap(columns[7])});
-    }
-    return result;
+    return readRequestLog(folder_ + "/requests.log");
+}
+
+std::vector<PostcardFakeService::Request> PostcardFakeService::events() const
+{
+    return readRequestLog(folder_ + "/events.log");
 }
 
 std::vector<PostcardFakeService::Request> PostcardFakeService::requestsTo(const std::string& path) const

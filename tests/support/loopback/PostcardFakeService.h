@@ -13,11 +13,21 @@ namespace testing_support {
 
 // The fake postcard service (fake_postcard.py) on a loopback port, over
 // HTTPS with the test CA's leaf. Starting it trusts the test CA
-// (`network_ca_file`) and points `postcard_api_host` at it. Any path answers
-// {"result": "ok", ...} unless replies were scripted for it; every request is
-// recorded as the service read it. Stopped by process id when the object goes.
+// (`network_ca_file`), points `postcard_api_host` and `postcard_analytics_url`
+// at it, sets `postcard_hello_key` and writes the test device id. Paths answer
+// as the service does (fake_postcard.py) unless replies were scripted for
+// them; every request is recorded as the service read it, analytics events in
+// a log of their own. Stopped by process id when the object goes.
 class PostcardFakeService {
 public:
+    // The device id and hello key the fake expects a first token from.
+    static constexpr const char* kDeviceIdentifier = "5f2b3a9c0d1e4f6a7b8c9d0e1f2a3b4c5d6e7f80";
+    static constexpr const char* kHelloKey = "5aB0cD1eF2gH3iJ4kL5mN6oP7qR8sT9uV0wX1yZ2aB3cD4eF5g";
+    // What the fake hands out for a first token, and the account it knows.
+    static constexpr const char* kIssuedVerification = "fake-verification-0001";
+    static constexpr const char* kKnownEmail = "known@example.com";
+    static constexpr const char* kPassword = "correct horse battery";
+
     static std::unique_ptr<PostcardFakeService> start();
 
     // "127.0.0.1:<port>".
@@ -56,6 +66,8 @@ public:
     };
     std::vector<Request> requests() const;
     std::vector<Request> requestsTo(const std::string& path) const;
+    // The analytics events ("/create"), in order.
+    std::vector<Request> events() const;
 
     std::string log() const { return process_->log(); }
 

@@ -1,10 +1,14 @@
 """A fake postcard service for the postcard client's tests, over HTTPS.
 
-  fake_postcard.py PORT FOLDER CERT KEY
+  fake_postcard.py PORT FOLDER CERT KEY UID HELLO_KEY
 
-It answers any path on 127.0.0.1 (the analytics endpoint "/create" among
-them) with {"result": "ok", "reference": "", "message": ""} unless a reply
-was scripted for that path. Files in FOLDER steer it:
+Unless a reply was scripted for the path, it answers as the service does
+(see SERVICE_REPLIES): /hello takes the first token made from UID and
+HELLO_KEY or a verification it issued, /account checks, signs in and creates
+accounts, /account_info, /forgotpassword, /countries and the address book
+(/addressbook/read, create, update, delete) answer with fixed data; any other
+path (the analytics endpoint "/create" among them) answers
+{"result": "ok", "reference": "", "message": ""}. Files in FOLDER steer it:
 
   script/<key>-<n>   one scripted reply for the path whose "/" are "_" in
                      <key>, taken in the order of <n> (one reply each); its
@@ -19,18 +23,21 @@ Faults: close (no reply), reset (TCP reset), hold (wait for a release),
 cut (half the announced body, then close), huge (20 MiB of JSON), redirect
 (302 to "location"). A delay is waited before the reply.
 
-Every request is logged to FOLDER/requests.log before it is answered, one
+Every request is logged to FOLDER/requests.log (analytics events, path
+"/create", to FOLDER/events.log instead) before it is answered, one
 line of tab-separated, percent-encoded columns: method, path, query, the
 headers, the raw body, the form fields as Python's parse_qsl reads the body,
 the multipart text parts (percent-decoded, as the service reads them) and
 the multipart file parts (name=filename;content-type;size); the columns of
 pairs are "name=value&..." with both sides percent-encoded.
 """
+import base64
 import email.parser
 import email.policy
 import http.server
 import os
 import socket
+import json
 import ssl
 import struct
 import sys
@@ -38,10 +45,68 @@ import threading
 import time
 import urllib.parse
 
-PORT, FOLDER, CERT, KEY = sys.argv[1:5]
+PORT, FOLDER, CERT, KEY, UID, HELLO_KEY = sys.argv[1:7]
 SCRIPT = os.path.join(FOLDER, "script")
 DEFAULT_BODY = '{"result": "ok", "reference": "", "message": ""}'
 log_lock = threading.Lock()
+
+# The token a client without a verification sends: the device id's bytes
+# combined with the key's by exclusive or, in Base64.
+FIRST_TOKEN = base64.b64encode(bytes(ord(a) ^ ord(b) for a, b in zip(UID, HELLO_KEY))).decode()
+ISSUED_VERIFICATION = "fake-verification-0001"
+KNOWN_EMAIL = "known@example.com"
+PASSWORD = "correct horse battery"
+COUNTRIES = [{"name": "United States", "timing": "2-5 days"}, {"name": "Canada", "timing": "5-8 days"},
+             {"name": "Japan", "timing": "7-12 days"}]
+RECIPIENTS = [{"id": "c1", "name": "Bob Example", "street1": "1 Main St", "city": "Chicago", "state": "IL"},
+              {"id": "c2", "firstname": "Carol", "lastname": "Doe", "member": True, "has_address": False}]
+created_contacts = [0]
+
+
+def hello_reply(form):
+    verification = form.get("verification", "")
+    if verification == FIRST_TOKEN:
+        return {"result": "ok", "verification": ISSUED_VERIFICATION, "price": "0.99", "price_international": "1.99"}
+    if verification == ISSUED_VERIFICATION:
+        return {"result": "ok", "price": "0.99", "price_international": "1.99"}
+    return {"result": "error", "reference": "ERR_BAD_VERIFICATION", "message": "Unknown verification"}
+
+
+def account_reply(form):
+    action, email = form.get("action"), form.get("email")
+    if action == "exists":
+        return {"result": "ok", "reference": "ACCOUNT_EXISTS" if email == KNOWN_EMAIL else "NO_ACCOUNT"}
+    if action == "login":
+        ok = email == KNOWN_EMAIL and form.get("password") == PASSWORD
+        return {"result": "ok"} if ok else {"result": "error", "reference": "BAD_LOGIN"}
+    if action == "create":
+        if email == KNOWN_EMAIL:
+            return {"result": "error", "reference": "ACCOUNT_EXISTS", "message": "Taken"}
+        return {"result": "ok", "verification": ISSUED_VERIFICATION}
+    return {"result": "error", "reference": "BAD_ACTION"}
+
+
+def create_contact_reply(form):
+    created_contacts[0] += 1
+    return {"result": "ok", "id": "new%d" % created_contacts[0]}
+
+
+SERVICE_REPLIES = {
+    "/hello": hello_reply,
+    "/account": account_reply,
+    "/account_info": lambda form: {"result": "ok", "displayname": "Ann Example", "postalcode": "60601"},
+    "/forgotpassword": lambda form: {"result": "ok"},
+    "/countries": lambda form: {"result": "ok", "countries": COUNTRIES},
+    "/addressbook/read": lambda form: {"result": "ok", "recipients": RECIPIENTS},
+    "/addressbook/create": create_contact_reply,
+}
+
+
+def service_reply(path, form):
+    answer = SERVICE_REPLIES.get(path)
+    body = json.dumps(answer(dict(form))).encode() if answer else DEFAULT_BODY.encode()
+    return {"status": "200", "fault": "", "delay": "0", "location": "", "content-type": "application/json",
+            "body": body}
 
 
 def quote(text):
@@ -123,11 +188,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                    urllib.parse.quote_from_bytes(body, safe=""), pairs(form), pairs(texts), pairs(files)]
         # Logged before the answer: a test reads the log as soon as its
         # client has the answer.
-        with log_lock, open(os.path.join(FOLDER, "requests.log"), "a") as log:
+        log_name = "events.log" if url.path == "/create" else "requests.log"
+        with log_lock, open(os.path.join(FOLDER, log_name), "a") as log:
             log.write("\t".join(quote(c) if i < 3 else c for i, c in enumerate(columns)) + "\n")
-        reply = take_scripted_reply(url.path) or {
-            "status": "200", "fault": "", "delay": "0", "location": "", "content-type": "application/json",
-            "body": DEFAULT_BODY.encode()}
+        reply = take_scripted_reply(url.path) or service_reply(url.path, form)
         self.answer(reply)
 
     def answer(self, reply):

@@ -1,0 +1,168 @@
+#include "PostcardSessionTestSupport.h"
+
+#include "postcard/PCAuthManager.h"
+#include "postcard/PCConfigManager.h"
+#include "postcard/PCContactsManager.h"
+
+#include <gtest/gtest.h>
+
+using postcard_test::HelloOutcome;
+using postcard_test::PostcardSessionTest;
+using testing_support::PostcardFakeService;
+
+namespace {
+
+// Every message of the account and address-book delegates, as text.
+class Recorder : public PCAuthManagerDelegate, public PCContactsManagerDelegate {
+public:
+    void authManagerDidAuthenticateUser(bool success, const std::optional<fnd::Error>&) override
+    {
+        messages.push_back(success ? "signed in" : "refused");
+    }
+    void authManagerDidFail(const std::optional<fnd::Error>&) override { messages.push_back("auth failed"); }
+    void contactsManagerDidFailReadingContacts(PCContactsManager&) override { messages.push_back("read failed"); }
+    void contactsManagerDidFinishCreatingContact(PCContactsManager&, const std::optional<fnd::Error>& error) override
+    {
+        messages.push_back(error ? "created " + std::to_string(error->code) : "created");
+    }
+    std::vector<std::string> messages;
+};
+
+// One operation of the client: started, and then what it answered ("" while
+// it has not), and what it left behind.
+struct Operation {
+    const char* name;
+    const char* path;
+    int attempts;  // requests one bad reply per attempt is given to
+    std::function<void()> start;
+    std::function<std::string()> outcome;
+    std::string failure;
+    std::string success;
+    std::function<std::string()> state;  // must be the same before and after a failure
+};
+
+struct BadReply {
+    const char* name;
+    PostcardFakeService::Reply reply;
+};
+
+PostcardFakeService::Reply reply(std::string body, std::string fault = {}, int status = 200,
+                                 std::string contentType = "application/json")
+{
+    PostcardFakeService::Reply r;
+    r.body = std::move(body);
+    r.fault = std::move(fault);
+    r.status = status;
+    r.contentType = std::move(contentType);
+    return r;
+}
+
+class BadReplies : public PostcardSessionTest {};
+
+TEST_F(BadReplies, EachTakesTheFailurePathLeavesTheStateAndTheNextRequestWorks)
+{
+    // A silent server is given up on after a second.
+    testing_support::writeSettingsFile(service->settingsText() + "postcard_request_timeout = 1\n");
+    session->updateVerification(PostcardFakeService::kIssuedVerification);
+    session->updateCardApiAuthentication(true);
+    auto recorder = std::make_shared<Recorder>();
+    auto auth = std::make_shared<PCAuthManager>();
+    auth->setDelegate(recorder);
+    std::shared_ptr<PCSessionManager> accountSession;
+    std::shared_ptr<PCContactsManager> contacts;
+    HelloOutcome hello;
+    std::shared_ptr<PCHelloManager> helloManager;
+    const auto lastMessage = [&] { return recorder->messages.empty() ? std::string() : recorder->messages.back(); };
+
+    const Operation operations[] = {
+        {"hello", "/hello", 4,
+         [&] {
+             hello = {};
+             config = PCConfigManager::initWithApplicationKey(postcard_test::kTestApplicationKey);
+             helloManager = makeHelloManager(hello);
+             helloManager->retrieveHello();
+         },
+         [&]() -> std::string {
+             if (!hello.calls)
+                 return "";
+             return hello.error ? "error " + std::to_string(hello.error->code) : "hello " + *hello.verification;
+         },
+         "error 100", std::string("hello ") + PostcardFakeService::kIssuedVerification,
+         [&] { return session->verification().value_or("none"); }},
+        {"sign-in", "/account", 1,
+         [&] {
+             recorder->messages.clear();
+             auth->authenticateUserWithEmail(PostcardFakeService::kKnownEmail, PostcardFakeService::kPassword);
+         },
+         lastMessage, "auth failed", "signed in", [&] { return std::to_string(session->loggedIntoCardApi()); }},
+        {"account info", "/account_info", 1,
+         [&] {
+             if (!accountSession || accountSession->name())
+                 accountSession = PCSessionManager::init();
+             accountSession->retrieveAccountInfo();
+         },
+         [&]() -> std::string {
+             if (accountSession->name())
+                 return *accountSession->name();
+             return accountSession->isRetrievingAccountInfo() ? "" : "failed";
+         },
+         "failed", "Ann Example", [&] { return accountSession->name().value_or("none"); }},
+        {"address book read", "/addressbook/read", 1,
+         [&] {
+             recorder->messages.clear();
+             if (!contacts || contacts->hasRetrievedAddressBookContacts()) {
+                 contacts = std::make_shared<PCContactsManager>();
+                 contacts->setDelegate(recorder);
+             }
+             contacts->retrieveContactsIfNeeded();
+         },
+         [&]() -> std::string {
+             if (contacts->hasRetrievedAddressBookContacts())
+                 return "read " + std::to_string(contacts->numberOfContacts());
+             return lastMessage();
+         },
+         "read failed", "read 2",
+         [&] {
+             return std::to_string(contacts->numberOfContacts()) +
+                 std::to_string(contacts->hasRetrievedAddressBookContacts());
+         }},
+        {"contact creation", "/addressbook/create", 1,
+         [&] {
+             recorder->messages.clear();
+             contacts = std::make_shared<PCContactsManager>();
+             contacts->setDelegate(recorder);
+             contacts->createContact(fnd::Value::dictionary({{"name", "New"}}), false);
+         },
+         lastMessage, "created 500", "created", [&] { return std::to_string(contacts->numberOfContacts()); }},
+    };
+    const BadReply badReplies[] = {
+        {"malformed JSON", reply(R"({"result": "ok", "verification": )")},
+        {"a cut body", reply(R"({"result": "ok", "verification": "v-cut", "recipients": []})", "cut")},
+        {"wrong types", reply(R"({"result": 5, "verification": ["x"], "recipients": "x", "displayname": 1})")},
+        {"500 with HTML", reply("<html><body>Internal Server Error</body></html>", "", 500, "text/html")},
+        {"a reset", reply("", "reset")},
+        {"a silent server", reply("", "hold")},
+    };
+    for (const Operation& operation : operations) {
+        for (const BadReply& bad : badReplies) {
+            SCOPED_TRACE(std::string(operation.name) + ", " + bad.name);
+            for (int i = 0; i < operation.attempts; ++i)
+                service->enqueue(operation.path, bad.reply);
+            const size_t before = service->requestsTo(operation.path).size();
+            operation.start();
+            const std::string state = operation.state();
+            ASSERT_TRUE(waitFor([&] { return !operation.outcome().empty(); }, 30)) << service->log();
+            EXPECT_EQ(operation.outcome(), operation.failure);
+            EXPECT_EQ(operation.state(), state);
+            EXPECT_GE(service->requestsTo(operation.path).size(), before + size_t(operation.attempts));
+
+            // The service answers properly again.
+            operation.start();
+            ASSERT_TRUE(waitFor([&] { return operation.outcome() == operation.success; }, 30))
+                << operation.outcome() << "\n"
+                << service->log();
+        }
+    }
+}
+
+}  // namespace

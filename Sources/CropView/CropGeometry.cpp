@@ -77,8 +77,8 @@ ui::Rect cropRectOnCanvas(CropView& frame, ui::View& canvasView, const CropCanva
     canvasView.setBounds(canvas.bounds());
     frame.setTransform(ui::AffineTransform::identity());
     const ui::Point placed = canvasView.convertPointToView(centre, &frame);
-    frame.setCrop_rect(ui::Rect(placed.x - rect.size.width / 2, placed.y - rect.size.height / 2, rect.size.width,
-                                rect.size.height));
+    frame.setCrop_rect(
+        ui::Rect(placed.x - rect.size.width / 2, placed.y - rect.size.height / 2, rect.size.width, rect.size.height));
     const ui::Rect onCanvas = frame.convertRectToView(frame.crop_rect(), &canvasView);
 
     canvasView.setBounds(viewBounds);
@@ -92,10 +92,7 @@ bool cropRectIntersectsCanvas(CropView& frame, ui::View& canvasView, const CropC
     return cropRectOnCanvas(frame, canvasView, canvas).intersects(canvas.bounds());
 }
 
-void showCropMissesImageAlert()
-{
-    ui::AlertView::create("Can't crop", "No intersection with image", {}, "OK")->show();
-}
+void showCropMissesImageAlert() { ui::AlertView::create("Can't crop", "No intersection with image", {}, "OK")->show(); }
 
 gfx::ImageRef drawCanvasPart(const gfx::Image& image, const CropCanvas& canvas, const ui::Rect& part)
 {

@@ -151,17 +151,23 @@ TEST_F(EditorAlignmentTest, AReleaseRendersTheStraightenedMiddleOnce)
                 1e-4);
 }
 
-TEST_F(EditorAlignmentTest, LeavingTheToolKeepsTheStraightenedPictureUpright)
+TEST_F(EditorAlignmentTest, LeavingTheToolShowsItsPictureUprightAndUnshaded)
 {
-    aligning();
-    slideTo(10);
-    editor->on_alignment_touch_up_inside(editor->alignment_slider().get());
-    const gfx::ImageRef straightened = editor->img_canvas->image();
-    editor->setMode(Editor::kModePreview);
-    settle();
-    EXPECT_EQ(editor->image(), straightened);
-    EXPECT_NEAR(editor->img_canvas->transform().b, 0, 1e-5);
-    EXPECT_TRUE(editor->alignment_preview()->isHidden());
+    for (const bool released : {true, false}) {
+        SCOPED_TRACE(released ? "released" : "still held");
+        aligning();
+        const gfx::ImageRef unstraightened = editor->image();
+        slideTo(10);
+        if (released)
+            editor->on_alignment_touch_up_inside(editor->alignment_slider().get());
+        const gfx::ImageRef shown = editor->img_canvas->image();
+        editor->setMode(Editor::kModePreview);
+        settle();
+        EXPECT_EQ(editor->image(), shown);
+        EXPECT_EQ(shown == unstraightened, !released);
+        EXPECT_NEAR(editor->img_canvas->transform().b, 0, 1e-5);
+        EXPECT_TRUE(editor->alignment_preview()->isHidden());
+    }
 }
 
 TEST_F(EditorAlignmentTest, ResetRebuildsTheSliderWithThePictureUpright)

@@ -169,10 +169,10 @@ TEST_F(EditorCropTest, DoneAsksToCropUnlessTheFrameWasJustCroppedOrMissesThePict
 {
     struct Case {
         const char* name;
-        bool cropFirst;     // the frame is where the last crop left it
-        bool offPicture;    // the frame misses the picture
-        const char* answer; // null: no question
-        int doneWidth;      // the width Done hands over
+        bool cropFirst;      // the frame is where the last crop left it
+        bool offPicture;     // the frame misses the picture
+        const char* answer;  // null: no question
+        int doneWidth;       // the width Done hands over
     };
     const Case cases[] = {
         {"a new frame, Yes", false, false, "Yes", 100},
@@ -338,8 +338,7 @@ TEST_F(EditorCropTest, AfterADragTheRectangleStaysAndLaterTurnsPivotAboutItsCent
     EXPECT_NEAR(after.minY(), dragged.minY(), 1e-3);
     editor->on_crop_rotate_right_touched();
     driver.advance(0.3);
-    const gfx::Point centre =
-        frame()->convertPointToView(centreOf(frame()->crop_rect()), editor->view().get());
+    const gfx::Point centre = frame()->convertPointToView(centreOf(frame()->crop_rect()), editor->view().get());
     EXPECT_NEAR(centre.x, dragged.midX(), 1e-2);
     EXPECT_NEAR(centre.y, dragged.midY(), 1e-2);
     driver.advance(2);

@@ -231,8 +231,7 @@ bool ImageEditorViewController::ask_perform_crop()
     if (m_mode != kModeCrop || !crop_view || crop_view->crop_rect() == m_last_crop_rect ||
         !is_crop_rect_intersects_image())
         return false;
-    alert_perform_crop =
-        ui::AlertView::create("", "Perform crop?", weakSelf<ui::AlertViewDelegate>(), "No", {"Yes"});
+    alert_perform_crop = ui::AlertView::create("", "Perform crop?", weakSelf<ui::AlertViewDelegate>(), "No", {"Yes"});
     alert_perform_crop->show();
     return true;
 }

@@ -57,6 +57,8 @@ public:
     // The images of the track halves left and right of the thumb.
     void setFilled_track_image(gfx::ImageRef image);
     void setEmpty_track_image(gfx::ImageRef image);
+    const gfx::ImageRef& filled_track_image() const { return m_filled_track_image; }
+    const gfx::ImageRef& empty_track_image() const { return m_empty_track_image; }
 
     // Between a value and the x of the thumb's centre in the track view.
     ui::Float value_to_track_x(float value) const;

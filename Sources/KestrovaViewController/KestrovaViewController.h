@@ -809,9 +809,6 @@ private:
     void removeCropKeypad();
     void removeFadedCropView(void* cropView);
     void removeCropProportionsMenu();
-    // The crop frame's rectangle on the turned canvas, before rounding.
-    struct CropCanvas;
-    ui::Rect cropRectOnCanvas(const CropCanvas& canvas);
     // The common start of every geometry operation: the mask goes and the
     // blocking waiting view shows before `work` runs on the next turn.
     void startGeometryOperation(void (KestrovaViewController::*work)());

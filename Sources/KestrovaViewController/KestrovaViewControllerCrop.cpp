@@ -4,16 +4,14 @@
 
 #include "KestrovaViewController/KestrovaViewController.h"
 
+#include "CropView/CropGeometry.h"
 #include "CropView/CropView.h"
 #include "NumericKeyboard/VTNumericKeyboardWithControlsViewController.h"
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
-#include "foundation/StringFormat.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 #include <utility>
 
 namespace {
@@ -22,13 +20,7 @@ constexpr std::string_view kAddCropViewAnimation = "KestrovaViewControllerAddCro
 constexpr std::string_view kCropProportionsOpenAnimation = "KestrovaViewControllerCropProportionsOpenAnimation";
 constexpr ui::Float kCropViewSide = 1280;
 constexpr double kCropFadeSeconds = 0.5;
-constexpr double kCropFrameTurnSeconds = 0.3;
-// The guides stay this long after the frame stops changing.
-constexpr double kGuidesLingerSeconds = 2.0;
-constexpr float kCoarseTurnStep = 5;
-constexpr float kFineTurnStep = 1;
 constexpr ui::Point kCentreAnchor{0.5f, 0.5f};
-constexpr const char* kDisplayGuidesSelector = "set_display_guides";
 
 void beginFade(std::string_view name)
 {
@@ -50,7 +42,7 @@ void KestrovaViewController::enterCropMode()
     crop_drag_corner_idx = -1;
     m_is_crop_drag_began = false;
     m_crop_view_rotation_angle_ = 0;
-    setCrop_rotate_degree_step(kCoarseTurnStep);
+    setCrop_rotate_degree_step(kCropCoarseTurnStep);
     if (!m_imageViewScaleObservation.isActive()) {
         auto weak = weakSelf<KestrovaViewController>();
         m_imageViewScaleObservation = fnd::NotificationCenter::defaultCenter().observe(
@@ -138,14 +130,14 @@ void KestrovaViewController::on_crop_rotate_right_touched() { rotate_crop_view(m
 
 void KestrovaViewController::on_crop_rotate_degree_touched()
 {
-    setCrop_rotate_degree_step(m_crop_rotate_degree_step == kCoarseTurnStep ? kFineTurnStep : kCoarseTurnStep);
+    setCrop_rotate_degree_step(nextCropTurnStep(m_crop_rotate_degree_step));
 }
 
 void KestrovaViewController::setCrop_rotate_degree_step(float step)
 {
     m_crop_rotate_degree_step = step;
     if (m_btn_rotate_degree)
-        m_btn_rotate_degree->setTitle(fnd::format("%d°", int(std::lround(step))));
+        m_btn_rotate_degree->setTitle(cropTurnStepTitle(step));
 }
 
 void KestrovaViewController::rotate_crop_view(float degrees)
@@ -153,39 +145,18 @@ void KestrovaViewController::rotate_crop_view(float degrees)
     if (!m_crop_view)
         return;
     m_crop_view_rotation_angle_ += degrees;
-    const float radians = m_crop_view_rotation_angle_ * std::numbers::pi_v<float> / 180;
-    const std::shared_ptr<CropView> frame = m_crop_view;
-    ui::View::animate(kCropFrameTurnSeconds,
-                      [frame, radians] { frame->setTransform(ui::AffineTransform::makeRotation(radians)); });
-    set_crop_view_needs_display_guides(true);
-    set_crop_view_needs_display_guides(false);
+    ::rotate_crop_view(m_crop_view, m_crop_view_rotation_angle_);
 }
 
 void KestrovaViewController::set_crop_view_needs_display_guides(bool on)
 {
-    if (!m_crop_view)
-        return;
-    fnd::RunLoop& loop = fnd::RunLoop::main();
-    if (on) {
-        loop.cancelPreviousPerformRequests(m_crop_view.get());
-        m_crop_view->setDisplay_guides(true);
-        return;
-    }
-    loop.performAfterDelay(
-        kGuidesLingerSeconds, std::weak_ptr<CropView>(m_crop_view),
-        [](CropView& frame) { frame.set_display_guides(fnd::Value(false)); }, kDisplayGuidesSelector);
+    ::set_crop_view_needs_display_guides(m_crop_view, on);
 }
 
 void KestrovaViewController::update_crop_view_anchor_point()
 {
-    if (!m_crop_view)
-        return;
-    const ui::Rect rect = m_crop_view->crop_rect();
-    const ui::Size size = m_crop_view->bounds().size;
-    m_crop_view->layer().setAnchorPoint(ui::Point{rect.midX() / size.width, rect.midY() / size.height});
-    const ui::Point centre = m_crop_view->center();
-    m_crop_view->setCenter(ui::Point{centre.x + m_crop_rect_pos_drag_end.x - m_crop_rect_pos_drag_begin.x,
-                                     centre.y + m_crop_rect_pos_drag_end.y - m_crop_rect_pos_drag_begin.y});
+    if (m_crop_view)
+        ::update_crop_view_anchor_point(*m_crop_view, m_crop_rect_pos_drag_begin, m_crop_rect_pos_drag_end);
 }
 
 void KestrovaViewController::vtImageViewScaleDidChange(const fnd::Notification& notification)

@@ -5,9 +5,8 @@
 
 #include "KestrovaViewController/KestrovaViewController.h"
 
+#include "CropView/CropGeometry.h"
 #include "CropView/CropView.h"
-
-#include <array>
 
 namespace {
 
@@ -39,14 +38,7 @@ bool KestrovaViewController::cropTouchesBegan(const ui::TouchSet& touches)
     const ui::Rect rect = m_crop_view->crop_rect();
     m_crop_rect_pos_drag_begin = m_crop_view->convertPointToView(centreOf(rect), view().get());
     const ui::Point p = touches.anyObject()->locationInView(m_crop_view.get());
-    const std::array<ui::Rect, 4> handles{m_crop_view->lt_corner_rect(), m_crop_view->rt_corner_rect(),
-                                          m_crop_view->rb_corner_rect(), m_crop_view->lb_corner_rect()};
-    crop_drag_corner_idx = -1;
-    for (int corner = 0; corner < 4; ++corner)
-        if (handles[size_t(corner)].contains(p)) {
-            crop_drag_corner_idx = corner;
-            break;
-        }
+    crop_drag_corner_idx = cropCornerAt(*m_crop_view, p);
     if (crop_drag_corner_idx == -1 && !rect.contains(p))
         return true;
     m_is_crop_drag_began = true;
@@ -78,25 +70,17 @@ bool KestrovaViewController::cropTouchesMoved(const ui::TouchSet& touches)
     const ui::Point p = touch.locationInView(m_crop_view.get());
     const ui::Point q = touch.previousLocationInView(m_crop_view.get());
     const ui::Rect before = m_crop_view->crop_rect();
-    switch (crop_drag_corner_idx) {
-    case CropView::LeftTop: m_crop_view->setLt_corner_pos(p); break;
-    case CropView::RightTop: m_crop_view->setRt_corner_pos(p); break;
-    case CropView::RightBottom: m_crop_view->setRb_corner_pos(p); break;
-    case CropView::LeftBottom: m_crop_view->setLb_corner_pos(p); break;
-    default:
-        if (before.contains(q))
-            m_crop_view->setCrop_rect(before.offsetBy(p.x - q.x, p.y - q.y));
-        else
-            m_iv->touchesMoved(touches);
-        break;
-    }
+    if (crop_drag_corner_idx != -1)
+        moveCropCorner(*m_crop_view, crop_drag_corner_idx, p);
+    else if (before.contains(q))
+        m_crop_view->setCrop_rect(before.offsetBy(p.x - q.x, p.y - q.y));
+    else
+        m_iv->touchesMoved(touches);
     if (crop_drag_corner_idx != -1) {
         clampCropCornerDrag(before);
         retitleCropSize();
     }
-    const ui::Point centre = m_crop_view->convertPointToView(centreOf(m_crop_view->crop_rect()), view().get());
-    if (!view()->bounds().contains(centre))
-        m_crop_view->setCrop_rect(before);
+    undoCropMoveLeavingView(*m_crop_view, before, *view());
     return true;
 }
 

@@ -5,9 +5,8 @@
 
 #include "PostProcess/PostProcess.h"
 
-#include "graphics/ImageContext.h"
+#include "CropView/CropGeometry.h"
 
-#include <cmath>
 #include <numbers>
 
 namespace {
@@ -16,13 +15,7 @@ namespace {
 // land on pixels.
 ui::AffineTransform turnByDegrees(float degrees)
 {
-    const double radians = double(degrees) * std::numbers::pi / 180;
-    double c = std::cos(radians), s = std::sin(radians);
-    if (std::fmod(double(degrees), 90.0) == 0) {
-        c = std::round(c);
-        s = std::round(s);
-    }
-    return ui::AffineTransform{float(c), float(s), float(-s), float(c), 0, 0};
+    return snappedToQuarterTurns(ui::AffineTransform::makeRotation(degrees * std::numbers::pi_v<float> / 180));
 }
 
 }  // namespace
@@ -64,21 +57,5 @@ void KestrovaViewController::mirrorImage(ui::Float sx, ui::Float sy)
 
 gfx::ImageRef KestrovaViewController::imageWithTransform(const ui::AffineTransform& transform)
 {
-    if (!m_selected_image)
-        return nullptr;
-    const ui::Size size = m_selected_image->size();
-    const ui::Size box = transform.apply(ui::Rect({0, 0}, size)).size;
-    const ui::Size canvas{std::round(box.width), std::round(box.height)};
-    if (!gfx::beginImageContext(canvas, false, 1))
-        return nullptr;
-    gfx::BitmapContext& context = *gfx::currentContext();
-    context.translateCTM(canvas.width / 2, canvas.height / 2);
-    context.concatCTM(transform);
-    // The picture's own place, about the canvas's centre, black under it.
-    const ui::Rect place(-size.width / 2, -size.height / 2, size.width, size.height);
-    context.fillRect(place);
-    m_selected_image->drawInRect(place);
-    gfx::ImageRef result = gfx::imageFromCurrentImageContext();
-    gfx::endImageContext();
-    return result;
+    return m_selected_image ? ::imageWithTransform(*m_selected_image, transform) : nullptr;
 }

@@ -66,7 +66,8 @@ TEST_F(EditorModesTest, EachModeSetsUpItsToolbarNameAndAdjuster)
         }
         EXPECT_EQ(editor->lbl_image_size->isHidden(), c.mode != 0);
         EXPECT_EQ(editor->lbl_image_size->text(), "300x200");
-        EXPECT_EQ(editor->btn_apply->isEnabled(), false);
+        // Only the crop tool has something to apply from the start: its frame.
+        EXPECT_EQ(editor->btn_apply->isEnabled(), c.mode == 2);
         EXPECT_EQ(editor->btn_reset_tool->isEnabled(), false);
         // Exactly one of the two canvases, behind the toolbars.
         EXPECT_TRUE(isOnScreen(editor, editor->img_canvas));

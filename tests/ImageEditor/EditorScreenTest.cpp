@@ -11,8 +11,6 @@ std::array<uint8_t, 3> blockColour(int bx, int by)
     return {uint8_t(40 + 70 * bx), uint8_t(200 - 60 * by), uint8_t(90 + 37 * (bx + by))};
 }
 
-namespace {
-
 gfx::ImageRef photoOf(int width, int height, const std::function<std::array<uint8_t, 3>(int, int)>& colour)
 {
     std::vector<uint8_t> bytes(size_t(width) * size_t(height) * 4);
@@ -28,8 +26,6 @@ gfx::ImageRef photoOf(int width, int height, const std::function<std::array<uint
     return gfx::Image::make(
         gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
 }
-
-}  // namespace
 
 gfx::ImageRef blockPhoto(int width, int height)
 {

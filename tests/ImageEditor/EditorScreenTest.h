@@ -50,6 +50,8 @@ struct RecordingOwner : ImageEditorViewControllerDelegate {
 
 // The colour of the 256 x 256 block at (bx, by): every block its own, opaque.
 std::array<uint8_t, 3> blockColour(int bx, int by);
+// A photo whose pixel (x, y) has the colour colour(x, y), opaque.
+gfx::ImageRef photoOf(int width, int height, const std::function<std::array<uint8_t, 3>(int, int)>& colour);
 // A photo of flat 256 x 256 colour blocks (the last ones cut at the edges).
 gfx::ImageRef blockPhoto(int width, int height);
 // A flat photo of one opaque colour.

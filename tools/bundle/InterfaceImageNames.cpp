@@ -116,6 +116,16 @@ constexpr const char* kInterfaceImageNames[] = {
     "Postcard.framework/Resources/img_product_back_ipad.png",
     // The image editor's paint brush.
     "brush_mask.png",
+    // The image editor's crop proportion presets.
+    "FreeResize.png",
+    "1x1.png",
+    "2x3.png",
+    "3x2.png",
+    "3x4.png",
+    "4x3.png",
+    "9x16.png",
+    "16x9.png",
+    "ImageProportions.png",
     // The Facebook client's web dialog: its close button, in the client's own bundle.
     "FacebookClientResources.bundle/FCDialog/images/close.png",
 };

@@ -1,4 +1,4 @@
-// The crop mode: the nine proportion presets (a frame of the preset's shape
+// The crop mode (the main screen's and the image editor's): the nine proportion presets (a frame of the preset's shape
 // above its name), the frame's two turn buttons and the crop button.
 
 #include "interface_images/Catalogue.h"
@@ -108,17 +108,28 @@ void cropButton(gfx::BitmapContext& c)
 
 void addCropPanelImages(Catalogue& catalogue)
 {
+    // The main screen's presets and the image editor's, the same drawings
+    // under each screen's names.
     struct Preset {
         const char* file;
+        const char* editorFile;
         float w, h;
         const char* name;
+        bool dashed;
     };
-    const Preset presets[] = {{"1_1.png", 1, 1, "1:1"},    {"2_3.png", 2, 3, "2:3"},       {"3_2.png", 3, 2, "3:2"},
-                              {"3_4.png", 3, 4, "3:4"},    {"4_3.png", 4, 3, "4:3"},       {"9_16.png", 9, 16, "9:16"},
-                              {"16_9.png", 16, 9, "16:9"}, {"img_size.png", 4, 3, "Image"}};
+    const Preset presets[] = {{"1_1.png", "1x1.png", 1, 1, "1:1", false},
+                              {"2_3.png", "2x3.png", 2, 3, "2:3", false},
+                              {"3_2.png", "3x2.png", 3, 2, "3:2", false},
+                              {"3_4.png", "3x4.png", 3, 4, "3:4", false},
+                              {"4_3.png", "4x3.png", 4, 3, "4:3", false},
+                              {"9_16.png", "9x16.png", 9, 16, "9:16", false},
+                              {"16_9.png", "16x9.png", 16, 9, "16:9", false},
+                              {"img_size.png", "ImageProportions.png", 4, 3, "Image", false},
+                              {"free.png", "FreeResize.png", 4, 3, "Free", true}};
     for (const Preset& p : presets)
-        catalogue.add(p.file, kPresetWidth, kPresetHeight, [p](auto& c) { presetIcon(c, p.w, p.h, p.name, false); });
-    catalogue.add("free.png", kPresetWidth, kPresetHeight, [](auto& c) { presetIcon(c, 4, 3, "Free", true); });
+        for (const char* file : {p.file, p.editorFile})
+            catalogue.add(file, kPresetWidth, kPresetHeight,
+                          [p](auto& c) { presetIcon(c, p.w, p.h, p.name, p.dashed); });
     catalogue.add("crop_rotate_left.png", kTurnSide, kTurnSide, [](auto& c) { turnArrow(c, false); });
     catalogue.add("crop_rotate_right.png", kTurnSide, kTurnSide, [](auto& c) { turnArrow(c, true); });
     catalogue.add("crop_apply.png", kCropWidth, kCropHeight, cropButton);

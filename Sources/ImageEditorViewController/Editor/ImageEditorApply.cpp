@@ -166,6 +166,8 @@ void ImageEditorViewController::continue_apply_touched(bool stop_waiting_first)
         image_adjuster_->setMain_image(m_image);
         image_adjuster_->adjust_main_image();
     }
+    if (m_mode == kModeCrop)
+        on_crop_touched();
     if (m_mode == kModePaint) {
         canvas->setDid_painting_begin(false);
         setImage(canvas->get_image());
@@ -175,6 +177,12 @@ void ImageEditorViewController::continue_apply_touched(bool stop_waiting_first)
 
 void ImageEditorViewController::on_reset_tool_touched()
 {
+    // The rotate tool's turns leave the canvas first: the set-up would
+    // otherwise turn it back by them a second time.
+    if (m_mode == kModeRotate) {
+        remove_image_turns_from_canvas();
+        m_canvas_rotation_angle = 0;
+    }
     if (image_adjuster_)
         continue_reset_tool(false);
     else
@@ -182,12 +190,8 @@ void ImageEditorViewController::on_reset_tool_touched()
     btn_reset_tool->setEnabled(false);
     if (m_mode != kModeCrop)
         btn_apply->setEnabled(false);
-    if (m_mode == kModeRotate) {
-        if (const ui::ViewRef& target = controlled_view())
-            target->setTransform(target->transform().concat(m_image_at.inverted()));
-        m_image_at = gfx::AffineTransform::identity();
-    } else if (m_mode == kModeCrop) {
-        setImage(m_image);
+    if (m_mode == kModeCrop) {
+        reset_crop_mode();
     } else if (m_mode == kModePaint) {
         set_image(m_image, controlled_view(), false);
     }

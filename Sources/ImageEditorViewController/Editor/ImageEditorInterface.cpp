@@ -66,20 +66,69 @@ void buildPaintToolbar(Editor* editor)
                      BarButtonItem::flexibleSpace()});
 }
 
-// The geometry tools' bars; their buttons come with the tools.
-void buildGeometryToolbars(Editor* editor)
+// The rotate tool's quarter turns and mirrors.
+void buildRotateToolbar(Editor* editor)
 {
-    editor->btn_rotate_degree = std::make_shared<BarButtonItem>("5°", BarButtonItemStyle::Bordered);
-    editor->btn_crop_proportions = std::make_shared<BarButtonItem>("Free", BarButtonItemStyle::Bordered);
-    editor->tbr_rotate = makeToolbar({});
+    editor->tbr_rotate =
+        makeToolbar({BarButtonItem::flexibleSpace(), barButton(editor, &Editor::on_rotate_ccw_touched, "Rotate Left"),
+                     barButton(editor, &Editor::on_rotate_cw_touched, "Rotate Right"), BarButtonItem::fixedSpace(40),
+                     barButton(editor, &Editor::on_flip_x_touched, "Flip Horizontal"),
+                     barButton(editor, &Editor::on_flip_y_touched, "Flip Vertical"), BarButtonItem::flexibleSpace()});
+}
+
+struct ProportionButton {
+    const char* title;
+    void (Editor::*action)();
+};
+
+// The crop tool's bar (the proportions, the frame's turns and their step)
+// and its proportions panel, three rows of presets above Cancel.
+void buildCropToolbar(Editor* editor)
+{
+    editor->btn_rotate_degree = barButton(editor, &Editor::on_crop_rotate_degree_touched, "5°");
+    editor->btn_crop_proportions = barButton(editor, &Editor::on_crop_proportions_touched, "Free");
     editor->tbr_crop =
-        makeToolbar({editor->btn_crop_proportions, BarButtonItem::flexibleSpace(), editor->btn_rotate_degree});
+        makeToolbar({editor->btn_crop_proportions, BarButtonItem::flexibleSpace(),
+                     barButton(editor, &Editor::on_crop_rotate_left_touched, "Turn Left"), editor->btn_rotate_degree,
+                     barButton(editor, &Editor::on_crop_rotate_right_touched, "Turn Right"),
+                     BarButtonItem::flexibleSpace(), barButton(editor, &Editor::on_crop_touched, "Crop")});
+
+    static const ProportionButton kPresets[] = {
+        {"Free", &Editor::on_crop_proportions_free_touched},        {"1:1", &Editor::on_crop_proportions_1x1_touched},
+        {"2:3", &Editor::on_crop_proportions_2x3_touched},          {"3:2", &Editor::on_crop_proportions_3x2_touched},
+        {"3:4", &Editor::on_crop_proportions_3x4_touched},          {"4:3", &Editor::on_crop_proportions_4x3_touched},
+        {"9:16", &Editor::on_crop_proportions_9x16_touched},        {"16:9", &Editor::on_crop_proportions_16x9_touched},
+        {"Image", &Editor::on_crop_proportions_image_size_touched},
+    };
+    constexpr gfx::Float kSide = 72, kGap = 6, kPanelWidth = 3 * kSide + 4 * kGap;
+    constexpr gfx::Float kPanelHeight = 3 * kSide + 5 * kGap + 36;
+    auto panel = std::make_shared<ui::View>(
+        gfx::Rect(0, kScreen.height() - kBarHeight - kPanelHeight, kPanelWidth, kPanelHeight));
+    panel->setBackgroundColor(gfx::Color::gray(0.1f, 0.9f));
+    int index = 0;
+    for (const ProportionButton& preset : kPresets) {
+        const gfx::Float x = kGap + gfx::Float(index % 3) * (kSide + kGap);
+        const gfx::Float y = kGap + gfx::Float(index / 3) * (kSide + kGap);
+        auto button = ui::makeButton(gfx::Rect(x, y, kSide, kSide), preset.title, gfx::Font::boldSystemFont(14),
+                                     gfx::Color::white());
+        button->addTarget(editor, preset.action, ui::ControlEventTouchUpInside);
+        panel->addSubview(button);
+        ++index;
+    }
+    auto cancel = ui::makeButton(gfx::Rect(kGap, kPanelHeight - 36 - kGap, kPanelWidth - 2 * kGap, 36), "Cancel",
+                                 gfx::Font::boldSystemFont(14), gfx::Color::white());
+    cancel->addTarget(editor, &Editor::on_crop_proportions_cancel_touched, ui::ControlEventTouchUpInside);
+    panel->addSubview(cancel);
+    editor->view_crop_proportions = panel;
+}
+
+// The alignment tool's bar: its slider comes with the tool, the angle stays.
+void buildAlignmentToolbar(Editor* editor)
+{
     editor->tbr_alignment = makeToolbar({});
     editor->lbl_alignment_angle =
         ui::makeLabel(gfx::Rect(940, 12, 70, 20), "0", gfx::Font::boldSystemFont(16), gfx::Color::white());
     editor->tbr_alignment->addSubview(editor->lbl_alignment_angle);
-    editor->view_crop_proportions = std::make_shared<ui::View>(gfx::Rect(0, 0, 240, 360));
-    editor->view_crop_proportions->setBackgroundColor(gfx::Color::gray(0.1f, 0.9f));
 }
 
 struct ToolButton {
@@ -160,7 +209,9 @@ std::vector<std::shared_ptr<ui::Responder>> buildImageEditor(ui::Responder* owne
     buildMainToolbar(editor);
     root->addSubview(editor->main_toolbar);
     buildPaintToolbar(editor);
-    buildGeometryToolbars(editor);
+    buildRotateToolbar(editor);
+    buildCropToolbar(editor);
+    buildAlignmentToolbar(editor);
 
     editor->m_lbl_tool_name =
         ui::makeLabel(gfx::Rect(10, kBarHeight + 6, 300, 20), "", gfx::Font::boldSystemFont(16), gfx::Color::white());

@@ -131,6 +131,12 @@ void ImageEditorViewController::on_upload_image_touched() {}
 
 void ImageEditorViewController::on_done_touched()
 {
+    if (!ask_perform_crop())
+        finish_done();
+}
+
+void ImageEditorViewController::finish_done()
+{
     if (image_adjuster_ && image_adjuster_->has_changed()) {
         on_apply_touched();
         return;
@@ -166,6 +172,10 @@ void ImageEditorViewController::alertViewClickedButtonAtIndex(ui::AlertView& ale
             on_reset_tool_touched();
             continue_tool_touched();
         }
+    } else if (&alert == alert_perform_crop.get()) {
+        if (answer == "Yes")
+            on_crop_touched();
+        finish_done();
     } else if (&alert == alert_sure_to_undo.get() && answer == "Yes") {
         view()->addSubview(waiting_view);
         show_waiting();

@@ -27,13 +27,15 @@ void ImageEditorViewController::touchesBegan(const ui::TouchSet& touches, const 
         fnd::RunLoop::main().cancelPreviousPerformRequests(this);
     if (touch.tapCount() == 1)
         m_touch_has_moved = false;
+    crop_touches_began(touches);
 }
 
 void ImageEditorViewController::touchesMoved(const ui::TouchSet& touches, const ui::Event& event)
 {
     if (touches.count() == 1)
         m_touch_has_moved = true;
-    ZoomViewController::touchesMoved(touches, event);
+    if (!crop_touches_moved(touches))
+        ZoomViewController::touchesMoved(touches, event);
 }
 
 void ImageEditorViewController::touchesEnded(const ui::TouchSet& touches, const ui::Event& /*event*/)
@@ -44,8 +46,10 @@ void ImageEditorViewController::touchesEnded(const ui::TouchSet& touches, const 
         // waiting view down and the toolbars would stay out of reach.
         stop_waiting();
     }
-    if (m_mode == kModeCrop)
+    if (m_mode == kModeCrop) {
+        crop_touches_ended();
         return;
+    }
     const ui::Touch& touch = *touches.all().front();
     auto& loop = fnd::RunLoop::main();
     if (m_touch_has_moved) {

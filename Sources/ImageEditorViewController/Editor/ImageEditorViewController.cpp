@@ -103,6 +103,8 @@ gfx::ImageRef ImageEditorViewController::get_result_image()
 {
     if (m_mode == kModePaint)
         return canvas->get_image();
+    if (m_mode == kModeRotate)
+        return get_rotate_result_image();
     return img_canvas->image();
 }
 
@@ -253,7 +255,7 @@ void ImageEditorViewController::continue_set_mode()
     case kModeCrop:
         setCur_toolbar(tbr_crop);
         m_lbl_tool_name->setText("Crop");
-        crop_rotate_degree_step = 5;
+        setCrop_rotate_degree_step(kCropCoarseTurnStep);
         m_crop_view_rotation_angle = 0;
         break;
     case kModeAlignment: setCur_toolbar(tbr_alignment); break;
@@ -283,11 +285,14 @@ void ImageEditorViewController::mode_cleanup()
         image_adjuster_ = nullptr;
     }
     m_lbl_tool_name->setText("");
-    if (m_mode == kModeRotate) {
+    if (m_mode == kModeRotate || m_mode == kModeAlignment) {
+        // The canvas stands upright for the next tool (m_image_at stays for
+        // the rotate tool's result, rendered below); an unreleased alignment
+        // slider leaves its shading up otherwise.
         if (const ui::ViewRef& target = controlled_view())
             target->setTransform(target->transform().concat(m_image_at.inverted()));
-        m_canvas_rotation_angle = 0;
-    } else if (m_mode == kModeAlignment) {
+        if (alignment_crop_preview)
+            alignment_crop_preview->setHidden(true);
         m_canvas_rotation_angle = 0;
     } else if (m_mode == kModeCrop && crop_view) {
         crop_view->removeFromSuperview();
@@ -297,8 +302,12 @@ void ImageEditorViewController::mode_cleanup()
     m_image_at = gfx::AffineTransform::identity();
 }
 
-void ImageEditorViewController::mode_init(bool /*reset*/)
+void ImageEditorViewController::mode_init(bool reset)
 {
+    if (m_mode == kModeAlignment)
+        setup_alignment_mode(reset);
+    else if (m_mode == kModeCrop && !reset)
+        setup_crop_mode();
     if (!image_adjuster_ && m_mode != kModePaint)
         set_image(m_image, img_canvas, true);
     if (!follows_orientation(m_mode) && m_canvas_rotation_angle != 0) {
@@ -407,5 +416,7 @@ void ImageEditorViewController::animation_did_stop(const std::string& animationI
         warning_view->removeFromSuperview();
     } else if (animationID == kProgressFinishAnimation) {
         finish_hiding_progress();
+    } else if (animationID == kCropCancelAnimation) {
+        view_crop_proportions->removeFromSuperview();
     }
 }

@@ -12,6 +12,7 @@
 #include "ZoomViewController/ZoomViewController.h"
 
 #include "Controls/VTSlider.h"
+#include "CropView/CropGeometry.h"
 #include "CropView/CropView.h"
 
 #include "uikit/ActionSheet.h"
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -223,6 +225,55 @@ public:
     void on_paint_texture_value_changed(ui::Control* sender);
     void on_upload_image_touched();
 
+    // ---- the geometry tools: rotate and flip (mode 1), crop (mode 2) and
+    // alignment (mode 3). Nothing renders until the result is asked for or
+    // the crop is performed.
+    void on_rotate_cw_touched();
+    void on_rotate_ccw_touched();
+    void on_flip_x_touched();
+    void on_flip_y_touched();
+    // The canvas image under the turns and mirrors made in mode 1.
+    gfx::ImageRef get_rotate_result_image();
+    // Cuts the part under the crop frame out of the picture turned against
+    // the frame (Apply in mode 2, or "Yes" to "Perform crop?").
+    void on_crop_touched();
+    bool is_crop_rect_intersects_image();
+    void on_crop_rotate_left_touched();
+    void on_crop_rotate_right_touched();
+    void on_crop_rotate_degree_touched();
+    void setCrop_rotate_degree_step(float step);
+    // The dragged corner (-1 none), drawn enlarged by the frame.
+    void setCrop_drag_corner_idx(int32_t index);
+    void rotate_crop_view(float degrees);
+    void set_crop_view_needs_display_guides(bool on);
+    void update_crop_view_anchor_point();
+    void on_crop_proportions_touched();
+    void on_crop_proportions_cancel_touched();
+    void on_crop_proportions_free_touched();
+    void on_crop_proportions_1x1_touched();
+    void on_crop_proportions_2x3_touched();
+    void on_crop_proportions_3x2_touched();
+    void on_crop_proportions_3x4_touched();
+    void on_crop_proportions_4x3_touched();
+    void on_crop_proportions_9x16_touched();
+    void on_crop_proportions_16x9_touched();
+    void on_crop_proportions_image_size_touched();
+    void on_alignment_value_changed(ui::Control* sender);
+    void on_alignment_touch_up_inside(ui::Control* sender);
+    // The largest upright rectangle of `rect`'s proportions, centred on it,
+    // that stays inside it when turned by `angle` radians: the first of a
+    // series shrinking by 10 points of width a step; null when none wider
+    // and higher than 1 point fits.
+    static gfx::Rect find_max_inscribed_insetted_rect_of_rect(const gfx::Rect& rect, float angle);
+    const std::shared_ptr<CropView>& crop_overlay() const { return crop_view; }
+    float crop_turn_step() const { return crop_rotate_degree_step; }
+    float crop_frame_angle() const { return m_crop_view_rotation_angle; }
+    int32_t crop_dragged_corner() const { return crop_drag_corner_idx; }
+    const gfx::Rect& last_crop_rect() const { return m_last_crop_rect; }
+    const std::shared_ptr<ui::AlertView>& perform_crop_alert() const { return alert_perform_crop; }
+    const std::shared_ptr<VTSlider>& alignment_slider() const { return sld_alignment_angle; }
+    const std::shared_ptr<AlignmentCropPreview>& alignment_preview() const { return alignment_crop_preview; }
+
     // ---- view controller
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -274,6 +325,28 @@ public:
 private:
     using Step = void (ImageEditorViewController::*)();
 
+    // ---- the geometry tools' own steps
+    void mirror_canvas(float sx, float sy);
+    void geometry_tool_changed();
+    void setup_crop_mode();
+    void reset_crop_mode();
+    void choose_crop_proportions(int preset, const char* image_name);
+    // The crop drag, from the touch handlers in mode 2: true when it took the touches.
+    bool crop_touches_began(const ui::TouchSet& touches);
+    bool crop_touches_moved(const ui::TouchSet& touches);
+    void crop_touches_ended();
+    // The canvas turned back by the crop frame's angle, and the frame's
+    // rectangle on it (null when there is no frame or picture).
+    std::optional<CropCanvas> crop_canvas() const;
+    // Done's question: true when it was asked and Done waits for the answer.
+    bool ask_perform_crop();
+    // Done past the crop question: hands the result to the owner.
+    void finish_done();
+    // Builds the slider and the hidden preview; a reset also stands the canvas upright.
+    void setup_alignment_mode(bool reset);
+    // Takes the tool's turns and mirrors (m_image_at) off the canvas view's transform.
+    void remove_image_turns_from_canvas();
+
     // The angles' pi, as the turns have always used it.
     static constexpr float kPi = 3.1415927f;
     // The paint brush's radius on screen, in points, whatever the zoom.
@@ -283,6 +356,7 @@ private:
     static constexpr const char* kToolCancelAnimation = "tool_cancel";
     static constexpr const char* kProgressStartAnimation = "ImageEditorProgressStart";
     static constexpr const char* kProgressFinishAnimation = "ImageEditorProgressFinish";
+    static constexpr const char* kCropCancelAnimation = "crop_cancel";
 
     // Performs m_continue_selector: the step that waits for the current tool.
     void apply_adjusment();

@@ -85,8 +85,7 @@ void FCSession::authorizeWithPermissions(const Permissions& permissions, FCSessi
     deleteFacebookCookies();
 
     // A reauthorisation stays with the system account only when its token came from there.
-    if (integratedAuth && (!isReauthorize || isOSIntegratedFacebookLoginToken_) &&
-        svc::classExists("ACAccountStore")) {
+    if (integratedAuth && (!isReauthorize || isOSIntegratedFacebookLoginToken_) && svc::classExists("ACAccountStore")) {
         const std::shared_ptr<svc::AccountStore> store = svc::AccountStore::make();
         const std::optional<svc::AccountType> accountType =
             store ? store->accountTypeWithAccountTypeIdentifier(svc::ACAccountTypeIdentifierFacebook) : std::nullopt;
@@ -155,10 +154,7 @@ void FCSession::deleteFacebookCookies()
         storage.deleteCookie(cookie);
 }
 
-std::string FCSession::appBaseUrl() const
-{
-    return "fb" + appID_ + urlSchemeSuffix_.value_or("") + "://authorize";
-}
+std::string FCSession::appBaseUrl() const { return "fb" + appID_ + urlSchemeSuffix_.value_or("") + "://authorize"; }
 
 fnd::Date FCSession::expirationDateFromExpirationTimeString(const std::optional<std::string>& expiresIn)
 {

@@ -34,8 +34,8 @@ void FCSession::reauthorizeWithPermissions(const Permissions& permissions, FCSes
     reauthorizeWithPermissions(permissions, false, behavior, FCSessionDefaultAudienceNone, std::move(handler));
 }
 
-void FCSession::reauthorizeWithPermissions(const Permissions& permissions, bool isRead,
-                                           FCSessionLoginBehavior behavior, FCSessionDefaultAudience defaultAudience,
+void FCSession::reauthorizeWithPermissions(const Permissions& permissions, bool isRead, FCSessionLoginBehavior behavior,
+                                           FCSessionDefaultAudience defaultAudience,
                                            FCSessionReauthorizeResultHandler handler)
 {
     if (!checkThreadAffinity())
@@ -73,7 +73,7 @@ void FCSession::completeReauthorizeWithAccessToken(const std::string& accessToke
     refreshDate_ = fnd::Date::now();
     if (permissions)
         permissions_ = *permissions;
-    transitionAndCallHandlerWithState(FCSessionStateOpenTokenExtended, std::nullopt, accessToken, expirationDate,
-                                      true, FCSessionLoginTypeNone);
+    transitionAndCallHandlerWithState(FCSessionStateOpenTokenExtended, std::nullopt, accessToken, expirationDate, true,
+                                      FCSessionLoginTypeNone);
     callReauthorizeHandlerAndClearState(std::nullopt);
 }

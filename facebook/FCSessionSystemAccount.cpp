@@ -81,19 +81,19 @@ void FCSession::authorizeUsingSystemAccountStore(const std::shared_ptr<svc::Acco
             if (!granted)
                 logIfConfigurationMismatch(error);
             const bool isAccountMissing = error && error->code == svc::ACErrorAccountNotFound;
-            fnd::RunLoop::performOnMainThread([weak, store, accountType, permissions, isReauthorize, granted, error,
-                                               isAccountMissing] {
-                const std::shared_ptr<FCSession> self = weak.lock();
-                if (!self)
-                    return;
-                std::optional<std::string> oauthToken;
-                if (granted) {
-                    const std::vector<svc::Account> accounts = store->accountsWithAccountType(accountType);
-                    if (!accounts.empty() && !accounts.front().credential.oauthToken.empty())
-                        oauthToken = accounts.front().credential.oauthToken;
-                }
-                self->completeSystemAccountLogin(oauthToken, error, isAccountMissing, permissions, isReauthorize);
-            });
+            fnd::RunLoop::performOnMainThread(
+                [weak, store, accountType, permissions, isReauthorize, granted, error, isAccountMissing] {
+                    const std::shared_ptr<FCSession> self = weak.lock();
+                    if (!self)
+                        return;
+                    std::optional<std::string> oauthToken;
+                    if (granted) {
+                        const std::vector<svc::Account> accounts = store->accountsWithAccountType(accountType);
+                        if (!accounts.empty() && !accounts.front().credential.oauthToken.empty())
+                            oauthToken = accounts.front().credential.oauthToken;
+                    }
+                    self->completeSystemAccountLogin(oauthToken, error, isAccountMissing, permissions, isReauthorize);
+                });
         });
 }
 

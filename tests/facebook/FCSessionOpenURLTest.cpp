@@ -247,12 +247,13 @@ TEST_F(FCSessionLoginPathsTest, TheFacebookApplicationComesFirstThenTheBrowser)
     const std::string& url = application.opened()[0];
     EXPECT_TRUE(url.starts_with("fbauth://authorize?client_id=")) << url;
     const auto query = queryOf(url);
-    EXPECT_EQ(query, (FCUtility::QueryDictionary{{"client_id", kAppID},
-                                                 {"type", "user_agent"},
-                                                 {"redirect_uri", "fbconnect://success"},
-                                                 {"display", "touch"},
-                                                 {"sdk", "ios"},
-                                                 {"scope", "user_photos,email"}}));
+    EXPECT_EQ(query,
+              (FCUtility::QueryDictionary{{"client_id", kAppID},
+                                          {"type", "user_agent"},
+                                          {"redirect_uri", "fbconnect://success"},
+                                          {"display", "touch"},
+                                          {"sdk", "ios"},
+                                          {"scope", "user_photos,email"}}));
     EXPECT_FALSE(session->loginDialog());
 
     // With a suffix: "fbauth2", the suffix along, and the reply address carries it.
@@ -304,9 +305,11 @@ TEST_F(FCSessionLoginPathsTest, AReauthorisationReplyThroughTheSchemeFailsUntilT
     auto session = openSession();
     application.answerWith(kReplyBase + "#access_token=NEW-TOKEN&expires_in=3600", session);
     std::vector<std::optional<fnd::Error>> results;
-    session->reauthorizeWithPermissions({"user_photos"}, FCSessionLoginBehaviorWithNoFallbackToWebView,
-                                        [&results](const std::shared_ptr<FCSession>&,
-                                                   const std::optional<fnd::Error>& error) { results.push_back(error); });
+    session->reauthorizeWithPermissions(
+        {"user_photos"}, FCSessionLoginBehaviorWithNoFallbackToWebView,
+        [&results](const std::shared_ptr<FCSession>&, const std::optional<fnd::Error>& error) {
+            results.push_back(error);
+        });
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 10));
     EXPECT_EQ(application.handled(), std::vector<bool>{true});
     EXPECT_EQ(reasonOf(results[0]), FCErrorReauthorizeFailedReasonUserCancelled);

@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
+using fc_dialog_test::loginPage;
 using fc_dialog_test::RecordingLoginDelegate;
 using testing_support::FacebookFakeService;
 using Strings = std::vector<std::string>;
@@ -59,18 +59,6 @@ protected:
     std::shared_ptr<FCLoginDialog> dialog;
 };
 
-// The login page: a form whose answers go through the service's submit
-// route, which redirects to the callback (a tapped link would leave for the
-// browser; a submitted form stays in the dialog).
-std::string loginPage()
-{
-    return "<!DOCTYPE html><html><body style='margin:0'>"
-           "<form action='/login/submit' method='get'>"
-           "<button id='approve' name='decision' value='approve' style='width:200px;height:60px'>approve</button>"
-           "<button id='deny' name='decision' value='deny' style='width:200px;height:60px'>deny</button>"
-           "</form></body></html>";
-}
-
 TEST_F(FCLoginDialogPageTest, ApprovingOnThePageLogsIn)
 {
     testing_support::LogCapture log;
@@ -86,12 +74,7 @@ TEST_F(FCLoginDialogPageTest, ApprovingOnThePageLogsIn)
             "90";
     }));
 
-    const std::string centre = dialog->webView().stringByEvaluatingJavaScriptFromString(
-        "var r = document.getElementById('approve').getBoundingClientRect();"
-        "(r.left + r.width / 2) + ',' + (r.top + r.height / 2)");
-    float x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(centre.c_str(), "%f,%f", &x, &y), 2) << centre;
-    driver.tap(dialog->webView().convertPointToView(ui::Point(x, y), nullptr));
+    ASSERT_TRUE(fc_dialog_test::tapPageElement(driver, dialog->webView(), "approve"));
     ASSERT_TRUE(waitFor([&] { return !session->messages.empty(); })) << service->log();
     EXPECT_EQ(session->messages, Strings{"login PAGE-TOKEN-7"});
     EXPECT_GT(session->expiry.timeIntervalSinceReferenceDate(),

@@ -34,9 +34,9 @@ protected:
     }
     void TearDown() override { resetClassWideState(); }
 
-    std::shared_ptr<FCSession> dialogLogin(const HandlerLog& log,
-                                           FCSessionLoginBehavior behavior = FCSessionLoginBehaviorWithFallbackToWebView,
-                                           std::optional<std::string> suffix = std::nullopt)
+    std::shared_ptr<FCSession>
+    dialogLogin(const HandlerLog& log, FCSessionLoginBehavior behavior = FCSessionLoginBehaviorWithFallbackToWebView,
+                std::optional<std::string> suffix = std::nullopt)
     {
         auto session = FCSession::initWithAppID(kAppID, {"user_photos", "user_likes"}, std::move(suffix), nullptr);
         session->openWithBehavior(behavior, log.handler());
@@ -59,21 +59,22 @@ protected:
 
 TEST_F(FCLoginDialogSessionTest, WithNothingToOpenTheDialogShowsTheLoginPage)
 {
-    for (FCSessionLoginBehavior behavior : {FCSessionLoginBehaviorWithFallbackToWebView,
-                                            FCSessionLoginBehaviorForcingWebView}) {
+    for (FCSessionLoginBehavior behavior :
+         {FCSessionLoginBehaviorWithFallbackToWebView, FCSessionLoginBehaviorForcingWebView}) {
         SCOPED_TRACE(behavior);
         HandlerLog log;
         auto session = dialogLogin(log, behavior, std::string("free"));
         const std::shared_ptr<FCLoginDialog> dialog = session->loginDialog();
         EXPECT_EQ(dialog->serverURL(), FCHostSettings::httpsURL(FCHostSettings::webHost(), "/dialog/oauth"));
         // The browser's attempt changed none of the dialog's parameters.
-        EXPECT_EQ(dialog->params(), (FCDialog::Params{{"client_id", kAppID},
-                                                      {"type", "user_agent"},
-                                                      {"redirect_uri", "fbconnect://success"},
-                                                      {"display", "touch"},
-                                                      {"sdk", "ios"},
-                                                      {"scope", "user_photos,user_likes"},
-                                                      {"local_client_id", "free"}}));
+        EXPECT_EQ(dialog->params(),
+                  (FCDialog::Params{{"client_id", kAppID},
+                                    {"type", "user_agent"},
+                                    {"redirect_uri", "fbconnect://success"},
+                                    {"display", "touch"},
+                                    {"sdk", "ios"},
+                                    {"scope", "user_photos,user_likes"},
+                                    {"local_client_id", "free"}}));
         EXPECT_EQ(session->loginTypeOfPendingOpenUrlCallback(), FCSessionLoginTypeNone);
         EXPECT_TRUE(onScreen(dialog));
         EXPECT_TRUE(log.calls->empty());

@@ -16,7 +16,10 @@ using testing_support::LogCapture;
 
 constexpr const char* kMismatchLine = "FCConditionalLog: System authorization failed:";
 
-fnd::Value strings(std::vector<std::string> values) { return fnd::Value(fnd::Value::Array(values.begin(), values.end())); }
+fnd::Value strings(std::vector<std::string> values)
+{
+    return fnd::Value(fnd::Value::Array(values.begin(), values.end()));
+}
 
 std::string reasonOf(const std::optional<fnd::Error>& error)
 {
@@ -34,14 +37,13 @@ protected:
     {
         auto session = FCSession::initWithAppID(kAppID, std::move(permissions), audience, std::nullopt, nullptr);
         const std::thread::id mainThread = std::this_thread::get_id();
-        session->openWithBehavior(FCSessionLoginBehaviorUseSystemAccountIfPresent,
-                                  [calls = log.calls, mainThread, this](const std::shared_ptr<FCSession>&,
-                                                                        FCSessionState state,
-                                                                        const std::optional<fnd::Error>& error) {
-                                      handlerOnMainThread_ = handlerOnMainThread_ &&
-                                          std::this_thread::get_id() == mainThread;
-                                      calls->push_back({state, error});
-                                  });
+        session->openWithBehavior(
+            FCSessionLoginBehaviorUseSystemAccountIfPresent,
+            [calls = log.calls, mainThread, this](const std::shared_ptr<FCSession>&, FCSessionState state,
+                                                  const std::optional<fnd::Error>& error) {
+                handlerOnMainThread_ = handlerOnMainThread_ && std::this_thread::get_id() == mainThread;
+                calls->push_back({state, error});
+            });
         EXPECT_EQ(installed.store->requests().size(), 1u);
         fnd::RunLoop::main().runUntil([&] { return !log.calls->empty(); }, 10);
         EXPECT_TRUE(handlerOnMainThread_);
@@ -50,8 +52,8 @@ protected:
     // An open session whose token came from the system account.
     std::shared_ptr<FCSession> openSystemAccountSession()
     {
-        seedCache(cachedToken({"user_photos"}, kNow.addingTimeInterval(60 * kDay), kNow,
-                              FCSessionLoginTypeSystemAccount));
+        seedCache(
+            cachedToken({"user_photos"}, kNow.addingTimeInterval(60 * kDay), kNow, FCSessionLoginTypeSystemAccount));
         auto session = FCSession::initWithPermissions({"user_photos"});
         session->openWithCompletionHandler({});
         EXPECT_TRUE(session->isOSIntegratedFacebookLoginToken());

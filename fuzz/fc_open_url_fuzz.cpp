@@ -10,6 +10,9 @@
 
 #include "uikit/Application.h"
 
+#include "foundation/UserDefaults.h"
+
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,15 +25,19 @@ constexpr const char* kAppID = "123456789012";
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The token cache writes to the user defaults.
+    fuzzing::useScratchHome();
+    fnd::UserDefaults::standard().setAutosaveDelay(std::chrono::hours(24));
+    // A browser that takes every address and never answers.
+    ui::Application::sharedApplication().registerURLScheme("https", [](const std::string&) { return true; });
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string url(reinterpret_cast<const char*>(data), size);
-    static const bool browserInstalled = [] {
-        // A browser that takes every address and never answers.
-        ui::Application::sharedApplication().registerURLScheme("https", [](const std::string&) { return true; });
-        return true;
-    }();
-    (void)browserInstalled;
 
     FCSessionTokenCachingStrategy::defaultInstance()->clearToken();
     auto session = FCSession::initWithAppID(kAppID, {"user_photos"}, std::nullopt, nullptr);

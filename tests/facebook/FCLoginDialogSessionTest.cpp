@@ -16,11 +16,6 @@ using namespace session_test;
 using namespace signin_test;
 using testing_support::LogCapture;
 
-std::string reasonOf(const std::optional<fnd::Error>& error)
-{
-    return error ? error->userInfo[FCErrorLoginFailedReason].string() : "(no error)";
-}
-
 // Sign-ins that end in the login dialog over the headless window. Its page
 // is never loaded to the end here: the dialog's callbacks are fed to it as
 // its web view would, before the main loop turns.
@@ -84,10 +79,7 @@ TEST_F(FCLoginDialogSessionTest, WithNothingToOpenTheDialogShowsTheLoginPage)
 
 TEST_F(FCLoginDialogSessionTest, TheDialogsTokenOpensTheSession)
 {
-    FCSettings::setLoggingBehavior({std::string(FCLoggingBehaviorFCRequests),
-                                    std::string(FCLoggingBehaviorFCURLConnections),
-                                    std::string(FCLoggingBehaviorSessionStateTransitions),
-                                    std::string(FCLoggingBehaviorPerformanceCharacteristics)});
+    enableEveryLoggingBehaviorButAccessTokens();
     LogCapture lines;
     HandlerLog log;
     auto session = dialogLogin(log);

@@ -27,11 +27,6 @@ FCUtility::QueryDictionary queryOf(const std::string& url)
     return FCUtility::dictionaryByParsingURLQueryPart(question == std::string::npos ? "" : url.substr(question + 1));
 }
 
-std::string reasonOf(const std::optional<fnd::Error>& error)
-{
-    return error ? error->userInfo[FCErrorLoginFailedReason].string() : "(no error)";
-}
-
 // Sign-ins that leave for the browser or the Facebook application and come
 // back through the application's URL scheme.
 class FCSessionOpenURLTest : public SessionTest {
@@ -220,10 +215,7 @@ TEST_F(FCSessionOpenURLTest, ABrowserLoginLeftWithoutAReplyEndsWhenTheApplicatio
 
 TEST_F(FCSessionOpenURLTest, NoTokenOfABrowserLoginReachesTheLog)
 {
-    FCSettings::setLoggingBehavior({std::string(FCLoggingBehaviorFCRequests),
-                                    std::string(FCLoggingBehaviorFCURLConnections),
-                                    std::string(FCLoggingBehaviorSessionStateTransitions),
-                                    std::string(FCLoggingBehaviorPerformanceCharacteristics)});
+    enableEveryLoggingBehaviorButAccessTokens();
     LogCapture log;
     auto session = browserLogin();
     ASSERT_TRUE(session->handleOpenURL(kReplyBase + "#access_token=SECRET-BROWSER-TOKEN&expires_in=60"));

@@ -21,11 +21,6 @@ fnd::Value strings(std::vector<std::string> values)
     return fnd::Value(fnd::Value::Array(values.begin(), values.end()));
 }
 
-std::string reasonOf(const std::optional<fnd::Error>& error)
-{
-    return error ? error->userInfo[FCErrorLoginFailedReason].string() : "(no error)";
-}
-
 // Sign-ins through the system's Facebook account, whose store answers on a
 // thread of its own.
 class FCSessionSystemAccountTest : public SessionTest {

@@ -45,7 +45,8 @@ enum FCSessionLoginBehavior : int {
     FCSessionLoginBehaviorWithNoFallbackToWebView = 1,
     // The login dialog only.
     FCSessionLoginBehaviorForcingWebView = 2,
-    // The system account first, then as the first one.
+    // The system account first, then the Facebook application and the
+    // browser; the login dialog only when the system has no account.
     FCSessionLoginBehaviorUseSystemAccountIfPresent = 3,
 };
 

@@ -39,7 +39,11 @@ std::optional<std::string> valueForKey(std::string_view address, std::string_vie
 
 fnd::Date expirationDate(std::string_view address, fnd::Date now)
 {
-    const std::optional<std::string> text = valueForKey(address, "expires_in=");
+    return expirationDateFromSeconds(valueForKey(address, "expires_in="), now);
+}
+
+fnd::Date expirationDateFromSeconds(const std::optional<std::string>& text, fnd::Date now)
+{
     long long seconds = 0;
     if (text) {
         const char* end = text->data() + text->size();

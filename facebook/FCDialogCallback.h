@@ -29,5 +29,7 @@ std::optional<std::string> valueForKey(std::string_view address, std::string_vie
 // unreadable or 0 is the distant future: the session drops a token without
 // an expiry, and the service's own reply means "does not expire" by these.
 fnd::Date expirationDate(std::string_view address, fnd::Date now);
+// The same for the "expires_in" text itself (none: missing).
+fnd::Date expirationDateFromSeconds(const std::optional<std::string>& text, fnd::Date now);
 
 }  // namespace FCDialogCallback

@@ -247,6 +247,8 @@ void FCSession::transitionAndCallHandlerWithState(FCSessionState state, const st
     const bool changed = transitionToState(state, token, expirationDate, shouldCache, loginType);
     if (changed && isClosedState(state_)) {
         loginHandler_ = nullptr;
+        // A dialog of a closed session would sign in nobody.
+        dropLoginDialog();
         callReauthorizeHandlerAndClearState(errorLoginFailedWithReason(FCErrorReauthorizeFailedReasonSessionClosed));
     }
     if (handler)
@@ -280,13 +282,6 @@ void FCSession::openWithBehavior(FCSessionLoginBehavior behavior, FCSessionState
     }
     transitionToState(FCSessionStateCreatedOpening, std::nullopt, std::nullopt, false, FCSessionLoginTypeNone);
     authorizeWithPermissions(permissions_, behavior, defaultDefaultAudience_, false);
-}
-
-// No login path is built in yet: the session waits in CreatedOpening until it
-// is closed, which ends the attempt as ClosedLoginFailed.
-void FCSession::authorizeWithPermissions(const Permissions& /*permissions*/, FCSessionLoginBehavior /*behavior*/,
-                                         FCSessionDefaultAudience /*defaultAudience*/, bool /*isReauthorize*/)
-{
 }
 
 void FCSession::close()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "facebook/FCAccessTokenSource.h"
+#include "facebook/FCLoginDialog.h"
 #include "facebook/FCSessionErrors.h"
 #include "facebook/FCSessionObservers.h"
 #include "facebook/FCSessionTokenCachingStrategy.h"
+#include "facebook/FCUtility.h"
 
 #include "foundation/Date.h"
 #include "foundation/Error.h"
@@ -17,7 +19,12 @@
 #include <string_view>
 #include <vector>
 
-class FCLoginDialog;
+class FCRequestParameters;
+
+namespace svc {
+class AccountStore;
+struct AccountType;
+}  // namespace svc
 
 // Bit 9 marks the open states, bit 8 the closed (terminal) ones.
 enum FCSessionState : int {
@@ -38,7 +45,8 @@ enum FCSessionLoginBehavior : int {
     FCSessionLoginBehaviorWithNoFallbackToWebView = 1,
     // The login dialog only.
     FCSessionLoginBehaviorForcingWebView = 2,
-    // The system account first, then as the first one.
+    // The system account first, then the Facebook application and the
+    // browser; the login dialog only when the system has no account.
     FCSessionLoginBehaviorUseSystemAccountIfPresent = 3,
 };
 
@@ -96,7 +104,9 @@ using FCSessionReauthorizeResultHandler =
 //
 // Misuse (see FCInvalidOperationException) raises; the client's entry points
 // catch it.
-class FCSession : public FCAccessTokenSource, public std::enable_shared_from_this<FCSession> {
+class FCSession : public FCAccessTokenSource,
+                  public FCLoginDialogDelegate,
+                  public std::enable_shared_from_this<FCSession> {
 public:
     using Permissions = std::vector<std::string>;
 
@@ -126,6 +136,33 @@ public:
     // Forgets the token: the reply cache's entries of this session, the
     // cached token, then closes with `error` given to the handler.
     void closeAndClearTokenInformation(const std::optional<fnd::Error>& error = std::nullopt);
+
+    // --- Signing in (the paths: the system account, the Facebook
+    // application, the browser, the login dialog)
+    // The reply of the Facebook application or the browser, through the
+    // application's URL scheme. YES when it was this session's reply; one
+    // that comes while no such reply is awaited is refused (any program can
+    // open the scheme).
+    bool handleOpenURL(std::string_view url);
+    // The application became active again: a sign-in left in the browser
+    // without a reply ends (the user came back without finishing it).
+    void handleDidBecomeActive();
+    // Adds permissions to an open session; raises on an unopened session and
+    // while another reauthorisation waits.
+    void reauthorizeWithPermissions(const Permissions& permissions, bool isRead, FCSessionLoginBehavior behavior,
+                                    FCSessionDefaultAudience defaultAudience,
+                                    FCSessionReauthorizeResultHandler handler);
+    void reauthorizeWithReadPermissions(const Permissions& readPermissions, FCSessionReauthorizeResultHandler handler);
+    void reauthorizeWithPublishPermissions(const Permissions& writePermissions,
+                                           FCSessionDefaultAudience defaultAudience,
+                                           FCSessionReauthorizeResultHandler handler);
+    void reauthorizeWithPermissions(const Permissions& permissions, FCSessionLoginBehavior behavior,
+                                    FCSessionReauthorizeResultHandler handler);
+    // The login dialog's replies.
+    void fcDialogLogin(const std::string& token, fnd::Date expirationDate) override;
+    void fcDialogNotLogin(bool cancelled) override;
+    // "fb<identifier><suffix>://authorize": where the browser's reply comes back.
+    std::string appBaseUrl() const;
 
     // --- Token extension, for the request connection
     // Whether the token is due for extension; YES records the attempt, so
@@ -217,6 +254,14 @@ public:
     // Logs a read permission in a publish request or the other way round;
     // whether it found one.
     static bool logIfFoundUnexpectedPermissions(const Permissions& permissions, bool isRead);
+    // Deletes the cookies the shared store holds for the login host (http):
+    // a new sign-in must not pick up the last user's.
+    static void deleteFacebookCookies();
+    // Now plus "expires_in" seconds; missing, unreadable or 0 is the distant future.
+    static fnd::Date expirationDateFromExpirationTimeString(const std::optional<std::string>& expiresIn);
+    // Asks the system account store to renew the Facebook account's
+    // credentials (nothing where there is no store).
+    static void renewSystemAuthorization();
 
     // --- Tests
     // No active session, no default identifier.
@@ -254,6 +299,26 @@ private:
     // The login by the paths `behavior` allows.
     void authorizeWithPermissions(const Permissions& permissions, FCSessionLoginBehavior behavior,
                                   FCSessionDefaultAudience defaultAudience, bool isReauthorize);
+    void authorizeWithPermissions(const Permissions& permissions, FCSessionDefaultAudience defaultAudience,
+                                  bool integratedAuth, bool FCAppAuth, bool safariAuth, bool fallback,
+                                  bool isReauthorize);
+    // Opens the Facebook application, else the browser; whether one opened.
+    bool openLoginURL(const FCRequestParameters& params, bool FCAppAuth, bool safariAuth);
+    void showLoginDialog(const FCRequestParameters& params);
+    void authorizeUsingSystemAccountStore(const std::shared_ptr<svc::AccountStore>& store,
+                                          const svc::AccountType& accountType, const Permissions& permissions,
+                                          FCSessionDefaultAudience defaultAudience, bool isReauthorize);
+    // The store's answer, on the session's thread.
+    void completeSystemAccountLogin(const std::optional<std::string>& oauthToken,
+                                    const std::optional<fnd::Error>& error, bool isAccountMissing,
+                                    const Permissions& permissions, bool isReauthorize);
+    void handleOpenURLLogin(const FCUtility::QueryDictionary& parameters, const std::optional<std::string>& accessToken,
+                            FCSessionLoginType loginType);
+    bool handleOpenURLReauthorize(std::string_view url, const std::optional<std::string>& accessToken);
+    void completeReauthorizeWithAccessToken(const std::string& accessToken, fnd::Date expirationDate,
+                                            const std::optional<Permissions>& permissions);
+    // Takes the login dialog off the screen, without telling the session.
+    void dropLoginDialog();
     // Whether the caller is on the session's thread; logs (and, in a debug
     // build, asserts) when not.
     bool checkThreadAffinity() const;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace fuzzing {
 
@@ -17,6 +19,20 @@ inline void check(bool condition, const char* what)
         std::fprintf(stderr, "invariant broken: %s\n", what);
         std::abort();
     }
+}
+
+// A home of its own (KESTROVA_HOME), so that the defaults and files a target
+// writes never touch the user's; removed at exit, after the defaults' own
+// exit handler (registered later, so run earlier) has saved into it.
+inline void useScratchHome()
+{
+    static char home[] = "/tmp/kestrova-fuzz-XXXXXX";
+    check(mkdtemp(home) != nullptr, "a scratch home can be made");
+    setenv("KESTROVA_HOME", home, 1);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    });
 }
 
 // Equal in type and content, stricter than Value's ==: a real keeps its sign

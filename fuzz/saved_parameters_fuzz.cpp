@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -53,16 +52,7 @@ void checkLoaded(PostProcessParameter* parameter)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // A home of its own, so that the defaults never touch the user's;
-    // removed at exit, after the defaults' own exit handler (registered
-    // later, so run earlier) has saved into it.
-    static char home[] = "/tmp/kestrova-fuzz-XXXXXX";
-    check(mkdtemp(home) != nullptr, "a scratch home can be made");
-    setenv("KESTROVA_HOME", home, 1);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
-    });
+    fuzzing::useScratchHome();
     // Nothing an input sets is meant for the disk.
     fnd::UserDefaults::standard().setAutosaveDelay(std::chrono::hours(24));
     auto built = PostProcessCatalogue::build(nullptr);

@@ -40,6 +40,10 @@ public:
     UserInterfaceIdiom userInterfaceIdiom() const { return idiom_.load(); }
     void setUserInterfaceIdiomForTesting(UserInterfaceIdiom idiom) { idiom_.store(idiom); }
 
+    // Other programs run beside this one: a sign-in may go to the browser
+    // and come back through a URL scheme.
+    bool isMultitaskingSupported() const { return true; }
+
     DeviceOrientation orientation() const { return orientation_; }
     // Changes the orientation and, when notifications are on, posts the change.
     void setOrientation(DeviceOrientation o);

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,18 +61,6 @@ protected:
     {
         return dialog.webView().stringByEvaluatingJavaScriptFromString("document.body.getAttribute('orientation')");
     }
-    // Taps the page's element of that id at its centre, as a finger would.
-    void tapElement(const FCDialog& dialog, const std::string& id)
-    {
-        const std::string centre = dialog.webView().stringByEvaluatingJavaScriptFromString(
-            "var r = document.getElementById('" + id +
-            "').getBoundingClientRect();"
-            "(r.left + r.width / 2) + ',' + (r.top + r.height / 2)");
-        float x = 0, y = 0;
-        ASSERT_EQ(std::sscanf(centre.c_str(), "%f,%f", &x, &y), 2) << id << ": " << centre;
-        driver.tap(dialog.webView().convertPointToView(ui::Point(x, y), nullptr));
-    }
-
     std::unique_ptr<FacebookFakeService> service;
 };
 
@@ -126,7 +113,7 @@ TEST_F(FCLoginDialogPageTest, ApprovingOnThePageLogsIn)
     EXPECT_TRUE(waitFor([&] { return storedLoginCookie().has_value(); }));
     EXPECT_EQ(storedLoginCookie(), FacebookFakeService::kLoginCookieValue);
 
-    tapElement(*dialog, "elsewhere");
+    ASSERT_TRUE(fc_dialog_test::tapPageElement(driver, dialog->webView(), "elsewhere"));
     ASSERT_TRUE(waitFor([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, Strings{"https://127.0.0.2:" + std::to_string(service->port()) + "/terms"});
     driver.finishAnimations();
@@ -134,7 +121,7 @@ TEST_F(FCLoginDialogPageTest, ApprovingOnThePageLogsIn)
     EXPECT_TRUE(session->messages.empty());
 
     const fnd::Date before = fnd::Date::now();
-    tapElement(*dialog, "approve");
+    ASSERT_TRUE(fc_dialog_test::tapPageElement(driver, dialog->webView(), "approve"));
     ASSERT_TRUE(waitFor([&] { return !session->messages.empty(); })) << service->log();
     const fnd::Date after = fnd::Date::now();
     EXPECT_EQ(session->messages, Strings{std::string("login ") + FacebookFakeService::kDialogToken});

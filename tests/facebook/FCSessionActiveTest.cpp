@@ -1,4 +1,5 @@
 #include "FCSessionTestSupport.h"
+#include "FCSignInTestSupport.h"
 
 #include "foundation/NotificationCenter.h"
 
@@ -109,7 +110,8 @@ TEST_F(FCSessionActiveTest, OpeningAnActiveSessionWithoutTheLoginInterfaceNeedsA
     EXPECT_EQ(handler.states(), (std::vector<FCSessionState>{FCSessionStateOpen}));
 
     // With the login interface a session without a cached token becomes
-    // active and starts its login.
+    // active and starts its login (in the browser, which then waits).
+    signin_test::FakeBrowser browser;
     FCSessionTokenCachingStrategy().clearToken();
     EXPECT_FALSE(FCSession::openActiveSessionWithPublishPermissions({"publish_stream"}, FCSessionDefaultAudienceFriends,
                                                                     true, nullptr));

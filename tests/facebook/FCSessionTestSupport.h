@@ -72,6 +72,17 @@ inline fnd::Value::Dictionary cachedToken(std::vector<std::string> permissions =
     return information;
 }
 
+// No active session, no default identifier, no cached token, no logging.
+inline void resetClassWideState()
+{
+    FCSession::resetForTesting();
+    FCSessionTokenCachingStrategy().clearToken();
+    FCSessionTokenCachingStrategy::resetDefaultInstanceForTesting();
+    FCSettings::setLoggingBehavior({});
+    FCLogger::resetForTesting();
+    FCDataDiskCache::resetSharedCacheForTesting();
+}
+
 // Every test starts as a fresh process would: no active session, no default
 // identifier, no cached token, nothing logged, the clock at kNow.
 class SessionTest : public testing::Test {
@@ -87,15 +98,7 @@ protected:
         reset();
         fnd::Date::setNowForTesting({});
     }
-    static void reset()
-    {
-        FCSession::resetForTesting();
-        FCSessionTokenCachingStrategy().clearToken();
-        FCSessionTokenCachingStrategy::resetDefaultInstanceForTesting();
-        FCSettings::setLoggingBehavior({});
-        FCLogger::resetForTesting();
-        FCDataDiskCache::resetSharedCacheForTesting();
-    }
+    static void reset() { resetClassWideState(); }
 
     static void seedCache(const fnd::Value::Dictionary& information = cachedToken())
     {

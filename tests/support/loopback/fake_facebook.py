@@ -31,6 +31,9 @@ Built-in routes:
   img.cdn-a.test   /photos/<id>/<W>x<H>.png   a photo at one of its sizes (PHOTO_SIZES),
                                               made at start; its four quarters in
                                               the photo's own colours
+  any host         /dialog/oauth?...&redirect_uri=fb<APPID>[suffix]://authorize
+                                              the browser sign-in: 302 to that
+                                              address + "#access_token=T2&expires_in=5183999"
 Anything else is 404 with an HTML page, unless scripted.
 
 Every route can be scripted through the files of its folder,
@@ -279,6 +282,23 @@ def login_route(host, path, query):
     return None
 
 
+# ---- The browser sign-in: the dialog endpoint asked to come back to an
+# application's URL scheme (the login dialog's own address, fbconnect://,
+# is not this section's).
+BROWSER_REDIRECT = re.compile(r"fb[0-9]+[A-Za-z0-9]*://authorize$")
+BROWSER_TOKEN_FRAGMENT = "#access_token=T2&expires_in=5183999"
+
+
+def browser_sign_in(path, query):
+    """The reply to a browser sign-in, as built_in's; None for any other request."""
+    if path != "/dialog/oauth":
+        return None
+    redirect = dict(urllib.parse.parse_qsl(query, keep_blank_values=True)).get("redirect_uri", "")
+    if not BROWSER_REDIRECT.match(redirect):
+        return None
+    return {"redirect": redirect + BROWSER_TOKEN_FRAGMENT}
+
+
 def scripted(folder):
     """The fields the route's folder scripts."""
     def read(name):
@@ -399,7 +419,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.read_body()
         folder = route_folder(key)
         script = scripted(folder)
-        own = built_in(host, url.path)
+        own = browser_sign_in(url.path, url.query) or built_in(host, url.path)
         if own is None:
             own = login_route(host, url.path, pairs(url.query))
         if own is None:  # a route only its script makes: from an empty 200, else none

@@ -1,0 +1,82 @@
+#include "FCDialogTestSupport.h"
+#include "FCSessionTestSupport.h"
+
+#include "support/RealTimeWait.h"
+#include "support/loopback/FacebookFakeService.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace session_test;
+using testing_support::FacebookFakeService;
+
+constexpr const char* kWebHost = "127.0.0.1";
+constexpr const char* kDialogPath = "/dialog/oauth";
+constexpr const char* kSubmitPath = "/login/submit";
+
+// A whole sign-in through the login dialog: the fake's login page loads in
+// the dialog's web view and the test taps "approve" on it.
+class FCLoginDialogSignInEndToEndTest : public testing_support::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        resetClassWideState();
+        FCSession::setDefaultAppID(FacebookFakeService::kAppID);
+        service = FacebookFakeService::start();
+        ASSERT_NE(service, nullptr);
+        driver.window();
+    }
+    void TearDown() override
+    {
+        service.reset();
+        resetClassWideState();
+    }
+    bool waitFor(const std::function<bool()>& condition, double seconds = 30)
+    {
+        return testing_support::waitInRealTime(driver, condition, seconds);
+    }
+
+    std::unique_ptr<FacebookFakeService> service;
+};
+
+TEST_F(FCLoginDialogSignInEndToEndTest, ApprovingInTheDialogOpensTheSessionAndCachesTheToken)
+{
+    service->script(kWebHost, kDialogPath, {.contentType = "text/html", .body = fc_dialog_test::loginPage()});
+    service->script(kWebHost, kSubmitPath,
+                    {.redirect = "fbconnect://success#access_token=DIALOG-TOKEN-9&expires_in=3600"});
+    HandlerLog log;
+    auto session = FCSession::initWithPermissions({"user_photos"});
+    session->openWithBehavior(FCSessionLoginBehaviorForcingWebView, log.handler());
+    const std::shared_ptr<FCLoginDialog> dialog = session->loginDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(waitFor([&] {
+        return !dialog->webView().isLoading() &&
+            dialog->webView().stringByEvaluatingJavaScriptFromString("document.readyState") == "complete";
+    })) << service->log();
+    ASSERT_TRUE(fc_dialog_test::tapPageElement(driver, dialog->webView(), "approve"));
+    ASSERT_TRUE(waitFor([&] { return !log.calls->empty(); })) << service->log();
+
+    EXPECT_EQ(log.states(), std::vector<FCSessionState>{FCSessionStateOpen});
+    EXPECT_EQ(session->accessToken(), "DIALOG-TOKEN-9");
+    EXPECT_EQ(session->loginType(), FCSessionLoginTypeLoginDialog);
+    EXPECT_FALSE(session->isFacebookLoginToken());
+    const fnd::Value cached = FCSessionTokenCachingStrategy().fetchTokenInformation();
+    EXPECT_EQ(cached[FCTokenInformationTokenKey].string(), "DIALOG-TOKEN-9");
+    EXPECT_TRUE(cached[FCTokenInformationExpirationDateKey].isDate());
+    EXPECT_TRUE(cached[FCTokenInformationRefreshDateKey].isDate());
+    EXPECT_FALSE(cached.contains(FCTokenInformationIsFacebookLoginKey));
+    EXPECT_EQ(cached[FCTokenInformationLoginTypeLoginKey].integerValue(), FCSessionLoginTypeLoginDialog);
+    EXPECT_EQ(cached[FCTokenInformationPermissionsKey], fnd::Value(fnd::Value::Array{"user_photos"}));
+
+    const auto pages = service->requestsTo(kWebHost, kDialogPath);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(service->hitCount(kWebHost, kSubmitPath), 1);
+    waitFor([&] { return dialog->window() == nullptr; }, 5);
+    EXPECT_EQ(dialog->window(), nullptr);
+}
+
+}  // namespace

@@ -8,7 +8,10 @@
 
 std::string FCRequestBody::mimeContentType() { return fnd::format("multipart/form-data; boundary=%@", kBoundary); }
 
-void FCRequestBody::appendUTF8(std::string_view text) { mutableData_.insert(mutableData_.end(), text.begin(), text.end()); }
+void FCRequestBody::appendUTF8(std::string_view text)
+{
+    mutableData_.insert(mutableData_.end(), text.begin(), text.end());
+}
 
 void FCRequestBody::appendRecordBoundary() { appendUTF8(fnd::format("\r\n--%@\r\n", kBoundary)); }
 

@@ -8,10 +8,7 @@
 
 #include "foundation/StringFormat.h"
 
-std::shared_ptr<FCRequest> FCRequest::requestForMe()
-{
-    return initWithSession(FCSession::activeSessionIfOpen(), "me");
-}
+std::shared_ptr<FCRequest> FCRequest::requestForMe() { return initWithSession(FCSession::activeSessionIfOpen(), "me"); }
 
 std::shared_ptr<FCRequest> FCRequest::requestForMyFriends()
 {
@@ -29,8 +26,7 @@ std::shared_ptr<FCRequest> FCRequest::requestForGraphPath(std::string_view graph
     return initWithSession(FCSession::activeSessionIfOpen(), graphPath);
 }
 
-std::shared_ptr<FCRequest> FCRequest::requestForPostWithGraphPath(std::string_view graphPath,
-                                                                  FCGraphObject graphObject)
+std::shared_ptr<FCRequest> FCRequest::requestForPostWithGraphPath(std::string_view graphPath, FCGraphObject graphObject)
 {
     return initForPostWithSession(FCSession::activeSessionIfOpen(), graphPath, std::move(graphObject));
 }

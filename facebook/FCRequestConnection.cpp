@@ -284,21 +284,22 @@ void FCRequestConnection::addRequestToExtendTokenForSession(const std::shared_pt
 {
     auto request = FCRequest::initWithSessionRestMethod(session, kExtendTokenRestMethod, FCRequestParameters(), "GET");
     std::weak_ptr<FCSession> weakSession = session;
-    addRequest(request, [weakSession](FCRequestConnection&, const std::optional<FCGraphValue>& result,
-                                      const std::optional<fnd::Error>& error) {
-        auto extended = weakSession.lock();
-        const FCGraphObject* reply = result ? result->graphObject() : nullptr;
-        if (!extended || error || !reply)
-            return;
-        const FCGraphValue token = reply->objectForKey("access_token");
-        if (!token.isNull() && !(token.plainValue() && token.plainValue()->isString()))
-            return;
-        const std::optional<double> expiresAt = reply->realForKey("expires_at");
-        if (!expiresAt || *expiresAt == 0)
-            return;
-        extended->refreshAccessToken(token.isNull() ? std::string() : token.plainValue()->string(),
-                                     fnd::Date::fromTimeIntervalSince1970(*expiresAt));
-    });
+    addRequest(request,
+               [weakSession](FCRequestConnection&, const std::optional<FCGraphValue>& result,
+                             const std::optional<fnd::Error>& error) {
+                   auto extended = weakSession.lock();
+                   const FCGraphObject* reply = result ? result->graphObject() : nullptr;
+                   if (!extended || error || !reply)
+                       return;
+                   const FCGraphValue token = reply->objectForKey("access_token");
+                   if (!token.isNull() && !(token.plainValue() && token.plainValue()->isString()))
+                       return;
+                   const std::optional<double> expiresAt = reply->realForKey("expires_at");
+                   if (!expiresAt || *expiresAt == 0)
+                       return;
+                   extended->refreshAccessToken(token.isNull() ? std::string() : token.plainValue()->string(),
+                                                fnd::Date::fromTimeIntervalSince1970(*expiresAt));
+               });
 }
 
 void FCRequestConnection::completeDeprecated(const fnd::Data* data, const fnd::Value& results,
@@ -343,8 +344,8 @@ void FCRequestConnection::completeDeprecated(const fnd::Data* data, const fnd::V
 
 std::string FCRequestConnection::description() const
 {
-    std::string text = fnd::format("<%@: %p, %d request(s): (\n", "FCRequestConnection",
-                                   static_cast<const void*>(this), static_cast<int>(requests_.size()));
+    std::string text = fnd::format("<%@: %p, %d request(s): (\n", "FCRequestConnection", static_cast<const void*>(this),
+                                   static_cast<int>(requests_.size()));
     for (size_t index = 0; index < requests_.size(); ++index)
         text += (index ? ",\n" : "") + requests_[index].description();
     return text + "\n)>";

@@ -94,9 +94,8 @@ public:
                                                                                  FCRequestHandler handler);
     static std::shared_ptr<FCRequestConnection> startWithGraphPath(std::string_view graphPath,
                                                                    FCRequestHandler handler);
-    static std::shared_ptr<FCRequestConnection> startForPostWithGraphPath(std::string_view graphPath,
-                                                                          FCGraphObject graphObject,
-                                                                          FCRequestHandler handler);
+    static std::shared_ptr<FCRequestConnection>
+    startForPostWithGraphPath(std::string_view graphPath, FCGraphObject graphObject, FCRequestHandler handler);
     static std::shared_ptr<FCRequestConnection> startWithGraphPath(std::string_view graphPath,
                                                                    const FCRequestParameters& parameters,
                                                                    std::string_view HTTPMethod,

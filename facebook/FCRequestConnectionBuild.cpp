@@ -39,8 +39,8 @@ bool passesImageByValue(std::string_view path)
 void processGraphObjectProperty(const std::string& key, const FCGraphValue& value, const PropertyAction& action,
                                 bool passByValue);
 
-void processGraphObjectProperties(const std::string& prefix, const FCGraphObject& object,
-                                  const PropertyAction& action, bool passByValue)
+void processGraphObjectProperties(const std::string& prefix, const FCGraphObject& object, const PropertyAction& action,
+                                  bool passByValue)
 {
     for (const std::string& subkey : object.keyEnumerator())
         processGraphObjectProperty(fnd::format("%@[%@]", prefix, subkey), object.objectForKey(subkey), action,
@@ -203,10 +203,9 @@ net::URLRequest FCRequestConnection::requestWithBatch(double timeout)
         }
         if (only.graphObject()) {
             const std::optional<fnd::URL> url = request.url();
-            processGraphObject(*only.graphObject(), url ? url->path() : std::string(),
-                               [&](const std::string& key, const std::string& text) {
-                                   body.appendFormField(key, text, bodyLogger);
-                               });
+            processGraphObject(
+                *only.graphObject(), url ? url->path() : std::string(),
+                [&](const std::string& key, const std::string& text) { body.appendFormField(key, text, bodyLogger); });
         }
     } else {
         const std::string appID = batchAppID();

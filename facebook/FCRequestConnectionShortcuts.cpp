@@ -7,8 +7,8 @@ std::shared_ptr<FCRequestConnection> FCRequestConnection::startForMeWithCompleti
     return FCRequest::requestForMe()->startWithCompletionHandler(std::move(handler));
 }
 
-std::shared_ptr<FCRequestConnection> FCRequestConnection::startForMyFriendsWithCompletionHandler(
-    FCRequestHandler handler)
+std::shared_ptr<FCRequestConnection>
+FCRequestConnection::startForMyFriendsWithCompletionHandler(FCRequestHandler handler)
 {
     return FCRequest::requestForMyFriends()->startWithCompletionHandler(std::move(handler));
 }
@@ -25,16 +25,17 @@ std::shared_ptr<FCRequestConnection> FCRequestConnection::startForPostStatusUpda
     return FCRequest::requestForPostStatusUpdate(message)->startWithCompletionHandler(std::move(handler));
 }
 
-std::shared_ptr<FCRequestConnection> FCRequestConnection::startForPostStatusUpdate(
-    std::string_view message, const std::optional<FCGraphValue>& place, const std::vector<FCGraphValue>& tags,
-    FCRequestHandler handler)
+std::shared_ptr<FCRequestConnection>
+FCRequestConnection::startForPostStatusUpdate(std::string_view message, const std::optional<FCGraphValue>& place,
+                                              const std::vector<FCGraphValue>& tags, FCRequestHandler handler)
 {
     return FCRequest::requestForPostStatusUpdate(message, place, tags)->startWithCompletionHandler(std::move(handler));
 }
 
-std::shared_ptr<FCRequestConnection> FCRequestConnection::startForPlacesSearchAtCoordinate(
-    double latitude, double longitude, int radiusInMeters, int resultsLimit, std::string_view searchText,
-    FCRequestHandler handler)
+std::shared_ptr<FCRequestConnection>
+FCRequestConnection::startForPlacesSearchAtCoordinate(double latitude, double longitude, int radiusInMeters,
+                                                      int resultsLimit, std::string_view searchText,
+                                                      FCRequestHandler handler)
 {
     return FCRequest::requestForPlacesSearchAtCoordinate(latitude, longitude, radiusInMeters, resultsLimit, searchText)
         ->startWithCompletionHandler(std::move(handler));

@@ -41,9 +41,8 @@ bool FCSession::handleOpenURLReauthorize(const std::map<std::string, std::string
     const fnd::Date expirationDate = expirationDateFromExpirationTimeString(parameters);
     auto check = std::make_shared<ReauthorizeCheck>();
     std::weak_ptr<FCSession> weakSelf = weak_from_this();
-    auto step = [check, weakSelf, token, expirationDate](FCRequestConnection&,
-                                                         const std::optional<FCGraphValue>& result,
-                                                         const std::optional<fnd::Error>&) {
+    auto step = [check, weakSelf, token, expirationDate](
+                    FCRequestConnection&, const std::optional<FCGraphValue>& result, const std::optional<fnd::Error>&) {
         const FCGraphObject* reply = result ? result->graphObject() : nullptr;
         if (reply) {
             if (std::optional<FCGraphObjectArray> data = reply->arrayForKey("data"))
@@ -73,8 +72,7 @@ bool FCSession::handleOpenURLReauthorize(const std::map<std::string, std::string
 
     auto connection = FCRequestConnection::init();
     connection->addRequest(FCRequest::initWithSession(shared_from_this(), "me"), step);
-    connection->addRequest(
-        FCRequest::initWithSession(nullptr, "me", {{"access_token", token}}, ""), step);
+    connection->addRequest(FCRequest::initWithSession(nullptr, "me", {{"access_token", token}}, ""), step);
     connection->addRequest(FCRequest::initWithSession(shared_from_this(), "me/permissions"), step);
     connection->start();
     return true;

@@ -95,9 +95,9 @@ void FCSettings::publishInstall(const std::optional<std::string>& appID)
         if ((!attributionID && !advertiserID) || !lastPing.isNull())
             return;
         FCRequest::initWithSession(nullptr, fnd::format("%@?fields=supports_attribution", identifier))
-            ->startWithCompletionHandler([identifier, key, attributionID, advertiserID](
-                                             FCRequestConnection&, const std::optional<FCGraphValue>& result,
-                                             const std::optional<fnd::Error>& error) {
+            ->startWithCompletionHandler([identifier, key, attributionID,
+                                          advertiserID](FCRequestConnection&, const std::optional<FCGraphValue>& result,
+                                                        const std::optional<fnd::Error>& error) {
                 try {
                     if (error)
                         return;  // tried again at the next launch

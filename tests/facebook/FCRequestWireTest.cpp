@@ -49,11 +49,13 @@ TEST_F(FCRequestWireTest, CannedRequestsWithoutAnOpenSessionSendNoToken)
     // Made but never opened: not the open active session.
     ASSERT_TRUE(FCSessionTokenCachingStrategy().cacheTokenInformation(cachedToken(0)));
     FCSession::setActiveSession(FCSession::init());
-    const std::shared_ptr<FCRequest> requests[] = {
-        FCRequest::requestForMe(), FCRequest::requestForMyFriends(), FCRequest::requestForGraphPath("me/albums"),
-        FCRequest::requestForPostStatusUpdate("hi"), FCRequest::requestForUploadPhoto(solidImage(2, 2)),
-        FCRequest::requestWithGraphPath("me/feed", {}, "POST"),
-        FCRequest::requestForPlacesSearchAtCoordinate(1, 2, 3, 4, "")};
+    const std::shared_ptr<FCRequest> requests[] = {FCRequest::requestForMe(),
+                                                   FCRequest::requestForMyFriends(),
+                                                   FCRequest::requestForGraphPath("me/albums"),
+                                                   FCRequest::requestForPostStatusUpdate("hi"),
+                                                   FCRequest::requestForUploadPhoto(solidImage(2, 2)),
+                                                   FCRequest::requestWithGraphPath("me/feed", {}, "POST"),
+                                                   FCRequest::requestForPlacesSearchAtCoordinate(1, 2, 3, 4, "")};
     for (const auto& request : requests) {
         EXPECT_FALSE(request->session()) << request->description();
         EXPECT_EQ(request->parameters().entries().front().first, "migration_bundle");
@@ -100,12 +102,12 @@ TEST_F(FCRequestWireTest, AnUploadIsWrittenByteForByte)
 
     const std::string b = kBoundary;
     std::string expected = "--" + b + "\r\n";
-    for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"migration_bundle", "fcclient:20121003"},
-             {"caption", "At the lake"},
-             {"format", "json"},
-             {"sdk", "ios"},
-             {"access_token", kToken}})
+    for (const auto& [key, value] :
+         std::vector<std::pair<std::string, std::string>>{{"migration_bundle", "fcclient:20121003"},
+                                                          {"caption", "At the lake"},
+                                                          {"format", "json"},
+                                                          {"sdk", "ios"},
+                                                          {"access_token", kToken}})
         expected += "Content-Disposition: form-data; name=\"" + key + "\"\r\n\r\n" + value + "\r\n--" + b + "\r\n";
     expected += "Content-Disposition: form-data; name=\"picture\"; filename=\"picture\"\r\n"
                 "Content-Type: image/png\r\n\r\n" +
@@ -120,7 +122,8 @@ TEST_F(FCRequestWireTest, DataGoesAsAnUnknownContentPart)
     body.appendWithKey("blob", fnd::Data{1, 2, 0, 3}, logger);
     body.appendWithKey("count", fnd::Value(12), logger);
     const std::string b = kBoundary;
-    EXPECT_EQ(text(body.data()), "--" + b +
+    EXPECT_EQ(text(body.data()),
+              "--" + b +
                   "\r\nContent-Disposition: form-data; name=\"blob\"; filename=\"blob\"\r\n"
                   "Content-Type: content/unknown\r\n\r\n" +
                   std::string("\x01\x02\x00\x03", 4) + "\r\n--" + b +
@@ -168,8 +171,7 @@ TEST_F(FCRequestWireTest, TwoRequestsTravelAsOneBatch)
     EXPECT_FALSE(entries[1].contains("name"));
     EXPECT_EQ(entries[0]["method"], fnd::Value("POST"));
     const std::string relative = entries[0]["relative_url"].string();
-    EXPECT_TRUE(relative.starts_with("me/photos?migration_bundle=fcclient%3A20121003&format=json&sdk=ios"))
-        << relative;
+    EXPECT_TRUE(relative.starts_with("me/photos?migration_bundle=fcclient%3A20121003&format=json&sdk=ios")) << relative;
     EXPECT_NE(relative.find(std::string("access_token=") + kToken), std::string::npos);
     EXPECT_EQ(entries[0]["attached_files"], fnd::Value("file0"));
     EXPECT_EQ(entries[1]["attached_files"], fnd::Value("file1"));
@@ -209,8 +211,9 @@ TEST_F(FCRequestWireTest, AGraphObjectIsFlattenedIntoTheBodyOrTheFormFields)
     // Only an action of the application's own takes the image by value.
     EXPECT_EQ(entries[0]["body"],
               fnd::Value("image=https%3A%2F%2Fx.test%2Fa.png&message=a%20b&place=123&tags[0]=1&tags[1]=2"));
-    EXPECT_EQ(entries[1]["body"], fnd::Value("image[url]=https%3A%2F%2Fx.test%2Fa.png&image[width]=10&message=a%20b&"
-                                             "place=123&tags[0]=1&tags[1]=2"));
+    EXPECT_EQ(entries[1]["body"],
+              fnd::Value("image[url]=https%3A%2F%2Fx.test%2Fa.png&image[width]=10&message=a%20b&"
+                         "place=123&tags[0]=1&tags[1]=2"));
 
     // One post sends the same as form fields.
     const Call call = runOne(FCRequest::initForPostWithSession(FCSession::activeSession(), "me/feed", statusObject()));
@@ -222,11 +225,12 @@ TEST_F(FCRequestWireTest, AGraphObjectIsFlattenedIntoTheBodyOrTheFormFields)
         if (part.name != "migration_bundle" && part.name != "format" && part.name != "sdk" &&
             part.name != "access_token")
             fields.emplace_back(part.name, text(part.data));
-    EXPECT_EQ(fields, (std::vector<std::pair<std::string, std::string>>{{"image", "https://x.test/a.png"},
-                                                                        {"message", "a b"},
-                                                                        {"place", "123"},
-                                                                        {"tags[0]", "1"},
-                                                                        {"tags[1]", "2"}}));
+    EXPECT_EQ(fields,
+              (std::vector<std::pair<std::string, std::string>>{{"image", "https://x.test/a.png"},
+                                                                {"message", "a b"},
+                                                                {"place", "123"},
+                                                                {"tags[0]", "1"},
+                                                                {"tags[1]", "2"}}));
     EXPECT_EQ(resultValue(call)["message"], fnd::Value("a b"));
 }
 
@@ -249,8 +253,9 @@ TEST_F(FCRequestWireTest, AConnectionThatCannotBeBuiltRaises)
         batch->start();
         ADD_FAILURE() << "a batch without an identifier started";
     } catch (const FCInvalidOperationException& exception) {
-        EXPECT_EQ(exception.reason(), "FCRequestConnection: At least one request in a batch must have an open "
-                                      "FCSession, or a default app ID must be specified.");
+        EXPECT_EQ(exception.reason(),
+                  "FCRequestConnection: At least one request in a batch must have an open "
+                  "FCSession, or a default app ID must be specified.");
     }
 }
 

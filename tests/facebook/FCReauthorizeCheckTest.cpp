@@ -66,8 +66,7 @@ TEST_F(FCReauthorizeCheckTest, ATokenOfAnotherUserIsRefused)
     auto session = openActiveSession();
     const ReauthorizeOutcome outcome = answer(session, kNewToken);
     ASSERT_TRUE(outcome.error);
-    EXPECT_EQ(outcome.error->userInfo[FCErrorLoginFailedReason],
-              fnd::Value(FCErrorReauthorizeFailedReasonWrongUser));
+    EXPECT_EQ(outcome.error->userInfo[FCErrorLoginFailedReason], fnd::Value(FCErrorReauthorizeFailedReasonWrongUser));
     EXPECT_EQ(session->state(), FCSessionStateOpen);
     EXPECT_EQ(session->accessToken(), kToken);
 }

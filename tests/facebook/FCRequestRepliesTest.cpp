@@ -105,7 +105,8 @@ TEST_F(FCRequestRepliesTest, FailedTransfersAndStatusesAreHTTPErrors)
         EXPECT_EQ(call.error->domain, FacebookSDKDomain);
         EXPECT_EQ(call.error->code, FCErrorHTTPError);
         const fnd::Value& inner = call.error->userInfo[FCErrorInnerErrorKey];
-        EXPECT_TRUE(inner["domain"].isString() && !inner["domain"].string().empty()) << call.error->userInfo.description();
+        EXPECT_TRUE(inner["domain"].isString() && !inner["domain"].string().empty())
+            << call.error->userInfo.description();
     }
 }
 
@@ -141,8 +142,8 @@ TEST_F(FCRequestRepliesTest, BadBatchRepliesGiveEachHandlerOneError)
             EXPECT_TRUE(log.contains("Expected 2 results, got 1")) << log.text();
         }
     }
-    const Calls mixed = replyToBatch(
-        R"([{"code": 200, "body": "{\"error_msg\": \"no\"}"}, {"code": 200, "body": "{\"id\": \"2\"}"}])");
+    const Calls mixed =
+        replyToBatch(R"([{"code": 200, "body": "{\"error_msg\": \"no\"}"}, {"code": 200, "body": "{\"id\": \"2\"}"}])");
     ASSERT_TRUE(mixed[0].error);
     EXPECT_EQ(statusOf(*mixed[0].error), 200);
     EXPECT_EQ(parsedOf(*mixed[0].error)["body"]["error_msg"], fnd::Value("no"));

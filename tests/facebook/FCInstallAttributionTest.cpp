@@ -45,14 +45,8 @@ protected:
         svc::setClassExistsOverrideForTesting([](std::string_view name) { return name == "ASIdentifierManager"; });
         svc::AdvertisingIdentifier::setAdvertisingIdentifierForTesting(kAdvertiserID);
     }
-    std::vector<FacebookFakeService::Request> queries() const
-    {
-        return graphRequests(appPath());
-    }
-    std::vector<FacebookFakeService::Request> posts() const
-    {
-        return graphRequests(activitiesPath());
-    }
+    std::vector<FacebookFakeService::Request> queries() const { return graphRequests(appPath()); }
+    std::vector<FacebookFakeService::Request> posts() const { return graphRequests(activitiesPath()); }
     static bool recorded() { return !fnd::UserDefaults::standard().objectForKey(pingKey()).isNull(); }
     // Turns the loop past the report's delay (without a report to wait for).
     static void passTheDelay()
@@ -107,8 +101,7 @@ TEST_F(FCInstallAttributionTest, ASupportedApplicationGetsOneReport)
 TEST_F(FCInstallAttributionTest, AnUnsupportedApplicationIsRecordedWithoutAPost)
 {
     giveAdvertisingIdentifier();
-    fake->script(FacebookFakeService::kGraphName, appPath(),
-                 Reply{.body = R"({"supports_attribution": false})"});
+    fake->script(FacebookFakeService::kGraphName, appPath(), Reply{.body = R"({"supports_attribution": false})"});
     FCSettings::autoPublishInstall(std::nullopt);
     ASSERT_TRUE(runUntil([&] { return recorded(); }));
     EXPECT_EQ(queries().size(), 1u);
@@ -132,8 +125,7 @@ TEST_F(FCInstallAttributionTest, AFailedPostTriesAgainAndAFailedQueryWaitsForThe
 
     fnd::UserDefaults::standard().removeObjectForKey(pingKey());
     FCSettings::resetInstallPublishingForTesting();
-    fake->script(FacebookFakeService::kGraphName, appPath(),
-                 Reply{.status = 500});
+    fake->script(FacebookFakeService::kGraphName, appPath(), Reply{.status = 500});
     FCSettings::autoPublishInstall(std::nullopt);
     ASSERT_TRUE(runUntil([&] { return queries().size() == 3; }));
     passTheDelay();

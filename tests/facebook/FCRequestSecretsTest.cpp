@@ -21,8 +21,8 @@ TEST_F(FCRequestSecretsTest, NoTokenIsLoggedWhileOnlyTokensAreHidden)
 
     // An upload on a session due for extension: the new token comes in the reply.
     auto session = openActiveSession(2 * kDay);
-    fake->setExtensionReply(
-        kToken, fnd::Value::dictionary({{"access_token", kExtendedToken}, {"expires_at", 1900000000}}));
+    fake->setExtensionReply(kToken,
+                            fnd::Value::dictionary({{"access_token", kExtendedToken}, {"expires_at", 1900000000}}));
     Calls upload;
     auto connection = FCRequestConnection::init();
     auto request = FCRequest::requestForUploadPhoto(solidImage(4, 4));

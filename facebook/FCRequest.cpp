@@ -5,7 +5,6 @@
 
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"
-#include "foundation/StringUtils.h"
 
 FCRequest::FCRequest(PrivateTag, std::shared_ptr<FCSession> session, std::optional<std::string> graphPath,
                      const FCRequestParameters& parameters, std::string_view HTTPMethod)

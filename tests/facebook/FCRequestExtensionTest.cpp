@@ -89,8 +89,7 @@ TEST_F(FCRequestExtensionTest, AnExtensionReplyWithoutAUsableExpiryOrTokenChange
         EXPECT_EQ(session->accessToken(), kToken);
         EXPECT_EQ(session->expirationDate(), expiryBefore);
         EXPECT_EQ(FCSessionTokenCachingStrategy().fetchTokenInformation(), cachedBefore);
-        FCSession::resetForTesting();
-        FCSession::setDefaultAppID(FacebookFakeService::kAppID);
+        startOver();
     }
     EXPECT_EQ(graphRequests("/").size(), 3u);
 }
@@ -102,16 +101,14 @@ TEST_F(FCRequestExtensionTest, AFullConnectionOrARestCallGetsNoExtension)
     ASSERT_EQ(graphRequests("/").size(), 1u);
     EXPECT_EQ(batchEntries(graphRequests("/")[0]).count(), 50u);
 
-    FCSession::resetForTesting();
-    FCSession::setDefaultAppID(FacebookFakeService::kAppID);
+    startOver();
     openActiveSession(2 * kDay);
     ASSERT_EQ(runMe(50).size(), 50u);
     ASSERT_EQ(graphRequests("/").size(), 2u);
     EXPECT_EQ(batchEntries(graphRequests("/")[1]).count(), 50u);
 
     // A REST call on a due session goes alone.
-    FCSession::resetForTesting();
-    FCSession::setDefaultAppID(FacebookFakeService::kAppID);
+    startOver();
     auto session = openActiveSession(2 * kDay);
     const Call rest = runOne(FCRequest::initWithSessionRestMethod(session, "auth.extendSSOAccessToken", {}, ""));
     EXPECT_FALSE(rest.error);

@@ -176,8 +176,7 @@ TEST_F(FCRequestRepliesTest, AnInvalidTokenClosesTheSessionBeforeTheHandlerRuns)
         EXPECT_EQ(calls[0].error->code, FCErrorHTTPError);
         EXPECT_EQ(statusOf(*calls[0].error), 400);
         EXPECT_EQ(parsedOf(*calls[0].error)["body"]["error"]["code"], fnd::Value(code));
-        FCSession::resetForTesting();
-        FCSession::setDefaultAppID(FacebookFakeService::kAppID);
+        startOver();
     }
 }
 

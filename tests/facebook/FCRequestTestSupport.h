@@ -14,6 +14,8 @@
 
 #include "support/loopback/FacebookFakeService.h"
 
+#include "FCSessionTestSupport.h"
+
 #include "graphics/Bitmap.h"
 #include "graphics/Image.h"
 
@@ -107,7 +109,7 @@ protected:
     {
         fake = FacebookFakeService::start();
         reset();
-        FCSession::setDefaultAppID(FacebookFakeService::kAppID);
+        startOver();
         FCSettings::setShouldAutoPublishInstall(false);
     }
     void TearDown() override
@@ -118,13 +120,14 @@ protected:
     }
     static void reset()
     {
-        FCSession::resetForTesting();
-        FCSessionTokenCachingStrategy().clearToken();
-        FCSessionTokenCachingStrategy::resetDefaultInstanceForTesting();
-        FCSettings::setLoggingBehavior({});
-        FCLogger::resetForTesting();
-        FCDataDiskCache::resetSharedCacheForTesting();
+        session_test::resetClientState();
         FCURLConnection::resetCDNSuffixesForTesting();
+    }
+    // No session any more, the fake's identifier the default one.
+    static void startOver()
+    {
+        FCSession::resetForTesting();
+        FCSession::setDefaultAppID(FacebookFakeService::kAppID);
     }
 
     // The active session, open on a cached token refreshed `age` ago (not

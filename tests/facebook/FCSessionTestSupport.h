@@ -72,6 +72,18 @@ inline fnd::Value::Dictionary cachedToken(std::vector<std::string> permissions =
     return information;
 }
 
+// The client's class-wide state as a fresh process has it: no active
+// session, no default identifier, no cached token, nothing logged.
+inline void resetClientState()
+{
+    FCSession::resetForTesting();
+    FCSessionTokenCachingStrategy().clearToken();
+    FCSessionTokenCachingStrategy::resetDefaultInstanceForTesting();
+    FCSettings::setLoggingBehavior({});
+    FCLogger::resetForTesting();
+    FCDataDiskCache::resetSharedCacheForTesting();
+}
+
 // Every test starts as a fresh process would: no active session, no default
 // identifier, no cached token, nothing logged, the clock at kNow.
 class SessionTest : public testing::Test {
@@ -87,15 +99,7 @@ protected:
         reset();
         fnd::Date::setNowForTesting({});
     }
-    static void reset()
-    {
-        FCSession::resetForTesting();
-        FCSessionTokenCachingStrategy().clearToken();
-        FCSessionTokenCachingStrategy::resetDefaultInstanceForTesting();
-        FCSettings::setLoggingBehavior({});
-        FCLogger::resetForTesting();
-        FCDataDiskCache::resetSharedCacheForTesting();
-    }
+    static void reset() { resetClientState(); }
 
     static void seedCache(const fnd::Value::Dictionary& information = cachedToken())
     {

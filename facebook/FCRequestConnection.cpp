@@ -245,10 +245,13 @@ void FCRequestConnection::completeWithResults(const fnd::Value& results,
 void FCRequestConnection::keepSessionHealthy(const std::shared_ptr<FCSession>& session, const fnd::Error& error,
                                              size_t index)
 {
+    // The whole reply (one request, or a failed batch) holds this request's
+    // result at its index; a batch entry's own error holds just that result,
+    // so that a dead token found inside a batch closes its session too.
     const fnd::Value* parsed = error.userInfo.find(FCErrorParsedJSONResponseKey);
-    if (!parsed || !parsed->isArray() || index >= parsed->count())
+    if (!parsed || (parsed->isArray() && index >= parsed->count()))
         return;
-    const fnd::Value& element = (*parsed)[index];
+    const fnd::Value& element = parsed->isArray() ? (*parsed)[index] : *parsed;
     const fnd::Value* body = element.isDictionary() ? element.find("body") : nullptr;
     const fnd::Value* serviceError = body && body->isDictionary() ? body->find("error") : nullptr;
     const fnd::Value* code = serviceError && serviceError->isDictionary() ? serviceError->find("code") : nullptr;

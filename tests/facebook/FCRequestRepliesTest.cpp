@@ -152,9 +152,14 @@ TEST_F(FCRequestRepliesTest, BadBatchRepliesGiveEachHandlerOneError)
 
 TEST_F(FCRequestRepliesTest, AnInvalidTokenClosesTheSessionBeforeTheHandlerRuns)
 {
-    for (const int code : {190, 2500}) {
-        SCOPED_TRACE(code);
-        auto session = openActiveSession(0, kToken + std::to_string(code));
+    // A session due for extension sends "me" inside a batch.
+    const struct {
+        int code;
+        double age;
+    } cases[] = {{190, 0}, {2500, 0}, {190, 2 * kDay}};
+    for (const auto& [code, age] : cases) {
+        SCOPED_TRACE(testing::Message() << code << " at " << age);
+        auto session = openActiveSession(age, kToken + std::to_string(code) + (age ? "due" : ""));
         fake->revokeToken(session->accessToken(), code);
         std::optional<FCSessionState> stateSeen;
         fnd::Value cacheSeen;

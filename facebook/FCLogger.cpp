@@ -144,6 +144,39 @@ void FCLogger::registerStringToReplace(std::string_view text, std::string_view r
     tables.replacements.emplace_back(text, replacement);
 }
 
+void FCLogger::registerTokenToOmitFromLog(std::string_view token)
+{
+    if (!token.empty() && !FCSettings::isLoggingBehaviorEnabled(FCLoggingBehaviorAccessTokens))
+        registerStringToReplace(token, "ACCESS_TOKEN_REMOVED");
+}
+
+void FCLogger::registerTokensInReply(std::string_view text)
+{
+    if (!FCSettings::isAnyLoggingBehaviorEnabled())
+        return;
+    static constexpr std::string_view kKey = "access_token";
+    // After the key: its closing quote, escaped or not, the colon, and the
+    // value's opening quote; the token runs to the next quote or backslash.
+    auto skip = [&](size_t at, std::string_view characters) {
+        while (at < text.size() && characters.find(text[at]) != std::string_view::npos)
+            ++at;
+        return at;
+    };
+    for (size_t at = text.find(kKey); at != std::string_view::npos; at = text.find(kKey, at + 1)) {
+        size_t value = skip(at + kKey.size(), "\\\"");
+        const size_t colon = skip(value, " \t\r\n");
+        if (colon >= text.size() || text[colon] != ':')
+            continue;
+        const size_t quote = skip(colon + 1, " \t\r\n\\");
+        if (quote >= text.size() || text[quote] != '"')
+            continue;  // not a string: nothing a token could be
+        value = quote + 1;
+        const size_t end = text.find_first_of("\"\\", value);
+        if (end != std::string_view::npos && end > value)
+            registerTokenToOmitFromLog(text.substr(value, end - value));
+    }
+}
+
 void FCLogger::resetForTesting()
 {
     LoggerTables& tables = loggerTables();

@@ -67,6 +67,13 @@ public:
     // From now on `text` is written as `replacement` (an access token as
     // "ACCESS_TOKEN_REMOVED"); recorded only while some behaviour is enabled.
     static void registerStringToReplace(std::string_view text, std::string_view replacement);
+    // From now on the token is written as "ACCESS_TOKEN_REMOVED", unless
+    // "include_access_tokens" is enabled.
+    static void registerTokenToOmitFromLog(std::string_view token);
+    // Registers every token a reply's text names under an "access_token"
+    // key, also inside JSON texts nested as strings (a batch's bodies), so
+    // that no entry writes a token the client has not registered yet.
+    static void registerTokensInReply(std::string_view text);
 
     // Back to a fresh process: serial numbers from 1111, no replacements,
     // no start times.

@@ -13,6 +13,7 @@
 #include "foundation/Value.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -170,6 +171,19 @@ public:
     bool shouldExtendAccessToken();
     // Takes an extended token (empty: keep the current one) and its expiry.
     void refreshAccessToken(std::string_view token, fnd::Date expirationDate);
+
+    // --- Reauthorisation reply
+    // The reply to a pending reauthorisation, its parameters already read
+    // from the callback address: without a token the reauthorisation fails
+    // as cancelled; with one, the service is asked who the old and the new
+    // token belong to and what the new one may do, and the reauthorisation
+    // completes only when both are the same user ("WrongUser" otherwise).
+    bool handleOpenURLReauthorize(const std::map<std::string, std::string, std::less<>>& parameters,
+                                  const std::optional<std::string>& accessToken);
+    // Takes the token of a completed reauthorisation (permissions: the new
+    // ones, when known) and tells the reauthorisation handler.
+    void completeReauthorizeWithAccessToken(std::string_view accessToken, fnd::Date expirationDate,
+                                            const std::optional<Permissions>& permissions);
 
     // --- Observing: `observer` is called before and after each change of `key`.
     [[nodiscard]] FCSessionObservation addObserver(std::string_view key, FCSessionObserverList::Observer observer);

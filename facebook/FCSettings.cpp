@@ -16,8 +16,6 @@ EnabledBehaviors& enabledBehaviors()
     return enabled;
 }
 
-std::atomic<unsigned> autoPublishInstallCalls{0};
-
 }  // namespace
 
 FCSettings::BehaviorSet FCSettings::loggingBehavior()
@@ -47,7 +45,3 @@ bool FCSettings::isAnyLoggingBehaviorEnabled()
     std::lock_guard guard(enabled.lock);
     return !enabled.names.empty();
 }
-
-void FCSettings::autoPublishInstall(const std::optional<std::string>&) { ++autoPublishInstallCalls; }
-
-unsigned FCSettings::autoPublishInstallCallCountForTesting() { return autoPublishInstallCalls.load(); }

@@ -25,11 +25,28 @@ public:
     static bool isLoggingBehaviorEnabled(std::string_view behavior);
     static bool isAnyLoggingBehaviorEnabled();
 
-    // Reports the application's installation to the service once, for the
-    // identifier or the configured one. Nothing is reported yet; every new
-    // login session and every transfer calls it, so the report can come
-    // without touching them.
+    // --- The install report: once per installation the service is told
+    // that the application was installed, with the device's advertising
+    // identifier and the attribution id the Facebook application left on the
+    // pasteboard "fb_app_attribution", when the service supports it for the
+    // application. The date of the report is kept in the user defaults.
+    static constexpr std::string_view kLastAttributionPingKeyFormat = "com.vorteska.fcclient:lastAttributionPing%@";
+    static constexpr std::string_view kAttributionPasteboardName = "fb_app_attribution";
+
+    // Whether creating a session or a transfer triggers the report; true at start.
+    static bool shouldAutoPublishInstall();
+    static void setShouldAutoPublishInstall(bool autoPublish);
+    // The first call of a launch (while the flag is on) schedules
+    // publishInstall 0.1 s later on the calling thread's run loop; a report
+    // whose post failed lets the next call schedule it again.
     static void autoPublishInstall(const std::optional<std::string>& appID);
+    // Asks the service whether it takes install reports for the identifier
+    // (the session's default one when none), then posts the report, unless
+    // one was recorded or there is nothing to report. Network failures end
+    // the attempt silently; nothing is shown.
+    static void publishInstall(const std::optional<std::string>& appID);
     // How often autoPublishInstall was called in this process.
     static unsigned autoPublishInstallCallCountForTesting();
+    // A new launch: the guard open, the flag on.
+    static void resetInstallPublishingForTesting();
 };

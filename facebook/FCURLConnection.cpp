@@ -161,6 +161,10 @@ void FCURLConnection::logEnd(const std::optional<fnd::Error>& error,
     }
     const std::string mimeType = response && response->MIMEType() ? *response->MIMEType() : std::string();
     const size_t size = data ? data->size() : 0;
+    // The body may be written below: a token it hands out (an extended one)
+    // must be hidden before anything registers it for the client's own use.
+    if (data)
+        FCLogger::registerTokensInReply(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
     FCLogger logger(FCLoggingBehaviorFCURLConnections);
     logger.appendFormat("FCURLConnection <#%d>:\n  Duration: %lu msec\nResponse Size: %d kB\n  MIME type: %@\n",
                         loggerSerialNumber_, nowInMilliseconds() - requestStartTime_, size / 1024, mimeType);

@@ -23,11 +23,11 @@ class FCLoginDialogSessionTest : public testing_support::ScreenTest {
 protected:
     void SetUp() override
     {
-        resetClassWideState();
+        resetClientState();
         FCSession::setDefaultAppID(kAppID);
         driver.window();
     }
-    void TearDown() override { resetClassWideState(); }
+    void TearDown() override { resetClientState(); }
 
     std::shared_ptr<FCSession>
     dialogLogin(const HandlerLog& log, FCSessionLoginBehavior behavior = FCSessionLoginBehaviorWithFallbackToWebView,

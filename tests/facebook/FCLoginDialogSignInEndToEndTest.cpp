@@ -24,7 +24,7 @@ class FCLoginDialogSignInEndToEndTest : public testing_support::ScreenTest {
 protected:
     void SetUp() override
     {
-        resetClassWideState();
+        resetClientState();
         FCSession::setDefaultAppID(FacebookFakeService::kAppID);
         service = FacebookFakeService::start();
         ASSERT_NE(service, nullptr);
@@ -33,7 +33,7 @@ protected:
     void TearDown() override
     {
         service.reset();
-        resetClassWideState();
+        resetClientState();
     }
     bool waitFor(const std::function<bool()>& condition, double seconds = 30)
     {

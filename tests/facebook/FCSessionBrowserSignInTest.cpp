@@ -23,7 +23,7 @@ class FCSessionBrowserSignInTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        resetClassWideState();
+        resetClientState();
         FCSession::setDefaultAppID(FacebookFakeService::kAppID);
         service = FacebookFakeService::start();
         ASSERT_NE(service, nullptr);
@@ -31,7 +31,7 @@ protected:
     void TearDown() override
     {
         service.reset();
-        resetClassWideState();
+        resetClientState();
     }
     // Opens with `behavior` and waits until the handler has heard.
     std::shared_ptr<FCSession> signIn(const HandlerLog& log, FCSessionLoginBehavior behavior)

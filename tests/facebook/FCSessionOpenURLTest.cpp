@@ -34,7 +34,7 @@ protected:
     // For the next case of a table: nothing cached from the last one.
     static void startAfresh()
     {
-        resetClassWideState();
+        resetClientState();
         FCSession::setDefaultAppID(kAppID);
     }
     // A session whose login waits for the browser's reply.

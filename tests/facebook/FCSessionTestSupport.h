@@ -72,8 +72,9 @@ inline fnd::Value::Dictionary cachedToken(std::vector<std::string> permissions =
     return information;
 }
 
-// No active session, no default identifier, no cached token, no logging.
-inline void resetClassWideState()
+// The client's class-wide state as a fresh process has it: no active
+// session, no default identifier, no cached token, nothing logged.
+inline void resetClientState()
 {
     FCSession::resetForTesting();
     FCSessionTokenCachingStrategy().clearToken();
@@ -98,7 +99,7 @@ protected:
         reset();
         fnd::Date::setNowForTesting({});
     }
-    static void reset() { resetClassWideState(); }
+    static void reset() { resetClientState(); }
 
     static void seedCache(const fnd::Value::Dictionary& information = cachedToken())
     {

@@ -136,7 +136,7 @@ TEST_F(FacebookFakeServiceTest, TheGraphHostRedirectsToTheObjectOnTheContentNetw
 TEST_F(FacebookFakeServiceTest, EachRequestIsLoggedParsed)
 {
     auto request = requestFor(fake->url(FacebookFakeService::kGraphName,
-                                        "/me/feed?a=1&b=x%26y%3Dz&c=%E2%82%AC&a=2&empty=&plus=1%2B1&control=a%01b"));
+                                        "/me/notes?a=1&b=x%26y%3Dz&c=%E2%82%AC&a=2&empty=&plus=1%2B1&control=a%01b"));
     request.setHTTPMethod("POST");
     request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "Content-Type");
     request.setValueForHTTPHeaderField("session=abc; theme=dark", "Cookie");
@@ -153,7 +153,7 @@ TEST_F(FacebookFakeServiceTest, EachRequestIsLoggedParsed)
     EXPECT_EQ(first.method, "POST");
     EXPECT_EQ(first.host, FacebookFakeService::kGraphName);
     EXPECT_EQ(first.authority, fake->authority(FacebookFakeService::kGraphName));
-    EXPECT_EQ(first.path, "/me/feed");
+    EXPECT_EQ(first.path, "/me/notes");
     EXPECT_EQ(first.query,
               (Pairs{{"a", "1"},
                      {"b", "x&y=z"},
@@ -168,7 +168,7 @@ TEST_F(FacebookFakeServiceTest, EachRequestIsLoggedParsed)
     EXPECT_EQ(first.cookies, (std::map<std::string, std::string>{{"session", "abc"}, {"theme", "dark"}}));
     EXPECT_EQ(first.header("x-client"), "kestrova-test");
     EXPECT_EQ(first.status, 404);
-    EXPECT_EQ(first.route, std::string(FacebookFakeService::kGraphName) + "/me/feed");
+    EXPECT_EQ(first.route, std::string(FacebookFakeService::kGraphName) + "/me/notes");
     EXPECT_EQ(first.hit, 1);
     EXPECT_EQ(logged[1].hit, 2);
 }
@@ -244,7 +244,7 @@ TEST_F(FacebookFakeServiceTest, ScriptedRepliesThenTheRoutesOwnAgain)
 
 TEST_F(FacebookFakeServiceTest, AScriptMakesARouteOfItsOwn)
 {
-    const std::string name = FacebookFakeService::kGraphName, path = "/me";
+    const std::string name = FacebookFakeService::kGraphName, path = "/me/notes";
     EXPECT_EQ(load(fake->url(name, path)).response->statusCode(), 404);
     fake->script(name, path, {.contentType = "text/javascript", .body = R"({"id":"4"})"});
     auto scripted = load(fake->url(name, path));

@@ -282,4 +282,37 @@ int FacebookFakeService::hitCount(const std::string& name, const std::string& pa
     return static_cast<int>(requestsTo(name, path).size());
 }
 
+// --- Graph and REST
+
+void FacebookFakeService::setGraphTableEntry(const char* table, const std::string& token, fnd::Value value)
+{
+    fnd::Value entries = graphTables_[table].isDictionary() ? graphTables_[table] : fnd::Value::dictionary();
+    entries.set(token, std::move(value));
+    graphTables_.set(table, std::move(entries));
+    const std::string folder = folder_ + "/graph";
+    std::filesystem::create_directories(folder);
+    // Written whole under a temporary name: the service reads it at every call.
+    if (auto written = fnd::PropertyList::writePropertyList(graphTables_, folder + "/tables.plist"); !written)
+        throw std::runtime_error("cannot write the fake's Graph tables: " + written.error().localizedDescription());
+}
+
+void FacebookFakeService::setGraphUser(const std::string& token, const GraphUser& user)
+{
+    fnd::Value::Array permissions(user.permissions.begin(), user.permissions.end());
+    setGraphTableEntry(
+        "users", token,
+        fnd::Value::dictionary(
+            {{"id", user.id}, {"name", user.name}, {"permissions", fnd::Value(std::move(permissions))}}));
+}
+
+void FacebookFakeService::revokeToken(const std::string& token, int code)
+{
+    setGraphTableEntry("revoked", token, code);
+}
+
+void FacebookFakeService::setExtensionReply(const std::string& token, const fnd::Value& reply)
+{
+    setGraphTableEntry("extended", token, reply);
+}
+
 }  // namespace testing_support

@@ -160,6 +160,19 @@ public:
     std::vector<Request> requestsTo(const std::string& name, const std::string& path) const;
     int hitCount(const std::string& name, const std::string& path) const;
 
+    // --- Graph and REST: the service's users by token (see fake_facebook.py).
+    // A token named nowhere is the default user's ("100001", "Test User").
+    struct GraphUser {
+        std::string id, name;
+        std::vector<std::string> permissions{"installed", "basic_info"};
+    };
+    static constexpr const char* kDefaultUserID = "100001";
+    void setGraphUser(const std::string& token, const GraphUser& user);
+    // Calls with the token answer 400 with that code (190, 2500) from now on.
+    void revokeToken(const std::string& token, int code = 190);
+    // What auth.extendSSOAccessToken answers for the token, as a dictionary.
+    void setExtensionReply(const std::string& token, const fnd::Value& reply);
+
     // The service's output, for failure messages.
     std::string log() const { return process_->log(); }
 
@@ -171,6 +184,8 @@ private:
     std::string folder_;
     std::optional<std::string> previousSettings_;
     std::unique_ptr<ServerProcess> process_;
+    fnd::Value graphTables_ = fnd::Value::dictionary();
+    void setGraphTableEntry(const char* table, const std::string& token, fnd::Value value);
 };
 
 }  // namespace testing_support

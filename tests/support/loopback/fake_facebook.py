@@ -34,6 +34,8 @@ Built-in routes:
   any host         /dialog/oauth?...&redirect_uri=fb<APPID>[suffix]://authorize
                                               the browser sign-in: 302 to that
                                               address + "#access_token=T2&expires_in=5183999"
+  graph.fb.test, api.fb.test: the Graph and REST calls, see "Graph and REST"
+                                              below
 Anything else is 404 with an HTML page, unless scripted.
 
 Every route can be scripted through the files of its folder,
@@ -384,6 +386,175 @@ def write_record(record):
     os.rename(temporary, os.path.join(REQUESTS, name))
 
 
+# --- Graph and REST ---------------------------------------------------------
+#
+# The calls of the client's requests, answered as the service does: JSON as
+# text/javascript, errors as {"error": {"message", "type", "code"}} with 400.
+# The token is the "access_token" of the query, the form or a multipart
+# field. FOLDER/graph/tables.plist (written by the test, read at each call)
+# holds {"users": {token: {"id", "name", "permissions": [...]}},
+# "revoked": {token: code}, "extended": {token: {...}}}: a token it does not
+# name is the default user's, a revoked one answers its code (190 or 2500),
+# and "extended" is what auth.extendSSOAccessToken answers for a token (by
+# default a new token, "<token>-extended", for 60 days). No token at all is
+# code 2500.
+#   graph  GET  /me, /me/friends, /me/permissions
+#          POST /me/photos (the "picture" PNG is decoded; its size answered),
+#               /me/feed, /<app>/activities (answers true)
+#          GET  /<app> ("supports_attribution" true)
+#          POST /  a batch: each entry of the "batch" field dispatched to the
+#               calls above (its attached files from the body's parts)
+#   rest   GET  /method/auth.extendSSOAccessToken
+DEFAULT_USER = {"id": "100001", "name": "Test User", "permissions": ["installed", "basic_info"]}
+FRIENDS = [{"id": "200001", "name": "Ada Friend", "username": "ada", "first_name": "Ada", "last_name": "Friend"},
+           {"id": "200002", "name": "Bo Friend", "username": "bo", "first_name": "Bo", "last_name": "Friend"}]
+JSON_TYPE = "text/javascript; charset=UTF-8"
+
+
+def graph_tables():
+    try:
+        with open(os.path.join(FOLDER, "graph", "tables.plist"), "rb") as f:
+            return plistlib.load(f)
+    except (FileNotFoundError, plistlib.InvalidFileException):
+        return {}
+
+
+def json_reply(value, status=200):
+    return {"status": status, "content_type": JSON_TYPE, "body": json.dumps(value).encode()}
+
+
+def graph_error(code, message, status=400):
+    return json_reply({"error": {"message": message, "type": "OAuthException", "code": code}}, status)
+
+
+def png_size(data):
+    """The size of a PNG whose pixels decode, else None."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    at, idat, width, height, colour, depth = 8, b"", 0, 0, 0, 0
+    while at + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        chunk = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", chunk[:10])
+        elif kind == b"IDAT":
+            idat += chunk
+        at += 12 + length
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}.get(colour)
+    if not width or not height or channels is None:
+        return None
+    try:
+        pixels = zlib.decompress(idat)
+    except zlib.error:
+        return None
+    row = (width * channels * depth + 7) // 8 + 1
+    return (width, height) if len(pixels) == row * height else None
+
+
+def graph_call(host, method, path, params, files):
+    """The reply of one Graph or REST call, or None when it is none of them."""
+    tables = graph_tables()
+    token = params.get("access_token")
+
+    def user():
+        if token is None:
+            return None, graph_error(2500, "An active access token must be used to query information about the "
+                                           "current user.")
+        revoked = tables.get("revoked", {}).get(token)
+        if revoked is not None:
+            return None, graph_error(revoked, "Error validating access token: the session has been invalidated.")
+        return tables.get("users", {}).get(token, DEFAULT_USER), None
+
+    app = tables.get("app_id", "350685531728")
+    if host == "api.fb.test" and path == "/method/auth.extendSSOAccessToken":
+        who, failure = user()
+        if failure:
+            return failure
+        default = {"access_token": token + "-extended", "expires_at": int(time.time()) + 60 * 86400}
+        return json_reply(tables.get("extended", {}).get(token, default))
+    if host != "graph.fb.test":
+        return None
+    if path == "/me" and method == "GET":
+        who, failure = user()
+        return failure or json_reply({"id": who["id"], "name": who["name"]})
+    if path == "/me/friends" and method == "GET":
+        who, failure = user()
+        return failure or json_reply({"data": FRIENDS})
+    if path == "/me/permissions" and method == "GET":
+        who, failure = user()
+        return failure or json_reply({"data": [{name: 1 for name in who.get("permissions", [])}]})
+    if path == "/me/photos" and method == "POST":
+        who, failure = user()
+        if failure:
+            return failure
+        size = png_size(files.get("picture", b""))
+        if size is None:
+            return graph_error(324, "Requires upload file")
+        return json_reply({"id": "300001", "post_id": who["id"] + "_300001", "width": size[0], "height": size[1],
+                           "caption": params.get("caption", "")})
+    if path == "/me/feed" and method == "POST":
+        who, failure = user()
+        return failure or json_reply({"id": who["id"] + "_400001", "message": params.get("message", "")})
+    if path == "/" + app and method == "GET":
+        return json_reply({"id": app, "supports_attribution": True})
+    if path == "/%s/activities" % app and method == "POST":
+        return {"status": 200, "content_type": JSON_TYPE, "body": b"true"}
+    return None
+
+
+def call_fields(query, content_type, parameters, body):
+    """The parameters ({name: last value}) and files ({name: bytes}) of a call."""
+    params = dict(pairs(query))
+    files = {}
+    if content_type == "application/x-www-form-urlencoded":
+        params.update(pairs(body.decode("utf-8", "replace")))
+    elif content_type.startswith("multipart/") and parameters.get("boundary"):
+        for part in multipart(body, parameters["boundary"]):
+            if "filename" in part:
+                files[part["name"]] = part["data"]
+            else:
+                params[part["name"]] = part["data"].decode("utf-8", "replace")
+    return params, files
+
+
+def batch_call(params, files):
+    try:
+        entries = json.loads(params.get("batch", ""))
+    except ValueError:
+        return graph_error(100, "The batch parameter must be a JSON array")
+    if not isinstance(entries, list):
+        return graph_error(100, "The batch parameter must be a JSON array")
+    results = []
+    for entry in entries:
+        relative = urllib.parse.urlsplit("/" + str(entry.get("relative_url", "")).lstrip("/"))
+        host = "api.fb.test" if relative.path.startswith("/method/") else "graph.fb.test"
+        entry_params = dict(pairs(relative.query))
+        entry_params.update(pairs(entry.get("body", "")))
+        entry_files = {}
+        for name in filter(None, str(entry.get("attached_files", "")).split(",")):
+            if name in files:
+                entry_files[name] = files[name]
+        if len(entry_files) == 1:  # one attachment stands for the call's picture
+            entry_files["picture"] = next(iter(entry_files.values()))
+        reply = graph_call(host, str(entry.get("method", "GET")).upper(), relative.path, entry_params, entry_files)
+        if reply is None:
+            reply = graph_error(803, "Unknown path components: " + relative.path, 404)
+        results.append({"code": reply["status"], "headers": [{"name": "Content-Type", "value": JSON_TYPE}],
+                        "body": reply["body"].decode("utf-8", "replace")})
+    return json_reply(results)
+
+
+def graph_route(method, host, url, headers, body):
+    """The route's own reply for the Graph and REST hosts, or None."""
+    if host not in ("graph.fb.test", "api.fb.test"):
+        return None
+    content_type, parameters = header_parameters(headers.get("Content-Type", ""))
+    params, files = call_fields(url.query, content_type, parameters, body)
+    if host == "graph.fb.test" and url.path == "/" and method == "POST":
+        return batch_call(params, files)
+    return graph_call(host, method, url.path, params, files)
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     def setup(self):
         # The handshake runs on the connection's own thread.
@@ -419,7 +590,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.read_body()
         folder = route_folder(key)
         script = scripted(folder)
-        own = browser_sign_in(url.path, url.query) or built_in(host, url.path)
+        own = browser_sign_in(url.path, url.query) or built_in(host, url.path) \
+            or graph_route(self.command, host, url, self.headers, body)
         if own is None:
             own = login_route(host, url.path, pairs(url.query))
         if own is None:  # a route only its script makes: from an empty 200, else none

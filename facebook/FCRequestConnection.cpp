@@ -255,8 +255,15 @@ void FCRequestConnection::keepSessionHealthy(const std::shared_ptr<FCSession>& s
     const fnd::Value* body = element.isDictionary() ? element.find("body") : nullptr;
     const fnd::Value* serviceError = body && body->isDictionary() ? body->find("error") : nullptr;
     const fnd::Value* code = serviceError && serviceError->isDictionary() ? serviceError->find("code") : nullptr;
+    const bool systemAccountLogin = session->loginType() == FCSessionLoginTypeSystemAccount;
+    // The account store's credentials went stale with the token: renewing
+    // them lets the next system-account login succeed without the user.
+    if (code && code->isNumber() && code->integerValue() == 200 && systemAccountLogin)
+        FCSession::renewSystemAuthorization();
     if (code && code->isNumber() && isInvalidSessionCode(code->integerValue())) {
         session->closeAndClearTokenInformation(error);
+        if (systemAccountLogin)
+            FCSession::renewSystemAuthorization();
         return;
     }
     if (session->shouldExtendAccessToken()) {

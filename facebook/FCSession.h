@@ -328,9 +328,6 @@ private:
                                     const Permissions& permissions, bool isReauthorize);
     void handleOpenURLLogin(const FCUtility::QueryDictionary& parameters, const std::optional<std::string>& accessToken,
                             FCSessionLoginType loginType);
-    bool handleOpenURLReauthorize(std::string_view url, const std::optional<std::string>& accessToken);
-    void completeReauthorizeWithAccessToken(const std::string& accessToken, fnd::Date expirationDate,
-                                            const std::optional<Permissions>& permissions);
     // Takes the login dialog off the screen, without telling the session.
     void dropLoginDialog();
     // Whether the caller is on the session's thread; logs (and, in a debug

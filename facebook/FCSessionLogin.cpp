@@ -187,7 +187,7 @@ bool FCSession::handleOpenURL(std::string_view url)
     case FCSessionStateOpenTokenExtended:
         if (!reauthorizeHandler_ || !awaitsOpenURLReply(pending))
             break;
-        return handleOpenURLReauthorize(url, accessToken);
+        return handleOpenURLReauthorize(parameters, accessToken);
     case FCSessionStateCreatedOpening:
         if (!awaitsOpenURLReply(pending))
             break;

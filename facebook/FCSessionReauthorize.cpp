@@ -57,23 +57,3 @@ void FCSession::reauthorizeWithPermissions(const Permissions& permissions, bool 
         throw;
     }
 }
-
-// A token that comes back through the URL scheme is taken only once the
-// service confirms it belongs to the session's user; that check is not
-// made here, so the reauthorisation fails as one the user did not finish.
-bool FCSession::handleOpenURLReauthorize(std::string_view /*url*/, const std::optional<std::string>& /*accessToken*/)
-{
-    callReauthorizeHandlerAndClearState(errorLoginFailedWithReason(FCErrorReauthorizeFailedReasonUserCancelled));
-    return true;
-}
-
-void FCSession::completeReauthorizeWithAccessToken(const std::string& accessToken, fnd::Date expirationDate,
-                                                   const std::optional<Permissions>& permissions)
-{
-    refreshDate_ = fnd::Date::now();
-    if (permissions)
-        permissions_ = *permissions;
-    transitionAndCallHandlerWithState(FCSessionStateOpenTokenExtended, std::nullopt, accessToken, expirationDate, true,
-                                      FCSessionLoginTypeNone);
-    callReauthorizeHandlerAndClearState(std::nullopt);
-}

@@ -2,24 +2,13 @@
 // the user of the old one, or the application would act for someone else
 // under the old user's session.
 
+#include "facebook/FCDialogCallback.h"
 #include "facebook/FCGraphObject.h"
 #include "facebook/FCRequest.h"
 #include "facebook/FCRequestConnection.h"
 #include "facebook/FCSession.h"
 
-#include <charconv>
-
 namespace {
-
-// "expires_in" seconds from now; missing or 0 means the token does not expire.
-fnd::Date expirationDateFromExpirationTimeString(const std::map<std::string, std::string, std::less<>>& parameters)
-{
-    auto found = parameters.find("expires_in");
-    long long seconds = 0;
-    if (found != parameters.end())
-        std::from_chars(found->second.data(), found->second.data() + found->second.size(), seconds);
-    return seconds > 0 ? fnd::Date::now().addingTimeInterval(static_cast<double>(seconds)) : fnd::Date::distantFuture();
-}
 
 // What the three answers of the check leave behind.
 struct ReauthorizeCheck {
@@ -38,7 +27,9 @@ bool FCSession::handleOpenURLReauthorize(const std::map<std::string, std::string
         return true;
     }
     const std::string token = *accessToken;
-    const fnd::Date expirationDate = expirationDateFromExpirationTimeString(parameters);
+    const auto expiresIn = parameters.find("expires_in");
+    const fnd::Date expirationDate = FCDialogCallback::expirationDateFromSeconds(
+        expiresIn == parameters.end() ? std::nullopt : std::optional<std::string>(expiresIn->second), fnd::Date::now());
     auto check = std::make_shared<ReauthorizeCheck>();
     std::weak_ptr<FCSession> weakSelf = weak_from_this();
     auto step = [check, weakSelf, token, expirationDate](

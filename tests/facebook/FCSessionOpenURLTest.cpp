@@ -291,7 +291,10 @@ TEST_F(FCSessionLoginPathsTest, WithNothingToOpenAndNoDialogTheLoginFails)
         cookies.deleteCookie(cookie);
 }
 
-TEST_F(FCSessionLoginPathsTest, AReauthorisationReplyThroughTheSchemeFailsUntilTheUserIsChecked)
+// The token is taken only once the service confirms it is the same user's
+// (the check itself runs against the fake in its own suite); with no service
+// to confirm it the reauthorisation fails and the old token stays.
+TEST_F(FCSessionLoginPathsTest, AReauthorisationReplyThroughTheSchemeWaitsForTheUserCheck)
 {
     FakeFacebookApplication application;
     auto session = openSession();
@@ -304,7 +307,7 @@ TEST_F(FCSessionLoginPathsTest, AReauthorisationReplyThroughTheSchemeFailsUntilT
         });
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 10));
     EXPECT_EQ(application.handled(), std::vector<bool>{true});
-    EXPECT_EQ(reasonOf(results[0]), FCErrorReauthorizeFailedReasonUserCancelled);
+    EXPECT_EQ(reasonOf(results[0]), FCErrorReauthorizeFailedReasonWrongUser);
     EXPECT_EQ(session->accessToken(), kToken);
     EXPECT_EQ(session->state(), FCSessionStateOpen);
     EXPECT_FALSE(session->reauthorizeHandler());

@@ -39,7 +39,7 @@ constexpr size_t kAffiliateTokenLength = 11;
 bool isAffiliateToken(std::string_view token)
 {
     return token.size() == kAffiliateTokenLength &&
-           std::all_of(token.begin(), token.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+        std::all_of(token.begin(), token.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
 }
 
 }  // namespace

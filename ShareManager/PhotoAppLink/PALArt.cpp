@@ -6,7 +6,4 @@ gfx::ImageRef palStretchableImage(std::string_view name, int left, int top)
     return image ? image->stretchableImageWithLeftCapWidth(left, top) : nullptr;
 }
 
-gfx::ImageRef palButtonBackground()
-{
-    return palStretchableImage("PAL_button_background.png", 5, 12);
-}
+gfx::ImageRef palButtonBackground() { return palStretchableImage("PAL_button_background.png", 5, 12); }

@@ -26,12 +26,10 @@ PALIconGrid PALIconGrid::layout(ui::Size bounds, size_t cells)
     // never end.
     grid.columns = std::max(1, int(std::floor(usableWidth / kSlot)));
     grid.rows = std::max(1, int(std::floor(usableHeight / kSlot)));
-    grid.columnStep =
-        std::floor((usableWidth - kCellWidth * ui::Float(grid.columns)) / ui::Float(std::max(grid.columns - 1, 1)) +
-                   kCellWidth);
-    grid.rowStep =
-        std::floor((usableHeight - kCellHeight * ui::Float(grid.rows)) / ui::Float(std::max(grid.rows - 1, 1)) +
-                   kCellHeight);
+    grid.columnStep = std::floor(
+        (usableWidth - kCellWidth * ui::Float(grid.columns)) / ui::Float(std::max(grid.columns - 1, 1)) + kCellWidth);
+    grid.rowStep = std::floor(
+        (usableHeight - kCellHeight * ui::Float(grid.rows)) / ui::Float(std::max(grid.rows - 1, 1)) + kCellHeight);
 
     int column = 0;
     int row = 0;

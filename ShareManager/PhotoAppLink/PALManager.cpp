@@ -33,9 +33,8 @@ std::string ownBundleIdentifier()
 bool beginsWithIgnoringCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](unsigned char a, unsigned char b) {
-               return std::tolower(a) == std::tolower(b);
-           });
+        std::equal(prefix.begin(), prefix.end(), text.begin(),
+                   [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); });
 }
 
 // One part of an icon's file name, from outside data: a "/" would leave the
@@ -62,7 +61,8 @@ PALAppList filtered(const std::shared_ptr<const PALAppList>& apps, const std::fu
 {
     PALAppList out;
     if (apps)
-        std::copy_if(apps->begin(), apps->end(), std::back_inserter(out), [&](const PALAppInfoRef& a) { return keep(*a); });
+        std::copy_if(apps->begin(), apps->end(), std::back_inserter(out),
+                     [&](const PALAppInfoRef& a) { return keep(*a); });
     return out;
 }
 
@@ -90,7 +90,8 @@ std::shared_ptr<const PALAppList> PALManager::supportedApps()
     const fnd::Value stored = fnd::UserDefaults::standard().objectForKey(kPALPListDictionaryKey);
     if (!stored.isDictionary())
         return nullptr;
-    if (const fnd::Value* launch = stored.find("launchDate"); launch && launch->isDate() && launch->date() > fnd::Date::now())
+    if (const fnd::Value* launch = stored.find("launchDate");
+        launch && launch->isDate() && launch->date() > fnd::Date::now())
         return nullptr;
     const fnd::Value* entries = stored.find("supportedApps");
     if (!entries || !entries->isArray())
@@ -195,7 +196,8 @@ std::optional<std::string> PALManager::cachedIconPath(std::string_view bundleID,
     const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
     if (bundleID.empty() || last.empty())
         return std::nullopt;
-    return fnd::Paths::appendingPathComponent(appIconCacheDirectory(), iconNamePart(bundleID) + "_" + iconNamePart(last));
+    return fnd::Paths::appendingPathComponent(appIconCacheDirectory(),
+                                              iconNamePart(bundleID) + "_" + iconNamePart(last));
 }
 
 std::optional<std::string> PALManager::cachedIconPathForApp(const PALAppInfo& app)
@@ -242,7 +244,4 @@ void PALManager::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int but
         invokeApplication(*app, *image);
 }
 
-void PALManager::actionSheetCancel(ui::ActionSheet& /*sheet*/)
-{
-    imageToSend_ = nullptr;
-}
+void PALManager::actionSheetCancel(ui::ActionSheet& /*sheet*/) { imageToSend_ = nullptr; }

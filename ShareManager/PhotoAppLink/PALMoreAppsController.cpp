@@ -85,10 +85,7 @@ void PALMoreAppsController::viewWillAppear(bool /*animated*/)
         [this](const fnd::Notification&) { applicationDidBecomeActive(); });
 }
 
-void PALMoreAppsController::viewDidDisappear(bool /*animated*/)
-{
-    becomeActiveObservation_ = {};
-}
+void PALMoreAppsController::viewDidDisappear(bool /*animated*/) { becomeActiveObservation_ = {}; }
 
 void PALMoreAppsController::applicationDidBecomeActive()
 {
@@ -164,7 +161,4 @@ void PALMoreAppsController::dismissWithLeavingApp(bool leaving)
         navigation->popViewControllerAnimated(!leaving);
 }
 
-void PALMoreAppsController::cancel()
-{
-    dismissWithLeavingApp(false);
-}
+void PALMoreAppsController::cancel() { dismissWithLeavingApp(false); }

@@ -22,9 +22,7 @@ public:
 
 // The partner applications to get from the store, one drawn row each with a
 // store button. Must be inside a navigation controller.
-class PALMoreAppsController : public ui::ViewController,
-                              public ui::TableViewDataSource,
-                              public ui::TableViewDelegate {
+class PALMoreAppsController : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     static constexpr const char* kCellIdentifier = "PALAppInfoCell";
     static constexpr int kCellViewTag = 1042;

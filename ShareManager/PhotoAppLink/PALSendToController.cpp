@@ -28,10 +28,7 @@ const ui::Color kBrushedMetal = ui::Color::gray(0.42f);
 
 PALSendToController::PALSendToController() : ui::ViewController() {}
 
-PALSendToController::~PALSendToController()
-{
-    stopObservingFrame();
-}
+PALSendToController::~PALSendToController() { stopObservingFrame(); }
 
 void PALSendToController::addSharingActionWithTitle(const std::string& title, gfx::ImageRef icon, int identifier)
 {
@@ -76,8 +73,8 @@ void PALSendToController::loadView()
     moreAppsContainer_ = std::make_shared<ui::View>(ui::Rect(0, gridHeight, width, kMoreAppsHeight));
     moreAppsContainer_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
     moreAppsContainer_->setBackgroundColor(ui::Color::clear());
-    moreAppsButton_ = ui::makeButton(ui::Rect(20, 12, width - 40, 37), "", ui::Font::boldSystemFont(15),
-                                     ui::Color::white());
+    moreAppsButton_ =
+        ui::makeButton(ui::Rect(20, 12, width - 40, 37), "", ui::Font::boldSystemFont(15), ui::Color::white());
     moreAppsButton_->setAutoresizingMask(ui::FlexibleWidth);
     moreAppsButton_->addTarget(this, &PALSendToController::moreApps, ui::ControlEventTouchUpInside);
     moreAppsContainer_->addSubview(moreAppsButton_);
@@ -127,7 +124,8 @@ void PALSendToController::viewDidLoad()
     navigationItem().setBackBarButtonItem(
         std::make_shared<ui::BarButtonItem>(fnd::localizedString("Send To"), ui::BarButtonItemStyle::Bordered));
     auto* navigation = navigationController();
-    if (isPresentedModally() && !navigation->viewControllers().empty() && navigation->viewControllers().front().get() == this)
+    if (isPresentedModally() && !navigation->viewControllers().empty() &&
+        navigation->viewControllers().front().get() == this)
         navigationItem().setLeftBarButtonItem(ui::BarButtonItem::make(
             this, &PALSendToController::cancel, fnd::localizedString("Cancel"), ui::BarButtonItemStyle::Bordered));
 }
@@ -161,10 +159,7 @@ void PALSendToController::viewDidAppear(bool /*animated*/)
     });
 }
 
-void PALSendToController::viewWillDisappear(bool /*animated*/)
-{
-    stopObservingFrame();
-}
+void PALSendToController::viewWillDisappear(bool /*animated*/) { stopObservingFrame(); }
 
 void PALSendToController::viewDidDisappear(bool /*animated*/)
 {
@@ -181,10 +176,7 @@ void PALSendToController::stopObservingFrame()
         iconsScrollView_->setFrameSizeChangeHandler({});
 }
 
-void PALSendToController::applicationDidBecomeActive()
-{
-    setupScrollViewContent();
-}
+void PALSendToController::applicationDidBecomeActive() { setupScrollViewContent(); }
 
 void PALSendToController::setupScrollViewContent()
 {
@@ -216,8 +208,8 @@ void PALSendToController::addButtonWithTitle(const std::string& title, const gfx
     button->setTag(position + 1);
     button->addTarget(this, &PALSendToController::buttonClicked, ui::ControlEventTouchUpInside);
     cell->addSubview(button);
-    auto label = ui::makeLabel(ui::Rect(-11, 57, 79, 20), title, ui::Font::boldSystemFont(12),
-                               ui::Color::gray(0.9f, 1), ui::TextAlignment::Center);
+    auto label = ui::makeLabel(ui::Rect(-11, 57, 79, 20), title, ui::Font::boldSystemFont(12), ui::Color::gray(0.9f, 1),
+                               ui::TextAlignment::Center);
     label->setLineBreakMode(ui::LineBreakMode::MiddleTruncation);
     label->setShadowColor(ui::Color::black());
     label->setShadowOffset(ui::Size{0, 1});
@@ -235,7 +227,8 @@ void PALSendToController::addNoAppsAvailableLabel()
     noAppsLabel_->setShadowOffset(ui::Size{0, 1});
     noAppsLabel_->sizeToFit();
     const ui::Rect frame = iconsScrollView_->frame();
-    noAppsLabel_->setCenter(ui::Point{std::trunc(frame.midX() - frame.origin.x), std::trunc(frame.midY() - frame.origin.y)});
+    noAppsLabel_->setCenter(
+        ui::Point{std::trunc(frame.midX() - frame.origin.x), std::trunc(frame.midY() - frame.origin.y)});
     const ui::Rect placed = noAppsLabel_->frame();
     noAppsLabel_->setFrame(ui::Rect(std::trunc(placed.origin.x), std::trunc(placed.origin.y),
                                     std::trunc(placed.size.width), std::trunc(placed.size.height)));
@@ -268,16 +261,12 @@ void PALSendToController::fixIconsLayoutAnimated(double duration)
     iconsScrollView_->setContentOffset(ui::Point{ui::Float(iconsPageControl_->currentPage()) * size.width, 0}, false);
 }
 
-void PALSendToController::didRotateFromInterfaceOrientation()
-{
-    fixIconsLayoutAnimated(kRotationRelayoutDuration);
-}
+void PALSendToController::didRotateFromInterfaceOrientation() { fixIconsLayoutAnimated(kRotationRelayoutDuration); }
 
 void PALSendToController::pageChanged(ui::Control* /*sender*/)
 {
     const ui::Rect frame = iconsScrollView_->frame();
-    iconsScrollView_->setContentOffset(ui::Point{ui::Float(iconsPageControl_->currentPage()) * frame.width(), 0},
-                                       true);
+    iconsScrollView_->setContentOffset(ui::Point{ui::Float(iconsPageControl_->currentPage()) * frame.width(), 0}, true);
 }
 
 void PALSendToController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)

@@ -5,10 +5,10 @@
 #include "PhotoAppLinkTestSupport.h"
 
 #include "services/Pasteboard.h"
-#include "uikit/Device.h"
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 #include "support/TestHome.h"
+#include "uikit/Device.h"
 
 #include "graphics/ImageCodec.h"
 
@@ -61,24 +61,70 @@ TEST_F(PALManagerTest, RecordsReadTheirKeys)
         bool canSend, canReceive, live, free, installed;
     };
     const Case cases[] = {
-        {"nothing but the identifier", fnd::Value::dictionary({{"bundleID", "a"}}), 1, "universal", {}, {}, false,
-         false, false, false, false},
-        {"a scheme gets its separator", partner("b", "B", "palpartner"), 1, "universal", "palpartner://", {}, false,
-         true, false, false, true},
+        {"nothing but the identifier",
+         fnd::Value::dictionary({{"bundleID", "a"}}),
+         1,
+         "universal",
+         {},
+         {},
+         false,
+         false,
+         false,
+         false,
+         false},
+        {"a scheme gets its separator",
+         partner("b", "B", "palpartner"),
+         1,
+         "universal",
+         "palpartner://",
+         {},
+         false,
+         true,
+         false,
+         false,
+         true},
         {"scale 2 takes the 2x icon",
          partner("c", "C", "palnone", true,
                  {{"thumbnailURL", "http://h/1x.png"}, {"thumbnail2xURL", "http://h/2x.png"}, {"platform", "iPad"}}),
          2, "iPad", "palnone://", "http://h/2x.png", false, true, false, false, false},
         {"scale 1 the plain one",
          partner("c", "C", "", false,
-                 {{"thumbnailURL", "http://h/1x.png"}, {"thumbnail2xURL", "http://h/2x.png"}, {"canSend", true},
-                  {"liveOnAppStore", true}, {"freeApp", true}}),
-         1, "universal", {}, "http://h/1x.png", true, false, true, true, false},
-        {"an openable scheme without receiving is not installed", partner("d", "D", "palother", false), 1,
-         "universal", "palother://", {}, false, false, false, false, false},
+                 {{"thumbnailURL", "http://h/1x.png"},
+                  {"thumbnail2xURL", "http://h/2x.png"},
+                  {"canSend", true},
+                  {"liveOnAppStore", true},
+                  {"freeApp", true}}),
+         1,
+         "universal",
+         {},
+         "http://h/1x.png",
+         true,
+         false,
+         true,
+         true,
+         false},
+        {"an openable scheme without receiving is not installed",
+         partner("d", "D", "palother", false),
+         1,
+         "universal",
+         "palother://",
+         {},
+         false,
+         false,
+         false,
+         false,
+         false},
         {"keys of the wrong type read as absent",
-         fnd::Value::dictionary({{"bundleID", "e"}, {"scheme", 7}, {"canReceive", "YES"}, {"platform", true}}), 1,
-         "universal", {}, {}, false, false, false, false, false},
+         fnd::Value::dictionary({{"bundleID", "e"}, {"scheme", 7}, {"canReceive", "YES"}, {"platform", true}}),
+         1,
+         "universal",
+         {},
+         {},
+         false,
+         false,
+         false,
+         false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,9 +219,9 @@ TEST_F(PALManagerTest, AnotherProcessReadsTheHandedOverImage)
     manager->invokeApplication(app, *pal_test::solidPicture(23, 11, gfx::AlphaInfo::NoneSkipFirst));
     const std::string output = folder_ + "/../peer-output";
     const std::string log = folder_ + "/../peer.log";
-    testing_support::ChildProcess peer({"/proc/self/exe", "--gtest_filter=PALHandOffPeer.*"},
-                                       {std::string(kPeerFolder) + "=" + folder_, std::string(kPeerOutput) + "=" + output},
-                                       log);
+    testing_support::ChildProcess peer(
+        {"/proc/self/exe", "--gtest_filter=PALHandOffPeer.*"},
+        {std::string(kPeerFolder) + "=" + folder_, std::string(kPeerOutput) + "=" + output}, log);
     ASSERT_EQ(peer.waitExit(60), 0) << testing_support::readFileText(log);
     EXPECT_EQ(testing_support::readFileText(output), "23x11 then none");
 }
@@ -207,8 +253,11 @@ TEST_F(PALManagerTest, TheStoreLink)
         {"app_store_host = store.test\napp_store_affiliate_token = Ab3De6Gh9Jk\n", "", {}, nullptr},
         {"app_store_affiliate_token = Ab3De6Gh9Jk\n", "1", {}, "app_store_host"},
         {"app_store_host = store.test\napp_store_affiliate_token = short\n", "1", {}, "app_store_affiliate_token"},
-        {"app_store_host = store.test\napp_store_affiliate_token = Ab3De6Gh9J/\n", "1", {}, "app_store_affiliate_token"},
-        {"app_store_host = store.test\napp_store_affiliate_token = Ab3De6Gh9Jk\n", "1/../x?y", 
+        {"app_store_host = store.test\napp_store_affiliate_token = Ab3De6Gh9J/\n",
+         "1",
+         {},
+         "app_store_affiliate_token"},
+        {"app_store_host = store.test\napp_store_affiliate_token = Ab3De6Gh9Jk\n", "1/../x?y",
          "http://store.test/app/id1%2F..%2Fx%3Fy?mt=8&partnerId=30&tduid=Ab3De6Gh9Jk", nullptr},
     };
     for (const auto& c : cases) {
@@ -227,8 +276,8 @@ TEST_F(PALManagerTest, TheSheetNamesTheDestinationsAndAClickHandsTheKeptImageOve
 {
     EXPECT_FALSE(manager->actionSheetToSendImage(pal_test::solidPicture(3, 3, gfx::AlphaInfo::NoneSkipFirst)))
         << "no destinations, no sheet";
-    storeList({partner("a", "First", "palpartner"), partner("n", "Not here", "palnone"),
-               partner("b", "Second", "palother")});
+    storeList(
+        {partner("a", "First", "palpartner"), partner("n", "Not here", "palnone"), partner("b", "Second", "palother")});
     auto sheet = manager->actionSheetToSendImage(pal_test::solidPicture(6, 2, gfx::AlphaInfo::NoneSkipFirst));
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->title(), "Send To");

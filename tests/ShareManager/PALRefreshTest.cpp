@@ -28,10 +28,7 @@ using pal_test::partner;
 using pal_test::PhotoAppLinkState;
 using pal_test::storeList;
 
-std::string plistText(const fnd::Value& value)
-{
-    return *fnd::PropertyList::stringWithPropertyList(value);
-}
+std::string plistText(const fnd::Value& value) { return *fnd::PropertyList::stringWithPropertyList(value); }
 
 std::string reply200(const std::string& body, const std::string& headers = {})
 {
@@ -87,7 +84,8 @@ TEST_F(PALRefreshTest, AListIsFetchedWhenNoneIsStoredOrItIsOlderThanFourHours)
 {
     CannedServer server;
     useHost(server.host());
-    server.reply("/photoapplink.plist", reply200(plistText(fnd::Value::dictionary({{"supportedApps", fnd::Value::array()}}))));
+    server.reply("/photoapplink.plist",
+                 reply200(plistText(fnd::Value::dictionary({{"supportedApps", fnd::Value::array()}}))));
     server.reply("/icon.png", reply200(pngBytes()));
     struct Case {
         const char* what;
@@ -97,8 +95,7 @@ TEST_F(PALRefreshTest, AListIsFetchedWhenNoneIsStoredOrItIsOlderThanFourHours)
     for (const auto& c : {Case{"never fetched", {}, true}, Case{"5 hours ago", 5 * 3600.0, true},
                           Case{"3 hours ago", 3 * 3600.0, false}}) {
         SCOPED_TRACE(c.what);
-        storeList({partner("p", "P", "palpartner", true,
-                           {{"thumbnailURL", "http://" + server.host() + "/icon.png"}})});
+        storeList({partner("p", "P", "palpartner", true, {{"thumbnailURL", "http://" + server.host() + "/icon.png"}})});
         (void)fnd::FileManager::removeItem(PALManager::appIconCacheDirectory());
         auto& defaults = fnd::UserDefaults::standard();
         if (c.age)
@@ -125,7 +122,8 @@ TEST_F(PALRefreshTest, AGoodReplyStoresListDateAndValidatorsAndTheNextAsksCondit
 {
     auto nginx = testing_support::NginxServer::start();
     ASSERT_TRUE(nginx);
-    const fnd::Value list = fnd::Value::dictionary({{"supportedApps", fnd::Value::array({partner("n", "New", "palpartner")})}});
+    const fnd::Value list =
+        fnd::Value::dictionary({{"supportedApps", fnd::Value::array({partner("n", "New", "palpartner")})}});
     testing_support::writeTextFile(nginx->root + "/photoapplink.plist", plistText(list));
     useHost("127.0.0.1:" + std::to_string(nginx->http) + "/logged");
     storeList({partner("o", "Old", "palpartner")});
@@ -174,7 +172,8 @@ TEST_F(PALRefreshTest, BadRepliesChangeNothing)
         {"refused", "", "127.0.0.1:" + std::to_string(refusing.port()), false},
         {"stalled past the time-out", "", silent.host(), false},
     };
-    const fnd::Value oldList = fnd::Value::dictionary({{"supportedApps", fnd::Value::array({partner("o", "Old", "palpartner")})}});
+    const fnd::Value oldList =
+        fnd::Value::dictionary({{"supportedApps", fnd::Value::array({partner("o", "Old", "palpartner")})}});
     const fnd::Date oldDate = fnd::Date::now().addingTimeInterval(-5 * 3600);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,7 +208,8 @@ TEST_F(PALRefreshTest, TheValidatorsOfA200AreStoredWhateverTheirSpelling)
     useHost(server.host());
     const std::string body = plistText(fnd::Value::dictionary({{"supportedApps", fnd::Value::array()}}));
     fnd::UserDefaults::standard().setObject(fnd::Value("\"kept\""), kPALPlistLastETagKey);
-    server.reply("/photoapplink.plist", reply200(body, "Etag: \"lower\"\r\nLast-Modified: Tue, 02 Jan 2024 10:00:00 GMT\r\n"));
+    server.reply("/photoapplink.plist",
+                 reply200(body, "Etag: \"lower\"\r\nLast-Modified: Tue, 02 Jan 2024 10:00:00 GMT\r\n"));
     manager->requestSupportedAppURLSchemesUpdate();
     EXPECT_EQ(stored(kPALPlistLastETagKey), "\"lower\"");
     EXPECT_EQ(stored(kPALPlistLastModifiedDateKey), "Tue, 02 Jan 2024 10:00:00 GMT");

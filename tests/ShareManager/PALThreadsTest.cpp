@@ -18,9 +18,10 @@ TEST(PALThreads, ReadersSeeWholeListsWhileARefreshReplacesThem)
     pal_test::PhotoAppLinkState state{{"palpartner"}};
     const fnd::Value two = fnd::Value::dictionary(
         {{"supportedApps", fnd::Value::array({partner("a", "A", "palpartner"), partner("b", "B", "palpartner")})}});
-    const fnd::Value three = fnd::Value::dictionary({{"supportedApps", fnd::Value::array({partner("c", "C", "palpartner"),
-                                                                                          partner("d", "D", "palpartner"),
-                                                                                          partner("e", "E", "palpartner")})}});
+    const fnd::Value three =
+        fnd::Value::dictionary({{"supportedApps",
+                                 fnd::Value::array({partner("c", "C", "palpartner"), partner("d", "D", "palpartner"),
+                                                    partner("e", "E", "palpartner")})}});
     auto manager = PALManager::sharedPALManager();
     fnd::UserDefaults::standard().setObject(two, kPALPListDictionaryKey);
     std::atomic<bool> done = false;

@@ -65,7 +65,8 @@ private:
     static void clear()
     {
         auto& defaults = fnd::UserDefaults::standard();
-        for (auto key : {kPALPListDictionaryKey, kPALLastUpdateDateKey, kPALPlistLastModifiedDateKey, kPALPlistLastETagKey})
+        for (auto key :
+             {kPALPListDictionaryKey, kPALLastUpdateDateKey, kPALPlistLastModifiedDateKey, kPALPlistLastETagKey})
             defaults.removeObjectForKey(key);
         PALManager::sharedPALManager()->forgetSupportedApps();
         PALManager::sharedPALManager()->setFetchTimeoutForTesting(PALManager::kDefaultFetchTimeout);

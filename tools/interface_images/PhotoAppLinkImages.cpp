@@ -9,10 +9,7 @@ namespace interface_art {
 
 namespace {
 
-gfx::Rect whole(const gfx::BitmapContext& c)
-{
-    return gfx::Rect(0, 0, gfx::Float(c.width()), gfx::Float(c.height()));
-}
+gfx::Rect whole(const gfx::BitmapContext& c) { return gfx::Rect(0, 0, gfx::Float(c.width()), gfx::Float(c.height())); }
 
 // Fine horizontal streaks over grey: brushed metal, seamless when tiled.
 void brushedMetal(gfx::BitmapContext& c)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Settings of the outside services the partner hand-off talks to. None has a
 // default: the partners' list host and the store are somebody else's.
@@ -72,3 +73,4 @@ private:
 };
 
 using PALAppInfoRef = std::shared_ptr<const PALAppInfo>;
+using PALAppList = std::vector<PALAppInfoRef>;

@@ -29,8 +29,6 @@ inline constexpr std::string_view kPhotoHandoffPasteboardDefault = "com.photoapp
 // The hand-off pasteboard's name (setting `photo_handoff_pasteboard`).
 std::string photoHandoffPasteboardName();
 
-using PALAppList = std::vector<PALAppInfoRef>;
-
 // The partner applications and the hand-off to one of them: the list (from
 // the user defaults, where a refresh stores what the partners' host serves),
 // the installed ones (destinations), those to get from the store (more apps),

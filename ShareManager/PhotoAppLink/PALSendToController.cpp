@@ -22,6 +22,7 @@ constexpr ui::Float kMoreAppsHeight = 100;
 constexpr ui::Float kPageControlHeight = 20;
 constexpr double kRotationRelayoutDuration = 0.3;
 constexpr ui::Float kIconSize = 57;
+// Under the metal pattern, the colour where it is missing.
 const ui::Color kBrushedMetal = ui::Color::gray(0.42f);
 
 }  // namespace
@@ -98,6 +99,7 @@ void PALSendToController::viewDidLoad()
     }
 
     view()->setBackgroundColor(kBrushedMetal);
+    view()->layer().setBackgroundPattern(gfx::Image::named("PAL_brushed_metal.png"));
     scrollViewBackgroundView_->setImage(palStretchableImage("PAL_scrollview_background.png", 34, 34));
     view()->sendSubviewToBack(scrollViewBackgroundView_.get());
 

@@ -92,6 +92,7 @@ public:
     // Rebuilds the grid from the manager's list as it is now.
     void applicationDidBecomeActive();
 
+    bool respondsToFinishedWithMoreAppsController() const override { return true; }
     void finishedWithMoreAppsController(PALMoreAppsController& controller, bool leavingApp) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 

@@ -29,7 +29,10 @@ protected:
         testing_support::useSettings("app_store_host = store.test\napp_store_affiliate_token = Ab3De6Gh9Jk\n");
         storeList({
             partner("free", "Free One", "", true,
-                    {{"liveOnAppStore", true}, {"freeApp", true}, {"appleID", "111"}, {"canSend", true},
+                    {{"liveOnAppStore", true},
+                     {"freeApp", true},
+                     {"appleID", "111"},
+                     {"canSend", true},
                      {"description", "Short."}}),
             partner("paid", "Paid One", "", true,
                     {{"liveOnAppStore", true},

@@ -118,6 +118,8 @@ TEST_F(PALSendToTest, WithoutPartnersOnlyTheNoAppsLabelShows)
     ASSERT_TRUE(sendTo->noAppsLabel());
     EXPECT_EQ(sendTo->noAppsLabel()->text(), "No PhotoAppLink\ncompatible apps installed");
     EXPECT_TRUE(ui::HeadlessDriver::isVisible(*sendTo->noAppsLabel()));
+    EXPECT_GE(sendTo->noAppsLabel()->frame().height(), 2 * ui::Font::boldSystemFont(18).lineHeight())
+        << "both lines show";
     EXPECT_EQ(sendTo->noAppsLabel()->superview(), sendTo->iconsScrollView());
     const ui::Rect grid = sendTo->iconsScrollView()->frame();
     EXPECT_NEAR(sendTo->noAppsLabel()->center().x, grid.width() / 2, 1);

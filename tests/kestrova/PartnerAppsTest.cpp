@@ -95,11 +95,11 @@ TEST_F(PartnerAppsTest, WithoutAPartnerListTheScreenSaysNoneIsInstalled)
 TEST_F(PartnerAppsTest, TheTappedPartnerReadsThePhotoInItsOwnProcess)
 {
     fnd::UserDefaults::standard().setObject(
-        fnd::Value::dictionary({{"supportedApps", fnd::Value::array({fnd::Value::dictionary(
-                                                      {{"bundleID", "org.example.partner"},
-                                                       {"name", "Partner"},
-                                                       {"scheme", "testpartner"},
-                                                       {"canReceive", true}})})}}),
+        fnd::Value::dictionary({{"supportedApps",
+                                 fnd::Value::array({fnd::Value::dictionary({{"bundleID", "org.example.partner"},
+                                                                            {"name", "Partner"},
+                                                                            {"scheme", "testpartner"},
+                                                                            {"canReceive", true}})})}}),
         kPALPListDictionaryKey);
     const std::string output = folder_ + "/../partner-output";
     const std::string log = folder_ + "/../partner.log";

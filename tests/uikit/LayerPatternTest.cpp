@@ -39,9 +39,9 @@ TEST_F(LayerPatternTest, ThePatternRepeatsOverTheColourWithinTheBounds)
         ui::Point at;
         uint32_t colour;
     };
-    for (const auto& c : {Case{{105, 105}, kRed}, Case{{115, 105}, kBlue}, Case{{125, 115}, kRed},
-                          Case{{135, 122}, kBlue}, Case{{145, 122}, kRed}, Case{{155, 105}, kWhite},
-                          Case{{105, 128}, kWhite}}) {
+    for (const auto& c :
+         {Case{{105, 105}, kRed}, Case{{115, 105}, kBlue}, Case{{125, 115}, kRed}, Case{{135, 122}, kBlue},
+          Case{{145, 122}, kRed}, Case{{155, 105}, kWhite}, Case{{105, 128}, kWhite}}) {
         SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
         EXPECT_EQ(driver.pixelAt(c.at), c.colour);
     }

@@ -255,6 +255,11 @@ public:
     void mailComposeController(svc::MailComposeViewController& controller, svc::MailComposeResult result,
                                const std::optional<fnd::Error>& error) override;
 
+    // The send-to screen of the partner applications in a new navigation
+    // controller, through the presenter. The screen closes itself and hands
+    // the image over; the block is never called.
+    void shareImageWithPhotoAppLink(gfx::ImageRef image, CompletionBlock completionBlock);
+
     // Posting to Twitter and Facebook: the network check and (for Facebook)
     // the consent alert first; the services themselves are not in this
     // version, which a one-button alert says. Nothing is sent anywhere.

@@ -1,6 +1,9 @@
-// Handing the image to the other edition of the product through the photo
-// hand-off's named pasteboard. Nothing in the application calls these yet.
+// Handing the image to the other edition of the product and to the partner
+// applications through the photo hand-off's named pasteboard. Nothing in the
+// application calls the other edition's yet.
 
+#include "ShareManager/PhotoAppLink/PALManager.h"
+#include "ShareManager/PhotoAppLink/PALSendToController.h"
 #include "ShareManager/UI/VTUIAlertView.h"
 #include "ShareManager/VTShareManager.h"
 
@@ -18,8 +21,6 @@ namespace {
 constexpr std::string_view kHandOffSchemeSetting = "lumetra_handoff_scheme";
 constexpr std::string_view kHandOffSchemeDefault = "lumetra-photoapplink";
 constexpr std::string_view kOtherEditionStoreSetting = "lumetra_store_page_url";
-constexpr std::string_view kHandOffPasteboardSetting = "photo_handoff_pasteboard";
-constexpr std::string_view kHandOffPasteboardDefault = "com.photoapplink.pasteboard";
 
 }  // namespace
 
@@ -38,8 +39,7 @@ void VTShareManager::shareImageWithLumetra(gfx::ImageRef image, CompletionBlock 
     if (!canShareToLumetra())
         return;
     showWaitingAlertWithProgress(false, "Exporting...");
-    const std::string pasteboardName =
-        fnd::Settings::shared().string(kHandOffPasteboardSetting, std::string(kHandOffPasteboardDefault));
+    const std::string pasteboardName = photoHandoffPasteboardName();
     fnd::DispatchQueue::global()->async(
         [self = shared_from_this(), image = std::move(image), pasteboardName, block = std::move(completionBlock)] {
             if (auto pasteboard = svc::Pasteboard::pasteboardWithName(pasteboardName, true)) {
@@ -53,6 +53,15 @@ void VTShareManager::shareImageWithLumetra(gfx::ImageRef image, CompletionBlock 
             });
             self->evaluateCompletionBlock(block, true);
         });
+}
+
+void VTShareManager::shareImageWithPhotoAppLink(gfx::ImageRef image, CompletionBlock /*completionBlock*/)
+{
+    // No delegate: the screen closes itself, and nobody learns whether a
+    // partner took the image.
+    auto sendTo = std::make_shared<PALSendToController>();
+    sendTo->setImage(std::move(image));
+    presentModalViewControllerWithNavigationController(sendTo, true);
 }
 
 void VTShareManager::proposeToBuyLumetra()

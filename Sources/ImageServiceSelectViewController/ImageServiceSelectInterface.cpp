@@ -31,6 +31,7 @@ const Destination kDestinations[] = {
     {"Print", &Chooser::onPrintTouched},
     {"Instagram", &Chooser::onInstagramTouched},
     {"Postcard", &Chooser::onPostcardTouched},
+    {"Partner Apps", &Chooser::onOpenInPhotoAppLinkTouched},
 };
 
 std::shared_ptr<ui::Button> destinationButton(const ui::Rect& frame, const std::string& title)

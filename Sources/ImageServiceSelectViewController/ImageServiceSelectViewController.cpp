@@ -73,6 +73,11 @@ void ImageServiceSelectViewController::onPostcardTouched(ui::Control* /*sender*/
     VTShareManager::defaultManager()->shareImageWithPostcard(image_, kIgnoreOutcome);
 }
 
+void ImageServiceSelectViewController::onOpenInPhotoAppLinkTouched(ui::Control* /*sender*/)
+{
+    VTShareManager::defaultManager()->shareImageWithPhotoAppLink(image_, kIgnoreOutcome);
+}
+
 void ImageServiceSelectViewController::onCancelTouched(ui::Control* /*sender*/)
 {
     if (auto d = delegate())

@@ -63,6 +63,7 @@ public:
     void onPrintTouched(ui::Control* sender);
     void onInstagramTouched(ui::Control* sender);
     void onPostcardTouched(ui::Control* sender);
+    void onOpenInPhotoAppLinkTouched(ui::Control* sender);
     void onCancelTouched(ui::Control* sender);
 
     // Every button off for a while (half a second by default), then on

@@ -61,13 +61,26 @@ private:
 // What a synchronous load gathers.
 class Collector final : public URLConnectionDelegate {
 public:
+    explicit Collector(std::optional<size_t> maxBodyBytes) : maxBodyBytes_(maxBodyBytes) {}
     void connectionDidReceiveResponse(URLConnection&, const HTTPURLResponse& response) override
     {
         result.response = response;
         result.data.clear();
     }
-    void connectionDidReceiveData(URLConnection&, const fnd::Data& data) override
+    void connectionDidReceiveData(URLConnection& connection, const fnd::Data& data) override
     {
+        if (done)
+            return;
+        if (maxBodyBytes_ && result.data.size() + data.size() > *maxBodyBytes_) {
+            // Cut off here rather than buffering whatever the peer sends.
+            connection.cancel();
+            result.data.clear();
+            result.error = urlError(kURLErrorDataLengthExceedsMaximum,
+                                    "the response body is longer than " + std::to_string(*maxBodyBytes_) + " bytes",
+                                    connection.originalRequest().url());
+            done = true;
+            return;
+        }
         result.data.insert(result.data.end(), data.begin(), data.end());
     }
     void connectionDidFinishLoading(URLConnection&) override { done = true; }
@@ -79,6 +92,9 @@ public:
 
     URLConnection::SynchronousResult result;
     bool done = false;
+
+private:
+    const std::optional<size_t> maxBodyBytes_;
 };
 
 }  // namespace
@@ -110,14 +126,20 @@ URLConnection::SynchronousResult URLConnection::sendSynchronousRequest(const URL
     return sendSynchronously(request, false);
 }
 
+URLConnection::SynchronousResult URLConnection::sendSynchronousRequest(const URLRequest& request, size_t maxBodyBytes)
+{
+    return sendSynchronously(request, false, maxBodyBytes);
+}
+
 URLConnection::SynchronousResult URLConnection::sendSynchronousRequestWithoutProxy(const URLRequest& request)
 {
     return sendSynchronously(request, true);
 }
 
-URLConnection::SynchronousResult URLConnection::sendSynchronously(const URLRequest& request, bool direct)
+URLConnection::SynchronousResult URLConnection::sendSynchronously(const URLRequest& request, bool direct,
+                                                                  std::optional<size_t> maxBodyBytes)
 {
-    auto collector = std::make_shared<Collector>();
+    auto collector = std::make_shared<Collector>(maxBodyBytes);
     auto& loop = fnd::RunLoop::current();
     auto connection = std::shared_ptr<URLConnection>(
         new URLConnection(request, collector, loop, std::string(kSynchronousRunLoopMode), direct));

@@ -79,6 +79,10 @@ public:
         std::optional<fnd::Error> error;
     };
     static SynchronousResult sendSynchronousRequest(const URLRequest& request);
+    // The same for a body from outside that must stay small: one growing
+    // past `maxBodyBytes` ends the load at once with
+    // kURLErrorDataLengthExceedsMaximum and no data.
+    static SynchronousResult sendSynchronousRequest(const URLRequest& request, size_t maxBodyBytes);
     // The same, never through a proxy: how a PAC script itself is fetched.
     static SynchronousResult sendSynchronousRequestWithoutProxy(const URLRequest& request);
 
@@ -94,7 +98,8 @@ public:
 private:
     URLConnection(const URLRequest& request, std::shared_ptr<URLConnectionDelegate> delegate, fnd::RunLoop& loop,
                   std::string mode, bool direct);
-    static SynchronousResult sendSynchronously(const URLRequest& request, bool direct);
+    static SynchronousResult sendSynchronously(const URLRequest& request, bool direct,
+                                               std::optional<size_t> maxBodyBytes = {});
     void start();
 
     // Each hop (the request, then each redirect) on a stream of its own.

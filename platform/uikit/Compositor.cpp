@@ -198,6 +198,18 @@ void Compositor::drawOwn(gfx::BitmapContext& ctx, View& view, const Layer::Prese
             ctx.fillRect(b);
         }
     }
+    if (const auto& pattern = layer.backgroundPattern();
+        pattern && pattern->size().width > 0 && pattern->size().height > 0) {
+        ctx.saveGState();
+        ctx.beginPath();
+        ctx.addPath(boundsPath(b, radius));
+        ctx.clip();
+        const gfx::Size tile = pattern->size();
+        for (Float y = b.minY(); y < b.maxY(); y += tile.height)
+            for (Float x = b.minX(); x < b.maxX(); x += tile.width)
+                pattern->drawInContext(ctx, Rect(x, y, tile.width, tile.height));
+        ctx.restoreGState();
+    }
     if (layer.masksToBounds() && radius > 0) {
         ctx.beginPath();
         ctx.addPath(gfx::Path::roundedRect(b, radius));

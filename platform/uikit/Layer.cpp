@@ -130,6 +130,14 @@ void Layer::setContents(gfx::ImageRef image)
     changedAppearance();
 }
 
+void Layer::setBackgroundPattern(gfx::ImageRef pattern)
+{
+    if (pattern == backgroundPattern_)
+        return;
+    backgroundPattern_ = std::move(pattern);
+    changedAppearance();
+}
+
 void Layer::setBackgroundColor(const Color& c)
 {
     willChange(AnimatedProperty::BackgroundColor, backgroundColor_, c);

@@ -69,6 +69,10 @@ public:
     void setContents(gfx::ImageRef image);
     Color backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(const Color& c);
+    // An image repeated over the bounds from their top-left corner, at its
+    // own size, over the background colour (a pattern colour); null for none.
+    const gfx::ImageRef& backgroundPattern() const { return backgroundPattern_; }
+    void setBackgroundPattern(gfx::ImageRef pattern);
     Float cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(Float r);
     Float borderWidth() const { return borderWidth_; }
@@ -139,6 +143,7 @@ private:
     bool hidden_ = false;
     gfx::ImageRef contents_;
     Color backgroundColor_ = Color::clear();
+    gfx::ImageRef backgroundPattern_;
     Float cornerRadius_ = 0;
     Float borderWidth_ = 0;
     Color borderColor_ = Color::black();

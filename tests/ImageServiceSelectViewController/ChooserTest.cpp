@@ -4,6 +4,7 @@
 
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 
+#include "ShareManager/PhotoAppLink/PALSendToController.h"
 #include "ShareManager/VTShareManager.h"
 
 #include "services/Pasteboard.h"
@@ -13,6 +14,7 @@
 #include "support/SettingsFile.h"
 #include "support/TestHome.h"
 
+#include "uikit/NavigationController.h"
 #include "uikit/PopoverController.h"
 
 #include "network/RoutingTableProvider.h"
@@ -125,7 +127,19 @@ TEST_F(ChooserTest, EachDestinationGetsTheChoosersImage)
     const auto postcard = std::dynamic_pointer_cast<PCPostcardController>(chooser->presentedViewController());
     ASSERT_TRUE(postcard);
     EXPECT_EQ(postcard->images(), std::vector<gfx::ImageRef>{chooser->image()});
+    EXPECT_EQ(root->presentedViewController(), chooser) << "the chooser stays";
+    chooser->dismissViewController(false);
+    settle();
 
+    // Partner applications: the send-to screen with the chooser's image, in
+    // a navigation controller over the chooser.
+    ASSERT_TRUE(tapTitled("Partner Apps"));
+    settle();
+    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(chooser->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto sendTo = std::dynamic_pointer_cast<PALSendToController>(navigation->viewControllers().front());
+    ASSERT_TRUE(sendTo);
+    EXPECT_EQ(sendTo->image(), chooser->image());
     EXPECT_EQ(root->presentedViewController(), chooser) << "the chooser stays";
 }
 
@@ -145,7 +159,7 @@ TEST_F(ChooserTest, DocumentsSavesTheImageAndCancelReachesTheDelegate)
 
 TEST_F(ChooserTest, ButtonsTakeOneTouchAtATimeAndKeepTheirLookWhileOff)
 {
-    ASSERT_EQ(chooser->buttons().size(), 7u);
+    ASSERT_EQ(chooser->buttons().size(), 8u);
     for (const auto& button : chooser->buttons()) {
         EXPECT_TRUE(button->isExclusiveTouch());
         EXPECT_FALSE(button->adjustsImageWhenDisabled());

@@ -242,6 +242,27 @@ TEST_F(URLConnectionTest, ASynchronousSendWorksOnAWorkerAndOnTheMainThread)
     }
 }
 
+TEST_F(URLConnectionTest, ABoundedSynchronousSendRefusesALongerBody)
+{
+    // /fixed-validators answers 200 000 bytes.
+    struct Case {
+        size_t limit;
+        bool refused;
+    };
+    for (const auto& c : {Case{200000, false}, Case{199999, true}, Case{1000, true}}) {
+        SCOPED_TRACE(c.limit);
+        auto result = URLConnection::sendSynchronousRequest(request(httpURL("/fixed-validators")), c.limit);
+        if (c.refused) {
+            ASSERT_TRUE(result.error);
+            EXPECT_EQ(result.error->code, net::kURLErrorDataLengthExceedsMaximum);
+            EXPECT_TRUE(result.data.empty());
+        } else {
+            ASSERT_FALSE(result.error) << result.error->localizedDescription();
+            EXPECT_EQ(result.data.size(), 200000u);
+        }
+    }
+}
+
 TEST_F(URLConnectionTest, RedirectsFollowTheMethodRules)
 {
     struct Case {

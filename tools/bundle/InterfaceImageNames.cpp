@@ -47,6 +47,13 @@ constexpr const char* kInterfaceImageNames[] = {
     "resize_btn-on.png",
     // The share chooser's destination buttons.
     "share_destination_btn.png",
+    // The partner hand-off's screens.
+    "PAL_brushed_metal.png",
+    "PAL_scrollview_background.png",
+    "PAL_button_background.png",
+    "PAL_tablecell_background.png",
+    "PAL_tableview_shadow.png",
+    "PAL_unknown_app_icon.png",
     // The main screen's favourite switch.
     "star_on.png",
     "star_off.png",

@@ -41,6 +41,7 @@ void addNumericKeyboardImages(Catalogue& catalogue);
 void addToolTipImages(Catalogue& catalogue);
 void addSquareMakerImages(Catalogue& catalogue);
 void addShareImages(Catalogue& catalogue);
+void addPhotoAppLinkImages(Catalogue& catalogue);
 void addFavouriteImages(Catalogue& catalogue);
 void addDocumentsListImages(Catalogue& catalogue);
 void addBrowserImages(Catalogue& catalogue);

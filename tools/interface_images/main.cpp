@@ -41,6 +41,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addPostcardImages(catalogue);
     interface_art::addImageEditorImages(catalogue);
     interface_art::addShareImages(catalogue);
+    interface_art::addPhotoAppLinkImages(catalogue);
     interface_art::addFacebookDialogImages(catalogue);
     return catalogue;
 }

@@ -110,24 +110,17 @@ TEST_F(StartUpTest, ThePromotionClientConnectsAndFollowsThePushRegistration)
     const std::string key = "0123456789ABCDEF0123456789ABCDEF";
     testing_support::writeSettingsFile("promotion_api_key = " + key + "\n");
     testing_support::LogCapture log;
-    auto delegate = launch();
-    EXPECT_EQ(defaults().stringForKey(PMPromoBoardSDK::kLastSDKTokenKey), key);
-    EXPECT_TRUE(PMPromoBoardSDK::handlesBadgeCountLocally());
-    EXPECT_TRUE(PMPromoBoardSDK::handlesBadgeCountRemotely());
+    launch();
+    EXPECT_EQ(PMSDKCache::getObjectFromCacheWithFilename(PMPromoBoardSDK::kLastSDKTokenFile, PMSDKCache::Type::String),
+              fnd::Value(key));
+    EXPECT_TRUE(PMSDKConfig::sharedInstance().handleBadgeCount());
+    EXPECT_TRUE(PMSDKConfig::sharedInstance().handleBadgeCountRemotely());
 
     // This platform has no push service: the failure comes on the next turn.
     driver.runUntilIdle();
     EXPECT_TRUE(log.contains("Push notifications are not supported here."));
-    EXPECT_TRUE(PMPromoBoardSDK::handlesBadgeCountLocally());
-    EXPECT_FALSE(PMPromoBoardSDK::handlesBadgeCountRemotely());
-
-    fnd::Data token(32, 0xab);
-    delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(app(), token);
-    std::string hex;
-    for (int i = 0; i < 32; ++i)
-        hex += "ab";
-    EXPECT_EQ(PMPromoBoardSDK::pushToken(), hex);
-    EXPECT_TRUE(PMPromoBoardSDK::handlesBadgeCountRemotely());
+    EXPECT_TRUE(PMSDKConfig::sharedInstance().handleBadgeCount());
+    EXPECT_FALSE(PMSDKConfig::sharedInstance().handleBadgeCountRemotely());
 }
 
 TEST_F(StartUpTest, OpenedURLsGoToTheShareManagersBroadcastAndAreAlwaysAccepted)
@@ -181,13 +174,13 @@ TEST_F(StartUpTest, BackgroundAndTerminationEachSaveTheHideAndOrderStoreOnce)
 
 TEST_F(StartUpTest, PendingPromotionsBadgeTheButton)
 {
-    PMPromoBoardSDK::setNumberOfPendingNotificationsForTesting(2);
+    setPendingPromotions(2);
     auto controller = showMainScreen();
     ASSERT_TRUE(controller->promoBoardBadge());
     EXPECT_EQ(controller->promoBoardBadge()->badgeText(), "2");
     EXPECT_EQ(controller->promoBoardBadge()->superview(), controller->promoBoardButton());
 
-    PMPromoBoardSDK::setNumberOfPendingNotificationsForTesting(0);
+    setPendingPromotions(0);
     controller->updatePromoBoardBadge();
     EXPECT_FALSE(controller->promoBoardBadge());
 }

@@ -41,8 +41,8 @@ fnd::Value::Array arrayOf(const std::set<int>& identifiers)
 std::map<int, PMSDKNotificationRef> readTypeCache(int type)
 {
     std::map<int, PMSDKNotificationRef> cache;
-    for (PMSDKNotificationRef& entry : pm_store::readNotifications(Store::typeCacheName(type)).value_or(
-             std::vector<PMSDKNotificationRef>{}))
+    for (PMSDKNotificationRef& entry :
+         pm_store::readNotifications(Store::typeCacheName(type)).value_or(std::vector<PMSDKNotificationRef>{}))
         cache[entry->notificationID] = std::move(entry);
     return cache;
 }
@@ -57,9 +57,8 @@ void saveTypeCache(int type, const std::map<int, PMSDKNotificationRef>& cache)
 
 void newestFirst(std::vector<PMSDKNotificationRef>& records)
 {
-    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
-        return PMSDKNotification::sortByTimestamp(*b, *a);
-    });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& a, const auto& b) { return PMSDKNotification::sortByTimestamp(*b, *a); });
 }
 
 bool hasExpired(const PMSDKNotification& entry, double utcDate)

@@ -47,7 +47,8 @@ fnd::Value PMPBEventTracker::makeRecord(int code, int notificationID)
 
 void PMPBEventTracker::addEvent(int code, int notificationID)
 {
-    fnd::DispatchQueue::global()->async([code, notificationID] { sharedInstance()->recordEvent(code, notificationID); });
+    fnd::DispatchQueue::global()->async(
+        [code, notificationID] { sharedInstance()->recordEvent(code, notificationID); });
 }
 
 void PMPBEventTracker::recordEvent(int code, int notificationID)
@@ -96,15 +97,15 @@ void PMPBEventTracker::upload()
 void PMPBEventTracker::PMWSresponse(const fnd::Value& result, const std::optional<fnd::Error>& error)
 {
     const bool acknowledged = !error && result.isData() &&
-                              std::string_view(reinterpret_cast<const char*>(result.data().data()),
-                                               result.data().size()) == kAcknowledgement;
+        std::string_view(reinterpret_cast<const char*>(result.data().data()), result.data().size()) == kAcknowledgement;
     std::lock_guard guard(filesLock_);
     if (!acknowledged) {
         mergeLocked();
     } else if (pm_store::exists(kSessionDataTempFile)) {
         // One rename: the sent records go and the newer ones take their
         // place in a single step, whatever happens to the process.
-        if (std::rename(PMSDKCache::pathForHash(PMSDKCache::hashForName(kSessionDataTempFile)).c_str(), PMSDKCache::pathForHash(PMSDKCache::hashForName(kSessionDataFile)).c_str()) != 0)
+        if (std::rename(PMSDKCache::pathForHash(PMSDKCache::hashForName(kSessionDataTempFile)).c_str(),
+                        PMSDKCache::pathForHash(PMSDKCache::hashForName(kSessionDataFile)).c_str()) != 0)
             fnd::log("promotion client: the waiting events could not become the main event file");
     } else {
         PMSDKCache::deleteFileFromCacheWithName(kSessionDataFile);
@@ -135,8 +136,9 @@ void PMPBEventTracker::addObservers()
     std::lock_guard guard(tracker->observersLock_);
     if (!tracker->observers_.empty())
         return;
-    for (std::string_view name : {ui::kApplicationDidBecomeActiveNotification, ui::kApplicationWillTerminateNotification,
-                                  ui::kApplicationDidEnterBackgroundNotification})
+    for (std::string_view name :
+         {ui::kApplicationDidBecomeActiveNotification, ui::kApplicationWillTerminateNotification,
+          ui::kApplicationDidEnterBackgroundNotification})
         tracker->observers_.push_back(fnd::NotificationCenter::defaultCenter().observe(
             name, nullptr, [](const fnd::Notification&) { sendSessionData(); }));
 }

@@ -32,21 +32,21 @@
 class PMPBEventTracker final : public PMWSResponder, public std::enable_shared_from_this<PMPBEventTracker> {
 public:
     enum Code : int {
-        kOpened = 1,                // a notification opened by a tap
-        kAllMarkedRead = 2,         // mark-all-read in the panel
-        kShownUnread = 3,           // shown while unread, first time in a session
+        kOpened = 1,         // a notification opened by a tap
+        kAllMarkedRead = 2,  // mark-all-read in the panel
+        kShownUnread = 3,    // shown while unread, first time in a session
         kPanelShown = 4,
-        kPanelClosed = 5,           // the panel or its web view closed
-        kDroppedAsInstalled = 7,    // the promoted application is installed
+        kPanelClosed = 5,         // the panel or its web view closed
+        kDroppedAsInstalled = 7,  // the promoted application is installed
         kFeedbackSent = 8,
         kAppStorePromptDeclined = 11,
         kLeavePromptDeclined = 12,  // Safari, review or other-application prompt
         kFeedbackShown = 13,
-        kShownRead = 14,            // shown while read, first time in a session
-        kAppMissing = 15,           // a tapped link named an application not installed
+        kShownRead = 14,   // shown while read, first time in a session
+        kAppMissing = 15,  // a tapped link named an application not installed
         kPoweredByAccepted = 16,
         kPoweredByDeclined = 17,
-        kOpenedByIdentifier = 18,   // opened through its identifier (push)
+        kOpenedByIdentifier = 18,  // opened through its identifier (push)
     };
     static constexpr std::string_view kSessionDataFile = "PMSessionDataFile";
     static constexpr std::string_view kSessionDataTempFile = "PMSessionDataFileTemp";

@@ -44,11 +44,15 @@ std::shared_ptr<Store> Store::sharedInstance()
 
 // ---- class side
 
-void Store::loadNotificationsWithForceRefresh(bool force, bool isAutoRefresh) { sharedInstance()->load(force, isAutoRefresh); }
+void Store::loadNotificationsWithForceRefresh(bool force, bool isAutoRefresh)
+{
+    sharedInstance()->load(force, isAutoRefresh);
+}
 
 void Store::refreshTimedOut()
 {
-    sharedInstance()->PMWSresponse({}, fnd::Error::make("PMSDKError", kTimedOutCode, "the notification service did not answer"));
+    sharedInstance()->PMWSresponse(
+        {}, fnd::Error::make("PMSDKError", kTimedOutCode, "the notification service did not answer"));
 }
 
 int Store::numOfPendingNotifications(bool includeRecommendations)
@@ -58,7 +62,7 @@ int Store::numOfPendingNotifications(bool includeRecommendations)
     int64_t recommendations = 0;
     for (const PMSDKNotificationRef& entry : list) {
         const bool recommendation = entry->notificationType == PMSDKNotification::kSponsoredType ||
-                                    entry->notificationType == PMSDKNotification::kRecommendationType;
+            entry->notificationType == PMSDKNotification::kRecommendationType;
         const fnd::Value count = entry->rawValue("count");
         if (entry->isRead() || entry->isTest()) {
             --total;
@@ -95,8 +99,8 @@ void Store::updateAndSetPRINTED(const PMSDKNotificationRef& notification)
                 return;
             printed.push_back(identifier);
         }
-        PMPBEventTracker::addEvent(notification->isRead() ? PMPBEventTracker::kShownRead : PMPBEventTracker::kShownUnread,
-                                   identifier);
+        PMPBEventTracker::addEvent(
+            notification->isRead() ? PMPBEventTracker::kShownRead : PMPBEventTracker::kShownUnread, identifier);
         const std::string session = PMPromoBoardSDK::getSessionID();
         notification->updateRawJson([&](fnd::Value& raw) {
             raw.set("sessionid", session);
@@ -171,9 +175,8 @@ void Store::setRecalledNotifications(fnd::Value::Array recalled)
 bool Store::idIsRecalled(int identifier) const
 {
     std::lock_guard guard(recalledLock_);
-    return std::any_of(recalledNotifications_.begin(), recalledNotifications_.end(), [&](const fnd::Value& entry) {
-        return pm_values::integer(entry) == identifier;
-    });
+    return std::any_of(recalledNotifications_.begin(), recalledNotifications_.end(),
+                       [&](const fnd::Value& entry) { return pm_values::integer(entry) == identifier; });
 }
 
 void Store::saveRecalledNotifications()
@@ -299,9 +302,8 @@ void Store::armTimeOut()
     if (refreshTimer_)
         refreshTimer_->invalidate();
     // On the main loop: the loading thread may have no loop of its own turning.
-    refreshTimer_ = fnd::Timer::create(kAnswerTimeOut, false, [](fnd::Timer&) {
-        fnd::DispatchQueue::global()->async([] { refreshTimedOut(); });
-    });
+    refreshTimer_ = fnd::Timer::create(
+        kAnswerTimeOut, false, [](fnd::Timer&) { fnd::DispatchQueue::global()->async([] { refreshTimedOut(); }); });
     fnd::RunLoop::main().addTimer(refreshTimer_);
 }
 
@@ -390,7 +392,8 @@ void Store::takeNotifications(const fnd::Value& objects)
         PMSDKNotificationRef record = PMSDKNotification::notificationWithObject(object);
         if (!record || idIsRecalled(record->notificationID) || isDisappeared(record->notificationID))
             continue;
-        if (const auto handler = pm_values::text(object["urlhandler"]); handler && isAppInstalledWithHandler(*handler)) {
+        if (const auto handler = pm_values::text(object["urlhandler"]);
+            handler && isAppInstalledWithHandler(*handler)) {
             PMPBEventTracker::addEvent(PMPBEventTracker::kDroppedAsInstalled, record->notificationID);
             continue;
         }

@@ -31,8 +31,9 @@ class View;
 // list has its own recursive lock, always taken after the files' one, and
 // neither is held while a notification is posted and waited for on the main
 // thread (the main thread may be waiting for either).
-class PMPromoBoardNotificationTableDelegate final : public PMWSResponder,
-                                                   public std::enable_shared_from_this<PMPromoBoardNotificationTableDelegate> {
+class PMPromoBoardNotificationTableDelegate final
+    : public PMWSResponder,
+      public std::enable_shared_from_this<PMPromoBoardNotificationTableDelegate> {
 public:
     // File-cache entries.
     static constexpr std::string_view kNotificationsFile = "PMNotificationsFile";
@@ -54,8 +55,8 @@ public:
     static constexpr std::string_view kBadgeServerSideNotification = "PMBadgeCounterServerSideNeedsUpdate";
 
     static constexpr int kNotificationsService = 300;
-    static constexpr double kListFreshness = 1800;    // a cached list this young is used unasked
-    static constexpr double kForcedAfter = 1800;      // a poll this old forces a request
+    static constexpr double kListFreshness = 1800;     // a cached list this young is used unasked
+    static constexpr double kForcedAfter = 1800;       // a poll this old forces a request
     static constexpr double kErrorFallbackAge = 7200;  // on an error, a list this young is reused
     static constexpr double kAnswerTimeOut = 20;
     static constexpr double kDefaultDisappearTime = 86400;

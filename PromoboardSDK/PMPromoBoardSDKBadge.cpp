@@ -27,7 +27,10 @@ std::optional<int64_t> storedInteger(std::string_view name)
 
 }  // namespace
 
-void PMPromoBoardSDK::handleBadgeCountLocallyAndRemotely(bool handle) { sharedInstance()->handleBadgeCount(handle, handle); }
+void PMPromoBoardSDK::handleBadgeCountLocallyAndRemotely(bool handle)
+{
+    sharedInstance()->handleBadgeCount(handle, handle);
+}
 
 void PMPromoBoardSDK::handleBadgeCountLocally(bool handle) { sharedInstance()->handleBadgeCount(handle, false); }
 
@@ -57,11 +60,11 @@ void PMPromoBoardSDK::observeServerSideUpdates(bool observe)
     if (serverSideObserver_.isActive())
         return;
     const std::weak_ptr<PMPromoBoardSDK> weak = shared_from_this();
-    serverSideObserver_ = fnd::NotificationCenter::defaultCenter().observe(
-        Store::kBadgeServerSideNotification, nullptr, [weak](const fnd::Notification&) {
-            if (auto alive = weak.lock())
-                alive->updateBadgeCountServerSide();
-        });
+    serverSideObserver_ = fnd::NotificationCenter::defaultCenter().observe(Store::kBadgeServerSideNotification, nullptr,
+                                                                           [weak](const fnd::Notification&) {
+                                                                               if (auto alive = weak.lock())
+                                                                                   alive->updateBadgeCountServerSide();
+                                                                           });
 }
 
 void PMPromoBoardSDK::sendBadgeRequest(std::string requestName, fnd::Value::Dictionary fields, int service)
@@ -84,14 +87,16 @@ void PMPromoBoardSDK::updateBadgeCountServerSide()
         sendBadgeRequest("count", {{"badgecount", std::to_string(pending)}, {"pushtoken", "nil"}});
     }
     const int recommendations = Store::sharedInstance()->withNotifications([](auto& list) {
-        return int(std::count_if(list.begin(), list.end(), [](const auto& entry) { return entry->notificationID < 0; }));
+        return int(
+            std::count_if(list.begin(), list.end(), [](const auto& entry) { return entry->notificationID < 0; }));
     });
     if (recommendations > 0 && storedInteger(kRecoCountFile).value_or(-1) != recommendations) {
         recoCount_ = recommendations;
-        sendBadgeRequest("extraBadgeInfo",
-                         {{"info", PMStringUtils::getJSONstringFromDictionary(
-                                       {{"recos", fnd::Value(std::to_string(recommendations))}})}},
-                         kExtraBadgeService);
+        sendBadgeRequest(
+            "extraBadgeInfo",
+            {{"info",
+              PMStringUtils::getJSONstringFromDictionary({{"recos", fnd::Value(std::to_string(recommendations))}})}},
+            kExtraBadgeService);
     }
 }
 

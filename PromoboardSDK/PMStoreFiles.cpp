@@ -75,8 +75,7 @@ bool saveNotifications(std::string_view name, const std::vector<PMSDKNotificatio
     fnd::Result<fnd::Data> bytes = fnd::KeyedArchiver::archivedDataWithRootObjectArray(
         std::vector<fnd::ArchiveObject>(records.begin(), records.end()));
     if (!bytes) {
-        fnd::log("promotion client: \"" + std::string(name) +
-                 "\" not saved: " + bytes.error().localizedDescription());
+        fnd::log("promotion client: \"" + std::string(name) + "\" not saved: " + bytes.error().localizedDescription());
         return false;
     }
     return PMSDKCache::sharedInstance().cacheNSData(*bytes, PMSDKCache::hashForName(name));

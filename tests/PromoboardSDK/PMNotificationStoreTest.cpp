@@ -5,9 +5,15 @@
 #include "support/LogCapture.h"
 
 #include "foundation/FileManager.h"
+#include "foundation/ManualClock.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
 
 using promo_test::runUntil;
 using Store = PMPromoBoardNotificationTableDelegate;
@@ -47,9 +53,10 @@ TEST_F(PMNotificationStoreTest, AYoungListIsUsedWithoutARequestUnlessAnOldPollFo
     loadAndWait(false);
     EXPECT_TRUE(service->requestsTo(promo_test::kNotificationsPath).empty());
     EXPECT_EQ(liveIDs(), (std::vector<int>{1, 2}));
-    EXPECT_EQ(posted, (std::vector<std::string>{std::string(Store::kCounterNeedsUpdateNotification),
-                                                std::string(Store::kWindowNeedsReloadNotification),
-                                                std::string(Store::kMarkAsReadCheckNotification)}));
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{std::string(Store::kCounterNeedsUpdateNotification),
+                                        std::string(Store::kWindowNeedsReloadNotification),
+                                        std::string(Store::kMarkAsReadCheckNotification)}));
     EXPECT_FALSE(store()->isRefreshing());
 
     // A last poll more than 1800 s ago forces the request.
@@ -127,8 +134,9 @@ TEST_F(PMNotificationStoreTest, RecalledAndUnusableEntriesAreNeverShown)
 {
     answerNotifications(fnd::Value::dictionary(
         {{"recalled", fnd::Value::array({2})},
-         {"notifications", fnd::Value::array({notification(1), notification(2), fnd::Value::dictionary({{"x", 1}}),
-                                              fnd::Value("junk"), notification(3)})}}));
+         {"notifications",
+          fnd::Value::array({notification(1), notification(2), fnd::Value::dictionary({{"x", 1}}), fnd::Value("junk"),
+                             notification(3)})}}));
     loadAndWait();
     EXPECT_EQ(liveIDs(), (std::vector<int>{1, 3}));
     EXPECT_TRUE(store()->idIsRecalled(2));
@@ -164,6 +172,58 @@ TEST_F(PMNotificationStoreTest, BadRepliesLeaveTheClientGoingAndALaterAnswerIsUs
     EXPECT_EQ(liveIDs(), std::vector<int>{5});
 }
 
+TEST_F(PMNotificationStoreTest, ASilentServiceTimesOutToTheCachedListAndItsLateAnswerStillCounts)
+{
+    const auto clock = std::make_shared<fnd::ManualClock>(0);
+    const auto realClock = fnd::RunLoop::main().clock();
+    fnd::RunLoop::main().setClock(clock);
+    saveList({notification(7)});
+    promo_test::ageCacheFile(PMSDKCache::hashForName(Store::kNotificationsFile), 3600);
+    service->script(promo_test::kNotificationsPath, 200, "{\"notifications\":[{\"id\":8,\"release_date\":1000}]}",
+                    "held");
+    std::atomic<bool> sent{false};
+    fnd::DispatchQueue::global()->async([&] {
+        Store::loadNotificationsWithForceRefresh(true, false);
+        sent = true;
+    });
+    ASSERT_TRUE(runUntil([&] { return sent && service->isHoldingAnAnswer(); }));
+    clock->advance(19);
+    fnd::RunLoop::main().runFor(0.05);
+    EXPECT_TRUE(store()->isRefreshing());
+    clock->advance(1);
+    ASSERT_TRUE(runUntil([] { return !store()->isRefreshing(); }));
+    EXPECT_EQ(liveIDs(), std::vector<int>{7}) << "the cached list, under 7200 s old";
+    service->releaseHeldAnswers();
+    ASSERT_TRUE(runUntil([] {
+        return PMPromoBoardNotificationTableDelegate::sharedInstance()->notifications().size() == 1 &&
+            liveIDs() == std::vector<int>{8};
+    }));
+    fnd::RunLoop::main().setClock(realClock);
+}
+
+TEST_F(PMNotificationStoreTest, LoadsAndReadMarksAtOnceLoseNoMark)
+{
+    answerNotifications(fnd::Value::dictionary(
+        {{"notifications", fnd::Value::array({notification(1), notification(2), notification(3)})}}));
+    loadAndWait();
+    std::atomic<bool> loading{true};
+    std::thread loader([&] {
+        for (int i = 0; i < 5; ++i)
+            Store::loadNotificationsWithForceRefresh(true, false);
+        loading = false;
+    });
+    std::set<int> marked;
+    while (loading || store()->isRefreshing()) {
+        for (const PMSDKNotificationRef& entry : store()->notifications())
+            if (marked.insert(entry->notificationID).second)
+                entry->setIsRead(true);
+        fnd::RunLoop::main().runFor(0.001);
+    }
+    loader.join();
+    const auto read = pm_store::readArray(Store::kReadFile).value_or(fnd::Value::Array{});
+    EXPECT_EQ(read.size(), marked.size());
+}
+
 TEST_F(PMNotificationStoreTest, PendingCountsUnreadEntriesAndTheirCounts)
 {
     struct Case {
@@ -194,8 +254,7 @@ protected:
     }
     void types(int64_t min, int64_t max)
     {
-        store()->updateTypeLimitDefinitions(
-            {fnd::Value::dictionary({{"id", 1}, {"min", min}, {"max", max}})});
+        store()->updateTypeLimitDefinitions({fnd::Value::dictionary({{"id", 1}, {"min", min}, {"max", max}})});
     }
     static PMSDKNotificationRef entry(int id, int64_t release, fnd::Value::Dictionary extra = {})
     {
@@ -218,11 +277,9 @@ TEST_F(PMDisplayRulesTest, MinimumTakesReleasedUnexpiredUnreadFirstNewestFirst)
     types(2, 0);
     PMSDKCache::saveToCacheUsingFilename(fnd::Value(fnd::Value::array({3})), Store::kReadFile);
     const std::vector<int> result = shown({
-        entry(1, now - 300),
-        entry(2, now - 100),
-        entry(3, now - 50),                                    // read
-        entry(4, now + 3600),                                  // not released
-        entry(5, now - 10, {{"expiration_date", now - 1}}),  // expired
+        entry(1, now - 300), entry(2, now - 100), entry(3, now - 50),  // read
+        entry(4, now + 3600),                                          // not released
+        entry(5, now - 10, {{"expiration_date", now - 1}}),            // expired
     });
     EXPECT_EQ(result, (std::vector<int>{2, 1}));
 }

@@ -52,16 +52,15 @@ protected:
     {
         const size_t before = service->requestsTo(promo_test::kEventsPath).size();
         PMPBEventTracker::sendSessionData();
-        ASSERT_TRUE(runUntil([&] {
-            return service->requestsTo(promo_test::kEventsPath).size() > before && !tracker()->isUploading();
-        }));
+        ASSERT_TRUE(runUntil(
+            [&] { return service->requestsTo(promo_test::kEventsPath).size() > before && !tracker()->isUploading(); }));
     }
 };
 
 TEST_F(PMPBEventTrackerTest, RecordsNameTheirNotificationOnlyForTheirCodes)
 {
-    store()->setNotifications({PMSDKNotification::notificationWithObject(
-        fnd::Value::dictionary({{"id", 7}, {"target_appid", "12345"}}))});
+    store()->setNotifications(
+        {PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", 7}, {"target_appid", "12345"}}))});
     tracker()->recordEvent(PMPBEventTracker::kPanelShown, 7);
     tracker()->recordEvent(PMPBEventTracker::kOpened, 7);
     tracker()->recordEvent(PMPBEventTracker::kOpened, 8);

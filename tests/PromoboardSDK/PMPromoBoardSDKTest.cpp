@@ -90,9 +90,10 @@ TEST_F(PMPromoBoardSDKTest, AnOldSystemOrAnEmptyKeyIsRefused)
         std::string key;
         bool started;
     };
-    const std::vector<Case> cases = {
-        {"3.2", promo_test::kAPIKey, false}, {"4.0", "", false}, {"4.0", promo_test::kAPIKey, true},
-        {"10.1", promo_test::kAPIKey, true}};
+    const std::vector<Case> cases = {{"3.2", promo_test::kAPIKey, false},
+                                     {"4.0", "", false},
+                                     {"4.0", promo_test::kAPIKey, true},
+                                     {"10.1", promo_test::kAPIKey, true}};
     for (const Case& c : cases) {
         testing_support::useSettings(service->settings() + std::string(svc::DeviceFacts::kSystemVersionSetting) +
                                      " = " + c.version + "\n");
@@ -203,7 +204,8 @@ TEST_F(PMPromoBoardSDKTest, AForegroundAfterMoreThan600SecondsRenewsTheSession)
     const std::string lastPoll = "1700000000.000000";
     for (const auto& [away, renewed] : std::vector<std::pair<double, bool>>{{600, false}, {601, true}}) {
         const std::string before = PMPromoBoardSDK::getSessionID();
-        PMSDKCache::saveToCacheUsingFilename(fnd::Value(lastPoll), PMPromoBoardNotificationTableDelegate::kLastTimestampFile);
+        PMSDKCache::saveToCacheUsingFilename(fnd::Value(lastPoll),
+                                             PMPromoBoardNotificationTableDelegate::kLastTimestampFile);
         PMSDKCache::saveToCacheUsingFilename(fnd::Value(std::to_string(PMStringUtils::UTCTimeNowDouble() - away)),
                                              PMPromoBoardSDK::kBackgroundTimeFile);
         PMPromoBoardNotificationTableDelegate::updateAndSetPRINTED(

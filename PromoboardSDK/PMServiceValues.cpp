@@ -1,25 +1,12 @@
 #include "PromoboardSDK/PMServiceValues.h"
 
+#include "foundation/StringUtils.h"
+
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <string_view>
 
 namespace pm_values {
-
-namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
-}  // namespace
 
 std::optional<double> number(const fnd::Value& value)
 {
@@ -27,7 +14,7 @@ std::optional<double> number(const fnd::Value& value)
         return value.doubleValue();
     if (!value.isString())
         return std::nullopt;
-    const std::string_view text = trimmed(value.string());
+    const std::string text = fnd::trimWhitespaceAndNewlines(value.string());
     double parsed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))

@@ -277,16 +277,16 @@ TEST_F(PMPromoBoardSDKTest, TheServerSideCountStoresWhatWasSentAndRecommendation
     store()->setNotifications({PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", 3}})),
                                PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", -1}})),
                                PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", -2}}))});
-    answerPush("count", "0");
+    service->script(promo_test::kPushPath, 200, "{\"request\":\"count\",\"status\":\"0\"}", "held");
     service->script(promo_test::kBadgePath, 200, "{\"request\":\"extraBadgeInfo\",\"status\":\"1\"}");
     client()->updateBadgeCountServerSide();
-    awaitRequests("count", 1);
-    awaitRequests("extraBadgeInfo", 1);
-    ASSERT_TRUE(runUntil([] { return pm_store::exists(PMPromoBoardSDK::kBadgeCountFile); }));
+    ASSERT_TRUE(runUntil([&] { return service->isHoldingAnAnswer() && badgeRequests("extraBadgeInfo").size() == 1; }));
     EXPECT_EQ(badgeRequests("count")[0].form.at("badgecount"), "3");
     EXPECT_EQ(badgeRequests("extraBadgeInfo")[0].form.at("info"), "{\"recos\":\"2\"}");
-    // The count changes before the answer is read: what was sent is stored.
+    // The count changes before the answer comes: what was sent is stored.
     store()->setNotifications({});
+    service->releaseHeldAnswers();
+    ASSERT_TRUE(runUntil([] { return pm_store::exists(PMPromoBoardSDK::kBadgeCountFile); }));
     EXPECT_EQ(pm_store::readText(PMPromoBoardSDK::kBadgeCountFile), "3");
     // The failed extra information goes again from the main loop.
     service->script(promo_test::kBadgePath, 200, "{\"request\":\"extraBadgeInfo\",\"status\":\"0\"}");

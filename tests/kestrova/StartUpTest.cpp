@@ -141,7 +141,6 @@ TEST_F(StartUpTest, ThePromotionClientRunsFromLaunchAndTheButtonShowsItsCount)
     service->script("/ws/sdk/generic/v1/notifications.php", 200,
                     "{\"notifications\":[{\"id\":1,\"title\":\"a\"},{\"id\":2,\"title\":\"b\"},"
                     "{\"id\":3,\"title\":\"c\"}]}");
-    service->script("/ws/sdk/generic/v1/setevents.php", 200, "ACK", "", "text/plain");
     PMSDKWebService::sharedInstance().resetForTesting();
     // The service answers in real time: the loop turns without moving the clock.
     const auto awaitService = [](const std::function<bool()>& condition, double seconds) {
@@ -170,14 +169,16 @@ TEST_F(StartUpTest, ThePromotionClientRunsFromLaunchAndTheButtonShowsItsCount)
 
     const fnd::Data token(32, 0xab);
     delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(app(), token);
-    ASSERT_TRUE(awaitService(
-        [&] {
-            return !service->requestsTo("/ws/sdk/generic/v1/push_registration.php").empty() &&
-                service->requestsTo("/ws/sdk/generic/v1/push_registration.php").back().form.count("pushtoken") &&
-                service->requestsTo("/ws/sdk/generic/v1/push_registration.php").back().form.at("pushtoken").size() ==
-                64;
-        },
-        15));
+    std::string hex;
+    for (int i = 0; i < 32; ++i)
+        hex += "ab";
+    const auto tokenSent = [&] {
+        for (const auto& request : service->requestsTo("/ws/sdk/generic/v1/push_registration.php"))
+            if (request.form.count("requestname") && request.form.at("requestname") == "registerpushtoken")
+                return request.form.at("pushtoken") == hex;
+        return false;
+    };
+    ASSERT_TRUE(awaitService(tokenSent, 15));
 
     PMPBEventTracker::sharedInstance()->recordEvent(PMPBEventTracker::kPanelShown, 0);
     const size_t uploads = service->requestsTo("/ws/sdk/generic/v1/setevents.php").size();

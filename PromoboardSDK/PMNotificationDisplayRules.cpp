@@ -270,12 +270,16 @@ void Store::checkRead()
             entry->setIsReadWithoutSavingFiles(true);
 }
 
-void Store::saveRead()
+void Store::saveRead(std::optional<int> marked)
 {
     std::lock_guard files(filesLock_);
     fnd::Value::Array stored = pm_store::readArray(kReadFile).value_or(fnd::Value::Array{});
     std::set<int> read = identifiersIn(stored);
     bool added = false;
+    if (marked && read.insert(*marked).second) {
+        stored.emplace_back(*marked);
+        added = true;
+    }
     for (const PMSDKNotificationRef& entry : notifications())
         if (entry->isRead() && read.insert(entry->notificationID).second) {
             stored.emplace_back(entry->notificationID);
@@ -332,7 +336,8 @@ void Store::saveNotificationsOfType(int type) { sharedInstance()->saveType(type)
 void Store::mergeAndLoadNotificationsWithCache() { sharedInstance()->mergeAndLoad(); }
 void Store::makeNotificationsDisappear() { sharedInstance()->makeDisappear(); }
 void Store::checkNotificationsThatHaveBeenRead() { sharedInstance()->checkRead(); }
-void Store::saveNotificationsThatHaveBeenRead() { sharedInstance()->saveRead(); }
+void Store::saveNotificationsThatHaveBeenRead() { sharedInstance()->saveRead(std::nullopt); }
+void Store::saveNotificationsThatHaveBeenRead(int identifier) { sharedInstance()->saveRead(identifier); }
 void Store::saveReadTimeForNotificationID(int identifier) { sharedInstance()->saveReadTime(identifier); }
 void Store::cleanExpiredNotifications() { sharedInstance()->cleanExpired(); }
 void Store::sortNotifications() { sharedInstance()->sort(); }

@@ -76,6 +76,9 @@ public:
     static void makeNotificationsDisappear();
     static void checkNotificationsThatHaveBeenRead();
     static void saveNotificationsThatHaveBeenRead();
+    // The same, with this identifier among them even when a load has just
+    // replaced the record it was marked on (that mark would be lost).
+    static void saveNotificationsThatHaveBeenRead(int identifier);
     static void saveReadTimeForNotificationID(int identifier);
     static void cleanExpiredNotifications();
     static void sortNotifications();
@@ -139,7 +142,7 @@ private:
     void saveList();
     void saveType(int type);
     void checkRead();
-    void saveRead();
+    void saveRead(std::optional<int> marked);
     void saveReadTime(int identifier);
     void cleanExpired();
     void sort();

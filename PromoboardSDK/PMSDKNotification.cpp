@@ -90,7 +90,7 @@ void PMSDKNotification::setIsRead(bool read)
     isRead_ = read;
     PMPromoBoardNotificationTableDelegate::saveNotificationsOfType(notificationType);
     PMPromoBoardNotificationTableDelegate::saveReadTimeForNotificationID(notificationID);
-    PMPromoBoardNotificationTableDelegate::saveNotificationsThatHaveBeenRead();
+    PMPromoBoardNotificationTableDelegate::saveNotificationsThatHaveBeenRead(notificationID);
 }
 
 fnd::Value PMSDKNotification::rawJson() const

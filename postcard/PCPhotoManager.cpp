@@ -12,10 +12,7 @@ constexpr const char* kFinalAssetsKey = "finalAssets";
 constexpr const char* kPhotoReferencesKey = "photoReferences";
 constexpr float kJPEGQuality = 0.9f;
 
-bool isLandscape(gfx::Size size)
-{
-    return size.width >= size.height;
-}
+bool isLandscape(gfx::Size size) { return size.width >= size.height; }
 
 // The JPEG, or nothing (logged) when the encoder refuses the picture.
 std::optional<fnd::Data> jpeg(const gfx::ImageRef& image)

@@ -29,7 +29,8 @@ std::string filePathFor(const std::string& identifier)
 
 bool allOf(std::string_view text, int (*test)(int))
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [&](char c) { return test(static_cast<unsigned char>(c)) != 0; });
+    return !text.empty() &&
+        std::all_of(text.begin(), text.end(), [&](char c) { return test(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace
@@ -49,10 +50,7 @@ PCAvatarManager::~PCAvatarManager()
             avatar.model->cancel();
 }
 
-std::string PCAvatarManager::avatarsDirectory()
-{
-    return fnd::Paths::documentsDirectory() + "/" + kFolderName;
-}
+std::string PCAvatarManager::avatarsDirectory() { return fnd::Paths::documentsDirectory() + "/" + kFolderName; }
 
 const std::shared_ptr<fnd::DispatchQueue>& PCAvatarManager::fileQueue()
 {
@@ -208,7 +206,8 @@ std::string PCAvatarManager::newIdentifier() const
 
 std::string PCAvatarManager::_addLocalAvatar(fnd::Data jpeg)
 {
-    auto same = std::find_if(avatars_.begin(), avatars_.end(), [&](const Avatar& avatar) { return avatar.data == jpeg; });
+    auto same =
+        std::find_if(avatars_.begin(), avatars_.end(), [&](const Avatar& avatar) { return avatar.data == jpeg; });
     if (same != avatars_.end())
         return same->identifier;
     avatars_.push_back({newIdentifier(), std::move(jpeg), std::nullopt, nullptr});
@@ -229,7 +228,8 @@ void PCAvatarManager::deleteAvatarAtIndex(size_t index)
         clearAvatarSelection();
     fileQueue()->async([path = filePathFor(identifier)] {
         if (auto removed = fnd::FileManager::removeItem(path); !removed)
-            fnd::log("Postcard profile photos: could not delete " + path + ": " + removed.error().localizedDescription());
+            fnd::log("Postcard profile photos: could not delete " + path + ": " +
+                     removed.error().localizedDescription());
     });
 }
 
@@ -258,8 +258,8 @@ void PCAvatarManager::_saveAvatarToDiskAtIndex(size_t index)
     });
 }
 
-std::optional<std::string> PCAvatarManager::avatarReferenceForIdentifier(
-    const std::optional<std::string>& identifier) const
+std::optional<std::string>
+PCAvatarManager::avatarReferenceForIdentifier(const std::optional<std::string>& identifier) const
 {
     const auto index = indexOfAvatarForIdentifier(identifier);
     return index ? avatars_[*index].reference : std::nullopt;

@@ -45,7 +45,10 @@ protected:
     }
 
     // Every file operation queued so far has run.
-    static void flushFiles() { PCAvatarManager::fileQueue()->sync([] {}); }
+    static void flushFiles()
+    {
+        PCAvatarManager::fileQueue()->sync([] {});
+    }
 
     static std::vector<std::string> storedFiles()
     {
@@ -111,18 +114,22 @@ TEST_F(PostcardAvatarManager, OnlyStoredPhotosOfTheRightShapeAreTaken)
         ASSERT_TRUE(fnd::PropertyList::writePropertyList(value, folder + "/" + name));
     };
     using fnd::Value;
-    write(good + ".plist", Value::dictionary({{PCAvatarManager::kIdentifierKey, good},
-                                              {PCAvatarManager::kDataKey, jpeg},
-                                              {PCAvatarManager::kReferenceKey, "kept-ref"}}));
+    write(good + ".plist",
+          Value::dictionary({{PCAvatarManager::kIdentifierKey, good},
+                             {PCAvatarManager::kDataKey, jpeg},
+                             {PCAvatarManager::kReferenceKey, "kept-ref"}}));
     const struct {
         std::string name;
         Value value;
     } crafted[] = {
-        {"parent.plist", Value::dictionary({{PCAvatarManager::kIdentifierKey, "../x"}, {PCAvatarManager::kDataKey, jpeg}})},
-        {"text.plist", Value::dictionary({{PCAvatarManager::kIdentifierKey, "1765700000.123456abcdEFGi"},
-                                          {PCAvatarManager::kDataKey, "not data"}})},
+        {"parent.plist",
+         Value::dictionary({{PCAvatarManager::kIdentifierKey, "../x"}, {PCAvatarManager::kDataKey, jpeg}})},
+        {"text.plist",
+         Value::dictionary({{PCAvatarManager::kIdentifierKey, "1765700000.123456abcdEFGi"},
+                            {PCAvatarManager::kDataKey, "not data"}})},
         {"list.plist", Value::array({good})},
-        {"short.plist", Value::dictionary({{PCAvatarManager::kIdentifierKey, "1.12abcdEFGH"}, {PCAvatarManager::kDataKey, jpeg}})},
+        {"short.plist",
+         Value::dictionary({{PCAvatarManager::kIdentifierKey, "1.12abcdEFGH"}, {PCAvatarManager::kDataKey, jpeg}})},
     };
     for (const auto& c : crafted)
         write(c.name, c.value);

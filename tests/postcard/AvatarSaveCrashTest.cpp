@@ -91,11 +91,11 @@ TEST(PostcardAvatarCrash, AKilledSaveLeavesTheEarlierFileWhole)
         const size_t killAfter = 1 + random() % 6;
         SCOPED_TRACE("killed at \"" + killAt + "\" after " + std::to_string(killAfter) + " saves");
         const std::string progress = testing_support::makeTempFolder("progress") + "/done";
-        testing_support::ChildProcess child(
-            {"/proc/self/exe", "--gtest_filter=PostcardAvatarCrashChild.*"},
-            {setting(kHomeSetting, testing_support::testHome()), setting(kProgressSetting, progress),
-             setting(kKillAtSetting, killAt), setting(kKillAfterSetting, std::to_string(killAfter))},
-            progress + ".log");
+        testing_support::ChildProcess child({"/proc/self/exe", "--gtest_filter=PostcardAvatarCrashChild.*"},
+                                            {setting(kHomeSetting, testing_support::testHome()),
+                                             setting(kProgressSetting, progress), setting(kKillAtSetting, killAt),
+                                             setting(kKillAfterSetting, std::to_string(killAfter))},
+                                            progress + ".log");
         ASSERT_TRUE(child.started());
         if (killAt.empty()) {
             ASSERT_TRUE(testing_support::waitUntil(

@@ -48,8 +48,7 @@ std::string lowercased(std::string text)
 
 std::shared_ptr<PCOrderManager> PCOrderManager::init()
 {
-    auto manager =
-        std::make_shared<PCOrderManager>(PCPhotoManager::sharedManager(), PCAvatarManager::sharedManager());
+    auto manager = std::make_shared<PCOrderManager>(PCPhotoManager::sharedManager(), PCAvatarManager::sharedManager());
     manager->observeManagers();
     return manager;
 }
@@ -131,15 +130,9 @@ bool PCOrderManager::hasEnoughCredits() const
     return needed && *needed == 0;
 }
 
-int PCOrderManager::numberOfCredits() const
-{
-    return billingInfo_["credits_remain"].intValue();
-}
+int PCOrderManager::numberOfCredits() const { return billingInfo_["credits_remain"].intValue(); }
 
-int PCOrderManager::numberOfCreditsUsed() const
-{
-    return billingInfo_["credits_used"].intValue();
-}
+int PCOrderManager::numberOfCreditsUsed() const { return billingInfo_["credits_used"].intValue(); }
 
 std::string PCOrderManager::creditCardStringRepresentation() const
 {
@@ -276,13 +269,11 @@ void PCOrderManager::_sendPostcard()
 void PCOrderManager::fail(int code, std::string title, std::string reason)
 {
     if (auto delegate = delegate_.lock())
-        delegate->orderManagerDidFail(*this, PCMakeError(kPCOrderErrorDomain, code, std::move(title), std::move(reason)));
+        delegate->orderManagerDidFail(*this,
+                                      PCMakeError(kPCOrderErrorDomain, code, std::move(title), std::move(reason)));
 }
 
-void PCOrderManager::failWithDefaultTexts(int code)
-{
-    fail(code, kSorryTitle, kDefaultReason);
-}
+void PCOrderManager::failWithDefaultTexts(int code) { fail(code, kSorryTitle, kDefaultReason); }
 
 void PCOrderManager::_showErrorFromOrder(const fnd::Value& reply, int code)
 {
@@ -330,7 +321,8 @@ void PCOrderManager::APIModelDidFinish(PCAPIModel& model, int requestType, const
     if (&model == billingModel_.get()) {
         billingModel_.reset();
         billingInfo_ = {};
-        fnd::NotificationCenter::defaultCenter().post(std::string(PCOrderManagerDidFailRetrievingBillingInfoNotification));
+        fnd::NotificationCenter::defaultCenter().post(
+            std::string(PCOrderManagerDidFailRetrievingBillingInfoNotification));
         return;
     }
     if (&model != orderModel_.get())

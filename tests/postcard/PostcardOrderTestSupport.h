@@ -48,8 +48,8 @@ protected:
         // Made without a verification, so that no upload is spent before the order.
         withoutVerification([&] {
             int told = 0;
-            auto registration = photos->addObserver("photoReferences", PCKeyValueObservable::New,
-                                                    [&](auto, const auto&) { ++told; });
+            auto registration =
+                photos->addObserver("photoReferences", PCKeyValueObservable::New, [&](auto, const auto&) { ++told; });
             photos->updateFinalAsset(markedImage(1800, 1200), 0);
             ASSERT_TRUE(waitFor([&] { return told > 0; }));
         });

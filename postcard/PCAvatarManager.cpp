@@ -304,9 +304,8 @@ void PCAvatarManager::uploadFinished(PCAPIModel& model, const std::optional<fnd:
         return;
     std::shared_ptr<PCAPIModel> keep = std::move(holder->model);
     const auto index = static_cast<size_t>(holder - avatars_.begin());
-    if (reply && PCCardApiModel::isReadableReply(*reply) && (*reply)["result"].string() == "ok" &&
-        (*reply)["ref"].isString()) {
-        holder->reference = (*reply)["ref"].string();
+    if (auto reference = PCCardApiModel::photoReference(reply)) {
+        holder->reference = std::move(reference);
         _saveAvatarToDiskAtIndex(index);
     }
     didReplaceValuesAtIndexes(kAvatarsKey, {index});

@@ -228,9 +228,8 @@ void PCPhotoManager::uploadFinished(PCAPIModel& model, const std::optional<fnd::
     for (auto& [index, entry] : finalAssets_) {
         if (entry.photoModel.get() != &model)
             continue;
-        if (reply && PCCardApiModel::isReadableReply(*reply) && (*reply)["result"].string() == "ok" &&
-            (*reply)["ref"].isString())
-            entry.photoReference = (*reply)["ref"].string();
+        if (auto reference = PCCardApiModel::photoReference(reply))
+            entry.photoReference = std::move(reference);
         entry.photoModel.reset();
         break;
     }

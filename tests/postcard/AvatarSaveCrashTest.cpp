@@ -80,6 +80,7 @@ TEST(PostcardAvatarCrashChild, SavesUntilKilled)
 TEST(PostcardAvatarCrash, AKilledSaveLeavesTheEarlierFileWhole)
 {
     const std::string folder = PCAvatarManager::avatarsDirectory();
+    (void)fnd::FileManager::removeItem(folder);
     ASSERT_TRUE(fnd::FileManager::createDirectory(folder));
     const fnd::Data data = photoBytes();
     ASSERT_TRUE(fnd::PropertyList::writePropertyList(

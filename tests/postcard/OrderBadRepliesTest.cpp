@@ -18,17 +18,6 @@ struct BadReply {
     PostcardFakeService::Reply reply;
 };
 
-PostcardFakeService::Reply replyWith(std::string body, std::string fault = "", int status = 200,
-                                     std::string contentType = "application/json")
-{
-    PostcardFakeService::Reply reply;
-    reply.body = std::move(body);
-    reply.fault = std::move(fault);
-    reply.status = status;
-    reply.contentType = std::move(contentType);
-    return reply;
-}
-
 // A reply of the right shape for the path, but with values of the wrong kinds.
 std::string wrongTypes(const std::string& path)
 {
@@ -49,12 +38,13 @@ TEST_F(PostcardOrderBadReplies, EachReachesItsErrorAndNothingIsLost)
     } paths[] = {{"/photo", 100}, {"/billing/info", 0}, {"/billing/process", 101}, {"/postcard", 102}};
     for (const auto& p : paths) {
         const BadReply bad[] = {
-            {"malformed JSON", replyWith(R"({"result": "ok", )")},
-            {"a cut body", replyWith(R"({"result": "ok", "ref": "cut-ref", "padding": "xxxxxxxxxxxxxxxx"})", "cut")},
-            {"wrong types", replyWith(wrongTypes(p.path))},
-            {"500 with HTML", replyWith("<html><body>Internal Server Error</body></html>", "", 500, "text/html")},
-            {"a reset", replyWith("", "reset")},
-            {"a silent server", replyWith("", "close")},
+            {"malformed JSON", scriptedReply(R"({"result": "ok", )")},
+            {"a cut body",
+             scriptedReply(R"({"result": "ok", "ref": "cut-ref", "padding": "xxxxxxxxxxxxxxxx"})", "cut")},
+            {"wrong types", scriptedReply(wrongTypes(p.path))},
+            {"500 with HTML", scriptedReply("<html><body>Internal Server Error</body></html>", "", 500, "text/html")},
+            {"a reset", scriptedReply("", "reset")},
+            {"a silent server", scriptedReply("", "close")},
         };
         for (const BadReply& b : bad) {
             SCOPED_TRACE(p.path + ", " + b.name);
@@ -67,9 +57,9 @@ TEST_F(PostcardOrderBadReplies, EachReachesItsErrorAndNothingIsLost)
                 service->enqueueJSON("/photo", R"({"result": "ok", "ref": "avatar-ref"})");
             }
             int billingFailures = 0;
-            auto token = fnd::NotificationCenter::defaultCenter().observe(
-                PCOrderManagerDidFailRetrievingBillingInfoNotification, nullptr,
-                [&](const auto&) { ++billingFailures; });
+            auto token =
+                fnd::NotificationCenter::defaultCenter().observe(PCOrderManagerDidFailRetrievingBillingInfoNotification,
+                                                                 nullptr, [&](const auto&) { ++billingFailures; });
             if (p.path == "/billing/info") {
                 service->enqueue(p.path, b.reply);
                 order->retrieveAccountOrderInformation();

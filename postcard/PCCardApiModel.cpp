@@ -250,6 +250,13 @@ void PCCardApiModel::retrieveCountries()
         APIRequestWithURL(*url, PCCardApiRequestCountries);
 }
 
+std::optional<std::string> PCCardApiModel::photoReference(const std::optional<fnd::Value>& reply)
+{
+    if (!reply || !isReadableReply(*reply) || (*reply)["result"].string() != "ok" || !(*reply)["ref"].isString())
+        return std::nullopt;
+    return (*reply)["ref"].string();
+}
+
 bool PCCardApiModel::isReadableReply(const fnd::Value& reply)
 {
     if (!reply.isDictionary())

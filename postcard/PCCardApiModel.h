@@ -77,6 +77,9 @@ public:
     // "reference", "action" and "message", where present, are text. Anything
     // else takes the failure path, as an undecodable reply does.
     static bool isReadableReply(const fnd::Value& reply);
+    // The reference a /photo reply hands out: "ref" of an accepted reply;
+    // nothing for a refusal, a reply without one, or no reply.
+    static std::optional<std::string> photoReference(const std::optional<fnd::Value>& reply);
 
     // A verification no longer valid becomes the notification instead of a result.
     void APIRequestDidFinish() override;

@@ -8,6 +8,7 @@
 
 using postcard_test::HelloOutcome;
 using postcard_test::PostcardSessionTest;
+using postcard_test::scriptedReply;
 using testing_support::PostcardFakeService;
 
 namespace {
@@ -45,17 +46,6 @@ struct BadReply {
     const char* name;
     PostcardFakeService::Reply reply;
 };
-
-PostcardFakeService::Reply reply(std::string body, std::string fault = {}, int status = 200,
-                                 std::string contentType = "application/json")
-{
-    PostcardFakeService::Reply r;
-    r.body = std::move(body);
-    r.fault = std::move(fault);
-    r.status = status;
-    r.contentType = std::move(contentType);
-    return r;
-}
 
 class BadReplies : public PostcardSessionTest {};
 
@@ -136,12 +126,12 @@ TEST_F(BadReplies, EachTakesTheFailurePathLeavesTheStateAndTheNextRequestWorks)
          lastMessage, "created 500", "created", [&] { return std::to_string(contacts->numberOfContacts()); }},
     };
     const BadReply badReplies[] = {
-        {"malformed JSON", reply(R"({"result": "ok", "verification": )")},
-        {"a cut body", reply(R"({"result": "ok", "verification": "v-cut", "recipients": []})", "cut")},
-        {"wrong types", reply(R"({"result": 5, "verification": ["x"], "recipients": "x", "displayname": 1})")},
-        {"500 with HTML", reply("<html><body>Internal Server Error</body></html>", "", 500, "text/html")},
-        {"a reset", reply("", "reset")},
-        {"a silent server", reply("", "hold")},
+        {"malformed JSON", scriptedReply(R"({"result": "ok", "verification": )")},
+        {"a cut body", scriptedReply(R"({"result": "ok", "verification": "v-cut", "recipients": []})", "cut")},
+        {"wrong types", scriptedReply(R"({"result": 5, "verification": ["x"], "recipients": "x", "displayname": 1})")},
+        {"500 with HTML", scriptedReply("<html><body>Internal Server Error</body></html>", "", 500, "text/html")},
+        {"a reset", scriptedReply("", "reset")},
+        {"a silent server", scriptedReply("", "hold")},
     };
     for (const Operation& operation : operations) {
         for (const BadReply& bad : badReplies) {

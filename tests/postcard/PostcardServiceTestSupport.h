@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace postcard_test {
@@ -38,6 +39,18 @@ public:
 
     std::vector<Result> results;
 };
+
+// One scripted reply: its body, and a fault, status or content type.
+inline testing_support::PostcardFakeService::Reply
+scriptedReply(std::string body, std::string fault = {}, int status = 200, std::string contentType = "application/json")
+{
+    testing_support::PostcardFakeService::Reply reply;
+    reply.body = std::move(body);
+    reply.fault = std::move(fault);
+    reply.status = status;
+    reply.contentType = std::move(contentType);
+    return reply;
+}
 
 inline constexpr const char* kTestApplicationKey = "K3STROVA0APPLICATION0KEY0FOR0THE0TESTS0";
 

@@ -6,7 +6,11 @@ Unless a reply was scripted for the path, it answers as the service does
 (see SERVICE_REPLIES): /hello takes the first token made from UID and
 HELLO_KEY or a verification it issued, /account checks, signs in and creates
 accounts, /account_info, /forgotpassword, /countries and the address book
-(/addressbook/read, create, update, delete) answer with fixed data; any other
+(/addressbook/read, create, update, delete) answer with fixed data; /photo
+reads the multipart "photo" JPEG's size and hands out a profile-photo
+reference ("avatar-ref-<n>") for a 200 x 200 picture, a print-photo one
+("photo-ref-<n>") for any other; /billing/info, /billing/process and
+/postcard accept (enough credits, a saved card ending 4242); any other
 path (the analytics endpoint "/create" among them) answers
 {"result": "ok", "reference": "", "message": ""}. Files in FOLDER steer it:
 
@@ -91,7 +95,40 @@ def create_contact_reply(form):
     return {"result": "ok", "id": "new%d" % created_contacts[0]}
 
 
+def jpeg_size(data):
+    """(width, height) from a JPEG's start-of-frame marker, or None."""
+    at = 2
+    while at + 9 < len(data) and data[at] == 0xFF:
+        marker, length = data[at + 1], struct.unpack(">H", data[at + 2:at + 4])[0]
+        if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+            height, width = struct.unpack(">HH", data[at + 5:at + 9])
+            return width, height
+        at += 2 + length
+    return None
+
+
+uploaded_photos = [0]
+
+
+def photo_reply(form, files):
+    size = jpeg_size(files.get("photo", b""))
+    if size is None:
+        return {"result": "error", "reference": "NO_PHOTO", "message": "No photo"}
+    uploaded_photos[0] += 1
+    kind = "avatar" if size == (200, 200) else "photo"
+    return {"result": "ok", "ref": "%s-ref-%d" % (kind, uploaded_photos[0])}
+
+
+BILLING_INFO = {"result": "ok", "have_billinginfo": True, "credits_needed_to_buy": 0, "credits_remain": 3,
+                "credits_used": 1, "cost_of_needed_credits": 0.99, "lastfour": "4242"}
+
+# Replies that read the uploaded files as well as the form.
+FILE_REPLIES = {"/photo": photo_reply}
+
 SERVICE_REPLIES = {
+    "/billing/info": lambda form: BILLING_INFO,
+    "/billing/process": lambda form: {"result": "ok"},
+    "/postcard": lambda form: {"result": "ok"},
     "/hello": hello_reply,
     "/account": account_reply,
     "/account_info": lambda form: {"result": "ok", "displayname": "Ann Example", "postalcode": "60601"},
@@ -102,9 +139,12 @@ SERVICE_REPLIES = {
 }
 
 
-def service_reply(path, form):
-    answer = SERVICE_REPLIES.get(path)
-    body = json.dumps(answer(dict(form))).encode() if answer else DEFAULT_BODY.encode()
+def service_reply(path, form, payloads):
+    if path in FILE_REPLIES:
+        body = json.dumps(FILE_REPLIES[path](dict(form), payloads)).encode()
+    else:
+        answer = SERVICE_REPLIES.get(path)
+        body = json.dumps(answer(dict(form))).encode() if answer else DEFAULT_BODY.encode()
     return {"status": "200", "fault": "", "delay": "0", "location": "", "content-type": "application/json",
             "body": body}
 
@@ -142,11 +182,12 @@ def take_scripted_reply(path):
 
 
 def multipart_parts(content_type, body):
-    texts, files = [], []
+    """The text parts, the file parts as logged, and the file parts' bytes by name."""
+    texts, files, payloads = [], [], {}
     message = email.parser.BytesParser(policy=email.policy.HTTP).parsebytes(
         b"Content-Type: " + content_type.encode() + b"\r\n\r\n" + body)
     if not message.is_multipart():
-        return texts, files
+        return texts, files, payloads
     for part in message.iter_parts():
         name = part.get_param("name", header="content-disposition") or ""
         payload = part.get_payload(decode=True) or b""
@@ -155,7 +196,8 @@ def multipart_parts(content_type, body):
             texts.append((name, urllib.parse.unquote(payload.decode("utf-8", "replace"))))
         else:
             files.append((name, "%s;%s;%d" % (filename, part.get_content_type(), len(payload))))
-    return texts, files
+            payloads[name] = payload
+    return texts, files, payloads
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -179,9 +221,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def handle_request(self, body):
         url = urllib.parse.urlsplit(self.path)
         content_type = self.headers.get("Content-Type") or ""
-        texts, files = ([], [])
+        texts, files, payloads = ([], [], {})
         if content_type.startswith("multipart/form-data"):
-            texts, files = multipart_parts(content_type, body)
+            texts, files, payloads = multipart_parts(content_type, body)
         form = urllib.parse.parse_qsl(body.decode("utf-8", "replace"), keep_blank_values=True) \
             if body and not content_type.startswith("multipart/") else []
         columns = [self.command, url.path, url.query, pairs(self.headers.items()),
@@ -191,7 +233,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         log_name = "events.log" if url.path == "/create" else "requests.log"
         with log_lock, open(os.path.join(FOLDER, log_name), "a") as log:
             log.write("\t".join(quote(c) if i < 3 else c for i, c in enumerate(columns)) + "\n")
-        reply = take_scripted_reply(url.path) or service_reply(url.path, form)
+        reply = take_scripted_reply(url.path) or service_reply(url.path, form, payloads)
         self.answer(reply)
 
     def answer(self, reply):

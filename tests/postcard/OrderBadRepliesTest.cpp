@@ -1,0 +1,100 @@
+#include "PostcardOrderTestSupport.h"
+
+#include "foundation/NotificationCenter.h"
+#include "postcard/PCConfigManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace postcard_test;
+using testing_support::PostcardFakeService;
+
+namespace {
+
+constexpr const char* kNeedsCredits =
+    R"({"result": "ok", "have_billinginfo": true, "credits_needed_to_buy": 1, "cost_of_needed_credits": 0.99})";
+
+struct BadReply {
+    std::string name;
+    PostcardFakeService::Reply reply;
+};
+
+// A reply of the right shape for the path, but with values of the wrong kinds.
+std::string wrongTypes(const std::string& path)
+{
+    if (path == "/photo")
+        return R"({"result": "ok", "ref": 7})";
+    if (path == "/billing/info")
+        return R"(["ok"])";
+    return R"({"result": ["ok"], "message": {"text": "no"}})";
+}
+
+using PostcardOrderBadReplies = PostcardOrderTest;
+
+TEST_F(PostcardOrderBadReplies, EachReachesItsErrorAndNothingIsLost)
+{
+    const struct {
+        std::string path;
+        int code;  // 0: the billing notification
+    } paths[] = {{"/photo", 100}, {"/billing/info", 0}, {"/billing/process", 101}, {"/postcard", 102}};
+    for (const auto& p : paths) {
+        const BadReply bad[] = {
+            {"malformed JSON", scriptedReply(R"({"result": "ok", )")},
+            {"a cut body",
+             scriptedReply(R"({"result": "ok", "ref": "cut-ref", "padding": "xxxxxxxxxxxxxxxx"})", "cut")},
+            {"wrong types", scriptedReply(wrongTypes(p.path))},
+            {"500 with HTML", scriptedReply("<html><body>Internal Server Error</body></html>", "", 500, "text/html")},
+            {"a reset", scriptedReply("", "reset")},
+            {"a silent server", scriptedReply("", "close")},
+        };
+        for (const BadReply& b : bad) {
+            SCOPED_TRACE(p.path + ", " + b.name);
+            SetUp();
+            config->setMessage("Wish you were here");
+            selectProfilePhotoFirst();
+            const auto selected = avatars->selectedIdentifier();
+            if (p.path != "/photo") {
+                uploadPhotoFirst();
+                service->enqueueJSON("/photo", R"({"result": "ok", "ref": "avatar-ref"})");
+            }
+            int billingFailures = 0;
+            auto token =
+                fnd::NotificationCenter::defaultCenter().observe(PCOrderManagerDidFailRetrievingBillingInfoNotification,
+                                                                 nullptr, [&](const auto&) { ++billingFailures; });
+            if (p.path == "/billing/info") {
+                service->enqueue(p.path, b.reply);
+                order->retrieveAccountOrderInformation();
+                ASSERT_TRUE(waitFor([&] { return billingFailures == 1; })) << service->log();
+                EXPECT_TRUE(order->billingInfo().isNull());
+                fetchBilling({});  // the retry
+                EXPECT_TRUE(order->hasBillingInfo());
+                TearDown();
+                continue;
+            }
+            fetchBilling(kNeedsCredits);
+            service->enqueue(p.path, b.reply);
+            if (p.path == "/photo")
+                service->enqueue(p.path, b.reply);
+            screen->card = testCard();
+            order->beginOrderProcess();
+            ASSERT_TRUE(waitFor([&] { return screen->finished(); })) << service->log();
+            ASSERT_EQ(screen->errors.size(), 1u);
+            EXPECT_EQ(screen->errors[0].code, p.code);
+            EXPECT_EQ(screen->errors[0].userInfo[fnd::Error::kLocalizedFailureReasonKey].string(),
+                      p.code == 100 ? "Your photo could not be uploaded. Please try again."
+                                    : "An error has occurred. Please try again.");
+            // Everything stays for the retry, which goes through.
+            EXPECT_TRUE(photos->firstFinalAsset().has_value());
+            EXPECT_EQ(avatars->selectedIdentifier(), selected);
+            EXPECT_EQ(config->message(), "Wish you were here");
+            screen->errors.clear();
+            order->beginOrderProcess();
+            ASSERT_TRUE(waitFor([&] { return screen->finished(); })) << service->log();
+            EXPECT_EQ(screen->processed, 1);
+            EXPECT_EQ(service->requestsTo("/postcard").back().fields().at("message"), "Wish you were here");
+            EXPECT_EQ(billingFailures, 0);
+            TearDown();
+        }
+    }
+}
+
+}  // namespace

@@ -251,16 +251,14 @@ void FCRequestConnection::keepSessionHealthy(const std::shared_ptr<FCSession>& s
     const fnd::Value* parsed = error.userInfo.find(FCErrorParsedJSONResponseKey);
     if (!parsed || (parsed->isArray() && index >= parsed->count()))
         return;
-    const fnd::Value& element = parsed->isArray() ? (*parsed)[index] : *parsed;
-    const fnd::Value* body = element.isDictionary() ? element.find("body") : nullptr;
-    const fnd::Value* serviceError = body && body->isDictionary() ? body->find("error") : nullptr;
-    const fnd::Value* code = serviceError && serviceError->isDictionary() ? serviceError->find("code") : nullptr;
+    const std::optional<int64_t> code =
+        FCRequestReply::serviceErrorCodeOfEntry(parsed->isArray() ? (*parsed)[index] : *parsed);
     const bool systemAccountLogin = session->loginType() == FCSessionLoginTypeSystemAccount;
     // The account store's credentials went stale with the token: renewing
     // them lets the next system-account login succeed without the user.
-    if (code && code->isNumber() && code->integerValue() == 200 && systemAccountLogin)
+    if (code == 200 && systemAccountLogin)
         FCSession::renewSystemAuthorization();
-    if (code && code->isNumber() && isInvalidSessionCode(code->integerValue())) {
+    if (code && isInvalidSessionCode(*code)) {
         session->closeAndClearTokenInformation(error);
         if (systemAccountLogin)
             FCSession::renewSystemAuthorization();
@@ -338,9 +336,8 @@ void FCRequestConnection::completeDeprecated(const fnd::Data* data, const fnd::V
     }
     const fnd::Value* parsed = error->userInfo.find(FCErrorParsedJSONResponseKey);
     if (parsed && parsed->isArray() && parsed->count() > 0) {
-        const fnd::Value& body = (*parsed)[0]["body"];
-        const fnd::Value& code = body["error"]["code"];
-        if (code.isNumber() && isInvalidSessionCode(code.integerValue())) {
+        const std::optional<int64_t> code = FCRequestReply::serviceErrorCodeOfEntry((*parsed)[0]);
+        if (code && isInvalidSessionCode(*code)) {
             request.setSessionDidExpire(true);
             if (request.session())
                 request.session()->close();

@@ -66,6 +66,14 @@ fnd::Result<fnd::Value> FCRequestReply::bodyOfEntry(const fnd::Value& entry)
     return *body;
 }
 
+std::optional<int64_t> FCRequestReply::serviceErrorCodeOfEntry(const fnd::Value& entry)
+{
+    const fnd::Value& code = entry["body"]["error"]["code"];
+    if (!code.isNumber())
+        return std::nullopt;
+    return code.integerValue();
+}
+
 fnd::Value FCRequestReply::innerErrorValue(const fnd::Error& error)
 {
     return fnd::Value::dictionary({{"domain", error.domain}, {"code", error.code}, {"userInfo", error.userInfo}});

@@ -4,6 +4,7 @@
 #include "foundation/Value.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +26,10 @@ public:
     // Step for one request's result entry: a graph value over its "body", or
     // the error the entry stands for (3, 4 or 5; see FCErrorDomain.h).
     static fnd::Result<fnd::Value> bodyOfEntry(const fnd::Value& entry);
+
+    // The service's own error code in a result entry ("body", "error",
+    // "code"), when it is a number.
+    static std::optional<int64_t> serviceErrorCodeOfEntry(const fnd::Value& entry);
 
     // An error of FacebookSDKDomain with the status, the parsed reply (when
     // given) and the error underneath (when given).

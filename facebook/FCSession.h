@@ -328,6 +328,8 @@ private:
                                     const Permissions& permissions, bool isReauthorize);
     void handleOpenURLLogin(const FCUtility::QueryDictionary& parameters, const std::optional<std::string>& accessToken,
                             FCSessionLoginType loginType);
+    // The expiry a login or reauthorisation reply gives its token, from its "expires_in".
+    static fnd::Date expirationDateOfReply(const FCUtility::QueryDictionary& parameters);
     // Takes the login dialog off the screen, without telling the session.
     void dropLoginDialog();
     // Whether the caller is on the session's thread; logs (and, in a debug

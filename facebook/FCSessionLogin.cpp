@@ -161,6 +161,13 @@ fnd::Date FCSession::expirationDateFromExpirationTimeString(const std::optional<
     return FCDialogCallback::expirationDateFromSeconds(expiresIn, fnd::Date::now());
 }
 
+fnd::Date FCSession::expirationDateOfReply(const FCUtility::QueryDictionary& parameters)
+{
+    const auto expiresIn = parameters.find("expires_in");
+    return expirationDateFromExpirationTimeString(expiresIn == parameters.end() ? std::nullopt
+                                                                                : std::optional(expiresIn->second));
+}
+
 bool FCSession::handleOpenURL(std::string_view url)
 {
     if (!checkThreadAffinity())
@@ -207,7 +214,7 @@ void FCSession::handleOpenURLLogin(const FCUtility::QueryDictionary& parameters,
         return found == parameters.end() ? std::nullopt : std::optional<std::string>(found->second);
     };
     if (accessToken) {
-        const fnd::Date expirationDate = expirationDateFromExpirationTimeString(value("expires_in"));
+        const fnd::Date expirationDate = expirationDateOfReply(parameters);
         isFacebookLoginToken_ = true;
         isOSIntegratedFacebookLoginToken_ = false;
         refreshDate_ = fnd::Date::now();

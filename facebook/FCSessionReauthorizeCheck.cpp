@@ -2,7 +2,6 @@
 // the user of the old one, or the application would act for someone else
 // under the old user's session.
 
-#include "facebook/FCDialogCallback.h"
 #include "facebook/FCGraphObject.h"
 #include "facebook/FCRequest.h"
 #include "facebook/FCRequestConnection.h"
@@ -27,9 +26,7 @@ bool FCSession::handleOpenURLReauthorize(const std::map<std::string, std::string
         return true;
     }
     const std::string token = *accessToken;
-    const auto expiresIn = parameters.find("expires_in");
-    const fnd::Date expirationDate = FCDialogCallback::expirationDateFromSeconds(
-        expiresIn == parameters.end() ? std::nullopt : std::optional<std::string>(expiresIn->second), fnd::Date::now());
+    const fnd::Date expirationDate = expirationDateOfReply(parameters);
     auto check = std::make_shared<ReauthorizeCheck>();
     std::weak_ptr<FCSession> weakSelf = weak_from_this();
     auto step = [check, weakSelf, token, expirationDate](

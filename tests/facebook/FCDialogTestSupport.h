@@ -13,18 +13,6 @@
 
 namespace fc_dialog_test {
 
-// The login page: a form whose answers go through the service's submit
-// route, which redirects to the callback (a tapped link would leave for the
-// browser; a submitted form stays in the dialog).
-inline std::string loginPage()
-{
-    return "<!DOCTYPE html><html><body style='margin:0'>"
-           "<form action='/login/submit' method='get'>"
-           "<button id='approve' name='decision' value='approve' style='width:200px;height:60px'>approve</button>"
-           "<button id='deny' name='decision' value='deny' style='width:200px;height:60px'>deny</button>"
-           "</form></body></html>";
-}
-
 // Taps the middle of the page's element of that id, as a finger would;
 // false when the page has no such element.
 inline bool tapPageElement(ui::HeadlessDriver& driver, ui::WebView& webView, const std::string& id)

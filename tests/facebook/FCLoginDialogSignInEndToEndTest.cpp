@@ -14,12 +14,13 @@ namespace {
 using namespace session_test;
 using testing_support::FacebookFakeService;
 
-constexpr const char* kWebHost = "127.0.0.1";
-constexpr const char* kDialogPath = "/dialog/oauth";
-constexpr const char* kSubmitPath = "/login/submit";
+constexpr const char* kWebHost = FacebookFakeService::kWebHostName;
+constexpr const char* kDialogPath = FacebookFakeService::kLoginDialogPath;
+constexpr const char* kSubmitPath = FacebookFakeService::kLoginSubmitPath;
 
-// A whole sign-in through the login dialog: the fake's login page loads in
-// the dialog's web view and the test taps "approve" on it.
+// A whole sign-in through the login dialog: the fake's own login page, which
+// refuses a query the service would refuse, loads in the dialog's web view
+// and the test taps "approve" on it.
 class FCLoginDialogSignInEndToEndTest : public testing_support::ScreenTest {
 protected:
     void SetUp() override
@@ -45,9 +46,6 @@ protected:
 
 TEST_F(FCLoginDialogSignInEndToEndTest, ApprovingInTheDialogOpensTheSessionAndCachesTheToken)
 {
-    service->script(kWebHost, kDialogPath, {.contentType = "text/html", .body = fc_dialog_test::loginPage()});
-    service->script(kWebHost, kSubmitPath,
-                    {.redirect = "fbconnect://success#access_token=DIALOG-TOKEN-9&expires_in=3600"});
     HandlerLog log;
     auto session = FCSession::initWithPermissions({"user_photos"});
     session->openWithBehavior(FCSessionLoginBehaviorForcingWebView, log.handler());
@@ -57,16 +55,21 @@ TEST_F(FCLoginDialogSignInEndToEndTest, ApprovingInTheDialogOpensTheSessionAndCa
         return !dialog->webView().isLoading() &&
             dialog->webView().stringByEvaluatingJavaScriptFromString("document.readyState") == "complete";
     })) << service->log();
-    ASSERT_TRUE(fc_dialog_test::tapPageElement(driver, dialog->webView(), "approve"));
+    ASSERT_TRUE(fc_dialog_test::tapPageElement(driver, dialog->webView(), "approve"))
+        << dialog->webView().stringByEvaluatingJavaScriptFromString("document.body.innerText");
     ASSERT_TRUE(waitFor([&] { return !log.calls->empty(); })) << service->log();
 
     EXPECT_EQ(log.states(), std::vector<FCSessionState>{FCSessionStateOpen});
-    EXPECT_EQ(session->accessToken(), "DIALOG-TOKEN-9");
+    EXPECT_EQ(session->accessToken(), FacebookFakeService::kDialogToken);
     EXPECT_EQ(session->loginType(), FCSessionLoginTypeLoginDialog);
     EXPECT_FALSE(session->isFacebookLoginToken());
     const fnd::Value cached = FCSessionTokenCachingStrategy().fetchTokenInformation();
-    EXPECT_EQ(cached[FCTokenInformationTokenKey].string(), "DIALOG-TOKEN-9");
-    EXPECT_TRUE(cached[FCTokenInformationExpirationDateKey].isDate());
+    EXPECT_EQ(cached[FCTokenInformationTokenKey].string(), FacebookFakeService::kDialogToken);
+    ASSERT_TRUE(cached[FCTokenInformationExpirationDateKey].isDate());
+    // The form's expiry, counted from about now.
+    const double expiresIn = cached[FCTokenInformationExpirationDateKey].date().timeIntervalSince(fnd::Date::now());
+    EXPECT_GT(expiresIn, FacebookFakeService::kDialogExpiresIn - 600);
+    EXPECT_LE(expiresIn, FacebookFakeService::kDialogExpiresIn);
     EXPECT_TRUE(cached[FCTokenInformationRefreshDateKey].isDate());
     EXPECT_FALSE(cached.contains(FCTokenInformationIsFacebookLoginKey));
     EXPECT_EQ(cached[FCTokenInformationLoginTypeLoginKey].integerValue(), FCSessionLoginTypeLoginDialog);
@@ -74,6 +77,7 @@ TEST_F(FCLoginDialogSignInEndToEndTest, ApprovingInTheDialogOpensTheSessionAndCa
 
     const auto pages = service->requestsTo(kWebHost, kDialogPath);
     ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].status, 200);  // the session's query passed the page's check
     EXPECT_EQ(service->hitCount(kWebHost, kSubmitPath), 1);
     waitFor([&] { return dialog->window() == nullptr; }, 5);
     EXPECT_EQ(dialog->window(), nullptr);

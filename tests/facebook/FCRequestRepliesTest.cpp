@@ -1,4 +1,5 @@
 #include "FCRequestTestSupport.h"
+#include "FCSignInTestSupport.h"
 
 #include "facebook/FCErrorDomain.h"
 #include "facebook/FCRequestReply.h"
@@ -181,6 +182,47 @@ TEST_F(FCRequestRepliesTest, AnInvalidTokenClosesTheSessionBeforeTheHandlerRuns)
         EXPECT_EQ(calls[0].error->code, FCErrorHTTPError);
         EXPECT_EQ(statusOf(*calls[0].error), 400);
         EXPECT_EQ(parsedOf(*calls[0].error)["body"]["error"]["code"], fnd::Value(code));
+        startOver();
+    }
+}
+
+TEST_F(FCRequestRepliesTest, AServiceErrorRenewsTheSystemAccountOnlyForItsLogins)
+{
+    // The account store's credentials go stale with the token: a permissions
+    // error (200) or an invalid session (190, 2500) asks it to renew them,
+    // but only for a session that came from the system account.
+    const struct {
+        FCSessionLoginType loginType;
+        int code;
+        size_t renewals;
+        FCSessionState stateAfter;
+    } cases[] = {
+        {FCSessionLoginTypeSystemAccount, 200, 1, FCSessionStateOpen},
+        {FCSessionLoginTypeSystemAccount, 190, 1, FCSessionStateClosed},
+        {FCSessionLoginTypeSystemAccount, 2500, 1, FCSessionStateClosed},
+        {FCSessionLoginTypeSystemAccount, 100, 0, FCSessionStateOpen},
+        {FCSessionLoginTypeFacebookApplication, 200, 0, FCSessionStateOpen},
+        {FCSessionLoginTypeFacebookApplication, 190, 0, FCSessionStateClosed},
+        {FCSessionLoginTypeLoginDialog, 2500, 0, FCSessionStateClosed},
+    };
+    for (const auto& [loginType, code, renewals, stateAfter] : cases) {
+        SCOPED_TRACE(testing::Message() << "login type " << loginType << ", code " << code);
+        signin_test::InstalledAccountStore installed(signin_test::grantedWithToken("SYSTEM-TOKEN"));
+        const std::string token = kToken + std::to_string(loginType) + "x" + std::to_string(code);
+        fnd::Value::Dictionary information = cachedToken(0, token);
+        information[std::string(FCTokenInformationLoginTypeLoginKey)] = int(loginType);
+        ASSERT_TRUE(FCSessionTokenCachingStrategy().cacheTokenInformation(information));
+        auto session = FCSession::init();
+        session->openWithCompletionHandler(nullptr);
+        ASSERT_EQ(session->loginType(), loginType);
+        FCSession::setActiveSession(session);
+        fake->revokeToken(token, code);
+
+        const Call call = runOne(FCRequest::requestForMe());
+        ASSERT_TRUE(call.error);
+        EXPECT_EQ(parsedOf(*call.error)["body"]["error"]["code"], fnd::Value(code));
+        EXPECT_EQ(installed.store->renewed().size(), renewals);
+        EXPECT_EQ(session->state(), stateAfter);
         startOver();
     }
 }

@@ -13,10 +13,7 @@ class FCRequestSecretsTest : public RequestTest {};
 
 TEST_F(FCRequestSecretsTest, NoTokenIsLoggedWhileOnlyTokensAreHidden)
 {
-    FCSettings::setLoggingBehavior({std::string(FCLoggingBehaviorFCRequests),
-                                    std::string(FCLoggingBehaviorFCURLConnections),
-                                    std::string(FCLoggingBehaviorSessionStateTransitions),
-                                    std::string(FCLoggingBehaviorPerformanceCharacteristics)});
+    session_test::enableEveryLoggingBehaviorButAccessTokens();
     testing_support::LogCapture log;
 
     // An upload on a session due for extension: the new token comes in the reply.

@@ -24,11 +24,7 @@ protected:
 
 TEST_F(FCSessionRestartTest, EachLaunchSeesWhatTheLastOneLeftAndNoTokenIsLogged)
 {
-    // Every behaviour but the one that shows tokens.
-    FCSettings::setLoggingBehavior({std::string(FCLoggingBehaviorFCRequests),
-                                    std::string(FCLoggingBehaviorFCURLConnections),
-                                    std::string(FCLoggingBehaviorSessionStateTransitions),
-                                    std::string(FCLoggingBehaviorPerformanceCharacteristics)});
+    enableEveryLoggingBehaviorButAccessTokens();
     testing_support::LogCapture log;
     const std::string extended = "EAABextendedToken77";
     const fnd::Date expiry = kNow.addingTimeInterval(60 * kDay);

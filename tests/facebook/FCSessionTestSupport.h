@@ -72,6 +72,15 @@ inline fnd::Value::Dictionary cachedToken(std::vector<std::string> permissions =
     return information;
 }
 
+// Every logging behaviour but the one that writes tokens as they are.
+inline void enableEveryLoggingBehaviorButAccessTokens()
+{
+    FCSettings::setLoggingBehavior({std::string(FCLoggingBehaviorFCRequests),
+                                    std::string(FCLoggingBehaviorFCURLConnections),
+                                    std::string(FCLoggingBehaviorSessionStateTransitions),
+                                    std::string(FCLoggingBehaviorPerformanceCharacteristics)});
+}
+
 // The client's class-wide state as a fresh process has it: no active
 // session, no default identifier, no cached token, nothing logged.
 inline void resetClientState()

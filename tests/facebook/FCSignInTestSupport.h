@@ -32,15 +32,6 @@ inline std::string reasonOf(const std::optional<fnd::Error>& error)
     return error ? error->userInfo[FCErrorLoginFailedReason].string() : "(no error)";
 }
 
-// Every logging behaviour but the one that writes tokens as they are.
-inline void enableEveryLoggingBehaviorButAccessTokens()
-{
-    FCSettings::setLoggingBehavior({std::string(FCLoggingBehaviorFCRequests),
-                                    std::string(FCLoggingBehaviorFCURLConnections),
-                                    std::string(FCLoggingBehaviorSessionStateTransitions),
-                                    std::string(FCLoggingBehaviorPerformanceCharacteristics)});
-}
-
 // How the fake store answers an access request.
 struct StoreAnswer {
     bool granted = false;

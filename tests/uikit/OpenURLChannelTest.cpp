@@ -20,7 +20,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -75,12 +74,6 @@ void leaveStaleSocket(const std::string& path)
     path.copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(fd);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -227,9 +220,10 @@ TEST(OpenURLChannel, ASecondStartHandsItsURLOverAndEndsWithoutAWindow)
     ChildProcess child({KESTROVA_APP_PATH, "fb000000000000://authorize#x"},
                        {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"}, output);
     ASSERT_TRUE(child.started());
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !child.running() && !instance.delegate->opened.empty(); }, 30))
-        << readFile(output);
-    EXPECT_EQ(child.waitExit(0), 0) << readFile(output);
+    ASSERT_TRUE(
+        fnd::RunLoop::main().runUntil([&] { return !child.running() && !instance.delegate->opened.empty(); }, 30))
+        << testing_support::readFileText(output);
+    EXPECT_EQ(child.waitExit(0), 0) << testing_support::readFileText(output);
     driver.runUntilIdle();
     EXPECT_EQ(instance.delegate->opened, std::vector<std::string>{"fb000000000000://authorize#x"});
 }
@@ -247,22 +241,21 @@ TEST(OpenURLChannel, TheProgramPrintsItsSchemesAndTheDesktopEntryNamesThem)
     const std::string output = dir + "/schemes.txt";
     {
         ChildProcess child({KESTROVA_APP_PATH, "--url-schemes"}, {"KESTROVA_RESOURCES=" + resources}, output);
-        ASSERT_EQ(child.waitExit(30), 0) << readFile(output);
+        ASSERT_EQ(child.waitExit(30), 0) << testing_support::readFileText(output);
     }
-    EXPECT_EQ(readFile(output), "x-kestrova-test\nfb000000000000\n");
+    EXPECT_EQ(testing_support::readFileText(output), "x-kestrova-test\nfb000000000000\n");
 
     // The entry step of scripts/run, in a desktop of the test's own.
-    const char* fixtures = std::getenv("KESTROVA_FIXTURES");
-    ASSERT_TRUE(fixtures) << "ctest sets KESTROVA_FIXTURES";
-    const std::string script = std::string(fixtures) + "/../../scripts/desktop-entry";
+    const std::string script = testing_support::fixturePath("../../scripts/desktop-entry");
+    ASSERT_TRUE(fnd::FileManager::fileExists(script)) << script;
     const std::vector<std::string> desktop = {"XDG_DATA_HOME=" + dir + "/data", "XDG_CONFIG_HOME=" + dir + "/config",
                                               "KESTROVA_RESOURCES=" + resources};
     {
         std::vector<std::string> env = desktop;
         ChildProcess step({"/bin/bash", script, KESTROVA_APP_PATH}, env, dir + "/entry.log");
-        ASSERT_EQ(step.waitExit(60), 0) << readFile(dir + "/entry.log");
+        ASSERT_EQ(step.waitExit(60), 0) << testing_support::readFileText(dir + "/entry.log");
     }
-    const std::string entry = readFile(dir + "/data/applications/kestrova.desktop");
+    const std::string entry = testing_support::readFileText(dir + "/data/applications/kestrova.desktop");
     EXPECT_NE(entry.find("MimeType=x-scheme-handler/x-kestrova-test;x-scheme-handler/fb000000000000;"),
               std::string::npos)
         << entry;
@@ -270,8 +263,8 @@ TEST(OpenURLChannel, TheProgramPrintsItsSchemesAndTheDesktopEntryNamesThem)
     for (const std::string scheme : {"fb000000000000", "x-kestrova-test"}) {
         const std::string answer = dir + "/query-" + scheme + ".txt";
         ChildProcess query({"/usr/bin/xdg-mime", "query", "default", "x-scheme-handler/" + scheme}, desktop, answer);
-        ASSERT_EQ(query.waitExit(30), 0) << readFile(answer);
-        EXPECT_EQ(readFile(answer), "kestrova.desktop\n") << scheme;
+        ASSERT_EQ(query.waitExit(30), 0) << testing_support::readFileText(answer);
+        EXPECT_EQ(testing_support::readFileText(answer), "kestrova.desktop\n") << scheme;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TestHome.h"
 #include "support/TestSettings.h"
+#include "support/VirtualDisplay.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
@@ -15,11 +16,14 @@
 #include "uikit/ApplicationMain.h"
 #include "uikit/HeadlessDriver.h"
 #include "uikit/OpenURLChannel.h"
+#include "uikit/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -269,3 +273,63 @@ TEST(OpenURLChannel, TheProgramPrintsItsSchemesAndTheDesktopEntryNamesThem)
 }
 
 #endif
+
+namespace {
+
+// Opens a window, then records the URLs it gets, ending the application
+// once it has `expected` of them.
+class FirstInstanceDelegate : public ui::ApplicationDelegate {
+public:
+    std::vector<std::string> events;
+    size_t expected = 2;
+    std::function<void()> onLaunch;
+    std::shared_ptr<ui::Window> window_;
+    std::shared_ptr<ui::Window> window() const override { return window_; }
+    bool applicationDidFinishLaunchingWithOptions(ui::Application&, const fnd::Value&) override
+    {
+        events.push_back("launch");
+        window_ = std::make_shared<ui::Window>(ui::Rect(0, 0, 1024, 768));
+        window_->makeKeyAndVisible();
+        if (onLaunch)
+            onLaunch();
+        return true;
+    }
+    bool applicationHandleOpenURL(ui::Application& app, const std::string& url) override
+    {
+        events.push_back(url);
+        if (events.size() > expected)
+            app.terminate();
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(OpenURLChannelWindow, WithNoInstanceTheProgramListensAndOpensItsOwnURLOnceLaunched)
+{
+    const std::optional<std::string> xvfb = testing_support::findProgram("Xvfb");
+    if (!xvfb)
+        GTEST_SKIP() << "needs Xvfb (scripts/deps installs it)";
+    const std::string dir = testing_support::makeTempFolder("first");
+    testing_support::VirtualDisplay display(dir, dir + "/display.log");
+    ASSERT_TRUE(display.isRunning()) << "Xvfb did not come up";
+    ScopedEnvironment screen("DISPLAY", display.name());
+    ScopedEnvironment driverName("SDL_VIDEODRIVER", "x11");
+    const std::string path = ui::OpenURLChannel::socketPath();
+    leaveStaleSocket(path);
+
+    auto delegate = std::make_shared<FirstInstanceDelegate>();
+    // A later start hands its URL to this one, which listens by then.
+    delegate->onLaunch = [&] {
+        fnd::RunLoop::main().post([&] {
+            if (!ui::OpenURLChannel::sendToRunningInstance(path, "x-test://second"))
+                ui::Application::sharedApplication().terminate();
+        });
+    };
+    LogCapture log;
+    const char* argv[] = {"kestrova", "--quit-after", "30", "x-test://first#token"};
+    EXPECT_EQ(ui::ApplicationMain(4, const_cast<char**>(argv), [&] { return delegate; }), 0);
+    EXPECT_EQ(delegate->events, (std::vector<std::string>{"launch", "x-test://first#token", "x-test://second"}));
+    EXPECT_FALSE(fnd::FileManager::fileExists(path)) << "the socket goes with the instance";
+    EXPECT_FALSE(log.contains("token")) << log.text();
+}

@@ -1,6 +1,7 @@
 #include "KestrovaViewController/KestrovaAppDelegate.h"
 #include "KestrovaViewController/KestrovaMainInterface.h"
 #include "NewsManager/NewsManager.h"
+#include "facebook/FCHostSettings.h"
 #include "webclient_ui/WCAuthenticationDialog.h"
 
 #include "foundation/MemoryTuning.h"
@@ -26,5 +27,12 @@ int main(int argc, char** argv)
     NewsFeedSource::setShared(&NewsManager::sharedNewsManager());
     // A web service's request that meets a password challenge asks the user.
     WCAuthenticationDialog::installAsRequestDialog();
-    return ui::ApplicationMain(argc, argv, [] { return loadMainWindow(); });
+    // A browser sign-in comes back as "fb<application id>://authorize#...".
+    auto facebookScheme = []() -> std::vector<std::string> {
+        if (auto appID = FCHostSettings::appID())
+            return {"fb" + *appID};
+        return {};
+    };
+    return ui::ApplicationMain(
+        argc, argv, [] { return loadMainWindow(); }, facebookScheme);
 }

@@ -48,8 +48,6 @@ void Application::setKeyWindow(Window* window)
     keyWindow_ = window ? window->weak_from_this() : std::weak_ptr<Responder>();
 }
 
-namespace {
-// The scheme of a URL, lower case, or "" when it has none.
 std::string schemeOf(const std::string& url)
 {
     const size_t colon = url.find(':');
@@ -66,7 +64,6 @@ std::string schemeOf(const std::string& url)
     }
     return scheme;
 }
-}  // namespace
 
 void Application::registerURLScheme(const std::string& scheme, URLHandler handler)
 {
@@ -140,9 +137,9 @@ void Application::enterBackground()
 {
     if (state_ == ApplicationState::Background || terminated_)
         return;
-    if (delegate_)
-        delegate_->applicationWillResignActive(*this);
-    fnd::NotificationCenter::defaultCenter().post(std::string(kApplicationWillResignActiveNotification), this);
+    // A window that lost the focus first has resigned already.
+    if (state_ == ApplicationState::Active)
+        resignActive();
     state_ = ApplicationState::Background;
     if (delegate_)
         delegate_->applicationDidEnterBackground(*this);
@@ -178,6 +175,26 @@ void Application::receiveMemoryWarning()
     if (delegate_)
         delegate_->applicationDidReceiveMemoryWarning(*this);
     fnd::NotificationCenter::defaultCenter().post(std::string(kApplicationDidReceiveMemoryWarningNotification), this);
+}
+
+void Application::resignActive()
+{
+    if (state_ != ApplicationState::Active || terminated_)
+        return;
+    if (delegate_)
+        delegate_->applicationWillResignActive(*this);
+    fnd::NotificationCenter::defaultCenter().post(std::string(kApplicationWillResignActiveNotification), this);
+    state_ = ApplicationState::Inactive;
+}
+
+void Application::becomeActive()
+{
+    if (!launched_ || state_ != ApplicationState::Inactive || terminated_)
+        return;
+    state_ = ApplicationState::Active;
+    if (delegate_)
+        delegate_->applicationDidBecomeActive(*this);
+    fnd::NotificationCenter::defaultCenter().post(std::string(kApplicationDidBecomeActiveNotification), this);
 }
 
 bool Application::openURLFromOutside(const std::string& url, const std::string& sourceApplication)

@@ -39,6 +39,9 @@ enum RemoteNotificationType : unsigned {
 
 enum class ApplicationState { Active = 0, Inactive = 1, Background = 2 };
 
+// The scheme of a URL, lower case, or "" when it has none or a malformed one.
+std::string schemeOf(const std::string& url);
+
 // Opens the URLs of schemes no handler of the application registered: the
 // desktop's own handlers (a browser for https). Asked with the URL's scheme,
 // lower case and well-formed, beside the URL itself.
@@ -109,6 +112,11 @@ public:
     bool launch(const fnd::Value& options = {});
     void enterBackground();
     void enterForeground();
+    // The window lost or regained the input focus: the application stays
+    // in the foreground but is not the one the user types into. Only an
+    // active application resigns, only an inactive one becomes active again.
+    void resignActive();
+    void becomeActive();
     void terminate();
     void receiveMemoryWarning();
     // A URL the application is asked to open from outside.

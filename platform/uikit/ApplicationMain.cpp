@@ -1,6 +1,7 @@
 #include "uikit/ApplicationMain.h"
 
 #include "uikit/Application.h"
+#include "uikit/OpenURLChannel.h"
 
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
@@ -21,6 +22,8 @@ fnd::Result<FrontEndOptions> parseFrontEndOptions(const std::vector<std::string>
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             help = true;
+        } else if (a == "--url-schemes") {
+            o.kind = FrontEndOptions::Kind::URLSchemes;
         } else if (a == "--headless") {
             if (i + 1 >= args.size() || args[i + 1].empty())
                 return fail("--headless needs the path of the PNG file to write");
@@ -35,10 +38,18 @@ fnd::Result<FrontEndOptions> parseFrontEndOptions(const std::vector<std::string>
                 return fail("--quit-after needs a positive number of seconds, not \"" + args[i + 1] + "\"");
             o.quitAfterSeconds = v;
             ++i;
+        } else if (a.rfind("-", 0) != 0 && !schemeOf(a).empty()) {
+            if (!o.url.empty())
+                return fail("only one URL can be opened at a time");
+            o.url = a;
         } else {
-            return fail("unknown option \"" + a + "\"");
+            // Not quoted back: an argument may be a URL carrying a token.
+            return fail(a.rfind("-", 0) == 0 ? "unknown option \"" + a + "\""
+                                             : "an argument is neither an option nor a URL");
         }
     }
+    if (!o.url.empty() && o.kind == FrontEndOptions::Kind::Headless)
+        return fail("--headless opens no URL");
     // Asking for help wins over whatever else the line asks to do.
     if (help)
         o.kind = FrontEndOptions::Kind::Help;
@@ -48,19 +59,24 @@ fnd::Result<FrontEndOptions> parseFrontEndOptions(const std::vector<std::string>
 std::string frontEndUsage(const std::string& program)
 {
     return "usage: " + program +
-        " [--quit-after SECONDS]\n"
+        " [--quit-after SECONDS] [URL]\n"
         "       " +
         program +
         " --headless PATH\n"
+        "       " +
+        program +
+        " --url-schemes\n"
         "\n"
         "Opens the editor in a window; the window can be resized, and the interface is scaled to fit it.\n"
         "\n"
         "  --headless PATH         render the first screen without a display into the PNG file PATH, then exit\n"
         "  --quit-after SECONDS    close the window by itself after SECONDS seconds\n"
+        "  URL                     open URL (a sign-in reply) in the running editor, or in this one\n"
+        "  --url-schemes           print the URL schemes the editor answers, one a line, and exit\n"
         "  -h, --help              show this help and exit\n";
 }
 
-int ApplicationMain(int argc, char** argv, const DelegateFactory& makeDelegate)
+int ApplicationMain(int argc, char** argv, const DelegateFactory& makeDelegate, const URLSchemesSource& extraURLSchemes)
 {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
@@ -77,6 +93,14 @@ int ApplicationMain(int argc, char** argv, const DelegateFactory& makeDelegate)
         std::fputs(frontEndUsage(program).c_str(), stdout);
         return 0;
     }
+    auto urlSchemes = [&] {
+        return applicationURLSchemes(extraURLSchemes ? extraURLSchemes() : std::vector<std::string>{});
+    };
+    if (options->kind == FrontEndOptions::Kind::URLSchemes) {
+        for (const std::string& scheme : urlSchemes())
+            std::printf("%s\n", scheme.c_str());
+        return 0;
+    }
     fnd::RunLoop::setMainThread();
     auto installDelegate = [&] {
         Application::sharedApplication().setDelegate(makeDelegate ? makeDelegate() : nullptr);
@@ -86,7 +110,28 @@ int ApplicationMain(int argc, char** argv, const DelegateFactory& makeDelegate)
         installDelegate();
         status = runHeadless(*options);
     } else {
-        status = runWindow(*options, installDelegate);
+        const std::string channelPath = OpenURLChannel::socketPath();
+        if (!options->url.empty() && OpenURLChannel::sendToRunningInstance(channelPath, options->url))
+            return 0;
+        std::unique_ptr<OpenURLChannel> channel;
+        status = runWindow(*options, [&] {
+            installDelegate();
+            Application& app = Application::sharedApplication();
+            registerApplicationURLSchemes(app, urlSchemes());
+            auto listening = OpenURLChannel::listen(channelPath, [](const std::string& url) {
+                Application::sharedApplication().openURLFromOutside(url);
+                raiseWindow();
+            });
+            if (listening)
+                channel = std::move(*listening);
+            else
+                fnd::log(listening.error().localizedDescription());
+            // Posted now, run on the loop's first turn: after the launch.
+            if (!options->url.empty())
+                fnd::RunLoop::main().post(
+                    [url = options->url] { Application::sharedApplication().openURLFromOutside(url); });
+        });
+        channel.reset();
     }
     // Windows, controllers and the delegate go while the services they
     // unregister from (notification centre, run loop) still exist.

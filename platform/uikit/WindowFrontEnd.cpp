@@ -33,12 +33,17 @@ constexpr Float kPinchHalfSpan = 50;
 // which screen is up.
 constexpr int kMinimumWindowWidth = 256, kMinimumWindowHeight = 192;
 
+// The open window, for raiseWindow (main thread only).
+SDL_Window* gShownWindow = nullptr;
+
 struct SdlSession {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     ~SdlSession()
     {
+        if (gShownWindow == window)
+            gShownWindow = nullptr;
         if (texture)
             SDL_DestroyTexture(texture);
         if (renderer)
@@ -277,6 +282,7 @@ int runWindow(const FrontEndOptions& options, const std::function<void()>& befor
         std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
+    gShownWindow = s.window;
     // Views take the render scale when they are made.
     if (beforeLaunch)
         beforeLaunch();
@@ -304,8 +310,12 @@ int runWindow(const FrontEndOptions& options, const std::function<void()>& befor
                     app.enterBackground();
                 else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
                     app.enterForeground();
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && w)
-                    w->cancelAllTouches();
+                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    if (w)
+                        w->cancelAllTouches();
+                    app.resignActive();
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    app.becomeActive();
                 else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
                     exposed = true;
                 else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -386,6 +396,12 @@ int runWindow(const FrontEndOptions& options, const std::function<void()>& befor
     }
     app.terminate();
     return 0;
+}
+
+void raiseWindow()
+{
+    if (gShownWindow)
+        SDL_RaiseWindow(gShownWindow);
 }
 
 }  // namespace ui

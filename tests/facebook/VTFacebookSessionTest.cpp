@@ -155,8 +155,7 @@ TEST_F(VTFacebookSessionTest, TheSystemAccountAnswersReadOpens)
     InstalledComposeService compose(true);
     {
         InstalledAccountStore installed(grantedWithToken("SYSTEM-TOKEN"));
-        svc::setClassExistsOverrideForTesting(
-            [](std::string_view name) { return name == "SLComposeViewController" || name == "ACAccountStore"; });
+        useComposeAndAccountStoreClasses();
         Answers answers;
         VTFacebookSession::openWithReadPermissions({"user_photos"}, answers.callback());
         runUntilAnswered(answers);
@@ -167,8 +166,7 @@ TEST_F(VTFacebookSessionTest, TheSystemAccountAnswersReadOpens)
     resetWrapper();
     {
         auto store = std::make_shared<AccountListingStore>(refusedWith(svc::ACErrorPermissionDenied));
-        svc::setClassExistsOverrideForTesting(
-            [](std::string_view name) { return name == "SLComposeViewController" || name == "ACAccountStore"; });
+        useComposeAndAccountStoreClasses();
         svc::AccountStore::setFactoryForTesting([store] { return store; });
         Answers answers;
         VTFacebookSession::openWithReadPermissions({"user_photos"}, answers.callback());
@@ -184,8 +182,7 @@ TEST_F(VTFacebookSessionTest, AnOpenReplacedByANewerOneIsSilentWhenReadingAndTol
 {
     InstalledComposeService compose(true);
     InstalledAccountStore installed(grantedWithToken("SYSTEM-TOKEN"));
-    svc::setClassExistsOverrideForTesting(
-        [](std::string_view name) { return name == "SLComposeViewController" || name == "ACAccountStore"; });
+    useComposeAndAccountStoreClasses();
     for (bool readMode : {true, false}) {
         SCOPED_TRACE(readMode ? "read" : "publish");
         resetWrapper();
@@ -208,8 +205,7 @@ TEST_F(VTFacebookSessionTest, TheSamePermissionsInTheSameOrderAnswerAtOnceWithou
 {
     InstalledComposeService compose(true);
     InstalledAccountStore installed(grantedWithToken("SYSTEM-TOKEN"));
-    svc::setClassExistsOverrideForTesting(
-        [](std::string_view name) { return name == "SLComposeViewController" || name == "ACAccountStore"; });
+    useComposeAndAccountStoreClasses();
     Answers answers;
     VTFacebookSession::openWithReadPermissions({"user_photos", "read_friendlists"}, answers.callback());
     runUntilAnswered(answers);

@@ -17,6 +17,14 @@
 
 namespace wrapper_test {
 
+// The system has the compose class and the account store's (the account
+// store's installer claims the lookup for its class alone).
+inline void useComposeAndAccountStoreClasses()
+{
+    svc::setClassExistsOverrideForTesting(
+        [](std::string_view name) { return name == "SLComposeViewController" || name == "ACAccountStore"; });
+}
+
 // The system's share service for the test's lifetime: the compose class
 // exists (with the account store's, for the system sign-in), Facebook is
 // available or not, and each sheet made is kept for the test to end.
@@ -24,8 +32,7 @@ class InstalledComposeService {
 public:
     InstalledComposeService(bool available, bool makesSheets = true)
     {
-        svc::setClassExistsOverrideForTesting(
-            [](std::string_view name) { return name == "SLComposeViewController" || name == "ACAccountStore"; });
+        useComposeAndAccountStoreClasses();
         svc::ComposeViewController::setServiceForTesting(
             {[available](svc::ComposeServiceType type) {
                  return available && type == svc::ComposeServiceType::Facebook;

@@ -30,6 +30,12 @@ void VTShareManager::showOneButtonAlert(const std::string& title, const std::str
     ui::AlertView::create(localized(title), localized(message), {}, fnd::localizedString("OK"))->show();
 }
 
+void VTShareManager::showFacebookLoginErrorAlert()
+{
+    showOneButtonAlert("Error",
+                       "An error occured while trying to connect to your Facebook account. Please try again later");
+}
+
 std::string kVTShareManagerAppStoreURL() { return fnd::Settings::shared().string(kStorePageURLSetting); }
 
 std::string kVTShareManagerFacebookLikeAppURL()

@@ -142,6 +142,9 @@ public:
     static void showAlertLoginInSettingsToServiceNamed(const std::string& serviceName);
     // "Network Error" / "Please, try again later" / "OK".
     static void showNetworkErrorAlert();
+    // "Error" / "An error occured while trying to connect to your Facebook
+    // account. Please try again later" / "OK": a Facebook sign-in failed.
+    void showFacebookLoginErrorAlert();
 
     // Posts kVTShareManagerHandleOpenURLNotificationName (no object) with the
     // URL under kVTShareManagerNotificationURLKey.

@@ -1,17 +1,62 @@
 #pragma once
 
+#include "facebook/FCSession.h"
+
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
-// The application's Facebook session. No login exists in this version, so
-// no URL the application is opened with is a Facebook login reply.
+// The application's one entry into Facebook sign-in, over one shared
+// session. It chooses between the system's Facebook account and the
+// session's own sign-in paths and reduces every outcome to one yes/no
+// callback: YES when the session is open with the access asked for. Each
+// attempt a caller starts gets exactly one call, except an attempt the
+// wrapper ended itself (a newer open, close, closeAndClearTokenInformation),
+// which gets none; a read attempt through the system account, and every
+// plain one, that ends in another way (a sign-in abandoned in the browser)
+// gets NO, so that a caller's progress alert always goes.
+//
+// Misuse raised by the client (no application identifier anywhere) is caught
+// here and logged: the opens answer NO, handleOpenURL NO, accessToken nothing.
+// Main thread only.
 class VTFacebookSession {
 public:
-    // Hands an open-URL callback to the session: YES when it was the
-    // reply of a Facebook login.
-    static bool handleOpenURL(const std::string& url);
+    using Callback = std::function<void(bool open)>;
 
-    // Tests stand in for a login that claims its replies; null restores the
-    // session that claims none.
-    static void setLoginReplyClaimForTesting(std::function<bool(const std::string& url)> claim);
+    VTFacebookSession() = delete;
+
+    // The shared session; when there is none the default identifier is set to
+    // kFacebookAppID() and a session with the default permissions is made and
+    // made active. May raise (see above): the other members catch it.
+    static std::shared_ptr<FCSession> sharedSession();
+    static const FCSession::Permissions& defaultPermissions();
+
+    static void openWithReadPermissions(const FCSession::Permissions& permissions, Callback callback);
+    // Publish permissions: the system account is asked with the audience "everyone".
+    static void openWithWritePermissions(const FCSession::Permissions& permissions, Callback callback);
+    // The system account when the system has one set up, else open().
+    static void openWithPermissions(const FCSession::Permissions& permissions, Callback callback, bool readMode);
+    // The shared session through its own sign-in paths, with the default permissions.
+    static void open(Callback callback);
+    // Closes the shared session and drops it; its cached token stays.
+    static void close();
+    // Closes the shared session forgetting its token and cached replies, and drops it: the logout.
+    static void closeAndClearTokenInformation();
+    // YES when `url` was a Facebook sign-in reply, which it consumes.
+    static bool handleOpenURL(const std::string& url);
+    // The application became active again: hands it to the shared session,
+    // ending a sign-in left in the browser. Never makes a session.
+    static void handleDidBecomeActive();
+    // The shared session's token; nothing when it has none.
+    static std::optional<std::string> accessToken();
+    // Asks the system to renew its Facebook account's credentials, so that
+    // the next attempt sees them; nothing is retried here.
+    static void resyncAccessTokenWithFacebook();
+
+    // Whether the system has a Facebook account to sign in with.
+    static bool systemAccountAvailable();
+
+    // Forgets the shared session without closing it.
+    static void resetForTesting();
 };

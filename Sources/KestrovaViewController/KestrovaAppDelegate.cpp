@@ -98,6 +98,11 @@ void KestrovaAppDelegate::applicationDidEnterBackground(ui::Application& /*app*/
     SortHidePostProcessSupportManager::sharedSortHidePostProcessSupportManager().save();
 }
 
+void KestrovaAppDelegate::applicationDidBecomeActive(ui::Application& /*app*/)
+{
+    VTFacebookSession::handleDidBecomeActive();
+}
+
 void KestrovaAppDelegate::applicationWillTerminate(ui::Application& /*app*/)
 {
     SortHidePostProcessSupportManager::sharedSortHidePostProcessSupportManager().save();

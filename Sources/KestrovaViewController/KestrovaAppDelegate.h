@@ -35,6 +35,8 @@ public:
 
     void applicationDidFinishLaunching(ui::Application& app) override;
     void applicationWillEnterForeground(ui::Application& app) override;
+    // Ends a Facebook sign-in the user left in the browser without a reply.
+    void applicationDidBecomeActive(ui::Application& app) override;
     void applicationDidEnterBackground(ui::Application& app) override;
     void applicationWillTerminate(ui::Application& app) override;
     bool applicationHandleOpenURL(ui::Application& app, const std::string& url) override;

@@ -104,6 +104,8 @@ TEST_F(VTShareManagerTest, OneButtonAlerts)
         {[] { VTShareManager::showAlertLoginInSettingsToServiceNamed("Twitter"); },
          "Please login to Twitter in Settings app first.", ""},
         {[] { VTShareManager::showNetworkErrorAlert(); }, "Network Error", "Please, try again later"},
+        {[] { VTShareManager::defaultManager()->showFacebookLoginErrorAlert(); }, "Error",
+         "An error occured while trying to connect to your Facebook account. Please try again later"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

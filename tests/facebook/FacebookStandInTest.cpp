@@ -1,5 +1,4 @@
 #include "facebook/VTFacebookImagePickerController.h"
-#include "facebook/VTFacebookSession.h"
 
 #include "support/ScreenTest.h"
 
@@ -13,12 +12,6 @@
 namespace {
 
 class FacebookStandInTest : public testing_support::ScreenTest {};
-
-TEST_F(FacebookStandInTest, NoURLIsALoginReply)
-{
-    EXPECT_FALSE(VTFacebookSession::handleOpenURL("fb123456://authorize#access_token=x"));
-    EXPECT_FALSE(VTFacebookSession::handleOpenURL("kestrova://anything"));
-}
 
 TEST_F(FacebookStandInTest, ThePickerSaysAlbumsAreUnavailableAndCancelHandsBackNothingOnce)
 {

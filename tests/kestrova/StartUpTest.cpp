@@ -17,6 +17,7 @@
 
 #include "network/IPAddress.h"
 #include "network/RoutingTableProvider.h"
+#include "support/TestSettings.h"
 
 #include "foundation/NotificationCenter.h"
 
@@ -207,20 +208,37 @@ TEST_F(StartUpTest, OpenedURLsGoToTheShareManagersBroadcastAndAreAlwaysAccepted)
     EXPECT_TRUE(delegate->applicationHandleOpenURL(app(), "kestrova-tumblr://callback"));
     EXPECT_EQ(broadcast, (std::vector<std::string>{"kestrova-flickr://auth?frob=1", "kestrova-tumblr://callback"}));
 
-    // A Facebook login's reply reaches only the session, and is accepted too.
-    std::vector<std::string> claimed;
-    VTFacebookSession::setLoginReplyClaimForTesting([&](const std::string& url) {
-        const bool ours = url.starts_with("fb123://");
-        if (ours)
-            claimed.push_back(url);
-        return ours;
-    });
-    EXPECT_TRUE(delegate->applicationHandleOpenURL(app(), "fb123://authorize#access_token=x"));
-    EXPECT_TRUE(app().openURLFromOutside("kestrova-flickr://auth?frob=2", "com.example.browser"));
-    VTFacebookSession::setLoginReplyClaimForTesting(nullptr);
-    EXPECT_EQ(claimed, std::vector<std::string>{"fb123://authorize#access_token=x"});
+    // A Facebook sign-in's reply reaches only the session, and is accepted
+    // too; one nobody awaits goes to the broadcast like any other URL.
+    testing_support::useSettings("facebook_app_id = 123456789012\n");
+    EXPECT_TRUE(delegate->applicationHandleOpenURL(app(), "fb123456789012://authorize#access_token=x"));
     EXPECT_EQ(broadcast.size(), 3u);
+    std::vector<std::string> browsed;
+    app().registerURLScheme("https", [&](const std::string& url) {
+        browsed.push_back(url);
+        return true;
+    });
+    std::vector<bool> answers;
+    VTFacebookSession::open([&](bool open) { answers.push_back(open); });
+    ASSERT_EQ(browsed.size(), 1u);
+    EXPECT_TRUE(delegate->applicationHandleOpenURL(
+        app(), "fb123456789012://authorize#access_token=BROWSER-TOKEN&expires_in=3600"));
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_TRUE(app().openURLFromOutside("kestrova-flickr://auth?frob=2", "com.example.browser"));
+    EXPECT_EQ(broadcast.size(), 4u);
     EXPECT_EQ(broadcast.back(), "kestrova-flickr://auth?frob=2");
+
+    // A sign-in left in the browser ends with NO when the application is active again.
+    VTFacebookSession::closeAndClearTokenInformation();
+    VTFacebookSession::open([&](bool open) { answers.push_back(open); });
+    EXPECT_EQ(browsed.size(), 2u);
+    delegate->applicationDidBecomeActive(app());
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    app().unregisterURLScheme("https");
+    VTFacebookSession::closeAndClearTokenInformation();
+    VTFacebookSession::resetForTesting();
+    FCSession::resetForTesting();
+    testing_support::useSettings("");
 }
 
 TEST_F(StartUpTest, BackgroundAndTerminationEachSaveTheHideAndOrderStoreOnce)

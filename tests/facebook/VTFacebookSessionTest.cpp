@@ -1,0 +1,278 @@
+#include "VTFacebookSessionTestSupport.h"
+
+#include "support/ScreenTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace session_test;
+using namespace signin_test;
+using namespace wrapper_test;
+
+// A store that lists its account whatever it answers, so that a refusal's
+// credentials renewal can be seen.
+class AccountListingStore : public FakeAccountStore {
+public:
+    using FakeAccountStore::FakeAccountStore;
+    std::vector<svc::Account> accountsWithAccountType(const svc::AccountType& type) override
+    {
+        return {svc::Account{"account-1", type, {"OLD-TOKEN"}}};
+    }
+};
+
+// The application's entry into Facebook sign-in, over the headless window
+// (the login dialog) and a system account store answering on its own thread.
+class VTFacebookSessionTest : public testing_support::ScreenTest {
+protected:
+    void SetUp() override
+    {
+        resetWrapper();
+        driver.window();
+    }
+    void TearDown() override
+    {
+        VTFacebookSession::resetForTesting();
+        resetClientState();
+        testing_support::useSettings("");
+    }
+
+    static bool navigate(FCLoginDialog& dialog, const std::string& address)
+    {
+        return dialog.webViewShouldStartLoadWithRequest(dialog.webView(), net::URLRequest(*fnd::URL::parse(address)),
+                                                        ui::WebViewNavigationType::Other);
+    }
+    // The login dialog of a plain open the wrapper just started.
+    static std::shared_ptr<FCLoginDialog> dialogOfSharedSession()
+    {
+        const std::shared_ptr<FCSession> session = VTFacebookSession::sharedSession();
+        EXPECT_EQ(session->state(), FCSessionStateCreatedOpening);
+        return session->loginDialog();
+    }
+    static void seedToken(std::vector<std::string> permissions,
+                          FCSessionLoginType loginType = FCSessionLoginTypeFacebookApplication)
+    {
+        ASSERT_TRUE(FCSessionTokenCachingStrategy().cacheTokenInformation(cachedToken(
+            std::move(permissions), fnd::Date::now().addingTimeInterval(60 * kDay), fnd::Date::now(), loginType)));
+    }
+    static void runUntilAnswered(const Answers& answers, size_t count = 1)
+    {
+        EXPECT_TRUE(fnd::RunLoop::main().runUntil([&] { return answers.values->size() >= count; }, 10));
+    }
+};
+
+TEST_F(VTFacebookSessionTest, ThePlainPathAnswersOnceWithWhetherTheDialogOpenedTheSession)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FCLoginDialog&)> end;
+        bool open;
+    } cases[] = {
+        {"approved", [](FCLoginDialog& d) { navigate(d, "fbconnect://success#access_token=DIALOG&expires_in=3600"); },
+         true},
+        {"cancelled", [](FCLoginDialog& d) { d.cancel(); }, false},
+        {"cancel callback", [](FCLoginDialog& d) { navigate(d, "fbconnect://cancel"); }, false},
+        {"denied", [](FCLoginDialog& d) { navigate(d, "fbconnect://success?error=access_denied"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetWrapper();
+        Answers answers;
+        // The permissions asked for are not those of the plain path.
+        VTFacebookSession::openWithReadPermissions({"user_about_me"}, answers.callback());
+        const std::shared_ptr<FCLoginDialog> dialog = dialogOfSharedSession();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->params().at("scope"),
+                  "publish_stream,photo_upload,user_photos,read_friendlists,friends_photos");
+        EXPECT_EQ(dialog->params().at("client_id"), kAppID);
+        EXPECT_TRUE(answers.values->empty());
+        c.end(*dialog);
+        fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+        EXPECT_EQ(*answers.values, std::vector<bool>{c.open});
+        EXPECT_EQ(VTFacebookSession::accessToken().has_value(), c.open);
+    }
+}
+
+TEST_F(VTFacebookSessionTest, AnOpenSharedSessionAnswersYesAtOnce)
+{
+    seedToken(VTFacebookSession::defaultPermissions());
+    Answers answers;
+    VTFacebookSession::open(answers.callback());
+    VTFacebookSession::open(answers.callback());
+    EXPECT_EQ(*answers.values, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(VTFacebookSession::sharedSession()->loginDialog());
+}
+
+TEST_F(VTFacebookSessionTest, ABrowserSignInLeftWithoutAReplyAnswersNoWhenTheApplicationIsActiveAgain)
+{
+    FakeBrowser browser;
+    Answers answers;
+    VTFacebookSession::open(answers.callback());
+    ASSERT_EQ(browser.opened().size(), 1u);
+    EXPECT_EQ(VTFacebookSession::sharedSession()->loginTypeOfPendingOpenUrlCallback(), FCSessionLoginTypeBrowser);
+    VTFacebookSession::handleDidBecomeActive();
+    VTFacebookSession::handleDidBecomeActive();
+    EXPECT_EQ(*answers.values, std::vector<bool>{false});
+}
+
+TEST_F(VTFacebookSessionTest, ASecondOpenDuringTheDialogRunsOnAFreshSessionAndTheFirstStaysSilent)
+{
+    Answers first, second;
+    VTFacebookSession::open(first.callback());
+    const std::shared_ptr<FCSession> firstSession = VTFacebookSession::sharedSession();
+    const std::shared_ptr<FCLoginDialog> firstDialog = firstSession->loginDialog();
+    VTFacebookSession::open(second.callback());
+    const std::shared_ptr<FCSession> secondSession = VTFacebookSession::sharedSession();
+    EXPECT_NE(firstSession, secondSession);
+    EXPECT_EQ(firstSession->state(), FCSessionStateClosedLoginFailed);
+    driver.finishAnimations();
+    EXPECT_FALSE(firstDialog->window());
+    ASSERT_TRUE(secondSession->loginDialog());
+    EXPECT_TRUE(secondSession->loginDialog()->window());
+    navigate(*secondSession->loginDialog(), "fbconnect://success#access_token=DIALOG&expires_in=3600");
+    EXPECT_TRUE(first.values->empty());
+    EXPECT_EQ(*second.values, std::vector<bool>{true});
+}
+
+TEST_F(VTFacebookSessionTest, AnOpenAfterACancelledLoginShowsTheDialogAgainOnAFreshSession)
+{
+    Answers first, second;
+    VTFacebookSession::open(first.callback());
+    const std::shared_ptr<FCSession> cancelled = VTFacebookSession::sharedSession();
+    cancelled->loginDialog()->cancel();
+    EXPECT_EQ(*first.values, std::vector<bool>{false});
+    VTFacebookSession::open(second.callback());
+    EXPECT_NE(VTFacebookSession::sharedSession(), cancelled);
+    EXPECT_TRUE(dialogOfSharedSession());
+    EXPECT_TRUE(second.values->empty());
+}
+
+TEST_F(VTFacebookSessionTest, TheSystemAccountAnswersReadOpens)
+{
+    InstalledComposeService compose(true);
+    {
+        InstalledAccountStore installed(grantedWithToken("SYSTEM-TOKEN"));
+        useComposeAndAccountStoreClasses();
+        Answers answers;
+        VTFacebookSession::openWithReadPermissions({"user_photos"}, answers.callback());
+        runUntilAnswered(answers);
+        EXPECT_EQ(*answers.values, std::vector<bool>{true});
+        EXPECT_EQ(VTFacebookSession::accessToken(), "SYSTEM-TOKEN");
+        EXPECT_TRUE(installed.store->renewed().empty());
+    }
+    resetWrapper();
+    {
+        auto store = std::make_shared<AccountListingStore>(refusedWith(svc::ACErrorPermissionDenied));
+        useComposeAndAccountStoreClasses();
+        svc::AccountStore::setFactoryForTesting([store] { return store; });
+        Answers answers;
+        VTFacebookSession::openWithReadPermissions({"user_photos"}, answers.callback());
+        runUntilAnswered(answers);
+        EXPECT_EQ(*answers.values, std::vector<bool>{false});
+        EXPECT_FALSE(store->renewed().empty());
+        svc::AccountStore::setFactoryForTesting({});
+        store->finishAnswers();
+    }
+}
+
+TEST_F(VTFacebookSessionTest, AnOpenReplacedByANewerOneIsSilentWhenReadingAndToldTheActiveSessionWhenPublishing)
+{
+    InstalledComposeService compose(true);
+    InstalledAccountStore installed(grantedWithToken("SYSTEM-TOKEN"));
+    useComposeAndAccountStoreClasses();
+    for (bool readMode : {true, false}) {
+        SCOPED_TRACE(readMode ? "read" : "publish");
+        resetWrapper();
+        Answers replaced, newer;
+        VTFacebookSession::openWithPermissions({"photo_upload"}, replaced.callback(), readMode);
+        VTFacebookSession::openWithReadPermissions({"user_photos"}, newer.callback());
+        runUntilAnswered(newer);
+        installed.store->finishAnswers();
+        fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+        EXPECT_EQ(*newer.values, std::vector<bool>{true});
+        EXPECT_EQ(*replaced.values, readMode ? std::vector<bool>{} : std::vector<bool>{false});
+    }
+    // Publish opens ask the store for the audience "everyone".
+    const std::vector<fnd::Value> requests = installed.store->requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[2][svc::ACFacebookAudienceKey].string(), svc::ACFacebookAudienceEveryone);
+}
+
+TEST_F(VTFacebookSessionTest, TheSamePermissionsInTheSameOrderAnswerAtOnceWithoutTheStore)
+{
+    InstalledComposeService compose(true);
+    InstalledAccountStore installed(grantedWithToken("SYSTEM-TOKEN"));
+    useComposeAndAccountStoreClasses();
+    Answers answers;
+    VTFacebookSession::openWithReadPermissions({"user_photos", "read_friendlists"}, answers.callback());
+    runUntilAnswered(answers);
+    const std::shared_ptr<FCSession> before = VTFacebookSession::sharedSession();
+    VTFacebookSession::openWithReadPermissions({"user_photos", "read_friendlists"}, answers.callback());
+    EXPECT_EQ(*answers.values, (std::vector<bool>{true, true}));
+    EXPECT_EQ(installed.store->requests().size(), 1u);
+    EXPECT_EQ(VTFacebookSession::sharedSession(), before);
+    // Another order opens a new active session (here from the token the
+    // account left in the cache).
+    VTFacebookSession::openWithReadPermissions({"read_friendlists", "user_photos"}, answers.callback());
+    runUntilAnswered(answers, 3);
+    EXPECT_EQ(*answers.values, (std::vector<bool>{true, true, true}));
+    EXPECT_NE(VTFacebookSession::sharedSession(), before);
+    EXPECT_EQ(before->state(), FCSessionStateClosed);
+}
+
+TEST_F(VTFacebookSessionTest, ClosingDropsTheSharedSessionAndOnlyTheLogoutForgetsTheToken)
+{
+    EXPECT_FALSE(VTFacebookSession::accessToken());
+    resetWrapper();
+    seedToken(VTFacebookSession::defaultPermissions());
+    EXPECT_EQ(VTFacebookSession::accessToken(), kToken);
+    const std::shared_ptr<FCSession> before = VTFacebookSession::sharedSession();
+    VTFacebookSession::close();
+    EXPECT_EQ(before->state(), FCSessionStateClosed);
+    EXPECT_NE(VTFacebookSession::sharedSession(), before);
+    EXPECT_EQ(VTFacebookSession::accessToken(), kToken);
+    VTFacebookSession::closeAndClearTokenInformation();
+    EXPECT_FALSE(VTFacebookSession::accessToken());
+    EXPECT_TRUE(FCSessionTokenCachingStrategy().fetchTokenInformation().isNull());
+}
+
+TEST_F(VTFacebookSessionTest, WithNoIdentifierConfiguredEveryEntryAnswersNoAndTheProgramGoesOn)
+{
+    testing_support::useSettings("");
+    Answers answers;
+    VTFacebookSession::open(answers.callback());
+    VTFacebookSession::openWithWritePermissions({"photo_upload"}, answers.callback());
+    EXPECT_EQ(*answers.values, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(VTFacebookSession::handleOpenURL("fb123456789012://authorize#access_token=x"));
+    EXPECT_FALSE(VTFacebookSession::accessToken());
+    VTFacebookSession::close();
+    VTFacebookSession::closeAndClearTokenInformation();
+    VTFacebookSession::handleDidBecomeActive();
+}
+
+TEST_F(VTFacebookSessionTest, AReplyNobodyAwaitsIsNotConsumed)
+{
+    VTFacebookSession::sharedSession();
+    EXPECT_FALSE(VTFacebookSession::handleOpenURL(std::string("fb") + kAppID + "://authorize#access_token=x"));
+    EXPECT_FALSE(VTFacebookSession::handleOpenURL("kestrova://anything"));
+}
+
+TEST_F(VTFacebookSessionTest, ResyncRenewsTheFirstSystemAccountAndNothingWithoutOne)
+{
+    VTFacebookSession::resyncAccessTokenWithFacebook();  // no store on this system
+    auto listing = std::make_shared<AccountListingStore>(grantedWithToken("T"));
+    svc::AccountStore::setFactoryForTesting([listing] { return listing; });
+    VTFacebookSession::resyncAccessTokenWithFacebook();
+    EXPECT_EQ(listing->renewed(), std::vector<std::string>{"account-1"});
+    auto empty = std::make_shared<FakeAccountStore>(refusedWith(svc::ACErrorAccountNotFound));
+    svc::AccountStore::setFactoryForTesting([empty] { return empty; });
+    VTFacebookSession::resyncAccessTokenWithFacebook();
+    EXPECT_TRUE(empty->renewed().empty());
+    svc::AccountStore::setFactoryForTesting({});
+    listing->finishAnswers();
+}
+
+}  // namespace

@@ -86,17 +86,14 @@ void PMPBWebView::addObserversForWebView()
     removeObserversForWebView();
     auto& center = fnd::NotificationCenter::defaultCenter();
     observers_.push_back(center.observe(ui::kDeviceOrientationDidChangeNotification, nullptr,
-                                            [this](const fnd::Notification&) { deviceOrientationDidChange(); }));
+                                        [this](const fnd::Notification&) { deviceOrientationDidChange(); }));
     observers_.push_back(center.observe(ui::kMoviePlayerDidEnterFullscreenNotification, nullptr,
-                                            [this](const fnd::Notification&) { moveWillEnterFullScreen(); }));
+                                        [this](const fnd::Notification&) { moveWillEnterFullScreen(); }));
     observers_.push_back(center.observe(ui::kMoviePlayerDidExitFullscreenNotification, nullptr,
-                                            [this](const fnd::Notification&) { moveWillExitFullScreen(); }));
+                                        [this](const fnd::Notification&) { moveWillExitFullScreen(); }));
 }
 
-void PMPBWebView::removeObserversForWebView()
-{
-    observers_.clear();
-}
+void PMPBWebView::removeObserversForWebView() { observers_.clear(); }
 
 bool PMPBWebView::isCommandHost(const std::string& host)
 {
@@ -133,11 +130,13 @@ std::string PMPBWebView::reviewExcerpt(const std::string& review)
     return "\"" + excerpt + "\"";
 }
 
-void PMPBWebView::postCloseWebView()
+// The panel's listeners act before the poster goes on (it may be a worker).
+void PMPBWebView::postAndWait(std::string_view name)
 {
-    fnd::NotificationCenter::defaultCenter().postOnMainThread(fnd::Notification(std::string(kCloseWebViewNotification)),
-                                                              true);
+    fnd::NotificationCenter::defaultCenter().postOnMainThread(fnd::Notification(std::string(name)), true);
 }
+
+void PMPBWebView::postCloseWebView() { postAndWait(kCloseWebViewNotification); }
 
 void PMPBWebView::showAlert(const std::string& titleKey, const std::string& textKey)
 {
@@ -148,8 +147,9 @@ void PMPBWebView::showAlert(const std::string& titleKey, const std::string& text
         title = translator.localizedStringForKey("PROMPT_UNABLE_TO_ACCESS_PAGE_TITLE");
         text = translator.localizedStringForKey("PROMPT_UNABLE_TO_ACCESS_PAGE_TEXT");
     }
-    fnd::DispatchQueue::main()->async(
-        [title, text] { ui::AlertView::create(title, text, {}, PMTranslator::sharedInstance().localizedStringForKey("OK"))->show(); });
+    fnd::DispatchQueue::main()->async([title, text] {
+        ui::AlertView::create(title, text, {}, PMTranslator::sharedInstance().localizedStringForKey("OK"))->show();
+    });
 }
 
 void PMPBWebView::startLoadingURLRequest(const net::URLRequest& request)
@@ -179,8 +179,8 @@ void PMPBWebView::startLoadingURLRequest(const net::URLRequest& request)
     if (connection_)
         connection_->cancel();
     receivedData_.clear();
-    connection_ = net::URLConnection::connectionWithRequest(
-        fetch, std::static_pointer_cast<PMPBWebView>(shared_from_this()));
+    connection_ =
+        net::URLConnection::connectionWithRequest(fetch, std::static_pointer_cast<PMPBWebView>(shared_from_this()));
 }
 
 void PMPBWebView::connectionDidReceiveResponse(net::URLConnection&, const net::HTTPURLResponse& response)
@@ -301,7 +301,8 @@ void PMPBWebView::copyReviewToClipboard(const std::vector<std::string>& argument
     svc::Pasteboard::generalPasteboard()->setString(review);
     const auto& translator = PMTranslator::sharedInstance();
     const std::string title = translator.localizedStringForKey("THANKYOU") + "!";
-    const std::string message = translator.localizedStringForKey("PROMPT_REVIEW_SAVED_TO_CLIPBOARD", reviewExcerpt(review));
+    const std::string message =
+        translator.localizedStringForKey("PROMPT_REVIEW_SAVED_TO_CLIPBOARD", reviewExcerpt(review));
     const std::weak_ptr<PMPBWebView> self = std::static_pointer_cast<PMPBWebView>(shared_from_this());
     fnd::DispatchQueue::main()->async([self, title, message] {
         std::weak_ptr<ui::AlertViewDelegate> delegate;
@@ -332,14 +333,6 @@ void PMPBWebView::deviceOrientationDidChange()
     stringByEvaluatingJavaScriptFromString(orientation_ <= 2 ? "setOrientation(0);" : "setOrientation(90);");
 }
 
-void PMPBWebView::moveWillEnterFullScreen()
-{
-    fnd::NotificationCenter::defaultCenter().postOnMainThread(
-        fnd::Notification(std::string(kForceHideWindowNotification)), true);
-}
+void PMPBWebView::moveWillEnterFullScreen() { postAndWait(kForceHideWindowNotification); }
 
-void PMPBWebView::moveWillExitFullScreen()
-{
-    fnd::NotificationCenter::defaultCenter().postOnMainThread(
-        fnd::Notification(std::string(kForceReShowWindowNotification)), true);
-}
+void PMPBWebView::moveWillExitFullScreen() { postAndWait(kForceReShowWindowNotification); }

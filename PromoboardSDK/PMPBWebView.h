@@ -85,6 +85,7 @@ private:
     bool performCommand(const std::string& command, const std::vector<std::string>& arguments);
     void copyReviewToClipboard(const std::vector<std::string>& arguments);
     void showAlert(const std::string& titleKey, const std::string& textKey);
+    static void postAndWait(std::string_view name);
     static void postCloseWebView();
 
     std::shared_ptr<ui::ActivityIndicatorView> webviewSpinner_;

@@ -9,10 +9,11 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/URL.h"
 
-std::shared_ptr<PMSDKAlertViewPrompt> PMSDKAlertViewPrompt::initWithTitle(
-    const std::string& title, const std::string& text, int action, const std::string& cancelButton,
-    const std::string& otherButton, std::shared_ptr<PMSDKNotification> note, const std::optional<std::string>& url,
-    const std::optional<fnd::Value>& safariDictionary)
+std::shared_ptr<PMSDKAlertViewPrompt>
+PMSDKAlertViewPrompt::initWithTitle(const std::string& title, const std::string& text, int action,
+                                    const std::string& cancelButton, const std::string& otherButton,
+                                    std::shared_ptr<PMSDKNotification> note, const std::optional<std::string>& url,
+                                    const std::optional<fnd::Value>& safariDictionary)
 {
     auto prompt = std::shared_ptr<PMSDKAlertViewPrompt>(new PMSDKAlertViewPrompt());
     prompt->text_ = text;
@@ -50,7 +51,8 @@ void PMSDKAlertViewPrompt::alertViewClickedButtonAtIndex(ui::AlertView&, int but
     // The referral is followed before the store opens: the loading box
     // covers the wait.
     if (const auto window = parentWindow()) {
-        auto loading = std::make_shared<PMSDKLoadingView>(ui::Rect(0, 0, window->bounds().width(), window->bounds().height()));
+        auto loading =
+            std::make_shared<PMSDKLoadingView>(ui::Rect(0, 0, window->bounds().width(), window->bounds().height()));
         loading->setTag(kLoadingViewTag);
         window->addSubview(loading);
     }

@@ -21,12 +21,10 @@ public:
     static constexpr int kLoadingViewTag = 249;
     static constexpr std::string_view kOpenURLNotification = "PMNotificationWindowOpenURL";
 
-    static std::shared_ptr<PMSDKAlertViewPrompt> initWithTitle(const std::string& title, const std::string& text,
-                                                               int action, const std::string& cancelButton,
-                                                               const std::string& otherButton,
-                                                               std::shared_ptr<PMSDKNotification> note,
-                                                               const std::optional<std::string>& url,
-                                                               const std::optional<fnd::Value>& safariDictionary);
+    static std::shared_ptr<PMSDKAlertViewPrompt>
+    initWithTitle(const std::string& title, const std::string& text, int action, const std::string& cancelButton,
+                  const std::string& otherButton, std::shared_ptr<PMSDKNotification> note,
+                  const std::optional<std::string>& url, const std::optional<fnd::Value>& safariDictionary);
 
     // Shown on the main queue.
     void show();

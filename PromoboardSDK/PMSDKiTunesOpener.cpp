@@ -12,7 +12,8 @@ std::optional<std::string> storeLink(const std::string& pathAndQuery)
 {
     const std::string host = fnd::Settings::shared().string(PMSDKiTunesOpener::kStoreHostSetting);
     if (host.empty()) {
-        fnd::log("no store page opened: the setting " + std::string(PMSDKiTunesOpener::kStoreHostSetting) + " is not set");
+        fnd::log("no store page opened: the setting " + std::string(PMSDKiTunesOpener::kStoreHostSetting) +
+                 " is not set");
         return std::nullopt;
     }
     return std::string(PMSDKiTunesOpener::kStoreScheme) + "://" + host + pathAndQuery;
@@ -63,9 +64,9 @@ void PMSDKiTunesOpener::openReferralURL(const fnd::URL& url)
     connection_ = net::URLConnection::connectionWithRequest(net::URLRequest(url), shared_from_this());
 }
 
-std::optional<net::URLRequest> PMSDKiTunesOpener::connectionWillSendRequest(net::URLConnection&,
-                                                                            const net::URLRequest& request,
-                                                                            const net::HTTPURLResponse& redirectResponse)
+std::optional<net::URLRequest>
+PMSDKiTunesOpener::connectionWillSendRequest(net::URLConnection&, const net::URLRequest& request,
+                                             const net::HTTPURLResponse& redirectResponse)
 {
     iTunesURL_ = redirectResponse.URL();
     return request;

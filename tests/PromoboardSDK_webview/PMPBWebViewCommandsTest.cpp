@@ -39,17 +39,31 @@ TEST_F(PMPBWebViewCommandsTest, EachCommandAnswersAndActsOnACommandHost)
         {"page?c=cancel", true, 1, {}, {}},
         {"page?c=call&a=1", false, 0, {}, {}},
         {"page?c=logMessage&m=hi", false, 0, {}, {}},
-        {"page?c=saveEmail&e=ann%40x.com", false, 0, {},
+        {"page?c=saveEmail&e=ann%40x.com",
+         false,
+         0,
+         {},
          [](const PMPBWebView&) { EXPECT_EQ(storedEmail(), "ann@x.com"); }},
-        {"page?c=hideSpinner", false, 0, {}, [](const PMPBWebView& v) { EXPECT_FALSE(v.webviewSpinner()->isAnimating()); }},
-        {"page?c=showSpinner", false, 0, {}, [](const PMPBWebView& v) { EXPECT_TRUE(v.webviewSpinner()->isAnimating()); }},
+        {"page?c=hideSpinner",
+         false,
+         0,
+         {},
+         [](const PMPBWebView& v) { EXPECT_FALSE(v.webviewSpinner()->isAnimating()); }},
+        {"page?c=showSpinner",
+         false,
+         0,
+         {},
+         [](const PMPBWebView& v) { EXPECT_TRUE(v.webviewSpinner()->isAnimating()); }},
         {"page?c=call", false, 0, {}, [](const PMPBWebView& v) { EXPECT_FALSE(v.webviewSpinner()->isAnimating()); }},
         {"page?c=gotoreview", false, 1, {review + "?type=Purple+Software&id=123"}, {}},
         {"page", true, 0, {}, {}},
         {"page?c=unknown", true, 0, {}, {}},
         {review + "?id=9", false, 0, {review + "?id=9"}, {}},
         {"http://other.test/page?c=cancel", true, 0, {}, {}},
-        {"http://other.test/page?c=saveEmail&e=evil%40x.com", true, 0, {},
+        {"http://other.test/page?c=saveEmail&e=evil%40x.com",
+         true,
+         0,
+         {},
          [](const PMPBWebView&) { EXPECT_EQ(storedEmail(), ""); }},
     };
     for (const auto& c : cases) {
@@ -106,8 +120,9 @@ TEST_F(PMPBWebViewCommandsTest, ClipboardKeepsTheWholeReviewAndQuotesItsStart)
     EXPECT_EQ(PMSDKConfig::sharedInstance().appid(), "321");
     ASSERT_TRUE(runUntil([&] { return driver.visibleAlert() != nullptr; }));
     EXPECT_EQ(driver.visibleAlert()->title(), "Thank you!");
-    EXPECT_EQ(driver.visibleAlert()->message(), "Your review \"abcdefghijklmnopqrstuvwxy...\" is ready to be pasted "
-                                                "inside the App Store input field.");
+    EXPECT_EQ(driver.visibleAlert()->message(),
+              "Your review \"abcdefghijklmnopqrstuvwxy...\" is ready to be pasted "
+              "inside the App Store input field.");
     // Its one button closes it and nothing else.
     EXPECT_TRUE(driver.pressAlertButton("OK"));
     EXPECT_EQ(closes, 0);

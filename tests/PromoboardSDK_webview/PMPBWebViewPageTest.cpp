@@ -53,8 +53,8 @@ TEST_F(PMPBWebViewPageTest, ThePageIsFetchedWithTheViewsUserAgentAndShownFromIts
     EXPECT_EQ(requests[0].headers.at("User-Agent"), view->userAgent());
     EXPECT_EQ(view->mimeType(), "text/html");
     EXPECT_EQ(view->textEncoding(), "iso-8859-1");
-    ASSERT_TRUE(runUntil([&] { return view->stringByEvaluatingJavaScriptFromString("document.title") == "Fetched"; },
-                         30));
+    ASSERT_TRUE(
+        runUntil([&] { return view->stringByEvaluatingJavaScriptFromString("document.title") == "Fetched"; }, 30));
     // Relative links resolve against the page's own address.
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.getElementById('l').href"),
               url("promo/next.html"));

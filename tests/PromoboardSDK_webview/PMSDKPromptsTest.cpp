@@ -16,8 +16,8 @@ protected:
     {
         auto note = std::make_shared<PMSDKNotification>();
         note->notificationID = 77;
-        auto prompt = PMSDKAlertViewPrompt::initWithTitle("Leave?", "Text", action, "No", "Yes", note, address,
-                                                          dictionary);
+        auto prompt =
+            PMSDKAlertViewPrompt::initWithTitle("Leave?", "Text", action, "No", "Yes", note, address, dictionary);
         prompt->setNotificationID(77);
         prompt->show();
         EXPECT_TRUE(runUntil([&] { return driver.visibleAlert() != nullptr; }));
@@ -49,11 +49,11 @@ TEST_F(PMSDKPromptsTest, AcceptedBrowserPromptPostsItsDictionary)
 {
     fnd::Value heard;
     const void* sender = nullptr;
-    auto observation = fnd::NotificationCenter::defaultCenter().observe(
-        PMSDKAlertViewPrompt::kOpenURLNotification, nullptr, [&](const fnd::Notification& n) {
-            heard = n.userInfo();
-            sender = n.object();
-        });
+    auto observation = fnd::NotificationCenter::defaultCenter().observe(PMSDKAlertViewPrompt::kOpenURLNotification,
+                                                                        nullptr, [&](const fnd::Notification& n) {
+                                                                            heard = n.userInfo();
+                                                                            sender = n.object();
+                                                                        });
     const fnd::Value dictionary = fnd::Value::Dictionary{{"url", fnd::Value("http://example.test/")}};
     auto prompt = showPrompt(2, std::nullopt, dictionary);
     ASSERT_TRUE(driver.pressAlertButton("Yes"));
@@ -89,10 +89,10 @@ TEST_F(PMSDKPromptsTest, StoreDeepLinksUseTheStoreHost)
     auto opener = PMSDKiTunesOpener::sharedInstance();
     opener->openInfoPageForAppId("42");
     opener->openReviewPageForAppId("42");
-    EXPECT_EQ(opened, (std::vector<std::string>{
-                          "itms-apps://store.test/WebObjects/MZStore.woa/wa/viewSoftware?mt=8&id=42",
-                          "itms-apps://store.test/WebObjects/MZStore.woa/wa/"
-                          "viewContentsUserReviews?type=Purple+Software&id=42"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"itms-apps://store.test/WebObjects/MZStore.woa/wa/viewSoftware?mt=8&id=42",
+                                        "itms-apps://store.test/WebObjects/MZStore.woa/wa/"
+                                        "viewContentsUserReviews?type=Purple+Software&id=42"}));
     testing_support::useSettings(service->settings());
     opened.clear();
     opener->openReviewPageForAppId("42");

@@ -10,8 +10,8 @@
 #include "uikit/AlertView.h"
 #include "uikit/Application.h"
 #include "uikit/Device.h"
-#include "webview/WebViewNotifications.h"
 #include "uikit/HeadlessDriver.h"
+#include "webview/WebViewNotifications.h"
 
 #include "foundation/DispatchQueue.h"
 #include "foundation/NotificationCenter.h"

@@ -1,7 +1,7 @@
 #include "KestrovaViewController/KestrovaAppDelegate.h"
 #include "KestrovaViewController/KestrovaMainInterface.h"
 #include "NewsManager/NewsManager.h"
-#include "facebook/FCHostSettings.h"
+#include "facebook/VTFacebookAppID.h"
 #include "webclient_ui/WCAuthenticationDialog.h"
 
 #include "foundation/MemoryTuning.h"
@@ -29,9 +29,10 @@ int main(int argc, char** argv)
     WCAuthenticationDialog::installAsRequestDialog();
     // A browser sign-in comes back as "fb<application id>://authorize#...".
     auto facebookScheme = []() -> std::vector<std::string> {
-        if (auto appID = FCHostSettings::appID())
-            return {"fb" + *appID};
-        return {};
+        const std::string appID = kFacebookAppID();
+        if (appID.empty())
+            return {};
+        return {"fb" + appID};
     };
     return ui::ApplicationMain(
         argc, argv, [] { return loadMainWindow(); }, facebookScheme);

@@ -10,6 +10,7 @@
 #include "OptionsViewController/OptionsKeys.h"
 #include "PostProcess/PostProcessGlobals.h"
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
+#include "PromoboardSDK/PMPromoBoardNotificationTableDelegate.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 #include "ShareManager/VTShareManager.h"
 #include "VTLocationManager/VTLocationManager.h"
@@ -158,6 +159,14 @@ void KestrovaViewController::viewDidLoad()
 {
     ZoomViewController::viewDidLoad();
     updatePromoBoardBadge();
+    // The count is known only once the promotion client has loaded: the
+    // badge follows every change the client announces.
+    m_promoBoardCounterObservation = fnd::NotificationCenter::defaultCenter().observe(
+        PMPromoBoardNotificationTableDelegate::kCounterNeedsUpdateNotification, nullptr,
+        [weak = weakSelf<KestrovaViewController>()](const fnd::Notification&) {
+            if (auto self = weak.lock())
+                self->updateNotificationsCounterEventReceived();
+        });
 
     m_picker = std::make_shared<svc::ImagePickerController>();
     m_picker->setDelegate(weakSelf<svc::ImagePickerControllerDelegate>());

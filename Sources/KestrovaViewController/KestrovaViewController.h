@@ -928,5 +928,6 @@ private:
     void renewOpenPreview();
     std::shared_ptr<OptionsViewController> m_options_view_controller;
 
+    fnd::ObservationToken m_promoBoardCounterObservation;
     fnd::ObservationToken m_orientationObservation;  // declared last: ends before the rest
 };

@@ -1,104 +1,351 @@
-#include "PromoboardSDK/PMPromoBoardSDK.h"
+#include "PromoClientTestSupport.h"
 
-#include "support/ScreenTest.h"
-#include "support/SettingsFile.h"
-
-#include "uikit/AlertView.h"
+#include "PromoboardSDK/PMTranslator.h"
 
 #include "services/DeviceFacts.h"
 
-#include "foundation/UserDefaults.h"
+#include "uikit/AlertView.h"
+#include "uikit/Application.h"
+#include "uikit/HeadlessDriver.h"
+#include "uikit/ViewController.h"
+
+#include "foundation/ManualClock.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
 
+using promo_test::runUntil;
+
 namespace {
 
-class PMPromoBoardSDKTest : public testing_support::ScreenTest {
+// The facade against the fake service, on a manual clock for its timers.
+class PMPromoBoardSDKTest : public promo_test::PromoClientTest {
 protected:
-    void SetUp() override { PMPromoBoardSDK::resetForTesting(); }
-    void TearDown() override { ui::AlertView::dismissAllWithoutCallbacks(); }
+    void SetUp() override
+    {
+        PromoClientTest::SetUp();
+        realClock = fnd::RunLoop::main().clock();
+        fnd::RunLoop::main().setClock(clock);
+        ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);
+    }
+    void TearDown() override
+    {
+        ui::AlertView::dismissAllWithoutCallbacks();
+        PromoClientTest::TearDown();
+        fnd::RunLoop::main().setClock(realClock);
+    }
+    static std::shared_ptr<PMPromoBoardSDK> client() { return PMPromoBoardSDK::sharedInstance(); }
+    // Moves the main loop's clock on and runs what falls due.
+    void advance(double seconds)
+    {
+        clock->advance(seconds);
+        fnd::RunLoop::main().runFor(0.01);
+    }
+    std::vector<testing_support::PromotionFakeService::Request> badgeRequests(const std::string& name) const
+    {
+        std::vector<testing_support::PromotionFakeService::Request> found;
+        for (const auto& request : service->requestsTo(promo_test::kPushPath))
+            if (request.form.count("requestname") && request.form.at("requestname") == name)
+                found.push_back(request);
+        for (const auto& request : service->requestsTo(promo_test::kBadgePath))
+            if (request.form.count("requestname") && request.form.at("requestname") == name)
+                found.push_back(request);
+        return found;
+    }
+    void answerPush(const std::string& request, const std::string& status, const std::string& value = "1") const
+    {
+        service->script(promo_test::kPushPath, 200,
+                        "{\"request\":\"" + request + "\",\"status\":\"" + status + "\",\"value\":\"" + value + "\"}");
+    }
+    // Waits until `count` requests of that name have reached the service and been answered.
+    void awaitRequests(const std::string& name, size_t count)
+    {
+        ASSERT_TRUE(runUntil([&] { return badgeRequests(name).size() >= count; })) << name;
+        ASSERT_TRUE(runUntil([] { return PMSDKWebService::sharedInstance().lookupCount() == 0; })) << name;
+    }
+    void startInitialised()
+    {
+        ASSERT_TRUE(PMPromoBoardSDK::connectWithAPIKey(promo_test::kAPIKey));
+        ASSERT_TRUE(runUntil([] { return client()->sdkInitialized(); }));
+        drainGlobalQueue();
+        ASSERT_TRUE(runUntil([] { return !store()->isRefreshing(); }));
+    }
+    const std::shared_ptr<fnd::ManualClock> clock = std::make_shared<fnd::ManualClock>(1000);
+    std::shared_ptr<fnd::Clock> realClock;
 };
 
 fnd::Value bytes(size_t count)
 {
     fnd::Data data(count);
     for (size_t i = 0; i < count; ++i)
-        data[i] = uint8_t(0xA0 + i);
+        data[i] = uint8_t(i);
     return fnd::Value(data);
 }
 
-TEST_F(PMPromoBoardSDKTest, AnEmptyKeyIsRefusedAndANewKeyClearsWhatWasKept)
-{
-    EXPECT_FALSE(PMPromoBoardSDK::connectWithAPIKey(""));
-    EXPECT_FALSE(fnd::UserDefaults::standard().objectForKey(PMPromoBoardSDK::kLastSDKTokenKey).isString());
-
-    ASSERT_TRUE(PMPromoBoardSDK::connectWithAPIKey("0123456789ABCDEF0123456789ABCDEF"));
-    PMPromoBoardSDK::registerPushToken(bytes(32));
-    PMPromoBoardSDK::setNumberOfPendingNotificationsForTesting(3);
-    ASSERT_TRUE(PMPromoBoardSDK::connectWithAPIKey("0123456789ABCDEF0123456789ABCDEF"));
-    EXPECT_FALSE(PMPromoBoardSDK::pushToken().empty());
-    EXPECT_EQ(PMPromoBoardSDK::numberOfPendingNotifications(), 3);
-
-    ASSERT_TRUE(PMPromoBoardSDK::connectWithAPIKey("FEDCBA9876543210FEDCBA9876543210"));
-    EXPECT_TRUE(PMPromoBoardSDK::pushToken().empty());
-    EXPECT_EQ(PMPromoBoardSDK::numberOfPendingNotifications(), 0);
-    EXPECT_EQ(fnd::UserDefaults::standard().stringForKey(PMPromoBoardSDK::kLastSDKTokenKey),
-              "FEDCBA9876543210FEDCBA9876543210");
-}
-
-TEST_F(PMPromoBoardSDKTest, ASystemBelow4IsRefused)
+TEST_F(PMPromoBoardSDKTest, AnOldSystemOrAnEmptyKeyIsRefused)
 {
     struct Case {
         const char* version;
+        std::string key;
         bool started;
-    } cases[] = {{"3.2", false}, {"3.99", false}, {"4.0", true}, {"4", true}, {"4.10", true}, {"10.1", true}};
+    };
+    const std::vector<Case> cases = {{"3.2", promo_test::kAPIKey, false},
+                                     {"4.0", "", false},
+                                     {"4.0", promo_test::kAPIKey, true},
+                                     {"10.1", promo_test::kAPIKey, true}};
     for (const Case& c : cases) {
-        std::string settings(svc::DeviceFacts::kSystemVersionSetting);
-        settings.append(" = ").append(c.version).append("\n");
-        testing_support::writeSettingsFile(settings);
-        EXPECT_EQ(PMPromoBoardSDK::connectWithAPIKey("0123456789ABCDEF0123456789ABCDEF"), c.started) << c.version;
+        testing_support::useSettings(service->settings() + std::string(svc::DeviceFacts::kSystemVersionSetting) +
+                                     " = " + c.version + "\n");
+        PMSDKCache::resetEntireCache();
+        EXPECT_EQ(PMPromoBoardSDK::initWithAPIkey(c.key), c.started) << c.version << " " << c.key;
+        EXPECT_TRUE(PMPromoBoardSDK::connectWithAPIKey(c.key)) << "the application's call always answers YES";
+        EXPECT_EQ(pm_store::exists(PMPromoBoardSDK::kLastSDKTokenFile), c.started) << c.version;
+        drainGlobalQueue();
+        client()->resetForTesting();
     }
-    testing_support::writeSettingsFile("");
 }
 
-TEST_F(PMPromoBoardSDKTest, TheBadgeFlags)
+TEST_F(PMPromoBoardSDKTest, ANewKeyClearsTheCacheTheSameKeyKeepsIt)
 {
-    PMPromoBoardSDK::handleBadgeCountLocallyAndRemotely(true);
-    EXPECT_TRUE(PMPromoBoardSDK::handlesBadgeCountLocally());
-    EXPECT_TRUE(PMPromoBoardSDK::handlesBadgeCountRemotely());
-    PMPromoBoardSDK::handleBadgeCountLocally(true);
-    EXPECT_TRUE(PMPromoBoardSDK::handlesBadgeCountLocally());
-    EXPECT_FALSE(PMPromoBoardSDK::handlesBadgeCountRemotely());
+    PMSDKCache::saveToCacheUsingFilename(fnd::Value(promo_test::kAPIKey), PMPromoBoardSDK::kLastSDKTokenFile);
+    PMSDKCache::saveToCacheUsingFilename(fnd::Value("kept"), "someEntry");
+    PMSDKCache::sharedInstance().setAllItems({{"h", fnd::Data{1}}});
+    store()->setNotifications({PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", 1}}))});
+    PMPromoBoardSDK::abortInitialization();
+    ASSERT_TRUE(PMPromoBoardSDK::initWithAPIkey(promo_test::kAPIKey));
+    EXPECT_TRUE(pm_store::exists("someEntry"));
+    EXPECT_EQ(store()->notifications().size(), 1u);
+
+    ASSERT_TRUE(PMPromoBoardSDK::initWithAPIkey("FEDCBA9876543210FEDCBA9876543210"));
+    EXPECT_FALSE(pm_store::exists("someEntry"));
+    EXPECT_TRUE(PMSDKCache::sharedInstance().allItems().empty());
+    EXPECT_TRUE(store()->notifications().empty());
+    EXPECT_EQ(pm_store::readText(PMPromoBoardSDK::kLastSDKTokenFile), "FEDCBA9876543210FEDCBA9876543210");
 }
 
-TEST_F(PMPromoBoardSDKTest, OnlyDataOfAtLeast32BytesIsATokenAndOnlyItsFirst32Count)
+TEST_F(PMPromoBoardSDKTest, InitialisationUploadsFetchesTheImagesAndLoadsOnce)
 {
+    PMPBEventTracker::sharedInstance()->recordEvent(PMPBEventTracker::kPanelShown, 0);
+    service->script(promo_test::kEventsPath, 200, "ACK", "", "text/plain");
+    startInitialised();
+    EXPECT_TRUE(PMPromoBoardSDK::isInitialized());
+    ASSERT_TRUE(runUntil([&] { return service->requestsTo(promo_test::kEventsPath).size() == 1; }));
+    ASSERT_TRUE(runUntil([] { return !PMPBEventTracker::sharedInstance()->isUploading(); }));
+    EXPECT_EQ(service->requestsTo(promo_test::kNotificationsPath).size(), 1u);
+    EXPECT_FALSE(pm_store::exists(PMPBEventTracker::kSessionDataFile)) << "acknowledged";
+    ASSERT_TRUE(runUntil([&] {
+        size_t images = 0;
+        for (const auto& request : service->requests())
+            images += request.path.rfind("/static/sdk/ios/", 0) == 0;
+        return images == PMPromoBoardSDK::panelImagePaths().size();
+    }));
+    EXPECT_EQ(client()->armedRefreshInterval(), PMPromoBoardSDK::kDefaultRefreshRate);
+}
+
+TEST_F(PMPromoBoardSDKTest, TheBackgroundFirstAbortsInitialisation)
+{
+    table->setTable(promo_test::offlineTable());
+    ASSERT_TRUE(runUntil([] { return !PMSDKWebService::isConnected(); }));
+    ASSERT_TRUE(PMPromoBoardSDK::connectWithAPIKey(promo_test::kAPIKey));
+    fnd::NotificationCenter::defaultCenter().post(std::string(ui::kApplicationDidEnterBackgroundNotification));
+    table->setTable(promo_test::onlineTable());
+    ASSERT_TRUE(runUntil([] { return PMSDKWebService::isConnected(); }));
+    drainGlobalQueue();
+    fnd::RunLoop::main().runFor(0.2);
+    EXPECT_FALSE(client()->sdkInitialized());
+    EXPECT_TRUE(service->requestsTo(promo_test::kNotificationsPath).empty());
+}
+
+TEST_F(PMPromoBoardSDKTest, TheRefreshRateIsTheStoredOneWithinItsBounds)
+{
+    const std::vector<std::pair<double, double>> cases = {{14, 120}, {86401, 120}, {15, 15}, {86400, 86400}};
+    for (const auto& [stored, used] : cases) {
+        pm_store::saveArchivedNumber(PMPromoBoardNotificationTableDelegate::kAutoRefreshRateFile, stored);
+        EXPECT_EQ(PMPromoBoardSDK::refreshRate(), used) << stored;
+    }
+    PMSDKCache::deleteFileFromCacheWithName(PMPromoBoardNotificationTableDelegate::kAutoRefreshRateFile);
+    EXPECT_EQ(PMPromoBoardSDK::refreshRate(), 120);
+}
+
+TEST_F(PMPromoBoardSDKTest, RefreshPassesThatMayNotLoadOnlyReArm)
+{
+    pm_store::saveArchivedNumber(PMPromoBoardNotificationTableDelegate::kAutoRefreshRateFile, 300);
     struct Case {
-        fnd::Value token;
-        std::string kept;
-    } cases[] = {
-        {bytes(40), "a0a1a2a3a4a5a6a7a8a9aaabacadaeafb0b1b2b3b4b5b6b7b8b9babbbcbdbebf"},
-        {bytes(32), "a0a1a2a3a4a5a6a7a8a9aaabacadaeafb0b1b2b3b4b5b6b7b8b9babbbcbdbebf"},
-        {bytes(20), ""},
-        {fnd::Value("a0a1a2a3a4a5a6a7a8a9aaabacadaeafb0b1b2b3b4b5b6b7b8b9babbbcbdbebf"), ""},
-        {fnd::Value(), ""},
+        const char* name;
+        std::function<void(bool)> set;
+        double armed;
+    };
+    const std::vector<Case> cases = {
+        {"paused", [](bool on) { PMSDKConfig::sharedInstance().setPaused(on); }, 120},
+        {"panel shown", [](bool on) { PMSDKConfig::sharedInstance().setIsDisplayed(on); }, 300},
     };
     for (const Case& c : cases) {
-        PMPromoBoardSDK::resetForTesting();
-        PMPromoBoardSDK::registerPushToken(c.token);
-        EXPECT_EQ(PMPromoBoardSDK::pushToken(), c.kept);
+        c.set(true);
+        client()->refreshNotificationData();
+        ASSERT_TRUE(runUntil([&] { return client()->armedRefreshInterval() == c.armed; })) << c.name;
+        c.set(false);
+        client()->resetForTesting();
+    }
+    EXPECT_TRUE(service->requestsTo(promo_test::kNotificationsPath).empty());
+    client()->refreshNotificationData();
+    ASSERT_TRUE(runUntil([&] { return service->requestsTo(promo_test::kNotificationsPath).size() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return client()->armedRefreshInterval() == 300; }));
+    EXPECT_EQ(service->requestsTo(promo_test::kNotificationsPath).front().form.at("autorefresh"), "1");
+    // The armed timer starts the next pass.
+    ASSERT_TRUE(runUntil([] { return !store()->isRefreshing(); }));
+    advance(300);
+    ASSERT_TRUE(runUntil([&] { return service->requestsTo(promo_test::kNotificationsPath).size() == 2; }));
+}
+
+TEST_F(PMPromoBoardSDKTest, AForegroundAfterMoreThan600SecondsRenewsTheSession)
+{
+    startInitialised();
+    const std::string lastPoll = "1700000000.000000";
+    for (const auto& [away, renewed] : std::vector<std::pair<double, bool>>{{600, false}, {601, true}}) {
+        const std::string before = PMPromoBoardSDK::getSessionID();
+        PMSDKCache::saveToCacheUsingFilename(fnd::Value(lastPoll),
+                                             PMPromoBoardNotificationTableDelegate::kLastTimestampFile);
+        PMSDKCache::saveToCacheUsingFilename(fnd::Value(std::to_string(PMStringUtils::UTCTimeNowDouble() - away)),
+                                             PMPromoBoardSDK::kBackgroundTimeFile);
+        PMPromoBoardNotificationTableDelegate::updateAndSetPRINTED(
+            PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", 5}})));
+        ASSERT_TRUE(runUntil([] { return !store()->notificationsAlreadyMarkedAsPrinted().empty(); }));
+        // The foreground's refresh pass comes after its session decision.
+        const size_t loads = service->requestsTo(promo_test::kNotificationsPath).size();
+        client()->didEnterForeground();
+        ASSERT_TRUE(runUntil([&] {
+            return service->requestsTo(promo_test::kNotificationsPath).size() > loads && !store()->isRefreshing();
+        }));
+        EXPECT_EQ(store()->notificationsAlreadyMarkedAsPrinted().empty(), renewed) << away;
+        EXPECT_EQ(PMPromoBoardSDK::getSessionID(), renewed ? lastPoll : before) << away;
+        store()->clearNotificationsAlreadyMarkedAsPrinted();
     }
 }
 
-TEST_F(PMPromoBoardSDKTest, NothingIsPendingAndThePanelAsksToConnect)
+TEST_F(PMPromoBoardSDKTest, TheBackgroundSetsTheIconBadge)
 {
-    show(std::make_shared<ui::ViewController>());
-    EXPECT_EQ(PMPromoBoardSDK::numberOfPendingNotifications(), 0);
+    startInitialised();
+    PMPromoBoardSDK::handleBadgeCountLocally(true);
+    store()->setNotifications({PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", 1}})),
+                               PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", 2}}))});
+    client()->didEnterBackground();
+    EXPECT_EQ(ui::Application::sharedApplication().applicationIconBadgeNumber(), 2);
+    EXPECT_TRUE(pm_store::exists(PMPromoBoardSDK::kBackgroundTimeFile));
+}
+
+TEST_F(PMPromoBoardSDKTest, BadgeFlagsAreSentOnlyWhenTheyChangeAndAFailureGoesAgain)
+{
+    answerPush("badgecount", "0", "1");
+    PMPromoBoardSDK::handleBadgeCountLocallyAndRemotely(true);
+    PMPromoBoardSDK::handleBadgeCountLocallyAndRemotely(true);
+    awaitRequests("badgecount", 1);
+    fnd::RunLoop::main().runFor(0.1);
+    EXPECT_EQ(badgeRequests("badgecount").size(), 1u);
+    EXPECT_EQ(badgeRequests("badgecount")[0].form.at("manage"), "1");
+    EXPECT_EQ(badgeRequests("badgecount")[0].form.at("sdktoken"), promo_test::kAPIKey);
+
+    // A refusal is asked again 8 s later, even though the flag is stored.
+    answerPush("badgecount", "1");
+    PMPromoBoardSDK::handleBadgeCountLocally(true);
+    awaitRequests("badgecount", 2);
+    EXPECT_EQ(badgeRequests("badgecount")[1].form.at("manage"), "0");
+    answerPush("badgecount", "0", "0");
+    advance(7.9);
+    EXPECT_EQ(badgeRequests("badgecount").size(), 2u);
+    advance(0.2);
+    awaitRequests("badgecount", 3);
+    EXPECT_EQ(pm_store::readText(PMPromoBoardSDK::kManageBadgeCountRemoteFile), "0");
+}
+
+TEST_F(PMPromoBoardSDKTest, TheFirstLocalFlagEverStillTellsTheService)
+{
+    answerPush("badgecount", "0", "0");
+    PMPromoBoardSDK::handleBadgeCountLocally(true);
+    awaitRequests("badgecount", 1);
+    EXPECT_EQ(badgeRequests("badgecount")[0].form.at("manage"), "0");
+}
+
+TEST_F(PMPromoBoardSDKTest, TheServerSideCountStoresWhatWasSentAndRecommendationsGoApart)
+{
+    PMSDKCache::saveToCacheUsingFilename(fnd::Value("0"), PMPromoBoardSDK::kManageBadgeCountRemoteFile);
+    client()->updateBadgeCountServerSide();
+    fnd::RunLoop::main().runFor(0.1);
+    EXPECT_TRUE(service->requestsTo(promo_test::kPushPath).empty()) << "remote \"0\" sends nothing";
+
+    PMSDKCache::saveToCacheUsingFilename(fnd::Value("1"), PMPromoBoardSDK::kManageBadgeCountRemoteFile);
+    store()->setNotifications({PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", 3}})),
+                               PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", -1}})),
+                               PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", -2}}))});
+    service->script(promo_test::kPushPath, 200, "{\"request\":\"count\",\"status\":\"0\"}", "held");
+    service->script(promo_test::kBadgePath, 200, "{\"request\":\"extraBadgeInfo\",\"status\":\"1\"}");
+    client()->updateBadgeCountServerSide();
+    ASSERT_TRUE(runUntil([&] { return service->isHoldingAnAnswer() && badgeRequests("extraBadgeInfo").size() == 1; }));
+    EXPECT_EQ(badgeRequests("count")[0].form.at("badgecount"), "3");
+    EXPECT_EQ(badgeRequests("extraBadgeInfo")[0].form.at("info"), "{\"recos\":\"2\"}");
+    // The count changes before the answer comes: what was sent is stored.
+    store()->setNotifications({});
+    service->releaseHeldAnswers();
+    ASSERT_TRUE(runUntil([] { return pm_store::exists(PMPromoBoardSDK::kBadgeCountFile); }));
+    EXPECT_EQ(pm_store::readText(PMPromoBoardSDK::kBadgeCountFile), "3");
+    // The failed extra information goes again from the main loop.
+    service->script(promo_test::kBadgePath, 200, "{\"request\":\"extraBadgeInfo\",\"status\":\"0\"}");
+    store()->setNotifications({PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", -1}})),
+                               PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", -2}}))});
+    advance(8);
+    awaitRequests("extraBadgeInfo", 2);
+    ASSERT_TRUE(runUntil([] { return pm_store::exists(PMPromoBoardSDK::kRecoCountFile); }));
+    EXPECT_EQ(pm_store::readText(PMPromoBoardSDK::kRecoCountFile), "2");
+}
+
+TEST_F(PMPromoBoardSDKTest, PushTokensAreSentAsHexOnlyWhenLongEnoughAndRetried)
+{
+    answerPush("registerpushtoken", "1");
+    PMPromoBoardSDK::registerPushToken(bytes(31));
+    PMPromoBoardSDK::registerPushToken(fnd::Value("not data"));
+    fnd::RunLoop::main().runFor(0.1);
+    EXPECT_TRUE(badgeRequests("registerpushtoken").empty());
+
+    PMPromoBoardSDK::registerPushToken(bytes(32));
+    awaitRequests("registerpushtoken", 1);
+    EXPECT_EQ(badgeRequests("registerpushtoken")[0].form.at("pushtoken"),
+              "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    answerPush("registerpushtoken", "0");
+    advance(8);
+    awaitRequests("registerpushtoken", 2);
+}
+
+TEST_F(PMPromoBoardSDKTest, ThePanelBeforeInitialisationAsksToConnect)
+{
+    ui::HeadlessDriver driver;  // alerts need the window
+    PMTranslator::sharedInstance().setWords(PMTranslator::builtInTable("en"));
+    driver.setRootViewController(std::make_shared<ui::ViewController>());
     PMPromoBoardSDK::presentNotifications();
-    ASSERT_TRUE(driver.visibleAlert());
-    EXPECT_EQ(driver.visibleAlert()->title(), "Error");
-    EXPECT_EQ(driver.visibleAlert()->message(), "Please connect to the internet.");
-    EXPECT_EQ(driver.visibleAlert()->buttonTitleAtIndex(0), "Close");
+    driver.runUntilIdle();
+    const ui::AlertView* alert = driver.visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Error");
+    EXPECT_EQ(alert->message(), "Please connect to the internet.");
+    EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "Close");
+}
+
+TEST_F(PMPromoBoardSDKTest, SmallSettersReachTheConfiguration)
+{
+    PMPromoBoardSDK::pause();
+    EXPECT_TRUE(PMSDKConfig::sharedInstance().paused());
+    PMPromoBoardSDK::resume();
+    EXPECT_FALSE(PMSDKConfig::sharedInstance().paused());
+    EXPECT_TRUE(PMPromoBoardSDK::setUserEmail(std::string("a@b.c"), true));
+    EXPECT_EQ(pm_store::readText(PMPromoBoardSDK::kUserEmailFile), "a@b.c");
+    EXPECT_TRUE(PMPromoBoardSDK::setUserEmail(std::nullopt, false));
+    EXPECT_FALSE(pm_store::exists(PMPromoBoardSDK::kUserEmailFile));
+    int called = 0;
+    EXPECT_TRUE(PMPromoBoardSDK::createAction("go", [&](const fnd::Value&) { ++called; }));
+    PMSDKConfig::sharedInstance().customTriggers().at("go")(fnd::Value());
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(PMPromoBoardSDK::getAFSDKVersionInfo(), "Promoserve PromoBoard SDK Version 1.1.5 (5354274)");
+    PMPromoBoardSDK::connectWithAPIKey(promo_test::kAPIKey, 40);
+    EXPECT_EQ(client()->delayInitTime(), 15);
 }
 
 }  // namespace

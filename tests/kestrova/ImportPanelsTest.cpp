@@ -56,11 +56,11 @@ TEST_F(ImportPanelsTest, LikePanelIsReleasedOnlyByItsOwnFinish)
 TEST_F(ImportPanelsTest, PromotionCounterEventRenewsTheBadge)
 {
     auto c = showMainScreen();
-    PMPromoBoardSDK::setNumberOfPendingNotificationsForTesting(3);
+    setPendingPromotions(3);
     c->updateNotificationsCounterEventReceived();
     ASSERT_TRUE(c->promoBoardBadge());
     EXPECT_EQ(c->promoBoardBadge()->badgeText(), "3");
-    PMPromoBoardSDK::setNumberOfPendingNotificationsForTesting(0);
+    setPendingPromotions(0);
     c->updateNotificationsCounterEventReceived();
     EXPECT_FALSE(c->promoBoardBadge());
 }

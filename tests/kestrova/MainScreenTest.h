@@ -5,7 +5,10 @@
 #include "KestrovaViewController/KestrovaViewController.h"
 #include "NewsManager/NewsFeedSource.h"
 #include "OptionsViewController/OptionsKeys.h"
+#include "PromoboardSDK/PMPromoBoardNotificationTableDelegate.h"
 #include "PromoboardSDK/PMPromoBoardSDK.h"
+#include "PromoboardSDK/PMSDKCache.h"
+#include "PromoboardSDK/PMSDKConfig.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 
 #include "support/ScreenTest.h"
@@ -66,6 +69,14 @@ public:
 // and promotion client for every case, no snapshot left from an earlier one.
 class MainScreenTest : public testing_support::ScreenTest {
 protected:
+    // The promotion client's live list holds `count` unread notifications.
+    static void setPendingPromotions(int count)
+    {
+        std::vector<PMSDKNotificationRef> list;
+        for (int id = 1; id <= count; ++id)
+            list.push_back(PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", id}})));
+        PMPromoBoardNotificationTableDelegate::sharedInstance()->setNotifications(std::move(list));
+    }
     void SetUp() override
     {
         // A fresh installation: nothing stored by an earlier case of this process.
@@ -73,7 +84,10 @@ protected:
         fnd::FileManager::removeItem(fnd::UserDefaults::standard().filePath());
         fnd::UserDefaults::resetStandardForTesting();
         CustomPresetsManager::resetSharedForTesting();
-        PMPromoBoardSDK::resetForTesting();
+        PMPromoBoardSDK::sharedInstance()->resetForTesting();
+        PMPromoBoardNotificationTableDelegate::sharedInstance()->resetForTesting();
+        PMSDKConfig::sharedInstance().resetForTesting();
+        PMSDKCache::resetEntireCache();
         testing_support::writeSettingsFile("");
         registerKestrovaInterfaces();
         for (int n = 0; n < 16; ++n)

@@ -10,6 +10,13 @@
 
 #include "support/LogCapture.h"
 #include "support/ScopedFileHooks.h"
+#include "support/loopback/PromotionFakeService.h"
+
+#include "PromoboardSDK/PMPBEventTracker.h"
+#include "PromoboardSDK/PMSDKWebService.h"
+
+#include "network/IPAddress.h"
+#include "network/RoutingTableProvider.h"
 
 #include "foundation/NotificationCenter.h"
 
@@ -110,24 +117,82 @@ TEST_F(StartUpTest, ThePromotionClientConnectsAndFollowsThePushRegistration)
     const std::string key = "0123456789ABCDEF0123456789ABCDEF";
     testing_support::writeSettingsFile("promotion_api_key = " + key + "\n");
     testing_support::LogCapture log;
-    auto delegate = launch();
-    EXPECT_EQ(defaults().stringForKey(PMPromoBoardSDK::kLastSDKTokenKey), key);
-    EXPECT_TRUE(PMPromoBoardSDK::handlesBadgeCountLocally());
-    EXPECT_TRUE(PMPromoBoardSDK::handlesBadgeCountRemotely());
+    launch();
+    EXPECT_EQ(PMSDKCache::getObjectFromCacheWithFilename(PMPromoBoardSDK::kLastSDKTokenFile, PMSDKCache::Type::String),
+              fnd::Value(key));
+    EXPECT_TRUE(PMSDKConfig::sharedInstance().handleBadgeCount());
+    EXPECT_TRUE(PMSDKConfig::sharedInstance().handleBadgeCountRemotely());
 
     // This platform has no push service: the failure comes on the next turn.
     driver.runUntilIdle();
     EXPECT_TRUE(log.contains("Push notifications are not supported here."));
-    EXPECT_TRUE(PMPromoBoardSDK::handlesBadgeCountLocally());
-    EXPECT_FALSE(PMPromoBoardSDK::handlesBadgeCountRemotely());
+    EXPECT_TRUE(PMSDKConfig::sharedInstance().handleBadgeCount());
+    EXPECT_FALSE(PMSDKConfig::sharedInstance().handleBadgeCountRemotely());
+}
 
-    fnd::Data token(32, 0xab);
+TEST_F(StartUpTest, ThePromotionClientRunsFromLaunchAndTheButtonShowsItsCount)
+{
+    const std::string key = "0123456789ABCDEF0123456789ABCDEF";
+    const auto address = [](const char* text) { return *net::IPAddress::parse(text); };
+    net::RoutingTableProvider::setCurrent(std::make_shared<net::FixedRoutingTable>(net::RoutingTable{
+        {{"lo", true, true, {{address("127.0.0.1"), 8}}}, {"eth0", true, false, {{address("192.0.2.10"), 24}}}},
+        {{address("0.0.0.0"), 0, "eth0"}}}));
+    auto service = testing_support::PromotionFakeService::start("promotion_api_key = " + key + "\n");
+    service->script("/ws/sdk/generic/v1/notifications.php", 200,
+                    "{\"notifications\":[{\"id\":1,\"title\":\"a\"},{\"id\":2,\"title\":\"b\"},"
+                    "{\"id\":3,\"title\":\"c\"}]}");
+    PMSDKWebService::sharedInstance().resetForTesting();
+    // The service answers in real time: the loop turns without moving the clock.
+    const auto awaitService = [](const std::function<bool()>& condition, double seconds) {
+        return fnd::RunLoop::main().runUntil(condition, seconds);
+    };
+    testing_support::LogCapture log;
+    auto delegate = launch();
+    const auto badgeRequests = [&] {
+        std::vector<std::string> manage;
+        for (const auto& request : service->requestsTo("/ws/sdk/generic/v1/push_registration.php"))
+            if (request.form.count("manage"))
+                manage.push_back(request.form.at("manage"));
+        return manage;
+    };
+    // The push registration fails on the next turn: the service stops keeping the count.
+    ASSERT_TRUE(awaitService([&] { return badgeRequests().size() == 2; }, 15));
+    EXPECT_EQ(badgeRequests(), (std::vector<std::string>{"1", "0"}));
+
+    ASSERT_TRUE(awaitService(
+        [&] {
+            const auto& badge = delegate->viewController()->promoBoardBadge();
+            return badge && badge->badgeText() == "3";
+        },
+        15));
+    EXPECT_EQ(service->requestsTo("/ws/sdk/generic/v1/notifications.php").size(), 1u);
+
+    const fnd::Data token(32, 0xab);
     delegate->applicationDidRegisterForRemoteNotificationsWithDeviceToken(app(), token);
     std::string hex;
     for (int i = 0; i < 32; ++i)
         hex += "ab";
-    EXPECT_EQ(PMPromoBoardSDK::pushToken(), hex);
-    EXPECT_TRUE(PMPromoBoardSDK::handlesBadgeCountRemotely());
+    const auto tokenSent = [&] {
+        for (const auto& request : service->requestsTo("/ws/sdk/generic/v1/push_registration.php"))
+            if (request.form.count("requestname") && request.form.at("requestname") == "registerpushtoken")
+                return request.form.at("pushtoken") == hex;
+        return false;
+    };
+    ASSERT_TRUE(awaitService(tokenSent, 15));
+
+    PMPBEventTracker::sharedInstance()->recordEvent(PMPBEventTracker::kPanelShown, 0);
+    const size_t uploads = service->requestsTo("/ws/sdk/generic/v1/setevents.php").size();
+    app().enterBackground();
+    ASSERT_TRUE(
+        awaitService([&] { return service->requestsTo("/ws/sdk/generic/v1/setevents.php").size() > uploads; }, 15));
+    EXPECT_EQ(app().applicationIconBadgeNumber(), 3);
+
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(line.find(key), std::string::npos) << line;
+        EXPECT_EQ(line.find("abababab"), std::string::npos) << line;
+    }
+    PMSDKWebService::sharedInstance().resetForTesting();
+    net::RoutingTableProvider::setCurrent(nullptr);
 }
 
 TEST_F(StartUpTest, OpenedURLsGoToTheShareManagersBroadcastAndAreAlwaysAccepted)
@@ -181,13 +246,13 @@ TEST_F(StartUpTest, BackgroundAndTerminationEachSaveTheHideAndOrderStoreOnce)
 
 TEST_F(StartUpTest, PendingPromotionsBadgeTheButton)
 {
-    PMPromoBoardSDK::setNumberOfPendingNotificationsForTesting(2);
+    setPendingPromotions(2);
     auto controller = showMainScreen();
     ASSERT_TRUE(controller->promoBoardBadge());
     EXPECT_EQ(controller->promoBoardBadge()->badgeText(), "2");
     EXPECT_EQ(controller->promoBoardBadge()->superview(), controller->promoBoardButton());
 
-    PMPromoBoardSDK::setNumberOfPendingNotificationsForTesting(0);
+    setPendingPromotions(0);
     controller->updatePromoBoardBadge();
     EXPECT_FALSE(controller->promoBoardBadge());
 }

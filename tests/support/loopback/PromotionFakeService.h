@@ -13,8 +13,10 @@ namespace testing_support {
 // system chose, over plain HTTP. Starting it points the settings at it:
 // `promotion_service_url` at its root, `promotion_image_url` at its static
 // images, `promotion_reachability_host` at 127.0.0.1 (a name to the
-// reachability probe, so it follows the routing table the test sets). It
-// records every request; stopped by process id when the object goes.
+// reachability probe, so it follows the routing table the test sets). Unscripted,
+// it answers as the service does: events with "ACK", badge and push requests
+// with success for the request named. It records every request; stopped by
+// process id when the object goes.
 class PromotionFakeService {
 public:
     // `extraSettings` are written into the settings file beside its own.

@@ -6,9 +6,14 @@ It listens on 127.0.0.1 on a port of the system's choosing and writes that
 port to FOLDER/port once it accepts. It serves, for GET and POST alike:
 
   /ws/sdk/ios/v1/test1.php .. test4.php, /ws/generic/dictionary.php,
-  /ws/sdk/generic/v1/notifications.php, setevents.php,
-  push_registration.php, badge_management.php
+  /ws/sdk/generic/v1/notifications.php
                       a JSON object, exactly "{...}" (no line feed)
+  /ws/sdk/generic/v1/setevents.php
+                      "ACK" as text/plain, as the service takes events
+  /ws/sdk/generic/v1/push_registration.php, badge_management.php
+                      the service's success answer for the form's
+                      "requestname": {"request": it, "status": "0",
+                      "value": the form's "manage", else "1"}
   /static/NAME        FOLDER/static/NAME as image/png; 404 when missing
   /page/STATUS        an HTML page answered with that status
   /redirect/N         302 to /redirect/N-1, and /redirect/0 to /page/200
@@ -51,10 +56,10 @@ SERVICE_ANSWERS = {
     "/ws/sdk/ios/v1/test4.php": {"test": 4},
     "/ws/generic/dictionary.php": {"dictionary": {"CLOSE": "Close (service)"}},
     "/ws/sdk/generic/v1/notifications.php": {"notifications": []},
-    "/ws/sdk/generic/v1/setevents.php": {"status": "ok"},
-    "/ws/sdk/generic/v1/push_registration.php": {"status": "ok"},
-    "/ws/sdk/generic/v1/badge_management.php": {"status": "ok"},
 }
+
+# The badge and push paths echo the request they answer.
+ECHOING_PATHS = ("/ws/sdk/generic/v1/push_registration.php", "/ws/sdk/generic/v1/badge_management.php")
 
 
 def quote(text):
@@ -94,7 +99,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if script is not None:
             self.scripted(script)
         else:
-            self.standard(path)
+            self.standard(path, raw)
 
     def log_request_line(self, path, raw):
         text = raw.decode("utf-8", "replace")
@@ -104,8 +109,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(os.path.join(FOLDER, "requests.log"), "a") as log:
             log.write(line + "\n")
 
-    def standard(self, path):
-        if path in SERVICE_ANSWERS:
+    def standard(self, path, raw):
+        if path in ECHOING_PATHS:
+            form = dict(urllib.parse.parse_qsl(raw.decode("utf-8", "replace"), keep_blank_values=True))
+            answer = {"request": form.get("requestname", ""), "status": "0", "value": form.get("manage", "1")}
+            self.answer(200, json.dumps(answer, separators=(",", ":")), "application/json")
+        elif path == "/ws/sdk/generic/v1/setevents.php":
+            self.answer(200, "ACK", "text/plain")
+        elif path in SERVICE_ANSWERS:
             self.answer(200, json.dumps(SERVICE_ANSWERS[path], separators=(",", ":")), "application/json")
         elif path.startswith("/static/"):
             name = os.path.basename(path)

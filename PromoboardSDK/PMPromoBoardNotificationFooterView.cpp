@@ -32,7 +32,8 @@ void styleFeedbackButton(PMSDKGradientButton& button)
 
 }  // namespace
 
-std::shared_ptr<PMPromoBoardNotificationFooterView> PMPromoBoardNotificationFooterView::initWithFrame(const ui::Rect& frame)
+std::shared_ptr<PMPromoBoardNotificationFooterView>
+PMPromoBoardNotificationFooterView::initWithFrame(const ui::Rect& frame)
 {
     auto footer = std::make_shared<PMPromoBoardNotificationFooterView>(frame);
     // Targets are held weakly: the footer can name itself only once owned.
@@ -51,7 +52,8 @@ PMPromoBoardNotificationFooterView::PMPromoBoardNotificationFooterView(const ui:
     const ui::Float s = PMSDKConfig::isIPad() ? 2 : 1;
     const ui::Float b = std::floor(130 * s), h = std::floor(40 - 2 * s - 6);
 
-    feedbackButton_ = footerButton(ui::Rect(std::floor(width - 130 * s - 3), 5, b, h), PMTranslator::sharedInstance().localizedStringForKey("SENDFEEDBACK"));
+    feedbackButton_ = footerButton(ui::Rect(std::floor(width - 130 * s - 3), 5, b, h),
+                                   PMTranslator::sharedInstance().localizedStringForKey("SENDFEEDBACK"));
     styleFeedbackButton(*feedbackButton_);
     feedbackButton_->setTitleColor(ui::Color::white());
     feedbackButton_->setBackgroundColor(ui::Color::clear());

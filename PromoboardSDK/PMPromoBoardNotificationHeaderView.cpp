@@ -26,7 +26,8 @@ ui::ViewRef hairline(const ui::Rect& frame, float grey)
 
 }  // namespace
 
-std::shared_ptr<PMPromoBoardNotificationHeaderView> PMPromoBoardNotificationHeaderView::initWithFrame(const ui::Rect& frame)
+std::shared_ptr<PMPromoBoardNotificationHeaderView>
+PMPromoBoardNotificationHeaderView::initWithFrame(const ui::Rect& frame)
 {
     auto header = std::make_shared<PMPromoBoardNotificationHeaderView>(frame);
     header->addObservers();
@@ -84,7 +85,8 @@ void PMPromoBoardNotificationHeaderView::buildDefaultClose(ui::Float width, ui::
 
 void PMPromoBoardNotificationHeaderView::buildFullScreenClose(ui::Float width, ui::Float hh)
 {
-    auto button = std::make_shared<PMSDKGradientButton>(ui::Rect(width - 68, hh * 0.33333f * 0.5f - 2, 60, hh * 0.66666f));
+    auto button =
+        std::make_shared<PMSDKGradientButton>(ui::Rect(width - 68, hh * 0.33333f * 0.5f - 2, 60, hh * 0.66666f));
     button->setTitle(PMTranslator::sharedInstance().localizedStringForKey("CLOSE"));
     ui::Label& title = *button->titleLabel();
     title.setFont(ui::Font::boldSystemFont(12));
@@ -101,8 +103,9 @@ void PMPromoBoardNotificationHeaderView::buildFullScreenClose(ui::Float width, u
     const float top = PMSDKConfig::floatFromKey("kPMHeaderBackgroundGradient1");
     const float bottom = PMSDKConfig::floatFromKey("kPMHeaderBackgroundGradient2");
     auto gradient = std::make_shared<ui::DrawnView>(
-        bounds(), [gradient = gfx::Gradient{{ui::Color::gray(top), ui::Color::gray(bottom)}, {0, 1}}](
-                      gfx::BitmapContext& context, const ui::Rect& area) {
+        bounds(),
+        [gradient = gfx::Gradient{{ui::Color::gray(top), ui::Color::gray(bottom)}, {0, 1}}](gfx::BitmapContext& context,
+                                                                                            const ui::Rect& area) {
             context.drawLinearGradient(gradient, ui::Point{area.midX(), 0}, ui::Point{area.midX(), area.height()}, 0);
         });
     gradient->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
@@ -115,11 +118,12 @@ void PMPromoBoardNotificationHeaderView::fetchCloseIcon()
 {
     closeIconURL_ = PMSDKStaticImageURL(kCloseIconPath);
     PMSDKWebService::getImageFromUrl(
-        closeIconURL_, std::make_shared<PMSDKImageReply>(
-                           [header = weakSelf<PMPromoBoardNotificationHeaderView>(), url = closeIconURL_](gfx::ImageRef image) {
-                               if (auto self = header.lock())
-                                   self->showCloseIcon(url, std::move(image));
-                           }));
+        closeIconURL_,
+        std::make_shared<PMSDKImageReply>(
+            [header = weakSelf<PMPromoBoardNotificationHeaderView>(), url = closeIconURL_](gfx::ImageRef image) {
+                if (auto self = header.lock())
+                    self->showCloseIcon(url, std::move(image));
+            }));
 }
 
 void PMPromoBoardNotificationHeaderView::showCloseIcon(const std::string& url, gfx::ImageRef image)
@@ -130,9 +134,9 @@ void PMPromoBoardNotificationHeaderView::showCloseIcon(const std::string& url, g
 
 void PMPromoBoardNotificationHeaderView::updateNotificationsCounter()
 {
-    notificationsLabel_->setText(PMTranslator::sharedInstance().localizedStringForKey("NOTIFICATIONS") + " (" +
-                                 std::to_string(PMPromoBoardNotificationTableDelegate::numOfPendingNotifications(true)) +
-                                 ")");
+    notificationsLabel_->setText(
+        PMTranslator::sharedInstance().localizedStringForKey("NOTIFICATIONS") + " (" +
+        std::to_string(PMPromoBoardNotificationTableDelegate::numOfPendingNotifications(true)) + ")");
 }
 
 void PMPromoBoardNotificationHeaderView::addObservers()

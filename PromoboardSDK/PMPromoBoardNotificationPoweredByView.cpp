@@ -49,11 +49,12 @@ void PMPromoBoardNotificationPoweredByView::fetchLogo()
 {
     logoURL_ = PMSDKStaticImageURL(kLogoPath);
     PMSDKWebService::getImageFromUrl(
-        logoURL_, std::make_shared<PMSDKImageReply>([strip = weakSelf<PMPromoBoardNotificationPoweredByView>(),
-                                                     url = logoURL_](gfx::ImageRef image) {
-            if (auto self = strip.lock())
-                self->showLogo(url, std::move(image));
-        }));
+        logoURL_,
+        std::make_shared<PMSDKImageReply>(
+            [strip = weakSelf<PMPromoBoardNotificationPoweredByView>(), url = logoURL_](gfx::ImageRef image) {
+                if (auto self = strip.lock())
+                    self->showLogo(url, std::move(image));
+            }));
 }
 
 void PMPromoBoardNotificationPoweredByView::showLogo(const std::string& url, gfx::ImageRef image)

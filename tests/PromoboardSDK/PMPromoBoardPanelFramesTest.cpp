@@ -30,6 +30,8 @@ using promo_test::runUntil;
 
 namespace {
 
+using promo_test::PhoneIdiom;
+
 using Header = PMPromoBoardNotificationHeaderView;
 using Footer = PMPromoBoardNotificationFooterView;
 using Strip = PMPromoBoardNotificationPoweredByView;
@@ -39,13 +41,6 @@ std::string translated(std::string_view key) { return PMTranslator::sharedInstan
 
 const Pixel kRed{255, 255, 0, 0};
 const Pixel kBlue{255, 0, 0, 255};
-
-// Plays a phone for the test's scope; the pad comes back after.
-class PhoneIdiom {
-public:
-    PhoneIdiom() { ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Phone); }
-    ~PhoneIdiom() { ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad); }
-};
 
 class PanelFramesTest : public promo_test::PromoClientTest {
 protected:
@@ -177,7 +172,8 @@ TEST_F(PanelFramesTest, TheFooterIconsLandOnTheirButtonsByTag)
     const auto shows = [](const PMSDKGradientButton& button, Pixel pixel) {
         return button.imageView() && firstPixel(*button.imageView()) == pixel;
     };
-    ASSERT_TRUE(runUntil([&] { return shows(*footer->feedbackButton(), kRed) && shows(*footer->clearButton(), kBlue); }));
+    ASSERT_TRUE(
+        runUntil([&] { return shows(*footer->feedbackButton(), kRed) && shows(*footer->clearButton(), kBlue); }));
     EXPECT_EQ(footer->feedbackButton()->iconPosition(), PMSDKGradientButton::kIconLeftOfTitle);
     EXPECT_TRUE(requested("/static/sdk/ios/feedback@2x.png"));
     EXPECT_TRUE(requested("/static/sdk/ios/read@2x.png"));

@@ -57,30 +57,6 @@ fnd::Value tagOf(PMSDKNotificationCell::Picture picture)
 
 }  // namespace
 
-// ---- replies -----------------------------------------------------------------
-
-void PMSDKNotificationCell::ImageReply::PMWSresponse(const fnd::Value& result, const std::optional<fnd::Error>& error)
-{
-    if (error)
-        return;
-    // Folded requests share the first one's answer, tagged or not, so the
-    // bytes are taken from either shape and the picture is the one asked for.
-    const fnd::Value& bytes = result.isDictionary() ? result["data"] : result;
-    if (!bytes.isData())
-        return;
-    // Decoding is pixel work, kept off the main thread even when the answer
-    // came from memory inside the setter.
-    fnd::DispatchQueue::global()->async([cell = cell_, picture = picture_, url = url_, data = bytes.data()] {
-        gfx::ImageRef image = gfx::Image::fromData(data);
-        if (!image)
-            return;
-        fnd::RunLoop::performOnMainThread([cell, picture, url, image] {
-            if (auto self = cell.lock())
-                self->showPicture(picture, url, image);
-        });
-    });
-}
-
 // ---- creation and layout ---------------------------------------------------------
 
 std::shared_ptr<PMSDKNotificationCell>

@@ -2,8 +2,8 @@
 
 #include "PMGradientLabel.h"
 #include "PMNotificationCellBackgroundView.h"
+#include "PMSDKImageReply.h"
 #include "PMSDKLabelVerticalAlign.h"
-#include "PMSDKWebService.h"
 
 #include "uikit/ImageView.h"
 #include "uikit/Label.h"
@@ -36,25 +36,18 @@ public:
     // The pictures a cell asks for, each with its own view.
     enum class Picture { Main, Gray, Bottom };
 
-    // The request layer's listener for one picture the cell asked for. It
-    // knows which picture and which address it answers (a folded answer
-    // comes without its tag), decodes the bytes off the main thread and hands
-    // the picture to the cell on the main thread; a cell gone by then is
-    // left alone.
-    class ImageReply final : public PMWSResponder {
+    // The reply for one picture the cell asked for: it knows which picture
+    // and which address it answers (a folded answer comes without its tag);
+    // a cell gone by the time the picture is decoded is left alone.
+    class ImageReply final : public PMSDKImageReply {
     public:
         ImageReply(std::weak_ptr<PMSDKNotificationCell> cell, Picture picture, std::string url)
-            : cell_(std::move(cell)), picture_(picture), url_(std::move(url))
+            : PMSDKImageReply([cell = std::move(cell), picture, url = std::move(url)](gfx::ImageRef image) {
+                  if (auto self = cell.lock())
+                      self->showPicture(picture, url, std::move(image));
+              })
         {
         }
-        // A tagged answer's "data", or the untagged bytes; an error, or an
-        // error under "data", changes nothing.
-        void PMWSresponse(const fnd::Value& result, const std::optional<fnd::Error>& error) override;
-
-    private:
-        std::weak_ptr<PMSDKNotificationCell> cell_;
-        Picture picture_;
-        std::string url_;
     };
 
     // The list's way of making a cell: the type and the table's bounds,

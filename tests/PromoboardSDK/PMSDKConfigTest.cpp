@@ -1,5 +1,7 @@
 #include "PromoboardSDK/PMSDKConfig.h"
 
+#include "PromoTestSupport.h"
+
 #include "uikit/Device.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +12,7 @@
 
 namespace {
 
-// Plays a phone for the test's scope; the pad comes back after.
-class PhoneIdiom {
-public:
-    PhoneIdiom() { ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Phone); }
-    ~PhoneIdiom() { ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad); }
-};
+using promo_test::PhoneIdiom;
 
 class PMSDKConfigTest : public testing::Test {
 protected:

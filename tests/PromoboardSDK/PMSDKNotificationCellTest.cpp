@@ -3,6 +3,7 @@
 #include "PromoboardSDK/PMSDKConfig.h"
 #include "PromoboardSDK/PMTranslator.h"
 
+#include "PromoPictureTestSupport.h"
 #include "PromoServiceTestSupport.h"
 
 #include "uikit/HeadlessDriver.h"
@@ -201,32 +202,13 @@ TEST_F(PMNotificationCellBackgroundViewTest, AReadRowHasNoBar)
 
 // ---- pictures, against the fake service ------------------------------------------
 
-using Pixel = std::array<uint8_t, 4>;  // A, R, G, B premultiplied
+using promo_test::firstPixel;
+using promo_test::Pixel;
+using promo_test::png;
 const Pixel kColour{255, 200, 100, 50};
 const Pixel kColourInGrey{255, 124, 124, 124};
 const Pixel kServedGrey{255, 90, 90, 90};
 const Pixel kBlue{255, 0, 0, 255};
-
-// PNG bytes of a picture of one colour.
-std::string png(Pixel pixel, int width = 40, int height = 40)
-{
-    std::vector<uint8_t> bytes;
-    for (int i = 0; i < width * height; ++i)
-        bytes.insert(bytes.end(), pixel.begin(), pixel.end());
-    const auto image = gfx::Image::make(
-        gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
-    const fnd::Data data = image->pngRepresentation().value();
-    return std::string(data.begin(), data.end());
-}
-
-// The first pixel of a view's picture, or nothing when it shows none.
-std::optional<Pixel> firstPixel(const ui::ImageView& view)
-{
-    if (!view.image())
-        return std::nullopt;
-    const std::vector<uint8_t> bytes = view.image()->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
-    return Pixel{bytes[0], bytes[1], bytes[2], bytes[3]};
-}
 
 class PMSDKNotificationCellPictureTest : public promo_test::PromoServiceTest {
 protected:

@@ -7,11 +7,20 @@
 #include "support/TestHome.h"
 #include "support/TestSettings.h"
 
+#include "uikit/Device.h"
+
 #include "foundation/Paths.h"
 
 #include <string>
 
 namespace promo_test {
+
+// Plays a phone for the test's scope; the pad comes back after.
+class PhoneIdiom {
+public:
+    PhoneIdiom() { ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Phone); }
+    ~PhoneIdiom() { ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad); }
+};
 
 // A fresh start for the promotion client's class-wide state: its own slot
 // folder (so that no earlier test's slots are seen), the given extra

@@ -4,6 +4,8 @@
 
 #include "support/LogCapture.h"
 
+#include "uikit/Application.h"
+
 #include "foundation/FileManager.h"
 #include "foundation/ManualClock.h"
 #include "foundation/NotificationCenter.h"
@@ -329,6 +331,36 @@ TEST_F(PMDisplayRulesTest, WithoutTypesTheParsedListIsShownAndAnEmptyAnswerRebui
     answerNotifications(fnd::Value::dictionary({{"lastpoll", now}}));
     loadAndWait();
     EXPECT_EQ(liveIDs(), (std::vector<int>{2, 1}));
+}
+
+TEST_F(PMDisplayRulesTest, AnEntryPromotingAnInstalledApplicationIsDroppedWithItsEvent)
+{
+    // The handler comes scrambled: the tables need their alphabets.
+    testing_support::useSettings(
+        service->settings() + promo_test::alphabetSettings(promo_test::testAlphabet(0), promo_test::testAlphabet(7)));
+    PMStringUtils::resetScramblerForTesting();
+    ui::Application& application = ui::Application::sharedApplication();
+    application.registerURLScheme("kestrovapromoted", [](const std::string&) { return true; });
+    const auto handler = [](const char* scheme) { return PMStringUtils::scrbl(scheme, true, true, 1); };
+    fnd::Value installed = notification(1, 9, now - 5);
+    installed.set("urlhandler", handler("kestrovapromoted"));
+    fnd::Value missing = notification(2, 9, now - 1);
+    missing.set("urlhandler", handler("kestrovamissing"));
+    answerNotifications(fnd::Value::dictionary({{"notifications", fnd::Value::array({installed, missing})}}));
+    loadAndWait();
+    application.unregisterURLScheme("kestrovapromoted");
+    PMStringUtils::resetScramblerForTesting();
+
+    EXPECT_EQ(liveIDs(), std::vector<int>{2});
+    // Usage events are recorded on the global queue.
+    fnd::Value::Array events;
+    ASSERT_TRUE(runUntil([&] {
+        events = pm_store::readArray(PMPBEventTracker::kSessionDataFile).value_or(fnd::Value::Array{});
+        return !events.empty();
+    }));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]["e"], fnd::Value(int(PMPBEventTracker::kDroppedAsInstalled)));
+    EXPECT_EQ(events[0]["id"], fnd::Value(1));
 }
 
 TEST_F(PMNotificationStoreTest, ADamagedListIsReportedAndKeptAside)

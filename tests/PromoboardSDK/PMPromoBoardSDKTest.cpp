@@ -32,6 +32,7 @@ protected:
     void TearDown() override
     {
         ui::AlertView::dismissAllWithoutCallbacks();
+        PMPromoBoardSDK::setPanelHooks({});
         PromoClientTest::TearDown();
         fnd::RunLoop::main().setClock(realClock);
     }
@@ -327,6 +328,64 @@ TEST_F(PMPromoBoardSDKTest, ThePanelBeforeInitialisationAsksToConnect)
     EXPECT_EQ(alert->title(), "Error");
     EXPECT_EQ(alert->message(), "Please connect to the internet.");
     EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "Close");
+}
+
+// The host application's listener, keeping every outcome it hears.
+struct RecordingDelegate : PMSDKApplicationDelegate {
+    std::vector<std::string> results;
+    void SDKopenNotificationResult(const std::string& result) override { results.push_back(result); }
+};
+
+TEST_F(PMPromoBoardSDKTest, OpeningByIdentifierOpensItsRowOrGivesUpAfterItsRetries)
+{
+    service->script(promo_test::kNotificationsPath, 200,
+                    PMStringUtils::getJSONstringFromObject(fnd::Value::dictionary(
+                        {{"notifications", fnd::Value::array({notification(4, 9, 1000), notification(5, 9, 2000)})}})));
+    startInitialised();
+    ASSERT_TRUE(runUntil([] { return !PMPBEventTracker::sharedInstance()->isUploading(); }));
+    const auto delegate = std::make_shared<RecordingDelegate>();
+    PMPromoBoardSDK::setApplicationDelegate(delegate);
+    int shown = 0;
+    std::vector<size_t> opened;
+    PMPromoBoardSDK::PanelHooks hooks;
+    hooks.show = [&] { ++shown; };
+    hooks.openRow = [&](size_t row) { opened.push_back(row); };
+    PMPromoBoardSDK::setPanelHooks(hooks);
+    // The opening loads afresh; the row is looked up once the load is over.
+    const auto settle = [&] {
+        ASSERT_TRUE(runUntil([] { return !store()->isRefreshing(); }));
+        advance(PMPromoBoardSDK::kPushRetryDelay);
+    };
+
+    PMPromoBoardSDK::openSDKNotificationID(4);
+    settle();
+    EXPECT_EQ(delegate->results, std::vector<std::string>{"PMSDK:PUSH:NOTIFICATION_OPENED"});
+    EXPECT_EQ(opened, std::vector<size_t>{1}) << "the newest first";
+    EXPECT_GE(shown, 1);
+    // Usage events are recorded on the global queue.
+    const auto identified = [] {
+        std::vector<int> ids;
+        for (const fnd::Value& record :
+             pm_store::readArray(PMPBEventTracker::kSessionDataFile).value_or(fnd::Value::Array{}))
+            if (record["e"].intValue() == PMPBEventTracker::kOpenedByIdentifier)
+                ids.push_back(record["id"].intValue());
+        return ids;
+    };
+    ASSERT_TRUE(runUntil([&] { return !identified().empty(); }));
+    EXPECT_EQ(identified(), std::vector<int>{4});
+
+    // A success leaves the look-up count where it was; start the next from none.
+    PMSDKConfig::sharedInstance().setPushOpenNotificationRetries(0);
+    delegate->results.clear();
+    PMPromoBoardSDK::openSDKNotificationID(99);
+    settle();
+    for (int retry = 2; retry < PMPromoBoardSDK::kPushMaxRetries; ++retry)
+        advance(PMPromoBoardSDK::kPushRetryDelay);
+    EXPECT_TRUE(delegate->results.empty()) << "still looking";
+    advance(PMPromoBoardSDK::kPushRetryDelay);
+    EXPECT_EQ(delegate->results, std::vector<std::string>{"PMSDK:PUSH:NOTIFICATION_ABSENT"});
+    EXPECT_EQ(PMSDKConfig::sharedInstance().pushOpenNotificationRetries(), 0);
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(PMPromoBoardSDKTest, SmallSettersReachTheConfiguration)

@@ -169,28 +169,10 @@ TEST_F(PMStringUtilsTest, ReverseArray)
     EXPECT_TRUE(PMArrayUtils::reverseArray({}).empty());
 }
 
-// The printable ASCII characters but the blank, '"' and '\' (92), turned
-// by some places.
-std::string testAlphabet(size_t shift)
-{
-    std::string printable;
-    for (char c = 0x21; c < 0x7F; ++c) {
-        if (c != '"' && c != '\\')
-            printable += c;
-    }
-    std::rotate(printable.begin(), printable.begin() + static_cast<long>(shift), printable.end());
-    return printable;
-}
-
-std::string alphabetSettings(const std::string& first, const std::string& second)
-{
-    return "promotion_scrambler_alphabet_1 = " + fnd::percentEncode(first) + "\n" +
-        "promotion_scrambler_alphabet_2 = " + fnd::percentEncode(second) + "\n";
-}
-
 TEST_F(PMStringUtilsTest, TheScramblerRoundTripsWithItsAlphabets)
 {
-    promo_test::freshClientState(alphabetSettings(testAlphabet(0), testAlphabet(7)));
+    promo_test::freshClientState(
+        promo_test::alphabetSettings(promo_test::testAlphabet(0), promo_test::testAlphabet(7)));
     const std::string handler = "myapp://open?id=42&name=Ann";
     const std::string scrambled = PMStringUtils::scrbl(handler, true, true, 1);
     EXPECT_EQ(scrambled.front(), '1');
@@ -210,13 +192,13 @@ TEST_F(PMStringUtilsTest, TheScramblerRoundTripsWithItsAlphabets)
 
 TEST_F(PMStringUtilsTest, WithoutUsableAlphabetsEverythingUnscramblesToBlanksAndIsLoggedOnce)
 {
-    const std::string valid = testAlphabet(0);
+    const std::string valid = promo_test::testAlphabet(0);
     const std::pair<std::string, std::string> cases[] = {
         {"", "promotion_scrambler_alphabet_1 is not set"},
-        {alphabetSettings(valid, valid.substr(1)), "91 characters"},
-        {alphabetSettings(valid, valid.substr(1) + valid[1]), "twice"},
-        {alphabetSettings(valid, valid.substr(1) + "\""), "not hold the same characters"},
-        {alphabetSettings(valid, valid) + "promotion_scrambler_alphabet_2 = %zz\n", "not percent-encoded"},
+        {promo_test::alphabetSettings(valid, valid.substr(1)), "91 characters"},
+        {promo_test::alphabetSettings(valid, valid.substr(1) + valid[1]), "twice"},
+        {promo_test::alphabetSettings(valid, valid.substr(1) + "\""), "not hold the same characters"},
+        {promo_test::alphabetSettings(valid, valid) + "promotion_scrambler_alphabet_2 = %zz\n", "not percent-encoded"},
     };
     for (const auto& [settings, reason] : cases) {
         promo_test::freshClientState(settings);

@@ -10,7 +10,9 @@
 #include "uikit/Device.h"
 
 #include "foundation/Paths.h"
+#include "foundation/URL.h"
 
+#include <algorithm>
 #include <string>
 
 namespace promo_test {
@@ -38,6 +40,26 @@ inline void freshClientState(const std::string& extraSettings = {})
 inline std::string applicationDefaultsPath(const std::string& name)
 {
     return fnd::Paths::appendingPathComponent(testing_support::makeTempFolder(name), "defaults.plist");
+}
+
+// The printable ASCII characters but the blank, '"' and '\' (92), turned
+// by some places.
+inline std::string testAlphabet(size_t shift)
+{
+    std::string printable;
+    for (char c = 0x21; c < 0x7F; ++c) {
+        if (c != '"' && c != '\\')
+            printable += c;
+    }
+    std::rotate(printable.begin(), printable.begin() + static_cast<long>(shift), printable.end());
+    return printable;
+}
+
+// The settings lines giving the scrambler these two alphabets.
+inline std::string alphabetSettings(const std::string& first, const std::string& second)
+{
+    return "promotion_scrambler_alphabet_1 = " + fnd::percentEncode(first) + "\n" +
+        "promotion_scrambler_alphabet_2 = " + fnd::percentEncode(second) + "\n";
 }
 
 }  // namespace promo_test

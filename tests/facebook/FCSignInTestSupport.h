@@ -17,6 +17,7 @@
 
 #include "foundation/RunLoop.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -199,9 +200,35 @@ public:
     FakeFacebookApplication() : FakeOpener({"fbauth", "fbauth2"}) {}
 };
 
+// Registers a browser for https that loads each address it is asked to open
+// (`opened` hears of it first) and gives the answer's Location to
+// `redirected`: a redirect to another scheme (the application's URL scheme)
+// is not followed by the network layer, it arrives as the answer.
+inline void registerRedirectReadingBrowser(std::function<void(const std::string&)> opened,
+                                           std::function<void(const std::string&)> redirected)
+{
+    struct RedirectReader : net::URLConnectionDelegate {
+        explicit RedirectReader(std::function<void(const std::string&)> reader) : onLocation(std::move(reader)) {}
+        void connectionDidReceiveResponse(net::URLConnection&, const net::HTTPURLResponse& response) override
+        {
+            if (auto location = response.allHeaderFields().value("Location"))
+                onLocation(*location);
+        }
+        std::function<void(const std::string&)> onLocation;
+    };
+    ui::Application::sharedApplication().registerURLScheme("https", [opened, redirected](const std::string& url) {
+        opened(url);
+        auto request = fnd::URL::parse(url);
+        if (!request)
+            return false;
+        net::URLConnection::connectionWithRequest(net::URLRequest(*request),
+                                                  std::make_shared<RedirectReader>(redirected));
+        return true;
+    });
+}
+
 // A browser for https. With a session to answer, it loads the address and
-// hands the redirect's Location (the application's URL scheme, which the
-// network layer does not follow) to the session.
+// hands the redirect's Location to the session.
 class FakeBrowser : public FakeOpener {
 public:
     FakeBrowser() : FakeOpener({"https"}) {}
@@ -210,28 +237,11 @@ public:
     {
         state_->session = session;
         ui::Application::sharedApplication().unregisterURLScheme("https");
-        ui::Application::sharedApplication().registerURLScheme("https", [state = state_](const std::string& url) {
-            state->opened.push_back(url);
-            auto request = fnd::URL::parse(url);
-            if (!request)
-                return false;
-            net::URLConnection::connectionWithRequest(net::URLRequest(*request),
-                                                      std::make_shared<RedirectReader>(state));
-            return true;
-        });
+        registerRedirectReadingBrowser([state = state_](const std::string& url) { state->opened.push_back(url); },
+                                       [state = state_](const std::string& location) {
+                                           fnd::RunLoop::main().post([state, location] { state->deliver(location); });
+                                       });
     }
-
-private:
-    struct RedirectReader : net::URLConnectionDelegate {
-        explicit RedirectReader(std::shared_ptr<State> opener) : state(std::move(opener)) {}
-        // A redirect to another scheme is not followed: it arrives as the answer.
-        void connectionDidReceiveResponse(net::URLConnection&, const net::HTTPURLResponse& response) override
-        {
-            if (auto location = response.allHeaderFields().value("Location"))
-                fnd::RunLoop::main().post([state = state, url = *location] { state->deliver(url); });
-        }
-        std::shared_ptr<State> state;
-    };
 };
 
 }  // namespace signin_test

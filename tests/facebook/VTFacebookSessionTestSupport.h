@@ -68,7 +68,11 @@ inline void resetWrapper()
 {
     VTFacebookSession::resetForTesting();
     session_test::resetClientState();
-    testing_support::useSettings(std::string("facebook_app_id = ") + session_test::kAppID + "\n");
+    // Appended step by step: GCC 12 sees a false out-of-bounds copy in the
+    // chained concatenation of temporaries.
+    std::string settings = "facebook_app_id = ";
+    settings.append(session_test::kAppID).append("\n");
+    testing_support::useSettings(settings);
 }
 
 }  // namespace wrapper_test

@@ -21,6 +21,8 @@
 
 #include "foundation/NotificationCenter.h"
 
+#include <algorithm>
+
 namespace {
 
 using kestrova_test::MainScreenTest;
@@ -157,8 +159,11 @@ TEST_F(StartUpTest, ThePromotionClientRunsFromLaunchAndTheButtonShowsItsCount)
         return manage;
     };
     // The push registration fails on the next turn: the service stops keeping the count.
+    // The two flag requests travel at once, so the service may see them in either order.
     ASSERT_TRUE(awaitService([&] { return badgeRequests().size() == 2; }, 15));
-    EXPECT_EQ(badgeRequests(), (std::vector<std::string>{"1", "0"}));
+    auto flags = badgeRequests();
+    std::sort(flags.begin(), flags.end());
+    EXPECT_EQ(flags, (std::vector<std::string>{"0", "1"}));
 
     ASSERT_TRUE(awaitService(
         [&] {

@@ -16,8 +16,10 @@
 
 std::shared_ptr<PMPBEventTracker> PMPBEventTracker::sharedInstance()
 {
-    static const auto shared = std::make_shared<PMPBEventTracker>();
-    return shared;
+    // Never destroyed: blocks on the global queue and request threads may still
+    // reach it while the process ends.
+    static const auto* const shared = new std::shared_ptr<PMPBEventTracker>(std::make_shared<PMPBEventTracker>());
+    return *shared;
 }
 
 bool PMPBEventTracker::namesNotification(int code)

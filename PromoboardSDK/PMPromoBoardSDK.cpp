@@ -83,8 +83,10 @@ void PMPromoBoardSDK::setPanelHooks(PanelHooks hooks)
 
 std::shared_ptr<PMPromoBoardSDK> PMPromoBoardSDK::sharedInstance()
 {
-    static const auto shared = std::make_shared<PMPromoBoardSDK>();
-    return shared;
+    // Never destroyed: blocks on the global queue and request threads may still
+    // reach it while the process ends.
+    static const auto* const shared = new std::shared_ptr<PMPromoBoardSDK>(std::make_shared<PMPromoBoardSDK>());
+    return *shared;
 }
 
 void PMPromoBoardSDK::post(std::string_view name)

@@ -78,8 +78,10 @@ fnd::Value readCacheEntry(const fnd::Data& bytes, PMSDKCache::Type type)
 
 PMSDKCache& PMSDKCache::sharedInstance()
 {
-    static PMSDKCache shared;
-    return shared;
+    // Never destroyed: blocks on the global queue and request threads may still
+    // reach it while the process ends.
+    static PMSDKCache* const shared = new PMSDKCache;
+    return *shared;
 }
 
 std::string PMSDKCache::hashForName(std::string_view name) { return PMStringUtils::PMMD5Hash(name); }

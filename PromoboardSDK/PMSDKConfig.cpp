@@ -65,8 +65,10 @@ PMSDKConfig::PMSDKConfig() { setInitialValues(); }
 PMSDKConfig& PMSDKConfig::sharedInstance()
 {
     // A function-local static: made once, and callers on other threads wait for it.
-    static PMSDKConfig shared;
-    return shared;
+    // Never destroyed: blocks on the global queue and request threads may still
+    // reach it while the process ends.
+    static PMSDKConfig* const shared = new PMSDKConfig;
+    return *shared;
 }
 
 void PMSDKConfig::resetForTesting() { setInitialValues(); }

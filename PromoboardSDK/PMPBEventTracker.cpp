@@ -16,10 +16,8 @@
 
 std::shared_ptr<PMPBEventTracker> PMPBEventTracker::sharedInstance()
 {
-    // Never destroyed: blocks on the global queue and request threads may still
-    // reach it while the process ends.
-    static const auto* const shared = new std::shared_ptr<PMPBEventTracker>(std::make_shared<PMPBEventTracker>());
-    return *shared;
+    static const auto shared = std::make_shared<PMPBEventTracker>();
+    return shared;
 }
 
 bool PMPBEventTracker::namesNotification(int code)

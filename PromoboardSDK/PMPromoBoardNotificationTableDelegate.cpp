@@ -38,10 +38,8 @@ std::string formatSeconds(double seconds)
 
 std::shared_ptr<Store> Store::sharedInstance()
 {
-    // Never destroyed: blocks on the global queue and request threads may still
-    // reach it while the process ends.
-    static const auto* const shared = new std::shared_ptr<Store>(std::make_shared<Store>());
-    return *shared;
+    static const auto shared = std::make_shared<Store>();
+    return shared;
 }
 
 // ---- class side

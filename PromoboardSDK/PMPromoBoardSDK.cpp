@@ -83,10 +83,8 @@ void PMPromoBoardSDK::setPanelHooks(PanelHooks hooks)
 
 std::shared_ptr<PMPromoBoardSDK> PMPromoBoardSDK::sharedInstance()
 {
-    // Never destroyed: blocks on the global queue and request threads may still
-    // reach it while the process ends.
-    static const auto* const shared = new std::shared_ptr<PMPromoBoardSDK>(std::make_shared<PMPromoBoardSDK>());
-    return *shared;
+    static const auto shared = std::make_shared<PMPromoBoardSDK>();
+    return shared;
 }
 
 void PMPromoBoardSDK::post(std::string_view name)

@@ -78,10 +78,8 @@ fnd::Value readCacheEntry(const fnd::Data& bytes, PMSDKCache::Type type)
 
 PMSDKCache& PMSDKCache::sharedInstance()
 {
-    // Never destroyed: blocks on the global queue and request threads may still
-    // reach it while the process ends.
-    static PMSDKCache* const shared = new PMSDKCache;
-    return *shared;
+    static PMSDKCache shared;
+    return shared;
 }
 
 std::string PMSDKCache::hashForName(std::string_view name) { return PMStringUtils::PMMD5Hash(name); }

@@ -65,10 +65,8 @@ PMSDKConfig::PMSDKConfig() { setInitialValues(); }
 PMSDKConfig& PMSDKConfig::sharedInstance()
 {
     // A function-local static: made once, and callers on other threads wait for it.
-    // Never destroyed: blocks on the global queue and request threads may still
-    // reach it while the process ends.
-    static PMSDKConfig* const shared = new PMSDKConfig;
-    return *shared;
+    static PMSDKConfig shared;
+    return shared;
 }
 
 void PMSDKConfig::resetForTesting() { setInitialValues(); }

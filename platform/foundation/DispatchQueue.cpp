@@ -135,14 +135,18 @@ DispatchQueue::DispatchQueue(Kind kind, std::string label) : kind_(kind), label_
 
 std::shared_ptr<DispatchQueue> DispatchQueue::main()
 {
-    static const std::shared_ptr<DispatchQueue> queue(new DispatchQueue(Kind::Main, "main-thread"));
-    return queue;
+    // Never destroyed, as the main loop is not: blocks still posted at exit
+    // (an exit handler may turn the main loop) look the queue up as they run.
+    static const auto* const queue = new std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Main, "main-thread"));
+    return *queue;
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::global()
 {
-    static const std::shared_ptr<DispatchQueue> queue(new DispatchQueue(Kind::Concurrent, "global-default"));
-    return queue;
+    // Never destroyed: its blocks may still be queued or running at exit.
+    static const auto* const queue =
+        new std::shared_ptr<DispatchQueue>(new DispatchQueue(Kind::Concurrent, "global-default"));
+    return *queue;
 }
 
 std::shared_ptr<DispatchQueue> DispatchQueue::createSerial(std::string label)

@@ -63,7 +63,7 @@ PMSDKWebService& PMSDKWebService::sharedInstance()
         // The request threads read the settings and the network layer's
         // state, which the process's static destructors free: the requests
         // still in flight end before those run.
-        std::atexit([] { sharedInstance().endRequests(); });
+        std::atexit([] { sharedInstance().endAtExit(); });
         return service;
     }();
     return **instance;
@@ -111,6 +111,21 @@ void PMSDKWebService::endRequests()
     if (fnd::Thread::isMainThread())
         fnd::RunLoop::main().runUntil([this] { return sharedQueue_->operationCount() == 0; }, 60);
     sharedQueue_->waitUntilAllOperationsAreFinished();
+}
+
+void PMSDKWebService::endAtExit()
+{
+    // The main loop turns while requests end; a reachability change queued
+    // there would reach a notification centre already destroyed.
+    std::shared_ptr<PMPBReachability> probe;
+    {
+        std::lock_guard lock(probeLock_);
+        probe = std::move(hostReach_);
+    }
+    if (probe)
+        probe->stopNotifier();
+    probe.reset();
+    endRequests();
 }
 
 void PMSDKWebService::resetForTesting()

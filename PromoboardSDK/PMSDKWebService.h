@@ -117,8 +117,9 @@ public:
 
     // Cancels every request and waits until each has ended and answered
     // (turning the main loop meanwhile when called on the main thread).
-    // Runs at process exit.
     void endRequests();
+    // At process exit: stops watching the network, then ends the requests.
+    void endAtExit();
     // A new probe for the current settings and routing table, an empty
     // lookup and `connected` NO (tests; requests in flight are forgotten).
     void resetForTesting();

@@ -43,6 +43,10 @@ protected:
     void TearDown() override
     {
         drainGlobalQueue();
+        // A case's requests end with it: one still running when the process
+        // exits would answer into statics already destroyed.
+        PMSDKWebService::sharedInstance().endRequests();
+        drainGlobalQueue();
         PMPromoBoardSDK::sharedInstance()->resetForTesting();
         store()->resetForTesting();
         PMPBEventTracker::sharedInstance()->resetForTesting();

@@ -12,10 +12,16 @@
 #include "foundation/Thread.h"
 #include "foundation/URL.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
 namespace {
+
+// How long the exit waits for cancelled requests to end: 2 s in 10 ms steps.
+constexpr auto kExitWaitStep = std::chrono::milliseconds(10);
+constexpr int kExitWaitSteps = 200;
 
 // Service number -> path under the service's root.
 const std::map<int, std::string_view> kServicePaths = {
@@ -115,8 +121,6 @@ void PMSDKWebService::endRequests()
 
 void PMSDKWebService::endAtExit()
 {
-    // The main loop turns while requests end; a reachability change queued
-    // there would reach a notification centre already destroyed.
     std::shared_ptr<PMPBReachability> probe;
     {
         std::lock_guard lock(probeLock_);
@@ -125,7 +129,13 @@ void PMSDKWebService::endAtExit()
     if (probe)
         probe->stopNotifier();
     probe.reset();
-    endRequests();
+    // The main loop must not turn here: the blocks queued on it would run
+    // against statics and thread-locals the exit has already destroyed. The
+    // requests are cancelled and given a moment to end; one that waits on the
+    // main thread to answer stays blocked until the process is gone.
+    sharedQueue_->cancelAllOperations();
+    for (int waited = 0; sharedQueue_->operationCount() > 0 && waited < kExitWaitSteps; ++waited)
+        std::this_thread::sleep_for(kExitWaitStep);
 }
 
 void PMSDKWebService::resetForTesting()

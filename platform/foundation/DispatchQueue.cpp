@@ -26,12 +26,24 @@ void runLogged(const std::string& label, F&& f)
     }
 }
 
-// The queues whose blocks the calling thread is running, innermost last.
-thread_local std::vector<const DispatchQueue*> t_runningQueues;
+// The queues whose blocks the calling thread is running: a chain through the
+// running blocks' stack frames, innermost first. A plain pointer has no
+// thread-exit destructor, so blocks the main loop runs while the process
+// exits (after the main thread's thread-locals are gone) still find it.
+struct RunningQueue;
+thread_local const RunningQueue* t_innermostRunningQueue = nullptr;
 
 struct RunningQueue {
-    explicit RunningQueue(const DispatchQueue* queue) { t_runningQueues.push_back(queue); }
-    ~RunningQueue() { t_runningQueues.pop_back(); }
+    explicit RunningQueue(const DispatchQueue* running) : queue(running), outer(t_innermostRunningQueue)
+    {
+        t_innermostRunningQueue = this;
+    }
+    ~RunningQueue() { t_innermostRunningQueue = outer; }
+    RunningQueue(const RunningQueue&) = delete;
+    RunningQueue& operator=(const RunningQueue&) = delete;
+
+    const DispatchQueue* const queue;
+    const RunningQueue* const outer;
 };
 
 // Worker threads shared by every queue but the main one. A worker is added
@@ -156,7 +168,10 @@ std::shared_ptr<DispatchQueue> DispatchQueue::createSerial(std::string label)
 
 bool DispatchQueue::isRunningOnCallingThread() const
 {
-    return std::find(t_runningQueues.begin(), t_runningQueues.end(), this) != t_runningQueues.end();
+    for (const RunningQueue* running = t_innermostRunningQueue; running; running = running->outer)
+        if (running->queue == this)
+            return true;
+    return false;
 }
 
 void DispatchQueue::async(Task task)

@@ -16,12 +16,9 @@ struct LookParts {
 LookParts partsOf(PCButtonLook look)
 {
     switch (look) {
-    case PCButtonLook::Red:
-        return {"Postcard.framework/Resources/btn_red.png", 18};
-    case PCButtonLook::Green:
-        return {"Postcard.framework/Resources/btn_green.png", 18};
-    case PCButtonLook::Black:
-        break;
+    case PCButtonLook::Red: return {"Postcard.framework/Resources/btn_red.png", 18};
+    case PCButtonLook::Green: return {"Postcard.framework/Resources/btn_green.png", 18};
+    case PCButtonLook::Black: break;
     }
     return {"Postcard.framework/Resources/btn_black.png", 14};
 }

@@ -1,14 +1,18 @@
 #include "postcard/PCBlackButton.h"
 #include "postcard/PCGreenButton.h"
 #include "postcard/PCOrderTextField.h"
+#include "postcard/PCTextField.h"
 
 #include "uikit/Label.h"
 
 #include "graphics/Bitmap.h"
+#include "graphics/ImageContext.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -22,7 +26,7 @@ bool showsBackground(const ui::Button& button, const char* name)
     const gfx::Bitmap& a = *shown->bitmap();
     const gfx::Bitmap& b = *expected->bitmap();
     return a.width() == b.width() && a.height() == b.height() &&
-           std::memcmp(a.data(), b.data(), size_t(a.height()) * a.bytesPerRow()) == 0;
+        std::memcmp(a.data(), b.data(), size_t(a.height()) * a.bytesPerRow()) == 0;
 }
 
 TEST(PostcardControls, ButtonLooks)
@@ -84,6 +88,38 @@ TEST(PostcardControls, OrderFieldKeepsItsTextInsideTheBox)
     ASSERT_TRUE(box);
     EXPECT_EQ(box->leftCapWidth(), 10);
     EXPECT_EQ(box->topCapHeight(), 18);
+}
+
+// The grey of the most covered pixel a placeholder drawing leaves.
+float placeholderGrey(const std::function<void(const ui::Rect&)>& draw)
+{
+    const ui::Rect line(0, 0, 120, 30);
+    if (!gfx::beginImageContext(line.size))
+        return -1;
+    draw(line);
+    const gfx::ImageRef picture = gfx::imageFromCurrentImageContext();
+    gfx::endImageContext();
+    const gfx::Bitmap& pixels = *picture->bitmap();
+    int alpha = 0, red = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const uint8_t* argb = pixels.row(y) + 4 * x;
+            if (argb[0] > alpha) {
+                alpha = argb[0];
+                red = argb[1];
+            }
+        }
+    return alpha == 255 ? red / 255.0f : -1;
+}
+
+TEST(PostcardControls, PlaceholdersAreGrey)
+{
+    PCTextField form;
+    form.setPlaceholder("WWWW");
+    EXPECT_NEAR(placeholderGrey([&](const ui::Rect& line) { form.drawPlaceholderInRect(line); }), 2 / 3.0f, 0.01f);
+    auto order = PCOrderTextField::initWithFrame({0, 0, 120, 30}, {});
+    order->setPlaceholder("WWWW");
+    EXPECT_NEAR(placeholderGrey([&](const ui::Rect& line) { order->drawPlaceholderInRect(line); }), 0.5f, 0.01f);
 }
 
 }  // namespace

@@ -149,10 +149,11 @@ TEST_F(PostcardTableCells, RecipientMarksAndLitLabels)
     auto* active = dynamic_cast<ui::ImageView*>(cell->accessoryView());
     ASSERT_TRUE(active && active->image());
     EXPECT_EQ(active->frame().size, active->image()->size());
+    const ui::Size arrow = active->image()->size();
     cell->setActiveRecipient(false);
     auto* inactive = dynamic_cast<ui::ImageView*>(cell->accessoryView());
     ASSERT_TRUE(inactive && inactive->image());
-    EXPECT_NE(inactive->image()->size(), active->image()->size());
+    EXPECT_NE(inactive->image()->size(), arrow);
 }
 
 }  // namespace

@@ -121,6 +121,12 @@ constexpr const char* kInterfaceImageNames[] = {
     "Postcard.framework/Resources/btn_order_baritem.png",
     "Postcard.framework/Resources/img_product_back.png",
     "Postcard.framework/Resources/img_product_back_ipad.png",
+    // The postcard card form's buttons, credits notice and card number marks.
+    "Postcard.framework/Resources/btn_saved_cc.png",
+    "Postcard.framework/Resources/btn_change_cc.png",
+    "Postcard.framework/Resources/bg_credits.png",
+    "Postcard.framework/Resources/img_cc_valid.png",
+    "Postcard.framework/Resources/img_cc_invalid.png",
     // The image editor's paint brush.
     "brush_mask.png",
     // The image editor's crop proportion presets.

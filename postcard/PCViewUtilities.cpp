@@ -13,18 +13,11 @@ ui::Font titleFont() { return ui::Font::boldSystemFont(12); }
 
 ui::Float titleWidth(const std::string& title) { return gfx::sizeWithFont(title, titleFont()).width; }
 
-// The background stretched by its middle; none (logged) when the bundle lacks it.
-gfx::ImageRef stretchedBackground(const char* name, int leftCap)
-{
-    const gfx::ImageRef image = gfx::Image::named(name);
-    return image ? image->stretchableImageWithLeftCapWidth(leftCap, 0) : nullptr;
-}
-
 std::shared_ptr<ui::Button> barButton(const std::string& title, ui::Float width, const char* background, int leftCap,
                                       const PCViewUtilities::Action& action)
 {
     auto button = std::make_shared<ui::Button>(ui::Rect(0, 0, width, kButtonHeight));
-    button->setBackgroundImage(stretchedBackground(background, leftCap));
+    button->setBackgroundImage(PCViewUtilities::stretchableImageNamed(background, leftCap, 0));
     button->setTitle(title);
     button->titleLabel()->setFont(titleFont());
     button->setTitleColor(ui::Color::gray(0.21f));
@@ -35,6 +28,12 @@ std::shared_ptr<ui::Button> barButton(const std::string& title, ui::Float width,
 }
 
 }  // namespace
+
+gfx::ImageRef PCViewUtilities::stretchableImageNamed(std::string_view name, int leftCap, int topCap)
+{
+    const gfx::ImageRef image = gfx::Image::named(name);
+    return image ? image->stretchableImageWithLeftCapWidth(leftCap, topCap) : nullptr;
+}
 
 void PCViewUtilities::setNavigationLabelForItem(ui::NavigationItem& item, const std::string& title)
 {
@@ -73,7 +72,7 @@ std::shared_ptr<ui::Button> PCViewUtilities::navigationButtonForTitle(const std:
 std::shared_ptr<ui::Button> PCViewUtilities::navigationDoneButtonForTitle(const std::string& title, Action action)
 {
     auto button = navigationButtonForTitle(title, std::move(action));
-    button->setBackgroundImage(stretchedBackground(kNavigationBarDoneButtonImage, 5));
+    button->setBackgroundImage(stretchableImageNamed(kNavigationBarDoneButtonImage, 5, 0));
     button->setTitleColor(ui::Color::white());
     button->titleLabel()->setShadowColor(ui::Color::gray(0.25f));
     button->titleLabel()->setShadowOffset({0, -1});

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The navigation bar's title and buttons that give every postcard screen its look.
 class PCViewUtilities {
@@ -25,6 +26,9 @@ public:
     static std::shared_ptr<ui::Button> navigationDoneButtonForTitle(const std::string& title, Action action);
     static std::shared_ptr<ui::Button> navigationBackButtonForTitle(const std::string& title, Action action);
     static std::shared_ptr<ui::BarButtonItem> orderButtonItem(Action action);
+
+    // A bundle image stretched between its caps; none (logged) when the bundle lacks it.
+    static gfx::ImageRef stretchableImageNamed(std::string_view name, int leftCap, int topCap);
 
     static constexpr const char* kNavigationBarButtonImage = "Postcard.framework/Resources/btn_navigation_bar.png";
     static constexpr const char* kNavigationBarDoneButtonImage =

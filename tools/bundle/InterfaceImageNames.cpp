@@ -127,6 +127,23 @@ constexpr const char* kInterfaceImageNames[] = {
     "Postcard.framework/Resources/bg_credits.png",
     "Postcard.framework/Resources/img_cc_valid.png",
     "Postcard.framework/Resources/img_cc_invalid.png",
+    // The postcard client's shared controls and its framed card's logo side.
+    "Postcard.framework/Resources/bg_loading_view.png",
+    "Postcard.framework/Resources/logo_inset.png",
+    "Postcard.framework/Resources/bg_summary_credit_card_inputs.png",
+    "Postcard.framework/Resources/btn_black.png",
+    "Postcard.framework/Resources/btn_red.png",
+    "Postcard.framework/Resources/btn_green.png",
+    "Postcard.framework/Resources/bg_tableview_cell_white_top.png",
+    "Postcard.framework/Resources/bg_tableview_cell_blue_top.png",
+    "Postcard.framework/Resources/bg_tableview_cell_white_center.png",
+    "Postcard.framework/Resources/bg_tableview_cell_blue_center.png",
+    "Postcard.framework/Resources/bg_tableview_cell_white_bottom.png",
+    "Postcard.framework/Resources/bg_tableview_cell_blue_bottom.png",
+    "Postcard.framework/Resources/bg_tableview_cell_white_whole.png",
+    "Postcard.framework/Resources/bg_tableview_cell_blue_whole.png",
+    "Postcard.framework/Resources/img_recipients_blue_arrow.png",
+    "Postcard.framework/Resources/img_recipients_circle.png",
     // The image editor's paint brush.
     "brush_mask.png",
     // The image editor's crop proportion presets.

@@ -40,6 +40,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addEffectCentreImages(catalogue);
     interface_art::addPostcardImages(catalogue);
     interface_art::addPostcardCardFormImages(catalogue);
+    interface_art::addPostcardControlImages(catalogue);
     interface_art::addImageEditorImages(catalogue);
     interface_art::addShareImages(catalogue);
     interface_art::addPhotoAppLinkImages(catalogue);

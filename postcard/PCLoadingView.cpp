@@ -65,7 +65,10 @@ std::shared_ptr<PCLoadingView> PCLoadingView::showLoadingViewInView(ui::View& vi
     return overlay;
 }
 
-void PCLoadingView::hideLoadingViewForView(ui::View& view, bool animated) { hideLoadingViewForView(view, animated, false); }
+void PCLoadingView::hideLoadingViewForView(ui::View& view, bool animated)
+{
+    hideLoadingViewForView(view, animated, false);
+}
 
 void PCLoadingView::hideLoadingViewForView(ui::View& view, bool animated, bool force)
 {

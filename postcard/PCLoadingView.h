@@ -15,8 +15,7 @@ class PCLoadingView : public ui::View {
 public:
     // Removes any overlay the view already holds at once, then shows a new
     // one over the view's bounds.
-    static std::shared_ptr<PCLoadingView> showLoadingViewInView(ui::View& view, const std::string& text,
-                                                                bool animated);
+    static std::shared_ptr<PCLoadingView> showLoadingViewInView(ui::View& view, const std::string& text, bool animated);
     // Dismisses the first overlay of the view still up, honouring the
     // minimum time unless forced; nothing when the view holds none.
     static void hideLoadingViewForView(ui::View& view, bool animated);

@@ -1,6 +1,7 @@
 #include "uikit/Application.h"
 
 #include "uikit/AlertView.h"
+#include "uikit/ViewController.h"
 #include "uikit/Window.h"
 
 #include "foundation/Log.h"
@@ -27,6 +28,13 @@ Application& Application::sharedApplication() { return *shared(); }
 Window* Application::keyWindow() const { return static_cast<Window*>(keyWindow_.lock().get()); }
 
 std::vector<std::shared_ptr<Window>> Application::windows() const { return windows_; }
+
+InterfaceOrientation Application::statusBarOrientation() const
+{
+    if (Window* window = keyWindow(); window && window->rootViewController())
+        return window->rootViewController()->interfaceOrientation();
+    return InterfaceOrientation::LandscapeRight;
+}
 
 void Application::addWindow(const std::shared_ptr<Window>& window)
 {

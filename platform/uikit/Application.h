@@ -2,6 +2,7 @@
 
 #include "uikit/ApplicationDelegate.h"
 #include "uikit/Responder.h"
+#include "uikit/Types.h"
 
 #include "foundation/Notification.h"
 #include "foundation/Value.h"
@@ -28,6 +29,12 @@ inline constexpr std::string_view kApplicationDidBecomeActiveNotification = "UIA
 inline constexpr std::string_view kApplicationWillResignActiveNotification =
     "UIApplicationWillResignActiveNotification";
 inline constexpr std::string_view kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+// Posted before the interface turns, the new InterfaceOrientation (as an
+// integer) in the user information under the key below.
+inline constexpr std::string_view kApplicationWillChangeStatusBarOrientationNotification =
+    "UIApplicationWillChangeStatusBarOrientationNotification";
+inline constexpr std::string_view kApplicationStatusBarOrientationUserInfoKey =
+    "UIApplicationStatusBarOrientationUserInfoKey";
 
 // Remote-notification types (bit mask of registerForRemoteNotificationTypes).
 enum RemoteNotificationType : unsigned {
@@ -99,6 +106,9 @@ public:
     void setNetworkActivityIndicatorVisible(bool visible) { networkActivity_.store(visible); }
     bool isNetworkActivityIndicatorVisible() const { return networkActivity_.load(); }
 
+    // The interface's orientation: the key window's root controller's, or
+    // the window's own upright landscape without one.
+    InterfaceOrientation statusBarOrientation() const;
     // How long the status bar takes to turn with the interface.
     double statusBarOrientationAnimationDuration() const { return 0.3; }
 

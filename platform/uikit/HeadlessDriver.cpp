@@ -4,6 +4,7 @@
 #include "uikit/Animator.h"
 #include "uikit/Application.h"
 #include "uikit/Button.h"
+#include "uikit/Device.h"
 #include "uikit/Keyboard.h"
 #include "uikit/Label.h"
 #include "uikit/Screen.h"
@@ -30,6 +31,8 @@ HeadlessDriver::~HeadlessDriver()
     Application::sharedApplication().reset();
     Animator::instance().reset();
     Keyboard::shared().reset();
+    // A test that tried a phone's branches leaves the next one on the pad.
+    Device::currentDevice().setUserInterfaceIdiomForTesting(UserInterfaceIdiom::Pad);
     window_.reset();
     // Let the last animation ends and posted calls run while the clock is ours.
     runUntilIdle(100);

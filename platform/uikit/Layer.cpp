@@ -254,6 +254,11 @@ bool Layer::hasAnimations() const
     return transition_ && transition_->group && !transition_->group->ended;
 }
 
+int Layer::runningTransition() const
+{
+    return transition_ && transition_->group && !transition_->group->ended ? transition_->kind : 0;
+}
+
 void Layer::removeAllAnimations()
 {
     for (auto& t : tracks_) {

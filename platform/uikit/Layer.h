@@ -113,6 +113,9 @@ public:
     static AffineTransform toSuperlayer(const Rect& bounds, Point position, Point anchor, const AffineTransform& t);
     // True while an animation moves one of this layer's values.
     bool hasAnimations() const;
+    // The kind (AnimationOptions transition number, bits 20..23) of the view
+    // transition turning this layer now, or 0.
+    int runningTransition() const;
     // Drops every running animation; their groups report finished NO.
     void removeAllAnimations();
 

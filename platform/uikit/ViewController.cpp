@@ -2,6 +2,7 @@
 
 #include "uikit/Animator.h"
 #include "uikit/Application.h"
+#include "uikit/ModalPresentationHook.h"
 #include "uikit/NavigationController.h"
 #include "uikit/Nib.h"
 #include "uikit/Screen.h"
@@ -191,8 +192,25 @@ void ViewController::removeFromParentViewController()
 // hears viewDidDisappear. Presentation styles that leave the presenter on
 // screen (form and page sheets) do not tell it anything.
 
+namespace {
+// Set once on the main thread and never cleared.
+ModalPresentationHook* installedModalHook = nullptr;
+}  // namespace
+
+bool installModalPresentationHook(ModalPresentationHook& hook)
+{
+    if (installedModalHook)
+        return false;
+    installedModalHook = &hook;
+    return true;
+}
+
+ModalPresentationHook* modalPresentationHook() { return installedModalHook; }
+
 void ViewController::presentModalViewController(const std::shared_ptr<ViewController>& controller, bool animated)
 {
+    if (auto* hook = modalPresentationHook(); hook && hook->takePresentModalViewController(*this, controller, animated))
+        return;
     presentViewController(controller, animated);
 }
 
@@ -308,7 +326,12 @@ void ViewController::finishPresentation(const std::shared_ptr<ViewController>& p
         completion();
 }
 
-void ViewController::dismissModalViewControllerAnimated(bool animated) { dismissViewController(animated); }
+void ViewController::dismissModalViewControllerAnimated(bool animated)
+{
+    if (auto* hook = modalPresentationHook(); hook && hook->takeDismissModalViewController(*this, animated))
+        return;
+    dismissViewController(animated);
+}
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion)
 {

@@ -51,6 +51,8 @@ public:
     virtual bool shouldAutorotate() const { return true; }
     virtual unsigned supportedInterfaceOrientations() const { return InterfaceOrientationMaskLandscape; }
     InterfaceOrientation interfaceOrientation() const { return InterfaceOrientation::LandscapeRight; }
+    // The interface is about to turn to `orientation` over `duration` seconds.
+    virtual void willRotateToInterfaceOrientation(InterfaceOrientation /*orientation*/, double /*duration*/) {}
 
     const std::string& title() const { return title_; }
     // Also the title of the controller's navigation item.
@@ -77,6 +79,8 @@ public:
     ModalPresentationStyle modalPresentationStyle() const { return modalPresentationStyle_; }
     void setModalPresentationStyle(ModalPresentationStyle s) { modalPresentationStyle_ = s; }
 
+    // The modal forms ask the process-wide ModalPresentationHook first; the
+    // presentViewController and dismissViewController forms never do.
     void presentModalViewController(const std::shared_ptr<ViewController>& controller, bool animated);
     void presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
                                std::function<void()> completion = {});

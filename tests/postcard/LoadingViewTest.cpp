@@ -30,9 +30,9 @@ TEST_F(PostcardLoadingView, BoxFitsTheTextAndSitsInTheMiddle)
     EXPECT_EQ(overlay->alpha(), 1);
     EXPECT_EQ(overlay->backgroundColor(), ui::Color::black().withAlpha(0.65f));
     const ui::Rect box = overlay->loadingView().frame();
-    EXPECT_EQ(box, ui::Rect((area.size.width - (textWidth + 40)) / 2, (area.size.height - 125) / 2, textWidth + 40,
-                            125)
-                       .integral());
+    EXPECT_EQ(box,
+              ui::Rect((area.size.width - (textWidth + 40)) / 2, (area.size.height - 125) / 2, textWidth + 40, 125)
+                  .integral());
     EXPECT_EQ(overlay->loadingLabel().frame(), ui::Rect(0, 35, box.size.width, 22));
     EXPECT_EQ(overlay->loadingLabel().text(), text);
     EXPECT_EQ(overlay->activityView().center(), ui::Point(box.size.width / 2, 76));

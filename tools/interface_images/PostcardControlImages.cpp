@@ -103,9 +103,8 @@ void addPostcardControlImages(Catalogue& catalogue)
     catalogue.add(folder + "bg_loading_view.png", 19, 19, [](auto& c) { loadingBox(c); });
     catalogue.add(folder + "logo_inset.png", 540, 170, [](auto& c) { logoInset(c); });
     catalogue.add(folder + "bg_summary_credit_card_inputs.png", 21, 37, [](auto& c) { inputBox(c); });
-    catalogue.add(folder + "btn_black.png", 55, 46, [](auto& c) {
-        buttonKey(c, gfx::Color::gray(0.35f), gfx::Color::gray(0.08f));
-    });
+    catalogue.add(folder + "btn_black.png", 55, 46,
+                  [](auto& c) { buttonKey(c, gfx::Color::gray(0.35f), gfx::Color::gray(0.08f)); });
     catalogue.add(folder + "btn_red.png", 55, 46, [](auto& c) {
         buttonKey(c, gfx::Color::rgba(0.90f, 0.30f, 0.28f), gfx::Color::rgba(0.66f, 0.08f, 0.08f));
     });
@@ -117,8 +116,10 @@ void addPostcardControlImages(Catalogue& catalogue)
         Piece piece;
         int height;  // both caps whole and one point between them
     };
-    const CellPiece pieces[] = {
-        {"top", Piece::Top, 23}, {"center", Piece::Center, 19}, {"bottom", Piece::Bottom, 23}, {"whole", Piece::Whole, 23}};
+    const CellPiece pieces[] = {{"top", Piece::Top, 23},
+                                {"center", Piece::Center, 19},
+                                {"bottom", Piece::Bottom, 23},
+                                {"whole", Piece::Whole, 23}};
     for (const CellPiece& p : pieces) {
         const Piece piece = p.piece;
         catalogue.add(folder + "bg_tableview_cell_white_" + p.name + ".png", 39, p.height,

@@ -226,8 +226,8 @@ TEST_F(PostcardRouter, BadHelloRepliesShowTheErrorAndLeaveTheScreen)
 {
     session->updateCardApiAuthentication(true);
     for (int i = 0; i < 2; ++i) {
-        service->enqueue("/hello", postcard_test::scriptedReply("<html><body>Internal error</body></html>", {}, 500,
-                                                                "text/html"));
+        service->enqueue(
+            "/hello", postcard_test::scriptedReply("<html><body>Internal error</body></html>", {}, 500, "text/html"));
         service->enqueueFault("/hello", "reset");
     }
     Outcome outcome;

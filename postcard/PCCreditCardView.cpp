@@ -166,15 +166,8 @@ ui::View& PCCreditCardView::savedView()
             text = fnd::format("Your card ending in %@ will be charged.", *digits);
     savedView_->addSubview(ui::makeLabel(ui::Rect(0, 0, kWidth, 21), text, ui::Font::systemFont(14),
                                          kSavedCardTextColor, ui::TextAlignment::Center));
-    auto change = ui::makeImageButton(ui::Rect(105, 27, 110, 23), kChangeCardButtonImage);
-    change->setAccessibilityLabel("Use another card");
-    change->addAction(
-        [weak = weakSelf<PCCreditCardView>()](ui::Control*, const ui::Event*) {
-            if (auto self = weak.lock())
-                self->_transitionToState(StateNewCard, true);
-        },
-        ui::ControlEventTouchUpInside);
-    savedView_->addSubview(change);
+    savedView_->addSubview(
+        makeStateButton(ui::Rect(105, 27, 110, 23), kChangeCardButtonImage, "Use another card", StateNewCard));
     return *savedView_;
 }
 
@@ -205,6 +198,20 @@ ui::View& PCCreditCardView::creditView()
     label->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     creditView_->addSubview(label);
     return *creditView_;
+}
+
+std::shared_ptr<ui::Button> PCCreditCardView::makeStateButton(const ui::Rect& frame, const char* imageName,
+                                                              const char* label, int state)
+{
+    auto button = ui::makeImageButton(frame, imageName);
+    button->setAccessibilityLabel(label);
+    button->addAction(
+        [weak = weakSelf<PCCreditCardView>(), state](ui::Control*, const ui::Event*) {
+            if (auto self = weak.lock())
+                self->_transitionToState(state, true);
+        },
+        ui::ControlEventTouchUpInside);
+    return button;
 }
 
 // ---- what was entered

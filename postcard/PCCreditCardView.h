@@ -135,6 +135,9 @@ public:
 private:
     static std::string withoutDashes(std::string text);
     std::shared_ptr<ui::TextField> makeField(const ui::Rect& frame, const std::string& placeholder);
+    // A picture button that changes the face to `state`.
+    std::shared_ptr<ui::Button> makeStateButton(const ui::Rect& frame, const char* imageName, const char* label,
+                                                int state);
     void buildKeyboardBar();
     void addCreditsFace();
     void changeNumber(ui::TextField& field, ui::TextRange range, const std::string& replacement);

@@ -84,17 +84,9 @@ ui::View& PCCreditCardView::inputView()
     notice->setNumberOfLines(2);
     inputView_->addSubview(notice);
 
-    if (savedCard) {
-        auto useSaved = ui::makeImageButton(ui::Rect(105, 131, 110, 23), kSavedCardButtonImage);
-        useSaved->setAccessibilityLabel("Use saved card");
-        useSaved->addAction(
-            [weak = weakSelf<PCCreditCardView>()](ui::Control*, const ui::Event*) {
-                if (auto self = weak.lock())
-                    self->_transitionToState(StateSavedCard, true);
-            },
-            ui::ControlEventTouchUpInside);
-        inputView_->addSubview(useSaved);
-    }
+    if (savedCard)
+        inputView_->addSubview(
+            makeStateButton(ui::Rect(105, 131, 110, 23), kSavedCardButtonImage, "Use saved card", StateSavedCard));
     return *inputView_;
 }
 

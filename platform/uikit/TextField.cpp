@@ -125,20 +125,18 @@ void TextField::setBackground(gfx::ImageRef image)
     setNeedsDisplay();
 }
 
-void TextField::setInputView(std::shared_ptr<View> view)
-{
-    if (editing_)
-        hideInputViews();
-    inputView_ = std::move(view);
-    if (editing_)
-        showInputViews();
-}
+void TextField::setInputView(std::shared_ptr<View> view) { replaceInputView(inputView_, std::move(view)); }
 
 void TextField::setInputAccessoryView(std::shared_ptr<View> view)
 {
+    replaceInputView(inputAccessoryView_, std::move(view));
+}
+
+void TextField::replaceInputView(std::shared_ptr<View>& slot, std::shared_ptr<View> view)
+{
     if (editing_)
         hideInputViews();
-    inputAccessoryView_ = std::move(view);
+    slot = std::move(view);
     if (editing_)
         showInputViews();
 }

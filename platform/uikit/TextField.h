@@ -134,6 +134,7 @@ private:
     void changed();
     void refreshClearButton();
     bool isRightViewShown() const;
+    void replaceInputView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     void showInputViews();
     void hideInputViews();
     std::string shownText() const;

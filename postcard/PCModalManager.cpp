@@ -39,8 +39,7 @@ PCModalManager::PCModalManager()
 void PCModalManager::_swizzleModalPresentationMethods() { ui::installModalPresentationHook(*this); }
 
 bool PCModalManager::_syPresentModalViewController(ui::ViewController& receiver,
-                                                   const std::shared_ptr<ui::ViewController>& controller,
-                                                   bool animated)
+                                                   const std::shared_ptr<ui::ViewController>& controller, bool animated)
 {
     if (!dynamic_cast<PCPostcardController*>(controller.get()) || !isPad())
         return false;

@@ -58,8 +58,7 @@ private:
                                        const std::shared_ptr<ui::ViewController>& controller, bool animated);
     bool _syDismissModalViewControllerAnimated(ui::ViewController& receiver, bool animated);
     bool takePresentModalViewController(ui::ViewController& presenter,
-                                        const std::shared_ptr<ui::ViewController>& controller,
-                                        bool animated) override
+                                        const std::shared_ptr<ui::ViewController>& controller, bool animated) override
     {
         return _syPresentModalViewController(presenter, controller, animated);
     }

@@ -26,14 +26,10 @@ ui::Float turnFromLandscapeRight(ui::InterfaceOrientation orientation)
 {
     constexpr ui::Float quarter = std::numbers::pi_v<ui::Float> / 2;
     switch (orientation) {
-    case ui::InterfaceOrientation::LandscapeRight:
-        return 0;
-    case ui::InterfaceOrientation::LandscapeLeft:
-        return 2 * quarter;
-    case ui::InterfaceOrientation::PortraitUpsideDown:
-        return quarter;
-    case ui::InterfaceOrientation::Portrait:
-        break;
+    case ui::InterfaceOrientation::LandscapeRight: return 0;
+    case ui::InterfaceOrientation::LandscapeLeft: return 2 * quarter;
+    case ui::InterfaceOrientation::PortraitUpsideDown: return quarter;
+    case ui::InterfaceOrientation::Portrait: break;
     }
     return -quarter;
 }
@@ -51,9 +47,8 @@ PCModalView::PCModalView(const ui::Rect& frame, ui::ViewRef presentingView)
     background_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     addSubview(background_);
 
-    container_ = std::make_shared<ui::View>(ui::Rect((bounds().size.width - kCardSize.width) / 2, 0,
-                                                     kCardSize.width, kCardSize.height)
-                                                .integral());
+    container_ = std::make_shared<ui::View>(
+        ui::Rect((bounds().size.width - kCardSize.width) / 2, 0, kCardSize.width, kCardSize.height).integral());
     container_->setBackgroundColor(ui::Color::white());
     container_->layer().setCornerRadius(kCardCornerRadius);
     container_->setClipsToBounds(true);
@@ -99,8 +94,8 @@ void PCModalView::updateForOrientation(ui::InterfaceOrientation orientation)
     const ui::Window* host = window();
     const ui::Rect area = host ? host->bounds() : ui::Rect();
     const bool quarterTurn = !ui::isLandscape(orientation);
-    setBounds({0, 0, quarterTurn ? area.size.height : area.size.width,
-               quarterTurn ? area.size.width : area.size.height});
+    setBounds(
+        {0, 0, quarterTurn ? area.size.height : area.size.width, quarterTurn ? area.size.width : area.size.height});
     setCenter({area.origin.x + area.size.width / 2, area.origin.y + area.size.height / 2});
 }
 

@@ -12,8 +12,8 @@ const ui::ViewController* visibleScreenOf(const ui::ViewController* controller)
 
 }  // namespace
 
-PCModalViewControllerPair* PCModalViewControllerPair::pairWithPresentedViewController(
-    const ui::ViewController* controller)
+PCModalViewControllerPair*
+PCModalViewControllerPair::pairWithPresentedViewController(const ui::ViewController* controller)
 {
     if (!controller)
         return nullptr;

@@ -100,7 +100,7 @@ protected:
     static bool showsContent(const PCModalView& view, ui::ViewController& controller)
     {
         return controller.view()->superview() == &view.containerView() &&
-               view.backView().superview() != &view.containerView();
+            view.backView().superview() != &view.containerView();
     }
     static int transitionOf(const PCModalView& view) { return view.containerView().layer().runningTransition(); }
 
@@ -138,8 +138,9 @@ TEST_F(PostcardModalPresenter, OnlyAPostcardControllerOnThePadIsDiverted)
     for (const Case& c : platformCases) {
         SCOPED_TRACE(c.name);
         ui::Device::currentDevice().setUserInterfaceIdiomForTesting(c.idiom);
-        std::shared_ptr<ui::ViewController> presented =
-            c.postcardController ? std::shared_ptr<ui::ViewController>(postcard()) : std::make_shared<ui::ViewController>();
+        std::shared_ptr<ui::ViewController> presented = c.postcardController
+            ? std::shared_ptr<ui::ViewController>(postcard())
+            : std::make_shared<ui::ViewController>();
         host->presentModalViewController(presented, true);
         settle();
         EXPECT_EQ(host->modalViewController(), presented);
@@ -382,11 +383,10 @@ TEST_F(PostcardModalPresenter, EveryCardTurnsWithTheStatusBar)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.orientation));
         nested->rotations.clear();
-        fnd::NotificationCenter::defaultCenter().post(
-            fnd::Notification(std::string(ui::kApplicationWillChangeStatusBarOrientationNotification),
-                              static_cast<const void*>(nullptr),
-                              fnd::Value::dictionary({{std::string(ui::kApplicationStatusBarOrientationUserInfoKey),
-                                                       fnd::Value(int64_t(c.orientation))}})));
+        fnd::NotificationCenter::defaultCenter().post(fnd::Notification(
+            std::string(ui::kApplicationWillChangeStatusBarOrientationNotification), static_cast<const void*>(nullptr),
+            fnd::Value::dictionary(
+                {{std::string(ui::kApplicationStatusBarOrientationUserInfoKey), fnd::Value(int64_t(c.orientation))}})));
         for (const auto& card : {outer, inner}) {
             EXPECT_EQ(card->containerView().frame().origin.y, c.top);
             const ui::AffineTransform turn = card->transform();

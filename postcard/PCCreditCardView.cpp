@@ -17,7 +17,7 @@ namespace {
 
 const ui::Color kSavedCardTextColor = ui::Color::rgba(66 / 255.0f, 67 / 255.0f, 90 / 255.0f);
 
-std::string fieldText(const std::shared_ptr<ui::TextField>& field) { return field ? field->text() : std::string(); }
+std::string fieldText(const std::shared_ptr<PCOrderTextField>& field) { return field ? field->text() : std::string(); }
 
 int currentCalendarField(const char* pattern)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "postcard/PCOrderTextField.h"
+
 #include "uikit/Button.h"
 #include "uikit/ImageView.h"
 #include "uikit/Label.h"
@@ -89,10 +91,10 @@ public:
     ui::View& creditView();
 
     // The parts, for the order screen and the tests (null until the form is built).
-    ui::TextField* numberTextField() const { return numberTextField_.get(); }
-    ui::TextField* cvvTextField() const { return cvvTextField_.get(); }
-    ui::TextField* expiryTextField() const { return expiryTextField_.get(); }
-    ui::TextField* postalTextField() const { return postalTextField_.get(); }
+    PCOrderTextField* numberTextField() const { return numberTextField_.get(); }
+    PCOrderTextField* cvvTextField() const { return cvvTextField_.get(); }
+    PCOrderTextField* expiryTextField() const { return expiryTextField_.get(); }
+    PCOrderTextField* postalTextField() const { return postalTextField_.get(); }
     ui::PickerView* pickerView() const { return pickerView_.get(); }
     ui::SegmentedControl* navigationControl() const { return navigationControl_.get(); }
     const std::shared_ptr<ui::PopoverController>& expiryPopoverController() const { return expiryPopoverController_; }
@@ -134,7 +136,7 @@ public:
 
 private:
     static std::string withoutDashes(std::string text);
-    std::shared_ptr<ui::TextField> makeField(const ui::Rect& frame, const std::string& placeholder);
+    std::shared_ptr<PCOrderTextField> makeField(const ui::Rect& frame, const std::string& placeholder);
     // A picture button that changes the face to `state`.
     std::shared_ptr<ui::Button> makeStateButton(const ui::Rect& frame, const char* imageName, const char* label,
                                                 int state);
@@ -159,10 +161,10 @@ private:
     std::shared_ptr<ui::View> inputView_;
     std::shared_ptr<ui::View> savedView_;
     std::shared_ptr<ui::View> creditView_;
-    std::shared_ptr<ui::TextField> numberTextField_;
-    std::shared_ptr<ui::TextField> cvvTextField_;
-    std::shared_ptr<ui::TextField> expiryTextField_;
-    std::shared_ptr<ui::TextField> postalTextField_;
+    std::shared_ptr<PCOrderTextField> numberTextField_;
+    std::shared_ptr<PCOrderTextField> cvvTextField_;
+    std::shared_ptr<PCOrderTextField> expiryTextField_;
+    std::shared_ptr<PCOrderTextField> postalTextField_;
     std::shared_ptr<ui::PickerView> pickerView_;
     std::shared_ptr<ui::Toolbar> keyboardBar_;
     std::shared_ptr<ui::SegmentedControl> navigationControl_;

@@ -29,10 +29,9 @@ std::string grouped(std::string digits, std::initializer_list<size_t> dashes)
 
 }  // namespace
 
-std::shared_ptr<ui::TextField> PCCreditCardView::makeField(const ui::Rect& frame, const std::string& placeholder)
+std::shared_ptr<PCOrderTextField> PCCreditCardView::makeField(const ui::Rect& frame, const std::string& placeholder)
 {
-    auto field = std::make_shared<ui::TextField>(frame);
-    field->setDelegate(weakSelf<ui::TextFieldDelegate>());
+    auto field = PCOrderTextField::initWithFrame(frame, weakSelf<ui::TextFieldDelegate>());
     field->setPlaceholder(placeholder);
     field->setAccessibilityLabel(placeholder);
     field->setInputAccessoryView(keyboardBar_);
@@ -65,6 +64,7 @@ ui::View& PCCreditCardView::inputView()
     cvvTextField_->setKeyboardType(ui::KeyboardType::NumberPad);
     postalTextField_->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
     postalTextField_->setReturnKeyType(ui::ReturnKeyType::Done);
+    expiryTextField_->setShouldPreventMenu(true);
     if (source)
         if (auto zip = source->stringForZipCodeInCreditCardView(*this))
             postalTextField_->setText(*zip);

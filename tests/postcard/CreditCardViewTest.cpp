@@ -209,6 +209,7 @@ TEST_F(PostcardCardForm, TheExpiryOffersNineteenYearsFromThisOne)
     EXPECT_EQ(form->pickerView()->numberOfRowsInComponent(0), 12);
     EXPECT_EQ(form->pickerViewTitleForRow(*form->pickerView(), 0, 0), "01");
 
+    EXPECT_TRUE(form->expiryTextField()->shouldPreventMenu());
     // Opening the field without touching the picker shows the first rows.
     form->textFieldShouldBeginEditing(*form->expiryTextField());
     EXPECT_EQ(form->expiryTextField()->text(), "01/26");

@@ -33,15 +33,17 @@ struct Outcome {
     std::shared_ptr<StubScreen> next;
 };
 
+constexpr const char* kScreenNames[] = {PCScreenRegistry::kCropView, PCScreenRegistry::kMessageView,
+                                        PCScreenRegistry::kAuthView, PCScreenRegistry::kContactsViewController,
+                                        PCScreenRegistry::kOrderViewController};
+
 class PostcardRouter : public postcard_test::PostcardSessionTest {
 protected:
     void SetUp() override
     {
         PostcardSessionTest::SetUp();
         PCModalManager::sharedManager().resetForTesting();
-        for (const char* name :
-             {PCScreenRegistry::kCropView, PCScreenRegistry::kMessageView, PCScreenRegistry::kAuthView,
-              PCScreenRegistry::kContactsViewController, PCScreenRegistry::kOrderViewController})
+        for (const char* name : kScreenNames)
             PCScreenRegistry::registerMaker(name, [this, name](const PCScreenArguments& arguments) {
                 auto screen = std::make_shared<StubScreen>(name, arguments);
                 made.push_back(screen);
@@ -54,6 +56,9 @@ protected:
 
     void TearDown() override
     {
+        // The stand-ins record into this fixture: none may outlive it.
+        for (const char* name : kScreenNames)
+            PCScreenRegistry::registerMaker(name, {});
         ui::AlertView::dismissAllWithoutCallbacks();
         PCModalManager::sharedManager().resetForTesting();
         PostcardSessionTest::TearDown();

@@ -2,6 +2,7 @@
 
 #include "uikit/Keyboard.h"
 #include "uikit/Touch.h"
+#include "uikit/Window.h"
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/Utf16.h"
@@ -17,7 +18,18 @@ namespace ui {
 
 namespace {
 constexpr Float kClearButtonSize = 19;
+
+bool modeShows(TextFieldViewMode mode, bool editing)
+{
+    switch (mode) {
+    case TextFieldViewMode::Never: return false;
+    case TextFieldViewMode::WhileEditing: return editing;
+    case TextFieldViewMode::UnlessEditing: return !editing;
+    case TextFieldViewMode::Always: return true;
+    }
+    return false;
 }
+}  // namespace
 
 TextField::TextField(const Rect& frame) : Control(frame)
 {
@@ -26,12 +38,19 @@ TextField::TextField(const Rect& frame) : Control(frame)
     setContentMode(ContentMode::Redraw);
 }
 
-TextField::~TextField() = default;
+TextField::~TextField()
+{
+    // The window keeps no field: what this one put there goes with it.
+    if (editing_)
+        hideInputViews();
+}
 
 void TextField::changed()
 {
     setNeedsDisplay();
     refreshClearButton();
+    if (rightView_)
+        rightView_->setHidden(!isRightViewShown());
 }
 
 void TextField::setText(std::string text)
@@ -78,6 +97,77 @@ void TextField::setClearButtonMode(TextFieldViewMode m)
     changed();
 }
 
+void TextField::setRightView(std::shared_ptr<View> view)
+{
+    if (rightView_ == view)
+        return;
+    if (rightView_ && rightView_->superview() == this)
+        rightView_->removeFromSuperview();
+    rightView_ = std::move(view);
+    if (rightView_)
+        addSubview(rightView_);
+    changed();
+    setNeedsLayout();
+}
+
+void TextField::setRightViewMode(TextFieldViewMode m)
+{
+    rightViewMode_ = m;
+    changed();
+    setNeedsLayout();
+}
+
+bool TextField::isRightViewShown() const { return rightView_ && modeShows(rightViewMode_, editing_); }
+
+void TextField::setBackground(gfx::ImageRef image)
+{
+    background_ = std::move(image);
+    setNeedsDisplay();
+}
+
+void TextField::setInputView(std::shared_ptr<View> view) { replaceInputView(inputView_, std::move(view)); }
+
+void TextField::setInputAccessoryView(std::shared_ptr<View> view)
+{
+    replaceInputView(inputAccessoryView_, std::move(view));
+}
+
+void TextField::replaceInputView(std::shared_ptr<View>& slot, std::shared_ptr<View> view)
+{
+    if (editing_)
+        hideInputViews();
+    slot = std::move(view);
+    if (editing_)
+        showInputViews();
+}
+
+void TextField::showInputViews()
+{
+    Window* w = window();
+    if (!w)
+        return;
+    const Rect wb = w->bounds();
+    Float top = Keyboard::shared().shownFrame().minY();
+    if (inputView_) {
+        const Float h = inputView_->frame().height();
+        inputView_->setFrame(Rect(wb.minX(), wb.maxY() - h, wb.width(), h));
+        w->addSubview(inputView_);
+        top = wb.maxY() - h;
+    }
+    if (inputAccessoryView_) {
+        const Float h = inputAccessoryView_->frame().height();
+        inputAccessoryView_->setFrame(Rect(wb.minX(), top - h, wb.width(), h));
+        w->addSubview(inputAccessoryView_);
+    }
+}
+
+void TextField::hideInputViews()
+{
+    for (const auto& v : {inputView_, inputAccessoryView_})
+        if (v && v->superview())
+            v->removeFromSuperview();
+}
+
 void TextField::setSecureTextEntry(bool on)
 {
     traits_.secureTextEntry = on;
@@ -114,6 +204,7 @@ bool TextField::becomeFirstResponder()
         text_.clear();
     caret_ = fnd::utf16Length(text_);
     changed();
+    showInputViews();
     keyboard.inputBecameFirstResponder();
     if (auto d = delegate())
         d->textFieldDidBeginEditing(*this);
@@ -131,6 +222,7 @@ bool TextField::resignFirstResponder()
         return false;
     Control::resignFirstResponder();
     editing_ = false;
+    hideInputViews();
     changed();
     Keyboard::shared().inputResigned();
     if (auto d = delegate())
@@ -233,14 +325,7 @@ Button* TextField::clearButton() const
 
 void TextField::refreshClearButton()
 {
-    bool show = false;
-    switch (clearButtonMode_) {
-    case TextFieldViewMode::Never: break;
-    case TextFieldViewMode::WhileEditing: show = editing_; break;
-    case TextFieldViewMode::UnlessEditing: show = !editing_; break;
-    case TextFieldViewMode::Always: show = true; break;
-    }
-    show = show && !text_.empty();
+    const bool show = modeShows(clearButtonMode_, editing_) && !text_.empty();
     if (show && !clearButton_) {
         clearButton_ = std::make_shared<Button>(Rect(0, 0, kClearButtonSize, kClearButtonSize));
         clearButton_->setBackgroundColor(Color::gray(0.7f));
@@ -271,23 +356,52 @@ void TextField::refreshClearButton()
 
 void TextField::layoutSubviews()
 {
-    if (clearButton_) {
-        const Rect b = bounds();
-        clearButton_->setFrame(Rect(b.maxX() - kClearButtonSize - 6, std::round(b.midY() - kClearButtonSize / 2),
-                                    kClearButtonSize, kClearButtonSize));
+    const Rect b = bounds();
+    Float right = b.maxX();
+    if (rightView_) {
+        const Rect r = rightViewRectForBounds(b);
+        rightView_->setFrame(r);
+        if (isRightViewShown())
+            right = r.minX();
     }
+    if (clearButton_)
+        clearButton_->setFrame(Rect(right - kClearButtonSize - 6, std::round(b.midY() - kClearButtonSize / 2),
+                                    kClearButtonSize, kClearButtonSize));
+}
+
+Rect TextField::rightViewRectForBounds(const Rect& b) const
+{
+    if (!rightView_)
+        return Rect(b.maxX(), b.midY(), 0, 0);
+    const Size s = rightView_->frame().size;
+    return Rect(b.maxX() - s.width, std::round(b.midY() - s.height / 2), s.width, s.height);
 }
 
 // ---- drawing
 
-Rect TextField::textRect() const
+Rect TextField::textRectForBounds(const Rect& b) const
 {
-    const Rect b = bounds();
     const Float inset = borderStyle_ == TextBorderStyle::None ? 0 : 7;
     Float right = inset;
+    const Float rightViewWidth = isRightViewShown() ? b.maxX() - rightViewRectForBounds(b).minX() : 0;
+    right = std::max(right, rightViewWidth);
     if (clearButton())
-        right = std::max(right, kClearButtonSize + 10);
+        right = std::max(right, rightViewWidth + kClearButtonSize + 10);
     return Rect(b.minX() + inset, b.minY(), std::max<Float>(0, b.width() - inset - right), b.height());
+}
+
+Rect TextField::editingRectForBounds(const Rect& b) const { return textRectForBounds(b); }
+
+Rect TextField::textRect() const { return editing_ ? editingRectForBounds(bounds()) : textRectForBounds(bounds()); }
+
+void TextField::drawPlaceholderInRect(const Rect& rect)
+{
+    gfx::BitmapContext* ctx = gfx::currentContext();
+    if (!ctx)
+        return;
+    ctx->setFillColor(Color::gray(0.7f));
+    gfx::drawText(*ctx, placeholder_, rect, font_, gfx::LineBreakMode::TailTruncation,
+                  gfx::TextAlignment(int(alignment_)));
 }
 
 std::string TextField::shownText() const
@@ -306,7 +420,11 @@ void TextField::drawRect(const Rect& /*rect*/)
     if (!ctx)
         return;
     const Rect b = bounds();
-    switch (borderStyle_) {
+    // A background picture stands in for any border but the rounded one.
+    const bool pictured = background_ && borderStyle_ != TextBorderStyle::RoundedRect;
+    if (pictured)
+        background_->drawInRect(b);
+    switch (pictured ? TextBorderStyle::None : borderStyle_) {
     case TextBorderStyle::None: break;
     case TextBorderStyle::Line:
         ctx->setStrokeColor(Color::black());
@@ -338,8 +456,7 @@ void TextField::drawRect(const Rect& /*rect*/)
     const std::string shown = shownText();
     const auto align = gfx::TextAlignment(int(alignment_));
     if (shown.empty() && !placeholder_.empty()) {
-        ctx->setFillColor(Color::gray(0.7f));
-        gfx::drawText(*ctx, placeholder_, line, font_, gfx::LineBreakMode::TailTruncation, align);
+        drawPlaceholderInRect(line);
     } else {
         ctx->setFillColor(isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.a * 0.45f));
         gfx::drawText(*ctx, shown, line, font_, gfx::LineBreakMode::Clip, align);

@@ -4,6 +4,8 @@
 #include "uikit/Control.h"
 #include "uikit/TextInput.h"
 
+#include "graphics/Image.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,6 +69,25 @@ public:
     bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
     void setClearsOnBeginEditing(bool on) { clearsOnBeginEditing_ = on; }
 
+    // A view at the right end (a mark, a button), shown by its mode; the text
+    // keeps clear of it.
+    const std::shared_ptr<View>& rightView() const { return rightView_; }
+    void setRightView(std::shared_ptr<View> view);
+    TextFieldViewMode rightViewMode() const { return rightViewMode_; }
+    void setRightViewMode(TextFieldViewMode m);
+    // Drawn stretched over the bounds in place of a border (not under the
+    // rounded border, which paints its own white).
+    const gfx::ImageRef& background() const { return background_; }
+    void setBackground(gfx::ImageRef image);
+
+    // Shown in the window while the field is first responder: the input view
+    // in place of the keyboard along the window's bottom, the accessory view
+    // right above it (above the keyboard's frame when there is no input view).
+    const std::shared_ptr<View>& inputView() const { return inputView_; }
+    void setInputView(std::shared_ptr<View> view);
+    const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
+    void setInputAccessoryView(std::shared_ptr<View> view);
+
     TextInputTraits& traits() { return traits_; }
     KeyboardType keyboardType() const { return traits_.keyboardType; }
     void setKeyboardType(KeyboardType t) { traits_.keyboardType = t; }
@@ -94,7 +115,17 @@ public:
     void drawRect(const Rect& rect) override;
     void layoutSubviews() override;
 
-    // Where the text goes in the bounds (inside the border and the clear button).
+    // Where the text (or the placeholder) goes in the bounds, inside the
+    // border, the clear button and the right view; a subclass moves it.
+    virtual Rect textRectForBounds(const Rect& bounds) const;
+    // The same while editing (the text rectangle unless a subclass differs).
+    virtual Rect editingRectForBounds(const Rect& bounds) const;
+    // Where the right view goes: its size, at the right end, centred vertically.
+    virtual Rect rightViewRectForBounds(const Rect& bounds) const;
+    // Draws the placeholder in the given line (light grey, truncated at its tail).
+    virtual void drawPlaceholderInRect(const Rect& rect);
+
+    // Where the text goes now (the editing rectangle while editing).
     Rect textRect() const;
 
 private:
@@ -102,6 +133,10 @@ private:
     bool edit(TextRange range, const std::string& replacement);
     void changed();
     void refreshClearButton();
+    bool isRightViewShown() const;
+    void replaceInputView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
+    void showInputViews();
+    void hideInputViews();
     std::string shownText() const;
 
     std::weak_ptr<TextFieldDelegate> delegate_;
@@ -117,6 +152,11 @@ private:
     bool editing_ = false;
     size_t caret_ = 0;
     std::shared_ptr<Button> clearButton_;
+    std::shared_ptr<View> rightView_;
+    TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
+    gfx::ImageRef background_;
+    std::shared_ptr<View> inputView_;
+    std::shared_ptr<View> inputAccessoryView_;
 };
 
 }  // namespace ui

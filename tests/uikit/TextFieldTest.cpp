@@ -168,3 +168,89 @@ TEST(TextField, KeyboardTypesSecureEntryAndClearButton)
     driver.window().layoutIfNeeded();
     EXPECT_GT(view->contentSize().height, 100) << "long text scrolls";
 }
+
+namespace {
+
+// A field that moves its text in and records where it is asked to draw its placeholder.
+class InsetField : public TextField {
+public:
+    using TextField::TextField;
+    Rect textRectForBounds(const Rect& b) const override { return b.insetBy(10, 0); }
+    Rect editingRectForBounds(const Rect& b) const override { return b.insetBy(20, 0); }
+    void drawPlaceholderInRect(const Rect& rect) override { placeholderRects.push_back(rect); }
+    std::vector<Rect> placeholderRects;
+};
+
+gfx::ImageRef solidImage(int width, int height, uint8_t r, uint8_t g, uint8_t b)
+{
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < width * height; ++i)
+        pixels.insert(pixels.end(), {255, r, g, b});
+    return gfx::Image::make(*gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, pixels));
+}
+
+}  // namespace
+
+TEST(TextField, InputAndAccessoryViewsStandInTheWindowWhileTheFieldIsFirstResponder)
+{
+    HeadlessDriver driver;
+    auto picker = std::make_shared<View>(Rect(0, 0, 320, 216));
+    auto bar = std::make_shared<View>(Rect(0, 0, 320, 44));
+    auto withPicker = std::make_shared<TextField>(Rect(100, 100, 300, 31));
+    auto typed = std::make_shared<TextField>(Rect(100, 200, 300, 31));
+    withPicker->setInputView(picker);
+    for (const auto& field : {withPicker, typed}) {
+        field->setInputAccessoryView(bar);  // one bar shared by both fields
+        driver.window().addSubview(field);
+    }
+    EXPECT_FALSE(picker->superview()) << "nothing shows before editing";
+
+    ASSERT_TRUE(withPicker->becomeFirstResponder());
+    EXPECT_EQ(picker->superview(), &driver.window());
+    EXPECT_EQ(picker->frame(), Rect(0, 768 - 216, 1024, 216)) << "in place of the keyboard";
+    EXPECT_EQ(bar->frame(), Rect(0, 768 - 216 - 44, 1024, 44));
+
+    ASSERT_TRUE(typed->becomeFirstResponder());
+    EXPECT_FALSE(picker->superview());
+    EXPECT_EQ(bar->superview(), &driver.window()) << "the shared bar stays for the next field";
+    EXPECT_EQ(bar->frame(), Rect(0, 768 - Keyboard::kHeight - 44, 1024, 44)) << "above the keyboard";
+
+    typed->removeFromSuperview();
+    EXPECT_FALSE(bar->superview());
+}
+
+TEST(TextField, RightViewBackgroundAndTheRectanglesASubclassMoves)
+{
+    HeadlessDriver driver;
+    auto field = std::make_shared<InsetField>(Rect(100, 100, 300, 31));
+    field->setPlaceholder("postal code");
+    driver.window().addSubview(field);
+    auto mark = std::make_shared<View>(Rect(0, 0, 20, 20));
+    field->setRightView(mark);
+    driver.window().layoutIfNeeded();
+    EXPECT_TRUE(mark->isHidden()) << "the mode is Never until set";
+
+    field->setRightViewMode(TextFieldViewMode::WhileEditing);
+    EXPECT_TRUE(mark->isHidden());
+    ASSERT_TRUE(field->becomeFirstResponder());
+    driver.window().layoutIfNeeded();
+    EXPECT_FALSE(mark->isHidden());
+    EXPECT_EQ(mark->frame(), Rect(280, 6, 20, 20)) << "right end, centred";
+    EXPECT_EQ(field->textRect(), Rect(20, 0, 260, 31)) << "the subclass's editing rectangle";
+    field->resignFirstResponder();
+    EXPECT_TRUE(mark->isHidden());
+    EXPECT_EQ(field->textRect(), Rect(10, 0, 280, 31));
+
+    // The base class keeps its text clear of a shown right view.
+    auto plain = std::make_shared<TextField>(Rect(100, 200, 300, 31));
+    plain->setRightView(std::make_shared<View>(Rect(0, 0, 24, 24)));
+    plain->setRightViewMode(TextFieldViewMode::Always);
+    plain->setBackground(solidImage(4, 4, 200, 0, 0));
+    driver.window().addSubview(plain);
+    EXPECT_EQ(plain->textRect(), Rect(0, 0, 276, 31));
+
+    driver.render();
+    ASSERT_FALSE(field->placeholderRects.empty()) << "the placeholder is drawn through the subclass";
+    EXPECT_EQ(field->placeholderRects.back().minX(), 10);
+    EXPECT_EQ(driver.pixelAt(Point(150, 215)), 0xFFC80000u) << "the background picture fills the field";
+}

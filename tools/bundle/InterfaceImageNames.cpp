@@ -121,6 +121,12 @@ constexpr const char* kInterfaceImageNames[] = {
     "Postcard.framework/Resources/btn_order_baritem.png",
     "Postcard.framework/Resources/img_product_back.png",
     "Postcard.framework/Resources/img_product_back_ipad.png",
+    // The postcard card form's buttons, credits notice and card number marks.
+    "Postcard.framework/Resources/btn_saved_cc.png",
+    "Postcard.framework/Resources/btn_change_cc.png",
+    "Postcard.framework/Resources/bg_credits.png",
+    "Postcard.framework/Resources/img_cc_valid.png",
+    "Postcard.framework/Resources/img_cc_invalid.png",
     // The postcard client's shared controls and its framed card's logo side.
     "Postcard.framework/Resources/bg_loading_view.png",
     "Postcard.framework/Resources/logo_inset.png",

@@ -50,6 +50,7 @@ void addPainterImages(Catalogue& catalogue);
 void addCropPanelImages(Catalogue& catalogue);
 void addEffectCentreImages(Catalogue& catalogue);
 void addPostcardImages(Catalogue& catalogue);
+void addPostcardCardFormImages(Catalogue& catalogue);
 void addPostcardControlImages(Catalogue& catalogue);
 void addImageEditorImages(Catalogue& catalogue);
 void addFacebookDialogImages(Catalogue& catalogue);

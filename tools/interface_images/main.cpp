@@ -39,6 +39,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addCropPanelImages(catalogue);
     interface_art::addEffectCentreImages(catalogue);
     interface_art::addPostcardImages(catalogue);
+    interface_art::addPostcardCardFormImages(catalogue);
     interface_art::addPostcardControlImages(catalogue);
     interface_art::addImageEditorImages(catalogue);
     interface_art::addShareImages(catalogue);

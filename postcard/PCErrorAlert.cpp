@@ -1,0 +1,10 @@
+#include "postcard/PCErrorAlert.h"
+
+#include "uikit/AlertView.h"
+
+void PCShowErrorAlert(const fnd::Error& error)
+{
+    const fnd::Value& reason = error.userInfo[fnd::Error::kLocalizedFailureReasonKey];
+    ui::AlertView::create(error.localizedDescription(), reason.isString() ? reason.string() : std::string(), {}, "OK")
+        ->show();
+}

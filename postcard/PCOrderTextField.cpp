@@ -24,6 +24,7 @@ PCOrderTextField::PCOrderTextField(const ui::Rect& frame, std::weak_ptr<ui::Text
     setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
     setDelegate(std::move(delegate));
     setFont(ui::Font::systemFont(14));
+    setBackground(backgroundImage());
 }
 
 gfx::ImageRef PCOrderTextField::backgroundImage()
@@ -41,6 +42,12 @@ ui::Rect PCOrderTextField::editingRectForBounds(const ui::Rect& bounds) const
     ui::Rect rect = textRectForBounds(bounds);
     rect.size.width -= kClearButtonRoom;
     return rect;
+}
+
+ui::Rect PCOrderTextField::rightViewRectForBounds(const ui::Rect& bounds) const
+{
+    const ui::Rect atTheEdge = ui::TextField::rightViewRectForBounds(bounds);
+    return {atTheEdge.origin.x - kRightViewInset, atTheEdge.origin.y, atTheEdge.size.width, atTheEdge.size.height};
 }
 
 void PCOrderTextField::drawPlaceholderInRect(const ui::Rect& rect)

@@ -19,11 +19,11 @@ public:
     bool shouldPreventMenu() const { return shouldPreventMenu_; }
     void setShouldPreventMenu(bool on) { shouldPreventMenu_ = on; }
 
-    // Same signatures as the text field's rectangles and placeholder
-    // drawing, which they replace once the field lays out through them.
-    ui::Rect textRectForBounds(const ui::Rect& bounds) const;
-    ui::Rect editingRectForBounds(const ui::Rect& bounds) const;
-    void drawPlaceholderInRect(const ui::Rect& rect);
+    ui::Rect textRectForBounds(const ui::Rect& bounds) const override;
+    ui::Rect editingRectForBounds(const ui::Rect& bounds) const override;
+    // The right view keeps its own size, 7 points in from the right edge.
+    ui::Rect rightViewRectForBounds(const ui::Rect& bounds) const override;
+    void drawPlaceholderInRect(const ui::Rect& rect) override;
 
     // The box, stretched between its caps.
     static gfx::ImageRef backgroundImage();
@@ -31,6 +31,7 @@ public:
     static constexpr const char* kBackgroundImage = "Postcard.framework/Resources/bg_summary_credit_card_inputs.png";
     static constexpr ui::Float kTextInset = 8;
     static constexpr ui::Float kClearButtonRoom = 20;
+    static constexpr ui::Float kRightViewInset = 7;
 
 private:
     bool shouldPreventMenu_ = false;

@@ -16,9 +16,7 @@ public:
     bool shouldPreventMenu() const { return shouldPreventMenu_; }
     void setShouldPreventMenu(bool on) { shouldPreventMenu_ = on; }
 
-    // Same signature as the text field's placeholder drawing, which it
-    // replaces once the field draws its placeholder through it.
-    void drawPlaceholderInRect(const ui::Rect& rect);
+    void drawPlaceholderInRect(const ui::Rect& rect) override;
 
 private:
     int formIndex_ = 0;

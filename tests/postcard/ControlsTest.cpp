@@ -88,6 +88,11 @@ TEST(PostcardControls, OrderFieldKeepsItsTextInsideTheBox)
     ASSERT_TRUE(box);
     EXPECT_EQ(box->leftCapWidth(), 10);
     EXPECT_EQ(box->topCapHeight(), 18);
+    EXPECT_TRUE(field->background());
+
+    // A right view keeps its size, 7 points in from the edge, centred.
+    field->setRightView(std::make_shared<ui::View>(ui::Rect(0, 0, 20, 11)));
+    EXPECT_EQ(field->rightViewRectForBounds(bounds), ui::Rect(173, 13, 20, 11));
 }
 
 // The grey of the most covered pixel a placeholder drawing leaves.

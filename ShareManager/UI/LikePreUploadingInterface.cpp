@@ -89,8 +89,8 @@ std::vector<std::shared_ptr<ui::Responder>> LikePreUploadingViewController::buil
         ui::makeLabel(ui::Rect(textLeft, 22, textWidth, 16), "", ui::Font::systemFont(12), ui::Color::gray(0.45f));
     editor->postPreviewDescriptionLabel_ =
         ui::makeLabel(ui::Rect(textLeft, 38, textWidth, 18), "", ui::Font::systemFont(13), ui::Color::gray(0.2f));
-    for (const auto& line : {editor->postPreviewNameLabel_, editor->postPreviewCaptionLabel_,
-                             editor->postPreviewDescriptionLabel_})
+    for (const auto& line :
+         {editor->postPreviewNameLabel_, editor->postPreviewCaptionLabel_, editor->postPreviewDescriptionLabel_})
         editor->postPreviewView_->addSubview(line);
 
     editor->setView(view);

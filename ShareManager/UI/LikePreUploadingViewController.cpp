@@ -20,8 +20,8 @@ LikePreUploadingViewController::~LikePreUploadingViewController()
     cancelBlock_ = nullptr;
 }
 
-std::shared_ptr<LikePreUploadingViewController> LikePreUploadingViewController::controllerWithDoneBlock(
-    Block doneBlock, Block cancelBlock)
+std::shared_ptr<LikePreUploadingViewController>
+LikePreUploadingViewController::controllerWithDoneBlock(Block doneBlock, Block cancelBlock)
 {
     return initWithDoneBlock(std::move(doneBlock), std::move(cancelBlock));
 }

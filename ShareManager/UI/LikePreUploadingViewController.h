@@ -64,8 +64,7 @@ public:
     const std::string& previewDescription() const { return previewDescription_; }
     const std::string& previewCaption() const { return previewCaption_; }
     // Stores the preview and asks for it to be shown; call before the view loads.
-    void showPreviewViewWithImage(gfx::ImageRef image, std::string name, std::string description,
-                                  std::string caption);
+    void showPreviewViewWithImage(gfx::ImageRef image, std::string name, std::string description, std::string caption);
 
     // The text as the user left it.
     std::string editedMessage() const;
@@ -94,8 +93,7 @@ public:
     // the block (when there is one).
     void closeViewWithCompletionBlock(Block block);
 
-    bool textViewShouldChangeTextInRange(ui::TextView& textView, ui::TextRange range,
-                                         const std::string& text) override;
+    bool textViewShouldChangeTextInRange(ui::TextView& textView, ui::TextRange range, const std::string& text) override;
 
     void viewDidLoad() override;
 

@@ -99,9 +99,7 @@ TEST_F(MessageEditorTest, TitleAndPostButtonByService)
         const char* title;
         gfx::ImageRef postImage;
     } cases[] = {
-        {0, "Post to Facebook", badge},
-        {1, "Tweet it", nullptr},
-        {7, "Share", nullptr},  // the interface's own
+        {0, "Post to Facebook", badge}, {1, "Tweet it", nullptr}, {7, "Share", nullptr},  // the interface's own
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.service);
@@ -187,10 +185,9 @@ TEST_F(MessageEditorTest, PostAndCancelSlideAwayBeforeTheirBlock)
         driver.advance(0.1);
         EXPECT_FLOAT_EQ(panelTop(*editor), -height);
         EXPECT_EQ(editor->view()->backgroundColor(), ui::Color::clear());
-        const std::vector<std::string> expected =
-            !c.withBlocks ? std::vector<std::string>{}
-            : std::string(c.button) == "Post" ? std::vector<std::string>{"done: typed more"}
-                                              : std::vector<std::string>{"cancel: typed more"};
+        const std::vector<std::string> expected = !c.withBlocks ? std::vector<std::string>{}
+            : std::string(c.button) == "Post"                   ? std::vector<std::string>{"done: typed more"}
+                                                                : std::vector<std::string>{"cancel: typed more"};
         EXPECT_EQ(ran, expected);
         root->dismissModalViewControllerAnimated(false);
         settle();

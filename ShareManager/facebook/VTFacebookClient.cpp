@@ -21,6 +21,18 @@ void startCatchingMisuse(Start start, Fail fail)
     }
 }
 
+// A photo or a post that went out comes back as the new object with its
+// "id"; a reply without one (text that was no JSON, cut or garbled) did not
+// say the post went out, so it is not reported as a success.
+std::optional<fnd::Error> postedObjectError(const std::optional<FCGraphValue>& result)
+{
+    const FCGraphObject* posted = result ? result->graphObject() : nullptr;
+    if (posted && posted->stringForKey("id"))
+        return std::nullopt;
+    return fnd::Error::make(std::string(FacebookSDKDomain), FCErrorProtocolMismatch,
+                            "Facebook's reply to the post names no new object");
+}
+
 // The Facebook library, call for call.
 class ApplicationFacebookClient : public VTFacebookClient {
 public:
@@ -70,8 +82,14 @@ public:
         for (const auto& [key, value] : request.parameters.entries())
             call->parameters().set(key, value);
         auto connection = FCRequestConnection::initWithTimeout(timeout);
-        connection->addRequest(call, [handler](FCRequestConnection&, const std::optional<FCGraphValue>&,
-                                               const std::optional<fnd::Error>& error) { handler(error); });
+        connection->addRequest(call,
+                               [handler](FCRequestConnection&, const std::optional<FCGraphValue>& result,
+                                         const std::optional<fnd::Error>& error) {
+                                   if (error)
+                                       handler(error);
+                                   else
+                                       handler(postedObjectError(result));
+                               });
         startCatchingMisuse([&] { connection->start(); }, [&](const fnd::Error& error) { handler(error); });
     }
     bool presentShareDialog(ui::ViewController& presenter, const std::string& text, gfx::ImageRef image,

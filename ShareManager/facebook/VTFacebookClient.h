@@ -25,7 +25,8 @@ class VTFacebookClient {
 public:
     using OpenCallback = std::function<void(bool open)>;
     // The user's name when the reply named one; the error when the call failed.
-    using MeHandler = std::function<void(const std::optional<std::string>& name, const std::optional<fnd::Error>& error)>;
+    using MeHandler =
+        std::function<void(const std::optional<std::string>& name, const std::optional<fnd::Error>& error)>;
     // No error: the call succeeded.
     using RequestHandler = std::function<void(const std::optional<fnd::Error>& error)>;
     using ShareHandler = FCNativeDialogs::Handler;
@@ -38,10 +39,10 @@ public:
     };
     struct Request {
         RequestKind kind = RequestKind::GraphPath;
-        gfx::ImageRef photo;           // UploadPhoto
-        std::string message;           // StatusUpdate
-        std::string graphPath;         // GraphPath
-        std::string httpMethod;        // GraphPath; empty for GET
+        gfx::ImageRef photo;             // UploadPhoto
+        std::string message;             // StatusUpdate
+        std::string graphPath;           // GraphPath
+        std::string httpMethod;          // GraphPath; empty for GET
         FCRequestParameters parameters;  // added to the call's own
     };
 
@@ -57,7 +58,8 @@ public:
     // The active session's token; empty when it has none.
     virtual std::string activeSessionAccessToken() = 0;
     virtual void startForMe(MeHandler handler) = 0;
-    // Runs the call on a new connection that times out after `timeout` seconds.
+    // Runs the call on a new connection that times out after `timeout`
+    // seconds; it succeeded when the reply names the object it made ("id").
     virtual void startRequest(const Request& request, double timeout, RequestHandler handler) = 0;
     // The share sheet over `presenter`; NO when it cannot be shown, the
     // handler having heard the failure already.

@@ -127,23 +127,23 @@ bool VTFacebookShareManager::uploadImageWithNativeDialog(gfx::ImageRef image, co
     std::shared_ptr<ui::ViewController> presenter = VTShareManager::defaultManager()->modalViewControllerPresenter();
     if (!presenter)
         return false;
-    return client_->presentShareDialog(
-        *presenter, description, std::move(image), std::nullopt,
-        [](FCNativeDialogResult result, const std::optional<fnd::Error>&) {
-            if (result == FCNativeDialogResultSucceeded)
-                ShowOKAlert(fnd::localizedString(std::string(kUploadedTitle)),
-                            fnd::localizedString(std::string(kUploadedMessage)));
-            else if (result == FCNativeDialogResultError && systemFacebookAvailable())
-                ShowOKAlert(fnd::localizedString("Error"), fnd::localizedString(std::string(kUploadErrorMessage)));
-        });
+    return client_->presentShareDialog(*presenter, description, std::move(image), std::nullopt,
+                                       [](FCNativeDialogResult result, const std::optional<fnd::Error>&) {
+                                           if (result == FCNativeDialogResultSucceeded)
+                                               ShowOKAlert(fnd::localizedString(std::string(kUploadedTitle)),
+                                                           fnd::localizedString(std::string(kUploadedMessage)));
+                                           else if (result == FCNativeDialogResultError && systemFacebookAvailable())
+                                               ShowOKAlert(fnd::localizedString("Error"),
+                                                           fnd::localizedString(std::string(kUploadErrorMessage)));
+                                       });
 }
 
 void VTFacebookShareManager::likeApp()
 {
     FCRequestParameters parameters;
     parameters.set("link", kVTShareManagerAppStoreURL());
-    postMessageWithUI(defaultMessage(), [] { ui::Application::sharedApplication().openURL(likeURL()); },
-                      std::move(parameters));
+    postMessageWithUI(
+        defaultMessage(), [] { ui::Application::sharedApplication().openURL(likeURL()); }, std::move(parameters));
 }
 
 void VTFacebookShareManager::postMessageWithUI(const std::string& message)
@@ -166,17 +166,17 @@ void VTFacebookShareManager::postMessageWithUI(const std::string& message, Callb
     bool shown = false;
     if (std::shared_ptr<ui::ViewController> presenter =
             VTShareManager::defaultManager()->modalViewControllerPresenter())
-        shown = client_->presentShareDialog(
-            *presenter, message, nullptr, link,
-            [weak = weak_from_this(), callback, facebookAvailable](FCNativeDialogResult result,
-                                                                   const std::optional<fnd::Error>& error) {
-                if (auto self = weak.lock())
-                    self->isDisplayingDialog_ = false;
-                if (error && facebookAvailable)
-                    ShowOKAlert(fnd::localizedString("Error"), fnd::localizedString(std::string(kPostErrorMessage)));
-                else if (result == FCNativeDialogResultSucceeded && callback)
-                    callback();
-            });
+        shown = client_->presentShareDialog(*presenter, message, nullptr, link,
+                                            [weak = weak_from_this(), callback, facebookAvailable](
+                                                FCNativeDialogResult result, const std::optional<fnd::Error>& error) {
+                                                if (auto self = weak.lock())
+                                                    self->isDisplayingDialog_ = false;
+                                                if (error && facebookAvailable)
+                                                    ShowOKAlert(fnd::localizedString("Error"),
+                                                                fnd::localizedString(std::string(kPostErrorMessage)));
+                                                else if (result == FCNativeDialogResultSucceeded && callback)
+                                                    callback();
+                                            });
     else
         isDisplayingDialog_ = false;  // nothing to show a sheet over: as a sheet that failed at once
     if (!shown && !likePreUploadingViewController_)
@@ -266,9 +266,8 @@ void VTFacebookShareManager::postMessage(const std::string& message, Callback ca
 void VTFacebookShareManager::postMessage(const std::string& message, Callback callback,
                                          std::optional<FCRequestParameters> postParameters)
 {
-    publish(message, std::move(callback), std::move(postParameters), [] {
-        ShowOKAlert(fnd::localizedString("Error"), fnd::localizedString(std::string(kPostErrorMessage)));
-    });
+    publish(message, std::move(callback), std::move(postParameters),
+            [] { ShowOKAlert(fnd::localizedString("Error"), fnd::localizedString(std::string(kPostErrorMessage))); });
 }
 
 void VTFacebookShareManager::publish(const std::string& message, Callback callback,

@@ -77,9 +77,9 @@ TEST_F(FacebookShareManagerTest, ConsentIsDueUnlessRefusedForGoodOrTheSystemHasA
 TEST_F(FacebookShareManagerTest, DenyPostsTheNotificationAndRunsNothingOkRunsTheWork)
 {
     int denials = 0;
-    fnd::ObservationToken observation = fnd::NotificationCenter::defaultCenter().observe(
-        std::string(kVTShareManagerDenyFBAuthorizationNotification), nullptr,
-        [&](const fnd::Notification&) { ++denials; });
+    fnd::ObservationToken observation =
+        fnd::NotificationCenter::defaultCenter().observe(std::string(kVTShareManagerDenyFBAuthorizationNotification),
+                                                         nullptr, [&](const fnd::Notification&) { ++denials; });
     manager->resetVorteskaFacebookAlert();
     EXPECT_TRUE(manager->shouldShowVorteskaFacebokAlert());
 
@@ -191,9 +191,10 @@ TEST_F(FacebookShareManagerTest, ImagePostGoesToTheSystemSheetWhenItShows)
         EXPECT_EQ(client->sheets[0].image, image);
         EXPECT_FALSE(client->sheets[0].url);
         EXPECT_FALSE(manager->imageServicePreUploadingViewController());
-        client->sheets[0].handler(c.result, c.result == FCNativeDialogResultError
-                                                ? std::optional<fnd::Error>(fnd::Error::make("test", 1, "failed"))
-                                                : std::nullopt);
+        client->sheets[0].handler(c.result,
+                                  c.result == FCNativeDialogResultError
+                                      ? std::optional<fnd::Error>(fnd::Error::make("test", 1, "failed"))
+                                      : std::nullopt);
         EXPECT_EQ(topAlert(), c.alert);
         ui::AlertView::dismissAllWithoutCallbacks();
     }
@@ -373,7 +374,8 @@ TEST_F(FacebookShareManagerTest, FeedPostKeepsAGivenMessageAndIsAStatusUpdateWit
     FCRequestParameters withMessage;
     withMessage.set("message", std::string("kept"));
     int posted = 0;
-    facebook()->postMessage("typed", [&] { ++posted; }, withMessage);
+    facebook()->postMessage(
+        "typed", [&] { ++posted; }, withMessage);
     facebook()->postMessage("plain", [&] { ++posted; });
     EXPECT_EQ(client->calls,
               (Strings{"write publish_stream", "request me/feed", "write publish_stream", "request me/feed (status)"}));
@@ -391,7 +393,8 @@ TEST_F(FacebookShareManagerTest, MessagePostUsesTheSystemSheetWhenItShows)
     int posted = 0;
     FCRequestParameters parameters;
     parameters.set("link", std::string(facebook_share_test::kStoreURL));
-    facebook()->postMessageWithUI("hello", [&] { ++posted; }, parameters);
+    facebook()->postMessageWithUI(
+        "hello", [&] { ++posted; }, parameters);
     ASSERT_EQ(client->sheets.size(), 1u);
     EXPECT_EQ(client->sheets[0].text, "hello");
     EXPECT_EQ(client->sheets[0].url, "https://store.example/lumetra");

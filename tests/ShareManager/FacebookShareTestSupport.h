@@ -222,3 +222,67 @@ protected:
 };
 
 }  // namespace facebook_share_test
+
+#include "../facebook/FCSessionTestSupport.h"
+
+#include "facebook/VTFacebookSession.h"
+
+#include "support/loopback/FacebookFakeService.h"
+
+#include "foundation/RunLoop.h"
+
+#include <chrono>
+
+namespace facebook_share_test {
+
+// The application's own Facebook client against the fake service over TLS,
+// signed in: the token cache holds a token the service takes (its default
+// user, "Test User").
+class FacebookServiceTest : public FacebookShareTest {
+protected:
+    void useFacebookManager() override
+    {
+        session_test::resetClientState();
+        VTFacebookSession::resetForTesting();
+        service = testing_support::FacebookFakeService::start(settingsText());
+        ASSERT_TRUE(service);
+        signIn();
+        manager->setFacebookShareManagerForTesting(std::make_shared<VTFacebookShareManager>());
+    }
+    void TearDown() override
+    {
+        FacebookShareTest::TearDown();
+        VTFacebookSession::resetForTesting();
+        session_test::resetClientState();
+        service.reset();
+        testing_support::useSettings("");
+    }
+
+    static void signIn()
+    {
+        ASSERT_TRUE(FCSessionTokenCachingStrategy().cacheTokenInformation(
+            session_test::cachedToken(VTFacebookSession::defaultPermissions())));
+    }
+
+    // Turns the loop (and lets the screens' animations end) until the
+    // condition holds or 30 s of real time have passed.
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            fnd::RunLoop::main().runFor(0.01);
+            settle();
+        }
+        return true;
+    }
+    bool waitForAlert(const std::string& title)
+    {
+        return waitFor([&] { return driver.visibleAlert() && driver.visibleAlert()->title() == title; });
+    }
+
+    std::unique_ptr<testing_support::FacebookFakeService> service;
+};
+
+}  // namespace facebook_share_test

@@ -67,6 +67,7 @@ TEST_F(PresetFacebookPostTest, ThePostCarriesTheCodeAndEveryParameter)
     EXPECT_EQ(driver.visibleAlert()->title(), "Info");
     ASSERT_TRUE(driver.pressAlertButton("Ok"));
     ASSERT_TRUE(waitFor([&] { return facebook()->likePreUploadingViewController() != nullptr; })) << service->log();
+    settle();  // the editor has slid in
     auto editor = facebook()->likePreUploadingViewController();
     const std::string message = "Sharing my Lumetra effect mix, check it on your iPhone pics: " + code;
     EXPECT_EQ(editor->titleLabel()->text(), "Post to Facebook");

@@ -65,14 +65,15 @@ protected:
         manager->uploadImageToFacebook(std::move(photo), [](VTShareManager&, bool) {});
         EXPECT_TRUE(waitFor([&] { return manager->imageServicePreUploadingViewController() != nullptr; }))
             << service->log();
+        settle();  // the form has faded in
         return manager->imageServicePreUploadingViewController();
     }
     // The message editor of a like, once it has slid in.
     std::shared_ptr<LikePreUploadingViewController> likeEditor()
     {
         manager->likeAppOnFacebook();
-        EXPECT_TRUE(waitFor([&] { return facebook()->likePreUploadingViewController() != nullptr; }))
-            << service->log();
+        EXPECT_TRUE(waitFor([&] { return facebook()->likePreUploadingViewController() != nullptr; })) << service->log();
+        settle();  // the editor has slid in
         return facebook()->likePreUploadingViewController();
     }
     std::string alertMessage() const { return driver.visibleAlert() ? driver.visibleAlert()->message() : "none"; }
@@ -169,6 +170,7 @@ TEST_F(FacebookPostTest, BadFeedRepliesBringTheEditorBackWithTheText)
     ui::AlertView::dismissAllWithoutCallbacks();
     service->script(FacebookFakeService::kGraphName, "/me/feed", {});
     ASSERT_TRUE(waitFor([&] { return root->modalViewController() == facebook()->likePreUploadingViewController(); }));
+    settle();  // the editor has slid in again
     auto again = facebook()->likePreUploadingViewController();
     ASSERT_TRUE(again);
     ASSERT_TRUE(driver.tap(again->postButton()));

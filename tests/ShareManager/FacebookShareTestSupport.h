@@ -227,11 +227,8 @@ protected:
 
 #include "facebook/VTFacebookSession.h"
 
+#include "support/RealTimeWait.h"
 #include "support/loopback/FacebookFakeService.h"
-
-#include "foundation/RunLoop.h"
-
-#include <chrono>
 
 namespace facebook_share_test {
 
@@ -264,18 +261,9 @@ protected:
             session_test::cachedToken(VTFacebookSession::defaultPermissions())));
     }
 
-    // Turns the loop (and lets the screens' animations end) until the
-    // condition holds or 30 s of real time have passed.
     bool waitFor(const std::function<bool()>& condition)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            fnd::RunLoop::main().runFor(0.01);
-            settle();
-        }
-        return true;
+        return testing_support::waitInRealTime(driver, condition, 30);
     }
     bool waitForAlert(const std::string& title)
     {

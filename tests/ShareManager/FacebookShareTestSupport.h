@@ -4,12 +4,17 @@
 // the test scripts and whose calls it records, and a screen test over the
 // share manager with that client, online, with the product's addresses set.
 
+#include "../facebook/VTFacebookSessionTestSupport.h"
 #include "ShareScreenTest.h"
 #include "ShareTestNetwork.h"
 
 #include "ShareManager/facebook/VTFacebookShareManager.h"
 
+#include "facebook/VTFacebookSession.h"
+
+#include "support/RealTimeWait.h"
 #include "support/TestSettings.h"
+#include "support/loopback/FacebookFakeService.h"
 
 #include "services/ClassLookup.h"
 #include "services/ComposeViewController.h"
@@ -142,32 +147,9 @@ inline std::optional<std::string> textParameter(const VTFacebookClient::Request&
     return std::get<std::string>(*value);
 }
 
-// The system's compose class for the test's lifetime, with or without a
-// Facebook account; its sheets are kept.
-class SystemComposeClass {
-public:
-    explicit SystemComposeClass(bool facebookAvailable)
-    {
-        svc::setClassExistsOverrideForTesting([](std::string_view name) { return name == "SLComposeViewController"; });
-        svc::ComposeViewController::setServiceForTesting(
-            {[facebookAvailable](svc::ComposeServiceType type) {
-                 return facebookAvailable && type == svc::ComposeServiceType::Facebook;
-             },
-             [this](svc::ComposeServiceType type) {
-                 sheets.push_back(std::make_shared<svc::ComposeViewController>(type));
-                 return sheets.back();
-             }});
-    }
-    ~SystemComposeClass()
-    {
-        svc::ComposeViewController::setServiceForTesting({});
-        svc::setClassExistsOverrideForTesting({});
-    }
-    SystemComposeClass(const SystemComposeClass&) = delete;
-    SystemComposeClass& operator=(const SystemComposeClass&) = delete;
-
-    std::vector<std::shared_ptr<svc::ComposeViewController>> sheets;
-};
+// The system's compose class (with or without a Facebook account) for the
+// test's lifetime, its sheets kept.
+using SystemComposeClass = wrapper_test::InstalledComposeService;
 
 // The share manager over the driver's window, online, the consent already
 // given, nobody's name stored, the addresses configured, https links
@@ -220,17 +202,6 @@ protected:
     std::shared_ptr<ScriptedFacebookClient> client = std::make_shared<ScriptedFacebookClient>();
     std::vector<std::string> openedURLs;
 };
-
-}  // namespace facebook_share_test
-
-#include "../facebook/FCSessionTestSupport.h"
-
-#include "facebook/VTFacebookSession.h"
-
-#include "support/RealTimeWait.h"
-#include "support/loopback/FacebookFakeService.h"
-
-namespace facebook_share_test {
 
 // The application's own Facebook client against the fake service over TLS,
 // signed in: the token cache holds a token the service takes (its default

@@ -4,6 +4,8 @@
 
 #include "ShareManager/VTShareManager.h"
 
+#include "ShareManager/facebook/VTFacebookShareManager.h"
+
 #include "uikit/Application.h"
 #include "uikit/ApplicationDelegate.h"
 #include "uikit/Screen.h"
@@ -66,17 +68,23 @@ void VTShareManager::imageServicePreUploadingLogOutForService(ImageServiceType t
 {
     if (!dropPreUploadingForm(form))
         return;
-    // The services' sign-ins are not in this version: nobody is signed in,
+    if (type == ImageServiceType::Facebook) {
+        facebookShareManager()->logoutFromFacebook();
+        return;
+    }
+    // The other services' sign-ins are not in this version: nobody is signed in,
     // so there is no one to sign out.
     fnd::log("log out of service " + std::to_string(int(type)) + ": no account is signed in");
 }
 
-std::string VTShareManager::imageServicePreUploadingUserNameForService(ImageServiceType /*type*/,
+std::string VTShareManager::imageServicePreUploadingUserNameForService(ImageServiceType type,
                                                                        ImageServicePreUploadingViewController& form)
 {
     if (imageServicePreUploadingViewController_.get() != &form)
         return {};
-    // No service signs anybody in in this version.
+    if (type == ImageServiceType::Facebook)
+        return facebookShareManager()->userName();
+    // The other services sign nobody in in this version.
     return {};
 }
 

@@ -54,5 +54,6 @@ void addPostcardCardFormImages(Catalogue& catalogue);
 void addPostcardControlImages(Catalogue& catalogue);
 void addImageEditorImages(Catalogue& catalogue);
 void addFacebookDialogImages(Catalogue& catalogue);
+void addFacebookShareImages(Catalogue& catalogue);
 
 }  // namespace interface_art

@@ -46,9 +46,9 @@ protected:
         testing_support::useSettings(service->settings() + "app_store_host = store.test\n");
         const std::string bundle = testing_support::makeTempFolder("bundle");
         ASSERT_TRUE(fnd::PropertyList::writePropertyList(
-                        fnd::Value::dictionary(
-                            {{"CFBundleURLTypes", fnd::Value::array({fnd::Value::dictionary(
-                                                      {{"CFBundleURLSchemes", fnd::Value::array({kOwnScheme})}})})}}),
+                        fnd::Value::dictionary({{"CFBundleURLTypes",
+                                                 fnd::Value::array({fnd::Value::dictionary(
+                                                     {{"CFBundleURLSchemes", fnd::Value::array({kOwnScheme})}})})}}),
                         fnd::Paths::appendingPathComponent(bundle, "Info.plist"))
                         .ok());
         resources.emplace("KESTROVA_RESOURCES", bundle);
@@ -186,32 +186,149 @@ TEST_F(PMNotificationListTest, Taps)
         bool closed;
     };
     const std::vector<Case> cases = {
-        {"action 8 on type 2", fnd::Value::dictionary({{"type", 2}, {"action", 8}, {"url", "http://x.test/"}}),
-         nullptr, true, "", {1}, true, true, 8, {}, false},
-        {"missing application", fnd::Value::dictionary({{"type", 2}, {"url", "gone-app://open"}}), nullptr, false,
-         "Ouch! This link can't be opened. Sorry.", {1, 15}, true, false, 2, {}, false},
-        {"type 3 web address", fnd::Value::dictionary({{"type", 3}, {"url", "http://x.test/a"}}), nullptr, false,
-         "Continue to Mobile Safari?", {1}, true, true, 3, {}, false},
-        {"type 2 web address", fnd::Value::dictionary({{"type", 2}, {"url", "http://x.test/a"}}), "inapp", false, "",
-         {1}, true, true, 2, {}, false},
-        {"review page", fnd::Value::dictionary({{"type", 3}, {"url", review}}), nullptr, false,
-         "We're going to redirect you to the App Store to review this app.", {1}, true, true, 3, {}, false},
-        {"other store link", fnd::Value::dictionary({{"type", 3}, {"url", "itms-apps://store.test/app/id1"}}), nullptr,
-         false, "Continue to App Store?", {1}, true, true, 3, {}, false},
-        {"own scheme", fnd::Value::dictionary({{"type", 3}, {"url", std::string(kOwnScheme) + "://x"}}), "safari",
-         false, "", {1}, true, true, 3, {}, false},
-        {"another installed application", fnd::Value::dictionary({{"type", 3}, {"url", std::string(kOtherScheme) + "://x"}}),
-         nullptr, false, "We're going to open the related app. Continue?", {1}, true, true, 3, {}, false},
-        {"type 1 store prompt", fnd::Value::dictionary({{"type", 1}, {"url", "http://x.test/ref"}}), nullptr, false,
-         "Continue to App Store?", {1}, true, true, 1, {}, false},
-        {"unregistered action", fnd::Value::dictionary({{"type", 11}, {"trigger", "none"}}), nullptr, false, "", {1},
-         true, true, 11, {}, false},
-        {"registered action with vars", fnd::Value::dictionary({{"type", 11}, {"trigger", "go"}, {"vars", "x"}}),
-         nullptr, false, "", {1}, true, true, 11, {"x"}, true},
-        {"registered action without vars", fnd::Value::dictionary({{"type", 11}, {"trigger", "go"}}), nullptr, false,
-         "", {1}, true, true, 11, {"none"}, true},
-        {"test record", fnd::Value::dictionary({{"type", 2}, {"url", "http://x.test/a"}, {"test", 1}}), "inapp",
-         false, "", {}, false, true, 2, {}, false},
+        {"action 8 on type 2",
+         fnd::Value::dictionary({{"type", 2}, {"action", 8}, {"url", "http://x.test/"}}),
+         nullptr,
+         true,
+         "",
+         {1},
+         true,
+         true,
+         8,
+         {},
+         false},
+        {"missing application",
+         fnd::Value::dictionary({{"type", 2}, {"url", "gone-app://open"}}),
+         nullptr,
+         false,
+         "Ouch! This link can't be opened. Sorry.",
+         {1, 15},
+         true,
+         false,
+         2,
+         {},
+         false},
+        {"type 3 web address",
+         fnd::Value::dictionary({{"type", 3}, {"url", "http://x.test/a"}}),
+         nullptr,
+         false,
+         "Continue to Mobile Safari?",
+         {1},
+         true,
+         true,
+         3,
+         {},
+         false},
+        {"type 2 web address",
+         fnd::Value::dictionary({{"type", 2}, {"url", "http://x.test/a"}}),
+         "inapp",
+         false,
+         "",
+         {1},
+         true,
+         true,
+         2,
+         {},
+         false},
+        {"review page",
+         fnd::Value::dictionary({{"type", 3}, {"url", review}}),
+         nullptr,
+         false,
+         "We're going to redirect you to the App Store to review this app.",
+         {1},
+         true,
+         true,
+         3,
+         {},
+         false},
+        {"other store link",
+         fnd::Value::dictionary({{"type", 3}, {"url", "itms-apps://store.test/app/id1"}}),
+         nullptr,
+         false,
+         "Continue to App Store?",
+         {1},
+         true,
+         true,
+         3,
+         {},
+         false},
+        {"own scheme",
+         fnd::Value::dictionary({{"type", 3}, {"url", std::string(kOwnScheme) + "://x"}}),
+         "safari",
+         false,
+         "",
+         {1},
+         true,
+         true,
+         3,
+         {},
+         false},
+        {"another installed application",
+         fnd::Value::dictionary({{"type", 3}, {"url", std::string(kOtherScheme) + "://x"}}),
+         nullptr,
+         false,
+         "We're going to open the related app. Continue?",
+         {1},
+         true,
+         true,
+         3,
+         {},
+         false},
+        {"type 1 store prompt",
+         fnd::Value::dictionary({{"type", 1}, {"url", "http://x.test/ref"}}),
+         nullptr,
+         false,
+         "Continue to App Store?",
+         {1},
+         true,
+         true,
+         1,
+         {},
+         false},
+        {"unregistered action",
+         fnd::Value::dictionary({{"type", 11}, {"trigger", "none"}}),
+         nullptr,
+         false,
+         "",
+         {1},
+         true,
+         true,
+         11,
+         {},
+         false},
+        {"registered action with vars",
+         fnd::Value::dictionary({{"type", 11}, {"trigger", "go"}, {"vars", "x"}}),
+         nullptr,
+         false,
+         "",
+         {1},
+         true,
+         true,
+         11,
+         {"x"},
+         true},
+        {"registered action without vars",
+         fnd::Value::dictionary({{"type", 11}, {"trigger", "go"}}),
+         nullptr,
+         false,
+         "",
+         {1},
+         true,
+         true,
+         11,
+         {"none"},
+         true},
+        {"test record",
+         fnd::Value::dictionary({{"type", 2}, {"url", "http://x.test/a"}, {"test", 1}}),
+         "inapp",
+         false,
+         "",
+         {},
+         false,
+         true,
+         2,
+         {},
+         false},
         {"type 0", fnd::Value::dictionary({{"type", 0}}), nullptr, false, "", {1}, true, true, 0, {}, false},
     };
     // A plain row tapped after a case expecting no event: its event
@@ -291,7 +408,9 @@ TEST_F(PMNotificationListTest, ARowPastTheEndIsHarmless)
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(std::dynamic_pointer_cast<PMSDKNotificationCell>(cell), nullptr) << "an empty cell";
     tapRow(1);
-    EXPECT_TRUE(posted.empty());
+    // (The client's own refreshes may post counter updates meanwhile.)
+    EXPECT_FALSE(wasPosted(Store::kOpenURLNotification));
+    EXPECT_FALSE(wasPosted(Store::kOpenFeedbackFormNotification));
     EXPECT_EQ(driver.visibleAlert(), nullptr);
     drainGlobalQueue();
     EXPECT_TRUE(eventsFor(7).empty());
@@ -305,8 +424,8 @@ TEST_F(PMNotificationListTest, TheTableAsksTheStore)
     EXPECT_EQ(store()->tableViewHeightForRowAtIndexPath(*table, {}), PMSDKConfig::floatFromKey("kPMCellHeight"));
     EXPECT_FALSE(store()->tableViewCanEditRowAtIndexPath(*table, {}));
     // A tapped row's cell shows it read at once.
-    const auto cell = std::dynamic_pointer_cast<PMSDKNotificationCell>(
-        table->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
+    const auto cell =
+        std::dynamic_pointer_cast<PMSDKNotificationCell>(table->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->notificationID(), 2);
     EXPECT_FALSE(cell->isRead());
@@ -327,8 +446,8 @@ TEST_F(PMNotificationListTest, Decoration)
         std::string typeLabel, bottomImage;
     };
     const std::vector<Case> cases = {
-        {"sponsored label", fnd::Value::dictionary({{"type", 2}, {"sponsoredLabel", "Ad"}}), 1, true, false, false,
-         "", ""},
+        {"sponsored label", fnd::Value::dictionary({{"type", 2}, {"sponsoredLabel", "Ad"}}), 1, true, false, false, "",
+         ""},
         {"type 2", fnd::Value::dictionary({{"type", 2}}), 1, false, true, true, "More", arrow},
         {"type 3", fnd::Value::dictionary({{"type", 3}}), 1, false, true, true, "More", arrow},
         {"type 5", fnd::Value::dictionary({{"type", 5}}), 1, false, true, true, "More", arrow},
@@ -417,7 +536,8 @@ TEST_F(PMNotificationListTest, TapsAgainstABackgroundLoadLoseNoMark)
         loading = false;
     });
     std::set<int> tapped;
-    while (loading || store()->isRefreshing()) {
+    // A few turns after the loads too, so that some taps surely find their row.
+    for (int turn = 0; loading || store()->isRefreshing() || turn < 10; ++turn) {
         const int rows = store()->tableViewNumberOfRowsInSection(*table, 0);
         for (int row = 0; row <= rows; ++row) {
             ASSERT_NE(store()->tableViewCellForRowAtIndexPath(*table, ui::IndexPath::forRow(row, 0)), nullptr);

@@ -118,8 +118,9 @@ TEST_F(LayerKeyedAnimationTest, TheLastAddedShowsAndTheDelegateHearsEachEnd)
     // Replaced under its key before its end: cut.
     view->layer().addAnimation(turn(-1.0, 0, ui::AnimationFillMode::Forwards), "flip");
     driver.advance(0.6);
-    EXPECT_EQ(listener->heard, (std::vector<std::string>{"start flipBack", "stop flipBack finished", "start flip",
-                                                         "stop flip cut", "start flip", "stop flip finished"}));
+    EXPECT_EQ(listener->heard,
+              (std::vector<std::string>{"start flipBack", "stop flipBack finished", "start flip", "stop flip cut",
+                                        "start flip", "stop flip finished"}));
 }
 
 TEST_F(LayerKeyedAnimationTest, AnotherKeyPathIsIgnoredAndLogged)

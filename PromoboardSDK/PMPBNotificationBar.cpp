@@ -45,13 +45,13 @@ std::shared_ptr<PMPBNotificationBar> PMPBNotificationBar::initWithFrame(const ui
 }
 
 std::shared_ptr<PMPBNotificationBar> PMPBNotificationBar::initWithFrameContainingBottomToolbar(const ui::Rect& frame,
-                                                                                              int displaySetting)
+                                                                                               int displaySetting)
 {
     return made(ui::Rect(frame.origin.x, frame.origin.y, frame.width(), frame.height() - kBarHeight), displaySetting);
 }
 
-std::shared_ptr<PMPBNotificationBar> PMPBNotificationBar::initWithTabBarController(
-    const ui::TabBarController& controller, int displaySetting)
+std::shared_ptr<PMPBNotificationBar>
+PMPBNotificationBar::initWithTabBarController(const ui::TabBarController& controller, int displaySetting)
 {
     const ui::Rect tabBar = controller.tabBar()->frame();
     return made(ui::Rect(0, 0, tabBar.width(), ui::Screen::mainScreen().bounds().height() - tabBar.height()),
@@ -61,8 +61,7 @@ std::shared_ptr<PMPBNotificationBar> PMPBNotificationBar::initWithTabBarControll
 PMPBNotificationBar::PMPBNotificationBar(const ui::Rect& frame, int displaySetting)
     : ui::View(ui::Rect(0, frame.height() - kBarHeight, frame.width(), kBarHeight)),
       lightColor_(ui::Color::rgba(0.2549f, 0.5216f, 0.9569f, 1)),
-      darkColor_(ui::Color::rgba(0.098f, 0.3098f, 0.8627f, 1)),
-      textColor_(ui::Color::white()),
+      darkColor_(ui::Color::rgba(0.098f, 0.3098f, 0.8627f, 1)), textColor_(ui::Color::white()),
       displaySetting_(displaySetting)
 {
     const ui::Float width = frame.width();
@@ -263,8 +262,8 @@ void PMPBNotificationBar::saveLocalizedStringsWithDictionary(const fnd::Value::D
     const fnd::Value given(strings);
     const std::string path = stringsFilePath();
     const auto stored = fnd::PropertyList::propertyListWithContentsOfFile(path);
-    const bool same = stored.ok() && stored.value()[kNewKey] == given[kNewKey] &&
-        stored.value()[kNoneKey] == given[kNoneKey];
+    const bool same =
+        stored.ok() && stored.value()[kNewKey] == given[kNewKey] && stored.value()[kNoneKey] == given[kNoneKey];
     if (!same) {
         if (const auto written = fnd::PropertyList::writePropertyList(given, path); !written.ok())
             fnd::log("the notification bar's texts were not cached in " + path + ": " +
@@ -340,7 +339,10 @@ void PMPBNotificationBar::drawRect(const ui::Rect& rect)
     });
 }
 
-void PMPBNotificationBar::touchesBegan(const ui::TouchSet&, const ui::Event&) { PMPromoBoardSDK::presentNotifications(); }
+void PMPBNotificationBar::touchesBegan(const ui::TouchSet&, const ui::Event&)
+{
+    PMPromoBoardSDK::presentNotifications();
+}
 
 // ---- colours
 

@@ -86,8 +86,10 @@ TEST_F(PMPBNotificationBarTest, EachInitialiserPlacesTheBarAtTheBottomOfItsArea)
         {"frame", Bar::initWithFrame(ui::Rect(50, 60, 320, 480)), {0, 436, 320, 44}, 2},
         {"frame, option", Bar::initWithFrame(kHost, 0), {0, 436, 320, 44}, 0},
         {"above a toolbar", Bar::initWithFrameContainingBottomToolbar(kHost), {0, 392, 320, 44}, 2},
-        {"above a tab bar", Bar::initWithTabBarController(*tabs, 1),
-         {0, 768 - tabHeight - 44, tabs->tabBar()->frame().width(), 44}, 1},
+        {"above a tab bar",
+         Bar::initWithTabBarController(*tabs, 1),
+         {0, 768 - tabHeight - 44, tabs->tabBar()->frame().width(), 44},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,8 +267,8 @@ TEST_F(PMPBNotificationBarTest, ATouchOpensThePanel)
     driver.tap(ui::Point{100, 458});
     driver.runUntilIdle();
     ASSERT_NE(driver.visibleAlert(), nullptr);
-    EXPECT_EQ(driver.visibleAlert()->message(), PMTranslator::sharedInstance().localizedStringForKey(
-                                                    "PLEASE_CONNECT_TO_INTERNET"));
+    EXPECT_EQ(driver.visibleAlert()->message(),
+              PMTranslator::sharedInstance().localizedStringForKey("PLEASE_CONNECT_TO_INTERNET"));
 }
 
 }  // namespace

@@ -281,8 +281,25 @@ void Animator::recordTransition(View& view, int kind)
     t.group = shared;
     tr = std::move(t);
     ++shared->liveTracks;
-    shared->members.emplace_back(view.weak_from_this(), -1);
+    shared->members.emplace_back(view.weak_from_this(), AnimationGroup::kTransitionMember);
     view.invalidateSubtree();
+}
+
+std::shared_ptr<AnimationGroup> Animator::startKeyed(View& view, double duration, ViewAnimationCurve curve,
+                                                     View::Completion completion)
+{
+    auto group = std::make_shared<AnimationGroup>();
+    group->duration = duration;
+    group->curve = curve;
+    group->completion = std::move(completion);
+    group->committed = true;
+    group->start = now();
+    group->liveTracks = 1;
+    group->members.emplace_back(view.weak_from_this(), AnimationGroup::kKeyedMember);
+    running_.push_back(group);
+    markNeedsRender();
+    scheduleEnd(group);
+    return group;
 }
 
 void Animator::interrupt(const std::shared_ptr<AnimationGroup>& group)
@@ -313,7 +330,9 @@ void Animator::finish(const std::shared_ptr<AnimationGroup>& group, bool finishe
             continue;
         auto* view = static_cast<View*>(responder.get());
         Layer& layer = view->layer();
-        if (index < 0) {
+        if (index == AnimationGroup::kKeyedMember) {
+            layer.keyedAnimationEnded(*group);
+        } else if (index == AnimationGroup::kTransitionMember) {
             if (layer.transition_ && layer.transition_->group == group) {
                 layer.transition_.reset();
                 view->invalidateSubtree();

@@ -14,6 +14,9 @@ namespace ui {
 // One committed (or being built) animation: the platform's begin/commit
 // block or one block animation. Its tracks live in the layers it moves.
 struct AnimationGroup {
+    static constexpr int kTransitionMember = -1;
+    static constexpr int kKeyedMember = -2;
+
     std::string name;
     void* context = nullptr;
     std::weak_ptr<Responder> delegate;
@@ -33,7 +36,7 @@ struct AnimationGroup {
     int liveTracks = 0;
     fnd::RunLoop::CallId endCall = 0;
     fnd::RunLoop::CallId startCall = 0;
-    // The layers it moves: (view, property index or -1 for a transition).
+    // The layers it moves: (view, property index, kTransitionMember or kKeyedMember).
     std::vector<std::pair<std::weak_ptr<Responder>, int>> members;
 
     // Eased progress 0..1 at clock time `now`.
@@ -59,6 +62,10 @@ public:
     void record(Layer& layer, AnimatedProperty property, const AnimatedValue& oldValue, const AnimatedValue& newValue);
     // Starts a transition on a view within the animation being built.
     void recordTransition(View& view, int kind);
+    // Times a keyed animation of the view's layer on its own: committed now,
+    // its end reported to the layer, then to `completion`.
+    std::shared_ptr<AnimationGroup> startKeyed(View& view, double duration, ViewAnimationCurve curve,
+                                               View::Completion completion);
     // A track of `group` was replaced or removed.
     void interrupt(const std::shared_ptr<AnimationGroup>& group);
 

@@ -4,6 +4,8 @@
 #include "uikit/Compositor.h"
 #include "uikit/View.h"
 
+#include "foundation/Log.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -241,6 +243,10 @@ Layer::Presentation Layer::presentation(double now) const
     p.transform = std::get<AffineTransform>(presentationValue(AnimatedProperty::Transform, now, transform_));
     p.opacity = std::get<float>(presentationValue(AnimatedProperty::Opacity, now, opacity_));
     p.backgroundColor = std::get<Color>(presentationValue(AnimatedProperty::BackgroundColor, now, backgroundColor_));
+    // A turn about the horizontal axis, seen without perspective, shortens
+    // the layer's height about its anchor point.
+    if (const double turn = presentationRotationX(now); turn != 0)
+        p.transform = AffineTransform::makeScale(1, Float(std::cos(turn))).concat(p.transform);
     return p;
 }
 
@@ -250,6 +256,9 @@ bool Layer::hasAnimations() const
 {
     for (auto& t : tracks_)
         if (t && t->group && !t->group->ended)
+            return true;
+    for (const auto& k : keyed_)
+        if (!k.group->ended)
             return true;
     return transition_ && transition_->group && !transition_->group->ended;
 }
@@ -275,6 +284,81 @@ void Layer::removeAllAnimations()
         if (owner_)
             owner_->invalidateSubtree();
     }
+    for (auto keyed = std::move(keyed_); auto& k : keyed)
+        Animator::instance().interrupt(k.group);
+    keyed_.clear();
+    markNeedsRender();
+}
+
+// ---- keyed animations: timed by the Animator like the view animations,
+// shown through the presentation.
+void Layer::addAnimation(BasicAnimation animation, const std::string& key)
+{
+    if (animation.keyPath != BasicAnimation::kRotationXKeyPath) {
+        fnd::log("animation of \"" + animation.keyPath + "\" ignored: only " +
+                 std::string(BasicAnimation::kRotationXKeyPath) + " is animated by key");
+        return;
+    }
+    if (!owner_)
+        return;
+    Animator& animator = Animator::instance();
+    KeyedAnimation entry;
+    entry.key = key;
+    entry.from = animation.fromValue.value_or(presentationRotationX(animator.now()));
+    removeAnimationForKey(key);
+    const auto delegate = animation.delegate;
+    entry.group = animator.startKeyed(*owner_, std::max(0.0, animation.duration), animation.timingFunction,
+                                      [delegate, key](bool finished) {
+                                          if (auto d = delegate.lock())
+                                              d->animationDidStop(key, finished);
+                                      });
+    entry.animation = std::move(animation);
+    keyed_.push_back(std::move(entry));
+    if (delegate.lock())
+        animator.loop().performAfterDelay(0, [delegate, key] {
+            if (auto d = delegate.lock())
+                d->animationDidStart(key);
+        });
+    markNeedsRender();
+}
+
+void Layer::removeAnimationForKey(const std::string& key)
+{
+    const auto found = std::find_if(keyed_.begin(), keyed_.end(), [&](const auto& k) { return k.key == key; });
+    if (found == keyed_.end())
+        return;
+    const auto group = found->group;
+    keyed_.erase(found);
+    Animator::instance().interrupt(group);
+    markNeedsRender();
+}
+
+const BasicAnimation* Layer::animationForKey(const std::string& key) const
+{
+    const auto found = std::find_if(keyed_.begin(), keyed_.end(), [&](const auto& k) { return k.key == key; });
+    return found == keyed_.end() ? nullptr : &found->animation;
+}
+
+double Layer::presentationRotationX(double now) const
+{
+    const auto shown = std::find_if(keyed_.rbegin(), keyed_.rend(), [](const auto& k) {
+        return k.animation.keyPath == BasicAnimation::kRotationXKeyPath;
+    });
+    if (shown == keyed_.rend())
+        return 0;
+    const double to = shown->animation.toValue.value_or(0);
+    return shown->from + (to - shown->from) * shown->group->progress(now);
+}
+
+void Layer::keyedAnimationEnded(const AnimationGroup& group)
+{
+    const auto found =
+        std::find_if(keyed_.begin(), keyed_.end(), [&](const auto& k) { return k.group.get() == &group; });
+    if (found == keyed_.end())
+        return;
+    const AnimationFillMode fill = found->animation.fillMode;
+    if (fill != AnimationFillMode::Forwards && fill != AnimationFillMode::Both)
+        keyed_.erase(found);
     markNeedsRender();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uikit/LayerAnimation.h"
 #include "uikit/Types.h"
 
 #include "graphics/BitmapContext.h"
@@ -9,7 +10,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace ui {
 
@@ -119,6 +122,16 @@ public:
     // Drops every running animation; their groups report finished NO.
     void removeAllAnimations();
 
+    // ---- keyed animations. One per key: adding under a
+    // key in use replaces the animation there; of several of one key path
+    // the last added is shown. An unknown key path is logged and ignored.
+    void addAnimation(BasicAnimation animation, const std::string& key);
+    void removeAnimationForKey(const std::string& key);
+    // The animation under the key, running or holding its end value; null for none.
+    const BasicAnimation* animationForKey(const std::string& key) const;
+    // The turn about the horizontal axis on screen at `now` (radians).
+    double presentationRotationX(double now) const;
+
 private:
     friend class Animator;
     friend class Compositor;
@@ -136,6 +149,15 @@ private:
     void changedAppearance();
     void changedGeometry();
     AnimatedValue presentationValue(AnimatedProperty property, double now, const AnimatedValue& model) const;
+    // The keyed animation of `group` reached its end (the Animator's call).
+    void keyedAnimationEnded(const AnimationGroup& group);
+
+    struct KeyedAnimation {
+        std::string key;
+        BasicAnimation animation;
+        double from = 0;
+        std::shared_ptr<AnimationGroup> group;  // ended: holding the end value
+    };
 
     View* owner_;  // the layer is a member of its view and dies with it
     Rect bounds_;
@@ -164,6 +186,7 @@ private:
         std::shared_ptr<AnimationGroup> group;
     };
     std::optional<Transition> transition_;
+    std::vector<KeyedAnimation> keyed_;  // in the order added
 };
 
 }  // namespace ui

@@ -216,9 +216,13 @@ void Panel::build()
     mainView_->addSubview(webview_);
 
     if (config().style() == PMSDKConfig::kStyleDefault) {
-        const ui::Rect close = tableHeaderView_->closeButton()->frame();
+        // Around the close button where it is on the panel, and following it
+        // as the panel is sized to the screen.
+        const auto& closeButton = *tableHeaderView_->closeButton();
+        const ui::Rect close = closeButton.convertRectToView(closeButton.bounds(), this);
         fakeBiggerCloseButton_ = std::make_shared<ui::View>(
             ui::Rect(close.origin.x - 20, close.origin.y + 5, close.width() + 45, close.height() + 25));
+        fakeBiggerCloseButton_->setAutoresizingMask(ui::FlexibleLeftMargin);
         fakeBiggerCloseButton_->setBackgroundColor(ui::Color::clear());
         fakeBiggerCloseButton_->setOpaque(false);
         fakeBiggerCloseButton_->setTag(kCloseTargetTag);
@@ -280,6 +284,8 @@ void Panel::canWeShowTable()
     loadingSpinner_->stopAnimating();
     table_->setHidden(false);
     tableFooterView_->clearButton()->setHidden(false);
+    // The checks heard while waiting left the button alone: set it now.
+    checkIfWeNeedToDisableMarkAllAsRead();
 }
 
 bool Panel::layIntoWindow(const ui::Color& background)
@@ -374,10 +380,18 @@ void Panel::fadeNotificationWindowToAlpha(double alpha, EndSelector endSelector)
     ui::View::commitAnimations();
 }
 
+void Panel::recordCloseAndUpload()
+{
+    // In this order on one queue: the upload then carries the close.
+    fnd::DispatchQueue::global()->async([] {
+        PMPBEventTracker::sharedInstance()->recordEvent(PMPBEventTracker::kPanelClosed, 0);
+        PMPBEventTracker::sendSessionData();
+    });
+}
+
 void Panel::closeWholePanel()
 {
-    PMPBEventTracker::addEvent(PMPBEventTracker::kPanelClosed, 0);
-    PMPBEventTracker::sendSessionData();
+    recordCloseAndUpload();
     fadeNotificationWindowToAlpha(0, &Panel::removeNotificationWindowObjects);
 }
 

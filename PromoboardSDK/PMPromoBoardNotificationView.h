@@ -168,6 +168,7 @@ private:
     void startWaitingForRefresh(bool touchFooter);
     void scheduleRefreshCheck(double delay);
     void closeWholePanel();
+    static void recordCloseAndUpload();
     static bool hasNotifications();
     static void post(std::string_view name, fnd::Value userInfo = {});
     static void showAlertLater(const std::string& titleKey, const std::string& textKey, const std::string& buttonKey);

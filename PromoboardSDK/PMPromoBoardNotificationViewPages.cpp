@@ -100,8 +100,7 @@ void Panel::closeWebView()
 {
     if (isDirectFeedbackOpen_) {
         fadeNotificationWindowToAlpha(0, &Panel::removeNotificationWindowObjects);
-        PMPBEventTracker::addEvent(PMPBEventTracker::kPanelClosed, 0);
-        PMPBEventTracker::sendSessionData();
+        recordCloseAndUpload();
         PMSDKConfig::sharedInstance().setIsDisplayed(false);
         return;
     }
@@ -209,6 +208,10 @@ void Panel::actionClear(ui::Control* /*sender*/)
 
 void Panel::checkIfWeNeedToDisableMarkAllAsRead()
 {
+    // While a refresh is awaited the button stays hidden and disabled; the
+    // wait's end checks again.
+    if (loadingSpinner_->isAnimating())
+        return;
     struct State {
         bool any = false, unread = false;
     };

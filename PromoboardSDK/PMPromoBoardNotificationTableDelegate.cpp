@@ -216,6 +216,7 @@ void Store::resetForTesting()
     clearNotificationsAlreadyMarkedAsPrinted();
     setRecalledNotifications({});
     setNotificationWindow({});
+    setMainPrompt(nullptr);
     {
         std::lock_guard guard(utcLock_);
         utcDate_.reset();

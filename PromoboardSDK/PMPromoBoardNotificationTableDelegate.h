@@ -3,6 +3,9 @@
 #include "PromoboardSDK/PMSDKNotification.h"
 #include "PromoboardSDK/PMSDKWebService.h"
 
+#include "uikit/AlertView.h"
+#include "uikit/TableView.h"
+
 #include "foundation/Timer.h"
 #include "foundation/Value.h"
 
@@ -14,9 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ui {
-class View;
-}
+class PMSDKAlertViewPrompt;
 
 // The promotion client's notification store: the live list the panel shows
 // and the badges count, loaded from the service (service 300) or from a
@@ -31,8 +32,23 @@ class View;
 // list has its own recursive lock, always taken after the files' one, and
 // neither is held while a notification is posted and waited for on the main
 // thread (the main thread may be waiting for either).
+//
+// The panel's table. The shared instance is the table's data source and
+// delegate (`table->setDataSource(store)`, `table->setDelegate(store)`): one
+// section, a row per live notification, and what a tap does
+// (PMNotificationListTaps.cpp). A tap asks the panel through notifications
+// posted on the main thread with the store as object: kOpenURLNotification
+// (userInfo {"url", "url_type": "customURL", "where": "safari" or "inapp"})
+// opens an address, kOpenFeedbackFormNotification the feedback form; after a
+// custom action the panel is closed by PMPromoBoardSDK::closeNotifications()
+// ("kPMSDKcloseSDK"). The list may change on another thread between the
+// row count and a cell or tap: a row past the end gives an empty cell and an
+// ignored tap.
 class PMPromoBoardNotificationTableDelegate final
     : public PMWSResponder,
+      public ui::TableViewDataSource,
+      public ui::TableViewDelegate,
+      public ui::AlertViewDelegate,
       public std::enable_shared_from_this<PMPromoBoardNotificationTableDelegate> {
 public:
     // File-cache entries.
@@ -53,6 +69,9 @@ public:
     static constexpr std::string_view kWindowNeedsReloadNotification = "PMNotificationWindowNeedsReload";
     static constexpr std::string_view kMarkAsReadCheckNotification = "PMSDKcheckIfMarkAsReadNeedsDisable";
     static constexpr std::string_view kBadgeServerSideNotification = "PMBadgeCounterServerSideNeedsUpdate";
+    // What a tap asks of the panel (object: the store).
+    static constexpr std::string_view kOpenURLNotification = "PMNotificationWindowOpenURL";
+    static constexpr std::string_view kOpenFeedbackFormNotification = "PMNotificationOpenFeedbackForm";
 
     static constexpr int kNotificationsService = 300;
     static constexpr double kListFreshness = 1800;     // a cached list this young is used unasked
@@ -118,6 +137,20 @@ public:
     // The service's clock: its last poll, else now (seconds since 1970).
     double utcDate();
 
+    // ---- the panel's table (main thread)
+    int numberOfSectionsInTableView(ui::TableView& tableView) override;
+    int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;
+    ui::Float tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    bool tableViewCanEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                      const ui::IndexPath& indexPath) override;
+    // Also the facade's way of opening one notification.
+    void tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    // The custom-action alert's only button: nothing to do.
+    void alertViewClickedButtonAtIndex(ui::AlertView& /*alert*/, int /*buttonIndex*/) override {}
+    // The prompt of the last tap that asked one, or none.
+    std::shared_ptr<PMSDKAlertViewPrompt> mainPrompt() const;
+
     // Everything back to a fresh store (tests; files are the cache's).
     void resetForTesting();
 
@@ -135,6 +168,16 @@ private:
     void showErrorAlertIfDisplayed() const;
     void postCounterUpdate() const;
     static void post(std::string_view name, fnd::Value userInfo = {});
+
+    // Taps (PMNotificationListTaps.cpp). openAddress answers false when the
+    // tap ends there (the link's application is missing); runCustomAction
+    // whether an action ran.
+    bool openAddress(const PMSDKNotificationRef& record, int type, const fnd::Value& raw, ui::TableView& tableView,
+                     const ui::IndexPath& indexPath);
+    bool runCustomAction(const fnd::Value& raw);
+    void showPrompt(std::shared_ptr<PMSDKAlertViewPrompt> prompt, int identifier);
+    void setMainPrompt(std::shared_ptr<PMSDKAlertViewPrompt> prompt);
+    void postToPanel(std::string_view name, fnd::Value userInfo = {});
 
     // Display rules (PMNotificationDisplayRules.cpp).
     void mergeAndLoad();
@@ -162,4 +205,6 @@ private:
     std::atomic<bool> isRefreshing_ = false;
     std::mutex timerLock_;
     std::shared_ptr<fnd::Timer> refreshTimer_;
+    mutable std::mutex promptLock_;
+    std::shared_ptr<PMSDKAlertViewPrompt> mainPrompt_;
 };

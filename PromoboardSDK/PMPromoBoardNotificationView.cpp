@@ -145,9 +145,8 @@ void Panel::build()
     table_->setBounces(true);
     tableDelegate_->setNotificationWindow(weakSelf());
     table_->setClipsToBounds(true);
-    // The store answers the rows and their taps once it takes that role.
-    table_->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(tableDelegate_));
-    table_->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(tableDelegate_));
+    table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(tableDelegate_));
+    table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(tableDelegate_));
     table_->setAutoresizesSubviews(true);
     table_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     table_->setContentMode(ui::ContentMode::Redraw);
@@ -476,8 +475,8 @@ void Panel::addObservers()
         }));
     };
     on(ui::kDeviceOrientationDidChangeNotification, &Panel::deviceOrientationDidChange);
-    onEvent(kOpenURLNotification);
-    onEvent(kOpenFeedbackFormNotification);
+    onEvent(Store::kOpenURLNotification);
+    onEvent(Store::kOpenFeedbackFormNotification);
     on(PMPBWebView::kCloseWebViewNotification, &Panel::closeWebView);
     on(Store::kWindowNeedsReloadNotification, &Panel::reloadTable);
     observers_.push_back(

@@ -53,9 +53,6 @@ public:
     // Posted by the panel (main thread, waited for, no object).
     static constexpr std::string_view kLoadedNotification = "PMNotificationsHaveBeenLoaded";
     static constexpr std::string_view kUnloadedNotification = "PMNotificationsHaveBeenUnLoaded";
-    // Heard by the panel.
-    static constexpr std::string_view kOpenURLNotification = "PMNotificationWindowOpenURL";
-    static constexpr std::string_view kOpenFeedbackFormNotification = "PMNotificationOpenFeedbackForm";
 
     // The feedback form under the web host, and the empty page a closed page leaves.
     static constexpr std::string_view kFeedbackFormPath = "ws/sdk/generic/v1/feedback/feedbackForm.php";

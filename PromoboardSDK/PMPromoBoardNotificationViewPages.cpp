@@ -242,11 +242,11 @@ void Panel::reloadTable()
 
 void Panel::receivedNotificationEvent(const fnd::Notification& notification)
 {
-    if (notification.name() == kOpenFeedbackFormNotification) {
+    if (notification.name() == Store::kOpenFeedbackFormNotification) {
         actionSendFeedback(nullptr);
         return;
     }
-    if (notification.name() != kOpenURLNotification)
+    if (notification.name() != Store::kOpenURLNotification)
         return;
     const fnd::Value& info = notification.userInfo();
     const fnd::Value* url = info.isDictionary() ? info.find("url") : nullptr;

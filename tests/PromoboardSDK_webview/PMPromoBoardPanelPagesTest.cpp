@@ -40,7 +40,7 @@ protected:
     void postOpenURL(fnd::Value::Dictionary info)
     {
         fnd::NotificationCenter::defaultCenter().post(fnd::Notification(
-            std::string(Panel::kOpenURLNotification), static_cast<const void*>(nullptr), fnd::Value(std::move(info))));
+            std::string(Store::kOpenURLNotification), static_cast<const void*>(nullptr), fnd::Value(std::move(info))));
     }
     // The fetched feedback forms' fields, once `count` have arrived.
     std::vector<std::map<std::string, std::string>> feedbackForms(size_t count)

@@ -90,13 +90,9 @@ void decorate(PMSDKNotificationCell& cell, int type, const fnd::Value& raw)
     case 2:
     case 3:
     case 5:
-    case 8:
-        showMoreArrow(cell);
-        return;
+    case 8: showMoreArrow(cell); return;
     case PMSDKNotification::kSponsoredType:
-    case PMSDKNotification::kRecommendationType:
-        showSponsoredOnly(cell);
-        return;
+    case PMSDKNotification::kRecommendationType: showSponsoredOnly(cell); return;
     default:
         if (!raw["target_appid"].isNull() || !raw["url"].isNull()) {
             showMoreArrow(cell);
@@ -172,9 +168,15 @@ std::shared_ptr<ui::TableViewCell> Store::tableViewCellForRowAtIndexPath(ui::Tab
         if (indexPath.row < 0 || static_cast<size_t>(indexPath.row) >= list.size())
             return;
         const PMSDKNotificationRef& record = list[indexPath.row];
-        row = RowLook{record,         record->notificationID, record->notificationType,
-                      record->isSponsored != 0, record->titleFinal, record->contentFinal,
-                      record->image_url, record->gray_image_url, record->useSmallIcon};
+        row = RowLook{record,
+                      record->notificationID,
+                      record->notificationType,
+                      record->isSponsored != 0,
+                      record->titleFinal,
+                      record->contentFinal,
+                      record->image_url,
+                      record->gray_image_url,
+                      record->useSmallIcon};
         raw = record->rawJson();
     });
     if (!row.record)  // the list shrank since the table counted it
@@ -182,7 +184,8 @@ std::shared_ptr<ui::TableViewCell> Store::tableViewCellForRowAtIndexPath(ui::Tab
 
     const int32_t type = cellTypeFor(row);
     const std::string identifier = "AFcellType" + std::to_string(type);
-    auto cell = std::dynamic_pointer_cast<PMSDKNotificationCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
+    auto cell =
+        std::dynamic_pointer_cast<PMSDKNotificationCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
     if (!cell)
         cell = PMSDKNotificationCell::initAFCellWithType(type, identifier, tableView.bounds());
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -242,14 +245,9 @@ void Store::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui:
         if (!openAddress(record, type, raw, tableView, indexPath))
             return;
         break;
-    case 8:
-        postToPanel(kOpenFeedbackFormNotification);
-        break;
-    case 11:
-        actionPerformed = runCustomAction(raw);
-        break;
-    default:
-        break;
+    case 8: postToPanel(kOpenFeedbackFormNotification); break;
+    case 11: actionPerformed = runCustomAction(raw); break;
+    default: break;
     }
     if (!record->isTest()) {
         markRead(record, tableView, indexPath);
@@ -261,8 +259,8 @@ void Store::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui:
         PMPromoBoardSDK::closeNotifications();
 }
 
-bool Store::openAddress(const PMSDKNotificationRef& record, int type, const fnd::Value& raw,
-                        ui::TableView& tableView, const ui::IndexPath& indexPath)
+bool Store::openAddress(const PMSDKNotificationRef& record, int type, const fnd::Value& raw, ui::TableView& tableView,
+                        const ui::IndexPath& indexPath)
 {
     const std::string address =
         PMSDKNotification::replaceVariables(pm_values::text(raw["url"]).value_or(""), record.get());

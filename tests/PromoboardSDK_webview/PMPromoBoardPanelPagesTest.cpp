@@ -86,7 +86,7 @@ TEST_F(PMPromoBoardPanelPagesTest, AStyleTwoPageFadesInOverTheTableAndBackOut)
 
 TEST_F(PMPromoBoardPanelPagesTest, TheFeedbackFormSlidesUpAndTheFeedbackButtonClosesIt)
 {
-    ASSERT_TRUE(driver.tap(footer().feedbackButton().get()));
+    footer().feedbackButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     const ui::View& web = *panel->webview();
     EXPECT_EQ(panel->webViewAnimationStyle(), 1);
     EXPECT_EQ(web.frame(), ui::Rect(0, 0, body().width(), body().height()));

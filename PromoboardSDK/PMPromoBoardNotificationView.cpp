@@ -34,15 +34,6 @@ PMSDKConfig& config() { return PMSDKConfig::sharedInstance(); }
 
 bool embedded() { return config().customViewInit(); }
 
-ui::Window* targetWindow()
-{
-    ui::Application& application = ui::Application::sharedApplication();
-    if (ui::Window* key = application.keyWindow())
-        return key;
-    const auto windows = application.windows();
-    return windows.empty() ? nullptr : windows.front().get();
-}
-
 }  // namespace
 
 // ---- geometry
@@ -289,7 +280,7 @@ void Panel::canWeShowTable()
 
 bool Panel::layIntoWindow(const ui::Color& background)
 {
-    ui::Window* window = targetWindow();
+    ui::Window* window = ui::Application::sharedApplication().keyOrFirstWindow();
     if (!window) {
         fnd::log("promotion panel: no window to show the panel in");
         return false;

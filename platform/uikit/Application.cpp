@@ -28,6 +28,13 @@ Window* Application::keyWindow() const { return static_cast<Window*>(keyWindow_.
 
 std::vector<std::shared_ptr<Window>> Application::windows() const { return windows_; }
 
+Window* Application::keyOrFirstWindow() const
+{
+    if (Window* key = keyWindow())
+        return key;
+    return windows_.empty() ? nullptr : windows_.front().get();
+}
+
 void Application::addWindow(const std::shared_ptr<Window>& window)
 {
     if (window && std::find(windows_.begin(), windows_.end(), window) == windows_.end())

@@ -2,6 +2,7 @@
 
 #include "PromoboardSDK/PMPBEventTracker.h"
 #include "PromoboardSDK/PMPromoBoardNotificationTableDelegate.h"
+#include "PromoboardSDK/PMPromoBoardNotificationView.h"
 #include "PromoboardSDK/PMSDKCache.h"
 #include "PromoboardSDK/PMServiceValues.h"
 #include "PromoboardSDK/PMStoreFiles.h"
@@ -54,7 +55,8 @@ public:
 std::mutex hooksLock;
 PMPromoBoardSDK::PanelHooks& panelHooks()
 {
-    static PMPromoBoardSDK::PanelHooks hooks;
+    // The client's own panel, unless something else was plugged in.
+    static PMPromoBoardSDK::PanelHooks hooks = PMPromoBoardNotificationView::panelHooks();
     return hooks;
 }
 

@@ -36,6 +36,13 @@ InterfaceOrientation Application::statusBarOrientation() const
     return InterfaceOrientation::LandscapeRight;
 }
 
+Window* Application::keyOrFirstWindow() const
+{
+    if (Window* key = keyWindow())
+        return key;
+    return windows_.empty() ? nullptr : windows_.front().get();
+}
+
 void Application::addWindow(const std::shared_ptr<Window>& window)
 {
     if (window && std::find(windows_.begin(), windows_.end(), window) == windows_.end())

@@ -72,6 +72,8 @@ public:
 
     Window* keyWindow() const;
     std::vector<std::shared_ptr<Window>> windows() const;
+    // Where an overlay goes: the key window, else the first window, else null.
+    Window* keyOrFirstWindow() const;
 
     // ---- URLs: a registry of scheme handlers stands in for other applications.
     using URLHandler = std::function<bool(const std::string& url)>;

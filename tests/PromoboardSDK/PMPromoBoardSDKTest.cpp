@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         PromoClientTest::SetUp();
+        // The real panel needs the web view, which these cases leave out.
+        PMPromoBoardSDK::setPanelHooks({});
         realClock = fnd::RunLoop::main().clock();
         fnd::RunLoop::main().setClock(clock);
         ui::Application::sharedApplication().setApplicationIconBadgeNumber(0);

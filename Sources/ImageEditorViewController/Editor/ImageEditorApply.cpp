@@ -19,14 +19,7 @@ constexpr double kProgressFadeSeconds = 0.35;
 constexpr const char* kProgressPanelImageName = "progress_mini_back.png";
 
 // Where the progress overlay goes: the key window, else the first window.
-ui::Window* progress_host()
-{
-    ui::Application& application = ui::Application::sharedApplication();
-    if (ui::Window* key = application.keyWindow())
-        return key;
-    const auto windows = application.windows();
-    return windows.empty() ? nullptr : windows.front().get();
-}
+ui::Window* progress_host() { return ui::Application::sharedApplication().keyOrFirstWindow(); }
 
 }  // namespace
 

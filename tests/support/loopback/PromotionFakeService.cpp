@@ -83,6 +83,15 @@ std::vector<PromotionFakeService::Request> PromotionFakeService::requestsTo(cons
     return all;
 }
 
+std::vector<std::map<std::string, std::string>> PromotionFakeService::feedbackForms() const
+{
+    std::ifstream file(folder_ + "/feedback.log");
+    std::vector<std::map<std::string, std::string>> result;
+    for (std::string line; std::getline(file, line);)
+        result.push_back(formFields(line));
+    return result;
+}
+
 static std::string scriptPath(const std::string& folder, std::string path)
 {
     path.erase(0, path.find_first_not_of('/'));

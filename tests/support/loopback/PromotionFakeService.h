@@ -39,6 +39,9 @@ public:
     std::vector<Request> requests() const;
     std::vector<Request> requestsTo(const std::string& path) const;
 
+    // The query fields of each feedback form fetched, decoded, in order.
+    std::vector<std::map<std::string, std::string>> feedbackForms() const;
+
     // How a path answers while the script is there (see fake_promotion.py):
     // a status and body, optionally a fault ("held", "closed", "reset",
     // "truncated", "huge", "trailing_lf") and a content type.

@@ -17,6 +17,9 @@ port to FOLDER/port once it accepts. It serves, for GET and POST alike:
   /static/NAME        FOLDER/static/NAME as image/png; 404 when missing
   /page/STATUS        an HTML page answered with that status
   /redirect/N         302 to /redirect/N-1, and /redirect/0 to /page/200
+  /ws/sdk/generic/v1/feedback/feedbackForm.php
+                      an HTML page; its query, read by the standard form
+                      decoder, is appended form-encoded to FOLDER/feedback.log
   anything else       404 with an HTML page
 
 Every request is logged to FOLDER/requests.log as one line of tab-separated,
@@ -57,6 +60,8 @@ SERVICE_ANSWERS = {
     "/ws/generic/dictionary.php": {"dictionary": {"CLOSE": "Close (service)"}},
     "/ws/sdk/generic/v1/notifications.php": {"notifications": []},
 }
+
+FEEDBACK_FORM_PATH = "/ws/sdk/generic/v1/feedback/feedbackForm.php"
 
 # The badge and push paths echo the request they answer.
 ECHOING_PATHS = ("/ws/sdk/generic/v1/push_registration.php", "/ws/sdk/generic/v1/badge_management.php")
@@ -125,6 +130,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     self.answer(200, f.read(), "image/png")
             except FileNotFoundError:
                 self.answer(404, html("Not Found"), "text/html")
+        elif path == FEEDBACK_FORM_PATH:
+            self.feedback_form()
         elif path.startswith("/page/") and path[6:].isdigit():
             self.answer(int(path[6:]), html("Page " + path[6:]), "text/html")
         elif path.startswith("/redirect/") and path[10:].isdigit():
@@ -133,6 +140,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(302, "", "text/plain", [("Location", target)])
         else:
             self.answer(404, html("Not Found"), "text/html")
+
+    def feedback_form(self):
+        # The request log keeps paths only; the form's fields travel in its query.
+        fields = urllib.parse.parse_qsl(urllib.parse.urlsplit(self.path).query, keep_blank_values=True)
+        with open(os.path.join(FOLDER, "feedback.log"), "a") as log:
+            log.write(urllib.parse.urlencode(fields) + "\n")
+        self.answer(200, html("Feedback"), "text/html")
 
     def scripted(self, script):
         time.sleep(float(script.get("delay", 0)))

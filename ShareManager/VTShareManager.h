@@ -26,6 +26,9 @@
 #include <string>
 #include <string_view>
 
+class VTTwitterShareManager;
+class VTFlickrShareManager;
+
 // The signed-in Facebook user, kept in the user defaults; the options
 // screen's reset removes them.
 inline constexpr std::string_view kFacebookUserNameKey = "Facebook_user_name";
@@ -269,10 +272,19 @@ public:
     void tweetMessage(const std::string& message);
     void postPresetCodeToFacebook(const std::string& presetCode);
 
-private:
-    static void showServiceNotAvailableAlert(const std::string& service);
+    // ---- the Twitter and Flickr managers (VTShareManagerServices.cpp)
+    // Made on first use and kept for the process.
+    const std::shared_ptr<VTTwitterShareManager>& twitterShareManager();
+    const std::shared_ptr<VTFlickrShareManager>& flickrShareManager();
+    // The caption form's sign-out and user name for Twitter and Flickr;
+    // false or nothing for the other services.
+    bool logOutOfWebService(ImageServiceType type);
+    std::optional<std::string> webServiceUserName(ImageServiceType type);
     // A one-button ("OK") alert, its texts through the string table.
     static void showOneButtonAlert(const std::string& title, const std::string& message);
+
+private:
+    static void showServiceNotAvailableAlert(const std::string& service);
     // Calls the postcard block once with the outcome and forgets it.
     void finishPostcard(bool success);
     bool writeInstagramFile(const gfx::Image& image, const std::string& path) const;
@@ -295,4 +307,6 @@ private:
     std::shared_ptr<ui::Label> waitingAlertBytesSentLabel_;
     std::shared_ptr<ui::ProgressView> waitingAlertUploadProgressView_;
     std::shared_ptr<ImageServicePreUploadingViewController> imageServicePreUploadingViewController_;
+    std::shared_ptr<VTTwitterShareManager> twitterShareManager_;
+    std::shared_ptr<VTFlickrShareManager> flickrShareManager_;
 };

@@ -64,20 +64,19 @@ void VTShareManager::imageServicePreUploadingViewControllerDidFinish(ImageServic
 void VTShareManager::imageServicePreUploadingLogOutForService(ImageServiceType type,
                                                               ImageServicePreUploadingViewController& form)
 {
-    if (!dropPreUploadingForm(form))
+    if (!dropPreUploadingForm(form) || logOutOfWebService(type))
         return;
-    // The services' sign-ins are not in this version: nobody is signed in,
-    // so there is no one to sign out.
+    // Facebook's and Tumblr's sign-ins are not in this version: nobody is
+    // signed in there, so there is no one to sign out.
     fnd::log("log out of service " + std::to_string(int(type)) + ": no account is signed in");
 }
 
-std::string VTShareManager::imageServicePreUploadingUserNameForService(ImageServiceType /*type*/,
+std::string VTShareManager::imageServicePreUploadingUserNameForService(ImageServiceType type,
                                                                        ImageServicePreUploadingViewController& form)
 {
     if (imageServicePreUploadingViewController_.get() != &form)
         return {};
-    // No service signs anybody in in this version.
-    return {};
+    return webServiceUserName(type).value_or("");
 }
 
 void VTShareManager::imageServicePreUploadingStartUploadingForService(ImageServiceType type,

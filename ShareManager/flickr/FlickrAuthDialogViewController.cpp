@@ -115,8 +115,7 @@ bool FlickrAuthDialogViewController::webViewShouldStartLoadWithRequest(ui::WebVi
 
 void FlickrAuthDialogViewController::webViewDidFinishLoad(ui::WebView& /*webView*/) { revealPage(); }
 
-void FlickrAuthDialogViewController::webViewDidFailLoadWithError(ui::WebView& /*webView*/,
-                                                                 const fnd::Error& /*error*/)
+void FlickrAuthDialogViewController::webViewDidFailLoadWithError(ui::WebView& /*webView*/, const fnd::Error& /*error*/)
 {
     revealPage();
 }

@@ -50,9 +50,9 @@ const std::shared_ptr<FRFlickrAPIRequest>& VTFlickrShareManager::flickrApiReques
 {
     if (!flickrApiRequest_) {
         if (!flickrApiContext_)
-            flickrApiContext_ = std::make_shared<FRFlickrAPIContext>(
-                fnd::Settings::shared().string(kFlickrAPIKeySetting),
-                fnd::Settings::shared().string(kFlickrSharedSecretSetting));
+            flickrApiContext_ =
+                std::make_shared<FRFlickrAPIContext>(fnd::Settings::shared().string(kFlickrAPIKeySetting),
+                                                     fnd::Settings::shared().string(kFlickrSharedSecretSetting));
         flickrApiRequest_ = std::make_shared<FRFlickrAPIRequest>(flickrApiContext_);
         flickrApiRequest_->setDelegate(std::weak_ptr<FRFlickrAPIRequestDelegate>(weak_from_this()));
         flickrApiRequest_->setRequestTimeoutInterval(kRequestTimeout);
@@ -139,9 +139,9 @@ void VTFlickrShareManager::uploadImage(const gfx::ImageRef& image, const std::st
     }
     setStep(kUploadStep);
     flickrApiContext_->setAuthToken(fnd::UserDefaults::standard().stringForKey(kFlickrAuthTokenKey).value_or(""));
-    std::optional<fnd::Data> jpeg =
-        image ? shareJPEGData(*image, VTShareManager::defaultManager()->metadataForCurrentImage(), kJPEGQuality)
-              : std::nullopt;
+    std::optional<fnd::Data> jpeg = image
+        ? shareJPEGData(*image, VTShareManager::defaultManager()->metadataForCurrentImage(), kJPEGQuality)
+        : std::nullopt;
     const bool started = jpeg &&
         flickrApiRequest_->uploadImageStream(
             fnd::InputStream::withData(std::move(*jpeg)), std::string(kVTShareManagerImageName) + "_image.jpg",
@@ -187,8 +187,7 @@ void VTFlickrShareManager::flickrAPIRequestDidCompleteWithResponse(FRFlickrAPIRe
     }
 }
 
-void VTFlickrShareManager::flickrAPIRequestDidFailWithError(FRFlickrAPIRequest& /*request*/,
-                                                            const fnd::Error& error)
+void VTFlickrShareManager::flickrAPIRequestDidFailWithError(FRFlickrAPIRequest& /*request*/, const fnd::Error& error)
 {
     setStep({});
     fnd::log("the Flickr call failed: " + error.localizedDescription());

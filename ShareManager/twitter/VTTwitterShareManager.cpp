@@ -139,8 +139,8 @@ void VTTwitterShareManager::uploadImage(const gfx::ImageRef& image, const std::s
             else
                 self->failedCaption_ = caption;
             VTShareManager::defaultManager()->hideWaitingAlert();
-            VTShareManager::showOneButtonAlert("", posted ? "Image uploaded to Twitter"
-                                                          : "Can't upload. image. Try again later");
+            VTShareManager::showOneButtonAlert(
+                "", posted ? "Image uploaded to Twitter" : "Can't upload. image. Try again later");
         });
         if (completion)
             completion(*VTShareManager::defaultManager(), posted);

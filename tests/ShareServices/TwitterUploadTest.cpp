@@ -198,8 +198,8 @@ TEST_F(TwitterUploadTest, ARunDuringAHeldUploadChangesNeitherWhatItSendsNorWhomI
     EXPECT_EQ(second.count(), 0u);
     const auto updates = service->requestsTo("/1/statuses/update.json");
     ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(updates[0].body, "status=" + encodedURLParameterString(std::string("first caption ") +
-                                                                       TwitterFakeService::kPhotoLink));
+    EXPECT_EQ(updates[0].body,
+              "status=" + encodedURLParameterString(std::string("first caption ") + TwitterFakeService::kPhotoLink));
     const std::string media = part(service->uploadBody(), "media");
     const auto sent = gfx::decodeImage(std::span(reinterpret_cast<const uint8_t*>(media.data()), media.size()));
     ASSERT_TRUE(sent);

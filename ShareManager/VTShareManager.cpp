@@ -4,6 +4,8 @@
 #include "ShareManager/Network/Network.h"
 #include "ShareManager/UI/VTUIAlertView.h"
 
+#include "facebook/VTFacebookSession.h"
+
 #include "uikit/AlertView.h"
 
 #include "foundation/Bundle.h"
@@ -21,6 +23,7 @@ constexpr std::string_view kStorePageURLSetting = "store_page_url";
 constexpr std::string_view kContentHostSetting = "news_host";
 constexpr std::string_view kAppSiteURLSetting = "app_site_url";
 constexpr std::string_view kLikePagePath = "/appdata/lumetrax/like_btn.html";
+constexpr std::string_view kProductIconPath = "/appdata/lumetrax/fx_icon.png";
 
 }  // namespace
 
@@ -38,11 +41,20 @@ void VTShareManager::showFacebookLoginErrorAlert()
 
 std::string kVTShareManagerAppStoreURL() { return fnd::Settings::shared().string(kStorePageURLSetting); }
 
-std::string kVTShareManagerFacebookLikeAppURL()
+namespace {
+
+// A file on the maker's content host; empty when the host is not configured.
+std::string contentHostURL(std::string_view path)
 {
     const std::string host = fnd::Settings::shared().string(kContentHostSetting);
-    return host.empty() ? host : host + std::string(kLikePagePath);
+    return host.empty() ? host : host + std::string(path);
 }
+
+}  // namespace
+
+std::string kVTShareManagerFacebookLikeAppURL() { return contentHostURL(kLikePagePath); }
+
+std::string kVTShareManagerProductIconURL() { return contentHostURL(kProductIconPath); }
 
 std::string kVTShareManagerAppSiteURL() { return fnd::Settings::shared().string(kAppSiteURLSetting); }
 
@@ -83,6 +95,9 @@ void VTShareManager::postNotificationForUrl(const std::string& url)
 
 bool VTShareManager::shouldShowVorteskaFacebokAlert() const
 {
+    // The system's account asks its own consent.
+    if (VTFacebookSession::systemAccountAvailable())
+        return false;
     const fnd::Value stored = fnd::UserDefaults::standard().objectForKey(kShowVorteskaAlert);
     return stored.isNull() || fnd::UserDefaults::standard().boolForKey(kShowVorteskaAlert);
 }
@@ -182,17 +197,4 @@ void VTShareManager::tweetMessage(const std::string& /*message*/)
         return;
     }
     showServiceNotAvailableAlert("Twitter");
-}
-
-void VTShareManager::postPresetCodeToFacebook(const std::string& /*presetCode*/)
-{
-    if (!connectedToNetwork()) {
-        Network::showHaveNotConnectionToInternetAlert();
-        return;
-    }
-    auto post = [] { showServiceNotAvailableAlert("Facebook"); };
-    if (shouldShowVorteskaFacebokAlert())
-        showVorteskaFacebookAlertWithCompletionBlock(post);
-    else
-        post();
 }

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+class VTFacebookShareManager;
 class VTTwitterShareManager;
 class VTFlickrShareManager;
 
@@ -48,6 +49,9 @@ inline constexpr std::string_view kVTShareManagerNotificationURLKey = "HandleOpe
 std::string kVTShareManagerAppStoreURL();
 std::string kVTShareManagerFacebookLikeAppURL();
 std::string kVTShareManagerAppSiteURL();
+// The product's icon on the maker's content host (`news_host` + its path),
+// the picture of a preset post; empty when not configured.
+std::string kVTShareManagerProductIconURL();
 // Whether the Facebook consent alert is due: absent or YES asks (again).
 inline constexpr std::string_view kShowVorteskaAlert = "kShowVorteskaAlert";
 inline constexpr std::string_view kVTShareManagerDenyFBAuthorizationNotification =
@@ -94,8 +98,9 @@ public:
     // The same with the controller as the root of a new navigation controller.
     void presentModalViewControllerWithNavigationController(const std::shared_ptr<ui::ViewController>& controller,
                                                             bool animated);
-    // Dismisses what the remembered presenter presented.
-    void dismissModalViewControllerAnimated(bool animated);
+    // Dismisses what the remembered presenter presented; the completion runs
+    // once it has gone (at once when nothing is presented).
+    void dismissModalViewControllerAnimated(bool animated, std::function<void()> completion = {});
     std::shared_ptr<ui::ViewController> savedModalViewControllerPresenter() const
     {
         return savedModalViewControllerPresenter_.lock();
@@ -158,8 +163,8 @@ public:
     void setMetadataForCurrentImage(const fnd::Value& metadata) { metadataForCurrentImage_ = metadata; }
     const fnd::Value& metadataForCurrentImage() const { return metadataForCurrentImage_; }
 
-    // Whether the Facebook consent alert is due (no system Facebook account
-    // exists here, so only the stored answer counts).
+    // Whether the Facebook consent alert is due: the stored answer (absent
+    // asks), but never with a system Facebook account.
     bool shouldShowVorteskaFacebokAlert() const;
     // The consent alert: Ok stores NO and runs the block; Deny stores YES,
     // posts the deny notification and runs nothing.
@@ -266,11 +271,36 @@ public:
     // the image over; the block is never called.
     void shareImageWithPhotoAppLink(gfx::ImageRef image, CompletionBlock completionBlock);
 
-    // Posting to Twitter and Facebook: the network check and (for Facebook)
-    // the consent alert first; the services themselves are not in this
-    // version, which a one-button alert says. Nothing is sent anywhere.
+    // Posting to Twitter: the network check first; the service itself is not
+    // in this version, which a one-button alert says. Nothing is sent anywhere.
     void tweetMessage(const std::string& message);
+
+    // ---- Facebook (VTShareManagerFacebook.cpp)
+    // Each operation checks the network first (offline: the no-connection
+    // alert and nothing more), then does its work at once or, while the
+    // consent alert is due, only after its Ok.
+    // Made on first use and kept.
+    std::shared_ptr<VTFacebookShareManager> facebookShareManager();
+    // Replaces the kept manager (null: made anew on next use) and forgets a
+    // failed upload's caption.
+    void setFacebookShareManagerForTesting(std::shared_ptr<VTFacebookShareManager> manager);
+    // Sign-in, then the system share sheet with the image, else the caption
+    // form whose Upload sends the photo. Nothing while a caption form is up;
+    // the block is never called. A failed upload's caption comes back in the
+    // next form.
+    void uploadImageToFacebook(gfx::ImageRef image, CompletionBlock completionBlock);
+    // Sign-in, then the application's like message; the like page opens once it went out.
+    void likeAppOnFacebook();
+    // Sign-in, then the preset code's message.
     void postPresetCodeToFacebook(const std::string& presetCode);
+    // With the system's compose class: its Facebook sheet with the message
+    // (or, without an account, the Settings log-in alert); without it,
+    // sign-in and then the message through the share sheet or the editor.
+    void postMesasageToFacebook(const std::string& message);
+    void logoutFromFacebook();
+    std::string defaultFacebookMessage() const;
+    // Makes the consent alert due again.
+    void resetVorteskaFacebookAlert();
 
     // ---- the Twitter and Flickr managers (VTShareManagerServices.cpp)
     // Made on first use and kept for the process.
@@ -290,6 +320,13 @@ private:
     bool writeInstagramFile(const gfx::Image& image, const std::string& path) const;
     // Takes the form's view away and forgets the form, when it is the one up.
     bool dropPreUploadingForm(const ImageServicePreUploadingViewController& form);
+    // The Facebook operations' start: false (and the no-connection alert)
+    // when offline.
+    static bool facebookNetworkReachable();
+    // Runs the work now, or behind the consent alert while it is due.
+    void runAfterFacebookConsent(std::function<void()> work);
+    // Signs in, then runs the work with the Facebook manager.
+    void runSignedInToFacebook(std::function<void(VTFacebookShareManager& facebook)> work);
 
     fnd::Value metadataForCurrentImage_;
     // The block of the composer on screen, taken when that composer reports.
@@ -307,6 +344,10 @@ private:
     std::shared_ptr<ui::Label> waitingAlertBytesSentLabel_;
     std::shared_ptr<ui::ProgressView> waitingAlertUploadProgressView_;
     std::shared_ptr<ImageServicePreUploadingViewController> imageServicePreUploadingViewController_;
+
+    std::shared_ptr<VTFacebookShareManager> facebookShareManager_;
+    // The caption of the last Facebook upload, while that upload failed.
+    std::optional<std::string> failedFacebookCaption_;
     std::shared_ptr<VTTwitterShareManager> twitterShareManager_;
     std::shared_ptr<VTFlickrShareManager> flickrShareManager_;
 };

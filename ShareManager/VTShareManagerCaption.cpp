@@ -4,6 +4,8 @@
 
 #include "ShareManager/VTShareManager.h"
 
+#include "ShareManager/facebook/VTFacebookShareManager.h"
+
 #include "uikit/Application.h"
 #include "uikit/ApplicationDelegate.h"
 #include "uikit/Screen.h"
@@ -66,8 +68,12 @@ void VTShareManager::imageServicePreUploadingLogOutForService(ImageServiceType t
 {
     if (!dropPreUploadingForm(form) || logOutOfWebService(type))
         return;
-    // Facebook's and Tumblr's sign-ins are not in this version: nobody is
-    // signed in there, so there is no one to sign out.
+    if (type == ImageServiceType::Facebook) {
+        facebookShareManager()->logoutFromFacebook();
+        return;
+    }
+    // Tumblr's sign-in is not in this version: nobody is signed in there, so
+    // there is no one to sign out.
     fnd::log("log out of service " + std::to_string(int(type)) + ": no account is signed in");
 }
 
@@ -76,6 +82,10 @@ std::string VTShareManager::imageServicePreUploadingUserNameForService(ImageServ
 {
     if (imageServicePreUploadingViewController_.get() != &form)
         return {};
+    if (type == ImageServiceType::Facebook)
+        return facebookShareManager()->userName();
+    // Twitter and Flickr answer through their managers; Tumblr signs nobody
+    // in in this version.
     return webServiceUserName(type).value_or("");
 }
 

@@ -56,8 +56,11 @@ void VTShareManager::presentModalViewControllerWithNavigationController(
     presentModalViewController(std::make_shared<ui::NavigationController>(controller), animated);
 }
 
-void VTShareManager::dismissModalViewControllerAnimated(bool animated)
+void VTShareManager::dismissModalViewControllerAnimated(bool animated, std::function<void()> completion)
 {
-    if (auto presenter = savedModalViewControllerPresenter_.lock())
-        presenter->dismissModalViewControllerAnimated(animated);
+    auto presenter = savedModalViewControllerPresenter_.lock();
+    if (presenter && presenter->modalViewController())
+        presenter->dismissViewController(animated, std::move(completion));
+    else if (completion)
+        completion();
 }

@@ -106,7 +106,6 @@ TEST_F(ShareManagerMailTest, PostingToTwitterOrFacebookChecksTheNetworkAndSendsN
         {TestNetwork::State::Offline, [&] { manager->tweetMessage("hello"); }, "Network is not available"},
         {TestNetwork::State::Online, [&] { manager->tweetMessage("hello"); }, "Twitter"},
         {TestNetwork::State::Offline, [&] { manager->postPresetCodeToFacebook("ABC123"); }, "Network is not available"},
-        {TestNetwork::State::Online, [&] { manager->postPresetCodeToFacebook("ABC123"); }, "Facebook"},
     };
     for (const Case& c : cases) {
         network.set(c.network);

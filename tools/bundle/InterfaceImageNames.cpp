@@ -47,6 +47,9 @@ constexpr const char* kInterfaceImageNames[] = {
     "resize_btn-on.png",
     // The share chooser's destination buttons.
     "share_destination_btn.png",
+    // The Facebook posts: the message editor's Post badge and the preset post's logo.
+    "share_facebook_btn.png",
+    "preset_share_fx_logo.png",
     // The partner hand-off's screens.
     "PAL_brushed_metal.png",
     "PAL_scrollview_background.png",

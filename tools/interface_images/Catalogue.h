@@ -52,5 +52,6 @@ void addEffectCentreImages(Catalogue& catalogue);
 void addPostcardImages(Catalogue& catalogue);
 void addImageEditorImages(Catalogue& catalogue);
 void addFacebookDialogImages(Catalogue& catalogue);
+void addFacebookShareImages(Catalogue& catalogue);
 
 }  // namespace interface_art

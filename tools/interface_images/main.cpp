@@ -43,6 +43,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addShareImages(catalogue);
     interface_art::addPhotoAppLinkImages(catalogue);
     interface_art::addFacebookDialogImages(catalogue);
+    interface_art::addFacebookShareImages(catalogue);
     return catalogue;
 }
 

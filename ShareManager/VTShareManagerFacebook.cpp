@@ -1,0 +1,113 @@
+// The share manager's Facebook operations: each checks the network, asks the
+// consent while it is due, signs the user in and hands over to the Facebook
+// manager.
+
+#include "ShareManager/VTShareManager.h"
+
+#include "ShareManager/Network/Network.h"
+#include "ShareManager/facebook/VTFacebookShareManager.h"
+
+#include "services/ClassLookup.h"
+#include "services/ComposeViewController.h"
+
+#include "foundation/UserDefaults.h"
+#include "foundation/WeakSelf.h"
+
+std::shared_ptr<VTFacebookShareManager> VTShareManager::facebookShareManager()
+{
+    if (!facebookShareManager_)
+        facebookShareManager_ = std::make_shared<VTFacebookShareManager>();
+    return facebookShareManager_;
+}
+
+void VTShareManager::setFacebookShareManagerForTesting(std::shared_ptr<VTFacebookShareManager> manager)
+{
+    facebookShareManager_ = std::move(manager);
+    failedFacebookCaption_.reset();
+}
+
+bool VTShareManager::facebookNetworkReachable()
+{
+    if (connectedToNetwork())
+        return true;
+    Network::showHaveNotConnectionToInternetAlert();
+    return false;
+}
+
+void VTShareManager::runAfterFacebookConsent(std::function<void()> work)
+{
+    if (shouldShowVorteskaFacebokAlert())
+        showVorteskaFacebookAlertWithCompletionBlock(std::move(work));
+    else
+        work();
+}
+
+void VTShareManager::runSignedInToFacebook(std::function<void(VTFacebookShareManager& facebook)> work)
+{
+    runAfterFacebookConsent([facebook = facebookShareManager(), work = std::move(work)] {
+        facebook->loginToFacebook([weak = std::weak_ptr<VTFacebookShareManager>(facebook), work](bool /*signedIn*/) {
+            if (auto signedIn = weak.lock())
+                work(*signedIn);
+        });
+    });
+}
+
+void VTShareManager::uploadImageToFacebook(gfx::ImageRef image, CompletionBlock /*completionBlock*/)
+{
+    if (!facebookNetworkReachable() || imageServicePreUploadingViewController_)
+        return;
+    runSignedInToFacebook([weak = fnd::weakOf(this), image](VTFacebookShareManager& facebook) {
+        auto self = weak.lock();
+        if (!self || facebook.uploadImageWithNativeDialog(image, std::string(kGeneralImageShareSign)))
+            return;
+        UploadBlock upload = [weak, facebook = facebook.shared_from_this()](const gfx::ImageRef& resized,
+                                                                            const std::string& caption) {
+            facebook->uploadImage(resized, caption, [weak, caption](bool uploaded) {
+                if (auto manager = weak.lock())
+                    manager->failedFacebookCaption_ = uploaded ? std::nullopt : std::optional<std::string>(caption);
+            });
+        };
+        self->startPreUploadingForService(ImageServiceType::Facebook, image, std::move(upload),
+                                          self->failedFacebookCaption_);
+    });
+}
+
+void VTShareManager::likeAppOnFacebook()
+{
+    if (facebookNetworkReachable())
+        runSignedInToFacebook([](VTFacebookShareManager& facebook) { facebook.likeApp(); });
+}
+
+void VTShareManager::postPresetCodeToFacebook(const std::string& presetCode)
+{
+    if (facebookNetworkReachable())
+        runSignedInToFacebook(
+            [presetCode](VTFacebookShareManager& facebook) { facebook.postMessageWithPresetCode(presetCode); });
+}
+
+void VTShareManager::postMesasageToFacebook(const std::string& message)
+{
+    if (!facebookNetworkReachable())
+        return;
+    if (!svc::classExists("SLComposeViewController")) {
+        runSignedInToFacebook([message](VTFacebookShareManager& facebook) { facebook.postMessageWithUI(message); });
+        return;
+    }
+    using svc::ComposeServiceType;
+    std::shared_ptr<svc::ComposeViewController> sheet =
+        svc::ComposeViewController::isAvailableForServiceType(ComposeServiceType::Facebook)
+        ? svc::ComposeViewController::composeViewControllerForServiceType(ComposeServiceType::Facebook)
+        : nullptr;
+    if (!sheet) {
+        showAlertLoginInSettingsToServiceNamed("Facebook");
+        return;
+    }
+    sheet->setInitialText(message);
+    presentModalViewController(sheet, true);
+}
+
+void VTShareManager::logoutFromFacebook() { facebookShareManager()->logoutFromFacebook(); }
+
+std::string VTShareManager::defaultFacebookMessage() const { return VTFacebookShareManager::defaultMessage(); }
+
+void VTShareManager::resetVorteskaFacebookAlert() { fnd::UserDefaults::standard().setBool(true, kShowVorteskaAlert); }

@@ -1,0 +1,288 @@
+#pragma once
+
+// What the Facebook sharing tests share: a Facebook client whose answers
+// the test scripts and whose calls it records, and a screen test over the
+// share manager with that client, online, with the product's addresses set.
+
+#include "ShareScreenTest.h"
+#include "ShareTestNetwork.h"
+
+#include "ShareManager/facebook/VTFacebookShareManager.h"
+
+#include "support/TestSettings.h"
+
+#include "services/ClassLookup.h"
+#include "services/ComposeViewController.h"
+
+#include "uikit/Application.h"
+
+#include "foundation/UserDefaults.h"
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace facebook_share_test {
+
+inline constexpr const char* kStoreURL = "https://store.example/lumetra";
+inline constexpr const char* kSiteURL = "https://lumetra.example";
+inline constexpr const char* kContentHost = "https://content.example";
+inline constexpr const char* kLikePageURL = "https://content.example/appdata/lumetrax/like_btn.html";
+
+inline std::string joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ",") + name;
+    return text;
+}
+
+// Answers as the test says and records every call, in order, as a line:
+// "read <permissions>", "write <permissions>", "me", "request <path>",
+// "sheet", "close".
+class ScriptedFacebookClient : public VTFacebookClient {
+public:
+    enum class Open { Yes, No, Never };
+    struct Sheet {
+        std::string text;
+        gfx::ImageRef image;
+        std::optional<std::string> url;
+        ShareHandler handler;
+    };
+
+    Open readOpens = Open::Yes;
+    Open writeOpens = Open::Yes;
+    std::optional<std::string> meName = std::string("Ada Lovelace");
+    bool meFails = false;
+    // Whether each coming request fails, in order; past the list they succeed.
+    std::deque<bool> requestFails;
+    // NO: a sheet cannot be shown (its handler hears result 2 at once).
+    bool sheetShows = false;
+    std::string token = "SCRIPTED-TOKEN-1";
+
+    std::string defaultAppID;
+    std::vector<std::string> calls;
+    std::vector<Request> requests;
+    std::vector<double> timeouts;
+    std::vector<Sheet> sheets;
+
+    void setDefaultAppID(const std::string& appID) override { defaultAppID = appID; }
+    void openWithReadPermissions(const FCSession::Permissions& permissions, OpenCallback callback) override
+    {
+        calls.push_back("read " + joined(permissions));
+        answer(readOpens, callback);
+    }
+    void openWithWritePermissions(const FCSession::Permissions& permissions, OpenCallback callback) override
+    {
+        calls.push_back("write " + joined(permissions));
+        answer(writeOpens, callback);
+    }
+    void closeAndClearTokenInformation() override
+    {
+        calls.push_back("close");
+        token.clear();
+    }
+    std::string activeSessionAccessToken() override { return token; }
+    void startForMe(MeHandler handler) override
+    {
+        calls.push_back("me");
+        if (meFails)
+            handler(std::nullopt, fnd::Error::make("test", 5, "the user could not be read"));
+        else
+            handler(meName, std::nullopt);
+    }
+    void startRequest(const Request& request, double timeout, RequestHandler handler) override
+    {
+        calls.push_back("request " + pathOf(request));
+        requests.push_back(request);
+        timeouts.push_back(timeout);
+        const bool fails = !requestFails.empty() && requestFails.front();
+        if (!requestFails.empty())
+            requestFails.pop_front();
+        handler(fails ? std::optional<fnd::Error>(fnd::Error::make("test", 5, "the call failed")) : std::nullopt);
+    }
+    bool presentShareDialog(ui::ViewController& /*presenter*/, const std::string& text, gfx::ImageRef image,
+                            const std::optional<std::string>& url, ShareHandler handler) override
+    {
+        calls.push_back("sheet");
+        if (!sheetShows) {
+            handler(FCNativeDialogResultError, fnd::Error::make("test", 7, "no sheet"));
+            return false;
+        }
+        sheets.push_back({text, std::move(image), url, std::move(handler)});
+        return true;
+    }
+
+    static std::string pathOf(const Request& request)
+    {
+        switch (request.kind) {
+        case RequestKind::UploadPhoto: return "me/photos";
+        case RequestKind::StatusUpdate: return "me/feed (status)";
+        case RequestKind::GraphPath: return request.graphPath;
+        }
+        return {};
+    }
+
+private:
+    static void answer(Open open, const OpenCallback& callback)
+    {
+        if (open != Open::Never)
+            callback(open == Open::Yes);
+    }
+};
+
+// The value of a request's parameter when it is text.
+inline std::optional<std::string> textParameter(const VTFacebookClient::Request& request, const std::string& key)
+{
+    const FCRequestParameters::Parameter* value = request.parameters.find(key);
+    if (!value || !std::holds_alternative<std::string>(*value))
+        return std::nullopt;
+    return std::get<std::string>(*value);
+}
+
+// The system's compose class for the test's lifetime, with or without a
+// Facebook account; its sheets are kept.
+class SystemComposeClass {
+public:
+    explicit SystemComposeClass(bool facebookAvailable)
+    {
+        svc::setClassExistsOverrideForTesting([](std::string_view name) { return name == "SLComposeViewController"; });
+        svc::ComposeViewController::setServiceForTesting(
+            {[facebookAvailable](svc::ComposeServiceType type) {
+                 return facebookAvailable && type == svc::ComposeServiceType::Facebook;
+             },
+             [this](svc::ComposeServiceType type) {
+                 sheets.push_back(std::make_shared<svc::ComposeViewController>(type));
+                 return sheets.back();
+             }});
+    }
+    ~SystemComposeClass()
+    {
+        svc::ComposeViewController::setServiceForTesting({});
+        svc::setClassExistsOverrideForTesting({});
+    }
+    SystemComposeClass(const SystemComposeClass&) = delete;
+    SystemComposeClass& operator=(const SystemComposeClass&) = delete;
+
+    std::vector<std::shared_ptr<svc::ComposeViewController>> sheets;
+};
+
+// The share manager over the driver's window, online, the consent already
+// given, nobody's name stored, the addresses configured, https links
+// recorded instead of opened.
+class FacebookShareTest : public share_test::ShareScreenTest {
+protected:
+    void SetUp() override
+    {
+        ShareScreenTest::SetUp();
+        testing_support::useSettings(settingsText());
+        fnd::UserDefaults::standard().setBool(false, kShowVorteskaAlert);
+        fnd::UserDefaults::standard().removeObjectForKey(kVTFacebookUserNameKey);
+        ui::Application::sharedApplication().registerURLScheme("https", [this](const std::string& url) {
+            openedURLs.push_back(url);
+            return true;
+        });
+        useFacebookManager();
+    }
+    void TearDown() override
+    {
+        ui::Application::sharedApplication().unregisterURLScheme("https");
+        if (root->modalViewController())
+            root->dismissModalViewControllerAnimated(false);
+        manager->setFacebookShareManagerForTesting(nullptr);
+        ShareScreenTest::TearDown();
+        testing_support::useSettings("");
+    }
+
+    // The settings the tests run with; a test of the real service adds its own.
+    virtual std::string settingsText() const
+    {
+        return std::string("store_page_url = ") + kStoreURL + "\napp_site_url = " + kSiteURL +
+            "\nnews_host = " + kContentHost + "\n";
+    }
+    // Gives the share manager a Facebook manager over the scripted client.
+    virtual void useFacebookManager()
+    {
+        manager->setFacebookShareManagerForTesting(std::make_shared<VTFacebookShareManager>(client));
+    }
+
+    std::shared_ptr<VTFacebookShareManager> facebook() { return manager->facebookShareManager(); }
+    // The alert on top: "title / message", or "none".
+    std::string topAlert() const
+    {
+        const ui::AlertView* alert = driver.visibleAlert();
+        return alert ? alert->title() + " / " + alert->message() : "none";
+    }
+
+    share_test::TestNetwork network;
+    std::shared_ptr<ScriptedFacebookClient> client = std::make_shared<ScriptedFacebookClient>();
+    std::vector<std::string> openedURLs;
+};
+
+}  // namespace facebook_share_test
+
+#include "../facebook/FCSessionTestSupport.h"
+
+#include "facebook/VTFacebookSession.h"
+
+#include "support/loopback/FacebookFakeService.h"
+
+#include "foundation/RunLoop.h"
+
+#include <chrono>
+
+namespace facebook_share_test {
+
+// The application's own Facebook client against the fake service over TLS,
+// signed in: the token cache holds a token the service takes (its default
+// user, "Test User").
+class FacebookServiceTest : public FacebookShareTest {
+protected:
+    void useFacebookManager() override
+    {
+        session_test::resetClientState();
+        VTFacebookSession::resetForTesting();
+        service = testing_support::FacebookFakeService::start(settingsText());
+        ASSERT_TRUE(service);
+        signIn();
+        manager->setFacebookShareManagerForTesting(std::make_shared<VTFacebookShareManager>());
+    }
+    void TearDown() override
+    {
+        FacebookShareTest::TearDown();
+        VTFacebookSession::resetForTesting();
+        session_test::resetClientState();
+        service.reset();
+        testing_support::useSettings("");
+    }
+
+    static void signIn()
+    {
+        ASSERT_TRUE(FCSessionTokenCachingStrategy().cacheTokenInformation(
+            session_test::cachedToken(VTFacebookSession::defaultPermissions())));
+    }
+
+    // Turns the loop (and lets the screens' animations end) until the
+    // condition holds or 30 s of real time have passed.
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            fnd::RunLoop::main().runFor(0.01);
+            settle();
+        }
+        return true;
+    }
+    bool waitForAlert(const std::string& title)
+    {
+        return waitFor([&] { return driver.visibleAlert() && driver.visibleAlert()->title() == title; });
+    }
+
+    std::unique_ptr<testing_support::FacebookFakeService> service;
+};
+
+}  // namespace facebook_share_test

@@ -50,11 +50,6 @@ fnd::Data imageUploadBody(const std::string& key, const std::string& caption, co
     return body;
 }
 
-void showTwitterAlert(const std::string& message)
-{
-    fnd::DispatchQueue::main()->async([message] { VTShareManager::showOneButtonAlert("", message); });
-}
-
 }  // namespace
 
 std::shared_ptr<VTTwitterShareManager> VTTwitterShareManager::create()
@@ -210,15 +205,79 @@ void VTTwitterShareManager::followProductAccount()
     send(std::move(request), "the follow request");
 }
 
-void VTTwitterShareManager::tweetMessage(const std::string& text)
+void VTTwitterShareManager::tweetMessage(const std::string& text) { sendTweet(text, nullptr); }
+
+void VTTwitterShareManager::sendTweet(const std::string& text, std::function<void()> afterFailure)
 {
     const std::string message = text.empty() ? defaultMessage() : text;
-    fnd::DispatchQueue::global()->async([self = shared_from_this(), message] {
+    fnd::DispatchQueue::global()->async([self = shared_from_this(), message, afterFailure = std::move(afterFailure)] {
         const bool posted = self->postStatus(message);
         self->followProductAccount();
-        if (!posted)
-            showTwitterAlert("Can't tweet. Try again later.");
+        if (posted)
+            return;
+        fnd::DispatchQueue::main()->async([afterFailure] {
+            VTShareManager::showOneButtonAlert("", "Can't tweet. Try again later.");
+            if (afterFailure)
+                afterFailure();
+        });
     });
+}
+
+void VTTwitterShareManager::likeApp() { tweetMessageWithUI(defaultMessage()); }
+
+void VTTwitterShareManager::tweetMessageWithUI(const std::string& text)
+{
+    if (likePreUploadingViewController_ || editorClosing_)
+        return;
+    auto weak = weak_from_this();
+    auto cancel = [weak] {
+        if (auto self = weak.lock())
+            self->closeMessageEditor();
+    };
+    auto done = [weak, cancel] {
+        auto self = weak.lock();
+        if (!self || !self->likePreUploadingViewController_)
+            return;
+        const std::string edited = self->likePreUploadingViewController_->editedMessage();
+        cancel();
+        // Nothing typed is lost: a tweet that does not go out brings the
+        // editor back with its text.
+        self->sendTweet(edited, [weak, edited] {
+            if (auto again = weak.lock())
+                again->reopenMessageEditor(edited);
+        });
+    };
+    auto editor = LikePreUploadingViewController::controllerWithDoneBlock(std::move(done), std::move(cancel));
+    likePreUploadingViewController_ = editor;
+    editor->setServiceType(LikePreUploadingViewController::kServiceTwitter);
+    editor->setMessage(text);
+    VTShareManager::defaultManager()->presentModalViewController(editor, true);
+}
+
+void VTTwitterShareManager::closeMessageEditor()
+{
+    editorClosing_ = true;
+    likePreUploadingViewController_.reset();
+    VTShareManager::defaultManager()->dismissModalViewControllerAnimated(true, [weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->editorClosing_ = false;
+        if (std::function<void()> reopen = std::exchange(self->afterEditorClosed_, nullptr))
+            reopen();
+    });
+}
+
+void VTTwitterShareManager::reopenMessageEditor(const std::string& text)
+{
+    // Nothing can be presented while the last editor is still going.
+    if (editorClosing_)
+        afterEditorClosed_ = [weak = weak_from_this(), text] {
+            if (auto self = weak.lock())
+                self->tweetMessageWithUI(text);
+        };
+    else
+        tweetMessageWithUI(text);
 }
 
 // ---- requests

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ShareManager/ShareTypes.h"
+#include "ShareManager/UI/LikePreUploadingViewController.h"
 #include "ShareManager/twitter/CustomLoginPopup.h"
 
 #include "webclient_ui/TwitterLoginPopupDelegate.h"
@@ -75,6 +76,11 @@ public:
     void setCompletionBlock(CompletionBlock block) { completionBlock_ = std::move(block); }
     const PostAuthorizationBlock& postAuthorizationBlock() const { return postAuthorizationBlock_; }
     void setPostAuthorizationBlock(PostAuthorizationBlock block) { postAuthorizationBlock_ = std::move(block); }
+    // The message editor while it is open.
+    const std::shared_ptr<LikePreUploadingViewController>& likePreUploadingViewController() const
+    {
+        return likePreUploadingViewController_;
+    }
 
     bool isTwitterAuthorized() const { return twitterOAuth_->oauth_token_authorized(); }
     std::string twitterUserName() const { return twitterOAuth_->screen_name(); }
@@ -92,6 +98,12 @@ public:
     // once the waiting alert is gone; the completion block runs on the
     // global queue.
     void uploadImage(const gfx::ImageRef& image, const std::string& caption);
+    // Opens the message editor with the text, unless one is open (or still
+    // going). Post closes it and tweets what it holds; a tweet of it that
+    // fails opens it again with that text. Cancel only closes it.
+    void tweetMessageWithUI(const std::string& text);
+    // The editor with the default message.
+    void likeApp();
     // Posts the text (the default message when empty) and follows the
     // product's account, on the global queue; only a failed post is told.
     void tweetMessage(const std::string& text);
@@ -118,6 +130,11 @@ private:
     // Sends with the configured time-out and the reply limit; the reply's
     // bytes when it is a 2xx, nothing (logged under `what`) otherwise.
     std::optional<fnd::Data> send(net::URLRequest request, const std::string& what) const;
+    // The tweet; on failure the alert and then `afterFailure` on the main thread.
+    void sendTweet(const std::string& text, std::function<void()> afterFailure);
+    void closeMessageEditor();
+    // The editor again with `text`, once the last one has gone.
+    void reopenMessageEditor(const std::string& text);
 
     std::shared_ptr<OAuth> twitterOAuth_;
     std::shared_ptr<CustomLoginPopup> twitterLoginPopup_;
@@ -125,6 +142,10 @@ private:
     UploadBlock uploadBlock_;
     CompletionBlock completionBlock_;
     PostAuthorizationBlock postAuthorizationBlock_;
+    std::shared_ptr<LikePreUploadingViewController> likePreUploadingViewController_;
+    // The editor's dismissal is under way; what is to run once it has ended.
+    bool editorClosing_ = false;
+    std::function<void()> afterEditorClosed_;
     std::optional<std::string> failedCaption_;
     std::mutex signingMutex_;  // one signature at a time
 };

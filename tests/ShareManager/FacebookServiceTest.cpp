@@ -71,8 +71,7 @@ protected:
     std::shared_ptr<LikePreUploadingViewController> likeEditor()
     {
         manager->likeAppOnFacebook();
-        EXPECT_TRUE(waitFor([&] { return facebook()->likePreUploadingViewController() != nullptr; }))
-            << service->log();
+        EXPECT_TRUE(waitFor([&] { return facebook()->likePreUploadingViewController() != nullptr; })) << service->log();
         return facebook()->likePreUploadingViewController();
     }
     std::string alertMessage() const { return driver.visibleAlert() ? driver.visibleAlert()->message() : "none"; }

@@ -32,7 +32,10 @@ protected:
         flickr->setPostAuthorizationBlock([this] { ++signIns; });
     }
 
-    void storeToken() { fnd::UserDefaults::standard().setObject(fnd::Value(FlickrFakeService::kToken), kFlickrAuthTokenKey); }
+    void storeToken()
+    {
+        fnd::UserDefaults::standard().setObject(fnd::Value(FlickrFakeService::kToken), kFlickrAuthTokenKey);
+    }
 
     // The callback as the application delegate posts it.
     void openCallback(const std::string& url) { manager->postNotificationForUrl(url); }
@@ -67,14 +70,10 @@ TEST_F(FlickrShareManagerTest, ACallbackIsRoutedByItsFrobParameter)
         const char* url;
         bool exchanged;
     } cases[] = {
-        {"kestrova-flickr://auth?frob=good", true},
-        {"kestrova-flickr://auth?x=1&frob=good", true},
-        {"kestrova-flickr://auth?fr%6Fb=go%6Fd", true},
-        {"kestrova-flickr://auth?x=1", false},
-        {"kestrova-flickr://auth?state=frobnicated", false},
-        {"kestrova-flickr://auth?frob=", false},
-        {"kestrova-flickr://auth?frob=%zz", false},
-        {"fb000000000000://authorize#access_token=frob", false},
+        {"kestrova-flickr://auth?frob=good", true},          {"kestrova-flickr://auth?x=1&frob=good", true},
+        {"kestrova-flickr://auth?fr%6Fb=go%6Fd", true},      {"kestrova-flickr://auth?x=1", false},
+        {"kestrova-flickr://auth?state=frobnicated", false}, {"kestrova-flickr://auth?frob=", false},
+        {"kestrova-flickr://auth?frob=%zz", false},          {"fb000000000000://authorize#access_token=frob", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);

@@ -109,6 +109,58 @@ TEST_F(TwitterTweetTest, TheMainLoopTurnsWhileATweetWaits)
     ASSERT_TRUE(waitForTheTweet(1)) << service->log();
 }
 
+TEST_F(TwitterTweetTest, TheEditorTweetsItsTextAfterItHasGoneAndComesBackWhenTheTweetFails)
+{
+    twitter->tweetMessageWithUI("first text");
+    settle();
+    const auto editor = twitter->likePreUploadingViewController();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(root->modalViewController(), editor);
+    EXPECT_EQ(editor->serviceType(), LikePreUploadingViewController::kServiceTwitter);
+    EXPECT_EQ(editor->editedMessage(), "first text");
+    twitter->tweetMessageWithUI("second text");
+    settle();
+    EXPECT_EQ(twitter->likePreUploadingViewController(), editor) << "one editor at a time";
+    EXPECT_EQ(editor->editedMessage(), "first text");
+
+    service->failNextCall(500);
+    driver.tap(editor->postButton());
+    settle();
+    EXPECT_NE(twitter->likePreUploadingViewController(), editor) << "Post closes the editor";
+    ASSERT_TRUE(waitFor([&] { return twitter->likePreUploadingViewController() != nullptr; })) << service->log();
+    settle();
+    EXPECT_EQ(alertMessage(), "Can't tweet. Try again later.");
+    const auto again = twitter->likePreUploadingViewController();
+    EXPECT_EQ(again->editedMessage(), "first text") << "the failed text, not lost";
+    EXPECT_EQ(root->modalViewController(), again);
+    ui::AlertView::dismissAllWithoutCallbacks();
+
+    driver.tap(again->postButton());
+    settle();
+    EXPECT_EQ(twitter->likePreUploadingViewController(), nullptr);
+    EXPECT_FALSE(root->modalViewController());
+    ASSERT_TRUE(waitForTheTweet(2)) << service->log();
+    const auto updates = service->requestsTo("/1/statuses/update.json");
+    ASSERT_EQ(updates.size(), 2u);
+    EXPECT_EQ(updates[1].body, "status=first%20text");
+    EXPECT_EQ(updates[1].status, 200);
+    expectNoAlertBefore(2);
+}
+
+TEST_F(TwitterTweetTest, LikingTheAppOpensTheEditorWithTheDefaultMessageAndCancelSendsNothing)
+{
+    twitter->likeApp();
+    settle();
+    const auto editor = twitter->likePreUploadingViewController();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->editedMessage(), kDefaultMessage);
+    driver.tap(editor->cancelButton());
+    settle();
+    EXPECT_EQ(twitter->likePreUploadingViewController(), nullptr);
+    EXPECT_FALSE(root->modalViewController());
+    EXPECT_TRUE(service->requestsTo("/1/statuses/update.json").empty());
+}
+
 TEST_F(TwitterTweetTest, SigningOutForgetsTheAccountAndTheWebHostsCookies)
 {
     for (std::string_view key : kTwitterAccountKeys)

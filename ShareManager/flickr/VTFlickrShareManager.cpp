@@ -246,14 +246,3 @@ void VTFlickrShareManager::clearFlickrCookies()
     for (const net::HTTPCookie& cookie : storage.cookiesForURL(*api))
         storage.deleteCookie(cookie);
 }
-
-void VTFlickrShareManager::evaluateCompletionBlock(bool result) const
-{
-    VTShareManager::defaultManager()->evaluateCompletionBlock(completionBlock_, result);
-}
-
-void VTFlickrShareManager::evaluatePostAuthorizationBlock() const
-{
-    if (postAuthorizationBlock_)
-        postAuthorizationBlock_();
-}

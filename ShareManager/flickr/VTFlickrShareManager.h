@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShareManager/ShareTypes.h"
+#include "ShareManager/ServiceShareRun.h"
 #include "ShareManager/flickr/FlickrAuthDialogViewController.h"
 
 #include "webclient/FRFlickrAPIContext.h"
@@ -34,26 +34,16 @@ inline constexpr std::string_view kUploadStep = "kUploadStep";
 // application's callback URL and "HandleOpenUrlNotification", exchanged for
 // a token) and uploads the image, telling the share manager of the progress
 // and the outcome. Main thread only; made with create().
-class VTFlickrShareManager : public FRFlickrAPIRequestDelegate,
+class VTFlickrShareManager : public ServiceShareRun,
+                             public FRFlickrAPIRequestDelegate,
                              public FlickrAuthDialogViewControllerDelegate,
                              public std::enable_shared_from_this<VTFlickrShareManager> {
 public:
-    using CompletionBlock = std::function<void(VTShareManager& manager, bool success)>;
     static constexpr double kRequestTimeout = 60.0;
     static constexpr float kJPEGQuality = 0.7f;
 
     // Observes the share manager's open-URL notification.
     static std::shared_ptr<VTFlickrShareManager> create();
-
-    // ---- what a run gives the manager
-    const gfx::ImageRef& image() const { return image_; }
-    void setImage(gfx::ImageRef image) { image_ = std::move(image); }
-    const UploadBlock& uploadBlock() const { return uploadBlock_; }
-    void setUploadBlock(UploadBlock block) { uploadBlock_ = std::move(block); }
-    const CompletionBlock& completionBlock() const { return completionBlock_; }
-    void setCompletionBlock(CompletionBlock block) { completionBlock_ = std::move(block); }
-    const PostAuthorizationBlock& postAuthorizationBlock() const { return postAuthorizationBlock_; }
-    void setPostAuthorizationBlock(PostAuthorizationBlock block) { postAuthorizationBlock_ = std::move(block); }
 
     // ---- the API objects, made on first use with the settings' key pair
     const std::shared_ptr<FRFlickrAPIContext>& flickrApiContext() const { return flickrApiContext_; }
@@ -86,9 +76,6 @@ public:
     void logoutFromFlickr();
     void clearFlickrCookies();
 
-    void evaluateCompletionBlock(bool result) const;
-    void evaluatePostAuthorizationBlock() const;
-
     // ---- FRFlickrAPIRequestDelegate
     void flickrAPIRequestDidCompleteWithResponse(FRFlickrAPIRequest& request, const fnd::Value& response) override;
     void flickrAPIRequestDidFailWithError(FRFlickrAPIRequest& request, const fnd::Error& error) override;
@@ -111,10 +98,6 @@ private:
     std::shared_ptr<FRFlickrAPIContext> flickrApiContext_;
     std::shared_ptr<FRFlickrAPIRequest> flickrApiRequest_;
     std::shared_ptr<FlickrAuthDialogViewController> flickrAuthViewController_;
-    gfx::ImageRef image_;
-    UploadBlock uploadBlock_;
-    CompletionBlock completionBlock_;
-    PostAuthorizationBlock postAuthorizationBlock_;
     std::optional<std::string> uploadingCaption_;
     std::optional<std::string> failedCaption_;
     fnd::ObservationToken openURLObservation_;

@@ -66,17 +66,6 @@ std::string VTTwitterShareManager::defaultMessage() const
     return "Great photo editing app for #iPad " + kVTShareManagerAppSiteURL();
 }
 
-void VTTwitterShareManager::evaluateCompletionBlock(bool result) const
-{
-    VTShareManager::defaultManager()->evaluateCompletionBlock(completionBlock_, result);
-}
-
-void VTTwitterShareManager::evaluatePostAuthorizationBlock() const
-{
-    if (postAuthorizationBlock_)
-        postAuthorizationBlock_();
-}
-
 // ---- sign-in and sign-out
 
 void VTTwitterShareManager::login()
@@ -123,7 +112,7 @@ void VTTwitterShareManager::logout()
 
 void VTTwitterShareManager::uploadImage(const gfx::ImageRef& image, const std::string& caption)
 {
-    fnd::DispatchQueue::global()->async([self = shared_from_this(), image, caption, completion = completionBlock_,
+    fnd::DispatchQueue::global()->async([self = shared_from_this(), image, caption, completion = completionBlock(),
                                          metadata = VTShareManager::defaultManager()->metadataForCurrentImage()] {
         std::optional<fnd::Data> jpeg = image ? shareJPEGData(*image, metadata, kJPEGQuality) : std::nullopt;
         std::optional<std::string> link = jpeg ? self->uploadPhoto(*jpeg, caption) : std::nullopt;

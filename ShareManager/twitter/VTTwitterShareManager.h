@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShareManager/ShareTypes.h"
+#include "ShareManager/ServiceShareRun.h"
 #include "ShareManager/UI/LikePreUploadingViewController.h"
 #include "ShareManager/twitter/CustomLoginPopup.h"
 
@@ -55,10 +55,10 @@ inline constexpr std::string_view kTwitterProductScreenName = "Lumetra";
 // queue: that work takes everything it needs when it starts, so a new run
 // that replaces the manager's image and blocks changes nothing of it, and it
 // signs under the manager's lock (the OAuth client signs one request at a time).
-class VTTwitterShareManager : public TwitterLoginPopupDelegate,
+class VTTwitterShareManager : public ServiceShareRun,
+                              public TwitterLoginPopupDelegate,
                               public std::enable_shared_from_this<VTTwitterShareManager> {
 public:
-    using CompletionBlock = std::function<void(VTShareManager& manager, bool success)>;
     static constexpr float kJPEGQuality = 0.7f;
     // What the image host and the API may answer, at most.
     static constexpr size_t kMaximumReplyBytes = 1 << 20;
@@ -68,14 +68,6 @@ public:
 
     const std::shared_ptr<OAuth>& twitterOAuth() const { return twitterOAuth_; }
     const std::shared_ptr<CustomLoginPopup>& twitterLoginPopup() const { return twitterLoginPopup_; }
-    const gfx::ImageRef& image() const { return image_; }
-    void setImage(gfx::ImageRef image) { image_ = std::move(image); }
-    const UploadBlock& uploadBlock() const { return uploadBlock_; }
-    void setUploadBlock(UploadBlock block) { uploadBlock_ = std::move(block); }
-    const CompletionBlock& completionBlock() const { return completionBlock_; }
-    void setCompletionBlock(CompletionBlock block) { completionBlock_ = std::move(block); }
-    const PostAuthorizationBlock& postAuthorizationBlock() const { return postAuthorizationBlock_; }
-    void setPostAuthorizationBlock(PostAuthorizationBlock block) { postAuthorizationBlock_ = std::move(block); }
     // The message editor while it is open.
     const std::shared_ptr<LikePreUploadingViewController>& likePreUploadingViewController() const
     {
@@ -110,9 +102,6 @@ public:
     // "Great photo editing app for #iPad <the product's site>".
     std::string defaultMessage() const;
 
-    void evaluateCompletionBlock(bool result) const;
-    void evaluatePostAuthorizationBlock() const;
-
     void twitterLoginPopupDidCancel(TwitterLoginPopup& popup) override;
     void twitterLoginPopupDidAuthorize(TwitterLoginPopup& popup) override;
 
@@ -138,10 +127,6 @@ private:
 
     std::shared_ptr<OAuth> twitterOAuth_;
     std::shared_ptr<CustomLoginPopup> twitterLoginPopup_;
-    gfx::ImageRef image_;
-    UploadBlock uploadBlock_;
-    CompletionBlock completionBlock_;
-    PostAuthorizationBlock postAuthorizationBlock_;
     std::shared_ptr<LikePreUploadingViewController> likePreUploadingViewController_;
     // The editor's dismissal is under way; what is to run once it has ended.
     bool editorClosing_ = false;

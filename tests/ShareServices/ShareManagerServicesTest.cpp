@@ -48,7 +48,8 @@ TEST_F(ShareManagerServicesTest, TheFormShowsTheSignedInUserAndSignsOutOfItsServ
         std::string userName;
         std::function<bool()> signedIn;
     } cases[] = {
-        {ImageServiceType::Twitter, "tea_drinker", [&] { return manager->twitterShareManager()->isTwitterAuthorized(); }},
+        {ImageServiceType::Twitter, "tea_drinker",
+         [&] { return manager->twitterShareManager()->isTwitterAuthorized(); }},
         {ImageServiceType::Flickr, "flickr_user", [&] { return manager->flickrShareManager()->isFlickrAuthorized(); }},
     };
     for (const auto& c : cases) {

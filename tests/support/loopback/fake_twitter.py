@@ -148,19 +148,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.record["logged"] = True
         url = self.record["url"]
         oauth = urllib.parse.urlencode(self.record["oauth"] or {})
-        body = self.record["body"] if self.record["form"] else ""
+        body = self.record["body"]
         with open(os.path.join(FOLDER, "requests.log"), "a") as log:
             log.write("\t".join([self.command, url.path, url.query, str(self.record["status"]), oauth, body]) + "\n")
 
-    def start_record(self, form=True):
+    def start_record(self):
         url = urllib.parse.urlsplit(self.path)
         length = int(self.headers.get("Content-Length", "0"))
         data = self.rfile.read(length) if length else b""
         self.record = {"status": 0, "oauth": None, "url": url, "logged": False, "data": data,
-                       "body": data.decode("utf-8", "replace") if form else "", "form": form}
+                       "body": data.decode("utf-8", "replace")}
         return url
 
     def do_GET(self):
+        self.answer_call()
+
+    def do_POST(self):
+        self.answer_call()
+
+    def answer_call(self):
         url = self.start_record()
         try:
             self.route(url)
@@ -168,29 +174,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             # A request that ended without an answer is logged all the same.
             self.write_log_line()
 
-    def do_POST(self):
-        url = self.start_record()
-        try:
-            routes = {"/1/statuses/update.json": self.update_status, "/1/friendships/create.json": self.follow}
-            if url.path not in routes:
-                self.reply(404, "no such call")
-                return
-            fields = header_fields(self.headers.get("Authorization"))
-            self.record["oauth"] = fields
-            if fields is None or fields.get("oauth_consumer_key") != CONSUMER_KEY:
-                self.refuse_signature()
-                return
-            if fields.get("oauth_token") != ACCESS_TOKEN or not self.signed(url, fields, ACCESS_SECRET, "POST"):
-                if fields.get("oauth_token") != ACCESS_TOKEN:
-                    self.refuse_signature()
-                return
-            if self.forced_failure():
-                return
-            routes[url.path](url)
-        finally:
-            self.write_log_line()
-
-    def update_status(self, url):
+    def update_status(self, url, fields):
+        if not self.signed_by_user(url, fields) or self.forced_failure():
+            return
         status = dict(urllib.parse.parse_qsl(self.record["body"])).get("status")
         if status is None:
             self.reply(403, "Missing status")
@@ -198,7 +184,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         hold_while_asked()
         self.reply(200, json.dumps({"id": 1, "text": status}), "application/json")
 
-    def follow(self, url):
+    def follow(self, url, fields):
+        if not self.signed_by_user(url, fields) or self.forced_failure():
+            return
         query = dict(urllib.parse.parse_qsl(url.query))
         if os.path.exists(os.path.join(FOLDER, "fail_follow")):
             self.reply(403, "You are unable to follow more people at this time.")
@@ -209,14 +197,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.reply(200, json.dumps({"screen_name": query["screen_name"]}), "application/json")
 
     def route(self, url):
-        if url.path == "/oauth/authorize":
+        if self.command == "GET" and url.path == "/oauth/authorize":
             token = dict(urllib.parse.parse_qsl(url.query)).get("oauth_token", "")
             self.reply(200, "<html><body><p>Token %s</p><p>PIN <b>%s</b></p></body></html>" % (token, PIN),
                        "text/html")
             return
-        routes = {"/oauth/request_token": self.request_token, "/oauth/access_token": self.access_token,
-                  "/account/verify_credentials.json": self.verify_credentials}
-        if url.path not in routes:
+        routes = {("GET", "/oauth/request_token"): self.request_token,
+                  ("GET", "/oauth/access_token"): self.access_token,
+                  ("GET", "/account/verify_credentials.json"): self.verify_credentials,
+                  ("POST", "/1/statuses/update.json"): self.update_status,
+                  ("POST", "/1/friendships/create.json"): self.follow}
+        if (self.command, url.path) not in routes:
             self.reply(404, "no such call")
             return
         fields = header_fields(self.headers.get("Authorization"))
@@ -224,15 +215,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if fields is None or fields.get("oauth_consumer_key") != CONSUMER_KEY:
             self.refuse_signature()
             return
-        routes[url.path](url, fields)
+        routes[(self.command, url.path)](url, fields)
 
-    def signed(self, url, fields, token_secret, method="GET"):
-        expected = signature_of(method, "https://" + self.headers["Host"] + url.path, fields, url.query,
+    def signed(self, url, fields, token_secret):
+        expected = signature_of(self.command, "https://" + self.headers["Host"] + url.path, fields, url.query,
                                 token_secret, self.record["body"])
         if hmac.compare_digest(expected, fields.get("oauth_signature", "")):
             return True
         self.refuse_signature()
         return False
+
+    def signed_by_user(self, url, fields):
+        if fields.get("oauth_token") != ACCESS_TOKEN:
+            self.refuse_signature()
+            return False
+        return self.signed(url, fields, ACCESS_SECRET)
 
     def refuse_signature(self):
         self.reply(401, "Could not authenticate you.", headers=[("WWW-Authenticate", 'OAuth realm="fake"')])
@@ -275,9 +272,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                          (ACCESS_TOKEN, ACCESS_SECRET, USER_ID, SCREEN_NAME))
 
     def verify_credentials(self, url, fields):
-        if fields.get("oauth_token") != ACCESS_TOKEN or not self.signed(url, fields, ACCESS_SECRET):
-            if fields.get("oauth_token") != ACCESS_TOKEN:
-                self.refuse_signature()
+        if not self.signed_by_user(url, fields):
             return
         self.reply(200, json.dumps({"id": int(USER_ID), "screen_name": SCREEN_NAME}), "application/json")
 

@@ -97,6 +97,8 @@ void VTFlickrShareManager::loginToFlickr()
     if (std::optional<fnd::URL> login = flickrApiContext_->loginURLFromFrobDictionary(nullptr, "write")) {
         dialog->view();  // the web view is the interface's
         dialog->webView()->loadRequest(net::URLRequest(*login));
+    } else {
+        fnd::log("the Flickr sign-in page's address cannot be made (setting flickr_auth_endpoint)");
     }
     shareManager->hideWaitingAlert();
 }

@@ -61,6 +61,11 @@ TEST_F(FlickrAuthDialogTest, CancelFadesOutThenClosesAndDropsTheAPIObjects)
     const auto dialog = flickr->flickrAuthViewController();
     ASSERT_TRUE(dialog);
     const auto request = flickr->flickrApiRequest();
+    // A callback without a frob is someone else's: the dialog stays.
+    manager->postNotificationForUrl("kestrova-flickr://auth?x=1");
+    settle();
+    EXPECT_EQ(flickr->flickrAuthViewController(), dialog);
+    EXPECT_FALSE(request->isRunning());
 
     ui::View* cancel = viewTitled("Cancel");
     ASSERT_TRUE(cancel);

@@ -27,6 +27,8 @@
 #include <string_view>
 
 class VTFacebookShareManager;
+class VTTwitterShareManager;
+class VTFlickrShareManager;
 
 // The signed-in Facebook user, kept in the user defaults; the options
 // screen's reset removes them.
@@ -300,10 +302,19 @@ public:
     // Makes the consent alert due again.
     void resetVorteskaFacebookAlert();
 
-private:
-    static void showServiceNotAvailableAlert(const std::string& service);
+    // ---- the Twitter and Flickr managers (VTShareManagerServices.cpp)
+    // Made on first use and kept for the process.
+    const std::shared_ptr<VTTwitterShareManager>& twitterShareManager();
+    const std::shared_ptr<VTFlickrShareManager>& flickrShareManager();
+    // The caption form's sign-out and user name for Twitter and Flickr;
+    // false or nothing for the other services.
+    bool logOutOfWebService(ImageServiceType type);
+    std::optional<std::string> webServiceUserName(ImageServiceType type);
     // A one-button ("OK") alert, its texts through the string table.
     static void showOneButtonAlert(const std::string& title, const std::string& message);
+
+private:
+    static void showServiceNotAvailableAlert(const std::string& service);
     // Calls the postcard block once with the outcome and forgets it.
     void finishPostcard(bool success);
     bool writeInstagramFile(const gfx::Image& image, const std::string& path) const;
@@ -337,4 +348,6 @@ private:
     std::shared_ptr<VTFacebookShareManager> facebookShareManager_;
     // The caption of the last Facebook upload, while that upload failed.
     std::optional<std::string> failedFacebookCaption_;
+    std::shared_ptr<VTTwitterShareManager> twitterShareManager_;
+    std::shared_ptr<VTFlickrShareManager> flickrShareManager_;
 };

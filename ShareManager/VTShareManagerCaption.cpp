@@ -66,14 +66,14 @@ void VTShareManager::imageServicePreUploadingViewControllerDidFinish(ImageServic
 void VTShareManager::imageServicePreUploadingLogOutForService(ImageServiceType type,
                                                               ImageServicePreUploadingViewController& form)
 {
-    if (!dropPreUploadingForm(form))
+    if (!dropPreUploadingForm(form) || logOutOfWebService(type))
         return;
     if (type == ImageServiceType::Facebook) {
         facebookShareManager()->logoutFromFacebook();
         return;
     }
-    // The other services' sign-ins are not in this version: nobody is signed in,
-    // so there is no one to sign out.
+    // Tumblr's sign-in is not in this version: nobody is signed in there, so
+    // there is no one to sign out.
     fnd::log("log out of service " + std::to_string(int(type)) + ": no account is signed in");
 }
 
@@ -84,8 +84,9 @@ std::string VTShareManager::imageServicePreUploadingUserNameForService(ImageServ
         return {};
     if (type == ImageServiceType::Facebook)
         return facebookShareManager()->userName();
-    // The other services sign nobody in in this version.
-    return {};
+    // Twitter and Flickr answer through their managers; Tumblr signs nobody
+    // in in this version.
+    return webServiceUserName(type).value_or("");
 }
 
 void VTShareManager::imageServicePreUploadingStartUploadingForService(ImageServiceType type,

@@ -3,11 +3,10 @@
 // VTShareManager.cpp.)
 
 #include "ShareManager/ImagePrinting.h"
+#include "ShareManager/UploadJPEG.h"
 #include "ShareManager/VTShareManager.h"
 
 #include "ShareManager/Network/Network.h"
-
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 
 #include "services/AssetsLibrary.h"
 #include "services/ClassLookup.h"
@@ -15,8 +14,6 @@
 #include "services/PrintInteractionController.h"
 
 #include "uikit/Application.h"
-
-#include "graphics/ImageCodec.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/ConditionLock.h"
@@ -113,17 +110,8 @@ void VTShareManager::uploadImageToMail(gfx::ImageRef image, CompletionBlock comp
     const std::string body = mailBodyOpening() + "Picture edited with </div></div><div><a href=\"" +
         kVTShareManagerAppStoreURL() + "\">" + name + "</a></div></body></html>";
     std::optional<fnd::Data> attachment;
-    if (image) {
-        fnd::Data withMetadata;
-        if (metadataForCurrentImage_.isDictionary() &&
-            UIImageVUZOptimizations::writeCGImage(image->uprightBitmap(), withMetadata, gfx::kTypeJPEG,
-                                                  metadataForCurrentImage_))
-            attachment = std::move(withMetadata);
-        else if (auto jpeg = gfx::encodeJPEG(*image->uprightBitmap(), kMailJPEGQuality))
-            attachment = std::move(*jpeg);
-        else
-            fnd::log("the mailed image has no attachment: " + jpeg.error().localizedDescription());
-    }
+    if (image)
+        attachment = shareJPEGData(*image, metadataForCurrentImage_, kMailJPEGQuality);
     sendMailWithSubject("", body, true, std::move(attachment), std::move(completionBlock));
 }
 

@@ -239,6 +239,24 @@ std::string URL::absoluteString() const
     return out;
 }
 
+std::optional<std::string> URL::queryValue(std::string_view name) const
+{
+    if (!query_)
+        return std::nullopt;
+    std::string_view rest = *query_;
+    while (true) {
+        const size_t amp = rest.find('&');
+        const std::string_view pair = rest.substr(0, amp);
+        const size_t equals = pair.find('=');
+        const std::string_view rawName = pair.substr(0, equals);
+        if (percentDecode(rawName) == name)
+            return equals == std::string_view::npos ? std::string() : percentDecode(pair.substr(equals + 1));
+        if (amp == std::string_view::npos)
+            return std::nullopt;
+        rest.remove_prefix(amp + 1);
+    }
+}
+
 std::string percentEncode(std::string_view text, std::string_view alsoAllowed)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";

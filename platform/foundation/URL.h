@@ -45,6 +45,11 @@ public:
     const std::string& path() const { return path_; }
     const std::optional<std::string>& query() const { return query_; }
     const std::optional<std::string>& fragment() const { return fragment_; }
+    // The decoded value of the query's first "name=value" pair with this
+    // (decoded) name; a pair without "=" has the empty value. Nothing when
+    // there is no query, no such pair, or its value holds a malformed escape.
+    // "+" stays a plus: this is a URL's query, not a form body.
+    std::optional<std::string> queryValue(std::string_view name) const;
 
     bool isAbsolute() const { return !scheme_.empty(); }
     bool hasUserInfo() const { return !user_.empty() || password_.has_value(); }

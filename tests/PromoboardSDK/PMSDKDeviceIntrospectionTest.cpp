@@ -99,6 +99,8 @@ TEST_F(PMSDKDeviceIntrospectionTest, CheckPlistWarnsOnlyWithoutAShortVersion)
 
 TEST_F(PMSDKDeviceIntrospectionTest, URLSchemesOfTheBundleAndOfOtherApplications)
 {
+    // A bundle that declares no scheme (the application's declares its own).
+    useInfo(fnd::Value::dictionary({{"CFBundleShortVersionString", "2.3"}}));
     EXPECT_TRUE(PMSDKDeviceIntrospection::appURLSchemes().empty());
     useInfo(
         fnd::Value::dictionary({{"CFBundleURLTypes",

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 using fnd::URL;
@@ -115,6 +116,37 @@ TEST(URLTest, PercentEncodesAndDecodes)
     EXPECT_FALSE(fnd::percentDecode("%2"));
     EXPECT_FALSE(fnd::percentDecode("%zz"));
     EXPECT_FALSE(fnd::percentDecode("a%"));
+}
+
+TEST(URLTest, AQueryValueIsFoundByNameAndDecoded)
+{
+    const struct {
+        const char* url;
+        const char* name;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"app://auth?frob=F", "frob", "F"},
+        {"app://auth?x=1&frob=F", "frob", "F"},
+        {"app://auth?frob=a%20b%26c&frob=second", "frob", "a b&c"},
+        {"app://auth?fr%6Fb=F", "frob", "F"},
+        {"app://auth?frob=a+b", "frob", "a+b"},
+        {"app://auth?frob", "frob", ""},
+        {"app://auth?frob=", "frob", ""},
+        {"app://auth?frob=F=G", "frob", "F=G"},
+        {"app://auth?xfrob=F&frobx=G", "frob", std::nullopt},
+        {"app://auth?frob=%zz", "frob", std::nullopt},
+        {"app://auth?%zz=1&frob=F", "frob", "F"},
+        {"app://auth#frob=F", "frob", std::nullopt},
+        {"app://auth", "frob", std::nullopt},
+        {"app://auth?", "frob", std::nullopt},
+        {"app://auth?&&frob=F&", "frob", "F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto url = URL::parse(c.url);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->queryValue(c.name), c.value);
+    }
 }
 
 TEST(URLTest, FileURLsRoundTripAndOnlyLocalFileURLsGiveAPath)

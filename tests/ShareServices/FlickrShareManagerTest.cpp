@@ -1,0 +1,249 @@
+#include "ServiceTestSupport.h"
+
+#include "ShareManager/flickr/VTFlickrShareManager.h"
+
+#include "support/LogCapture.h"
+#include "support/SettingsFile.h"
+#include "support/loopback/FlickrFakeService.h"
+#include "support/loopback/LoopbackServer.h"
+
+#include "network/HTTPCookieStorage.h"
+
+#include "foundation/Date.h"
+#include "foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using share_services_test::CompletionRecord;
+using testing_support::FlickrFakeService;
+
+class FlickrShareManagerTest : public share_services_test::ServiceScreenTest {
+protected:
+    void SetUp() override
+    {
+        ServiceScreenTest::SetUp();
+        service = FlickrFakeService::start();
+        for (std::string_view key : {kFlickrAuthTokenKey, kFlickrUserNameKey})
+            fnd::UserDefaults::standard().removeObjectForKey(key);
+        flickr = VTFlickrShareManager::create();
+        flickr->setCompletionBlock(record.block());
+        flickr->setPostAuthorizationBlock([this] { ++signIns; });
+    }
+
+    void storeToken()
+    {
+        fnd::UserDefaults::standard().setObject(fnd::Value(FlickrFakeService::kToken), kFlickrAuthTokenKey);
+    }
+
+    // The callback as the application delegate posts it.
+    void openCallback(const std::string& url) { manager->postNotificationForUrl(url); }
+
+    bool waitForTheEnd()
+    {
+        return waitFor([&] { return record.count() == 1 && !alertMessage().empty(); });
+    }
+    bool waitForTheToken()
+    {
+        return waitFor([&] { return !flickr->flickrApiRequest()->isRunning(); });
+    }
+
+    std::unique_ptr<FlickrFakeService> service;
+    std::shared_ptr<VTFlickrShareManager> flickr;
+    CompletionRecord record;
+    int signIns = 0;
+};
+
+TEST_F(FlickrShareManagerTest, OnlyAStoredTokenThatIsNotEmptySignsIn)
+{
+    EXPECT_FALSE(flickr->isFlickrAuthorized());
+    fnd::UserDefaults::standard().setObject(fnd::Value(""), kFlickrAuthTokenKey);
+    EXPECT_FALSE(flickr->isFlickrAuthorized());
+    storeToken();
+    EXPECT_TRUE(flickr->isFlickrAuthorized());
+}
+
+TEST_F(FlickrShareManagerTest, ACallbackIsRoutedByItsFrobParameter)
+{
+    const struct {
+        const char* url;
+        bool exchanged;
+    } cases[] = {
+        {"kestrova-flickr://auth?frob=good", true},          {"kestrova-flickr://auth?x=1&frob=good", true},
+        {"kestrova-flickr://auth?fr%6Fb=go%6Fd", true},      {"kestrova-flickr://auth?x=1", false},
+        {"kestrova-flickr://auth?state=frobnicated", false}, {"kestrova-flickr://auth?frob=", false},
+        {"kestrova-flickr://auth?frob=%zz", false},          {"fb000000000000://authorize#access_token=frob", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        for (std::string_view key : {kFlickrAuthTokenKey, kFlickrUserNameKey})
+            fnd::UserDefaults::standard().removeObjectForKey(key);
+        signIns = 0;
+        openCallback(c.url);
+        // The token call starts at once, or never.
+        ASSERT_EQ(flickr->flickrApiRequest()->isRunning(), c.exchanged);
+        if (!c.exchanged)
+            continue;
+        ASSERT_TRUE(waitForTheToken()) << service->log();
+        EXPECT_EQ(signIns, 1);
+        EXPECT_TRUE(flickr->isFlickrAuthorized());
+        EXPECT_EQ(fnd::UserDefaults::standard().stringForKey(kFlickrAuthTokenKey), FlickrFakeService::kToken);
+        EXPECT_EQ(flickr->flickrUserName(), FlickrFakeService::kUserName);
+        EXPECT_EQ(flickr->flickrApiContext()->authToken(), FlickrFakeService::kToken);
+    }
+    EXPECT_EQ(record.count(), 0u) << "a sign-in tells no completion";
+}
+
+TEST_F(FlickrShareManagerTest, AnUploadSendsTheImageWithItsFieldsAndSucceeds)
+{
+    storeToken();
+    manager->showWaitingAlertWithProgress(true, "Uploading...");
+    flickr->uploadImage(picture(40, 30), "Tea & cake");
+    ASSERT_TRUE(waitForTheEnd()) << service->log();
+    EXPECT_TRUE(record.calls()[0].success);
+    EXPECT_TRUE(record.calls()[0].onMainThread);
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_EQ(alertMessage(), "Image uploaded to Flickr");
+    EXPECT_FALSE(manager->hasWaitingAlert());
+    EXPECT_EQ(flickr->failedCaption(), std::nullopt);
+
+    const std::string body = service->uploadBody();
+    for (const std::string& part :
+         {std::string("name=\"is_public\"\r\n\r\n0\r\n"), std::string("name=\"title\"\r\n\r\nTea & cake\r\n"),
+          std::string("name=\"description\"\r\n\r\nSent from my iPad\r\n"),
+          std::string("name=\"auth_token\"\r\n\r\nT\r\n"),
+          std::string("filename=\"Lumetra_image.jpg\"\r\nContent-Type: image/jpeg\r\n"),
+          std::string("name=\"api_key\"\r\n\r\n") + FlickrFakeService::kAPIKey})
+        EXPECT_NE(body.find(part), std::string::npos) << part;
+}
+
+TEST_F(FlickrShareManagerTest, ProgressIsTheSentShareOfTheTotalAndNothingOfNothing)
+{
+    manager->showWaitingAlertWithProgress(true, "Uploading...");
+    const struct {
+        uint64_t sent, total;
+        float fraction;
+    } cases[] = {{512, 2048, 0.25f}, {2048, 2048, 1.0f}, {0, 0, 0.0f}, {10, 0, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        flickr->flickrAPIRequestImageUploadSentBytes(*flickr->flickrApiRequest(), c.sent, c.total);
+        EXPECT_FLOAT_EQ(manager->waitingAlertUploadProgressView()->progress(), c.fraction);
+    }
+}
+
+TEST_F(FlickrShareManagerTest, AnAuthenticationErrorForgetsTheToken)
+{
+    storeToken();
+    flickr->uploadImage(picture(40, 30), "expired");
+    ASSERT_TRUE(waitForTheEnd()) << service->log();
+    EXPECT_FALSE(record.calls()[0].success);
+    EXPECT_EQ(alertTitle(), "Error");
+    EXPECT_EQ(alertMessage(), "Authentification error, please try again.");
+    EXPECT_FALSE(flickr->isFlickrAuthorized());
+    EXPECT_EQ(flickr->failedCaption(), "expired") << "kept for the next caption form";
+}
+
+TEST_F(FlickrShareManagerTest, AnyOtherFailureIsANetworkError)
+{
+    testing_support::RefusingLoopbackPort refusing;
+    const std::string refusedEndpoint = "https://127.0.0.1:" + std::to_string(refusing.port()) + "/services/";
+    const struct {
+        const char* what;
+        std::string frob;     // a sign-in's callback; else an upload
+        std::string caption;  // the upload's title steers the fake
+        std::string extraSettings;
+        bool timesOut;
+    } cases[] = {
+        {"a service error", "", "error", "", false},
+        {"a reset upload", "", "reset", "", false},
+        {"an upload that times out", "", "silent", "", true},
+        {"a refused upload", "", "fine", "flickr_upload_endpoint = " + refusedEndpoint + "upload/\n", false},
+        {"a token call refused", "good", "", "flickr_rest_endpoint = " + refusedEndpoint + "rest/\n", false},
+        {"malformed XML", "garbage", "", "", false},
+        {"a token reply without a token", "notoken", "", "", false},
+        {"an empty reply", "empty", "", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::writeSettingsFile(service->settings() + c.extraSettings);
+        ui::AlertView::dismissAllWithoutCallbacks();
+        // Each case with new API objects, which read the endpoints.
+        flickr = VTFlickrShareManager::create();
+        CompletionRecord failed;
+        flickr->setCompletionBlock(failed.block());
+        signIns = 0;
+        flickr->setPostAuthorizationBlock([this] { ++signIns; });
+        fnd::UserDefaults::standard().removeObjectForKey(kFlickrAuthTokenKey);
+        if (c.frob.empty()) {
+            storeToken();
+            flickr->uploadImage(picture(40, 30), c.caption);
+        } else {
+            openCallback("kestrova-flickr://auth?frob=" + c.frob);
+        }
+        if (c.timesOut) {
+            ASSERT_TRUE(waitFor([&] { return service->uploadBody().size() > 0; }));
+            for (int second = 0; second < 70 && failed.count() == 0; ++second) {
+                driver.advance(1.0);
+                fnd::RunLoop::main().runOnce(0.01);
+            }
+        }
+        ASSERT_TRUE(waitFor([&] { return failed.count() == 1 && !alertMessage().empty(); })) << service->log();
+        EXPECT_FALSE(failed.calls()[0].success);
+        EXPECT_EQ(alertTitle(), "Network Error");
+        EXPECT_EQ(alertMessage(), "Please, try again later");
+        EXPECT_EQ(signIns, 0);
+        if (!c.frob.empty()) {
+            EXPECT_FALSE(fnd::UserDefaults::standard().objectForKey(kFlickrAuthTokenKey).isString())
+                << "nothing stored";
+        }
+    }
+}
+
+TEST_F(FlickrShareManagerTest, ACancelledSignInDropsTheAPIObjectsAndTellsNobody)
+{
+    const std::shared_ptr<FRFlickrAPIRequest> before = flickr->flickrApiRequest();
+    const std::shared_ptr<FRFlickrAPIContext> context = flickr->flickrApiContext();
+    FlickrAuthDialogViewController dialog;
+    flickr->viewControllerDidFinish(dialog);
+    EXPECT_EQ(flickr->flickrApiContext(), nullptr);
+    EXPECT_NE(flickr->flickrApiRequest(), before);
+    EXPECT_NE(flickr->flickrApiContext(), context) << "made anew";
+    EXPECT_EQ(record.count(), 0u);
+    EXPECT_EQ(signIns, 0);
+}
+
+TEST_F(FlickrShareManagerTest, SigningOutForgetsTheUserAndTheAPIHostsCookies)
+{
+    storeToken();
+    fnd::UserDefaults::standard().setObject(fnd::Value(std::string("U")), kFlickrUserNameKey);
+    net::HTTPCookieStorage& cookies = net::HTTPCookieStorage::sharedHTTPCookieStorage();
+    const auto api = fnd::URL::parse(service->root() + "/services/rest/");
+    const auto elsewhere = fnd::URL::parse("https://elsewhere.kestrova.test/");
+    for (const auto& [text, url] : {std::pair{"session=1; Path=/", *api}, std::pair{"kept=1; Path=/", *elsewhere}})
+        cookies.setCookie(*net::HTTPCookie::parseSetCookie(text, url, fnd::Date::now()));
+    ASSERT_EQ(cookies.cookiesForURL(*api).size(), 1u);
+
+    flickr->logoutFromFlickr();
+    EXPECT_FALSE(flickr->isFlickrAuthorized());
+    EXPECT_TRUE(fnd::UserDefaults::standard().objectForKey(kFlickrAuthTokenKey).isNull());
+    EXPECT_TRUE(fnd::UserDefaults::standard().objectForKey(kFlickrUserNameKey).isNull());
+    EXPECT_TRUE(cookies.cookiesForURL(*api).empty());
+    EXPECT_EQ(cookies.cookiesForURL(*elsewhere).size(), 1u);
+}
+
+TEST_F(FlickrShareManagerTest, NoKeySecretTokenOrFrobReachesTheLog)
+{
+    testing_support::LogCapture log;
+    openCallback("kestrova-flickr://auth?frob=good");
+    ASSERT_TRUE(waitForTheToken());
+    flickr->uploadImage(picture(40, 30), "fine");
+    ASSERT_TRUE(waitForTheEnd()) << service->log();
+    flickr->uploadImage(picture(40, 30), "expired");
+    ASSERT_TRUE(waitFor([&] { return record.count() == 2; })) << service->log();
+    for (const char* secret : {FlickrFakeService::kAPIKey, FlickrFakeService::kSharedSecret, "auth_token", "api_sig",
+                               "frob=", "kestrova-flickr:"})
+        EXPECT_FALSE(log.contains(secret)) << secret << " in:\n" << log.text();
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ShareScreenTest.h"
+
+#include "ShareManager/VTShareManager.h"
+
+#include "support/RealTimeWait.h"
+
+#include "foundation/Value.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace share_services_test {
+
+// What a completion block heard: each call's flag and whether it came on
+// the main thread. Blocks run on any thread.
+class CompletionRecord {
+public:
+    VTShareManager::CompletionBlock block()
+    {
+        return [this](VTShareManager&, bool success) {
+            std::lock_guard guard(mutex_);
+            calls_.push_back({success, std::this_thread::get_id() == mainThread_});
+        };
+    }
+    struct Call {
+        bool success;
+        bool onMainThread;
+    };
+    std::vector<Call> calls() const
+    {
+        std::lock_guard guard(mutex_);
+        return calls_;
+    }
+    size_t count() const { return calls().size(); }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Call> calls_;
+    const std::thread::id mainThread_ = std::this_thread::get_id();
+};
+
+// A share-manager screen test that waits for the network in real time.
+class ServiceScreenTest : public share_test::ShareScreenTest {
+protected:
+    void SetUp() override
+    {
+        ShareScreenTest::SetUp();
+        manager->setMetadataForCurrentImage(fnd::Value());
+    }
+    bool waitFor(const std::function<bool()>& condition, double seconds = 30)
+    {
+        return testing_support::waitInRealTime(driver, condition, seconds);
+    }
+    // The message of the alert on top, "" when none.
+    static std::string alertMessage()
+    {
+        ui::AlertView* alert = ui::AlertView::visibleAlert();
+        return alert ? alert->message() : std::string();
+    }
+    static std::string alertTitle()
+    {
+        ui::AlertView* alert = ui::AlertView::visibleAlert();
+        return alert ? alert->title() : std::string();
+    }
+};
+
+}  // namespace share_services_test

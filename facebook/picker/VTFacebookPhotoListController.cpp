@@ -67,8 +67,7 @@ VTFacebookPhotoListController::controllerWithAlbumID(std::string albumID, std::s
 }
 
 VTFacebookPhotoListController::VTFacebookPhotoListController(std::string albumID)
-    : VTFacebookImagePickerBaseController(std::string(kClassName)),
-      albumID_(std::move(albumID)),
+    : VTFacebookImagePickerBaseController(std::string(kClassName)), albumID_(std::move(albumID)),
       ioqueue_(fnd::DispatchQueue::createSerial("queue"))
 {
 }
@@ -89,9 +88,9 @@ void VTFacebookPhotoListController::viewWillAppear(bool animated)
         VTWaitingLock::lockController(*navigation, true);
     const std::string path = FCUtility::stringByURLEncodingString(albumID_) + "/photos?limit=0";
     FCRequestConnection::startWithGraphPath(
-        path, [weak = weakSelf<VTFacebookPhotoListController>()](
-                  FCRequestConnection&, const std::optional<FCGraphValue>& result,
-                  const std::optional<fnd::Error>& error) {
+        path,
+        [weak = weakSelf<VTFacebookPhotoListController>()](
+            FCRequestConnection&, const std::optional<FCGraphValue>& result, const std::optional<fnd::Error>& error) {
             if (auto self = weak.lock())
                 self->photosDidLoad(result, error);
         });
@@ -226,8 +225,8 @@ void VTFacebookPhotoListController::willRotateToInterfaceOrientation(ui::Interfa
     snapshotBeforeRotation_ = VTCoverWithSnapshot(*view());
 }
 
-void VTFacebookPhotoListController::willAnimateRotationToInterfaceOrientation(
-    ui::InterfaceOrientation /*orientation*/, double duration)
+void VTFacebookPhotoListController::willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation /*orientation*/,
+                                                                              double duration)
 {
     snapshotAfterRotation_ = VTCrossFadeToSnapshot(*view(), snapshotBeforeRotation_, duration);
 }

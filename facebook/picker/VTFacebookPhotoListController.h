@@ -33,7 +33,7 @@ public:
 
     // The grid of the album `albumID`, titled with the album's name.
     static std::shared_ptr<VTFacebookPhotoListController> controllerWithAlbumID(std::string albumID, std::string name,
-                                                                                 SharedCallback callback);
+                                                                                SharedCallback callback);
     explicit VTFacebookPhotoListController(std::string albumID);
 
     const std::shared_ptr<VTGridView>& gridView() const { return gridView_; }

@@ -57,9 +57,7 @@ VTFacebookPhotosController::controllerWithPhotos(std::vector<FCGraphObject> phot
 
 VTFacebookPhotosController::VTFacebookPhotosController(std::vector<FCGraphObject> photos, std::string previewsPath,
                                                        int startingIndex)
-    : VTFacebookImagePickerBaseController(std::string(kClassName)),
-      index_(startingIndex),
-      photos_(std::move(photos)),
+    : VTFacebookImagePickerBaseController(std::string(kClassName)), index_(startingIndex), photos_(std::move(photos)),
       previewsPath_(std::move(previewsPath))
 {
 }
@@ -192,10 +190,7 @@ void VTFacebookPhotosController::scrollViewDidEndDragging(ui::ScrollView& scroll
         settleOnPage(scrollView);
 }
 
-void VTFacebookPhotosController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
-{
-    settleOnPage(scrollView);
-}
+void VTFacebookPhotosController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) { settleOnPage(scrollView); }
 
 void VTFacebookPhotosController::settleOnPage(const ui::ScrollView& scrollView)
 {
@@ -217,9 +212,9 @@ void VTFacebookPhotosController::done()
     if (auto* navigation = navigationController())
         VTWaitingLock::lockController(*navigation, true);
     fullSizeDownload_ = VTDownload::downloadWithURL(
-        address.value_or(""), [weak = weakSelf<VTFacebookPhotosController>()](
-                                  VTDownload&, const fnd::Data* data, const std::optional<fnd::Error>& error,
-                                  bool /*cancelled*/) {
+        address.value_or(""),
+        [weak = weakSelf<VTFacebookPhotosController>()](VTDownload&, const fnd::Data* data,
+                                                        const std::optional<fnd::Error>& error, bool /*cancelled*/) {
             // The overlay goes even when the picker went first.
             VTWaitingLock::unlockAnimated(false);
             if (auto self = weak.lock())
@@ -233,8 +228,8 @@ void VTFacebookPhotosController::fullSizeDidLoad(const fnd::Data* data, const st
     fullSizeDownload_.reset();
     gfx::ImageRef image = error ? nullptr : VTDecodedPicture(data);
     if (!image) {
-        ui::AlertView::create(fnd::localizedString("Error"), fnd::localizedString("Could not load fullsize photo"),
-                              {}, fnd::localizedString("OK"))
+        ui::AlertView::create(fnd::localizedString("Error"), fnd::localizedString("Could not load fullsize photo"), {},
+                              fnd::localizedString("OK"))
             ->show();
         return;
     }

@@ -26,8 +26,7 @@ public:
     // The browser over `photos` at `startingIndex`; the first pictures come
     // from `previewsPath`, the grid's thumbnails.
     static std::shared_ptr<VTFacebookPhotosController> controllerWithPhotos(std::vector<FCGraphObject> photos,
-                                                                            std::string previewsPath,
-                                                                            int startingIndex,
+                                                                            std::string previewsPath, int startingIndex,
                                                                             SharedCallback callback);
     VTFacebookPhotosController(std::vector<FCGraphObject> photos, std::string previewsPath, int startingIndex);
 

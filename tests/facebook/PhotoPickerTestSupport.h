@@ -8,6 +8,8 @@
 #include "facebook/picker/VTFacebookPhotoListController.h"
 #include "facebook/picker/VTWaitingLock.h"
 
+#include "PhotoPatternTestSupport.h"
+
 #include "support/RealTimeWait.h"
 #include "support/ScreenTest.h"
 #include "support/loopback/FacebookFakeService.h"
@@ -120,10 +122,10 @@ protected:
         fnd::Value entry = fnd::Value::dictionary();
         entry.set("width", kThumbnail.width);
         entry.set("height", kThumbnail.height);
-        entry.set("source", pictureURL(thumbnailPath.empty()
-                                           ? FacebookFakeService::pngPath(kThumbnail.width, kThumbnail.height,
-                                                                          colourOf(i))
-                                           : thumbnailPath));
+        entry.set("source",
+                  pictureURL(thumbnailPath.empty()
+                                 ? FacebookFakeService::pngPath(kThumbnail.width, kThumbnail.height, colourOf(i))
+                                 : thumbnailPath));
         fnd::Value images = fnd::Value::array();
         images.append(entry);
         fnd::Value photo = fnd::Value::dictionary();
@@ -184,17 +186,6 @@ protected:
     {
         return ui_test::pixel(image, image.pixelWidth() / 2, image.pixelHeight() / 2) & 0xffffffu;
     }
-    // The photo's pattern (its four quarters' colours) as the image shows it.
-    static std::array<uint32_t, 4> quarterColours(const gfx::Image& image)
-    {
-        const int width = image.pixelWidth(), height = image.pixelHeight();
-        const int left = width / 2, top = height / 2;
-        const int xs[] = {left / 2, left + (width - left) / 2}, ys[] = {top / 2, top + (height - top) / 2};
-        std::array<uint32_t, 4> colours{};
-        for (int quarter = 0; quarter < 4; ++quarter)
-            colours[quarter] = ui_test::pixel(image, xs[quarter % 2], ys[quarter / 2]) & 0xffffffu;
-        return colours;
-    }
     static std::string alertText(const ui::AlertView* alert)
     {
         return alert ? alert->title() + " / " + alert->message() + " / " + alert->buttonTitleAtIndex(0) : "none";
@@ -243,7 +234,8 @@ protected:
     bool everyVisibleCellShowsItsPicture(const VTFacebookPhotoListController& grid)
     {
         const auto cells = grid.gridView()->visibleCells();
-        return !cells.empty() && std::all_of(cells.begin(), cells.end(), [](const auto& c) { return showsPicture(*c); });
+        return !cells.empty() &&
+            std::all_of(cells.begin(), cells.end(), [](const auto& c) { return showsPicture(*c); });
     }
     void scrollTo(const VTFacebookPhotoListController& grid, ui::Float y)
     {

@@ -35,7 +35,8 @@ TEST_F(VTFacebookPhotoListTest, LoadsTheAlbumBehindTheOverlayAndShowsTheThumbnai
     ASSERT_TRUE(waitFor([&] {
         return fake->heldReplies(FacebookFakeService::kGraphName, FacebookFakeService::albumPhotosPath(album)) == 1;
     }));
-    const auto requests = fake->requestsTo(FacebookFakeService::kGraphName, FacebookFakeService::albumPhotosPath(album));
+    const auto requests =
+        fake->requestsTo(FacebookFakeService::kGraphName, FacebookFakeService::albumPhotosPath(album));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].query.front(), (std::pair<std::string, std::string>{"limit", "0"}));
 
@@ -170,11 +171,11 @@ TEST_F(VTFacebookPhotoListTest, ABadThumbnailLeavesTheSpinnerAndTheNextShowingFe
     // A PNG header claiming 100 000 x 100 000 pixels, and nothing after it.
     huge.body = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0\0\0\0\0", 33);
     fake->script(FacebookFakeService::kPictureCDNName, "/huge.png", huge);
-    scriptAlbum(album, {photoObject(0, missing), photoObject(1, reset), photoObject(2, "/cut.png"),
-                        photoObject(3, "/huge.png"), photoObject(4)});
+    scriptAlbum(album,
+                {photoObject(0, missing), photoObject(1, reset), photoObject(2, "/cut.png"),
+                 photoObject(3, "/huge.png"), photoObject(4)});
     auto grid = loadedAlbum(album);
-    ASSERT_TRUE(waitFor([&] { return visibleCell(*grid, 4) && showsPicture(*visibleCell(*grid, 4)); }))
-        << fake->log();
+    ASSERT_TRUE(waitFor([&] { return visibleCell(*grid, 4) && showsPicture(*visibleCell(*grid, 4)); })) << fake->log();
     ASSERT_TRUE(waitFor([&] { return grid->activeDownloads().empty(); })) << fake->log();
     for (unsigned index = 0; index < 4; ++index) {
         SCOPED_TRACE(index);

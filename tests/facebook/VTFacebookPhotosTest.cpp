@@ -136,9 +136,9 @@ TEST_F(VTFacebookPhotosTest, APageShowsItsPreviewElseTheThumbnailUntilThePreview
     EXPECT_EQ(centreColour(*page->imageView()->image()), 0x0000ffu) << "the grid's thumbnail meanwhile";
     ASSERT_TRUE(waitFor([&] { return fake->heldReplies(FacebookFakeService::kPictureCDNName, previewPath) == 1; }));
     fake->releaseReplies(FacebookFakeService::kPictureCDNName, previewPath);
-    ASSERT_TRUE(waitFor([&] { return page->imageView()->image() != nullptr &&
-                                     page->imageView()->image()->pixelWidth() == kPreview.width; }))
-        << fake->log();
+    ASSERT_TRUE(waitFor([&] {
+        return page->imageView()->image() != nullptr && page->imageView()->image()->pixelWidth() == kPreview.width;
+    })) << fake->log();
     EXPECT_EQ(quarterColours(*page->imageView()->image()), FacebookFakeService::photoPattern(thumbnailed));
     EXPECT_EQ(page->subviews().size(), 3u) << "cross-fading through the old picture";
     settle();
@@ -195,7 +195,8 @@ TEST_F(VTFacebookPhotosTest, DoneHandsOverTheFullSizeWhileTheOverlayBlocksThePic
     browser->done();
     ASSERT_TRUE(VTWaitingLock::overlay());
     EXPECT_EQ(VTWaitingLock::overlay()->superview(), navigation->view().get());
-    ASSERT_TRUE(waitFor([&] { return fake->heldReplies(FacebookFakeService::kPictureCDNName, fullSizePath(id)) == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return fake->heldReplies(FacebookFakeService::kPictureCDNName, fullSizePath(id)) == 1; }));
     EXPECT_EQ(handed->calls, 0);
 
     fake->releaseReplies(FacebookFakeService::kPictureCDNName, fullSizePath(id));
@@ -299,7 +300,8 @@ TEST_F(VTFacebookPhotosTest, DoneAfterADragStoppedRightOnTheNextPageTakesThatPho
     ASSERT_EQ(handed->calls, 1) << alertText(driver.visibleAlert());
     EXPECT_EQ(fullSizeHits(FacebookFakeService::kAlbumPhotoIDs[1]), 1);
     EXPECT_EQ(fullSizeHits(FacebookFakeService::kAlbumPhotoIDs[0]), 0);
-    EXPECT_EQ(quarterColours(*handed->image), FacebookFakeService::photoPattern(FacebookFakeService::kAlbumPhotoIDs[1]));
+    EXPECT_EQ(quarterColours(*handed->image),
+              FacebookFakeService::photoPattern(FacebookFakeService::kAlbumPhotoIDs[1]));
 }
 
 TEST_F(VTFacebookPhotosTest, RotationMovesThePagesAtOnceUnderTheCrossFade)

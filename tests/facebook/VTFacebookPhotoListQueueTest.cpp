@@ -2,6 +2,7 @@
 // scrolling, reloading and leaving. Also run under ThreadSanitizer.
 
 #include "facebook/picker/VTFacebookPhotoListController.h"
+#include "facebook/picker/VTFacebookPhotosController.h"
 
 #include "PhotoPickerTestSupport.h"
 
@@ -127,7 +128,14 @@ TEST_F(VTFacebookPhotoListQueueTest, ScrollingWhileTheQueueReadsShowsEachTileIts
             driver.runUntilIdle();
         }
     }
+    // The browser reads the photos too, while the queue still has files to read.
+    grid->gridView()->reloadData();
+    grid->gridView(*grid->gridView(), 0, ui::Point{0, 0}, 1);
     grid->ioqueue()->sync([] {});
+    settle();
+    ASSERT_TRUE(dynamic_cast<VTFacebookPhotosController*>(navigation->topViewController()));
+    navigation->popViewControllerAnimated(false);
+    settle();
     ASSERT_TRUE(waitFor([&] { return everyVisibleCellShowsItsPicture(*grid); }));
     for (const auto& cell : grid->gridView()->visibleCells())
         expectOwnColour(*cell);

@@ -83,8 +83,9 @@ void SearchBar::placeControls()
     const Float fieldHeight = std::min<Float>(31, bounds.size.height - 2 * kSearchBarMargin);
     const Float top = (bounds.size.height - fieldHeight) / 2;
     field_->setFrame(Rect(kSearchBarMargin, top, bounds.size.width - 2 * kSearchBarMargin - cancelSpace, fieldHeight));
-    cancelButton_->setFrame(Rect(bounds.size.width - kSearchBarMargin - (showsCancelButton_ ? kSearchBarCancelWidth : 0),
-                                 top, kSearchBarCancelWidth, fieldHeight));
+    cancelButton_->setFrame(
+        Rect(bounds.size.width - kSearchBarMargin - (showsCancelButton_ ? kSearchBarCancelWidth : 0), top,
+             kSearchBarCancelWidth, fieldHeight));
     cancelButton_->setAlpha(showsCancelButton_ ? 1 : 0);
     cancelButton_->setUserInteractionEnabled(showsCancelButton_);
 }

@@ -64,9 +64,9 @@ VTFacebookImagePickerBaseController::~VTFacebookImagePickerBaseController()
 void VTFacebookImagePickerBaseController::viewDidLoad()
 {
     // The item's target is held weakly; the screen is owned by now.
-    navigationItem().setRightBarButtonItem(ui::BarButtonItem::make(
-        static_cast<VTFacebookImagePickerBaseController*>(this), &VTFacebookImagePickerBaseController::cancel,
-        ui::BarButtonSystemItem::Cancel));
+    navigationItem().setRightBarButtonItem(
+        ui::BarButtonItem::make(static_cast<VTFacebookImagePickerBaseController*>(this),
+                                &VTFacebookImagePickerBaseController::cancel, ui::BarButtonSystemItem::Cancel));
     if (ui::NavigationController* navigation = navigationController())
         navigation->navigationBar()->setBarStyle(ui::BarStyle::Black);
 }
@@ -154,8 +154,9 @@ bool VTFacebookImagePickerBaseController::startDownload(const std::string& id, s
         return false;
     auto weak = weakSelf<VTFacebookImagePickerBaseController>();
     auto download = VTDownload::downloadWithURL(
-        url, [weak, id, finished = std::move(finished)](VTDownload&, const fnd::Data* data,
-                                                        const std::optional<fnd::Error>& error, bool cancelled) {
+        url,
+        [weak, id, finished = std::move(finished)](VTDownload&, const fnd::Data* data,
+                                                   const std::optional<fnd::Error>& error, bool cancelled) {
             auto self = weak.lock();
             if (!self)
                 return;

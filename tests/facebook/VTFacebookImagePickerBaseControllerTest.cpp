@@ -173,8 +173,7 @@ TEST_F(VTFacebookImagePickerBaseControllerTest, PlaceholderIsOneWhite44PixelSqua
     EXPECT_EQ(placeholder->bitmap()->height(), 44);
     EXPECT_EQ(placeholder->scale(), 1.0f);
     const std::vector<uint8_t> pixels = placeholder->bitmap()->pixels(gfx::AlphaInfo::PremultipliedLast);
-    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t byte) { return byte == 255; }))
-        << "opaque white";
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t byte) { return byte == 255; })) << "opaque white";
     EXPECT_EQ(Base::placeholderThumbnailImage(), placeholder);
 }
 

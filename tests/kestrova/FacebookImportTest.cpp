@@ -5,7 +5,20 @@
 
 #include "ShareManager/UI/VTUIAlertView.h"
 #include "ShareManager/VTShareManager.h"
-#include "facebook/VTFacebookImagePickerController.h"
+#include "facebook/VTFacebookCachedToken.h"
+#include "facebook/picker/VTFacebookAlbumsController.h"
+#include "facebook/picker/VTFacebookImagePickerController.h"
+#include "facebook/picker/VTWaitingLock.h"
+
+#include "facebook/FCSession.h"
+#include "facebook/VTFacebookSession.h"
+
+#include "support/LogCapture.h"
+#include "support/RealTimeWait.h"
+#include "support/loopback/FacebookFakeService.h"
+
+#include "uikit/ImageView.h"
+#include "uikit/TableViewCell.h"
 
 #include "network/RoutingTableProvider.h"
 
@@ -14,19 +27,44 @@ namespace {
 using kestrova_test::MainScreenTest;
 using kestrova_test::photo;
 
+using testing_support::FacebookFakeService;
+
+constexpr const char* kImportToken = "IMPORT-TOKEN-3";
+
 // Every reachability check of a case reads the network the case sets: a wired
-// machine with a default route, unless a case takes the route away.
+// machine with a default route, unless a case takes the route away. The fake
+// service answers the picker, whose session opens on a cached token.
 class FacebookImportTest : public MainScreenTest {
 protected:
     void SetUp() override
     {
         MainScreenTest::SetUp();
         net::RoutingTableProvider::setCurrent(network);
+        fake = FacebookFakeService::start();
+        resetFacebook();
+        ASSERT_TRUE(picker_test::cacheWrapperToken(kImportToken));
     }
     void TearDown() override
     {
-        net::RoutingTableProvider::setCurrent(nullptr);
         MainScreenTest::TearDown();
+        resetFacebook();
+        fake.reset();
+        net::RoutingTableProvider::setCurrent(nullptr);
+    }
+    static void resetFacebook()
+    {
+        VTFacebookSession::resetForTesting();
+        FCSession::resetForTesting();
+        VTWaitingLock::resetForTesting();
+    }
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        return testing_support::waitInRealTime(driver, condition, 30);
+    }
+    static std::vector<std::string> files(const char* className)
+    {
+        auto names = fnd::FileManager::contentsOfDirectory(VTFacebookImagePickerBaseController::tempPath(className));
+        return names ? *names : std::vector<std::string>{};
     }
     static net::IPAddress ip(const char* text) { return *net::IPAddress::parse(text); }
     static net::RoutingTable wired()
@@ -55,6 +93,7 @@ protected:
     }
 
     std::shared_ptr<net::FixedRoutingTable> network = std::make_shared<net::FixedRoutingTable>(wired());
+    std::unique_ptr<FacebookFakeService> fake;
 };
 
 TEST_F(FacebookImportTest, OfflineSaysSoAndGoesBackToTheMenu)
@@ -101,8 +140,9 @@ TEST_F(FacebookImportTest, ConsentComesFirstAndOnlyOkOpensThePicker)
     EXPECT_EQ(defaults().objectForKey(kShowVorteskaAlert), fnd::Value(false));
 }
 
-TEST_F(FacebookImportTest, ConsentGivenOpensThePickerAtOnceAndItsCancelGoesBackToTheMenu)
+TEST_F(FacebookImportTest, PickerListsFriendsAndAlbumsAndItsCancelGoesBackToTheMenu)
 {
+    testing_support::LogCapture log;
     defaults().setBool(false, kShowVorteskaAlert);
     auto c = screenWithImportPanel();
     c->hideStartViewAnimated(false);
@@ -112,14 +152,42 @@ TEST_F(FacebookImportTest, ConsentGivenOpensThePickerAtOnceAndItsCancelGoesBackT
     auto* picker = presentedPicker(*c);
     ASSERT_TRUE(picker);
     const std::weak_ptr<ui::Responder> first = picker->weak_from_this();
+    ASSERT_TRUE(waitFor([&] { return picker->friends() && !VTWaitingLock::overlay(); })) << fake->log();
+    ASSERT_TRUE(waitFor([&] { return picker->activeDownloads().empty(); })) << fake->log();
+    settle();
+
+    ui::TableView& friends = *picker->tableView();
+    friends.layoutIfNeeded();
+    std::vector<std::string> rows;
+    for (const ui::IndexPath& row : friends.indexPathsForVisibleRows()) {
+        auto cell = friends.cellForRowAtIndexPath(row);
+        rows.push_back(cell->textLabel()->text());
+        if (cell->textLabel()->text() != "Cy Dale")  // the fake has no picture for him
+            EXPECT_NE(cell->imageView()->image(), VTFacebookImagePickerBaseController::placeholderThumbnailImage())
+                << cell->textLabel()->text();
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"Me", "Alex Brook", "bo al-Amin", "Cy Dale"}));
+
+    driver.tap(driver.centerOf(*friends.cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0))));
+    settle();
+    auto* albums = dynamic_cast<VTFacebookAlbumsController*>(picker->navigationController()->topViewController());
+    ASSERT_TRUE(albums);
+    EXPECT_EQ(albums->title(), "Alex Brook");
+    ASSERT_TRUE(waitFor([&] { return albums->albums() && !VTWaitingLock::overlay(); })) << fake->log();
+    ASSERT_TRUE(waitFor([&] { return albums->activeDownloads().empty(); })) << fake->log();
+    settle();
+    EXPECT_EQ(files(VTFacebookAlbumsController::kClassName).size(), FacebookFakeService::kAlbumIDs.size());
 
     driver.window().layoutIfNeeded();
-    ASSERT_TRUE(driver.tap(picker->navigationController()->navigationBar()->leftView()));
+    ASSERT_TRUE(driver.tap(picker->navigationController()->navigationBar()->rightView()));
     settle();
     EXPECT_FALSE(c->modalViewController()) << "the picker is dismissed";
     EXPECT_EQ(c->start_view()->alpha(), 1) << "back at the main menu";
     EXPECT_FALSE(c->selected_image());
     EXPECT_TRUE(first.expired()) << "the cancelled picker is let go";
+    EXPECT_TRUE(files(VTFacebookImagePickerController::kClassName).empty());
+    EXPECT_TRUE(files(VTFacebookAlbumsController::kClassName).empty());
+    EXPECT_FALSE(log.contains(kImportToken)) << log.text();
 
     // The picker was forgotten: the next import presents a new one.
     c->loadFromFB();

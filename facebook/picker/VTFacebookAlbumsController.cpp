@@ -24,9 +24,8 @@ constexpr float kCoverJPEGQuality = 0.75f;
 
 }  // namespace
 
-std::shared_ptr<VTFacebookAlbumsController> VTFacebookAlbumsController::controllerWithUserID(std::string userID,
-                                                                                            std::string name,
-                                                                                            SharedCallback callback)
+std::shared_ptr<VTFacebookAlbumsController>
+VTFacebookAlbumsController::controllerWithUserID(std::string userID, std::string name, SharedCallback callback)
 {
     auto screen = controllerWithCallback<VTFacebookAlbumsController>(std::move(callback), std::move(userID));
     screen->setTitle(std::move(name));
@@ -89,8 +88,8 @@ int VTFacebookAlbumsController::tableViewNumberOfRowsInSection(ui::TableView& /*
     return albums_ ? int(albums_->size()) : 0;
 }
 
-std::shared_ptr<ui::TableViewCell> VTFacebookAlbumsController::tableViewCellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath)
+std::shared_ptr<ui::TableViewCell>
+VTFacebookAlbumsController::tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
     auto cell = VTPickerRowCell(tableView);
     const FCGraphObject& album = albums_->at(size_t(indexPath.row));
@@ -117,8 +116,9 @@ void VTFacebookAlbumsController::loadImageForAlbumID(const std::string& albumID,
     }
     cell.imageView()->setImage(placeholderThumbnailImage());
     const std::string url =
-        VTPickerPictureURL(albumID, "type=album&access_token=" +
-                                        FCUtility::stringByURLEncodingString(VTFacebookSession::accessToken().value_or("")));
+        VTPickerPictureURL(albumID,
+                           "type=album&access_token=" +
+                               FCUtility::stringByURLEncodingString(VTFacebookSession::accessToken().value_or("")));
     startDownload(albumID, url, [albumID, index](VTFacebookImagePickerBaseController& self, const fnd::Data* data) {
         static_cast<VTFacebookAlbumsController&>(self).coverArrived(albumID, index, data);
     });

@@ -77,12 +77,12 @@ void VTFacebookImagePickerController::loadFriendList()
         VTWaitingLock::lockController(*navigation, true);
     auto weak = weakSelf<VTFacebookImagePickerController>();
     try {
-        FCRequestConnection::startForMeWithCompletionHandler(
-            [weak](FCRequestConnection&, const std::optional<FCGraphValue>& result,
-                   const std::optional<fnd::Error>& error) {
-                if (auto self = weak.lock())
-                    self->meArrived(result, error);
-            });
+        FCRequestConnection::startForMeWithCompletionHandler([weak](FCRequestConnection&,
+                                                                    const std::optional<FCGraphValue>& result,
+                                                                    const std::optional<fnd::Error>& error) {
+            if (auto self = weak.lock())
+                self->meArrived(result, error);
+        });
     } catch (const FCInvalidOperationException& exception) {
         fnd::log("photo picker: the user's request cannot be made: " + exception.reason());
         friendListFailed();
@@ -145,8 +145,9 @@ int VTFacebookImagePickerController::tableViewNumberOfRowsInSection(ui::TableVie
     return int(searchResult_.size());
 }
 
-std::shared_ptr<ui::TableViewCell> VTFacebookImagePickerController::tableViewCellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath)
+std::shared_ptr<ui::TableViewCell>
+VTFacebookImagePickerController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                const ui::IndexPath& indexPath)
 {
     auto cell = VTPickerRowCell(tableView);
     const FCGraphObject& person = searchResult_.at(size_t(indexPath.row));

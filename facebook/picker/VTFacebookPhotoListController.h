@@ -23,7 +23,7 @@ class VTFacebookPhotoListController : public VTFacebookImagePickerBaseController
                                       public VTGridViewDataSource,
                                       public VTGridViewDelegate {
 public:
-    static constexpr std::string_view kClassName = "VTFacebookPhotoListController";
+    static constexpr const char* kClassName = "VTFacebookPhotoListController";
     static constexpr const char* kCellIdentifier = "CellIdentifier";
     // The tile's subviews, found by tag.
     static constexpr int kSpinnerTag = 1;

@@ -20,7 +20,7 @@
 // to the picker's callback.
 class VTFacebookPhotosController : public VTFacebookImagePickerBaseController, public ui::ScrollViewDelegate {
 public:
-    static constexpr std::string_view kClassName = "VTFacebookPhotosController";
+    static constexpr const char* kClassName = "VTFacebookPhotosController";
     using PageSet = std::unordered_set<std::shared_ptr<VTScrollViewPage>>;
 
     // The browser over `photos` at `startingIndex`; the first pictures come

@@ -69,7 +69,8 @@ TEST_F(VTFacebookImagePickerControllerTest, LoadsMeThenTheFriendsBehindTheOverla
     EXPECT_EQ(rowTitles(*list.tableView()), everyone());
     std::vector<std::string> graphPaths;
     for (const auto& request : fake->requests())
-        if (request.host == FacebookFakeService::kGraphName && (request.path == "/me" || request.path == "/me/friends")) {
+        if (request.host == FacebookFakeService::kGraphName &&
+            (request.path == "/me" || request.path == "/me/friends")) {
             graphPaths.push_back(request.path);
             EXPECT_NE(std::find(request.query.begin(), request.query.end(),
                                 std::pair<std::string, std::string>("access_token", kPickerToken)),
@@ -150,7 +151,8 @@ TEST_F(VTFacebookImagePickerControllerTest, PicturesThatCannotBeHadLeaveThePlace
     const std::string target = FacebookFakeService::pngPath(50, 50, 0x669933);
     const std::string pngSignature("\x89PNG\r\n\x1a\n", 8);
     // A header that promises 100 000 x 100 000 pixels.
-    const std::string hugeHeader = pngSignature + std::string("\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 21);
+    const std::string hugeHeader =
+        pngSignature + std::string("\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 21);
     struct Case {
         const char* what;
         Reply reply;
@@ -228,12 +230,14 @@ TEST_F(VTFacebookImagePickerControllerTest, RefusedSignInShowsTheShareManagersAl
 {
     FCSessionTokenCachingStrategy().clearToken();
     wrapper_test::InstalledComposeService compose(true);
-    auto store = std::make_shared<signin_test::FakeAccountStore>(signin_test::refusedWith(svc::ACErrorPermissionDenied));
+    auto store =
+        std::make_shared<signin_test::FakeAccountStore>(signin_test::refusedWith(svc::ACErrorPermissionDenied));
     svc::AccountStore::setFactoryForTesting([store] { return store; });
     picker = presentPicker();
     settle();
     // The store answers on a thread of its own, handed to the main loop.
-    ASSERT_TRUE(testing_support::waitInRealTime(driver, [&] { return !endings.empty(); }, 30));
+    ASSERT_TRUE(testing_support::waitInRealTime(
+        driver, [&] { return !endings.empty(); }, 30));
     settle();
     ASSERT_EQ(endings.size(), 1u);
     EXPECT_FALSE(endings[0]);

@@ -5,9 +5,12 @@
 
 #include "ShareManager/UI/VTUIAlertView.h"
 #include "ShareManager/VTShareManager.h"
+#include "facebook/PhotoPatternTestSupport.h"
 #include "facebook/VTFacebookCachedToken.h"
 #include "facebook/picker/VTFacebookAlbumsController.h"
 #include "facebook/picker/VTFacebookImagePickerController.h"
+#include "facebook/picker/VTFacebookPhotoListController.h"
+#include "facebook/picker/VTFacebookPhotosController.h"
 #include "facebook/picker/VTWaitingLock.h"
 
 #include "facebook/FCSession.h"
@@ -162,9 +165,10 @@ TEST_F(FacebookImportTest, PickerListsFriendsAndAlbumsAndItsCancelGoesBackToTheM
     for (const ui::IndexPath& row : friends.indexPathsForVisibleRows()) {
         auto cell = friends.cellForRowAtIndexPath(row);
         rows.push_back(cell->textLabel()->text());
-        if (cell->textLabel()->text() != "Cy Dale")  // the fake has no picture for him
+        if (cell->textLabel()->text() != "Cy Dale") {  // the fake has no picture for him
             EXPECT_NE(cell->imageView()->image(), VTFacebookImagePickerBaseController::placeholderThumbnailImage())
                 << cell->textLabel()->text();
+        }
     }
     EXPECT_EQ(rows, (std::vector<std::string>{"Me", "Alex Brook", "bo al-Amin", "Cy Dale"}));
 
@@ -193,6 +197,84 @@ TEST_F(FacebookImportTest, PickerListsFriendsAndAlbumsAndItsCancelGoesBackToTheM
     c->loadFromFB();
     settle();
     EXPECT_TRUE(presentedPicker(*c));
+}
+
+TEST_F(FacebookImportTest, APhotoChosenThroughThePickerBecomesTheWorkingImage)
+{
+    testing_support::LogCapture log;
+    defaults().setBool(false, kShowVorteskaAlert);
+    auto c = showMainScreen();
+    c->hideStartViewAnimated(false);
+    c->loadFromFB();
+    settle();
+    auto* picker = presentedPicker(*c);
+    ASSERT_TRUE(picker);
+    const std::weak_ptr<ui::Responder> pickerAlive = picker->weak_from_this();
+    ui::NavigationController& navigation = *picker->navigationController();
+    ASSERT_TRUE(waitFor([&] { return picker->friends() && !VTWaitingLock::overlay(); })) << fake->log();
+    settle();
+
+    // A friend, then the album of photos (the fourth).
+    picker->tableView()->layoutIfNeeded();
+    driver.tap(driver.centerOf(*picker->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0))));
+    settle();
+    auto* albums = dynamic_cast<VTFacebookAlbumsController*>(navigation.topViewController());
+    ASSERT_TRUE(albums);
+    ASSERT_TRUE(waitFor([&] { return albums->albums() && !VTWaitingLock::overlay(); })) << fake->log();
+    settle();
+    albums->tableView()->layoutIfNeeded();
+    driver.tap(driver.centerOf(*albums->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(3, 0))));
+    settle();
+
+    // The grid, a photo, a swipe to the next one.
+    auto* grid = dynamic_cast<VTFacebookPhotoListController*>(navigation.topViewController());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->title(), FacebookFakeService::kAlbumNames[3]);
+    ASSERT_TRUE(waitFor([&] {
+        return grid->photos() && !VTWaitingLock::overlay() && grid->activeDownloads().empty() &&
+            grid->gridView()->visibleCells().size() == FacebookFakeService::kAlbumPhotoIDs.size();
+    })) << fake->log();
+    settle();
+    VTGridViewCellRef first;
+    for (const auto& cell : grid->gridView()->visibleCells())
+        if (cell->index() == 0)
+            first = cell;
+    ASSERT_TRUE(first);
+    driver.tap(driver.centerOf(*first));
+    settle();
+    auto* browser = dynamic_cast<VTFacebookPhotosController*>(navigation.topViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->index(), 0);
+    const ui::Point middle = driver.centerOf(*browser->scrollView());
+    // A flick to the left: a few frames of a quick finger.
+    driver.touchDown(middle);
+    for (int frame = 1; frame <= 6; ++frame) {
+        driver.advance(1.0 / 60);
+        driver.touchMove(ui::Point{middle.x - 60 * frame, middle.y});
+    }
+    driver.touchUp(ui::Point{middle.x - 360, middle.y});
+    settle();
+    ASSERT_EQ(browser->index(), 1);
+
+    // Done: the full size of that photo becomes the main screen's photo.
+    driver.window().layoutIfNeeded();
+    ASSERT_TRUE(driver.tap(navigation.navigationBar()->rightView()));
+    ASSERT_TRUE(waitFor([&] { return !c->modalViewController(); })) << fake->log();
+    settle();
+    const std::string chosen = FacebookFakeService::kAlbumPhotoIDs[1];
+    ASSERT_TRUE(c->selected_image());
+    EXPECT_EQ(c->selected_image()->size(), gfx::Size(2048, 1536));
+    EXPECT_EQ(photo_picker_test::quarterColours(*c->selected_image()), FacebookFakeService::photoPattern(chosen));
+    EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromFacebook);
+    EXPECT_EQ(
+        fake->hitCount(FacebookFakeService::kPictureCDNName, FacebookFakeService::photoImagePath(chosen, 2048, 1536)),
+        1);
+
+    EXPECT_TRUE(pickerAlive.expired()) << "the main screen let the picker go";
+    for (const char* className : {VTFacebookImagePickerController::kClassName, VTFacebookAlbumsController::kClassName,
+                                  VTFacebookPhotoListController::kClassName, VTFacebookPhotosController::kClassName})
+        EXPECT_TRUE(files(className).empty()) << className;
+    EXPECT_FALSE(log.contains(kImportToken)) << log.text();
 }
 
 TEST_F(FacebookImportTest, PickedPhotoLoadsAsAFacebookPhoto)

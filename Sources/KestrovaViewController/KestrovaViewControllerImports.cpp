@@ -8,7 +8,7 @@
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
 #include "ShareManager/Network/Network.h"
 #include "ShareManager/VTShareManager.h"
-#include "facebook/VTFacebookImagePickerController.h"
+#include "facebook/picker/VTFacebookImagePickerController.h"
 
 #include "services/ImagePickerController.h"
 #include "services/Pasteboard.h"

@@ -2,6 +2,9 @@
 
 #include "uikit/TapGestureRecognizer.h"
 
+#include <cmath>
+#include <utility>
+
 std::shared_ptr<VTScrollViewPage> VTScrollViewPage::initWithFrame(const ui::Rect& frame)
 {
     auto page = std::make_shared<VTScrollViewPage>(Passkey{}, frame);
@@ -86,4 +89,54 @@ void VTScrollViewPage::layoutSubviews()
     const ui::Float x = shown.width < page.width ? (page.width - shown.width) / 2 : kImageMargin;
     const ui::Float y = shown.height < page.height ? (page.height - shown.height) / 2 : 0;
     imageView_->setCenter(ui::Point{x + shown.width / 2, y + shown.height / 2});
+}
+
+// ---- handing a drag on
+
+ui::ScrollView* VTScrollViewPage::enclosingScrollView() const
+{
+    for (ui::View* view = superview(); view; view = view->superview())
+        if (auto* scrollView = dynamic_cast<ui::ScrollView*>(view))
+            return scrollView;
+    return nullptr;
+}
+
+bool VTScrollViewPage::claimDrag(ui::Point start, ui::Point now)
+{
+    const bool sideways = std::abs(now.x - start.x) > std::abs(now.y - start.y);
+    const bool photoFitsAcross = !(maximumContentOffset().x > minimumContentOffset().x);
+    ui::ScrollView* taker = enclosingScrollView();
+    if (!sideways || !photoFitsAcross || !taker)
+        return false;
+    dragTaker_ = taker->weak_from_this();
+    dragHandedOn_ = false;
+    return true;
+}
+
+void VTScrollViewPage::touchesMoved(const ui::TouchSet& touches, const ui::Event& event)
+{
+    ui::ScrollView::touchesMoved(touches, event);
+    auto taker = std::dynamic_pointer_cast<ui::ScrollView>(dragTaker_.lock());
+    if (!taker)
+        return;
+    // The taker's drag starts where the finger is now.
+    if (!std::exchange(dragHandedOn_, true))
+        taker->touchesBegan(touches, event);
+    taker->touchesMoved(touches, event);
+}
+
+void VTScrollViewPage::touchesEnded(const ui::TouchSet& touches, const ui::Event& event)
+{
+    ui::ScrollView::touchesEnded(touches, event);
+    auto taker = std::dynamic_pointer_cast<ui::ScrollView>(std::exchange(dragTaker_, {}).lock());
+    if (taker && std::exchange(dragHandedOn_, false))
+        taker->touchesEnded(touches, event);
+}
+
+void VTScrollViewPage::touchesCancelled(const ui::TouchSet& touches, const ui::Event& event)
+{
+    ui::ScrollView::touchesCancelled(touches, event);
+    auto taker = std::dynamic_pointer_cast<ui::ScrollView>(std::exchange(dragTaker_, {}).lock());
+    if (taker && std::exchange(dragHandedOn_, false))
+        taker->touchesCancelled(touches, event);
 }

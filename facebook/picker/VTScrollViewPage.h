@@ -49,8 +49,23 @@ public:
     // the zoom and stays.
     void layoutSubviews() override;
 
+    // A sideways drag the page cannot follow (the photo fits across it) goes
+    // on to the scroll view the page lies in: the browser turns the page.
+    void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+    void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
+
+protected:
+    bool claimDrag(ui::Point start, ui::Point now) override;
+
 private:
+    // The scroll view the page lies in, or null.
+    ui::ScrollView* enclosingScrollView() const;
+
     std::shared_ptr<ui::ImageView> imageView_;
     std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;
     int index_ = 0;
+    // The scroll view following the drag the page handed on, while it lasts.
+    std::weak_ptr<ui::Responder> dragTaker_;
+    bool dragHandedOn_ = false;
 };

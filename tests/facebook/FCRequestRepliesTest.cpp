@@ -241,7 +241,7 @@ TEST_F(FCRequestRepliesTest, HandlersRunOnceInOrderOnTheStartingThread)
         EXPECT_FALSE(calls[index].error);
         EXPECT_EQ(calls[index].thread, std::this_thread::get_id());
     }
-    EXPECT_EQ(resultValue(calls[1])["data"][0]["first_name"], fnd::Value("Ada"));
+    EXPECT_EQ(resultValue(calls[1])["data"][0]["first_name"], fnd::Value("Alex"));
 
     // A worker with a loop of its own, and no session anywhere.
     fake->script(FacebookFakeService::kGraphName, kScriptedPath, Reply{.body = R"({"id": "w"})"});

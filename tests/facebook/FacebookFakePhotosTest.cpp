@@ -1,4 +1,5 @@
 #include "FCURLConnectionTestSupport.h"
+#include "PhotoPatternTestSupport.h"
 
 #include "facebook/FCQJJSON.h"
 
@@ -43,17 +44,7 @@ protected:
     }
 };
 
-// The colour in the middle of each quarter, as 0xRRGGBB.
-std::array<uint32_t, 4> quarterColours(const gfx::Image& image)
-{
-    const int width = image.pixelWidth(), height = image.pixelHeight();
-    const int left = width / 2, top = height / 2;
-    const int xs[] = {left / 2, left + (width - left) / 2}, ys[] = {top / 2, top + (height - top) / 2};
-    std::array<uint32_t, 4> colours{};
-    for (int quarter = 0; quarter < 4; ++quarter)
-        colours[quarter] = ui_test::pixel(image, xs[quarter % 2], ys[quarter / 2]) & 0xffffffu;
-    return colours;
-}
+using photo_picker_test::quarterColours;
 
 TEST_F(FacebookFakePhotosTest, AlbumListsItsPhotosWithEverySizeLargestFirst)
 {

@@ -148,6 +148,30 @@ TEST_F(VTScrollViewPageTest, DoubleTapAnimatesAZoomedPhotoBackAndNeverZoomsIn)
     }
 }
 
+TEST_F(VTScrollViewPageTest, ASidewaysDragOfAWholePhotoTurnsTheEnclosingScrollView)
+{
+    // The page as the browser holds it: the first of two in a paging scroll view.
+    ui::View* screen = page->superview();
+    auto browser = std::make_shared<ui::ScrollView>(kPageFrame);
+    browser->setContentSize(ui::Size{2048, 768});
+    screen->addSubview(browser);
+    browser->addSubview(page);
+    page->setImage(red, false);
+    settle();
+
+    driver.drag(ui::Point{700, 400}, ui::Point{300, 400});
+    EXPECT_GT(browser->contentOffset().x, 300) << "the whole photo hands the drag on";
+    EXPECT_EQ(page->contentOffset().x, 0);
+
+    browser->setContentOffset(ui::Point{0, 0});
+    page->setZoomScale(2.0f);
+    settle();
+    const ui::Float zoomedAt = page->contentOffset().x;
+    driver.drag(ui::Point{700, 400}, ui::Point{300, 400});
+    EXPECT_EQ(browser->contentOffset().x, 0) << "a zoomed photo pans itself";
+    EXPECT_GT(page->contentOffset().x, zoomedAt + 300);
+}
+
 // The photo sits in the middle where it is smaller than the page; where it
 // is larger it starts at the margin (across) or the top (down). Its size is
 // left as it is.

@@ -5,7 +5,23 @@
 
 #include "ShareManager/UI/VTUIAlertView.h"
 #include "ShareManager/VTShareManager.h"
-#include "facebook/VTFacebookImagePickerController.h"
+#include "facebook/PhotoPatternTestSupport.h"
+#include "facebook/VTFacebookCachedToken.h"
+#include "facebook/picker/VTFacebookAlbumsController.h"
+#include "facebook/picker/VTFacebookImagePickerController.h"
+#include "facebook/picker/VTFacebookPhotoListController.h"
+#include "facebook/picker/VTFacebookPhotosController.h"
+#include "facebook/picker/VTWaitingLock.h"
+
+#include "facebook/FCSession.h"
+#include "facebook/VTFacebookSession.h"
+
+#include "support/LogCapture.h"
+#include "support/RealTimeWait.h"
+#include "support/loopback/FacebookFakeService.h"
+
+#include "uikit/ImageView.h"
+#include "uikit/TableViewCell.h"
 
 #include "network/RoutingTableProvider.h"
 
@@ -14,19 +30,44 @@ namespace {
 using kestrova_test::MainScreenTest;
 using kestrova_test::photo;
 
+using testing_support::FacebookFakeService;
+
+constexpr const char* kImportToken = "IMPORT-TOKEN-3";
+
 // Every reachability check of a case reads the network the case sets: a wired
-// machine with a default route, unless a case takes the route away.
+// machine with a default route, unless a case takes the route away. The fake
+// service answers the picker, whose session opens on a cached token.
 class FacebookImportTest : public MainScreenTest {
 protected:
     void SetUp() override
     {
         MainScreenTest::SetUp();
         net::RoutingTableProvider::setCurrent(network);
+        fake = FacebookFakeService::start();
+        resetFacebook();
+        ASSERT_TRUE(picker_test::cacheWrapperToken(kImportToken));
     }
     void TearDown() override
     {
-        net::RoutingTableProvider::setCurrent(nullptr);
         MainScreenTest::TearDown();
+        resetFacebook();
+        fake.reset();
+        net::RoutingTableProvider::setCurrent(nullptr);
+    }
+    static void resetFacebook()
+    {
+        VTFacebookSession::resetForTesting();
+        FCSession::resetForTesting();
+        VTWaitingLock::resetForTesting();
+    }
+    bool waitFor(const std::function<bool()>& condition)
+    {
+        return testing_support::waitInRealTime(driver, condition, 30);
+    }
+    static std::vector<std::string> files(const char* className)
+    {
+        auto names = fnd::FileManager::contentsOfDirectory(VTFacebookImagePickerBaseController::tempPath(className));
+        return names ? *names : std::vector<std::string>{};
     }
     static net::IPAddress ip(const char* text) { return *net::IPAddress::parse(text); }
     static net::RoutingTable wired()
@@ -55,6 +96,7 @@ protected:
     }
 
     std::shared_ptr<net::FixedRoutingTable> network = std::make_shared<net::FixedRoutingTable>(wired());
+    std::unique_ptr<FacebookFakeService> fake;
 };
 
 TEST_F(FacebookImportTest, OfflineSaysSoAndGoesBackToTheMenu)
@@ -101,8 +143,9 @@ TEST_F(FacebookImportTest, ConsentComesFirstAndOnlyOkOpensThePicker)
     EXPECT_EQ(defaults().objectForKey(kShowVorteskaAlert), fnd::Value(false));
 }
 
-TEST_F(FacebookImportTest, ConsentGivenOpensThePickerAtOnceAndItsCancelGoesBackToTheMenu)
+TEST_F(FacebookImportTest, PickerListsFriendsAndAlbumsAndItsCancelGoesBackToTheMenu)
 {
+    testing_support::LogCapture log;
     defaults().setBool(false, kShowVorteskaAlert);
     auto c = screenWithImportPanel();
     c->hideStartViewAnimated(false);
@@ -112,19 +155,126 @@ TEST_F(FacebookImportTest, ConsentGivenOpensThePickerAtOnceAndItsCancelGoesBackT
     auto* picker = presentedPicker(*c);
     ASSERT_TRUE(picker);
     const std::weak_ptr<ui::Responder> first = picker->weak_from_this();
+    ASSERT_TRUE(waitFor([&] { return picker->friends() && !VTWaitingLock::overlay(); })) << fake->log();
+    ASSERT_TRUE(waitFor([&] { return picker->activeDownloads().empty(); })) << fake->log();
+    settle();
+
+    ui::TableView& friends = *picker->tableView();
+    friends.layoutIfNeeded();
+    std::vector<std::string> rows;
+    for (const ui::IndexPath& row : friends.indexPathsForVisibleRows()) {
+        auto cell = friends.cellForRowAtIndexPath(row);
+        rows.push_back(cell->textLabel()->text());
+        if (cell->textLabel()->text() != "Cy Dale") {  // the fake has no picture for him
+            EXPECT_NE(cell->imageView()->image(), VTFacebookImagePickerBaseController::placeholderThumbnailImage())
+                << cell->textLabel()->text();
+        }
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"Me", "Alex Brook", "bo al-Amin", "Cy Dale"}));
+
+    driver.tap(driver.centerOf(*friends.cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0))));
+    settle();
+    auto* albums = dynamic_cast<VTFacebookAlbumsController*>(picker->navigationController()->topViewController());
+    ASSERT_TRUE(albums);
+    EXPECT_EQ(albums->title(), "Alex Brook");
+    ASSERT_TRUE(waitFor([&] { return albums->albums() && !VTWaitingLock::overlay(); })) << fake->log();
+    ASSERT_TRUE(waitFor([&] { return albums->activeDownloads().empty(); })) << fake->log();
+    settle();
+    EXPECT_EQ(files(VTFacebookAlbumsController::kClassName).size(), FacebookFakeService::kAlbumIDs.size());
 
     driver.window().layoutIfNeeded();
-    ASSERT_TRUE(driver.tap(picker->navigationController()->navigationBar()->leftView()));
+    ASSERT_TRUE(driver.tap(picker->navigationController()->navigationBar()->rightView()));
     settle();
     EXPECT_FALSE(c->modalViewController()) << "the picker is dismissed";
     EXPECT_EQ(c->start_view()->alpha(), 1) << "back at the main menu";
     EXPECT_FALSE(c->selected_image());
     EXPECT_TRUE(first.expired()) << "the cancelled picker is let go";
+    EXPECT_TRUE(files(VTFacebookImagePickerController::kClassName).empty());
+    EXPECT_TRUE(files(VTFacebookAlbumsController::kClassName).empty());
+    EXPECT_FALSE(log.contains(kImportToken)) << log.text();
 
     // The picker was forgotten: the next import presents a new one.
     c->loadFromFB();
     settle();
     EXPECT_TRUE(presentedPicker(*c));
+}
+
+TEST_F(FacebookImportTest, APhotoChosenThroughThePickerBecomesTheWorkingImage)
+{
+    testing_support::LogCapture log;
+    defaults().setBool(false, kShowVorteskaAlert);
+    auto c = showMainScreen();
+    c->hideStartViewAnimated(false);
+    c->loadFromFB();
+    settle();
+    auto* picker = presentedPicker(*c);
+    ASSERT_TRUE(picker);
+    const std::weak_ptr<ui::Responder> pickerAlive = picker->weak_from_this();
+    ui::NavigationController& navigation = *picker->navigationController();
+    ASSERT_TRUE(waitFor([&] { return picker->friends() && !VTWaitingLock::overlay(); })) << fake->log();
+    settle();
+
+    // A friend, then the album of photos (the fourth).
+    picker->tableView()->layoutIfNeeded();
+    driver.tap(driver.centerOf(*picker->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0))));
+    settle();
+    auto* albums = dynamic_cast<VTFacebookAlbumsController*>(navigation.topViewController());
+    ASSERT_TRUE(albums);
+    ASSERT_TRUE(waitFor([&] { return albums->albums() && !VTWaitingLock::overlay(); })) << fake->log();
+    settle();
+    albums->tableView()->layoutIfNeeded();
+    driver.tap(driver.centerOf(*albums->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(3, 0))));
+    settle();
+
+    // The grid, a photo, a swipe to the next one.
+    auto* grid = dynamic_cast<VTFacebookPhotoListController*>(navigation.topViewController());
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->title(), FacebookFakeService::kAlbumNames[3]);
+    ASSERT_TRUE(waitFor([&] {
+        return grid->photos() && !VTWaitingLock::overlay() && grid->activeDownloads().empty() &&
+            grid->gridView()->visibleCells().size() == FacebookFakeService::kAlbumPhotoIDs.size();
+    })) << fake->log();
+    settle();
+    VTGridViewCellRef first;
+    for (const auto& cell : grid->gridView()->visibleCells())
+        if (cell->index() == 0)
+            first = cell;
+    ASSERT_TRUE(first);
+    driver.tap(driver.centerOf(*first));
+    settle();
+    auto* browser = dynamic_cast<VTFacebookPhotosController*>(navigation.topViewController());
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->index(), 0);
+    const ui::Point middle = driver.centerOf(*browser->scrollView());
+    // A flick to the left: a few frames of a quick finger.
+    driver.touchDown(middle);
+    for (int frame = 1; frame <= 6; ++frame) {
+        driver.advance(1.0 / 60);
+        driver.touchMove(ui::Point{middle.x - 60 * frame, middle.y});
+    }
+    driver.touchUp(ui::Point{middle.x - 360, middle.y});
+    settle();
+    ASSERT_EQ(browser->index(), 1);
+
+    // Done: the full size of that photo becomes the main screen's photo.
+    driver.window().layoutIfNeeded();
+    ASSERT_TRUE(driver.tap(navigation.navigationBar()->rightView()));
+    ASSERT_TRUE(waitFor([&] { return !c->modalViewController(); })) << fake->log();
+    settle();
+    const std::string chosen = FacebookFakeService::kAlbumPhotoIDs[1];
+    ASSERT_TRUE(c->selected_image());
+    EXPECT_EQ(c->selected_image()->size(), gfx::Size(2048, 1536));
+    EXPECT_EQ(photo_picker_test::quarterColours(*c->selected_image()), FacebookFakeService::photoPattern(chosen));
+    EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromFacebook);
+    EXPECT_EQ(
+        fake->hitCount(FacebookFakeService::kPictureCDNName, FacebookFakeService::photoImagePath(chosen, 2048, 1536)),
+        1);
+
+    EXPECT_TRUE(pickerAlive.expired()) << "the main screen let the picker go";
+    for (const char* className : {VTFacebookImagePickerController::kClassName, VTFacebookAlbumsController::kClassName,
+                                  VTFacebookPhotoListController::kClassName, VTFacebookPhotosController::kClassName})
+        EXPECT_TRUE(files(className).empty()) << className;
+    EXPECT_FALSE(log.contains(kImportToken)) << log.text();
 }
 
 TEST_F(FacebookImportTest, PickedPhotoLoadsAsAFacebookPhoto)

@@ -99,6 +99,29 @@ public:
     // A photo's PNG of one size on the picture CDN (hits are counted per file).
     static std::string photoImagePath(const std::string& photoID, int width, int height);
 
+    // ---- Friend pictures and albums, for the picker's lists (the Graph host
+    // is also the picture host).
+    // "/me/friends" lists these, in this order, for every valid token.
+    static constexpr std::array<const char*, 3> kFriendIDs = {"200001", "200002", "200003"};
+    static constexpr std::array<const char*, 3> kFriendNames = {"Alex Brook", "bo al-Amin", "Cy Dale"};
+    // "/<user id>/picture?type=square": 302 to a 50 x 50 PNG; this friend's
+    // answers 404 with an HTML page.
+    static constexpr const char* kMissingPictureUserID = "200003";
+    // "/<user id>/albums" lists kAlbumIDs with kAlbumNames; this user's
+    // answers 500 with a Graph error.
+    static constexpr const char* kFailingAlbumsUserID = "200009";
+    static constexpr std::array<const char*, 4> kAlbumIDs = {"6101", "6102", "6103", "5101"};
+    static constexpr std::array<const char*, 4> kAlbumNames = {"Wide cover", "Tall cover", "Square cover", "Photos"};
+    // "/<album id>/picture?type=album&access_token=T": 400 (code 190) for a
+    // missing or revoked T, else 302 to the cover: 200 x 100, 100 x 200 and
+    // 120 x 120 PNGs striped red, green, blue across the longer side (50, 100
+    // and 50 pixels), so that a centred aspect-fill crop is all green.
+    static constexpr const char* kWideCoverAlbumID = "6101";
+    static constexpr const char* kTallCoverAlbumID = "6102";
+    static constexpr const char* kSquareCoverAlbumID = "6103";
+    static std::string picturePath(const std::string& userID) { return "/" + userID + "/picture"; }
+    static std::string albumsPath(const std::string& userID) { return "/" + userID + "/albums"; }
+
     // Starts the service; `extraSettings` ("key = value" lines) go into the
     // settings file after the fake's own.
     static std::unique_ptr<FacebookFakeService> start(const std::string& extraSettings = {});

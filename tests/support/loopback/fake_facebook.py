@@ -36,6 +36,8 @@ Built-in routes:
                                               address + "#access_token=T2&expires_in=5183999"
   graph.fb.test, api.fb.test: the Graph and REST calls, see "Graph and REST"
                                               below
+  graph.fb.test, img.cdn-a.test: the photo picker's pictures and albums,
+                                              see "Friend pictures and albums" below
 Anything else is 404 with an HTML page, unless scripted.
 
 Every route can be scripted through the files of its folder,
@@ -406,8 +408,10 @@ def write_record(record):
 #               calls above (its attached files from the body's parts)
 #   rest   GET  /method/auth.extendSSOAccessToken
 DEFAULT_USER = {"id": "100001", "name": "Test User", "permissions": ["installed", "basic_info"]}
-FRIENDS = [{"id": "200001", "name": "Ada Friend", "username": "ada", "first_name": "Ada", "last_name": "Friend"},
-           {"id": "200002", "name": "Bo Friend", "username": "bo", "first_name": "Bo", "last_name": "Friend"}]
+# Names in mixed case, for the picker's case-sensitive search.
+FRIENDS = [{"id": "200001", "name": "Alex Brook", "username": "alex", "first_name": "Alex", "last_name": "Brook"},
+           {"id": "200002", "name": "bo al-Amin", "username": "bo", "first_name": "bo", "last_name": "al-Amin"},
+           {"id": "200003", "name": "Cy Dale", "username": "cy", "first_name": "Cy", "last_name": "Dale"}]
 JSON_TYPE = "text/javascript; charset=UTF-8"
 
 
@@ -555,6 +559,67 @@ def graph_route(method, host, url, headers, body):
     return graph_call(host, method, url.path, params, files)
 
 
+# ---- Friend pictures and albums: what the photo picker's lists fetch.
+#   graph.fb.test  /<user id>/picture?type=square   302 to a 50 x 50 PNG of the user's
+#                                                   colour; FRIENDS' last: 404 HTML
+#                  /<user id>/albums                 ALBUM_LIST (any user but
+#                                                   FAILING_ALBUMS_USER: 500)
+#                  /<album id>/picture?type=album&access_token=T
+#                                                   400 (code 190) without T or
+#                                                   for a revoked T; else 302 to
+#                                                   the album's cover
+#   img.cdn-a.test /covers/<album id>.png           the cover (see COVERS)
+PICTURE_COLOURS = {"100001": "336699", "200001": "993366", "200002": "669933"}
+MISSING_PICTURE_USER = "200003"
+FAILING_ALBUMS_USER = "200009"
+ALBUM_LIST = [{"id": "6101", "name": "Wide cover"}, {"id": "6102", "name": "Tall cover"},
+              {"id": "6103", "name": "Square cover"}, {"id": "5101", "name": "Photos"}]
+# A cover's stripes across its longer side, red, green, blue: 50, 100 and 50
+# pixels, so an aspect-fill centred crop of a wide or tall one is all green.
+COVERS = {"6101": (200, 100), "6102": (100, 200), "6103": (120, 120), "5101": (120, 120)}
+GRAPH_ID = re.compile(r"^/([A-Za-z0-9_-]+)/(picture|albums)$")
+
+
+def striped_cover(width, height):
+    stripes = (b"\xff\x00\x00", b"\x00\xff\x00", b"\x00\x00\xff")
+
+    def colour(at, length):
+        return stripes[0] if at < length // 4 else stripes[1] if at < length * 3 // 4 else stripes[2]
+    if width >= height:
+        row = b"\x00" + b"".join(colour(x, width) for x in range(width))
+        return encode_png(width, height, [row] * height)
+    return encode_png(width, height, [b"\x00" + colour(y, height) * width for y in range(height)])
+
+
+def picker_route(host, url):
+    """The reply of a picture, albums or cover route, or None."""
+    if host == "img.cdn-a.test" and url.path.startswith("/covers/") and url.path.endswith(".png"):
+        size = COVERS.get(url.path[len("/covers/"):-len(".png")])
+        return {"content_type": "image/png", "body": striped_cover(*size)} if size else None
+    match = GRAPH_ID.match(url.path) if host == "graph.fb.test" else None
+    if not match:
+        return None
+    object_id, kind = match.groups()
+    query = dict(pairs(url.query))
+    if kind == "albums":
+        if object_id == FAILING_ALBUMS_USER:
+            return graph_error(2, "An unexpected error has occurred. Please retry your request later.", 500)
+        return json_reply({"data": ALBUM_LIST})
+    if query.get("type") == "album":
+        token = query.get("access_token")
+        if not token or token in graph_tables().get("revoked", {}):
+            return graph_error(190, "Error validating access token.")
+        if object_id not in COVERS:
+            return None
+        return {"redirect": "https://img.cdn-a.test:%s/covers/%s.png" % (PORT, object_id)}
+    if query.get("type") == "square":
+        if object_id == MISSING_PICTURE_USER:
+            return {"status": 404, "content_type": "text/html", "body": NOT_FOUND}
+        colour = PICTURE_COLOURS.get(object_id, "808080")
+        return {"redirect": "https://img.cdn-a.test:%s/png/50x50/%s.png" % (PORT, colour)}
+    return None
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     def setup(self):
         # The handshake runs on the connection's own thread.
@@ -591,7 +656,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         folder = route_folder(key)
         script = scripted(folder)
         own = browser_sign_in(url.path, url.query) or built_in(host, url.path) \
-            or graph_route(self.command, host, url, self.headers, body)
+            or picker_route(host, url) or graph_route(self.command, host, url, self.headers, body)
         if own is None:
             own = login_route(host, url.path, pairs(url.query))
         if own is None:  # a route only its script makes: from an empty 200, else none

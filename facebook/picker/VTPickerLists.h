@@ -1,0 +1,34 @@
+#pragma once
+
+#include "uikit/TableView.h"
+#include "uikit/TableViewCell.h"
+
+#include "graphics/Image.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+// What the picker's two lists (friends, albums) share: their rows, the
+// reveal once loaded, picture addresses and alerts. Main thread only.
+
+// The identifier the lists' rows are reused under.
+inline constexpr const char* kVTPickerRowIdentifier = "Identifier";
+// Seconds of a loaded list's fade in, and of a row picture's.
+inline constexpr double kVTPickerListRevealDuration = 0.4;
+inline constexpr double kVTPickerRowPictureFadeDuration = 0.3;
+
+// A reused row, or a new one: default style, disclosure indicator.
+std::shared_ptr<ui::TableViewCell> VTPickerRowCell(ui::TableView& tableView);
+// The cell of row `index` (section 0) while it is visible, else null.
+std::shared_ptr<ui::TableViewCell> VTPickerVisibleRow(ui::TableView& tableView, int index);
+// Shows a picture that has just arrived in a row: from opacity 0 to 1. A
+// null image clears the row's picture.
+void VTPickerFadeInRowPicture(ui::TableViewCell& cell, gfx::ImageRef image);
+// Fades a list loaded behind the waiting overlay in.
+void VTPickerRevealList(ui::TableView& tableView);
+// "https://<picture host>/<id>/picture?<query>": the id, from the network,
+// percent-encoded so that it stays one path segment.
+std::string VTPickerPictureURL(std::string_view graphID, std::string_view query);
+// A one-button alert, "OK", texts localised.
+void VTPickerShowAlert(std::string_view title, std::string_view message);

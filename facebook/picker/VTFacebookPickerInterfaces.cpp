@@ -31,8 +31,8 @@ std::vector<std::shared_ptr<ui::Responder>> buildFriendList(ui::Responder* owner
     auto root = pickerRootView();
     const ui::Rect bounds = root->bounds();
     auto searchBar = ui::SearchBar::create(ui::Rect(0, 0, bounds.size.width, ui::SearchBar::kHeight));
-    auto table = hiddenTable(ui::Rect(0, ui::SearchBar::kHeight, bounds.size.width,
-                                      bounds.size.height - ui::SearchBar::kHeight));
+    auto table = hiddenTable(
+        ui::Rect(0, ui::SearchBar::kHeight, bounds.size.width, bounds.size.height - ui::SearchBar::kHeight));
     root->addSubview(table);
     root->addSubview(searchBar);
     if (auto* screen = dynamic_cast<VTFacebookImagePickerController*>(owner)) {

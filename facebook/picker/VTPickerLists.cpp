@@ -43,7 +43,8 @@ void VTPickerRevealList(ui::TableView& tableView)
 std::string VTPickerPictureURL(std::string_view graphID, std::string_view query)
 {
     return FCHostSettings::httpsURL(FCHostSettings::pictureHost(),
-                                    "/" + FCUtility::stringByURLEncodingString(graphID) + "/picture?" + std::string(query));
+                                    "/" + FCUtility::stringByURLEncodingString(graphID) + "/picture?" +
+                                        std::string(query));
 }
 
 void VTPickerShowAlert(std::string_view title, std::string_view message)

@@ -53,9 +53,9 @@ TEST_F(VTFacebookAlbumsControllerTest, LoadsTheAlbumsBehindTheOverlayWithCoversR
     EXPECT_EQ(rowTitles(*albums.tableView()), names);
     const auto listing = graphCalls(*fake, FacebookFakeService::albumsPath("200001"));
     ASSERT_EQ(listing.size(), 1u);
-    EXPECT_NE(std::find(listing[0].query.begin(), listing[0].query.end(),
-                        std::pair<std::string, std::string>("limit", "0")),
-              listing[0].query.end());
+    EXPECT_NE(
+        std::find(listing[0].query.begin(), listing[0].query.end(), std::pair<std::string, std::string>("limit", "0")),
+        listing[0].query.end());
 
     ASSERT_TRUE(waitFor([&] { return albums.activeDownloads().empty(); })) << fake->log();
     settle();

@@ -1,6 +1,8 @@
 #include "VTFacebookPickerTestSupport.h"
 #include "VTFacebookSessionTestSupport.h"
 
+#include "facebook/FCRequestConnection.h"
+
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 
@@ -69,7 +71,8 @@ TEST_F(VTFacebookImagePickerControllerTest, LoadsMeThenTheFriendsBehindTheOverla
     EXPECT_EQ(rowTitles(*list.tableView()), everyone());
     std::vector<std::string> graphPaths;
     for (const auto& request : fake->requests())
-        if (request.host == FacebookFakeService::kGraphName && (request.path == "/me" || request.path == "/me/friends")) {
+        if (request.host == FacebookFakeService::kGraphName &&
+            (request.path == "/me" || request.path == "/me/friends")) {
             graphPaths.push_back(request.path);
             EXPECT_NE(std::find(request.query.begin(), request.query.end(),
                                 std::pair<std::string, std::string>("access_token", kPickerToken)),
@@ -150,7 +153,8 @@ TEST_F(VTFacebookImagePickerControllerTest, PicturesThatCannotBeHadLeaveThePlace
     const std::string target = FacebookFakeService::pngPath(50, 50, 0x669933);
     const std::string pngSignature("\x89PNG\r\n\x1a\n", 8);
     // A header that promises 100 000 x 100 000 pixels.
-    const std::string hugeHeader = pngSignature + std::string("\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 21);
+    const std::string hugeHeader =
+        pngSignature + std::string("\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 21);
     struct Case {
         const char* what;
         Reply reply;
@@ -228,12 +232,14 @@ TEST_F(VTFacebookImagePickerControllerTest, RefusedSignInShowsTheShareManagersAl
 {
     FCSessionTokenCachingStrategy().clearToken();
     wrapper_test::InstalledComposeService compose(true);
-    auto store = std::make_shared<signin_test::FakeAccountStore>(signin_test::refusedWith(svc::ACErrorPermissionDenied));
+    auto store =
+        std::make_shared<signin_test::FakeAccountStore>(signin_test::refusedWith(svc::ACErrorPermissionDenied));
     svc::AccountStore::setFactoryForTesting([store] { return store; });
     picker = presentPicker();
     settle();
     // The store answers on a thread of its own, handed to the main loop.
-    ASSERT_TRUE(testing_support::waitInRealTime(driver, [&] { return !endings.empty(); }, 30));
+    ASSERT_TRUE(testing_support::waitInRealTime(
+        driver, [&] { return !endings.empty(); }, 30));
     settle();
     ASSERT_EQ(endings.size(), 1u);
     EXPECT_FALSE(endings[0]);
@@ -258,12 +264,17 @@ TEST_F(VTFacebookImagePickerControllerTest, ListThatCannotBeHadSaysSoAndEndsTheP
         {"friends 500", "/me/friends", Reply{.status = 500, .body = R"({"error": {"message": "x", "code": 2}})"}},
         {"friends reset", "/me/friends", Reply{.body = std::string(400, ' '), .resetAfter = 10}},
         {"friends cut short", "/me/friends", Reply{.body = R"({"data": []})" + std::string(400, ' '), .cutAfter = 20}},
+        {"me held past the time-out", "/me", Reply{.hold = true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fake->script(FacebookFakeService::kGraphName, c.path, c.reply);
         picker = presentPicker();
         settle();
+        if (c.reply.hold) {
+            ASSERT_TRUE(waitFor([&] { return fake->heldReplies(FacebookFakeService::kGraphName, c.path) == 1; }));
+            driver.advance(FCRequestConnection::kDefaultTimeout + 1);
+        }
         ASSERT_TRUE(waitFor([&] { return !endings.empty(); })) << fake->log();
         settle();
         EXPECT_EQ(endings.size(), 1u);
@@ -273,6 +284,7 @@ TEST_F(VTFacebookImagePickerControllerTest, ListThatCannotBeHadSaysSoAndEndsTheP
         EXPECT_EQ(driver.visibleAlert()->title(), "Error");
         EXPECT_EQ(driver.visibleAlert()->message(), "Could not load friend list");
         fake->script(FacebookFakeService::kGraphName, c.path, Reply{});
+        fake->releaseReplies(FacebookFakeService::kGraphName, c.path);
         picker.reset();
         endings.clear();
         reset();

@@ -153,6 +153,7 @@ TEST_F(FacebookImportTest, PickerListsFriendsAndAlbumsAndItsCancelGoesBackToTheM
     ASSERT_TRUE(picker);
     const std::weak_ptr<ui::Responder> first = picker->weak_from_this();
     ASSERT_TRUE(waitFor([&] { return picker->friends() && !VTWaitingLock::overlay(); })) << fake->log();
+    driver.window().layoutIfNeeded();  // the rows start their pictures
     ASSERT_TRUE(waitFor([&] { return picker->activeDownloads().empty(); })) << fake->log();
     settle();
 
@@ -162,9 +163,10 @@ TEST_F(FacebookImportTest, PickerListsFriendsAndAlbumsAndItsCancelGoesBackToTheM
     for (const ui::IndexPath& row : friends.indexPathsForVisibleRows()) {
         auto cell = friends.cellForRowAtIndexPath(row);
         rows.push_back(cell->textLabel()->text());
-        if (cell->textLabel()->text() != "Cy Dale")  // the fake has no picture for him
+        if (cell->textLabel()->text() != "Cy Dale") {  // the fake has no picture for him
             EXPECT_NE(cell->imageView()->image(), VTFacebookImagePickerBaseController::placeholderThumbnailImage())
                 << cell->textLabel()->text();
+        }
     }
     EXPECT_EQ(rows, (std::vector<std::string>{"Me", "Alex Brook", "bo al-Amin", "Cy Dale"}));
 
@@ -174,6 +176,7 @@ TEST_F(FacebookImportTest, PickerListsFriendsAndAlbumsAndItsCancelGoesBackToTheM
     ASSERT_TRUE(albums);
     EXPECT_EQ(albums->title(), "Alex Brook");
     ASSERT_TRUE(waitFor([&] { return albums->albums() && !VTWaitingLock::overlay(); })) << fake->log();
+    driver.window().layoutIfNeeded();
     ASSERT_TRUE(waitFor([&] { return albums->activeDownloads().empty(); })) << fake->log();
     settle();
     EXPECT_EQ(files(VTFacebookAlbumsController::kClassName).size(), FacebookFakeService::kAlbumIDs.size());

@@ -162,6 +162,7 @@ TEST_F(VTFacebookImagePickerControllerTest, PicturesThatCannotBeHadLeaveThePlace
     } cases[] = {
         {"reset", Reply{.body = std::string(400, 'x'), .resetAfter = 10}, true},
         {"cut short", Reply{.body = std::string(400, 'x'), .cutAfter = 100}, true},
+        {"endless body", Reply{.endless = true}, true},
         {"404 page", Reply{.status = 404, .contentType = "text/html", .body = "<html>gone</html>"}, false},
         {"cut PNG", Reply{.contentType = "image/png", .body = pngSignature + "IHDR"}, false},
         {"100 000 x 100 000 PNG header", Reply{.contentType = "image/png", .body = hugeHeader}, false},

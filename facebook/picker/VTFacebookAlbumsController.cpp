@@ -6,7 +6,6 @@
 #include "facebook/picker/VTWaitingLock.h"
 
 #include "facebook/FCRequestConnection.h"
-#include "facebook/FCSessionErrors.h"
 #include "facebook/FCUtility.h"
 #include "facebook/VTFacebookSession.h"
 
@@ -45,19 +44,13 @@ void VTFacebookAlbumsController::viewDidAppear(bool /*animated*/)
     loading_ = true;
     if (ui::NavigationController* navigation = navigationController())
         VTWaitingLock::lockController(*navigation, true);
-    auto weak = weakSelf<VTFacebookAlbumsController>();
-    auto handler = [weak](FCRequestConnection&, const std::optional<FCGraphValue>& result,
-                          const std::optional<fnd::Error>& error) {
-        if (auto self = weak.lock())
-            self->albumsArrived(result, error);
+    const std::string path = FCUtility::stringByURLEncodingString(userID_) + "/albums?limit=0";
+    auto start = [&path](FCRequestHandler handler) {
+        return FCRequestConnection::startWithGraphPath(path, std::move(handler));
     };
-    try {
-        FCRequestConnection::startWithGraphPath(FCUtility::stringByURLEncodingString(userID_) + "/albums?limit=0",
-                                                handler);
-    } catch (const FCInvalidOperationException& exception) {
-        fnd::log("photo picker: the albums request cannot be made: " + exception.reason());
+    if (!VTPickerStartRequest("albums", start, weakSelf<VTFacebookAlbumsController>(),
+                              &VTFacebookAlbumsController::albumsArrived))
         albumsFailed();
-    }
 }
 
 void VTFacebookAlbumsController::albumsArrived(const std::optional<FCGraphValue>& result,
@@ -108,13 +101,8 @@ void VTFacebookAlbumsController::tableViewDidSelectRowAtIndexPath(ui::TableView&
 
 void VTFacebookAlbumsController::loadImageForAlbumID(const std::string& albumID, int index, ui::TableViewCell& cell)
 {
-    if (albumID.empty())
+    if (albumID.empty() || showStoredThumbnail(albumID, *cell.imageView()))
         return;
-    if (gfx::ImageRef stored = storedThumbnail(albumID)) {
-        cell.imageView()->setImage(stored);
-        return;
-    }
-    cell.imageView()->setImage(placeholderThumbnailImage());
     const std::string url =
         VTPickerPictureURL(albumID,
                            "type=album&access_token=" +

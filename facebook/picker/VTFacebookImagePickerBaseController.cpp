@@ -147,6 +147,13 @@ gfx::ImageRef VTFacebookImagePickerBaseController::storedThumbnail(std::string_v
     return image ? *image : nullptr;
 }
 
+bool VTFacebookImagePickerBaseController::showStoredThumbnail(std::string_view id, ui::ImageView& imageView) const
+{
+    gfx::ImageRef stored = storedThumbnail(id);
+    imageView.setImage(stored ? stored : placeholderThumbnailImage());
+    return stored != nullptr;
+}
+
 bool VTFacebookImagePickerBaseController::startDownload(const std::string& id, std::string_view url,
                                                         DownloadFinished finished)
 {

@@ -3,6 +3,7 @@
 #include "facebook/FCGraphObject.h"
 #include "facebook/VTDownload.h"
 
+#include "uikit/ImageView.h"
 #include "uikit/ViewController.h"
 
 #include "graphics/Image.h"
@@ -104,6 +105,9 @@ protected:
     // The picture of a Graph id stored in this class's folder, or null when
     // there is none or it does not decode (or the id names no file).
     gfx::ImageRef storedThumbnail(std::string_view id) const;
+    // Shows the stored picture of the id in the image view and answers
+    // true; else shows the placeholder and answers false.
+    bool showStoredThumbnail(std::string_view id, ui::ImageView& imageView) const;
     // Starts a download of the address for the Graph id and records it,
     // unless one for that id is running (false then). When it ends its entry
     // goes and `finished` gets the screen and the bytes (null on a failure or

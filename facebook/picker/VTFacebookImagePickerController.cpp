@@ -7,7 +7,6 @@
 #include "facebook/picker/VTWaitingLock.h"
 
 #include "facebook/FCRequestConnection.h"
-#include "facebook/FCSessionErrors.h"
 #include "facebook/VTFacebookSession.h"
 
 #include "ShareManager/VTShareManager.h"
@@ -75,18 +74,9 @@ void VTFacebookImagePickerController::loadFriendList()
 {
     if (ui::NavigationController* navigation = navigationController())
         VTWaitingLock::lockController(*navigation, true);
-    auto weak = weakSelf<VTFacebookImagePickerController>();
-    try {
-        FCRequestConnection::startForMeWithCompletionHandler([weak](FCRequestConnection&,
-                                                                    const std::optional<FCGraphValue>& result,
-                                                                    const std::optional<fnd::Error>& error) {
-            if (auto self = weak.lock())
-                self->meArrived(result, error);
-        });
-    } catch (const FCInvalidOperationException& exception) {
-        fnd::log("photo picker: the user's request cannot be made: " + exception.reason());
+    if (!VTPickerStartRequest("user's", FCRequestConnection::startForMeWithCompletionHandler,
+                              weakSelf<VTFacebookImagePickerController>(), &VTFacebookImagePickerController::meArrived))
         friendListFailed();
-    }
 }
 
 void VTFacebookImagePickerController::meArrived(const std::optional<FCGraphValue>& result,
@@ -96,18 +86,10 @@ void VTFacebookImagePickerController::meArrived(const std::optional<FCGraphValue
     if (error || !me)
         return friendListFailed();
     friends_ = std::vector<FCGraphObject>{*me};
-    auto weak = weakSelf<VTFacebookImagePickerController>();
-    try {
-        FCRequestConnection::startForMyFriendsWithCompletionHandler(
-            [weak](FCRequestConnection&, const std::optional<FCGraphValue>& friendsResult,
-                   const std::optional<fnd::Error>& friendsError) {
-                if (auto self = weak.lock())
-                    self->friendsArrived(friendsResult, friendsError);
-            });
-    } catch (const FCInvalidOperationException& exception) {
-        fnd::log("photo picker: the friends request cannot be made: " + exception.reason());
+    if (!VTPickerStartRequest("friends", FCRequestConnection::startForMyFriendsWithCompletionHandler,
+                              weakSelf<VTFacebookImagePickerController>(),
+                              &VTFacebookImagePickerController::friendsArrived))
         friendListFailed();
-    }
 }
 
 void VTFacebookImagePickerController::friendsArrived(const std::optional<FCGraphValue>& result,
@@ -172,13 +154,8 @@ void VTFacebookImagePickerController::tableViewDidSelectRowAtIndexPath(ui::Table
 void VTFacebookImagePickerController::loadImageForFriendID(const std::string& friendID, int index,
                                                            ui::TableViewCell& cell)
 {
-    if (friendID.empty())
+    if (friendID.empty() || showStoredThumbnail(friendID, *cell.imageView()))
         return;
-    if (gfx::ImageRef stored = storedThumbnail(friendID)) {
-        cell.imageView()->setImage(stored);
-        return;
-    }
-    cell.imageView()->setImage(placeholderThumbnailImage());
     startDownload(friendID, VTPickerPictureURL(friendID, "type=square"),
                   [friendID, index](VTFacebookImagePickerBaseController& self, const fnd::Data* data) {
                       static_cast<VTFacebookImagePickerController&>(self).pictureArrived(friendID, index, data);

@@ -1,11 +1,19 @@
 #pragma once
 
+#include "facebook/FCRequest.h"
+#include "facebook/FCRequestConnection.h"
+#include "facebook/FCSessionErrors.h"
+
 #include "uikit/TableView.h"
 #include "uikit/TableViewCell.h"
 
 #include "graphics/Image.h"
 
+#include "foundation/Log.h"
+
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,3 +40,26 @@ void VTPickerRevealList(ui::TableView& tableView);
 std::string VTPickerPictureURL(std::string_view graphID, std::string_view query);
 // A one-button alert, "OK", texts localised.
 void VTPickerShowAlert(std::string_view title, std::string_view message);
+
+// Starts a Graph request through `start`, its reply handed to `arrived` of
+// the screen while the screen lives (nothing once it has gone). False, with
+// `what` logged, when the request cannot be made (no application identifier
+// anywhere): the caller treats that as a failed request.
+template <class Screen>
+bool VTPickerStartRequest(std::string_view what,
+                          const std::function<std::shared_ptr<FCRequestConnection>(FCRequestHandler)>& start,
+                          std::weak_ptr<Screen> screen,
+                          void (Screen::*arrived)(const std::optional<FCGraphValue>&, const std::optional<fnd::Error>&))
+{
+    try {
+        start([screen = std::move(screen), arrived](FCRequestConnection&, const std::optional<FCGraphValue>& result,
+                                                    const std::optional<fnd::Error>& error) {
+            if (auto self = screen.lock())
+                ((*self).*arrived)(result, error);
+        });
+        return true;
+    } catch (const FCInvalidOperationException& exception) {
+        fnd::log("photo picker: the " + std::string(what) + " request cannot be made: " + exception.reason());
+        return false;
+    }
+}

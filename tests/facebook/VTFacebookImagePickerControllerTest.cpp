@@ -1,6 +1,8 @@
 #include "VTFacebookPickerTestSupport.h"
 #include "VTFacebookSessionTestSupport.h"
 
+#include "facebook/FCRequestConnection.h"
+
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 
@@ -160,6 +162,7 @@ TEST_F(VTFacebookImagePickerControllerTest, PicturesThatCannotBeHadLeaveThePlace
     } cases[] = {
         {"reset", Reply{.body = std::string(400, 'x'), .resetAfter = 10}, true},
         {"cut short", Reply{.body = std::string(400, 'x'), .cutAfter = 100}, true},
+        {"endless body", Reply{.endless = true}, true},
         {"404 page", Reply{.status = 404, .contentType = "text/html", .body = "<html>gone</html>"}, false},
         {"cut PNG", Reply{.contentType = "image/png", .body = pngSignature + "IHDR"}, false},
         {"100 000 x 100 000 PNG header", Reply{.contentType = "image/png", .body = hugeHeader}, false},
@@ -262,12 +265,17 @@ TEST_F(VTFacebookImagePickerControllerTest, ListThatCannotBeHadSaysSoAndEndsTheP
         {"friends 500", "/me/friends", Reply{.status = 500, .body = R"({"error": {"message": "x", "code": 2}})"}},
         {"friends reset", "/me/friends", Reply{.body = std::string(400, ' '), .resetAfter = 10}},
         {"friends cut short", "/me/friends", Reply{.body = R"({"data": []})" + std::string(400, ' '), .cutAfter = 20}},
+        {"me held past the time-out", "/me", Reply{.hold = true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fake->script(FacebookFakeService::kGraphName, c.path, c.reply);
         picker = presentPicker();
         settle();
+        if (c.reply.hold) {
+            ASSERT_TRUE(waitFor([&] { return fake->heldReplies(FacebookFakeService::kGraphName, c.path) == 1; }));
+            driver.advance(FCRequestConnection::kDefaultTimeout + 1);
+        }
         ASSERT_TRUE(waitFor([&] { return !endings.empty(); })) << fake->log();
         settle();
         EXPECT_EQ(endings.size(), 1u);
@@ -277,6 +285,7 @@ TEST_F(VTFacebookImagePickerControllerTest, ListThatCannotBeHadSaysSoAndEndsTheP
         EXPECT_EQ(driver.visibleAlert()->title(), "Error");
         EXPECT_EQ(driver.visibleAlert()->message(), "Could not load friend list");
         fake->script(FacebookFakeService::kGraphName, c.path, Reply{});
+        fake->releaseReplies(FacebookFakeService::kGraphName, c.path);
         picker.reset();
         endings.clear();
         reset();

@@ -156,6 +156,7 @@ TEST_F(FacebookImportTest, PickerListsFriendsAndAlbumsAndItsCancelGoesBackToTheM
     ASSERT_TRUE(picker);
     const std::weak_ptr<ui::Responder> first = picker->weak_from_this();
     ASSERT_TRUE(waitFor([&] { return picker->friends() && !VTWaitingLock::overlay(); })) << fake->log();
+    driver.window().layoutIfNeeded();  // the rows start their pictures
     ASSERT_TRUE(waitFor([&] { return picker->activeDownloads().empty(); })) << fake->log();
     settle();
 
@@ -178,6 +179,7 @@ TEST_F(FacebookImportTest, PickerListsFriendsAndAlbumsAndItsCancelGoesBackToTheM
     ASSERT_TRUE(albums);
     EXPECT_EQ(albums->title(), "Alex Brook");
     ASSERT_TRUE(waitFor([&] { return albums->albums() && !VTWaitingLock::overlay(); })) << fake->log();
+    driver.window().layoutIfNeeded();
     ASSERT_TRUE(waitFor([&] { return albums->activeDownloads().empty(); })) << fake->log();
     settle();
     EXPECT_EQ(files(VTFacebookAlbumsController::kClassName).size(), FacebookFakeService::kAlbumIDs.size());

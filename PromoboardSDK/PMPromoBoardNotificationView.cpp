@@ -387,6 +387,13 @@ void Panel::closeWholePanel()
 
 void Panel::actionClose(ui::Control* /*sender*/)
 {
+    // A direct feedback form is the whole panel: closing its page already
+    // records the close and fades everything out. A second fade would cut
+    // the first short and record and announce the close twice.
+    if (isDirectFeedbackOpen_) {
+        closeWebView();
+        return;
+    }
     if (webViewOpen_)
         closeWebView();
     closeWholePanel();

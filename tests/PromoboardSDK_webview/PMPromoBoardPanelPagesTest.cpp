@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using promo_test::runUntil;
@@ -130,6 +131,50 @@ TEST_F(PMPromoBoardPanelPagesTest, ADirectFeedbackPanelClosesWholeWithItsPage)
     EXPECT_TRUE(contains(uploadedCodes(uploadsBefore), PMPBEventTracker::kPanelClosed));
     EXPECT_TRUE(awaitEvents(
         {PMPBEventTracker::kFeedbackShown, PMPBEventTracker::kFeedbackSent, PMPBEventTracker::kPanelClosed}));
+}
+
+// The close button and the close request end a direct feedback panel the
+// same way its page does: one fade, one close event, one unload.
+TEST_F(PMPromoBoardPanelPagesTest, ClosingADirectFeedbackPanelClosesItOnce)
+{
+    for (const bool byRequest : {false, true}) {
+        SCOPED_TRACE(byRequest ? "close request" : "close button");
+        panel->removeNotificationWindowObjects();
+        panel->removeObservers();
+        driver.finishAnimations();
+        ASSERT_TRUE(runUntil([] { return !PMPBEventTracker::sharedInstance()->isUploading(); }));
+        const size_t uploadsBefore = service->requestsTo(promo_test::kEventsPath).size();
+        PMSDKCache::deleteFileFromCacheWithName(PMPBEventTracker::kSessionDataFile);
+        panel = Panel::init();
+        panel->showFeedback();
+        driver.finishAnimations();
+        ASSERT_TRUE(panel->window());
+        Heard heard;
+        heard.listen({Panel::kUnloadedNotification});
+
+        if (byRequest)
+            fnd::NotificationCenter::defaultCenter().post(
+                fnd::Notification(std::string(PMPromoBoardSDK::kCloseSDKNotification)));
+        else
+            ASSERT_TRUE(driver.tap(panel->tableHeaderView()->closeButton().get()));
+        driver.advance(Panel::kFadeDuration - 0.05);
+        EXPECT_TRUE(panel->window()) << "the panel fades out before it goes";
+        driver.advance(0.1);
+        driver.finishAnimations();
+        EXPECT_EQ(panel->window(), nullptr);
+        EXPECT_EQ(heard.names.size(), 1u);
+        ASSERT_TRUE(runUntil([&] {
+            return service->requestsTo(promo_test::kEventsPath).size() > uploadsBefore &&
+                !PMPBEventTracker::sharedInstance()->isUploading();
+        }));
+        drainMainQueue();
+        std::vector<int> codes = uploadedCodes(uploadsBefore);
+        for (const fnd::Value& entry :
+             pm_store::readArray(PMPBEventTracker::kSessionDataFile).value_or(fnd::Value::Array{}))
+            codes.push_back(entry["e"].intValue());
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), PMPBEventTracker::kPanelClosed), 1);
+        panel->removeObservers();
+    }
 }
 
 TEST_F(PMPromoBoardPanelPagesTest, TheFeedbackAddressOfPlainValuesIsTheDesignedOne)

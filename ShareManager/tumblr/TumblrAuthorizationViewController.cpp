@@ -64,9 +64,9 @@ void TumblrAuthorizationViewController::setOutlets(std::shared_ptr<ui::WebView> 
 
 void TumblrAuthorizationViewController::viewDidLoad()
 {
-    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::make(
-        this, &TumblrAuthorizationViewController::onCancelButtonTouch, fnd::localizedString("Cancel"),
-        ui::BarButtonItemStyle::Plain));
+    navigationItem().setLeftBarButtonItem(
+        ui::BarButtonItem::make(this, &TumblrAuthorizationViewController::onCancelButtonTouch,
+                                fnd::localizedString("Cancel"), ui::BarButtonItemStyle::Plain));
     if (ui::NavigationController* navigation = navigationController())
         navigation->navigationBar()->setBarStyle(ui::BarStyle::Black);
     webView_->setDelegate(weakSelf<ui::WebViewDelegate>());

@@ -23,13 +23,9 @@
 
 namespace {
 
-// The setting's value; when it is not set, logged by its name as what `use` needs.
 std::string requiredTumblrSetting(std::string_view setting, std::string_view use)
 {
-    std::string value = fnd::Settings::shared().string(setting);
-    if (value.empty())
-        fnd::log("Tumblr " + std::string(use) + " needs the setting " + std::string(setting) + ", which is not set");
-    return value;
+    return requiredServiceSetting("Tumblr", setting, use);
 }
 
 double requestTimeout()
@@ -140,18 +136,28 @@ void VTTumblrShareManager::tokenStepFailed(const std::string& what)
     VTShareManager::showNetworkErrorAlert();
 }
 
-void VTTumblrShareManager::requestTokenTicketDidFinishWithData(const Ticket& ticket, const fnd::Data& data)
+std::optional<OCToken> VTTumblrShareManager::tokenFromReply(const OCServiceTicket& ticket, const fnd::Data& data,
+                                                            std::string_view kind)
 {
-    if (!ticket->didSucceed()) {
-        const int status = ticket->response() ? ticket->response()->statusCode() : 0;
-        tokenStepFailed("Error getting request token from Tumblr: HTTP status " + std::to_string(status));
-        return;
+    const std::string what = "Error getting " + std::string(kind) + " token from Tumblr: ";
+    if (!ticket.didSucceed()) {
+        tokenStepFailed(what + "HTTP status " +
+                        std::to_string(ticket.response() ? ticket.response()->statusCode() : 0));
+        return std::nullopt;
     }
     OCToken token = OCToken::initWithHTTPResponseBody(std::string(data.begin(), data.end()));
     if (!token.isValid()) {
-        tokenStepFailed("Error getting request token from Tumblr: the reply holds no token");
-        return;
+        tokenStepFailed(what + "the reply holds no token");
+        return std::nullopt;
     }
+    return token;
+}
+
+void VTTumblrShareManager::requestTokenTicketDidFinishWithData(const Ticket& ticket, const fnd::Data& data)
+{
+    std::optional<OCToken> token = tokenFromReply(*ticket, data, "request");
+    if (!token)
+        return;
     requestToken_ = std::move(token);
     showAuthorizationPage();
 }
@@ -164,8 +170,8 @@ void VTTumblrShareManager::requestTokenTicketDidFailWithError(const Ticket& /*ti
 void VTTumblrShareManager::showAuthorizationPage()
 {
     const std::string host = requiredTumblrSetting(kTumblrWebHostSetting, "authorisation");
-    const std::optional<fnd::URL> page = fnd::URL::parse("https://" + host + std::string(kTumblrAuthorizePath) +
-                                                         "?oauth_token=" + requestToken_->key());
+    const std::optional<fnd::URL> page =
+        fnd::URL::parse("https://" + host + std::string(kTumblrAuthorizePath) + "?oauth_token=" + requestToken_->key());
     if (!page) {
         tokenStepFailed("the Tumblr authorisation page's address cannot be made (setting tumblr_web_host)");
         return;
@@ -230,16 +236,9 @@ void VTTumblrShareManager::requestAccessToken()
 
 void VTTumblrShareManager::accessTokenTicketDidFinishWithData(const Ticket& ticket, const fnd::Data& data)
 {
-    if (!ticket->didSucceed()) {
-        const int status = ticket->response() ? ticket->response()->statusCode() : 0;
-        tokenStepFailed("Error getting access token from Tumblr: HTTP status " + std::to_string(status));
+    std::optional<OCToken> token = tokenFromReply(*ticket, data, "access");
+    if (!token)
         return;
-    }
-    OCToken token = OCToken::initWithHTTPResponseBody(std::string(data.begin(), data.end()));
-    if (!token.isValid()) {
-        tokenStepFailed("Error getting access token from Tumblr: the reply holds no token");
-        return;
-    }
     accessToken_ = std::move(token);
     requestToken_.reset();
     isAuthorized_ = true;
@@ -268,9 +267,8 @@ void VTTumblrShareManager::requestUserInfo()
 bool VTTumblrShareManager::readUserInfo(const fnd::Data& data)
 {
     const std::optional<fnd::Value> json = JSONValue(data);
-    const fnd::Value user = json && json->isDictionary() && (*json)["response"].isDictionary()
-        ? (*json)["response"]["user"]
-        : fnd::Value();
+    const fnd::Value user =
+        json && json->isDictionary() && (*json)["response"].isDictionary() ? (*json)["response"]["user"] : fnd::Value();
     const fnd::Value blogs = user.isDictionary() ? user["blogs"] : fnd::Value();
     if (!user.isDictionary() || !user["name"].isString() || !blogs.isArray()) {
         fnd::log("Error getting user info from Tumblr: the reply holds no user with a name and blogs");

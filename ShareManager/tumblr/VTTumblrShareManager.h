@@ -143,6 +143,9 @@ private:
                                                        std::optional<OCToken> token) const;
     // A token step failed: logged as `what`, then the network error alert.
     void tokenStepFailed(const std::string& what);
+    // The token of a `kind` ("request", "access") token reply; nothing when
+    // the step failed (told as tokenStepFailed).
+    std::optional<OCToken> tokenFromReply(const OCServiceTicket& ticket, const fnd::Data& data, std::string_view kind);
     void showAuthorizationPage();
     void showBlogChooser();
     void selectBlog(size_t index);

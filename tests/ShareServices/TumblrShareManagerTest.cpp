@@ -7,6 +7,12 @@
 #include "support/loopback/LoopbackServer.h"
 #include "support/loopback/TumblrFakeService.h"
 
+#include "uikit/BarButtonItem.h"
+#include "uikit/Label.h"
+#include "uikit/NavigationBar.h"
+#include "uikit/NavigationController.h"
+#include "uikit/TableViewCell.h"
+
 #include "network/HTTPCookieStorage.h"
 
 #include "foundation/Date.h"
@@ -20,10 +26,9 @@ using share_services_test::CompletionRecord;
 using testing_support::TumblrFakeService;
 using testing_support::writeSettingsFile;
 
-constexpr std::string_view kAllKeys[] = {kTumblrAccessTokenKey,      kTumblrAccessTokenSecretKey,
-                                         kTumblrUserBlogsKey,        kTumblrUsernameKey,
-                                         kTumblrSelectedBlogNameKey, kTumblrSelectedBlogAddressKey,
-                                         kTumblrSelectedBlogIndexKey};
+constexpr std::string_view kAllKeys[] = {
+    kTumblrAccessTokenKey,      kTumblrAccessTokenSecretKey,   kTumblrUserBlogsKey,        kTumblrUsernameKey,
+    kTumblrSelectedBlogNameKey, kTumblrSelectedBlogAddressKey, kTumblrSelectedBlogIndexKey};
 
 fnd::Value blog(const std::string& url, const std::string& title)
 {
@@ -204,9 +209,9 @@ TEST_F(TumblrShareManagerTest, EveryPostThatIsNotA2xxFailsAndKeepsItsCaption)
     } cases[] = {{"401", false}, {"500", false}, {"reset", false}, {"stall", false}, {"", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.refuseConnections ? "refused" : c.fate);
-        writeSettingsFile(service->settings() + (c.refuseConnections
-                                                     ? "tumblr_api_host = 127.0.0.1:" + std::to_string(refusing.port()) + "\n"
-                                                     : std::string()));
+        writeSettingsFile(service->settings() +
+                          (c.refuseConnections ? "tumblr_api_host = 127.0.0.1:" + std::to_string(refusing.port()) + "\n"
+                                               : std::string()));
         if (!c.refuseConnections)
             service->failNextCall(c.fate);
         auto tumblr = signedIn();
@@ -305,8 +310,9 @@ TEST_F(TumblrShareManagerTest, ARefusedRequestTokenIsLoggedAndToldAsANetworkErro
     } cases[] = {{"401", "401"}, {"500", "500"}, {"reset", "reset"}, {"refused", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        writeSettingsFile(service->settings() +
-                          (c.fate ? std::string() : "tumblr_web_host = 127.0.0.1:" + std::to_string(refusing.port()) + "\n"));
+        writeSettingsFile(
+            service->settings() +
+            (c.fate ? std::string() : "tumblr_web_host = 127.0.0.1:" + std::to_string(refusing.port()) + "\n"));
         if (c.fate)
             service->failNextCall(c.fate);
         auto tumblr = VTTumblrShareManager::create();
@@ -335,10 +341,78 @@ TEST_F(TumblrShareManagerTest, NoTokenSecretOrVerifierReachesTheLog)
     service->failNextCall("500");
     CompletionRecord record;
     ASSERT_TRUE(postAndWait(*tumblr, record, "x"));
-    for (const char* secret : {TumblrFakeService::kConsumerSecret, TumblrFakeService::kRequestToken,
-                               TumblrFakeService::kRequestTokenSecret, TumblrFakeService::kAccessToken,
-                               TumblrFakeService::kAccessTokenSecret, TumblrFakeService::kVerifier})
+    for (const char* secret :
+         {TumblrFakeService::kConsumerSecret, TumblrFakeService::kRequestToken, TumblrFakeService::kRequestTokenSecret,
+          TumblrFakeService::kAccessToken, TumblrFakeService::kAccessTokenSecret, TumblrFakeService::kVerifier})
         EXPECT_FALSE(log.contains(secret)) << secret << "\n" << log.text();
+}
+
+// The chooser alone, in its own navigation controller.
+class TumblrBlogSelectTest : public share_services_test::ServiceScreenTest {
+protected:
+    std::shared_ptr<TumblrBlogSelectViewController> showChooser(fnd::Value::Array blogs, size_t index, bool done)
+    {
+        auto chooser = std::make_shared<TumblrBlogSelectViewController>(
+            std::move(blogs), index, [this](size_t row) { selected.push_back(row); }, [this] { ++cancels; });
+        chooser->setShowDoneButton(done);
+        show(std::make_shared<ui::NavigationController>(chooser));
+        return chooser;
+    }
+    // The rows shown with a checkmark.
+    static std::vector<int> checkedRows(ui::TableView& table)
+    {
+        std::vector<int> rows;
+        for (const ui::IndexPath& path : table.indexPathsForVisibleRows())
+            if (table.cellForRowAtIndexPath(path)->accessoryType() == ui::TableViewCellAccessoryType::Checkmark)
+                rows.push_back(path.row);
+        return rows;
+    }
+
+    std::vector<size_t> selected;
+    int cancels = 0;
+};
+
+TEST_F(TumblrBlogSelectTest, RowsShowBareNamesOnTheServicesDomainAndTheBarsButton)
+{
+    testing_support::writeSettingsFile("tumblr_blog_domain = tumblr.com\n");
+    for (bool done : {false, true}) {
+        auto chooser = showChooser({blog("a.tumblr.com", "A"), blog("b.example.com", "B")}, 0, done);
+        EXPECT_EQ(chooser->title(), "Post to");
+        ASSERT_TRUE(chooser->navigationItem().rightBarButtonItem());
+        EXPECT_EQ(chooser->navigationItem().rightBarButtonItem()->title(), done ? "Done" : "Cancel");
+        ui::TableView& table = *chooser->tableView();
+        const auto first = table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
+        const auto second = table.cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0));
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->textLabel()->text(), "a");
+        EXPECT_EQ(first->detailTextLabel()->text(), "A");
+        EXPECT_EQ(second->textLabel()->text(), "b.example.com");
+        ASSERT_TRUE(tapTitled(done ? "Done" : "Cancel"));
+        EXPECT_EQ(cancels, 1);
+        cancels = 0;
+    }
+}
+
+TEST_F(TumblrBlogSelectTest, OneCheckmarkAlsoAfterScrollingAndTheCheckedRowStillSelects)
+{
+    fnd::Value::Array blogs;
+    for (int i = 0; i < 40; ++i)
+        blogs.push_back(blog("blog" + std::to_string(i) + ".example.com", "Blog " + std::to_string(i)));
+    auto chooser = showChooser(blogs, 2, false);
+    ui::TableView& table = *chooser->tableView();
+    EXPECT_EQ(checkedRows(table), std::vector<int>{2});
+    table.setContentOffset(ui::Point{0, 30 * ui::TableView::kDefaultRowHeight});
+    settle();
+    EXPECT_TRUE(checkedRows(table).empty()) << "a reused cell keeps no mark";
+    table.setContentOffset(ui::Point{0, 0});
+    settle();
+    EXPECT_EQ(checkedRows(table), std::vector<int>{2});
+
+    chooser->tableViewDidSelectRowAtIndexPath(table, ui::IndexPath::forRow(2, 0));
+    EXPECT_EQ(checkedRows(table), std::vector<int>{2});
+    chooser->tableViewDidSelectRowAtIndexPath(table, ui::IndexPath::forRow(4, 0));
+    EXPECT_EQ(checkedRows(table), std::vector<int>{4});
+    EXPECT_EQ(selected, (std::vector<size_t>{2, 4}));
 }
 
 }  // namespace

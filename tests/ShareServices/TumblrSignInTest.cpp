@@ -40,7 +40,8 @@ TEST_F(TumblrSignInTest, ThePageHandsTheCallbackOverAndTheBlogsFollow)
 {
     // The service's own callback with a field after the verifier.
     std::string callback = "kestrova-tumblr://oauth?oauth_token=";
-    for (const char* piece : {TumblrFakeService::kRequestToken, "&oauth_verifier=", TumblrFakeService::kVerifier, "&x=1"})
+    for (const char* piece :
+         {TumblrFakeService::kRequestToken, "&oauth_verifier=", TumblrFakeService::kVerifier, "&x=1"})
         callback += piece;
     service->setCallback(callback);
     service->setUserInfo(kTwoBlogs);
@@ -61,8 +62,7 @@ TEST_F(TumblrSignInTest, ThePageHandsTheCallbackOverAndTheBlogsFollow)
     EXPECT_EQ(navigation->navigationBar()->barStyle(), ui::BarStyle::Black);
 
     // The page's redirect closes the screen; the chooser comes for two blogs.
-    ASSERT_TRUE(waitFor([&] { return tumblr->selectBlogViewController() != nullptr; })) << service->log()
-                                                                                        << log.text();
+    ASSERT_TRUE(waitFor([&] { return tumblr->selectBlogViewController() != nullptr; })) << service->log() << log.text();
     EXPECT_EQ(tumblr->authorizationViewController(), nullptr);
     const auto pages = service->requestsTo("/oauth/authorize");
     ASSERT_EQ(pages.size(), 1u);
@@ -102,9 +102,9 @@ TEST_F(TumblrSignInTest, ThePageHandsTheCallbackOverAndTheBlogsFollow)
     EXPECT_EQ(fnd::UserDefaults::standard().stringForKey(kTumblrSelectedBlogAddressKey), "https://b.example.com");
     EXPECT_TRUE(tumblr->isAuthorized());
     EXPECT_TRUE(waitFor([&] { return !root->modalViewController(); }));
-    for (const char* secret : {TumblrFakeService::kConsumerSecret, TumblrFakeService::kRequestToken,
-                               TumblrFakeService::kRequestTokenSecret, TumblrFakeService::kAccessToken,
-                               TumblrFakeService::kAccessTokenSecret, TumblrFakeService::kVerifier})
+    for (const char* secret :
+         {TumblrFakeService::kConsumerSecret, TumblrFakeService::kRequestToken, TumblrFakeService::kRequestTokenSecret,
+          TumblrFakeService::kAccessToken, TumblrFakeService::kAccessTokenSecret, TumblrFakeService::kVerifier})
         EXPECT_FALSE(log.contains(secret)) << secret << " in:\n" << log.text();
 }
 

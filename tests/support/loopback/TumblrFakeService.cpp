@@ -18,11 +18,10 @@ std::unique_ptr<TumblrFakeService> TumblrFakeService::start()
     auto service = std::unique_ptr<TumblrFakeService>(new TumblrFakeService());
     service->folder_ = makeWorldReadableFolder("tumblr");
     service->port_ = freeLoopbackPort();
-    service->process_ = ServerProcess::start({"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_tumblr.py",
-                                              std::to_string(service->port_), service->folder_,
-                                              certs + "/localhost.pem", certs + "/localhost.key", kConsumerKey,
-                                              kConsumerSecret},
-                                             service->folder_ + "/service.log", {service->port_});
+    service->process_ = ServerProcess::start(
+        {"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_tumblr.py", std::to_string(service->port_),
+         service->folder_, certs + "/localhost.pem", certs + "/localhost.key", kConsumerKey, kConsumerSecret},
+        service->folder_ + "/service.log", {service->port_});
     if (!service->process_)
         throw std::runtime_error("cannot start the fake Tumblr service; see " + service->folder_ + "/service.log");
     service->settings_ = "network_ca_file = " + certs + "/ca.pem\ntumblr_web_host = " + service->host() +
@@ -43,8 +42,8 @@ std::vector<TumblrFakeService::Request> TumblrFakeService::requests() const
         const auto columns = fnd::componentsSeparatedByString(line, "\t");
         if (columns.size() != 8)
             continue;
-        result.push_back({columns[0], columns[1], columns[2], std::stoi(columns[3]), formFields(columns[4]),
-                          columns[5], formFields(columns[6]), columns[7]});
+        result.push_back({columns[0], columns[1], columns[2], std::stoi(columns[3]), formFields(columns[4]), columns[5],
+                          formFields(columns[6]), columns[7]});
     }
     return result;
 }

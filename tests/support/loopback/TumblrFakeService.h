@@ -40,10 +40,10 @@ public:
     struct Request {
         std::string method, path, query;
         int status = 0;
-        std::map<std::string, std::string> oauth;  // the Authorization header's fields
-        std::string signedFields;                  // the names the signature covered, comma-separated
-        std::map<std::string, std::string> fields; // the text fields received
-        std::string files;                         // name|filename|type|size, comma-separated
+        std::map<std::string, std::string> oauth;   // the Authorization header's fields
+        std::string signedFields;                   // the names the signature covered, comma-separated
+        std::map<std::string, std::string> fields;  // the text fields received
+        std::string files;                          // name|filename|type|size, comma-separated
     };
     std::vector<Request> requests() const;
     std::vector<Request> requestsTo(const std::string& path) const;

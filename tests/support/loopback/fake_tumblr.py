@@ -89,22 +89,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.body = self.rfile.read(length) if length else b""
         self.record = {"method": self.command, "path": url.path, "query": url.query, "status": 0,
                        "oauth": "", "signed": "", "fields": "", "files": ""}
+        self.logged = False
         try:
             self.route(url)
         finally:
-            line = "\t".join(str(self.record[k]) for k in
-                             ("method", "path", "query", "status", "oauth", "signed", "fields", "files"))
-            with lock, open(os.path.join(FOLDER, "requests.log"), "a") as log:
-                log.write(line + "\n")
+            self.write_record()
+
+    def write_record(self):
+        """Once, before any reply goes out: a client that has its answer finds its request logged."""
+        if self.logged:
+            return
+        self.logged = True
+        line = "\t".join(str(self.record[k]) for k in
+                         ("method", "path", "query", "status", "oauth", "signed", "fields", "files"))
+        with lock, open(os.path.join(FOLDER, "requests.log"), "a") as log:
+            log.write(line + "\n")
 
     def reply(self, status, body, content_type="text/plain"):
         data = body.encode()
+        self.record["status"] = status
+        self.write_record()
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)
-        self.record["status"] = status
 
     def route(self, url):
         if url.path == "/oauth/authorize":
@@ -143,11 +152,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         callback = take_file("callback") or DEFAULT_CALLBACK
         if query.get("oauth_token") != REQUEST_TOKEN:
             return self.reply(400, "unknown request token")
+        self.record["status"] = 302
+        self.write_record()
         self.send_response(302)
         self.send_header("Location", callback)
         self.send_header("Content-Length", "0")
         self.end_headers()
-        self.record["status"] = 302
 
     def verify(self, url):
         """The token key ("" for none) when the signature holds; otherwise refuses."""

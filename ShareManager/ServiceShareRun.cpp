@@ -2,6 +2,18 @@
 
 #include "ShareManager/VTShareManager.h"
 
+#include "foundation/Log.h"
+#include "foundation/Settings.h"
+
+std::string requiredServiceSetting(std::string_view service, std::string_view setting, std::string_view use)
+{
+    std::string value = fnd::Settings::shared().string(setting);
+    if (value.empty())
+        fnd::log(std::string(service) + " " + std::string(use) + " needs the setting " + std::string(setting) +
+                 ", which is not set");
+    return value;
+}
+
 void ServiceShareRun::evaluateCompletionBlock(bool result) const
 {
     VTShareManager::defaultManager()->evaluateCompletionBlock(completionBlock_, result);

@@ -5,8 +5,14 @@
 #include "graphics/Image.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 class VTShareManager;
+
+// The setting's value; when it is not set, logged by its name as what the
+// service's `use` needs.
+std::string requiredServiceSetting(std::string_view service, std::string_view setting, std::string_view use);
 
 // What a share run hands a web-service manager: the image, the share
 // manager's upload step, the caller's completion block and the follow-up of

@@ -16,13 +16,9 @@
 
 namespace {
 
-// The setting's value; when it is not set, logged by its name as what `use` needs.
 std::string requiredTwitterSetting(std::string_view setting, std::string_view use)
 {
-    std::string value = fnd::Settings::shared().string(setting);
-    if (value.empty())
-        fnd::log("Twitter " + std::string(use) + " needs the setting " + std::string(setting) + ", which is not set");
-    return value;
+    return requiredServiceSetting("Twitter", setting, use);
 }
 
 void appendText(fnd::Data& body, std::string_view text) { body.insert(body.end(), text.begin(), text.end()); }

@@ -24,28 +24,12 @@ using testing_support::FlickrFakeService;
 constexpr const char* kCallbackScheme = "kestrova-flickr";
 constexpr const char* kCallback = "kestrova-flickr://auth?frob=good";
 
-// The application delegate's part of a URL from outside: the share
-// manager's notification.
-class OpeningDelegate : public share_test::WindowDelegate {
-public:
-    using WindowDelegate::WindowDelegate;
-    bool applicationHandleOpenURL(ui::Application&, const std::string& url) override
-    {
-        VTShareManager::defaultManager()->postNotificationForUrl(url);
-        return true;
-    }
-};
-
 class FlickrSignInTest : public share_services_test::ServiceScreenTest {
 protected:
     void SetUp() override
     {
         ServiceScreenTest::SetUp();
-        ui::Application& app = ui::Application::sharedApplication();
-        for (const auto& window : app.windows())
-            if (window.get() == &driver.window())
-                app.setDelegate(std::make_shared<OpeningDelegate>(window));
-        ui::registerApplicationURLSchemes(app, ui::applicationURLSchemes({}));
+        share_services_test::routeOpenedURLsToTheShareManager(driver);
         service = FlickrFakeService::start();
         for (std::string_view key : {kFlickrAuthTokenKey, kFlickrUserNameKey})
             fnd::UserDefaults::standard().removeObjectForKey(key);

@@ -6,6 +6,9 @@
 
 #include "support/RealTimeWait.h"
 
+#include "uikit/Application.h"
+#include "uikit/OpenURLChannel.h"
+
 #include "foundation/Value.h"
 
 #include <atomic>
@@ -43,6 +46,29 @@ private:
     std::vector<Call> calls_;
     const std::thread::id mainThread_ = std::this_thread::get_id();
 };
+
+// The application delegate's part of a URL from outside: the share
+// manager's notification.
+class OpeningDelegate : public share_test::WindowDelegate {
+public:
+    using WindowDelegate::WindowDelegate;
+    bool applicationHandleOpenURL(ui::Application&, const std::string& url) override
+    {
+        VTShareManager::defaultManager()->postNotificationForUrl(url);
+        return true;
+    }
+};
+
+// URLs of the schemes the application declares reach the share manager as
+// they would from outside.
+inline void routeOpenedURLsToTheShareManager(ui::HeadlessDriver& driver)
+{
+    ui::Application& app = ui::Application::sharedApplication();
+    for (const auto& window : app.windows())
+        if (window.get() == &driver.window())
+            app.setDelegate(std::make_shared<OpeningDelegate>(window));
+    ui::registerApplicationURLSchemes(app, ui::applicationURLSchemes({}));
+}
 
 // A share-manager screen test that waits for the network in real time.
 class ServiceScreenTest : public share_test::ShareScreenTest {

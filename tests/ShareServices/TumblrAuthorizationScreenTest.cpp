@@ -1,0 +1,88 @@
+#include "ServiceTestSupport.h"
+
+#include "ShareManager/tumblr/TumblrAuthorizationViewController.h"
+
+#include "support/LogCapture.h"
+
+#include "uikit/Application.h"
+#include "uikit/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The screen's navigation rules, asked directly: no page is loaded.
+class TumblrAuthorizationScreenTest : public share_services_test::ServiceScreenTest {
+protected:
+    void SetUp() override
+    {
+        ServiceScreenTest::SetUp();
+        screen = std::make_shared<TumblrAuthorizationViewController>();
+        screen->setCallbackScheme("kestrova-tumblr");
+        screen->setCloseBlock([this] { ++closes; });
+        show(std::make_shared<ui::NavigationController>(screen));
+        ui::Application& app = ui::Application::sharedApplication();
+        for (const char* scheme : {"kestrova-tumblr", "mailto"})
+            app.registerURLScheme(scheme, [this, scheme](const std::string& url) {
+                opened.push_back(std::string(scheme) + " " + url);
+                return true;
+            });
+    }
+    void TearDown() override
+    {
+        for (const char* scheme : {"kestrova-tumblr", "mailto"})
+            ui::Application::sharedApplication().unregisterURLScheme(scheme);
+        ServiceScreenTest::TearDown();
+    }
+
+    std::shared_ptr<TumblrAuthorizationViewController> screen;
+    std::vector<std::string> opened;
+    int closes = 0;
+};
+
+TEST_F(TumblrAuthorizationScreenTest, OnlyTheCallbackIsHandedOverAndOtherOpenableSchemesAreRefused)
+{
+    const struct {
+        const char* url;
+        bool loads;
+        bool handedOver;
+    } cases[] = {
+        {"https://127.0.0.1/oauth/authorize?oauth_token=secret-token", true, false},
+        {"http://127.0.0.1/login", true, false},
+        {"kestrova-tumblr://oauth?oauth_token=t&oauth_verifier=secret-verifier", false, true},
+        {"mailto:someone@kestrova.test", false, false},
+        {"nobody-handles-this://x", true, false},
+    };
+    testing_support::LogCapture log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        opened.clear();
+        closes = 0;
+        const bool loads = screen->webViewShouldStartLoadWithRequest(
+            *screen->webView(), net::URLRequest(*fnd::URL::parse(c.url)), ui::WebViewNavigationType::Other);
+        settle();
+        EXPECT_EQ(loads, c.loads);
+        EXPECT_EQ(opened,
+                  c.handedOver ? std::vector<std::string>{std::string("kestrova-tumblr ") + c.url}
+                               : std::vector<std::string>{});
+        EXPECT_EQ(closes, c.handedOver ? 1 : 0);
+    }
+    EXPECT_FALSE(log.contains("secret-")) << log.text();
+    EXPECT_FALSE(log.contains("?")) << log.text();
+}
+
+TEST_F(TumblrAuthorizationScreenTest, TheScreenIsLandscapeOnABlackBarAndCancelClosesItOnce)
+{
+    auto* navigation = screen->navigationController();
+    ASSERT_TRUE(navigation);
+    EXPECT_EQ(screen->title(), "Tumblr Authorization");
+    EXPECT_EQ(navigation->navigationBar()->barStyle(), ui::BarStyle::Black);
+    EXPECT_TRUE(screen->webView()->scalesPageToFit());
+    EXPECT_FALSE(screen->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::Portrait));
+    EXPECT_TRUE(screen->shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation::LandscapeLeft));
+    ASSERT_TRUE(tapTitled("Cancel"));
+    settle();
+    EXPECT_EQ(closes, 1);
+}
+
+}  // namespace

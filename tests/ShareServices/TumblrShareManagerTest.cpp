@@ -1,0 +1,418 @@
+#include "ServiceTestSupport.h"
+
+#include "ShareManager/tumblr/VTTumblrShareManager.h"
+
+#include "support/LogCapture.h"
+#include "support/SettingsFile.h"
+#include "support/loopback/LoopbackServer.h"
+#include "support/loopback/TumblrFakeService.h"
+
+#include "uikit/BarButtonItem.h"
+#include "uikit/Label.h"
+#include "uikit/NavigationBar.h"
+#include "uikit/NavigationController.h"
+#include "uikit/TableViewCell.h"
+
+#include "network/HTTPCookieStorage.h"
+
+#include "foundation/Date.h"
+#include "foundation/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using share_services_test::CompletionRecord;
+using testing_support::TumblrFakeService;
+using testing_support::writeSettingsFile;
+
+constexpr std::string_view kAllKeys[] = {
+    kTumblrAccessTokenKey,      kTumblrAccessTokenSecretKey,   kTumblrUserBlogsKey,        kTumblrUsernameKey,
+    kTumblrSelectedBlogNameKey, kTumblrSelectedBlogAddressKey, kTumblrSelectedBlogIndexKey};
+
+fnd::Value blog(const std::string& url, const std::string& title)
+{
+    return fnd::Value::dictionary({{"url", fnd::Value(url)}, {"title", fnd::Value(title)}});
+}
+
+class TumblrShareManagerTest : public share_services_test::ServiceScreenTest {
+protected:
+    void SetUp() override
+    {
+        ServiceScreenTest::SetUp();
+        service = TumblrFakeService::start();
+        for (std::string_view key : kAllKeys)
+            fnd::UserDefaults::standard().removeObjectForKey(key);
+    }
+
+    // The account as a sign-in leaves it in the user defaults.
+    static void storeAccount(const fnd::Value::Array& blogs, const std::string& url, const std::string& title,
+                             int64_t index)
+    {
+        fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
+        defaults.setObject(fnd::Value(TumblrFakeService::kAccessToken), kTumblrAccessTokenKey);
+        defaults.setObject(fnd::Value(TumblrFakeService::kAccessTokenSecret), kTumblrAccessTokenSecretKey);
+        defaults.setObject(fnd::Value(blogs), kTumblrUserBlogsKey);
+        defaults.setObject(fnd::Value(TumblrFakeService::kUserName), kTumblrUsernameKey);
+        defaults.setObject(fnd::Value(title), kTumblrSelectedBlogNameKey);
+        defaults.setObject(fnd::Value(url), kTumblrSelectedBlogAddressKey);
+        defaults.setInteger(index, kTumblrSelectedBlogIndexKey);
+    }
+
+    // A manager signed in with one blog.
+    std::shared_ptr<VTTumblrShareManager> signedIn(const std::string& blogURL = "kestrova-fan.tumblr.com")
+    {
+        storeAccount({blog(blogURL, "Fan")}, blogURL, "Fan", 0);
+        return VTTumblrShareManager::create();
+    }
+
+    // Posts with a fresh record and waits for its block, the waiting alert's
+    // end and the result alert.
+    bool postAndWait(VTTumblrShareManager& tumblr, CompletionRecord& record, const std::string& caption)
+    {
+        manager->showWaitingAlertWithProgress(false, "Uploading...");
+        tumblr.setCompletionBlock(record.block());
+        tumblr.uploadImage(picture(32, 24), caption);
+        return waitFor([&] { return record.count() == 1 && !manager->hasWaitingAlert() && !alertMessage().empty(); });
+    }
+
+    std::unique_ptr<TumblrFakeService> service;
+};
+
+TEST_F(TumblrShareManagerTest, BlogAddressesLoseHttpAndTheirOuterSlashesOnly)
+{
+    const struct {
+        const char* given;
+        const char* kept;
+    } cases[] = {
+        {"http://a.example.com/", "a.example.com"},
+        {"https://b.example.com/", "https://b.example.com"},
+        {"//c.example.com//", "c.example.com"},
+        {"http://d.example.com/x/", "d.example.com/x"},
+        {"http:///", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VTTumblrShareManager::blogAddressFromURL(c.given), c.kept) << c.given;
+}
+
+TEST_F(TumblrShareManagerTest, TheRememberedChoiceFitsTheCurrentBlogs)
+{
+    const fnd::Value::Array two = {blog("a.tumblr.com", "A"), blog("b.tumblr.com", "B")};
+    const struct {
+        const char* name;
+        fnd::Value::Array blogs;
+        std::string url, title;
+        int64_t index;
+        std::string wantURL, wantTitle;
+        size_t wantIndex;
+    } cases[] = {
+        {"address gone", two, "gone.tumblr.com", "B", 1, "a.tumblr.com", "A", 0},
+        {"title changed", two, "b.tumblr.com", "Old B", 1, "b.tumblr.com", "B", 1},
+        {"kept", two, "b.tumblr.com", "B", 1, "b.tumblr.com", "B", 1},
+        {"nothing remembered", two, "", "", 0, "a.tumblr.com", "A", 0},
+        {"no blog", {}, "a.tumblr.com", "A", 0, "", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeAccount(c.blogs, c.url, c.title, c.index);
+        auto tumblr = VTTumblrShareManager::create();
+        tumblr->verifyUserBlogs();
+        EXPECT_EQ(tumblr->selectedBlogURL(), c.wantURL);
+        EXPECT_EQ(tumblr->selectedBlogTitle(), c.wantTitle);
+        EXPECT_EQ(tumblr->selectedBlogIndex(), c.wantIndex);
+    }
+}
+
+TEST_F(TumblrShareManagerTest, TheSevenKeysRoundTripAndAStoredTokenSignsInWithoutARequest)
+{
+    EXPECT_FALSE(VTTumblrShareManager::create()->isAuthorized());
+    const fnd::Value::Array blogs = {blog("a.tumblr.com", "A"), blog("b.tumblr.com", "B")};
+    storeAccount(blogs, "b.tumblr.com", "B", 1);
+    auto tumblr = VTTumblrShareManager::create();
+    EXPECT_TRUE(tumblr->isAuthorized());
+    ASSERT_TRUE(tumblr->accessToken());
+    EXPECT_EQ(tumblr->accessToken()->key(), TumblrFakeService::kAccessToken);
+    EXPECT_EQ(tumblr->accessToken()->secret(), TumblrFakeService::kAccessTokenSecret);
+    EXPECT_EQ(tumblr->username(), TumblrFakeService::kUserName);
+    EXPECT_EQ(fnd::Value(tumblr->userBlogs()), fnd::Value(blogs));
+    EXPECT_EQ(tumblr->selectedBlogURL(), "b.tumblr.com");
+    EXPECT_EQ(tumblr->selectedBlogTitle(), "B");
+    EXPECT_EQ(tumblr->selectedBlogIndex(), 1u);
+    EXPECT_TRUE(service->requests().empty());
+
+    fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
+    const fnd::Value::Dictionary stored = defaults.dictionaryRepresentation();
+    for (std::string_view key : kAllKeys)
+        defaults.removeObjectForKey(key);
+    tumblr->saveUserData();
+    for (std::string_view key : kAllKeys)
+        EXPECT_EQ(defaults.objectForKey(key), stored.at(std::string(key))) << key;
+}
+
+TEST_F(TumblrShareManagerTest, SigningOutClearsTheKeysAndBothHostsCookies)
+{
+    writeSettingsFile(service->settings() + "tumblr_web_host = web.kestrova.test\n");
+    auto tumblr = signedIn();
+    net::HTTPCookieStorage& cookies = net::HTTPCookieStorage::sharedHTTPCookieStorage();
+    const auto web = *fnd::URL::parse("http://web.kestrova.test/");
+    const auto api = *fnd::URL::parse("http://" + service->host() + "/");
+    const auto elsewhere = *fnd::URL::parse("http://elsewhere.kestrova.test/");
+    for (const auto& url : {web, api, elsewhere})
+        cookies.setCookie(*net::HTTPCookie::parseSetCookie("session=1; Path=/", url, fnd::Date::now()));
+
+    tumblr->logoutWithLoginAgain(false);
+    EXPECT_FALSE(tumblr->isAuthorized());
+    EXPECT_FALSE(tumblr->accessToken());
+    EXPECT_TRUE(tumblr->selectedBlogURL().empty());
+    EXPECT_TRUE(tumblr->userBlogs().empty());
+    for (std::string_view key : kAllKeys) {
+        if (key != kTumblrSelectedBlogIndexKey) {
+            EXPECT_TRUE(fnd::UserDefaults::standard().objectForKey(key).isNull()) << key;
+        }
+    }
+    EXPECT_EQ(fnd::UserDefaults::standard().integerForKey(kTumblrSelectedBlogIndexKey), 0);
+    EXPECT_TRUE(cookies.cookiesForURL(web).empty());
+    EXPECT_TRUE(cookies.cookiesForURL(api).empty());
+    EXPECT_EQ(cookies.cookiesForURL(elsewhere).size(), 1u);
+    EXPECT_FALSE(VTTumblrShareManager::create()->isAuthorized());
+}
+
+TEST_F(TumblrShareManagerTest, ThePostIsSignedOverTypeAndCaptionWithTheJPEGAsData)
+{
+    auto tumblr = signedIn();
+    CompletionRecord record;
+    ASSERT_TRUE(postAndWait(*tumblr, record, "Tea & cake")) << service->log();
+    ASSERT_TRUE(record.calls()[0].success) << alertMessage();
+    EXPECT_FALSE(record.calls()[0].onMainThread);
+    EXPECT_EQ(alertTitle(), "");
+    EXPECT_EQ(alertMessage(), "Image uploaded to Tumblr");
+
+    const auto posts = service->requestsTo("/v2/blog/kestrova-fan.tumblr.com/post");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].method, "POST");
+    EXPECT_EQ(posts[0].status, 201);
+    EXPECT_EQ(posts[0].oauth.at("oauth_token"), TumblrFakeService::kAccessToken);
+    EXPECT_EQ(posts[0].signedFields, "type,caption");
+    EXPECT_EQ(posts[0].fields, (std::map<std::string, std::string>{{"type", "photo"}, {"caption", "Tea & cake"}}));
+    const std::string photo = service->photo();
+    EXPECT_EQ(posts[0].files, "data|photo.jpg|image/jpeg|" + std::to_string(photo.size()));
+    EXPECT_TRUE(photo.starts_with("\xFF\xD8")) << "a JPEG";
+    EXPECT_FALSE(tumblr->failedCaption());
+}
+
+TEST_F(TumblrShareManagerTest, EveryPostThatIsNotA2xxFailsAndKeepsItsCaption)
+{
+    const testing_support::RefusingLoopbackPort refusing;
+    const struct {
+        const char* fate;
+        bool refuseConnections;
+    } cases[] = {{"401", false}, {"500", false}, {"reset", false}, {"stall", false}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refuseConnections ? "refused" : c.fate);
+        writeSettingsFile(service->settings() +
+                          (c.refuseConnections ? "tumblr_api_host = 127.0.0.1:" + std::to_string(refusing.port()) + "\n"
+                                               : std::string()));
+        if (!c.refuseConnections)
+            service->failNextCall(c.fate);
+        auto tumblr = signedIn();
+        CompletionRecord record;
+        ASSERT_TRUE(postAndWait(*tumblr, record, "kept caption")) << service->log();
+        EXPECT_FALSE(record.calls()[0].success);
+        EXPECT_EQ(alertTitle(), "Error");
+        EXPECT_EQ(alertMessage(), "Tumblr upload failed");
+        EXPECT_EQ(tumblr->failedCaption(), "kept caption");
+        ui::AlertView::visibleAlert()->dismissWithClickedButtonIndex(0, false);
+    }
+}
+
+TEST_F(TumblrShareManagerTest, APostWithoutABlogSendsNothingAndFails)
+{
+    storeAccount({}, "", "", 0);
+    auto tumblr = VTTumblrShareManager::create();
+    CompletionRecord record;
+    ASSERT_TRUE(postAndWait(*tumblr, record, "x"));
+    EXPECT_FALSE(record.calls()[0].success);
+    EXPECT_EQ(alertMessage(), "Tumblr upload failed");
+    EXPECT_TRUE(service->requests().empty());
+}
+
+TEST_F(TumblrShareManagerTest, TheBlogAddressIsOneEncodedPathSegment)
+{
+    auto tumblr = signedIn("https://b.example.com/../x?y");
+    CompletionRecord record;
+    ASSERT_TRUE(postAndWait(*tumblr, record, "x")) << service->log();
+    const auto requests = service->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/v2/blog/https%3A%2F%2Fb.example.com%2F..%2Fx%3Fy/post");
+    EXPECT_EQ(requests[0].query, "");
+}
+
+TEST_F(TumblrShareManagerTest, ThePostKeepsWhatItTookWhenItStarted)
+{
+    auto tumblr = signedIn();
+    CompletionRecord record;
+    manager->showWaitingAlertWithProgress(false, "Uploading...");
+    tumblr->setCompletionBlock(record.block());
+    tumblr->uploadImage(picture(32, 24), "first");
+    // A sign-out and a new run while the post is under way change nothing of it.
+    tumblr->logoutWithLoginAgain(false);
+    tumblr->setCompletionBlock(nullptr);
+    ASSERT_TRUE(waitFor([&] { return record.count() == 1 && !manager->hasWaitingAlert(); })) << service->log();
+    EXPECT_TRUE(record.calls()[0].success);
+    EXPECT_EQ(service->requestsTo("/v2/blog/kestrova-fan.tumblr.com/post").size(), 1u);
+}
+
+// The sign-in's own failures are in the sign-in suite: its later steps need the page.
+TEST_F(TumblrShareManagerTest, AFailingUserInfoIsLoggedAndTheRunGoesOn)
+{
+    const struct {
+        const char* name;
+        const char* fate;
+        const char* reply;
+    } cases[] = {
+        {"refused", "500", nullptr},
+        {"reset", "reset", nullptr},
+        {"malformed", nullptr, "{\"response\": "},
+        {"mistyped", nullptr, "{\"response\": {\"user\": {\"name\": 7, \"blogs\": {}}}}"},
+        {"blogless", nullptr, "{\"response\": {\"user\": {\"name\": \"n\", \"blogs\": []}}}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeAccount({blog("a.tumblr.com", "A")}, "a.tumblr.com", "A", 0);
+        auto tumblr = VTTumblrShareManager::create();
+        int signIns = 0;
+        tumblr->setPostAuthorizationBlock([&] { ++signIns; });
+        if (c.fate)
+            service->failNextCall(c.fate);
+        if (c.reply)
+            service->setUserInfo(c.reply);
+        testing_support::LogCapture log;
+        tumblr->requestUserInfo();
+        ASSERT_TRUE(waitFor([&] { return signIns == 1; })) << log.text();
+        EXPECT_TRUE(log.contains("Tumblr")) << log.text();
+        EXPECT_EQ(alertMessage(), "");
+        if (std::string(c.name) == "blogless") {
+            EXPECT_TRUE(tumblr->selectedBlogURL().empty());
+            EXPECT_TRUE(tumblr->userBlogs().empty());
+        } else {
+            // The blog remembered from before stays.
+            EXPECT_EQ(tumblr->selectedBlogURL(), "a.tumblr.com");
+        }
+    }
+}
+
+TEST_F(TumblrShareManagerTest, ARefusedRequestTokenIsLoggedAndToldAsANetworkError)
+{
+    const testing_support::RefusingLoopbackPort refusing;
+    const struct {
+        const char* name;
+        const char* fate;
+    } cases[] = {{"401", "401"}, {"500", "500"}, {"reset", "reset"}, {"refused", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSettingsFile(
+            service->settings() +
+            (c.fate ? std::string() : "tumblr_web_host = 127.0.0.1:" + std::to_string(refusing.port()) + "\n"));
+        if (c.fate)
+            service->failNextCall(c.fate);
+        auto tumblr = VTTumblrShareManager::create();
+        testing_support::LogCapture log;
+        tumblr->login();
+        ASSERT_TRUE(waitFor([&] { return !alertMessage().empty(); })) << log.text();
+        EXPECT_EQ(alertTitle(), "Network Error");
+        EXPECT_TRUE(log.contains("Error getting request token from Tumblr")) << log.text();
+        EXPECT_FALSE(tumblr->authorizationViewController());
+        ui::AlertView::visibleAlert()->dismissWithClickedButtonIndex(0, false);
+    }
+}
+
+TEST_F(TumblrShareManagerTest, NoTokenSecretOrVerifierReachesTheLog)
+{
+    testing_support::LogCapture log;
+    storeAccount({blog("a.tumblr.com", "A")}, "a.tumblr.com", "A", 0);
+    auto tumblr = VTTumblrShareManager::create();
+    int signIns = 0;
+    tumblr->setPostAuthorizationBlock([&] { ++signIns; });
+    // A callback with no sign-in under way is dropped without its verifier.
+    manager->postNotificationForUrl(std::string("kestrova-tumblr://oauth?oauth_verifier=") +
+                                    TumblrFakeService::kVerifier);
+    tumblr->requestUserInfo();
+    ASSERT_TRUE(waitFor([&] { return signIns == 1; }));
+    service->failNextCall("500");
+    CompletionRecord record;
+    ASSERT_TRUE(postAndWait(*tumblr, record, "x"));
+    for (const char* secret :
+         {TumblrFakeService::kConsumerSecret, TumblrFakeService::kRequestToken, TumblrFakeService::kRequestTokenSecret,
+          TumblrFakeService::kAccessToken, TumblrFakeService::kAccessTokenSecret, TumblrFakeService::kVerifier})
+        EXPECT_FALSE(log.contains(secret)) << secret << "\n" << log.text();
+}
+
+// The chooser alone, in its own navigation controller.
+class TumblrBlogSelectTest : public share_services_test::ServiceScreenTest {
+protected:
+    std::shared_ptr<TumblrBlogSelectViewController> showChooser(fnd::Value::Array blogs, size_t index, bool done)
+    {
+        auto chooser = std::make_shared<TumblrBlogSelectViewController>(
+            std::move(blogs), index, [this](size_t row) { selected.push_back(row); }, [this] { ++cancels; });
+        chooser->setShowDoneButton(done);
+        show(std::make_shared<ui::NavigationController>(chooser));
+        return chooser;
+    }
+    // The rows shown with a checkmark.
+    static std::vector<int> checkedRows(ui::TableView& table)
+    {
+        std::vector<int> rows;
+        for (const ui::IndexPath& path : table.indexPathsForVisibleRows())
+            if (table.cellForRowAtIndexPath(path)->accessoryType() == ui::TableViewCellAccessoryType::Checkmark)
+                rows.push_back(path.row);
+        return rows;
+    }
+
+    std::vector<size_t> selected;
+    int cancels = 0;
+};
+
+TEST_F(TumblrBlogSelectTest, RowsShowBareNamesOnTheServicesDomainAndTheBarsButton)
+{
+    testing_support::writeSettingsFile("tumblr_blog_domain = tumblr.com\n");
+    for (bool done : {false, true}) {
+        auto chooser = showChooser({blog("a.tumblr.com", "A"), blog("b.example.com", "B")}, 0, done);
+        EXPECT_EQ(chooser->title(), "Post to");
+        ASSERT_TRUE(chooser->navigationItem().rightBarButtonItem());
+        EXPECT_EQ(chooser->navigationItem().rightBarButtonItem()->title(), done ? "Done" : "Cancel");
+        ui::TableView& table = *chooser->tableView();
+        const auto first = table.cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
+        const auto second = table.cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0));
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->textLabel()->text(), "a");
+        EXPECT_EQ(first->detailTextLabel()->text(), "A");
+        EXPECT_EQ(second->textLabel()->text(), "b.example.com");
+        ASSERT_TRUE(tapTitled(done ? "Done" : "Cancel"));
+        EXPECT_EQ(cancels, 1);
+        cancels = 0;
+    }
+}
+
+TEST_F(TumblrBlogSelectTest, OneCheckmarkAlsoAfterScrollingAndTheCheckedRowStillSelects)
+{
+    fnd::Value::Array blogs;
+    for (int i = 0; i < 40; ++i)
+        blogs.push_back(blog("blog" + std::to_string(i) + ".example.com", "Blog " + std::to_string(i)));
+    auto chooser = showChooser(blogs, 2, false);
+    ui::TableView& table = *chooser->tableView();
+    EXPECT_EQ(checkedRows(table), std::vector<int>{2});
+    table.setContentOffset(ui::Point{0, 30 * ui::TableView::kDefaultRowHeight});
+    settle();
+    EXPECT_TRUE(checkedRows(table).empty()) << "a reused cell keeps no mark";
+    table.setContentOffset(ui::Point{0, 0});
+    settle();
+    EXPECT_EQ(checkedRows(table), std::vector<int>{2});
+
+    chooser->tableViewDidSelectRowAtIndexPath(table, ui::IndexPath::forRow(2, 0));
+    EXPECT_EQ(checkedRows(table), std::vector<int>{2});
+    chooser->tableViewDidSelectRowAtIndexPath(table, ui::IndexPath::forRow(4, 0));
+    EXPECT_EQ(checkedRows(table), std::vector<int>{4});
+    EXPECT_EQ(selected, (std::vector<size_t>{2, 4}));
+}
+
+}  // namespace

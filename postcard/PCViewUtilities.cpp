@@ -1,5 +1,7 @@
 #include "postcard/PCViewUtilities.h"
 
+#include "uikit/Device.h"
+
 #include "graphics/Text.h"
 #include "uikit/Label.h"
 
@@ -93,4 +95,9 @@ std::shared_ptr<ui::BarButtonItem> PCViewUtilities::orderButtonItem(Action actio
     button->addAction([action = std::move(action)](ui::Control*, const ui::Event*) { action(); },
                       ui::ControlEventTouchUpInside);
     return std::make_shared<ui::BarButtonItem>(button);
+}
+
+bool PCViewUtilities::isPad()
+{
+    return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad;
 }

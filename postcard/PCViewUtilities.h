@@ -29,6 +29,8 @@ public:
 
     // A bundle image stretched between its caps; none (logged) when the bundle lacks it.
     static gfx::ImageRef stretchableImageNamed(std::string_view name, int leftCap, int topCap);
+    // Whether the screens are laid out for the pad (its card) rather than the phone.
+    static bool isPad();
 
     static constexpr const char* kNavigationBarButtonImage = "Postcard.framework/Resources/btn_navigation_bar.png";
     static constexpr const char* kNavigationBarDoneButtonImage =

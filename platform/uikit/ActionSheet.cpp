@@ -5,6 +5,9 @@
 
 #include "foundation/Log.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui {
 
 ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate, std::string cancelButtonTitle,
@@ -37,12 +40,41 @@ void ActionSheet::showInView(View* view)
 {
     if (visible_)
         return;
+    anchor_.reset();
     Window* window = view ? view->window() : nullptr;
     if (!window) {
         fnd::log("action sheet \"" + title_ + "\" not shown: the view is not in a window");
         return;
     }
     presentIn(*window);
+}
+
+void ActionSheet::showFromRect(const Rect& rect, View* view, bool /*animated*/)
+{
+    if (visible_)
+        return;
+    showInView(view);
+    if (!visible_)
+        return;
+    anchor_ = view->convertRectToView(rect, nullptr);
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+void ActionSheet::layoutSubviews()
+{
+    AlertView::layoutSubviews();
+    if (!anchor_ || !box_)
+        return;
+    const Rect area = bounds();
+    const Size box = box_->bounds().size;
+    const Rect& at = *anchor_;
+    Float y = at.maxY();
+    if (y + box.height > area.maxY() && at.minY() - box.height >= area.minY())
+        y = at.minY() - box.height;
+    const Float x = std::clamp(at.midX() - box.width / 2, area.minX(), std::max(area.minX(), area.maxX() - box.width));
+    y = std::clamp(y, area.minY(), std::max(area.minY(), area.maxY() - box.height));
+    box_->setCenter(Point{std::round(x) + box.width / 2, std::round(y) + box.height / 2});
 }
 
 void ActionSheet::build()

@@ -2,6 +2,8 @@
 
 #include "uikit/AlertView.h"
 
+#include <optional>
+
 namespace ui {
 
 class ActionSheet;
@@ -31,8 +33,12 @@ public:
     int destructiveButtonIndex() const { return destructiveButtonIndex_; }
     void setSheetDelegate(std::weak_ptr<ActionSheetDelegate> d) { sheetDelegate_ = std::move(d); }
     void showInView(View* view);
+    // As showInView, with the box beside `rect` (in `view`'s space): below it
+    // where it fits, else above, kept inside the window. The box has no arrow.
+    void showFromRect(const Rect& rect, View* view, bool animated);
 
     void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void layoutSubviews() override;
 
 protected:
     void build() override;
@@ -44,6 +50,8 @@ protected:
 
 private:
     std::weak_ptr<ActionSheetDelegate> sheetDelegate_;
+    // Where showFromRect anchors the box (window coordinates); empty: centred.
+    std::optional<Rect> anchor_;
 };
 
 }  // namespace ui

@@ -231,6 +231,7 @@ void Application::reset()
     delegate_.reset();
     badgeNumber_ = 0;
     ignoring_ = 0;
+    statusBarHidden_ = false;
     state_ = ApplicationState::Inactive;
     launched_ = false;
     terminated_ = false;

@@ -114,6 +114,14 @@ public:
     // How long the status bar takes to turn with the interface.
     double statusBarOrientationAnimationDuration() const { return 0.3; }
 
+    // The desktop draws no status bar: this is the flag screens set and
+    // restore, so that one that hides the bar can give it back as it found it.
+    bool isStatusBarHidden() const { return statusBarHidden_; }
+    void setStatusBarHidden(bool hidden, StatusBarAnimation /*animation*/ = StatusBarAnimation::None)
+    {
+        statusBarHidden_ = hidden;
+    }
+
     ApplicationState applicationState() const { return state_; }
     bool idleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool on) { idleTimerDisabled_ = on; }
@@ -157,6 +165,7 @@ private:
     int ignoring_ = 0;
     ApplicationState state_ = ApplicationState::Inactive;
     bool idleTimerDisabled_ = false;
+    bool statusBarHidden_ = false;
     bool launched_ = false;
     bool terminated_ = false;
     std::atomic<bool> networkActivity_{false};

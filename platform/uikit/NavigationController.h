@@ -40,12 +40,14 @@ public:
     explicit NavigationController(std::shared_ptr<ViewController> root = nullptr);
     ~NavigationController() override;
 
-    void setDelegate(std::weak_ptr<NavigationControllerDelegate> d) { delegate_ = std::move(d); }
+    // Virtual, as is pushing: a navigation controller that dresses every
+    // screen it shows (a shared back item, a title view) does it there.
+    virtual void setDelegate(std::weak_ptr<NavigationControllerDelegate> d) { delegate_ = std::move(d); }
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
     void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated = false);
-    void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
+    virtual void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
     // The controller popped (null at the root).
     std::shared_ptr<ViewController> popViewControllerAnimated(bool animated);
     std::vector<std::shared_ptr<ViewController>> popToRootViewControllerAnimated(bool animated);

@@ -10,7 +10,6 @@ namespace ui {
 
 namespace {
 Float clampf(Float v, Float lo, Float hi) { return std::max(lo, std::min(v, hi)); }
-Float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 // The rubber band: past the edge the content follows the finger at half speed.
 Float rubberBand(Float v, Float lo, Float hi)
 {

@@ -3,13 +3,8 @@
 #include "uikit/Window.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ui {
-
-namespace {
-Float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
-}  // namespace
 
 TapGestureRecognizer::TapGestureRecognizer() = default;
 

@@ -4,6 +4,7 @@
 #include "graphics/Font.h"
 #include "graphics/Geometry.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace ui {
@@ -21,6 +22,9 @@ struct EdgeInsets {
     Float top = 0, left = 0, bottom = 0, right = 0;
     bool operator==(const EdgeInsets&) const = default;
 };
+
+// How far apart two points are (touch slop, tap distances).
+inline Float distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 inline Rect insetRect(const Rect& r, const EdgeInsets& e)
 {
@@ -63,6 +67,8 @@ enum AutoresizingMask : unsigned {
 enum class ViewAnimationCurve { EaseInOut = 0, EaseIn = 1, EaseOut = 2, Linear = 3 };
 
 enum class ViewAnimationTransition { None = 0, FlipFromLeft = 1, FlipFromRight = 2, CurlUp = 3, CurlDown = 4 };
+// How the status bar comes and goes.
+enum class StatusBarAnimation { None = 0, Fade = 1, Slide = 2 };
 
 // Options of the block animations (the platform's bit values).
 enum AnimationOptions : unsigned {

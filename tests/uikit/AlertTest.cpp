@@ -116,3 +116,43 @@ TEST(Alert, ActionSheetTouchOutsideCancels)
     EXPECT_EQ(owner->log.back(), "Reset sheet clicked 2");
     EXPECT_EQ(driver.visibleAlert(), nullptr);
 }
+
+// Anchored to a rectangle, the box sits just below it, or above it where
+// there is no room below, and never leaves the window.
+TEST(Alert, ActionSheetFromARectSitsBesideItInsideTheWindow)
+{
+    HeadlessDriver driver;
+    auto owner = std::make_shared<Answers>();
+    driver.setRootViewController(owner);
+    const Rect window = driver.window().bounds();
+    struct Case {
+        const char* name;
+        Rect anchor;
+        bool below;
+    };
+    const Case cases[] = {
+        {"near the top", Rect(200, 40, 80, 80), true},
+        {"near the bottom", Rect(200, window.maxY() - 90, 80, 80), false},
+        {"at the right edge", Rect(window.maxX() - 20, 40, 20, 20), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto sheet = ActionSheet::create("", owner->sharedAs<ActionSheetDelegate>(), "Cancel", "",
+                                         {"Choose from library", "Take picture"});
+        sheet->showFromRect(c.anchor, owner->view().get(), true);
+        ASSERT_EQ(driver.visibleAlert(), sheet.get());
+        driver.runUntilIdle();
+        View* box = sheet->buttonViewWithTitle("Choose from library");
+        while (box->superview() != sheet.get())
+            box = box->superview();
+        const Rect frame = box->convertRectToView(box->bounds(), nullptr);
+        if (c.below)
+            EXPECT_EQ(frame.minY(), c.anchor.maxY());
+        else
+            EXPECT_EQ(frame.maxY(), c.anchor.minY());
+        EXPECT_GE(frame.minX(), window.minX());
+        EXPECT_LE(frame.maxX(), window.maxX());
+        ASSERT_TRUE(driver.pressAlertButton("Take picture"));
+        EXPECT_EQ(owner->log.back(), " sheet clicked 1");
+    }
+}

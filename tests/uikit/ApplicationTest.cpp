@@ -163,6 +163,19 @@ TEST(Application, TheNetworkActivityFlagIsSetFromWorkersAndResetWithTheApplicati
     EXPECT_FALSE(app.isNetworkActivityIndicatorVisible()) << "a fresh application shows no activity";
 }
 
+TEST(Application, TheStatusBarFlagIsKeptForTheScreenThatRestoresItAndResetWithTheApplication)
+{
+    Application& app = Application::sharedApplication();
+    EXPECT_FALSE(app.isStatusBarHidden());
+    app.setStatusBarHidden(true, StatusBarAnimation::Fade);
+    EXPECT_TRUE(app.isStatusBarHidden());
+    app.setStatusBarHidden(false, StatusBarAnimation::None);
+    EXPECT_FALSE(app.isStatusBarHidden());
+    app.setStatusBarHidden(true);
+    app.reset();
+    EXPECT_FALSE(app.isStatusBarHidden()) << "a fresh application shows its bar";
+}
+
 TEST(SmallControls, ActivityIndicatorProgressAndSwitch)
 {
     HeadlessDriver driver;

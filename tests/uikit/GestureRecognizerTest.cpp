@@ -1,6 +1,7 @@
 #include "uikit/GestureRecognizer.h"
 #include "uikit/Button.h"
 #include "uikit/HeadlessDriver.h"
+#include "uikit/LongPressGestureRecognizer.h"
 #include "uikit/TapGestureRecognizer.h"
 
 #include "support/ScreenTest.h"
@@ -261,4 +262,39 @@ TEST_F(GestureRecognizerTest, ButtonInsideATappableAreaKeepsItsOwnTap)
     driver.advance(1);
     driver.doubleTap(Point{140, 130});
     EXPECT_EQ(recognised(), 1u);
+}
+
+// A press begins once held for its duration on the loop's clock; lifting
+// early or moving away fails it, and a begun press changes and ends.
+TEST_F(GestureRecognizerTest, LongPressBeginsAfterItsDurationUnlessLiftedOrMovedFirst)
+{
+    auto press = std::make_shared<LongPressGestureRecognizer>();
+    EXPECT_EQ(press->minimumPressDuration(), 0.5);
+    press->setMinimumPressDuration(0.75);
+    auto pressTarget = std::make_shared<TapTarget>();
+    press->addTarget(pressTarget.get(), &TapTarget::handleTap);
+    area->removeGestureRecognizer(tap.get());
+    area->addGestureRecognizer(press);
+    using S = GestureRecognizerState;
+
+    driver.touchDown(Point{150, 150});
+    driver.advance(0.7);
+    driver.touchUp(Point{150, 150});
+    driver.advance(1);
+    EXPECT_TRUE(pressTarget->states.empty()) << "lifted before 0.75 s";
+
+    driver.touchDown(Point{150, 150});
+    driver.touchMove(Point{165, 150});
+    driver.advance(1);
+    driver.touchUp(Point{165, 150});
+    EXPECT_TRUE(pressTarget->states.empty()) << "moved away";
+
+    driver.touchDown(Point{150, 150});
+    driver.advance(0.76);
+    EXPECT_EQ(pressTarget->states, std::vector<S>{S::Began});
+    driver.touchMove(Point{180, 150});
+    driver.touchUp(Point{180, 150});
+    EXPECT_EQ(pressTarget->states, (std::vector<S>{S::Began, S::Changed, S::Ended}));
+    EXPECT_EQ(pressTarget->locations[0], (Point{50, 50}));
+    EXPECT_EQ(press->state(), S::Possible) << "ready for the next press";
 }

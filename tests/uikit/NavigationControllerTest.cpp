@@ -241,3 +241,35 @@ TEST(NavigationController, ShownScreenAppearsLaidOutToTheContainer)
         EXPECT_EQ(list->sizeAtAppearance, Size(nav->view()->bounds().width(), 300 - NavigationBar::kHeight));
     }
 }
+
+namespace {
+// A navigation controller that dresses every pushed screen and keeps its
+// delegate to itself, as a client with its own look does.
+class DressingNavigationController : public NavigationController {
+public:
+    using NavigationController::NavigationController;
+    void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated) override
+    {
+        controller->setTitle("Dressed " + controller->title());
+        NavigationController::pushViewController(controller, animated);
+    }
+    void setDelegate(std::weak_ptr<NavigationControllerDelegate>) override {}
+};
+}  // namespace
+
+TEST(NavigationController, PushAndSetDelegateAreOverriddenThroughTheBaseClass)
+{
+    HeadlessDriver driver;
+    Log log;
+    auto dressing = std::make_shared<DressingNavigationController>(std::make_shared<Screen>("Options", &log));
+    driver.setRootViewController(dressing);
+    driver.runUntilIdle();
+    NavigationController& nav = *dressing;
+    auto watcher = std::make_shared<NavWatcher>(&log);
+    nav.setDelegate(watcher);
+    EXPECT_EQ(nav.delegate(), nullptr);
+    nav.pushViewController(std::make_shared<Screen>("Crop", &log), false);
+    driver.finishAnimations();
+    ASSERT_EQ(nav.viewControllers().size(), 2u);
+    EXPECT_EQ(nav.topViewController()->title(), "Dressed Crop");
+}

@@ -147,6 +147,18 @@ constexpr const char* kInterfaceImageNames[] = {
     "Postcard.framework/Resources/bg_tableview_cell_blue_whole.png",
     "Postcard.framework/Resources/img_recipients_blue_arrow.png",
     "Postcard.framework/Resources/img_recipients_circle.png",
+    // The postcard message screen's profile photo strip.
+    "Postcard.framework/Resources/bg_avatar_section.png",
+    "Postcard.framework/Resources/bg_avatar.png",
+    "Postcard.framework/Resources/bg_avatar_selected.png",
+    "Postcard.framework/Resources/bg_avatar_new.png",
+    "Postcard.framework/Resources/btn_avatar_new.png",
+    "Postcard.framework/Resources/btn_avatar_none.png",
+    // The postcard crop screen's window frames.
+    "Postcard.framework/Resources/bg_crop_bounds_horizontal.png",
+    "Postcard.framework/Resources/bg_crop_bounds_vertical.png",
+    "Postcard.framework/Resources/bg_crop_bounds_horizontal_ipad.png",
+    "Postcard.framework/Resources/bg_crop_bounds_vertical_ipad.png",
     // The image editor's paint brush.
     "brush_mask.png",
     // The image editor's crop proportion presets.

@@ -52,6 +52,8 @@ void addEffectCentreImages(Catalogue& catalogue);
 void addPostcardImages(Catalogue& catalogue);
 void addPostcardCardFormImages(Catalogue& catalogue);
 void addPostcardControlImages(Catalogue& catalogue);
+void addPostcardAvatarImages(Catalogue& catalogue);
+void addPostcardCropImages(Catalogue& catalogue);
 void addImageEditorImages(Catalogue& catalogue);
 void addFacebookDialogImages(Catalogue& catalogue);
 void addFacebookShareImages(Catalogue& catalogue);

@@ -41,6 +41,8 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addPostcardImages(catalogue);
     interface_art::addPostcardCardFormImages(catalogue);
     interface_art::addPostcardControlImages(catalogue);
+    interface_art::addPostcardAvatarImages(catalogue);
+    interface_art::addPostcardCropImages(catalogue);
     interface_art::addImageEditorImages(catalogue);
     interface_art::addShareImages(catalogue);
     interface_art::addPhotoAppLinkImages(catalogue);

@@ -118,6 +118,26 @@ TEST_F(FlickrShareManagerTest, AnUploadSendsTheImageWithItsFieldsAndSucceeds)
         EXPECT_NE(body.find(part), std::string::npos) << part;
 }
 
+TEST_F(FlickrShareManagerTest, ACallbackOrAnUploadDuringARunningUploadLeavesItAlone)
+{
+    storeToken();
+    manager->showWaitingAlertWithProgress(true, "Uploading...");
+    flickr->uploadImage(picture(40, 30), "slow");
+    ASSERT_TRUE(waitFor([&] { return service->isHoldingAReply(); })) << service->log();
+    // Neither can start while the one request object is busy; the running
+    // upload must still be told as the upload it is.
+    openCallback("kestrova-flickr://auth?frob=good");
+    flickr->uploadImage(picture(40, 30), "second");
+    ASSERT_TRUE(waitFor([&] { return record.count() == 1; }));
+    EXPECT_FALSE(record.calls()[0].success) << "the second upload could not start";
+    ui::AlertView::dismissAllWithoutCallbacks();
+    service->releaseReplies();
+    ASSERT_TRUE(waitFor([&] { return record.count() == 2 && !alertMessage().empty(); })) << service->log();
+    EXPECT_TRUE(record.calls()[1].success);
+    EXPECT_EQ(alertMessage(), "Image uploaded to Flickr");
+    EXPECT_EQ(signIns, 0);
+}
+
 TEST_F(FlickrShareManagerTest, ProgressIsTheSentShareOfTheTotalAndNothingOfNothing)
 {
     manager->showWaitingAlertWithProgress(true, "Uploading...");

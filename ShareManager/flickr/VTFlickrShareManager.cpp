@@ -117,6 +117,12 @@ void VTFlickrShareManager::assignFrobFromURL(const fnd::URL& url)
     const std::optional<std::string> frob = url.queryValue("frob");
     if (!frob || frob->empty())
         return;
+    // Any program can open the application's scheme: a frob nobody asked for
+    // would sign the user in as whoever's frob it is.
+    if (!flickrAuthViewController_) {
+        fnd::log("a Flickr sign-in callback came while no sign-in was under way; ignored");
+        return;
+    }
     // The step names what the running call is: a busy request keeps its own.
     if (flickrApiRequest()->isRunning()) {
         fnd::log("a Flickr sign-in callback came while a call was running; ignored");

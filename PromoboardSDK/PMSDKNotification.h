@@ -19,8 +19,10 @@
 //
 // Records are shared between the store's worker threads and the main
 // thread: `rawJson` sits behind the record's own mutex and is handed out as
-// a copy; the read mark is atomic. The other fields are written while the
-// record is being filled and afterwards only under the store's list lock.
+// a copy; the read mark and the type are atomic (a tap may set the type
+// from the service's "action" while the store's worker reads it unlocked).
+// The other fields are written while the record is being filled and
+// afterwards only under the store's list lock.
 class PMSDKNotification final : public fnd::Archivable {
 public:
     static constexpr const char* kArchiveClassName = "PMSDKNotification";
@@ -37,7 +39,7 @@ public:
     static std::shared_ptr<PMSDKNotification> notificationWithObject(const fnd::Value& object);
 
     int notificationID = 0;
-    int notificationType = 0;
+    std::atomic<int> notificationType = 0;
     int isSponsored = 0;
     std::string title, titleFinal, content, contentFinal;
     std::string image_url, gray_image_url;

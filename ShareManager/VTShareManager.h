@@ -99,7 +99,8 @@ public:
     void presentModalViewControllerWithNavigationController(const std::shared_ptr<ui::ViewController>& controller,
                                                             bool animated);
     // Dismisses what the remembered presenter presented; the completion runs
-    // once it has gone (at once when nothing is presented).
+    // once it has gone (at once when nothing is presented, or when what it
+    // showed is a card of the modal hook's, which animates out on its own).
     void dismissModalViewControllerAnimated(bool animated, std::function<void()> completion = {});
     std::shared_ptr<ui::ViewController> savedModalViewControllerPresenter() const
     {

@@ -5,6 +5,7 @@
 #include "ShareManager/VTShareManager.h"
 
 #include "uikit/Application.h"
+#include "uikit/ModalPresentationHook.h"
 #include "uikit/NavigationController.h"
 
 #include "foundation/Exception.h"
@@ -59,8 +60,14 @@ void VTShareManager::presentModalViewControllerWithNavigationController(
 void VTShareManager::dismissModalViewControllerAnimated(bool animated, std::function<void()> completion)
 {
     auto presenter = savedModalViewControllerPresenter_.lock();
-    if (presenter && presenter->modalViewController())
+    if (presenter && presenter->modalViewController()) {
         presenter->dismissViewController(animated, std::move(completion));
-    else if (completion)
+        return;
+    }
+    // A screen shown its own way (the postcard card) is not the presenter's
+    // modal screen: its hook takes the dismissal as it took the present.
+    if (ui::ModalPresentationHook* hook = ui::modalPresentationHook(); presenter && hook)
+        hook->takeDismissModalViewController(*presenter, animated);
+    if (completion)
         completion();
 }

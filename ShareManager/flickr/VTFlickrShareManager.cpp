@@ -117,9 +117,19 @@ void VTFlickrShareManager::assignFrobFromURL(const fnd::URL& url)
     const std::optional<std::string> frob = url.queryValue("frob");
     if (!frob || frob->empty())
         return;
-    setStep(kGetAuthTokenStep);
-    if (!flickrApiRequest()->callAPIMethodWithGET("flickr.auth.getToken", {{"frob", *frob}}))
+    // Any program can open the application's scheme: a frob nobody asked for
+    // would sign the user in as whoever's frob it is.
+    if (!flickrAuthViewController_) {
+        fnd::log("a Flickr sign-in callback came while no sign-in was under way; ignored");
+        return;
+    }
+    // The step names what the running call is: a busy request keeps its own.
+    if (flickrApiRequest()->isRunning()) {
         fnd::log("a Flickr sign-in callback came while a call was running; ignored");
+    } else {
+        setStep(kGetAuthTokenStep);
+        flickrApiRequest_->callAPIMethodWithGET("flickr.auth.getToken", {{"frob", *frob}});
+    }
     closeDialog();
     VTShareManager::defaultManager()->hideWaitingAlert();
 }
@@ -134,6 +144,14 @@ void VTFlickrShareManager::closeDialog()
 
 void VTFlickrShareManager::uploadImage(const gfx::ImageRef& image, const std::string& caption)
 {
+    if (flickrApiRequest_ && flickrApiRequest_->isRunning()) {
+        // Its step, token and caption belong to the call under way.
+        fnd::log("a Flickr upload was asked for while a call was running; refused");
+        std::optional<std::string> running = std::exchange(uploadingCaption_, caption);
+        fail(false);
+        uploadingCaption_ = std::move(running);
+        return;
+    }
     uploadingCaption_ = caption;
     if (!hasKeyPair()) {
         fail(false);
@@ -150,7 +168,7 @@ void VTFlickrShareManager::uploadImage(const gfx::ImageRef& image, const std::st
             "image/jpeg",
             {{"is_public", "0"}, {"title", caption}, {"description", fnd::localizedString("Sent from my iPad")}});
     if (!started) {
-        fnd::log("the Flickr upload could not start (no image, no token, or a call still running)");
+        fnd::log("the Flickr upload could not start (no image or no token)");
         setStep({});
         fail(false);
     }

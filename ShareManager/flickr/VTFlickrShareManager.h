@@ -68,7 +68,8 @@ public:
     // The open-URL notification: a URL with a "frob" query parameter is the
     // sign-in's callback; any other belongs to someone else.
     void handleOpenURL(const fnd::Notification& notification);
-    // Exchanges the URL's frob for a token and closes the dialog.
+    // Exchanges the URL's frob for a token and closes the dialog; ignored
+    // unless the sign-in dialog is shown.
     void assignFrobFromURL(const fnd::URL& url);
     // Uploads the image as "Lumetra_image.jpg" with the caption as its title.
     void uploadImage(const gfx::ImageRef& image, const std::string& caption);

@@ -78,7 +78,11 @@ void VTTwitterShareManager::twitterLoginPopupDidAuthorize(TwitterLoginPopup& /*p
 {
     VTShareManager::defaultManager()->dismissModalViewControllerAnimated(false);
     twitterLoginPopup_.reset();
-    twitterOAuth_->saveOAuthTwitterContextToUserDefaults();
+    {
+        // An upload or tweet may be signing on the global queue.
+        std::lock_guard guard(signingMutex_);
+        twitterOAuth_->saveOAuthTwitterContextToUserDefaults();
+    }
     evaluatePostAuthorizationBlock();
 }
 
@@ -101,6 +105,8 @@ void VTTwitterShareManager::logout()
         for (const net::HTTPCookie& cookie : storage.cookiesForURL(*web))
             storage.deleteCookie(cookie);
     }
+    // A signature under way is made wholly with the account or wholly without.
+    std::lock_guard guard(signingMutex_);
     twitterOAuth_->forget();
 }
 

@@ -6,6 +6,8 @@
 #include "support/LogCapture.h"
 #include "support/SettingsFile.h"
 
+#include "postcard/PCModalManager.h"
+
 #include "uikit/Button.h"
 #include "uikit/NavigationBar.h"
 #include "uikit/Window.h"
@@ -130,6 +132,48 @@ TEST_F(PostcardTest, AClientThatCannotStartSaysWhyAndAnswersNo)
         EXPECT_EQ(driver.visibleAlert()->title(), "Postcards are not available");
         EXPECT_EQ(driver.visibleAlert()->message(), c.reason);
         EXPECT_TRUE(driver.pressAlertButton("OK"));
+    }
+}
+
+// Once a postcard screen has used the card manager, it shows every postcard
+// as a card of its own, not as a modal screen of the presenter; the share
+// manager's dismissal must still reach it.
+class PostcardCardTest : public PostcardTest {
+protected:
+    void SetUp() override
+    {
+        PostcardTest::SetUp();
+        PCModalManager::sharedManager().resetForTesting();
+    }
+    void TearDown() override
+    {
+        PCModalManager::sharedManager().resetForTesting();
+        PostcardTest::TearDown();
+    }
+    static const std::vector<std::shared_ptr<PCModalViewControllerPair>>& cards()
+    {
+        return PCModalManager::sharedManager()._modalViewPairs();
+    }
+};
+
+TEST_F(PostcardCardTest, FinishingOrCancellingClosesTheCard)
+{
+    for (bool finish : {true, false}) {
+        SCOPED_TRACE(finish ? "finish" : "cancel");
+        results.clear();
+        manager->shareImageWithPostcard(picture(640, 480), record());
+        settle();
+        ASSERT_EQ(cards().size(), 1u);
+        EXPECT_FALSE(shownPostcard()) << "a card, not a modal screen";
+        auto postcard = std::dynamic_pointer_cast<PCPostcardController>(cards()[0]->presentedViewController);
+        ASSERT_TRUE(postcard);
+        if (finish)
+            manager->postcardControllerDidFinish(*postcard);
+        else
+            manager->postcardControllerDidCancel(*postcard);
+        settle();
+        EXPECT_EQ(results, std::vector<bool>{finish});
+        EXPECT_TRUE(cards().empty()) << "the card is still up";
     }
 }
 

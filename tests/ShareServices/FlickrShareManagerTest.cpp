@@ -37,6 +37,14 @@ protected:
         fnd::UserDefaults::standard().setObject(fnd::Value(FlickrFakeService::kToken), kFlickrAuthTokenKey);
     }
 
+    // A callback's frob is taken only while the sign-in dialog is shown.
+    void startSignIn()
+    {
+        if (!flickr->flickrAuthViewController())
+            flickr->loginToFlickr();
+        ASSERT_TRUE(flickr->flickrAuthViewController());
+    }
+
     // The callback as the application delegate posts it.
     void openCallback(const std::string& url) { manager->postNotificationForUrl(url); }
 
@@ -80,6 +88,7 @@ TEST_F(FlickrShareManagerTest, ACallbackIsRoutedByItsFrobParameter)
         for (std::string_view key : {kFlickrAuthTokenKey, kFlickrUserNameKey})
             fnd::UserDefaults::standard().removeObjectForKey(key);
         signIns = 0;
+        startSignIn();
         openCallback(c.url);
         // The token call starts at once, or never.
         ASSERT_EQ(flickr->flickrApiRequest()->isRunning(), c.exchanged);
@@ -91,8 +100,23 @@ TEST_F(FlickrShareManagerTest, ACallbackIsRoutedByItsFrobParameter)
         EXPECT_EQ(fnd::UserDefaults::standard().stringForKey(kFlickrAuthTokenKey), FlickrFakeService::kToken);
         EXPECT_EQ(flickr->flickrUserName(), FlickrFakeService::kUserName);
         EXPECT_EQ(flickr->flickrApiContext()->authToken(), FlickrFakeService::kToken);
+        EXPECT_EQ(flickr->flickrAuthViewController(), nullptr) << "the dialog is closed";
     }
     EXPECT_EQ(record.count(), 0u) << "a sign-in tells no completion";
+}
+
+TEST_F(FlickrShareManagerTest, AFrobIsIgnoredWhileNoSignInIsUnderWay)
+{
+    testing_support::LogCapture log;
+    openCallback("kestrova-flickr://auth?frob=good");
+    EXPECT_FALSE(flickr->flickrApiRequest()->isRunning()) << "no token call";
+    settle();
+    EXPECT_FALSE(flickr->isFlickrAuthorized());
+    EXPECT_TRUE(fnd::UserDefaults::standard().objectForKey(kFlickrUserNameKey).isNull());
+    EXPECT_EQ(signIns, 0);
+    EXPECT_EQ(record.count(), 0u);
+    EXPECT_TRUE(log.contains("no sign-in was under way")) << log.text();
+    EXPECT_FALSE(log.contains("good")) << log.text();
 }
 
 TEST_F(FlickrShareManagerTest, AnUploadSendsTheImageWithItsFieldsAndSucceeds)
@@ -116,6 +140,27 @@ TEST_F(FlickrShareManagerTest, AnUploadSendsTheImageWithItsFieldsAndSucceeds)
           std::string("filename=\"Lumetra_image.jpg\"\r\nContent-Type: image/jpeg\r\n"),
           std::string("name=\"api_key\"\r\n\r\n") + FlickrFakeService::kAPIKey})
         EXPECT_NE(body.find(part), std::string::npos) << part;
+}
+
+TEST_F(FlickrShareManagerTest, ACallbackOrAnUploadDuringARunningUploadLeavesItAlone)
+{
+    storeToken();
+    startSignIn();
+    manager->showWaitingAlertWithProgress(true, "Uploading...");
+    flickr->uploadImage(picture(40, 30), "slow");
+    ASSERT_TRUE(waitFor([&] { return service->isHoldingAReply(); })) << service->log();
+    // Neither can start while the one request object is busy; the running
+    // upload must still be told as the upload it is.
+    openCallback("kestrova-flickr://auth?frob=good");
+    flickr->uploadImage(picture(40, 30), "second");
+    ASSERT_TRUE(waitFor([&] { return record.count() == 1; }));
+    EXPECT_FALSE(record.calls()[0].success) << "the second upload could not start";
+    ui::AlertView::dismissAllWithoutCallbacks();
+    service->releaseReplies();
+    ASSERT_TRUE(waitFor([&] { return record.count() == 2 && !alertMessage().empty(); })) << service->log();
+    EXPECT_TRUE(record.calls()[1].success);
+    EXPECT_EQ(alertMessage(), "Image uploaded to Flickr");
+    EXPECT_EQ(signIns, 0);
 }
 
 TEST_F(FlickrShareManagerTest, ProgressIsTheSentShareOfTheTotalAndNothingOfNothing)
@@ -179,6 +224,7 @@ TEST_F(FlickrShareManagerTest, AnyOtherFailureIsANetworkError)
             storeToken();
             flickr->uploadImage(picture(40, 30), c.caption);
         } else {
+            startSignIn();
             openCallback("kestrova-flickr://auth?frob=" + c.frob);
         }
         if (c.timesOut) {
@@ -235,6 +281,7 @@ TEST_F(FlickrShareManagerTest, SigningOutForgetsTheUserAndTheAPIHostsCookies)
 TEST_F(FlickrShareManagerTest, NoKeySecretTokenOrFrobReachesTheLog)
 {
     testing_support::LogCapture log;
+    startSignIn();
     openCallback("kestrova-flickr://auth?frob=good");
     ASSERT_TRUE(waitForTheToken());
     flickr->uploadImage(picture(40, 30), "fine");

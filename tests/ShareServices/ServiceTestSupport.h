@@ -3,8 +3,10 @@
 #include "ShareScreenTest.h"
 
 #include "ShareManager/VTShareManager.h"
+#include "ShareManager/twitter/VTTwitterShareManager.h"
 
 #include "support/RealTimeWait.h"
+#include "support/loopback/TwitterFakeService.h"
 
 #include "uikit/Application.h"
 #include "uikit/OpenURLChannel.h"
@@ -94,5 +96,18 @@ protected:
         return alert ? alert->title() : std::string();
     }
 };
+
+// A Twitter manager signed in as the fake service's user.
+inline std::shared_ptr<VTTwitterShareManager> signedInTwitterManager()
+{
+    using testing_support::TwitterFakeService;
+    std::shared_ptr<VTTwitterShareManager> twitter = VTTwitterShareManager::create();
+    OAuth& oAuth = *twitter->twitterOAuth();
+    oAuth.setOauth_token(TwitterFakeService::kAccessToken);
+    oAuth.setOauth_token_secret(TwitterFakeService::kAccessTokenSecret);
+    oAuth.setScreen_name(TwitterFakeService::kScreenName);
+    oAuth.setOauth_token_authorized(true);
+    return twitter;
+}
 
 }  // namespace share_services_test

@@ -30,12 +30,7 @@ protected:
         ServiceScreenTest::SetUp();
         service = TwitterFakeService::start();
         testing_support::writeSettingsFile(service->settings() + "app_site_url = " + kSite + "\n");
-        twitter = VTTwitterShareManager::create();
-        OAuth& oAuth = *twitter->twitterOAuth();
-        oAuth.setOauth_token(TwitterFakeService::kAccessToken);
-        oAuth.setOauth_token_secret(TwitterFakeService::kAccessTokenSecret);
-        oAuth.setScreen_name(TwitterFakeService::kScreenName);
-        oAuth.setOauth_token_authorized(true);
+        twitter = share_services_test::signedInTwitterManager();
     }
 
     // The tweet's second call has been answered.

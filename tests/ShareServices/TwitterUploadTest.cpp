@@ -26,12 +26,7 @@ protected:
     {
         ServiceScreenTest::SetUp();
         service = TwitterFakeService::start();
-        twitter = VTTwitterShareManager::create();
-        OAuth& oAuth = *twitter->twitterOAuth();
-        oAuth.setOauth_token(TwitterFakeService::kAccessToken);
-        oAuth.setOauth_token_secret(TwitterFakeService::kAccessTokenSecret);
-        oAuth.setScreen_name(TwitterFakeService::kScreenName);
-        oAuth.setOauth_token_authorized(true);
+        twitter = share_services_test::signedInTwitterManager();
     }
 
     // Uploads with a fresh record and waits for its block and its alert.

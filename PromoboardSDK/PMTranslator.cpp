@@ -37,8 +37,17 @@ std::map<std::string, std::string> PMTranslator::builtInTable(std::string_view l
 {
     std::map<std::string, std::string> table;
     for (const BuiltInText& text : builtInTexts())
-        table.emplace(text.key, language == "fr" ? text.french : language == "es" ? text.spanish : text.english);
+        table.emplace(text.key, *builtInText(text.key, language));
     return table;
+}
+
+std::optional<std::string> PMTranslator::builtInText(std::string_view key, std::string_view language)
+{
+    for (const BuiltInText& text : builtInTexts()) {
+        if (key == text.key)
+            return language == "fr" ? text.french : language == "es" ? text.spanish : text.english;
+    }
+    return std::nullopt;
 }
 
 PMTranslator& PMTranslator::sharedInstance()
@@ -86,8 +95,13 @@ std::string PMTranslator::localizedStringForKey(std::string_view key, const std:
     {
         std::lock_guard lock(lock_);
         const auto found = words_.find(std::string(key));
-        text = found != words_.end() ? found->second : fnd::Bundle::main().localizedStringForKey(key, "");
+        if (found != words_.end())
+            text = found->second;
     }
+    // The service's table may leave out a text the client shows (an offline
+    // alert most of all): the built-in one stands in before the bundle's.
+    if (text.empty())
+        text = builtInText(key, preferredLanguage()).value_or(fnd::Bundle::main().localizedStringForKey(key, ""));
     if (value) {
         if (const size_t at = text.find("%@"); at != std::string::npos)
             text.replace(at, 2, *value);

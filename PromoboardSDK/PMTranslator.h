@@ -36,6 +36,9 @@ public:
         const char* spanish;
     };
     static const std::vector<BuiltInText>& builtInTexts();
+    // One built-in text in a language (English for any other); none for a
+    // key the client does not carry.
+    static std::optional<std::string> builtInText(std::string_view key, std::string_view language);
     // The built-in table of a language ("fr", "es", else English).
     static std::map<std::string, std::string> builtInTable(std::string_view language);
 

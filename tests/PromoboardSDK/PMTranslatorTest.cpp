@@ -119,6 +119,8 @@ TEST_F(PMTranslatorTest, TheArgumentTakesTheFirstPlaceholderLiterally)
     EXPECT_EQ(translator().localizedStringForKey("T"), "a %s %@ %d %@");
     EXPECT_EQ(translator().localizedStringForKey("NO_SUCH_KEY"), "NO_SUCH_KEY");
     EXPECT_EQ(translator().localizedStringForKey("NO_SUCH_KEY", std::string("x")), "NO_SUCH_KEY");
+    // A text the service's table leaves out is the built-in one, not its key.
+    EXPECT_EQ(translator().localizedStringForKey("PLEASE_CONNECT_TO_INTERNET"), "Please connect to the internet.");
 }
 
 TEST_F(PMTranslatorTest, TheTableIsTheAnswersFirstDictionary)

@@ -15,6 +15,9 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/PropertyList.h"
 
+#include "graphics/BitmapContext.h"
+#include "graphics/ImageContext.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -269,6 +272,47 @@ TEST_F(PMPBNotificationBarTest, ATouchOpensThePanel)
     ASSERT_NE(driver.visibleAlert(), nullptr);
     EXPECT_EQ(driver.visibleAlert()->message(),
               PMTranslator::sharedInstance().localizedStringForKey("PLEASE_CONNECT_TO_INTERNET"));
+}
+
+// The bar's own drawing, with a red-to-blue fill so each part shows in one
+// channel: green only comes from the white hairline and the gloss.
+TEST_F(PMPBNotificationBarTest, DrawsItsFillTheTwoHairlinesAndTheGlossOnTheTopHalf)
+{
+    struct Pixel {
+        int red, green, blue;
+    };
+    const auto drawn = [](bool glossy) {
+        auto bar = Bar::initWithFrame(kHost);
+        bar->setLightColor(ui::Color::rgba(1, 0, 0, 1));
+        bar->setDarkColor(ui::Color::rgba(0, 0, 1, 1));
+        bar->setHasGlossyEffect(glossy);
+        const ui::Rect area = bar->bounds();
+        EXPECT_TRUE(gfx::beginImageContext(area.size));
+        bar->drawRect(area);
+        const gfx::ImageRef picture = gfx::imageFromCurrentImageContext();
+        gfx::endImageContext();
+        const std::vector<uint8_t> argb = picture->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+        const size_t width = picture->bitmap()->width();
+        return [argb, width](int y) {
+            const size_t i = (size_t(y) * width + width / 2) * 4;
+            return Pixel{argb[i + 1], argb[i + 2], argb[i + 3]};
+        };
+    };
+    const auto plain = drawn(false);
+    const auto glossy = drawn(true);
+
+    EXPECT_EQ(plain(0).blue, 255) << "the dark hairline along the top";
+    EXPECT_EQ(plain(0).green, 0);
+    EXPECT_NEAR(plain(1).green, 77, 6) << "the white hairline below it";
+    EXPECT_GT(plain(1).red, 240);
+    EXPECT_NEAR(plain(22).red, plain(22).blue, 12) << "the fill is halfway at the middle";
+    EXPECT_GT(plain(43).blue, 240) << "and dark at the bottom";
+    EXPECT_LT(plain(43).red, 15);
+    EXPECT_EQ(plain(10).green, 0);
+
+    EXPECT_GT(glossy(10).green, 30) << "the gloss lightens the top half";
+    EXPECT_EQ(glossy(30).green, 0) << "and only the top half";
+    EXPECT_EQ(glossy(30).red, plain(30).red);
 }
 
 }  // namespace

@@ -142,6 +142,17 @@ wpe_view_backend* WebViewEngine::backend() const
 
 // ---- loading
 
+namespace {
+
+// A page's address as the log may carry it: queries and fragments carry
+// keys and tokens (a feedback form's key, a sign-in's verifier).
+std::string addressForLog(std::string_view address)
+{
+    return std::string(address.substr(0, address.find_first_of("?#")));
+}
+
+}  // namespace
+
 void WebViewEngine::loadRequest(const net::URLRequest& request)
 {
     if (!request.url()) {
@@ -150,7 +161,7 @@ void WebViewEngine::loadRequest(const net::URLRequest& request)
     }
     if (request.HTTPMethod() != "GET" || !request.HTTPBody().empty() || request.HTTPBodyStream())
         fnd::log("WebView: only GET is sent; the " + request.HTTPMethod() + " and body of " +
-                 request.url()->absoluteString() + " are not");
+                 addressForLog(request.url()->absoluteString()) + " are not");
     if (!page_) {
         fail(webViewLoadError(net::kURLErrorDomain, net::kURLErrorCannotConnectToHost, "WebKit could not start",
                               request.url()->absoluteString()));
@@ -496,7 +507,7 @@ void WebViewEngine::stalled()
         return;
     const char* uri = webkit_web_view_get_uri(page_);
     fnd::log("WebView: no progress for " + std::to_string(int(WebView::kStallTimeLimit)) + " s loading " +
-             (uri ? uri : "a page") + "; its web process is ended");
+             (uri ? addressForLog(uri) : "a page") + "; its web process is ended");
     if (!failedThisLoad_) {
         failedThisLoad_ = true;
         fail(webViewLoadError(net::kURLErrorDomain, net::kURLErrorTimedOut, "the request timed out", uri ? uri : ""));

@@ -1,5 +1,6 @@
 #include "WebViewTestSupport.h"
 
+#include "support/LogCapture.h"
 #include "support/loopback/TestServers.h"
 
 #include <dirent.h>
@@ -75,19 +76,23 @@ TEST_F(WebViewProcessTest, AKilledWebProcessFailsTheLoadOnceAndTheNextLoadWorks)
 
 // A web process that hangs would leave a sign-in screen waiting for ever:
 // after 30 s without progress on the loop's clock the load fails as timed
-// out, and no web process is left once the view has gone.
+// out (logged without the page's query, which may hold a key), and no web
+// process is left once the view has gone.
 TEST_F(WebViewProcessTest, AStoppedWebProcessTimesTheLoadOutAndNoneOutlivesTheView)
 {
     ASSERT_TRUE(load(pageURL("page1.html")));
     const auto processes = webProcesses();
     ASSERT_FALSE(processes.empty());
     signalAll(processes, SIGSTOP);
-    view->loadRequest(net::URLRequest(*fnd::URL::parse(pageURL("page2.html"))));
+    testing_support::LogCapture log;
+    view->loadRequest(net::URLRequest(*fnd::URL::parse(pageURL("page2.html") + "?t=0123456789ABCDEF")));
     driver.advance(ui::WebView::kStallTimeLimit - 1);
     EXPECT_EQ(delegate->count("fail"), 0);
     driver.advance(2);
     ASSERT_TRUE(waitForCalls("fail", 1, 10));
     EXPECT_EQ(delegate->calls.back(), "fail NSURLErrorDomain -1001");
+    EXPECT_TRUE(log.contains("page2.html")) << log.text();
+    EXPECT_FALSE(log.contains("0123456789ABCDEF")) << log.text();
     signalAll(processes, SIGCONT);  // whatever the view did not end, the test does not leave stopped
 
     ASSERT_TRUE(load(pageURL("page2.html")));

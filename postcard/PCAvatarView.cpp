@@ -33,7 +33,8 @@ void PCAvatarView::_setupInitialState()
 {
     lastIndex_.reset();
     setBackgroundColor(ui::Color::clear());
-    setFrame(ui::Rect(frame().origin, ui::Size{PCViewUtilities::isPad() ? ui::Float(540) : ui::Float(320), kStripHeight}));
+    setFrame(
+        ui::Rect(frame().origin, ui::Size{PCViewUtilities::isPad() ? ui::Float(540) : ui::Float(320), kStripHeight}));
 
     auto background = std::make_shared<ui::ImageView>(bounds());
     background->setImage(gfx::Image::named(kSectionBackgroundImage));
@@ -112,8 +113,8 @@ void PCAvatarView::_updateVisualSelections()
         ui::Button& button = *avatarButtons_[i];
         if (i < photos) {
             const bool chosen = selected && size_t(*selected) == i;
-            setBackgroundForMarkedStates(button, gfx::Image::named(chosen ? kSelectedBackgroundImage
-                                                                          : kAvatarBackgroundImage));
+            setBackgroundForMarkedStates(button,
+                                         gfx::Image::named(chosen ? kSelectedBackgroundImage : kAvatarBackgroundImage));
         } else if (i == photos + 1) {
             setBackgroundForMarkedStates(button, selected ? nullptr : gfx::Image::named(kSelectedBackgroundImage));
         }

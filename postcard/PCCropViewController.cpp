@@ -120,9 +120,9 @@ void PCCropViewController::continueButtonTouched() { _performCrop(); }
 
 gfx::Rect PCCropViewController::cropRectInPhoto(gfx::Size photo, ui::Point offset, ui::Size window, ui::Size shown)
 {
-    return gfx::Rect(std::floor(offset.x / shown.width * photo.width), std::floor(offset.y / shown.height * photo.height),
-                     std::ceil(window.width / shown.width * photo.width),
-                     std::ceil(window.height / shown.height * photo.height));
+    return gfx::Rect(
+        std::floor(offset.x / shown.width * photo.width), std::floor(offset.y / shown.height * photo.height),
+        std::ceil(window.width / shown.width * photo.width), std::ceil(window.height / shown.height * photo.height));
 }
 
 void PCCropViewController::_prepareCropUtility()
@@ -173,8 +173,9 @@ void PCCropViewController::_prepareCropUtility()
             const ui::Size content = imageView->frame().size;
             cropWindow.setContentSize(content);
             const ui::Size visible = cropWindow.bounds().size;
-            cropWindow.setContentOffset(ui::Point{std::max<ui::Float>(0, std::round((content.width - visible.width) / 2)),
-                                              std::max<ui::Float>(0, std::round((content.height - visible.height) / 2))});
+            cropWindow.setContentOffset(
+                ui::Point{std::max<ui::Float>(0, std::round((content.width - visible.width) / 2)),
+                          std::max<ui::Float>(0, std::round((content.height - visible.height) / 2))});
             self->activityView_->stopAnimating();
         });
     });
@@ -189,7 +190,8 @@ void PCCropViewController::showNotice()
     auto weak = weakSelf<PCCropViewController>();
     growlView_->setAlpha(0);
     ui::View::animate(
-        kNoticeFadeDuration, [weak] {
+        kNoticeFadeDuration,
+        [weak] {
             if (auto self = weak.lock())
                 self->growlView_->setAlpha(1);
         },

@@ -68,8 +68,7 @@ void PCCropViewController::registerInterface()
 void PCCropViewController::registerScreen()
 {
     registerInterface();
-    PCScreenRegistry::registerMaker(PCScreenRegistry::kCropView,
-                                    [](const PCScreenArguments&) -> std::shared_ptr<ui::ViewController> {
-                                        return PCCropViewController::create();
-                                    });
+    PCScreenRegistry::registerMaker(
+        PCScreenRegistry::kCropView,
+        [](const PCScreenArguments&) -> std::shared_ptr<ui::ViewController> { return PCCropViewController::create(); });
 }

@@ -54,7 +54,10 @@ public:
 class PostcardAvatarStrip : public testing_support::ScreenTest {
 protected:
     void SetUp() override { host = show(std::make_shared<ui::ViewController>())->view(); }
-    void TearDown() override { ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad); }
+    void TearDown() override
+    {
+        ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);
+    }
 
     std::shared_ptr<PCAvatarView> makeStrip(int photos, std::optional<int> selected)
     {

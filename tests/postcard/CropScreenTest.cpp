@@ -50,10 +50,7 @@ protected:
             ASSERT_TRUE(waitFor([&] { return crop->imageView() && crop->imageView()->image(); }));
         }
     }
-    static bool waitFor(const std::function<bool()>& condition)
-    {
-        return fnd::RunLoop::main().runUntil(condition, 20);
-    }
+    static bool waitFor(const std::function<bool()>& condition) { return fnd::RunLoop::main().runUntil(condition, 20); }
     PCLoadingView* overlay() const
     {
         for (const auto& v : crop->view()->subviews())
@@ -110,7 +107,8 @@ TEST_F(PostcardCropScreen, ContinueCutsTheVisiblePartToPrintSizeAndMovesOn)
     const ui::Rect area = crop->view()->bounds();
     ASSERT_GE(crop->borders().size(), 2u) << "above and below the window";
     EXPECT_EQ(crop->borders()[0]->frame(), ui::Rect(0, 0, area.width(), window.minY()));
-    EXPECT_EQ(crop->borders()[1]->frame(), ui::Rect(0, window.maxY(), area.width(), area.height() - 60 - window.maxY()));
+    EXPECT_EQ(crop->borders()[1]->frame(),
+              ui::Rect(0, window.maxY(), area.width(), area.height() - 60 - window.maxY()));
     EXPECT_EQ(PCCropViewController::cropRectInPhoto({3600, 2700}, {0, 14}, window.size, {320, 240}),
               gfx::Rect(0, 157, 3600, 2397));
 

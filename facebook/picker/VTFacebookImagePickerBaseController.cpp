@@ -1,5 +1,7 @@
 #include "facebook/picker/VTFacebookImagePickerBaseController.h"
 
+#include "facebook/picker/VTPictures.h"
+
 #include "uikit/BarButtonItem.h"
 #include "uikit/NavigationBar.h"
 #include "uikit/NavigationController.h"
@@ -136,20 +138,9 @@ gfx::ImageRef VTFacebookImagePickerBaseController::placeholderThumbnailImage()
 
 void VTFacebookImagePickerBaseController::resetPlaceholderForTesting() { placeholderSlot().reset(); }
 
-gfx::ImageRef VTFacebookImagePickerBaseController::storedThumbnail(std::string_view id) const
-{
-    if (!isSafeFileName(id))
-        return nullptr;
-    const std::string path = fnd::Paths::appendingPathComponent(tempPath(), id);
-    if (!fnd::FileManager::fileExists(path))
-        return nullptr;
-    auto image = gfx::Image::decodeFile(path);
-    return image ? *image : nullptr;
-}
-
 bool VTFacebookImagePickerBaseController::showStoredThumbnail(std::string_view id, ui::ImageView& imageView) const
 {
-    gfx::ImageRef stored = storedThumbnail(id);
+    gfx::ImageRef stored = VTPictureInFolder(tempPath(), id);
     imageView.setImage(stored ? stored : placeholderThumbnailImage());
     return stored != nullptr;
 }

@@ -102,11 +102,9 @@ protected:
     // `className` names the screen's interface file and thumbnail folder.
     explicit VTFacebookImagePickerBaseController(std::string className);
 
-    // The picture of a Graph id stored in this class's folder, or null when
-    // there is none or it does not decode (or the id names no file).
-    gfx::ImageRef storedThumbnail(std::string_view id) const;
-    // Shows the stored picture of the id in the image view and answers
-    // true; else shows the placeholder and answers false.
+    // Shows the picture stored under the id in this class's folder (see
+    // VTPictureInFolder) and answers true; else shows the placeholder and
+    // answers false.
     bool showStoredThumbnail(std::string_view id, ui::ImageView& imageView) const;
     // Starts a download of the address for the Graph id and records it,
     // unless one for that id is running (false then). When it ends its entry

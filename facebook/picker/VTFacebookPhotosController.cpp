@@ -148,7 +148,7 @@ void VTFacebookPhotosController::configurePage(VTScrollViewPage& page, int index
         return;
     const FCGraphObject& photo = photos_[size_t(index)];
     const std::string photoID = photo.stringForKey("id").value_or("");
-    gfx::ImageRef image = storedThumbnail(photoID);
+    gfx::ImageRef image = VTPictureInFolder(tempPath(), photoID);
     if (!image) {
         image = VTPictureInFolder(previewsPath_, photoID);
         loadLargePreviewForPhoto(photo);

@@ -127,6 +127,51 @@ TEST_F(VTFacebookAlbumsControllerTest, CoverIsAnAspectFillCropOfTheCentre)
     }
 }
 
+// The square album's cover, answered badly: nothing is stored, since only
+// a picture is reduced to a cover, and the row keeps its placeholder.
+TEST_F(VTFacebookAlbumsControllerTest, CoversThatCannotBeHadLeaveThePlaceholderAndComeAgain)
+{
+    const std::string albumID = FacebookFakeService::kSquareCoverAlbumID;
+    const std::string picture = FacebookFakeService::picturePath(albumID);
+    const int rowIndex = 2;
+    for (const BadPictureReply& c : badPictureReplies()) {
+        SCOPED_TRACE(c.what);
+        fake->script(FacebookFakeService::kPictureCDNName, FacebookFakeService::coverPath(albumID), c.reply);
+        const int served =
+            fake->hitCount(FacebookFakeService::kPictureCDNName, FacebookFakeService::coverPath(albumID));
+        VTFacebookAlbumsController& albums = pushAlbums("200001");
+        ASSERT_TRUE(waitFor([&] { return albums.albums().has_value(); })) << fake->log();
+        settle();
+        ui::TableView& table = *albums.tableView();
+        table.layoutIfNeeded();
+        ASSERT_TRUE(waitFor([&] { return albums.activeDownloads().empty(); })) << fake->log();
+        settle();
+        EXPECT_EQ(fake->hitCount(FacebookFakeService::kPictureCDNName, FacebookFakeService::coverPath(albumID)),
+                  served + 1)
+            << "the bad reply was served";
+        EXPECT_EQ(row(table, rowIndex).imageView()->image(),
+                  VTFacebookImagePickerBaseController::placeholderThumbnailImage());
+        EXPECT_FALSE(fnd::FileManager::fileExists(coversFolder() + "/" + albumID));
+        EXPECT_NE(row(table, 0).imageView()->image(), VTFacebookImagePickerBaseController::placeholderThumbnailImage())
+            << "the other covers arrive";
+
+        const int hits = fake->hitCount(FacebookFakeService::kGraphName, picture);
+        table.reloadData();
+        row(table, rowIndex);
+        EXPECT_TRUE(waitFor([&] { return fake->hitCount(FacebookFakeService::kGraphName, picture) == hits + 1; }))
+            << "the next display fetches again";
+        ASSERT_TRUE(waitFor([&] { return albums.activeDownloads().empty(); })) << fake->log();
+        EXPECT_FALSE(driver.visibleAlert());
+        EXPECT_TRUE(endings.empty()) << "the picker goes on";
+        fake->script(FacebookFakeService::kPictureCDNName, FacebookFakeService::coverPath(albumID), Reply{});
+        presenter->dismissViewController(false);
+        picker.reset();
+        settle();
+        reset();
+        cacheToken();
+    }
+}
+
 TEST_F(VTFacebookAlbumsControllerTest, AlbumsThatCannotBeHadSayGoBackAndLeaveThePickerOpen)
 {
     struct Case {

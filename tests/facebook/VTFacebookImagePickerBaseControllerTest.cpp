@@ -1,4 +1,5 @@
 #include "facebook/picker/VTFacebookImagePickerBaseController.h"
+#include "facebook/picker/VTPictures.h"
 
 #include "FCURLConnectionTestSupport.h"
 
@@ -24,7 +25,6 @@ public:
     static constexpr const char* kClassName = "VTPickerBaseTestScreen";
     PickerScreen() : Base(kClassName) {}
     using Base::startDownload;
-    using Base::storedThumbnail;
 };
 
 fnd::Value imageEntry(fnd::Value width, fnd::Value height, const std::string& source)
@@ -177,17 +177,16 @@ TEST_F(VTFacebookImagePickerBaseControllerTest, PlaceholderIsOneWhite44PixelSqua
     EXPECT_EQ(Base::placeholderThumbnailImage(), placeholder);
 }
 
-TEST_F(VTFacebookImagePickerBaseControllerTest, StoredThumbnailIsTheDecodedFileOfTheId)
+TEST_F(VTFacebookImagePickerBaseControllerTest, PictureInFolderIsTheDecodedFileOfTheId)
 {
-    auto screen = Base::controllerWithCallback<PickerScreen>(nullptr);
-    EXPECT_EQ(screen->storedThumbnail("42"), nullptr);
+    EXPECT_EQ(VTPictureInFolder(folder(), "42"), nullptr);
     const fnd::Data notAnImage{'<', 'h', 't', 'm', 'l', '>'};
     ASSERT_TRUE(Base::saveTempData(&notAnImage, "42", folder()));
-    EXPECT_EQ(screen->storedThumbnail("42"), nullptr);
+    EXPECT_EQ(VTPictureInFolder(folder(), "42"), nullptr);
     const fnd::Data photo = FacebookFakeService::photoJPEG();
     ASSERT_TRUE(Base::saveTempData(&photo, "42", folder()));
-    EXPECT_NE(screen->storedThumbnail("42"), nullptr);
-    EXPECT_EQ(screen->storedThumbnail("../VTPickerBaseTestScreen/42"), nullptr);
+    EXPECT_NE(VTPictureInFolder(folder(), "42"), nullptr);
+    EXPECT_EQ(VTPictureInFolder(folder(), "../VTPickerBaseTestScreen/42"), nullptr);
 }
 
 TEST_F(VTFacebookImagePickerBaseControllerTest, OneDownloadPerIdUntilItEnds)

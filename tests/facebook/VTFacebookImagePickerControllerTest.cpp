@@ -151,31 +151,15 @@ TEST_F(VTFacebookImagePickerControllerTest, PicturesThatCannotBeHadLeaveThePlace
 {
     const std::string picture = FacebookFakeService::picturePath("200002");
     const std::string target = FacebookFakeService::pngPath(50, 50, 0x669933);
-    const std::string pngSignature("\x89PNG\r\n\x1a\n", 8);
-    // A header that promises 100 000 x 100 000 pixels.
-    const std::string hugeHeader =
-        pngSignature + std::string("\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 21);
-    struct Case {
-        const char* what;
-        Reply reply;
-        bool placeholder;  // else cleared
-    } cases[] = {
-        {"reset", Reply{.body = std::string(400, 'x'), .resetAfter = 10}, true},
-        {"cut short", Reply{.body = std::string(400, 'x'), .cutAfter = 100}, true},
-        {"endless body", Reply{.endless = true}, true},
-        {"404 page", Reply{.status = 404, .contentType = "text/html", .body = "<html>gone</html>"}, false},
-        {"cut PNG", Reply{.contentType = "image/png", .body = pngSignature + "IHDR"}, false},
-        {"100 000 x 100 000 PNG header", Reply{.contentType = "image/png", .body = hugeHeader}, false},
-    };
-    for (const Case& c : cases) {
+    for (const BadPictureReply& c : badPictureReplies()) {
         SCOPED_TRACE(c.what);
         fake->script(FacebookFakeService::kPictureCDNName, target, c.reply);
         VTFacebookImagePickerController& list = loadedList();
         ui::TableViewCell& cell = row(*list.tableView(), 2);
-        if (c.placeholder)
-            EXPECT_EQ(cell.imageView()->image(), VTFacebookImagePickerBaseController::placeholderThumbnailImage());
+        if (c.bytesArrive)
+            EXPECT_FALSE(cell.imageView()->image()) << "bytes that are no picture clear it";
         else
-            EXPECT_FALSE(cell.imageView()->image());
+            EXPECT_EQ(cell.imageView()->image(), VTFacebookImagePickerBaseController::placeholderThumbnailImage());
         const int hits = fake->hitCount(FacebookFakeService::kGraphName, picture);
         list.tableView()->reloadData();
         row(*list.tableView(), 2);
@@ -266,6 +250,7 @@ TEST_F(VTFacebookImagePickerControllerTest, ListThatCannotBeHadSaysSoAndEndsTheP
         {"friends reset", "/me/friends", Reply{.body = std::string(400, ' '), .resetAfter = 10}},
         {"friends cut short", "/me/friends", Reply{.body = R"({"data": []})" + std::string(400, ' '), .cutAfter = 20}},
         {"me held past the time-out", "/me", Reply{.hold = true}},
+        {"friends held past the time-out", "/me/friends", Reply{.hold = true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

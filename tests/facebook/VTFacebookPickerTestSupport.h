@@ -42,6 +42,30 @@ using testing_support::FacebookFakeService;
 
 inline constexpr const char* kPickerToken = "PICKER-TOKEN-7";
 
+// Ways a picture's download goes wrong: some end without bytes, others
+// bring bytes that are no picture.
+struct BadPictureReply {
+    const char* what;
+    FacebookFakeService::Reply reply;
+    bool bytesArrive;
+};
+inline std::vector<BadPictureReply> badPictureReplies()
+{
+    using Reply = FacebookFakeService::Reply;
+    const std::string pngSignature("\x89PNG\r\n\x1a\n", 8);
+    // A header that promises 100 000 x 100 000 pixels.
+    const std::string hugeHeader =
+        pngSignature + std::string("\0\0\0\rIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0", 21);
+    return {
+        {"reset", Reply{.body = std::string(400, 'x'), .resetAfter = 10}, false},
+        {"cut short", Reply{.body = std::string(400, 'x'), .cutAfter = 100}, false},
+        {"endless body", Reply{.endless = true}, false},
+        {"404 page", Reply{.status = 404, .contentType = "text/html", .body = "<html>gone</html>"}, true},
+        {"cut PNG", Reply{.contentType = "image/png", .body = pngSignature + "IHDR"}, true},
+        {"100 000 x 100 000 PNG header", Reply{.contentType = "image/png", .body = hugeHeader}, true},
+    };
+}
+
 class PickerScreenTest : public testing_support::ScreenTest {
 protected:
     void SetUp() override

@@ -5,6 +5,7 @@
 
 #include "ShareManager/UI/VTUIAlertView.h"
 #include "ShareManager/VTShareManager.h"
+#include "facebook/FCDialogTestSupport.h"
 #include "facebook/PhotoPatternTestSupport.h"
 #include "facebook/VTFacebookCachedToken.h"
 #include "facebook/picker/VTFacebookAlbumsController.h"
@@ -14,6 +15,7 @@
 #include "facebook/picker/VTWaitingLock.h"
 
 #include "facebook/FCSession.h"
+#include "facebook/FCSessionTokenCachingStrategy.h"
 #include "facebook/VTFacebookSession.h"
 
 #include "support/LogCapture.h"
@@ -24,6 +26,8 @@
 #include "uikit/TableViewCell.h"
 
 #include "network/RoutingTableProvider.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -84,6 +88,17 @@ protected:
         settle();
         return c;
     }
+    // The main screen past its start view, the picker opened from it (the
+    // consent given earlier).
+    std::shared_ptr<KestrovaViewController> mainScreenWithPicker()
+    {
+        defaults().setBool(false, kShowVorteskaAlert);
+        auto c = showMainScreen();
+        c->hideStartViewAnimated(false);
+        c->loadFromFB();
+        settle();
+        return c;
+    }
     ui::View* importPanel()
     {
         ui::View* cancel = driver.findByAccessibilityLabel("cancel import");
@@ -93,6 +108,23 @@ protected:
     {
         auto* navigation = dynamic_cast<ui::NavigationController*>(c.modalViewController().get());
         return navigation ? dynamic_cast<VTFacebookImagePickerController*>(navigation->topViewController()) : nullptr;
+    }
+
+    // The friend list's visible rows, top first; each one but Cy Dale's (the
+    // fake has no picture for him) shows a picture.
+    static std::vector<std::string> friendRowsCheckingPictures(ui::TableView& friends)
+    {
+        friends.layoutIfNeeded();
+        std::vector<std::string> rows;
+        for (const ui::IndexPath& row : friends.indexPathsForVisibleRows()) {
+            auto cell = friends.cellForRowAtIndexPath(row);
+            rows.push_back(cell->textLabel()->text());
+            if (cell->textLabel()->text() != "Cy Dale") {
+                EXPECT_NE(cell->imageView()->image(), VTFacebookImagePickerBaseController::placeholderThumbnailImage())
+                    << cell->textLabel()->text();
+            }
+        }
+        return rows;
     }
 
     std::shared_ptr<net::FixedRoutingTable> network = std::make_shared<net::FixedRoutingTable>(wired());
@@ -161,17 +193,8 @@ TEST_F(FacebookImportTest, PickerListsFriendsAndAlbumsAndItsCancelGoesBackToTheM
     settle();
 
     ui::TableView& friends = *picker->tableView();
-    friends.layoutIfNeeded();
-    std::vector<std::string> rows;
-    for (const ui::IndexPath& row : friends.indexPathsForVisibleRows()) {
-        auto cell = friends.cellForRowAtIndexPath(row);
-        rows.push_back(cell->textLabel()->text());
-        if (cell->textLabel()->text() != "Cy Dale") {  // the fake has no picture for him
-            EXPECT_NE(cell->imageView()->image(), VTFacebookImagePickerBaseController::placeholderThumbnailImage())
-                << cell->textLabel()->text();
-        }
-    }
-    EXPECT_EQ(rows, (std::vector<std::string>{"Me", "Alex Brook", "bo al-Amin", "Cy Dale"}));
+    EXPECT_EQ(friendRowsCheckingPictures(friends),
+              (std::vector<std::string>{"Me", "Alex Brook", "bo al-Amin", "Cy Dale"}));
 
     driver.tap(driver.centerOf(*friends.cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0))));
     settle();
@@ -201,14 +224,67 @@ TEST_F(FacebookImportTest, PickerListsFriendsAndAlbumsAndItsCancelGoesBackToTheM
     EXPECT_TRUE(presentedPicker(*c));
 }
 
+// With no token cached the picker signs in through the login dialog, whose
+// page the fake serves over TLS. A suite of its own: a process loads one
+// https page in its web views.
+class FacebookImportSignInTest : public FacebookImportTest {
+protected:
+    void SetUp() override
+    {
+        FacebookImportTest::SetUp();
+        FCSessionTokenCachingStrategy().clearToken();
+    }
+};
+
+TEST_F(FacebookImportSignInTest, PickerSignsInThroughTheLoginDialogThenListsTheFriends)
+{
+    testing_support::LogCapture log;
+    auto c = mainScreenWithPicker();
+    auto* picker = presentedPicker(*c);
+    ASSERT_TRUE(picker);
+    const std::weak_ptr<ui::Responder> pickerAlive = picker->weak_from_this();
+
+    std::shared_ptr<FCLoginDialog> dialog;
+    ASSERT_TRUE(waitFor([&] {
+        const std::shared_ptr<FCSession> session = VTFacebookSession::sharedSession();
+        dialog = session ? session->loginDialog() : nullptr;
+        return dialog && !dialog->webView().isLoading() &&
+            dialog->webView().stringByEvaluatingJavaScriptFromString("document.readyState") == "complete";
+    })) << fake->log();
+    EXPECT_FALSE(picker->friends()) << "nothing is asked before the sign-in";
+    ASSERT_TRUE(fc_dialog_test::tapPageElement(driver, dialog->webView(), "approve"))
+        << dialog->webView().stringByEvaluatingJavaScriptFromString("document.body.innerText");
+    ASSERT_TRUE(waitFor([&] { return picker->friends() && !VTWaitingLock::overlay(); })) << fake->log();
+    driver.window().layoutIfNeeded();  // the rows start their pictures
+    ASSERT_TRUE(waitFor([&] { return picker->activeDownloads().empty(); })) << fake->log();
+    settle();
+
+    EXPECT_EQ(VTFacebookSession::accessToken(), FacebookFakeService::kDialogToken);
+    EXPECT_EQ(FCSessionTokenCachingStrategy().fetchTokenInformation()[FCTokenInformationTokenKey].string(),
+              FacebookFakeService::kDialogToken);
+    const auto me = fake->requestsTo(FacebookFakeService::kGraphName, "/me");
+    ASSERT_EQ(me.size(), 1u);
+    EXPECT_NE(std::find(me[0].query.begin(), me[0].query.end(),
+                        std::pair<std::string, std::string>("access_token", FacebookFakeService::kDialogToken)),
+              me[0].query.end())
+        << "the friend list is read with the dialog's token";
+    EXPECT_EQ(friendRowsCheckingPictures(*picker->tableView()),
+              (std::vector<std::string>{"Me", "Alex Brook", "bo al-Amin", "Cy Dale"}));
+
+    driver.window().layoutIfNeeded();
+    ASSERT_TRUE(driver.tap(picker->navigationController()->navigationBar()->rightView()));
+    settle();
+    EXPECT_FALSE(c->modalViewController()) << "the picker is dismissed";
+    EXPECT_EQ(c->start_view()->alpha(), 1) << "back at the main menu";
+    EXPECT_TRUE(pickerAlive.expired());
+    EXPECT_TRUE(files(VTFacebookImagePickerController::kClassName).empty());
+    EXPECT_FALSE(log.contains(FacebookFakeService::kDialogToken)) << log.text();
+}
+
 TEST_F(FacebookImportTest, APhotoChosenThroughThePickerBecomesTheWorkingImage)
 {
     testing_support::LogCapture log;
-    defaults().setBool(false, kShowVorteskaAlert);
-    auto c = showMainScreen();
-    c->hideStartViewAnimated(false);
-    c->loadFromFB();
-    settle();
+    auto c = mainScreenWithPicker();
     auto* picker = presentedPicker(*c);
     ASSERT_TRUE(picker);
     const std::weak_ptr<ui::Responder> pickerAlive = picker->weak_from_this();

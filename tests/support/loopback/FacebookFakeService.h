@@ -120,6 +120,8 @@ public:
     static constexpr const char* kTallCoverAlbumID = "6102";
     static constexpr const char* kSquareCoverAlbumID = "6103";
     static std::string picturePath(const std::string& userID) { return "/" + userID + "/picture"; }
+    // Picture CDN: where an album's picture redirects to.
+    static std::string coverPath(const std::string& albumID) { return "/covers/" + albumID + ".png"; }
     static std::string albumsPath(const std::string& userID) { return "/" + userID + "/albums"; }
 
     // Starts the service; `extraSettings` ("key = value" lines) go into the

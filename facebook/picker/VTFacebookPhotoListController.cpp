@@ -166,11 +166,15 @@ void VTFacebookPhotoListController::fillCellFromFile(const VTGridViewCellRef& ce
     auto weak = weakSelf<VTFacebookPhotoListController>();
     ioqueue_->async([weak, weakCell = std::weak_ptr<VTGridViewCell>(cell), folder = tempPath(), photoID, index] {
         gfx::ImageRef image = VTPictureInFolder(folder, photoID);
-        fnd::DispatchQueue::main()->async([weak, weakCell, photoID, index, image] {
+        fnd::DispatchQueue::main()->async([weak, weakCell, folder, photoID, index, image]() mutable {
             auto self = weak.lock();
             auto tile = weakCell.lock();
             if (!self || !tile)
                 return;
+            // A download may have ended and stored the file after the queue
+            // looked: it is read here rather than fetched a second time.
+            if (!image && !self->activeDownloads().count(photoID))
+                image = VTPictureInFolder(folder, photoID);
             if (image) {
                 // The tile may have been given to another photo meanwhile.
                 if (tile->index() == index)

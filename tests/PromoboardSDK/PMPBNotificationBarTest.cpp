@@ -301,10 +301,14 @@ TEST_F(PMPBNotificationBarTest, DrawsItsFillTheTwoHairlinesAndTheGlossOnTheTopHa
     const auto plain = drawn(false);
     const auto glossy = drawn(true);
 
-    EXPECT_EQ(plain(0).blue, 255) << "the dark hairline along the top";
-    EXPECT_EQ(plain(0).green, 0);
-    EXPECT_NEAR(plain(1).green, 77, 6) << "the white hairline below it";
+    // One-point lines centred on whole rows cover half of each row beside
+    // them: the dark one half of the top row, the white one half of the top
+    // and half of the next.
+    EXPECT_NEAR(plain(0).blue, 148, 8) << "the dark hairline along the top";
+    EXPECT_NEAR(plain(0).green, 19, 6);
+    EXPECT_NEAR(plain(1).green, 38, 6) << "the white hairline below it";
     EXPECT_GT(plain(1).red, 240);
+    EXPECT_EQ(plain(2).green, 0);
     EXPECT_NEAR(plain(22).red, plain(22).blue, 12) << "the fill is halfway at the middle";
     EXPECT_GT(plain(43).blue, 240) << "and dark at the bottom";
     EXPECT_LT(plain(43).red, 15);

@@ -144,9 +144,9 @@ TEST_F(PMTranslatorTest, TheTableIsTheAnswersFirstDictionary)
         translator().PMWSresponse(c.answer, std::nullopt);
         EXPECT_EQ(translator().words(), c.words) << c.name;
     }
-    // With an empty table every key falls back to the application's text.
+    // With an empty table every key falls back to the built-in text.
     translator().PMWSresponse(cases[0].answer, std::nullopt);
-    EXPECT_EQ(translator().localizedStringForKey("CLOSE"), "CLOSE");
+    EXPECT_EQ(translator().localizedStringForKey("CLOSE"), "Close");
     // A failure leaves the texts.
     translator().setWords(before);
     translator().PMWSresponse({}, fnd::Error::make("d", 1, "failed"));

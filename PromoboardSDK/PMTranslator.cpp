@@ -31,13 +31,19 @@ fnd::Value valueOf(const std::map<std::string, std::string>& texts)
     return fnd::Value(std::move(table));
 }
 
+// One built-in text in a language: English for any but French and Spanish.
+const char* inLanguage(const PMTranslator::BuiltInText& text, std::string_view language)
+{
+    return language == "fr" ? text.french : language == "es" ? text.spanish : text.english;
+}
+
 }  // namespace
 
 std::map<std::string, std::string> PMTranslator::builtInTable(std::string_view language)
 {
     std::map<std::string, std::string> table;
     for (const BuiltInText& text : builtInTexts())
-        table.emplace(text.key, *builtInText(text.key, language));
+        table.emplace(text.key, inLanguage(text, language));
     return table;
 }
 
@@ -45,7 +51,7 @@ std::optional<std::string> PMTranslator::builtInText(std::string_view key, std::
 {
     for (const BuiltInText& text : builtInTexts()) {
         if (key == text.key)
-            return language == "fr" ? text.french : language == "es" ? text.spanish : text.english;
+            return inLanguage(text, language);
     }
     return std::nullopt;
 }

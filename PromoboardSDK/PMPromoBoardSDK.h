@@ -146,6 +146,8 @@ public:
     static double refreshRate();
 
     bool sdkInitialized() const { return sdkInitialized_; }
+    // An initialisation's thread is running (tests wait for it to end).
+    bool isInitializing() const { return initializing_; }
     // The interval of the armed refresh timer, 0 when none (tests).
     double armedRefreshInterval() const;
     int delayInitTime() const { return delayInitTime_; }

@@ -242,7 +242,7 @@ int32_t PMSDKWebService::lookupNum() const
 size_t PMSDKWebService::lookupCount() const
 {
     std::lock_guard lock(lookup_);
-    return lookupEntries_.size();
+    return lookupEntries_.size() + answersBeingDelivered_;
 }
 
 bool PMSDKWebService::answerFromCache(const std::string& key, const std::string& hash, PMSDKCache::Type type,
@@ -403,6 +403,7 @@ std::vector<PMSDKWebService::Entry> PMSDKWebService::takeEntries(const std::stri
         return {};
     finished = std::move(own->second);
     lookupEntries_.erase(own);
+    ++answersBeingDelivered_;
     return takeFoldedLocked(finished->hashValue);
 }
 
@@ -479,6 +480,8 @@ void PMSDKWebService::receivedDataFromAFHTTPManager(const fnd::Result<fnd::Data>
     }
     for (const Entry& other : folded)
         answer(other, answerValue, error);
+    std::lock_guard lock(lookup_);
+    --answersBeingDelivered_;
 }
 
 void PMSDKWebService::answerUnanswered(const std::string& tag)

@@ -108,6 +108,8 @@ public:
     fnd::OperationQueue& sharedQueue() { return *sharedQueue_; }
     std::shared_ptr<PMPBReachability> hostReach() const;
     bool connected() const { return connected_; }
+    // Lookups still waiting for their answer or having it delivered: zero
+    // once every delegate has had its call.
     size_t lookupCount() const;
     int32_t lookupNum() const;
 
@@ -155,6 +157,7 @@ private:
     std::atomic<bool> connected_ = false;
     mutable std::mutex lookup_;
     std::map<std::string, Entry> lookupEntries_;
+    size_t answersBeingDelivered_ = 0;  // taken out of lookupEntries_, delegates not yet called
     int32_t lookupNum_ = 1;
     fnd::ObservationToken reachabilityObservation_;
 };

@@ -508,7 +508,8 @@ TEST_F(PMNotificationListTest, AShownRowIsMarkedPrintedOnceASession)
     const auto printed = [] {
         return pm_store::readArray(PMPBEventTracker::kSessionDataFile).value_or(fnd::Value::Array{});
     };
-    ASSERT_TRUE(runUntil([&] { return !printed().empty(); }));
+    // The mark's block counts the print last; the queue runs blocks side by side.
+    ASSERT_TRUE(runUntil([&] { return !printed().empty() && !note->rawValue("printCount").string().empty(); }));
     drainGlobalQueue();
     ASSERT_EQ(printed().size(), 1u);
     EXPECT_EQ(printed()[0]["e"].intValue(), PMPBEventTracker::kShownUnread);

@@ -205,7 +205,9 @@ TEST_F(PMPromoBoardSDKTest, AForegroundAfterMoreThan600SecondsRenewsTheSession)
 {
     startInitialised();
     const std::string lastPoll = "1700000000.000000";
-    for (const auto& [away, renewed] : std::vector<std::pair<double, bool>>{{600, false}, {601, true}}) {
+    // The time away is measured on the wall clock, which goes on while the
+    // test works: the case that keeps the session stays a few seconds short.
+    for (const auto& [away, renewed] : std::vector<std::pair<double, bool>>{{595, false}, {601, true}}) {
         const std::string before = PMPromoBoardSDK::getSessionID();
         PMSDKCache::saveToCacheUsingFilename(fnd::Value(lastPoll),
                                              PMPromoBoardNotificationTableDelegate::kLastTimestampFile);

@@ -14,6 +14,7 @@
 
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -140,8 +141,16 @@ TEST_F(PALRefreshTest, AGoodReplyStoresListDateAndValidatorsAndTheNextAsksCondit
     EXPECT_EQ(manager->destinationApps().front()->name(), "New") << "the list in memory was dropped";
 
     manager->requestSupportedAppURLSchemesUpdate();
-    const std::string log = testing_support::readFileText(nginx->accessLog);
-    EXPECT_NE(log.find("304 \"" + *tag + "\" \"" + *modified + "\""), std::string::npos) << log;
+    // nginx notes a request just after answering it: wait for the line.
+    const std::string conditional = "304 \"" + *tag + "\" \"" + *modified + "\"";
+    std::string log;
+    EXPECT_TRUE(fnd::RunLoop::current().runUntil(
+        [&] {
+            log = testing_support::readFileText(nginx->accessLog);
+            return log.find(conditional) != std::string::npos;
+        },
+        10))
+        << log;
     EXPECT_EQ(storedList(), list);
     EXPECT_EQ(stored(kPALPlistLastETagKey), tag);
 }

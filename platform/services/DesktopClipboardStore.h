@@ -12,10 +12,12 @@ namespace svc {
 // xclip, as the "image/png" target (read also as "image/jpeg" or
 // "image/bmp"). Each read asks the clipboard again, so nothing stale is
 // shown, and gives up after kReadTimeoutSeconds: an owner that stops
-// answering would otherwise hang the reader.
+// answering would otherwise hang the reader. The limit covers two xclip
+// runs, which take far more than their usual few milliseconds on a busy
+// machine: half a second gave up on owners that were answering.
 class DesktopClipboardStore final : public PasteboardStore {
 public:
-    static constexpr double kReadTimeoutSeconds = 0.5;
+    static constexpr double kReadTimeoutSeconds = 2;
 
     std::vector<PasteboardItem> items() override;
     void setItems(std::vector<PasteboardItem> items) override;

@@ -146,6 +146,14 @@ protected:
         return form && form->imageServiceType() == type ? form : nullptr;
     }
 
+    void closeSignInScreen()
+    {
+        settle();  // its presentation has ended
+        if (auto presented = root->presentedViewController())
+            presented->dismissViewController(false);
+        settle();
+    }
+
     // The form's Upload, once its fade has ended.
     void pressUpload()
     {
@@ -348,12 +356,6 @@ TEST_F(ServiceRunSignInTest, SignedOutTheSignInComesFirstThenTheForm)
     const auto twitter = manager->twitterShareManager();
     const auto flickr = manager->flickrShareManager();
     const auto tumblr = manager->tumblrShareManager();
-    const auto closeSignInScreen = [&] {
-        settle();  // its presentation has ended
-        if (auto presented = root->presentedViewController())
-            presented->dismissViewController(false);
-        settle();
-    };
     const struct {
         const Service& service;
         std::function<bool()> signInShown;
@@ -406,6 +408,32 @@ TEST_F(ServiceRunSignInTest, SignedOutTheSignInComesFirstThenTheForm)
     ASSERT_TRUE(twitter->likePreUploadingViewController());
     EXPECT_EQ(twitter->likePreUploadingViewController()->message(), "after the sign-in");
     EXPECT_FALSE(twitter->postAuthorizationBlock());
+}
+
+// Tumblr's form signs out and at once in again; the run's kept follow-up
+// brings the form back once that sign-in has ended.
+TEST_F(ServiceRunSignInTest, TumblrsFormSignsOutAndTheNextSignInBringsTheFormBack)
+{
+    const auto tumblr = manager->tumblrShareManager();
+    const size_t tokenRequests = tumblrService->requestsTo("/oauth/request_token").size();
+    manager->uploadImageToTumblr(picture(40, 30), {});
+    auto form = formOf(ImageServiceType::Tumblr);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(manager->imageServicePreUploadingUserNameForService(ImageServiceType::Tumblr, *form),
+              TumblrFakeService::kUserName);
+
+    ASSERT_TRUE(driver.tap(driver.findByTitle("Log Out")));
+    driver.advance(1);
+    EXPECT_FALSE(manager->imageServicePreUploadingViewController());
+    EXPECT_FALSE(tumblr->isAuthorized());
+    EXPECT_TRUE(fnd::UserDefaults::standard().objectForKey(kTumblrAccessTokenKey).isNull());
+    ASSERT_TRUE(waitFor([&] { return bool(tumblr->authorizationViewController()); })) << "a new sign-in";
+    EXPECT_EQ(tumblrService->requestsTo("/oauth/request_token").size(), tokenRequests + 1);
+
+    closeSignInScreen();
+    setSignedIn(ImageServiceType::Tumblr, true);
+    tumblr->evaluatePostAuthorizationBlock();
+    EXPECT_TRUE(formOf(ImageServiceType::Tumblr));
 }
 
 }  // namespace

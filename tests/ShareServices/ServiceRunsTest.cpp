@@ -375,6 +375,8 @@ TEST_F(ServiceRunSignInTest, SignedOutTheSignInComesFirstThenTheForm)
          }},
         {kServices[2], [&] { return tumblr->authorizationViewController() && root->presentedViewController(); },
          [&] {
+             settle();
+             tumblr->authorizationViewController()->onCancelButtonTouch();
              closeSignInScreen();
              setSignedIn(ImageServiceType::Tumblr, true);
              tumblr->evaluatePostAuthorizationBlock();
@@ -427,9 +429,13 @@ TEST_F(ServiceRunSignInTest, TumblrsFormSignsOutAndTheNextSignInBringsTheFormBac
     EXPECT_FALSE(manager->imageServicePreUploadingViewController());
     EXPECT_FALSE(tumblr->isAuthorized());
     EXPECT_TRUE(fnd::UserDefaults::standard().objectForKey(kTumblrAccessTokenKey).isNull());
-    ASSERT_TRUE(waitFor([&] { return bool(tumblr->authorizationViewController()); })) << "a new sign-in";
-    EXPECT_EQ(tumblrService->requestsTo("/oauth/request_token").size(), tokenRequests + 1);
+    ASSERT_TRUE(waitFor([&] {
+        return tumblrService->requestsTo("/oauth/request_token").size() == tokenRequests + 1 &&
+            tumblr->authorizationViewController();
+    })) << "a new sign-in";
 
+    settle();
+    tumblr->authorizationViewController()->onCancelButtonTouch();
     closeSignInScreen();
     setSignedIn(ImageServiceType::Tumblr, true);
     tumblr->evaluatePostAuthorizationBlock();

@@ -58,7 +58,8 @@ TEST_F(FacebookLikeDialogViewControllerTest, FadesInShowsThePageOnceItsLoadEndsA
         dialog->webView()->setAlpha(0);
         dialog->indicatorView()->setAlpha(1);
         ending.load(*dialog->webView());
-        ASSERT_TRUE(testing_support::waitInRealTime(driver, [&] { return dialog->webView()->alpha() > 0; }, 30));
+        ASSERT_TRUE(testing_support::waitInRealTime(
+            driver, [&] { return dialog->webView()->alpha() > 0; }, 30));
         driver.advance(FacebookLikeDialogViewController::kFadeDuration + 0.01);
         EXPECT_EQ(dialog->webView()->layer().presentation().opacity, 1.0f);
         EXPECT_EQ(dialog->indicatorView()->layer().presentation().opacity, 0.0f);

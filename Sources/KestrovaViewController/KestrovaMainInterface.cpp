@@ -151,6 +151,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     content.addSubview(o.optionsPanelView);
     o.recommendButton = toolbarButton(*o.optionsPanelView, ui::Rect(0, 0, 130, 44), "Recommend", "recommend");
     o.recommendButton->setHidden(true);
+    o.recommendButton->addTarget(controller, &C::likeButtonClick, ui::ControlEventTouchUpInside);
     o.optionsButton = toolbarButton(*o.optionsPanelView, ui::Rect(150, 0, 130, 44), "Options", "options");
     o.optionsButton->addTarget(controller, &C::show_options, ui::ControlEventTouchUpInside);
     o.version_label = ui::makeLabel(ui::Rect(700, 730, 300, 24), "", ui::Font::systemFont(13), ui::Color::gray(0.6f),

@@ -9,7 +9,7 @@ void KestrovaViewController::likeButtonClick()
         m_likeViewController->view()->removeFromSuperview();
     m_likeViewController = std::make_shared<LikeViewController>();
     m_likeViewController->setDelegate(weakSelf<LikeViewControllerDelegate>());
-    // The panel animates itself in.
+    // The panel slides itself in as its view loads.
     view()->addSubview(m_likeViewController->view());
 }
 

@@ -1,52 +1,87 @@
 #include "LikeViewController/LikeViewController.h"
 
-#include "uikit/Application.h"
+#include "ShareManager/VTShareManager.h"
+
 #include "uikit/Nib.h"
-#include "uikit/Screen.h"
 #include "uikit/ViewBuilders.h"
 
-#include "foundation/Log.h"
-#include "foundation/Settings.h"
-
 #include <mutex>
+#include <string>
 
 namespace {
 
-const ui::Color kTint = ui::Color::rgba(0.0f, 0.48f, 1.0f);
+constexpr ui::Float kScreenWidth = 1024;
+constexpr ui::Float kScreenHeight = 768;
+constexpr ui::Float kBodyWidth = 460;
+constexpr ui::Float kBodyHeight = 420;
+constexpr ui::Float kBodyMargin = 30;
+constexpr ui::Float kButtonHeight = 50;
+constexpr ui::Float kButtonSpacing = 62;
+constexpr ui::Float kFirstButtonTop = 90;
 
-// The panel's view slides its owner in when the delegate puts it on screen.
-class LikePanelView : public ui::View {
-public:
-    LikePanelView(const ui::Rect& frame, LikeViewController* owner) : ui::View(frame), owner_(owner) {}
-    void didMoveToSuperview() override
-    {
-        if (superview())
-            owner_->slideIn();
-    }
+const ui::Color kBodyColor = ui::Color::rgba(0.95f, 0.95f, 0.97f);
+const ui::Color kTitleColor = ui::Color::rgba(0.13f, 0.2f, 0.35f);
+const ui::Color kServiceButtonColor = ui::Color::rgba(0.23f, 0.35f, 0.6f);
 
-private:
-    // The controller owns this view, so it outlives every call from it.
-    LikeViewController* owner_;
-};
-
-std::vector<std::shared_ptr<ui::Responder>> buildPanel(ui::Responder* owner)
+// The interface: a screen-sized view, clear until the panel is shown, with
+// the body at the top centre holding the title, the four service buttons in
+// a column and Back under them.
+std::vector<std::shared_ptr<ui::Responder>> buildLikePanel(ui::Responder* owner)
 {
-    auto* panel = static_cast<LikeViewController*>(owner);
-    const ui::Rect screen = ui::Screen::mainScreen().bounds();
-    auto view = std::make_shared<LikePanelView>(
-        ui::Rect(screen.size.width, 0, LikeViewController::kPanelWidth, screen.size.height), panel);
-    view->setBackgroundColor(ui::Color::gray(0.96f));
-    auto title = ui::makeLabel(ui::Rect(20, 40, 280, 60), "Do you like Lumetra?", ui::Font::boldSystemFont(20),
-                               ui::Color::black(), ui::TextAlignment::Center);
-    view->addSubview(title);
-    auto store = ui::makeButton(ui::Rect(20, 130, 280, 50), "Rate on the App Store", ui::Font::systemFont(18), kTint);
-    store->addTarget(panel, &LikeViewController::onStoreTouched, ui::ControlEventTouchUpInside);
-    view->addSubview(store);
-    auto back = ui::makeButton(ui::Rect(20, screen.size.height - 80, 280, 50), "Back", ui::Font::systemFont(18), kTint);
-    back->addTarget(panel, &LikeViewController::onBackTouched, ui::ControlEventTouchUpInside);
-    view->addSubview(back);
+    using Panel = LikeViewController;
+    auto* panel = static_cast<Panel*>(owner);
+    auto view = std::make_shared<ui::View>(ui::Rect(0, 0, kScreenWidth, kScreenHeight));
+    view->setBackgroundColor(ui::Color::clear());
+    view->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+
+    auto body = std::make_shared<ui::View>(ui::Rect((kScreenWidth - kBodyWidth) / 2, 0, kBodyWidth, kBodyHeight));
+    body->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
+    body->setBackgroundColor(kBodyColor);
+    body->layer().setCornerRadius(12);
+    view->addSubview(body);
+
+    const ui::Float inner = kBodyWidth - 2 * kBodyMargin;
+    body->addSubview(ui::makeLabel(ui::Rect(kBodyMargin, 24, inner, 40),
+                                   "Do you like " + std::string(kVTShareManagerImageName) + "?",
+                                   ui::Font::boldSystemFont(22), kTitleColor, ui::TextAlignment::Center));
+    struct Service {
+        const char* title;
+        void (Panel::*action)();
+    };
+    const Service services[] = {
+        {"Recommend by Mail", &Panel::mailReccomendClick},
+        {"Rate in the App Store", &Panel::appStoreRateClick},
+        {"Like on Facebook", &Panel::buttonFacebookTouch},
+        {"Tweet about It", &Panel::twitterLikeClick},
+    };
+    ui::Float top = kFirstButtonTop;
+    for (const Service& service : services) {
+        auto button = ui::makeButton(ui::Rect(kBodyMargin, top, inner, kButtonHeight), service.title,
+                                     ui::Font::boldSystemFont(18), ui::Color::white());
+        button->setBackgroundColor(kServiceButtonColor);
+        button->layer().setCornerRadius(8);
+        button->addTarget(panel, service.action, ui::ControlEventTouchUpInside);
+        body->addSubview(button);
+        top += kButtonSpacing;
+    }
+    auto back = ui::makeButton(ui::Rect(kBodyMargin, top + 10, inner, kButtonHeight), "Back", ui::Font::systemFont(18),
+                               kTitleColor);
+    back->addTarget(panel, &Panel::backButtonClick, ui::ControlEventTouchUpInside);
+    body->addSubview(back);
+
+    panel->setMovebleView(body);
     panel->setView(view);
     return {view};
+}
+
+VTShareManager& shareManager() { return *VTShareManager::defaultManager(); }
+
+// The body's frame moved up by its own height: just above where it was.
+ui::Rect raisedByItsHeight(const ui::View& body)
+{
+    ui::Rect frame = body.frame();
+    frame.origin.y -= frame.size.height;
+    return frame;
 }
 
 }  // namespace
@@ -54,43 +89,42 @@ std::vector<std::shared_ptr<ui::Responder>> buildPanel(ui::Responder* owner)
 LikeViewController::LikeViewController() : ui::ViewController(kNibName)
 {
     static std::once_flag registered;
-    std::call_once(registered, [] { ui::Nib::registerBuilder(kNibName, buildPanel); });
+    std::call_once(registered, [] { ui::Nib::registerBuilder(kNibName, buildLikePanel); });
 }
 
-void LikeViewController::slideIn()
+void LikeViewController::viewDidLoad()
 {
-    ui::View* container = view()->superview();
-    const ui::Float containerWidth = container->bounds().size.width;
-    ui::Rect frame = view()->frame();
-    frame.origin.x = containerWidth;
-    view()->setFrame(frame);
-    frame.origin.x = containerWidth - kPanelWidth;
-    ui::View::animate(kSlideDuration, [view = view(), frame] { view->setFrame(frame); });
+    movebleView_->setFrame(raisedByItsHeight(*movebleView_));
+    ui::Rect shown = movebleView_->frame();
+    shown.origin.y = 0;
+    ui::View::animate(kSlideDuration, [body = movebleView_, view = view(), shown] {
+        body->setFrame(shown);
+        view->setBackgroundColor(ui::Color::gray(0, kDimmedBackgroundAlpha));
+    });
 }
 
-void LikeViewController::onStoreTouched()
-{
-    const std::string page = fnd::Settings::shared().string(kStorePageSetting);
-    if (page.empty() || !ui::Application::sharedApplication().openURL(page))
-        fnd::log("like panel: the store page \"" + page + "\" (setting " + std::string(kStorePageSetting) +
-                 ") could not be opened");
-}
+void LikeViewController::mailReccomendClick() { shareManager().recommendViaEmail(); }
 
-void LikeViewController::onBackTouched()
+void LikeViewController::appStoreRateClick() { shareManager().reviewAppOnAppStore(); }
+
+void LikeViewController::buttonFacebookTouch() { shareManager().likeAppOnFacebook(); }
+
+void LikeViewController::twitterLikeClick() { shareManager().likeAppOnTwitter(); }
+
+void LikeViewController::backButtonClick()
 {
-    if (leaving_)
-        return;
-    leaving_ = true;
-    ui::Rect frame = view()->frame();
-    frame.origin.x += kPanelWidth;
     auto weak = weakSelf<LikeViewController>();
     ui::View::animate(
-        kSlideDuration, [view = view(), frame] { view->setFrame(frame); },
+        kSlideDuration,
+        [body = movebleView_, view = view()] {
+            body->setFrame(raisedByItsHeight(*body));
+            view->setBackgroundColor(ui::Color::clear());
+        },
         [weak](bool) {
             auto self = weak.lock();
             if (!self)
                 return;
-            if (auto d = self->delegate())
-                d->likeViewControllerDidFinish(*self);
+            if (auto owner = self->delegate())
+                owner->likeViewControllerDidFinish(*self);
         });
 }

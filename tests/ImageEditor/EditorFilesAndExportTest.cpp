@@ -2,11 +2,16 @@
 // upload it offers.
 
 #include "EditorScreenTest.h"
+#include "ShareScreenTest.h"
 
 #include "support/LogCapture.h"
 #include "support/ScopedFileHooks.h"
 #include "support/SettingsFile.h"
 #include "support/TestHome.h"
+#include "support/loopback/FlickrFakeService.h"
+
+#include "ShareManager/VTShareManager.h"
+#include "ShareManager/flickr/VTFlickrShareManager.h"
 
 #include "uikit/ActionSheet.h"
 #include "uikit/AlertView.h"
@@ -16,7 +21,9 @@
 #include "network/RoutingTableProvider.h"
 
 #include "foundation/FileManager.h"
+#include "foundation/UserDefaults.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -478,38 +485,116 @@ TEST_F(EditorExportTest, UploadNeedsTheNetworkAndPresentsTheChooser)
 
 // ---- end to end, online, through the sheet
 
-TEST_F(EditorExportTest, AnAppliedResultLeavesThroughEachWay)
+// The JPEG of the multipart body's "image/jpeg" part.
+gfx::ImageRef uploadedJPEG(const std::string& body)
 {
-    open(blockPhoto(300, 200));
-    applyGamma();
-    const gfx::ImageRef result = editor->get_result_image();
-    ASSERT_EQ(result->pixelWidth(), 300);
+    const std::string delimiter = "\r\n" + body.substr(0, body.find("\r\n"));
+    const std::string header = "Content-Type: image/jpeg\r\n\r\n";
+    const size_t start = body.find(header);
+    if (start == std::string::npos)
+        return nullptr;
+    const size_t from = start + header.size();
+    const size_t to = body.find(delimiter, from);
+    if (to == std::string::npos)
+        return nullptr;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(body.data() + from);
+    auto decoded = gfx::Image::decode(std::span<const uint8_t>(bytes, to - from));
+    return decoded.ok() ? *decoded : nullptr;
+}
 
-    chooseFromSheet("Saved Photos Album");
-    ASSERT_TRUE(waitFor([&] { return !owner->saves.empty(); }));
-    const auto files = libraryFiles();
-    ASSERT_EQ(files.size(), 1u);
-    const gfx::ImageRef saved = gfx::Image::decodeFile(files[0]).value();
-    EXPECT_EQ(saved->pixelWidth(), 300);
-    EXPECT_EQ(saved->pixelHeight(), 200);
+TEST_F(EditorExportTest, AnEditedResultLeavesThroughEachWay)
+{
+    // Flickr's fake on the loopback, signed in by a stored token; its
+    // settings beside the album's.
+    auto flickr = testing_support::FlickrFakeService::start();
+    ASSERT_TRUE(flickr);
+    testing_support::writeSettingsFile(flickr->settings() + "photo_library = " + album + "\n");
+    fnd::UserDefaults::standard().setObject(fnd::Value(testing_support::FlickrFakeService::kToken),
+                                            kFlickrAuthTokenKey);
+    const std::shared_ptr<VTShareManager> manager = VTShareManager::defaultManager();
+    const std::shared_ptr<ui::ApplicationDelegate> previousDelegate = ui::Application::sharedApplication().delegate();
 
-    chooseFromSheet("Copy To Clipboard");
-    ASSERT_TRUE(waitFor([&] { return driver.visibleAlert() != nullptr; }));
-    ASSERT_TRUE(driver.pressAlertButton("OK"));
-    settle();
-    const gfx::ImageRef copied = svc::Pasteboard::generalPasteboard()->image();
-    ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(argbPixels(copied), argbPixels(result));
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        int width, height;
+    } cases[] = {
+        {"gamma applied", [this] { applyGamma(); }, 300, 200},
+        {"turned clockwise",
+         [this] {
+             editor->setMode(Editor::kModeRotate);
+             settle();
+             editor->on_rotate_cw_touched();
+             settle();
+         },
+         200, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(blockPhoto(300, 200));
+        // The caption form comes over the screens of the application's window.
+        for (const auto& window : ui::Application::sharedApplication().windows())
+            if (window.get() == &driver.window())
+                ui::Application::sharedApplication().setDelegate(std::make_shared<share_test::WindowDelegate>(window));
+        c.edit();
+        const gfx::ImageRef result = editor->get_result_image();
+        ASSERT_EQ(int(result->pixelWidth()), c.width);
+        ASSERT_EQ(int(result->pixelHeight()), c.height);
 
-    chooseFromSheet("Upload");
-    settle();
-    const auto& chooser = editor->image_service_select_vc();
-    EXPECT_EQ(editor->presentedViewController(), chooser);
-    ASSERT_NE(chooser->image(), nullptr);
-    EXPECT_EQ(argbPixels(chooser->image()), argbPixels(result));
-    chooser->onCancelTouched(nullptr);
-    settle();
-    EXPECT_EQ(editor->presentedViewController(), nullptr);
+        const size_t saves = owner->saves.size();
+        const std::vector<std::string> before = libraryFiles();
+        chooseFromSheet("Saved Photos Album");
+        ASSERT_TRUE(waitFor([&] { return owner->saves.size() > saves; }));
+        settle();
+        std::vector<std::string> added;
+        for (const std::string& file : libraryFiles())
+            if (std::find(before.begin(), before.end(), file) == before.end())
+                added.push_back(file);
+        ASSERT_EQ(added.size(), 1u);
+        const gfx::ImageRef saved = gfx::Image::decodeFile(added[0]).value();
+        EXPECT_EQ(int(saved->pixelWidth()), c.width);
+        EXPECT_EQ(int(saved->pixelHeight()), c.height);
+
+        chooseFromSheet("Copy To Clipboard");
+        ASSERT_TRUE(waitFor([&] { return driver.visibleAlert() != nullptr; }));
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        const gfx::ImageRef copied = svc::Pasteboard::generalPasteboard()->image();
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(argbPixels(copied), argbPixels(result));
+
+        chooseFromSheet("Upload");
+        settle();
+        const auto chooser = editor->image_service_select_vc();
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(editor->presentedViewController(), chooser);
+        ASSERT_NE(chooser->image(), nullptr);
+        EXPECT_EQ(argbPixels(chooser->image()), argbPixels(result));
+
+        // Flickr: the caption form over the chooser, whose Upload sends the
+        // result to the service.
+        ASSERT_TRUE(tapTitled("Flickr"));
+        settle();
+        const auto form = manager->imageServicePreUploadingViewController();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->view()->superview(), chooser->view().get());
+        ASSERT_TRUE(driver.tap(driver.findByTitle("Upload")));
+        settle();  // the form fades out before it hands the result over
+        ASSERT_TRUE(waitFor([&] {
+            return driver.visibleAlert() && driver.visibleAlert()->message() == "Image uploaded to Flickr";
+        })) << flickr->log();
+        const gfx::ImageRef uploaded = uploadedJPEG(flickr->uploadBody());
+        ASSERT_NE(uploaded, nullptr) << "no JPEG in the upload";
+        EXPECT_EQ(int(uploaded->pixelWidth()), c.width);
+        EXPECT_EQ(int(uploaded->pixelHeight()), c.height);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+
+        ASSERT_TRUE(tapTitled("Cancel"));
+        EXPECT_EQ(editor->presentedViewController(), nullptr);
+    }
+    fnd::UserDefaults::standard().removeObjectForKey(kFlickrAuthTokenKey);
+    ui::Application::sharedApplication().setDelegate(previousDelegate);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "FileListWPreview/DocumentsViewController.h"
 #include "LikeViewController/LikeViewController.h"
 
+#include "foundation/Date.h"
+
 namespace {
 
 using kestrova_test::MainScreenTest;
@@ -28,29 +30,45 @@ TEST_F(ImportPanelsTest, ImportPanelFadesInAndItsCancelFadesItOut)
     EXPECT_EQ(panel->alpha(), 0);
 }
 
-TEST_F(ImportPanelsTest, LikePanelIsReleasedOnlyByItsOwnFinish)
+TEST_F(ImportPanelsTest, RecommendOpensAFreshLikePanelEachTimeReleasedOnlyByItsOwnFinish)
 {
+    // An earlier launch, so that the start screen fades the button in.
+    defaults().setDouble(fnd::Date::now().timeIntervalSinceReferenceDate() - 60, kFirstLoadingAppKey);
     auto c = showMainScreen();
+    c->setCountOfLaunchesApp(2);
+    c->validateRecommendAndWanstMore();
+    settle();
     const size_t mainViews = c->view()->subviews().size();
-    c->likeButtonClick();
-    settle();
-    std::weak_ptr<LikeViewController> panel = c->likeViewController();
-    ASSERT_FALSE(panel.expired());
-    const ui::ViewRef panelView = panel.lock()->view();
-    EXPECT_EQ(panelView->superview(), c->view().get());
-    EXPECT_EQ(panelView->frame().maxX(), c->view()->bounds().maxX()) << "slid in over the main view";
 
-    auto stranger = std::make_shared<LikeViewController>();
-    c->likeViewControllerDidFinish(*stranger);
-    EXPECT_EQ(c->likeViewController(), panel.lock());
+    std::weak_ptr<LikeViewController> earlier;
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        ui::View* recommend = driver.findByTitle("Recommend");
+        ASSERT_TRUE(recommend);
+        ASSERT_TRUE(driver.tap(recommend));
+        std::weak_ptr<LikeViewController> panel = c->likeViewController();
+        ASSERT_FALSE(panel.expired());
+        EXPECT_TRUE(earlier.expired()) << "the panel closed before is gone, this one is new";
+        const ui::ViewRef panelView = panel.lock()->view();
+        EXPECT_EQ(panelView->superview(), c->view().get());
+        const ui::View& body = *panel.lock()->movebleView();
+        const auto start = body.layer().presentation();
+        EXPECT_EQ(start.position.y + start.bounds.size.height / 2, 0) << "its body starts just above the screen";
+        settle();
+        EXPECT_EQ(body.frame().origin.y, 0);
 
-    // Its Back slides it out, then it reports and is let go.
-    panel.lock()->onBackTouched();
-    settle();
-    EXPECT_FALSE(c->likeViewController());
-    EXPECT_TRUE(panel.expired());
-    EXPECT_FALSE(panelView->superview());
-    EXPECT_EQ(c->view()->subviews().size(), mainViews);
+        auto stranger = std::make_shared<LikeViewController>();
+        c->likeViewControllerDidFinish(*stranger);
+        EXPECT_EQ(c->likeViewController(), panel.lock());
+
+        // Its Back slides it out, then it reports and is let go.
+        ASSERT_TRUE(tapTitled("Back"));
+        EXPECT_FALSE(c->likeViewController());
+        EXPECT_TRUE(panel.expired());
+        EXPECT_FALSE(panelView->superview());
+        EXPECT_EQ(c->view()->subviews().size(), mainViews);
+        earlier = panel;
+    }
 }
 
 TEST_F(ImportPanelsTest, PromotionCounterEventRenewsTheBadge)

@@ -21,6 +21,8 @@ void ServiceShareRun::evaluateCompletionBlock(bool result) const
 
 void ServiceShareRun::evaluatePostAuthorizationBlock() const
 {
-    if (postAuthorizationBlock_)
-        postAuthorizationBlock_();
+    // A copy runs: the block may replace or clear itself (a run's follow-up
+    // clears itself once it has opened the caption form).
+    if (PostAuthorizationBlock block = postAuthorizationBlock_)
+        block();
 }

@@ -32,7 +32,7 @@ public:
 
     // Calls the completion block, when set, with the shared share manager.
     void evaluateCompletionBlock(bool result) const;
-    // Calls the post-authorisation block when set.
+    // Calls the post-authorisation block when set; the block may clear itself.
     void evaluatePostAuthorizationBlock() const;
 
 protected:

@@ -184,17 +184,3 @@ void VTShareManager::mailComposeController(svc::MailComposeViewController& contr
     if (CompletionBlock block = std::exchange(mailCompletionBlock_, nullptr))
         block(*this, !error.has_value());
 }
-
-void VTShareManager::showServiceNotAvailableAlert(const std::string& service)
-{
-    ui::AlertView::create(service, "Posting to " + service + " is not available in this version.", {}, "OK")->show();
-}
-
-void VTShareManager::tweetMessage(const std::string& /*message*/)
-{
-    if (!connectedToNetwork()) {
-        Network::showHaveNotConnectionToInternetAlert();
-        return;
-    }
-    showServiceNotAvailableAlert("Twitter");
-}

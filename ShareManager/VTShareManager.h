@@ -5,6 +5,7 @@
 
 #include "postcard/PCPostcardController.h"
 
+#include "services/ComposeViewController.h"
 #include "services/DocumentInteractionController.h"
 #include "services/MailComposeViewController.h"
 #include "services/PrintInteractionController.h"
@@ -29,6 +30,7 @@
 class VTFacebookShareManager;
 class VTTwitterShareManager;
 class VTFlickrShareManager;
+class VTTumblrShareManager;
 
 // The signed-in Facebook user, kept in the user defaults; the options
 // screen's reset removes them.
@@ -272,10 +274,6 @@ public:
     // the image over; the block is never called.
     void shareImageWithPhotoAppLink(gfx::ImageRef image, CompletionBlock completionBlock);
 
-    // Posting to Twitter: the network check first; the service itself is not
-    // in this version, which a one-button alert says. Nothing is sent anywhere.
-    void tweetMessage(const std::string& message);
-
     // ---- Facebook (VTShareManagerFacebook.cpp)
     // Each operation checks the network first (offline: the no-connection
     // alert and nothing more), then does its work at once or, while the
@@ -303,27 +301,68 @@ public:
     // Makes the consent alert due again.
     void resetVorteskaFacebookAlert();
 
-    // ---- the Twitter and Flickr managers (VTShareManagerServices.cpp)
+    // ---- the Twitter, Flickr and Tumblr managers (VTShareManagerServices.cpp)
     // Made on first use and kept for the process.
     const std::shared_ptr<VTTwitterShareManager>& twitterShareManager();
     const std::shared_ptr<VTFlickrShareManager>& flickrShareManager();
-    // The caption form's sign-out and user name for Twitter and Flickr;
-    // false or nothing for the other services.
+    const std::shared_ptr<VTTumblrShareManager>& tumblrShareManager();
+    // The caption form's sign-out and user name for Twitter, Flickr and
+    // Tumblr (whose sign-out starts a new sign-in at once); false or nothing
+    // for the other services.
     bool logOutOfWebService(ImageServiceType type);
     std::optional<std::string> webServiceUserName(ImageServiceType type);
     // A one-button ("OK") alert, its texts through the string table.
     static void showOneButtonAlert(const std::string& title, const std::string& message);
 
+    // ---- the Twitter, Flickr and Tumblr runs (VTShareManagerServiceRuns.cpp)
+    // Offline: the no-connection alert and nothing more (the service manager
+    // keeps what it had). Otherwise the service manager gets the image, the
+    // block and the run's upload and sign-in follow-up; signed in, the
+    // caption form comes at once, else after the sign-in. The form starts
+    // with the caption of the service's last failed upload. Upload shows
+    // "Uploading..." (Flickr with its progress) and hands the resized image
+    // and caption to the service manager, which tells the user and calls
+    // the block. With the system's compose class Twitter goes through its
+    // sheet with the image and "(taken with #Lumetra)" instead (without a
+    // Twitter account: the Settings log-in alert); the block is not called.
+    void uploadImageToTwitter(gfx::ImageRef image, CompletionBlock completionBlock);
+    void uploadImageToFlickr(gfx::ImageRef image, CompletionBlock completionBlock);
+    // The Tumblr manager keeps the sign-in follow-up, so that signing out
+    // from the form (which signs in again) brings the form back.
+    void uploadImageToTumblr(gfx::ImageRef image, CompletionBlock completionBlock);
+    // The application's default tweet, and a given text, in the message
+    // editor after the sign-in (or in the system's sheet); the Twitter
+    // manager's image and blocks are cleared first.
+    void likeAppOnTwitter();
+    void tweetMessage(const std::string& message);
+    std::string defaultTwitterMessage();
+    std::string tumblrUsername();
+    void logoutFromTwitter();
+    void logoutFromFlickr();
+    void logoutFromTumblrWithLoginAgain(bool loginAgain);
+    std::string tumblrBlogToPostURL();
+    std::string tumblrBlogTitle();
+    // Asks Tumblr for the user's blogs again, which lets the user choose anew.
+    void changeSelectedTumblrBlog();
+
 private:
-    static void showServiceNotAvailableAlert(const std::string& service);
+    // With the system's compose class: its sheet for the service with the
+    // text (and the image, when given) presented, or without an account the
+    // Settings log-in alert for `serviceName`. False (nothing done) when the
+    // system has no such class.
+    bool presentComposeSheet(svc::ComposeServiceType type, const std::string& serviceName, const std::string& text,
+                             gfx::ImageRef image);
+    // The message runs of Twitter: the sheet, else the Twitter manager
+    // emptied of image and blocks and `work` once the user is signed in.
+    void runTwitterMessage(const std::string& text, std::function<void(VTTwitterShareManager& twitter)> work);
     // Calls the postcard block once with the outcome and forgets it.
     void finishPostcard(bool success);
     bool writeInstagramFile(const gfx::Image& image, const std::string& path) const;
     // Takes the form's view away and forgets the form, when it is the one up.
     bool dropPreUploadingForm(const ImageServicePreUploadingViewController& form);
-    // The Facebook operations' start: false (and the no-connection alert)
-    // when offline.
-    static bool facebookNetworkReachable();
+    // The web services' operations start here: false (and the no-connection
+    // alert) when offline.
+    static bool networkReachable();
     // Runs the work now, or behind the consent alert while it is due.
     void runAfterFacebookConsent(std::function<void()> work);
     // Signs in, then runs the work with the Facebook manager.
@@ -351,4 +390,5 @@ private:
     std::optional<std::string> failedFacebookCaption_;
     std::shared_ptr<VTTwitterShareManager> twitterShareManager_;
     std::shared_ptr<VTFlickrShareManager> flickrShareManager_;
+    std::shared_ptr<VTTumblrShareManager> tumblrShareManager_;
 };

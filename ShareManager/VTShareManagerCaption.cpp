@@ -72,9 +72,7 @@ void VTShareManager::imageServicePreUploadingLogOutForService(ImageServiceType t
         facebookShareManager()->logoutFromFacebook();
         return;
     }
-    // Tumblr's sign-in is not in this version: nobody is signed in there, so
-    // there is no one to sign out.
-    fnd::log("log out of service " + std::to_string(int(type)) + ": no account is signed in");
+    fnd::log("log out of service " + std::to_string(int(type)) + ": no such service");
 }
 
 std::string VTShareManager::imageServicePreUploadingUserNameForService(ImageServiceType type,
@@ -84,8 +82,7 @@ std::string VTShareManager::imageServicePreUploadingUserNameForService(ImageServ
         return {};
     if (type == ImageServiceType::Facebook)
         return facebookShareManager()->userName();
-    // Twitter and Flickr answer through their managers; Tumblr signs nobody
-    // in in this version.
+    // Twitter, Flickr and Tumblr answer through their managers.
     return webServiceUserName(type).value_or("");
 }
 

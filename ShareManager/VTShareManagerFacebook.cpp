@@ -4,11 +4,7 @@
 
 #include "ShareManager/VTShareManager.h"
 
-#include "ShareManager/Network/Network.h"
 #include "ShareManager/facebook/VTFacebookShareManager.h"
-
-#include "services/ClassLookup.h"
-#include "services/ComposeViewController.h"
 
 #include "foundation/UserDefaults.h"
 #include "foundation/WeakSelf.h"
@@ -24,14 +20,6 @@ void VTShareManager::setFacebookShareManagerForTesting(std::shared_ptr<VTFaceboo
 {
     facebookShareManager_ = std::move(manager);
     failedFacebookCaption_.reset();
-}
-
-bool VTShareManager::facebookNetworkReachable()
-{
-    if (connectedToNetwork())
-        return true;
-    Network::showHaveNotConnectionToInternetAlert();
-    return false;
 }
 
 void VTShareManager::runAfterFacebookConsent(std::function<void()> work)
@@ -54,7 +42,7 @@ void VTShareManager::runSignedInToFacebook(std::function<void(VTFacebookShareMan
 
 void VTShareManager::uploadImageToFacebook(gfx::ImageRef image, CompletionBlock /*completionBlock*/)
 {
-    if (!facebookNetworkReachable() || imageServicePreUploadingViewController_)
+    if (!networkReachable() || imageServicePreUploadingViewController_)
         return;
     runSignedInToFacebook([weak = fnd::weakOf(this), image](VTFacebookShareManager& facebook) {
         auto self = weak.lock();
@@ -74,36 +62,21 @@ void VTShareManager::uploadImageToFacebook(gfx::ImageRef image, CompletionBlock 
 
 void VTShareManager::likeAppOnFacebook()
 {
-    if (facebookNetworkReachable())
+    if (networkReachable())
         runSignedInToFacebook([](VTFacebookShareManager& facebook) { facebook.likeApp(); });
 }
 
 void VTShareManager::postPresetCodeToFacebook(const std::string& presetCode)
 {
-    if (facebookNetworkReachable())
+    if (networkReachable())
         runSignedInToFacebook(
             [presetCode](VTFacebookShareManager& facebook) { facebook.postMessageWithPresetCode(presetCode); });
 }
 
 void VTShareManager::postMesasageToFacebook(const std::string& message)
 {
-    if (!facebookNetworkReachable())
-        return;
-    if (!svc::classExists("SLComposeViewController")) {
+    if (networkReachable() && !presentComposeSheet(svc::ComposeServiceType::Facebook, "Facebook", message, nullptr))
         runSignedInToFacebook([message](VTFacebookShareManager& facebook) { facebook.postMessageWithUI(message); });
-        return;
-    }
-    using svc::ComposeServiceType;
-    std::shared_ptr<svc::ComposeViewController> sheet =
-        svc::ComposeViewController::isAvailableForServiceType(ComposeServiceType::Facebook)
-        ? svc::ComposeViewController::composeViewControllerForServiceType(ComposeServiceType::Facebook)
-        : nullptr;
-    if (!sheet) {
-        showAlertLoginInSettingsToServiceNamed("Facebook");
-        return;
-    }
-    sheet->setInitialText(message);
-    presentModalViewController(sheet, true);
 }
 
 void VTShareManager::logoutFromFacebook() { facebookShareManager()->logoutFromFacebook(); }

@@ -32,6 +32,10 @@ const Destination kDestinations[] = {
     {"Instagram", &Chooser::onInstagramTouched},
     {"Postcard", &Chooser::onPostcardTouched},
     {"Partner Apps", &Chooser::onOpenInPhotoAppLinkTouched},
+    {"Facebook", &Chooser::onFacebookTouched},
+    {"Twitter", &Chooser::onTwitterTouched},
+    {"Flickr", &Chooser::onFlickrTouched},
+    {"Tumblr", &Chooser::onTumblrTouched},
 };
 
 std::shared_ptr<ui::Button> destinationButton(const ui::Rect& frame, const std::string& title)

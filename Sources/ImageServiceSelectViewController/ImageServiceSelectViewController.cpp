@@ -78,6 +78,26 @@ void ImageServiceSelectViewController::onOpenInPhotoAppLinkTouched(ui::Control* 
     VTShareManager::defaultManager()->shareImageWithPhotoAppLink(image_, kIgnoreOutcome);
 }
 
+void ImageServiceSelectViewController::onFacebookTouched(ui::Control* /*sender*/)
+{
+    VTShareManager::defaultManager()->uploadImageToFacebook(image_, kIgnoreOutcome);
+}
+
+void ImageServiceSelectViewController::onTwitterTouched(ui::Control* /*sender*/)
+{
+    VTShareManager::defaultManager()->uploadImageToTwitter(image_, kIgnoreOutcome);
+}
+
+void ImageServiceSelectViewController::onFlickrTouched(ui::Control* /*sender*/)
+{
+    VTShareManager::defaultManager()->uploadImageToFlickr(image_, kIgnoreOutcome);
+}
+
+void ImageServiceSelectViewController::onTumblrTouched(ui::Control* /*sender*/)
+{
+    VTShareManager::defaultManager()->uploadImageToTumblr(image_, kIgnoreOutcome);
+}
+
 void ImageServiceSelectViewController::onCancelTouched(ui::Control* /*sender*/)
 {
     if (auto d = delegate())

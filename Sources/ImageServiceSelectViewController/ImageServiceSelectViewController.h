@@ -64,6 +64,10 @@ public:
     void onInstagramTouched(ui::Control* sender);
     void onPostcardTouched(ui::Control* sender);
     void onOpenInPhotoAppLinkTouched(ui::Control* sender);
+    void onFacebookTouched(ui::Control* sender);
+    void onTwitterTouched(ui::Control* sender);
+    void onFlickrTouched(ui::Control* sender);
+    void onTumblrTouched(ui::Control* sender);
     void onCancelTouched(ui::Control* sender);
 
     // Every button off for a while (half a second by default), then on

@@ -159,7 +159,7 @@ TEST_F(ChooserTest, DocumentsSavesTheImageAndCancelReachesTheDelegate)
 
 TEST_F(ChooserTest, ButtonsTakeOneTouchAtATimeAndKeepTheirLookWhileOff)
 {
-    ASSERT_EQ(chooser->buttons().size(), 8u);
+    ASSERT_EQ(chooser->buttons().size(), 12u);
     for (const auto& button : chooser->buttons()) {
         EXPECT_TRUE(button->isExclusiveTouch());
         EXPECT_FALSE(button->adjustsImageWhenDisabled());

@@ -95,7 +95,7 @@ TEST_F(ShareManagerMailTest, TheComposerSendsThroughTheSinkAndTheBlockHearsOnce)
     EXPECT_EQ(messages[0].parts[2].fileName, "Lumetra_image.jpg");
 }
 
-TEST_F(ShareManagerMailTest, PostingToTwitterOrFacebookChecksTheNetworkAndSendsNothing)
+TEST_F(ShareManagerMailTest, PostingToTwitterOrFacebookOfflineOnlySaysSo)
 {
     fnd::UserDefaults::standard().setBool(false, kShowVorteskaAlert);
     struct Case {
@@ -104,7 +104,6 @@ TEST_F(ShareManagerMailTest, PostingToTwitterOrFacebookChecksTheNetworkAndSendsN
         const char* title;
     } cases[] = {
         {TestNetwork::State::Offline, [&] { manager->tweetMessage("hello"); }, "Network is not available"},
-        {TestNetwork::State::Online, [&] { manager->tweetMessage("hello"); }, "Twitter"},
         {TestNetwork::State::Offline, [&] { manager->postPresetCodeToFacebook("ABC123"); }, "Network is not available"},
     };
     for (const Case& c : cases) {

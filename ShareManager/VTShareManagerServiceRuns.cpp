@@ -36,19 +36,19 @@ void startServiceRun(VTShareManager& shareManager, const std::shared_ptr<M>& ser
     // keeps the manager.
     const std::weak_ptr<M> weakService = service;
     const std::weak_ptr<VTShareManager> weakShareManager = fnd::weakOf(&shareManager);
-    service->setUploadBlock([weakService, weakShareManager, steps](const gfx::ImageRef& resized,
-                                                                   const std::string& caption) {
-        auto self = weakShareManager.lock();
-        auto m = weakService.lock();
-        if (!self || !m)
-            return;
-        self->showWaitingAlertWithProgress(steps.uploadShowsProgress, "Uploading...");
-        // The manager takes what the transfer needs now and runs it on its own
-        // queue (Twitter, Tumblr) or on the main loop (Flickr).
-        m->uploadImage(resized, caption);
-        if (steps.dropsUploadBlock)
-            m->setUploadBlock(nullptr);
-    });
+    service->setUploadBlock(
+        [weakService, weakShareManager, steps](const gfx::ImageRef& resized, const std::string& caption) {
+            auto self = weakShareManager.lock();
+            auto m = weakService.lock();
+            if (!self || !m)
+                return;
+            self->showWaitingAlertWithProgress(steps.uploadShowsProgress, "Uploading...");
+            // The manager takes what the transfer needs now and runs it on its own
+            // queue (Twitter, Tumblr) or on the main loop (Flickr).
+            m->uploadImage(resized, caption);
+            if (steps.dropsUploadBlock)
+                m->setUploadBlock(nullptr);
+        });
     service->setCompletionBlock(std::move(completionBlock));
     service->setImage(std::move(image));
     service->setPostAuthorizationBlock([weakService, weakShareManager, steps] {
@@ -73,9 +73,13 @@ void VTShareManager::uploadImageToTwitter(gfx::ImageRef image, CompletionBlock c
     if (!networkReachable() ||
         presentComposeSheet(svc::ComposeServiceType::Twitter, "Twitter", std::string(kTwitterImageShareSign), image))
         return;
-    static constexpr ServiceRunSteps<VTTwitterShareManager> kTwitter{
-        ImageServiceType::Twitter, &VTTwitterShareManager::isTwitterAuthorized, &VTTwitterShareManager::login,
-        false, false, false};
+    static constexpr ServiceRunSteps<VTTwitterShareManager> kTwitter{.type = ImageServiceType::Twitter,
+                                                                     .isSignedIn =
+                                                                         &VTTwitterShareManager::isTwitterAuthorized,
+                                                                     .signIn = &VTTwitterShareManager::login,
+                                                                     .uploadShowsProgress = false,
+                                                                     .dropsUploadBlock = false,
+                                                                     .keepsPostAuthorization = false};
     startServiceRun(*this, twitterShareManager(), kTwitter, std::move(image), std::move(completionBlock));
 }
 
@@ -83,9 +87,13 @@ void VTShareManager::uploadImageToFlickr(gfx::ImageRef image, CompletionBlock co
 {
     if (!networkReachable())
         return;
-    static constexpr ServiceRunSteps<VTFlickrShareManager> kFlickr{
-        ImageServiceType::Flickr, &VTFlickrShareManager::isFlickrAuthorized, &VTFlickrShareManager::loginToFlickr,
-        true, true, false};
+    static constexpr ServiceRunSteps<VTFlickrShareManager> kFlickr{.type = ImageServiceType::Flickr,
+                                                                   .isSignedIn =
+                                                                       &VTFlickrShareManager::isFlickrAuthorized,
+                                                                   .signIn = &VTFlickrShareManager::loginToFlickr,
+                                                                   .uploadShowsProgress = true,
+                                                                   .dropsUploadBlock = true,
+                                                                   .keepsPostAuthorization = false};
     startServiceRun(*this, flickrShareManager(), kFlickr, std::move(image), std::move(completionBlock));
 }
 
@@ -93,9 +101,12 @@ void VTShareManager::uploadImageToTumblr(gfx::ImageRef image, CompletionBlock co
 {
     if (!networkReachable())
         return;
-    static constexpr ServiceRunSteps<VTTumblrShareManager> kTumblr{
-        ImageServiceType::Tumblr, &VTTumblrShareManager::isAuthorized, &VTTumblrShareManager::login,
-        false, true, true};
+    static constexpr ServiceRunSteps<VTTumblrShareManager> kTumblr{.type = ImageServiceType::Tumblr,
+                                                                   .isSignedIn = &VTTumblrShareManager::isAuthorized,
+                                                                   .signIn = &VTTumblrShareManager::login,
+                                                                   .uploadShowsProgress = false,
+                                                                   .dropsUploadBlock = true,
+                                                                   .keepsPostAuthorization = true};
     startServiceRun(*this, tumblrShareManager(), kTumblr, std::move(image), std::move(completionBlock));
 }
 
@@ -109,13 +120,12 @@ void VTShareManager::runTwitterMessage(const std::string& text,
     twitter->setUploadBlock(nullptr);
     twitter->setCompletionBlock(nullptr);
     twitter->setImage(nullptr);
-    twitter->setPostAuthorizationBlock(
-        [weak = std::weak_ptr<VTTwitterShareManager>(twitter), work = std::move(work)] {
-            if (auto signedIn = weak.lock()) {
-                work(*signedIn);
-                signedIn->setPostAuthorizationBlock(nullptr);
-            }
-        });
+    twitter->setPostAuthorizationBlock([weak = std::weak_ptr<VTTwitterShareManager>(twitter), work = std::move(work)] {
+        if (auto signedIn = weak.lock()) {
+            work(*signedIn);
+            signedIn->setPostAuthorizationBlock(nullptr);
+        }
+    });
     if (twitter->isTwitterAuthorized())
         twitter->evaluatePostAuthorizationBlock();
     else

@@ -4,9 +4,16 @@
 
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 
+#include "FacebookShareTestSupport.h"
+#include "ShareTestNetwork.h"
+
 #include "ShareManager/PhotoAppLink/PALSendToController.h"
 #include "ShareManager/VTShareManager.h"
+#include "ShareManager/flickr/VTFlickrShareManager.h"
+#include "ShareManager/tumblr/VTTumblrShareManager.h"
 
+#include "services/ClassLookup.h"
+#include "services/ComposeViewController.h"
 #include "services/Pasteboard.h"
 #include "services/PrintInteractionController.h"
 
@@ -21,6 +28,7 @@
 
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +203,78 @@ TEST_F(ChooserTest, TwoTouchesOnTwoButtonsActOnce)
     settle();
     EXPECT_EQ(filesIn(fnd::Paths::documentsDirectory()), 1u);
     EXPECT_EQ(svc::Pasteboard::generalPasteboard()->changeCount(), before) << "the second touch did nothing";
+}
+
+// The four web services: each gets the chooser's image, and whatever they
+// bring up (the system's Twitter sheet, the Facebook sheet, the caption form)
+// comes over the chooser, which stays. Offline, each says only that.
+TEST_F(ChooserTest, TheServiceButtonsHandTheChoosersImageToTheirRuns)
+{
+    share_test::TestNetwork network(share_test::TestNetwork::State::Offline);
+    for (const char* service : {"Facebook", "Twitter", "Flickr", "Tumblr"}) {
+        SCOPED_TRACE(service);
+        const size_t alertsBefore = ui::AlertView::shownCount();
+        ASSERT_TRUE(tapTitled(service));
+        settle();
+        ASSERT_TRUE(driver.visibleAlert());
+        EXPECT_EQ(driver.visibleAlert()->title(), "Network is not available");
+        EXPECT_EQ(ui::AlertView::shownCount(), alertsBefore + 1);
+        EXPECT_FALSE(chooser->presentedViewController());
+        ui::AlertView::dismissAllWithoutCallbacks();
+    }
+    network.set(share_test::TestNetwork::State::Online);
+    const std::shared_ptr<VTShareManager> manager = VTShareManager::defaultManager();
+    for (const auto& window : ui::Application::sharedApplication().windows())
+        if (window.get() == &driver.window())
+            ui::Application::sharedApplication().setDelegate(std::make_shared<share_test::WindowDelegate>(window));
+
+    // Facebook, signed in and past the consent: its sheet gets the image.
+    auto facebookClient = std::make_shared<facebook_share_test::ScriptedFacebookClient>();
+    facebookClient->sheetShows = true;
+    fnd::UserDefaults::standard().setBool(false, kShowVorteskaAlert);
+    manager->setFacebookShareManagerForTesting(std::make_shared<VTFacebookShareManager>(facebookClient));
+    ASSERT_TRUE(tapTitled("Facebook"));
+    settle();
+    ASSERT_EQ(facebookClient->sheets.size(), 1u);
+    EXPECT_EQ(facebookClient->sheets[0].image, chooser->image());
+    manager->setFacebookShareManagerForTesting(nullptr);
+
+    // Twitter through the system's sheet, over the chooser.
+    svc::setClassExistsOverrideForTesting([](std::string_view name) { return name == "SLComposeViewController"; });
+    svc::ComposeViewController::setServiceForTesting(
+        {[](svc::ComposeServiceType) { return true; },
+         [](svc::ComposeServiceType type) { return std::make_shared<svc::ComposeViewController>(type); }});
+    ASSERT_TRUE(tapTitled("Twitter"));
+    settle();
+    auto sheet = std::dynamic_pointer_cast<svc::ComposeViewController>(chooser->presentedViewController());
+    svc::setClassExistsOverrideForTesting({});
+    svc::ComposeViewController::setServiceForTesting({});
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->images(), std::vector<gfx::ImageRef>{chooser->image()});
+    sheet->dismissViewController(false);
+    settle();
+
+    // Flickr and Tumblr, signed in: the caption form with the image, laid
+    // over the chooser.
+    fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
+    defaults.setObject(fnd::Value("T"), kFlickrAuthTokenKey);
+    defaults.setObject(fnd::Value("key"), kTumblrAccessTokenKey);
+    defaults.setObject(fnd::Value("secret"), kTumblrAccessTokenSecretKey);
+    defaults.setObject(fnd::Value(std::string("a.example.com")), kTumblrSelectedBlogAddressKey);
+    manager->tumblrShareManager()->loadUserData();
+    for (const char* service : {"Flickr", "Tumblr"}) {
+        SCOPED_TRACE(service);
+        ASSERT_TRUE(tapTitled(service));
+        settle();
+        auto form = manager->imageServicePreUploadingViewController();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->image(), chooser->image());
+        EXPECT_EQ(form->view()->superview(), chooser->view().get());
+        manager->imageServicePreUploadingViewControllerDidFinish(*form);
+    }
+    manager->flickrShareManager()->logoutFromFlickr();
+    manager->tumblrShareManager()->logoutWithLoginAgain(false);
+    EXPECT_EQ(root->presentedViewController(), chooser) << "the chooser stays";
 }
 
 }  // namespace

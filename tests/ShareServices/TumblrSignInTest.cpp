@@ -167,11 +167,7 @@ TEST_F(TumblrSingleBlogSignInTest, OneBlogIsChosenWithoutAChooserAndOtherService
 TEST_F(TumblrSignInFailureTest, AFailingAccessTokenStepIsLoggedAndToldAsANetworkError)
 {
     const testing_support::RefusingLoopbackPort refusing;
-    const struct {
-        const char* name;
-        const char* fate;
-    } cases[] = {{"401", "401"}, {"500", "500"}, {"reset", "reset"}, {"refused", nullptr}};
-    for (const auto& c : cases) {
+    for (const auto& c : tumblr_test::kTokenStepFailures) {
         SCOPED_TRACE(c.name);
         writeSettingsFile(service->settings());
         stayOnThePage();

@@ -66,6 +66,15 @@ inline void expectNoSecretIn(const testing_support::LogCapture& log)
         EXPECT_FALSE(log.contains(secret)) << secret << " in:\n" << log.text();
 }
 
+// How a token step fails: the fake's fate for it, or (none) a port that
+// refuses connections.
+struct TokenStepFailure {
+    const char* name;
+    const char* fate;
+};
+inline constexpr TokenStepFailure kTokenStepFailures[] = {
+    {"401", "401"}, {"500", "500"}, {"reset", "reset"}, {"refused", nullptr}};
+
 // The application's own callback, as the service builds it, with a field
 // after the verifier.
 inline std::string tumblrCallback()

@@ -3,6 +3,7 @@
 #include "ShareManager/tumblr/TumblrAuthorizationViewController.h"
 
 #include "support/LogCapture.h"
+#include "support/loopback/TumblrFakeService.h"
 
 #include "uikit/Application.h"
 #include "uikit/NavigationController.h"
@@ -83,6 +84,28 @@ TEST_F(TumblrAuthorizationScreenTest, TheScreenIsLandscapeOnABlackBarAndCancelCl
     ASSERT_TRUE(tapTitled("Cancel"));
     settle();
     EXPECT_EQ(closes, 1);
+}
+
+// A page that never answers, stopped by Cancel.
+class TumblrAuthorizationCancelTest : public TumblrAuthorizationScreenTest {};
+
+TEST_F(TumblrAuthorizationCancelTest, CancelStopsAStalledLoadAndClosesOnce)
+{
+    const auto service = testing_support::TumblrFakeService::start();
+    service->failNextCall("stall", "/oauth/authorize");
+    screen->webView()->loadRequest(
+        net::URLRequest(*fnd::URL::parse("http://" + service->host() + "/oauth/authorize?oauth_token=t")));
+    ASSERT_TRUE(waitFor([&] { return !service->requestsTo("/oauth/authorize").empty(); })) << service->log();
+    ASSERT_TRUE(screen->webView()->isLoading());
+
+    testing_support::LogCapture log;
+    ASSERT_TRUE(tapTitled("Cancel"));
+    EXPECT_EQ(closes, 1);
+    // The load ends as stopped (-999), not by WebKit's own time limit (-1001).
+    ASSERT_TRUE(waitFor([&] { return !screen->webView()->isLoading(); })) << log.text();
+    EXPECT_TRUE(log.contains("didFailLoadWithError: NSURLErrorDomain -999")) << log.text();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(screen->webView()->alpha(), 0) << "the page never showed";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "ServiceTestSupport.h"
+#include "TumblrTestSupport.h"
 
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
 
@@ -25,15 +26,9 @@ namespace {
 using share_services_test::CompletionRecord;
 using testing_support::TumblrFakeService;
 using testing_support::writeSettingsFile;
-
-constexpr std::string_view kAllKeys[] = {
-    kTumblrAccessTokenKey,      kTumblrAccessTokenSecretKey,   kTumblrUserBlogsKey,        kTumblrUsernameKey,
-    kTumblrSelectedBlogNameKey, kTumblrSelectedBlogAddressKey, kTumblrSelectedBlogIndexKey};
-
-fnd::Value blog(const std::string& url, const std::string& title)
-{
-    return fnd::Value::dictionary({{"url", fnd::Value(url)}, {"title", fnd::Value(title)}});
-}
+using tumblr_test::blog;
+using tumblr_test::kAllKeys;
+using tumblr_test::storeAccount;
 
 class TumblrShareManagerTest : public share_services_test::ServiceScreenTest {
 protected:
@@ -41,22 +36,7 @@ protected:
     {
         ServiceScreenTest::SetUp();
         service = TumblrFakeService::start();
-        for (std::string_view key : kAllKeys)
-            fnd::UserDefaults::standard().removeObjectForKey(key);
-    }
-
-    // The account as a sign-in leaves it in the user defaults.
-    static void storeAccount(const fnd::Value::Array& blogs, const std::string& url, const std::string& title,
-                             int64_t index)
-    {
-        fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
-        defaults.setObject(fnd::Value(TumblrFakeService::kAccessToken), kTumblrAccessTokenKey);
-        defaults.setObject(fnd::Value(TumblrFakeService::kAccessTokenSecret), kTumblrAccessTokenSecretKey);
-        defaults.setObject(fnd::Value(blogs), kTumblrUserBlogsKey);
-        defaults.setObject(fnd::Value(TumblrFakeService::kUserName), kTumblrUsernameKey);
-        defaults.setObject(fnd::Value(title), kTumblrSelectedBlogNameKey);
-        defaults.setObject(fnd::Value(url), kTumblrSelectedBlogAddressKey);
-        defaults.setInteger(index, kTumblrSelectedBlogIndexKey);
+        tumblr_test::forgetAccount();
     }
 
     // A manager signed in with one blog.
@@ -67,10 +47,12 @@ protected:
     }
 
     // Posts with a fresh record and waits for its block, the waiting alert's
-    // end and the result alert.
-    bool postAndWait(VTTumblrShareManager& tumblr, CompletionRecord& record, const std::string& caption)
+    // end and the result alert; `waitingAlertDelegate` hears the waiting alert.
+    bool postAndWait(VTTumblrShareManager& tumblr, CompletionRecord& record, const std::string& caption,
+                     const std::shared_ptr<ui::AlertViewDelegate>& waitingAlertDelegate = nullptr)
     {
         manager->showWaitingAlertWithProgress(false, "Uploading...");
+        manager->waitingAlert()->setDelegate(waitingAlertDelegate);
         tumblr.setCompletionBlock(record.block());
         tumblr.uploadImage(picture(32, 24), caption);
         return waitFor([&] { return record.count() == 1 && !manager->hasWaitingAlert() && !alertMessage().empty(); });
@@ -165,12 +147,7 @@ TEST_F(TumblrShareManagerTest, SigningOutClearsTheKeysAndBothHostsCookies)
     EXPECT_FALSE(tumblr->accessToken());
     EXPECT_TRUE(tumblr->selectedBlogURL().empty());
     EXPECT_TRUE(tumblr->userBlogs().empty());
-    for (std::string_view key : kAllKeys) {
-        if (key != kTumblrSelectedBlogIndexKey) {
-            EXPECT_TRUE(fnd::UserDefaults::standard().objectForKey(key).isNull()) << key;
-        }
-    }
-    EXPECT_EQ(fnd::UserDefaults::standard().integerForKey(kTumblrSelectedBlogIndexKey), 0);
+    tumblr_test::expectAccountForgotten();
     EXPECT_TRUE(cookies.cookiesForURL(web).empty());
     EXPECT_TRUE(cookies.cookiesForURL(api).empty());
     EXPECT_EQ(cookies.cookiesForURL(elsewhere).size(), 1u);
@@ -225,6 +202,36 @@ TEST_F(TumblrShareManagerTest, EveryPostThatIsNotA2xxFailsAndKeepsItsCaption)
     }
 }
 
+// Hears, as the waiting alert goes, which alert is on top.
+class WaitingAlertWitness : public ui::AlertViewDelegate {
+public:
+    void alertViewWillDismissWithButtonIndex(ui::AlertView& alert, int /*buttonIndex*/) override
+    {
+        ui::AlertView* top = ui::AlertView::visibleAlert();
+        onTopWhenItWent = top == &alert ? "the waiting alert" : top ? top->message() : "nothing";
+    }
+    std::string onTopWhenItWent;
+};
+
+TEST_F(TumblrShareManagerTest, TheResultAlertIsUpBeforeTheWaitingAlertGoes)
+{
+    const struct {
+        const char* fate;
+        const char* message;
+    } cases[] = {{nullptr, "Image uploaded to Tumblr"}, {"500", "Tumblr upload failed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (c.fate)
+            service->failNextCall(c.fate);
+        auto tumblr = signedIn();
+        auto witness = std::make_shared<WaitingAlertWitness>();
+        CompletionRecord record;
+        ASSERT_TRUE(postAndWait(*tumblr, record, "x", witness)) << service->log();
+        EXPECT_EQ(witness->onTopWhenItWent, c.message);
+        ui::AlertView::visibleAlert()->dismissWithClickedButtonIndex(0, false);
+    }
+}
+
 TEST_F(TumblrShareManagerTest, APostWithoutABlogSendsNothingAndFails)
 {
     storeAccount({}, "", "", 0);
@@ -265,19 +272,26 @@ TEST_F(TumblrShareManagerTest, ThePostKeepsWhatItTookWhenItStarted)
 // The sign-in's own failures are in the sign-in suite: its later steps need the page.
 TEST_F(TumblrShareManagerTest, AFailingUserInfoIsLoggedAndTheRunGoesOn)
 {
+    const testing_support::RefusingLoopbackPort refusing;
     const struct {
         const char* name;
         const char* fate;
         const char* reply;
+        bool refuseConnections = false;
     } cases[] = {
         {"refused", "500", nullptr},
+        {"401", "401", nullptr},
         {"reset", "reset", nullptr},
+        {"no connection", nullptr, nullptr, true},
         {"malformed", nullptr, "{\"response\": "},
         {"mistyped", nullptr, "{\"response\": {\"user\": {\"name\": 7, \"blogs\": {}}}}"},
         {"blogless", nullptr, "{\"response\": {\"user\": {\"name\": \"n\", \"blogs\": []}}}"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        writeSettingsFile(service->settings() +
+                          (c.refuseConnections ? "tumblr_api_host = 127.0.0.1:" + std::to_string(refusing.port()) + "\n"
+                                               : std::string()));
         storeAccount({blog("a.tumblr.com", "A")}, "a.tumblr.com", "A", 0);
         auto tumblr = VTTumblrShareManager::create();
         int signIns = 0;
@@ -304,11 +318,7 @@ TEST_F(TumblrShareManagerTest, AFailingUserInfoIsLoggedAndTheRunGoesOn)
 TEST_F(TumblrShareManagerTest, ARefusedRequestTokenIsLoggedAndToldAsANetworkError)
 {
     const testing_support::RefusingLoopbackPort refusing;
-    const struct {
-        const char* name;
-        const char* fate;
-    } cases[] = {{"401", "401"}, {"500", "500"}, {"reset", "reset"}, {"refused", nullptr}};
-    for (const auto& c : cases) {
+    for (const auto& c : tumblr_test::kTokenStepFailures) {
         SCOPED_TRACE(c.name);
         writeSettingsFile(
             service->settings() +
@@ -341,10 +351,7 @@ TEST_F(TumblrShareManagerTest, NoTokenSecretOrVerifierReachesTheLog)
     service->failNextCall("500");
     CompletionRecord record;
     ASSERT_TRUE(postAndWait(*tumblr, record, "x"));
-    for (const char* secret :
-         {TumblrFakeService::kConsumerSecret, TumblrFakeService::kRequestToken, TumblrFakeService::kRequestTokenSecret,
-          TumblrFakeService::kAccessToken, TumblrFakeService::kAccessTokenSecret, TumblrFakeService::kVerifier})
-        EXPECT_FALSE(log.contains(secret)) << secret << "\n" << log.text();
+    tumblr_test::expectNoSecretIn(log);
 }
 
 // The chooser alone, in its own navigation controller.

@@ -1,21 +1,28 @@
 #include "ServiceTestSupport.h"
+#include "TumblrTestSupport.h"
 
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
 
 #include "support/LogCapture.h"
+#include "support/SettingsFile.h"
 #include "support/loopback/TumblrFakeService.h"
 
 #include "uikit/BarButtonItem.h"
 #include "uikit/NavigationBar.h"
 #include "uikit/NavigationController.h"
 
+#include "network/HTTPCookieStorage.h"
+
+#include "foundation/Date.h"
 #include "foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using share_services_test::CompletionRecord;
 using testing_support::TumblrFakeService;
+using testing_support::writeSettingsFile;
 
 constexpr const char* kTwoBlogs =
     R"({"response": {"user": {"name": "kestrova_fan", "blogs": [)"
@@ -28,22 +35,38 @@ protected:
         ServiceScreenTest::SetUp();
         share_services_test::routeOpenedURLsToTheShareManager(driver);
         service = TumblrFakeService::start();
-        for (std::string_view key : {kTumblrAccessTokenKey, kTumblrUserBlogsKey, kTumblrSelectedBlogAddressKey})
-            fnd::UserDefaults::standard().removeObjectForKey(key);
+        tumblr_test::forgetAccount();
+    }
+
+    // A page that leaves the sign-in where it is: the authorisation page
+    // sends the browser there instead of to the callback, and the test
+    // hands the callback over itself.
+    void stayOnThePage() const { service->setCallback("https://" + service->host() + "/signed-in"); }
+
+    // Starts the sign-in and waits until the page it went to instead of the
+    // callback has loaded: as after the user's answer, the screen is up.
+    bool loginUntilThePageShows(VTTumblrShareManager& tumblr)
+    {
+        tumblr.login();
+        return waitFor([&] {
+            const auto screen = tumblr.authorizationViewController();
+            return screen && !service->requestsTo("/signed-in").empty() && !screen->webView()->isLoading();
+        });
     }
 
     std::unique_ptr<TumblrFakeService> service;
 };
 
+// Each of the suites below shows one https page per case, in a process of
+// its own.
+class TumblrSingleBlogSignInTest : public TumblrSignInTest {};
+class TumblrSignInFailureTest : public TumblrSignInTest {};
+class TumblrSignOutTest : public TumblrSignInTest {};
+
 // One https page: WebKit's exception for the test CA holds for the process.
 TEST_F(TumblrSignInTest, ThePageHandsTheCallbackOverAndTheBlogsFollow)
 {
-    // The service's own callback with a field after the verifier.
-    std::string callback = "kestrova-tumblr://oauth?oauth_token=";
-    for (const char* piece :
-         {TumblrFakeService::kRequestToken, "&oauth_verifier=", TumblrFakeService::kVerifier, "&x=1"})
-        callback += piece;
-    service->setCallback(callback);
+    service->setCallback(tumblr_test::tumblrCallback());
     service->setUserInfo(kTwoBlogs);
     testing_support::LogCapture log;
     auto tumblr = VTTumblrShareManager::create();
@@ -102,10 +125,105 @@ TEST_F(TumblrSignInTest, ThePageHandsTheCallbackOverAndTheBlogsFollow)
     EXPECT_EQ(fnd::UserDefaults::standard().stringForKey(kTumblrSelectedBlogAddressKey), "https://b.example.com");
     EXPECT_TRUE(tumblr->isAuthorized());
     EXPECT_TRUE(waitFor([&] { return !root->modalViewController(); }));
-    for (const char* secret :
-         {TumblrFakeService::kConsumerSecret, TumblrFakeService::kRequestToken, TumblrFakeService::kRequestTokenSecret,
-          TumblrFakeService::kAccessToken, TumblrFakeService::kAccessTokenSecret, TumblrFakeService::kVerifier})
-        EXPECT_FALSE(log.contains(secret)) << secret << " in:\n" << log.text();
+
+    // The post goes to the chosen blog.
+    CompletionRecord record;
+    tumblr->setCompletionBlock(record.block());
+    tumblr->uploadImage(picture(32, 24), "after the sign-in");
+    ASSERT_TRUE(waitFor([&] { return record.count() == 1; })) << service->log();
+    EXPECT_TRUE(record.calls()[0].success);
+    const auto posts = service->requestsTo("/v2/blog/https%3A%2F%2Fb.example.com/post");
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].status, 201);
+    EXPECT_EQ(posts[0].oauth.at("oauth_token"), TumblrFakeService::kAccessToken);
+    tumblr_test::expectNoSecretIn(log);
+}
+
+TEST_F(TumblrSingleBlogSignInTest, OneBlogIsChosenWithoutAChooserAndOtherServicesCallbacksAreIgnored)
+{
+    stayOnThePage();
+    auto tumblr = VTTumblrShareManager::create();
+    int signIns = 0;
+    tumblr->setPostAuthorizationBlock([&] { ++signIns; });
+    ASSERT_TRUE(loginUntilThePageShows(*tumblr)) << service->log();
+
+    // Flickr's callback comes the same way, with a verifier-like field.
+    manager->postNotificationForUrl(std::string("kestrova-flickr://auth?frob=1&oauth_verifier=") +
+                                    TumblrFakeService::kVerifier);
+    EXPECT_EQ(tumblr->OAuthVerifier(), "");
+    EXPECT_FALSE(tumblr->isAuthorized());
+
+    manager->postNotificationForUrl(tumblr_test::tumblrCallback());
+    ASSERT_TRUE(waitFor([&] { return signIns == 1; })) << service->log();
+    EXPECT_EQ(tumblr->selectBlogViewController(), nullptr);
+    EXPECT_EQ(tumblr->authorizationViewController(), nullptr);
+    EXPECT_EQ(tumblr->selectedBlogURL(), "kestrova-fan.tumblr.com");
+    EXPECT_EQ(tumblr->selectedBlogTitle(), "Kestrova fan");
+    EXPECT_EQ(tumblr->selectedBlogIndex(), 0u);
+    EXPECT_EQ(service->requestsTo("/oauth/access_token").size(), 1u);
+    EXPECT_TRUE(waitFor([&] { return !root->modalViewController(); }));
+}
+
+TEST_F(TumblrSignInFailureTest, AFailingAccessTokenStepIsLoggedAndToldAsANetworkError)
+{
+    const testing_support::RefusingLoopbackPort refusing;
+    for (const auto& c : tumblr_test::kTokenStepFailures) {
+        SCOPED_TRACE(c.name);
+        writeSettingsFile(service->settings());
+        stayOnThePage();
+        auto tumblr = VTTumblrShareManager::create();
+        int signIns = 0;
+        tumblr->setPostAuthorizationBlock([&] { ++signIns; });
+        testing_support::LogCapture log;
+        ASSERT_TRUE(loginUntilThePageShows(*tumblr)) << service->log();
+        if (c.fate)
+            service->failNextCall(c.fate, "/oauth/access_token");
+        else
+            writeSettingsFile(service->settings() + "tumblr_web_host = 127.0.0.1:" + std::to_string(refusing.port()) +
+                              "\n");
+
+        manager->postNotificationForUrl(tumblr_test::tumblrCallback());
+        ASSERT_TRUE(waitFor([&] { return alertTitle() == "Network Error"; })) << log.text();
+        EXPECT_TRUE(log.contains("Error getting access token from Tumblr")) << log.text();
+        EXPECT_FALSE(tumblr->isAuthorized());
+        EXPECT_FALSE(tumblr->accessToken());
+        EXPECT_EQ(signIns, 0);
+        tumblr_test::expectNoSecretIn(log);
+        ui::AlertView::visibleAlert()->dismissWithClickedButtonIndex(0, false);
+        manager->dismissModalViewControllerAnimated(false);
+    }
+}
+
+TEST_F(TumblrSignOutTest, SigningOutToSignInAgainClearsTheAccountAndCookiesAndShowsThePage)
+{
+    // The API host by another name, so that the two hosts' cookies differ.
+    writeSettingsFile(service->settings() + "tumblr_api_host = localhost:" + std::to_string(service->port()) + "\n");
+    tumblr_test::storeAccount({tumblr_test::blog("a.tumblr.com", "A")}, "a.tumblr.com", "A", 0);
+    stayOnThePage();
+    auto tumblr = VTTumblrShareManager::create();
+    ASSERT_TRUE(tumblr->isAuthorized());
+    net::HTTPCookieStorage& cookies = net::HTTPCookieStorage::sharedHTTPCookieStorage();
+    const auto web = *fnd::URL::parse("http://" + service->host() + "/");
+    const auto api = *fnd::URL::parse("http://localhost/");
+    const auto elsewhere = *fnd::URL::parse("http://elsewhere.kestrova.test/");
+    for (const auto& url : {web, api, elsewhere})
+        cookies.setCookie(*net::HTTPCookie::parseSetCookie("session=1; Path=/", url, fnd::Date::now()));
+
+    tumblr->logoutWithLoginAgain(true);
+    EXPECT_FALSE(tumblr->isAuthorized());
+    tumblr_test::expectAccountForgotten();
+    EXPECT_TRUE(cookies.cookiesForURL(web).empty());
+    EXPECT_TRUE(cookies.cookiesForURL(api).empty());
+    EXPECT_EQ(cookies.cookiesForURL(elsewhere).size(), 1u);
+    cookies.deleteCookie(cookies.cookiesForURL(elsewhere).front());
+
+    ASSERT_TRUE(waitFor([&] { return tumblr->authorizationViewController() != nullptr; })) << service->log();
+    const auto screen = tumblr->authorizationViewController();
+    ASSERT_TRUE(waitFor([&] { return screen->webView()->request().has_value(); }));
+    ASSERT_TRUE(screen->webView()->request()->url());
+    EXPECT_EQ(screen->webView()->request()->url()->absoluteString(),
+              "https://" + service->host() + "/oauth/authorize?oauth_token=" + TumblrFakeService::kRequestToken);
+    EXPECT_EQ(root->modalViewController().get(), static_cast<ui::ViewController*>(screen->navigationController()));
 }
 
 }  // namespace

@@ -55,7 +55,10 @@ std::vector<TumblrFakeService::Request> TumblrFakeService::requestsTo(const std:
     return all;
 }
 
-void TumblrFakeService::failNextCall(const std::string& fate) const { writeTextFile(folder_ + "/fail_next", fate); }
+void TumblrFakeService::failNextCall(const std::string& fate, const std::string& path) const
+{
+    writeTextFile(folder_ + "/fail_next", path.empty() ? fate : fate + " " + path);
+}
 
 void TumblrFakeService::setUserInfo(const std::string& json) const { writeTextFile(folder_ + "/user_info", json); }
 

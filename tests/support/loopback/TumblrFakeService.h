@@ -33,6 +33,7 @@ public:
 
     // "127.0.0.1:<port>".
     std::string host() const;
+    int port() const { return port_; }
     // What start() wrote to the settings file, for a test that adds to it.
     const std::string& settings() const { return settings_; }
 
@@ -48,8 +49,10 @@ public:
     std::vector<Request> requests() const;
     std::vector<Request> requestsTo(const std::string& path) const;
 
-    // The next signed call: "401", "500", "reset" or "stall" (see fake_tumblr.py).
-    void failNextCall(const std::string& fate) const;
+    // The next signed call: "401", "500", "reset" or "stall" (see
+    // fake_tumblr.py); with a path, the next request to that path only (the
+    // authorisation page's too).
+    void failNextCall(const std::string& fate, const std::string& path = "") const;
     // The user-information reply's body.
     void setUserInfo(const std::string& json) const;
     // Where the authorisation page sends the browser, once.

@@ -23,7 +23,8 @@ tests/fixtures/webclient/oauth_signing.py; a mismatch is answered 401.
 Files in FOLDER steer it:
   fail_next   the next signed call's fate, then removed: a status ("401",
               "500"), "reset" (the connection closed unanswered) or "stall"
-              (nothing for 30 s)
+              (nothing for 30 s); "<fate> <path>" is the fate of the next
+              request to that path only, the authorisation page's included
 Every request is logged to FOLDER/requests.log as one line of tab-separated
 method, path, query, status, the header's OAuth fields (form-encoded), the
 names of the fields the signature covered (comma-separated), the text fields
@@ -60,15 +61,23 @@ def encoded(pairs):
     return "&".join(urllib.parse.quote(k, safe="") + "=" + urllib.parse.quote(v, safe="") for k, v in pairs)
 
 
-def take_file(name):
+def take_file(name, accept=lambda text: True):
     path = os.path.join(FOLDER, name)
     with lock:
         if not os.path.exists(path):
             return None
         with open(path) as f:
             text = f.read().strip()
+        if not accept(text):
+            return None
         os.remove(path)
         return text
+
+
+def take_fate(path, signed=True):
+    """The fate steered for this request: one without a path is any signed call's."""
+    text = take_file("fail_next", lambda t: t.split(" ", 1)[1:] in (([], [path]) if signed else ([path],)))
+    return text.split(" ", 1)[0] if text else None
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -117,20 +126,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def route(self, url):
         if url.path == "/oauth/authorize":
-            return self.authorize(dict(form_pairs(url.query)))
+            if not self.steered(take_fate(url.path, signed=False)):
+                self.authorize(dict(form_pairs(url.query)))
+            return
         token = self.verify(url)
         if token is None:
             return
-        fate = take_file("fail_next")
-        if fate == "reset":
-            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
-            self.close_connection = True
+        if self.steered(take_fate(url.path)):
             return
-        if fate == "stall":
-            time.sleep(30)
-            return
-        if fate:
-            return self.reply(int(fate), "steered failure")
         if url.path == "/oauth/request_token" and token == "":
             return self.reply(200, "oauth_token=%s&oauth_token_secret=%s" % (REQUEST_TOKEN, TOKENS[REQUEST_TOKEN]))
         if url.path == "/oauth/access_token" and token == REQUEST_TOKEN:
@@ -147,6 +150,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     photo.write(part["text"].encode("latin-1"))
             return self.reply(201, json.dumps({"meta": {"status": 201, "msg": "Created"}}), "application/json")
         self.reply(404, "no such call")
+
+    def steered(self, fate):
+        """Answers as the fate says; False when there is none."""
+        if fate == "reset":
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.close_connection = True
+        elif fate == "stall":
+            # Logged now: a test waits for the stalled request to be under way.
+            self.write_record()
+            time.sleep(30)
+        elif fate:
+            self.reply(int(fate), "steered failure")
+        return fate is not None
 
     def authorize(self, query):
         callback = take_file("callback") or DEFAULT_CALLBACK

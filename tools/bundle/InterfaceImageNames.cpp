@@ -159,6 +159,12 @@ constexpr const char* kInterfaceImageNames[] = {
     "Postcard.framework/Resources/bg_crop_bounds_vertical.png",
     "Postcard.framework/Resources/bg_crop_bounds_horizontal_ipad.png",
     "Postcard.framework/Resources/bg_crop_bounds_vertical_ipad.png",
+    // The postcard landing screen's previews and the bar's logo.
+    "Postcard.framework/Resources/bg_home_preview_landscape.png",
+    "Postcard.framework/Resources/bg_home_preview_portrait.png",
+    "Postcard.framework/Resources/bg_home_preview_landscape_ipad.png",
+    "Postcard.framework/Resources/bg_home_preview_portrait_ipad.png",
+    "Postcard.framework/Resources/img_navigation_logo.png",
     // The image editor's paint brush.
     "brush_mask.png",
     // The image editor's crop proportion presets.

@@ -105,12 +105,12 @@ void PCMessageViewController::viewDidLoad()
                     self->showSelectedAvatar();
             });
     if (photoManager_)
-        finalAssetsObservation_ =
-            photoManager_->addObserver("finalAssets", options, [weak](std::string_view, const PCKeyValueChange& change) {
-                auto self = weak.lock();
-                if (self && !change.newValue.isNull())
-                    self->showFinalAsset();
-            });
+        finalAssetsObservation_ = photoManager_->addObserver("finalAssets", options,
+                                                             [weak](std::string_view, const PCKeyValueChange& change) {
+                                                                 auto self = weak.lock();
+                                                                 if (self && !change.newValue.isNull())
+                                                                     self->showFinalAsset();
+                                                             });
 
     // The editor scrolls its text clear of the panel's edge.
     const ui::Float bottom = messageTextView_->frame().height() - messageContainerView_->frame().height() + 30;
@@ -127,9 +127,10 @@ void PCMessageViewController::viewDidLoad()
     const ui::Float top = productView_->frame().maxY() + 12;
     messageButton_->setFrame({{10, top}, buttonSize});
     avatarButton_->setFrame({{10 + buttonSize.width + 10, top}, buttonSize});
-    infoLabel_->setText(pad ? "If you would like, you can add a message or a profile photo to the back of the card. Tap "
-                              "to flip the card over and see a preview of your photo."
-                            : "If you would like, you can add a message or a profile photo to the back of the card.");
+    infoLabel_->setText(
+        pad ? "If you would like, you can add a message or a profile photo to the back of the card. Tap "
+              "to flip the card over and see a preview of your photo."
+            : "If you would like, you can add a message or a profile photo to the back of the card.");
 }
 
 void PCMessageViewController::viewWillAppear(bool animated)
@@ -415,8 +416,9 @@ void PCMessageViewController::showPicker(svc::ImagePickerController::SourceType 
     if (PCViewUtilities::isPad()) {
         popoverController_ = std::make_shared<ui::PopoverController>(picker);
         popoverController_->setDelegate(weakSelf<ui::PopoverControllerDelegate>());
-        popoverController_->presentPopoverFromRect(view()->convertRectFromView(avatarView_->newButtonRect(), avatarView_.get()),
-                                                   view().get(), ui::PopoverArrowDirectionAny, true);
+        popoverController_->presentPopoverFromRect(
+            view()->convertRectFromView(avatarView_->newButtonRect(), avatarView_.get()), view().get(),
+            ui::PopoverArrowDirectionAny, true);
     } else {
         modalPicker_ = picker;
         presentModalViewController(picker, true);
@@ -435,10 +437,7 @@ void PCMessageViewController::closePicker()
     }
 }
 
-void PCMessageViewController::popoverControllerDidDismissPopover(ui::PopoverController&)
-{
-    popoverController_.reset();
-}
+void PCMessageViewController::popoverControllerDidDismissPopover(ui::PopoverController&) { popoverController_.reset(); }
 
 void PCMessageViewController::imagePickerControllerDidCancel(svc::ImagePickerController&) { closePicker(); }
 

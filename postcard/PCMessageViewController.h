@@ -80,8 +80,7 @@ public:
     void avatarViewDidRequestNoAvatar(PCAvatarView& view) override;
 
     // ---- the message
-    bool textViewShouldChangeTextInRange(ui::TextView& textView, ui::TextRange range,
-                                         const std::string& text) override;
+    bool textViewShouldChangeTextInRange(ui::TextView& textView, ui::TextRange range, const std::string& text) override;
     void textViewDidChange(ui::TextView& textView) override;
 
     // ---- choosing a new profile photo

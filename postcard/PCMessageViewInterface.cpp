@@ -21,14 +21,17 @@ std::shared_ptr<ui::View> buildEditorPanel(PCMessageViewController* screen, cons
 {
     auto panel = std::make_shared<ui::View>(ui::Rect(0, area.height(), area.width(), kEditorPanelHeight));
     panel->setBackgroundColor(ui::Color::gray(0.85f));
+    // Kept below the screen whatever height the screen is given.
+    panel->setAutoresizingMask(ui::FlexibleTopMargin | ui::FlexibleWidth);
     auto editor = std::make_shared<ui::TextView>(ui::Rect(10, 5, area.width() - 90, kEditorPanelHeight - 10));
     editor->setFont(ui::Font::systemFont(15));
     editor->setDelegate(screen->weakSelf<ui::TextViewDelegate>());
     panel->addSubview(editor);
-    auto done = PCViewUtilities::navigationDoneButtonForTitle("Done", [weak = screen->weakSelf<PCMessageViewController>()] {
-        if (auto self = weak.lock())
-            self->messageDoneButtonTouched();
-    });
+    auto done =
+        PCViewUtilities::navigationDoneButtonForTitle("Done", [weak = screen->weakSelf<PCMessageViewController>()] {
+            if (auto self = weak.lock())
+                self->messageDoneButtonTouched();
+        });
     ui::Rect doneFrame = done->frame();
     doneFrame.origin = {area.width() - doneFrame.width() - 10, 8};
     done->setFrame(doneFrame);
@@ -51,8 +54,10 @@ std::vector<std::shared_ptr<ui::Responder>> buildMessageView(ui::Responder* owne
     auto container = std::make_shared<ui::View>(ui::Rect(0, -strip->frame().height(), area.width(), height));
     // Behind everything else: a touch on no other control ends editing.
     auto resign = std::make_shared<ui::Button>(container->bounds());
+    resign->setAutoresizingMask(ui::FlexibleHeight | ui::FlexibleWidth);
     resign->addTarget(screen, &PCMessageViewController::resignButtonTouched, ui::ControlEventTouchUpInside);
     container->addSubview(resign);
+    container->setAutoresizingMask(ui::FlexibleHeight | ui::FlexibleWidth);
     container->addSubview(strip);
 
     auto message = std::make_shared<ui::Button>(ui::Rect());
@@ -64,11 +69,13 @@ std::vector<std::shared_ptr<ui::Responder>> buildMessageView(ui::Responder* owne
 
     auto next = std::make_shared<PCGreenButton>(ui::Rect(10, height - 52, area.width() - 20, 44));
     next->awakeFromNib();
+    next->setAutoresizingMask(ui::FlexibleTopMargin | ui::FlexibleWidth);
     next->addTarget(screen, &PCMessageViewController::continueButtonTouched, ui::ControlEventTouchUpInside);
     container->addSubview(next);
     auto info = ui::makeLabel(ui::Rect(14, next->frame().minY() - 104, area.width() - 28, 100), "",
                               ui::Font::systemFont(14), ui::Color::gray(0.3f), ui::TextAlignment::Center);
     info->setNumberOfLines(0);
+    info->setAutoresizingMask(ui::FlexibleTopMargin | ui::FlexibleWidth);
     container->addSubview(info);
     view->addSubview(container);
     view->addSubview(buildEditorPanel(screen, area));

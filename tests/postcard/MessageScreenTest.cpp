@@ -14,6 +14,7 @@
 #include "uikit/AlertView.h"
 #include "uikit/Device.h"
 #include "uikit/HeadlessDriver.h"
+#include "uikit/Keyboard.h"
 #include "uikit/NavigationController.h"
 
 #include "foundation/FileManager.h"
@@ -53,6 +54,7 @@ protected:
     {
         PCScreenRegistry::registerMaker(PCScreenRegistry::kContactsViewController, {});
         ui::AlertView::dismissAllWithoutCallbacks();
+        ui::Keyboard::shared().reset();
         ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);
         PostcardSessionTest::TearDown();
     }
@@ -72,8 +74,11 @@ protected:
         session->retrieveAccountInfo();
         ASSERT_TRUE(waitFor([&] { return session->name().has_value(); })) << service->log();
     }
-    ui::Float containerTop() const { return screen->containerView()->layer().presentation().position.y -
-                                             screen->containerView()->bounds().height() / 2; }
+    ui::Float containerTop() const
+    {
+        return screen->containerView()->layer().presentation().position.y -
+            screen->containerView()->bounds().height() / 2;
+    }
     PCLoadingView* overlay() const
     {
         for (const auto& v : screen->view()->subviews())
@@ -380,6 +385,30 @@ TEST_F(PostcardMessageScreen, EachAppearanceTurnsTheCardToItsBackAndIsLogged)
     EXPECT_EQ(screen->title(), "Personalize");
     EXPECT_NE(screen->orderManager(), nullptr);
     ASSERT_TRUE(waitFor([&] { return eventsNamed("VIEW_message").size() == 1; })) << service->log();
+}
+
+TEST_F(PostcardMessageScreen, OffThePadTheEditorRidesOnTheKeyboardAndTheFlowMovesUp)
+{
+    open();
+    const ui::Float flowTop = nav->view()->frame().minY();
+    const ui::Float viewHeight = screen->view()->bounds().height();
+    const ui::Rect panel = screen->messageContainerView()->frame();
+    EXPECT_EQ(panel.minY(), viewHeight) << "waiting below the screen";
+
+    ASSERT_TRUE(driver.tap(screen->messageButton()));
+    driver.finishAnimations();
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    const ui::Float keyboard = ui::Keyboard::shared().shownFrame().height();
+    EXPECT_EQ(nav->view()->frame().minY(), flowTop - PCMessageViewController::kKeyboardLift);
+    EXPECT_EQ(screen->messageContainerView()->frame().minY(),
+              viewHeight - panel.height() - keyboard + PCMessageViewController::kKeyboardLift);
+
+    screen->messageDoneButtonTouched();
+    driver.finishAnimations();
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    EXPECT_EQ(nav->view()->frame().minY(), flowTop);
+    EXPECT_EQ(screen->messageContainerView()->frame().minY(), viewHeight);
+    EXPECT_EQ(screen->state(), PCMessageViewController::StateNone);
 }
 
 }  // namespace

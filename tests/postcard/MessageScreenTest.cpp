@@ -52,6 +52,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(waitForTransfersToEnd()) << service->log();
         PCScreenRegistry::registerMaker(PCScreenRegistry::kContactsViewController, {});
         ui::AlertView::dismissAllWithoutCallbacks();
         ui::Keyboard::shared().reset();

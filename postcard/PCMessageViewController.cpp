@@ -9,6 +9,7 @@
 #include "postcard/PCOrderManager.h"
 #include "postcard/PCPhotoManager.h"
 #include "postcard/PCProductView.h"
+#include "postcard/PCPushNextScreen.h"
 #include "postcard/PCRouteManager.h"
 #include "postcard/PCSessionManager.h"
 #include "postcard/PCViewUtilities.h"
@@ -502,18 +503,7 @@ void PCMessageViewController::_helloManagerDidRetrieveVerification(const std::op
     if (verification) {
         if (configManager_)
             configManager_->setMessage(productView_->message());
-        auto router = PCRouteManager::sharedManager();
-        if (!router)
-            return;
-        auto weak = weakSelf<PCMessageViewController>();
-        router->createNextControllerForCurrentRoute(kMessageRoute, sharedAs<PCMessageViewController>(),
-                                                    [weak](const std::shared_ptr<ui::ViewController>& next) {
-                                                        auto self = weak.lock();
-                                                        if (!self || !next)
-                                                            return;
-                                                        if (auto* navigation = self->navigationController())
-                                                            navigation->pushViewController(next, true);
-                                                    });
+        PCPushNextScreen(kMessageRoute, sharedAs<PCMessageViewController>());
     } else if (error) {
         PCShowErrorAlert(*error);
     }

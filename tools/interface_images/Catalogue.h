@@ -54,6 +54,8 @@ void addPostcardCardFormImages(Catalogue& catalogue);
 void addPostcardControlImages(Catalogue& catalogue);
 void addPostcardAvatarImages(Catalogue& catalogue);
 void addPostcardCropImages(Catalogue& catalogue);
+void addPostcardLandingImages(Catalogue& catalogue);
+void addPostcardMessageImages(Catalogue& catalogue);
 void addImageEditorImages(Catalogue& catalogue);
 void addFacebookDialogImages(Catalogue& catalogue);
 void addFacebookShareImages(Catalogue& catalogue);

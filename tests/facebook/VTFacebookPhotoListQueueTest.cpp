@@ -44,16 +44,34 @@ private:
 class VTFacebookPhotoListQueueTest : public PhotoGridTest {
 protected:
     // 30 photos: the first 20 (the first screenful) in their own colours,
-    // the rest behind the held picture.
+    // the rest behind the held picture. Each also lists a preview, larger
+    // and first as the service lists sizes, at an address of its own: the
+    // browser fetches that one, so a thumbnail's hits are the grid's alone.
     std::shared_ptr<VTFacebookPhotoListController> gridWithTheFirstScreenfulStored()
     {
         std::vector<fnd::Value> photos;
         for (size_t i = 0; i < 30; ++i)
-            photos.push_back(photoObject(i, i < 20 ? "" : FacebookFakeService::kHeldPicturePath));
+            photos.push_back(withPreview(photoObject(i, i < 20 ? "" : FacebookFakeService::kHeldPicturePath), i));
         scriptAlbum(kAlbum, photos);
         auto grid = loadedAlbum(kAlbum);
         EXPECT_TRUE(waitFor([&] { return everyVisibleCellShowsItsPicture(*grid); })) << fake->log();
         return grid;
+    }
+    fnd::Value withPreview(fnd::Value photo, size_t i) const
+    {
+        fnd::Value preview = fnd::Value::dictionary();
+        preview.set("width", kPreview.width);
+        preview.set("height", kPreview.height);
+        preview.set("source", pictureURL(previewPath(i)));
+        fnd::Value images = fnd::Value::array({preview});
+        for (const fnd::Value& entry : photo["images"].arrayValue())
+            images.append(entry);
+        photo.set("images", images);
+        return photo;
+    }
+    static std::string previewPath(size_t i)
+    {
+        return FacebookFakeService::pngPath(kPreview.width, kPreview.height, colourOf(i));
     }
     static void expectOwnColour(const VTGridViewCell& cell)
     {

@@ -57,13 +57,13 @@ void PCLandingViewController::configureForPresentationWithPhotoManager(std::shar
     if (!photoManager_)
         return;
     auto weak = weakSelf<PCLandingViewController>();
-    displayAssetsObservation_ = photoManager_->addObserver(
-        "originalDisplayAssets", PCKeyValueObservable::New | PCKeyValueObservable::Initial,
-        [weak](std::string_view, const PCKeyValueChange&) {
-            // Before the view exists there is nothing to show it in; loading does it then.
-            if (auto self = weak.lock(); self && self->isViewLoaded())
-                self->_updatePhotoImageView();
-        });
+    displayAssetsObservation_ =
+        photoManager_->addObserver("originalDisplayAssets", PCKeyValueObservable::New | PCKeyValueObservable::Initial,
+                                   [weak](std::string_view, const PCKeyValueChange&) {
+                                       // Before the view exists there is nothing to show it in; loading does it then.
+                                       if (auto self = weak.lock(); self && self->isViewLoaded())
+                                           self->_updatePhotoImageView();
+                                   });
 }
 
 void PCLandingViewController::viewDidLoad()

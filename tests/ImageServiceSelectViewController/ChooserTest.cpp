@@ -7,6 +7,9 @@
 #include "ShareManager/PhotoAppLink/PALSendToController.h"
 #include "ShareManager/VTShareManager.h"
 
+#include "postcard/PCModalManager.h"
+#include "postcard/PCPhotoManager.h"
+
 #include "services/Pasteboard.h"
 #include "services/PrintInteractionController.h"
 
@@ -120,16 +123,22 @@ TEST_F(ChooserTest, EachDestinationGetsTheChoosersImage)
     printer->dismissAnimated(false);
     settle();
 
-    // Postcards: the client gets the chooser's image and comes up over the chooser.
+    // Postcards: the client gets the chooser's image and comes up over the
+    // chooser, in its card on the pad; its Cancel closes the card.
     testing_support::writeSettingsFile("postcard_application_key = " + std::string(40, 'K') + "\n");
     ASSERT_TRUE(tapTitled("Postcard"));
     settle();
-    const auto postcard = std::dynamic_pointer_cast<PCPostcardController>(chooser->presentedViewController());
+    const auto& cards = PCModalManager::sharedManager()._modalViewPairs();
+    ASSERT_EQ(cards.size(), 1u);
+    const auto postcard = std::dynamic_pointer_cast<PCPostcardController>(cards[0]->presentedViewController);
     ASSERT_TRUE(postcard);
-    EXPECT_EQ(postcard->images(), std::vector<gfx::ImageRef>{chooser->image()});
+    EXPECT_EQ(cards[0]->owner, chooser);
+    EXPECT_EQ(postcard->photoManager()->firstOriginalAsset(), chooser->image());
     EXPECT_EQ(root->presentedViewController(), chooser) << "the chooser stays";
-    chooser->dismissViewController(false);
+    auto& cancel = *postcard->topViewController()->navigationItem().leftBarButtonItem()->customView();
+    ASSERT_TRUE(driver.tap(&cancel));
     settle();
+    EXPECT_TRUE(cards.empty());
 
     // Partner applications: the send-to screen with the chooser's image, in
     // a navigation controller over the chooser.

@@ -7,6 +7,8 @@
 #include "ImageEditorViewController/Editor/ImageEditorViewController.h"
 #include "ShareManager/VTShareManager.h"
 
+#include "postcard/PCModalManager.h"
+
 #include "services/Pasteboard.h"
 #include "services/PhotoLibrary.h"
 #include "services/PrintInteractionController.h"
@@ -210,12 +212,13 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
 
     ASSERT_TRUE(tapTitled("Postcard"));
     settle();
-    auto postcard = std::dynamic_pointer_cast<PCPostcardController>(chooser->presentedViewController());
-    ASSERT_TRUE(postcard) << "the postcard client comes up over the chooser";
-    ASSERT_TRUE(driver.findByTitle(std::string(kPCPostcardsUnavailableMessage)));
+    const auto& cards = PCModalManager::sharedManager()._modalViewPairs();
+    ASSERT_EQ(cards.size(), 1u) << "the postcard client comes up in its card";
+    auto postcard = std::dynamic_pointer_cast<PCPostcardController>(cards[0]->presentedViewController);
+    ASSERT_TRUE(postcard);
     ASSERT_TRUE(driver.tap(postcard->topViewController()->navigationItem().leftBarButtonItem()->customView().get()));
     settle();
-    EXPECT_FALSE(chooser->presentedViewController()) << "Cancel leads back to the chooser";
+    EXPECT_TRUE(cards.empty()) << "Cancel leads back to the chooser";
     EXPECT_EQ(c->presentedViewController(), chooser);
     ui::Application::sharedApplication().unregisterURLScheme("instagram");
     printer->setPrintingItem({});

@@ -28,9 +28,10 @@ void logo(gfx::BitmapContext& c)
 {
     const gfx::Font font = gfx::Font::boldSystemFont(20);
     c.setFillColor(gfx::Color::rgba(0.75f, 0.12f, 0.12f));
-    gfx::drawText(c, "Postcards", gfx::Rect(0, (gfx::Float(c.height()) - font.lineHeight()) / 2,
-                                            gfx::Float(c.width()), font.lineHeight()),
-                  font, gfx::LineBreakMode::Clip, gfx::TextAlignment::Center);
+    gfx::drawText(
+        c, "Postcards",
+        gfx::Rect(0, (gfx::Float(c.height()) - font.lineHeight()) / 2, gfx::Float(c.width()), font.lineHeight()), font,
+        gfx::LineBreakMode::Clip, gfx::TextAlignment::Center);
 }
 
 }  // namespace

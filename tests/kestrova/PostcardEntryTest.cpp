@@ -101,9 +101,9 @@ TEST_F(PostcardEntryTest, ThePostcardButtonOpensTheClientInItsCardAndCancelBring
 
     ASSERT_TRUE(waitFor([&] { return !service->requestsTo("/hello").empty() && eventsNamed("EVENT_onStart") == 1; }))
         << service->log();
-    EXPECT_EQ(service->requestsTo("/hello")[0].form.at("verification"),
-              PCHelloManager::firstVerificationToken(PostcardFakeService::kDeviceIdentifier,
-                                                     PostcardFakeService::kHelloKey));
+    EXPECT_EQ(
+        service->requestsTo("/hello")[0].form.at("verification"),
+        PCHelloManager::firstVerificationToken(PostcardFakeService::kDeviceIdentifier, PostcardFakeService::kHelloKey));
 
     // Continue: the crop screen (the photo is larger than the print).
     ASSERT_TRUE(driver.tap(top<PCLandingViewController>()->continueButton()));

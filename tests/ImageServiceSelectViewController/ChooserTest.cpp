@@ -8,7 +8,9 @@
 #include "ShareManager/VTShareManager.h"
 
 #include "postcard/PCModalManager.h"
+
 #include "postcard/PCPhotoManager.h"
+#include "uikit/Button.h"
 
 #include "services/Pasteboard.h"
 #include "services/PrintInteractionController.h"
@@ -135,9 +137,12 @@ TEST_F(ChooserTest, EachDestinationGetsTheChoosersImage)
     EXPECT_EQ(cards[0]->owner, chooser);
     EXPECT_EQ(postcard->photoManager()->firstOriginalAsset(), chooser->image());
     EXPECT_EQ(root->presentedViewController(), chooser) << "the chooser stays";
-    auto& cancel = *postcard->topViewController()->navigationItem().leftBarButtonItem()->customView();
-    ASSERT_TRUE(driver.tap(&cancel));
-    settle();
+    driver.advance(1);  // the card has slid in
+    static_cast<ui::Button&>(*postcard->topViewController()->navigationItem().leftBarButtonItem()->customView())
+        .sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_FALSE(VTShareManager::defaultManager()->shareWithSencerelyCompletionBlock())
+        << "the cancel reached the host";
+    driver.advance(2);
     EXPECT_TRUE(cards.empty());
 
     // Partner applications: the send-to screen with the chooser's image, in

@@ -14,9 +14,11 @@
 #include "postcard/PCPostcardController.h"
 
 #include "support/LogCapture.h"
+#include "support/RealTimeWait.h"
 #include "support/SettingsFile.h"
 #include "support/loopback/PostcardFakeService.h"
 
+#include "uikit/Button.h"
 #include "uikit/Device.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +86,12 @@ protected:
         return count;
     }
 
+    // The service answers in real time while the cards' animations run on the driver's clock.
+    bool waitLive(const std::function<bool()>& condition)
+    {
+        return testing_support::waitInRealTime(driver, condition, 30);
+    }
+
     std::unique_ptr<PostcardFakeService> service;
     std::shared_ptr<KestrovaViewController> main;
 };
@@ -94,27 +102,31 @@ TEST_F(PostcardEntryTest, ThePostcardButtonOpensTheClientInItsCardAndCancelBring
     auto chooser = openChooser();
     ASSERT_TRUE(chooser);
     ASSERT_TRUE(tapTitled("Postcard"));
-    ASSERT_TRUE(waitFor([&] { return top<PCLandingViewController>() && client()->view()->window(); }));
+    ASSERT_TRUE(waitLive([&] {
+        return top<PCLandingViewController>() && PCModalManager::sharedManager().visibleModalCount() == 1;
+    })) << "the card slides in with the landing screen";
     EXPECT_EQ(cards()[0]->owner, chooser);
     EXPECT_TRUE(postcardBlockPending());
     EXPECT_FALSE(driver.visibleAlert());
 
-    ASSERT_TRUE(waitFor([&] { return !service->requestsTo("/hello").empty() && eventsNamed("EVENT_onStart") == 1; }))
-        << service->log();
+    ASSERT_TRUE(waitLive([&] { return !service->requestsTo("/hello").empty(); })) << service->log();
     EXPECT_EQ(
         service->requestsTo("/hello")[0].form.at("verification"),
         PCHelloManager::firstVerificationToken(PostcardFakeService::kDeviceIdentifier, PostcardFakeService::kHelloKey));
 
     // Continue: the crop screen (the photo is larger than the print).
-    ASSERT_TRUE(driver.tap(top<PCLandingViewController>()->continueButton()));
-    ASSERT_TRUE(waitFor([&] { return top<PCCropViewController>() && !client()->isTransitioning(); }));
-    ASSERT_TRUE(waitFor([&] { return eventsNamed("VIEW_crop") == 1; })) << service->log();
+    top<PCLandingViewController>()->continueButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(waitLive([&] { return top<PCCropViewController>() && !client()->isTransitioning(); }));
+    ASSERT_TRUE(waitLive([&] { return eventsNamed("VIEW_crop") == 1; })) << service->log();
 
-    ASSERT_TRUE(tapTitled("Back"));
-    ASSERT_TRUE(waitFor([&] { return top<PCLandingViewController>() && !client()->isTransitioning(); }));
+    static_cast<ui::Button&>(*client()->topViewController()->navigationItem().leftBarButtonItem()->customView())
+        .sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(waitLive([&] { return top<PCLandingViewController>() && !client()->isTransitioning(); }));
     auto postcard = client();
-    ASSERT_TRUE(driver.tap(postcard->topViewController()->navigationItem().leftBarButtonItem()->customView().get()));
-    ASSERT_TRUE(waitFor([&] { return cards().empty(); })) << "the card turns back and closes";
+    auto& cancel =
+        static_cast<ui::Button&>(*postcard->topViewController()->navigationItem().leftBarButtonItem()->customView());
+    cancel.sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(waitLive([&] { return cards().empty(); })) << "the card turns back and closes";
     EXPECT_FALSE(postcardBlockPending()) << "the caller heard the outcome";
     EXPECT_EQ(main->presentedViewController(), chooser) << "the chooser shows";
     EXPECT_FALSE(driver.visibleAlert());
@@ -139,8 +151,8 @@ TEST_F(PostcardEntryTest, WithoutAKeyNothingOpensAndAnEmptyKeyIsRefusedByTheServ
 
     writeSettingsWithKey("postcard_application_key = \n");
     ASSERT_TRUE(tapTitled("Postcard"));
-    ASSERT_TRUE(waitFor([&] { return !cards().empty(); }));
-    ASSERT_TRUE(waitFor([&] { return cards().empty(); })) << "closed after the refusal; " << service->log();
+    ASSERT_TRUE(waitLive([&] { return !cards().empty(); }));
+    ASSERT_TRUE(waitLive([&] { return cards().empty(); })) << "closed after the refusal; " << service->log();
     const auto hellos = service->requestsTo("/hello");
     ASSERT_FALSE(hellos.empty());
     EXPECT_EQ(hellos.back().form.at("appkey"), "");

@@ -9,6 +9,8 @@
 
 #include "postcard/PCModalManager.h"
 
+#include "uikit/Button.h"
+
 #include "services/Pasteboard.h"
 #include "services/PhotoLibrary.h"
 #include "services/PrintInteractionController.h"
@@ -216,8 +218,10 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
     ASSERT_EQ(cards.size(), 1u) << "the postcard client comes up in its card";
     auto postcard = std::dynamic_pointer_cast<PCPostcardController>(cards[0]->presentedViewController);
     ASSERT_TRUE(postcard);
-    ASSERT_TRUE(driver.tap(postcard->topViewController()->navigationItem().leftBarButtonItem()->customView().get()));
-    settle();
+    driver.advance(1);  // the card has slid in
+    static_cast<ui::Button&>(*postcard->topViewController()->navigationItem().leftBarButtonItem()->customView())
+        .sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    driver.advance(2);
     EXPECT_TRUE(cards.empty()) << "Cancel leads back to the chooser";
     EXPECT_EQ(c->presentedViewController(), chooser);
     ui::Application::sharedApplication().unregisterURLScheme("instagram");

@@ -7,11 +7,17 @@
 #include "uikit/Application.h"
 
 #include "foundation/DispatchQueue.h"
+#include "foundation/Log.h"
 #include "foundation/Settings.h"
+
+#include <optional>
+#include <string>
 
 namespace {
 
-// The service's application key: a secret, read at each use and never logged.
+// The service's application key: a secret, read at each use and never
+// logged. Unset, the client refuses to start; set but empty, the service
+// refuses it at the first hello.
 constexpr std::string_view kPostcardApplicationKeySetting = "postcard_application_key";
 // With several windows the presenter's window may still be settling; the
 // client comes up this much later.
@@ -24,9 +30,12 @@ void VTShareManager::shareImageWithPostcard(gfx::ImageRef image, CompletionBlock
     // Kept before the client is made: a client that cannot start says so
     // while it is being made, and that answer must reach this caller.
     shareWithSencerelyCompletionBlock_ = std::move(completionBlock);
-    auto controller = PCPostcardController::initWithImages(
-        {std::move(image)}, PCProductTypePostcard, fnd::Settings::shared().string(kPostcardApplicationKeySetting),
-        std::weak_ptr<PCPostcardControllerDelegate>(weak_from_this()));
+    const fnd::Settings& settings = fnd::Settings::shared();
+    std::optional<std::string> key;
+    if (settings.has(kPostcardApplicationKeySetting))
+        key = settings.string(kPostcardApplicationKeySetting);
+    auto controller = PCPostcardController::create({std::move(image)}, PCProductTypePostcard, std::move(key),
+                                                   std::weak_ptr<PCPostcardControllerDelegate>(weak_from_this()));
     if (!controller)
         return;
 
@@ -74,8 +83,8 @@ void VTShareManager::postcardControllerDidCancel(PCPostcardController& /*control
 void VTShareManager::postcardControllerDidFailInitiationWithError(PCPostcardController& /*controller*/,
                                                                   const fnd::Error& error)
 {
-    // The client showed nothing: the user hears why the button did not open
-    // it, and the caller that nothing was sent.
-    showOneButtonAlert("Postcards are not available", error.localizedDescription());
+    // The client showed nothing and sends nothing: the caller hears so. A
+    // client breaking several rules says each; the block goes with the first.
+    fnd::log("Postcard: the client did not start: " + error.localizedDescription());
     finishPostcard(false);
 }

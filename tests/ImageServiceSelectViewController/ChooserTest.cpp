@@ -12,6 +12,9 @@
 #include "ShareManager/flickr/VTFlickrShareManager.h"
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
 
+#include "postcard/PCModalManager.h"
+#include "postcard/PCPhotoManager.h"
+
 #include "services/ClassLookup.h"
 #include "services/ComposeViewController.h"
 #include "services/Pasteboard.h"
@@ -21,6 +24,7 @@
 #include "support/SettingsFile.h"
 #include "support/TestHome.h"
 
+#include "uikit/Button.h"
 #include "uikit/NavigationController.h"
 #include "uikit/PopoverController.h"
 
@@ -128,16 +132,25 @@ TEST_F(ChooserTest, EachDestinationGetsTheChoosersImage)
     printer->dismissAnimated(false);
     settle();
 
-    // Postcards: the client gets the chooser's image and comes up over the chooser.
+    // Postcards: the client gets the chooser's image and comes up over the
+    // chooser, in its card on the pad; its Cancel closes the card.
     testing_support::writeSettingsFile("postcard_application_key = " + std::string(40, 'K') + "\n");
     ASSERT_TRUE(tapTitled("Postcard"));
     settle();
-    const auto postcard = std::dynamic_pointer_cast<PCPostcardController>(chooser->presentedViewController());
+    const auto& cards = PCModalManager::sharedManager()._modalViewPairs();
+    ASSERT_EQ(cards.size(), 1u);
+    const auto postcard = std::dynamic_pointer_cast<PCPostcardController>(cards[0]->presentedViewController);
     ASSERT_TRUE(postcard);
-    EXPECT_EQ(postcard->images(), std::vector<gfx::ImageRef>{chooser->image()});
+    EXPECT_EQ(cards[0]->owner, chooser);
+    EXPECT_EQ(postcard->photoManager()->firstOriginalAsset(), chooser->image());
     EXPECT_EQ(root->presentedViewController(), chooser) << "the chooser stays";
-    chooser->dismissViewController(false);
-    settle();
+    driver.advance(1);  // the card has slid in
+    static_cast<ui::Button&>(*postcard->topViewController()->navigationItem().leftBarButtonItem()->customView())
+        .sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_FALSE(VTShareManager::defaultManager()->shareWithSencerelyCompletionBlock())
+        << "the cancel reached the host";
+    driver.advance(2);
+    EXPECT_TRUE(cards.empty());
 
     // Partner applications: the send-to screen with the chooser's image, in
     // a navigation controller over the chooser.

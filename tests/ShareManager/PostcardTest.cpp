@@ -6,9 +6,12 @@
 #include "support/LogCapture.h"
 #include "support/SettingsFile.h"
 
+#include "postcard/PCConfigManager.h"
 #include "postcard/PCModalManager.h"
+#include "postcard/PCPhotoManager.h"
 
 #include "uikit/Button.h"
+#include "uikit/Device.h"
 #include "uikit/NavigationBar.h"
 #include "uikit/Window.h"
 
@@ -26,10 +29,14 @@ protected:
     void SetUp() override
     {
         ShareScreenTest::SetUp();
+        // Off the pad the client is the presenter's modal screen (on the pad,
+        // a card: PostcardCardTest).
+        ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Phone);
         testing_support::writeSettingsFile("postcard_application_key = " + kKey + "\n");
     }
     void TearDown() override
     {
+        ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);
         if (secondWindow)
             ui::Application::sharedApplication().removeWindow(secondWindow.get());
         ShareScreenTest::TearDown();
@@ -59,9 +66,9 @@ TEST_F(PostcardTest, WithOneWindowTheClientGetsTheImageAndKeyAndComesUpAtOnce)
     manager->shareImageWithPostcard(image, record());
     auto postcard = shownPostcard();
     ASSERT_TRUE(postcard);
-    EXPECT_EQ(postcard->images(), std::vector<gfx::ImageRef>{image});
-    EXPECT_EQ(postcard->product(), PCProductTypePostcard);
-    EXPECT_EQ(postcard->applicationKey(), kKey);
+    EXPECT_EQ(postcard->photoManager()->firstOriginalAsset(), image);
+    EXPECT_EQ(postcard->photoManager()->productType(), PCProductTypePostcard);
+    EXPECT_EQ(postcard->configManager()->applicationKey(), kKey);
     EXPECT_EQ(postcard->postcardDelegate(), manager);
     EXPECT_TRUE(manager->shareWithSencerelyCompletionBlock());
     EXPECT_TRUE(results.empty());
@@ -113,26 +120,32 @@ TEST_F(PostcardTest, FinishingSaysYesCancellingNoAndEitherDismissesAndForgetsThe
     EXPECT_FALSE(manager->shareWithSencerelyCompletionBlock());
 }
 
-TEST_F(PostcardTest, AClientThatCannotStartSaysWhyAndAnswersNo)
+TEST_F(PostcardTest, WithoutAKeyNothingComesUpAndTheCallerHearsNo)
 {
-    struct Case {
-        const char* settings;
-        const char* reason;
-    };
-    for (const Case& c : {Case{"postcard_application_key = not-a-key\n", "Invalid application key"},
-                          Case{"", "Empty application key"}}) {
-        SCOPED_TRACE(c.settings);
-        testing_support::writeSettingsFile(c.settings);
-        results.clear();
+    testing_support::writeSettingsFile("");
+    manager->shareImageWithPostcard(picture(640, 480), record());
+    settle();
+    EXPECT_FALSE(root->modalViewController());
+    EXPECT_TRUE(PCModalManager::sharedManager()._modalViewPairs().empty());
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_FALSE(manager->shareWithSencerelyCompletionBlock());
+    EXPECT_FALSE(driver.visibleAlert()) << "the client showed nothing, and nor does the host";
+}
+
+TEST_F(PostcardTest, AnyKeyTheSettingsHoldIsHandedOnEvenAnEmptyOne)
+{
+    for (const std::string key : {"not-a-key", ""}) {
+        SCOPED_TRACE(key);
+        testing_support::writeSettingsFile("postcard_application_key = " + key + "\n");
         manager->shareImageWithPostcard(picture(640, 480), record());
-        EXPECT_FALSE(root->modalViewController());
-        EXPECT_EQ(results, std::vector<bool>{false});
-        EXPECT_FALSE(manager->shareWithSencerelyCompletionBlock());
-        ASSERT_TRUE(driver.visibleAlert());
-        EXPECT_EQ(driver.visibleAlert()->title(), "Postcards are not available");
-        EXPECT_EQ(driver.visibleAlert()->message(), c.reason);
-        EXPECT_TRUE(driver.pressAlertButton("OK"));
+        settle();
+        auto postcard = shownPostcard();
+        ASSERT_TRUE(postcard);
+        EXPECT_EQ(postcard->configManager()->applicationKey(), key);
+        touchCancel(*postcard);
+        settle();
     }
+    EXPECT_EQ(results, (std::vector<bool>{false, false}));
 }
 
 // Once a postcard screen has used the card manager, it shows every postcard
@@ -143,6 +156,7 @@ protected:
     void SetUp() override
     {
         PostcardTest::SetUp();
+        ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);
         PCModalManager::sharedManager().resetForTesting();
     }
     void TearDown() override

@@ -7,6 +7,10 @@
 #include "ImageEditorViewController/Editor/ImageEditorViewController.h"
 #include "ShareManager/VTShareManager.h"
 
+#include "postcard/PCModalManager.h"
+
+#include "uikit/Button.h"
+
 #include "services/Pasteboard.h"
 #include "services/PhotoLibrary.h"
 #include "services/PrintInteractionController.h"
@@ -210,12 +214,15 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
 
     ASSERT_TRUE(tapTitled("Postcard"));
     settle();
-    auto postcard = std::dynamic_pointer_cast<PCPostcardController>(chooser->presentedViewController());
-    ASSERT_TRUE(postcard) << "the postcard client comes up over the chooser";
-    ASSERT_TRUE(driver.findByTitle(std::string(kPCPostcardsUnavailableMessage)));
-    ASSERT_TRUE(driver.tap(postcard->topViewController()->navigationItem().leftBarButtonItem()->customView().get()));
-    settle();
-    EXPECT_FALSE(chooser->presentedViewController()) << "Cancel leads back to the chooser";
+    const auto& cards = PCModalManager::sharedManager()._modalViewPairs();
+    ASSERT_EQ(cards.size(), 1u) << "the postcard client comes up in its card";
+    auto postcard = std::dynamic_pointer_cast<PCPostcardController>(cards[0]->presentedViewController);
+    ASSERT_TRUE(postcard);
+    driver.advance(1);  // the card has slid in
+    static_cast<ui::Button&>(*postcard->topViewController()->navigationItem().leftBarButtonItem()->customView())
+        .sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    driver.advance(2);
+    EXPECT_TRUE(cards.empty()) << "Cancel leads back to the chooser";
     EXPECT_EQ(c->presentedViewController(), chooser);
     ui::Application::sharedApplication().unregisterURLScheme("instagram");
     printer->setPrintingItem({});

@@ -52,7 +52,7 @@ protected:
     {
         auto image = gfx::Image::make(
             *gfx::Bitmap::create(4, 4, gfx::AlphaInfo::NoneSkipFirst, std::vector<uint8_t>(4 * 4 * 4)));
-        return PCPostcardController::initWithImages({image}, PCProductTypePostcard, std::string(40, 'A'), {});
+        return PCPostcardController::create({image}, PCProductTypePostcard, std::string(40, 'A'), {});
     }
 
     // Moves the clock in steps of 10 ms, so that what falls due runs within

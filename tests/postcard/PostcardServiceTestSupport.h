@@ -52,7 +52,7 @@ scriptedReply(std::string body, std::string fault = {}, int status = 200, std::s
     return reply;
 }
 
-inline constexpr const char* kTestApplicationKey = "K3STROVA0APPLICATION0KEY0FOR0THE0TESTS0";
+inline constexpr const char* kTestApplicationKey = testing_support::PostcardFakeService::kApplicationKey;
 
 // The fake service, the shared configuration with the application key, and
 // a recording delegate.

@@ -71,10 +71,11 @@ std::unique_ptr<PostcardFakeService> PostcardFakeService::start()
     auto service = std::unique_ptr<PostcardFakeService>(new PostcardFakeService());
     service->folder_ = makeWorldReadableFolder("postcard");
     service->port_ = freeLoopbackPort();
-    service->process_ = ServerProcess::start(
-        {"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_postcard.py", std::to_string(service->port_),
-         service->folder_, certs + "/localhost.pem", certs + "/localhost.key", kDeviceIdentifier, kHelloKey},
-        service->folder_ + "/service.log", {service->port_});
+    service->process_ =
+        ServerProcess::start({"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_postcard.py",
+                              std::to_string(service->port_), service->folder_, certs + "/localhost.pem",
+                              certs + "/localhost.key", kDeviceIdentifier, kHelloKey, kApplicationKey},
+                             service->folder_ + "/service.log", {service->port_});
     if (!service->process_)
         throw std::runtime_error("cannot start the fake postcard service; see " + service->folder_ + "/service.log");
     writeSettingsFile(service->settingsText());
@@ -87,7 +88,8 @@ std::string PostcardFakeService::host() const { return "127.0.0.1:" + std::to_st
 std::string PostcardFakeService::settingsText() const
 {
     return "network_ca_file = " + testCertificatesFolder() + "/ca.pem\npostcard_api_host = " + host() +
-        "\npostcard_analytics_url = https://" + host() + "\npostcard_hello_key = " + kHelloKey + "\n";
+        "\npostcard_analytics_url = https://" + host() + "\npostcard_hello_key = " + kHelloKey +
+        "\npostcard_application_key = " + kApplicationKey + "\n";
 }
 
 void PostcardFakeService::enqueue(const std::string& path, const Reply& reply) const

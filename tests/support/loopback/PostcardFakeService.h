@@ -14,7 +14,8 @@ namespace testing_support {
 // The fake postcard service (fake_postcard.py) on a loopback port, over
 // HTTPS with the test CA's leaf. Starting it trusts the test CA
 // (`network_ca_file`), points `postcard_api_host` and `postcard_analytics_url`
-// at it, sets `postcard_hello_key` and writes the test device id. Paths answer
+// at it, sets `postcard_hello_key` and `postcard_application_key` (the one key
+// its hello takes) and writes the test device id. Paths answer
 // as the service does (fake_postcard.py) unless replies were scripted for
 // them; every request is recorded as the service read it, analytics events in
 // a log of their own. Stopped by process id when the object goes.
@@ -23,6 +24,8 @@ public:
     // The device id and hello key the fake expects a first token from.
     static constexpr const char* kDeviceIdentifier = "5f2b3a9c0d1e4f6a7b8c9d0e1f2a3b4c5d6e7f80";
     static constexpr const char* kHelloKey = "5aB0cD1eF2gH3iJ4kL5mN6oP7qR8sT9uV0wX1yZ2aB3cD4eF5g";
+    // The application key the fake's hello takes; any other gets "APPKEY_INVALID".
+    static constexpr const char* kApplicationKey = "K3STROVA0APPLICATION0KEY0FOR0THE0TESTS0";
     // What the fake hands out for a first token, and the account it knows.
     static constexpr const char* kIssuedVerification = "fake-verification-0001";
     static constexpr const char* kKnownEmail = "known@example.com";

@@ -1,10 +1,11 @@
 """A fake postcard service for the postcard client's tests, over HTTPS.
 
-  fake_postcard.py PORT FOLDER CERT KEY UID HELLO_KEY
+  fake_postcard.py PORT FOLDER CERT KEY UID HELLO_KEY APP_KEY
 
 Unless a reply was scripted for the path, it answers as the service does
-(see SERVICE_REPLIES): /hello takes the first token made from UID and
-HELLO_KEY or a verification it issued, /account checks, signs in and creates
+(see SERVICE_REPLIES): /hello refuses an "appkey" other than APP_KEY
+("APPKEY_INVALID"; a request without the field is not checked), takes the
+first token made from UID and HELLO_KEY or a verification it issued, /account checks, signs in and creates
 accounts, /account_info, /forgotpassword, /countries and the address book
 (/addressbook/read, create, update, delete) answer with fixed data; /photo
 reads the multipart "photo" JPEG's size and hands out a profile-photo
@@ -49,7 +50,7 @@ import threading
 import time
 import urllib.parse
 
-PORT, FOLDER, CERT, KEY, UID, HELLO_KEY = sys.argv[1:7]
+PORT, FOLDER, CERT, KEY, UID, HELLO_KEY, APP_KEY = sys.argv[1:8]
 SCRIPT = os.path.join(FOLDER, "script")
 DEFAULT_BODY = '{"result": "ok", "reference": "", "message": ""}'
 log_lock = threading.Lock()
@@ -68,6 +69,8 @@ created_contacts = [0]
 
 
 def hello_reply(form):
+    if form.get("appkey", APP_KEY) != APP_KEY:
+        return {"result": "error", "reference": "APPKEY_INVALID", "message": "Invalid application key"}
     verification = form.get("verification", "")
     if verification == FIRST_TOKEN:
         return {"result": "ok", "verification": ISSUED_VERIFICATION, "price": "0.99", "price_international": "1.99"}

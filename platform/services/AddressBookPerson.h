@@ -22,7 +22,7 @@ inline constexpr std::string_view kAddressCountryKey = "Country";
 // stays the same while the book is unchanged.
 struct PersonAddress {
     int identifier = 0;
-    std::string label;                                   // "home", "work", ... or empty
+    std::string label;                                      // "home", "work", ... or empty
     std::map<std::string, std::string, std::less<>> parts;  // only the parts the card gives
 };
 

@@ -10,9 +10,9 @@ namespace {
 
 // One content line: "group.NAME;PARAM=a,b;PARAM2=c:value".
 struct ContentLine {
-    std::string name;  // upper case, group dropped
+    std::string name;                // upper case, group dropped
     std::vector<std::string> types;  // the TYPE parameter's values (and 3.0's bare ones), lower case
-    std::string value;  // still escaped
+    std::string value;               // still escaped
 };
 
 // Joins folded lines (a line break followed by a blank or a tab continues
@@ -82,7 +82,8 @@ std::optional<ContentLine> parseContentLine(std::string_view line)
         return std::nullopt;
     while (semicolon != std::string_view::npos) {
         size_t next = head.find(';', semicolon + 1);
-        std::string_view parameter = head.substr(semicolon + 1, next == std::string_view::npos ? next : next - semicolon - 1);
+        std::string_view parameter =
+            head.substr(semicolon + 1, next == std::string_view::npos ? next : next - semicolon - 1);
         size_t equals = parameter.find('=');
         if (equals == std::string_view::npos)
             addTypes(parameter, content.types);  // 3.0's "ADR;HOME:..."
@@ -235,7 +236,7 @@ bool isCardLine(std::string_view line, std::string_view keyword)
 {
     std::optional<ContentLine> content = parseContentLine(line);
     return content && content->name == keyword &&
-           fnd::caseInsensitiveCompare(fnd::trimWhitespace(content->value), "VCARD") == 0;
+        fnd::caseInsensitiveCompare(fnd::trimWhitespace(content->value), "VCARD") == 0;
 }
 
 }  // namespace

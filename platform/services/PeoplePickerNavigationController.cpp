@@ -21,7 +21,7 @@ PeoplePickerNavigationController::PeoplePickerNavigationController(std::string f
 bool PeoplePickerNavigationController::displaysProperty(PersonProperty property) const
 {
     return displayedProperties_.empty() ||
-           std::find(displayedProperties_.begin(), displayedProperties_.end(), property) != displayedProperties_.end();
+        std::find(displayedProperties_.begin(), displayedProperties_.end(), property) != displayedProperties_.end();
 }
 
 void PeoplePickerNavigationController::selectPerson(const Person& person)

@@ -38,14 +38,14 @@ public:
 
     // The properties a person's screen lists; empty (the default) lists all.
     const std::vector<PersonProperty>& displayedProperties() const { return displayedProperties_; }
-    void setDisplayedProperties(std::vector<PersonProperty> properties) { displayedProperties_ = std::move(properties); }
+    void setDisplayedProperties(std::vector<PersonProperty> properties)
+    {
+        displayedProperties_ = std::move(properties);
+    }
     // Whether a person's screen lists `property`.
     bool displaysProperty(PersonProperty property) const;
 
-    std::shared_ptr<PeoplePickerNavigationControllerDelegate> peoplePickerDelegate() const
-    {
-        return delegate_.lock();
-    }
+    std::shared_ptr<PeoplePickerNavigationControllerDelegate> peoplePickerDelegate() const { return delegate_.lock(); }
     void setPeoplePickerDelegate(std::weak_ptr<PeoplePickerNavigationControllerDelegate> delegate)
     {
         delegate_ = std::move(delegate);

@@ -18,8 +18,8 @@ namespace {
 std::string oneLineAddress(const PersonAddress& address)
 {
     std::string text;
-    for (std::string_view key : {kAddressStreetKey, kAddressCityKey, kAddressStateKey, kAddressZIPKey,
-                                 kAddressCountryKey}) {
+    for (std::string_view key :
+         {kAddressStreetKey, kAddressCityKey, kAddressStateKey, kAddressZIPKey, kAddressCountryKey}) {
         auto part = address.parts.find(key);
         if (part == address.parts.end())
             continue;

@@ -50,9 +50,9 @@ std::string card(const std::string& version, const std::string& lines)
 struct VCardCase {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;  // name, contents
-    std::vector<std::string> people;                        // as described
-    std::vector<std::string> logged;                        // parts of log lines, in order
-    std::vector<std::string> contactData;                   // what no log line may hold
+    std::vector<std::string> people;                         // as described
+    std::vector<std::string> logged;                         // parts of log lines, in order
+    std::vector<std::string> contactData;                    // what no log line may hold
 };
 
 std::vector<VCardCase> vCardCases()
@@ -63,39 +63,49 @@ std::vector<VCardCase> vCardCases()
     big += "END:VCARD\n";
     return {
         {"3.0 with N, FN and a typed address",
-         {{"ann.vcf", card("3.0", "N:Lee;Ann;;;\r\nFN:Ann Lee\r\nADR;TYPE=HOME:;;1 Main St;Springfield;IL;62701;USA\r\n")}},
+         {{"ann.vcf",
+           card("3.0", "N:Lee;Ann;;;\r\nFN:Ann Lee\r\nADR;TYPE=HOME:;;1 Main St;Springfield;IL;62701;USA\r\n")}},
          {"Ann|Lee|Ann Lee [0 home: City=Springfield Country=USA State=IL Street=1 Main St ZIP=62701]"},
          {},
          {}},
         {"4.0, FN alone, a group prefix and a quoted parameter",
-         {{"b.vcf", card("4.0", "FN:Björn Åberg\r\nitem1.ADR;TYPE=\"work,pref\";LABEL=\"a:b\":;;Kungsgatan "
-                                "1;Stockholm;;111 43;Sweden\r\n")}},
+         {{"b.vcf",
+           card("4.0",
+                "FN:Björn Åberg\r\nitem1.ADR;TYPE=\"work,pref\";LABEL=\"a:b\":;;Kungsgatan "
+                "1;Stockholm;;111 43;Sweden\r\n")}},
          {"||Björn Åberg [0 work: City=Stockholm Country=Sweden Street=Kungsgatan 1 ZIP=111 43]"},
          {},
          {}},
         {"folded lines, LF only, blank and tab continuations",
-         {{"f.vcf", "BEGIN:VCARD\nVERSION:3.0\nN:Ng;Cath\n erine;;;\nADR;HOME:;;22 Long\n\t Road;Le\n eds;;LS1;UK\nEND:VCARD\n"}},
+         {{"f.vcf",
+           "BEGIN:VCARD\nVERSION:3.0\nN:Ng;Cath\n erine;;;\nADR;HOME:;;22 Long\n\t Road;Le\n "
+           "eds;;LS1;UK\nEND:VCARD\n"}},
          {"Catherine|Ng| [0 home: City=Leeds Country=UK Street=22 Long Road ZIP=LS1]"},
          {},
          {}},
         {"escapes in text and structured values; the street's list and extended address as lines",
-         {{"e.vcf", card("3.0", "N:O\\;Neil;Pat;;;\r\nFN:Pat O\\,Neil\\nJr\r\nADR:;Apt 2;1 Main St,Rear;Washington\\, "
-                                "D.C.;DC;20001;United States\r\n")}},
+         {{"e.vcf",
+           card("3.0",
+                "N:O\\;Neil;Pat;;;\r\nFN:Pat O\\,Neil\\nJr\r\nADR:;Apt 2;1 Main St,Rear;Washington\\, "
+                "D.C.;DC;20001;United States\r\n")}},
          {"Pat|O;Neil|Pat O,Neil\nJr [0 : City=Washington, D.C. Country=United States State=DC Street=1 Main "
           "St\nRear\nApt 2 ZIP=20001]"},
          {},
          {}},
         {"two addresses, numbered in order",
-         {{"two.vcf", card("3.0", "N:Kim;Dee;;;\r\nADR;TYPE=home:;;1 A St;Ames;IA;50010;\r\nADR;TYPE=work:;;2 B "
-                                  "Ave;Boone;IA;50036;\r\n")}},
+         {{"two.vcf",
+           card("3.0",
+                "N:Kim;Dee;;;\r\nADR;TYPE=home:;;1 A St;Ames;IA;50010;\r\nADR;TYPE=work:;;2 B "
+                "Ave;Boone;IA;50036;\r\n")}},
          {"Dee|Kim| [0 home: City=Ames State=IA Street=1 A St ZIP=50010] [1 work: City=Boone State=IA Street=2 B "
           "Ave ZIP=50036]"},
          {},
          {}},
         {"a broken card and a nameless one beside a good one; a card without END at the end",
-         {{"mixed.vcf", "BEGIN:VCARD\nVERSION:3.0\nN:Secret;Sam;;;\nthis line is no property\nEND:VCARD\n" +
-                            card("3.0", "ADR:;;9 Hidden Rd;Nowhere;;;\r\n") + card("2.1", "N:Old;Olga;;;\r\n") +
-                            card("4.0", "N:Good;Gail;;;\r\n") + "BEGIN:VCARD\nVERSION:4.0\nN:Cut;Carl;;;\n"}},
+         {{"mixed.vcf",
+           "BEGIN:VCARD\nVERSION:3.0\nN:Secret;Sam;;;\nthis line is no property\nEND:VCARD\n" +
+               card("3.0", "ADR:;;9 Hidden Rd;Nowhere;;;\r\n") + card("2.1", "N:Old;Olga;;;\r\n") +
+               card("4.0", "N:Good;Gail;;;\r\n") + "BEGIN:VCARD\nVERSION:4.0\nN:Cut;Carl;;;\n"}},
          {"Gail|Good|"},
          {"mixed.vcf: card 1: a line that is no property", "mixed.vcf: card 2: no name",
           "mixed.vcf: card 3: unsupported version", "mixed.vcf: card 5: no END"},

@@ -54,13 +54,13 @@ protected:
     {
         PickerScreenTest::SetUp();
         folder = testing_support::makeTempFolder("contacts");
-        ASSERT_TRUE(fnd::FileManager::writeFileAtomically(
-                        folder + "/people.vcf",
-                        "BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann;;;\nTEL;TYPE=cell:555 0100\n"
-                        "ADR;TYPE=home:;;1 Main St;Springfield;IL;62701;USA\n"
-                        "ADR;TYPE=work:;;2 Side St;Springfield;IL;62702;USA\nEND:VCARD\n"
-                        "BEGIN:VCARD\nVERSION:4.0\nFN:Bob\nEND:VCARD\n")
-                        .ok());
+        ASSERT_TRUE(
+            fnd::FileManager::writeFileAtomically(folder + "/people.vcf",
+                                                  "BEGIN:VCARD\nVERSION:3.0\nN:Lee;Ann;;;\nTEL;TYPE=cell:555 0100\n"
+                                                  "ADR;TYPE=home:;;1 Main St;Springfield;IL;62701;USA\n"
+                                                  "ADR;TYPE=work:;;2 Side St;Springfield;IL;62702;USA\nEND:VCARD\n"
+                                                  "BEGIN:VCARD\nVERSION:4.0\nFN:Bob\nEND:VCARD\n")
+                .ok());
         delegate = std::make_shared<RecordingPeopleDelegate>();
     }
 

@@ -23,7 +23,7 @@ std::string grouped(std::string digits, std::initializer_list<size_t> dashes)
 {
     for (size_t at : dashes)
         if (digits.size() > at)
-            digits.insert(at, "-");
+            digits.insert(at, 1, '-');  // GCC 12 mistakes the C-string form for an overlapping copy
     return digits;
 }
 

@@ -45,6 +45,12 @@ const std::string& ensureFolder(const std::string& path)
     return path;
 }
 
+std::string dataHome()
+{
+    std::string data = absoluteEnvironment("XDG_DATA_HOME");
+    return data.empty() ? Paths::homeDirectory() + "/.local/share" : stripTrailingSlashes(data);
+}
+
 std::string configHome()
 {
     std::string config = absoluteEnvironment("XDG_CONFIG_HOME");
@@ -109,9 +115,13 @@ std::string Paths::libraryDirectory()
     std::string root = kestrovaHome();
     if (!root.empty())
         return ensureFolder(root + "/Library");
-    std::string data = absoluteEnvironment("XDG_DATA_HOME");
-    std::string base = data.empty() ? homeDirectory() + "/.local/share" : stripTrailingSlashes(data);
-    return ensureFolder(base + "/kestrova");
+    return ensureFolder(dataHome() + "/kestrova");
+}
+
+std::string Paths::contactsDirectory()
+{
+    std::string root = kestrovaHome();
+    return root.empty() ? dataHome() + "/contacts" : root + "/Contacts";
 }
 
 std::string Paths::cachesDirectory() { return ensureFolder(libraryDirectory() + "/Caches"); }

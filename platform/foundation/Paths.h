@@ -14,9 +14,10 @@ namespace fnd {
 //   Documents    $XDG_PICTURES_DIR/Kestrova         (~/Pictures/Kestrova; photos the user drops in)
 //   Pictures     $XDG_PICTURES_DIR                  (~/Pictures; the photo library)
 //   tmp          $TMPDIR/kestrova-<uid>             (private to the user)
+//   Contacts     $XDG_DATA_HOME/contacts            (~/.local/share/contacts; vCard files)
 //
 // With $KESTROVA_HOME set, all of them live under it instead as Library/,
-// Library/Caches/, Preferences/, Documents/, Pictures/ and tmp/ (every test
+// Library/Caches/, Preferences/, Documents/, Pictures/, tmp/ and Contacts/ (every test
 // runs that way).
 //
 // The environment is read on every call, so a test that changes KESTROVA_HOME
@@ -35,6 +36,9 @@ public:
     // photo library is by default. Documents is a folder inside it.
     static std::string picturesDirectory();
     static std::string temporaryDirectory();
+    // The user's address book, shared with other programs: unlike the
+    // others it is not created (a missing one is an empty book).
+    static std::string contactsDirectory();
 
     // "a/b" + "c" -> "a/b/c"; a trailing slash of the folder is not doubled.
     static std::string appendingPathComponent(std::string_view folder, std::string_view component);

@@ -61,6 +61,13 @@ void AlertView::setMessage(std::string m)
         build();
 }
 
+void AlertView::setMessageAlignment(TextAlignment alignment)
+{
+    messageAlignment_ = alignment;
+    if (messageLabel_)
+        messageLabel_->setTextAlignment(alignment);
+}
+
 int AlertView::addButtonWithTitle(const std::string& title)
 {
     buttonTitles_.push_back(title);
@@ -180,19 +187,20 @@ void AlertView::build()
 
     const Float inner = kBoxWidth - 2 * kPadding;
     Float y = kPadding;
-    auto addText = [&](const std::string& text, const Font& font) {
+    auto addText = [&](const std::string& text, const Font& font, TextAlignment alignment) -> std::shared_ptr<Label> {
         if (text.empty())
-            return;
-        auto label = makeLabel(Rect(kPadding, y, inner, 10), text, font, Color::white(), TextAlignment::Center);
+            return nullptr;
+        auto label = makeLabel(Rect(kPadding, y, inner, 10), text, font, Color::white(), alignment);
         label->setNumberOfLines(0);
         label->setLineBreakMode(LineBreakMode::WordWrap);
         const Size s = label->sizeThatFits(Size{inner, 0});
         label->setFrame(Rect(kPadding, y, inner, s.height));
         box_->addSubview(label);
         y += s.height + kGap;
+        return label;
     };
-    addText(title_, Font::boldSystemFont(17));
-    addText(message_, Font::systemFont(15));
+    addText(title_, Font::boldSystemFont(17), TextAlignment::Center);
+    messageLabel_ = addText(message_, Font::systemFont(15), messageAlignment_);
     if (textField_) {
         textField_->setFrame(Rect(kPadding, y, inner, kTextFieldHeight));
         box_->addSubview(textField_);

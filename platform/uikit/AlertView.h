@@ -50,6 +50,11 @@ public:
     void setTitle(std::string t);
     const std::string& message() const { return message_; }
     void setMessage(std::string m);
+    // How the message's lines are aligned in the box (centred by default).
+    TextAlignment messageAlignment() const { return messageAlignment_; }
+    void setMessageAlignment(TextAlignment alignment);
+    // The message's label once the alert has been shown, else null.
+    Label* messageLabel() const { return messageLabel_.get(); }
     void setDelegate(std::weak_ptr<AlertViewDelegate> d) { delegate_ = std::move(d); }
     std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
 
@@ -109,10 +114,12 @@ protected:
     bool alwaysStacksButtons_ = false;  // action sheets list their choices in a column
     std::shared_ptr<View> box_;
     std::vector<std::shared_ptr<Button>> buttons_;
+    std::shared_ptr<Label> messageLabel_;
 
 private:
     std::weak_ptr<AlertViewDelegate> delegate_;
     AlertViewStyle style_ = AlertViewStyle::Default;
+    TextAlignment messageAlignment_ = TextAlignment::Center;
     // Made with the text style and kept across rebuilds, so typed text stays.
     std::shared_ptr<TextField> textField_;
     AffineTransform boxTransform_;

@@ -117,9 +117,23 @@ void NavigationBar::pushNavigationItem(std::shared_ptr<NavigationItem> item, boo
     setItems(std::move(items), animated);
 }
 
+bool NavigationBar::shouldPopTopItem()
+{
+    auto delegate = delegate_.lock();
+    return !delegate || delegate->navigationBarShouldPopItem(*this, *items_.back());
+}
+
+void NavigationBar::backTouched()
+{
+    if (!backAction_)
+        popNavigationItemAnimated(true);
+    else if (!items_.empty() && shouldPopTopItem())
+        backAction_();
+}
+
 void NavigationBar::popNavigationItemAnimated(bool animated)
 {
-    if (items_.empty())
+    if (items_.empty() || !shouldPopTopItem())
         return;
     auto items = items_;
     items.pop_back();
@@ -171,9 +185,8 @@ void NavigationBar::layoutSubviews()
             auto weak = weakSelf<NavigationBar>();
             backButton_->addAction(
                 [weak](Control*, const Event*) {
-                    auto self = weak.lock();
-                    if (self && self->backAction_)
-                        self->backAction_();
+                    if (auto self = weak.lock())
+                        self->backTouched();
                 },
                 ControlEventTouchUpInside);
         }

@@ -64,6 +64,16 @@ private:
 // it). The x and the width of the title's frame.
 std::pair<Float, Float> titlePlaceBetween(Float barWidth, Float leftEdge, Float rightEdge, Float textWidth);
 
+class NavigationBar;
+
+// The bar's delegate (optional messages): asked before the top item is popped,
+// by the back button or by popNavigationItemAnimated; a "no" keeps it.
+class NavigationBarDelegate {
+public:
+    virtual ~NavigationBarDelegate() = default;
+    virtual bool navigationBarShouldPopItem(NavigationBar& /*bar*/, NavigationItem& /*item*/) { return true; }
+};
+
 class NavigationBar : public View {
 public:
     explicit NavigationBar(const Rect& frame = Rect(0, 0, 320, 44));
@@ -81,8 +91,11 @@ public:
     Color tintColor() const { return tintColor_; }
     void setTintColor(const Color& c);
 
-    // What the back button does (the navigation controller pops).
+    // What the back button does once the delegate allows it (the navigation
+    // controller pops); without one the bar pops its own top item.
     void setBackAction(std::function<void()> action) { backAction_ = std::move(action); }
+    std::shared_ptr<NavigationBarDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<NavigationBarDelegate> delegate) { delegate_ = std::move(delegate); }
 
     Label* titleLabel() const { return titleLabel_.get(); }
     Label* promptLabel() const { return promptLabel_.get(); }
@@ -98,6 +111,8 @@ public:
 
 private:
     void refresh();
+    void backTouched();
+    bool shouldPopTopItem();
     void refreshLook();
 
     std::vector<std::shared_ptr<NavigationItem>> items_;
@@ -109,6 +124,7 @@ private:
     BarStyle barStyle_ = BarStyle::Default;
     Color tintColor_ = Color::rgba(0.43f, 0.52f, 0.64f, 1);
     std::function<void()> backAction_;
+    std::weak_ptr<NavigationBarDelegate> delegate_;
 };
 
 }  // namespace ui

@@ -156,3 +156,23 @@ TEST(Alert, ActionSheetFromARectSitsBesideItInsideTheWindow)
         EXPECT_EQ(owner->log.back(), " sheet clicked 1");
     }
 }
+
+TEST(Alert, TheMessageKeepsItsAlignmentSetBeforeOrWhileShown)
+{
+    HeadlessDriver driver;
+    auto owner = std::make_shared<Answers>();
+    driver.setRootViewController(owner);
+    auto alert = AlertView::create("Correction(s) Needed", "- Must include a name.\n- Must include a street.",
+                                   owner->sharedAs<AlertViewDelegate>(), "OK");
+    alert->setMessageAlignment(TextAlignment::Left);
+    alert->show();
+    driver.advance(1);
+    ASSERT_TRUE(alert->messageLabel());
+    EXPECT_EQ(alert->messageLabel()->text(), "- Must include a name.\n- Must include a street.");
+    EXPECT_EQ(alert->messageLabel()->textAlignment(), TextAlignment::Left);
+    alert->setMessageAlignment(TextAlignment::Right);
+    EXPECT_EQ(alert->messageLabel()->textAlignment(), TextAlignment::Right);
+    alert->setMessage("Must include a postal code.");  // a rebuilt box keeps the choice
+    EXPECT_EQ(alert->messageLabel()->textAlignment(), TextAlignment::Right);
+    AlertView::dismissAllWithoutCallbacks();
+}

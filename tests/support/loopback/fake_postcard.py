@@ -11,7 +11,10 @@ accounts, /account_info, /forgotpassword, /countries and the address book
 reads the multipart "photo" JPEG's size and hands out a profile-photo
 reference ("avatar-ref-<n>") for a 200 x 200 picture, a print-photo one
 ("photo-ref-<n>") for any other; /billing/info, /billing/process and
-/postcard accept (enough credits, a saved card ending 4242); any other
+/postcard accept (enough credits, a saved card ending 4242); /verify_address
+verifies postal code 62701 (a whole address in the service's capitals),
+verifies 99999 with parts missing or not text (no "city", no "country", a
+numeric "state"), and finds no other (NOT_FOUND); any other
 path (the analytics endpoint "/create" among them) answers
 {"result": "ok", "reference": "", "message": ""}. Files in FOLDER steer it:
 
@@ -122,6 +125,17 @@ def photo_reply(form, files):
     return {"result": "ok", "ref": "%s-ref-%d" % (kind, uploaded_photos[0])}
 
 
+def verify_address_reply(form):
+    postal_code = form.get("postalcode", "")
+    if postal_code == "62701":
+        return {"result": "ok", "reference": "VERIFIED", "street1": "1 MAIN ST", "city": "SPRINGFIELD",
+                "state": "IL", "postalcode": "62701-1234", "country": "United States"}
+    if postal_code == "99999":
+        return {"result": "ok", "reference": "VERIFIED", "street1": "9 GAP RD", "state": 5,
+                "postalcode": "99999-0001"}
+    return {"result": "ok", "reference": "NOT_FOUND", "message": "Address not found"}
+
+
 BILLING_INFO = {"result": "ok", "have_billinginfo": True, "credits_needed_to_buy": 0, "credits_remain": 3,
                 "credits_used": 1, "cost_of_needed_credits": 0.99, "lastfour": "4242"}
 
@@ -139,6 +153,7 @@ SERVICE_REPLIES = {
     "/countries": lambda form: {"result": "ok", "countries": COUNTRIES},
     "/addressbook/read": lambda form: {"result": "ok", "recipients": RECIPIENTS},
     "/addressbook/create": create_contact_reply,
+    "/verify_address": verify_address_reply,
 }
 
 

@@ -45,9 +45,8 @@ TEST_F(TumblrShareEndToEndTest, SignInChooseTheSecondBlogAndPostA640WideJPEGToIt
     EXPECT_EQ(captionForm()->resolutionIndex(), 3);
     ASSERT_TRUE(tapTitled("Upload"));
 
-    ASSERT_TRUE(waitInRealTime([&] { return alertMessage() == "Image uploaded to Tumblr"; }))
-        << alertMessage() << "\n"
-        << service->log();
+    ASSERT_TRUE(waitInRealTime([&] { return alertMessage() == "Image uploaded to Tumblr"; })) << alertMessage() << "\n"
+                                                                                              << service->log();
     const auto posts = service->requestsTo("/v2/blog/second.tumblr.com/post");
     ASSERT_EQ(posts.size(), 1u);
     EXPECT_EQ(posts[0].status, 201);

@@ -38,9 +38,8 @@ TEST_F(FlickrShareEndToEndTest, SignInThenUploadBehindItsProgress)
     EXPECT_FALSE(manager->waitingAlertBytesSentLabel()->isHidden());
     service->releaseReplies();
 
-    ASSERT_TRUE(waitInRealTime([&] { return alertMessage() == "Image uploaded to Flickr"; }))
-        << alertMessage() << "\n"
-        << service->log();
+    ASSERT_TRUE(waitInRealTime([&] { return alertMessage() == "Image uploaded to Flickr"; })) << alertMessage() << "\n"
+                                                                                              << service->log();
     EXPECT_FALSE(manager->hasWaitingAlert());
     EXPECT_NE(service->uploadBody().find("\xFF\xD8"), std::string::npos) << "a JPEG was uploaded";
 }

@@ -31,9 +31,8 @@ TEST_F(TwitterShareEndToEndTest, SignedInTheUploadSendsThePhotoAndTheStatus)
     captionForm()->descriptionTextField()->setText("From the main screen");
     ASSERT_TRUE(tapTitled("Upload"));
 
-    ASSERT_TRUE(waitInRealTime([&] { return alertMessage() == "Image uploaded to Twitter"; }))
-        << alertMessage() << "\n"
-        << service->log();
+    ASSERT_TRUE(waitInRealTime([&] { return alertMessage() == "Image uploaded to Twitter"; })) << alertMessage() << "\n"
+                                                                                               << service->log();
     const auto updates = service->requestsTo("/1/statuses/update.json");
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].status, 200);

@@ -20,6 +20,7 @@
 #include "foundation/UserDefaults.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -181,17 +182,30 @@ void VTTumblrShareManager::showAuthorizationPage()
         authorizationViewController_ = std::make_shared<TumblrAuthorizationViewController>();
         authorizationViewController_->setCallbackScheme(URLScheme().value_or(""));
         authorizationViewController_->setCloseBlock([weak = weak_from_this()] {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            VTShareManager::defaultManager()->dismissModalViewControllerAnimated(true);
-            self->authorizationViewController_.reset();
+            if (auto self = weak.lock())
+                self->closeAuthorizationScreen();
         });
         shareManager->presentModalViewControllerWithNavigationController(authorizationViewController_, true);
     }
     shareManager->hideWaitingAlert();
     authorizationViewController_->view();  // the web view is the interface's
     authorizationViewController_->webView()->loadRequest(net::URLRequest(*page));
+}
+
+void VTTumblrShareManager::closeAuthorizationScreen()
+{
+    // A chooser presented while the screen slides out would sit on the
+    // leaving screen, stay behind when it goes, and cover the application.
+    authorizationScreenClosing_ = true;
+    VTShareManager::defaultManager()->dismissModalViewControllerAnimated(true, [weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->authorizationScreenClosing_ = false;
+        if (std::exchange(self->blogChooserAwaitsClosing_, false))
+            self->showBlogChooser();
+    });
+    authorizationViewController_.reset();
 }
 
 void VTTumblrShareManager::handleOpenURL(const fnd::Notification& notification)
@@ -322,6 +336,10 @@ void VTTumblrShareManager::userInfoTicketDidFailWithError(const Ticket& /*ticket
 
 void VTTumblrShareManager::showBlogChooser()
 {
+    if (authorizationScreenClosing_) {
+        blogChooserAwaitsClosing_ = true;
+        return;
+    }
     auto weak = weak_from_this();
     selectBlogViewController_ = std::make_shared<TumblrBlogSelectViewController>(
         userBlogs_, selectedBlogIndex_,

@@ -149,6 +149,9 @@ private:
     void showAuthorizationPage();
     void showBlogChooser();
     void selectBlog(size_t index);
+    // The authorisation screen slides out; a chooser due meanwhile comes up
+    // once it has gone.
+    void closeAuthorizationScreen();
     void closeSignInScreens();
     // Reads the user's name and blogs from the reply; false (logged) when
     // the reply is not what the service gives.
@@ -165,6 +168,8 @@ private:
     std::optional<OCToken> accessToken_;
     std::shared_ptr<TumblrAuthorizationViewController> authorizationViewController_;
     std::shared_ptr<TumblrBlogSelectViewController> selectBlogViewController_;
+    bool authorizationScreenClosing_ = false;
+    bool blogChooserAwaitsClosing_ = false;
     std::optional<std::string> failedCaption_;
     fnd::ObservationToken openURLObservation_;
 };

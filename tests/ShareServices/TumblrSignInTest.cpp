@@ -7,6 +7,7 @@
 #include "support/SettingsFile.h"
 #include "support/loopback/TumblrFakeService.h"
 
+#include "uikit/Application.h"
 #include "uikit/BarButtonItem.h"
 #include "uikit/NavigationBar.h"
 #include "uikit/NavigationController.h"
@@ -102,7 +103,10 @@ TEST_F(TumblrSignInTest, ThePageHandsTheCallbackOverAndTheBlogsFollow)
     EXPECT_EQ(signIns, 0) << "the chooser finishes the sign-in";
 
     const auto chooser = tumblr->selectBlogViewController();
-    ASSERT_TRUE(waitFor([&] { return chooser->navigationController() != nullptr; }));
+    // Touches wait until the chooser has slid in.
+    ASSERT_TRUE(waitFor([&] {
+        return chooser->navigationController() && !ui::Application::sharedApplication().isIgnoringInteractionEvents();
+    }));
     EXPECT_EQ(chooser->title(), "Post to");
     ASSERT_TRUE(chooser->navigationItem().rightBarButtonItem());
     EXPECT_EQ(chooser->navigationItem().rightBarButtonItem()->title(), "Cancel");

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr const char* kAvatarsKey = "avatars";
+constexpr const char* kSelectedIdentifierKey = "selectedIdentifier";
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr size_t kLetterCount = 8;
 constexpr std::string_view kFileExtension = ".plist";
@@ -124,6 +125,7 @@ void PCAvatarManager::takeLoadedAvatars(std::vector<fnd::Value> stored)
         if (lastUsed.isString() && indexOfAvatarForIdentifier(lastUsed.string()))
             selectedIdentifier_ = lastUsed.string();
     }
+    didChangeValueForKey(kSelectedIdentifierKey);
 }
 
 std::optional<fnd::Data> PCAvatarManager::avatarAtIndex(size_t index) const
@@ -155,6 +157,7 @@ void PCAvatarManager::selectAvatarAtIndex(size_t index)
     fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
     defaults.setObject(*selectedIdentifier_, kLastUsedDefaultsKey);
     defaults.synchronize();
+    didChangeValueForKey(kSelectedIdentifierKey);
 }
 
 void PCAvatarManager::clearAvatarSelection()
@@ -163,6 +166,7 @@ void PCAvatarManager::clearAvatarSelection()
     fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
     defaults.removeObjectForKey(kLastUsedDefaultsKey);
     defaults.synchronize();
+    didChangeValueForKey(kSelectedIdentifierKey);
 }
 
 void PCAvatarManager::addLocalAvatar(gfx::ImageRef image, std::function<void(std::optional<std::string>)> completion)
@@ -333,5 +337,7 @@ fnd::Value PCAvatarManager::avatars() const
 
 fnd::Value PCAvatarManager::valueForObservedKey(std::string_view key) const
 {
+    if (key == kSelectedIdentifierKey)
+        return selectedIdentifier_ ? fnd::Value(*selectedIdentifier_) : fnd::Value();
     return key == kAvatarsKey ? avatars() : fnd::Value();
 }

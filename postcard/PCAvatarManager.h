@@ -16,7 +16,8 @@
 // The user's profile photos: small square JPEGs kept as one property list
 // each in "pavatars/" of the Documents folder, the one used last remembered
 // in the user defaults, each uploaded once and its service reference stored
-// with it. "avatars" is observable: a setting when the list is loaded, a
+// with it. "selectedIdentifier" is observable (told of every selection and
+// clearing), and "avatars": a setting when the list is loaded, a
 // replacement at one position when an upload ends. The folder lies among the
 // user's pictures, so what it holds is untrusted: only files of the shape
 // written here are taken. Every file operation on it runs in order on one

@@ -3,13 +3,12 @@
 #include "postcard/PCAnalyticsLogger.h"
 #include "postcard/PCHelloManager.h"
 #include "postcard/PCPhotoManager.h"
-#include "postcard/PCRouteManager.h"
+#include "postcard/PCPushNextScreen.h"
 #include "postcard/PCSessionManager.h"
 #include "postcard/PCViewUtilities.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/BarButtonItem.h"
-#include "uikit/NavigationController.h"
 
 #include "foundation/NotificationCenter.h"
 
@@ -105,19 +104,7 @@ unsigned PCLandingViewController::supportedInterfaceOrientations() const
 
 void PCLandingViewController::continueButtonTouched()
 {
-    auto router = PCRouteManager::sharedManager();
-    if (!router)
-        return;
-    auto weak = weakSelf<PCLandingViewController>();
-    // The router may call back much later, after the user signed in.
-    router->createNextControllerForCurrentRoute(kLandingRoute, sharedAs<PCLandingViewController>(),
-                                                [weak](const std::shared_ptr<ui::ViewController>& next) {
-                                                    auto self = weak.lock();
-                                                    if (!self || !next)
-                                                        return;
-                                                    if (auto* navigation = self->navigationController())
-                                                        navigation->pushViewController(next, true);
-                                                });
+    PCPushNextScreen(kLandingRoute, sharedAs<PCLandingViewController>());
 }
 
 void PCLandingViewController::_logoutButtonTouched()

@@ -37,6 +37,7 @@ protected:
     }
     void TearDown() override
     {
+        EXPECT_TRUE(waitForTransfersToEnd()) << service->log();
         PCScreenRegistry::registerMaker(PCScreenRegistry::kCropView, {});
         ui::AlertView::dismissAllWithoutCallbacks();
         ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);

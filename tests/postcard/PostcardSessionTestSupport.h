@@ -6,6 +6,7 @@
 #include "foundation/UserDefaults.h"
 #include "postcard/PCAnalyticsLogger.h"
 #include "postcard/PCHelloManager.h"
+#include "postcard/PCNetworkOperation.h"
 #include "postcard/PCSessionManager.h"
 
 #include <functional>
@@ -50,6 +51,14 @@ protected:
     bool waitFor(const std::function<bool()>& condition, double seconds = 20)
     {
         return fnd::RunLoop::main().runUntil(condition, seconds);
+    }
+
+    // Turns the main loop until no transfer is running. A transfer's
+    // connection runs on the main loop, so one a screen started (an event, a
+    // hello) and left open at the end of a test would hold the process at exit.
+    bool waitForTransfersToEnd()
+    {
+        return waitFor([] { return PCNetworkOperation::sharedNetworkOperationQueue()->operationCount() == 0; });
     }
 
     // A hello manager whose results go to `outcome`, its target `target`.

@@ -165,6 +165,15 @@ constexpr const char* kInterfaceImageNames[] = {
     "Postcard.framework/Resources/bg_home_preview_landscape_ipad.png",
     "Postcard.framework/Resources/bg_home_preview_portrait_ipad.png",
     "Postcard.framework/Resources/img_navigation_logo.png",
+    // The postcard message screen's personalise buttons.
+    "Postcard.framework/Resources/btn_personalize_add_message.png",
+    "Postcard.framework/Resources/btn_personalize_add_message_ipad.png",
+    "Postcard.framework/Resources/btn_personalize_add_message_active.png",
+    "Postcard.framework/Resources/btn_personalize_add_message_active_ipad.png",
+    "Postcard.framework/Resources/btn_personalize_add_avatar.png",
+    "Postcard.framework/Resources/btn_personalize_add_avatar_ipad.png",
+    "Postcard.framework/Resources/btn_personalize_add_avatar_active.png",
+    "Postcard.framework/Resources/btn_personalize_add_avatar_active_ipad.png",
     // The image editor's paint brush.
     "brush_mask.png",
     // The image editor's crop proportion presets.

@@ -55,6 +55,7 @@ void addPostcardControlImages(Catalogue& catalogue);
 void addPostcardAvatarImages(Catalogue& catalogue);
 void addPostcardCropImages(Catalogue& catalogue);
 void addPostcardLandingImages(Catalogue& catalogue);
+void addPostcardMessageImages(Catalogue& catalogue);
 void addImageEditorImages(Catalogue& catalogue);
 void addFacebookDialogImages(Catalogue& catalogue);
 void addFacebookShareImages(Catalogue& catalogue);

@@ -1,146 +1,158 @@
-// The client's first screens against a service that answers its hello badly:
-// the screens that need no hello keep working, the message screen's way on
-// says what went wrong and stays, and goes on once the service answers again.
-
 #include "PostcardSessionTestSupport.h"
 
-#include "postcard/PCCropViewController.h"
-#include "postcard/PCLandingViewController.h"
-#include "postcard/PCLoadingView.h"
-#include "postcard/PCMessageViewController.h"
-#include "postcard/PCPostcardController.h"
-#include "postcard/PCScreenRegistry.h"
-#include "postcard/PCServiceSettings.h"
-
-#include "support/LogCapture.h"
-#include "support/RealTimeWait.h"
-#include "support/SettingsFile.h"
-
-#include "uikit/AlertView.h"
-#include "uikit/Button.h"
-#include "uikit/Device.h"
-#include "uikit/HeadlessDriver.h"
-
-#include "graphics/Bitmap.h"
+#include "postcard/PCAuthManager.h"
+#include "postcard/PCConfigManager.h"
+#include "postcard/PCContactsManager.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
+using postcard_test::HelloOutcome;
+using postcard_test::PostcardSessionTest;
+using postcard_test::scriptedReply;
 using testing_support::PostcardFakeService;
 
-// A hello fails after at most this many requests.
-constexpr int kHelloAttempts = 4;
+namespace {
 
-class PostcardBadReplies : public postcard_test::PostcardSessionTest {
-protected:
-    void SetUp() override
+// Every message of the account and address-book delegates, as text.
+class Recorder : public PCAuthManagerDelegate, public PCContactsManagerDelegate {
+public:
+    void authManagerDidAuthenticateUser(bool success, const std::optional<fnd::Error>&) override
     {
-        PostcardSessionTest::SetUp();
-        PCScreenRegistry::registerMaker(PCScreenRegistry::kContactsViewController, [](const PCScreenArguments&) {
-            auto next = std::make_shared<ui::ViewController>();
-            next->setTitle("contacts");
-            return next;
-        });
+        messages.push_back(success ? "signed in" : "refused");
     }
-    void TearDown() override
+    void authManagerDidFail(const std::optional<fnd::Error>&) override { messages.push_back("auth failed"); }
+    void contactsManagerDidFailReadingContacts(PCContactsManager&) override { messages.push_back("read failed"); }
+    void contactsManagerDidFinishCreatingContact(PCContactsManager&, const std::optional<fnd::Error>& error) override
     {
-        service->releaseAll();
-        EXPECT_TRUE(waitForTransfersToEnd()) << service->log();
-        PCScreenRegistry::registerMaker(PCScreenRegistry::kContactsViewController, {});
-        ui::AlertView::dismissAllWithoutCallbacks();
-        PostcardSessionTest::TearDown();
+        messages.push_back(error ? "created " + std::to_string(error->code) : "created");
     }
-
-    template <class Screen>
-    Screen* top() const
-    {
-        return client ? dynamic_cast<Screen*>(client->topViewController()) : nullptr;
-    }
-    // Taps `control` as a finger would and waits for `arrived` with no screen sliding in.
-    bool tapAndWait(ui::View* control, const std::function<bool()>& arrived)
-    {
-        return driver.tap(control) && waitLive([&] { return arrived() && !client->isTransitioning(); });
-    }
-    static bool loadingOverlayOver(ui::ViewController& screen)
-    {
-        for (const auto& view : screen.view()->subviews())
-            if (dynamic_cast<PCLoadingView*>(view.get()))
-                return true;
-        return false;
-    }
-    bool waitLive(const std::function<bool()>& condition)
-    {
-        return testing_support::waitInRealTime(driver, condition, 60);
-    }
-
-    ui::HeadlessDriver driver;
-    std::shared_ptr<PCPostcardController> client;
+    std::vector<std::string> messages;
 };
 
-TEST_F(PostcardBadReplies, TheScreensWorkAndTheMessagesWayOnShowsTheErrorUntilTheServiceRecovers)
+// One operation of the client: started, and then what it answered ("" while
+// it has not), and what it left behind.
+struct Operation {
+    const char* name;
+    const char* path;
+    int attempts;  // requests one bad reply per attempt is given to
+    std::function<void()> start;
+    std::function<std::string()> outcome;
+    std::string failure;
+    std::string success;
+    std::function<std::string()> state;  // must be the same before and after a failure
+};
+
+struct BadReply {
+    const char* name;
+    PostcardFakeService::Reply reply;
+};
+
+class BadReplies : public PostcardSessionTest {};
+
+TEST_F(BadReplies, EachTakesTheFailurePathLeavesTheStateAndTheNextRequestWorks)
 {
-    PostcardFakeService::Reply serverError;
-    serverError.status = 500;
-    serverError.contentType = "text/html";
-    serverError.body = "<html><body><h1>500 Internal Server Error</h1></body></html>";
-    PostcardFakeService::Reply reset;
-    reset.fault = "reset";
-    PostcardFakeService::Reply silence;
-    silence.fault = "hold";
-    struct Case {
-        const char* name;
-        PostcardFakeService::Reply reply;
+    // A silent server is given up on after a second.
+    testing_support::writeSettingsFile(service->settingsText() + "postcard_request_timeout = 1\n");
+    session->updateVerification(PostcardFakeService::kIssuedVerification);
+    session->updateCardApiAuthentication(true);
+    auto recorder = std::make_shared<Recorder>();
+    auto auth = std::make_shared<PCAuthManager>();
+    auth->setDelegate(recorder);
+    std::shared_ptr<PCSessionManager> accountSession;
+    std::shared_ptr<PCContactsManager> contacts;
+    HelloOutcome hello;
+    std::shared_ptr<PCHelloManager> helloManager;
+    const auto lastMessage = [&] { return recorder->messages.empty() ? std::string() : recorder->messages.back(); };
+
+    const Operation operations[] = {
+        {"hello", "/hello", 4,
+         [&] {
+             hello = {};
+             config = PCConfigManager::initWithApplicationKey(postcard_test::kTestApplicationKey);
+             helloManager = makeHelloManager(hello);
+             helloManager->retrieveHello();
+         },
+         [&]() -> std::string {
+             if (!hello.calls)
+                 return "";
+             return hello.error ? "error " + std::to_string(hello.error->code) : "hello " + *hello.verification;
+         },
+         "error 100", std::string("hello ") + PostcardFakeService::kIssuedVerification,
+         [&] { return session->verification().value_or("none"); }},
+        {"sign-in", "/account", 1,
+         [&] {
+             recorder->messages.clear();
+             auth->authenticateUserWithEmail(PostcardFakeService::kKnownEmail, PostcardFakeService::kPassword);
+         },
+         lastMessage, "auth failed", "signed in", [&] { return std::to_string(session->loggedIntoCardApi()); }},
+        {"account info", "/account_info", 1,
+         [&] {
+             if (!accountSession || accountSession->name())
+                 accountSession = PCSessionManager::init();
+             accountSession->retrieveAccountInfo();
+         },
+         [&]() -> std::string {
+             if (accountSession->name())
+                 return *accountSession->name();
+             return accountSession->isRetrievingAccountInfo() ? "" : "failed";
+         },
+         "failed", "Ann Example", [&] { return accountSession->name().value_or("none"); }},
+        {"address book read", "/addressbook/read", 1,
+         [&] {
+             recorder->messages.clear();
+             if (!contacts || contacts->hasRetrievedAddressBookContacts()) {
+                 contacts = std::make_shared<PCContactsManager>();
+                 contacts->setDelegate(recorder);
+             }
+             contacts->retrieveContactsIfNeeded();
+         },
+         [&]() -> std::string {
+             if (contacts->hasRetrievedAddressBookContacts())
+                 return "read " + std::to_string(contacts->numberOfContacts());
+             return lastMessage();
+         },
+         "read failed", "read 2",
+         [&] {
+             return std::to_string(contacts->numberOfContacts()) +
+                 std::to_string(contacts->hasRetrievedAddressBookContacts());
+         }},
+        {"contact creation", "/addressbook/create", 1,
+         [&] {
+             recorder->messages.clear();
+             contacts = std::make_shared<PCContactsManager>();
+             contacts->setDelegate(recorder);
+             contacts->createContact(fnd::Value::dictionary({{"name", "New"}}), false);
+         },
+         lastMessage, "created 500", "created", [&] { return std::to_string(contacts->numberOfContacts()); }},
     };
-    const Case cases[] = {{"500 with HTML", serverError}, {"a reset", reset}, {"silence", silence}};
+    const BadReply badReplies[] = {
+        {"malformed JSON", scriptedReply(R"({"result": "ok", "verification": )")},
+        {"a cut body", scriptedReply(R"({"result": "ok", "verification": "v-cut", "recipients": []})", "cut")},
+        {"wrong types", scriptedReply(R"({"result": 5, "verification": ["x"], "recipients": "x", "displayname": 1})")},
+        {"500 with HTML", scriptedReply("<html><body>Internal Server Error</body></html>", "", 500, "text/html")},
+        {"a reset", scriptedReply("", "reset")},
+        {"a silent server", scriptedReply("", "hold")},
+    };
+    for (const Operation& operation : operations) {
+        for (const BadReply& bad : badReplies) {
+            SCOPED_TRACE(std::string(operation.name) + ", " + bad.name);
+            for (int i = 0; i < operation.attempts; ++i)
+                service->enqueue(operation.path, bad.reply);
+            const size_t before = service->requestsTo(operation.path).size();
+            operation.start();
+            const std::string state = operation.state();
+            ASSERT_TRUE(waitFor([&] { return !operation.outcome().empty(); }, 30)) << service->log();
+            EXPECT_EQ(operation.outcome(), operation.failure);
+            EXPECT_EQ(operation.state(), state);
+            EXPECT_GE(service->requestsTo(operation.path).size(), before + size_t(operation.attempts));
 
-    testing_support::LogCapture log;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // Silence ends in the request's time-out, kept short here.
-        testing_support::writeSettingsFile(service->settingsText() + std::string(kPostcardRequestTimeoutSetting) +
-                                           " = 1\n");
-        for (int attempt = 0; attempt < 2 * kHelloAttempts; ++attempt)
-            service->enqueue("/hello", c.reply);
-        const size_t hellosBefore = service->requestsTo("/hello").size();
-
-        auto photo = gfx::Image::make(*gfx::Bitmap::create(3600, 2700, gfx::AlphaInfo::NoneSkipFirst,
-                                                           std::vector<uint8_t>(size_t(3600) * 2700 * 4, 0x80)));
-        client = PCPostcardController::create({photo}, PCProductTypePostcard,
-                                              std::string(PostcardFakeService::kApplicationKey), {});
-        ASSERT_TRUE(client);
-        // Signed in, the way on after the message is the next screen, with no sign-in first.
-        PCSessionManager::sharedManager()->updateCardApiAuthentication(true);
-        driver.setRootViewController(client);
-        ASSERT_TRUE(waitLive([&] { return service->requestsTo("/hello").size() > hellosBefore; }));
-
-        ASSERT_TRUE(tapAndWait(top<PCLandingViewController>()->continueButton(),
-                               [&] { return top<PCCropViewController>() != nullptr; }));
-        ASSERT_TRUE(tapAndWait(top<PCCropViewController>()->continueButton(),
-                               [&] { return top<PCMessageViewController>() != nullptr; }));
-        EXPECT_FALSE(ui::AlertView::visibleAlert()) << "no screen so far needed the hello";
-
-        auto* message = top<PCMessageViewController>();
-        ASSERT_TRUE(driver.tap(message->continueButton()));
-        ASSERT_TRUE(waitLive([&] { return ui::AlertView::visibleAlert() != nullptr; })) << service->log();
-        EXPECT_EQ(client->topViewController(), message) << "stays";
-        ui::AlertView::dismissAllWithoutCallbacks();
-        ASSERT_TRUE(waitLive([&] { return !loadingOverlayOver(*message); })) << "the waiting overlay goes";
-
-        // The service answers again.
-        service->dropScripted("/hello");
-        ASSERT_TRUE(tapAndWait(message->continueButton(), [&] {
-            return client->topViewController()->title() == "contacts";
-        })) << service->log();
-        EXPECT_FALSE(ui::AlertView::visibleAlert());
-
-        EXPECT_TRUE(waitForTransfersToEnd()) << service->log();
-        driver.setRootViewController(nullptr);
-        client = nullptr;
+            // The service answers properly again.
+            operation.start();
+            ASSERT_TRUE(waitFor([&] { return operation.outcome() == operation.success; }, 30))
+                << operation.outcome() << "\n"
+                << service->log();
+        }
     }
-    for (const char* secret : {PostcardFakeService::kApplicationKey, PostcardFakeService::kHelloKey,
-                               PostcardFakeService::kIssuedVerification})
-        EXPECT_FALSE(log.contains(secret)) << log.text();
 }
 
 }  // namespace

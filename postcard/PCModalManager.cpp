@@ -90,10 +90,19 @@ void PCModalManager::presentViewController(const std::shared_ptr<ui::ViewControl
         pairs_.push_back(pair);
     }
 
+    // The card is the controller's whole presentation, so it hears what a
+    // platform sheet would have told it: will appear now, did appear once
+    // its content shows, unless its dismissal began first (which then ends
+    // with did disappear).
+    controller->beginAppearanceTransition(true, animated);
     std::weak_ptr<PCModalViewControllerPair> weakPair = pair;
     pair->modalView->presentInView(*window, visibleModalCount_ == 0, [this, weakPair] {
-        if (auto shown = weakPair.lock())
-            _incrementVisibleCount(*shown);
+        auto shown = weakPair.lock();
+        if (!shown || shown->dismissalBegun)
+            return;
+        _incrementVisibleCount(*shown);
+        if (shown->presentedViewController)
+            shown->presentedViewController->endAppearanceTransition();
     });
 }
 
@@ -154,10 +163,12 @@ void PCModalManager::_dismissModalViewControllerPair(const std::shared_ptr<PCMod
     _decrementVisibleCount(*pair);
     if (pair->childViewControllerPair)
         _dismissModalViewControllerPair(pair->childViewControllerPair);
+    if (pair->presentedViewController)
+        pair->presentedViewController->beginAppearanceTransition(false, true);
 
     auto completion = [this, pair] {
         if (pair->presentedViewController)
-            pair->presentedViewController->viewDidDisappear(true);
+            pair->presentedViewController->endAppearanceTransition();
         isDismissing_ = false;
         pair->childViewControllerPair = nullptr;
         unlink(pair);

@@ -7,6 +7,7 @@
 #include "postcard/PCCropViewController.h"
 #include "postcard/PCHelloManager.h"
 #include "postcard/PCLandingViewController.h"
+#include "postcard/PCMessageViewController.h"
 #include "postcard/PCModalManager.h"
 #include "postcard/PCPhotoManager.h"
 #include "postcard/PCRouteManager.h"
@@ -93,9 +94,12 @@ std::shared_ptr<PCPostcardController> PCPostcardController::create(std::vector<g
     controller->setModalPresentationStyle(PCViewUtilities::isPad() ? ui::ModalPresentationStyle::FormSheet
                                                                    : ui::ModalPresentationStyle::CurrentContext);
     // The card presenter must intercept modal presentations before the host
-    // presents this controller; the crop screen is reached through the router.
+    // presents this controller; the crop and message screens are reached
+    // through the router, which links no screen and knows only what is
+    // registered.
     PCModalManager::sharedManager().clearModalViewControllers();
     PCCropViewController::registerScreen();
+    PCMessageViewController::registerScreen();
     return controller;
 }
 

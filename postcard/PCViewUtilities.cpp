@@ -84,7 +84,10 @@ std::shared_ptr<ui::Button> PCViewUtilities::navigationDoneButtonForTitle(const 
 std::shared_ptr<ui::Button> PCViewUtilities::navigationBackButtonForTitle(const std::string& title, Action action)
 {
     auto button = barButton(title, titleWidth(title) + 22, kNavigationBarBackButtonImage, 14, action);
-    button->setTitleEdgeInsets({0, 14, 0, 8});
+    // The title sits between the arrow (14 points) and the right end (8): the
+    // button is exactly that much wider than its title, so the title keeps
+    // its whole width in the space left.
+    button->setContentEdgeInsets({0, 14, 0, 8});
     return button;
 }
 

@@ -10,6 +10,7 @@
 #include "postcard/PCCropViewController.h"
 #include "postcard/PCHelloManager.h"
 #include "postcard/PCLandingViewController.h"
+#include "postcard/PCMessageViewController.h"
 #include "postcard/PCModalManager.h"
 #include "postcard/PCPostcardController.h"
 
@@ -86,6 +87,29 @@ protected:
         return count;
     }
 
+    // The client's screen events the fake received, in order.
+    std::vector<std::string> viewEvents() const
+    {
+        std::vector<std::string> names;
+        for (const auto& event : service->events())
+            if (event.form.count("name") && event.form.at("name").starts_with("VIEW_"))
+                names.push_back(event.form.at("name"));
+        return names;
+    }
+    // The top screen's bar button on the left: Cancel at the root, Back above it.
+    ui::View* leftBarButton() const
+    {
+        auto postcard = client();
+        const auto item = postcard ? postcard->topViewController()->navigationItem().leftBarButtonItem() : nullptr;
+        return item ? item->customView().get() : nullptr;
+    }
+    // Taps `control` as a finger would, then waits for `arrived` with no
+    // screen sliding in the client's stack.
+    bool tapAndWait(ui::View* control, const std::function<bool()>& arrived)
+    {
+        return driver.tap(control) && waitLive([&] { return arrived() && !client()->isTransitioning(); });
+    }
+
     // The service answers in real time while the cards' animations run on the driver's clock.
     bool waitLive(const std::function<bool()>& condition)
     {
@@ -113,21 +137,28 @@ TEST_F(PostcardEntryTest, ThePostcardButtonOpensTheClientInItsCardAndCancelBring
     EXPECT_EQ(
         service->requestsTo("/hello")[0].form.at("verification"),
         PCHelloManager::firstVerificationToken(PostcardFakeService::kDeviceIdentifier, PostcardFakeService::kHelloKey));
+    ASSERT_TRUE(waitLive([&] { return eventsNamed("EVENT_onStart") == 1; })) << service->log();
 
-    // Continue: the crop screen (the photo is larger than the print).
-    top<PCLandingViewController>()->continueButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    ASSERT_TRUE(waitLive([&] { return top<PCCropViewController>() && !client()->isTransitioning(); }));
-    ASSERT_TRUE(waitLive([&] { return eventsNamed("VIEW_crop") == 1; })) << service->log();
+    // Continue: the crop screen (the photo is larger than the print); Continue again: the message screen.
+    ASSERT_TRUE(tapAndWait(top<PCLandingViewController>()->continueButton(),
+                           [&] { return top<PCCropViewController>() != nullptr; }));
+    ASSERT_TRUE(tapAndWait(top<PCCropViewController>()->continueButton(),
+                           [&] { return top<PCMessageViewController>() != nullptr; }));
+    ASSERT_TRUE(waitLive([&] { return eventsNamed("VIEW_message") == 1; })) << service->log();
+    EXPECT_EQ(viewEvents(), (std::vector<std::string>{"VIEW_landing", "VIEW_crop", "VIEW_message"}));
 
-    static_cast<ui::Button&>(*client()->topViewController()->navigationItem().leftBarButtonItem()->customView())
-        .sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    ASSERT_TRUE(waitLive([&] { return top<PCLandingViewController>() && !client()->isTransitioning(); }));
-    auto postcard = client();
-    auto& cancel =
-        static_cast<ui::Button&>(*postcard->topViewController()->navigationItem().leftBarButtonItem()->customView());
-    cancel.sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    ASSERT_TRUE(waitLive([&] { return cards().empty(); })) << "the card turns back and closes";
+    // Back twice: the landing screen; then its Cancel.
+    ASSERT_TRUE(tapAndWait(leftBarButton(), [&] { return top<PCCropViewController>() != nullptr; }));
+    ASSERT_TRUE(tapAndWait(leftBarButton(), [&] { return top<PCLandingViewController>() != nullptr; }));
+    ui::View* cancel = leftBarButton();
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(static_cast<ui::Button*>(cancel)->titleForState(ui::ControlStateNormal), "Cancel");
+    auto card = cards()[0]->modalView;
+    ASSERT_TRUE(driver.tap(cancel));
     EXPECT_FALSE(postcardBlockPending()) << "the caller heard the outcome";
+    driver.advance(0.05);
+    EXPECT_NE(card->backView().superview(), nullptr) << "the card turns back to the logo";
+    ASSERT_TRUE(waitLive([&] { return cards().empty() && !card->superview(); })) << "the card closes";
     EXPECT_EQ(main->presentedViewController(), chooser) << "the chooser shows";
     EXPECT_FALSE(driver.visibleAlert());
 

@@ -5,6 +5,8 @@
 #include "postcard/PCRouteManager.h"
 #include "postcard/PCScreenRegistry.h"
 
+#include "graphics/Text.h"
+
 #include "uikit/AlertView.h"
 #include "uikit/BarButtonItem.h"
 #include "uikit/Button.h"
@@ -104,6 +106,12 @@ TEST_F(PostcardLandingScreen, PreviewPhotoAndTextFollowThePhotosOrientationAndTh
         EXPECT_EQ(landing->backgroundImageView()->frame(), c.previewFrame);
         EXPECT_EQ(landing->photoImageView()->frame(), c.photoFrame);
         EXPECT_EQ(landing->infoLabel()->frame(), c.infoFrame);
+        // The text shows whole, on as many of its lines as it needs.
+        const ui::Label& info = *landing->infoLabel();
+        const ui::Float needed =
+            gfx::sizeWithFont(info.text(), info.font(), {info.bounds().width(), 1e6f}, gfx::LineBreakMode::WordWrap)
+                .height;
+        EXPECT_GE(info.textRectForBounds(info.bounds(), info.numberOfLines()).height(), needed);
         EXPECT_EQ(landing->activityView()->center(), landing->photoImageView()->center());
     }
 }

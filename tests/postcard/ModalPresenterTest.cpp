@@ -6,6 +6,7 @@
 #include "uikit/Application.h"
 #include "uikit/Device.h"
 #include "uikit/NavigationController.h"
+#include "uikit/ViewBuilders.h"
 
 #include "foundation/NotificationCenter.h"
 
@@ -25,8 +26,16 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // A presented screen that records what the presenter tells it.
 struct RecordingScreen : ui::ViewController {
     int disappeared = 0;
+    std::vector<std::string> appearanceCalls;
     std::vector<std::pair<ui::InterfaceOrientation, double>> rotations;
-    void viewDidDisappear(bool animated) override { disappeared += animated ? 1 : 0; }
+    void viewWillAppear(bool) override { appearanceCalls.emplace_back("will appear"); }
+    void viewDidAppear(bool) override { appearanceCalls.emplace_back("did appear"); }
+    void viewWillDisappear(bool) override { appearanceCalls.emplace_back("will disappear"); }
+    void viewDidDisappear(bool animated) override
+    {
+        appearanceCalls.emplace_back("did disappear");
+        disappeared += animated ? 1 : 0;
+    }
     void willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation, double duration) override
     {
         rotations.emplace_back(orientation, duration);
@@ -318,6 +327,56 @@ TEST_F(PostcardModalPresenter, ACardDismissedWhileItSlidesInIsNeverCounted)
     EXPECT_EQ(pairs()[0]->presentedViewController, next);
 }
 
+TEST_F(PostcardModalPresenter, TheScreenInACardHearsItsAppearanceLikeAPresentedScreen)
+{
+    using Calls = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        double dismissAfter;
+        Calls whenDismissalBegins;
+        Calls atTheEnd;
+    };
+    const Case cases[] = {
+        {"shown, then dismissed",
+         0.6,
+         {"will appear", "did appear", "will disappear"},
+         {"will appear", "did appear", "will disappear", "did disappear"}},
+        {"dismissed while it slides in",
+         0.1,
+         {"will appear", "will disappear"},
+         {"will appear", "will disappear", "did disappear"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = std::make_shared<ui::ViewController>();
+        auto screen = std::make_shared<RecordingScreen>();
+        manager().presentViewController(screen, owner, true);
+        EXPECT_EQ(screen->appearanceCalls, Calls{"will appear"});
+        runFor(c.dismissAfter);
+        manager().dismissModalViewControllerAnimated(true, owner.get());
+        EXPECT_EQ(screen->appearanceCalls, c.whenDismissalBegins);
+        runFor(1);
+        EXPECT_EQ(screen->appearanceCalls, c.atTheEnd);
+        EXPECT_TRUE(pairs().empty());
+    }
+}
+
+TEST_F(PostcardModalPresenter, TheClientInACardShowsTheStatusBarAndRestoresIt)
+{
+    auto& application = ui::Application::sharedApplication();
+    application.setStatusBarHidden(true);
+    auto client = postcard();
+    host->presentModalViewController(client, true);
+    ASSERT_EQ(pairs().size(), 1u);
+    EXPECT_FALSE(application.isStatusBarHidden());
+    runFor(0.6);
+    host->dismissModalViewControllerAnimated(true);
+    EXPECT_TRUE(application.isStatusBarHidden());
+    runFor(1);
+    EXPECT_TRUE(pairs().empty());
+    application.setStatusBarHidden(false);
+}
+
 TEST_F(PostcardModalPresenter, ACardFromAScreenInACardNestsUnderIt)
 {
     auto cardOwner = std::make_shared<ui::ViewController>();
@@ -407,3 +466,15 @@ TEST_F(PostcardModalPresenter, EveryCardTurnsWithTheStatusBar)
 }
 
 }  // namespace
+
+TEST_F(PostcardModalPresenter, AControlInACardTakesAFingersTap)
+{
+    auto screen = std::make_shared<RecordingScreen>();
+    auto button = ui::makeButton({100, 520, 120, 44}, "Go", gfx::Font::systemFont(17), ui::Color::black());
+    int taps = 0;
+    button->addAction([&](ui::Control*, const ui::Event*) { ++taps; }, ui::ControlEventTouchUpInside);
+    screen->view()->addSubview(button);
+    ASSERT_TRUE(presentAndSettle(screen, host));
+    EXPECT_TRUE(driver.tap(button.get()));
+    EXPECT_EQ(taps, 1);
+}

@@ -23,7 +23,10 @@ TEST(PostcardViewUtilities, BarButtonSizes)
     const auto back = PCViewUtilities::navigationBackButtonForTitle(longTitle, [] {});
     EXPECT_FLOAT_EQ(back->frame().size.width, width + 22);
     EXPECT_EQ(back->frame().size.height, 29);
-    EXPECT_EQ(back->titleEdgeInsets(), (ui::EdgeInsets{0, 14, 0, 8}));
+    // The whole title shows, after the arrow.
+    back->layoutIfNeeded();
+    EXPECT_FLOAT_EQ(back->titleLabel()->frame().origin.x, 14);
+    EXPECT_FLOAT_EQ(back->titleLabel()->frame().size.width, width);
     EXPECT_FLOAT_EQ(PCViewUtilities::navigationBackButtonForTitle("", [] {})->frame().size.width, 22);
 
     const auto done = PCViewUtilities::navigationDoneButtonForTitle("Done", [] {});

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <strings.h>
@@ -105,6 +106,22 @@ void PostcardFakeService::enqueue(const std::string& path, const Reply& reply) c
     writeTextFile(name + ".new", text);
     if (std::rename((name + ".new").c_str(), name.c_str()) != 0)
         throw std::runtime_error("cannot script the fake postcard service");
+}
+
+void PostcardFakeService::dropScripted(const std::string& path) const
+{
+    std::string key = path;
+    std::replace(key.begin(), key.end(), '/', '_');
+    const std::string prefix = key + "-";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ + "/script", error)) {
+        const std::string name = entry.path().filename().string();
+        const std::string number = name.substr(std::min(prefix.size(), name.size()));
+        // A script the service took is renamed first, so only untaken ones match.
+        if (name.starts_with(prefix) && !number.empty() &&
+            std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            std::filesystem::remove(entry.path(), error);
+    }
 }
 
 void PostcardFakeService::enqueueJSON(const std::string& path, const std::string& json, int status) const

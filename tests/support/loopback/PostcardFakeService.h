@@ -51,6 +51,9 @@ public:
     void enqueue(const std::string& path, const Reply& reply) const;
     void enqueueJSON(const std::string& path, const std::string& json, int status = 200) const;
     void enqueueFault(const std::string& path, const std::string& fault, const std::string& location = {}) const;
+    // Drops the path's scripted replies no request has taken yet: the
+    // service answers it as it does unscripted again (it "recovers").
+    void dropScripted(const std::string& path) const;
     // Held replies: one goes on per release, or all.
     void releaseOne() const;
     void releaseAll() const;

@@ -1,0 +1,146 @@
+// The client's first screens against a service that answers its hello badly:
+// the screens that need no hello keep working, the message screen's way on
+// says what went wrong and stays, and goes on once the service answers again.
+
+#include "PostcardSessionTestSupport.h"
+
+#include "postcard/PCCropViewController.h"
+#include "postcard/PCLandingViewController.h"
+#include "postcard/PCLoadingView.h"
+#include "postcard/PCMessageViewController.h"
+#include "postcard/PCPostcardController.h"
+#include "postcard/PCScreenRegistry.h"
+#include "postcard/PCServiceSettings.h"
+
+#include "support/LogCapture.h"
+#include "support/RealTimeWait.h"
+#include "support/SettingsFile.h"
+
+#include "uikit/AlertView.h"
+#include "uikit/Button.h"
+#include "uikit/Device.h"
+#include "uikit/HeadlessDriver.h"
+
+#include "graphics/Bitmap.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::PostcardFakeService;
+
+// A hello fails after at most this many requests.
+constexpr int kHelloAttempts = 4;
+
+class PostcardBadReplies : public postcard_test::PostcardSessionTest {
+protected:
+    void SetUp() override
+    {
+        PostcardSessionTest::SetUp();
+        PCScreenRegistry::registerMaker(PCScreenRegistry::kContactsViewController, [](const PCScreenArguments&) {
+            auto next = std::make_shared<ui::ViewController>();
+            next->setTitle("contacts");
+            return next;
+        });
+    }
+    void TearDown() override
+    {
+        service->releaseAll();
+        EXPECT_TRUE(waitForTransfersToEnd()) << service->log();
+        PCScreenRegistry::registerMaker(PCScreenRegistry::kContactsViewController, {});
+        ui::AlertView::dismissAllWithoutCallbacks();
+        PostcardSessionTest::TearDown();
+    }
+
+    template <class Screen>
+    Screen* top() const
+    {
+        return client ? dynamic_cast<Screen*>(client->topViewController()) : nullptr;
+    }
+    // Taps `control` as a finger would and waits for `arrived` with no screen sliding in.
+    bool tapAndWait(ui::View* control, const std::function<bool()>& arrived)
+    {
+        return driver.tap(control) && waitLive([&] { return arrived() && !client->isTransitioning(); });
+    }
+    static bool loadingOverlayOver(ui::ViewController& screen)
+    {
+        for (const auto& view : screen.view()->subviews())
+            if (dynamic_cast<PCLoadingView*>(view.get()))
+                return true;
+        return false;
+    }
+    bool waitLive(const std::function<bool()>& condition)
+    {
+        return testing_support::waitInRealTime(driver, condition, 60);
+    }
+
+    ui::HeadlessDriver driver;
+    std::shared_ptr<PCPostcardController> client;
+};
+
+TEST_F(PostcardBadReplies, TheScreensWorkAndTheMessagesWayOnShowsTheErrorUntilTheServiceRecovers)
+{
+    PostcardFakeService::Reply serverError;
+    serverError.status = 500;
+    serverError.contentType = "text/html";
+    serverError.body = "<html><body><h1>500 Internal Server Error</h1></body></html>";
+    PostcardFakeService::Reply reset;
+    reset.fault = "reset";
+    PostcardFakeService::Reply silence;
+    silence.fault = "hold";
+    struct Case {
+        const char* name;
+        PostcardFakeService::Reply reply;
+    };
+    const Case cases[] = {{"500 with HTML", serverError}, {"a reset", reset}, {"silence", silence}};
+
+    testing_support::LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Silence ends in the request's time-out, kept short here.
+        testing_support::writeSettingsFile(service->settingsText() + std::string(kPostcardRequestTimeoutSetting) +
+                                           " = 1\n");
+        for (int attempt = 0; attempt < 2 * kHelloAttempts; ++attempt)
+            service->enqueue("/hello", c.reply);
+        const size_t hellosBefore = service->requestsTo("/hello").size();
+
+        auto photo = gfx::Image::make(*gfx::Bitmap::create(3600, 2700, gfx::AlphaInfo::NoneSkipFirst,
+                                                           std::vector<uint8_t>(size_t(3600) * 2700 * 4, 0x80)));
+        client = PCPostcardController::create({photo}, PCProductTypePostcard,
+                                              std::string(PostcardFakeService::kApplicationKey), {});
+        ASSERT_TRUE(client);
+        // Signed in, the way on after the message is the next screen, with no sign-in first.
+        PCSessionManager::sharedManager()->updateCardApiAuthentication(true);
+        driver.setRootViewController(client);
+        ASSERT_TRUE(waitLive([&] { return service->requestsTo("/hello").size() > hellosBefore; }));
+
+        ASSERT_TRUE(tapAndWait(top<PCLandingViewController>()->continueButton(),
+                               [&] { return top<PCCropViewController>() != nullptr; }));
+        ASSERT_TRUE(tapAndWait(top<PCCropViewController>()->continueButton(),
+                               [&] { return top<PCMessageViewController>() != nullptr; }));
+        EXPECT_FALSE(ui::AlertView::visibleAlert()) << "no screen so far needed the hello";
+
+        auto* message = top<PCMessageViewController>();
+        ASSERT_TRUE(driver.tap(message->continueButton()));
+        ASSERT_TRUE(waitLive([&] { return ui::AlertView::visibleAlert() != nullptr; })) << service->log();
+        EXPECT_EQ(client->topViewController(), message) << "stays";
+        ui::AlertView::dismissAllWithoutCallbacks();
+        ASSERT_TRUE(waitLive([&] { return !loadingOverlayOver(*message); })) << "the waiting overlay goes";
+
+        // The service answers again.
+        service->dropScripted("/hello");
+        ASSERT_TRUE(tapAndWait(message->continueButton(), [&] {
+            return client->topViewController()->title() == "contacts";
+        })) << service->log();
+        EXPECT_FALSE(ui::AlertView::visibleAlert());
+
+        EXPECT_TRUE(waitForTransfersToEnd()) << service->log();
+        driver.setRootViewController(nullptr);
+        client = nullptr;
+    }
+    for (const char* secret : {PostcardFakeService::kApplicationKey, PostcardFakeService::kHelloKey,
+                               PostcardFakeService::kIssuedVerification})
+        EXPECT_FALSE(log.contains(secret)) << log.text();
+}
+
+}  // namespace

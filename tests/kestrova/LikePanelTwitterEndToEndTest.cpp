@@ -3,14 +3,11 @@
 // user edited it reaches the loopback fake as the status.
 
 #include "ServiceShareTest.h"
+#include "SignedInTwitter.h"
 
 #include "LikeViewController/LikeViewController.h"
 #include "ShareManager/UI/LikePreUploadingViewController.h"
-#include "ShareManager/twitter/VTTwitterShareManager.h"
 
-#include "support/loopback/TwitterFakeService.h"
-
-#include "webclient/OAuth.h"
 #include "webclient/OCURLEncodingAdditions.h"
 
 #include "uikit/TextView.h"
@@ -26,12 +23,7 @@ class LikePanelTwitterEndToEndTest : public kestrova_test::ServiceShareTest {};
 TEST_F(LikePanelTwitterEndToEndTest, TheEditedTextIsTheStatus)
 {
     const auto service = TwitterFakeService::start();
-    const std::shared_ptr<VTTwitterShareManager>& twitter = VTShareManager::defaultManager()->twitterShareManager();
-    OAuth& oAuth = *twitter->twitterOAuth();
-    oAuth.setOauth_token(TwitterFakeService::kAccessToken);
-    oAuth.setOauth_token_secret(TwitterFakeService::kAccessTokenSecret);
-    oAuth.setScreen_name(TwitterFakeService::kScreenName);
-    oAuth.setOauth_token_authorized(true);
+    const std::shared_ptr<VTTwitterShareManager> twitter = kestrova_test::signInTwitterAsTheFakeUser();
 
     // An earlier launch, so that the start screen fades "Recommend" in.
     defaults().setDouble(fnd::Date::now().timeIntervalSinceReferenceDate() - 60, kFirstLoadingAppKey);

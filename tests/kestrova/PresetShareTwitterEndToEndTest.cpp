@@ -64,6 +64,11 @@ TEST_F(PresetShareTwitterEndToEndTest, TheEditedTextIsTheStatus)
     ASSERT_TRUE(testing_support::waitInRealTime(
         driver, [&] { return !twitterService->requestsTo(std::string(kTwitterFollowPath)).empty(); }, 30))
         << twitterService->log();
+    // The editor's slide out ends the share manager's closing of it: a case
+    // that left it half way would leave the manager refusing every later editor.
+    EXPECT_TRUE(testing_support::waitInRealTime(
+        driver, [&] { return c->presetShareVC() && !c->presetShareVC()->presentedViewController(); }, 30))
+        << "the editor's screen is gone";
     const auto updates = twitterService->requestsTo("/1/statuses/update.json");
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].status, 200);

@@ -39,8 +39,8 @@ std::string streetOnOneLine(std::string street)
 
 std::shared_ptr<ui::Label> greyNote(const ui::Rect& frame, const std::string& text)
 {
-    auto label = ui::makeLabel(frame, text, gfx::Font::systemFont(13), gfx::Color::gray(0.53f),
-                               ui::TextAlignment::Center);
+    auto label =
+        ui::makeLabel(frame, text, gfx::Font::systemFont(13), gfx::Color::gray(0.53f), ui::TextAlignment::Center);
     label->setShadowColor(gfx::Color::white());
     label->setShadowOffset(ui::Size{0, 1});
     return label;
@@ -65,7 +65,8 @@ PCAddressViewController::PCAddressViewController(int type) : type_(type)
     keyboardControl_->setMomentary(true);
     keyboardControl_->setSegmentedControlStyle(ui::SegmentedControlStyle::Bar);
     keyboardControl_->setTintColor(gfx::Color::gray(0.1f));
-    keyboardToolbar_->setItems({std::make_shared<ui::BarButtonItem>(keyboardControl_), ui::BarButtonItem::flexibleSpace(),
+    keyboardToolbar_->setItems({std::make_shared<ui::BarButtonItem>(keyboardControl_),
+                                ui::BarButtonItem::flexibleSpace(),
                                 ui::BarButtonItem::make(this, &PCAddressViewController::_doneKeyboardButtonTouched,
                                                         ui::BarButtonSystemItem::Done)});
 }
@@ -137,13 +138,13 @@ void PCAddressViewController::loadView()
         navigationBar_->setTintColor(gfx::Color::gray(0.91f));
         auto item = std::make_shared<ui::NavigationItem>("Add Recipient");
         auto weak = fnd::weakOf(this);
-        item->setLeftBarButtonItem(std::make_shared<ui::BarButtonItem>(
-            PCViewUtilities::navigationButtonForTitle("Cancel", [weak] {
+        item->setLeftBarButtonItem(
+            std::make_shared<ui::BarButtonItem>(PCViewUtilities::navigationButtonForTitle("Cancel", [weak] {
                 if (auto form = weak.lock())
                     form->_cancelButtonTouched();
             })));
-        item->setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(
-            PCViewUtilities::navigationDoneButtonForTitle("Save", [weak] {
+        item->setRightBarButtonItem(
+            std::make_shared<ui::BarButtonItem>(PCViewUtilities::navigationDoneButtonForTitle("Save", [weak] {
                 if (auto form = weak.lock())
                     form->_actionButtonTouched();
             })));
@@ -151,9 +152,8 @@ void PCAddressViewController::loadView()
         navigationBar_->setItems({item});
         root->addSubview(navigationBar_);
     } else {
-        navigationItem().setRightBarButtonItem(
-            ui::BarButtonItem::make(this, &PCAddressViewController::_actionButtonTouched, "Save",
-                                    ui::BarButtonItemStyle::Done));
+        navigationItem().setRightBarButtonItem(ui::BarButtonItem::make(
+            this, &PCAddressViewController::_actionButtonTouched, "Save", ui::BarButtonItemStyle::Done));
     }
 
     auto bottom = ui::makeImageView(ui::Rect(0, rootHeight - 60, 320, 60), resource("bg_button_bottom.png"));
@@ -264,11 +264,12 @@ PCAddressViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView
         cell->contentView()->addSubview(textField);
         textfields_.push_back(textField);
     }
-    const char* backgroundName = first  ? "bg_tableview_cell_white_top.png"
-                                 : last ? "bg_tableview_cell_white_bottom.png"
-                                        : "bg_tableview_cell_white_center.png";
+    const char* backgroundName = first ? "bg_tableview_cell_white_top.png"
+        : last                         ? "bg_tableview_cell_white_bottom.png"
+                                       : "bg_tableview_cell_white_center.png";
     if (auto* background = dynamic_cast<ui::ImageView*>(cell->viewWithTag(kCellBackgroundTag)))
-        background->setImage(PCViewUtilities::stretchableImageNamed(resource(backgroundName), 19, first || last ? 11 : 9));
+        background->setImage(
+            PCViewUtilities::stretchableImageNamed(resource(backgroundName), 19, first || last ? 11 : 9));
     auto* textField = dynamic_cast<PCTextField*>(cell->viewWithTag(kTextFieldTag));
     textField->setText(parameters_[size_t(field)]);
     textField->setKeyboardType(field == kPostalCode ? ui::KeyboardType::NumbersAndPunctuation
@@ -418,8 +419,7 @@ void PCAddressViewController::APIModelDidFinish(PCAPIModel& model, int /*request
     addressModel_.reset();
     const fnd::Value reply = model.data().value_or(fnd::Value());
     const bool verified = PCCardApiModel::isReadableReply(reply) && reply["result"].isString() &&
-                          reply["result"].string() == "ok" && reply["reference"].isString() &&
-                          reply["reference"].string() == "VERIFIED";
+        reply["result"].string() == "ok" && reply["reference"].isString() && reply["reference"].string() == "VERIFIED";
     if (verified) {
         // A reply that leaves a part out (or gives it as no text) keeps the
         // form's value for it, so the address never has a hole.
@@ -488,8 +488,8 @@ void PCAddressViewController::_transitionToState(int state)
     }
     auto footer = std::make_shared<ui::View>(ui::Rect(0, 0, kFormWidth, 30));
     footer->setAlpha(0);
-    warningLabel_ = greyNote(ui::Rect(0, 0, tableView_->bounds().width(), 21),
-                             "Delivery outside the USA can take 2-3 weeks.");
+    warningLabel_ =
+        greyNote(ui::Rect(0, 0, tableView_->bounds().width(), 21), "Delivery outside the USA can take 2-3 weeks.");
     footer->addSubview(warningLabel_);
     tableView_->setTableFooterView(footer);
     matchCountry(parameters_[kCountry], false);
@@ -626,7 +626,8 @@ bool PCAddressViewController::peoplePickerShouldContinueAfterSelectingPerson(
     return false;
 }
 
-void PCAddressViewController::peoplePickerNavigationControllerDidCancel(svc::PeoplePickerNavigationController& /*picker*/)
+void PCAddressViewController::peoplePickerNavigationControllerDidCancel(
+    svc::PeoplePickerNavigationController& /*picker*/)
 {
     PCModalManager::sharedManager().dismissModalViewControllerAnimated(true, this);
 }

@@ -3,6 +3,7 @@
 // reaches the loopback fake as the status.
 
 #include "PresetScreenTest.h"
+#include "SignedInTwitter.h"
 
 #include "Select-PP-Categories-Presets/PresetTransferTestSupport.h"
 #include "Select-PP-Categories-Presets/PresetsShareViewController.h"
@@ -15,7 +16,6 @@
 #include "support/loopback/FTPServer.h"
 #include "support/loopback/TwitterFakeService.h"
 
-#include "webclient/OAuth.h"
 #include "webclient/OCURLEncodingAdditions.h"
 
 #include "uikit/TextView.h"
@@ -40,12 +40,7 @@ TEST_F(PresetShareTwitterEndToEndTest, TheEditedTextIsTheStatus)
     const auto twitterService = TwitterFakeService::start();
     const auto ftp = testing_support::FTPServer::start({"locked"});
     presets_test::usePresetAccount(*ftp, ftp->rootURL(), twitterService->settings());
-    const std::shared_ptr<VTTwitterShareManager>& twitter = VTShareManager::defaultManager()->twitterShareManager();
-    OAuth& oAuth = *twitter->twitterOAuth();
-    oAuth.setOauth_token(TwitterFakeService::kAccessToken);
-    oAuth.setOauth_token_secret(TwitterFakeService::kAccessTokenSecret);
-    oAuth.setScreen_name(TwitterFakeService::kScreenName);
-    oAuth.setOauth_token_authorized(true);
+    const std::shared_ptr<VTTwitterShareManager> twitter = kestrova_test::signInTwitterAsTheFakeUser();
 
     auto c = showMainScreen();
     c->beginPresetSharingWithCode(kestrova_test::makePreset("Warm", {{"Sepia"}}));
@@ -69,6 +64,11 @@ TEST_F(PresetShareTwitterEndToEndTest, TheEditedTextIsTheStatus)
     ASSERT_TRUE(testing_support::waitInRealTime(
         driver, [&] { return !twitterService->requestsTo(std::string(kTwitterFollowPath)).empty(); }, 30))
         << twitterService->log();
+    // The editor's slide out ends the share manager's closing of it: a case
+    // that left it half way would leave the manager refusing every later editor.
+    EXPECT_TRUE(testing_support::waitInRealTime(
+        driver, [&] { return c->presetShareVC() && !c->presetShareVC()->presentedViewController(); }, 30))
+        << "the editor's screen is gone";
     const auto updates = twitterService->requestsTo("/1/statuses/update.json");
     ASSERT_EQ(updates.size(), 1u);
     EXPECT_EQ(updates[0].status, 200);

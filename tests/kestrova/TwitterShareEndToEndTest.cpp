@@ -3,12 +3,9 @@
 // against the loopback fake.
 
 #include "ServiceShareTest.h"
-
-#include "ShareManager/twitter/VTTwitterShareManager.h"
+#include "SignedInTwitter.h"
 
 #include "support/loopback/TwitterFakeService.h"
-
-#include "webclient/OAuth.h"
 
 namespace {
 
@@ -19,11 +16,7 @@ class TwitterShareEndToEndTest : public kestrova_test::ServiceShareTest {};
 TEST_F(TwitterShareEndToEndTest, SignedInTheUploadSendsThePhotoAndTheStatus)
 {
     const auto service = TwitterFakeService::start();
-    OAuth& oAuth = *VTShareManager::defaultManager()->twitterShareManager()->twitterOAuth();
-    oAuth.setOauth_token(TwitterFakeService::kAccessToken);
-    oAuth.setOauth_token_secret(TwitterFakeService::kAccessTokenSecret);
-    oAuth.setScreen_name(TwitterFakeService::kScreenName);
-    oAuth.setOauth_token_authorized(true);
+    kestrova_test::signInTwitterAsTheFakeUser();
     shareAPhoto(1200, 800);
 
     ASSERT_TRUE(tapTitled("Twitter"));

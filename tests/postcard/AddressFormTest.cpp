@@ -102,18 +102,34 @@ TEST_F(AddressForm, MissingValuesAreListedForTheButtonsOnlyAndAFullAddressGoesOn
         bool leftAligned;
     };
     const Case cases[] = {
-        {"short form, postal code missing", false, {{Form::kName, "Ann"}, {Form::kStreet, "1 Main St"}},
-         "Must include a postal code.", false},
-        {"short form, all three missing", false, {},
-         "- Must include a name.\n- Must include a street.\n- Must include a postal code.", true},
-        {"full form, United States without a state", true,
-         {{Form::kName, "Ann"}, {Form::kStreet, "1 Main St"}, {Form::kCity, "Springfield"}, {Form::kPostalCode, "62701"},
+        {"short form, postal code missing",
+         false,
+         {{Form::kName, "Ann"}, {Form::kStreet, "1 Main St"}},
+         "Must include a postal code.",
+         false},
+        {"short form, all three missing",
+         false,
+         {},
+         "- Must include a name.\n- Must include a street.\n- Must include a postal code.",
+         true},
+        {"full form, United States without a state",
+         true,
+         {{Form::kName, "Ann"},
+          {Form::kStreet, "1 Main St"},
+          {Form::kCity, "Springfield"},
+          {Form::kPostalCode, "62701"},
           {Form::kCountry, "United States"}},
-         "Must include a state", false},
-        {"full form, Canada needs no state", true,
-         {{Form::kName, "Ann"}, {Form::kStreet, "1 Main St"}, {Form::kCity, "Ottawa"}, {Form::kPostalCode, "K1A"},
+         "Must include a state",
+         false},
+        {"full form, Canada needs no state",
+         true,
+         {{Form::kName, "Ann"},
+          {Form::kStreet, "1 Main St"},
+          {Form::kCity, "Ottawa"},
+          {Form::kPostalCode, "K1A"},
           {Form::kCountry, "Canada"}},
-         "", false},
+         "",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,8 +192,8 @@ TEST_F(AddressForm, AVerifiedAddressIsTheFormsNameAndTheRepliesAddressAndOnlyStr
 
     auto requests = service->requestsTo("/verify_address");
     ASSERT_EQ(requests.size(), 1u);
-    const std::set<std::string> common = {"appversion", "type",       "uid",         "app",
-                                          "output",     "appkey",     "product_id",  "verification"};
+    const std::set<std::string> common = {"appversion", "type",   "uid",        "app",
+                                          "output",     "appkey", "product_id", "verification"};
     std::set<std::string> own;
     for (const auto& [name, value] : requests[0].fields()) {
         if (!common.count(name))
@@ -192,9 +208,12 @@ TEST_F(AddressForm, AVerifiedAddressIsTheFormsNameAndTheRepliesAddressAndOnlyStr
 // than text: the form's own values stand in, so the address has no hole.
 TEST_F(AddressForm, AVerifiedReplyWithGapsKeepsTheFormsValues)
 {
-    form->preloadParametersWithAddress(fnd::Value::dictionary(
-        {{"firstname", fnd::Value("Ann")}, {"lastname", fnd::Value("Lee")}, {"street1", fnd::Value("9 Gap Rd")},
-         {"city", fnd::Value("Gapton")}, {"state", fnd::Value("OR")}, {"postalcode", fnd::Value("99999")}}));
+    form->preloadParametersWithAddress(fnd::Value::dictionary({{"firstname", fnd::Value("Ann")},
+                                                               {"lastname", fnd::Value("Lee")},
+                                                               {"street1", fnd::Value("9 Gap Rd")},
+                                                               {"city", fnd::Value("Gapton")},
+                                                               {"state", fnd::Value("OR")},
+                                                               {"postalcode", fnd::Value("99999")}}));
     settle();
     form->_actionButtonTouched();
     ASSERT_TRUE(waitFor([&] { return !recorder->finishes.empty(); })) << service->log();
@@ -317,7 +336,8 @@ TEST_F(AddressForm, AnAddressFromTheBookArrivesOnOneLineAndAnotherPropertyKeepsT
     EXPECT_FALSE(form->peoplePickerShouldContinueAfterSelectingPerson(*picker, person, svc::PersonProperty::Phone, 0));
     EXPECT_EQ(form->parameters()[Form::kName], "");
 
-    EXPECT_FALSE(form->peoplePickerShouldContinueAfterSelectingPerson(*picker, person, svc::PersonProperty::Address, 1));
+    EXPECT_FALSE(
+        form->peoplePickerShouldContinueAfterSelectingPerson(*picker, person, svc::PersonProperty::Address, 1));
     EXPECT_EQ(form->parameters()[Form::kName], "Ann");
     EXPECT_EQ(form->parameters()[Form::kStreet], "1 Main St Apt 2 Rear");
     EXPECT_EQ(form->parameters()[Form::kPostalCode], "K1A");

@@ -45,7 +45,8 @@ protected:
         drainGlobalQueue();
         // An initialisation still running would mark the next case's client
         // initialised after its reset, having sent nothing to its service.
-        service->releaseHeldAnswers();
+        if (service)  // none when the case's set-up could not start it
+            service->releaseHeldAnswers();
         EXPECT_TRUE(runUntil([] { return !PMPromoBoardSDK::sharedInstance()->isInitializing(); }));
         // A case's requests end with it: one still running when the process
         // exits would answer into statics already destroyed.

@@ -107,7 +107,8 @@ protected:
     }
     void TearDown() override
     {
-        service->releaseHeldAnswers();
+        if (service)
+            service->releaseHeldAnswers();
         PMSDKWebService::sharedInstance().resetForTesting();
         net::RoutingTableProvider::setCurrent(nullptr);
     }

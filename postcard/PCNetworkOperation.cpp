@@ -11,7 +11,15 @@
 namespace {
 
 std::mutex sharedNetworkQueueMutex;
-std::shared_ptr<fnd::OperationQueue> sharedNetworkQueue;
+
+// Never freed: the transfers run on the main run loop, which no longer turns
+// once the process exits, and freeing a queue waits for its operations, so a
+// transfer in flight at exit would hang the process for good.
+std::shared_ptr<fnd::OperationQueue>& sharedNetworkQueue()
+{
+    static auto* queue = new std::shared_ptr<fnd::OperationQueue>();
+    return *queue;
+}
 
 }  // namespace
 
@@ -35,12 +43,13 @@ PCNetworkOperation::~PCNetworkOperation()
 std::shared_ptr<fnd::OperationQueue> PCNetworkOperation::sharedNetworkOperationQueue()
 {
     std::lock_guard lock(sharedNetworkQueueMutex);
-    if (!sharedNetworkQueue || sharedNetworkQueue->operationCount() == 0) {
-        sharedNetworkQueue = std::make_shared<fnd::OperationQueue>();
-        sharedNetworkQueue->setName("PCNetworkOperationQueue");
-        sharedNetworkQueue->setMaxConcurrentOperationCount(kMaximumConcurrentTransfers);
+    std::shared_ptr<fnd::OperationQueue>& queue = sharedNetworkQueue();
+    if (!queue || queue->operationCount() == 0) {
+        queue = std::make_shared<fnd::OperationQueue>();
+        queue->setName("PCNetworkOperationQueue");
+        queue->setMaxConcurrentOperationCount(kMaximumConcurrentTransfers);
     }
-    return sharedNetworkQueue;
+    return queue;
 }
 
 void PCNetworkOperation::beginOperation() { sharedNetworkOperationQueue()->addOperation(shared_from_this()); }

@@ -2,8 +2,8 @@
 
 #include "services/AddressBook.h"
 #include "services/PeoplePickerNavigationController.h"
+#include "services/PickerListTable.h"
 
-#include "uikit/BarButtonItem.h"
 #include "uikit/Label.h"
 #include "uikit/TableViewCell.h"
 
@@ -19,14 +19,7 @@ PeoplePickerListViewController::PeoplePickerListViewController(std::string folde
 void PeoplePickerListViewController::loadView()
 {
     ui::ViewController::loadView();
-    table_ = std::make_shared<ui::TableView>(view()->bounds());
-    table_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    auto self = fnd::weakOf(this).lock();  // the picker owns this screen while its view loads
-    table_->setDataSource(self);
-    table_->setDelegate(self);
-    view()->addSubview(table_);
-    navigationItem().setRightBarButtonItem(
-        ui::BarButtonItem::make(this, &PeoplePickerListViewController::cancel, ui::BarButtonSystemItem::Cancel));
+    table_ = installPickerListTable(*this, &PeoplePickerListViewController::cancel);
 }
 
 void PeoplePickerListViewController::viewWillAppear(bool /*animated*/)

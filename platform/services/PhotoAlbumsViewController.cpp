@@ -2,8 +2,8 @@
 
 #include "services/ImagePickerController.h"
 #include "services/PhotoGridViewController.h"
+#include "services/PickerListTable.h"
 
-#include "uikit/BarButtonItem.h"
 #include "uikit/Label.h"
 #include "uikit/NavigationBar.h"
 #include "uikit/TableViewCell.h"
@@ -20,14 +20,7 @@ PhotoAlbumsViewController::PhotoAlbumsViewController(std::string libraryRoot) : 
 void PhotoAlbumsViewController::loadView()
 {
     ui::ViewController::loadView();
-    table_ = std::make_shared<ui::TableView>(view()->bounds());
-    table_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    auto self = fnd::weakOf(this).lock();  // the picker owns this screen while its view loads
-    table_->setDataSource(self);
-    table_->setDelegate(self);
-    view()->addSubview(table_);
-    navigationItem().setRightBarButtonItem(
-        ui::BarButtonItem::make(this, &PhotoAlbumsViewController::cancel, ui::BarButtonSystemItem::Cancel));
+    table_ = installPickerListTable(*this, &PhotoAlbumsViewController::cancel);
 }
 
 void PhotoAlbumsViewController::viewWillAppear(bool /*animated*/)

@@ -97,10 +97,10 @@ void LikeViewController::viewDidLoad()
     movebleView_->setFrame(raisedByItsHeight(*movebleView_));
     ui::Rect shown = movebleView_->frame();
     shown.origin.y = 0;
-    ui::View::animate(kSlideDuration, [body = movebleView_, view = view(), shown] {
-        body->setFrame(shown);
-        view->setBackgroundColor(ui::Color::gray(0, kDimmedBackgroundAlpha));
-    });
+    // The screen darkens at once: the view is not in the window yet, and a
+    // colour change animated before it is did not reach the screen.
+    view()->setBackgroundColor(ui::Color::gray(0, kDimmedBackgroundAlpha));
+    ui::View::animate(kSlideDuration, [body = movebleView_, shown] { body->setFrame(shown); });
 }
 
 void LikeViewController::mailReccomendClick() { shareManager().recommendViaEmail(); }

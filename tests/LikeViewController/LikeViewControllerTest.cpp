@@ -72,7 +72,7 @@ TEST_F(LikeViewControllerTest, SlidesDownOverADarkenedScreenAndBackSlidesUpBefor
     const ui::Float height = bodyHeight();
     ASSERT_GT(height, 0);
     EXPECT_EQ(shownTop(), -height) << "one height up";
-    EXPECT_EQ(shownBackground(), ui::Color::clear());
+    EXPECT_EQ(shownBackground(), ui::Color::gray(0, 0.6f)) << "the screen darkens at once";
     driver.advance(LikeViewController::kSlideDuration / 2);
     EXPECT_GT(shownTop(), -height);
     EXPECT_LT(shownTop(), 0);

@@ -6,12 +6,11 @@
 
 #include "ShareManager/UI/LikePreUploadingViewController.h"
 
+#include "uikit/Screen.h"
 #include "uikit/ViewBuilders.h"
 
 namespace {
 
-constexpr ui::Float kScreenWidth = 1024;
-constexpr ui::Float kScreenHeight = 768;
 constexpr ui::Float kEditorPanelWidth = 700;
 constexpr ui::Float kEditorPanelHeight = 330;
 constexpr ui::Float kEditorMargin = 20;
@@ -37,7 +36,7 @@ std::vector<std::shared_ptr<ui::Responder>> LikePreUploadingViewController::buil
 {
     using Editor = LikePreUploadingViewController;
     auto* editor = static_cast<Editor*>(owner);
-    auto view = std::make_shared<ui::View>(ui::Rect(0, 0, kScreenWidth, kScreenHeight));
+    auto view = std::make_shared<ui::View>(ui::Screen::mainScreen().bounds());
     view->setBackgroundColor(ui::Color::gray(0, 0.55f));
     view->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
 
@@ -47,7 +46,7 @@ std::vector<std::shared_ptr<ui::Responder>> LikePreUploadingViewController::buil
     view->addSubview(editor->gestureRecognizersView_);
 
     auto panel = std::make_shared<ui::View>(
-        ui::Rect((kScreenWidth - kEditorPanelWidth) / 2, 0, kEditorPanelWidth, kEditorPanelHeight));
+        ui::Rect((view->bounds().width() - kEditorPanelWidth) / 2, 0, kEditorPanelWidth, kEditorPanelHeight));
     panel->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
     panel->setBackgroundColor(kEditorPanelColor);
     panel->layer().setCornerRadius(12);

@@ -6,6 +6,7 @@
 #include "uikit/NavigationBar.h"
 #include "uikit/NavigationController.h"
 #include "uikit/Nib.h"
+#include "uikit/Screen.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
@@ -14,22 +15,19 @@
 
 namespace {
 
-constexpr ui::Float kScreenWidth = 1024;
-constexpr ui::Float kScreenHeight = 768;
-
 // The interface: the page over the whole screen, transparent until a page
 // has loaded, and a spinner in its middle running from the start.
 std::vector<std::shared_ptr<ui::Responder>> buildTumblrAuthorization(ui::Responder* owner)
 {
     auto* screen = static_cast<TumblrAuthorizationViewController*>(owner);
-    auto view = std::make_shared<ui::View>(ui::Rect(0, 0, kScreenWidth, kScreenHeight));
+    auto view = std::make_shared<ui::View>(ui::Screen::mainScreen().bounds());
     view->setBackgroundColor(ui::Color::white());
     auto webView = std::make_shared<ui::WebView>(view->bounds());
     webView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     webView->setAlpha(0);
     view->addSubview(webView);
     auto indicator = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
-    indicator->setCenter(ui::Point{kScreenWidth / 2, kScreenHeight / 2});
+    indicator->setCenter(ui::Point{view->bounds().midX(), view->bounds().midY()});
     indicator->startAnimating();
     view->addSubview(indicator);
     screen->setOutlets(webView, indicator);

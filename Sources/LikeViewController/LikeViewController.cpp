@@ -3,6 +3,7 @@
 #include "ShareManager/VTShareManager.h"
 
 #include "uikit/Nib.h"
+#include "uikit/Screen.h"
 #include "uikit/ViewBuilders.h"
 
 #include <mutex>
@@ -10,8 +11,6 @@
 
 namespace {
 
-constexpr ui::Float kScreenWidth = 1024;
-constexpr ui::Float kScreenHeight = 768;
 constexpr ui::Float kBodyWidth = 460;
 constexpr ui::Float kBodyHeight = 420;
 constexpr ui::Float kBodyMargin = 30;
@@ -30,11 +29,12 @@ std::vector<std::shared_ptr<ui::Responder>> buildLikePanel(ui::Responder* owner)
 {
     using Panel = LikeViewController;
     auto* panel = static_cast<Panel*>(owner);
-    auto view = std::make_shared<ui::View>(ui::Rect(0, 0, kScreenWidth, kScreenHeight));
+    auto view = std::make_shared<ui::View>(ui::Screen::mainScreen().bounds());
     view->setBackgroundColor(ui::Color::clear());
     view->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
 
-    auto body = std::make_shared<ui::View>(ui::Rect((kScreenWidth - kBodyWidth) / 2, 0, kBodyWidth, kBodyHeight));
+    auto body =
+        std::make_shared<ui::View>(ui::Rect((view->bounds().width() - kBodyWidth) / 2, 0, kBodyWidth, kBodyHeight));
     body->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
     body->setBackgroundColor(kBodyColor);
     body->layer().setCornerRadius(12);

@@ -9,11 +9,18 @@
 
 #include "uikit/BarButtonItem.h"
 #include "uikit/ImageView.h"
+#include "uikit/Keyboard.h"
+#include "uikit/NavigationController.h"
 #include "uikit/TableViewCell.h"
 #include "uikit/ViewBuilders.h"
 
+#include "foundation/NotificationCenter.h"
 #include "foundation/StringUtils.h"
 #include "foundation/WeakSelf.h"
+
+#include "graphics/Text.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +28,15 @@ constexpr const char* kFieldTitles[] = {"Name", "Street", "City", "State", "Post
 constexpr const char* kAddressKeys[] = {"name", "street1", "city", "state", "postalcode", "country"};
 constexpr const char* kResources = "Postcard.framework/Resources/";
 constexpr ui::Float kFormWidth = 320;
+// The bar under the form holding its button, and the type 1 form's own
+// navigation bar above it.
+constexpr ui::Float kBottomBarHeight = 60;
+constexpr ui::Float kNavigationBarHeight = 44;
+const gfx::Font& fieldFont()
+{
+    static const gfx::Font font = gfx::Font::systemFont(16);
+    return font;
+}
 
 std::string resource(std::string_view name)
 {
@@ -73,6 +89,11 @@ PCAddressViewController::PCAddressViewController(int type) : type_(type)
 
 PCAddressViewController::~PCAddressViewController()
 {
+    // A popover outliving the form would show a picker without its rows.
+    if (countryPopoverController_) {
+        countryPopoverController_->setDelegate({});
+        countryPopoverController_->dismissPopoverAnimated(false);
+    }
     if (addressModel_) {
         addressModel_->setDelegate({});
         addressModel_->cancel();
@@ -110,6 +131,8 @@ void PCAddressViewController::loadView()
                                           gfx::Font::systemFont(13), gfx::Color::gray(0.53f));
     internationalButton_->setTitleColor(gfx::Color::rgba(66.f / 255, 67.f / 255, 88.f / 255),
                                         ui::ControlStateHighlighted);
+    internationalButton_->titleLabel()->setShadowColor(gfx::Color::white());
+    internationalButton_->titleLabel()->setShadowOffset(ui::Size{0, 1});
     internationalButton_->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
     internationalButton_->setTag(kInternationalButtonTag);
     onControlEvent(*internationalButton_, &PCAddressViewController::_internationalButtonTouched);
@@ -156,7 +179,8 @@ void PCAddressViewController::loadView()
             this, &PCAddressViewController::_actionButtonTouched, "Save", ui::BarButtonItemStyle::Done));
     }
 
-    auto bottom = ui::makeImageView(ui::Rect(0, rootHeight - 60, 320, 60), resource("bg_button_bottom.png"));
+    auto bottom = ui::makeImageView(ui::Rect(0, rootHeight - kBottomBarHeight, 320, kBottomBarHeight),
+                                    resource("bg_button_bottom.png"));
     bottom->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
     root->addSubview(bottom);
     auto button = PCBlackButton::buttonWithType(ui::ButtonType::Custom);
@@ -176,6 +200,66 @@ void PCAddressViewController::onControlEvent(ui::Control& control, void (PCAddre
                 ((*self).*action)();
         },
         events);
+}
+
+void PCAddressViewController::viewDidLoad()
+{
+    ui::ViewController::viewDidLoad();
+    auto weak = fnd::weakOf(this);
+    fnd::NotificationCenter& center = fnd::NotificationCenter::defaultCenter();
+    keyboardShowObservation_ =
+        center.observe(ui::kKeyboardWillShowNotification, nullptr, [weak](const fnd::Notification& note) {
+            if (auto self = weak.lock())
+                self->keyboardWillChange(note.userInfo(), true);
+        });
+    keyboardHideObservation_ =
+        center.observe(ui::kKeyboardWillHideNotification, nullptr, [weak](const fnd::Notification& note) {
+            if (auto self = weak.lock())
+                self->keyboardWillChange(note.userInfo(), false);
+        });
+}
+
+void PCAddressViewController::keyboardWillChange(const fnd::Value& userInfo, bool showing)
+{
+    keyboardIsShown_ = showing;
+    const ui::Rect keyboard = view()->convertRectFromView(
+        ui::Keyboard::frameFromUserInfo(userInfo, ui::kKeyboardFrameEndUserInfoKey), nullptr);
+    ui::Float height = keyboard.minY();
+    if (!showing)
+        height -= kBottomBarHeight;
+    if (type_ == 1)
+        height -= kNavigationBarHeight;
+    const double duration = userInfo[ui::kKeyboardAnimationDurationUserInfoKey].doubleValue();
+    auto weak = fnd::weakOf(this);
+    ui::View::animate(
+        duration, 0, ui::AnimationOptionBeginFromCurrentState,
+        [weak, height] {
+            if (auto self = weak.lock()) {
+                ui::Rect frame = self->tableView_->frame();
+                frame.size.height = height;
+                self->tableView_->setFrame(frame);
+            }
+        },
+        [weak, duration](bool) {
+            auto self = weak.lock();
+            if (!self || duration <= 0)
+                return;
+            for (const auto& textField : self->textfields_) {
+                if (textField->isFirstResponder())
+                    self->scrollRowOfFieldToMiddle(textField->formIndex());
+            }
+        });
+}
+
+void PCAddressViewController::scrollRowOfFieldToMiddle(int field)
+{
+    tableView_->scrollToRowAtIndexPath({0, rowForField(field)}, ui::TableViewScrollPosition::Middle, true);
+}
+
+void PCAddressViewController::willRotateToInterfaceOrientation(ui::InterfaceOrientation /*orientation*/,
+                                                               double /*duration*/)
+{
+    dismissCountryPopover(true);
 }
 
 void PCAddressViewController::viewDidAppear(bool animated)
@@ -250,7 +334,7 @@ PCAddressViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView
         textField->setAutocapitalizationType(ui::TextAutocapitalizationType::Words);
         textField->setAutocorrectionType(ui::TextAutocorrectionType::No);
         textField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-        textField->setFont(gfx::Font::systemFont(16));
+        textField->setFont(fieldFont());
         textField->setFormIndex(field);
         textField->setPlaceholder(kFieldTitles[field]);
         textField->setDelegate(fnd::weakOf(this));
@@ -286,15 +370,52 @@ PCAddressViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView
 bool PCAddressViewController::textFieldShouldBeginEditing(ui::TextField& field)
 {
     auto& textField = static_cast<PCTextField&>(field);
-    if (textField.formIndex() != kCountry)
-        return true;
-    const fnd::Value& list = countries();
-    if (parameters_[kCountry].empty() && list.count() > 0) {
-        textField.setText(list[size_t(0)]["name"].string());
-        if (warningLabel_)
-            warningLabel_->setText(list[size_t(0)]["timing"].string());
+    if (textField.formIndex() == kCountry) {
+        const fnd::Value& list = countries();
+        if (parameters_[kCountry].empty() && list.count() > 0) {
+            textField.setText(list[size_t(0)]["name"].string());
+            if (warningLabel_)
+                warningLabel_->setText(list[size_t(0)]["timing"].string());
+        }
+        if (PCViewUtilities::isPad()) {
+            showCountryPopover(textField);
+            return false;
+        }
     }
+    if (keyboardIsShown_)
+        scrollRowOfFieldToMiddle(textField.formIndex());
     return true;
+}
+
+void PCAddressViewController::showCountryPopover(const PCTextField& countryField)
+{
+    resignAllFields();
+    dismissCountryPopover(true);
+    auto chooser = std::make_shared<ui::ViewController>();
+    chooser->setTitle("Select a Country");
+    chooser->setView(pickerView_);
+    countryPopoverController_ =
+        std::make_shared<ui::PopoverController>(std::make_shared<ui::NavigationController>(chooser));
+    countryPopoverController_->setDelegate(fnd::weakOf(this));
+    countryPopoverController_->setPopoverContentSize(pickerView_->bounds().size, false);
+    const ui::Rect lastRow =
+        view()->convertRectFromView(tableView_->rectForRowAtIndexPath({0, numberOfRows() - 1}), tableView_.get());
+    const ui::Float textWidth = std::max<ui::Float>(gfx::sizeWithFont(countryField.text(), fieldFont()).width, 1);
+    countryPopoverController_->presentPopoverFromRect(ui::Rect(22, lastRow.minY(), textWidth, lastRow.height()),
+                                                      view().get(), ui::PopoverArrowDirectionDown, true);
+}
+
+void PCAddressViewController::dismissCountryPopover(bool animated)
+{
+    if (!countryPopoverController_)
+        return;
+    countryPopoverController_->dismissPopoverAnimated(animated);
+    countryPopoverController_.reset();
+}
+
+void PCAddressViewController::popoverControllerDidDismissPopover(ui::PopoverController& /*popover*/)
+{
+    countryPopoverController_.reset();
 }
 
 void PCAddressViewController::textFieldDidBeginEditing(ui::TextField& field)
@@ -352,10 +473,15 @@ void PCAddressViewController::_internationalButtonTouched() { _transitionToState
 
 void PCAddressViewController::_cancelButtonTouched() { finish(std::nullopt, false); }
 
-void PCAddressViewController::_submitAddressForcibly(bool withMessages)
+void PCAddressViewController::resignAllFields()
 {
     for (const auto& textField : textfields_)
         textField->resignFirstResponder();
+}
+
+void PCAddressViewController::_submitAddressForcibly(bool withMessages)
+{
+    resignAllFields();
     const auto& p = parameters_;
     std::vector<std::string> missing;
     if (p[kName].empty())
@@ -438,9 +564,7 @@ void PCAddressViewController::APIModelDidFinish(PCAPIModel& model, int /*request
     }
     if (parameters_[kCountry].empty())
         parameters_[kCountry] = kUnitedStates;
-    view()->setUserInteractionEnabled(false);
     showNotVerifiedHeader();
-    view()->setUserInteractionEnabled(true);
     _transitionToState(1);
     hideLoadingView();
 }
@@ -464,20 +588,29 @@ void PCAddressViewController::showNotVerifiedHeader()
     note->setNumberOfLines(0);
     header->addSubview(note);
     tableView_->setTableHeaderView(header);
+    // No touch lands on a row while the note slides in above the rows.
+    view()->setUserInteractionEnabled(false);
     tableView_->setContentOffset(ui::Point{0, 40});
-    ui::View::animate(0.25, [table = tableView_] { table->setContentOffset(ui::Point{0, 0}); });
+    ui::View::animate(
+        0.25,
+        [table = tableView_] {
+            table->setContentOffset(ui::Point{0, 0});
+        },
+        [root = view()](bool) { root->setUserInteractionEnabled(true); });
 }
 
 void PCAddressViewController::_transitionToState(int state)
 {
     if (state != 1 || state_ != 0)
         return;
-    for (const auto& textField : textfields_)
-        textField->resignFirstResponder();
+    resignAllFields();
     state_ = 1;
+    // This table applies each change as it is made, so the rows are inserted
+    // first (three rows become six) and row 2, the postal code until now,
+    // is then reloaded as the city.
     tableView_->beginUpdates();
-    tableView_->reloadRowsAtIndexPaths({{0, 2}}, ui::TableViewRowAnimation::Fade);
     tableView_->insertRowsAtIndexPaths({{0, 3}, {0, 4}, {0, 5}}, ui::TableViewRowAnimation::Fade);
+    tableView_->reloadRowsAtIndexPaths({{0, 2}}, ui::TableViewRowAnimation::Fade);
     tableView_->endUpdates();
     ui::View::animate(
         0.25, [button = internationalButton_] { button->setAlpha(0); },

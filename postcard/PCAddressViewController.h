@@ -10,11 +10,13 @@
 #include "uikit/Label.h"
 #include "uikit/NavigationBar.h"
 #include "uikit/PickerView.h"
+#include "uikit/PopoverController.h"
 #include "uikit/SegmentedControl.h"
 #include "uikit/TableView.h"
 #include "uikit/Toolbar.h"
 #include "uikit/ViewController.h"
 
+#include "foundation/ObservationToken.h"
 #include "foundation/Value.h"
 
 #include <array>
@@ -49,6 +51,7 @@ class PCAddressViewController : public ui::ViewController,
                                 public ui::TextFieldDelegate,
                                 public ui::PickerViewDataSource,
                                 public ui::PickerViewDelegate,
+                                public ui::PopoverControllerDelegate,
                                 public svc::PeoplePickerNavigationControllerDelegate,
                                 public PCAPIModelDelegate {
 public:
@@ -88,11 +91,18 @@ public:
     ui::PickerView& pickerView() const { return *pickerView_; }
     ui::Label* warningLabel() const { return warningLabel_.get(); }
     ui::SegmentedControl& keyboardControl() const { return *keyboardControl_; }
+    // The country chooser on the pad while it is open.
+    const std::shared_ptr<ui::PopoverController>& countryPopoverController() const { return countryPopoverController_; }
+    // Whether the last keyboard notification announced the keyboard coming up.
+    bool keyboardIsShown() const { return keyboardIsShown_; }
     // The field showing a form index, when its row is on screen.
     PCTextField* textFieldForField(int field) const;
 
     void loadView() override;
+    void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    // The country popover points at a row that moves with the turn: it closes.
+    void willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation, double duration) override;
 
     // Actions.
     void _actionButtonTouched();
@@ -119,6 +129,7 @@ public:
     int pickerViewNumberOfRowsInComponent(ui::PickerView& picker, int component) override;
     std::string pickerViewTitleForRow(ui::PickerView& picker, int row, int component) override;
     void pickerViewDidSelectRow(ui::PickerView& picker, int row, int component) override;
+    void popoverControllerDidDismissPopover(ui::PopoverController& popover) override;
 
     // The address book.
     bool peoplePickerShouldContinueAfterSelectingPerson(svc::PeoplePickerNavigationController& picker,
@@ -138,6 +149,14 @@ private:
     int lastField() const { return state_ == 0 ? kPostalCode : kCountry; }
     int numberOfRows() const { return state_ == 0 ? 3 : kFieldCount; }
     void moveToField(int field);
+    void resignAllFields();
+    void scrollRowOfFieldToMiddle(int field);
+    // The table ends where the keyboard begins (above the bottom button
+    // when it goes away), over the keyboard's own animation.
+    void keyboardWillChange(const fnd::Value& userInfo, bool showing);
+    // On the pad the country is chosen in a popover pointing at its row.
+    void showCountryPopover(const PCTextField& countryField);
+    void dismissCountryPopover(bool animated);
     const fnd::Value& countries() const;
     // Selects the country whose name matches the value (letter case aside)
     // and shows its delivery time; nothing without a match.
@@ -165,5 +184,9 @@ private:
     std::shared_ptr<ui::SegmentedControl> keyboardControl_;
     std::shared_ptr<ui::Button> internationalButton_;
     std::shared_ptr<ui::NavigationBar> navigationBar_;
+    std::shared_ptr<ui::PopoverController> countryPopoverController_;
+    bool keyboardIsShown_ = false;
+    fnd::ObservationToken keyboardShowObservation_;
+    fnd::ObservationToken keyboardHideObservation_;
     bool keyboardControlWired_ = false;
 };

@@ -5,7 +5,9 @@
 #include "support/TestHome.h"
 
 #include "uikit/AlertView.h"
+#include "uikit/Device.h"
 #include "uikit/HeadlessDriver.h"
+#include "uikit/Keyboard.h"
 #include "uikit/Label.h"
 
 #include <gtest/gtest.h>
@@ -34,12 +36,14 @@ public:
 };
 
 // A new-recipient form (type 1) on screen, over the fake service with its
-// three countries read.
+// three countries read. On the phone, where every field is typed into (on
+// the pad the country comes from a popover instead).
 class AddressForm : public postcard_test::PostcardSessionTest {
 protected:
     void SetUp() override
     {
         PostcardSessionTest::SetUp();
+        ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Phone);
         ui::AlertView::dismissAllWithoutCallbacks();
         ASSERT_TRUE(waitFor([&] { return session->countries().count() == 3; })) << session->countries().description();
         form = Form::initWithType(1);
@@ -50,6 +54,8 @@ protected:
     void TearDown() override
     {
         ui::AlertView::dismissAllWithoutCallbacks();
+        ui::Keyboard::shared().reset();
+        ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);
         PostcardSessionTest::TearDown();
     }
 

@@ -174,6 +174,9 @@ constexpr const char* kInterfaceImageNames[] = {
     "Postcard.framework/Resources/btn_personalize_add_avatar_ipad.png",
     "Postcard.framework/Resources/btn_personalize_add_avatar_active.png",
     "Postcard.framework/Resources/btn_personalize_add_avatar_active_ipad.png",
+    // The postcard address form's bottom bar and address-book button.
+    "Postcard.framework/Resources/bg_button_bottom.png",
+    "Postcard.framework/Resources/btn_addressbook.png",
     // The image editor's paint brush.
     "brush_mask.png",
     // The image editor's crop proportion presets.

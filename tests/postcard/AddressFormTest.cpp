@@ -1,13 +1,10 @@
-#include "PostcardSessionTestSupport.h"
+#include "AddressFormTestSupport.h"
 
-#include "postcard/PCAddressViewController.h"
+#include "postcard/PCServiceSettings.h"
 
+#include "support/SettingsFile.h"
 #include "support/TestHome.h"
 
-#include "uikit/AlertView.h"
-#include "uikit/Device.h"
-#include "uikit/HeadlessDriver.h"
-#include "uikit/Keyboard.h"
 #include "uikit/Label.h"
 
 #include <gtest/gtest.h>
@@ -18,85 +15,9 @@
 
 namespace {
 
-using Form = PCAddressViewController;
+using postcard_test::Form;
 
-// What the form handed on.
-class RecordingAddressDelegate : public PCAddressViewControllerDelegate {
-public:
-    struct Finish {
-        std::optional<fnd::Value> address;
-        bool verified = false;
-    };
-    void addressViewControllerDidFinishWithNewAddress(PCAddressViewController& /*controller*/,
-                                                      const std::optional<fnd::Value>& address, bool verified) override
-    {
-        finishes.push_back({address, verified});
-    }
-    std::vector<Finish> finishes;
-};
-
-// A new-recipient form (type 1) on screen, over the fake service with its
-// three countries read. On the phone, where every field is typed into (on
-// the pad the country comes from a popover instead).
-class AddressForm : public postcard_test::PostcardSessionTest {
-protected:
-    void SetUp() override
-    {
-        PostcardSessionTest::SetUp();
-        ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Phone);
-        ui::AlertView::dismissAllWithoutCallbacks();
-        ASSERT_TRUE(waitFor([&] { return session->countries().count() == 3; })) << session->countries().description();
-        form = Form::initWithType(1);
-        form->setDelegate(recorder);
-        driver.setRootViewController(form);
-        settle();
-    }
-    void TearDown() override
-    {
-        ui::AlertView::dismissAllWithoutCallbacks();
-        ui::Keyboard::shared().reset();
-        ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);
-        PostcardSessionTest::TearDown();
-    }
-
-    // Runs what is due, ends animations and lays the window out (the table
-    // makes its cells then).
-    void settle()
-    {
-        driver.runUntilIdle();
-        driver.finishAnimations();
-        driver.window().layoutIfNeeded();
-    }
-    // Types `text` into the field of a form index, as the user does.
-    void enter(int field, const std::string& text)
-    {
-        settle();
-        PCTextField* textField = form->textFieldForField(field);
-        ASSERT_TRUE(textField) << "no field " << field;
-        ASSERT_TRUE(textField->becomeFirstResponder());
-        textField->setText("");
-        textField->insertText(text);
-        textField->resignFirstResponder();
-    }
-    void toFullForm()
-    {
-        form->_internationalButtonTouched();
-        settle();
-    }
-    std::string alertMessage() const
-    {
-        auto* alert = ui::AlertView::visibleAlert();
-        return alert ? alert->message() : std::string();
-    }
-    bool waitForFinishOrState1()
-    {
-        return waitFor([&] { return !recorder->finishes.empty() || (form->state() == 1 && !form->addressModel()); });
-    }
-
-    ui::HeadlessDriver driver;
-    std::shared_ptr<Form> form;
-    std::shared_ptr<RecordingAddressDelegate> recorder = std::make_shared<RecordingAddressDelegate>();
-};
+class AddressForm : public postcard_test::AddressFormTest {};
 
 TEST_F(AddressForm, MissingValuesAreListedForTheButtonsOnlyAndAFullAddressGoesOnUnverified)
 {
@@ -140,10 +61,7 @@ TEST_F(AddressForm, MissingValuesAreListedForTheButtonsOnlyAndAFullAddressGoesOn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         recorder->finishes.clear();
-        form = Form::initWithType(1);
-        form->setDelegate(recorder);
-        driver.setRootViewController(form);
-        settle();
+        showForm(1);
         if (c.fullForm)
             toFullForm();
         for (const auto& [field, text] : c.values)
@@ -178,6 +96,14 @@ TEST_F(AddressForm, TheReturnKeyOnTheLastRowSubmitsSilently)
     form->textFieldShouldReturn(*postal);
     EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
     EXPECT_TRUE(recorder->finishes.empty());
+
+    // With every value it submits: the address goes to the service.
+    enter(Form::kStreet, "1 Main St");
+    enter(Form::kPostalCode, "62701");
+    form->textFieldShouldReturn(*form->textFieldForField(Form::kPostalCode));
+    ASSERT_TRUE(waitFor([&] { return !recorder->finishes.empty(); })) << service->log();
+    EXPECT_TRUE(recorder->finishes[0].verified);
+    EXPECT_EQ(service->requestsTo("/verify_address").size(), 1u);
 }
 
 TEST_F(AddressForm, AVerifiedAddressIsTheFormsNameAndTheRepliesAddressAndOnlyStreetAndPostalCodeAreSent)
@@ -240,7 +166,9 @@ TEST_F(AddressForm, NotFoundOpensTheFullFormWithItsNoteAndTheUnitedStates)
     enter(Form::kPostalCode, "00000");
     form->_actionButtonTouched();
     ASSERT_TRUE(waitForFinishOrState1()) << service->log();
+    EXPECT_FALSE(form->view()->isUserInteractionEnabled()) << "no touch while the note slides in";
     settle();
+    EXPECT_TRUE(form->view()->isUserInteractionEnabled());
     EXPECT_EQ(form->state(), 1);
     EXPECT_TRUE(recorder->finishes.empty());
     EXPECT_EQ(form->parameters()[Form::kCountry], "United States");
@@ -252,28 +180,30 @@ TEST_F(AddressForm, NotFoundOpensTheFullFormWithItsNoteAndTheUnitedStates)
     EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
 }
 
-// A failed request (a broken reply, an error page, a reset) opens the full
-// form without a word, the typed values kept; the full form then goes on.
+// A failed request (a broken reply, an error page, a reset, silence) opens
+// the full form without a word, the typed values kept; the full form then
+// goes on, and the next form's address is verified again.
 TEST_F(AddressForm, BadRepliesOpenTheFullFormSilentlyAndTheNextTryGoesOn)
 {
+    // Silence ends in the request's time-out, kept short here.
+    testing_support::writeSettingsFile(service->settingsText() + std::string(kPostcardRequestTimeoutSetting) +
+                                       " = 1\n");
     const std::vector<std::pair<const char*, testing_support::PostcardFakeService::Reply>> replies = {
         {"malformed JSON", postcard_test::scriptedReply("{\"result\": \"ok\", ")},
         {"500 with HTML", postcard_test::scriptedReply("<html>Internal Server Error</html>", "", 500, "text/html")},
         {"a reset", postcard_test::scriptedReply("", "reset")},
+        {"silence", postcard_test::scriptedReply("", "hold")},
     };
     for (const auto& [what, reply] : replies) {
         SCOPED_TRACE(what);
         recorder->finishes.clear();
-        form = Form::initWithType(1);
-        form->setDelegate(recorder);
-        driver.setRootViewController(form);
-        settle();
+        showForm(1);
         service->enqueue("/verify_address", reply);
         enter(Form::kName, "Ann");
         enter(Form::kStreet, "1 Main St");
         enter(Form::kPostalCode, "62701");
         form->_actionButtonTouched();
-        ASSERT_TRUE(waitForFinishOrState1()) << service->log();
+        ASSERT_TRUE(waitForFinishOrState1InRealTime()) << service->log();
         EXPECT_EQ(form->state(), 1);
         EXPECT_TRUE(recorder->finishes.empty());
         EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
@@ -292,6 +222,15 @@ TEST_F(AddressForm, BadRepliesOpenTheFullFormSilentlyAndTheNextTryGoesOn)
         EXPECT_FALSE(recorder->finishes[0].verified);
         EXPECT_EQ((*recorder->finishes[0].address)["street1"].string(), "1 Main St");
     }
+
+    recorder->finishes.clear();
+    showForm(1);
+    enter(Form::kName, "Ann");
+    enter(Form::kStreet, "1 Main St");
+    enter(Form::kPostalCode, "62701");
+    form->_actionButtonTouched();
+    ASSERT_TRUE(waitFor([&] { return !recorder->finishes.empty(); })) << service->log();
+    EXPECT_TRUE(recorder->finishes[0].verified);
 }
 
 TEST_F(AddressForm, PreviousAndNextFollowTheFormsRows)

@@ -231,29 +231,22 @@ void PCAddressViewController::keyboardWillChange(const fnd::Value& userInfo, boo
         height -= kNavigationBarHeight;
     const double duration = userInfo[ui::kKeyboardAnimationDurationUserInfoKey].doubleValue();
     auto weak = fnd::weakOf(this);
-    ui::View::animate(
-        duration, 0, ui::AnimationOptionBeginFromCurrentState,
-        [weak, height] {
-            if (auto self = weak.lock()) {
-                ui::Rect frame = self->tableView_->frame();
-                frame.size.height = height;
-                self->tableView_->setFrame(frame);
-            }
-        },
-        [weak, duration](bool) {
-            auto self = weak.lock();
-            if (!self || duration <= 0)
-                return;
-            for (const auto& textField : self->textfields_) {
-                if (textField->isFirstResponder())
-                    self->scrollRowOfFieldToMiddle(textField->formIndex());
-            }
-        });
-}
-
-void PCAddressViewController::scrollRowOfFieldToMiddle(int field)
-{
-    tableView_->scrollToRowAtIndexPath({0, rowForField(field)}, ui::TableViewScrollPosition::Middle, true);
+    ui::View::animate(duration, 0, ui::AnimationOptionBeginFromCurrentState, [weak, height] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        ui::Rect frame = self->tableView_->frame();
+        frame.size.height = height;
+        self->tableView_->setFrame(frame);
+        // The edited row moves to the middle as the table shrinks, not
+        // after: a row that leaves the table loses its cell, and its field
+        // the editing.
+        for (const auto& textField : self->textfields_) {
+            if (textField->isFirstResponder())
+                self->tableView_->scrollToRowAtIndexPath({0, self->rowForField(textField->formIndex())},
+                                                         ui::TableViewScrollPosition::Middle, false);
+        }
+    });
 }
 
 void PCAddressViewController::willRotateToInterfaceOrientation(ui::InterfaceOrientation /*orientation*/,
@@ -383,7 +376,8 @@ bool PCAddressViewController::textFieldShouldBeginEditing(ui::TextField& field)
         }
     }
     if (keyboardIsShown_)
-        scrollRowOfFieldToMiddle(textField.formIndex());
+        tableView_->scrollToRowAtIndexPath({0, rowForField(textField.formIndex())}, ui::TableViewScrollPosition::Middle,
+                                           true);
     return true;
 }
 

@@ -150,7 +150,6 @@ private:
     int numberOfRows() const { return state_ == 0 ? 3 : kFieldCount; }
     void moveToField(int field);
     void resignAllFields();
-    void scrollRowOfFieldToMiddle(int field);
     // The table ends where the keyboard begins (above the bottom button
     // when it goes away), over the keyboard's own animation.
     void keyboardWillChange(const fnd::Value& userInfo, bool showing);

@@ -106,7 +106,8 @@ protected:
     // Also moves the driver's clock, on which the request's time-out runs.
     bool waitForFinishOrState1InRealTime()
     {
-        return testing_support::waitInRealTime(driver, [&] { return finishedOrFullForm(); }, 60);
+        return testing_support::waitInRealTime(
+            driver, [&] { return finishedOrFullForm(); }, 60);
     }
 
     ui::HeadlessDriver driver;

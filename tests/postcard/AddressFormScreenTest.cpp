@@ -305,7 +305,8 @@ TEST_F(AddressFormScreen, AppearingLogsTheRecipientFormsOnly)
 }
 
 // A new account goes on to the next screen at once; a recipient's overlay
-// stays until the recipient list has saved it.
+// stays until the recipient list has saved it (a new recipient's bar above
+// it).
 TEST_F(AddressFormScreen, AVerifiedAddressTakesTheOverlayDownAtOnceOnlyForANewAccount)
 {
     for (const int type : {0, 1, 2}) {
@@ -317,6 +318,9 @@ TEST_F(AddressFormScreen, AVerifiedAddressTakesTheOverlayDownAtOnceOnlyForANewAc
         enter(Form::kPostalCode, "62701");
         form->_actionButtonTouched();
         ASSERT_TRUE(form->loadingView());
+        if (type == 1) {
+            EXPECT_EQ(form->view()->subviews().back()->tag(), Form::kNavigationBarTag) << "Cancel stays in reach";
+        }
         ASSERT_TRUE(waitFor([&] { return !recorder->finishes.empty(); })) << service->log();
         EXPECT_TRUE(recorder->finishes[0].verified);
         EXPECT_EQ(form->loadingView() != nullptr, type != 0);

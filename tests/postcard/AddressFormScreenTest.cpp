@@ -221,12 +221,12 @@ TEST_F(AddressFormScreen, OnThePadThePopoverPointsAtTheCountryAndClosesOnATurnAT
     EXPECT_EQ(popover->popoverContentSize(), ui::Size(320, 216));
     EXPECT_EQ(popover->popoverArrowDirection(), ui::PopoverArrowDirectionDown);
     // At the start of the country's text on the last row.
-    const ui::Rect lastRow = form->tableView()->convertRectToView(form->tableView()->rectForRowAtIndexPath({0, 5}),
-                                                                  nullptr);
+    const ui::Rect lastRow =
+        form->tableView()->convertRectToView(form->tableView()->rectForRowAtIndexPath({0, 5}), nullptr);
     const ui::Float textWidth = gfx::sizeWithFont("United States", gfx::Font::systemFont(16)).width;
-    EXPECT_EQ(popover->anchorRect(),
-              ui::Rect(form->view()->convertPointToView({22, 0}, nullptr).x, lastRow.minY(), textWidth,
-                       lastRow.height()));
+    EXPECT_EQ(
+        popover->anchorRect(),
+        ui::Rect(form->view()->convertPointToView({22, 0}, nullptr).x, lastRow.minY(), textWidth, lastRow.height()));
 
     form->pickerViewDidSelectRow(form->pickerView(), 2, 0);
     EXPECT_EQ(form->parameters()[Form::kCountry], "Japan");

@@ -221,6 +221,9 @@ TEST_F(AddressForm, BadRepliesOpenTheFullFormSilentlyAndTheNextTryGoesOn)
         ASSERT_EQ(recorder->finishes.size(), 1u);
         EXPECT_FALSE(recorder->finishes[0].verified);
         EXPECT_EQ((*recorder->finishes[0].address)["street1"].string(), "1 Main St");
+        // A reply the client gave up on before its request arrived is not
+        // left for the next request.
+        service->dropScripted("/verify_address");
     }
 
     recorder->finishes.clear();

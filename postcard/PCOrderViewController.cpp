@@ -42,8 +42,8 @@ std::string recipientTitle(const fnd::Value& recipient)
 
 std::shared_ptr<ui::TableViewCell> makeRecipientCell()
 {
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default,
-                                                    PCOrderViewController::kCellIdentifier);
+    auto cell =
+        std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, PCOrderViewController::kCellIdentifier);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     ui::View& content = *cell->contentView();
     const ui::Rect bounds = content.bounds();
@@ -274,8 +274,8 @@ void PCOrderViewController::creditCardViewWillTransitionToState(PCCreditCardView
             table.setContentOffset({0, 0});
             table.tableHeaderView()->setFrame(
                 ui::Rect(0, 0, table.frame().width(), top + formHeight + remainder.height()));
-            self->remainderView_->setFrame(ui::Rect(remainder.minX(), top + formHeight, remainder.width(),
-                                                    remainder.height()));
+            self->remainderView_->setFrame(
+                ui::Rect(remainder.minX(), top + formHeight, remainder.width(), remainder.height()));
         },
         [weak](bool) {
             auto self = weak.lock();
@@ -311,7 +311,8 @@ std::shared_ptr<ui::TableViewCell> PCOrderViewController::tableViewCellForRowAtI
         background->setImage(
             PCRoundedTableViewCell::backgroundImageForPosition(PCRoundedTableViewCell::positionForRow(row, rows)));
     auto* name = static_cast<ui::Label*>(cell->viewWithTag(kNameLabelTag));
-    name->setFrame(ui::Rect(20, row == 0 && rows >= 2 ? 4 : 0, 280, rows == 1 ? kRecipientEndRowHeight : kRecipientRowHeight));
+    name->setFrame(
+        ui::Rect(20, row == 0 && rows >= 2 ? 4 : 0, 280, rows == 1 ? kRecipientEndRowHeight : kRecipientRowHeight));
     name->setText(recipientTitle(orderManager_->recipientAtIndex(size_t(row))));
     cell->viewWithTag(kSeparatorTag)->setHidden(last);
     return cell;

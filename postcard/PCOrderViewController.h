@@ -27,12 +27,12 @@ class PCProductView;
 // so that the user can correct the card and try again. Leaving the screen
 // (back to the recipients) forgets the order's recipients and billing.
 class PCOrderViewController : public ui::ViewController,
-                             public PCOrderManagerHolder,
-                             public PCOrderManagerDelegate,
-                             public PCCreditCardViewDataSource,
-                             public PCCreditCardViewDelegate,
-                             public ui::TableViewDataSource,
-                             public ui::TableViewDelegate {
+                              public PCOrderManagerHolder,
+                              public PCOrderManagerDelegate,
+                              public PCCreditCardViewDataSource,
+                              public PCCreditCardViewDelegate,
+                              public ui::TableViewDataSource,
+                              public ui::TableViewDelegate {
 public:
     static constexpr const char* kNibName = "Postcard.framework/Resources/PCOrderView";
     static constexpr const char* kCellIdentifier = "PCOrderViewCell";

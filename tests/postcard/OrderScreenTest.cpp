@@ -50,6 +50,7 @@ protected:
         ui::AlertView::dismissAllWithoutCallbacks();
         PCModalManager::sharedManager().resetForTesting();
         ui::Keyboard::shared().reset();
+        ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);
         PostcardOrderTest::TearDown();
     }
 
@@ -207,8 +208,7 @@ TEST_F(OrderScreen, MissingCardDetailsAreListedAndNothingIsOrdered)
         bool leftAligned;
     };
     const Case cases[] = {
-        {"nothing entered",
-         false,
+        {"nothing entered", false,
          "- You must enter a credit card.\n- You must enter a cvv.\n- You must enter an expiration date.\n- You "
          "must enter a zip.",
          true},
@@ -257,18 +257,17 @@ TEST_F(OrderScreen, ACardOrderPaysWithTheCardAndShowsTheConfirmationInACard)
     EXPECT_EQ(fields.at("expiry"), cardExpiry());
     EXPECT_EQ(fields.at("cvv"), "737");
     EXPECT_EQ(fields.at("zip"), "60601");
-    EXPECT_EQ(eventParameters("EVENT_onOrderComplete"), fnd::Value::dictionary({{"has_avatar", "no"},
-                                                                                {"has_message", "no"},
-                                                                                {"recipients", "2"},
-                                                                                {"price", "0.99"}}));
+    EXPECT_EQ(
+        eventParameters("EVENT_onOrderComplete"),
+        fnd::Value::dictionary({{"has_avatar", "no"}, {"has_message", "no"}, {"recipients", "2"}, {"price", "0.99"}}));
     driver.advance(1);
     settle();
     EXPECT_EQ(overlay(), nullptr);
 
     // The confirmation's finish button ends the client.
     int finished = 0;
-    auto observation = fnd::NotificationCenter::defaultCenter().observe(
-        PCOrderDidProcessNotification, nullptr, [&](const fnd::Notification&) { ++finished; });
+    auto observation = fnd::NotificationCenter::defaultCenter().observe(PCOrderDidProcessNotification, nullptr,
+                                                                        [&](const fnd::Notification&) { ++finished; });
     PCOrderConfirmationViewController* shown = confirmation();
     ASSERT_TRUE(shown->navigationBar());
     ASSERT_EQ(shown->navigationBar()->items().size(), 1u);
@@ -290,6 +289,16 @@ TEST_F(OrderScreen, CreditsAloneSkipThePaymentAndTheBarButtonSaysSo)
     ASSERT_TRUE(waitForOutcome()) << service->log();
     EXPECT_TRUE(confirmation());
     EXPECT_EQ(pathsSince(before), (std::vector<std::string>{"/photo", "/postcard"}));
+}
+
+TEST_F(OrderScreen, OnThePhoneTheConfirmationIsAPlatformModal)
+{
+    ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Phone);
+    open();
+    ASSERT_TRUE(driver.tap(greenButton()));
+    ASSERT_TRUE(waitFor([&] { return screen->presentedViewController() != nullptr; })) << service->log();
+    EXPECT_TRUE(dynamic_cast<PCOrderConfirmationViewController*>(screen->presentedViewController().get()));
+    EXPECT_TRUE(PCModalManager::sharedManager()._modalViewPairs().empty());
 }
 
 TEST_F(OrderScreen, TheCompletedOrderTellsWhetherItHadAProfilePhotoAndAMessage)
@@ -433,9 +442,8 @@ TEST_F(OrderScreen, RecipientRowsCarryTheRoundedEndsOfTheList)
             EXPECT_EQ(!separator->isHidden(), row.separator);
             auto* background = dynamic_cast<ui::ImageView*>(cell->backgroundView());
             ASSERT_TRUE(background && background->image());
-            const auto expected =
-                gfx::Image::named(std::string("Postcard.framework/Resources/bg_tableview_cell_white_") + row.image +
-                                  ".png");
+            const auto expected = gfx::Image::named(
+                std::string("Postcard.framework/Resources/bg_tableview_cell_white_") + row.image + ".png");
             ASSERT_TRUE(expected);
             EXPECT_EQ(background->image()->bitmap()->pixels(gfx::AlphaInfo::PremultipliedLast),
                       expected->bitmap()->pixels(gfx::AlphaInfo::PremultipliedLast))

@@ -2,6 +2,7 @@
 
 #include "postcard/PCAnalyticsLogger.h"
 #include "postcard/PCAvatarManager.h"
+#include "postcard/PCCardPictures.h"
 #include "postcard/PCConfigManager.h"
 #include "postcard/PCErrorAlert.h"
 #include "postcard/PCGreenButton.h"
@@ -86,23 +87,9 @@ PCOrderViewController::PCOrderViewController(std::shared_ptr<PCOrderManager> ord
 void PCOrderViewController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
-    auto weak = weakSelf<PCOrderViewController>();
-    const unsigned options = PCKeyValueObservable::New | PCKeyValueObservable::Initial;
-    if (avatarManager_)
-        selectedIdentifierObservation_ =
-            avatarManager_->addObserver("selectedIdentifier", options, [weak](std::string_view, const auto&) {
-                if (auto self = weak.lock())
-                    self->showSelectedAvatar();
-            });
-    if (photoManager_)
-        finalAssetsObservation_ = photoManager_->addObserver("finalAssets", options,
-                                                             [weak](std::string_view, const PCKeyValueChange& change) {
-                                                                 auto self = weak.lock();
-                                                                 if (self && !change.newValue.isNull())
-                                                                     self->showFinalAsset();
-                                                             });
+    cardPictures_ = PCShowCardPictures(productView_, avatarManager_, photoManager_);
 
-    navigationItem().setRightBarButtonItem(PCViewUtilities::orderButtonItem([weak] {
+    navigationItem().setRightBarButtonItem(PCViewUtilities::orderButtonItem([weak = weakSelf<PCOrderViewController>()] {
         if (auto self = weak.lock())
             self->orderButtonTouched(nullptr);
     }));
@@ -146,19 +133,6 @@ bool PCOrderViewController::shouldAutorotateToInterfaceOrientation(ui::Interface
 }
 
 unsigned PCOrderViewController::supportedInterfaceOrientations() const { return ui::InterfaceOrientationMaskPortrait; }
-
-void PCOrderViewController::showSelectedAvatar()
-{
-    const auto index = avatarManager_->indexOfSelectedAvatar();
-    const auto data = index ? avatarManager_->avatarAtIndex(*index) : std::nullopt;
-    productView_->setAvatarImage(data ? gfx::Image::fromData(*data) : nullptr);
-}
-
-void PCOrderViewController::showFinalAsset()
-{
-    if (const auto copy = photoManager_->firstFinalDisplayAsset())
-        productView_->setFrontImage(gfx::Image::fromData(*copy));
-}
 
 void PCOrderViewController::keyboardWillShow()
 {

@@ -99,8 +99,6 @@ private:
     // screen's own outside one).
     ui::View& overlayHost();
     void keyboardWillShow();
-    void showSelectedAvatar();
-    void showFinalAsset();
 
     std::shared_ptr<PCOrderManager> orderManager_;
     std::shared_ptr<ui::TableView> tableView_;
@@ -112,7 +110,7 @@ private:
     std::shared_ptr<PCAvatarManager> avatarManager_;
     std::shared_ptr<PCPhotoManager> photoManager_;
 
-    PCKeyValueObservable::Registration selectedIdentifierObservation_;
-    PCKeyValueObservable::Registration finalAssetsObservation_;
+    // The preview's profile photo and print photo.
+    PCKeyValueObservable::Registration cardPictures_;
     fnd::ObservationToken keyboardShowObservation_;
 };

@@ -182,6 +182,16 @@ TEST_F(OrderScreen, TheTotalAndThePaymentFaceComeFromTheBillingReply)
     }
 }
 
+TEST_F(OrderScreen, ThePreviewFollowsTheProfilePhotoDownToNone)
+{
+    selectProfilePhotoFirst();
+    open();
+    EXPECT_TRUE(screen->productView()->avatarImage());
+    avatars->clearAvatarSelection();
+    EXPECT_EQ(screen->productView()->avatarImage(), nullptr);
+    EXPECT_TRUE(screen->productView()->frontImage()) << "the print photo stays";
+}
+
 TEST_F(OrderScreen, AnotherCardGrowsTheHeaderAndTouchesWaitForTheChange)
 {
     open(kSavedCard);

@@ -2,9 +2,27 @@
 
 #include "uikit/AlertView.h"
 
-void PCShowErrorAlert(const fnd::Error& error)
+std::string PCErrorFailureReason(const fnd::Error& error)
 {
     const fnd::Value& reason = error.userInfo[fnd::Error::kLocalizedFailureReasonKey];
-    ui::AlertView::create(error.localizedDescription(), reason.isString() ? reason.string() : std::string(), {}, "OK")
-        ->show();
+    return reason.isString() ? reason.string() : std::string();
+}
+
+void PCShowErrorAlert(const fnd::Error& error)
+{
+    ui::AlertView::create(error.localizedDescription(), PCErrorFailureReason(error), {}, "OK")->show();
+}
+
+void PCShowCorrectionsAlert(const std::vector<std::string>& corrections)
+{
+    if (corrections.empty())
+        return;
+    std::string message = corrections.size() > 1 ? "- " : "";
+    message += corrections[0];
+    for (size_t i = 1; i < corrections.size(); ++i)
+        message += "\n- " + corrections[i];
+    auto alert = ui::AlertView::create("Correction(s) Needed", message, {}, "OK");
+    if (corrections.size() > 1)
+        alert->setMessageAlignment(ui::TextAlignment::Left);
+    alert->show();
 }

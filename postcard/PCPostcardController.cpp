@@ -9,6 +9,7 @@
 #include "postcard/PCLandingViewController.h"
 #include "postcard/PCMessageViewController.h"
 #include "postcard/PCModalManager.h"
+#include "postcard/PCOrderViewController.h"
 #include "postcard/PCPhotoManager.h"
 #include "postcard/PCRouteManager.h"
 #include "postcard/PCSessionManager.h"
@@ -100,6 +101,7 @@ std::shared_ptr<PCPostcardController> PCPostcardController::create(std::vector<g
     PCModalManager::sharedManager().clearModalViewControllers();
     PCCropViewController::registerScreen();
     PCMessageViewController::registerScreen();
+    PCOrderViewController::registerScreen();
     return controller;
 }
 

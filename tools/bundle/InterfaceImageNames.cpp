@@ -174,6 +174,9 @@ constexpr const char* kInterfaceImageNames[] = {
     "Postcard.framework/Resources/btn_personalize_add_avatar_ipad.png",
     "Postcard.framework/Resources/btn_personalize_add_avatar_active.png",
     "Postcard.framework/Resources/btn_personalize_add_avatar_active_ipad.png",
+    // The postcard sign-in screen's entry row and its "Go" button.
+    "Postcard.framework/Resources/auth_tableview_cell.png",
+    "Postcard.framework/Resources/auth_btn_go.png",
     // The image editor's paint brush.
     "brush_mask.png",
     // The image editor's crop proportion presets.

@@ -92,8 +92,8 @@ ui::Float PCAuthViewController::tableViewHeightForRowAtIndexPath(ui::TableView& 
     return kRowHeight;
 }
 
-std::shared_ptr<ui::TableViewCell>
-PCAuthViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
+std::shared_ptr<ui::TableViewCell> PCAuthViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                        const ui::IndexPath& indexPath)
 {
     // The e-mail and the password rows are distinct cells, so that each
     // keeps its own field (and the e-mail its text) while the other shows.
@@ -394,11 +394,11 @@ void PCAuthViewController::_transitionToState(int state)
                                  "and we'll be printing in no time!");
         emailTableView_->reloadRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::None);
         PCAnalyticsLogger::logEvent("VIEW_auth_password");
-        pushItem("Login", std::make_shared<ui::BarButtonItem>(PCViewUtilities::navigationButtonForTitle(
-                              "Forgot", [weak] {
-                                  if (auto self = weak.lock())
-                                      self->_forgotButtonTouched();
-                              })));
+        pushItem("Login",
+                 std::make_shared<ui::BarButtonItem>(PCViewUtilities::navigationButtonForTitle("Forgot", [weak] {
+                     if (auto self = weak.lock())
+                         self->_forgotButtonTouched();
+                 })));
         animations = [this, headerHeight] {
             headerLabel_->setAlpha(0);
             directionLabel_->setAlpha(0);

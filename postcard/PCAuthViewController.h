@@ -78,8 +78,7 @@ public:
 
     // The embedded address form of a new account.
     void addressViewControllerDidFinishWithNewAddress(PCAddressViewController& controller,
-                                                      const std::optional<fnd::Value>& address,
-                                                      bool verified) override;
+                                                      const std::optional<fnd::Value>& address, bool verified) override;
 
     // The entry table.
     int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;

@@ -2,9 +2,12 @@
 
 #include "postcard/PCAuthViewController.h"
 #include "postcard/PCLoadingView.h"
+#include "postcard/PCModalManager.h"
+#include "postcard/PCRouteManager.h"
 #include "postcard/PCScreenRegistry.h"
 
 #include "uikit/AlertView.h"
+#include "uikit/Device.h"
 #include "uikit/HeadlessDriver.h"
 #include "uikit/Label.h"
 
@@ -59,6 +62,11 @@ protected:
     {
         EXPECT_TRUE(waitForTransfersToEnd()) << service->log();
         ui::AlertView::dismissAllWithoutCallbacks();
+        // What the flow's cases set up.
+        ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);
+        PCModalManager::sharedManager().resetForTesting();
+        PCScreenRegistry::registerMaker(PCScreenRegistry::kContactsViewController, {});
+        PCScreenRegistry::registerMaker(PCScreenRegistry::kAuthView, {});
         PostcardSessionTest::TearDown();
     }
 
@@ -341,8 +349,9 @@ TEST_F(AuthScreen, TheReminderAlertActsOnlyForThePassword)
     ASSERT_TRUE(driver.tapTitle("Forgot"));
     ui::AlertView* alert = ui::AlertView::visibleAlert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alertText(), "Forgot your password? / We can reset your password and send a new one to your email if "
-                           "you would like.");
+    EXPECT_EQ(alertText(),
+              "Forgot your password? / We can reset your password and send a new one to your email if "
+              "you would like.");
     EXPECT_EQ(alert->buttonTitleAtIndex(0), "No thanks");
     EXPECT_EQ(alert->buttonTitleAtIndex(1), "Yes please");
     ASSERT_TRUE(driver.pressAlertButton("No thanks"));
@@ -400,8 +409,8 @@ TEST_F(AuthScreen, ANewAccountIsMadeFromTheAddressTheFormVerified)
     const auto creations = accountRequests("create");
     ASSERT_EQ(creations.size(), 1u);
     const std::map<std::string, std::string> expected = {
-        {"email", "new@example.com"}, {"name", "Ann Lee"},          {"street1", "1 MAIN ST"},
-        {"city", "SPRINGFIELD"},      {"state", "IL"},              {"postalcode", "62701-1234"},
+        {"email", "new@example.com"}, {"name", "Ann Lee"},  {"street1", "1 MAIN ST"},
+        {"city", "SPRINGFIELD"},      {"state", "IL"},      {"postalcode", "62701-1234"},
         {"country", "United States"}, {"action", "create"},
     };
     for (const auto& [name, value] : expected)
@@ -484,11 +493,62 @@ TEST_F(AuthScreen, TheRouterMakesTheScreenWithItsDelegate)
 {
     Screen::registerScreen();
     auto made = PCScreenRegistry::make(PCScreenRegistry::kAuthView, {nullptr, recorder});
-    PCScreenRegistry::registerMaker(PCScreenRegistry::kAuthView, {});
     auto* auth = dynamic_cast<Screen*>(made.get());
     ASSERT_TRUE(auth);
     EXPECT_EQ(auth->delegate(), recorder);
     EXPECT_EQ(auth->state(), Screen::StateEmail);
+}
+
+// The flow as the recipient list's step meets it, signed out: a hello, then
+// this screen in a card on the pad (a platform modal on the phone); a new
+// account made through the form signs in, and the step goes on.
+TEST_F(AuthScreen, TheRouterShowsItAndGoesOnOnceANewAccountIsMade)
+{
+    PCScreenRegistry::registerMaker(PCScreenRegistry::kContactsViewController, [](const PCScreenArguments&) {
+        auto next = std::make_shared<ui::ViewController>();
+        next->setTitle("contacts");
+        return next;
+    });
+    Screen::registerScreen();
+    for (const auto idiom : {ui::UserInterfaceIdiom::Pad, ui::UserInterfaceIdiom::Phone}) {
+        const bool pad = idiom == ui::UserInterfaceIdiom::Pad;
+        SCOPED_TRACE(pad ? "pad" : "phone");
+        ui::Device::currentDevice().setUserInterfaceIdiomForTesting(idiom);
+        PCModalManager& presenter = PCModalManager::sharedManager();
+        presenter.resetForTesting();
+        session->updateCardApiAuthentication(false);
+        auto router = PCRouteManager::init();
+        auto asking = std::make_shared<ui::ViewController>();
+        driver.setRootViewController(asking);
+        settle();
+        int calls = 0;
+        std::shared_ptr<ui::ViewController> next;
+        router->createNextControllerForCurrentRoute(2, asking, [&](const std::shared_ptr<ui::ViewController>& made) {
+            ++calls;
+            next = made;
+        });
+        auto shown = [&]() -> std::shared_ptr<ui::ViewController> {
+            if (!pad)
+                return asking->presentedViewController();
+            return presenter._modalViewPairs().empty() ? nullptr
+                                                       : presenter._modalViewPairs().front()->presentedViewController;
+        };
+        ASSERT_TRUE(waitFor([&] { return shown() != nullptr; })) << service->log();
+        screen = std::dynamic_pointer_cast<Screen>(shown());
+        ASSERT_TRUE(screen);
+        settle();
+        EXPECT_TRUE(field(Screen::kEmailTag)->isFirstResponder());
+
+        fillNewAccountForm();
+        ASSERT_TRUE(driver.tapTitle("Create Account"));
+        ASSERT_TRUE(waitFor([&] { return calls == 1; })) << service->log();
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->title(), "contacts");
+        EXPECT_TRUE(session->loggedIntoCardApi());
+        settle();
+        EXPECT_EQ(shown(), nullptr);
+        screen.reset();
+    }
 }
 
 }  // namespace

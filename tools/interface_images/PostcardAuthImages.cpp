@@ -13,7 +13,7 @@ namespace interface_art {
 
 namespace {
 
-void entryRow(gfx::BitmapContext& c)
+void authEntryRow(gfx::BitmapContext& c)
 {
     const gfx::Float w = gfx::Float(c.width());
     const gfx::Float h = gfx::Float(c.height());
@@ -32,7 +32,7 @@ void entryRow(gfx::BitmapContext& c)
     c.strokePath();
 }
 
-void goButton(gfx::BitmapContext& c)
+void authGoButton(gfx::BitmapContext& c)
 {
     const gfx::Float w = gfx::Float(c.width());
     const gfx::Float h = gfx::Float(c.height());
@@ -50,8 +50,8 @@ void goButton(gfx::BitmapContext& c)
 void addPostcardAuthImages(Catalogue& catalogue)
 {
     const std::string folder = "Postcard.framework/Resources/";
-    catalogue.add(folder + "auth_tableview_cell.png", 57, 50, [](auto& c) { entryRow(c); });
-    catalogue.add(folder + "auth_btn_go.png", 66, 50, [](auto& c) { goButton(c); });
+    catalogue.add(folder + "auth_tableview_cell.png", 57, 50, [](auto& c) { authEntryRow(c); });
+    catalogue.add(folder + "auth_btn_go.png", 66, 50, [](auto& c) { authGoButton(c); });
 }
 
 }  // namespace interface_art

@@ -1,6 +1,7 @@
 // The postcard sign-in screen's entry row: its background, a white box with
 // an envelope at the left end (left cap 45, one stretching column, then the
-// box's right end), and the "Go" button at its right end.
+// box's right end, its round corners whole in the 19 columns after it), and
+// the "Go" button at its right end.
 
 #include "interface_images/Catalogue.h"
 #include "interface_images/Drawing.h"
@@ -50,7 +51,7 @@ void authGoButton(gfx::BitmapContext& c)
 void addPostcardAuthImages(Catalogue& catalogue)
 {
     const std::string folder = "Postcard.framework/Resources/";
-    catalogue.add(folder + "auth_tableview_cell.png", 57, 50, [](auto& c) { authEntryRow(c); });
+    catalogue.add(folder + "auth_tableview_cell.png", 65, 50, [](auto& c) { authEntryRow(c); });
     catalogue.add(folder + "auth_btn_go.png", 66, 50, [](auto& c) { authGoButton(c); });
 }
 

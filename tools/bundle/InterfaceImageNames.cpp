@@ -177,6 +177,9 @@ constexpr const char* kInterfaceImageNames[] = {
     // The postcard address form's bottom bar and address-book button.
     "Postcard.framework/Resources/bg_button_bottom.png",
     "Postcard.framework/Resources/btn_addressbook.png",
+    // The postcard sign-in screen's entry row and its "Go" button.
+    "Postcard.framework/Resources/auth_tableview_cell.png",
+    "Postcard.framework/Resources/auth_btn_go.png",
     // The image editor's paint brush.
     "brush_mask.png",
     // The image editor's crop proportion presets.

@@ -98,10 +98,15 @@ TEST_F(AddressFormScreen, EachTypeHasItsFrameBarsAndButton)
             ASSERT_TRUE(form->navigationItem().rightBarButtonItem());
             EXPECT_EQ(form->navigationItem().rightBarButtonItem()->title(), "Save");
         }
-        const bool accountNote = driver.findByTitle("Looks like you need to create an account. Don't worry, it'll be "
-                                                    "really quick. Just fill out the form below and you're good to "
-                                                    "go!") != nullptr;
-        EXPECT_EQ(accountNote, c.type == 0);
+        auto* accountNote = dynamic_cast<ui::Label*>(
+            driver.findByTitle("Looks like you need to create an account. Don't worry, it'll be really quick. Just "
+                               "fill out the form below and you're good to go!"));
+        EXPECT_EQ(accountNote != nullptr, c.type == 0);
+        if (accountNote) {
+            // The note is read whole, on several lines, not cut short on one.
+            const ui::Rect drawn = accountNote->textRectForBounds(accountNote->bounds(), 0);
+            EXPECT_GT(drawn.height(), 2 * accountNote->font().lineHeight());
+        }
     }
 }
 

@@ -174,9 +174,11 @@ TEST_F(AddressForm, NotFoundOpensTheFullFormWithItsNoteAndTheUnitedStates)
     EXPECT_EQ(form->parameters()[Form::kCountry], "United States");
     EXPECT_EQ(form->parameters()[Form::kStreet], "5 Nowhere Ln");
     EXPECT_EQ(form->tableView()->numberOfRowsInSection(0), 6);
-    EXPECT_NE(driver.findByTitle(
-                  "We just need you to fill out a few more pieces of information and then you can print away!"),
-              nullptr);
+    auto* note = dynamic_cast<ui::Label*>(driver.findByTitle(
+        "We just need you to fill out a few more pieces of information and then you can print away!"));
+    ASSERT_NE(note, nullptr);
+    // Read whole, on two lines, not cut short on one.
+    EXPECT_GT(note->textRectForBounds(note->bounds(), 0).height(), 1.5f * note->font().lineHeight());
     EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
 }
 

@@ -123,9 +123,9 @@ protected:
     ui::ActivityIndicatorView* singleRowSpinner() const
     {
         auto cell = screen->tableView()->cellForRowAtIndexPath({0, 0});
-        return cell ? dynamic_cast<ui::ActivityIndicatorView*>(
-                          cell->contentView()->viewWithTag(Screen::kActivityIndicatorTag))
-                    : nullptr;
+        return cell
+            ? dynamic_cast<ui::ActivityIndicatorView*>(cell->contentView()->viewWithTag(Screen::kActivityIndicatorTag))
+            : nullptr;
     }
     ui::Float rowHeight(int row) const { return screen->tableView()->rectForRowAtIndexPath({0, row}).height(); }
     void tapRow(int row)
@@ -171,8 +171,7 @@ TEST_F(PostcardContactsScreen, TheHostsRecipientsComeFirstInTheirOrderAndSelecte
     EXPECT_EQ(screen->tableView()->tableFooterView(), screen->footerView()) << "the book is on its way";
 
     service->releaseOne();
-    ASSERT_TRUE(waitFor([&] { return screen->contactsManager().hasRetrievedAddressBookContacts(); }))
-        << service->log();
+    ASSERT_TRUE(waitFor([&] { return screen->contactsManager().hasRetrievedAddressBookContacts(); })) << service->log();
     settle();
     EXPECT_EQ(names(), (std::vector<std::string>{"Ann Host", "Dan Host", "Bob Example", "Carol Doe"}));
     EXPECT_EQ(selection(), (std::vector<bool>{true, true, false, false}));
@@ -219,7 +218,8 @@ TEST_F(PostcardContactsScreen, RowsAre62HighAtTheEndsAnd58BetweenAndTheSingleRow
         service->enqueue("/addressbook/read", postcard_test::scriptedReply(kFakeBook, "hold"));
         open();
         ui::TableView& table = *screen->tableView();
-        EXPECT_EQ(rowHeight(0), table.frame().height() - table.tableHeaderView()->frame().height() - 20 - (pad ? 40 : 0));
+        EXPECT_EQ(rowHeight(0),
+                  table.frame().height() - table.tableHeaderView()->frame().height() - 20 - (pad ? 40 : 0));
         service->releaseOne();
         ASSERT_TRUE(waitFor([&] { return screen->contactsManager().hasRetrievedAddressBookContacts(); }));
         screen.reset();
@@ -302,7 +302,8 @@ TEST_F(PostcardContactsScreen, DeletingARowRedrawsTheNewEndsOrTheEmptyList)
         SCOPED_TRACE(c.what);
         config->setRecipients(c.hostRecipient ? fnd::Value::array({hostRecipient("Ann Host")}) : fnd::Value::array());
         if (c.left.empty())
-            service->enqueueJSON("/addressbook/read", R"({"result": "ok", "recipients": [{"id": "c1", "name": "Bob"}]})");
+            service->enqueueJSON("/addressbook/read",
+                                 R"({"result": "ok", "recipients": [{"id": "c1", "name": "Bob"}]})");
         openAndRead();
         screen->_editButtonTouched();
         settle();
@@ -482,8 +483,8 @@ TEST_F(PostcardContactsScreen, BadRepliesTakeTheErrorPathAndTheNextTryGoesOn)
 {
     const std::pair<const char*, PostcardFakeService::Reply> replies[] = {
         {"malformed JSON", postcard_test::scriptedReply(R"({"result": "ok", )")},
-        {"500 with HTML", postcard_test::scriptedReply("<html><body>Internal Server Error</body></html>", "", 500,
-                                                       "text/html")},
+        {"500 with HTML",
+         postcard_test::scriptedReply("<html><body>Internal Server Error</body></html>", "", 500, "text/html")},
         {"a reset", postcard_test::scriptedReply("", "reset")},
         {"a silent server", postcard_test::scriptedReply("", "close")},
     };
@@ -527,6 +528,25 @@ TEST_F(PostcardContactsScreen, BadRepliesTakeTheErrorPathAndTheNextTryGoesOn)
             EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
         }
     }
+}
+
+// The router reaches the list through the registry: with the asking
+// screen's order, or a new one when that screen had none.
+TEST_F(PostcardContactsScreen, TheRegisteredMakerBuildsTheListForTheOrderItIsGiven)
+{
+    Screen::registerScreen();
+    for (const bool withOrder : {true, false}) {
+        SCOPED_TRACE(withOrder ? "an order" : "no order");
+        auto made = std::dynamic_pointer_cast<Screen>(
+            PCScreenRegistry::make(PCScreenRegistry::kContactsViewController, {withOrder ? order : nullptr, {}}));
+        ASSERT_NE(made, nullptr);
+        ASSERT_NE(made->orderManager(), nullptr);
+        EXPECT_EQ(made->orderManager() == order, withOrder);
+        EXPECT_EQ(made->title(), "Recipients");
+        EXPECT_EQ(made->view()->frame().size, (ui::Size{320, 416}));
+        EXPECT_NE(made->tableView(), nullptr);
+    }
+    PCScreenRegistry::registerMaker(PCScreenRegistry::kContactsViewController, {});
 }
 
 }  // namespace

@@ -396,6 +396,8 @@ void PCContactsViewController::addressViewControllerDidFinishWithNewAddress(PCAd
                                                                             const std::optional<fnd::Value>& address,
                                                                             bool verified)
 {
+    // The form may be forgotten below while its own call is still running.
+    auto keepForm = addressController_;
     if (!address) {
         contactsManager_->cancelCreateContactRequest();
         PCModalManager::sharedManager().dismissModalViewControllerAnimated(true, this);

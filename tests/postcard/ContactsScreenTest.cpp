@@ -456,6 +456,33 @@ TEST_F(PostcardContactsScreen, SavingErrorsShowTheirTextsAndTheFormStays)
     EXPECT_EQ(rows(), 4) << "two created, two changed";
 }
 
+// On the pad the new-recipient form comes up in a card of its own, which a
+// saved recipient or Cancel closes.
+TEST_F(PostcardContactsScreen, OnThePadTheNewRecipientFormIsACardThatSavingOrCancelCloses)
+{
+    ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);
+    openAndRead();
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "saved" : "cancelled");
+        screen->addButtonTouched();
+        settle();
+        auto* form = screen->addressController();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(PCModalManager::sharedManager()._modalViewPairs().size(), 1u);
+        EXPECT_EQ(screen->modalViewController(), nullptr) << "not a platform sheet";
+        if (save)
+            screen->addressViewControllerDidFinishWithNewAddress(*form, hostRecipient("Eve New"), true);
+        else
+            form->_cancelButtonTouched();
+        ASSERT_TRUE(waitFor([&] { return screen->addressController() == nullptr; })) << service->log();
+        settle();
+        EXPECT_TRUE(PCModalManager::sharedManager()._modalViewPairs().empty());
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"Eve New", "Bob Example", "Carol Doe"}));
+    EXPECT_EQ(screen->title(), "Recipients (1)");
+    EXPECT_EQ(service->requestsTo("/addressbook/create").size(), 1u);
+}
+
 TEST_F(PostcardContactsScreen, ContinuingWithNobodySelectedAsksForARecipientAndSendsNothing)
 {
     openAndRead();

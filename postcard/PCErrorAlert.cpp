@@ -13,6 +13,11 @@ void PCShowErrorAlert(const fnd::Error& error, std::weak_ptr<ui::AlertViewDelega
     ui::AlertView::create(error.localizedDescription(), PCErrorFailureReason(error), std::move(delegate), "OK")->show();
 }
 
+void PCShowAlert(const std::string& title, const std::string& message)
+{
+    ui::AlertView::create(title, message, {}, "OK")->show();
+}
+
 void PCShowCorrectionsAlert(const std::vector<std::string>& corrections)
 {
     if (corrections.empty())

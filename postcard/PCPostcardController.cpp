@@ -5,6 +5,7 @@
 #include "postcard/PCAvatarManager.h"
 #include "postcard/PCCardApiModel.h"
 #include "postcard/PCConfigManager.h"
+#include "postcard/PCContactsViewController.h"
 #include "postcard/PCCropViewController.h"
 #include "postcard/PCHelloManager.h"
 #include "postcard/PCLandingViewController.h"
@@ -96,7 +97,7 @@ std::shared_ptr<PCPostcardController> PCPostcardController::create(std::vector<g
     controller->setModalPresentationStyle(PCViewUtilities::isPad() ? ui::ModalPresentationStyle::FormSheet
                                                                    : ui::ModalPresentationStyle::CurrentContext);
     // The card presenter must intercept modal presentations before the host
-    // presents this controller; the crop and message screens are reached
+    // presents this controller; the screens after the landing one are reached
     // through the router, which links no screen and knows only what is
     // registered.
     PCModalManager::sharedManager().clearModalViewControllers();
@@ -104,6 +105,7 @@ std::shared_ptr<PCPostcardController> PCPostcardController::create(std::vector<g
     PCMessageViewController::registerScreen();
     PCOrderViewController::registerScreen();
     PCAuthViewController::registerScreen();
+    PCContactsViewController::registerScreen();
     return controller;
 }
 

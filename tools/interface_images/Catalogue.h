@@ -58,6 +58,7 @@ void addPostcardLandingImages(Catalogue& catalogue);
 void addPostcardMessageImages(Catalogue& catalogue);
 void addPostcardAddressImages(Catalogue& catalogue);
 void addPostcardAuthImages(Catalogue& catalogue);
+void addPostcardContactsImages(Catalogue& catalogue);
 void addImageEditorImages(Catalogue& catalogue);
 void addFacebookDialogImages(Catalogue& catalogue);
 void addFacebookShareImages(Catalogue& catalogue);

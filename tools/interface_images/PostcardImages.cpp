@@ -5,6 +5,8 @@
 #include "interface_images/Catalogue.h"
 #include "interface_images/Drawing.h"
 
+#include "graphics/Text.h"
+
 namespace interface_art {
 
 namespace {
@@ -49,9 +51,11 @@ void orderButton(gfx::BitmapContext& c)
     fillRoundedRectVertically(c, key, kButtonRadius, gfx::Color::rgba(0.42f, 0.80f, 0.35f),
                               gfx::Color::rgba(0.16f, 0.55f, 0.12f));
     strokeRoundedRect(c, key, kButtonRadius, gfx::Color::black().withAlpha(0.45f));
-    c.setFillColor(gfx::Color::white().withAlpha(0.9f));
-    for (int i = 0; i < 5; ++i)
-        c.fillRect({gfx::Float(20 + 6 * i), 13, 3, 3});
+    // The bar item is the image alone (no title over it), so it carries its word.
+    const gfx::Font font = gfx::Font::boldSystemFont(13);
+    c.setFillColor(gfx::Color::white());
+    gfx::drawText(c, "Order", gfx::Rect(key.minX(), key.midY() - font.lineHeight() / 2, key.width(), font.lineHeight()),
+                  font, gfx::LineBreakMode::Clip, gfx::TextAlignment::Center);
 }
 
 // The back of the card: a white card, a stamp box top right, address lines

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PostcardScreenTestSupport.h"
 #include "PostcardSessionTestSupport.h"
 
 #include "postcard/PCAddressViewController.h"
@@ -40,7 +41,7 @@ public:
 // A new-recipient form (type 1) on screen, over the fake service with its
 // three countries read. On the phone, where every field is typed into (on
 // the pad the country comes from a popover instead).
-class AddressFormTest : public PostcardSessionTest {
+class AddressFormTest : public PostcardSessionTest, protected ScreenDriving {
 protected:
     void SetUp() override
     {
@@ -66,34 +67,18 @@ protected:
         driver.setRootViewController(form);
         settle();
     }
-    // Runs what is due, ends animations and lays the window out (the table
-    // makes its cells then).
-    void settle()
-    {
-        driver.runUntilIdle();
-        driver.finishAnimations();
-        driver.window().layoutIfNeeded();
-    }
     // Types `text` into the field of a form index, as the user does.
     void enter(int field, const std::string& text)
     {
         settle();
         PCTextField* textField = form->textFieldForField(field);
         ASSERT_TRUE(textField) << "no field " << field;
-        ASSERT_TRUE(textField->becomeFirstResponder());
-        textField->setText("");
-        textField->insertText(text);
-        textField->resignFirstResponder();
+        typeInto(*textField, text);
     }
     void toFullForm()
     {
         form->_internationalButtonTouched();
         settle();
-    }
-    std::string alertMessage() const
-    {
-        auto* alert = ui::AlertView::visibleAlert();
-        return alert ? alert->message() : std::string();
     }
     bool finishedOrFullForm() const
     {
@@ -110,7 +95,6 @@ protected:
             driver, [&] { return finishedOrFullForm(); }, 60);
     }
 
-    ui::HeadlessDriver driver;
     std::shared_ptr<Form> form;
     std::shared_ptr<RecordingAddressDelegate> recorder = std::make_shared<RecordingAddressDelegate>();
 };

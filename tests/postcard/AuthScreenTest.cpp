@@ -1,3 +1,4 @@
+#include "PostcardScreenTestSupport.h"
 #include "PostcardSessionTestSupport.h"
 
 #include "postcard/PCAuthViewController.h"
@@ -50,7 +51,7 @@ public:
 };
 
 // The sign-in screen on the pad against the fake service.
-class AuthScreen : public postcard_test::PostcardSessionTest {
+class AuthScreen : public postcard_test::PostcardSessionTest, protected postcard_test::ScreenDriving {
 protected:
     void SetUp() override
     {
@@ -78,13 +79,6 @@ protected:
         driver.setRootViewController(screen);
         settle();
     }
-    // Runs what is due, ends the transitions and lays the window out.
-    void settle()
-    {
-        driver.runUntilIdle();
-        driver.finishAnimations();
-        driver.window().layoutIfNeeded();
-    }
     // The entry field with the tag that is on screen, if any.
     ui::TextField* field(int tag) const
     {
@@ -99,19 +93,11 @@ protected:
         settle();
         ui::TextField* textField = field(tag);
         ASSERT_TRUE(textField) << "no field " << tag;
-        ASSERT_TRUE(textField->becomeFirstResponder());
-        textField->setText("");
-        textField->insertText(text);
-        textField->resignFirstResponder();
+        typeInto(*textField, text);
     }
     bool waitForAlert()
     {
         return waitFor([] { return ui::AlertView::visibleAlert() != nullptr; });
-    }
-    std::string alertText() const
-    {
-        auto* alert = ui::AlertView::visibleAlert();
-        return alert ? alert->title() + " / " + alert->message() : std::string("(no alert)");
     }
     // Asks for the account of `email` and waits for the state it leads to.
     void checkEmail(const std::string& email, int state)
@@ -134,9 +120,7 @@ protected:
             settle();
             PCTextField* textField = form.textFieldForField(index);
             ASSERT_TRUE(textField) << "no form field " << index;
-            ASSERT_TRUE(textField->becomeFirstResponder());
-            textField->insertText(text);
-            textField->resignFirstResponder();
+            typeInto(*textField, text);
         }
     }
     // The "Go" button of the entry row on screen.
@@ -154,7 +138,6 @@ protected:
         return requests;
     }
 
-    ui::HeadlessDriver driver;
     std::shared_ptr<Screen> screen;
     std::shared_ptr<RecordingAuthScreenDelegate> recorder;
 };
@@ -562,11 +545,7 @@ TEST_F(AuthScreen, TheRouterMakesTheScreenWithItsDelegate)
 // account made through the form signs in, and the step goes on.
 TEST_F(AuthScreen, TheRouterShowsItAndGoesOnOnceANewAccountIsMade)
 {
-    PCScreenRegistry::registerMaker(PCScreenRegistry::kContactsViewController, [](const PCScreenArguments&) {
-        auto next = std::make_shared<ui::ViewController>();
-        next->setTitle("contacts");
-        return next;
-    });
+    registerStandIn(PCScreenRegistry::kContactsViewController, "contacts");
     Screen::registerScreen();
     for (const auto idiom : {ui::UserInterfaceIdiom::Pad, ui::UserInterfaceIdiom::Phone}) {
         const bool pad = idiom == ui::UserInterfaceIdiom::Pad;

@@ -1,4 +1,5 @@
 #include "PostcardPhotoTestSupport.h"
+#include "PostcardScreenTestSupport.h"
 
 #include "postcard/PCContactsTableViewCell.h"
 #include "postcard/PCContactsViewController.h"
@@ -43,7 +44,7 @@ constexpr const char* kFakeBook =
 // The recipient list on the phone, first in a navigation stack, signed in
 // against the fake service (whose book holds "Bob Example" and "Carol Doe"),
 // with a stand-in for the order screen that keeps the order it was made for.
-class PostcardContactsScreen : public postcard_test::PostcardSignedInTest {
+class PostcardContactsScreen : public postcard_test::PostcardSignedInTest, protected postcard_test::ScreenDriving {
 protected:
     void SetUp() override
     {
@@ -54,13 +55,9 @@ protected:
         session->updateCardApiAuthentication(true);
         config->setHasRetrievedHello(true);
         router = PCRouteManager::init();
-        PCScreenRegistry::registerMaker(PCScreenRegistry::kOrderViewController,
-                                        [this](const PCScreenArguments& arguments) {
-                                            orderScreenOrders.push_back(arguments.orderManager);
-                                            auto next = std::make_shared<ui::ViewController>();
-                                            next->setTitle("order");
-                                            return next;
-                                        });
+        registerStandIn(PCScreenRegistry::kOrderViewController, "order", [this](const PCScreenArguments& arguments) {
+            orderScreenOrders.push_back(arguments.orderManager);
+        });
         order = PCOrderManager::init();
     }
     void TearDown() override
@@ -87,12 +84,6 @@ protected:
         ASSERT_TRUE(waitFor([&] { return screen->contactsManager().hasRetrievedAddressBookContacts(); }))
             << service->log();
         settle();
-    }
-    void settle()
-    {
-        driver.runUntilIdle();
-        driver.finishAnimations();
-        driver.window().layoutIfNeeded();
     }
 
     int rows() const { return screen->tableView()->numberOfRowsInSection(0); }
@@ -140,19 +131,8 @@ protected:
                 return loading;
         return nullptr;
     }
-    std::string alertTitle() const
-    {
-        auto* alert = ui::AlertView::visibleAlert();
-        return alert ? alert->title() : std::string();
-    }
-    std::string alertMessage() const
-    {
-        auto* alert = ui::AlertView::visibleAlert();
-        return alert ? alert->message() : std::string();
-    }
     bool errorShown() const { return driver.findByTitle("There was an error retrieving your contacts.") != nullptr; }
 
-    ui::HeadlessDriver driver;
     std::shared_ptr<PCRouteManager> router;
     std::shared_ptr<PCOrderManager> order;
     std::shared_ptr<Screen> screen;

@@ -1,4 +1,5 @@
 #include "PostcardOrderTestSupport.h"
+#include "PostcardScreenTestSupport.h"
 
 #include "postcard/PCConfigManager.h"
 #include "postcard/PCCreditCardView.h"
@@ -36,7 +37,7 @@ constexpr const char* kSavedCard = R"({"result": "ok", "have_billinginfo": true,
 // The order screen on the pad, pushed over a stand-in for the recipient
 // list, for the fixture's order (two recipients, the print photo not yet
 // uploaded) once its billing reply came.
-class OrderScreen : public postcard_test::PostcardOrderTest {
+class OrderScreen : public postcard_test::PostcardOrderTest, protected postcard_test::ScreenDriving {
 protected:
     void SetUp() override
     {
@@ -62,12 +63,6 @@ protected:
         driver.setRootViewController(nav);
         nav->pushViewController(screen, false);
         settle();
-    }
-    void settle()
-    {
-        driver.runUntilIdle();
-        driver.finishAnimations();
-        driver.window().layoutIfNeeded();
     }
 
     PCCreditCardView& form() const { return *screen->creditCardView(); }
@@ -132,7 +127,6 @@ protected:
         return paths;
     }
 
-    ui::HeadlessDriver driver;
     std::shared_ptr<PCOrderViewController> screen;
     std::shared_ptr<ui::NavigationController> nav;
 };

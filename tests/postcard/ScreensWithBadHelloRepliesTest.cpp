@@ -2,6 +2,7 @@
 // the screens that need no hello keep working, the message screen's way on
 // says what went wrong and stays, and goes on once the service answers again.
 
+#include "PostcardScreenTestSupport.h"
 #include "PostcardSessionTestSupport.h"
 
 #include "postcard/PCCropViewController.h"
@@ -32,18 +33,8 @@ using testing_support::PostcardFakeService;
 // A hello fails after at most this many requests.
 constexpr int kHelloAttempts = 4;
 
-class PostcardBadReplies : public postcard_test::PostcardSessionTest {
+class PostcardBadReplies : public postcard_test::PostcardSessionTest, protected postcard_test::ScreenDriving {
 protected:
-    // The recipient list after the message screen, in place of the one the
-    // client registers when it is made.
-    static void standInForTheRecipientList()
-    {
-        PCScreenRegistry::registerMaker(PCScreenRegistry::kContactsViewController, [](const PCScreenArguments&) {
-            auto next = std::make_shared<ui::ViewController>();
-            next->setTitle("contacts");
-            return next;
-        });
-    }
     void TearDown() override
     {
         service->releaseAll();
@@ -75,7 +66,6 @@ protected:
         return testing_support::waitInRealTime(driver, condition, 60);
     }
 
-    ui::HeadlessDriver driver;
     std::shared_ptr<PCPostcardController> client;
 };
 
@@ -110,7 +100,9 @@ TEST_F(PostcardBadReplies, TheScreensWorkAndTheMessagesWayOnShowsTheErrorUntilTh
         client = PCPostcardController::create({photo}, PCProductTypePostcard,
                                               std::string(PostcardFakeService::kApplicationKey), {});
         ASSERT_TRUE(client);
-        standInForTheRecipientList();
+        // The recipient list after the message screen, in place of the one
+        // the client registers when it is made.
+        registerStandIn(PCScreenRegistry::kContactsViewController, "contacts");
         // Signed in, the way on after the message is the next screen, with no sign-in first.
         PCSessionManager::sharedManager()->updateCardApiAuthentication(true);
         driver.setRootViewController(client);

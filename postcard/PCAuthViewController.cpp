@@ -183,20 +183,12 @@ void PCAuthViewController::showLoadingView(bool animated)
 
 void PCAuthViewController::hideLoadingView(bool force) { PCLoadingView::hideLoadingViewForView(*view(), true, force); }
 
-void PCAuthViewController::showAlert(const std::string& title, const std::string& message, bool answered)
-{
-    std::weak_ptr<ui::AlertViewDelegate> delegate;
-    if (answered)
-        delegate = weakSelf<ui::AlertViewDelegate>();
-    ui::AlertView::create(title, message, delegate, "OK")->show();
-}
-
 void PCAuthViewController::showError(const std::optional<fnd::Error>& error)
 {
     if (error)
         PCShowErrorAlert(*error, weakSelf<ui::AlertViewDelegate>());
     else
-        showAlert(kAuthSorryTitle, kAuthSorryMessage, true);
+        PCShowAlert(kAuthSorryTitle, kAuthSorryMessage, weakSelf<ui::AlertViewDelegate>());
 }
 
 void PCAuthViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex)
@@ -228,10 +220,9 @@ void PCAuthViewController::_checkIfAccountExists()
     }
     if (!textfields_.empty())
         textfields_.front()->becomeFirstResponder();
-    showAlert(kAuthCorrectionTitle,
-              email.empty() ? "Please enter your email."
-                            : "You have entered an invalid email address. Please double check and try again.",
-              false);
+    PCShowAlert(kAuthCorrectionTitle,
+                email.empty() ? "Please enter your email."
+                              : "You have entered an invalid email address. Please double check and try again.");
 }
 
 void PCAuthViewController::_authenticateUser()
@@ -240,7 +231,7 @@ void PCAuthViewController::_authenticateUser()
     if (parameters_[kPasswordTag].empty()) {
         if (auto* field = passwordField())
             field->becomeFirstResponder();
-        showAlert(kAuthCorrectionTitle, "Please enter your password.", false);
+        PCShowAlert(kAuthCorrectionTitle, "Please enter your password.");
         return;
     }
     showLoadingView(true);
@@ -299,13 +290,13 @@ void PCAuthViewController::authManagerDidCreateUser(bool success, const std::opt
 void PCAuthViewController::authManagerDidFinishForgotPassword()
 {
     hideLoadingView(false);
-    showAlert("Success", "Your password has been reset. Please check your email.", false);
+    PCShowAlert("Success", "Your password has been reset. Please check your email.");
 }
 
 void PCAuthViewController::authManagerDidFail(const std::optional<fnd::Error>& /*error*/)
 {
     hideLoadingView(false);
-    showAlert(kAuthSorryTitle, kAuthSorryMessage, false);
+    PCShowAlert(kAuthSorryTitle, kAuthSorryMessage);
 }
 
 void PCAuthViewController::addressViewControllerDidFinishWithNewAddress(PCAddressViewController& /*controller*/,

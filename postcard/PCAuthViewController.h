@@ -112,7 +112,6 @@ private:
     void resignAllFields();
     void showLoadingView(bool animated);
     void hideLoadingView(bool force);
-    void showAlert(const std::string& title, const std::string& message, bool answered);
     void showError(const std::optional<fnd::Error>& error);
     // Logs the way out and tells the delegate, once: later ends (a second
     // Cancel while the screen goes away) are dropped.

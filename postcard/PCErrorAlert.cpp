@@ -10,12 +10,12 @@ std::string PCErrorFailureReason(const fnd::Error& error)
 
 void PCShowErrorAlert(const fnd::Error& error, std::weak_ptr<ui::AlertViewDelegate> delegate)
 {
-    ui::AlertView::create(error.localizedDescription(), PCErrorFailureReason(error), std::move(delegate), "OK")->show();
+    PCShowAlert(error.localizedDescription(), PCErrorFailureReason(error), std::move(delegate));
 }
 
-void PCShowAlert(const std::string& title, const std::string& message)
+void PCShowAlert(const std::string& title, const std::string& message, std::weak_ptr<ui::AlertViewDelegate> delegate)
 {
-    ui::AlertView::create(title, message, {}, "OK")->show();
+    ui::AlertView::create(title, message, std::move(delegate), "OK")->show();
 }
 
 void PCShowCorrectionsAlert(const std::vector<std::string>& corrections)

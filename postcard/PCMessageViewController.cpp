@@ -15,7 +15,6 @@
 #include "postcard/PCSessionManager.h"
 #include "postcard/PCViewUtilities.h"
 
-#include "uikit/AlertView.h"
 #include "uikit/Keyboard.h"
 #include "uikit/NavigationController.h"
 
@@ -34,12 +33,7 @@ constexpr const char* kCameraButton = "Take picture";
 // A library photo is read no larger than this: a profile photo is 200 x 200.
 constexpr int kPickedPhotoMaxPixels = 1024;
 
-void showAlert(const std::string& title, const std::string& message)
-{
-    ui::AlertView::create(title, message, {}, "OK")->show();
-}
-
-void showAccessError() { showAlert("Oops", "Sorry! There was a problem accessing the images on your device."); }
+void showAccessError() { PCShowAlert("Oops", "Sorry! There was a problem accessing the images on your device."); }
 
 // The button's image for the normal state: "_active" while its panel is open, "_ipad" on the pad.
 gfx::ImageRef personalizeButtonImage(const std::string& kind, bool active)
@@ -367,7 +361,7 @@ void PCMessageViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& s
     const Source source = buttonIndex == sheet.firstOtherButtonIndex() ? Source::PhotoLibrary : Source::Camera;
     // The camera may have been unplugged while the sheet was up.
     if (!svc::ImagePickerController::isSourceTypeAvailable(source)) {
-        showAlert("We're Sorry", "That action is currently unavailable. Please try again.");
+        PCShowAlert("We're Sorry", "That action is currently unavailable. Please try again.");
         return;
     }
     showPicker(source);

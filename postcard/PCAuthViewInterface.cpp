@@ -82,11 +82,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildAuthView(ui::Responder* owner)
 
 }  // namespace
 
-void PCAuthViewController::registerInterface()
-{
-    if (!ui::Nib::exists(kNibName))
-        ui::Nib::registerBuilder(kNibName, buildAuthView);
-}
+void PCAuthViewController::registerInterface() { PCViewUtilities::registerInterface(kNibName, buildAuthView); }
 
 void PCAuthViewController::registerScreen()
 {

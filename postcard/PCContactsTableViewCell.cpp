@@ -1,5 +1,7 @@
 #include "postcard/PCContactsTableViewCell.h"
 
+#include "postcard/PCViewUtilities.h"
+
 #include "uikit/ViewBuilders.h"
 
 #include <cmath>
@@ -11,7 +13,6 @@ constexpr ui::Float kLabelWidthInset = 20;
 constexpr ui::Float kIconSize = 15;
 constexpr ui::Float kIconGap = 6;
 
-ui::Color nameColour() { return ui::Color::rgba(66 / 255.0f, 67 / 255.0f, 90 / 255.0f); }
 ui::Color addressColour() { return ui::Color::gray(0.56f); }
 
 }  // namespace
@@ -22,7 +23,8 @@ PCContactsTableViewCell::PCContactsTableViewCell(ui::TableViewCellStyle style, s
     const ui::Float width = contentView()->bounds().size.width - kLabelWidthInset;
     leftAccessoryView_ = std::make_shared<ui::ImageView>(ui::Rect(kLabelLeft, 32, 0, 0));
     leftAccessoryView_->setAutoresizingMask(ui::AutoresizingNone);
-    nameLabel_ = ui::makeLabel({kLabelLeft, 9, width, 22}, "", ui::Font::boldSystemFont(18), nameColour());
+    nameLabel_ =
+        ui::makeLabel({kLabelLeft, 9, width, 22}, "", ui::Font::boldSystemFont(18), PCViewUtilities::textColor());
     nameLabel_->setAutoresizingMask(ui::FlexibleWidth);
     addressLabel_ = ui::makeLabel({kLabelLeft, 33, width, 16}, "", ui::Font::systemFont(12), addressColour());
     addressLabel_->setAutoresizingMask(ui::FlexibleWidth);
@@ -51,7 +53,7 @@ void PCContactsTableViewCell::setHighlighted(bool highlighted, bool animated)
 
 void PCContactsTableViewCell::showLabelsLit(bool lit)
 {
-    nameLabel_->setTextColor(lit ? ui::Color::white() : nameColour());
+    nameLabel_->setTextColor(lit ? ui::Color::white() : PCViewUtilities::textColor());
     addressLabel_->setTextColor(lit ? ui::Color::white() : addressColour());
 }
 

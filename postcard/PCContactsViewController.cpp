@@ -26,8 +26,6 @@ constexpr int kContactsRoute = 3;
 constexpr const char* kRecipientsTitle = "Recipients";
 constexpr ui::Float kLoadingRowTop = 80;
 
-ui::Color recipientTextColour() { return ui::Color::rgba(66 / 255.0f, 67 / 255.0f, 90 / 255.0f); }
-
 }  // namespace
 
 std::shared_ptr<PCContactsViewController>
@@ -206,7 +204,7 @@ std::shared_ptr<ui::TableViewCell> PCContactsViewController::loadingCell(ui::Tab
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         cell->setBackgroundColor(ui::Color::clear());
         auto label = ui::makeLabel({30, kLoadingRowTop, 260, 32}, "", ui::Font::boldSystemFont(18),
-                                   recipientTextColour(), ui::TextAlignment::Center);
+                                   PCViewUtilities::textColor(), ui::TextAlignment::Center);
         label->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
         label->setTag(kLoadingLabelTag);
         cell->contentView()->addSubview(label);
@@ -236,7 +234,8 @@ std::shared_ptr<ui::View> PCContactsViewController::makeReadErrorView()
     error->setBackgroundColor(ui::Color::clear());
     error->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
     error->addSubview(ui::makeLabel({10, 0, 300, 32}, "There was an error retrieving your contacts.",
-                                    ui::Font::boldSystemFont(14), recipientTextColour(), ui::TextAlignment::Center));
+                                    ui::Font::boldSystemFont(14), PCViewUtilities::textColor(),
+                                    ui::TextAlignment::Center));
     auto retry = PCViewUtilities::navigationButtonForTitle("Try Again", [weak = weakSelf<PCContactsViewController>()] {
         if (auto self = weak.lock())
             self->_errorButtonTouched();

@@ -79,11 +79,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildContactsView(ui::Responder* own
 
 }  // namespace
 
-void PCContactsViewController::registerInterface()
-{
-    if (!ui::Nib::exists(kNibName))
-        ui::Nib::registerBuilder(kNibName, buildContactsView);
-}
+void PCContactsViewController::registerInterface() { PCViewUtilities::registerInterface(kNibName, buildContactsView); }
 
 void PCContactsViewController::registerScreen()
 {

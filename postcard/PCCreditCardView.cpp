@@ -1,6 +1,7 @@
 #include "postcard/PCCreditCardView.h"
 
 #include "postcard/PCDataUtilities.h"
+#include "postcard/PCViewUtilities.h"
 
 #include "uikit/Device.h"
 #include "uikit/ViewBuilders.h"
@@ -14,8 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-const ui::Color kSavedCardTextColor = ui::Color::rgba(66 / 255.0f, 67 / 255.0f, 90 / 255.0f);
 
 std::string fieldText(const std::shared_ptr<PCOrderTextField>& field) { return field ? field->text() : std::string(); }
 
@@ -165,7 +164,7 @@ ui::View& PCCreditCardView::savedView()
         if (auto digits = source->stringForSavedCardInCreditCardView(*this))
             text = fnd::format("Your card ending in %@ will be charged.", *digits);
     savedView_->addSubview(ui::makeLabel(ui::Rect(0, 0, kWidth, 21), text, ui::Font::systemFont(14),
-                                         kSavedCardTextColor, ui::TextAlignment::Center));
+                                         PCViewUtilities::textColor(), ui::TextAlignment::Center));
     savedView_->addSubview(
         makeStateButton(ui::Rect(105, 27, 110, 23), kChangeCardButtonImage, "Use another card", StateNewCard));
     return *savedView_;

@@ -61,11 +61,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildCropView(ui::Responder* owner)
 
 }  // namespace
 
-void PCCropViewController::registerInterface()
-{
-    if (!ui::Nib::exists(kNibName))
-        ui::Nib::registerBuilder(kNibName, buildCropView);
-}
+void PCCropViewController::registerInterface() { PCViewUtilities::registerInterface(kNibName, buildCropView); }
 
 void PCCropViewController::registerScreen()
 {

@@ -56,8 +56,4 @@ std::vector<std::shared_ptr<ui::Responder>> buildLandingView(ui::Responder* owne
 
 }  // namespace
 
-void PCLandingViewController::registerInterface()
-{
-    if (!ui::Nib::exists(kNibName))
-        ui::Nib::registerBuilder(kNibName, buildLandingView);
-}
+void PCLandingViewController::registerInterface() { PCViewUtilities::registerInterface(kNibName, buildLandingView); }

@@ -95,11 +95,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildMessageView(ui::Responder* owne
 
 }  // namespace
 
-void PCMessageViewController::registerInterface()
-{
-    if (!ui::Nib::exists(kNibName))
-        ui::Nib::registerBuilder(kNibName, buildMessageView);
-}
+void PCMessageViewController::registerInterface() { PCViewUtilities::registerInterface(kNibName, buildMessageView); }
 
 void PCMessageViewController::registerScreen()
 {

@@ -24,7 +24,6 @@
 
 namespace {
 
-const ui::Color kRecipientNameColor = ui::Color::rgba(66 / 255.0f, 67 / 255.0f, 90 / 255.0f);
 // The first and the last row carry the rounded ends of the list.
 constexpr ui::Float kRecipientEndRowHeight = 48;
 constexpr ui::Float kRecipientRowHeight = 44;
@@ -57,7 +56,7 @@ std::shared_ptr<ui::TableViewCell> makeRecipientCell()
     auto name = std::make_shared<ui::Label>(ui::Rect(20, 0, 280, 44));
     name->setBackgroundColor(ui::Color::clear());
     name->setFont(ui::Font::boldSystemFont(18));
-    name->setTextColor(kRecipientNameColor);
+    name->setTextColor(PCViewUtilities::textColor());
     name->setOpaque(true);
     name->setTag(PCOrderViewController::kNameLabelTag);
     content.addSubview(name);

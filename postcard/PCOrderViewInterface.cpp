@@ -22,7 +22,6 @@ constexpr ui::Float kOrderListWidth = 320;
 constexpr ui::Float kOrderFootHeight = 60;
 constexpr ui::Float kOrderTotalHeight = 50;
 constexpr ui::Float kOrderCaptionHeight = 30;
-const ui::Color kOrderTextColor = ui::Color::rgba(66 / 255.0f, 67 / 255.0f, 90 / 255.0f);
 
 std::shared_ptr<PCGreenButton> makeFootButton(const ui::Rect& area, const std::string& title)
 {
@@ -54,7 +53,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildOrderView(ui::Responder* owner)
     total->setBackgroundColor(ui::Color::clear());
     total->setAutoresizingMask(ui::FlexibleWidth);
     auto totalLabel = ui::makeLabel(ui::Rect(10, 10, kOrderListWidth - 20, 30), "", ui::Font::boldSystemFont(18),
-                                    kOrderTextColor, ui::TextAlignment::Center);
+                                    PCViewUtilities::textColor(), ui::TextAlignment::Center);
     totalLabel->setAutoresizingMask(ui::FlexibleWidth);
     total->addSubview(totalLabel);
 
@@ -67,8 +66,9 @@ std::vector<std::shared_ptr<ui::Responder>> buildOrderView(ui::Responder* owner)
     product->setFrame(ui::Rect((kOrderListWidth - card.width) / 2, 10, card.width, card.height));
     product->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
     remainder->addSubview(product);
-    auto caption = ui::makeLabel(ui::Rect(20, card.height + 20, kOrderListWidth - 40, kOrderCaptionHeight),
-                                 "Recipients", ui::Font::boldSystemFont(15), kOrderTextColor, ui::TextAlignment::Left);
+    auto caption =
+        ui::makeLabel(ui::Rect(20, card.height + 20, kOrderListWidth - 40, kOrderCaptionHeight), "Recipients",
+                      ui::Font::boldSystemFont(15), PCViewUtilities::textColor(), ui::TextAlignment::Left);
     remainder->addSubview(caption);
 
     auto header =
@@ -106,7 +106,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildConfirmationView(ui::Responder*
 
     auto thanks = ui::makeLabel(ui::Rect(20, 84, area.width() - 40, 120),
                                 "Thank you! Your postcard is on its way to the printer and will be mailed shortly.",
-                                ui::Font::boldSystemFont(18), kOrderTextColor, ui::TextAlignment::Center);
+                                ui::Font::boldSystemFont(18), PCViewUtilities::textColor(), ui::TextAlignment::Center);
     thanks->setNumberOfLines(0);
     // Wrapped, not cut short: a truncating label keeps to one line.
     thanks->setLineBreakMode(ui::LineBreakMode::WordWrap);
@@ -122,18 +122,12 @@ std::vector<std::shared_ptr<ui::Responder>> buildConfirmationView(ui::Responder*
     return {view};
 }
 
-void registerInterface(const char* name, const ui::Nib::Builder& builder)
-{
-    if (!ui::Nib::exists(name))
-        ui::Nib::registerBuilder(name, builder);
-}
-
 }  // namespace
 
 void PCOrderViewController::registerInterfaces()
 {
-    registerInterface(kNibName, buildOrderView);
-    registerInterface(PCOrderConfirmationViewController::kNibName, buildConfirmationView);
+    PCViewUtilities::registerInterface(kNibName, buildOrderView);
+    PCViewUtilities::registerInterface(PCOrderConfirmationViewController::kNibName, buildConfirmationView);
 }
 
 void PCOrderViewController::registerScreen()

@@ -104,3 +104,9 @@ bool PCViewUtilities::isPad()
 {
     return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad;
 }
+
+void PCViewUtilities::registerInterface(const std::string& name, ui::Nib::Builder builder)
+{
+    if (!ui::Nib::exists(name))
+        ui::Nib::registerBuilder(name, std::move(builder));
+}

@@ -3,6 +3,7 @@
 #include "uikit/BarButtonItem.h"
 #include "uikit/Button.h"
 #include "uikit/NavigationBar.h"
+#include "uikit/Nib.h"
 #include "uikit/ViewController.h"
 
 #include <functional>
@@ -31,6 +32,12 @@ public:
     static gfx::ImageRef stretchableImageNamed(std::string_view name, int leftCap, int topCap);
     // Whether the screens are laid out for the pad (its card) rather than the phone.
     static bool isPad();
+    // The slate of names and notes on the light screens: recipients, totals,
+    // the saved card.
+    static ui::Color textColor() { return ui::Color::rgba(66 / 255.0f, 67 / 255.0f, 90 / 255.0f); }
+    // Registers a screen's interface builder under its name unless one is
+    // there already: a screen made again, or a test's own builder, keeps it.
+    static void registerInterface(const std::string& name, ui::Nib::Builder builder);
 
     static constexpr const char* kNavigationBarButtonImage = "Postcard.framework/Resources/btn_navigation_bar.png";
     static constexpr const char* kNavigationBarDoneButtonImage =

@@ -50,8 +50,6 @@ public:
     virtual ~PCCreditCardViewDelegate() = default;
     // Before each change of face, with the length of its animation (0 for none).
     virtual void creditCardViewWillTransitionToState(PCCreditCardView& /*view*/, int /*state*/, float /*duration*/) {}
-    // Part of the protocol the order screen answers; the form itself does not send it.
-    virtual void creditCardViewDidTransitionToState(PCCreditCardView& /*view*/, int /*state*/) {}
 };
 
 // The payment block of the order screen. One of three faces: a form for a

@@ -151,8 +151,9 @@ void PCOrderViewController::resignButtonTouched() { creditCardView_->forceResign
 
 void PCOrderViewController::orderButtonTouched(ui::Control* sender)
 {
+    // No overlay to clear first: one that is up covers both order buttons,
+    // and showing the next one replaces any still fading out.
     resignButtonTouched();
-    PCLoadingView::hideLoadingViewForView(overlayHost(), false);
     const std::vector<std::string> corrections = creditCardView_->creditCardValidationErrors();
     if (!corrections.empty()) {
         PCShowCorrectionsAlert(corrections);
@@ -229,7 +230,8 @@ int PCOrderViewController::displayedNumberOfCreditsInCreditCardView(PCCreditCard
 }
 
 // The header grows and shrinks with the form's face; touches wait until the
-// table has taken the new height.
+// table has taken the new height. The form announces only the start of a
+// change, so touches come back here, when the header's animation ends.
 void PCOrderViewController::creditCardViewWillTransitionToState(PCCreditCardView& form, int state, float duration)
 {
     view()->setUserInteractionEnabled(false);
@@ -257,11 +259,6 @@ void PCOrderViewController::creditCardViewWillTransitionToState(PCCreditCardView
             self->tableView_->setTableHeaderView(self->tableView_->tableHeaderView()->sharedAs<ui::View>());
             self->view()->setUserInteractionEnabled(true);
         });
-}
-
-void PCOrderViewController::creditCardViewDidTransitionToState(PCCreditCardView&, int)
-{
-    view()->setUserInteractionEnabled(true);
 }
 
 // ---- the recipients -------------------------------------------------------

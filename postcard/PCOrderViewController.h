@@ -71,7 +71,6 @@ public:
     int usedNumberOfCreditsInCreditCardView(PCCreditCardView& view) override;
     int displayedNumberOfCreditsInCreditCardView(PCCreditCardView& view) override;
     void creditCardViewWillTransitionToState(PCCreditCardView& view, int state, float duration) override;
-    void creditCardViewDidTransitionToState(PCCreditCardView& view, int state) override;
 
     // ---- the recipients
     int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;

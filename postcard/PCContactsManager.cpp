@@ -122,9 +122,11 @@ bool PCContactsManager::contactIsDeletableAtIndex(size_t index) const
 
 std::string PCContactsManager::primaryDisplayAtIndex(size_t index) const
 {
-    if (index >= contacts_.size())
-        return {};
-    const fnd::Value& contact = contacts_[index];
+    return index < contacts_.size() ? displayNameOfContact(contacts_[index]) : std::string();
+}
+
+std::string PCContactsManager::displayNameOfContact(const fnd::Value& contact)
+{
     std::string primary;
     if (contact["name"].isString()) {
         primary = contact["name"].string();

@@ -61,6 +61,10 @@ public:
     bool contactIsEditableAtIndex(size_t index) const;
     bool contactIsDeletableAtIndex(size_t index) const;
     std::string primaryDisplayAtIndex(size_t index) const;
+    // How a contact or a recipient is named on screen: its "name", else its
+    // first and last names, whichever it has; " (you)" behind the signed-in
+    // user's own address.
+    static std::string displayNameOfContact(const fnd::Value& contact);
     std::string secondaryDisplayAtIndex(size_t index) const;
 
     // The service's identifier of a contact as text (it may come as a

@@ -4,6 +4,7 @@
 #include "postcard/PCAvatarManager.h"
 #include "postcard/PCCardPictures.h"
 #include "postcard/PCConfigManager.h"
+#include "postcard/PCContactsManager.h"
 #include "postcard/PCErrorAlert.h"
 #include "postcard/PCGreenButton.h"
 #include "postcard/PCLoadingView.h"
@@ -29,16 +30,6 @@ constexpr ui::Float kRecipientEndRowHeight = 48;
 constexpr ui::Float kRecipientRowHeight = 44;
 
 const char* orderFlag(bool flag) { return flag ? "yes" : "no"; }
-
-// "Ann Lee", or its parts when the service gave no whole name; " (you)"
-// behind the signed-in user's own address.
-std::string recipientTitle(const fnd::Value& recipient)
-{
-    const std::string name = recipient.contains("name")
-        ? recipient["name"].string()
-        : fnd::format("%@ %@", recipient["firstname"].string(), recipient["lastname"].string());
-    return name + (recipient["you"].boolValue() ? " (you)" : "");
-}
 
 std::shared_ptr<ui::TableViewCell> makeRecipientCell()
 {
@@ -283,7 +274,7 @@ std::shared_ptr<ui::TableViewCell> PCOrderViewController::tableViewCellForRowAtI
     auto* name = static_cast<ui::Label*>(cell->viewWithTag(kNameLabelTag));
     name->setFrame(
         ui::Rect(20, row == 0 && rows >= 2 ? 4 : 0, 280, rows == 1 ? kRecipientEndRowHeight : kRecipientRowHeight));
-    name->setText(recipientTitle(orderManager_->recipientAtIndex(size_t(row))));
+    name->setText(PCContactsManager::displayNameOfContact(orderManager_->recipientAtIndex(size_t(row))));
     cell->viewWithTag(kSeparatorTag)->setHidden(last);
     return cell;
 }

@@ -458,6 +458,37 @@ TEST_F(OrderScreen, RecipientRowsCarryTheRoundedEndsOfTheList)
     }
 }
 
+// A recipient's row names it by its whole name when that is text, else by
+// the parts it has, with no blank for a missing one.
+TEST_F(OrderScreen, RecipientRowsNameTheRecipientByTheNamesItHas)
+{
+    using fnd::Value;
+    const struct {
+        Value recipient;
+        const char* shown;
+    } cases[] = {
+        {Value::dictionary({{"name", "Ann Example"}, {"firstname", "X"}, {"lastname", "Y"}}), "Ann Example"},
+        {Value::dictionary({{"firstname", "Ann"}}), "Ann"},
+        {Value::dictionary({{"lastname", "Lee"}}), "Lee"},
+        {Value::dictionary({{"firstname", "Ann"}, {"you", true}}), "Ann (you)"},
+        {Value::dictionary({{"name", Value()}, {"firstname", "Ann"}, {"lastname", "Lee"}}), "Ann Lee"},
+        {Value::dictionary({{"name", 7}, {"firstname", "Ann"}, {"lastname", "Lee"}}), "Ann Lee"},
+    };
+    Value::Array recipients;
+    for (const auto& c : cases)
+        recipients.push_back(c.recipient);
+    order->setRecipients(Value(std::move(recipients)));
+    open();
+    ui::TableView& table = *screen->orderTableView();
+    ASSERT_EQ(table.numberOfRowsInSection(0), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto cell = screen->tableViewCellForRowAtIndexPath(table, {0, int(i)});
+        auto* label = dynamic_cast<ui::Label*>(cell->viewWithTag(PCOrderViewController::kNameLabelTag));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), cases[i].shown) << i;
+    }
+}
+
 TEST_F(OrderScreen, TheKeyboardScrollsToTheFormWhileTheScreenIsShown)
 {
     open(kCardNeeded);

@@ -1,5 +1,7 @@
 #include "interface_images/Drawing.h"
 
+#include "graphics/Text.h"
+
 #include <algorithm>
 
 namespace interface_art {
@@ -46,6 +48,18 @@ void fillVertically(gfx::BitmapContext& c, const gfx::Color& top, const gfx::Col
     c.drawLinearGradient({{top, bottom}, {}}, {0, 0}, {0, gfx::Float(c.height())},
                          gfx::GradientDrawsBeforeStartLocation | gfx::GradientDrawsAfterEndLocation);
     c.restoreGState();
+}
+
+void drawGreenKey(gfx::BitmapContext& c, const gfx::Rect& face, gfx::Float radius, float edgeAlpha,
+                  const std::string& word, gfx::Float fontSize)
+{
+    fillRoundedRectVertically(c, face, radius, gfx::Color::rgba(0.42f, 0.80f, 0.35f),
+                              gfx::Color::rgba(0.16f, 0.55f, 0.12f));
+    strokeRoundedRect(c, face, radius, gfx::Color::black().withAlpha(edgeAlpha));
+    const gfx::Font font = gfx::Font::boldSystemFont(fontSize);
+    c.setFillColor(gfx::Color::white());
+    gfx::drawText(c, word, gfx::Rect(face.minX(), face.midY() - font.lineHeight() / 2, face.width(), font.lineHeight()),
+                  font, gfx::LineBreakMode::Clip, gfx::TextAlignment::Center);
 }
 
 }  // namespace interface_art

@@ -2,6 +2,8 @@
 
 #include "graphics/BitmapContext.h"
 
+#include <string>
+
 namespace interface_art {
 
 // Small shapes the interface images share; all in the y-down user space of
@@ -16,6 +18,11 @@ void fillRoundedRectVertically(gfx::BitmapContext& c, const gfx::Rect& r, gfx::F
 // inside the rectangle, so a one-pixel line stays crisp).
 void strokeRoundedRect(gfx::BitmapContext& c, const gfx::Rect& r, gfx::Float radius, const gfx::Color& colour,
                        gfx::Float lineWidth = 1);
+// The postcard screens' green key: a rounded face shading from light to dark
+// green under a dark edge of `edgeAlpha`, with `word` in white bold
+// `fontSize` centred on it.
+void drawGreenKey(gfx::BitmapContext& c, const gfx::Rect& face, gfx::Float radius, float edgeAlpha,
+                  const std::string& word, gfx::Float fontSize);
 // Fills the whole image with a gradient from top to bottom.
 void fillVertically(gfx::BitmapContext& c, const gfx::Color& top, const gfx::Color& bottom);
 

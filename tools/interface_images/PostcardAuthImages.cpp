@@ -6,8 +6,6 @@
 #include "interface_images/Catalogue.h"
 #include "interface_images/Drawing.h"
 
-#include "graphics/Text.h"
-
 #include <string>
 
 namespace interface_art {
@@ -38,12 +36,7 @@ void authGoButton(gfx::BitmapContext& c)
     const gfx::Float w = gfx::Float(c.width());
     const gfx::Float h = gfx::Float(c.height());
     const gfx::Rect face(6.5f, 9.5f, w - 17, h - 19);
-    fillRoundedRectVertically(c, face, 6, gfx::Color::rgba(0.42f, 0.80f, 0.35f), gfx::Color::rgba(0.16f, 0.55f, 0.12f));
-    strokeRoundedRect(c, face, 6, gfx::Color::black().withAlpha(0.4f));
-    const gfx::Font font = gfx::Font::boldSystemFont(15);
-    c.setFillColor(gfx::Color::white());
-    gfx::drawText(c, "Go", gfx::Rect(face.minX(), face.midY() - font.lineHeight() / 2, face.width(), font.lineHeight()),
-                  font, gfx::LineBreakMode::Clip, gfx::TextAlignment::Center);
+    drawGreenKey(c, face, 6, 0.4f, "Go", 15);
 }
 
 }  // namespace

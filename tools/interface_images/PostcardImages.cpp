@@ -5,8 +5,6 @@
 #include "interface_images/Catalogue.h"
 #include "interface_images/Drawing.h"
 
-#include "graphics/Text.h"
-
 namespace interface_art {
 
 namespace {
@@ -48,14 +46,8 @@ void backButton(gfx::BitmapContext& c)
 void orderButton(gfx::BitmapContext& c)
 {
     const gfx::Rect key = gfx::Rect(0, 0, gfx::Float(c.width()), gfx::Float(c.height())).insetBy(0.5f, 0.5f);
-    fillRoundedRectVertically(c, key, kButtonRadius, gfx::Color::rgba(0.42f, 0.80f, 0.35f),
-                              gfx::Color::rgba(0.16f, 0.55f, 0.12f));
-    strokeRoundedRect(c, key, kButtonRadius, gfx::Color::black().withAlpha(0.45f));
     // The bar item is the image alone (no title over it), so it carries its word.
-    const gfx::Font font = gfx::Font::boldSystemFont(13);
-    c.setFillColor(gfx::Color::white());
-    gfx::drawText(c, "Order", gfx::Rect(key.minX(), key.midY() - font.lineHeight() / 2, key.width(), font.lineHeight()),
-                  font, gfx::LineBreakMode::Clip, gfx::TextAlignment::Center);
+    drawGreenKey(c, key, kButtonRadius, 0.45f, "Order", 13);
 }
 
 // The back of the card: a white card, a stamp box top right, address lines

@@ -33,8 +33,7 @@ std::shared_ptr<ui::Label> authHeaderText(const ui::Rect& frame, std::string tex
 std::vector<std::shared_ptr<ui::Responder>> buildAuthView(ui::Responder* owner)
 {
     auto* screen = static_cast<PCAuthViewController*>(owner);
-    // The pad's card or the phone's screen below the status bar.
-    const ui::Rect area = PCViewUtilities::isPad() ? ui::Rect(0, 0, 540, 620) : ui::Rect(0, 0, 320, 460);
+    const ui::Rect area = PCViewUtilities::areaWithOwnNavigationBar();
     auto view = std::make_shared<ui::View>(area);
     view->setBackgroundColor(ui::Color::gray(244.f / 255));
     view->setClipsToBounds(true);

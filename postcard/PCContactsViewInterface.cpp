@@ -50,8 +50,7 @@ std::shared_ptr<ui::View> buildFooter(ui::Float width)
 std::vector<std::shared_ptr<ui::Responder>> buildContactsView(ui::Responder* owner)
 {
     auto* screen = static_cast<PCContactsViewController*>(owner);
-    // The space under the navigation bar: the pad's card or the phone's screen.
-    const ui::Rect area = PCViewUtilities::isPad() ? ui::Rect(0, 0, 540, 576) : ui::Rect(0, 0, 320, 416);
+    const ui::Rect area = PCViewUtilities::areaBelowNavigationBar();
     auto view = std::make_shared<ui::View>(area);
     view->setBackgroundColor(ui::Color::gray(0.93f));
 

@@ -44,8 +44,7 @@ std::shared_ptr<ui::View> buildEditorPanel(PCMessageViewController* screen, cons
 std::vector<std::shared_ptr<ui::Responder>> buildMessageView(ui::Responder* owner)
 {
     auto* screen = static_cast<PCMessageViewController*>(owner);
-    // The space under the navigation bar: the pad's card or the phone's screen.
-    const ui::Rect area = PCViewUtilities::isPad() ? ui::Rect(0, 0, 540, 576) : ui::Rect(0, 0, 320, 416);
+    const ui::Rect area = PCViewUtilities::areaBelowNavigationBar();
     auto view = std::make_shared<ui::View>(area);
     view->setBackgroundColor(ui::Color::gray(0.93f));
 

@@ -36,8 +36,7 @@ std::shared_ptr<PCGreenButton> makeFootButton(const ui::Rect& area, const std::s
 std::vector<std::shared_ptr<ui::Responder>> buildOrderView(ui::Responder* owner)
 {
     auto* screen = static_cast<PCOrderViewController*>(owner);
-    // The space under the navigation bar: the pad's card or the phone's screen.
-    const ui::Rect area = PCViewUtilities::isPad() ? ui::Rect(0, 0, 540, 576) : ui::Rect(0, 0, 320, 416);
+    const ui::Rect area = PCViewUtilities::areaBelowNavigationBar();
     auto view = std::make_shared<ui::View>(area);
     view->setBackgroundColor(ui::Color::gray(0.93f));
 
@@ -95,8 +94,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildOrderView(ui::Responder* owner)
 std::vector<std::shared_ptr<ui::Responder>> buildConfirmationView(ui::Responder* owner)
 {
     auto* screen = static_cast<PCOrderConfirmationViewController*>(owner);
-    // A card (or the phone's screen) of its own, its bar included.
-    const ui::Rect area = PCViewUtilities::isPad() ? ui::Rect(0, 0, 540, 620) : ui::Rect(0, 0, 320, 460);
+    const ui::Rect area = PCViewUtilities::areaWithOwnNavigationBar();
     auto view = std::make_shared<ui::View>(area);
     view->setBackgroundColor(ui::Color::gray(0.93f));
     auto bar = std::make_shared<ui::NavigationBar>(ui::Rect(0, 0, area.width(), 44));

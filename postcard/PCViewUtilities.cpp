@@ -105,6 +105,16 @@ bool PCViewUtilities::isPad()
     return ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad;
 }
 
+ui::Rect PCViewUtilities::areaBelowNavigationBar()
+{
+    return isPad() ? ui::Rect(0, 0, 540, 576) : ui::Rect(0, 0, 320, 416);
+}
+
+ui::Rect PCViewUtilities::areaWithOwnNavigationBar()
+{
+    return isPad() ? ui::Rect(0, 0, 540, 620) : ui::Rect(0, 0, 320, 460);
+}
+
 void PCViewUtilities::registerInterface(const std::string& name, ui::Nib::Builder builder)
 {
     if (!ui::Nib::exists(name))

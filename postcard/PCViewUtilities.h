@@ -32,6 +32,11 @@ public:
     static gfx::ImageRef stretchableImageNamed(std::string_view name, int leftCap, int topCap);
     // Whether the screens are laid out for the pad (its card) rather than the phone.
     static bool isPad();
+    // The room a screen's interface is built in: the pad's card or the phone's
+    // screen below the status bar, under a navigation controller's bar or
+    // with a bar of the screen's own inside it.
+    static ui::Rect areaBelowNavigationBar();
+    static ui::Rect areaWithOwnNavigationBar();
     // The slate of names and notes on the light screens: recipients, totals,
     // the saved card.
     static ui::Color textColor() { return ui::Color::rgba(66 / 255.0f, 67 / 255.0f, 90 / 255.0f); }

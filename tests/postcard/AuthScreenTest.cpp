@@ -423,11 +423,7 @@ TEST_F(AuthScreen, ARefusedAccountKeepsTheForm)
 TEST_F(AuthScreen, WhileTheServiceAnswersTheOverlayCoversAllButTheBar)
 {
     auto overlaid = [&] {
-        const auto& views = screen->view()->subviews();
-        const bool covered = std::any_of(views.begin(), views.end(), [](const auto& view) {
-            return dynamic_cast<PCLoadingView*>(view.get()) != nullptr;
-        });
-        return covered && views.back().get() == screen->navigationBar();
+        return overlayIn(*screen->view()) && screen->view()->subviews().back().get() == screen->navigationBar();
     };
     const auto held = [](std::string body) { return postcard_test::scriptedReply(std::move(body), "hold"); };
     struct Case {

@@ -124,13 +124,7 @@ protected:
         screen->tableViewDidSelectRowAtIndexPath(*screen->tableView(), {0, row});
         settle();
     }
-    PCLoadingView* overlay() const
-    {
-        for (const auto& v : screen->view()->subviews())
-            if (auto* loading = dynamic_cast<PCLoadingView*>(v.get()))
-                return loading;
-        return nullptr;
-    }
+    PCLoadingView* overlay() const { return overlayIn(*screen->view()); }
     bool errorShown() const { return driver.findByTitle("There was an error retrieving your contacts.") != nullptr; }
 
     std::shared_ptr<PCRouteManager> router;

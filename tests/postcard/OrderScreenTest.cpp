@@ -89,13 +89,7 @@ protected:
     ui::Button* greenButton() const { return greenButtonIn(*screen->view()); }
     ui::View* barButton() const { return screen->navigationItem().rightBarButtonItem()->customView().get(); }
 
-    PCLoadingView* overlay() const
-    {
-        for (const auto& view : nav->view()->subviews())
-            if (auto* loading = dynamic_cast<PCLoadingView*>(view.get()))
-                return loading;
-        return nullptr;
-    }
+    PCLoadingView* overlay() const { return overlayIn(*nav->view()); }
     PCOrderConfirmationViewController* confirmation() const
     {
         for (const auto& pair : PCModalManager::sharedManager()._modalViewPairs())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "postcard/PCLoadingView.h"
 #include "postcard/PCScreenRegistry.h"
 
 #include "uikit/AlertView.h"
@@ -53,6 +54,15 @@ protected:
     {
         auto* alert = ui::AlertView::visibleAlert();
         return alert ? alert->title() + " / " + alert->message() : std::string("(no alert)");
+    }
+
+    // The waiting overlay laid over `host`, if one is.
+    static PCLoadingView* overlayIn(const ui::View& host)
+    {
+        for (const auto& view : host.subviews())
+            if (auto* overlay = dynamic_cast<PCLoadingView*>(view.get()))
+                return overlay;
+        return nullptr;
     }
 
     // Registers a plain screen titled `title` under the router's `name`, in

@@ -54,13 +54,6 @@ protected:
     {
         return driver.tap(control) && waitLive([&] { return arrived() && !client->isTransitioning(); });
     }
-    static bool loadingOverlayOver(ui::ViewController& screen)
-    {
-        for (const auto& view : screen.view()->subviews())
-            if (dynamic_cast<PCLoadingView*>(view.get()))
-                return true;
-        return false;
-    }
     bool waitLive(const std::function<bool()>& condition)
     {
         return testing_support::waitInRealTime(driver, condition, 60);
@@ -119,7 +112,7 @@ TEST_F(PostcardBadReplies, TheScreensWorkAndTheMessagesWayOnShowsTheErrorUntilTh
         ASSERT_TRUE(waitLive([&] { return ui::AlertView::visibleAlert() != nullptr; })) << service->log();
         EXPECT_EQ(client->topViewController(), message) << "stays";
         ui::AlertView::dismissAllWithoutCallbacks();
-        ASSERT_TRUE(waitLive([&] { return !loadingOverlayOver(*message); })) << "the waiting overlay goes";
+        ASSERT_TRUE(waitLive([&] { return !overlayIn(*message->view()); })) << "the waiting overlay goes";
 
         // The service answers again.
         service->dropScripted("/hello");

@@ -19,17 +19,6 @@ bool flag(const fnd::Value& contact, std::string_view key, bool absent)
     return value.boolValue();
 }
 
-// The contact's id as text, the service's numbers included; empty when none.
-std::string identifierOf(const fnd::Value& contact)
-{
-    const fnd::Value& id = contact["id"];
-    if (id.isString())
-        return id.string();
-    if (id.isNumber() && !id.isBool())
-        return id.description();
-    return {};
-}
-
 void cancelModel(const std::shared_ptr<PCCardApiModel>& model)
 {
     if (model)
@@ -56,6 +45,16 @@ fnd::Error PCContactsManager::contactsError(int code)
     case 101: return PCMakeError(kPCContactsErrorDomain, 101, "Correction(s) Needed", "Please enter a valid address.");
     default: return PCMakeError(kPCContactsErrorDomain, 500, "We're Sorry", "An error has occurred. Please try again.");
     }
+}
+
+std::string PCContactsManager::identifierOfContact(const fnd::Value& contact)
+{
+    const fnd::Value& id = contact["id"];
+    if (id.isString())
+        return id.string();
+    if (id.isNumber() && !id.isBool())
+        return id.description();
+    return {};
 }
 
 fnd::Value PCContactsManager::valueForObservedKey(std::string_view key) const
@@ -196,8 +195,9 @@ void PCContactsManager::_updateContactAtIndex(size_t index, const fnd::Value& ad
 
 void PCContactsManager::_updateContactForID(const std::string& contactIdentifier, const fnd::Value& address)
 {
-    auto row = std::find_if(contacts_.begin(), contacts_.end(),
-                            [&](const fnd::Value& contact) { return identifierOf(contact) == contactIdentifier; });
+    auto row = std::find_if(contacts_.begin(), contacts_.end(), [&](const fnd::Value& contact) {
+        return identifierOfContact(contact) == contactIdentifier;
+    });
     if (row != contacts_.end())
         _updateContactAtIndex(static_cast<size_t>(row - contacts_.begin()), address);
 }
@@ -251,7 +251,7 @@ void PCContactsManager::deleteContactAtIndex(size_t index)
 {
     if (index >= contacts_.size())
         return;
-    const std::string identifier = identifierOf(contacts_[index]);
+    const std::string identifier = identifierOfContact(contacts_[index]);
     _removeContactAtIndex(index);
     if (identifier.empty())
         return;
@@ -268,14 +268,16 @@ void PCContactsManager::takeReadReply(const fnd::Value& reply)
         // holds: listed once.
         std::set<std::string> selectedIdentifiers;
         for (size_t index : selectedContacts_)
-            if (std::string id = identifierOf(contacts_[index]); !id.empty())
+            if (std::string id = identifierOfContact(contacts_[index]); !id.empty())
                 selectedIdentifiers.insert(std::move(id));
         for (const fnd::Value& recipient : reply["recipients"].arrayValue())
-            if (recipient.isDictionary() && !selectedIdentifiers.count(identifierOf(recipient)))
+            if (recipient.isDictionary() && !selectedIdentifiers.count(identifierOfContact(recipient)))
                 contacts_.push_back(recipient);
         didChangeValueForKey(kContactsKey);
     } else if (reply["reference"].string() == "NO_ADDRESSES") {
+        // The book is read and empty: the list stops waiting for it.
         hasRetrievedContacts_ = true;
+        didChangeValueForKey(kContactsKey);
     }
 }
 

@@ -63,6 +63,10 @@ public:
     std::string primaryDisplayAtIndex(size_t index) const;
     std::string secondaryDisplayAtIndex(size_t index) const;
 
+    // The service's identifier of a contact as text (it may come as a
+    // number); empty for a contact it does not hold, as one the host handed in.
+    static std::string identifierOfContact(const fnd::Value& contact);
+
     // Added at the top, selected.
     void preloadContact(const fnd::Value& contact);
     void createContact(const fnd::Value& address, bool verified);

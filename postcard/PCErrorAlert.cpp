@@ -5,6 +5,10 @@
 void PCShowErrorAlert(const fnd::Error& error)
 {
     const fnd::Value& reason = error.userInfo[fnd::Error::kLocalizedFailureReasonKey];
-    ui::AlertView::create(error.localizedDescription(), reason.isString() ? reason.string() : std::string(), {}, "OK")
-        ->show();
+    PCShowAlert(error.localizedDescription(), reason.isString() ? reason.string() : std::string());
+}
+
+void PCShowAlert(const std::string& title, const std::string& message)
+{
+    ui::AlertView::create(title, message, {}, "OK")->show();
 }

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kPostcardProductIdentifier = 3;
+constexpr const char* kBillingInfoKey = "billingInfo";
 constexpr const char* kSorryTitle = "We're Sorry";
 constexpr const char* kCorrectionsTitle = "Correction(s) Needed";
 constexpr const char* kDefaultReason = "An error has occurred. Please try again.";
@@ -86,6 +87,17 @@ void PCOrderManager::observeManagers()
             });
 }
 
+fnd::Value PCOrderManager::valueForObservedKey(std::string_view key) const
+{
+    return key == kBillingInfoKey ? billingInfo_ : fnd::Value();
+}
+
+void PCOrderManager::setBillingInfo(fnd::Value billingInfo)
+{
+    billingInfo_ = std::move(billingInfo);
+    didChangeValueForKey(kBillingInfoKey);
+}
+
 std::shared_ptr<PCCardApiModel> PCOrderManager::makeModel()
 {
     auto model = std::make_shared<PCCardApiModel>();
@@ -97,7 +109,7 @@ void PCOrderManager::retrieveAccountOrderInformation()
 {
     if (billingModel_)
         billingModel_->cancel();
-    billingInfo_ = {};
+    setBillingInfo({});
     billingModel_ = makeModel();
     billingModel_->billingInfo(dictionaryRepresentationOfOrder(), PCSessionManager::sharedVerification());
 }
@@ -160,7 +172,7 @@ void PCOrderManager::clearOrderProcessData()
 {
     didProcessCredits_ = false;
     recipients_ = {};
-    billingInfo_ = {};
+    setBillingInfo({});
     if (orderModel_)
         orderModel_->cancel();
     orderModel_.reset();
@@ -292,8 +304,8 @@ void PCOrderManager::APIModelDidFinish(PCAPIModel& model, int requestType)
             APIModelDidFinish(model, requestType, std::nullopt);
             return;
         }
-        billingInfo_ = reply;
         billingModel_.reset();
+        setBillingInfo(reply);
         return;
     }
     if (&model != orderModel_.get())
@@ -320,7 +332,7 @@ void PCOrderManager::APIModelDidFinish(PCAPIModel& model, int requestType, const
 {
     if (&model == billingModel_.get()) {
         billingModel_.reset();
-        billingInfo_ = {};
+        setBillingInfo({});
         fnd::NotificationCenter::defaultCenter().post(
             std::string(PCOrderManagerDidFailRetrievingBillingInfoNotification));
         return;

@@ -37,8 +37,11 @@ public:
 // each), the payment (credits, or a card through the service) and the
 // postcard itself, ending in one delegate message. A payment that went
 // through is not asked for again when the order is started anew. Main
-// thread; made by init.
-class PCOrderManager : public PCAPIModelDelegate, public std::enable_shared_from_this<PCOrderManager> {
+// thread; made by init. "billingInfo" is observable: the recipient list goes
+// on when the reply arrives.
+class PCOrderManager : public PCAPIModelDelegate,
+                       public PCKeyValueObservable,
+                       public std::enable_shared_from_this<PCOrderManager> {
 public:
     // Uses the shared photo and profile photo managers of this moment.
     static std::shared_ptr<PCOrderManager> init();
@@ -78,6 +81,8 @@ public:
     void _sendPostcard();
     void _showErrorFromOrder(const fnd::Value& reply, int code);
 
+    fnd::Value valueForObservedKey(std::string_view key) const override;
+
     void APIModelDidFinish(PCAPIModel& model, int requestType) override;
     void APIModelDidFinish(PCAPIModel& model, int requestType, const std::optional<fnd::Error>& error) override;
 
@@ -86,6 +91,8 @@ public:
 
 private:
     void observeManagers();
+    // Sets the billing information and tells its observers.
+    void setBillingInfo(fnd::Value billingInfo);
     void photoReferenceStep();
     void avatarReferenceStep();
     void photoReferencesChanged();

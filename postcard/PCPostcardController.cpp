@@ -4,6 +4,7 @@
 #include "postcard/PCAvatarManager.h"
 #include "postcard/PCCardApiModel.h"
 #include "postcard/PCConfigManager.h"
+#include "postcard/PCContactsViewController.h"
 #include "postcard/PCCropViewController.h"
 #include "postcard/PCHelloManager.h"
 #include "postcard/PCLandingViewController.h"
@@ -100,6 +101,7 @@ std::shared_ptr<PCPostcardController> PCPostcardController::create(std::vector<g
     PCModalManager::sharedManager().clearModalViewControllers();
     PCCropViewController::registerScreen();
     PCMessageViewController::registerScreen();
+    PCContactsViewController::registerScreen();
     return controller;
 }
 

@@ -2,6 +2,7 @@
 
 #include "postcard/PCAnalyticsLogger.h"
 #include "postcard/PCBlackButton.h"
+#include "postcard/PCErrorAlert.h"
 #include "postcard/PCLoadingView.h"
 #include "postcard/PCModalManager.h"
 #include "postcard/PCSessionManager.h"
@@ -371,16 +372,8 @@ void PCAddressViewController::_submitAddressForcibly(bool withMessages)
     if (p[kPostalCode].empty())
         missing.emplace_back("Must include a postal code.");
     if (!missing.empty()) {
-        if (!withMessages)
-            return;
-        std::string message = missing.size() > 1 ? "- " : "";
-        message += missing[0];
-        for (size_t i = 1; i < missing.size(); ++i)
-            message += "\n- " + missing[i];
-        auto alert = ui::AlertView::create("Correction(s) Needed", message, {}, "OK");
-        if (missing.size() > 1)
-            alert->setMessageAlignment(ui::TextAlignment::Left);
-        alert->show();
+        if (withMessages)
+            PCShowCorrectionsAlert(missing);
         return;
     }
     if (state_ == 1) {

@@ -2,13 +2,32 @@
 
 #include "uikit/AlertView.h"
 
-void PCShowErrorAlert(const fnd::Error& error)
+std::string PCErrorFailureReason(const fnd::Error& error)
 {
     const fnd::Value& reason = error.userInfo[fnd::Error::kLocalizedFailureReasonKey];
-    PCShowAlert(error.localizedDescription(), reason.isString() ? reason.string() : std::string());
+    return reason.isString() ? reason.string() : std::string();
+}
+
+void PCShowErrorAlert(const fnd::Error& error)
+{
+    PCShowAlert(error.localizedDescription(), PCErrorFailureReason(error));
 }
 
 void PCShowAlert(const std::string& title, const std::string& message)
 {
     ui::AlertView::create(title, message, {}, "OK")->show();
+}
+
+void PCShowCorrectionsAlert(const std::vector<std::string>& corrections)
+{
+    if (corrections.empty())
+        return;
+    std::string message = corrections.size() > 1 ? "- " : "";
+    message += corrections[0];
+    for (size_t i = 1; i < corrections.size(); ++i)
+        message += "\n- " + corrections[i];
+    auto alert = ui::AlertView::create("Correction(s) Needed", message, {}, "OK");
+    if (corrections.size() > 1)
+        alert->setMessageAlignment(ui::TextAlignment::Left);
+    alert->show();
 }

@@ -10,6 +10,7 @@
 #include "postcard/PCLandingViewController.h"
 #include "postcard/PCMessageViewController.h"
 #include "postcard/PCModalManager.h"
+#include "postcard/PCOrderViewController.h"
 #include "postcard/PCPhotoManager.h"
 #include "postcard/PCRouteManager.h"
 #include "postcard/PCSessionManager.h"
@@ -102,6 +103,7 @@ std::shared_ptr<PCPostcardController> PCPostcardController::create(std::vector<g
     PCCropViewController::registerScreen();
     PCMessageViewController::registerScreen();
     PCContactsViewController::registerScreen();
+    PCOrderViewController::registerScreen();
     return controller;
 }
 

@@ -54,14 +54,24 @@ PCRoundedTableViewCell::PCRoundedTableViewCell(ui::TableViewCellStyle style, std
 
 void PCRoundedTableViewCell::updateCellForIndexPath(const ui::IndexPath& indexPath, int numberOfRows)
 {
+    updateCellForPosition(positionForRow(indexPath.row, numberOfRows));
+}
+
+int PCRoundedTableViewCell::positionForRow(int row, int numberOfRows)
+{
     if (numberOfRows == 1)
-        updateCellForPosition(PositionSingle);
-    else if (indexPath.row == 0)
-        updateCellForPosition(PositionTop);
-    else if (indexPath.row == numberOfRows - 1)
-        updateCellForPosition(PositionBottom);
-    else
-        updateCellForPosition(PositionMiddle);
+        return PositionSingle;
+    if (row == 0)
+        return PositionTop;
+    return row == numberOfRows - 1 ? PositionBottom : PositionMiddle;
+}
+
+gfx::ImageRef PCRoundedTableViewCell::backgroundImageForPosition(int position)
+{
+    if (position < PositionTop || position > PositionSingle)
+        return nullptr;
+    const Piece& piece = kPieces[position - 1];
+    return PCViewUtilities::stretchableImageNamed(piece.normal, kImageLeftCap, piece.topCap);
 }
 
 void PCRoundedTableViewCell::updateCellForPosition(int position)
@@ -73,7 +83,7 @@ void PCRoundedTableViewCell::updateCellForPosition(int position)
         return;
     }
     const Piece& piece = kPieces[position - 1];
-    trueBackgroundView_->setImage(PCViewUtilities::stretchableImageNamed(piece.normal, kImageLeftCap, piece.topCap));
+    trueBackgroundView_->setImage(backgroundImageForPosition(position));
     trueSelectedView_->setImage(PCViewUtilities::stretchableImageNamed(piece.selected, kImageLeftCap, piece.topCap));
 }
 

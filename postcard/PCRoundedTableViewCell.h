@@ -18,6 +18,10 @@ public:
 
     // The piece for a row of a section of `numberOfRows` rows.
     void updateCellForIndexPath(const ui::IndexPath& indexPath, int numberOfRows);
+    static int positionForRow(int row, int numberOfRows);
+    // The white piece of a position, stretched between its caps; none for
+    // any other position.
+    static gfx::ImageRef backgroundImageForPosition(int position);
     // Any other position shows no images.
     void updateCellForPosition(int position);
     int position() const { return position_; }

@@ -1,0 +1,326 @@
+#include "postcard/PCOrderViewController.h"
+
+#include "postcard/PCAnalyticsLogger.h"
+#include "postcard/PCAvatarManager.h"
+#include "postcard/PCConfigManager.h"
+#include "postcard/PCErrorAlert.h"
+#include "postcard/PCGreenButton.h"
+#include "postcard/PCLoadingView.h"
+#include "postcard/PCModalManager.h"
+#include "postcard/PCOrderConfirmationViewController.h"
+#include "postcard/PCPhotoManager.h"
+#include "postcard/PCProductView.h"
+#include "postcard/PCRoundedTableViewCell.h"
+#include "postcard/PCSessionManager.h"
+#include "postcard/PCViewUtilities.h"
+
+#include "uikit/ImageView.h"
+#include "uikit/Keyboard.h"
+#include "uikit/NavigationController.h"
+
+#include "foundation/NotificationCenter.h"
+#include "foundation/StringFormat.h"
+
+namespace {
+
+const ui::Color kRecipientNameColor = ui::Color::rgba(66 / 255.0f, 67 / 255.0f, 90 / 255.0f);
+// The first and the last row carry the rounded ends of the list.
+constexpr ui::Float kRecipientEndRowHeight = 48;
+constexpr ui::Float kRecipientRowHeight = 44;
+
+const char* orderFlag(bool flag) { return flag ? "yes" : "no"; }
+
+// "Ann Lee", or its parts when the service gave no whole name; " (you)"
+// behind the signed-in user's own address.
+std::string recipientTitle(const fnd::Value& recipient)
+{
+    const std::string name = recipient.contains("name")
+        ? recipient["name"].string()
+        : fnd::format("%@ %@", recipient["firstname"].string(), recipient["lastname"].string());
+    return name + (recipient["you"].boolValue() ? " (you)" : "");
+}
+
+std::shared_ptr<ui::TableViewCell> makeRecipientCell()
+{
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default,
+                                                    PCOrderViewController::kCellIdentifier);
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    ui::View& content = *cell->contentView();
+    const ui::Rect bounds = content.bounds();
+    auto separator = std::make_shared<ui::View>(ui::Rect(10, bounds.height() - 1, bounds.width() - 20, 1));
+    separator->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);
+    separator->setBackgroundColor(ui::Color::gray(0.84f));
+    separator->setOpaque(true);
+    separator->setTag(PCOrderViewController::kSeparatorTag);
+    content.addSubview(separator);
+    auto name = std::make_shared<ui::Label>(ui::Rect(20, 0, 280, 44));
+    name->setBackgroundColor(ui::Color::clear());
+    name->setFont(ui::Font::boldSystemFont(18));
+    name->setTextColor(kRecipientNameColor);
+    name->setOpaque(true);
+    name->setTag(PCOrderViewController::kNameLabelTag);
+    content.addSubview(name);
+    cell->setBackgroundView(std::make_shared<ui::ImageView>(cell->bounds()));
+    return cell;
+}
+
+}  // namespace
+
+std::shared_ptr<PCOrderViewController>
+PCOrderViewController::initWithOrderManager(std::shared_ptr<PCOrderManager> orderManager)
+{
+    registerInterfaces();
+    auto screen = std::make_shared<PCOrderViewController>(std::move(orderManager));
+    if (screen->orderManager_)
+        screen->orderManager_->setDelegate(screen->weakSelf<PCOrderManagerDelegate>());
+    return screen;
+}
+
+PCOrderViewController::PCOrderViewController(std::shared_ptr<PCOrderManager> orderManager)
+    : ui::ViewController(kNibName), orderManager_(std::move(orderManager)),
+      avatarManager_(PCAvatarManager::sharedManager()), photoManager_(PCPhotoManager::sharedManager())
+{
+    setTitle("Summary");
+}
+
+void PCOrderViewController::viewDidLoad()
+{
+    ui::ViewController::viewDidLoad();
+    auto weak = weakSelf<PCOrderViewController>();
+    const unsigned options = PCKeyValueObservable::New | PCKeyValueObservable::Initial;
+    if (avatarManager_)
+        selectedIdentifierObservation_ =
+            avatarManager_->addObserver("selectedIdentifier", options, [weak](std::string_view, const auto&) {
+                if (auto self = weak.lock())
+                    self->showSelectedAvatar();
+            });
+    if (photoManager_)
+        finalAssetsObservation_ = photoManager_->addObserver("finalAssets", options,
+                                                             [weak](std::string_view, const PCKeyValueChange& change) {
+                                                                 auto self = weak.lock();
+                                                                 if (self && !change.newValue.isNull())
+                                                                     self->showFinalAsset();
+                                                             });
+
+    navigationItem().setRightBarButtonItem(PCViewUtilities::orderButtonItem([weak] {
+        if (auto self = weak.lock())
+            self->orderButtonTouched(nullptr);
+    }));
+
+    // The form announces its first face at once, which sizes the header.
+    creditCardView_ =
+        PCCreditCardView::initWithOrigin({0, totalView_->frame().height()}, weakSelf<PCCreditCardViewDataSource>(),
+                                         weakSelf<PCCreditCardViewDelegate>());
+    creditCardView_->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
+
+    const std::string total = orderManager_ ? orderManager_->stringRepresentationOfTotal(true) : std::string();
+    totalLabel_->setText(fnd::format("Your total is %@", total));
+    if (auto config = PCConfigManager::sharedManager())
+        productView_->setMessage(config->message().value_or(""));
+    tableView_->tableHeaderView()->insertSubviewBelow(creditCardView_, remainderView_.get());
+}
+
+void PCOrderViewController::viewDidAppear(bool animated)
+{
+    ui::ViewController::viewDidAppear(animated);
+    auto weak = weakSelf<PCOrderViewController>();
+    keyboardShowObservation_ = fnd::NotificationCenter::defaultCenter().observe(
+        ui::kKeyboardWillShowNotification, nullptr, [weak](const fnd::Notification&) {
+            if (auto self = weak.lock())
+                self->keyboardWillShow();
+        });
+    PCAnalyticsLogger::logEvent("VIEW_order");
+}
+
+void PCOrderViewController::viewWillDisappear(bool animated)
+{
+    ui::ViewController::viewWillDisappear(animated);
+    if (orderManager_)
+        orderManager_->clearOrderProcessData();
+    keyboardShowObservation_ = {};
+}
+
+bool PCOrderViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const
+{
+    return orientation == ui::InterfaceOrientation::Portrait;
+}
+
+unsigned PCOrderViewController::supportedInterfaceOrientations() const { return ui::InterfaceOrientationMaskPortrait; }
+
+void PCOrderViewController::showSelectedAvatar()
+{
+    const auto index = avatarManager_->indexOfSelectedAvatar();
+    const auto data = index ? avatarManager_->avatarAtIndex(*index) : std::nullopt;
+    productView_->setAvatarImage(data ? gfx::Image::fromData(*data) : nullptr);
+}
+
+void PCOrderViewController::showFinalAsset()
+{
+    if (const auto copy = photoManager_->firstFinalDisplayAsset())
+        productView_->setFrontImage(gfx::Image::fromData(*copy));
+}
+
+void PCOrderViewController::keyboardWillShow()
+{
+    tableView_->setContentOffset({0, creditCardView_->frame().minY() + 3}, true);
+}
+
+ui::View& PCOrderViewController::overlayHost()
+{
+    if (auto* navigation = navigationController())
+        return *navigation->view();
+    return *view();
+}
+
+// ---- ordering -------------------------------------------------------------
+
+void PCOrderViewController::resignButtonTouched() { creditCardView_->forceResignFirstResponder(); }
+
+void PCOrderViewController::orderButtonTouched(ui::Control* sender)
+{
+    resignButtonTouched();
+    PCLoadingView::hideLoadingViewForView(overlayHost(), false);
+    const std::vector<std::string> corrections = creditCardView_->creditCardValidationErrors();
+    if (!corrections.empty()) {
+        PCShowCorrectionsAlert(corrections);
+        return;
+    }
+    PCLoadingView::showLoadingViewInView(overlayHost(), "Processing...", true);
+    if (orderManager_)
+        orderManager_->beginOrderProcess();
+    const bool bottom = dynamic_cast<PCGreenButton*>(sender) != nullptr;
+    PCAnalyticsLogger::logEvent("EVENT_onClickBuy",
+                                fnd::Value::dictionary({{"button", bottom ? "bottom" : "action_bar"}}));
+}
+
+fnd::Value PCOrderViewController::creditCardInformationForCurrentOrder(PCOrderManager&)
+{
+    return creditCardView_ ? creditCardView_->creditCardInformation() : fnd::Value();
+}
+
+void PCOrderViewController::orderManagerDidProcessOrder(PCOrderManager& manager)
+{
+    const auto config = PCConfigManager::sharedManager();
+    const bool hasMessage = config && config->message() && !config->message()->empty();
+    PCAnalyticsLogger::logEvent(
+        "EVENT_onOrderComplete",
+        fnd::Value::dictionary({{"has_avatar", orderFlag(manager.hasAvatar())},
+                                {"has_message", orderFlag(hasMessage)},
+                                {"recipients", fnd::format("%i", int(manager.numberOfRecipients()))},
+                                {"price", manager.stringRepresentationOfPrice(false)}}));
+    PCLoadingView::hideLoadingViewForView(overlayHost(), true);
+    auto confirmation = std::make_shared<PCOrderConfirmationViewController>();
+    PCModalManager::sharedManager().presentViewController(confirmation, sharedAs<ui::ViewController>(), true);
+}
+
+void PCOrderViewController::orderManagerDidFail(PCOrderManager&, const fnd::Error& error)
+{
+    PCLoadingView::hideLoadingViewForView(overlayHost(), true);
+    PCShowErrorAlert(error);
+    PCAnalyticsLogger::logEvent(
+        "EVENT_onOrderFail",
+        fnd::Value::dictionary({{"title", error.localizedDescription()}, {"message", PCErrorFailureReason(error)}}));
+}
+
+// ---- the payment block ----------------------------------------------------
+
+std::optional<std::string> PCOrderViewController::stringForZipCodeInCreditCardView(PCCreditCardView&)
+{
+    const auto session = PCSessionManager::sharedManager();
+    return session ? session->postalCode() : std::nullopt;
+}
+
+bool PCOrderViewController::creditCardViewCanShowSavedCard(PCCreditCardView&)
+{
+    return orderManager_ && orderManager_->hasBillingInfo();
+}
+
+std::optional<std::string> PCOrderViewController::stringForSavedCardInCreditCardView(PCCreditCardView&)
+{
+    return orderManager_ ? std::optional(orderManager_->creditCardStringRepresentation()) : std::nullopt;
+}
+
+bool PCOrderViewController::showCreditsOnlyInCreditCardView(PCCreditCardView&)
+{
+    return orderManager_ && orderManager_->hasEnoughCredits();
+}
+
+int PCOrderViewController::usedNumberOfCreditsInCreditCardView(PCCreditCardView&)
+{
+    return orderManager_ ? orderManager_->numberOfCreditsUsed() : 0;
+}
+
+int PCOrderViewController::displayedNumberOfCreditsInCreditCardView(PCCreditCardView&)
+{
+    return orderManager_ ? orderManager_->numberOfCredits() : 0;
+}
+
+// The header grows and shrinks with the form's face; touches wait until the
+// table has taken the new height.
+void PCOrderViewController::creditCardViewWillTransitionToState(PCCreditCardView& form, int state, float duration)
+{
+    view()->setUserInteractionEnabled(false);
+    const ui::Float formHeight = form.sizeForState(state).height;
+    auto weak = weakSelf<PCOrderViewController>();
+    ui::View::animate(
+        duration,
+        [weak, formHeight] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            ui::TableView& table = *self->tableView_;
+            const ui::Float top = self->totalView_->frame().height();
+            const ui::Rect remainder = self->remainderView_->frame();
+            table.setContentOffset({0, 0});
+            table.tableHeaderView()->setFrame(
+                ui::Rect(0, 0, table.frame().width(), top + formHeight + remainder.height()));
+            self->remainderView_->setFrame(ui::Rect(remainder.minX(), top + formHeight, remainder.width(),
+                                                    remainder.height()));
+        },
+        [weak](bool) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->tableView_->setTableHeaderView(self->tableView_->tableHeaderView()->sharedAs<ui::View>());
+            self->view()->setUserInteractionEnabled(true);
+        });
+}
+
+void PCOrderViewController::creditCardViewDidTransitionToState(PCCreditCardView&, int)
+{
+    view()->setUserInteractionEnabled(true);
+}
+
+// ---- the recipients -------------------------------------------------------
+
+int PCOrderViewController::tableViewNumberOfRowsInSection(ui::TableView&, int)
+{
+    return orderManager_ ? int(orderManager_->numberOfRecipients()) : 0;
+}
+
+std::shared_ptr<ui::TableViewCell> PCOrderViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                         const ui::IndexPath& indexPath)
+{
+    auto cell = tableView.dequeueReusableCellWithIdentifier(kCellIdentifier);
+    if (!cell)
+        cell = makeRecipientCell();
+    const int rows = tableViewNumberOfRowsInSection(tableView, indexPath.section);
+    const int row = indexPath.row;
+    const bool last = row == rows - 1;
+    if (auto* background = dynamic_cast<ui::ImageView*>(cell->backgroundView()))
+        background->setImage(
+            PCRoundedTableViewCell::backgroundImageForPosition(PCRoundedTableViewCell::positionForRow(row, rows)));
+    auto* name = static_cast<ui::Label*>(cell->viewWithTag(kNameLabelTag));
+    name->setFrame(ui::Rect(20, row == 0 && rows >= 2 ? 4 : 0, 280, rows == 1 ? kRecipientEndRowHeight : kRecipientRowHeight));
+    name->setText(recipientTitle(orderManager_->recipientAtIndex(size_t(row))));
+    cell->viewWithTag(kSeparatorTag)->setHidden(last);
+    return cell;
+}
+
+ui::Float PCOrderViewController::tableViewHeightForRowAtIndexPath(ui::TableView& tableView,
+                                                                  const ui::IndexPath& indexPath)
+{
+    const bool end =
+        indexPath.row == 0 || indexPath.row == tableViewNumberOfRowsInSection(tableView, indexPath.section) - 1;
+    return end ? kRecipientEndRowHeight : kRecipientRowHeight;
+}

@@ -10,6 +10,7 @@
 #include "ShareManager/VTShareManager.h"
 
 #include "postcard/PCModalManager.h"
+#include "postcard/PCModalViewControllerPair.h"
 #include "postcard/PCPostcardController.h"
 
 #include "support/RealTimeWait.h"
@@ -44,11 +45,36 @@ protected:
     {
         return PCModalManager::sharedManager()._modalViewPairs();
     }
-    // The client in the first card, or none.
+    // The client: in the first card on the pad, a platform modal screen off it; or none.
     std::shared_ptr<PCPostcardController> client() const
     {
-        return cards().empty() ? nullptr
-                               : std::dynamic_pointer_cast<PCPostcardController>(cards()[0]->presentedViewController);
+        if (!cards().empty())
+            return std::dynamic_pointer_cast<PCPostcardController>(cards()[0]->presentedViewController);
+        for (auto screen = main ? main->presentedViewController() : nullptr; screen;
+             screen = screen->presentedViewController())
+            if (auto postcard = std::dynamic_pointer_cast<PCPostcardController>(screen))
+                return postcard;
+        return nullptr;
+    }
+    // A screen the client presented over itself (sign-in, a new recipient,
+    // the confirmation): in a card over the client's card on the pad, a
+    // platform modal screen off it; or none.
+    template <class Screen>
+    Screen* presented() const
+    {
+        for (const auto& root : cards())
+            for (const PCModalViewControllerPair* pair = root.get(); pair; pair = pair->childViewControllerPair.get())
+                if (auto* screen = dynamic_cast<Screen*>(pair->presentedViewController.get()))
+                    return screen;
+        std::vector<std::shared_ptr<ui::ViewController>> presenters{main};
+        if (auto postcard = client())
+            presenters.insert(presenters.end(), postcard->viewControllers().begin(), postcard->viewControllers().end());
+        for (const auto& presenter : presenters)
+            for (auto screen = presenter ? presenter->presentedViewController() : nullptr; screen;
+                 screen = screen->presentedViewController())
+                if (auto* found = dynamic_cast<Screen*>(screen.get()))
+                    return found;
+        return nullptr;
     }
     template <class Screen>
     Screen* top() const

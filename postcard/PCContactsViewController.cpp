@@ -81,12 +81,12 @@ void PCContactsViewController::viewDidLoad()
                                       });
     contactsManager_->retrieveContactsIfNeeded();
     if (orderManager_)
-        billingInfoObservation_ = orderManager_->addObserver(
-            "billingInfo", PCKeyValueObservable::New, [weak](std::string_view, const PCKeyValueChange& change) {
-                auto self = weak.lock();
-                if (self && !change.newValue.isNull())
-                    self->billingInfoChanged();
-            });
+        billingInfoObservation_ = orderManager_->addObserver("billingInfo", PCKeyValueObservable::New,
+                                                             [weak](std::string_view, const PCKeyValueChange& change) {
+                                                                 auto self = weak.lock();
+                                                                 if (self && !change.newValue.isNull())
+                                                                     self->billingInfoChanged();
+                                                             });
     if (auto session = PCSessionManager::sharedManager())
         session->retrieveAccountInfo();
     tableView_->setBackgroundColor(view()->backgroundColor());
@@ -148,8 +148,8 @@ ui::Float PCContactsViewController::tableViewHeightForRowAtIndexPath(ui::TableVi
     return tableView.frame().height() - header - 20 - (PCViewUtilities::isPad() ? 40 : 0);
 }
 
-std::shared_ptr<ui::TableViewCell> PCContactsViewController::tableViewCellForRowAtIndexPath(
-    ui::TableView& tableView, const ui::IndexPath& indexPath)
+std::shared_ptr<ui::TableViewCell>
+PCContactsViewController::tableViewCellForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
     if (listsContacts())
         return contactCell(tableView, indexPath);
@@ -205,8 +205,8 @@ std::shared_ptr<ui::TableViewCell> PCContactsViewController::loadingCell(ui::Tab
         cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, kLoadingIdentifier);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
         cell->setBackgroundColor(ui::Color::clear());
-        auto label = ui::makeLabel({30, kLoadingRowTop, 260, 32}, "", ui::Font::boldSystemFont(18), recipientTextColour(),
-                                   ui::TextAlignment::Center);
+        auto label = ui::makeLabel({30, kLoadingRowTop, 260, 32}, "", ui::Font::boldSystemFont(18),
+                                   recipientTextColour(), ui::TextAlignment::Center);
         label->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
         label->setTag(kLoadingLabelTag);
         cell->contentView()->addSubview(label);
@@ -278,8 +278,8 @@ bool PCContactsViewController::tableViewCanEditRowAtIndexPath(ui::TableView&, co
     return listsContacts();
 }
 
-ui::TableViewCellEditingStyle PCContactsViewController::tableViewEditingStyleForRowAtIndexPath(
-    ui::TableView&, const ui::IndexPath& indexPath)
+ui::TableViewCellEditingStyle
+PCContactsViewController::tableViewEditingStyleForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath)
 {
     return contactsManager_->contactIsDeletableAtIndex(size_t(indexPath.row)) ? ui::TableViewCellEditingStyle::Delete
                                                                               : ui::TableViewCellEditingStyle::None;
@@ -312,6 +312,7 @@ void PCContactsViewController::tableViewCommitEditingStyle(ui::TableView& tableV
             tableView.reloadRowsAtIndexPaths({{0, remaining - 1}}, ui::TableViewRowAnimation::Fade);
     } else {
         tableView.reloadRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::Fade);
+        showEditButton(false);
     }
     _updateRecipientTitleCount();
 }
@@ -320,20 +321,25 @@ void PCContactsViewController::setEditing(bool editing, bool animated)
 {
     editing_ = editing;
     tableView_->setEditing(editing, animated);
+    showEditButton(animated);
+}
+
+void PCContactsViewController::showEditButton(bool animated)
+{
     if (contactsManager_->numberOfContacts() == 0) {
         navigationItem().setRightBarButtonItem(nullptr, animated);
         return;
     }
     auto weak = weakSelf<PCContactsViewController>();
-    auto button = editing ? PCViewUtilities::navigationDoneButtonForTitle("Done",
-                                                                          [weak] {
-                                                                              if (auto self = weak.lock())
-                                                                                  self->_doneButtonTouched();
-                                                                          })
-                          : PCViewUtilities::navigationButtonForTitle("Edit", [weak] {
-                                if (auto self = weak.lock())
-                                    self->_editButtonTouched();
-                            });
+    auto button = editing_ ? PCViewUtilities::navigationDoneButtonForTitle("Done",
+                                                                           [weak] {
+                                                                               if (auto self = weak.lock())
+                                                                                   self->_doneButtonTouched();
+                                                                           })
+                           : PCViewUtilities::navigationButtonForTitle("Edit", [weak] {
+                                 if (auto self = weak.lock())
+                                     self->_editButtonTouched();
+                             });
     navigationItem().setRightBarButtonItem(std::make_shared<ui::BarButtonItem>(button), animated);
 }
 
@@ -471,10 +477,9 @@ void PCContactsViewController::billingInfoChanged()
         PCPushNextScreen(kContactsRoute, sharedAs<PCContactsViewController>());
     else
         billingInfoFailed();
-    fnd::RunLoop::main().performAfterDelay(kLoadingHideDelay, weakSelf<PCContactsViewController>(),
-                                           [](PCContactsViewController& self) {
-                                               PCLoadingView::hideLoadingViewForView(*self.view(), false);
-                                           });
+    fnd::RunLoop::main().performAfterDelay(
+        kLoadingHideDelay, weakSelf<PCContactsViewController>(),
+        [](PCContactsViewController& self) { PCLoadingView::hideLoadingViewForView(*self.view(), false); });
 }
 
 void PCContactsViewController::billingInfoFailed()

@@ -75,8 +75,7 @@ public:
 
     // The address form.
     void addressViewControllerDidFinishWithNewAddress(PCAddressViewController& controller,
-                                                      const std::optional<fnd::Value>& address,
-                                                      bool verified) override;
+                                                      const std::optional<fnd::Value>& address, bool verified) override;
 
     // The address book.
     void contactsManagerDidFailReadingContacts(PCContactsManager& manager) override;
@@ -118,6 +117,8 @@ private:
     std::shared_ptr<ui::View> makeReadErrorView();
     // The footer while the host's recipients wait for the service's list.
     bool wantsFooter() const;
+    // Edit or Done by the editing mode, none for an empty book.
+    void showEditButton(bool animated);
     void contactsChanged();
     void billingInfoChanged();
     void billingInfoFailed();

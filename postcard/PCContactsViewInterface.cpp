@@ -55,8 +55,8 @@ std::vector<std::shared_ptr<ui::Responder>> buildContactsView(ui::Responder* own
     auto view = std::make_shared<ui::View>(area);
     view->setBackgroundColor(ui::Color::gray(0.93f));
 
-    auto table = std::make_shared<ui::TableView>(
-        ui::Rect(0, 0, area.width(), area.height() - kContinueAreaHeight), ui::TableViewStyle::Plain);
+    auto table = std::make_shared<ui::TableView>(ui::Rect(0, 0, area.width(), area.height() - kContinueAreaHeight),
+                                                 ui::TableViewStyle::Plain);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     table->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     table->setTableHeaderView(buildHeader(screen, area.width()));
@@ -90,8 +90,8 @@ void PCContactsViewController::registerScreen()
     registerInterface();
     PCScreenRegistry::registerMaker(PCScreenRegistry::kContactsViewController,
                                     [](const PCScreenArguments& arguments) -> std::shared_ptr<ui::ViewController> {
-                                        auto order = arguments.orderManager ? arguments.orderManager
-                                                                            : PCOrderManager::init();
+                                        auto order =
+                                            arguments.orderManager ? arguments.orderManager : PCOrderManager::init();
                                         return PCContactsViewController::initWithOrderManager(std::move(order));
                                     });
 }

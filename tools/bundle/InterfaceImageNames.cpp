@@ -174,6 +174,9 @@ constexpr const char* kInterfaceImageNames[] = {
     "Postcard.framework/Resources/btn_personalize_add_avatar_ipad.png",
     "Postcard.framework/Resources/btn_personalize_add_avatar_active.png",
     "Postcard.framework/Resources/btn_personalize_add_avatar_active_ipad.png",
+    // The postcard recipient list's member marks.
+    "Postcard.framework/Resources/magic_logo.png",
+    "Postcard.framework/Resources/magic_logo_gray.png",
     // The image editor's paint brush.
     "brush_mask.png",
     // The image editor's crop proportion presets.

@@ -56,6 +56,7 @@ void addPostcardAvatarImages(Catalogue& catalogue);
 void addPostcardCropImages(Catalogue& catalogue);
 void addPostcardLandingImages(Catalogue& catalogue);
 void addPostcardMessageImages(Catalogue& catalogue);
+void addPostcardContactsImages(Catalogue& catalogue);
 void addImageEditorImages(Catalogue& catalogue);
 void addFacebookDialogImages(Catalogue& catalogue);
 void addFacebookShareImages(Catalogue& catalogue);

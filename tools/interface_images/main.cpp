@@ -45,6 +45,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addPostcardCropImages(catalogue);
     interface_art::addPostcardLandingImages(catalogue);
     interface_art::addPostcardMessageImages(catalogue);
+    interface_art::addPostcardContactsImages(catalogue);
     interface_art::addImageEditorImages(catalogue);
     interface_art::addShareImages(catalogue);
     interface_art::addPhotoAppLinkImages(catalogue);

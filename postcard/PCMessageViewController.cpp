@@ -2,6 +2,7 @@
 
 #include "postcard/PCAnalyticsLogger.h"
 #include "postcard/PCAvatarManager.h"
+#include "postcard/PCCardPictures.h"
 #include "postcard/PCConfigManager.h"
 #include "postcard/PCErrorAlert.h"
 #include "postcard/PCHelloManager.h"
@@ -97,21 +98,7 @@ void PCMessageViewController::viewDidLoad()
     avatarView_->setDelegate(weakSelf<PCAvatarViewDelegate>());
     avatarView_->setDataSource(weakSelf<PCAvatarViewDataSource>());
 
-    auto weak = weakSelf<PCMessageViewController>();
-    const unsigned options = PCKeyValueObservable::New | PCKeyValueObservable::Initial;
-    if (avatarManager_)
-        selectedIdentifierObservation_ =
-            avatarManager_->addObserver("selectedIdentifier", options, [weak](std::string_view, const auto&) {
-                if (auto self = weak.lock())
-                    self->showSelectedAvatar();
-            });
-    if (photoManager_)
-        finalAssetsObservation_ = photoManager_->addObserver("finalAssets", options,
-                                                             [weak](std::string_view, const PCKeyValueChange& change) {
-                                                                 auto self = weak.lock();
-                                                                 if (self && !change.newValue.isNull())
-                                                                     self->showFinalAsset();
-                                                             });
+    cardPictures_ = PCShowCardPictures(productView_, avatarManager_, photoManager_);
 
     // The editor scrolls its text clear of the panel's edge.
     const ui::Float bottom = messageTextView_->frame().height() - messageContainerView_->frame().height() + 30;
@@ -351,19 +338,6 @@ void PCMessageViewController::avatarViewDidRequestNoAvatar(PCAvatarView&)
 {
     if (avatarManager_)
         avatarManager_->clearAvatarSelection();
-}
-
-void PCMessageViewController::showSelectedAvatar()
-{
-    const auto index = avatarManager_->indexOfSelectedAvatar();
-    const auto data = index ? avatarManager_->avatarAtIndex(*index) : std::nullopt;
-    productView_->setAvatarImage(data ? gfx::Image::fromData(*data) : nullptr);
-}
-
-void PCMessageViewController::showFinalAsset()
-{
-    if (const auto copy = photoManager_->firstFinalDisplayAsset())
-        productView_->setFrontImage(gfx::Image::fromData(*copy));
 }
 
 // ---- a new profile photo ------------------------------------------------

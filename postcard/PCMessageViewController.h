@@ -124,8 +124,6 @@ private:
     void showPicker(svc::ImagePickerController::SourceType source);
     void closePicker();
     void addPickedPhoto(gfx::ImageRef image);
-    void showSelectedAvatar();
-    void showFinalAsset();
     // The view typed into: the preview on the pad, the editor elsewhere.
     ui::Responder& editingView() const;
 
@@ -151,8 +149,8 @@ private:
     std::shared_ptr<PCOrderManager> orderManager_;
     int state_ = StateNone;
 
-    PCKeyValueObservable::Registration selectedIdentifierObservation_;
-    PCKeyValueObservable::Registration finalAssetsObservation_;
+    // The preview's profile photo and print photo.
+    PCKeyValueObservable::Registration cardPictures_;
     fnd::ObservationToken keyboardShowObservation_;
     fnd::ObservationToken keyboardHideObservation_;
 };

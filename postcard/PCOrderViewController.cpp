@@ -2,6 +2,7 @@
 
 #include "postcard/PCAnalyticsLogger.h"
 #include "postcard/PCAvatarManager.h"
+#include "postcard/PCCardPictures.h"
 #include "postcard/PCConfigManager.h"
 #include "postcard/PCErrorAlert.h"
 #include "postcard/PCGreenButton.h"
@@ -42,8 +43,8 @@ std::string recipientTitle(const fnd::Value& recipient)
 
 std::shared_ptr<ui::TableViewCell> makeRecipientCell()
 {
-    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default,
-                                                    PCOrderViewController::kCellIdentifier);
+    auto cell =
+        std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::Default, PCOrderViewController::kCellIdentifier);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     ui::View& content = *cell->contentView();
     const ui::Rect bounds = content.bounds();
@@ -86,23 +87,9 @@ PCOrderViewController::PCOrderViewController(std::shared_ptr<PCOrderManager> ord
 void PCOrderViewController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
-    auto weak = weakSelf<PCOrderViewController>();
-    const unsigned options = PCKeyValueObservable::New | PCKeyValueObservable::Initial;
-    if (avatarManager_)
-        selectedIdentifierObservation_ =
-            avatarManager_->addObserver("selectedIdentifier", options, [weak](std::string_view, const auto&) {
-                if (auto self = weak.lock())
-                    self->showSelectedAvatar();
-            });
-    if (photoManager_)
-        finalAssetsObservation_ = photoManager_->addObserver("finalAssets", options,
-                                                             [weak](std::string_view, const PCKeyValueChange& change) {
-                                                                 auto self = weak.lock();
-                                                                 if (self && !change.newValue.isNull())
-                                                                     self->showFinalAsset();
-                                                             });
+    cardPictures_ = PCShowCardPictures(productView_, avatarManager_, photoManager_);
 
-    navigationItem().setRightBarButtonItem(PCViewUtilities::orderButtonItem([weak] {
+    navigationItem().setRightBarButtonItem(PCViewUtilities::orderButtonItem([weak = weakSelf<PCOrderViewController>()] {
         if (auto self = weak.lock())
             self->orderButtonTouched(nullptr);
     }));
@@ -146,19 +133,6 @@ bool PCOrderViewController::shouldAutorotateToInterfaceOrientation(ui::Interface
 }
 
 unsigned PCOrderViewController::supportedInterfaceOrientations() const { return ui::InterfaceOrientationMaskPortrait; }
-
-void PCOrderViewController::showSelectedAvatar()
-{
-    const auto index = avatarManager_->indexOfSelectedAvatar();
-    const auto data = index ? avatarManager_->avatarAtIndex(*index) : std::nullopt;
-    productView_->setAvatarImage(data ? gfx::Image::fromData(*data) : nullptr);
-}
-
-void PCOrderViewController::showFinalAsset()
-{
-    if (const auto copy = photoManager_->firstFinalDisplayAsset())
-        productView_->setFrontImage(gfx::Image::fromData(*copy));
-}
 
 void PCOrderViewController::keyboardWillShow()
 {
@@ -274,8 +248,8 @@ void PCOrderViewController::creditCardViewWillTransitionToState(PCCreditCardView
             table.setContentOffset({0, 0});
             table.tableHeaderView()->setFrame(
                 ui::Rect(0, 0, table.frame().width(), top + formHeight + remainder.height()));
-            self->remainderView_->setFrame(ui::Rect(remainder.minX(), top + formHeight, remainder.width(),
-                                                    remainder.height()));
+            self->remainderView_->setFrame(
+                ui::Rect(remainder.minX(), top + formHeight, remainder.width(), remainder.height()));
         },
         [weak](bool) {
             auto self = weak.lock();
@@ -311,7 +285,8 @@ std::shared_ptr<ui::TableViewCell> PCOrderViewController::tableViewCellForRowAtI
         background->setImage(
             PCRoundedTableViewCell::backgroundImageForPosition(PCRoundedTableViewCell::positionForRow(row, rows)));
     auto* name = static_cast<ui::Label*>(cell->viewWithTag(kNameLabelTag));
-    name->setFrame(ui::Rect(20, row == 0 && rows >= 2 ? 4 : 0, 280, rows == 1 ? kRecipientEndRowHeight : kRecipientRowHeight));
+    name->setFrame(
+        ui::Rect(20, row == 0 && rows >= 2 ? 4 : 0, 280, rows == 1 ? kRecipientEndRowHeight : kRecipientRowHeight));
     name->setText(recipientTitle(orderManager_->recipientAtIndex(size_t(row))));
     cell->viewWithTag(kSeparatorTag)->setHidden(last);
     return cell;

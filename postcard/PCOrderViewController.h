@@ -27,12 +27,12 @@ class PCProductView;
 // so that the user can correct the card and try again. Leaving the screen
 // (back to the recipients) forgets the order's recipients and billing.
 class PCOrderViewController : public ui::ViewController,
-                             public PCOrderManagerHolder,
-                             public PCOrderManagerDelegate,
-                             public PCCreditCardViewDataSource,
-                             public PCCreditCardViewDelegate,
-                             public ui::TableViewDataSource,
-                             public ui::TableViewDelegate {
+                              public PCOrderManagerHolder,
+                              public PCOrderManagerDelegate,
+                              public PCCreditCardViewDataSource,
+                              public PCCreditCardViewDelegate,
+                              public ui::TableViewDataSource,
+                              public ui::TableViewDelegate {
 public:
     static constexpr const char* kNibName = "Postcard.framework/Resources/PCOrderView";
     static constexpr const char* kCellIdentifier = "PCOrderViewCell";
@@ -99,8 +99,6 @@ private:
     // screen's own outside one).
     ui::View& overlayHost();
     void keyboardWillShow();
-    void showSelectedAvatar();
-    void showFinalAsset();
 
     std::shared_ptr<PCOrderManager> orderManager_;
     std::shared_ptr<ui::TableView> tableView_;
@@ -112,7 +110,7 @@ private:
     std::shared_ptr<PCAvatarManager> avatarManager_;
     std::shared_ptr<PCPhotoManager> photoManager_;
 
-    PCKeyValueObservable::Registration selectedIdentifierObservation_;
-    PCKeyValueObservable::Registration finalAssetsObservation_;
+    // The preview's profile photo and print photo.
+    PCKeyValueObservable::Registration cardPictures_;
     fnd::ObservationToken keyboardShowObservation_;
 };

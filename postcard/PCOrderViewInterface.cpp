@@ -26,7 +26,8 @@ const ui::Color kOrderTextColor = ui::Color::rgba(66 / 255.0f, 67 / 255.0f, 90 /
 
 std::shared_ptr<PCGreenButton> makeFootButton(const ui::Rect& area, const std::string& title)
 {
-    auto button = std::make_shared<PCGreenButton>(ui::Rect(10, area.height() - kOrderFootHeight + 8, area.width() - 20, 44));
+    auto button =
+        std::make_shared<PCGreenButton>(ui::Rect(10, area.height() - kOrderFootHeight + 8, area.width() - 20, 44));
     button->awakeFromNib();
     button->setTitle(title);
     button->setAutoresizingMask(ui::FlexibleTopMargin | ui::FlexibleWidth);
@@ -59,18 +60,19 @@ std::vector<std::shared_ptr<ui::Responder>> buildOrderView(ui::Responder* owner)
 
     auto product = PCProductView::fromInterface();
     const ui::Size card = product->frame().size;
-    auto remainder =
-        std::make_shared<ui::View>(ui::Rect(0, kOrderTotalHeight, kOrderListWidth, card.height + 20 + kOrderCaptionHeight));
+    auto remainder = std::make_shared<ui::View>(
+        ui::Rect(0, kOrderTotalHeight, kOrderListWidth, card.height + 20 + kOrderCaptionHeight));
     remainder->setBackgroundColor(ui::Color::clear());
     remainder->setAutoresizingMask(ui::FlexibleWidth);
     product->setFrame(ui::Rect((kOrderListWidth - card.width) / 2, 10, card.width, card.height));
     product->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
     remainder->addSubview(product);
-    auto caption = ui::makeLabel(ui::Rect(20, card.height + 20, kOrderListWidth - 40, kOrderCaptionHeight), "Recipients",
-                                 ui::Font::boldSystemFont(15), kOrderTextColor, ui::TextAlignment::Left);
+    auto caption = ui::makeLabel(ui::Rect(20, card.height + 20, kOrderListWidth - 40, kOrderCaptionHeight),
+                                 "Recipients", ui::Font::boldSystemFont(15), kOrderTextColor, ui::TextAlignment::Left);
     remainder->addSubview(caption);
 
-    auto header = std::make_shared<ui::View>(ui::Rect(0, 0, kOrderListWidth, kOrderTotalHeight + remainder->frame().height()));
+    auto header =
+        std::make_shared<ui::View>(ui::Rect(0, 0, kOrderListWidth, kOrderTotalHeight + remainder->frame().height()));
     header->setBackgroundColor(ui::Color::clear());
     header->addSubview(total);
     header->addSubview(remainder);

@@ -8,6 +8,7 @@
 #include "postcard/PCSessionManager.h"
 
 #include "foundation/StringFormat.h"
+#include "foundation/WeakSelf.h"
 
 std::shared_ptr<PCRouteManager> PCRouteManager::init()
 {

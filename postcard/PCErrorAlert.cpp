@@ -8,9 +8,9 @@ std::string PCErrorFailureReason(const fnd::Error& error)
     return reason.isString() ? reason.string() : std::string();
 }
 
-void PCShowErrorAlert(const fnd::Error& error)
+void PCShowErrorAlert(const fnd::Error& error, std::weak_ptr<ui::AlertViewDelegate> delegate)
 {
-    PCShowAlert(error.localizedDescription(), PCErrorFailureReason(error));
+    ui::AlertView::create(error.localizedDescription(), PCErrorFailureReason(error), std::move(delegate), "OK")->show();
 }
 
 void PCShowAlert(const std::string& title, const std::string& message)

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "uikit/AlertView.h"
+
 #include "foundation/Error.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 // The one-button alert every postcard screen shows for an error: the
-// error's title, and its reason under it.
-void PCShowErrorAlert(const fnd::Error& error);
+// error's title, and its reason under it; the delegate, if any, hears its button.
+void PCShowErrorAlert(const fnd::Error& error, std::weak_ptr<ui::AlertViewDelegate> delegate = {});
 // The same alert with a title and a message of the screen's own.
 void PCShowAlert(const std::string& title, const std::string& message);
 

@@ -1,6 +1,7 @@
 #include "postcard/PCPostcardController.h"
 
 #include "postcard/PCAnalyticsLogger.h"
+#include "postcard/PCAuthViewController.h"
 #include "postcard/PCAvatarManager.h"
 #include "postcard/PCCardApiModel.h"
 #include "postcard/PCConfigManager.h"
@@ -104,6 +105,7 @@ std::shared_ptr<PCPostcardController> PCPostcardController::create(std::vector<g
     PCMessageViewController::registerScreen();
     PCContactsViewController::registerScreen();
     PCOrderViewController::registerScreen();
+    PCAuthViewController::registerScreen();
     return controller;
 }
 

@@ -177,6 +177,9 @@ constexpr const char* kInterfaceImageNames[] = {
     // The postcard recipient list's member marks.
     "Postcard.framework/Resources/magic_logo.png",
     "Postcard.framework/Resources/magic_logo_gray.png",
+    // The postcard sign-in screen's entry row and its "Go" button.
+    "Postcard.framework/Resources/auth_tableview_cell.png",
+    "Postcard.framework/Resources/auth_btn_go.png",
     // The image editor's paint brush.
     "brush_mask.png",
     // The image editor's crop proportion presets.

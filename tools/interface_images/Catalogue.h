@@ -57,6 +57,7 @@ void addPostcardCropImages(Catalogue& catalogue);
 void addPostcardLandingImages(Catalogue& catalogue);
 void addPostcardMessageImages(Catalogue& catalogue);
 void addPostcardContactsImages(Catalogue& catalogue);
+void addPostcardAuthImages(Catalogue& catalogue);
 void addImageEditorImages(Catalogue& catalogue);
 void addFacebookDialogImages(Catalogue& catalogue);
 void addFacebookShareImages(Catalogue& catalogue);

@@ -46,6 +46,7 @@ interface_art::Catalogue fullCatalogue()
     interface_art::addPostcardLandingImages(catalogue);
     interface_art::addPostcardMessageImages(catalogue);
     interface_art::addPostcardContactsImages(catalogue);
+    interface_art::addPostcardAuthImages(catalogue);
     interface_art::addImageEditorImages(catalogue);
     interface_art::addShareImages(catalogue);
     interface_art::addPhotoAppLinkImages(catalogue);

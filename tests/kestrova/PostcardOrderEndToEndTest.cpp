@@ -1,10 +1,12 @@
 // A postcard ordered from the main screen, end to end against the fake
-// service: the chooser's postcard button, the landing, crop and message
-// screens, and what the service saw on the way, in order.
+// service, as the user does it: the chooser's postcard button, the
+// landing, crop and message screens, the sign-in, the recipients, the
+// order and its confirmation; and what the service saw on the way, in order.
 
 #include "PostcardClientTest.h"
 
 #include "postcard/PCAddressViewController.h"
+#include "postcard/PCAuthViewController.h"
 #include "postcard/PCAvatarManager.h"
 #include "postcard/PCAvatarView.h"
 #include "postcard/PCConfigManager.h"
@@ -16,6 +18,7 @@
 #include "postcard/PCLoadingView.h"
 #include "postcard/PCMessageViewController.h"
 #include "postcard/PCOrderConfirmationViewController.h"
+#include "postcard/PCOrderTextField.h"
 #include "postcard/PCOrderViewController.h"
 #include "postcard/PCPhotoManager.h"
 #include "postcard/PCProductView.h"
@@ -26,6 +29,7 @@
 #include "services/ImagePickerController.h"
 #include "uikit/ActionSheet.h"
 #include "uikit/Button.h"
+#include "uikit/PickerView.h"
 #include "uikit/PopoverController.h"
 
 #include "foundation/FileManager.h"
@@ -38,6 +42,10 @@
 namespace {
 
 using testing_support::PostcardFakeService;
+
+// The new card of the order paid by card.
+constexpr const char* kCardNumber = "4111111111111111";
+constexpr const char* kSecurityCode = "737";
 
 // Stands between the client and the share manager: notes what the host
 // was told, then tells the share manager, which answers the share block
@@ -116,7 +124,7 @@ protected:
     }
 
     // On the message screen: the strip's new-photo button, the library, and
-    // `photo` picked there; answers once it is stored and chosen.
+    // `photo` picked there; answers once it is stored and chosen and the strip is closed.
     void pickNewProfilePhoto(const gfx::ImageRef& photo)
     {
         auto* screen = top<PCMessageViewController>();
@@ -139,6 +147,13 @@ protected:
             return avatars->numberOfAvatars() == 1 && avatars->indexOfSelectedAvatar() == 0u &&
                 screen->productView()->avatarImage() && !screen->popoverController();
         })) << "stored, chosen and on the card";
+        // With a verification at hand it goes up at once; waiting for it
+        // keeps the service's log in one order from run to run.
+        ASSERT_TRUE(waitLive([&] { return avatars->avatarReferenceForSelectedIdentifier().has_value(); }))
+            << service->log();
+        // The strip closes again, uncovering the continue button.
+        ASSERT_TRUE(
+            tapAndWait(screen->avatarButton(), [&] { return screen->state() == PCMessageViewController::StateNone; }));
     }
 
     // The message screen's continue button: the recipient list, once the service's address book is in.
@@ -211,6 +226,131 @@ protected:
             for (const PCModalViewControllerPair* pair = root.get(); pair; pair = pair->childViewControllerPair.get())
                 ++shown;
         return PCModalManager::sharedManager().visibleModalCount() == int32_t(shown);
+    }
+
+    // Taps `field` and types `text` into it, as the user does.
+    void typeInto(ui::TextField* field, const std::string& text)
+    {
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(driver.tap(field));
+        ASSERT_TRUE(field->isFirstResponder());
+        driver.type(text);
+    }
+
+    // Types the address form's values by field, each into its row.
+    void fillAddress(PCAddressViewController& form, const std::vector<std::pair<int, std::string>>& values)
+    {
+        for (const auto& [index, text] : values) {
+            driver.window().layoutIfNeeded();
+            ASSERT_NO_FATAL_FAILURE(typeInto(form.textFieldForField(index), text)) << "field " << index;
+        }
+    }
+
+    // On the sign-in screen the message screen's continue button brought
+    // up: `email` typed and its "Go" tapped; answers once the screen is in
+    // `state`, whose appearance is logged as `viewEvent`.
+    void enterEmail(const std::string& email, int state, const std::string& viewEvent)
+    {
+        ASSERT_TRUE(waitLive([&] {
+            auto* auth = presented<PCAuthViewController>();
+            return auth && presentEnded() && !loadingOverlay() && eventsNamed("VIEW_auth_email") == 1;
+        })) << service->log();
+        auto* auth = presented<PCAuthViewController>();
+        ASSERT_NO_FATAL_FAILURE(typeInto(auth->textfields().at(PCAuthViewController::kEmailTag).get(), email));
+        ASSERT_NO_FATAL_FAILURE(tapGo(*auth));
+        ASSERT_TRUE(waitLive([&] {
+            return auth->state() == state && auth->view()->isUserInteractionEnabled() && !loadingOverlay() &&
+                eventsNamed(viewEvent) == 1;
+        })) << service->log();
+        driver.window().layoutIfNeeded();
+    }
+    // The entry row's "Go" button, beside its field.
+    void tapGo(PCAuthViewController& auth)
+    {
+        const ui::View* row = auth.textfields().back()->superview();
+        ASSERT_TRUE(driver.tap(driver.find(
+            [&](const ui::View& view) { return dynamic_cast<const ui::Button*>(&view) && view.superview() == row; })));
+    }
+    // After the sign-in: the card closed over the recipient list, the address book read.
+    void waitForRecipientsAfterSignIn(const std::string& event)
+    {
+        ASSERT_TRUE(waitLive([&] {
+            auto* screen = top<PCContactsViewController>();
+            return screen && !presented<PCAuthViewController>() && presentEnded() &&
+                screen->contactsManager().hasRetrievedAddressBookContacts() && eventsNamed(event) == 1 &&
+                eventsNamed("VIEW_contacts") == 1;
+        })) << service->log();
+        driver.window().layoutIfNeeded();
+    }
+
+    // A new account: a new e-mail, then the account's address, which the
+    // service verifies; ends on the recipient list.
+    void signUp(const std::string& email, const std::vector<std::pair<int, std::string>>& address)
+    {
+        ASSERT_NO_FATAL_FAILURE(enterEmail(email, PCAuthViewController::StateCreate, "VIEW_auth_create"));
+        auto* auth = presented<PCAuthViewController>();
+        ASSERT_NO_FATAL_FAILURE(fillAddress(*auth->addressController(), address));
+        ASSERT_TRUE(driver.tap(buttonTitled(*auth->view(), "Create Account")));
+        ASSERT_NO_FATAL_FAILURE(waitForRecipientsAfterSignIn("EVENT_onCreateAccount"));
+    }
+
+    // The known account: its e-mail, then its password; ends on the recipient list.
+    void signIn(const std::string& email, const std::string& password)
+    {
+        ASSERT_NO_FATAL_FAILURE(enterEmail(email, PCAuthViewController::StatePassword, "VIEW_auth_password"));
+        auto* auth = presented<PCAuthViewController>();
+        ASSERT_NO_FATAL_FAILURE(typeInto(auth->passwordField(), password));
+        ASSERT_NO_FATAL_FAILURE(tapGo(*auth));
+        ASSERT_NO_FATAL_FAILURE(waitForRecipientsAfterSignIn("EVENT_onAuthentication"));
+    }
+
+    // On the recipient list: "Add a New Recipient", the address typed into
+    // the form and saved; answers once the new row is listed, first and selected.
+    void addRecipient(const std::vector<std::pair<int, std::string>>& address)
+    {
+        auto* screen = top<PCContactsViewController>();
+        ASSERT_TRUE(screen);
+        const size_t before = screen->contactsManager().numberOfContacts();
+        ASSERT_TRUE(driver.tap(buttonTitled(*screen->view(), "Add a New Recipient")));
+        ASSERT_TRUE(waitLive([&] {
+            return presented<PCAddressViewController>() && presentEnded() && eventsNamed("VIEW_recipient_add") == 1;
+        }));
+        auto* form = presented<PCAddressViewController>();
+        EXPECT_EQ(form->type(), 1);
+        ASSERT_NO_FATAL_FAILURE(fillAddress(*form, address));
+        // The black button at the form's foot (the bar's title says the same).
+        ASSERT_TRUE(driver.tap(buttonTitled(*form->view(), "Add Recipient")));
+        ASSERT_TRUE(waitLive([&] {
+            return !presented<PCAddressViewController>() && presentEnded() &&
+                screen->contactsManager().numberOfContacts() == before + 1 &&
+                screen->contactsManager().contactIsSelectedAtIndex(0);
+        })) << service->log();
+        driver.window().layoutIfNeeded();
+    }
+
+    // On the order screen: a new card typed into the payment form, its
+    // expiry picked in the popover; `expiry` is what it sends ("MMYY").
+    void enterCard(const std::string& number, const std::string& cvv, std::string& expiry)
+    {
+        auto* screen = top<PCOrderViewController>();
+        ASSERT_TRUE(screen);
+        PCCreditCardView* form = screen->creditCardView();
+        ASSERT_EQ(form->state(), PCCreditCardView::StateNewCard) << "no credits, no card on file";
+        ASSERT_NO_FATAL_FAILURE(typeInto(form->numberTextField(), number));
+        ASSERT_TRUE(form->cvvTextField()->isFirstResponder()) << "a whole number moves on to the security code";
+        driver.type(cvv);
+        ASSERT_TRUE(driver.tap(form->expiryTextField()));
+        ASSERT_TRUE(waitLive([&] {
+            return form->expiryPopoverController() && form->expiryPopoverController()->isPopoverVisible();
+        })) << "on the pad the expiry is picked in a popover";
+        // As a turn of the wheels: March, three years on.
+        ui::PickerView& picker = *form->pickerView();
+        picker.selectRow(2, 0, false);
+        picker.selectRow(3, 1, false);
+        form->pickerViewDidSelectRow(picker, 3, 1);
+        form->hidePopoverIfVisible();
+        ASSERT_TRUE(waitLive([&] { return !form->expiryPopoverController(); }));
+        expiry = "03" + form->expiryYears()[3].substr(2);
     }
 
     // A loading overlay anywhere in the window: it takes every touch under it.
@@ -297,20 +437,86 @@ protected:
 
 TEST_F(PostcardOrderEndToEndTest, ANewAccountOrdersACardPaidByCardWithAMessageAndANewProfilePhoto)
 {
+    using Form = PCAddressViewController;
     testing_support::LogCapture log;
     openClient(3600, 2700);
     ASSERT_NO_FATAL_FAILURE(continueToMessage());
     ASSERT_NO_FATAL_FAILURE(writeMessage("Greetings from Springfield"));
     ASSERT_NO_FATAL_FAILURE(pickNewProfilePhoto(kestrova_test::photo(400, 300)));
-    EXPECT_EQ(viewEvents(), (std::vector<std::string>{"VIEW_landing", "VIEW_crop", "VIEW_message"}));
+
+    ASSERT_TRUE(driver.tap(top<PCMessageViewController>()->continueButton()));
+    ASSERT_NO_FATAL_FAILURE(signUp(
+        "ann@example.com", {{Form::kName, "Ann Lee"}, {Form::kStreet, "1 Main St"}, {Form::kPostalCode, "62701"}}));
+    ASSERT_NO_FATAL_FAILURE(
+        addRecipient({{Form::kName, "Bob Stone"}, {Form::kStreet, "1 Main St"}, {Form::kPostalCode, "62701"}}));
+    EXPECT_EQ(top<PCContactsViewController>()->contactsManager().numberOfSelectedContacts(), 1u);
+    service->enqueueBillingNeedingACard();
+    ASSERT_NO_FATAL_FAILURE(continueToOrder());
+    std::string expiry;
+    ASSERT_NO_FATAL_FAILURE(enterCard(kCardNumber, kSecurityCode, expiry));
+    ASSERT_NO_FATAL_FAILURE(placeOrder());
+    ASSERT_NO_FATAL_FAILURE(finish());
+    for (const char* secret : {kCardNumber, "4111-1111-1111-1111", kSecurityCode, PostcardFakeService::kPassword,
+                               PostcardFakeService::kIssuedVerification, PostcardFakeService::kApplicationKey,
+                               PostcardFakeService::kHelloKey})
+        EXPECT_FALSE(log.contains(secret)) << secret << " in\n" << log.text();
+
+    expectSteps(requestedPaths(),
+                {{"/hello", "/countries"},
+                 {"/photo"},
+                 {"/photo"},
+                 {"/account"},
+                 {"/verify_address"},
+                 {"/account"},
+                 {"/addressbook/read", "/account_info"},
+                 {"/verify_address"},
+                 {"/addressbook/create"},
+                 {"/billing/info"},
+                 {"/billing/process"},
+                 {"/postcard"}});
+    expectSteps(eventNames(),
+                {{"EVENT_onStart", "VIEW_landing"},
+                 {"VIEW_crop"},
+                 {"VIEW_message"},
+                 {"VIEW_auth_email"},
+                 {"VIEW_auth_create"},
+                 {"EVENT_onCreateAccount", "VIEW_contacts"},
+                 {"VIEW_recipient_add"},
+                 {"VIEW_order"},
+                 {"EVENT_onClickBuy", "EVENT_onOrderComplete"}});
+
+    const auto accounts = service->requestsTo("/account");
+    ASSERT_EQ(accounts.size(), 2u);
+    EXPECT_EQ(accounts[0].fields().at("action"), "exists");
+    EXPECT_EQ(accounts[1].fields().at("action"), "create");
+    EXPECT_EQ(accounts[1].fields().at("email"), "ann@example.com");
+    EXPECT_EQ(accounts[1].fields().at("postalcode"), "62701-1234") << "the address as the service verified it";
+    EXPECT_EQ(service->requestsTo("/addressbook/create").at(0).fields().at("postalcode"), "62701-1234");
+    EXPECT_EQ(service->uploadedPhotoSizes(), (std::vector<std::string>{"1800x1200", "200x200"}))
+        << "the print photo, then the profile photo";
+    const auto payments = service->requestsTo("/billing/process");
+    ASSERT_EQ(payments.size(), 1u);
+    const auto& card = payments[0].fields();
+    EXPECT_EQ(card.at("ccnum"), kCardNumber);
+    EXPECT_EQ(card.at("expiry"), expiry);
+    EXPECT_EQ(card.at("cvv"), kSecurityCode);
+    EXPECT_EQ(card.at("zip"), "60601") << "the account's postal code, preset";
+    const auto postcards = service->requestsTo("/postcard");
+    ASSERT_EQ(postcards.size(), 1u);
+    const auto& postcard = postcards[0].fields();
+    EXPECT_EQ(postcard.at("ref"), "photo-ref-1");
+    EXPECT_EQ(postcard.at("profile_photo_ref"), "avatar-ref-2");
+    EXPECT_EQ(postcard.at("message"), "Greetings from Springfield");
+    EXPECT_EQ(postcard.at("recipient1_addressbook_id"), "new1") << "the recipient just added";
 }
 
 TEST_F(PostcardOrderEndToEndTest, CreditsPayForTheOrderWithoutACard)
 {
-    signedInBefore();
+    testing_support::LogCapture log;
     openClient(3600, 2700);
     ASSERT_NO_FATAL_FAILURE(continueToMessage());
-    ASSERT_NO_FATAL_FAILURE(continueToRecipients());
+    ASSERT_TRUE(driver.tap(top<PCMessageViewController>()->continueButton()));
+    ASSERT_NO_FATAL_FAILURE(signIn(PostcardFakeService::kKnownEmail, PostcardFakeService::kPassword));
     ASSERT_NO_FATAL_FAILURE(tapRecipient(0));
     ASSERT_NO_FATAL_FAILURE(continueToOrder());
     auto* order = top<PCOrderViewController>();
@@ -319,23 +525,30 @@ TEST_F(PostcardOrderEndToEndTest, CreditsPayForTheOrderWithoutACard)
     ASSERT_NO_FATAL_FAILURE(finish());
 
     expectSteps(requestedPaths(),
-                {{"/hello", "/account_info", "/countries"},
+                {{"/hello", "/countries"},
                  {"/photo"},
-                 {"/addressbook/read"},
+                 {"/account"},
+                 {"/account"},
+                 {"/addressbook/read", "/account_info"},
                  {"/billing/info"},
                  {"/postcard"}});
     expectSteps(eventNames(),
                 {{"EVENT_onStart", "VIEW_landing"},
                  {"VIEW_crop"},
                  {"VIEW_message"},
-                 {"VIEW_contacts"},
+                 {"VIEW_auth_email"},
+                 {"VIEW_auth_password"},
+                 {"EVENT_onAuthentication", "VIEW_contacts"},
                  {"VIEW_order"},
                  {"EVENT_onClickBuy", "EVENT_onOrderComplete"}});
+    EXPECT_EQ(service->requestsTo("/billing/process").size(), 0u) << "the credits pay";
     EXPECT_EQ(service->uploadedPhotoSizes(), std::vector<std::string>{"1800x1200"}) << "the print photo only";
     const auto postcards = service->requestsTo("/postcard");
     ASSERT_EQ(postcards.size(), 1u);
     EXPECT_EQ(postcards[0].fields().at("recipient1_addressbook_id"), "c1");
     EXPECT_EQ(postcards[0].fields().count("profile_photo_ref"), 0u);
+    EXPECT_EQ(service->requestsTo("/account").back().fields().at("password"), PostcardFakeService::kPassword);
+    EXPECT_FALSE(log.contains(PostcardFakeService::kPassword)) << log.text();
 }
 
 TEST_F(PostcardOrderEndToEndTest, APhotoAtPrintSizeSkipsTheCropInAThreeStepFlow)
@@ -401,6 +614,7 @@ TEST_F(PostcardOrderEndToEndTest, OnThePhoneTheClientIsAPlatformModalScreenAndTh
     signedInBefore();
     openClient(3600, 2700);
     EXPECT_TRUE(cards().empty()) << "no card off the pad";
+    EXPECT_EQ(main->image_service_select_vc()->presentedViewController(), client()) << "over the chooser";
     ASSERT_NO_FATAL_FAILURE(continueToMessage());
     ASSERT_NO_FATAL_FAILURE(continueToRecipients());
     ASSERT_NO_FATAL_FAILURE(tapRecipient(0));

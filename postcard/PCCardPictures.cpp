@@ -24,15 +24,14 @@ PCKeyValueObservable::Registration PCShowCardPictures(std::weak_ptr<PCProductVie
             card->setAvatarImage(data ? gfx::Image::fromData(*data) : nullptr);
         });
     if (auto photos = photoManager.lock())
-        photo = photos->addObserver("finalAssets", options,
-                                    [view, photoManager](auto, const PCKeyValueChange& change) {
-                                        auto card = view.lock();
-                                        auto manager = photoManager.lock();
-                                        if (!card || !manager || change.newValue.isNull())
-                                            return;
-                                        if (const auto copy = manager->firstFinalDisplayAsset())
-                                            card->setFrontImage(gfx::Image::fromData(*copy));
-                                    });
+        photo = photos->addObserver("finalAssets", options, [view, photoManager](auto, const PCKeyValueChange& change) {
+            auto card = view.lock();
+            auto manager = photoManager.lock();
+            if (!card || !manager || change.newValue.isNull())
+                return;
+            if (const auto copy = manager->firstFinalDisplayAsset())
+                card->setFrontImage(gfx::Image::fromData(*copy));
+        });
     return std::make_shared<std::pair<PCKeyValueObservable::Registration, PCKeyValueObservable::Registration>>(
         std::move(avatar), std::move(photo));
 }

@@ -17,20 +17,22 @@
 
 namespace {
 
-constexpr const char* kTitles[] = {"Email", "Password"};
-constexpr const char* kCellImage = "Postcard.framework/Resources/auth_tableview_cell.png";
-constexpr const char* kGoButtonImage = "Postcard.framework/Resources/auth_btn_go.png";
-constexpr const char* kLoadingText = "Loading...";
-constexpr const char* kCorrectionTitle = "Correction Needed";
-constexpr const char* kForgotTitle = "Forgot your password?";
+constexpr const char* kAuthFieldTitles[] = {"Email", "Password"};
+constexpr const char* kAuthCellImage = "Postcard.framework/Resources/auth_tableview_cell.png";
+constexpr const char* kAuthGoButtonImage = "Postcard.framework/Resources/auth_btn_go.png";
+constexpr const char* kAuthLoadingText = "Loading...";
+constexpr const char* kAuthCorrectionTitle = "Correction Needed";
+constexpr const char* kAuthForgotTitle = "Forgot your password?";
+constexpr const char* kAuthSorryTitle = "We're Sorry";
+constexpr const char* kAuthSorryMessage = "An error has occurred. Please try your request again.";
 // No address is longer; the pattern is not even tried on a longer text, whose
 // matching would only cost time and stack.
-constexpr size_t kLongestEmail = 254;
+constexpr size_t kLongestEmailAddress = 254;
 
 bool isWellFormedEmail(const std::string& email)
 {
     static const std::regex pattern("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}", std::regex::ECMAScript);
-    return email.size() <= kLongestEmail && std::regex_match(email, pattern);
+    return email.size() <= kLongestEmailAddress && std::regex_match(email, pattern);
 }
 
 }  // namespace
@@ -52,7 +54,7 @@ void PCAuthViewController::viewDidLoad()
             if (auto self = weak.lock())
                 self->_cancelButtonTouched();
         })));
-    PCViewUtilities::setNavigationLabelForViewController(*this, kTitles[kEmailTag]);
+    PCViewUtilities::setNavigationLabelForViewController(*this, kAuthFieldTitles[kEmailTag]);
     navigationBar_->setItems({navigationItem().shared_from_this()}, false);
     navigationBar_->setDelegate(weakSelf<ui::NavigationBarDelegate>());
 
@@ -105,12 +107,12 @@ std::shared_ptr<ui::TableViewCell> PCAuthViewController::tableViewCellForRowAtIn
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     auto background = std::make_shared<ui::ImageView>(cell->bounds());
     background->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    background->setImage(PCViewUtilities::stretchableImageNamed(kCellImage, 45, 0));
+    background->setImage(PCViewUtilities::stretchableImageNamed(kAuthCellImage, 45, 0));
     cell->setBackgroundView(background);
 
     auto go = std::make_shared<ui::Button>(ui::Rect(244, 0, 66, kRowHeight));
     go->setAutoresizingMask(ui::FlexibleLeftMargin);
-    go->setImage(gfx::Image::named(kGoButtonImage));
+    go->setImage(gfx::Image::named(kAuthGoButtonImage));
     if (type_ == StatePassword)
         go->addTarget(this, &PCAuthViewController::_authenticateUser, ui::ControlEventTouchUpInside);
     else
@@ -126,7 +128,7 @@ std::shared_ptr<ui::TableViewCell> PCAuthViewController::tableViewCellForRowAtIn
     field->setFont(ui::Font::systemFont(16));
     field->setReturnKeyType(ui::ReturnKeyType::Go);
     field->setTextColor(ui::Color::rgba(66.f / 255, 67.f / 255, 88.f / 255));
-    field->setPlaceholder(kTitles[tag]);
+    field->setPlaceholder(kAuthFieldTitles[tag]);
     field->setTag(tag);
     field->setFormIndex(tag);
     if (tag == kPasswordTag)
@@ -175,7 +177,7 @@ void PCAuthViewController::resignAllFields()
 
 void PCAuthViewController::showLoadingView(bool animated)
 {
-    PCLoadingView::showLoadingViewInView(*view(), kLoadingText, animated);
+    PCLoadingView::showLoadingViewInView(*view(), kAuthLoadingText, animated);
     view()->bringSubviewToFront(navigationBar_.get());
 }
 
@@ -194,7 +196,7 @@ void PCAuthViewController::showError(const std::optional<fnd::Error>& error)
     if (error)
         PCShowErrorAlert(*error, weakSelf<ui::AlertViewDelegate>());
     else
-        showAlert("We're Sorry", "An error has occurred. Please try your request again.", true);
+        showAlert(kAuthSorryTitle, kAuthSorryMessage, true);
 }
 
 void PCAuthViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex)
@@ -203,7 +205,7 @@ void PCAuthViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, i
     // went back to the e-mail does nothing.
     if (type_ != StatePassword)
         return;
-    if (alert.title() == kForgotTitle && buttonIndex == 1) {
+    if (alert.title() == kAuthForgotTitle && buttonIndex == 1) {
         resignAllFields();
         showLoadingView(true);
         authManager_->forgotPasswordWithEmail(parameters_[kEmailTag]);
@@ -226,7 +228,7 @@ void PCAuthViewController::_checkIfAccountExists()
     }
     if (!textfields_.empty())
         textfields_.front()->becomeFirstResponder();
-    showAlert(kCorrectionTitle,
+    showAlert(kAuthCorrectionTitle,
               email.empty() ? "Please enter your email."
                             : "You have entered an invalid email address. Please double check and try again.",
               false);
@@ -238,7 +240,7 @@ void PCAuthViewController::_authenticateUser()
     if (parameters_[kPasswordTag].empty()) {
         if (auto* field = passwordField())
             field->becomeFirstResponder();
-        showAlert(kCorrectionTitle, "Please enter your password.", false);
+        showAlert(kAuthCorrectionTitle, "Please enter your password.", false);
         return;
     }
     showLoadingView(true);
@@ -247,7 +249,7 @@ void PCAuthViewController::_authenticateUser()
 
 void PCAuthViewController::_forgotButtonTouched()
 {
-    ui::AlertView::create(kForgotTitle,
+    ui::AlertView::create(kAuthForgotTitle,
                           "We can reset your password and send a new one to your email if you would like.",
                           weakSelf<ui::AlertViewDelegate>(), "No thanks", {"Yes please"})
         ->show();
@@ -303,7 +305,7 @@ void PCAuthViewController::authManagerDidFinishForgotPassword()
 void PCAuthViewController::authManagerDidFail(const std::optional<fnd::Error>& /*error*/)
 {
     hideLoadingView(false);
-    showAlert("We're Sorry", "An error has occurred. Please try your request again.", false);
+    showAlert(kAuthSorryTitle, kAuthSorryMessage, false);
 }
 
 void PCAuthViewController::addressViewControllerDidFinishWithNewAddress(PCAddressViewController& /*controller*/,

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr ui::Float kHeaderLineHeight = 50;
-constexpr ui::Float kDirectionsHeight = 65;
+constexpr ui::Float kAuthHeaderLineHeight = 50;
+constexpr ui::Float kAuthDirectionsHeight = 65;
 
-std::shared_ptr<ui::Label> headerText(const ui::Rect& frame, std::string text, const ui::Font& font,
-                                      const ui::Color& colour)
+std::shared_ptr<ui::Label> authHeaderText(const ui::Rect& frame, std::string text, const ui::Font& font,
+                                          const ui::Color& colour)
 {
     auto label = ui::makeLabel(frame, std::move(text), font, colour, ui::TextAlignment::Center);
     label->setNumberOfLines(0);
@@ -52,16 +52,16 @@ std::vector<std::shared_ptr<ui::Responder>> buildAuthView(ui::Responder* owner)
     table->setDelegate(screen->weakSelf<ui::TableViewDelegate>());
 
     const ui::Float width = area.width();
-    auto header = std::make_shared<ui::View>(ui::Rect(0, 0, width, kHeaderLineHeight + kDirectionsHeight + 10));
+    auto header = std::make_shared<ui::View>(ui::Rect(0, 0, width, kAuthHeaderLineHeight + kAuthDirectionsHeight + 10));
     const ui::Color ink = ui::Color::rgba(66.f / 255, 67.f / 255, 88.f / 255);
-    auto headline = headerText(ui::Rect(10, 0, width - 20, kHeaderLineHeight), "Sign in to print",
-                               ui::Font::boldSystemFont(20), ink);
+    auto headline = authHeaderText(ui::Rect(10, 0, width - 20, kAuthHeaderLineHeight), "Sign in to print",
+                                   ui::Font::boldSystemFont(20), ink);
     auto directions =
-        headerText(ui::Rect(10, kHeaderLineHeight, width - 20, kDirectionsHeight),
-                   "Enter your email address. If you already have an account we'll ask for your password; if not, "
-                   "we'll make you one in a moment.",
-                   ui::Font::systemFont(14), ui::Color::gray(134.f / 255));
-    auto secondary = headerText(directions->frame(), "", ui::Font::systemFont(14), ui::Color::gray(134.f / 255));
+        authHeaderText(ui::Rect(10, kAuthHeaderLineHeight, width - 20, kAuthDirectionsHeight),
+                       "Enter your email address. If you already have an account we'll ask for your password; if not, "
+                       "we'll make you one in a moment.",
+                       ui::Font::systemFont(14), ui::Color::gray(134.f / 255));
+    auto secondary = authHeaderText(directions->frame(), "", ui::Font::systemFont(14), ui::Color::gray(134.f / 255));
     secondary->setAlpha(0);
     header->addSubview(headline);
     header->addSubview(directions);

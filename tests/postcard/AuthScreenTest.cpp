@@ -435,6 +435,64 @@ TEST_F(AuthScreen, ARefusedAccountKeepsTheForm)
     EXPECT_EQ(screen->addressController()->parameters()[PCAddressViewController::kName], "Ann Lee");
 }
 
+// While the service answers, the overlay covers the screen but its bar:
+// Back stays within reach.
+TEST_F(AuthScreen, WhileTheServiceAnswersTheOverlayCoversAllButTheBar)
+{
+    auto overlaid = [&] {
+        const auto& views = screen->view()->subviews();
+        const bool covered = std::any_of(views.begin(), views.end(), [](const auto& view) {
+            return dynamic_cast<PCLoadingView*>(view.get()) != nullptr;
+        });
+        return covered && views.back().get() == screen->navigationBar();
+    };
+    const auto held = [](std::string body) { return postcard_test::scriptedReply(std::move(body), "hold"); };
+    struct Case {
+        const char* what;
+        std::function<void()> ask;
+        int state;  // the state the answer leads to
+    };
+    const Case cases[] = {
+        {"the account check",
+         [&] {
+             service->enqueue("/account", held(R"({"result": "ok", "reference": "ACCOUNT_EXISTS"})"));
+             enter(Screen::kEmailTag, PostcardFakeService::kKnownEmail);
+             screen->_checkIfAccountExists();
+         },
+         Screen::StatePassword},
+        {"the sign-in",
+         [&] {
+             toPasswordState();
+             service->enqueue("/account", held(R"({"result": "error"})"));
+             enter(Screen::kPasswordTag, "wrong");
+             screen->_authenticateUser();
+         },
+         Screen::StatePassword},
+        {"the new account",
+         [&] {
+             service->enqueueJSON("/account", R"({"result": "ok", "reference": "NO_ACCOUNT"})");
+             service->enqueue("/account", held(R"({"result": "ok"})"));
+             fillNewAccountForm();
+             screen->addressController()->_actionButtonTouched();
+         },
+         Screen::StateCreate},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        c.ask();
+        ASSERT_TRUE(waitFor([&] { return screen->authManager()->isBusy() && overlaid(); })) << service->log();
+        service->releaseOne();
+        ASSERT_TRUE(waitFor([&] { return !screen->authManager()->isBusy(); })) << service->log();
+        settle();
+        EXPECT_EQ(screen->state(), c.state);
+        driver.advance(PCLoadingView::kMinimumDuration + PCLoadingView::kFadeDuration);
+        settle();
+        EXPECT_EQ(driver.findOfType<PCLoadingView>(), nullptr);
+        ui::AlertView::dismissAllWithoutCallbacks();
+    }
+}
+
 TEST_F(AuthScreen, ATransportFailureSaysSorryAndTheNextTryGoesOn)
 {
     service->enqueueFault("/account", "reset");

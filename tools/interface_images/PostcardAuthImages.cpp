@@ -1,6 +1,7 @@
 // The postcard sign-in screen's entry row: its background, a white box with
 // an envelope at the left end (left cap 45, one stretching column, then the
-// box's right end), and the "Go" button at its right end.
+// box's right end, its round corners whole in the 19 columns after it), and
+// the "Go" button at its right end.
 
 #include "interface_images/Catalogue.h"
 #include "interface_images/Drawing.h"
@@ -13,7 +14,7 @@ namespace interface_art {
 
 namespace {
 
-void entryRow(gfx::BitmapContext& c)
+void authEntryRow(gfx::BitmapContext& c)
 {
     const gfx::Float w = gfx::Float(c.width());
     const gfx::Float h = gfx::Float(c.height());
@@ -32,7 +33,7 @@ void entryRow(gfx::BitmapContext& c)
     c.strokePath();
 }
 
-void goButton(gfx::BitmapContext& c)
+void authGoButton(gfx::BitmapContext& c)
 {
     const gfx::Float w = gfx::Float(c.width());
     const gfx::Float h = gfx::Float(c.height());
@@ -50,8 +51,8 @@ void goButton(gfx::BitmapContext& c)
 void addPostcardAuthImages(Catalogue& catalogue)
 {
     const std::string folder = "Postcard.framework/Resources/";
-    catalogue.add(folder + "auth_tableview_cell.png", 57, 50, [](auto& c) { entryRow(c); });
-    catalogue.add(folder + "auth_btn_go.png", 66, 50, [](auto& c) { goButton(c); });
+    catalogue.add(folder + "auth_tableview_cell.png", 65, 50, [](auto& c) { authEntryRow(c); });
+    catalogue.add(folder + "auth_btn_go.png", 66, 50, [](auto& c) { authGoButton(c); });
 }
 
 }  // namespace interface_art

@@ -396,6 +396,8 @@ void PCContactsViewController::addressViewControllerDidFinishWithNewAddress(PCAd
                                                                             const std::optional<fnd::Value>& address,
                                                                             bool verified)
 {
+    // The form may be forgotten below while its own call is still running.
+    auto keepForm = addressController_;
     if (!address) {
         contactsManager_->cancelCreateContactRequest();
         PCModalManager::sharedManager().dismissModalViewControllerAnimated(true, this);
@@ -412,21 +414,24 @@ void PCContactsViewController::addressViewControllerDidFinishWithNewAddress(PCAd
         controller.hideLoadingView();
         if (controller.updateIndex() != PCAddressViewController::kNoUpdateIndex)
             contactsManager_->updateContactAtIndex(size_t(controller.updateIndex()), *address);
-        if (auto* navigation = navigationController())
-            navigation->popViewControllerAnimated(true);
-        forgetAddressController();
+        closeChangeForm();
     }
+}
+
+bool PCContactsViewController::keepFormForError(const std::optional<fnd::Error>& error)
+{
+    if (addressController_)
+        addressController_->hideLoadingView();
+    if (error)
+        PCShowErrorAlert(*error);
+    return error.has_value();
 }
 
 void PCContactsViewController::contactsManagerDidFinishCreatingContact(PCContactsManager&,
                                                                        const std::optional<fnd::Error>& error)
 {
-    if (addressController_)
-        addressController_->hideLoadingView();
-    if (error) {
-        PCShowErrorAlert(*error);
+    if (keepFormForError(error))
         return;
-    }
     _updateRecipientTitleCount();
     tableView_->setContentOffset({0, 0});
     PCModalManager::sharedManager().dismissModalViewControllerAnimated(true, this);
@@ -436,12 +441,12 @@ void PCContactsViewController::contactsManagerDidFinishCreatingContact(PCContact
 void PCContactsViewController::contactsManagerDidFinishUpdatingContact(PCContactsManager&,
                                                                        const std::optional<fnd::Error>& error)
 {
-    if (addressController_)
-        addressController_->hideLoadingView();
-    if (error) {
-        PCShowErrorAlert(*error);
-        return;
-    }
+    if (!keepFormForError(error))
+        closeChangeForm();
+}
+
+void PCContactsViewController::closeChangeForm()
+{
     if (auto* navigation = navigationController())
         navigation->popViewControllerAnimated(true);
     forgetAddressController();

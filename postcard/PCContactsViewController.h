@@ -122,6 +122,11 @@ private:
     void contactsChanged();
     void billingInfoChanged();
     void billingInfoFailed();
+    // Takes the form's overlay down; an error is shown over the form, which
+    // stays for a correction (true), else the caller closes it.
+    bool keepFormForError(const std::optional<fnd::Error>& error);
+    // Pops the change form and forgets it.
+    void closeChangeForm();
     void forgetAddressController();
 
     std::shared_ptr<PCContactsManager> contactsManager_;

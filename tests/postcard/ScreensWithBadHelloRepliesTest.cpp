@@ -34,9 +34,9 @@ constexpr int kHelloAttempts = 4;
 
 class PostcardBadReplies : public postcard_test::PostcardSessionTest {
 protected:
-    // A stand-in for the recipient list, which would read the address book.
-    // Made after the client, whose making registers the real screens.
-    static void registerContactsStandIn()
+    // The recipient list after the message screen, in place of the one the
+    // client registers when it is made.
+    static void standInForTheRecipientList()
     {
         PCScreenRegistry::registerMaker(PCScreenRegistry::kContactsViewController, [](const PCScreenArguments&) {
             auto next = std::make_shared<ui::ViewController>();
@@ -110,7 +110,7 @@ TEST_F(PostcardBadReplies, TheScreensWorkAndTheMessagesWayOnShowsTheErrorUntilTh
         client = PCPostcardController::create({photo}, PCProductTypePostcard,
                                               std::string(PostcardFakeService::kApplicationKey), {});
         ASSERT_TRUE(client);
-        registerContactsStandIn();
+        standInForTheRecipientList();
         // Signed in, the way on after the message is the next screen, with no sign-in first.
         PCSessionManager::sharedManager()->updateCardApiAuthentication(true);
         driver.setRootViewController(client);

@@ -483,9 +483,10 @@ TEST_F(OrderScreen, TheKeyboardScrollsToTheFormWhileTheScreenIsShown)
     EXPECT_EQ(kept->orderTableView()->contentOffset().y, 0) << "no longer listening";
 }
 
-TEST_F(OrderScreen, LeavingForgetsTheRecipientsAndTheBilling)
+TEST_F(OrderScreen, ItsAppearanceIsLoggedAndLeavingForgetsTheRecipientsAndTheBilling)
 {
     open(kCardNeeded);
+    EXPECT_TRUE(waitFor([&] { return eventsNamed("VIEW_order").size() == 1; }));
     ASSERT_EQ(order->numberOfRecipients(), 2u);
     ASSERT_FALSE(order->billingInfo().isNull());
     nav->popViewControllerAnimated(false);

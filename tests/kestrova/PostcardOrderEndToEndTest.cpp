@@ -456,9 +456,11 @@ TEST_F(PostcardOrderEndToEndTest, ANewAccountOrdersACardPaidByCardWithAMessageAn
     ASSERT_NO_FATAL_FAILURE(enterCard(kCardNumber, kSecurityCode, expiry));
     ASSERT_NO_FATAL_FAILURE(placeOrder());
     ASSERT_NO_FATAL_FAILURE(finish());
+    const std::string firstToken =
+        PCHelloManager::firstVerificationToken(PostcardFakeService::kDeviceIdentifier, PostcardFakeService::kHelloKey);
     for (const char* secret : {kCardNumber, "4111-1111-1111-1111", kSecurityCode, PostcardFakeService::kPassword,
-                               PostcardFakeService::kIssuedVerification, PostcardFakeService::kApplicationKey,
-                               PostcardFakeService::kHelloKey})
+                               PostcardFakeService::kIssuedVerification, firstToken.c_str(),
+                               PostcardFakeService::kApplicationKey, PostcardFakeService::kHelloKey})
         EXPECT_FALSE(log.contains(secret)) << secret << " in\n" << log.text();
 
     expectSteps(requestedPaths(),

@@ -228,10 +228,20 @@ protected:
         return PCModalManager::sharedManager().visibleModalCount() == int32_t(shown);
     }
 
+    // Lets what moves on screen come to rest (a form moves its rows clear
+    // of the keyboard) and lays the window out, as the user waits to see
+    // where to tap.
+    void letTheScreenSettle()
+    {
+        driver.finishAnimations();
+        driver.window().layoutIfNeeded();
+    }
+
     // Taps `field` and types `text` into it, as the user does.
     void typeInto(ui::TextField* field, const std::string& text)
     {
         ASSERT_TRUE(field);
+        letTheScreenSettle();
         ASSERT_TRUE(driver.tap(field));
         ASSERT_TRUE(field->isFirstResponder());
         driver.type(text);
@@ -241,7 +251,7 @@ protected:
     void fillAddress(PCAddressViewController& form, const std::vector<std::pair<int, std::string>>& values)
     {
         for (const auto& [index, text] : values) {
-            driver.window().layoutIfNeeded();
+            letTheScreenSettle();
             ASSERT_NO_FATAL_FAILURE(typeInto(form.textFieldForField(index), text)) << "field " << index;
         }
     }

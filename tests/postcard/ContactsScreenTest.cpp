@@ -284,6 +284,42 @@ TEST_F(PostcardContactsScreen, AFailedReadShowsItsErrorAndTryAgainReadsAgain)
     }
 }
 
+TEST_F(PostcardContactsScreen, EditAndDoneSwitchEditingWhichOpensOnlyEditableRowsAndDeletesOnlyDeletableOnes)
+{
+    service->enqueueJSON("/addressbook/read", R"({"result": "ok", "recipients": [
+        {"id": "c1", "name": "Bob Example", "street1": "1 Main St"},
+        {"id": "c9", "name": "Ann Lee", "you": true, "editable": false, "deletable": false}]})");
+    openAndRead();
+    auto barTitle = [&] {
+        const auto& item = screen->navigationItem().rightBarButtonItem();
+        auto* button = item ? dynamic_cast<ui::Button*>(item->customView().get()) : nullptr;
+        return button ? button->currentTitle() : std::string("(none)");
+    };
+    EXPECT_EQ(barTitle(), "Edit");
+    EXPECT_FALSE(screen->tableView()->isEditing());
+    screen->_editButtonTouched();
+    settle();
+    EXPECT_EQ(barTitle(), "Done");
+    EXPECT_TRUE(screen->tableView()->isEditing());
+    ui::TableView& table = *screen->tableView();
+    EXPECT_EQ(screen->tableViewEditingStyleForRowAtIndexPath(table, {0, 0}), ui::TableViewCellEditingStyle::Delete);
+    EXPECT_EQ(screen->tableViewEditingStyleForRowAtIndexPath(table, {0, 1}), ui::TableViewCellEditingStyle::None);
+    EXPECT_EQ(cellAt(1)->nameLabel().text(), "Ann Lee (you)");
+    EXPECT_EQ(cellAt(0)->editingAccessoryType(), ui::TableViewCellAccessoryType::DisclosureIndicator);
+    EXPECT_EQ(cellAt(1)->editingAccessoryType(), ui::TableViewCellAccessoryType::None);
+
+    tapRow(1);
+    EXPECT_EQ(screen->addressController(), nullptr) << "not editable";
+    EXPECT_EQ(selection(), (std::vector<bool>{false, false})) << "a tap while editing selects nothing";
+    screen->tableViewCommitEditingStyle(table, ui::TableViewCellEditingStyle::Delete, {0, 1});
+    EXPECT_EQ(rows(), 2) << "not deletable";
+
+    screen->_doneButtonTouched();
+    settle();
+    EXPECT_EQ(barTitle(), "Edit");
+    EXPECT_FALSE(screen->tableView()->isEditing());
+}
+
 TEST_F(PostcardContactsScreen, DeletingARowRedrawsTheNewEndsOrTheEmptyList)
 {
     struct Case {
@@ -418,6 +454,33 @@ TEST_F(PostcardContactsScreen, SavingErrorsShowTheirTextsAndTheFormStays)
         screen->setEditing(false, false);
     }
     EXPECT_EQ(rows(), 4) << "two created, two changed";
+}
+
+// On the pad the new-recipient form comes up in a card of its own, which a
+// saved recipient or Cancel closes.
+TEST_F(PostcardContactsScreen, OnThePadTheNewRecipientFormIsACardThatSavingOrCancelCloses)
+{
+    ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);
+    openAndRead();
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "saved" : "cancelled");
+        screen->addButtonTouched();
+        settle();
+        auto* form = screen->addressController();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(PCModalManager::sharedManager()._modalViewPairs().size(), 1u);
+        EXPECT_EQ(screen->modalViewController(), nullptr) << "not a platform sheet";
+        if (save)
+            screen->addressViewControllerDidFinishWithNewAddress(*form, hostRecipient("Eve New"), true);
+        else
+            form->_cancelButtonTouched();
+        ASSERT_TRUE(waitFor([&] { return screen->addressController() == nullptr; })) << service->log();
+        settle();
+        EXPECT_TRUE(PCModalManager::sharedManager()._modalViewPairs().empty());
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"Eve New", "Bob Example", "Carol Doe"}));
+    EXPECT_EQ(screen->title(), "Recipients (1)");
+    EXPECT_EQ(service->requestsTo("/addressbook/create").size(), 1u);
 }
 
 TEST_F(PostcardContactsScreen, ContinuingWithNobodySelectedAsksForARecipientAndSendsNothing)

@@ -172,6 +172,7 @@ protected:
     {
         auto* screen = top<PCContactsViewController>();
         ASSERT_TRUE(screen);
+        letTheScreenSettle();
         auto cell = screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
         ASSERT_TRUE(cell) << "row " << row << " is on screen";
         const bool before = screen->contactsManager().contactIsSelectedAtIndex(row);
@@ -192,6 +193,7 @@ protected:
     {
         auto* screen = top<PCOrderViewController>();
         ASSERT_TRUE(screen);
+        letTheScreenSettle();
         ASSERT_TRUE(driver.tap(buttonTitled(*screen->view(), "Place Order")));
         ASSERT_TRUE(waitLive([&] {
             auto* confirmation = presented<PCOrderConfirmationViewController>();
@@ -208,6 +210,9 @@ protected:
     {
         auto* confirmation = presented<PCOrderConfirmationViewController>();
         ASSERT_TRUE(confirmation);
+        // A platform modal screen (off the pad) tells no one when it has
+        // slid in: wait until nothing moves.
+        letTheScreenSettle();
         ASSERT_TRUE(driver.tap(buttonTitled(*confirmation->view(), "Finish")));
         EXPECT_EQ(host->told, std::vector<std::string>{"finished"});
         EXPECT_FALSE(postcardBlockPending()) << "the share block was answered";
@@ -580,6 +585,9 @@ TEST_F(PostcardOrderEndToEndTest, APhotoAtPrintSizeSkipsTheCropInAThreeStepFlow)
     ASSERT_NO_FATAL_FAILURE(finish());
 
     EXPECT_EQ(eventsNamed("VIEW_crop"), 0u);
+    expectSteps(
+        requestedPaths(),
+        {{"/hello", "/account_info", "/countries", "/photo"}, {"/addressbook/read"}, {"/billing/info"}, {"/postcard"}});
     expectSteps(eventNames(),
                 {{"EVENT_onStart", "VIEW_landing"},
                  {"VIEW_message"},
@@ -618,6 +626,12 @@ TEST_F(PostcardOrderEndToEndTest, ASessionTheServiceNoLongerKnowsSignsOutAndGoes
     EXPECT_EQ(service->requestsTo("/addressbook/read").size(), 1u);
     EXPECT_TRUE(host->told.empty()) << "the client stays open";
     EXPECT_TRUE(postcardBlockPending());
+    ASSERT_TRUE(waitLive([&] { return eventsNamed("VIEW_landing") == 2; })) << service->log();
+    expectSteps(requestedPaths(),
+                {{"/hello", "/account_info", "/countries"}, {"/photo"}, {"/addressbook/read"}, {"/hello"}});
+    expectSteps(
+        eventNames(),
+        {{"EVENT_onStart", "VIEW_landing"}, {"VIEW_crop"}, {"VIEW_message"}, {"VIEW_contacts", "VIEW_landing"}});
 }
 
 TEST_F(PostcardOrderEndToEndTest, OnThePhoneTheClientIsAPlatformModalScreenAndTheOrderGoesThrough)
@@ -634,7 +648,19 @@ TEST_F(PostcardOrderEndToEndTest, OnThePhoneTheClientIsAPlatformModalScreenAndTh
     ASSERT_NO_FATAL_FAILURE(placeOrder());
     EXPECT_TRUE(cards().empty());
     ASSERT_NO_FATAL_FAILURE(finish());
-    ASSERT_EQ(service->requestsTo("/postcard").size(), 1u);
+    expectSteps(requestedPaths(),
+                {{"/hello", "/account_info", "/countries"},
+                 {"/photo"},
+                 {"/addressbook/read"},
+                 {"/billing/info"},
+                 {"/postcard"}});
+    expectSteps(eventNames(),
+                {{"EVENT_onStart", "VIEW_landing"},
+                 {"VIEW_crop"},
+                 {"VIEW_message"},
+                 {"VIEW_contacts"},
+                 {"VIEW_order"},
+                 {"EVENT_onClickBuy", "EVENT_onOrderComplete"}});
     for (const auto& event : service->events())
         EXPECT_EQ(event.form.at("dt"), "iPhone") << event.form.at("name");
 }

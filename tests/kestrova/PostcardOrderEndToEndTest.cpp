@@ -607,7 +607,7 @@ TEST_F(PostcardOrderEndToEndTest, ASessionTheServiceNoLongerKnowsSignsOutAndGoes
     const size_t hellos = service->requestsTo("/hello").size();
     ASSERT_TRUE(driver.tap(top<PCMessageViewController>()->continueButton()));
     ASSERT_TRUE(waitLive([&] { return driver.visibleAlert() != nullptr; })) << service->log();
-    EXPECT_EQ(driver.visibleAlert()->title(), PCPostcardController::kVerifyErrorTitle);
+    EXPECT_EQ(driver.visibleAlert()->title(), "We're Sorry");
     EXPECT_EQ(driver.visibleAlert()->message(), PCPostcardController::kVerifyErrorMessage);
 
     ASSERT_TRUE(waitLive([&] {

@@ -213,10 +213,12 @@ protected:
         // A platform modal screen (off the pad) tells no one when it has
         // slid in: wait until nothing moves.
         letTheScreenSettle();
+        // On the pad, the client's card (the platform's screen off it).
+        const std::shared_ptr<ui::View> shown = cards().empty() ? client()->view() : cards()[0]->modalView;
         ASSERT_TRUE(driver.tap(buttonTitled(*confirmation->view(), "Finish")));
         EXPECT_EQ(host->told, std::vector<std::string>{"finished"});
         EXPECT_FALSE(postcardBlockPending()) << "the share block was answered";
-        ASSERT_TRUE(waitLive([&] { return !client() && cards().empty(); })) << "the client closes";
+        ASSERT_TRUE(waitLive([&] { return !client() && cards().empty() && !shown->window(); })) << "the client closes";
         EXPECT_EQ(main->presentedViewController(), main->image_service_select_vc()) << "the chooser shows";
         EXPECT_FALSE(driver.visibleAlert());
     }

@@ -2,123 +2,24 @@
 // chooser's postcard button opens the client in its card against the fake
 // service, and leaving it brings the chooser back.
 
-#include "MainScreenTest.h"
-
-#include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
-#include "ShareManager/VTShareManager.h"
+#include "PostcardClientTest.h"
 
 #include "postcard/PCCropViewController.h"
 #include "postcard/PCHelloManager.h"
 #include "postcard/PCLandingViewController.h"
 #include "postcard/PCMessageViewController.h"
-#include "postcard/PCModalManager.h"
-#include "postcard/PCPostcardController.h"
 
 #include "support/LogCapture.h"
-#include "support/RealTimeWait.h"
-#include "support/SettingsFile.h"
-#include "support/loopback/PostcardFakeService.h"
 
 #include "uikit/Button.h"
-#include "uikit/Device.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using kestrova_test::MainScreenTest;
 using testing_support::PostcardFakeService;
 
-class PostcardEntryTest : public MainScreenTest {
-protected:
-    void SetUp() override
-    {
-        MainScreenTest::SetUp();
-        ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);
-        PCModalManager::sharedManager().resetForTesting();
-        service = PostcardFakeService::start();
-    }
-    void TearDown() override
-    {
-        PCModalManager::sharedManager().resetForTesting();
-        MainScreenTest::TearDown();
-    }
-
-    static const std::vector<std::shared_ptr<PCModalViewControllerPair>>& cards()
-    {
-        return PCModalManager::sharedManager()._modalViewPairs();
-    }
-    std::shared_ptr<PCPostcardController> client() const
-    {
-        return cards().empty() ? nullptr
-                               : std::dynamic_pointer_cast<PCPostcardController>(cards()[0]->presentedViewController);
-    }
-    template <class Screen>
-    Screen* top() const
-    {
-        auto postcard = client();
-        return postcard ? dynamic_cast<Screen*>(postcard->topViewController()) : nullptr;
-    }
-    // The main screen with a 3600 x 2700 photo and its chooser up.
-    std::shared_ptr<ImageServiceSelectViewController> openChooser()
-    {
-        main = showMainScreenWithPhoto(3600, 2700);
-        if (!tapTitled("Share"))
-            return nullptr;
-        return main->image_service_select_vc();
-    }
-    // The settings the fake wrote, with the key line replaced by `keyLine`.
-    void writeSettingsWithKey(const std::string& keyLine)
-    {
-        std::string text = service->settingsText();
-        const size_t at = text.find("postcard_application_key");
-        text.erase(at, text.find('\n', at) + 1 - at);
-        testing_support::writeSettingsFile(text + keyLine);
-    }
-    bool postcardBlockPending() const
-    {
-        return static_cast<bool>(VTShareManager::defaultManager()->shareWithSencerelyCompletionBlock());
-    }
-    size_t eventsNamed(const std::string& name) const
-    {
-        size_t count = 0;
-        for (const auto& event : service->events())
-            count += event.form.count("name") && event.form.at("name") == name;
-        return count;
-    }
-
-    // The client's screen events the fake received, in order.
-    std::vector<std::string> viewEvents() const
-    {
-        std::vector<std::string> names;
-        for (const auto& event : service->events())
-            if (event.form.count("name") && event.form.at("name").starts_with("VIEW_"))
-                names.push_back(event.form.at("name"));
-        return names;
-    }
-    // The top screen's bar button on the left: Cancel at the root, Back above it.
-    ui::View* leftBarButton() const
-    {
-        auto postcard = client();
-        const auto item = postcard ? postcard->topViewController()->navigationItem().leftBarButtonItem() : nullptr;
-        return item ? item->customView().get() : nullptr;
-    }
-    // Taps `control` as a finger would, then waits for `arrived` with no
-    // screen sliding in the client's stack.
-    bool tapAndWait(ui::View* control, const std::function<bool()>& arrived)
-    {
-        return driver.tap(control) && waitLive([&] { return arrived() && !client()->isTransitioning(); });
-    }
-
-    // The service answers in real time while the cards' animations run on the driver's clock.
-    bool waitLive(const std::function<bool()>& condition)
-    {
-        return testing_support::waitInRealTime(driver, condition, 30);
-    }
-
-    std::unique_ptr<PostcardFakeService> service;
-    std::shared_ptr<KestrovaViewController> main;
-};
+class PostcardEntryTest : public kestrova_test::PostcardClientTest {};
 
 TEST_F(PostcardEntryTest, ThePostcardButtonOpensTheClientInItsCardAndCancelBringsTheChooserBack)
 {

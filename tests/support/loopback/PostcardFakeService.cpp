@@ -164,6 +164,22 @@ std::vector<PostcardFakeService::Request> PostcardFakeService::events() const
     return readRequestLog(folder_ + "/events.log");
 }
 
+std::vector<std::string> PostcardFakeService::uploadedPhotoSizes() const
+{
+    std::ifstream file(folder_ + "/photos.log");
+    std::vector<std::string> sizes;
+    for (std::string line; std::getline(file, line);)
+        sizes.push_back(line);
+    return sizes;
+}
+
+void PostcardFakeService::enqueueBillingNeedingACard() const
+{
+    enqueueJSON("/billing/info",
+                R"({"result": "ok", "have_billinginfo": false, "credits_needed_to_buy": 1,)"
+                R"( "credits_remain": 0, "credits_used": 0, "cost_of_needed_credits": 0.99})");
+}
+
 std::vector<PostcardFakeService::Request> PostcardFakeService::requestsTo(const std::string& path) const
 {
     auto all = requests();

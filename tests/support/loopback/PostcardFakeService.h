@@ -74,6 +74,13 @@ public:
     std::vector<Request> requestsTo(const std::string& path) const;
     // The analytics events ("/create"), in order.
     std::vector<Request> events() const;
+    // The size in pixels of each JPEG /photo read, in order: "1800x1200".
+    std::vector<std::string> uploadedPhotoSizes() const;
+
+    // Scripts the next /billing/info reply: no credits to pay with and no
+    // card on file, so the order is paid by a new card (unscripted, the
+    // account's credits cover it).
+    void enqueueBillingNeedingACard() const;
 
     std::string log() const { return process_->log(); }
 

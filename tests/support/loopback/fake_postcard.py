@@ -37,7 +37,8 @@ line of tab-separated, percent-encoded columns: method, path, query, the
 headers, the raw body, the form fields as Python's parse_qsl reads the body,
 the multipart text parts (percent-decoded, as the service reads them) and
 the multipart file parts (name=filename;content-type;size); the columns of
-pairs are "name=value&..." with both sides percent-encoded.
+pairs are "name=value&..." with both sides percent-encoded. Each JPEG /photo
+read is also logged to FOLDER/photos.log as its "WIDTHxHEIGHT" in pixels.
 """
 import base64
 import email.parser
@@ -116,10 +117,19 @@ def jpeg_size(data):
 uploaded_photos = [0]
 
 
+def record_photo_size(size):
+    """Appends the uploaded picture's "WIDTHxHEIGHT" to FOLDER/photos.log,
+    so that a test sees which pictures reached the service, not only their
+    byte counts."""
+    with log_lock, open(os.path.join(FOLDER, "photos.log"), "a") as log:
+        log.write("%dx%d\n" % size)
+
+
 def photo_reply(form, files):
     size = jpeg_size(files.get("photo", b""))
     if size is None:
         return {"result": "error", "reference": "NO_PHOTO", "message": "No photo"}
+    record_photo_size(size)
     uploaded_photos[0] += 1
     kind = "avatar" if size == (200, 200) else "photo"
     return {"result": "ok", "ref": "%s-ref-%d" % (kind, uploaded_photos[0])}

@@ -96,11 +96,13 @@ void PCContactsViewController::viewDidLoad()
         continueButton_->setTitle(router->continueStringForCurrentRoute(kContactsRoute));
     if (wantsFooter())
         tableView_->setTableFooterView(footerView_);
-    billingFailureObservation_ = fnd::NotificationCenter::defaultCenter().observe(
-        PCOrderManagerDidFailRetrievingBillingInfoNotification, nullptr, [weak](const fnd::Notification&) {
-            if (auto self = weak.lock())
-                self->billingInfoFailed();
-        });
+    if (orderManager_)
+        billingFailureObservation_ =
+            fnd::NotificationCenter::defaultCenter().observe(PCOrderManagerDidFailRetrievingBillingInfoNotification,
+                                                             orderManager_.get(), [weak](const fnd::Notification&) {
+                                                                 if (auto self = weak.lock())
+                                                                     self->billingInfoFailed();
+                                                             });
 }
 
 void PCContactsViewController::viewWillAppear(bool animated)

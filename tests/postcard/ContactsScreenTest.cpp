@@ -18,6 +18,8 @@
 #include "uikit/NavigationBar.h"
 #include "uikit/NavigationController.h"
 
+#include "foundation/NotificationCenter.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -592,6 +594,26 @@ TEST_F(PostcardContactsScreen, TheOverlayGoesAfterAnOkBillingReplyEvenWithNothin
     EXPECT_EQ(overlay(), nullptr);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
+}
+
+// A list hears the billing failure of its own order only, not another's.
+TEST_F(PostcardContactsScreen, OnlyItsOwnOrdersBillingFailureAlerts)
+{
+    openAndRead();
+    auto otherOrder = PCOrderManager::init();
+    int failures = 0;
+    auto token = fnd::NotificationCenter::defaultCenter().observe(
+        PCOrderManagerDidFailRetrievingBillingInfoNotification, nullptr, [&](const auto&) { ++failures; });
+    service->enqueueFault("/billing/info", "reset");
+    otherOrder->retrieveAccountOrderInformation();
+    ASSERT_TRUE(waitFor([&] { return failures == 1; })) << service->log();
+    EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr) << alertTitle();
+
+    tapRow(0);
+    service->enqueueFault("/billing/info", "reset");
+    ASSERT_TRUE(driver.tap(screen->continueButton()));
+    ASSERT_TRUE(waitFor([&] { return failures == 2; })) << service->log();
+    EXPECT_EQ(alertTitle(), "We're Sorry");
 }
 
 // Broken replies to the two reads this screen makes take its error path;

@@ -305,8 +305,8 @@ void PCAuthViewController::authManagerDidFinishForgotPassword()
 
 void PCAuthViewController::authManagerDidFail(const std::optional<fnd::Error>& /*error*/)
 {
-    hideLoadingView(false);
     setFormSaveEnabled(true);
+    hideLoadingView(false);
     showAlert(kAuthSorryTitle, kAuthSorryMessage, false);
 }
 

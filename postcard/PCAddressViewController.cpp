@@ -478,6 +478,12 @@ void PCAddressViewController::resignAllFields()
 
 void PCAddressViewController::_submitAddressForcibly(bool withMessages)
 {
+    // One submission at a time. Save stays within reach above the overlay
+    // (the bar holding it is in front), and a second tap while the address
+    // is verified, or saved by the owner, would hand it on twice: a second
+    // recipient, or an error for a save that went through.
+    if (addressModel_ || loadingView_)
+        return;
     resignAllFields();
     const auto& p = parameters_;
     std::vector<std::string> missing;

@@ -284,6 +284,7 @@ void PCAuthViewController::authManagerDidCreateUser(bool success, const std::opt
         finish("EVENT_onCreateAccount", true);
         return;
     }
+    setFormSaveEnabled(true);
     showError(error);
 }
 
@@ -295,6 +296,7 @@ void PCAuthViewController::authManagerDidFinishForgotPassword()
 
 void PCAuthViewController::authManagerDidFail(const std::optional<fnd::Error>& /*error*/)
 {
+    setFormSaveEnabled(true);
     hideLoadingView(false);
     PCShowAlert(kAuthSorryTitle, kAuthSorryMessage);
 }
@@ -306,7 +308,16 @@ void PCAuthViewController::addressViewControllerDidFinishWithNewAddress(PCAddres
     if (!address)
         return;
     showLoadingView(false);
+    setFormSaveEnabled(false);
     authManager_->createUserWithEmail(parameters_[kEmailTag], *address);
+}
+
+void PCAuthViewController::setFormSaveEnabled(bool enabled)
+{
+    if (!addressController_)
+        return;
+    if (const auto& save = addressController_->navigationItem().rightBarButtonItem())
+        save->setEnabled(enabled);
 }
 
 // ---- the states
@@ -404,6 +415,9 @@ void PCAuthViewController::_transitionToState(int state)
                 field->becomeFirstResponder();
         };
     } else {
+        // The entry row goes (it fades with the table): a layout during the
+        // transition must not ask for a row this state does not have.
+        emailTableView_->deleteRowsAtIndexPaths({{0, 0}}, ui::TableViewRowAnimation::Fade);
         addressController_ = PCAddressViewController::initWithType(0);
         addressController_->setDelegate(weakSelf<PCAddressViewControllerDelegate>());
         const auto form = addressController_->view();

@@ -120,6 +120,10 @@ private:
     void pushItem(const std::string& title, std::shared_ptr<ui::BarButtonItem> rightItem);
     // The table's header view made `delta` points taller (or shorter).
     static void resizeTableHeader(ui::TableView& table, ui::Float delta);
+    // The embedded form's Save, which this screen's bar shows in front of
+    // the overlay (Back and Cancel stay in reach): off while the account is
+    // made, so that a second tap does not verify and send the address again.
+    void setFormSaveEnabled(bool enabled);
 
     std::weak_ptr<PCAuthViewControllerDelegate> delegate_;
     int type_ = StateEmail;

@@ -20,6 +20,8 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kContactsRoute = 3;
@@ -92,11 +94,13 @@ void PCContactsViewController::viewDidLoad()
         continueButton_->setTitle(router->continueStringForCurrentRoute(kContactsRoute));
     if (wantsFooter())
         tableView_->setTableFooterView(footerView_);
-    billingFailureObservation_ = fnd::NotificationCenter::defaultCenter().observe(
-        PCOrderManagerDidFailRetrievingBillingInfoNotification, nullptr, [weak](const fnd::Notification&) {
-            if (auto self = weak.lock())
-                self->billingInfoFailed();
-        });
+    if (orderManager_)
+        billingFailureObservation_ =
+            fnd::NotificationCenter::defaultCenter().observe(PCOrderManagerDidFailRetrievingBillingInfoNotification,
+                                                             orderManager_.get(), [weak](const fnd::Notification&) {
+                                                                 if (auto self = weak.lock())
+                                                                     self->billingInfoFailed();
+                                                             });
 }
 
 void PCContactsViewController::viewWillAppear(bool animated)
@@ -104,6 +108,19 @@ void PCContactsViewController::viewWillAppear(bool animated)
     ui::ViewController::viewWillAppear(animated);
     // Back from the change form by its back button: the change is abandoned.
     contactsManager_->cancelUpdateContactRequest();
+    // And the form let go: kept, it would live on hidden, resizing its table
+    // at every later keyboard and handing on a verification still under way.
+    if (addressController_ && addressController_->type() == 2 && !isInNavigationStack(*addressController_))
+        forgetAddressController();
+}
+
+bool PCContactsViewController::isInNavigationStack(const ui::ViewController& controller) const
+{
+    auto* navigation = navigationController();
+    if (!navigation)
+        return false;
+    const auto& stack = navigation->viewControllers();
+    return std::any_of(stack.begin(), stack.end(), [&](const auto& entry) { return entry.get() == &controller; });
 }
 
 void PCContactsViewController::viewDidAppear(bool animated)

@@ -128,6 +128,7 @@ private:
     // Pops the change form and forgets it.
     void closeChangeForm();
     void forgetAddressController();
+    bool isInNavigationStack(const ui::ViewController& controller) const;
 
     std::shared_ptr<PCContactsManager> contactsManager_;
     std::shared_ptr<PCOrderManager> orderManager_;

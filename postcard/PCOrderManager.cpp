@@ -334,7 +334,7 @@ void PCOrderManager::APIModelDidFinish(PCAPIModel& model, int requestType, const
         billingModel_.reset();
         setBillingInfo({});
         fnd::NotificationCenter::defaultCenter().post(
-            std::string(PCOrderManagerDidFailRetrievingBillingInfoNotification));
+            std::string(PCOrderManagerDidFailRetrievingBillingInfoNotification), this);
         return;
     }
     if (&model != orderModel_.get())

@@ -16,7 +16,8 @@ class PCPhotoManager;
 
 inline constexpr const char* kPCOrderErrorDomain = "PCOrderErrorDomain";
 
-// Posted (object none) when the billing information could not be fetched.
+// Posted, the manager as its object, when the billing information could not
+// be fetched: each recipient list listens to its own order only.
 inline constexpr std::string_view PCOrderManagerDidFailRetrievingBillingInfoNotification =
     "PCOrderManagerDidFailRetrievingBillingInfoNotification";
 

@@ -306,4 +306,39 @@ TEST_F(AddressForm, CancelTellsTheDelegateWithNoAddress)
     EXPECT_FALSE(recorder->finishes[0].verified);
 }
 
+// Save stays within reach above the overlay (the form's bar is in front of
+// it). Tapped again while the address is verified, or while the owner saves
+// it behind the overlay, it sends nothing and hands nothing on.
+TEST_F(AddressForm, SaveGoesOnceWhileTheAddressIsVerifiedOrSaved)
+{
+    for (const bool verifying : {true, false}) {
+        SCOPED_TRACE(verifying ? "while verified" : "while saved");
+        recorder->finishes.clear();
+        showForm(1);
+        const size_t verificationsBefore = service->requestsTo("/verify_address").size();
+        if (verifying)
+            service->enqueue("/verify_address",
+                             postcard_test::scriptedReply(R"({"result": "ok", "reference": "VERIFIED",
+                                 "street1": "1 MAIN ST", "city": "SPRINGFIELD", "state": "IL",
+                                 "postalcode": "62701-1234", "country": "United States"})",
+                                                          "hold"));
+        enter(Form::kName, "Ann Lee");
+        enter(Form::kStreet, "1 main st");
+        enter(Form::kPostalCode, "62701");
+        ASSERT_TRUE(driver.tapTitle("Save"));
+        if (!verifying) {
+            ASSERT_TRUE(waitFor([&] { return !recorder->finishes.empty(); })) << service->log();
+            ASSERT_NE(form->loadingView(), nullptr) << "up until the owner has saved";
+        }
+        driver.advance(1);  // a second tap, not a double tap
+        ASSERT_TRUE(driver.tapTitle("Save"));
+        if (verifying)
+            service->releaseOne();
+        ASSERT_TRUE(waitFor([&] { return !recorder->finishes.empty(); })) << service->log();
+        ASSERT_TRUE(waitForTransfersToEnd());
+        EXPECT_EQ(recorder->finishes.size(), 1u);
+        EXPECT_EQ(service->requestsTo("/verify_address").size(), verificationsBefore + 1);
+    }
+}
+
 }  // namespace

@@ -418,6 +418,59 @@ TEST_F(AuthScreen, ARefusedAccountKeepsTheForm)
     EXPECT_EQ(screen->addressController()->parameters()[PCAddressViewController::kName], "Ann Lee");
 }
 
+// The form's Save is on the screen's bar, in front of the overlay: while the
+// account is being made a second tap sends nothing; a refused account lets
+// the corrected address go.
+TEST_F(AuthScreen, WhileTheAccountIsMadeTheFormsSaveIsOff)
+{
+    service->enqueueJSON("/account", R"({"result": "ok", "reference": "NO_ACCOUNT"})");
+    service->enqueue("/account",
+                     postcard_test::scriptedReply(R"({"result": "error", "message": "Street unknown"})", "hold"));
+    fillNewAccountForm();
+    PCAddressViewController& form = *screen->addressController();
+    ASSERT_TRUE(driver.tapTitle("Save"));
+    ASSERT_TRUE(waitFor([&] { return !form.addressModel() && screen->authManager()->isBusy(); })) << service->log();
+    driver.advance(1);  // a second tap, not a double tap
+    ASSERT_TRUE(driver.tapTitle("Save"));
+    service->releaseOne();
+    ASSERT_TRUE(waitFor([&] { return !screen->authManager()->isBusy(); })) << service->log();
+    ASSERT_TRUE(waitForAlert());
+    EXPECT_EQ(alertText(), "Correction Needed / Street unknown");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    ASSERT_TRUE(waitForTransfersToEnd());
+    EXPECT_EQ(service->requestsTo("/verify_address").size(), 1u);
+    EXPECT_EQ(accountRequests("create").size(), 1u);
+
+    driver.advance(1);
+    ASSERT_TRUE(driver.tapTitle("Save"));
+    ASSERT_TRUE(waitFor([&] { return !recorder->finishes.empty(); })) << service->log();
+    EXPECT_TRUE(recorder->finishes[0].authenticated);
+    EXPECT_EQ(service->requestsTo("/verify_address").size(), 2u);
+    EXPECT_EQ(accountRequests("create").size(), 2u);
+}
+
+// The entry row goes as the form comes, not once the 0.35 s are over: a
+// layout meanwhile (a new width, say) finds no row to lay out or to ask for.
+TEST_F(AuthScreen, TheEntryRowGoesAsTheFormComes)
+{
+    enter(Screen::kEmailTag, "new@example.com");
+    screen->_checkIfAccountExists();
+    ASSERT_TRUE(waitFor([&] { return screen->state() == Screen::StateCreate; })) << service->log();
+    ASSERT_FALSE(screen->view()->isUserInteractionEnabled()) << "the transition is under way";
+    ui::TableView& table = *screen->emailTableView();
+    ASSERT_EQ(table.numberOfRowsInSection(0), 0);
+    const size_t fields = screen->textfields().size();
+    ui::Rect frame = table.frame();
+    frame.size.width -= 20;
+    table.setFrame(frame);
+    table.layoutIfNeeded();
+    EXPECT_TRUE(table.visibleCells().empty());
+    EXPECT_EQ(screen->textfields().size(), fields);
+    settle();
+    EXPECT_EQ(table.numberOfRowsInSection(0), 0);
+    EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+}
+
 // While the service answers, the overlay covers the screen but its bar:
 // Back stays within reach.
 TEST_F(AuthScreen, WhileTheServiceAnswersTheOverlayCoversAllButTheBar)

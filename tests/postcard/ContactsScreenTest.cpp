@@ -8,6 +8,9 @@
 #include "postcard/PCOrderManager.h"
 #include "postcard/PCRouteManager.h"
 #include "postcard/PCScreenRegistry.h"
+#include "postcard/PCServiceSettings.h"
+
+#include "support/RealTimeWait.h"
 
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/AlertView.h"
@@ -16,8 +19,11 @@
 #include "uikit/NavigationBar.h"
 #include "uikit/NavigationController.h"
 
+#include "foundation/NotificationCenter.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -371,6 +377,37 @@ TEST_F(PostcardContactsScreen, AChangedRecipientWithoutAnIdentifierChangesOnlyHe
     EXPECT_EQ(service->requestsTo("/addressbook/update").at(0).fields().at("id"), "c1");
 }
 
+// Back from the change form lets it go, with the verification it was
+// waiting for: kept, the form would live on hidden, resizing its table at
+// every later keyboard, and save the change the user left once the
+// verification answered.
+TEST_F(PostcardContactsScreen, BackFromTheChangeFormLetsItGoWithItsVerification)
+{
+    openAndRead();
+    screen->setEditing(true, false);
+    tapRow(0);
+    auto form = std::dynamic_pointer_cast<PCAddressViewController>(nav->viewControllers().back());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->type(), 2);
+    form->preloadParametersWithAddress(hostRecipient("Bob Moved"));
+    service->enqueue("/verify_address",
+                     postcard_test::scriptedReply(R"({"result": "ok", "reference": "VERIFIED"})", "hold"));
+    form->_actionButtonTouched();
+    ASSERT_NE(form->addressModel(), nullptr);
+    const std::weak_ptr<PCAddressViewController> leftForm = form;
+    form.reset();
+
+    nav->popViewControllerAnimated(true);
+    settle();
+    EXPECT_EQ(nav->topViewController(), screen.get());
+    EXPECT_EQ(screen->addressController(), nullptr);
+    EXPECT_TRUE(leftForm.expired());
+    service->releaseOne();
+    ASSERT_TRUE(waitForTransfersToEnd()) << service->log();
+    EXPECT_TRUE(service->requestsTo("/addressbook/update").empty()) << service->log();
+    EXPECT_EQ(names()[0], "Bob Example");
+}
+
 TEST_F(PostcardContactsScreen, SavingErrorsShowTheirTextsAndTheFormStays)
 {
     struct Case {
@@ -514,6 +551,45 @@ TEST_F(PostcardContactsScreen, OnlyAnOkBillingReplyOpensTheOrderScreen)
     }
 }
 
+// The overlay goes 0.85 s after an "ok" billing reply whatever follows. With
+// a router, its step takes the overlay down sooner; here none is left to
+// open the order screen or to take the overlay down.
+TEST_F(PostcardContactsScreen, TheOverlayGoesAfterAnOkBillingReplyEvenWithNothingToOpen)
+{
+    openAndRead();
+    tapRow(0);
+    router.reset();
+    ASSERT_EQ(PCRouteManager::sharedManager(), nullptr);
+    ASSERT_TRUE(driver.tap(screen->continueButton()));
+    ASSERT_TRUE(waitFor([&] { return !order->billingInfo().isNull(); })) << service->log();
+    driver.advance(Screen::kLoadingHideDelay - 0.05);
+    ASSERT_NE(overlay(), nullptr);
+    driver.advance(0.05 + PCLoadingView::kFadeDuration);
+    EXPECT_EQ(overlay(), nullptr);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
+}
+
+// A list hears the billing failure of its own order only, not another's.
+TEST_F(PostcardContactsScreen, OnlyItsOwnOrdersBillingFailureAlerts)
+{
+    openAndRead();
+    auto otherOrder = PCOrderManager::init();
+    int failures = 0;
+    auto token = fnd::NotificationCenter::defaultCenter().observe(
+        PCOrderManagerDidFailRetrievingBillingInfoNotification, nullptr, [&](const auto&) { ++failures; });
+    service->enqueueFault("/billing/info", "reset");
+    otherOrder->retrieveAccountOrderInformation();
+    ASSERT_TRUE(waitFor([&] { return failures == 1; })) << service->log();
+    EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr) << alertTitle();
+
+    tapRow(0);
+    service->enqueueFault("/billing/info", "reset");
+    ASSERT_TRUE(driver.tap(screen->continueButton()));
+    ASSERT_TRUE(waitFor([&] { return failures == 2; })) << service->log();
+    EXPECT_EQ(alertTitle(), "We're Sorry");
+}
+
 // Broken replies to the two reads this screen makes take its error path;
 // nothing chosen is lost and the next try goes through.
 TEST_F(PostcardContactsScreen, BadRepliesTakeTheErrorPathAndTheNextTryGoesOn)
@@ -523,7 +599,15 @@ TEST_F(PostcardContactsScreen, BadRepliesTakeTheErrorPathAndTheNextTryGoesOn)
         {"500 with HTML",
          postcard_test::scriptedReply("<html><body>Internal Server Error</body></html>", "", 500, "text/html")},
         {"a reset", postcard_test::scriptedReply("", "reset")},
-        {"a silent server", postcard_test::scriptedReply("", "close")},
+        {"a closed connection", postcard_test::scriptedReply("", "close")},
+        {"silence", postcard_test::scriptedReply("", "hold")},
+    };
+    // Silence ends in the request's time-out, kept short here; it runs on the
+    // driver's clock, which only the waits for a failure move.
+    testing_support::writeSettingsFile(service->settingsText() + std::string(kPostcardRequestTimeoutSetting) +
+                                       " = 1\n");
+    const auto waitForFailure = [&](const std::function<bool()>& failed) {
+        return testing_support::waitInRealTime(driver, failed, 60);
     };
     config->setRecipients(fnd::Value::array({hostRecipient("Ann Host")}));
     for (const char* path : {"/addressbook/read", "/billing/info"}) {
@@ -533,7 +617,7 @@ TEST_F(PostcardContactsScreen, BadRepliesTakeTheErrorPathAndTheNextTryGoesOn)
             service->enqueue(path, reply);
             if (std::string(path) == "/addressbook/read") {
                 open();
-                ASSERT_TRUE(waitFor([&] { return screen->shouldShowError(); })) << service->log();
+                ASSERT_TRUE(waitForFailure([&] { return screen->shouldShowError(); })) << service->log();
                 settle();
                 EXPECT_TRUE(errorShown());
                 EXPECT_EQ(names(), std::vector<std::string>{"Ann Host"});
@@ -551,7 +635,7 @@ TEST_F(PostcardContactsScreen, BadRepliesTakeTheErrorPathAndTheNextTryGoesOn)
             openAndRead();
             tapRow(2);
             ASSERT_TRUE(driver.tap(screen->continueButton()));
-            ASSERT_TRUE(waitFor([&] { return ui::AlertView::visibleAlert() != nullptr; })) << service->log();
+            ASSERT_TRUE(waitForFailure([&] { return ui::AlertView::visibleAlert() != nullptr; })) << service->log();
             EXPECT_EQ(alertTitle(), "We're Sorry");
             EXPECT_EQ(nav->viewControllers().size(), 1u);
             EXPECT_EQ(selection(), (std::vector<bool>{true, false, true}));

@@ -147,8 +147,6 @@ void PCAddressViewController::loadView()
                                   "Just fill out the form below and you're good to go!",
                                   gfx::Font::systemFont(14), gfx::Color::gray(134.f / 255), ui::TextAlignment::Center);
         note->setNumberOfLines(0);
-        // Wrapped, not cut short: a truncating label keeps to one line.
-        note->setLineBreakMode(ui::LineBreakMode::WordWrap);
         note->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin | ui::FlexibleTopMargin);
         header->addSubview(note);
         tableView_->setTableHeaderView(header);
@@ -581,7 +579,6 @@ void PCAddressViewController::showNotVerifiedHeader()
     auto note = greyNote(ui::Rect(10, 2, 300, 38),
                          "We just need you to fill out a few more pieces of information and then you can print away!");
     note->setNumberOfLines(0);
-    note->setLineBreakMode(ui::LineBreakMode::WordWrap);
     header->addSubview(note);
     tableView_->setTableHeaderView(header);
     // No touch lands on a row while the note slides in above the rows.

@@ -22,8 +22,6 @@ std::shared_ptr<ui::Label> authHeaderText(const ui::Rect& frame, std::string tex
 {
     auto label = ui::makeLabel(frame, std::move(text), font, colour, ui::TextAlignment::Center);
     label->setNumberOfLines(0);
-    // Wrapped, not cut short: a truncating label keeps to one line.
-    label->setLineBreakMode(ui::LineBreakMode::WordWrap);
     label->setShadowColor(ui::Color::white());
     label->setShadowOffset({0, 1});
     label->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleTopMargin);

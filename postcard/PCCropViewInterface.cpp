@@ -36,8 +36,6 @@ std::vector<std::shared_ptr<ui::Responder>> buildCropView(ui::Responder* owner)
     auto noticeText = ui::makeLabel(notice->bounds().insetBy(10, 6), "This photo is already at its print size.",
                                     ui::Font::boldSystemFont(14), ui::Color::white(), ui::TextAlignment::Center);
     noticeText->setNumberOfLines(2);
-    // Wrapped, not cut short: a truncating label keeps to one line.
-    noticeText->setLineBreakMode(ui::LineBreakMode::WordWrap);
     notice->addSubview(noticeText);
     view->addSubview(notice);
 

@@ -33,8 +33,6 @@ std::vector<std::shared_ptr<ui::Responder>> buildLandingView(ui::Responder* owne
     auto info = ui::makeLabel(ui::Rect(), "Turn this photo into a real postcard, printed and mailed for you.",
                               ui::Font::systemFont(15), ui::Color::gray(0.3f), ui::TextAlignment::Center);
     info->setNumberOfLines(2);
-    // Wrapped, not cut short: a truncating label keeps to one line.
-    info->setLineBreakMode(ui::LineBreakMode::WordWrap);
     view->addSubview(info);
 
     auto next = std::make_shared<PCGreenButton>(ui::Rect(10, area.height() - 52, area.width() - 20, 44));

@@ -74,8 +74,6 @@ std::vector<std::shared_ptr<ui::Responder>> buildMessageView(ui::Responder* owne
     auto info = ui::makeLabel(ui::Rect(14, next->frame().minY() - 104, area.width() - 28, 100), "",
                               ui::Font::systemFont(14), ui::Color::gray(0.3f), ui::TextAlignment::Center);
     info->setNumberOfLines(0);
-    // Wrapped, not cut short: a truncating label keeps to one line.
-    info->setLineBreakMode(ui::LineBreakMode::WordWrap);
     info->setAutoresizingMask(ui::FlexibleTopMargin | ui::FlexibleWidth);
     container->addSubview(info);
     view->addSubview(container);

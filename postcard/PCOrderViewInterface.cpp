@@ -106,8 +106,6 @@ std::vector<std::shared_ptr<ui::Responder>> buildConfirmationView(ui::Responder*
                                 "Thank you! Your postcard is on its way to the printer and will be mailed shortly.",
                                 ui::Font::boldSystemFont(18), PCViewUtilities::textColor(), ui::TextAlignment::Center);
     thanks->setNumberOfLines(0);
-    // Wrapped, not cut short: a truncating label keeps to one line.
-    thanks->setLineBreakMode(ui::LineBreakMode::WordWrap);
     thanks->setAutoresizingMask(ui::FlexibleWidth);
     view->addSubview(thanks);
 

@@ -225,8 +225,6 @@ void PALSendToController::addNoAppsAvailableLabel()
     noAppsLabel_ = ui::makeLabel(ui::Rect(0, 0, 300, 30), fnd::localizedString(kNoAppsText),
                                  ui::Font::boldSystemFont(18), ui::Color::gray(2.0f / 3), ui::TextAlignment::Center);
     noAppsLabel_->setNumberOfLines(0);
-    // Wrapping, so that fitting the label measures both lines.
-    noAppsLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
     noAppsLabel_->setShadowColor(ui::Color::black());
     noAppsLabel_->setShadowOffset(ui::Size{0, 1});
     noAppsLabel_->sizeToFit();

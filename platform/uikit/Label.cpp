@@ -12,6 +12,14 @@ namespace {
 gfx::LineBreakMode toGfx(LineBreakMode m) { return gfx::LineBreakMode(int(m)); }
 gfx::TextAlignment toGfx(TextAlignment a) { return gfx::TextAlignment(int(a)); }
 bool wraps(LineBreakMode m) { return m == LineBreakMode::WordWrap || m == LineBreakMode::CharacterWrap; }
+// A label given more than one line wraps by word whatever its mode, as the
+// platform's labels do: a truncating mode says how a single line ends, and
+// would otherwise keep a two-line notice on one cut-off line.
+LineBreakMode layoutMode(LineBreakMode m, int lines)
+{
+    const bool truncates = !wraps(m) && m != LineBreakMode::Clip;
+    return lines != 1 && truncates ? LineBreakMode::WordWrap : m;
+}
 }  // namespace
 
 Label::Label(const Rect& frame) : View(frame)
@@ -127,15 +135,15 @@ Rect Label::textRectForBounds(const Rect& b, int lines) const
     if (text_.empty())
         return Rect(b.origin, Size{0, 0});
     const Font f = fontToDraw();
+    const LineBreakMode mode = layoutMode(lineBreakMode_, lines);
     Size s;
-    if (lines == 1 || !wraps(lineBreakMode_)) {
-        s = gfx::sizeWithFont(text_, f, b.width(),
-                              lines == 1 && wraps(lineBreakMode_) ? gfx::LineBreakMode::Clip : toGfx(lineBreakMode_));
+    if (lines == 1 || !wraps(mode)) {
+        s = gfx::sizeWithFont(text_, f, b.width(), lines == 1 && wraps(mode) ? gfx::LineBreakMode::Clip : toGfx(mode));
     } else {
         Float maxHeight = b.height();
         if (lines > 0)
             maxHeight = std::min(maxHeight, f.lineHeight() * Float(lines));
-        s = gfx::sizeWithFont(text_, f, Size{b.width(), std::max(maxHeight, f.lineHeight())}, toGfx(lineBreakMode_));
+        s = gfx::sizeWithFont(text_, f, Size{b.width(), std::max(maxHeight, f.lineHeight())}, toGfx(mode));
     }
     s.height = std::min(s.height, std::max(b.height(), f.lineHeight()));
     return Rect(b.origin, s);
@@ -151,7 +159,7 @@ void Label::drawTextInRect(const Rect& rect)
     // Vertically centred, across the full width so the alignment applies.
     const Rect at(rect.origin.x, std::round(rect.origin.y + (rect.height() - textRect.height()) / 2), rect.width(),
                   textRect.height());
-    gfx::LineBreakMode mode = toGfx(lineBreakMode_);
+    gfx::LineBreakMode mode = toGfx(layoutMode(lineBreakMode_, numberOfLines_));
     if (numberOfLines_ == 1 && wraps(lineBreakMode_))
         mode = gfx::LineBreakMode::Clip;
     if (shadowColor_.a > 0) {
@@ -172,13 +180,14 @@ Size Label::sizeThatFits(Size size) const
     if (text_.empty())
         return Size{0, 0};
     const Font f = font_;
-    if (numberOfLines_ == 1 || !wraps(lineBreakMode_)) {
+    const LineBreakMode mode = layoutMode(lineBreakMode_, numberOfLines_);
+    if (numberOfLines_ == 1 || !wraps(mode)) {
         Size s = gfx::sizeWithFont(text_, f);
         return Size{std::ceil(s.width), std::ceil(s.height)};
     }
     Float width = size.width > 0 ? size.width : 1e6f;
     Float height = numberOfLines_ > 0 ? f.lineHeight() * Float(numberOfLines_) : 1e6f;
-    Size s = gfx::sizeWithFont(text_, f, Size{width, height}, toGfx(lineBreakMode_));
+    Size s = gfx::sizeWithFont(text_, f, Size{width, height}, toGfx(mode));
     return Size{std::ceil(s.width), std::ceil(s.height)};
 }
 

@@ -234,6 +234,38 @@ TEST(SmallControls, LabelsMeasureAndShrinkText)
     EXPECT_EQ(label->bounds().size.height, wrapped.height);
 }
 
+// A label given several lines wraps by word in every mode but clipping; the
+// truncating ones (the default among them) only end a single line.
+TEST(SmallControls, ALabelOfSeveralLinesWrapsWhateverItsTruncation)
+{
+    const Font font = Font::systemFont(14);
+    for (LineBreakMode mode : {LineBreakMode::TailTruncation, LineBreakMode::HeadTruncation,
+                               LineBreakMode::MiddleTruncation, LineBreakMode::WordWrap}) {
+        for (int lines : {0, 2}) {
+            auto label = std::make_shared<Label>(Rect(0, 0, 80, 200));
+            label->setFont(font);
+            label->setText("A notice far too long for one line of the label");
+            label->setLineBreakMode(mode);
+            label->setNumberOfLines(lines);
+            const Rect drawn = label->textRectForBounds(label->bounds(), lines);
+            EXPECT_GT(drawn.height(), 1.5f * font.lineHeight()) << int(mode) << " with " << lines << " lines";
+            if (lines == 2) {
+                EXPECT_LE(drawn.height(), 2 * font.lineHeight() + 1) << int(mode);
+            }
+            EXPECT_GT(label->sizeThatFits(Size{80, 0}).height, 1.5f * font.lineHeight()) << int(mode);
+        }
+    }
+    auto single = std::make_shared<Label>(Rect(0, 0, 80, 200));
+    single->setFont(font);
+    single->setText("A notice far too long for one line of the label");
+    EXPECT_LT(single->textRectForBounds(single->bounds(), 1).height(), 1.5f * font.lineHeight())
+        << "one line stays one line";
+    single->setNumberOfLines(0);
+    single->setLineBreakMode(LineBreakMode::Clip);
+    EXPECT_LT(single->textRectForBounds(single->bounds(), 0).height(), 1.5f * font.lineHeight())
+        << "clipping keeps to one line";
+}
+
 TEST(Application, DeviceOrientationNotificationsOnlyWhileAskedFor)
 {
     Device& device = Device::currentDevice();

@@ -7,6 +7,7 @@
 
 #include "support/RealTimeWait.h"
 #include "support/loopback/TwitterFakeService.h"
+#include "support/loopback/TwitterFakeSignIn.h"
 
 #include "uikit/Application.h"
 #include "uikit/OpenURLChannel.h"
@@ -100,13 +101,8 @@ protected:
 // A Twitter manager signed in as the fake service's user.
 inline std::shared_ptr<VTTwitterShareManager> signedInTwitterManager()
 {
-    using testing_support::TwitterFakeService;
     std::shared_ptr<VTTwitterShareManager> twitter = VTTwitterShareManager::create();
-    OAuth& oAuth = *twitter->twitterOAuth();
-    oAuth.setOauth_token(TwitterFakeService::kAccessToken);
-    oAuth.setOauth_token_secret(TwitterFakeService::kAccessTokenSecret);
-    oAuth.setScreen_name(TwitterFakeService::kScreenName);
-    oAuth.setOauth_token_authorized(true);
+    testing_support::signInAsTheFakeUser(*twitter->twitterOAuth());
     return twitter;
 }
 

@@ -6,9 +6,7 @@
 #include "ShareManager/VTShareManager.h"
 #include "ShareManager/twitter/VTTwitterShareManager.h"
 
-#include "support/loopback/TwitterFakeService.h"
-
-#include "webclient/OAuth.h"
+#include "support/loopback/TwitterFakeSignIn.h"
 
 #include <memory>
 
@@ -16,13 +14,8 @@ namespace kestrova_test {
 
 inline std::shared_ptr<VTTwitterShareManager> signInTwitterAsTheFakeUser()
 {
-    using testing_support::TwitterFakeService;
     std::shared_ptr<VTTwitterShareManager> twitter = VTShareManager::defaultManager()->twitterShareManager();
-    OAuth& oAuth = *twitter->twitterOAuth();
-    oAuth.setOauth_token(TwitterFakeService::kAccessToken);
-    oAuth.setOauth_token_secret(TwitterFakeService::kAccessTokenSecret);
-    oAuth.setScreen_name(TwitterFakeService::kScreenName);
-    oAuth.setOauth_token_authorized(true);
+    testing_support::signInAsTheFakeUser(*twitter->twitterOAuth());
     return twitter;
 }
 

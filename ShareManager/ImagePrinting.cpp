@@ -2,13 +2,16 @@
 
 #include "uikit/AlertView.h"
 
+#include "foundation/ApplicationName.h"
 #include "foundation/Log.h"
 
-void prepareImagePrint(svc::PrintInteractionController& printer, const std::string& jobName, gfx::ImageRef image)
+std::string imagePrintJobName() { return std::string(fnd::kApplicationName) + " printing"; }
+
+void prepareImagePrint(svc::PrintInteractionController& printer, gfx::ImageRef image)
 {
     auto info = svc::PrintInfo::printInfo();
     info->setOutputType(svc::PrintInfoOutputType::General);
-    info->setJobName(jobName);
+    info->setJobName(imagePrintJobName());
     info->setDuplex(svc::PrintInfoDuplex::None);
     printer.setPrintInfo(info);
     printer.setShowsPageRange(true);

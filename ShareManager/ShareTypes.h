@@ -2,6 +2,8 @@
 
 #include "graphics/Image.h"
 
+#include "foundation/ApplicationName.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@ using PostAuthorizationBlock = std::function<void()>;
 // What an alert's button runs.
 using AlertBlock = std::function<void()>;
 
-// The default captions: for Facebook, Flickr and Tumblr, and for Twitter.
-inline constexpr std::string_view kGeneralImageShareSign = "Photo processed with Lumetra App";
-inline constexpr std::string_view kTwitterImageShareSign = "(taken with #Lumetra)";
+// The default captions, naming the program: for Facebook, Flickr and Tumblr,
+// and for Twitter.
+inline const std::string kGeneralImageShareSign = "Photo processed with " + std::string(fnd::kApplicationName) + " App";
+inline const std::string kTwitterImageShareSign = "(taken with #" + std::string(fnd::kApplicationName) + ")";

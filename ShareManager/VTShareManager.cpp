@@ -36,7 +36,7 @@ void VTShareManager::showOneButtonAlert(const std::string& title, const std::str
 void VTShareManager::showFacebookLoginErrorAlert()
 {
     showOneButtonAlert("Error",
-                       "An error occured while trying to connect to your Facebook account. Please try again later");
+                       "An error occurred while trying to connect to your Facebook account. Please try again later");
 }
 
 std::string kVTShareManagerAppStoreURL() { return fnd::Settings::shared().string(kStorePageURLSetting); }

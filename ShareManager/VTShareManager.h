@@ -19,6 +19,7 @@
 
 #include "graphics/Image.h"
 
+#include "foundation/ApplicationName.h"
 #include "foundation/Value.h"
 
 #include <functional>
@@ -37,8 +38,9 @@ class VTTumblrShareManager;
 inline constexpr std::string_view kFacebookUserNameKey = "Facebook_user_name";
 inline constexpr std::string_view kFacebookUserUIDKey = "Facebook_user_uid";
 
-// The product's name in texts and file names.
-inline constexpr std::string_view kVTShareManagerImageName = "Lumetra";
+// The program's name in texts and file names (the other edition's texts name
+// that edition themselves).
+inline constexpr std::string_view kVTShareManagerImageName = fnd::kApplicationName;
 // Posted (no object) with an opened URL under the key, for the web sign-ins
 // waiting for their callback.
 inline constexpr std::string_view kVTShareManagerHandleOpenURLNotificationName = "HandleOpenUrlNotification";
@@ -153,7 +155,7 @@ public:
     static void showAlertLoginInSettingsToServiceNamed(const std::string& serviceName);
     // "Network Error" / "Please, try again later" / "OK".
     static void showNetworkErrorAlert();
-    // "Error" / "An error occured while trying to connect to your Facebook
+    // "Error" / "An error occurred while trying to connect to your Facebook
     // account. Please try again later" / "OK": a Facebook sign-in failed.
     void showFacebookLoginErrorAlert();
 
@@ -198,15 +200,17 @@ public:
     // the background queue.
     void copyImageToClipboard(gfx::ImageRef image, CompletionBlock completionBlock);
 
-    // Mails the image as "Lumetra_image.jpg" (with the kept metadata, else
-    // JPEG of quality 0.7) under a body linking the store page.
+    // Mails the image as "<program>_image.jpg" (with the kept metadata, else
+    // JPEG of quality 0.7) under a body naming the program, linked to the
+    // store page when `store_page_url` is set.
     void uploadImageToMail(gfx::ImageRef image, CompletionBlock completionBlock);
-    // Mails the store page to a friend (subject "Lumetra", no attachment).
+    // Mails the program's name and store page to a friend (subject the
+    // program's name, no attachment; no link when `store_page_url` is unset).
     void recommendViaEmail();
     // "Mail account is not configured."
     static void showNotConfiguredMailAccountAlert();
 
-    // The print panel for the image (job "Tintaro printing", one-sided),
+    // The print panel for the image (job "<program> printing", one-sided),
     // pointing into `presentationView` when given. The block gets YES when
     // the job completed or the user cancelled; a failure is logged and told.
     void printImage(gfx::ImageRef image, CompletionBlock completionBlock, ui::View* presentationView);
@@ -261,7 +265,7 @@ public:
     static void proposeToBuyLumetra();
 
     // Opens the mail composer with the subject and body (and the image data
-    // as "Lumetra_image.jpg" when given). Offline: the no-connection alert;
+    // as "<program>_image.jpg" when given). Offline: the no-connection alert;
     // without a mail account: "Mail account is not configured.". The block
     // gets, once, whether the composer closed without an error.
     void sendMailWithSubject(const std::string& subject, const std::string& body, bool isHTML,
@@ -323,7 +327,7 @@ public:
     // "Uploading..." (Flickr with its progress) and hands the resized image
     // and caption to the service manager, which tells the user and calls
     // the block. With the system's compose class Twitter goes through its
-    // sheet with the image and "(taken with #Lumetra)" instead (without a
+    // sheet with the image and "(taken with #<program>)" instead (without a
     // Twitter account: the Settings log-in alert); the block is not called.
     void uploadImageToTwitter(gfx::ImageRef image, CompletionBlock completionBlock);
     void uploadImageToFlickr(gfx::ImageRef image, CompletionBlock completionBlock);

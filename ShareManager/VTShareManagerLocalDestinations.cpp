@@ -27,12 +27,20 @@ namespace {
 // library writes.
 constexpr double kAlbumWaitSlice = 0.05;
 constexpr float kMailJPEGQuality = 0.7f;
-constexpr std::string_view kPrintJobName = "Tintaro printing";
 
 std::string mailBodyOpening()
 {
     return "<html><head></head><body style=\"word-wrap: break-word; -webkit-nbsp-mode: space; -webkit-line-break: "
            "after-white-space; \"><div><div>";
+}
+
+// The program's name as the store page's link, or on its own when no store
+// page is set: a mail never carries a link that leads nowhere.
+std::string programNameLinkedToStorePage()
+{
+    const std::string name(kVTShareManagerImageName);
+    const std::string storePage = kVTShareManagerAppStoreURL();
+    return storePage.empty() ? name : "<a href=\"" + storePage + "\">" + name + "</a>";
 }
 
 }  // namespace
@@ -106,9 +114,8 @@ void VTShareManager::copyImageToClipboard(gfx::ImageRef image, CompletionBlock c
 
 void VTShareManager::uploadImageToMail(gfx::ImageRef image, CompletionBlock completionBlock)
 {
-    const std::string name(kVTShareManagerImageName);
-    const std::string body = mailBodyOpening() + "Picture edited with </div></div><div><a href=\"" +
-        kVTShareManagerAppStoreURL() + "\">" + name + "</a></div></body></html>";
+    const std::string body = mailBodyOpening() + "Picture edited with </div></div><div>" +
+        programNameLinkedToStorePage() + "</div></body></html>";
     std::optional<fnd::Data> attachment;
     if (image)
         attachment = shareJPEGData(*image, metadataForCurrentImage_, kMailJPEGQuality);
@@ -118,11 +125,14 @@ void VTShareManager::uploadImageToMail(gfx::ImageRef image, CompletionBlock comp
 void VTShareManager::recommendViaEmail()
 {
     const std::string name(kVTShareManagerImageName);
-    const std::string body = mailBodyOpening() +
-        "I got this great photo editing app for iPhone, iPad and iPod touch. " + name +
-        " has lots of powerful tools and is very easy to use. Check it on App Store:</div></div><div><br></div><div><a "
-        "href=\"" +
-        kVTShareManagerAppStoreURL() + "\">" + name + "</a></div></body></html>";
+    const std::string storePage = kVTShareManagerAppStoreURL();
+    std::string body = mailBodyOpening() + "I got this great photo editing app. " + name +
+        " has lots of powerful tools and is very easy to use.";
+    if (!storePage.empty())
+        body += " Check it on App Store:</div></div><div><br></div><div><a href=\"" + storePage + "\">" + name + "</a>";
+    else
+        body += "</div>";
+    body += "</div></body></html>";
     sendMailWithSubject(name, body, true, std::nullopt, nullptr);
 }
 
@@ -133,7 +143,7 @@ void VTShareManager::showNotConfiguredMailAccountAlert() { showOneButtonAlert(""
 void VTShareManager::printImage(gfx::ImageRef image, CompletionBlock completionBlock, ui::View* presentationView)
 {
     if (!svc::classExists("UIPrintInteractionController") || !svc::classExists("UIPrintInfo")) {
-        showOneButtonAlert("", "Please update your iPhone to iOS 4.2 or higher to use printing option.");
+        showOneButtonAlert("", "Printing is not available on this system.");
         return;
     }
     const std::shared_ptr<svc::PrintInteractionController> printer =
@@ -141,7 +151,7 @@ void VTShareManager::printImage(gfx::ImageRef image, CompletionBlock completionB
     if (!printer)
         return;
     printer->setDelegate(std::weak_ptr<svc::PrintInteractionControllerDelegate>(fnd::weakOf(this)));
-    prepareImagePrint(*printer, std::string(kPrintJobName), image);
+    prepareImagePrint(*printer, image);
     auto done = [weak = fnd::weakOf(this), block = std::move(completionBlock)](
                     svc::PrintInteractionController&, bool completed, const std::optional<fnd::Error>& error) {
         // Completed, or cancelled by the user (no error), is a success.

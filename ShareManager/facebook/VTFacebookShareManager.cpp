@@ -21,7 +21,6 @@ namespace {
 
 constexpr std::string_view kUploadedTitle = "Success!";
 constexpr std::string_view kUploadedMessage = "Photo was uploaded to Facebook.";
-constexpr std::string_view kPresetPostName = "Lumetra on iTunes";
 constexpr std::string_view kPresetSharePreviewImageName = "preset_share_fx_logo.png";
 const ui::Rect kUploadingSpinnerFrame(124, 45, 45, 45);
 
@@ -250,7 +249,7 @@ void VTFacebookShareManager::postMessageWithPresetCode(const std::string& code)
     const std::string store = kVTShareManagerAppStoreURL();
     const std::optional<fnd::URL> storeURL = fnd::URL::parse(store);
     FCRequestParameters parameters;
-    parameters.set("name", std::string(kPresetPostName));
+    parameters.set("name", std::string(kVTShareManagerImageName) + " on iTunes");
     parameters.set("link", store);
     parameters.set("caption", storeURL ? storeURL->host() : std::string());
     parameters.set("picture", kVTShareManagerProductIconURL());
@@ -308,12 +307,12 @@ std::string VTFacebookShareManager::likeURL() { return kVTShareManagerFacebookLi
 
 std::string VTFacebookShareManager::defaultMessage()
 {
-    return "Great photo editing app for iPad " + kVTShareManagerAppSiteURL();
+    return "Great photo editing app " + std::string(kVTShareManagerImageName) + " " + kVTShareManagerAppSiteURL();
 }
 
 std::string VTFacebookShareManager::presetCodeMessageWithPresetCode(const std::string& code)
 {
-    return "Sharing my Lumetra effect mix, check it on your iPhone pics: " + code;
+    return "Sharing my " + std::string(kVTShareManagerImageName) + " effect mix, check it on your pics: " + code;
 }
 
 gfx::ImageRef VTFacebookShareManager::presetSharePreviewImage()

@@ -37,9 +37,9 @@ public:
 
     static constexpr double kRequestTimeout = 30;
     static constexpr std::string_view kUploadErrorMessage =
-        "An error occured while trying to upload image to Facebook. Please try again later";
+        "An error occurred while trying to upload image to Facebook. Please try again later";
     static constexpr std::string_view kPostErrorMessage =
-        "An error occured while trying to post your message. Please try again later";
+        "An error occurred while trying to post your message. Please try again later";
 
     // Gives the client the product's Facebook identifier.
     explicit VTFacebookShareManager(std::shared_ptr<VTFacebookClient> client = VTFacebookClient::applicationClient());

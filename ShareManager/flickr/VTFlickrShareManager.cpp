@@ -163,10 +163,11 @@ void VTFlickrShareManager::uploadImage(const gfx::ImageRef& image, const std::st
         ? shareJPEGData(*image, VTShareManager::defaultManager()->metadataForCurrentImage(), kJPEGQuality)
         : std::nullopt;
     const bool started = jpeg &&
-        flickrApiRequest_->uploadImageStream(
-            fnd::InputStream::withData(std::move(*jpeg)), std::string(kVTShareManagerImageName) + "_image.jpg",
-            "image/jpeg",
-            {{"is_public", "0"}, {"title", caption}, {"description", fnd::localizedString("Sent from my iPad")}});
+        flickrApiRequest_->uploadImageStream(fnd::InputStream::withData(std::move(*jpeg)),
+                                             std::string(kVTShareManagerImageName) + "_image.jpg", "image/jpeg",
+                                             {{"is_public", "0"},
+                                              {"title", caption},
+                                              {"description", "Sent from " + std::string(kVTShareManagerImageName)}});
     if (!started) {
         fnd::log("the Flickr upload could not start (no image or no token)");
         setStep({});

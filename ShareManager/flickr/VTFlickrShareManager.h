@@ -71,7 +71,8 @@ public:
     // Exchanges the URL's frob for a token and closes the dialog; ignored
     // unless the sign-in dialog is shown.
     void assignFrobFromURL(const fnd::URL& url);
-    // Uploads the image as "Lumetra_image.jpg" with the caption as its title.
+    // Uploads the image as "<program>_image.jpg" with the caption as its title and
+    // "Sent from <program>" as its description.
     void uploadImage(const gfx::ImageRef& image, const std::string& caption);
     // Forgets the token and the user name and the API host's cookies.
     void logoutFromFlickr();

@@ -59,7 +59,7 @@ std::shared_ptr<VTTwitterShareManager> VTTwitterShareManager::create()
 
 std::string VTTwitterShareManager::defaultMessage() const
 {
-    return "Great photo editing app for #iPad " + kVTShareManagerAppSiteURL();
+    return "Great photo editing app #" + std::string(kVTShareManagerImageName) + " " + kVTShareManagerAppSiteURL();
 }
 
 // ---- sign-in and sign-out
@@ -126,7 +126,7 @@ void VTTwitterShareManager::uploadImage(const gfx::ImageRef& image, const std::s
                 self->failedCaption_ = caption;
             VTShareManager::defaultManager()->hideWaitingAlert();
             VTShareManager::showOneButtonAlert(
-                "", posted ? "Image uploaded to Twitter" : "Can't upload. image. Try again later");
+                "", posted ? "Image uploaded to Twitter" : "Can't upload image. Try again later");
         });
         if (completion)
             completion(*VTShareManager::defaultManager(), posted);

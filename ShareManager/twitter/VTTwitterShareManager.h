@@ -99,7 +99,7 @@ public:
     // Posts the text (the default message when empty) and follows the
     // product's account, on the global queue; only a failed post is told.
     void tweetMessage(const std::string& text);
-    // "Great photo editing app for #iPad <the product's site>".
+    // "Great photo editing app #<program> <the product's site>".
     std::string defaultMessage() const;
 
     void twitterLoginPopupDidCancel(TwitterLoginPopup& popup) override;

@@ -9,6 +9,7 @@
 #include "uikit/BarButtonItem.h"
 #include "uikit/ViewBuilders.h"
 
+#include "foundation/ApplicationName.h"
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
@@ -120,8 +121,9 @@ std::string FileListViewController::emptyText(const std::optional<std::string>& 
 {
     if (text)
         return *text;
-    return "Kestrova's Documents folder is empty. Copy JPEG, PNG, GIF or BMP pictures into\n" +
-        fnd::Paths::documentsDirectory() + "\nand they appear here.";
+    return std::string(fnd::kApplicationName) +
+        "'s Documents folder is empty. Copy JPEG, PNG, GIF or BMP pictures into\n" + fnd::Paths::documentsDirectory() +
+        "\nand they appear here.";
 }
 
 void FileListViewController::showEmpty(const std::optional<std::string>& text)

@@ -11,6 +11,7 @@
 #include "uikit/ViewBuilders.h"
 #include "uikit/Window.h"
 
+#include "foundation/ApplicationName.h"
 #include "foundation/Log.h"
 
 #include <mutex>
@@ -133,8 +134,8 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     o.start_view_content->setBackgroundColor(ui::Color::clear());
     o.start_view->addSubview(o.start_view_content);
     ui::View& content = *o.start_view_content;
-    content.addSubview(ui::makeLabel(ui::Rect(212, 180, 600, 80), "Kestrova", ui::Font::boldSystemFont(56), kTitleColor,
-                                     ui::TextAlignment::Center));
+    content.addSubview(ui::makeLabel(ui::Rect(212, 180, 600, 80), std::string(fnd::kApplicationName),
+                                     ui::Font::boldSystemFont(56), kTitleColor, ui::TextAlignment::Center));
     o.takePhotoButton = startButton(content, 41, "Camera", "camera");
     o.takePhotoButton->addTarget(controller, &C::takePhotoButtonTouch, ui::ControlEventTouchUpInside);
     o.libraryButton = startButton(content, 185, "Photos", "library");

@@ -64,8 +64,6 @@ struct StartButtonPlaces {
 };
 
 const ui::Rect kPhotoPopoverAnchor(46, 0, 35, 55);
-constexpr const char* kTooLargeMessage =
-    "Sorry, the resolution of this image is too large to be processed on your iPad";
 constexpr ui::Float kBackButtonOptionsPanelX = 181;
 constexpr float kImageViewMaximumScale = 2.0f;
 
@@ -640,7 +638,7 @@ void KestrovaViewController::finishLoadingImageFile(const fnd::Result<gfx::Image
     }
     fnd::log("photo not loaded: " + loaded.error().localizedDescription());
     if (loaded.error().code == WorkingPhotoTooLargeError) {
-        ServiceUtils::displayOKAlert("", kTooLargeMessage);
+        ServiceUtils::displayOKAlert("", kWorkingPhotoTooLargeMessage);
         installLoadedPhoto(nullptr);
         return;
     }
@@ -657,10 +655,10 @@ void KestrovaViewController::continueDidFinishPicker(const gfx::ImageRef& picked
         if (m_fhotoFrom != kFromSquareMaker)
             image = scaleAndRotateImage(image, float(target), float(target));
         if (!image)
-            ServiceUtils::displayOKAlert("", kTooLargeMessage);
+            ServiceUtils::displayOKAlert("", kWorkingPhotoTooLargeMessage);
     } else if (image) {
         // Too large for the device: say so rather than drop it without a word.
-        ServiceUtils::displayOKAlert("", kTooLargeMessage);
+        ServiceUtils::displayOKAlert("", kWorkingPhotoTooLargeMessage);
         image = nullptr;
     }
     installLoadedPhoto(image);

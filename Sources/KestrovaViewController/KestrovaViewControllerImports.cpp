@@ -23,8 +23,6 @@ const ui::Rect kDocumentsPopoverAnchor(46, 0, 35, 55);
 constexpr double kImportPanelFadeSeconds = 0.3;
 // The list closes first, so the load waits for its fade.
 constexpr double kDocumentsLoadDelay = 0.5;
-constexpr const char* kDocumentsTooLargeMessage =
-    "Sorry, the resolution of this image is too large to be processed on your iPad";
 
 }  // namespace
 
@@ -98,7 +96,7 @@ void KestrovaViewController::handleImageFromDocuments(FileListViewController& li
         fnd::log("Documents photo not loaded: " + loaded.error().localizedDescription());
         hideWaiting();
         if (loaded.error().code == WorkingPhotoTooLargeError)
-            ServiceUtils::displayOKAlert("", kDocumentsTooLargeMessage);
+            ServiceUtils::displayOKAlert("", kWorkingPhotoTooLargeMessage);
         else
             showCantOpenImageAlert();
         return;
@@ -111,8 +109,7 @@ void KestrovaViewController::handleImageFromDocuments(FileListViewController& li
 
 void KestrovaViewController::showCantOpenImageAlert()
 {
-    ui::AlertView::create("Can't open the image", "Error has been occured during loading image.", {}, "Dismiss")
-        ->show();
+    ui::AlertView::create("Can't open the image", "An error occurred while loading the image.", {}, "Dismiss")->show();
 }
 
 // ---- Facebook

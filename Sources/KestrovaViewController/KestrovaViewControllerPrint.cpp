@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::string_view kPrintJobName = "Lumetra printing";
 // Where the print panel points: the print button of the top toolbar.
 const ui::Rect kPrintPanelAnchor(692, 54, 0, 0);
 
@@ -21,8 +20,7 @@ const ui::Rect kPrintPanelAnchor(692, 54, 0, 0);
 void KestrovaViewController::btnPrintTouch()
 {
     if (!svc::classExists("UIPrintInteractionController") || !svc::classExists("UIPrintInfo")) {
-        ui::AlertView::create("", "Please update your iPad to iOS 4.2 or higher to use printing option.", {}, "OK")
-            ->show();
+        ui::AlertView::create("", "Printing is not available on this system.", {}, "OK")->show();
         return;
     }
     const std::shared_ptr<svc::PrintInteractionController> printer =
@@ -32,7 +30,7 @@ void KestrovaViewController::btnPrintTouch()
     if (applyOpenPreviewFirst(&KestrovaViewController::btnPrintTouch))
         return;
     printer->setDelegate(handOffDelegate());
-    prepareImagePrint(*printer, std::string(kPrintJobName), m_selected_image);
+    prepareImagePrint(*printer, m_selected_image);
     printer->presentFromRect(
         kPrintPanelAnchor, view().get(), true,
         [](svc::PrintInteractionController&, bool completed, const std::optional<fnd::Error>& error) {

@@ -7,6 +7,7 @@
 
 #include "uikit/Application.h"
 
+#include "foundation/ApplicationName.h"
 #include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Settings.h"
@@ -28,11 +29,12 @@ bool KestrovaViewController::show_ask_to_users()
         // Offline the question waits for the next count.
         if (!Network::connectedToNetwork())
             return false;
-        m_av_ask_to_users = ui::AlertView::create(
-            "Thank you for using Lumetra!",
-            "Dear friend! We would really appreciate if you could write your review about Lumetra on App Store. "
-            "Your feedback is very important to us!",
-            weakSelf<ui::AlertViewDelegate>(), "Rate Lumetra", {"Remind Me Later", "Dismiss"});
+        const std::string name(fnd::kApplicationName);
+        m_av_ask_to_users =
+            ui::AlertView::create("Thank you for using " + name + "!",
+                                  "Dear friend! We would really appreciate if you could write your review about " +
+                                      name + " on App Store. Your feedback is very important to us!",
+                                  weakSelf<ui::AlertViewDelegate>(), "Rate " + name, {"Remind Me Later", "Dismiss"});
         // Shown on the next turn: at set-up the screen's own view is not in
         // the window yet and would otherwise land on top of the question.
         fnd::RunLoop::main().post([alert = m_av_ask_to_users] { alert->show(); });

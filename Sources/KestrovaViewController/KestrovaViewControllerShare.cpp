@@ -8,6 +8,7 @@
 
 #include "graphics/ImageCodec.h"
 
+#include "foundation/ApplicationName.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
@@ -19,11 +20,12 @@ constexpr std::string_view kMailAttachmentName = "image.jpg";
 constexpr std::string_view kMailAttachmentType = "image/jpeg";
 constexpr std::string_view kSavedToAlbumMessage = "Image saved to your photo albums!";
 
-// One line with the link to the product's page in the store.
+// One line naming the program, linked to its page in the store when there is one.
 std::string mailBody()
 {
     const std::string page = fnd::Settings::shared().string(kStorePageURLSetting);
-    return "<body>Made with <a href=\"" + page + "\">Lumetra</a></body>";
+    const std::string name(fnd::kApplicationName);
+    return "<body>Made with " + (page.empty() ? name : "<a href=\"" + page + "\">" + name + "</a>") + "</body>";
 }
 
 // The message says where the picture went: here the album is a folder.

@@ -198,7 +198,7 @@ void KestrovaViewController::do_undo_bkg()
         CustomPresetsManager::sharedCustomPresetsManager().setMaxIndexKeyOfUsedEffect(
             unsigned(std::max(m_cur_undo_img, 0)));
         validateUndoRedoButtons();
-        ui::AlertView::create("Can't open the image", "Error has been occured during loading image.", {}, "Dismiss")
+        ui::AlertView::create("Can't open the image", "An error occurred while loading the image.", {}, "Dismiss")
             ->show();
     }
     m_undo_lock = false;

@@ -20,6 +20,10 @@ enum WorkingPhotoError {
     WorkingPhotoUnreadableError = 2,
 };
 
+// What the user reads when a photo reaches the loading limit.
+inline constexpr const char* kWorkingPhotoTooLargeMessage =
+    "Sorry, the resolution of this image is too large to be processed";
+
 // The stored longer side S' is refused when S' >= loadingLimit. Otherwise the
 // result is upright (orientation Up, scale 1) and has the size a whole decode
 // fitted with scaleAndRotateImage to S = min(S', workingMaximum) has: the

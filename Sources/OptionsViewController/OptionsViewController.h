@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/ApplicationName.h"
+
 // Row keys of the options table that are not user-default keys.
 inline constexpr std::string_view OptionsViewControllerHiddenFiltersKey = "OptionsViewControllerHiddenFiltersKey";
 inline constexpr std::string_view OptionsViewControllerResetKey = "OptionsViewControllerReset";
@@ -34,8 +36,8 @@ class OptionsViewController : public ui::ViewController,
 public:
     static constexpr const char* kInterfaceName = "OptionsViewController";
     static constexpr ui::Size kPopoverSize{320, 500};
-    static constexpr const char* kResetSheetTitle =
-        "This will reset all settings of Lumetra. No photos or presets will be deleted.";
+    static inline const std::string kResetSheetTitle = "This will reset all settings of " +
+        std::string(fnd::kApplicationName) + ". No photos or presets will be deleted.";
     static constexpr const char* kResetButtonTitle = "Reset All Settings";
 
     OptionsViewController();

@@ -6,8 +6,8 @@ namespace {
 
 constexpr const char* kModeTitles[] = {"Maximum Resolution", "Start App With", "Preview Quality"};
 constexpr const char* kResolutionFooter =
-    "PLEASE NOTE: iPhone is not a desktop computer. A higher resolution needs much more time for image "
-    "processing. It can take several minutes for the highest resolution.";
+    "PLEASE NOTE: A higher resolution needs much more time for image processing. It can take several minutes "
+    "for the highest resolution.";
 constexpr const char* kPreviewQualityFooter =
     "Please note: Low preview quality shortens the loading time before the picture preview appears on your "
     "screen. Normal quality preview takes more time to load.";

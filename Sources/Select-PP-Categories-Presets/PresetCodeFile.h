@@ -2,6 +2,7 @@
 
 #include "Select-PP-Categories-Presets/CustomPreset.h"
 
+#include "foundation/ApplicationName.h"
 #include "foundation/Value.h"
 
 #include <cstddef>
@@ -23,9 +24,8 @@ inline constexpr std::string_view kPresetCodeNameKey = "k_preset_name";
 inline constexpr std::string_view kPresetCodePPStackArrayKey = "k_preset_pp_stack_array";
 inline constexpr std::string_view kPresetCodeBundleVersionKey = "k_preset_bundle_version";
 
-inline constexpr std::string_view kPresetCodeVersionMessage =
-    "This preset is not compatible with the current version of Lumetra. Please update the app to the latest "
-    "version to use this preset.";
+inline const std::string kPresetCodeVersionMessage = "This preset is not compatible with the current version of " +
+    std::string(fnd::kApplicationName) + ". Please update the app to the latest version to use this preset.";
 // The first letter is the Cyrillic capital Es (U+0421), kept as users have seen it.
 inline constexpr std::string_view kPresetCodeUnknownEffectMessage =
     "\u0421an't load the preset, because no effect with name: ";

@@ -130,9 +130,8 @@ void PresetsShareViewController::onButtonCopyToClipboardTouched()
 
 void PresetsShareViewController::onButtonTwitterTouched()
 {
-    _services->tweetMessage(
-        "Just created effects preset with #Lumetra. U can use it with your #photos on iDevice by entering this code: " +
-        _tfPresetCode->text());
+    _services->tweetMessage("Just created effects preset with #" + std::string(kVTShareManagerImageName) +
+                            ". U can use it with your #photos by entering this code: " + _tfPresetCode->text());
 }
 
 void PresetsShareViewController::onButtonFacebookTouched()
@@ -145,8 +144,8 @@ void PresetsShareViewController::onButtonEmailTouched()
     const std::string store = fnd::Settings::shared().string(kStorePageSetting);
     const std::string body = "<body>I just created effects preset with <a href=\"" + store + "\">" +
         std::string(kVTShareManagerImageName) + "</a>. Feel free to use     " +
-        "it on your iDevice by entering this code: " + _tfPresetCode->text() + " </body>";
-    _services->sendMailWithSubject("Lumetra Preset Code", body, true);
+        "it by entering this code: " + _tfPresetCode->text() + " </body>";
+    _services->sendMailWithSubject(std::string(kVTShareManagerImageName) + " Preset Code", body, true);
 }
 
 void PresetsShareViewController::onCancelButtonTouched()

@@ -1,5 +1,6 @@
 #include "foundation/Bundle.h"
 
+#include "foundation/ApplicationName.h"
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
@@ -240,8 +241,8 @@ Value Bundle::infoDictionary() const
     Value info = Value::dictionary({
         {"CFBundleShortVersionString", "1.0"},
         {"CFBundleVersion", "1"},
-        {"CFBundleDisplayName", "Kestrova"},
-        {"CFBundleName", "Kestrova"},
+        {"CFBundleDisplayName", std::string(kApplicationName)},
+        {"CFBundleName", std::string(kApplicationName)},
         {"CFBundleIdentifier", "com.kestrova.Kestrova"},
     });
     auto path = pathForResource("Info", "plist");

@@ -62,7 +62,7 @@ public:
 
     // Information values: built-in values ("CFBundleShortVersionString"
     // "1.0", "CFBundleVersion" "1", "CFBundleDisplayName" and "CFBundleName"
-    // "Kestrova", "CFBundleIdentifier" "com.kestrova.Kestrova") overlaid by an
+    // the program's name, "CFBundleIdentifier" "com.kestrova.Kestrova") overlaid by an
     // "Info.plist" property list in the first resource folder that has one.
     Value infoDictionary() const;
     Value objectForInfoDictionaryKey(std::string_view key) const;

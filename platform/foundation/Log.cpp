@@ -1,5 +1,7 @@
 #include "foundation/Log.h"
 
+#include "foundation/ApplicationName.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -26,7 +28,7 @@ void log(std::string_view message)
         currentHook()(line);
         return;
     }
-    std::fprintf(stderr, "Kestrova: %s\n", line.c_str());
+    std::fprintf(stderr, "%.*s: %s\n", int(kApplicationName.size()), kApplicationName.data(), line.c_str());
 }
 
 LogHook setLogHook(LogHook hook)

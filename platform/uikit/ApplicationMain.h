@@ -2,6 +2,8 @@
 
 #include "uikit/ApplicationDelegate.h"
 
+#include "foundation/ApplicationName.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +21,7 @@ struct FrontEndOptions {
     double settleSeconds = 5;
     // Window: quit by itself after this many real seconds (0: when closed).
     double quitAfterSeconds = 0;
-    std::string windowTitle = "Kestrova";
+    std::string windowTitle{fnd::kApplicationName};
     // Window: a URL given from outside (a positional argument with a scheme),
     // for the running instance or, when none runs, for this one once launched.
     std::string url;

@@ -103,7 +103,7 @@ TEST_F(LikeViewControllerTest, EachButtonAsksTheShareManagerForItsOperation)
     ASSERT_TRUE(composer) << "the composer holding the recommendation";
     const auto subjects = driver.findAll([](const ui::View& v) {
         auto* field = dynamic_cast<const ui::TextField*>(&v);
-        return field && field->text() == "Lumetra";
+        return field && field->text() == "Kestrova";
     });
     EXPECT_EQ(subjects.size(), 1u);
     root->dismissModalViewControllerAnimated(false);
@@ -130,7 +130,7 @@ TEST_F(LikeViewControllerTest, EachButtonAsksTheShareManagerForItsOperation)
     EXPECT_EQ(client->calls, (Strings{"read user_about_me", "me", "sheet"}));
     auto editor = facebook()->likePreUploadingViewController();
     ASSERT_TRUE(editor) << "the like message's editor";
-    EXPECT_EQ(editor->descriptionTextView()->text(), "Great photo editing app for iPad https://lumetra.example");
+    EXPECT_EQ(editor->descriptionTextView()->text(), "Great photo editing app Kestrova https://lumetra.example");
 }
 
 TEST_F(LikeViewControllerTest, OfflineEachButtonShowsOnlyTheNetworkAlert)

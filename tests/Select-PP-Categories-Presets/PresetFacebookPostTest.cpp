@@ -69,7 +69,7 @@ TEST_F(PresetFacebookPostTest, ThePostCarriesTheCodeAndEveryParameter)
     ASSERT_TRUE(waitFor([&] { return facebook()->likePreUploadingViewController() != nullptr; })) << service->log();
     settle();  // the editor has slid in
     auto editor = facebook()->likePreUploadingViewController();
-    const std::string message = "Sharing my Lumetra effect mix, check it on your iPhone pics: " + code;
+    const std::string message = "Sharing my Kestrova effect mix, check it on your pics: " + code;
     EXPECT_EQ(editor->titleLabel()->text(), "Post to Facebook");
     EXPECT_EQ(editor->editedMessage(), message);
     ASSERT_TRUE(driver.tap(editor->postButton()));
@@ -85,7 +85,7 @@ TEST_F(PresetFacebookPostTest, ThePostCarriesTheCodeAndEveryParameter)
     for (const auto& part : posts[0].parts)
         fields[part.name] = std::string(part.data.begin(), part.data.end());
     EXPECT_EQ(fields["message"], message);
-    EXPECT_EQ(fields["name"], "Lumetra on iTunes");
+    EXPECT_EQ(fields["name"], "Kestrova on iTunes");
     EXPECT_EQ(fields["link"], facebook_share_test::kStoreURL);
     EXPECT_EQ(fields["caption"], "store.example");
     EXPECT_EQ(fields["picture"], "https://content.example/appdata/lumetrax/fx_icon.png");

@@ -176,13 +176,13 @@ TEST_F(PresetsShareViewControllerTest, ButtonsSendTheCode)
         ASSERT_TRUE(tapTitled(title)) << title;
     EXPECT_EQ(services->calls,
               (std::vector<std::string>{
-                  "tweet Just created effects preset with #Lumetra. U can use it with your #photos on iDevice by "
-                  "entering this code: " +
+                  "tweet Just created effects preset with #Kestrova. U can use it with your #photos by entering this "
+                  "code: " +
                       code,
                   "facebook " + code,
-                  "mail Lumetra Preset Code html <body>I just created effects preset with <a "
-                  "href=\"https://store.example/lumetra\">Lumetra</a>. Feel free to use     it on your iDevice by "
-                  "entering this code: " +
+                  "mail Kestrova Preset Code html <body>I just created effects preset with <a "
+                  "href=\"https://store.example/lumetra\">Kestrova</a>. Feel free to use     it by entering this "
+                  "code: " +
                       code + " </body>"}));
     EXPECT_EQ(delegate->heard, (std::vector<std::string>{"finished", "cancel"}));
 }

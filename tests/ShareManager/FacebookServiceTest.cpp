@@ -111,7 +111,7 @@ TEST_F(FacebookPostTest, PhotoUploadWithTheFormReachesTheServiceAtTheChosenSize)
 
 TEST_F(FacebookPostTest, BadPhotoRepliesSayTheUploadFailedAndKeepTheCaption)
 {
-    std::string lastCaption = "Photo processed with Lumetra App";
+    std::string lastCaption = "Photo processed with Kestrova App";
     for (const BadReply& bad : badReplies()) {
         SCOPED_TRACE(bad.name);
         service->script(FacebookFakeService::kGraphName, "/me/photos", bad.reply);
@@ -122,7 +122,7 @@ TEST_F(FacebookPostTest, BadPhotoRepliesSayTheUploadFailedAndKeepTheCaption)
         form->descriptionTextField()->setText(lastCaption);
         ASSERT_TRUE(tapTitled("Upload"));
         ASSERT_TRUE(waitForAlert("Error")) << service->log();
-        EXPECT_EQ(alertMessage(), "An error occured while trying to upload image to Facebook. Please try again later");
+        EXPECT_EQ(alertMessage(), "An error occurred while trying to upload image to Facebook. Please try again later");
         EXPECT_EQ(ui::AlertView::shownCount(), 1u);
         ui::AlertView::dismissAllWithoutCallbacks();
     }
@@ -147,7 +147,7 @@ TEST_F(FacebookPostTest, BadFeedRepliesBringTheEditorBackWithTheText)
         editor->descriptionTextView()->setText(typed);
         ASSERT_TRUE(driver.tap(editor->postButton()));
         ASSERT_TRUE(waitForAlert("Error")) << service->log();
-        EXPECT_EQ(alertMessage(), "An error occured while trying to post your message. Please try again later");
+        EXPECT_EQ(alertMessage(), "An error occurred while trying to post your message. Please try again later");
         ASSERT_TRUE(waitFor([&] {
             auto again = facebook()->likePreUploadingViewController();
             return again && again != editor && root->modalViewController() == again;

@@ -21,11 +21,12 @@ using Open = ScriptedFacebookClient::Open;
 using Strings = std::vector<std::string>;
 
 constexpr const char* kLoginError =
-    "Error / An error occured while trying to connect to your Facebook account. Please try again later";
-constexpr const char* kUploadError = "Error / An error occured while trying to upload image to Facebook. Please try "
+    "Error / An error occurred while trying to connect to your Facebook account. Please try again later";
+constexpr const char* kUploadError = "Error / An error occurred while trying to upload image to Facebook. Please try "
                                      "again later";
 constexpr const char* kUploaded = "Success! / Photo was uploaded to Facebook.";
-constexpr const char* kPostError = "Error / An error occured while trying to post your message. Please try again later";
+constexpr const char* kPostError =
+    "Error / An error occurred while trying to post your message. Please try again later";
 
 class FacebookShareManagerTest : public FacebookShareTest {
 protected:
@@ -187,7 +188,7 @@ TEST_F(FacebookShareManagerTest, ImagePostGoesToTheSystemSheetWhenItShows)
         client->sheets.clear();
         manager->uploadImageToFacebook(image, nullptr);
         ASSERT_EQ(client->sheets.size(), 1u);
-        EXPECT_EQ(client->sheets[0].text, "Photo processed with Lumetra App");
+        EXPECT_EQ(client->sheets[0].text, "Photo processed with Kestrova App");
         EXPECT_EQ(client->sheets[0].image, image);
         EXPECT_FALSE(client->sheets[0].url);
         EXPECT_FALSE(manager->imageServicePreUploadingViewController());
@@ -260,7 +261,7 @@ TEST_F(FacebookShareManagerTest, AFailedUploadsCaptionComesBackInTheNextForm)
         auto form = manager->imageServicePreUploadingViewController();
         ASSERT_TRUE(form);
         EXPECT_EQ(form->descriptionTextField()->text(),
-                  std::string(caption) == "First try" ? "Photo processed with Lumetra App" : "First try");
+                  std::string(caption) == "First try" ? "Photo processed with Kestrova App" : "First try");
         form->descriptionTextField()->setText(caption);
         client->requestFails = {std::string(caption) == "First try"};
         ASSERT_TRUE(tapTitled("Upload"));
@@ -270,7 +271,7 @@ TEST_F(FacebookShareManagerTest, AFailedUploadsCaptionComesBackInTheNextForm)
     settle();
     ASSERT_TRUE(manager->imageServicePreUploadingViewController());
     EXPECT_EQ(manager->imageServicePreUploadingViewController()->descriptionTextField()->text(),
-              "Photo processed with Lumetra App");
+              "Photo processed with Kestrova App");
 }
 
 TEST_F(FacebookShareManagerTest, LikePostsTheDefaultMessageAndOpensTheLikePageAfterIt)
@@ -280,7 +281,7 @@ TEST_F(FacebookShareManagerTest, LikePostsTheDefaultMessageAndOpensTheLikePageAf
     auto editor = facebook()->likePreUploadingViewController();
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->serviceType(), 0);
-    EXPECT_EQ(editor->descriptionTextView()->text(), "Great photo editing app for iPad https://lumetra.example");
+    EXPECT_EQ(editor->descriptionTextView()->text(), "Great photo editing app Kestrova https://lumetra.example");
     EXPECT_TRUE(facebook()->isDisplayingDialog());
 
     // A second post while the editor is up is dropped.
@@ -354,13 +355,13 @@ TEST_F(FacebookShareManagerTest, AFailedFeedPostBringsTheEditorBackWithTheText)
 TEST_F(FacebookShareManagerTest, PresetPostCarriesTheLinkParameters)
 {
     manager->postPresetCodeToFacebook("C0FFEE");
-    postInEditor("Sharing my Lumetra effect mix, check it on your iPhone pics: C0FFEE");
+    postInEditor("Sharing my Kestrova effect mix, check it on your pics: C0FFEE");
     ASSERT_EQ(client->requests.size(), 1u);
     const VTFacebookClient::Request& post = client->requests[0];
     EXPECT_EQ(post.graphPath, "me/feed");
     EXPECT_EQ(post.httpMethod, "POST");
-    EXPECT_EQ(textParameter(post, "message"), "Sharing my Lumetra effect mix, check it on your iPhone pics: C0FFEE");
-    EXPECT_EQ(textParameter(post, "name"), "Lumetra on iTunes");
+    EXPECT_EQ(textParameter(post, "message"), "Sharing my Kestrova effect mix, check it on your pics: C0FFEE");
+    EXPECT_EQ(textParameter(post, "name"), "Kestrova on iTunes");
     EXPECT_EQ(textParameter(post, "link"), "https://store.example/lumetra");
     EXPECT_EQ(textParameter(post, "caption"), "store.example");
     EXPECT_EQ(textParameter(post, "picture"), "https://content.example/appdata/lumetrax/fx_icon.png");
@@ -450,7 +451,7 @@ TEST_F(FacebookShareManagerTest, DormantMessagePostTakesTheSystemClassIntoAccoun
     EXPECT_EQ(client->calls, (Strings{"read user_about_me", "me", "sheet"}));
     ASSERT_TRUE(facebook()->likePreUploadingViewController());
     EXPECT_EQ(facebook()->likePreUploadingViewController()->descriptionTextView()->text(), "hello");
-    EXPECT_EQ(manager->defaultFacebookMessage(), "Great photo editing app for iPad https://lumetra.example");
+    EXPECT_EQ(manager->defaultFacebookMessage(), "Great photo editing app Kestrova https://lumetra.example");
 }
 
 }  // namespace

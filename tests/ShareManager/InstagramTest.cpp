@@ -52,7 +52,7 @@ TEST_F(InstagramTest, TheChosenApplicationGetsTheInstagramFile)
     auto controller = manager->documentInteractionController();
     ASSERT_TRUE(controller);
     EXPECT_EQ(controller->UTI(), "com.instagram.exclusivegram");
-    EXPECT_EQ(controller->annotation()["InstagramCaption"].string(), "Picture edited with Lumetra");
+    EXPECT_EQ(controller->annotation()["InstagramCaption"].string(), "Picture edited with Kestrova");
     EXPECT_EQ(controller->URL().filePath(), documentsFile("image.igo"));
     ASSERT_TRUE(driver.visibleAlert());
     EXPECT_FALSE(driver.findByTitle("Viewer")) << "only Instagram's own type is offered first";

@@ -93,9 +93,9 @@ TEST_F(MailDestinationTest, TheImageGoesWithTheStoreLink)
               std::string("<html><head></head><body style=\"word-wrap: break-word; -webkit-nbsp-mode: space; "
                           "-webkit-line-break: after-white-space; \"><div><div>Picture edited with </div></div><div>"
                           "<a href=\"") +
-                  kStore + "\">Lumetra</a></div></body></html>");
+                  kStore + "\">Kestrova</a></div></body></html>");
     const auto jpeg =
-        std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.fileName == "Lumetra_image.jpg"; });
+        std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.fileName == "Kestrova_image.jpg"; });
     ASSERT_NE(jpeg, parts.end());
     EXPECT_EQ(jpeg->type, "image/jpeg");
     auto decoded = gfx::decodeImage(jpeg->content);
@@ -150,15 +150,15 @@ TEST_F(MailDestinationTest, RecommendingMailsTheStorePage)
     ASSERT_TRUE(send());
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !sink->messages().empty(); }, 30));
     const auto messages = sink->messages();
-    EXPECT_EQ(messages[0].header("Subject"), std::vector<std::string>{"Lumetra"});
+    EXPECT_EQ(messages[0].header("Subject"), std::vector<std::string>{"Kestrova"});
     for (const auto& part : messages[0].parts)
         EXPECT_EQ(part.fileName, "-") << "no attachment";
     const auto html = std::find_if(messages[0].parts.begin(), messages[0].parts.end(),
                                    [](const auto& p) { return p.type == "text/html"; });
     ASSERT_NE(html, messages[0].parts.end());
     const std::string text(html->content.begin(), html->content.end());
-    EXPECT_NE(text.find("Lumetra has lots of powerful tools"), std::string::npos) << text;
-    EXPECT_NE(text.find(std::string("<a href=\"") + kStore + "\">Lumetra</a>"), std::string::npos) << text;
+    EXPECT_NE(text.find("Kestrova has lots of powerful tools"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("<a href=\"") + kStore + "\">Kestrova</a>"), std::string::npos) << text;
 }
 
 class PrintDestinationTest : public ShareScreenTest {
@@ -227,7 +227,7 @@ TEST_F(PrintDestinationTest, TheJobPrintsOneSidedFromTheButton)
     EXPECT_EQ(results, std::vector<bool>{true});
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !ipp->spoolFiles().empty(); }, 30));
     const std::string attributes = ipp->jobAttributes(1);
-    EXPECT_NE(attributes.find("job-name (nameWithoutLanguage) = Tintaro printing"), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("job-name (nameWithoutLanguage) = Kestrova printing"), std::string::npos) << attributes;
     EXPECT_NE(attributes.find("sides (keyword) = one-sided"), std::string::npos) << attributes;
 }
 
@@ -242,8 +242,7 @@ TEST_F(PrintDestinationTest, WithoutThePrintClassesOnlyTheUpdateAlertAndNoAnswer
         EXPECT_FALSE(printer()->printPanel());
         EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
         ASSERT_TRUE(driver.visibleAlert());
-        EXPECT_EQ(driver.visibleAlert()->message(),
-                  "Please update your iPhone to iOS 4.2 or higher to use printing option.");
+        EXPECT_EQ(driver.visibleAlert()->message(), "Printing is not available on this system.");
         ui::AlertView::dismissAllWithoutCallbacks();
     }
     fnd::RunLoop::main().runFor(0.1);

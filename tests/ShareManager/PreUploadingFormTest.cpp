@@ -113,10 +113,10 @@ TEST_F(PreUploadingFormTest, TitleCaptionAndNameByService)
         const char* title;
         const char* caption;
     } cases[] = {
-        {ImageServiceType::Facebook, "Share to Facebook", "Photo processed with Lumetra App"},
-        {ImageServiceType::Twitter, "Share to Twitter", "(taken with #Lumetra)"},
-        {ImageServiceType::Flickr, "Share to Flickr", "Photo processed with Lumetra App"},
-        {ImageServiceType::Tumblr, "Share to Tumblr", "Photo processed with Lumetra App"},
+        {ImageServiceType::Facebook, "Share to Facebook", "Photo processed with Kestrova App"},
+        {ImageServiceType::Twitter, "Share to Twitter", "(taken with #Kestrova)"},
+        {ImageServiceType::Flickr, "Share to Flickr", "Photo processed with Kestrova App"},
+        {ImageServiceType::Tumblr, "Share to Tumblr", "Photo processed with Kestrova App"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -207,7 +207,7 @@ TEST_F(PreUploadingFormTest, WithoutAnUploadBlockTheDelegateIsAskedToUpload)
     ASSERT_TRUE(driver.tap(form->resolution2Button()));
     ASSERT_TRUE(driver.tap(driver.findByTitle("Upload")));
     driver.advance(0.5);
-    EXPECT_EQ(delegate->events, std::vector<std::string>{"upload Photo processed with Lumetra App 2"});
+    EXPECT_EQ(delegate->events, std::vector<std::string>{"upload Photo processed with Kestrova App 2"});
 }
 
 }  // namespace

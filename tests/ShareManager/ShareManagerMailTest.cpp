@@ -70,7 +70,7 @@ TEST_F(ShareManagerMailTest, TheComposerSendsThroughTheSinkAndTheBlockHearsOnce)
     settle();
     auto composer = std::dynamic_pointer_cast<svc::MailComposeViewController>(root->presentedViewController());
     ASSERT_TRUE(composer);
-    ASSERT_TRUE(viewTitled("Lumetra_image.jpg (4 bytes)"));
+    ASSERT_TRUE(viewTitled("Kestrova_image.jpg (4 bytes)"));
     // The user types the recipient into To, the top field.
     auto fields = driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
     ASSERT_EQ(fields.size(), 3u);
@@ -92,7 +92,7 @@ TEST_F(ShareManagerMailTest, TheComposerSendsThroughTheSinkAndTheBlockHearsOnce)
     EXPECT_EQ(messages[0].header("Subject"), std::vector<std::string>{"Lumetra Preset Code"});
     ASSERT_EQ(messages[0].parts.size(), 3u);
     EXPECT_EQ(std::string(messages[0].parts[1].content.begin(), messages[0].parts[1].content.end()), body);
-    EXPECT_EQ(messages[0].parts[2].fileName, "Lumetra_image.jpg");
+    EXPECT_EQ(messages[0].parts[2].fileName, "Kestrova_image.jpg");
 }
 
 TEST_F(ShareManagerMailTest, PostingToTwitterOrFacebookOfflineOnlySaysSo)

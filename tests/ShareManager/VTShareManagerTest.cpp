@@ -64,7 +64,7 @@ TEST_F(VTShareManagerTest, TheConsentAlertStoresTheAnswer)
         EXPECT_TRUE(dynamic_cast<VTUIAlertView*>(alert));
         EXPECT_EQ(alert->title(), "Info");
         EXPECT_EQ(alert->message(),
-                  "Lumetra requires connection to your Facebook account to conduct this operation. The app won't have "
+                  "Kestrova requires connection to your Facebook account to conduct this operation. The app won't have "
                   "access to your personal information and will not be able to access your account by itself.");
         EXPECT_EQ(alert->buttonTitleAtIndex(0), "Deny");
         EXPECT_EQ(alert->buttonTitleAtIndex(1), "Ok");
@@ -105,7 +105,7 @@ TEST_F(VTShareManagerTest, OneButtonAlerts)
          "Please login to Twitter in Settings app first.", ""},
         {[] { VTShareManager::showNetworkErrorAlert(); }, "Network Error", "Please, try again later"},
         {[] { VTShareManager::defaultManager()->showFacebookLoginErrorAlert(); }, "Error",
-         "An error occured while trying to connect to your Facebook account. Please try again later"},
+         "An error occurred while trying to connect to your Facebook account. Please try again later"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -135,9 +135,9 @@ TEST_F(FlickrShareManagerTest, AnUploadSendsTheImageWithItsFieldsAndSucceeds)
     const std::string body = service->uploadBody();
     for (const std::string& part :
          {std::string("name=\"is_public\"\r\n\r\n0\r\n"), std::string("name=\"title\"\r\n\r\nTea & cake\r\n"),
-          std::string("name=\"description\"\r\n\r\nSent from my iPad\r\n"),
+          std::string("name=\"description\"\r\n\r\nSent from Kestrova\r\n"),
           std::string("name=\"auth_token\"\r\n\r\nT\r\n"),
-          std::string("filename=\"Lumetra_image.jpg\"\r\nContent-Type: image/jpeg\r\n"),
+          std::string("filename=\"Kestrova_image.jpg\"\r\nContent-Type: image/jpeg\r\n"),
           std::string("name=\"api_key\"\r\n\r\n") + FlickrFakeService::kAPIKey})
         EXPECT_NE(body.find(part), std::string::npos) << part;
 }

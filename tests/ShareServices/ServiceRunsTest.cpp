@@ -276,7 +276,7 @@ TEST_F(ServiceRunsTest, WithTheSystemSheetTwitterShowsItWithTheImageAndNeverTheF
     auto sheet = std::dynamic_pointer_cast<svc::ComposeViewController>(root->presentedViewController());
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->serviceType(), svc::ComposeServiceType::Twitter);
-    EXPECT_EQ(sheet->initialText(), "(taken with #Lumetra)");
+    EXPECT_EQ(sheet->initialText(), "(taken with #Kestrova)");
     EXPECT_EQ(sheet->images(), std::vector<gfx::ImageRef>{image});
     EXPECT_FALSE(manager->imageServicePreUploadingViewController());
     sheet->finish(svc::ComposeViewControllerResult::Done);

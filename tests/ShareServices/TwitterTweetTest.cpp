@@ -21,7 +21,7 @@ namespace {
 using testing_support::TwitterFakeService;
 
 constexpr const char* kSite = "http://kestrova.test/app";
-constexpr const char* kDefaultMessage = "Great photo editing app for #iPad http://kestrova.test/app";
+constexpr const char* kDefaultMessage = "Great photo editing app #Kestrova http://kestrova.test/app";
 
 class TwitterTweetTest : public share_services_test::ServiceScreenTest {
 protected:

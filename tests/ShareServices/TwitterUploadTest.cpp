@@ -159,7 +159,7 @@ TEST_F(TwitterUploadTest, OnlyAPhotoLinkAndAnAcceptedStatusAreASuccess)
         EXPECT_EQ(record.calls()[0].success, c.success);
         EXPECT_FALSE(record.calls()[0].onMainThread) << "the block runs on the background queue";
         EXPECT_EQ(alertTitle(), "");
-        EXPECT_EQ(alertMessage(), c.success ? "Image uploaded to Twitter" : "Can't upload. image. Try again later");
+        EXPECT_EQ(alertMessage(), c.success ? "Image uploaded to Twitter" : "Can't upload image. Try again later");
         EXPECT_EQ(twitter->failedCaption(),
                   c.success ? std::nullopt : std::optional<std::string>("Caption of " + std::string(c.what)));
         const bool reachedStatus = c.imageReply.empty() || c.imageReply == "trickle";

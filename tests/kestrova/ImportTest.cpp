@@ -25,8 +25,8 @@ using kestrova_test::photo;
 constexpr const char* kWebcamNode = "/dev/video0";
 
 // Title and message of the alert, as alertTitleAndMessage() gives them.
-constexpr const char* kTooLargeAlert = "|Sorry, the resolution of this image is too large to be processed on your iPad";
-constexpr const char* kCantOpenAlert = "Can't open the image|Error has been occured during loading image.";
+constexpr const char* kTooLargeAlert = "|Sorry, the resolution of this image is too large to be processed";
+constexpr const char* kCantOpenAlert = "Can't open the image|An error occurred while loading the image.";
 
 class ImportTest : public MainScreenTest {
 protected:

@@ -75,7 +75,7 @@ protected:
     std::unique_ptr<IPPPrinter> ipp;
 };
 
-TEST_F(PrintTest, PrintingFromTheToolbarSendsTheWorkingImageAsTheLumetraJob)
+TEST_F(PrintTest, PrintingFromTheToolbarSendsTheWorkingImageAsTheProgramsJob)
 {
     auto c = screenWithPrinter(300, 200);
     ASSERT_TRUE(ipp);
@@ -88,7 +88,7 @@ TEST_F(PrintTest, PrintingFromTheToolbarSendsTheWorkingImageAsTheLumetraJob)
     EXPECT_EQ(popovers[0]->contentViewController().get(), printer()->printPanel());
     const auto& info = printer()->printInfo();
     ASSERT_TRUE(info);
-    EXPECT_EQ(info->jobName(), "Lumetra printing");
+    EXPECT_EQ(info->jobName(), "Kestrova printing");
     EXPECT_EQ(info->outputType(), svc::PrintInfoOutputType::General);
     EXPECT_EQ(info->duplex(), svc::PrintInfoDuplex::None);
     EXPECT_TRUE(printer()->showsPageRange());
@@ -100,9 +100,9 @@ TEST_F(PrintTest, PrintingFromTheToolbarSendsTheWorkingImageAsTheLumetraJob)
     EXPECT_TRUE(viewTitled("Pages: 1 of 1"));
     ASSERT_TRUE(tapPanelPrint());
     ASSERT_TRUE(waitFor([&] { return !ipp->spoolFiles().empty(); }));
-    EXPECT_EQ(ipp->spoolFiles(), std::vector<std::string>{"1-lumetra_printing.pdf"});
+    EXPECT_EQ(ipp->spoolFiles(), std::vector<std::string>{"1-kestrova_printing.pdf"});
     const std::string attributes = ipp->jobAttributes(1);
-    EXPECT_NE(attributes.find("job-name (nameWithoutLanguage) = Lumetra printing"), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("job-name (nameWithoutLanguage) = Kestrova printing"), std::string::npos) << attributes;
     EXPECT_NE(attributes.find("sides (keyword) = one-sided"), std::string::npos) << attributes;
     EXPECT_FALSE(driver.visibleAlert());
 }

@@ -12,7 +12,7 @@ using kestrova_test::MainScreenTest;
 using kestrova_test::photo;
 using share_test::TestNetwork;
 
-constexpr const char* kPromptTitle = "Thank you for using Lumetra!";
+constexpr const char* kPromptTitle = "Thank you for using Kestrova!";
 
 class RatePromptTest : public MainScreenTest {
 protected:
@@ -81,7 +81,7 @@ TEST_F(RatePromptTest, RateOpensTheStorePageAndRemindMeLaterStartsAgain)
     });
     defaults().setInteger(7, kNumRunsKey);
     showMainScreen();
-    ASSERT_TRUE(driver.pressAlertButton("Rate Lumetra"));
+    ASSERT_TRUE(driver.pressAlertButton("Rate Kestrova"));
     EXPECT_EQ(opened, std::vector<std::string>{"kestrova-store://product/lumetra"});
     ui::Application::sharedApplication().unregisterURLScheme("kestrova-store");
 

@@ -269,7 +269,7 @@ TEST_F(ShareTest, MailAttachesTheJPEGWithTheStoreLinkAndTheFinishDismissesTheCom
     const auto html = std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.type == "text/html"; });
     ASSERT_NE(html, parts.end());
     EXPECT_EQ(std::string(html->content.begin(), html->content.end()),
-              "<body>Made with <a href=\"https://store.example.test/lumetra\">Lumetra</a></body>");
+              "<body>Made with <a href=\"https://store.example.test/lumetra\">Kestrova</a></body>");
     const auto jpeg = std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.fileName == "image.jpg"; });
     ASSERT_NE(jpeg, parts.end());
     EXPECT_EQ(jpeg->type, "image/jpeg");

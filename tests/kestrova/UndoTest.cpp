@@ -127,7 +127,7 @@ TEST_F(UndoTest, AnUnreadableSnapshotLeavesTheIndexWhereItWas)
     driver.advance(0.2);
     ASSERT_TRUE(driver.visibleAlert());
     EXPECT_EQ(driver.visibleAlert()->title(), "Can't open the image");
-    EXPECT_EQ(alertMessage(), "Error has been occured during loading image.");
+    EXPECT_EQ(alertMessage(), "An error occurred while loading the image.");
     EXPECT_TRUE(driver.pressAlertButton("Dismiss"));
     EXPECT_EQ(controller->cur_undo_img(), 3);
     EXPECT_EQ(lastValidKey(), 3u);

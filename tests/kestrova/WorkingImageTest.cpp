@@ -12,7 +12,7 @@ namespace {
 using kestrova_test::MainScreenTest;
 using kestrova_test::photo;
 
-constexpr const char* kTooLarge = "Sorry, the resolution of this image is too large to be processed on your iPad";
+constexpr const char* kTooLarge = "Sorry, the resolution of this image is too large to be processed";
 
 class WorkingImageTest : public MainScreenTest {};
 

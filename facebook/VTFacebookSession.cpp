@@ -1,5 +1,6 @@
 #include "facebook/VTFacebookSession.h"
 
+#include "facebook/FCSessionErrors.h"
 #include "facebook/VTFacebookAppID.h"
 
 #include "services/AccountStore.h"
@@ -34,13 +35,13 @@ HeldCallback hold(VTFacebookSession::Callback callback)
     return std::make_shared<VTFacebookSession::Callback>(std::move(callback));
 }
 
-void answer(const HeldCallback& held, bool open)
+void answer(const HeldCallback& held, VTFacebookSignIn outcome)
 {
     if (!*held)
         return;
     VTFacebookSession::Callback callback = std::move(*held);
     *held = nullptr;
-    callback(open);
+    callback(outcome);
 }
 
 void release(const HeldCallback& held) { *held = nullptr; }
@@ -58,6 +59,23 @@ Result catchingInvalidOperation(std::string_view member, Result fallback, Body b
 }
 
 bool endedByTheWrapper(uint64_t attempt) { return attempt != state().currentAttempt; }
+
+// An attempt of the session's own sign-in paths that did not open: stopped by
+// the user when they cancelled or denied on the sign-in page (the dialog's
+// cancel, the page's "access_denied" reply, a refused reauthorisation) or came
+// back from the browser without an answer (the session closed while opening,
+// with no error); any other end failed.
+VTFacebookSignIn notOpened(FCSessionState sessionState, const std::optional<fnd::Error>& error)
+{
+    if (!error)
+        return sessionState == FCSessionStateClosedLoginFailed ? VTFacebookSignIn::stoppedByTheUser()
+                                                               : VTFacebookSignIn(false);
+    const fnd::Value reason = error->userInfo.isDictionary() ? error->userInfo[FCErrorLoginFailedReason] : fnd::Value();
+    const bool stopped = error->code == FCErrorLoginFailedOrCancelled && reason.isString() &&
+        (reason.string() == FCInlineLoginCancelled || reason.string() == "access_denied" ||
+         reason.string() == FCErrorReauthorizeFailedReasonUserCancelled);
+    return stopped ? VTFacebookSignIn::stoppedByTheUser() : VTFacebookSignIn(false);
+}
 
 bool isClosedOrOpening(FCSessionState sessionState)
 {
@@ -185,8 +203,10 @@ void VTFacebookSession::open(Callback callback)
                                                            const std::optional<fnd::Error>& error) {
             if (!error && sessionState == FCSessionStateClosedLoginFailed && endedByTheWrapper(attempt))
                 release(held);
+            else if (opened && opened->isOpen())
+                answer(held, true);
             else
-                answer(held, opened && opened->isOpen());
+                answer(held, notOpened(sessionState, error));
         });
         return true;
     });

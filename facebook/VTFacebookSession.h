@@ -7,10 +7,29 @@
 #include <optional>
 #include <string>
 
+// How one sign-in attempt ended: open with the access asked for, or not; and
+// when not, whether the user stopped it (cancelled or denied on the sign-in
+// page, or came back from the browser without signing in), which is no
+// failure to tell them of. It converts to and from the plain yes/no, for
+// callers and fakes that need no more.
+struct VTFacebookSignIn {
+    bool open = false;
+    bool stoppedByUser = false;
+
+    VTFacebookSignIn(bool isOpen = false) : open(isOpen) {}  // NOLINT(google-explicit-constructor): a yes/no is one
+    operator bool() const { return open; }                   // NOLINT(google-explicit-constructor)
+    static VTFacebookSignIn stoppedByTheUser()
+    {
+        VTFacebookSignIn outcome;
+        outcome.stoppedByUser = true;
+        return outcome;
+    }
+};
+
 // The application's one entry into Facebook sign-in, over one shared
 // session. It chooses between the system's Facebook account and the
-// session's own sign-in paths and reduces every outcome to one yes/no
-// callback: YES when the session is open with the access asked for. Each
+// session's own sign-in paths and reduces every outcome to one callback with
+// a VTFacebookSignIn: open when the session is open with the access asked for. Each
 // attempt a caller starts gets exactly one call, except an attempt the
 // wrapper ended itself (a newer open, close, closeAndClearTokenInformation),
 // which gets none; a read attempt through the system account, and every
@@ -22,7 +41,7 @@
 // Main thread only.
 class VTFacebookSession {
 public:
-    using Callback = std::function<void(bool open)>;
+    using Callback = std::function<void(VTFacebookSignIn outcome)>;
 
     VTFacebookSession() = delete;
 

@@ -3,6 +3,7 @@
 #include "facebook/FCNativeDialogs.h"
 #include "facebook/FCRequestParameters.h"
 #include "facebook/FCSession.h"
+#include "facebook/VTFacebookSession.h"
 
 #include "uikit/ViewController.h"
 
@@ -23,7 +24,7 @@
 // in its place.
 class VTFacebookClient {
 public:
-    using OpenCallback = std::function<void(bool open)>;
+    using OpenCallback = std::function<void(VTFacebookSignIn outcome)>;
     // The user's name when the reply named one; the error when the call failed.
     using MeHandler =
         std::function<void(const std::optional<std::string>& name, const std::optional<fnd::Error>& error)>;

@@ -63,12 +63,14 @@ std::string VTFacebookShareManager::userName() const
 
 void VTFacebookShareManager::loginToFacebook(LoginBlock block)
 {
-    client_->openWithReadPermissions({"user_about_me"}, [weak = weak_from_this(), block](bool open) {
+    client_->openWithReadPermissions({"user_about_me"}, [weak = weak_from_this(), block](VTFacebookSignIn signIn) {
         auto self = weak.lock();
         if (!self)
             return;
-        if (!open) {
-            VTShareManager::defaultManager()->showFacebookLoginErrorAlert();
+        if (!signIn) {
+            // The user's own stop leaves them where they were, unbothered.
+            if (!signIn.stoppedByUser)
+                VTShareManager::defaultManager()->showFacebookLoginErrorAlert();
             return;
         }
         self->client_->startForMe([block](const std::optional<std::string>& name, const std::optional<fnd::Error>&) {
@@ -97,11 +99,12 @@ void VTFacebookShareManager::uploadImage(gfx::ImageRef image, std::optional<std:
     if (description)
         request.parameters.set("caption", *description);
     client_->openWithWritePermissions(
-        {"photo_upload"}, [weak = weak_from_this(), alert, request, completion](bool open) {
+        {"photo_upload"}, [weak = weak_from_this(), alert, request, completion](VTFacebookSignIn signIn) {
             auto self = weak.lock();
-            if (!open || !self) {
+            if (!signIn || !self) {
                 dismissUploadingAlert(*alert);
-                VTShareManager::defaultManager()->showFacebookLoginErrorAlert();
+                if (!signIn.stoppedByUser)
+                    VTShareManager::defaultManager()->showFacebookLoginErrorAlert();
                 if (completion)
                     completion(false);
                 return;
@@ -200,8 +203,9 @@ void VTFacebookShareManager::openMessageEditor(const std::string& message, Callb
         cancel();
         // A post that does not go out brings the editor back with the text,
         // so nothing typed is lost and Post can be pressed again.
-        self->publish(edited, callback, postParameters, [weak, edited, callback, postParameters] {
-            ShowOKAlert(fnd::localizedString("Error"), fnd::localizedString(std::string(kPostErrorMessage)));
+        self->publish(edited, callback, postParameters, [weak, edited, callback, postParameters](bool failed) {
+            if (failed)
+                ShowOKAlert(fnd::localizedString("Error"), fnd::localizedString(std::string(kPostErrorMessage)));
             if (auto again = weak.lock())
                 again->reopenMessageEditor(edited, callback, postParameters);
         });
@@ -265,12 +269,14 @@ void VTFacebookShareManager::postMessage(const std::string& message, Callback ca
 void VTFacebookShareManager::postMessage(const std::string& message, Callback callback,
                                          std::optional<FCRequestParameters> postParameters)
 {
-    publish(message, std::move(callback), std::move(postParameters),
-            [] { ShowOKAlert(fnd::localizedString("Error"), fnd::localizedString(std::string(kPostErrorMessage))); });
+    publish(message, std::move(callback), std::move(postParameters), [](bool failed) {
+        if (failed)
+            ShowOKAlert(fnd::localizedString("Error"), fnd::localizedString(std::string(kPostErrorMessage)));
+    });
 }
 
 void VTFacebookShareManager::publish(const std::string& message, Callback callback,
-                                     std::optional<FCRequestParameters> postParameters, Callback failed)
+                                     std::optional<FCRequestParameters> postParameters, NotPosted notPosted)
 {
     VTFacebookClient::Request request;
     if (postParameters) {
@@ -285,18 +291,18 @@ void VTFacebookShareManager::publish(const std::string& message, Callback callba
         request.message = message;
     }
     client_->openWithWritePermissions(
-        {"publish_stream"}, [weak = weak_from_this(), request, callback, failed](bool open) {
+        {"publish_stream"}, [weak = weak_from_this(), request, callback, notPosted](VTFacebookSignIn signIn) {
             auto self = weak.lock();
             if (!self)
                 return;
-            if (!open) {
-                failed();
+            if (!signIn) {
+                notPosted(!signIn.stoppedByUser);
                 return;
             }
             self->client_->startRequest(request, kRequestTimeout,
-                                        [callback, failed](const std::optional<fnd::Error>& error) {
+                                        [callback, notPosted](const std::optional<fnd::Error>& error) {
                                             if (error)
-                                                failed();
+                                                notPosted(true);
                                             else if (callback)
                                                 callback();
                                         });

@@ -87,10 +87,13 @@ public:
     static gfx::ImageRef presetSharePreviewImage();
 
 private:
-    // The feed post; `failed` runs (instead of the callback) when the
-    // publishing permission is refused or the call fails.
+    // A post that did not go out: `failed` is NO when the user stopped the
+    // sign-in (nothing to tell them), YES when it failed.
+    using NotPosted = std::function<void(bool failed)>;
+    // The feed post; `notPosted` runs (instead of the callback) when the
+    // publishing permission is not given or the call fails.
     void publish(const std::string& message, Callback callback, std::optional<FCRequestParameters> postParameters,
-                 Callback failed);
+                 NotPosted notPosted);
     void openMessageEditor(const std::string& message, Callback callback,
                            std::optional<FCRequestParameters> postParameters);
     void closeMessageEditor();

@@ -153,7 +153,11 @@ void KestrovaViewController::facebookPickerFinished(const gfx::ImageRef& image)
     dismissModalViewControllerAnimated(true);
     fbPicker.reset();
     if (!image) {
-        go_to_main_menu();
+        // Nothing picked (the picker's Cancel, a sign-in the user stopped or
+        // one that failed): the user stays where they were; without a photo
+        // that is the start screen.
+        if (!m_selected_image)
+            go_to_main_menu();
         return;
     }
     m_fhotoFrom = kFromFacebook;

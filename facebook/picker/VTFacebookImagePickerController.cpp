@@ -55,17 +55,19 @@ void VTFacebookImagePickerController::viewDidAppear(bool /*animated*/)
         return;
     started_ = true;
     auto weak = weakSelf<VTFacebookImagePickerController>();
-    VTFacebookSession::openWithReadPermissions(readPermissions(), [weak](bool open) {
+    VTFacebookSession::openWithReadPermissions(readPermissions(), [weak](VTFacebookSignIn signIn) {
         if (auto self = weak.lock())
-            self->signedIn(open);
+            self->signedIn(signIn);
     });
 }
 
-void VTFacebookImagePickerController::signedIn(bool open)
+void VTFacebookImagePickerController::signedIn(VTFacebookSignIn signIn)
 {
-    if (open)
+    if (signIn)
         return loadFriendList();
-    VTShareManager::defaultManager()->showFacebookLoginErrorAlert();
+    // The user's own stop ends the picker quietly.
+    if (!signIn.stoppedByUser)
+        VTShareManager::defaultManager()->showFacebookLoginErrorAlert();
     if (callback())
         callback()->call(nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "facebook/FCGraphObject.h"
 #include "facebook/FCSession.h"
+#include "facebook/VTFacebookSession.h"
 
 #include "uikit/NavigationController.h"
 #include "uikit/SearchBar.h"
@@ -75,7 +76,9 @@ public:
     void searchBarCancelButtonClicked(ui::SearchBar& searchBar) override;
 
 private:
-    void signedIn(bool open);
+    // The friend list when signed in; else the picker ends with nothing, with
+    // the sign-in error alert unless the user stopped the sign-in.
+    void signedIn(VTFacebookSignIn signIn);
     void meArrived(const std::optional<FCGraphValue>& result, const std::optional<fnd::Error>& error);
     void friendsArrived(const std::optional<FCGraphValue>& result, const std::optional<fnd::Error>& error);
     // The overlay away, the alert, and the picker ends with nothing.

@@ -131,6 +131,7 @@ TEST_F(FacebookShareManagerTest, LoginReadsTheUserAndStoresTheName)
         {"signed in", Open::Yes, false, {"read user_about_me", "me"}, {"YES"}, "Ada Lovelace", "none"},
         {"name unread", Open::Yes, true, {"read user_about_me", "me"}, {"YES"}, "Earlier Name", "none"},
         {"refused", Open::No, false, {"read user_about_me"}, {}, "Earlier Name", kLoginError},
+        {"stopped by the user", Open::Stopped, false, {"read user_about_me"}, {}, "Earlier Name", "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +214,7 @@ TEST_F(FacebookShareManagerTest, PhotoUploadAsksToPublishAndTellsHowItWent)
         {"uploaded", Open::Yes, false, {"write photo_upload", "request me/photos"}, kUploaded},
         {"failed", Open::Yes, true, {"write photo_upload", "request me/photos"}, kUploadError},
         {"refused", Open::No, false, {"write photo_upload"}, kLoginError},
+        {"stopped by the user", Open::Stopped, false, {"write photo_upload"}, "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,7 +232,8 @@ TEST_F(FacebookShareManagerTest, PhotoUploadAsksToPublishAndTellsHowItWent)
 
         EXPECT_EQ(client->calls, c.calls);
         EXPECT_EQ(topAlert(), c.alert);
-        EXPECT_EQ(ui::AlertView::shownCount(), 1u) << "the uploading alert has gone";
+        EXPECT_EQ(ui::AlertView::shownCount(), std::string(c.alert) == "none" ? 0u : 1u)
+            << "the uploading alert has gone";
         EXPECT_FALSE(manager->imageServicePreUploadingViewController());
         EXPECT_FALSE(form->view()->superview());
         if (!client->requests.empty()) {
@@ -304,7 +307,7 @@ TEST_F(FacebookShareManagerTest, LikePostsTheDefaultMessageAndOpensTheLikePageAf
 
 TEST_F(FacebookShareManagerTest, ALikeThatIsCancelledOrRefusedOpensNothing)
 {
-    for (const char* ending : {"cancel", "refused"}) {
+    for (const char* ending : {"cancel", "refused", "sign-in stopped by the user"}) {
         SCOPED_TRACE(ending);
         manager->likeAppOnFacebook();
         settle();
@@ -315,9 +318,14 @@ TEST_F(FacebookShareManagerTest, ALikeThatIsCancelledOrRefusedOpensNothing)
             settle();
             EXPECT_FALSE(facebook()->likePreUploadingViewController());
         } else {
-            client->writeOpens = Open::No;
+            const bool refused = std::string(ending) == "refused";
+            client->writeOpens = refused ? Open::No : Open::Stopped;
             postInEditor("I like it");
-            EXPECT_EQ(topAlert(), kPostError);
+            // Either way the editor comes back with the text; only a failure is told.
+            EXPECT_EQ(topAlert(), refused ? kPostError : "none");
+            ASSERT_TRUE(facebook()->likePreUploadingViewController());
+            settle();
+            EXPECT_EQ(facebook()->likePreUploadingViewController()->descriptionTextView()->text(), "I like it");
             client->writeOpens = Open::Yes;
             ASSERT_TRUE(facebook()->likePreUploadingViewController());
             facebook()->likePreUploadingViewController()->cancelButtonClick();

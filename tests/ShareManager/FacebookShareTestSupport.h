@@ -49,7 +49,8 @@ inline std::string joined(const std::vector<std::string>& names)
 // "sheet", "close".
 class ScriptedFacebookClient : public VTFacebookClient {
 public:
-    enum class Open { Yes, No, Never };
+    // Never: the sign-in never ends; Stopped: the user cancels or denies it.
+    enum class Open { Yes, No, Stopped, Never };
     struct Sheet {
         std::string text;
         gfx::ImageRef image;
@@ -133,7 +134,9 @@ public:
 private:
     static void answer(Open open, const OpenCallback& callback)
     {
-        if (open != Open::Never)
+        if (open == Open::Stopped)
+            callback(VTFacebookSignIn::stoppedByTheUser());
+        else if (open != Open::Never)
             callback(open == Open::Yes);
     }
 };

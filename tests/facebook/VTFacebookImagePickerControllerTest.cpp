@@ -230,10 +230,46 @@ TEST_F(VTFacebookImagePickerControllerTest, RefusedSignInShowsTheShareManagersAl
     EXPECT_FALSE(endings[0]);
     ASSERT_TRUE(driver.visibleAlert());
     EXPECT_EQ(driver.visibleAlert()->message(),
-              "An error occured while trying to connect to your Facebook account. Please try again later");
+              "An error occurred while trying to connect to your Facebook account. Please try again later");
     EXPECT_TRUE(graphCalls(*fake, "/me").empty());
     svc::AccountStore::setFactoryForTesting({});
     store->finishAnswers();
+}
+
+TEST_F(VTFacebookImagePickerControllerTest, ASignInTheUserStopsEndsThePickerQuietlyAndAFailedOneSaysSo)
+{
+    struct Case {
+        const char* what;
+        std::function<void(FCLoginDialog&)> end;
+        bool alert;
+    } cases[] = {
+        {"cancelled", [](FCLoginDialog& dialog) { dialog.cancel(); }, false},
+        {"denied",
+         [](FCLoginDialog& dialog) { wrapper_test::navigate(dialog, "fbconnect://success?error=access_denied"); },
+         false},
+        {"failed", [](FCLoginDialog& dialog) { wrapper_test::navigate(dialog, "fbconnect://cancel?error_code=190"); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        endings.clear();
+        VTFacebookSession::resetForTesting();
+        FCSessionTokenCachingStrategy().clearToken();
+        picker = presentPicker();
+        settle();
+        const std::shared_ptr<FCLoginDialog> dialog = VTFacebookSession::sharedSession()->loginDialog();
+        ASSERT_TRUE(dialog) << "the sign-in asks the user";
+        c.end(*dialog);
+        settle();
+        ASSERT_EQ(endings.size(), 1u) << "the picker ends once";
+        EXPECT_FALSE(endings[0]);
+        ui::AlertView* alert = driver.visibleAlert();
+        EXPECT_EQ(alert ? alert->message() : "none",
+                  c.alert ? "An error occurred while trying to connect to your Facebook account. Please try again later"
+                          : "none");
+        EXPECT_TRUE(graphCalls(*fake, "/me").empty());
+        ui::AlertView::dismissAllWithoutCallbacks();
+    }
 }
 
 TEST_F(VTFacebookImagePickerControllerTest, ListThatCannotBeHadSaysSoAndEndsThePicker)

@@ -40,11 +40,6 @@ protected:
         testing_support::useSettings("");
     }
 
-    static bool navigate(FCLoginDialog& dialog, const std::string& address)
-    {
-        return dialog.webViewShouldStartLoadWithRequest(dialog.webView(), net::URLRequest(*fnd::URL::parse(address)),
-                                                        ui::WebViewNavigationType::Other);
-    }
     // The login dialog of a plain open the wrapper just started.
     static std::shared_ptr<FCLoginDialog> dialogOfSharedSession()
     {
@@ -64,18 +59,22 @@ protected:
     }
 };
 
-TEST_F(VTFacebookSessionTest, ThePlainPathAnswersOnceWithWhetherTheDialogOpenedTheSession)
+TEST_F(VTFacebookSessionTest, ThePlainPathAnswersOnceWithWhetherTheDialogOpenedTheSessionOrTheUserStoppedIt)
 {
     struct Case {
         const char* name;
         std::function<void(FCLoginDialog&)> end;
         bool open;
+        bool stopped;
     } cases[] = {
         {"approved", [](FCLoginDialog& d) { navigate(d, "fbconnect://success#access_token=DIALOG&expires_in=3600"); },
-         true},
-        {"cancelled", [](FCLoginDialog& d) { d.cancel(); }, false},
-        {"cancel callback", [](FCLoginDialog& d) { navigate(d, "fbconnect://cancel"); }, false},
-        {"denied", [](FCLoginDialog& d) { navigate(d, "fbconnect://success?error=access_denied"); }, false},
+         true, false},
+        {"cancelled", [](FCLoginDialog& d) { d.cancel(); }, false, true},
+        {"cancel callback", [](FCLoginDialog& d) { navigate(d, "fbconnect://cancel"); }, false, true},
+        {"denied", [](FCLoginDialog& d) { navigate(d, "fbconnect://success?error=access_denied"); }, false, true},
+        {"failed on the page",
+         [](FCLoginDialog& d) { navigate(d, "fbconnect://cancel?error_code=190&error_msg=Session%20expired"); }, false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,6 +91,7 @@ TEST_F(VTFacebookSessionTest, ThePlainPathAnswersOnceWithWhetherTheDialogOpenedT
         c.end(*dialog);
         fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
         EXPECT_EQ(*answers.values, std::vector<bool>{c.open});
+        EXPECT_EQ(*answers.stops, std::vector<bool>{c.stopped});
         EXPECT_EQ(VTFacebookSession::accessToken().has_value(), c.open);
     }
 }
@@ -116,6 +116,30 @@ TEST_F(VTFacebookSessionTest, ABrowserSignInLeftWithoutAReplyAnswersNoWhenTheApp
     VTFacebookSession::handleDidBecomeActive();
     VTFacebookSession::handleDidBecomeActive();
     EXPECT_EQ(*answers.values, std::vector<bool>{false});
+    EXPECT_EQ(*answers.stops, std::vector<bool>{true}) << "the user came back without signing in";
+}
+
+TEST_F(VTFacebookSessionTest, ABrowserReplyOfTheUsersDenialIsAStopAndAnyOtherErrorAFailure)
+{
+    struct Case {
+        const char* reply;
+        bool stopped;
+    } cases[] = {
+        {"#error=access_denied&error_code=200&error_reason=user_denied", true},
+        {"?error=access_denied", true},
+        {"#error=server_error&error_code=2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        resetWrapper();
+        FakeBrowser browser;
+        Answers answers;
+        VTFacebookSession::open(answers.callback());
+        ASSERT_EQ(browser.opened().size(), 1u);
+        EXPECT_TRUE(VTFacebookSession::handleOpenURL(std::string("fb") + kAppID + "://authorize" + c.reply));
+        EXPECT_EQ(*answers.values, std::vector<bool>{false});
+        EXPECT_EQ(*answers.stops, std::vector<bool>{c.stopped});
+    }
 }
 
 TEST_F(VTFacebookSessionTest, ASecondOpenDuringTheDialogRunsOnAFreshSessionAndTheFirstStaysSilent)

@@ -6,6 +6,7 @@
 
 #include "FCSignInTestSupport.h"
 
+#include "facebook/FCLoginDialog.h"
 #include "facebook/VTFacebookSession.h"
 
 #include "services/ComposeViewController.h"
@@ -55,14 +56,27 @@ public:
     std::vector<std::shared_ptr<svc::ComposeViewController>> sheets;
 };
 
-// The wrapper's callback answers, in order.
+// The wrapper's callback answers, in order: whether the session opened, and
+// whether the user stopped the sign-in.
 struct Answers {
     std::shared_ptr<std::vector<bool>> values = std::make_shared<std::vector<bool>>();
+    std::shared_ptr<std::vector<bool>> stops = std::make_shared<std::vector<bool>>();
     VTFacebookSession::Callback callback() const
     {
-        return [values = values](bool open) { values->push_back(open); };
+        return [values = values, stops = stops](VTFacebookSignIn outcome) {
+            values->push_back(outcome.open);
+            stops->push_back(outcome.stoppedByUser);
+        };
     }
 };
+
+// What the login dialog's web view asks before loading `address`: the way
+// the page's answers (approve, cancel, deny) reach the dialog.
+inline bool navigate(FCLoginDialog& dialog, const std::string& address)
+{
+    return dialog.webViewShouldStartLoadWithRequest(dialog.webView(), net::URLRequest(*fnd::URL::parse(address)),
+                                                    ui::WebViewNavigationType::Other);
+}
 
 inline void resetWrapper()
 {

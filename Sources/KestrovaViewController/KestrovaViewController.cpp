@@ -488,8 +488,15 @@ void KestrovaViewController::dismissPhotoPopover(bool animated)
     m_photoPickerPopover = nullptr;
 }
 
-void KestrovaViewController::imagePickerControllerDidCancel(svc::ImagePickerController& /*picker*/)
+void KestrovaViewController::imagePickerControllerDidCancel(svc::ImagePickerController& picker)
 {
+    // The library's picker sits in the photo popover: its Cancel closes it
+    // as a touch outside does. The camera's is presented modally.
+    if (m_photoPickerPopover && m_photoPickerPopover->contentViewController().get() == &picker) {
+        dismissPhotoPopover(true);
+        photoPopoverClosed();
+        return;
+    }
     dismissModalViewControllerAnimated(true);
     show_start_menu();
 }
@@ -499,6 +506,11 @@ void KestrovaViewController::popoverControllerDidDismissPopover(ui::PopoverContr
     if (&popover != m_photoPickerPopover.get())
         return;
     m_photoPickerPopover = nullptr;
+    photoPopoverClosed();
+}
+
+void KestrovaViewController::photoPopoverClosed()
+{
     if (!m_selected_image)
         go_to_main_menu();
 }

@@ -662,6 +662,9 @@ private:
     // The selected effect leaves its preview (when there is one).
     void exitSelectedPreview();
     void dismissPhotoPopover(bool animated);
+    // The photo popover closed without a pick (its Cancel, a touch outside):
+    // the user is back at the photo, or, without one, at the start screen.
+    void photoPopoverClosed();
     // The browser opened by the browser button, placed and animated in.
     std::shared_ptr<SelectPostProcessVC> makeBrowser();
     void finishSelectPPCancel();

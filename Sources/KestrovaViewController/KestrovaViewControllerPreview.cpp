@@ -252,6 +252,7 @@ void KestrovaViewController::fadeOutPreviewToolbar()
     // The preview mode stays on; the picture goes back to the working image.
     m_iv->setImage(m_selected_image, true);
     validateCrosshair(nullptr);
+    validateUndoRedoButtons();
 }
 
 void KestrovaViewController::on_preset_preview_cancel(FilterPreviewVC& /*panel*/) { fadeOutPreviewToolbar(); }

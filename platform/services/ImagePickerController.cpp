@@ -6,6 +6,8 @@
 #include "services/PhotoGridViewController.h"
 #include "services/PhotoLibrary.h"
 
+#include "uikit/PopoverController.h"
+
 namespace svc {
 
 ImagePickerController::ImagePickerController() : ImagePickerController(PhotoLibrary::rootPath()) {}
@@ -62,7 +64,7 @@ void ImagePickerController::finishPicking(const ImagePickerInfo& info)
     if (auto delegate = delegate_.lock())
         delegate->imagePickerController(*this, info);
     else
-        dismissModalViewControllerAnimated(true);
+        dismissAnimated(true);
 }
 
 void ImagePickerController::cancelPicking()
@@ -70,7 +72,17 @@ void ImagePickerController::cancelPicking()
     if (auto delegate = delegate_.lock())
         delegate->imagePickerControllerDidCancel(*this);
     else
-        dismissModalViewControllerAnimated(true);
+        dismissAnimated(true);
+}
+
+void ImagePickerController::dismissAnimated(bool animated)
+{
+    for (const std::shared_ptr<ui::PopoverController>& popover : ui::PopoverController::visiblePopovers())
+        if (popover->contentViewController().get() == this) {
+            popover->dismissPopoverAnimated(animated);
+            return;
+        }
+    dismissModalViewControllerAnimated(animated);
 }
 
 }  // namespace svc

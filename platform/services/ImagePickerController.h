@@ -59,6 +59,11 @@ public:
     void finishPicking(const ImagePickerInfo& info);
     void cancelPicking();
 
+    // Closes the picker the way it is shown: the popover it fills (its
+    // delegate is not told, as for any popover closed in code), else its
+    // modal presentation. What a delegate that does not answer gets.
+    void dismissAnimated(bool animated);
+
 private:
     std::shared_ptr<ui::ViewController> firstScreen() const;
 

@@ -7,12 +7,12 @@ namespace svc {
 void ImagePickerControllerDelegate::imagePickerController(ImagePickerController& picker,
                                                           const ImagePickerInfo& /*info*/)
 {
-    picker.dismissModalViewControllerAnimated(true);
+    picker.dismissAnimated(true);
 }
 
 void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerController& picker)
 {
-    picker.dismissModalViewControllerAnimated(true);
+    picker.dismissAnimated(true);
 }
 
 }  // namespace svc

@@ -40,7 +40,8 @@ struct ImagePickerInfo {
 class ImagePickerControllerDelegate {
 public:
     virtual ~ImagePickerControllerDelegate() = default;
-    // Both optional: without an answer the picker dismisses itself.
+    // Both optional: without an answer the picker dismisses itself, from
+    // its popover or its modal presentation (ImagePickerController::dismissAnimated).
     virtual void imagePickerController(ImagePickerController& picker, const ImagePickerInfo& info);
     virtual void imagePickerControllerDidCancel(ImagePickerController& picker);
 };

@@ -9,6 +9,7 @@
 
 #include "support/TestHome.h"
 
+#include "uikit/PopoverController.h"
 #include "uikit/TableViewCell.h"
 
 #include "foundation/FileManager.h"
@@ -109,6 +110,53 @@ TEST_F(LibraryPickerTest, AlbumsThenTheGridThenAPickWithTheUndecodedFileAndURL)
     EXPECT_TRUE(tapTitled("Cancel"));
     EXPECT_EQ(delegate->cancels, 1);
     EXPECT_EQ(delegate->picks.size(), 2u);
+}
+
+// A delegate that does not answer, or none at all: Cancel closes the picker
+// however it is shown, in a popover or presented modally, on either page.
+TEST_F(LibraryPickerTest, WithoutAnAnswerCancelClosesThePickerFromItsPopoverOrItsModalScreen)
+{
+    LibraryFixture fixture;
+    struct Case {
+        const char* what;
+        bool inPopover;
+        bool withDelegate;
+        bool inTheAlbum;
+    } cases[] = {
+        {"popover, no delegate", true, false, false},
+        {"popover, silent delegate, album grid", true, true, true},
+        {"modal, no delegate, album grid", false, false, true},
+        {"modal, silent delegate", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = show(std::make_shared<ui::ViewController>());
+        auto picker = std::make_shared<ImagePickerController>(fixture.root);
+        auto silent = std::make_shared<svc::ImagePickerControllerDelegate>();
+        if (c.withDelegate)
+            picker->setDelegate(silent);
+        auto popover = std::make_shared<ui::PopoverController>(picker);
+        if (c.inPopover)
+            popover->presentPopoverFromRect(ui::Rect(46, 0, 35, 55), root->view().get(), ui::PopoverArrowDirectionUp,
+                                            false);
+        else
+            root->presentViewController(picker, false);
+        settle();
+        if (c.inTheAlbum) {
+            auto* albums = listedAlbums(*picker);
+            ASSERT_TRUE(albums);
+            driver.window().layoutIfNeeded();
+            ASSERT_TRUE(driver.tap(albums->tableView()->cellForRowAtIndexPath({0, 0}).get()));
+            settle();
+            ASSERT_TRUE(grid(*picker));
+        }
+        ASSERT_TRUE(tapTitled("Cancel"));
+        settle();
+        EXPECT_FALSE(popover->isPopoverVisible());
+        EXPECT_TRUE(ui::PopoverController::visiblePopovers().empty());
+        EXPECT_FALSE(root->presentedViewController());
+        EXPECT_FALSE(picker->view()->window()) << "the picker is off the screen";
+    }
 }
 
 // A picture put into the folder while the picker was away shows when its

@@ -68,6 +68,8 @@ void KestrovaViewController::select_image_service()
     chooser->setImage(get_image_to_save());
     chooser->setDelegate(handOffDelegate());
     chooser->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+    // The chooser's veil dims the photo being shared, which stays behind it.
+    chooser->setModalPresentationStyle(ui::ModalPresentationStyle::OverCurrentContext);
     setModalPresentationStyle(ui::ModalPresentationStyle::CurrentContext);
     presentViewController(chooser, true);
 }

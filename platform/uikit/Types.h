@@ -143,7 +143,15 @@ enum InterfaceOrientationMask : unsigned {
 };
 
 enum class ModalTransitionStyle { CoverVertical = 0, FlipHorizontal = 1, CrossDissolve = 2, PartialCurl = 3 };
-enum class ModalPresentationStyle { FullScreen = 0, PageSheet = 1, FormSheet = 2, CurrentContext = 3 };
+// OverCurrentContext: over the presenter's view, which stays on screen behind
+// the presented one (a translucent screen shows it dimmed).
+enum class ModalPresentationStyle {
+    FullScreen = 0,
+    PageSheet = 1,
+    FormSheet = 2,
+    CurrentContext = 3,
+    OverCurrentContext = 4
+};
 
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 enum class LineBreakMode {

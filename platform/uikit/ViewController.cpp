@@ -240,7 +240,9 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     const bool covers = style == ModalPresentationStyle::FullScreen || style == ModalPresentationStyle::CurrentContext;
     View* container = window;
     Rect frame = window->bounds();
-    if (style == ModalPresentationStyle::CurrentContext && myView->superview()) {
+    const bool inContext =
+        style == ModalPresentationStyle::CurrentContext || style == ModalPresentationStyle::OverCurrentContext;
+    if (inContext && myView->superview()) {
         container = myView->superview();
         frame = myView->frame();
     } else if (style == ModalPresentationStyle::FormSheet || style == ModalPresentationStyle::PageSheet) {

@@ -33,6 +33,7 @@
 #include "uikit/TextField.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 
@@ -87,6 +88,34 @@ TEST_F(ShareTest, ShareOpensTheChooserOverTheWorkingImageAndItsCancelDropsIt)
     settle();
     ASSERT_TRUE(c->image_service_select_vc());
     EXPECT_EQ(c->image_service_select_vc()->image(), c->selected_image());
+}
+
+TEST_F(ShareTest, TheChooserDimsThePhotoBeingSharedInsteadOfBlackingItOut)
+{
+    c = showMainScreen();
+    loadPhoto(*c, 300, 200);
+    settle();
+    // A point of the photo's red half, and what it shows before the chooser.
+    const ui::Rect picture = c->view()->convertRectToView(shownPicture(*c), nullptr);
+    const ui::Point red(picture.minX() + 8, picture.minY() + 8);  // clear of the chooser's panel
+    auto channels = [&](uint32_t argb) {
+        return std::array<int, 3>{int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF)};
+    };
+    const std::array<int, 3> before = channels(driver.pixelAt(red));
+    ASSERT_GT(before[0], 150) << "the photo's red half";
+
+    ASSERT_TRUE(tapTitled("Share"));
+    driver.finishAnimations();
+    ASSERT_TRUE(c->image_service_select_vc());
+    EXPECT_EQ(c->view()->window(), &driver.window()) << "the main screen stays on screen";
+    const std::array<int, 3> behind = channels(driver.pixelAt(red));
+    EXPECT_LT(behind[0], before[0]) << "dimmed";
+    EXPECT_GT(behind[0], before[0] / 3) << "not blacked out";
+    EXPECT_GT(behind[0], behind[2] + 40) << "still the photo's red";
+
+    ASSERT_TRUE(tapTitled("Cancel"));
+    driver.finishAnimations();
+    EXPECT_EQ(channels(driver.pixelAt(red)), before);
 }
 
 TEST_F(ShareTest, DocumentsSavesBehindAWaitingAlert)

@@ -179,3 +179,33 @@ TEST(ViewController, AFormSheetLeavesThePresenterOnScreen)
     EXPECT_EQ(driver.window().subviews().size(), before);
     EXPECT_EQ(log.back(), "sheet viewDidDisappear");
 }
+
+TEST(ViewController, OverTheCurrentContextThePresenterStaysOnScreenBehind)
+{
+    HeadlessDriver driver;
+    std::vector<std::string> log;
+    auto main = std::make_shared<Logged>("main", &log);
+    driver.setRootViewController(main);
+    auto chooser = std::make_shared<Logged>("chooser", &log);
+    chooser->setModalTransitionStyle(ModalTransitionStyle::CrossDissolve);
+    chooser->setModalPresentationStyle(ModalPresentationStyle::OverCurrentContext);
+    log.clear();
+    main->presentModalViewController(chooser, true);
+    driver.advance(ViewController::kModalTransitionDuration);
+    EXPECT_EQ(log, (std::vector<std::string>{"chooser viewDidLoad", "chooser viewWillAppear", "chooser viewDidAppear"}))
+        << "the presenter does not disappear";
+    EXPECT_EQ(main->view()->superview(), &driver.window());
+    EXPECT_EQ(chooser->view()->superview(), &driver.window());
+    EXPECT_EQ(chooser->view()->frame(), main->view()->frame()) << "in the presenter's place";
+    const auto& shown = driver.window().subviews();
+    EXPECT_GT(std::find(shown.begin(), shown.end(), chooser->view()) - shown.begin(),
+              std::find(shown.begin(), shown.end(), main->view()) - shown.begin())
+        << "above the presenter";
+
+    log.clear();
+    main->dismissModalViewControllerAnimated(true);
+    driver.advance(ViewController::kModalTransitionDuration);
+    EXPECT_EQ(log, (std::vector<std::string>{"chooser viewWillDisappear", "chooser viewDidDisappear"}));
+    EXPECT_EQ(chooser->view()->superview(), nullptr);
+    EXPECT_EQ(main->view()->superview(), &driver.window());
+}

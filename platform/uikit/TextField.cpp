@@ -141,6 +141,19 @@ void TextField::replaceInputView(std::shared_ptr<View>& slot, std::shared_ptr<Vi
         showInputViews();
 }
 
+View* TextField::formView() const
+{
+    Window* w = window();
+    View* form = w;
+    if (!w)
+        return form;
+    const Rect whole = w->bounds();
+    for (View* v = superview(); v && v != w; v = v->superview())
+        if (!v->convertRectToView(v->bounds(), nullptr).contains(whole))
+            form = v;
+    return form;
+}
+
 void TextField::showInputViews()
 {
     Window* w = window();
@@ -155,9 +168,15 @@ void TextField::showInputViews()
         top = wb.maxY() - h;
     }
     if (inputAccessoryView_) {
+        // The bar belongs to the form it serves: as wide as the form, above
+        // the keyboard's place but never below the form's foot, drawn in it.
+        View* form = formView();
+        const Rect area = form->convertRectToView(form->bounds(), nullptr);
         const Float h = inputAccessoryView_->frame().height();
-        inputAccessoryView_->setFrame(Rect(wb.minX(), top - h, wb.width(), h));
-        w->addSubview(inputAccessoryView_);
+        const Float bottom = std::max(area.minY() + h, std::min(top, area.maxY()));
+        inputAccessoryView_->setFrame(
+            form->convertRectFromView(Rect(area.minX(), bottom - h, area.width(), h), nullptr));
+        form->addSubview(inputAccessoryView_);
     }
 }
 

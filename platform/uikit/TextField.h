@@ -80,9 +80,11 @@ public:
     const gfx::ImageRef& background() const { return background_; }
     void setBackground(gfx::ImageRef image);
 
-    // Shown in the window while the field is first responder: the input view
-    // in place of the keyboard along the window's bottom, the accessory view
-    // right above it (above the keyboard's frame when there is no input view).
+    // Shown while the field is first responder: the input view in place of
+    // the keyboard along the window's bottom; the accessory view right above
+    // it (above the keyboard's frame when there is no input view), in the
+    // form the field belongs to (formView()), as wide as that form and no
+    // lower than its foot.
     const std::shared_ptr<View>& inputView() const { return inputView_; }
     void setInputView(std::shared_ptr<View> view);
     const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
@@ -137,6 +139,9 @@ private:
     void replaceInputView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     void showInputViews();
     void hideInputViews();
+    // The form the field belongs to: its outermost superview that does not
+    // cover the whole window (a card, a sheet, a panel), else the window.
+    View* formView() const;
     std::string shownText() const;
 
     std::weak_ptr<TextFieldDelegate> delegate_;

@@ -219,6 +219,41 @@ TEST(TextField, InputAndAccessoryViewsStandInTheWindowWhileTheFieldIsFirstRespon
     EXPECT_FALSE(bar->superview());
 }
 
+TEST(TextField, TheAccessoryBarStaysInTheCardItsFormFills)
+{
+    HeadlessDriver driver;
+    struct Case {
+        const char* what;
+        Rect card;
+        Rect bar;  // in the card
+    } cases[] = {
+        {"above the keyboard's place", Rect(242, 74, 540, 620), Rect(0, 768 - Keyboard::kHeight - 44 - 74, 540, 44)},
+        {"at the foot of a card that ends higher", Rect(100, 50, 400, 300), Rect(0, 256, 400, 44)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A dimmed overlay over the whole window carries the card; the field
+        // sits in a row of the card's form.
+        auto overlay = std::make_shared<View>(driver.window().bounds());
+        auto card = std::make_shared<View>(c.card);
+        auto row = std::make_shared<View>(Rect(0, 40, c.card.width(), 44));
+        auto field = std::make_shared<TextField>(Rect(10, 6, 300, 31));
+        auto bar = std::make_shared<View>(Rect(0, 0, 320, 44));
+        field->setInputAccessoryView(bar);
+        row->addSubview(field);
+        card->addSubview(row);
+        overlay->addSubview(card);
+        driver.window().addSubview(overlay);
+
+        ASSERT_TRUE(field->becomeFirstResponder());
+        EXPECT_EQ(bar->superview(), card.get()) << "drawn in the card, not across the window";
+        EXPECT_EQ(bar->frame(), c.bar);
+        field->resignFirstResponder();
+        EXPECT_FALSE(bar->superview());
+        overlay->removeFromSuperview();
+    }
+}
+
 TEST(TextField, RightViewBackgroundAndTheRectanglesASubclassMoves)
 {
     HeadlessDriver driver;

@@ -71,9 +71,10 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
 
     o.root_toolbar_up = std::make_shared<ui::View>(ui::Rect(0, 0, 760, 66));
     o.root_toolbar_up->setBackgroundColor(kToolbarColor);
-    toolbarButton(*o.root_toolbar_up, ui::Rect(5, 0, 35, 55), "Menu", "start menu")
+    // Menu, Open and Undo stand apart by the same gap between their titles.
+    toolbarButton(*o.root_toolbar_up, ui::Rect(4, 0, 44, 55), "Menu", "start menu")
         ->addTarget(controller, &C::on_btn_start_menu, ui::ControlEventTouchUpInside);
-    toolbarButton(*o.root_toolbar_up, ui::Rect(46, 0, 35, 55), "Open", "open photo")
+    toolbarButton(*o.root_toolbar_up, kOpenButtonFrame, "Open", "open photo")
         ->addTarget(controller, &C::on_btn_import_from_library, ui::ControlEventTouchUpInside);
     o.undo_button = toolbarButton(*o.root_toolbar_up, ui::Rect(110, 0, 55, 55), "Undo", "undo");
     o.undo_button->addTarget(controller, &C::on_btn_undo, ui::ControlEventTouchUpInside);

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "uikit/Types.h"
+
 #include <memory>
 
 class KestrovaAppDelegate;
+
+// The top toolbar's Open button, which the photo library's and the Documents
+// folder's popovers point at.
+inline const ui::Rect kOpenButtonFrame{58, 0, 44, 55};
 
 // The application's main interface: the delegate, its window and the main
 // screen's controller, made together before launch (no code elsewhere

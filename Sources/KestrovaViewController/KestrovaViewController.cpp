@@ -2,6 +2,7 @@
 // working image.
 
 #include "KestrovaViewController/KestrovaViewController.h"
+#include "KestrovaViewController/KestrovaMainInterface.h"
 #include "KestrovaViewController/WorkingPhotoFile.h"
 
 #include "DeviceInfo/DeviceInfo.h"
@@ -57,13 +58,13 @@ DeviceLimits limitsForPlatform(int code)
     }
 }
 
-// The start screen's button places, by whether the camera and a clipboard
-// image are there.
+// The start screen's button places in the row, by whether the camera and a
+// clipboard image are there; the row as a whole is then centred under the
+// title.
 struct StartButtonPlaces {
-    ui::Float camera, library, clipboard, documents;  // a negative place: the button keeps its x
+    ui::Float camera, library, clipboard, documents;  // a negative place: the button is hidden and stays
 };
 
-const ui::Rect kPhotoPopoverAnchor(46, 0, 35, 55);
 constexpr ui::Float kBackButtonOptionsPanelX = 181;
 constexpr float kImageViewMaximumScale = 2.0f;
 
@@ -431,17 +432,28 @@ void KestrovaViewController::handlePasteboardButtonDisplay()
     m_btnLoadFromClipboard->setHidden(!clipboard);
     StartButtonPlaces places{};
     if (camera && clipboard)
-        places = {41, 185, -1, 473};
+        places = {41, 185, 329, 473};
     else if (clipboard)
         places = {-1, 106, 258, 408};
     else if (camera)
         places = {106, 258, -1, 408};
     else
         places = {-1, 185, -1, 343};
-    placeX(m_takePhotoButton.get(), places.camera);
-    placeX(m_libraryButton.get(), places.library);
-    placeX(m_btnLoadFromClipboard.get(), places.clipboard);
-    placeX(m_documentsButton.get(), places.documents);
+    // The places keep their spacing; the row moves to stand centred under
+    // the title, which is centred on the screen.
+    const ui::Float width = m_libraryButton->frame().width();
+    ui::Float rowStart = places.library, rowEnd = places.library + width;
+    for (const ui::Float x : {places.camera, places.clipboard, places.documents})
+        if (x >= 0) {
+            rowStart = std::min(rowStart, x);
+            rowEnd = std::max(rowEnd, x + width);
+        }
+    const ui::Float shift = std::round(m_start_view_content->bounds().midX() - (rowStart + rowEnd) / 2);
+    auto placed = [shift](ui::Float x) { return x < 0 ? x : x + shift; };
+    placeX(m_takePhotoButton.get(), placed(places.camera));
+    placeX(m_libraryButton.get(), placed(places.library));
+    placeX(m_btnLoadFromClipboard.get(), placed(places.clipboard));
+    placeX(m_documentsButton.get(), placed(places.documents));
 }
 
 // ---- camera and photo library
@@ -477,7 +489,7 @@ void KestrovaViewController::on_btn_import_from_library()
     m_take_photo = false;
     m_photoPickerPopover = std::make_shared<LMPopoverController>(m_picker);
     m_photoPickerPopover->setDelegate(weakSelf<ui::PopoverControllerDelegate>());
-    m_photoPickerPopover->presentPopoverFromRect(kPhotoPopoverAnchor, view().get(), ui::PopoverArrowDirectionUp, true);
+    m_photoPickerPopover->presentPopoverFromRect(kOpenButtonFrame, view().get(), ui::PopoverArrowDirectionUp, true);
 }
 
 void KestrovaViewController::dismissPhotoPopover(bool animated)

@@ -1,6 +1,7 @@
 // Photos from the Documents folder and the clipboard, and the import panel
 // that offers them.
 
+#include "KestrovaViewController/KestrovaMainInterface.h"
 #include "KestrovaViewController/KestrovaViewController.h"
 #include "KestrovaViewController/WorkingPhotoFile.h"
 
@@ -19,7 +20,6 @@
 
 namespace {
 
-const ui::Rect kDocumentsPopoverAnchor(46, 0, 35, 55);
 constexpr double kImportPanelFadeSeconds = 0.3;
 // The list closes first, so the load waits for its fade.
 constexpr double kDocumentsLoadDelay = 0.5;
@@ -58,7 +58,7 @@ void KestrovaViewController::loadFromDocuments()
     list->setFullDir(fnd::Paths::documentsDirectory());
     list->setFileMask(std::string(K_SUPPORTED_IMAGE_EXT_COMMA_SEPAR_LIST));
     const ui::Size size = list->view()->bounds().size;
-    presentPopover(std::move(list), size, kDocumentsPopoverAnchor);
+    presentPopover(std::move(list), size, kOpenButtonFrame);
 }
 
 void KestrovaViewController::presentPopover(std::shared_ptr<ui::ViewController> content, ui::Size size,

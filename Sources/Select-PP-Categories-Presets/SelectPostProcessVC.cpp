@@ -13,7 +13,8 @@
 namespace {
 
 constexpr ui::Float kWidth = 320;
-constexpr ui::Float kHeight = 748;
+// The whole screen's height: the panel reaches the window's foot.
+constexpr ui::Float kHeight = 768;
 constexpr ui::Float kTabBarTop = 660;
 constexpr ui::Float kButtonHeight = 44;
 constexpr ui::Float kTabButtonWidth = kWidth / SelectPostProcessVC::kTabCount;

@@ -93,7 +93,7 @@ TEST_F(ImportTest, DocumentsListRefusesFilesItCannotLoadAndLoadsTheRest)
     for (const OneFile& file : documentsList(*c)->fileArray())
         listed.insert(file.filename);
     EXPECT_EQ(listed, (std::set<std::string>{"at-limit.png", "broken.jpg", "fits.png"}));
-    EXPECT_EQ(c->photoPickerPopover()->anchorRect(), ui::Rect(46, 0, 35, 55));
+    EXPECT_EQ(c->photoPickerPopover()->anchorRect(), kOpenButtonFrame) << "it points at Open";
     EXPECT_EQ(c->photoPickerPopover()->popoverArrowDirection(), ui::PopoverArrowDirectionUp);
     EXPECT_EQ(documentsList(*c)->FileMask(), "jpg,jpeg,png,gif,bmp");
     EXPECT_EQ(documentsList(*c)->FullDir(), fnd::Paths::documentsDirectory());

@@ -6,8 +6,10 @@
 #include "PostProcess/PostProcess.h"
 
 #include "services/Pasteboard.h"
+#include "uikit/Label.h"
 #include "uikit/Screen.h"
 
+#include "foundation/ApplicationName.h"
 #include "foundation/Bundle.h"
 #include "foundation/PropertyList.h"
 
@@ -88,22 +90,45 @@ TEST_F(SetUpTest, TheStartCoverFadesAwayInAFifthOfASecond)
     EXPECT_EQ(covers(), 0u);
 }
 
-TEST_F(SetUpTest, TheStartButtonsMakeRoomForTheClipboardButton)
+TEST_F(SetUpTest, TheStartButtonsMakeRoomForTheClipboardButtonAndStandCentredUnderTheTitle)
 {
     // No webcam here: the camera button stays hidden.
     auto controller = showMainScreen();
-    auto x = [&](const char* label) { return driver.findByAccessibilityLabel(label)->frame().origin.x; };
-    EXPECT_TRUE(controller->takePhotoButton()->isHidden());
-    EXPECT_TRUE(controller->btnLoadFromClipboard()->isHidden());
-    EXPECT_EQ(x("library"), 185);
-    EXPECT_EQ(x("documents"), 343);
+    const ui::View* title = driver.find([](const ui::View& v) {
+        auto* label = dynamic_cast<const ui::Label*>(&v);
+        return label && label->text() == fnd::kApplicationName;
+    });
+    ASSERT_TRUE(title);
+    const ui::Float titleCentre = title->convertRectToView(title->bounds(), nullptr).midX();
+    EXPECT_EQ(titleCentre, 512) << "the title is centred on the screen";
+    auto frame = [&](const char* label) {
+        const ui::View* button = driver.findByAccessibilityLabel(label);
+        return button->convertRectToView(button->bounds(), nullptr);
+    };
 
-    svc::Pasteboard::generalPasteboard()->setImage(*kestrova_test::photo(4, 4));
-    controller->handlePasteboardButtonDisplay();
-    EXPECT_FALSE(controller->btnLoadFromClipboard()->isHidden());
-    EXPECT_EQ(x("library"), 106);
-    EXPECT_EQ(x("clipboard"), 258);
-    EXPECT_EQ(x("documents"), 408);
+    struct Case {
+        bool clipboardImage;
+        std::vector<const char*> row;  // the visible buttons, left to right
+        std::vector<ui::Float> gaps;   // from each button's left edge to the next one's
+    } cases[] = {
+        {false, {"library", "documents"}, {158}},
+        {true, {"library", "clipboard", "documents"}, {152, 150}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clipboardImage ? "with a clipboard image" : "without");
+        if (c.clipboardImage)
+            svc::Pasteboard::generalPasteboard()->setImage(*kestrova_test::photo(4, 4));
+        else
+            svc::Pasteboard::generalPasteboard()->setItems({});
+        controller->handlePasteboardButtonDisplay();
+        EXPECT_TRUE(controller->takePhotoButton()->isHidden());
+        EXPECT_EQ(controller->btnLoadFromClipboard()->isHidden(), !c.clipboardImage);
+        for (size_t i = 0; i + 1 < c.row.size(); ++i)
+            EXPECT_EQ(frame(c.row[i + 1]).minX() - frame(c.row[i]).minX(), c.gaps[i]) << c.row[i];
+        EXPECT_EQ(frame(c.row.front()).minY(), frame(c.row.back()).minY());
+        EXPECT_NEAR((frame(c.row.front()).minX() + frame(c.row.back()).maxX()) / 2, titleCentre, 0.5)
+            << "the row stands centred under the title";
+    }
     svc::Pasteboard::generalPasteboard()->setItems({});
 }
 

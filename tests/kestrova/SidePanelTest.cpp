@@ -8,6 +8,10 @@
 #include "uikit/Button.h"
 #include "uikit/Label.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 using kestrova_test::MainScreenTest;
@@ -50,11 +54,21 @@ TEST_F(SidePanelTest, ThePhotoLiesLeftOfThePanelWhateverItsShape)
     }
 }
 
+TEST_F(SidePanelTest, ThePanelReachesTheFootOfTheScreen)
+{
+    auto controller = showMainScreen();
+    const ui::Rect panel = panelFrame(*controller);
+    EXPECT_EQ(panel.minY(), 0);
+    EXPECT_EQ(panel.maxY(), controller->view()->bounds().maxY()) << "no strip of the screen under the panel";
+}
+
 TEST_F(SidePanelTest, EveryToolbarItemIsReadableBesideThePanel)
 {
     auto controller = showMainScreen();
     const ui::Rect panel = panelFrame(*controller);
     int buttons = 0;
+    // Where each title is drawn (centred in its button), to see that no two nearly touch.
+    std::vector<std::pair<ui::Float, ui::Float>> titles;
     for (const ui::ViewRef& item : controller->root_toolbar_up()->subviews()) {
         auto* button = dynamic_cast<ui::Button*>(item.get());
         if (!button || button->isHidden())
@@ -66,8 +80,12 @@ TEST_F(SidePanelTest, EveryToolbarItemIsReadableBesideThePanel)
         EXPECT_LE(shown.maxX(), panel.minX()) << "under the panel";
         const ui::Size text = gfx::sizeWithFont(title, button->titleLabel()->font());
         EXPECT_LE(text.width, shown.width()) << "the title is cut";
+        titles.emplace_back(shown.midX() - text.width / 2, shown.midX() + text.width / 2);
     }
     EXPECT_GE(buttons, 8);
+    std::sort(titles.begin(), titles.end());
+    for (size_t i = 1; i < titles.size(); ++i)
+        EXPECT_GE(titles[i].first - titles[i - 1].second, 16) << "titles " << i - 1 << " and " << i << " nearly touch";
 }
 
 TEST_F(SidePanelTest, ThePanelsCancelSlidesItOutAndTheBrowserButtonBringsItBack)

@@ -97,6 +97,12 @@ inline double colourDistance(const MeanColour& a, const MeanColour& b)
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
+// The start screen's Photos button, on a machine without a camera and with
+// nothing on the clipboard: the row of Photos and Documents stands centred
+// under the title.
+inline constexpr int kStartPhotosX = 433, kStartPhotosY = 385;
+inline constexpr int kStartDocumentsX = 591;
+
 class EditorWindow {
 public:
     // Starts the display; check displayRunning(). The display's, xdotool's
@@ -182,7 +188,7 @@ public:
     // holds, else what did not happen.
     std::string openFirstPhotoOfPictures(const std::function<bool()>& photoShown)
     {
-        if (!click(240, 385))
+        if (!click(kStartPhotosX, kStartPhotosY))
             return "xdotool failed";
         // The popover lists the library's one album (white rows under its bar).
         if (!waitUntil([&] { return screen_.read() && nearColour(screen_.rgb(178, 400), 255, 255, 255); }, 10))

@@ -240,9 +240,11 @@ TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
         // the next frame).
         // Inside: the Photos button, the slate beside the Documents button,
         // the Documents button and the stem of the title's K.
+        using testing_support::kStartDocumentsX;
+        using testing_support::kStartPhotosX;
         const auto inside = [&] {
-            return shows(200, 345, kButtonBlue, 8) && shows(553, 400, kSlate, 3) && shows(360, 425, kButtonBlue, 8) &&
-                shows(399, 220, kWhite, 40);
+            return shows(kStartPhotosX - 33, 345, kButtonBlue, 8) && shows(kStartDocumentsX + 70, 400, kSlate, 3) &&
+                shows(kStartDocumentsX - 31, 425, kButtonBlue, 8) && shows(399, 220, kWhite, 40);
         };
         ASSERT_TRUE(testing_support::waitUntil(
             [&] {
@@ -273,7 +275,7 @@ TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
             ASSERT_TRUE(xdo({"mousemove", std::to_string(window["X"] + fit.area.x / 2),
                              std::to_string(window["Y"] + window["HEIGHT"] / 2), "click", "1"}));
         }
-        const auto [px, py] = onScreen(240, 385);
+        const auto [px, py] = onScreen(kStartPhotosX, testing_support::kStartPhotosY);
         ASSERT_TRUE(xdo({"mousemove", std::to_string(px), std::to_string(py), "click", "1"}))
             << "xdotool failed; see " << log;
         EXPECT_TRUE(testing_support::waitUntil([&] { return fb.read() && shows(178, 400, kWhite, 3); }, 10))

@@ -22,12 +22,13 @@ constexpr unsigned kGestureSystemVersionIndex = 40000;
 // The whole number nearest to v, halves away from zero.
 ui::Float nearest(ui::Float v) { return std::round(v); }
 
-// Animates the view's alpha to `alpha` over the hint's fade, letting touches
-// through meanwhile.
-void fadeView(const ui::ViewRef& view, float alpha, ui::View::Completion then = {})
+// Animates the view's alpha to `alpha` over the hint's fade after `delay`,
+// letting touches through meanwhile.
+void fadeView(const ui::ViewRef& view, float alpha, double delay, ui::View::Completion then = {})
 {
     ui::View::animate(
-        SquareImageMakerController::kHintFadeDuration, 0, ui::AnimationOptionAllowUserInteraction,
+        SquareImageMakerController::kHintFadeDuration, delay,
+        ui::AnimationOptionAllowUserInteraction | ui::AnimationOptionBeginFromCurrentState,
         [&view, alpha] { view->setAlpha(alpha); }, std::move(then));
 }
 
@@ -79,6 +80,7 @@ void SquareImageMakerController::viewDidLoad()
         changeModeButton_->setSelected(true);
         enterKeepWholeMode();
     }
+    hintView_->setAlpha(0);
     showHint();
 }
 
@@ -108,8 +110,10 @@ void SquareImageMakerController::enterKeepWholeMode()
     scrollView_->setUserInteractionEnabled(false);
     scrollView_->setZoomScale(1.0f);
     savedFrame_ = contentImageView_->frame();
-    // From the top of the screen, whatever the window's place.
-    contentImageView_->setFrame(ui::Rect(0, -scrollView_->frame().origin.y - scrollView_->contentInset().top,
+    // From the top of the screen, whatever the window's place, and centred
+    // on the window as the window is on the screen.
+    contentImageView_->setFrame(ui::Rect(std::round((startImageViewFrame_.width() - kKeepWholeWidth) / 2),
+                                         -scrollView_->frame().origin.y - scrollView_->contentInset().top,
                                          kKeepWholeWidth, kKeepWholeHeight));
     contentImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
     scrollView_->setMinimumZoomScale(1.0f);
@@ -140,11 +144,13 @@ void SquareImageMakerController::centreSquare()
 
 void SquareImageMakerController::showHint()
 {
-    hintView_->setAlpha(0);
-    std::weak_ptr<ui::View> hint = hintView_;
-    fadeView(hintView_, 1, [hint](bool) {
-        if (auto shown = hint.lock())
-            fadeView(shown, 0);
+    if (hintLabel_)
+        hintLabel_->setText(cropMode_ ? kCropHint : kKeepWholeHint);
+    const unsigned showing = ++hintShowing_;
+    fadeView(hintView_, 1, 0, [weak = weakSelf<SquareImageMakerController>(), showing](bool) {
+        auto self = weak.lock();
+        if (self && self->hintShowing_ == showing)
+            fadeView(self->hintView_, 0, kHintReadingTime);
     });
 }
 
@@ -159,6 +165,7 @@ void SquareImageMakerController::changeModeButtonClick(ui::Control* /*sender*/)
             enterCropMode();
     });
     fnd::UserDefaults::standard().setBool(cropMode_, kSqareImageMakerControllerShowSquare);
+    showHint();
 }
 
 void SquareImageMakerController::handleDoubleTap(ui::GestureRecognizer* /*sender*/)

@@ -6,6 +6,7 @@
 #include "uikit/Button.h"
 #include "uikit/GestureRecognizer.h"
 #include "uikit/ImageView.h"
+#include "uikit/Label.h"
 #include "uikit/ScrollView.h"
 #include "uikit/ViewController.h"
 
@@ -47,6 +48,8 @@ public:
     void setChangeModeButton(std::shared_ptr<ui::Button> button) { changeModeButton_ = std::move(button); }
     const ui::ViewRef& hintView() const { return hintView_; }
     void setHintView(ui::ViewRef view) { hintView_ = std::move(view); }
+    const std::shared_ptr<ui::Label>& hintLabel() const { return hintLabel_; }
+    void setHintLabel(std::shared_ptr<ui::Label> label) { hintLabel_ = std::move(label); }
 
     // YES: the OK button cuts the square under the window; NO: keeps the photo whole.
     bool cropMode() const { return cropMode_; }
@@ -78,9 +81,14 @@ public:
     // The range of the zoom while cropping.
     static constexpr ui::Float kMinimumZoom = 1.0f;
     static constexpr ui::Float kMaximumZoom = 3.0f;
-    // Seconds of each half of the hint's fade in and out, and of a mode switch.
+    // Seconds of each half of the hint's fade in and out, of its rest at
+    // full strength between them (time to read it), and of a mode switch.
     static constexpr double kHintFadeDuration = 2.0;
+    static constexpr double kHintReadingTime = 3.0;
     static constexpr double kModeSwitchDuration = 0.3;
+    // What the hint says in each mode.
+    static constexpr const char* kCropHint = "Drag and pinch the photo to choose its square";
+    static constexpr const char* kKeepWholeHint = "The whole photo is kept. Tap Whole photo to choose a square";
 
 private:
     // Sizes the image view to cover the window with the photo and answers
@@ -90,7 +98,8 @@ private:
     void enterCropMode();
     // Scrolls the centre square of the crop frame into the window.
     void centreSquare();
-    // Fades the hint in, then out again.
+    // Says what the current mode does: fades the hint in, lets it rest, then
+    // fades it out; a later call (a mode switch) starts it over.
     void showHint();
     // The square under the window at the photo's resolution, or null when
     // the window shows the whole photo (a square at zoom 1).
@@ -103,6 +112,9 @@ private:
     std::shared_ptr<SquareView> squareView_;
     std::shared_ptr<ui::Button> changeModeButton_;
     ui::ViewRef hintView_;
+    std::shared_ptr<ui::Label> hintLabel_;
+    // Counts the hint's showings: the fade of an earlier one stops there.
+    unsigned hintShowing_ = 0;
     bool cropMode_ = false;
     ui::Rect startImageViewFrame_;
     ui::Rect savedFrame_;

@@ -64,12 +64,15 @@ std::vector<std::shared_ptr<ui::Responder>> build(ui::Responder* owner)
     okButton->addTarget(controller, &SquareImageMakerController::okButtonClick, ui::ControlEventTouchUpInside);
     root->addSubview(okButton);
 
-    auto hint = std::make_shared<ui::View>(ui::Rect(262, 9, 500, 40));
-    hint->setBackgroundColor(ui::Color::gray(0, 0.6f));
+    // White on a nearly black plate: readable over the screen and over a
+    // photo that reaches the top. The controller sets the text by the mode.
+    auto hint = std::make_shared<ui::View>(ui::Rect(212, 9, 600, 40));
+    hint->setBackgroundColor(ui::Color::gray(0, 0.8f));
     hint->layer().setCornerRadius(8);
     hint->setUserInteractionEnabled(false);
-    hint->addSubview(ui::makeLabel(ui::Rect(0, 0, 500, 40), "Drag and pinch the photo to choose its square",
-                                   ui::Font::systemFont(16), ui::Color::white(), ui::TextAlignment::Center));
+    auto hintLabel = ui::makeLabel(ui::Rect(0, 0, 600, 40), "", ui::Font::systemFont(16), ui::Color::white(),
+                                   ui::TextAlignment::Center);
+    hint->addSubview(hintLabel);
     root->addSubview(hint);
 
     controller->setView(root);
@@ -78,6 +81,7 @@ std::vector<std::shared_ptr<ui::Responder>> build(ui::Responder* owner)
     controller->setSquareView(squareView);
     controller->setChangeModeButton(modeButton);
     controller->setHintView(hint);
+    controller->setHintLabel(hintLabel);
     return {root};
 }
 

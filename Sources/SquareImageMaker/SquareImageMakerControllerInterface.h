@@ -16,10 +16,11 @@
 //   the button bar      (0, 716, 1024, 52): "Whole photo" (the mode button,
 //                       lit while the photo is kept whole) at the left,
 //                       "Cancel" and "OK" at the right
-//   the hint            a dark rounded box above the window saying what to do
+//   the hint            a dark rounded box above the window, as wide as it,
+//                       saying what the current mode does
 //
 // In keep-whole mode the photo fills 700 x 716 from the top of the screen,
-// starting at the window's left edge (212 to 912).
+// centred on the window (162 to 862).
 namespace square_maker_layout {
 inline constexpr ui::Float kWindowSide = 600;
 inline const ui::Rect kSquareWindow{212, 58, kWindowSide, kWindowSide};

@@ -28,7 +28,10 @@ TEST_F(SquareMode, WithoutAStoredModeThePhotoIsKeptWholeAndOKCutsNothing)
     EXPECT_EQ(controller->squareView()->alpha(), 0);
     ui::ScrollView& scroll = *controller->scrollView();
     EXPECT_FALSE(scroll.isUserInteractionEnabled());
-    EXPECT_EQ(controller->contentImageView()->frame(), ui::Rect(0, -58, 700, 716)) << "from the top of the screen";
+    EXPECT_EQ(controller->contentImageView()->frame(), ui::Rect(-50, -58, 700, 716))
+        << "from the top of the screen, centred on the window";
+    const ui::ImageView& shown = *controller->contentImageView();
+    EXPECT_EQ(shown.convertRectToView(shown.bounds(), nullptr).midX(), 512) << "the photo is centred on the screen";
     EXPECT_EQ(controller->contentImageView()->contentMode(), ui::ContentMode::ScaleAspectFit);
     EXPECT_EQ(scroll.minimumZoomScale(), 1);
     EXPECT_EQ(scroll.maximumZoomScale(), 1);
@@ -87,7 +90,7 @@ TEST_F(SquareMode, LeavingTheZoomForKeepWholeMakesTheSameCropFrameOnReturn)
     EXPECT_FALSE(controller->cropMode());
     EXPECT_EQ(scroll.zoomScale(), 1);
     EXPECT_EQ(controller->savedFrame(), ui::Rect(0, 0, 600, 900)) << "saved at zoom 1";
-    EXPECT_EQ(controller->contentImageView()->frame(), ui::Rect(0, -68, 700, 716)) << "the inset is passed too";
+    EXPECT_EQ(controller->contentImageView()->frame(), ui::Rect(-50, -68, 700, 716)) << "the inset is passed too";
     EXPECT_FALSE(fnd::UserDefaults::standard().boolForKey(kSqareImageMakerControllerShowSquare));
 
     scroll.setContentInset(ui::EdgeInsets{});
@@ -126,21 +129,41 @@ TEST_F(SquareMode, OKShowsTheWaitingViewFirstAndReportsOnTheNextTurn)
     EXPECT_EQ(waiting->cropped->size(), (gfx::Size{200, 200}));
 }
 
-TEST_F(SquareMode, TheHintFadesInAndOutOverTwoSecondsEach)
+TEST_F(SquareMode, TheHintSaysWhatTheModeDoesAndRestsLongEnoughToBeRead)
 {
     auto controller = std::make_shared<SquareImageMakerController>(photo(300, 200));
     driver.setRootViewController(controller);
     const ui::View& hint = *controller->hintView();
     auto shown = [&] { return hint.layer().presentation(driver.now()).opacity; };
+    auto says = [&] { return controller->hintLabel()->text(); };
+    EXPECT_EQ(says(), SquareImageMakerController::kKeepWholeHint) << "no stored mode: the photo is kept whole";
+    EXPECT_EQ(controller->hintLabel()->textColor(), ui::Color::white());
     EXPECT_FLOAT_EQ(shown(), 0);
-    for (const float end : {1.0f, 0.0f}) {
-        SCOPED_TRACE(end == 1 ? "fading in" : "fading out");
-        driver.advance(1.0);
-        EXPECT_GT(shown(), 0.1f);
-        EXPECT_LT(shown(), 0.9f);
-        driver.advance(1.0);
-        driver.runUntilIdle();
-        EXPECT_FLOAT_EQ(shown(), end);
-    }
-    EXPECT_EQ(hint.alpha(), 0);
+    driver.advance(1.0);
+    EXPECT_GT(shown(), 0.1f) << "fading in";
+    EXPECT_LT(shown(), 0.9f);
+    driver.advance(1.0);
+    driver.runUntilIdle();
+    EXPECT_FLOAT_EQ(shown(), 1);
+    driver.advance(SquareImageMakerController::kHintReadingTime - 0.1);
+    EXPECT_FLOAT_EQ(shown(), 1) << "it rests at full strength";
+    driver.advance(1.1);
+    EXPECT_GT(shown(), 0.1f) << "fading out";
+    EXPECT_LT(shown(), 0.9f);
+    driver.advance(1.0);
+    driver.runUntilIdle();
+    EXPECT_FLOAT_EQ(shown(), 0);
+
+    // A switch says what the new mode does, in full again (the clock moves
+    // only as the test says, so the fades can be watched).
+    ASSERT_TRUE(driver.tap(viewTitled("Whole photo")));
+    ASSERT_TRUE(controller->cropMode());
+    EXPECT_EQ(says(), SquareImageMakerController::kCropHint);
+    driver.advance(SquareImageMakerController::kHintFadeDuration + 1);
+    driver.runUntilIdle();
+    EXPECT_FLOAT_EQ(shown(), 1);
+    ASSERT_TRUE(driver.tap(viewTitled("Whole photo")));
+    EXPECT_EQ(says(), SquareImageMakerController::kKeepWholeHint);
+    driver.advance(SquareImageMakerController::kHintFadeDuration + SquareImageMakerController::kHintReadingTime - 0.5);
+    EXPECT_FLOAT_EQ(shown(), 1) << "the earlier showing's fade-out does not cut this one short";
 }

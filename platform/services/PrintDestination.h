@@ -18,14 +18,16 @@ public:
 
     // Every printer: the scheduler's (cupsGetDests2 on the default server,
     // which honours CUPS_SERVER; none at once when no scheduler answers),
-    // then those of the setting. Blocks on the network: call it on a worker.
+    // then those of the setting, each asked for its name (a few seconds at
+    // most each). Blocks on the network: call it on a worker.
     static std::vector<std::shared_ptr<PrintDestination>> listAll();
 
     ~PrintDestination();
     PrintDestination(const PrintDestination&) = delete;
     PrintDestination& operator=(const PrintDestination&) = delete;
 
-    // What the panel shows: the queue's name, or the URI of a direct printer.
+    // What the panel shows: the scheduler's description of the queue (else
+    // its name), or the name a direct printer gives itself (else its URI).
     const std::string& displayName() const { return displayName_; }
     // Made from a URI: connected as a device, not through a scheduler.
     bool isDirect() const { return direct_; }

@@ -116,7 +116,7 @@ TEST_F(PrintTest, AJobThatFailsIsLoggedAndShownAsAFailure)
     c->btnPrintTouch();
     settle();
     ASSERT_TRUE(waitForPrinters());
-    ASSERT_TRUE(driver.findByTitle(ipp->uri));
+    ASSERT_TRUE(driver.findByTitle(testing_support::IPPPrinter::kName));
     // The printer goes after it was chosen, by its process id.
     ipp->process->kill();
     ASSERT_TRUE(tapPanelPrint());

@@ -4,6 +4,7 @@
 #include "services/PrintError.h"
 #include "services/PrintPanelViewController.h"
 
+#include "support/LogCapture.h"
 #include "support/PDFFacts.h"
 #include "support/ScreenTest.h"
 #include "support/SettingsFile.h"
@@ -109,7 +110,8 @@ TEST_F(PrintInteractionControllerTest, PrintingTwoCopiesSendsOnePagePDFWithTheJo
     usePrinters(printer->uri);
     ASSERT_TRUE(present());
     ASSERT_TRUE(waitForPrinters());
-    ASSERT_TRUE(driver.findByTitle(printer->uri));
+    ASSERT_TRUE(driver.findByTitle(IPPPrinter::kName)) << "the printer is listed by the name it gives itself";
+    EXPECT_FALSE(driver.findByTitle(printer->uri)) << "not by its address";
     ASSERT_TRUE(viewTitled("Pages: 1 of 1"));
     ASSERT_TRUE(tapTitled("+"));
     ASSERT_TRUE(viewTitled("2 Copies"));
@@ -185,6 +187,18 @@ TEST_F(PrintInteractionControllerTest, CancelOrATouchOutsideSubmitsNothing)
         EXPECT_FALSE(controller->printPanel());
     }
     EXPECT_TRUE(printer->spoolFiles().empty());
+}
+
+TEST_F(PrintInteractionControllerTest, APrinterThatDoesNotTellItsNameIsListedByItsAddress)
+{
+    testing_support::LogCapture log;
+    const std::string silent = "ipp://127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort()) + "/ipp/print";
+    usePrinters(silent);
+    ASSERT_TRUE(present());
+    ASSERT_TRUE(waitForPrinters());
+    EXPECT_TRUE(driver.findByTitle(silent));
+    EXPECT_TRUE(log.contains("the printer " + silent + " did not tell its name")) << log.text();
+    ASSERT_TRUE(tapTitled("Cancel"));
 }
 
 TEST_F(PrintInteractionControllerTest, Failures)

@@ -117,11 +117,10 @@ std::unique_ptr<IPPPrinter> IPPPrinter::start(const std::string& formats)
         throw std::runtime_error("cannot start the D-Bus of the test printer");
     // "-n 127.0.0.1" makes it give up on its IPv6 listener; "localhost" listens on both.
     printer->port = freeLoopbackPort();
-    printer->process =
-        ServerProcess::start({"/usr/bin/env", "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + busPath, "/usr/sbin/ippeveprinter",
-                              "-r", "off", "-n", "localhost", "-p", std::to_string(printer->port), "-d", printer->spool,
-                              "-k", "-f", formats, "Kestrova Test Printer"},
-                             printer->folder + "/printer.log", {printer->port});
+    printer->process = ServerProcess::start(
+        {"/usr/bin/env", "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + busPath, "/usr/sbin/ippeveprinter", "-r", "off", "-n",
+         "localhost", "-p", std::to_string(printer->port), "-d", printer->spool, "-k", "-f", formats, kName},
+        printer->folder + "/printer.log", {printer->port});
     if (!printer->process)
         throw std::runtime_error("cannot start ippeveprinter: " + readFile(printer->folder + "/printer.log"));
     printer->uri = "ipp://localhost:" + std::to_string(printer->port) + "/ipp/print";

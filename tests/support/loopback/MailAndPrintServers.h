@@ -48,6 +48,8 @@ struct SMTPSink {
 // DNS-SD off and the throw-away D-Bus it still wants to find; it keeps every
 // document it gets in `spool`. Reached as `uri`, not through a scheduler.
 struct IPPPrinter {
+    // The name the printer gives itself (its printer-name and printer-info).
+    static constexpr const char* kName = "Kestrova Test Printer";
     // `formats`: the document formats it takes, as ippeveprinter's -f.
     static std::unique_ptr<IPPPrinter> start(const std::string& formats = "application/pdf,image/jpeg");
     // The files in the spool folder, sorted by name.

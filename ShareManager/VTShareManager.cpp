@@ -83,6 +83,12 @@ void VTShareManager::showAlertLoginInSettingsToServiceNamed(const std::string& s
     showOneButtonAlert("Please login to " + serviceName + " in Settings app first.", "");
 }
 
+std::string VTShareManager::savedImageMessage(const std::string& place, const std::string& savedFile)
+{
+    return "Image saved to your " + place + " (" +
+        fnd::Paths::abbreviatingWithTildeInPath(fnd::Paths::deletingLastPathComponent(savedFile)) + ")";
+}
+
 void VTShareManager::showNetworkErrorAlert() { showOneButtonAlert("Network Error", "Please, try again later"); }
 
 void VTShareManager::postNotificationForUrl(const std::string& url)
@@ -133,10 +139,8 @@ void VTShareManager::saveImageToDocuments(gfx::ImageRef image, CompletionBlock b
             if (fnd::Result<std::string> written = writeImageToDocuments(*image, metadata))
                 savedPath = written.value();
         const bool saved = savedPath.has_value();
-        // The message says where the picture went.
-        const std::string message = saved ? "Image saved to your documents folder (" +
-                fnd::Paths::abbreviatingWithTildeInPath(fnd::Paths::deletingLastPathComponent(*savedPath)) + ")"
-                                          : "Can't save image to your documents folder";
+        const std::string message =
+            saved ? savedImageMessage("documents folder", *savedPath) : "Can't save image to your documents folder";
         fnd::DispatchQueue::main()->async([self, message] {
             self->hideWaitingAlert();
             ui::AlertView::create("", message, {}, "OK")->show();

@@ -155,6 +155,9 @@ public:
     static void showAlertLoginInSettingsToServiceNamed(const std::string& serviceName);
     // "Network Error" / "Please, try again later" / "OK".
     static void showNetworkErrorAlert();
+    // "Image saved to your <place> (<the file's folder>)": a save says where
+    // the picture went.
+    static std::string savedImageMessage(const std::string& place, const std::string& savedFile);
     // "Error" / "An error occurred while trying to connect to your Facebook
     // account. Please try again later" / "OK": a Facebook sign-in failed.
     void showFacebookLoginErrorAlert();
@@ -188,9 +191,10 @@ public:
     // album writer, answering later. Tells the user how it went; the block
     // gets whether the save succeeded.
     void saveImageToPhotoAlbum(gfx::ImageRef image, CompletionBlock completionBlock);
-    // The album save's end: the alert, `contextInfo` (that save's own block)
+    // The album save's end (`saved`: the file written, or why none was): the
+    // alert, naming the album's folder, `contextInfo` (that save's own block)
     // with the outcome, and the waiting alert taken down.
-    void imageDidFinishSavingWithError(const gfx::ImageRef& image, const std::optional<fnd::Error>& error,
+    void imageDidFinishSavingWithError(const gfx::ImageRef& image, const fnd::Result<fnd::URL>& saved,
                                        const CompletionBlock& contextInfo);
     // The block of the album save started last.
     const CompletionBlock& saveToPhotoAlbumCompletionBlock() const { return saveToPhotoAlbumCompletionBlock_; }

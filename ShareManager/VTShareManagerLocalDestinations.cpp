@@ -56,8 +56,7 @@ void VTShareManager::saveImageToPhotoAlbum(gfx::ImageRef image, CompletionBlock 
     auto finish = [weak = fnd::weakOf(this), image,
                    block = std::move(completionBlock)](const fnd::Result<fnd::URL>& written) {
         if (auto self = weak.lock())
-            self->imageDidFinishSavingWithError(
-                image, written ? std::nullopt : std::optional<fnd::Error>(written.error()), block);
+            self->imageDidFinishSavingWithError(image, written, block);
     };
     if (!image) {
         finish(fnd::Error{"ALAssetsLibraryErrorDomain", -1, fnd::Value()});
@@ -82,14 +81,17 @@ void VTShareManager::saveImageToPhotoAlbum(gfx::ImageRef image, CompletionBlock 
     lock->unlock();
 }
 
-void VTShareManager::imageDidFinishSavingWithError(const gfx::ImageRef& /*image*/,
-                                                   const std::optional<fnd::Error>& error,
+void VTShareManager::imageDidFinishSavingWithError(const gfx::ImageRef& /*image*/, const fnd::Result<fnd::URL>& saved,
                                                    const CompletionBlock& contextInfo)
 {
-    if (error)
-        fnd::log("the album save failed: " + error->localizedDescription());
-    showOneButtonAlert("", error ? "Error saving image to photo albums." : "Image saved to your photo albums.");
-    evaluateCompletionBlock(contextInfo, !error);
+    if (!saved)
+        fnd::log("the album save failed: " + saved.error().localizedDescription());
+    const std::optional<std::string> file = saved ? saved.value().filePath() : std::nullopt;
+    showOneButtonAlert("",
+                       !saved     ? "Error saving image to photo albums."
+                           : file ? savedImageMessage("photo albums", *file)
+                                  : "Image saved to your photo albums.");
+    evaluateCompletionBlock(contextInfo, saved.ok());
     hideWaitingAlert();
 }
 

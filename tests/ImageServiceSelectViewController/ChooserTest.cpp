@@ -91,7 +91,8 @@ TEST_F(ChooserTest, EachDestinationGetsTheChoosersImage)
     std::filesystem::remove_all(fnd::Paths::documentsDirectory());
 
     ASSERT_TRUE(tapTitled("Photo Album"));
-    ASSERT_TRUE(waitForMessage("Image saved to your photo albums."));
+    ASSERT_TRUE(
+        waitForMessage("Image saved to your photo albums (" + fnd::Paths::abbreviatingWithTildeInPath(album) + ")"));
     EXPECT_EQ(filesIn(album), 1u);
     ui::AlertView::dismissAllWithoutCallbacks();
 

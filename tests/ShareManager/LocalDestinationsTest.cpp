@@ -18,6 +18,7 @@
 #include "support/loopback/MailAndPrintServers.h"
 
 #include "foundation/DispatchQueue.h"
+#include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
 
 #include <cstdlib>
@@ -64,7 +65,9 @@ TEST_F(LocalDestinationsTest, AlbumSaveWithoutMetadataWritesALibraryFile)
     std::vector<bool> results;
     manager->saveImageToPhotoAlbum(picture(40, 30), record(results));
     EXPECT_EQ(driver.visibleAlert()->title(), "Saving...");
-    ASSERT_TRUE(waitForAlert("Image saved to your photo albums."));
+    ASSERT_TRUE(
+        waitForAlert("Image saved to your photo albums (" + fnd::Paths::abbreviatingWithTildeInPath(album) + ")"))
+        << "the message names the album's folder";
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_FALSE(manager->hasWaitingAlert());
     ASSERT_EQ(filesIn(album).size(), 1u);
@@ -104,7 +107,8 @@ TEST_F(LocalDestinationsTest, AlbumSaveWithMetadataWaitsWithTheLoopTurningAndKee
     EXPECT_EQ(seenWhileWaiting, std::vector<std::string>{"Saving..."});
     EXPECT_EQ(results, std::vector<bool>{true});
     ASSERT_TRUE(driver.visibleAlert());
-    EXPECT_EQ(driver.visibleAlert()->message(), "Image saved to your photo albums.");
+    EXPECT_EQ(driver.visibleAlert()->message(),
+              "Image saved to your photo albums (" + fnd::Paths::abbreviatingWithTildeInPath(album) + ")");
     const auto files = filesIn(album);
     ASSERT_EQ(files.size(), 1u);
     fnd::Value properties;

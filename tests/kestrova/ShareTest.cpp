@@ -196,7 +196,8 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
     EXPECT_EQ(decodedSize(documents[0]), std::make_pair(1600, 1200));
 
     ASSERT_TRUE(tapTitled("Photo Album"));
-    ASSERT_TRUE(outcome("Image saved to your photo albums."));
+    ASSERT_TRUE(outcome("Image saved to your photo albums (" + fnd::Paths::abbreviatingWithTildeInPath(album) + ")"))
+        << "the message names the album's folder";
     ASSERT_EQ(std::distance(std::filesystem::directory_iterator(album), {}), 1);
 
     ASSERT_TRUE(tapTitled("Clipboard"));

@@ -51,19 +51,7 @@ protected:
     {
         return std::dynamic_pointer_cast<svc::MailComposeViewController>(root->presentedViewController());
     }
-    // Types the recipient into To (the top field) and sends.
-    bool send()
-    {
-        auto fields =
-            driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
-        if (fields.empty())
-            return false;
-        auto* to = *std::min_element(fields.begin(), fields.end(), [](ui::View* a, ui::View* b) {
-            return a->frame().origin.y < b->frame().origin.y;
-        });
-        static_cast<ui::TextField*>(to)->setText("friend@example.test");
-        return tapTitled("Send");
-    }
+    bool send() { return sendMailTo("friend@example.test"); }
     VTShareManager::CompletionBlock record()
     {
         return [this](VTShareManager&, bool ok) { results.push_back(ok); };

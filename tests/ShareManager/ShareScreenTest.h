@@ -7,11 +7,14 @@
 #include "uikit/AlertView.h"
 #include "uikit/Application.h"
 #include "uikit/ApplicationDelegate.h"
+#include "uikit/TextField.h"
 
 #include "graphics/Bitmap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace share_test {
@@ -44,6 +47,22 @@ protected:
             manager->imageServicePreUploadingViewControllerDidFinish(*form);
         manager->hideWaitingAlert();
         ui::AlertView::dismissAllWithoutCallbacks();
+    }
+
+    // Types the recipient into the shown mail composer's To (its top field)
+    // and taps Send, as the user does; false when there is nothing to send.
+    bool sendMailTo(const std::string& address)
+    {
+        auto fields =
+            driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
+        if (fields.empty())
+            return false;
+        auto* to = *std::min_element(fields.begin(), fields.end(), [](ui::View* a, ui::View* b) {
+            return a->convertRectToView(a->bounds(), nullptr).minY() <
+                b->convertRectToView(b->bounds(), nullptr).minY();
+        });
+        static_cast<ui::TextField*>(to)->setText(address);
+        return tapTitled("Send");
     }
 
     static gfx::ImageRef picture(int width, int height)

@@ -94,19 +94,10 @@ protected:
             return nullptr;
         testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink_->port) +
                                            "\nmail_from = editor@example.test\nmail_starttls = off\n");
-        CompletionRecord record;
-        manager->uploadImageToMail(picture(64, 48), record.block());
+        manager->uploadImageToMail(picture(64, 48), mailRecord_.block());
         settle();
-        auto fields =
-            driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
-        if (fields.empty())
-            return nullptr;
-        auto* to = *std::min_element(fields.begin(), fields.end(), [](ui::View* a, ui::View* b) {
-            return a->convertRectToView(a->bounds(), nullptr).minY() <
-                b->convertRectToView(b->bounds(), nullptr).minY();
-        });
-        static_cast<ui::TextField*>(to)->setText("friend@example.test");
-        if (!tapTitled("Send") || !waitFor([&] { return !sink_->messages().empty(); }))
+        if (!sendMailTo("friend@example.test") ||
+            !waitFor([&] { return mailRecord_.count() == 1 && !sink_->messages().empty(); }))
             return nullptr;
         mailed_ = sink_->messages().front();
         return &*mailed_;
@@ -145,12 +136,11 @@ protected:
         settings.append(" = ").append(ipp->uri).append("\n");
         testing_support::writeSettingsFile(settings);
         auto printer = svc::PrintInteractionController::sharedPrintController();
-        CompletionRecord record;
-        manager->printImage(picture(60, 40), record.block());
+        manager->printImage(picture(60, 40), printRecord_.block());
         settle();
         if (!waitFor([&] { return printer->printPanel() && printer->printPanel()->printersKnown(); }) ||
             !tapTitled(svc::PrintPanelViewController::kPrintTitle) ||
-            !waitFor([&] { return !ipp->spoolFiles().empty(); }))
+            !waitFor([&] { return printRecord_.count() == 1 && !ipp->spoolFiles().empty(); }))
             return "(nothing printed)";
         const std::string attributes = ipp->jobAttributes(1);
         const std::string key = "job-name (nameWithoutLanguage) = ";
@@ -184,6 +174,8 @@ protected:
 
     std::unique_ptr<SMTPSink> sink_;
     std::optional<SMTPSink::Message> mailed_;
+    // What the mail's and the print's blocks heard (they answer on later turns).
+    CompletionRecord mailRecord_, printRecord_;
 };
 
 TEST_F(ProgramNameTextsTest, EveryTextThatNamesAProgramNamesThisOneAndClaimsNoDevice)

@@ -15,6 +15,8 @@ namespace {
 using testing_support::TumblrFakeService;
 
 class TumblrShareEndToEndTest : public kestrova_test::ServiceShareTest {};
+// Its own process: one https page (the same one, twenty times).
+class TumblrRepeatedSignInEndToEndTest : public kestrova_test::ServiceShareTest {};
 
 // One https page: the service's authorisation page.
 TEST_F(TumblrShareEndToEndTest, SignInChooseTheSecondBlogAndPostA640WideJPEGToIt)
@@ -52,6 +54,39 @@ TEST_F(TumblrShareEndToEndTest, SignInChooseTheSecondBlogAndPostA640WideJPEGToIt
     EXPECT_EQ(posts[0].status, 201);
     EXPECT_EQ(jpegSize(service->photo()), std::make_pair(640, 426));
     EXPECT_TRUE(screen->image_service_select_vc()) << "the chooser stays";
+}
+
+// The fake's page redirects to the callback at once, as a service the user
+// already allowed does: the callback often arrives while the sign-in screen is
+// still sliding in. Each round the screen goes and the caption form shows; the
+// form's Log Out starts the next round (a Tumblr sign-out signs in again).
+TEST_F(TumblrRepeatedSignInEndToEndTest, TwentySignInsThatRedirectAtOnceEachEndInTheCaptionForm)
+{
+    const auto service = TumblrFakeService::start();
+    shareAPhoto(800, 600);
+    std::shared_ptr<VTTumblrShareManager> tumblr = VTShareManager::defaultManager()->tumblrShareManager();
+    constexpr int kRounds = 20;
+    for (int round = 1; round <= kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(tapTitled(round == 1 ? "Tumblr" : "Log Out"));
+        // The sign-in screen, held only while it is up, to see it go.
+        std::weak_ptr<ui::ViewController> signInScreen;
+        const bool formShown = waitInRealTime([&] {
+            if (auto shown = tumblr->authorizationViewController())
+                signInScreen = shown;
+            return captionForm() && captionForm()->isViewLoaded() && captionForm()->view()->window();
+        });
+        ASSERT_TRUE(formShown) << service->log();
+        EXPECT_TRUE(waitInRealTime([&] {
+            auto left = signInScreen.lock();
+            return !left || !left->isViewLoaded() || !left->view()->window();
+        })) << "the sign-in screen stayed up";
+        settle();
+        EXPECT_EQ(service->requestsTo("/oauth/authorize").size(), size_t(round));
+        EXPECT_EQ(service->requestsTo("/oauth/access_token").size(), size_t(round));
+        EXPECT_TRUE(tumblr->isAuthorized());
+        ASSERT_TRUE(waitForCaptionForm());
+    }
 }
 
 }  // namespace

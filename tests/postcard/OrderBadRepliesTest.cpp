@@ -78,10 +78,16 @@ TEST_F(PostcardOrderBadReplies, EachReachesItsErrorAndNothingIsLost)
             order->beginOrderProcess();
             ASSERT_TRUE(waitFor([&] { return screen->finished(); })) << service->log();
             ASSERT_EQ(screen->errors.size(), 1u);
-            EXPECT_EQ(screen->errors[0].code, p.code);
+            // A postcard request that went out without an answer the client
+            // can read may have been placed; only a readable refusal was not.
+            const bool unconfirmed = p.path == "/postcard" && b.name != "wrong types";
+            EXPECT_EQ(screen->errors[0].code, unconfirmed ? kPCOrderMayHaveBeenPlacedError : p.code);
             EXPECT_EQ(screen->errors[0].userInfo[fnd::Error::kLocalizedFailureReasonKey].string(),
-                      p.code == 100 ? "Your photo could not be uploaded. Please try again."
-                                    : "An error has occurred. Please try again.");
+                      unconfirmed ? "Your order was sent, but its confirmation did not arrive, so it may have been "
+                                    "placed. Please check your e-mail for the order's confirmation before you "
+                                    "order this card again."
+                          : p.code == 100 ? "Your photo could not be uploaded. Please try again."
+                                          : "An error has occurred. Please try again.");
             // Everything stays for the retry, which goes through.
             EXPECT_TRUE(photos->firstFinalAsset().has_value());
             EXPECT_EQ(avatars->selectedIdentifier(), selected);

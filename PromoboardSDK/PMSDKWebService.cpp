@@ -4,6 +4,9 @@
 #include "PromoboardSDK/PMSDKCache.h"
 #include "PromoboardSDK/PMStringUtils.h"
 
+#include "network/RequestFailure.h"
+#include "network/URLErrors.h"
+
 #include "foundation/DispatchQueue.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -478,10 +481,32 @@ void PMSDKWebService::receivedDataFromAFHTTPManager(const fnd::Result<fnd::Data>
         else
             error = result.error();
     }
+    logFailure(*finished->request, error);
     for (const Entry& other : folded)
         answer(other, answerValue, error);
     std::lock_guard lock(lookup_);
     --answersBeingDelivered_;
+}
+
+void PMSDKWebService::logFailure(const PMHTTPManager& request, const std::optional<fnd::Error>& error)
+{
+    const int status = request.statusCode();
+    const bool failingStatus = status != 0 && (status < 200 || status >= 300);
+    if (!error && !failingStatus)
+        return;
+    // A request stopped before it ran, or by its cancel, failed nowhere.
+    if (error &&
+        ((error->domain == kPMErrorDomain && error->code == kPMErrorNoResult && !request.isFailed()) ||
+         (error->domain == net::kURLErrorDomain && error->code == net::kURLErrorCancelled)))
+        return;
+    std::string cause = failingStatus ? net::requestFailureCause(status) : std::string();
+    if (error) {
+        const std::string what = error->domain == kPMErrorDomain && error->code == kPMErrorNotJSON
+            ? std::string("the reply is not JSON")
+            : net::requestFailureCause(*error);
+        cause += (cause.empty() ? "" : ", ") + what;
+    }
+    net::logRequestFailure("Promotion", request.targetURL(), cause);
 }
 
 void PMSDKWebService::answerUnanswered(const std::string& tag)

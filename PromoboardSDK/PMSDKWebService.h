@@ -129,6 +129,9 @@ public:
 private:
     PMSDKWebService();
     void makeProbe();
+    // One log line for a request that failed (its error, a failing status
+    // or both); nothing for one stopped before it ran.
+    static void logFailure(const PMHTTPManager& request, const std::optional<fnd::Error>& error);
     // Answers from a cache entry younger than `maxAge` (any age at 0 or
     // less) that reads as `type`; false when there is none.
     static bool answerFromCache(const std::string& key, const std::string& hash, PMSDKCache::Type type, double maxAge,

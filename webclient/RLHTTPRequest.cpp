@@ -1,5 +1,7 @@
 #include "webclient/RLHTTPRequest.h"
 
+#include "network/RequestFailure.h"
+
 #include "foundation/Log.h"
 
 #include <algorithm>
@@ -12,11 +14,18 @@ constexpr double kRLTrackerInterval = 1.0;
 
 std::mutex rlProxySettingsMutex;
 std::shared_ptr<net::ProxySettings> rlProxySettingsOverride;
+std::shared_ptr<net::Resolver> rlResolverOverride;
 
 std::shared_ptr<net::ProxySettings> rlRequestProxySettings()
 {
     std::lock_guard lock(rlProxySettingsMutex);
     return rlProxySettingsOverride;
+}
+
+std::shared_ptr<net::Resolver> rlRequestResolver()
+{
+    std::lock_guard lock(rlProxySettingsMutex);
+    return rlResolverOverride;
 }
 
 }  // namespace
@@ -29,6 +38,12 @@ void RLHTTPRequest::setProxySettings(std::shared_ptr<net::ProxySettings> setting
 {
     std::lock_guard lock(rlProxySettingsMutex);
     rlProxySettingsOverride = std::move(settings);
+}
+
+void RLHTTPRequest::setResolver(std::shared_ptr<net::Resolver> resolver)
+{
+    std::lock_guard lock(rlProxySettingsMutex);
+    rlResolverOverride = std::move(resolver);
 }
 
 void RLHTTPRequest::setRequestHeader(std::map<std::string, std::string> header)
@@ -87,10 +102,14 @@ bool RLHTTPRequest::start(std::string_view method, const std::optional<fnd::URL>
         return false;
     auto message = net::HTTPMessage::request(std::string(method), *url);
     if (!message) {
-        fnd::log("RLHTTPRequest: cannot make a " + std::string(method) + " request for " + url->absoluteString() +
-                 ": " + message.error().localizedDescription());
+        // The query may carry a signature or a token: only the loggable part.
+        fnd::log("RLHTTPRequest: cannot make a " + std::string(method) + " request for " + url->host() +
+                 net::loggablePath(*url) + ": " + message.error().localizedDescription());
         return false;
     }
+    requestURL_ = url;
+    statusCode_ = 0;
+    streamError_.reset();
     if (!userAgent_.empty())
         message->setHeaderField("User-Agent", userAgent_);
     if (!contentType_.empty())
@@ -115,6 +134,8 @@ bool RLHTTPRequest::start(std::string_view method, const std::optional<fnd::URL>
     readStream->setShouldAutoredirect(true);
     if (auto settings = rlRequestProxySettings())
         readStream->setProxySettings(std::move(settings));
+    if (auto resolver = rlRequestResolver())
+        readStream->setResolver(std::move(resolver));
     std::weak_ptr<RLHTTPRequest> weak = weak_from_this();
     const net::HTTPReadStream* identity = readStream.get();
     readStream->setClient(net::kStreamEventHasBytesAvailable | net::kStreamEventErrorOccurred |
@@ -215,6 +236,7 @@ void RLHTTPRequest::responseBegins()
     }
     const fnd::URL finalURL = stream->finalURL();
     const net::HTTPMessage header = stream->responseHeader().value_or(net::HTTPMessage::response());
+    statusCode_ = header.statusCode();
     expectedDataLength_ = header.contentLength().value_or(kLengthNotGiven);
     receivedContentType_ = header.headerField("Content-Type");
     if (auto delegate = delegate_.lock())
@@ -266,6 +288,8 @@ void RLHTTPRequest::handleEnd()
 
 void RLHTTPRequest::handleError()
 {
+    if (readStream_)
+        streamError_ = readStream_->error();
     cleanUp();
     if (auto delegate = delegate_.lock())
         delegate->httpRequestDidFailWithError(*this, RLHTTPRequestConnectionError);

@@ -66,14 +66,24 @@ inline void expectNoSecretIn(const testing_support::LogCapture& log)
         EXPECT_FALSE(log.contains(secret)) << secret << " in:\n" << log.text();
 }
 
-// How a token step fails: the fake's fate for it, or (none) a port that
-// refuses connections.
+// How a token step fails: the fake's fate for it, or (no fate) the host
+// setting pointing at a port that refuses connections or at a name that
+// does not resolve; and what the step's log line gives as the cause.
 struct TokenStepFailure {
     const char* name;
     const char* fate;
+    const char* cause;
+    bool unreachable = false;
 };
 inline constexpr TokenStepFailure kTokenStepFailures[] = {
-    {"401", "401"}, {"500", "500"}, {"reset", "reset"}, {"refused", nullptr}};
+    {"unreachable host", nullptr, "(NSURLErrorDomain -1003", true},
+    {"refused connection", nullptr, "(NSURLErrorDomain -1004"},
+    {"a reply that stops mid-body", "cut", "(NSURLErrorDomain -1005"},
+    {"reset", "reset", "(NSURLErrorDomain -1005"},
+    {"HTTP 401", "401", "HTTP status 401"},
+    {"HTTP 500", "500", "HTTP status 500"},
+    {"a reply that is no token reply", "garbage", "the reply holds no token"},
+};
 
 // The application's own callback, as the service builds it, with a field
 // after the verifier.

@@ -469,19 +469,21 @@ void PMSDKWebService::receivedDataFromAFHTTPManager(const fnd::Result<fnd::Data>
                 error = fnd::Error{std::string(kPMErrorDomain), kPMErrorNotJSON, fnd::Value()};
             }
         }
+        // Logged before anyone hears: an answer may end its caller's wait.
+        logFailure(*finished->request, error);
         if (finished->mustCacheResult && answerValue.isDictionary())
             PMSDKCache::saveToCacheUsingHash(answerValue, finished->hashValue);
         answer(*finished, answerValue, error);
     } else {
-        if (finished->mustCacheResult && result.ok())
-            PMSDKCache::saveToCacheUsingHash(fnd::Value(result.value()), finished->hashValue);
-        answerData(finished->originalDelegate, finished->customTag, result);
         if (result.ok())
             answerValue = fnd::Value(result.value());
         else
             error = result.error();
+        logFailure(*finished->request, error);
+        if (finished->mustCacheResult && result.ok())
+            PMSDKCache::saveToCacheUsingHash(fnd::Value(result.value()), finished->hashValue);
+        answerData(finished->originalDelegate, finished->customTag, result);
     }
-    logFailure(*finished->request, error);
     for (const Entry& other : folded)
         answer(other, answerValue, error);
     std::lock_guard lock(lookup_);

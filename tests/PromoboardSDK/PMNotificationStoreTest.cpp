@@ -8,6 +8,7 @@
 #include "support/loopback/UnreachableHost.h"
 
 #include "uikit/AlertView.h"
+#include "uikit/HeadlessDriver.h"
 
 #include "uikit/Application.h"
 
@@ -197,6 +198,8 @@ TEST_F(PMNotificationStoreTest, AFailedLoadIsToldAndLoggedWithItsHostPathAndCaus
         {"a reply that is not JSON", NotJSON, "the reply is not JSON"},
     };
     const testing_support::RefusingLoopbackPort refusing;
+    ui::HeadlessDriver driver;  // the window the alert comes up in
+    driver.window();
     PMSDKConfig::sharedInstance().setIsDisplayed(true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,12 +221,12 @@ TEST_F(PMNotificationStoreTest, AFailedLoadIsToldAndLoggedWithItsHostPathAndCaus
             service->script(promo_test::kNotificationsPath, 200, "Service Unavailable", "", "text/plain");
         testing_support::LogCapture log;
         loadAndWait();
-        ASSERT_TRUE(runUntil([] { return ui::AlertView::visibleAlert() != nullptr; }));
-        EXPECT_EQ(ui::AlertView::visibleAlert()->title(), "Error");
-        EXPECT_EQ(ui::AlertView::visibleAlert()->message(),
+        ASSERT_TRUE(runUntil([&] { return driver.visibleAlert() != nullptr; }));
+        EXPECT_EQ(driver.visibleAlert()->title(), "Error");
+        EXPECT_EQ(driver.visibleAlert()->message(),
                   "We were unable to fetch new notifications. Please try again later.");
         ui::AlertView::dismissAllWithoutCallbacks();
-        const std::string where = "Promotion request failed: " + host + std::string(promo_test::kNotificationsPath);
+        const std::string where = "Promotion request failed: " + host + " " + promo_test::kNotificationsPath;
         EXPECT_EQ(log.count(std::string(promo_test::kNotificationsPath)), 1u) << log.text();
         EXPECT_TRUE(log.contains(where + ": ")) << log.text();
         EXPECT_TRUE(log.contains(c.cause)) << log.text();

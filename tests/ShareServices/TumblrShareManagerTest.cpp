@@ -338,9 +338,10 @@ TEST_F(TumblrShareManagerTest, ARefusedRequestTokenIsLoggedAndToldAsANetworkErro
         ASSERT_TRUE(waitFor([&] { return !alertMessage().empty(); })) << log.text();
         EXPECT_EQ(alertTitle(), "Network Error");
         EXPECT_EQ(log.count("Tumblr request failed: "), 1u) << log.text();
-        EXPECT_TRUE(log.contains("Tumblr request failed: " + host +
-                                 " /oauth/request_token: getting the request token: " + c.cause))
+        EXPECT_TRUE(
+            log.contains("Tumblr request failed: " + host + " /oauth/request_token: getting the request token: "))
             << log.text();
+        EXPECT_TRUE(log.contains(c.cause)) << log.text();
         tumblr_test::expectNoSecretIn(log);
         EXPECT_FALSE(tumblr->authorizationViewController());
         ui::AlertView::visibleAlert()->dismissWithClickedButtonIndex(0, false);

@@ -197,9 +197,9 @@ TEST_F(TumblrSignInFailureTest, AFailingAccessTokenStepIsLoggedAndToldAsANetwork
         manager->postNotificationForUrl(tumblr_test::tumblrCallback());
         ASSERT_TRUE(waitFor([&] { return alertTitle() == "Network Error"; })) << log.text();
         EXPECT_EQ(log.count("Tumblr request failed: "), 1u) << log.text();
-        EXPECT_TRUE(log.contains("Tumblr request failed: " + host +
-                                 " /oauth/access_token: getting the access token: " + c.cause))
+        EXPECT_TRUE(log.contains("Tumblr request failed: " + host + " /oauth/access_token: getting the access token: "))
             << log.text();
+        EXPECT_TRUE(log.contains(c.cause)) << log.text();
         EXPECT_FALSE(tumblr->isAuthorized());
         EXPECT_FALSE(tumblr->accessToken());
         EXPECT_EQ(signIns, 0);

@@ -133,6 +133,7 @@ TEST_F(TwitterUploadTest, OnlyAPhotoLinkAndAnAcceptedStatusAreASuccess)
     const std::string unreachableHost = testing_support::UnreachableHostNames::kHost;
     const std::string upload = " /2/upload.json: the photo upload: ";
     const std::string update = " /1/statuses/update.json: the status update: ";
+    const std::string apiHost = "127.0.0.1:" + std::to_string(service->port());
     const struct {
         const char* what;
         std::string imageReply;  // "" for the good one
@@ -141,27 +142,30 @@ TEST_F(TwitterUploadTest, OnlyAPhotoLinkAndAnAcceptedStatusAreASuccess)
         bool dropCA;
         bool success;
         std::string logged;  // "" for none: the host is the image host unless it starts the text
+        std::string cause;   // how the line ends
     } cases[] = {
-        {"both good", "", 0, "", false, true, ""},
+        {"both good", "", 0, "", false, true, "", ""},
         {"unreachable host", "", 0, "twitter_image_host = " + unreachableHost + "\n", false, false,
-         unreachableHost + upload + "no address was found"},
+         unreachableHost + upload, "(NSURLErrorDomain -1003; kCFErrorDomainCFNetwork -1003)"},
         {"refused connection", "", 0, "twitter_image_host = " + refusingHost + "\n", false, false,
-         refusingHost + upload + "(NSURLErrorDomain -1004"},
-        {"a reply that stops mid-body", "cut", 0, "", false, false, upload + "(NSURLErrorDomain -1005"},
-        {"no url", "nourl", 0, "", false, false, upload + "the reply holds no photo link"},
-        {"a url that is no string", "nonstring", 0, "", false, false, upload + "the reply holds no photo link"},
-        {"malformed JSON", "malformed", 0, "", false, false, upload + "the reply is not JSON"},
-        {"truncated JSON", "truncated", 0, "", false, false, upload + "the reply is not JSON"},
-        {"8 MiB of garbage", "garbage", 0, "", false, false, upload + "(NSURLErrorDomain -1103"},
-        {"refused with a link", "404", 0, "", false, false, upload + "HTTP status 404"},
-        {"failed with a link", "503", 0, "", false, false, upload + "HTTP status 503"},
-        {"reset", "reset", 0, "", false, false, upload + "(NSURLErrorDomain -1005"},
-        {"stalled past the time-out", "stall", 0, "twitter_request_timeout = 1\n", false, false,
-         upload + "(NSURLErrorDomain -1001"},
-        {"trickling within the time-out", "trickle", 0, "twitter_request_timeout = 2\n", false, true, ""},
-        {"update refused", "", 401, "", false, false, "@" + update + "HTTP status 401"},
-        {"update failed", "", 500, "", false, false, "@" + update + "HTTP status 500"},
-        {"another CA's certificate", "", 0, "", true, false, "@" + update + "(NSURLErrorDomain -1202"},
+         refusingHost + upload, "(NSURLErrorDomain -1004; NSPOSIXErrorDomain 61)"},
+        {"a reply that stops mid-body", "cut", 0, "", false, false, upload,
+         "(NSURLErrorDomain -1005; kCFErrorDomainCFNetwork -1005)"},
+        {"no url", "nourl", 0, "", false, false, upload, "the reply holds no photo link"},
+        {"a url that is no string", "nonstring", 0, "", false, false, upload, "the reply holds no photo link"},
+        {"malformed JSON", "malformed", 0, "", false, false, upload, "the reply is not JSON"},
+        {"truncated JSON", "truncated", 0, "", false, false, upload, "the reply is not JSON"},
+        {"8 MiB of garbage", "garbage", 0, "", false, false, upload, "(NSURLErrorDomain -1103)"},
+        {"refused with a link", "404", 0, "", false, false, upload, "HTTP status 404"},
+        {"failed with a link", "503", 0, "", false, false, upload, "HTTP status 503"},
+        {"reset", "reset", 0, "", false, false, upload, "-1005)"},
+        {"stalled past the time-out", "stall", 0, "twitter_request_timeout = 1\n", false, false, upload,
+         "(NSURLErrorDomain -1001)"},
+        {"trickling within the time-out", "trickle", 0, "twitter_request_timeout = 2\n", false, true, "", ""},
+        {"update refused", "", 401, "", false, false, "@" + update, "HTTP status 401"},
+        {"update failed", "", 500, "", false, false, "@" + update, "HTTP status 500"},
+        {"another CA's certificate", "", 0, "", true, false, "@" + update,
+         "(NSURLErrorDomain -1202; NSOSStatusErrorDomain -9813)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,12 +185,15 @@ TEST_F(TwitterUploadTest, OnlyAPhotoLinkAndAnAcceptedStatusAreASuccess)
         if (c.logged.empty()) {
             EXPECT_FALSE(log.contains("Twitter request failed: ")) << log.text();
         } else {
-            // "@": the status update's host; a leading " ": the image host.
-            const std::string line = c.logged[0] == '@' ? service->host() + c.logged.substr(1)
-                : c.logged[0] == ' '                    ? service->imageHost() + c.logged
-                                                        : c.logged;
-            EXPECT_EQ(log.count("Twitter request failed: "), 1u) << log.text();
-            EXPECT_TRUE(log.contains("Twitter request failed: " + line)) << log.text();
+            // "@": the status update's host (the API host, by address); a leading " ": the image host.
+            const std::string where = c.logged[0] == '@' ? apiHost + c.logged.substr(1)
+                : c.logged[0] == ' '                     ? service->imageHost() + c.logged
+                                                         : c.logged;
+            ASSERT_EQ(log.count("Twitter request failed: "), 1u) << log.text();
+            const std::string line = log.text().substr(log.text().find("Twitter request failed: "));
+            const std::string ended = line.substr(0, line.find('\n'));
+            EXPECT_TRUE(ended.starts_with("Twitter request failed: " + where)) << ended;
+            EXPECT_TRUE(ended.ends_with(c.cause)) << ended;
         }
         for (const char* secret : {TwitterFakeService::kConsumerSecret, TwitterFakeService::kAccessTokenSecret,
                                    TwitterFakeService::kImageHostKey, "oauth_signature"})
@@ -198,7 +205,8 @@ TEST_F(TwitterUploadTest, OnlyAPhotoLinkAndAnAcceptedStatusAreASuccess)
         EXPECT_EQ(alertMessage(), c.success ? "Image uploaded to Twitter" : "Can't upload. image. Try again later");
         EXPECT_EQ(twitter->failedCaption(),
                   c.success ? std::nullopt : std::optional<std::string>("Caption of " + std::string(c.what)));
-        const bool reachedStatus = c.imageReply.empty() || c.imageReply == "trickle";
+        const bool reachedStatus = (c.imageReply.empty() || c.imageReply == "trickle") &&
+            c.extraSettings.find("twitter_image_host") == std::string::npos;
         if (!c.dropCA) {
             EXPECT_EQ(service->requestsTo("/1/statuses/update.json").size(), updatesBefore + (reachedStatus ? 1 : 0))
                 << "a status is posted only with a photo link";

@@ -33,6 +33,20 @@ std::shared_ptr<ui::Button> toolbarButton(ui::View& parent, const ui::Rect& fram
     return button;
 }
 
+// A panel that drops down from the toolbar over whatever lies below (the
+// toolbar's colour, the picture, the crop frame's darkened surroundings): a
+// lighter plate with an edge keeps it a panel on each.
+std::shared_ptr<ui::View> popoverPanel(const ui::Rect& frame, const std::string& label)
+{
+    auto panel = std::make_shared<ui::View>(frame);
+    panel->setBackgroundColor(kPopoverColor);
+    panel->setAccessibilityLabel(label);
+    panel->layer().setCornerRadius(8);
+    panel->layer().setBorderWidth(1);
+    panel->layer().setBorderColor(kPopoverEdgeColor);
+    return panel;
+}
+
 // A square start-screen button with its caption.
 std::shared_ptr<ui::Button> startButton(ui::View& parent, ui::Float x, const std::string& title,
                                         const std::string& label)
@@ -97,14 +111,8 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     root->addSubview(o.root_toolbar_up);
 
     // The tools popover opens over the toolbar's colour and, in the crop
-    // mode, over the crop frame's darkened surroundings: a lighter plate with
-    // an edge keeps it a panel on either.
-    o.customToolsPickerPopover = std::make_shared<ui::View>(ui::Rect(230, 60, 317, 64));
-    o.customToolsPickerPopover->setBackgroundColor(kPopoverColor);
-    o.customToolsPickerPopover->setAccessibilityLabel("tools menu");
-    o.customToolsPickerPopover->layer().setCornerRadius(8);
-    o.customToolsPickerPopover->layer().setBorderWidth(1);
-    o.customToolsPickerPopover->layer().setBorderColor(kPopoverEdgeColor);
+    // mode, over the crop frame's darkened surroundings.
+    o.customToolsPickerPopover = popoverPanel(ui::Rect(230, 60, 317, 64), "tools menu");
     toolbarButton(*o.customToolsPickerPopover, ui::Rect(8, 4, 70, 56), "Crop", "crop")
         ->addTarget(controller, &C::on_btn_crop, ui::ControlEventTouchUpInside);
     toolbarButton(*o.customToolsPickerPopover, ui::Rect(85, 4, 70, 56), "Rotate", "rotate")
@@ -166,12 +174,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     // program's menu does, and offers every source a photo comes from. The
     // Documents list and Facebook close the panel themselves (Facebook only
     // once its consent is given); the album and the clipboard close it first.
-    o.importImageView = std::make_shared<ui::View>(ui::Rect(8, 60, 250, 286));
-    o.importImageView->setBackgroundColor(kPopoverColor);
-    o.importImageView->setAccessibilityLabel("import panel");
-    o.importImageView->layer().setCornerRadius(8);
-    o.importImageView->layer().setBorderWidth(1);
-    o.importImageView->layer().setBorderColor(kPopoverEdgeColor);
+    o.importImageView = popoverPanel(ui::Rect(8, 60, 250, 286), "import panel");
     auto importChoice = [&](int row, const std::string& title, const std::string& label) {
         // The last row, Cancel, stands a little apart from the sources.
         const ui::Float top = 8 + ui::Float(row) * 54 + (row == 4 ? 8 : 0);

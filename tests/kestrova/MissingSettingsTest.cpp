@@ -154,7 +154,8 @@ TEST_P(MissingSettingsTest, PressingTheControlNamesTheServiceTheKeysAndTheFileAn
     EXPECT_NE(alert->title().find("not set up"), std::string::npos) << alert->title();
     const std::string& message = alert->message();
     for (const std::string& key : row.keys) {
-        EXPECT_NE(message.find(key), std::string::npos) << row.control << ": " << key << " is not named in\n" << message;
+        EXPECT_NE(message.find(key), std::string::npos) << row.control << ": " << key << " is not named in\n"
+                                                        << message;
         EXPECT_TRUE(log.contains(key)) << row.control << ": the log does not name " << key << "\n" << log.text();
     }
     EXPECT_NE(message.find(file), std::string::npos) << message;
@@ -214,12 +215,14 @@ TEST_F(SettingsWhileRunningTest, MailSettingsWrittenWhileTheEditorRunsAreUsedAtT
     auto fields = driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
     ASSERT_FALSE(fields.empty());
     ui::View* to = *std::min_element(fields.begin(), fields.end(), [](ui::View* a, ui::View* b) {
-        return a->convertRectToView(a->bounds(), nullptr).origin.y < b->convertRectToView(b->bounds(), nullptr).origin.y;
+        return a->convertRectToView(a->bounds(), nullptr).origin.y <
+            b->convertRectToView(b->bounds(), nullptr).origin.y;
     });
     ASSERT_TRUE(driver.tap(to));
     driver.type("friend@example.test");
     ASSERT_TRUE(tapTitled("Send"));
-    ASSERT_TRUE(testing_support::waitInRealTime(driver, [&] { return !composer->isSending(); }, 30));
+    ASSERT_TRUE(testing_support::waitInRealTime(
+        driver, [&] { return !composer->isSending(); }, 30));
     const auto messages = sink->messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].mailFrom, "editor@example.test");

@@ -335,6 +335,14 @@ void expectPromotionNotificationsWithPictures()
 
 class ServicesScriptTest : public ::testing::Test {
 protected:
+    // The fakes live in process groups of their own, apart from the test:
+    // whatever a failed test left running is stopped here.
+    void TearDown() override
+    {
+        ChildProcess stop({"/bin/bash", kScript, "--stop", folder}, {}, folder + "/teardown-stop.log");
+        stop.waitExit(kStopLimit);
+    }
+
     // The script in the foreground, as in a terminal; its output in `log`.
     std::unique_ptr<ChildProcess> start(const std::string& log)
     {

@@ -58,14 +58,13 @@ POSTCARD_ACCOUNT = ("known@example.com", "correct horse battery")
 PROMOTION_API_KEY = "0123456789ABCDEF0123456789ABCDEF"
 
 # Photographs of Debian's mate-backgrounds: the photo album's, the Facebook
-# album's, and the promotion notifications' pictures (PNG, as the promotion
-# fake serves its pictures).
+# album's, and the promotion notifications' pictures.
 ALBUM_PHOTOS = ["nature/GreenMeadow.jpg", "nature/FreshFlower.jpg", "nature/Aqua.jpg"]
 FACEBOOK_PHOTOS = ["nature/Garden.jpg", "nature/LadyBird.jpg", "nature/YellowFlower.jpg", "nature/Wood.jpg"]
 NOTIFICATIONS = [
-    ("Spring.png", "Spring colours", "Twelve new effects for the season's light."),
-    ("Silk.png", "Smooth as silk", "Soften a portrait with the new blur brushes."),
-    ("Waves.png", "Make waves", "Share your best edit and see it on our page."),
+    ("TwoWings.jpg", "Spring colours", "Twelve new effects for the season's light."),
+    ("Storm.jpg", "Drama in the sky", "Bring out the clouds with the new contrast brushes."),
+    ("RainDrops.jpg", "Make a splash", "Share your best edit and see it on our page."),
 ]
 NOTIFICATIONS_PATH = "/ws/sdk/generic/v1/notifications.php"
 
@@ -348,7 +347,7 @@ class PromotionFake(Fake):
     def prepare(self):
         static = os.path.join(self.folder, "static")
         for picture, _, _ in NOTIFICATIONS:
-            copy_photo("abstract/" + picture, static)
+            copy_photo("nature/" + picture, static)
 
     def script_answer(self, path, body, content_type):
         name = path.strip("/").replace("/", "_")
@@ -371,6 +370,9 @@ class PromotionFake(Fake):
                                   "icon_url": root + "static/" + picture, "url": root + page.lstrip("/"),
                                   "release_date": today - number * 86400})
         self.script_answer(NOTIFICATIONS_PATH, json.dumps({"notifications": notifications}), "application/json")
+        # The panel's own words, in place of the fake's test dictionary.
+        self.script_answer("/ws/generic/dictionary.php", json.dumps({"dictionary": {"CLOSE": "Close"}}),
+                           "application/json")
 
     def argv(self, ports):
         return [PYTHON, self.script, self.folder]
@@ -470,9 +472,14 @@ def start_fake(fake):
 
 
 def reusable(fake):
+    """The fake's record when it runs and listens; a fake that runs without
+    listening is stopped, so that the one started instead is not its twin."""
     record = read_record(fake.layout, fake.name)
-    if record and is_running(record) and all(accepts(port) for port in record["ports"]):
+    if not record or not is_running(record):
+        return None
+    if all(accepts(port) for port in record["ports"]):
         return record
+    stop_group(record)
     return None
 
 

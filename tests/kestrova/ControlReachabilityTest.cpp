@@ -70,15 +70,16 @@ Outcome alert(std::string title)
     return [title](KestrovaViewController&, ui::HeadlessDriver& driver) { return alertTitled(driver, title); };
 }
 
-// A save or copy that runs in the background: its waiting alert at once, and
-// the message that tells how it went once it has finished (waited for, so
-// that no late alert reaches the next case).
+// A save or copy that runs in the background: its waiting alert at once (or
+// already its message), and the message that tells how it went once it has
+// finished (waited for, so that no late alert reaches the next case).
 Outcome toldAfterWaiting(std::string waitingTitle, std::string message)
 {
     return [waitingTitle, message](KestrovaViewController&, ui::HeadlessDriver& driver) -> std::string {
-        ui::AlertView* waiting = driver.visibleAlert();
-        if (!waiting || waiting->title() != waitingTitle)
-            return waiting ? "the alert \"" + waiting->title() + "\" first" : "no waiting alert";
+        // A quick save may have told already, within the taps' settling.
+        ui::AlertView* first = driver.visibleAlert();
+        if (!first || (first->title() != waitingTitle && !first->message().starts_with(message)))
+            return first ? "the alert \"" + first->title() + "\" / \"" + first->message() + "\"" : "no alert";
         const bool told = fnd::RunLoop::main().runUntil(
             [&] {
                 driver.runUntilIdle();

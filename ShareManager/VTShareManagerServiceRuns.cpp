@@ -115,8 +115,7 @@ void VTShareManager::uploadImageToTumblr(gfx::ImageRef image, CompletionBlock co
 void VTShareManager::runTwitterMessage(const std::string& text,
                                        std::function<void(VTTwitterShareManager& twitter)> work)
 {
-    if (!requireServiceSetup(service_setups::twitter()) || !networkReachable() ||
-        presentComposeSheet(svc::ComposeServiceType::Twitter, "Twitter", text, nullptr))
+    if (!networkReachable() || presentComposeSheet(svc::ComposeServiceType::Twitter, "Twitter", text, nullptr))
         return;
     const std::shared_ptr<VTTwitterShareManager>& twitter = twitterShareManager();
     // A message carries no image, and no upload's block may hear of it.
@@ -135,12 +134,16 @@ void VTShareManager::runTwitterMessage(const std::string& text,
         twitter->login();
 }
 
+// The settings are checked before anything else: making the default message
+// makes the Twitter manager, which takes the consumer keys then.
 void VTShareManager::likeAppOnTwitter()
 {
-    runTwitterMessage(defaultTwitterMessage(), [](VTTwitterShareManager& twitter) { twitter.likeApp(); });
+    if (requireServiceSetup(service_setups::twitter()))
+        runTwitterMessage(defaultTwitterMessage(), [](VTTwitterShareManager& twitter) { twitter.likeApp(); });
 }
 
 void VTShareManager::tweetMessage(const std::string& message)
 {
-    runTwitterMessage(message, [message](VTTwitterShareManager& twitter) { twitter.tweetMessageWithUI(message); });
+    if (requireServiceSetup(service_setups::twitter()))
+        runTwitterMessage(message, [message](VTTwitterShareManager& twitter) { twitter.tweetMessageWithUI(message); });
 }

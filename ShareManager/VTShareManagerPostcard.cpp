@@ -12,7 +12,6 @@
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
 
-#include <optional>
 #include <string>
 
 namespace {

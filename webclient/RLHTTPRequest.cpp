@@ -14,18 +14,11 @@ constexpr double kRLTrackerInterval = 1.0;
 
 std::mutex rlProxySettingsMutex;
 std::shared_ptr<net::ProxySettings> rlProxySettingsOverride;
-std::shared_ptr<net::Resolver> rlResolverOverride;
 
 std::shared_ptr<net::ProxySettings> rlRequestProxySettings()
 {
     std::lock_guard lock(rlProxySettingsMutex);
     return rlProxySettingsOverride;
-}
-
-std::shared_ptr<net::Resolver> rlRequestResolver()
-{
-    std::lock_guard lock(rlProxySettingsMutex);
-    return rlResolverOverride;
 }
 
 }  // namespace
@@ -38,12 +31,6 @@ void RLHTTPRequest::setProxySettings(std::shared_ptr<net::ProxySettings> setting
 {
     std::lock_guard lock(rlProxySettingsMutex);
     rlProxySettingsOverride = std::move(settings);
-}
-
-void RLHTTPRequest::setResolver(std::shared_ptr<net::Resolver> resolver)
-{
-    std::lock_guard lock(rlProxySettingsMutex);
-    rlResolverOverride = std::move(resolver);
 }
 
 void RLHTTPRequest::setRequestHeader(std::map<std::string, std::string> header)
@@ -134,8 +121,6 @@ bool RLHTTPRequest::start(std::string_view method, const std::optional<fnd::URL>
     readStream->setShouldAutoredirect(true);
     if (auto settings = rlRequestProxySettings())
         readStream->setProxySettings(std::move(settings));
-    if (auto resolver = rlRequestResolver())
-        readStream->setResolver(std::move(resolver));
     std::weak_ptr<RLHTTPRequest> weak = weak_from_this();
     const net::HTTPReadStream* identity = readStream.get();
     readStream->setClient(net::kStreamEventHasBytesAvailable | net::kStreamEventErrorOccurred |

@@ -9,7 +9,6 @@
 #include "network/HTTPMessage.h"
 #include "network/HTTPReadStream.h"
 #include "network/ProxySettings.h"
-#include "network/Resolver.h"
 
 #include <cstdint>
 #include <limits>
@@ -135,8 +134,6 @@ public:
     // The proxy list requests consult; the system's unless a test set
     // another (null restores it).
     static void setProxySettings(std::shared_ptr<net::ProxySettings> settings);
-    // The same for name lookups.
-    static void setResolver(std::shared_ptr<net::Resolver> resolver);
 
 private:
     bool start(std::string_view method, const std::optional<fnd::URL>& url, const std::vector<uint8_t>& data,

@@ -8,14 +8,14 @@
 #include "support/loopback/LoopbackServer.h"
 #include "support/loopback/UnreachableHost.h"
 
-#include "webclient/RLHTTPRequest.h"
-
 #include "network/HTTPCookieStorage.h"
 
 #include "foundation/Date.h"
 #include "foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -235,8 +235,9 @@ TEST_F(FlickrShareManagerTest, AnyOtherFailureIsANetworkError)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::writeSettingsFile(service->settings() + c.extraSettings);
-        const bool unreachable = c.extraSettings.find(unreachableHost) != std::string::npos;
-        RLHTTPRequest::setResolver(unreachable ? testing_support::UnreachableHostNames::resolver() : nullptr);
+        std::optional<testing_support::UnreachableHostNames> unreachable;
+        if (c.extraSettings.find(unreachableHost) != std::string::npos)
+            unreachable.emplace();
         testing_support::LogCapture log;
         ui::AlertView::dismissAllWithoutCallbacks();
         // Each case with new API objects, which read the endpoints.
@@ -280,7 +281,6 @@ TEST_F(FlickrShareManagerTest, AnyOtherFailureIsANetworkError)
              {FlickrFakeService::kAPIKey, FlickrFakeService::kSharedSecret, "api_sig", "auth_token", "frob="})
             EXPECT_FALSE(log.contains(secret)) << secret << " in:\n" << log.text();
     }
-    RLHTTPRequest::setResolver(nullptr);
 }
 
 TEST_F(FlickrShareManagerTest, ACancelledSignInDropsTheAPIObjectsAndTellsNobody)

@@ -8,23 +8,23 @@ class Resolver;
 
 namespace testing_support {
 
-// While it lives, URL loading finds no address for any host name (a numeric
-// address still connects): a host set up by name is unreachable, as a
-// service whose name no longer resolves is, and no lookup leaves the
-// machine. The system's lookups come back when it goes.
+// While it lives, no load given no resolver of its own finds an address for
+// a host name (a numeric address still connects), whichever client makes
+// it: a host set up by name is unreachable, as a service whose name no
+// longer resolves is, and no lookup leaves the machine. The lookups in place
+// before come back when it goes.
 class UnreachableHostNames {
 public:
     // A name to point a service's host setting at.
     static constexpr const char* kHost = "unreachable.invalid";
 
-    // The lookups it installs, for a client that takes its resolver apart
-    // from URL loading's.
-    static std::shared_ptr<net::Resolver> resolver();
-
     UnreachableHostNames();
     ~UnreachableHostNames();
     UnreachableHostNames(const UnreachableHostNames&) = delete;
     UnreachableHostNames& operator=(const UnreachableHostNames&) = delete;
+
+private:
+    std::shared_ptr<net::Resolver> previous_;
 };
 
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 
 #include "graphics/Image.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,16 @@ public:
     // Replaces the items with one holding `data` as `type`.
     void setData(fnd::Data data, std::string_view type);
 
+    // The first item's type identifiers, without reading their bytes.
+    std::vector<std::string> pasteboardTypes() const;
+    using TypesAnswer = std::function<void(const std::vector<std::string>& types)>;
+    // The same, answered on the main loop, so that a screen never waits for
+    // the desktop clipboard's owner: at once from a store of this process,
+    // else on a later turn, from a background thread. Main thread only.
+    void askForPasteboardTypes(TypesAnswer answer);
+    // Whether `type` is one of the picture types image() reads.
+    static bool isImageType(std::string_view type);
+
     // The first item's picture (PNG, then JPEG, then BMP), or null.
     gfx::ImageRef image() const;
     // Puts the picture on as PNG; a picture that cannot be encoded leaves
@@ -74,6 +85,10 @@ public:
 private:
     Pasteboard(std::string name, std::shared_ptr<PasteboardStore> store);
     std::shared_ptr<PasteboardStore> store() const;
+    // Runs `lookUp` and hands its result to `answer` on the main loop, off
+    // the main thread when the store asks another program.
+    template <class T>
+    void answerOnMainLoop(std::function<T()> lookUp, std::function<void(const T&)> answer) const;
 
     const std::string name_;
     mutable std::mutex mutex_;

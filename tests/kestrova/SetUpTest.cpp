@@ -11,6 +11,9 @@
 #include "foundation/Bundle.h"
 #include "foundation/PropertyList.h"
 
+#include <chrono>
+#include <future>
+
 namespace {
 
 using kestrova_test::MainScreenTest;
@@ -105,6 +108,48 @@ TEST_F(SetUpTest, TheStartButtonsMakeRoomForTheClipboardButton)
     EXPECT_EQ(x("clipboard"), 258);
     EXPECT_EQ(x("documents"), 408);
     svc::Pasteboard::generalPasteboard()->setItems({});
+}
+
+// A desktop clipboard whose owner answers only when the test says so.
+class HeldClipboard final : public svc::PasteboardStore {
+public:
+    std::vector<svc::PasteboardItem> items() override { return {}; }
+    void setItems(std::vector<svc::PasteboardItem> /*items*/) override {}
+    int64_t changeCount() override { return 0; }
+    bool asksAnotherProgram() const override { return true; }
+    std::vector<std::string> types() override
+    {
+        // Bounded, so that a screen that waits for the answer fails the test
+        // rather than hanging it.
+        answered_.wait_for(std::chrono::seconds(10));
+        return offered_;
+    }
+    void answer(std::vector<std::string> types)
+    {
+        offered_ = std::move(types);
+        promise_.set_value();
+    }
+
+private:
+    std::vector<std::string> offered_;
+    std::promise<void> promise_;
+    std::shared_future<void> answered_ = promise_.get_future().share();
+};
+
+TEST_F(SetUpTest, TheStartScreenShowsWithoutWaitingForTheClipboard)
+{
+    auto held = std::make_shared<HeldClipboard>();
+    svc::Pasteboard::generalPasteboard()->replaceStore(held);
+    auto controller = showMainScreen();
+    auto x = [&](const char* label) { return driver.findByAccessibilityLabel(label)->frame().origin.x; };
+    EXPECT_TRUE(controller->btnLoadFromClipboard()->isHidden()) << "nothing known of the clipboard yet";
+    EXPECT_EQ(x("library"), 185);
+
+    held->answer({std::string(svc::kPasteboardTypeText), std::string(svc::kPasteboardTypePNG)});
+    EXPECT_TRUE(waitFor([&] { return !controller->btnLoadFromClipboard()->isHidden(); }, 10));
+    EXPECT_EQ(x("library"), 106);
+    EXPECT_EQ(x("clipboard"), 258);
+    svc::Pasteboard::generalPasteboard()->replaceStore(std::make_shared<svc::MemoryPasteboardStore>());
 }
 
 TEST_F(SetUpTest, StartingWithTheLibraryOpensItOnceAfterAShortDelay)

@@ -189,6 +189,12 @@ void Pasteboard::askForPasteboardTypes(TypesAnswer answer)
     answerOnMainLoop<std::vector<std::string>>([self] { return self->pasteboardTypes(); }, std::move(answer));
 }
 
+void Pasteboard::askForString(StringAnswer answer)
+{
+    auto self = shared_from_this();
+    answerOnMainLoop<std::optional<std::string>>([self] { return self->string(); }, std::move(answer));
+}
+
 bool Pasteboard::isImageType(std::string_view type)
 {
     return std::find(std::begin(kImageTypes), std::end(kImageTypes), type) != std::end(kImageTypes);

@@ -77,6 +77,9 @@ public:
     // the pasteboard as it was (logged).
     void setImage(const gfx::Image& image);
     std::optional<std::string> string() const;
+    using StringAnswer = std::function<void(const std::optional<std::string>& text)>;
+    // The same, answered as askForPasteboardTypes answers.
+    void askForString(StringAnswer answer);
     void setString(std::string_view text);
 
     // For the desktop services: the general pasteboard's new store.

@@ -11,6 +11,7 @@
 #include "support/TestHome.h"
 #include "support/VirtualDisplay.h"
 #include "uikit/Application.h"
+#include "uikit/TextClipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,7 @@ protected:
     void TearDown() override
     {
         svc::Pasteboard::generalPasteboard()->replaceStore(std::make_shared<svc::MemoryPasteboardStore>());
+        ui::TextClipboard::setShared(nullptr);
         ui::Application::sharedApplication().reset();
         owner_.reset();
     }

@@ -314,8 +314,8 @@ private:
             it = reads_.erase(it);
             char limit[32];
             std::snprintf(limit, sizeof limit, "%g", timedOut.timeoutSeconds);
-            timedOut.done(clipboardError(TimedOut, "the program that owns the clipboard gave no " + timedOut.name +
-                                                       " within " + limit + " s"));
+            timedOut.done(clipboardError(
+                TimedOut, "the program that owns the clipboard gave no " + timedOut.name + " within " + limit + " s"));
         }
         askNextOwner();
     }
@@ -396,7 +396,8 @@ private:
         for (xcb_window_t w : windows) {
             // Stop watching a window no transfer needs; one that has gone
             // answers with an error, which is ignored.
-            if (std::none_of(transfers_.begin(), transfers_.end(), [&](const Transfer& t) { return t.requestor == w; })) {
+            if (std::none_of(transfers_.begin(), transfers_.end(),
+                             [&](const Transfer& t) { return t.requestor == w; })) {
                 const uint32_t none = XCB_EVENT_MASK_NO_EVENT;
                 xcb_change_window_attributes(c_, w, XCB_CW_EVENT_MASK, &none);
             }
@@ -480,8 +481,9 @@ private:
         const auto* value = static_cast<const uint8_t*>(xcb_get_property_value(reply.get()));
         const size_t length = size_t(xcb_get_property_value_length(reply.get()));
         if (reply->bytes_after > 0 || length > room)
-            return clipboardError(TooLarge, "the clipboard's " + read.name + " is larger than " +
-                                                std::to_string(read.maxBytes) + " bytes");
+            return clipboardError(TooLarge,
+                                  "the clipboard's " + read.name + " is larger than " + std::to_string(read.maxBytes) +
+                                      " bytes");
         read.bytes.insert(read.bytes.end(), value, value + length);
         return std::nullopt;
     }

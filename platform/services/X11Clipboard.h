@@ -40,8 +40,8 @@ public:
 
     // The display's clipboard (`displayName` empty: $DISPLAY), or the error
     // why it cannot be reached.
-    static fnd::Result<std::unique_ptr<X11Clipboard>>
-    open(const std::string& displayName = {}, double transferTimeoutSeconds = kTransferTimeoutSeconds);
+    static fnd::Result<std::unique_ptr<X11Clipboard>> open(const std::string& displayName = {},
+                                                           double transferTimeoutSeconds = kTransferTimeoutSeconds);
     ~X11Clipboard();
     X11Clipboard(const X11Clipboard&) = delete;
     X11Clipboard& operator=(const X11Clipboard&) = delete;

@@ -223,6 +223,13 @@ TEST_F(DesktopClipboardTest, TextComesFromAndGoesToOtherPrograms)
     offer("UTF8_STRING", fnd::Data(outside.begin(), outside.end()));
     EXPECT_EQ(general_->string(), outside);
     EXPECT_EQ(general_->pasteboardTypes(), std::vector<std::string>{std::string(svc::kPasteboardTypeText)});
+
+    // The text inputs paste it, on a later turn of the main loop.
+    std::optional<std::string> pasted;
+    ui::TextClipboard::shared()->askForText([&](const std::optional<std::string>& text) { pasted = text; });
+    EXPECT_FALSE(pasted);
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return pasted.has_value(); }, 10));
+    EXPECT_EQ(*pasted, outside);
 }
 
 // Another program that asks for a target this program did not copy gets a

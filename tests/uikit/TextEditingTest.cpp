@@ -133,7 +133,8 @@ TEST_F(TextEditingTest, SelectAllCutCopyAndPasteInBothInputs)
 
         // A triple click selects everything.
         driver.advance(1);
-        const Point centre = input.view->convertPointToView(Point{input.view->bounds().midX(), input.view->bounds().midY()}, nullptr);
+        const Point centre =
+            input.view->convertPointToView(Point{input.view->bounds().midX(), input.view->bounds().midY()}, nullptr);
         driver.tap(centre);
         driver.tap(centre);
         driver.tap(centre);
@@ -216,10 +217,14 @@ TEST(TextInput, WordAtAPosition)
         size_t position;
         TextRange word;
     } cases[] = {
-        {"Mountain trail, at dawn", 0, {0, 8}},   {"Mountain trail, at dawn", 11, {9, 5}},
-        {"Mountain trail, at dawn", 14, {9, 5}},  {"Mountain trail, at dawn", 15, {15, 1}},
-        {"Mountain trail, at dawn", 23, {19, 4}}, {"a  b", 2, {1, 2}},
-        {"é😀x y", 1, {0, 4}},                   {"", 0, {0, 0}},
+        {"Mountain trail, at dawn", 0, {0, 8}},
+        {"Mountain trail, at dawn", 11, {9, 5}},
+        {"Mountain trail, at dawn", 14, {9, 5}},
+        {"Mountain trail, at dawn", 15, {15, 1}},
+        {"Mountain trail, at dawn", 23, {19, 4}},
+        {"a  b", 2, {1, 2}},
+        {"é😀x y", 1, {0, 4}},
+        {"", 0, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.position));

@@ -118,7 +118,7 @@ public:
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
         if (!owner || owner->owner != window_) {
             offer_.reset();
-            return clipboardError(ConnectionLost, "the display did not give this program the clipboard");
+            return clipboardError(NotTaken, "the display did not give this program the clipboard");
         }
         offer_ = std::move(offer);
         return {};

@@ -32,7 +32,7 @@ namespace svc {
 class X11Clipboard {
 public:
     static constexpr const char* kErrorDomain = "KestrovaClipboardErrorDomain";
-    enum Code : int64_t { NoDisplay = 1, Refused = 2, TimedOut = 3, TooLarge = 4, ConnectionLost = 5 };
+    enum Code : int64_t { NoDisplay = 1, Refused = 2, TimedOut = 3, TooLarge = 4, ConnectionLost = 5, NotTaken = 6 };
     static constexpr double kTransferTimeoutSeconds = 10;
 
     // Target name ("image/png", "UTF8_STRING") -> bytes.

@@ -189,6 +189,12 @@ void Pasteboard::askForPasteboardTypes(TypesAnswer answer)
     answerOnMainLoop<std::vector<std::string>>([self] { return self->pasteboardTypes(); }, std::move(answer));
 }
 
+void Pasteboard::askForImage(ImageAnswer answer)
+{
+    auto self = shared_from_this();
+    answerOnMainLoop<gfx::ImageRef>([self] { return self->image(); }, std::move(answer));
+}
+
 void Pasteboard::askForString(StringAnswer answer)
 {
     auto self = shared_from_this();

@@ -73,6 +73,9 @@ public:
 
     // The first item's picture (PNG, then JPEG, then BMP), or null.
     gfx::ImageRef image() const;
+    using ImageAnswer = std::function<void(const gfx::ImageRef& image)>;
+    // The same, read and decoded as askForPasteboardTypes answers.
+    void askForImage(ImageAnswer answer);
     // Puts the picture on as PNG; a picture that cannot be encoded leaves
     // the pasteboard as it was (logged).
     void setImage(const gfx::Image& image);

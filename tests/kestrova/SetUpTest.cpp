@@ -1,6 +1,7 @@
 // The main screen's set-up: the first start's time, the screen scale, the
 // version label, old snapshots after an update, the options.
 
+#include "HeldClipboard.h"
 #include "MainScreenTest.h"
 
 #include "PostProcess/PostProcess.h"
@@ -10,9 +11,6 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/PropertyList.h"
-
-#include <chrono>
-#include <future>
 
 namespace {
 
@@ -110,42 +108,17 @@ TEST_F(SetUpTest, TheStartButtonsMakeRoomForTheClipboardButton)
     svc::Pasteboard::generalPasteboard()->setItems({});
 }
 
-// A desktop clipboard whose owner answers only when the test says so.
-class HeldClipboard final : public svc::PasteboardStore {
-public:
-    std::vector<svc::PasteboardItem> items() override { return {}; }
-    void setItems(std::vector<svc::PasteboardItem> /*items*/) override {}
-    int64_t changeCount() override { return 0; }
-    bool asksAnotherProgram() const override { return true; }
-    std::vector<std::string> types() override
-    {
-        // Bounded, so that a screen that waits for the answer fails the test
-        // rather than hanging it.
-        answered_.wait_for(std::chrono::seconds(10));
-        return offered_;
-    }
-    void answer(std::vector<std::string> types)
-    {
-        offered_ = std::move(types);
-        promise_.set_value();
-    }
-
-private:
-    std::vector<std::string> offered_;
-    std::promise<void> promise_;
-    std::shared_future<void> answered_ = promise_.get_future().share();
-};
-
 TEST_F(SetUpTest, TheStartScreenShowsWithoutWaitingForTheClipboard)
 {
-    auto held = std::make_shared<HeldClipboard>();
+    auto held = std::make_shared<kestrova_test::HeldClipboard>();
     svc::Pasteboard::generalPasteboard()->replaceStore(held);
     auto controller = showMainScreen();
     auto x = [&](const char* label) { return driver.findByAccessibilityLabel(label)->frame().origin.x; };
     EXPECT_TRUE(controller->btnLoadFromClipboard()->isHidden()) << "nothing known of the clipboard yet";
     EXPECT_EQ(x("library"), 185);
 
-    held->answer({std::string(svc::kPasteboardTypeText), std::string(svc::kPasteboardTypePNG)});
+    held->answer({{{std::string(svc::kPasteboardTypeText), fnd::Data{'a'}},
+                   {std::string(svc::kPasteboardTypePNG), *kestrova_test::photo(4, 4)->pngRepresentation()}}});
     EXPECT_TRUE(waitFor([&] { return !controller->btnLoadFromClipboard()->isHidden(); }, 10));
     EXPECT_EQ(x("library"), 106);
     EXPECT_EQ(x("clipboard"), 258);

@@ -429,9 +429,15 @@ void KestrovaViewController::orientationDidChangeHandler(const fnd::Notification
 
 void KestrovaViewController::handlePasteboardButtonDisplay()
 {
+    placeStartButtons();
+    askWhetherPasteboardHasImage();
+}
+
+void KestrovaViewController::placeStartButtons()
+{
     const bool camera =
         svc::ImagePickerController::isSourceTypeAvailable(svc::ImagePickerController::SourceType::Camera);
-    const bool clipboard = pasteboardHasImage();
+    const bool clipboard = m_pasteboardHasImage;
     m_takePhotoButton->setHidden(!camera);
     m_btnLoadFromClipboard->setHidden(!clipboard);
     StartButtonPlaces places{};

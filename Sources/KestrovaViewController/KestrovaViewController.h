@@ -160,7 +160,11 @@ public:
     void go_to_main_menu();
     void on_btn_start_menu() { go_to_main_menu(); }
     void validateRecommendAndWanstMore();
+    // Places the start buttons at once, with what is known of the clipboard,
+    // and asks the clipboard again: its owner may be slow to answer, and the
+    // Clipboard button follows when it has.
     void handlePasteboardButtonDisplay();
+    void placeStartButtons();
     void orientationDidChangeHandler(const fnd::Notification& notification);
 
     void takePhotoButtonTouch();
@@ -296,7 +300,7 @@ public:
     // ======== Import and start-screen panels
     void hideStartViewAnimated(bool animated);
     void backButtonClick() { hideStartViewAnimated(true); }
-    static bool pasteboardHasImage();
+    void askWhetherPasteboardHasImage();
     unsigned currentVersionIndex();
     void updatePromoBoardBadge();
     void onPromoBoardButtonTouched();
@@ -697,6 +701,8 @@ private:
     bool m_start_view_shown_first_time = true;
     int m_orientationDidChangeCount = 0;
     bool m_blockAutorotation = false;
+    // What the clipboard last answered: whether it offers a picture.
+    bool m_pasteboardHasImage = false;
     unsigned m_current_version_index = 0;
     std::shared_ptr<svc::ImagePickerController> m_picker;
     std::shared_ptr<LMPopoverController> m_photoPickerPopover;

@@ -12,6 +12,8 @@
 #include "services/Pasteboard.h"
 #include "uikit/Device.h"
 
+#include <algorithm>
+
 void KestrovaViewController::hideStartViewAnimated(bool animated)
 {
     ui::Device::currentDevice().endGeneratingDeviceOrientationNotifications();
@@ -27,7 +29,18 @@ void KestrovaViewController::hideStartViewAnimated(bool animated)
     ui::View::commitAnimations();
 }
 
-bool KestrovaViewController::pasteboardHasImage() { return svc::Pasteboard::generalPasteboard()->image() != nullptr; }
+void KestrovaViewController::askWhetherPasteboardHasImage()
+{
+    auto weak = weakSelf<KestrovaViewController>();
+    svc::Pasteboard::generalPasteboard()->askForPasteboardTypes([weak](const std::vector<std::string>& types) {
+        auto self = weak.lock();
+        const bool hasImage = std::any_of(types.begin(), types.end(), svc::Pasteboard::isImageType);
+        if (!self || hasImage == self->m_pasteboardHasImage)
+            return;
+        self->m_pasteboardHasImage = hasImage;
+        self->placeStartButtons();
+    });
+}
 
 unsigned KestrovaViewController::currentVersionIndex()
 {

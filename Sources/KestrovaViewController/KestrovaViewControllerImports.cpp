@@ -170,12 +170,22 @@ void KestrovaViewController::facebookPickerFinished(const gfx::ImageRef& image)
 
 void KestrovaViewController::loadFromPasteboard()
 {
-    gfx::ImageRef image = svc::Pasteboard::generalPasteboard()->image();
-    if (!image) {
-        ui::AlertView::create("Can\u2019t load image from Pastboard", "You must copy image first", {}, "Ok")->show();
-        return;
-    }
-    m_fhotoFrom = kFromClipboard;
-    hideStartViewAnimated(true);
-    loadImage(image, true);
+    // The clipboard's owner answers in its own time: the editor waits behind
+    // the waiting view, not frozen.
+    showWaitingWithBlockControls(true);
+    auto weak = weakSelf<KestrovaViewController>();
+    svc::Pasteboard::generalPasteboard()->askForImage([weak](const gfx::ImageRef& image) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!image) {
+            self->hideWaiting();
+            ui::AlertView::create("Can\u2019t load image from Pastboard", "You must copy image first", {}, "Ok")
+                ->show();
+            return;
+        }
+        self->m_fhotoFrom = kFromClipboard;
+        self->hideStartViewAnimated(true);
+        self->loadImage(image, true);
+    });
 }

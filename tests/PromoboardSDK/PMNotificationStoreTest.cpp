@@ -5,6 +5,7 @@
 #include "support/LogCapture.h"
 #include "support/TestSettings.h"
 #include "support/loopback/LoopbackServer.h"
+#include "support/loopback/RequestFaults.h"
 #include "support/loopback/UnreachableHost.h"
 
 #include "uikit/AlertView.h"
@@ -185,17 +186,13 @@ TEST_F(PMNotificationStoreTest, BadRepliesLeaveTheClientGoingAndALaterAnswerIsUs
 // naming the host, the path and the cause, without the key.
 TEST_F(PMNotificationStoreTest, AFailedLoadIsToldAndLoggedWithItsHostPathAndCause)
 {
-    enum Fault { Unreachable, Refused, CutMidBody, ServerError, NotJSON };
-    const struct {
-        const char* name;
-        Fault fault;
-        const char* cause;  // a part of the log line's cause
-    } cases[] = {
+    using enum testing_support::RequestFault;
+    const testing_support::RequestFaultCase cases[] = {
         {"unreachable host", Unreachable, "(NSURLErrorDomain -1003"},
         {"refused connection", Refused, "(NSURLErrorDomain -1004"},
         {"a reply that stops mid-body", CutMidBody, "(NSURLErrorDomain -1005"},
         {"HTTP 500", ServerError, "HTTP status 500, the reply is not JSON"},
-        {"a reply that is not JSON", NotJSON, "the reply is not JSON"},
+        {"a reply that is not JSON", Unreadable, "the reply is not JSON"},
     };
     const testing_support::RefusingLoopbackPort refusing;
     ui::HeadlessDriver driver;  // the window the alert comes up in
@@ -217,7 +214,7 @@ TEST_F(PMNotificationStoreTest, AFailedLoadIsToldAndLoggedWithItsHostPathAndCaus
             service->script(promo_test::kNotificationsPath, 200, "{\"notifications\":[{\"id\":1}]}", "truncated");
         if (c.fault == ServerError)
             service->script(promo_test::kNotificationsPath, 500, "<html>oops</html>", "", "text/html");
-        if (c.fault == NotJSON)
+        if (c.fault == Unreadable)
             service->script(promo_test::kNotificationsPath, 200, "Service Unavailable", "", "text/plain");
         testing_support::LogCapture log;
         loadAndWait();

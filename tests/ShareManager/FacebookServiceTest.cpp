@@ -8,6 +8,7 @@
 #include "support/LogCapture.h"
 #include "support/TestSettings.h"
 #include "support/loopback/LoopbackServer.h"
+#include "support/loopback/RequestFaults.h"
 
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
@@ -195,17 +196,13 @@ TEST_F(FacebookPostTest, BadFeedRepliesBringTheEditorBackWithTheText)
 // the log names the host, the path and the cause once, without the token.
 TEST_F(FacebookPostTest, AFailedAccountCallIsToldAndLoggedWithItsHostPathAndCause)
 {
-    enum Fault { Unreachable, Refused, CutMidBody, ServerError, NotJSON };
-    const struct {
-        const char* name;
-        Fault fault;
-        const char* cause;  // a part of the log line's cause
-    } cases[] = {
+    using enum testing_support::RequestFault;
+    const testing_support::RequestFaultCase cases[] = {
         {"unreachable host", Unreachable, "(NSURLErrorDomain -1003"},
         {"refused connection", Refused, "(NSURLErrorDomain -1004"},
         {"a reply that stops mid-body", CutMidBody, "(NSURLErrorDomain -1005"},
         {"HTTP 500", ServerError, "HTTP status 500"},
-        {"a reply that is not JSON", NotJSON, "the reply is not JSON"},
+        {"a reply that is not JSON", Unreadable, "the reply is not JSON"},
     };
     const std::string settingsPath =
         fnd::Paths::appendingPathComponent(fnd::Paths::preferencesDirectory(), fnd::Settings::kFileName);
@@ -228,7 +225,7 @@ TEST_F(FacebookPostTest, AFailedAccountCallIsToldAndLoggedWithItsHostPathAndCaus
         if (c.fault == ServerError)
             service->script(FacebookFakeService::kGraphName, "/me",
                             {.status = 500, .contentType = kJSONType, .body = R"({"error": {"message": "down"}})"});
-        if (c.fault == NotJSON)
+        if (c.fault == Unreadable)
             service->script(FacebookFakeService::kGraphName, "/me",
                             {.status = 200, .contentType = "text/html", .body = "<html>Service Unavailable</html>"});
         testing_support::LogCapture log;

@@ -322,13 +322,7 @@ TEST_F(TumblrShareManagerTest, ARefusedRequestTokenIsLoggedAndToldAsANetworkErro
     for (const auto& c : tumblr_test::kTokenStepFailures) {
         SCOPED_TRACE(c.name);
         std::optional<testing_support::UnreachableHostNames> unreachable;
-        std::string host = service->host();
-        if (c.unreachable) {
-            unreachable.emplace();
-            host = testing_support::UnreachableHostNames::kHost;
-        } else if (!c.fate) {
-            host = "127.0.0.1:" + std::to_string(refusing.port());
-        }
+        const std::string host = tumblr_test::webHostFor(c, *service, refusing, unreachable);
         writeSettingsFile(service->settings() + "tumblr_web_host = " + host + "\n");
         if (c.fate)
             service->failNextCall(c.fate);

@@ -182,13 +182,7 @@ TEST_F(TumblrSignInFailureTest, AFailingAccessTokenStepIsLoggedAndToldAsANetwork
         testing_support::LogCapture log;
         ASSERT_TRUE(loginUntilThePageShows(*tumblr)) << service->log();
         std::optional<testing_support::UnreachableHostNames> unreachable;
-        std::string host = service->host();
-        if (c.unreachable) {
-            unreachable.emplace();
-            host = testing_support::UnreachableHostNames::kHost;
-        } else if (!c.fate) {
-            host = "127.0.0.1:" + std::to_string(refusing.port());
-        }
+        const std::string host = tumblr_test::webHostFor(c, *service, refusing, unreachable);
         if (c.fate)
             service->failNextCall(c.fate, "/oauth/access_token");
         else

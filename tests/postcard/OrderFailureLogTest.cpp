@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/SettingsFile.h"
 #include "support/loopback/LoopbackServer.h"
+#include "support/loopback/RequestFaults.h"
 #include "support/loopback/UnreachableHost.h"
 
 #include "postcard/PCOrderManager.h"
@@ -31,10 +32,10 @@ constexpr const char* kMayHaveBeenPlaced =
 
 TEST_F(PostcardOrderFailureLog, EachFailureIsToldAndLoggedOnceWithItsHostPathAndCause)
 {
-    enum Fault { Unreachable, Refused, CutMidBody, ServerError, NotJSON };
+    using enum testing_support::RequestFault;
     const struct {
         const char* name;
-        Fault fault;
+        testing_support::RequestFault fault;
         int code;
         const char* reason;
         const char* cause;  // a part of the log line's cause
@@ -47,7 +48,7 @@ TEST_F(PostcardOrderFailureLog, EachFailureIsToldAndLoggedOnceWithItsHostPathAnd
          "(NSURLErrorDomain -1005"},
         {"HTTP 500", ServerError, kPCOrderMayHaveBeenPlacedError, kMayHaveBeenPlaced,
          "HTTP status 500, the reply is not JSON"},
-        {"a reply that is not JSON", NotJSON, kPCOrderMayHaveBeenPlacedError, kMayHaveBeenPlaced,
+        {"a reply that is not JSON", Unreadable, kPCOrderMayHaveBeenPlacedError, kMayHaveBeenPlaced,
          "the reply is not JSON"},
     };
     const testing_support::RefusingLoopbackPort refusing;
@@ -71,7 +72,8 @@ TEST_F(PostcardOrderFailureLog, EachFailureIsToldAndLoggedOnceWithItsHostPathAnd
             service->enqueue("/postcard",
                              scriptedReply("<html><body>Internal Server Error</body></html>", "", 500, "text/html"));
             break;
-        case NotJSON: service->enqueue("/postcard", scriptedReply("Thank you for your order!", "", 200, "text/plain"));
+        case Unreadable:
+            service->enqueue("/postcard", scriptedReply("Thank you for your order!", "", 200, "text/plain"));
         }
         if (host != service->host())
             testing_support::writeSettingsFile(service->settingsText() + "postcard_api_host = " + host + "\n");

@@ -44,11 +44,14 @@ TEST_F(PostcardOrderBadReplies, EachReachesItsErrorAndNothingIsLost)
             {"wrong types", scriptedReply(wrongTypes(p.path))},
             {"500 with HTML", scriptedReply("<html><body>Internal Server Error</body></html>", "", 500, "text/html")},
             {"a reset", scriptedReply("", "reset")},
-            {"a silent server", scriptedReply("", "close")},
+            {"a silent server", scriptedReply("", "hold")},
         };
         for (const BadReply& b : bad) {
             SCOPED_TRACE(p.path + ", " + b.name);
             SetUp();
+            // A silent server is given up on after a second.
+            if (b.reply.fault == "hold")
+                testing_support::writeSettingsFile(service->settingsText() + "postcard_request_timeout = 1\n");
             config->setMessage("Wish you were here");
             selectProfilePhotoFirst();
             const auto selected = avatars->selectedIdentifier();

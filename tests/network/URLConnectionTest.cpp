@@ -10,6 +10,7 @@
 #include "foundation/ManualClock.h"
 #include "foundation/Timer.h"
 
+#include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -533,8 +533,7 @@ TEST_F(URLConnectionTest, CancellingALoadStopsItsPACDownload)
     auto delegate = std::make_shared<RecordingDelegate>();
     auto connection = URLConnection::connectionWithRequest(request(httpURL("/via")), delegate);
     auto fileHolds = [](const std::string& path, const std::string& part) {
-        std::ifstream file(path);
-        return std::string(std::istreambuf_iterator<char>(file), {}).find(part) != std::string::npos;
+        return testing_support::readFileText(path).find(part) != std::string::npos;
     };
     ASSERT_TRUE(
         fnd::RunLoop::current().runUntil([&] { return fileHolds(silent->folder + "/requests", "held.pac"); }, 10));

@@ -3,12 +3,12 @@
 #include "webclient/WCHTTPRequestErrors.h"
 
 #include "network/ProxySettings.h"
+#include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 #include "support/loopback/LoopbackServer.h"
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 
 using namespace wc_request_test;
 
@@ -187,8 +187,7 @@ TEST_F(WCHTTPRequestProxyTest, CancellingARequestStopsItsPACDownload)
     request->setPACurl(url("http://127.0.0.1:" + std::to_string(silent->port) + "/held.pac"));
     WorkerRun run(request);
     auto fileHolds = [](const std::string& path, const std::string& part) {
-        std::ifstream file(path);
-        return std::string(std::istreambuf_iterator<char>(file), {}).find(part) != std::string::npos;
+        return testing_support::readFileText(path).find(part) != std::string::npos;
     };
     ASSERT_TRUE(
         fnd::RunLoop::current().runUntil([&] { return fileHolds(silent->folder + "/requests", "held.pac"); }, 10));

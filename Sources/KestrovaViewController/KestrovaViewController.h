@@ -311,7 +311,9 @@ public:
     bool isSquareImageMakerShowing() const { return m_squareImageMakerController != nullptr; }
     ui::ViewRef waiting_view() override { return m_waiting_view; }
 
-    // ======== Imports from the Documents folder and the clipboard
+    // ======== Imports from the Documents folder, Facebook and the clipboard
+    // The toolbar's Open: the import panel, which offers the photo album, the
+    // Documents folder, Facebook and the clipboard.
     void importButtonTouch() { showImportActionSheet(); }
     void cancelImportButtonTouch() { hideImportActionSheet(); }
     void showImportActionSheet();
@@ -323,8 +325,10 @@ public:
     // this device, leaves the list open with an alert saying which.
     void handleImageFromDocuments(FileListViewController& list, const std::string& name);
     void loadFromPasteboard();
-    // Facebook: the consent first when it is due, then the photo picker,
-    // whose answer (null when the user gave up) comes to facebookPickerFinished.
+    // Facebook (the start screen's Facebook, the import panel's From
+    // Facebook): without its settings the alert that names them, else the
+    // consent first when it is due, then the photo picker, whose answer (null
+    // when the user gave up) comes to facebookPickerFinished.
     void loadFromFB();
     void facebookPickerFinished(const gfx::ImageRef& image);
     // Answers to an earlier Documents screen that nothing opens any more.
@@ -600,7 +604,7 @@ public:
         std::shared_ptr<VTImageView> iv;
         std::shared_ptr<ui::ImageView> crosshairImageView;
         std::shared_ptr<ui::Button> undo_button, redo_button, takePhotoButton, libraryButton, btnLoadFromClipboard,
-            documentsButton, recommendButton, promoBoardButton, backButton, optionsButton;
+            documentsButton, facebookButton, recommendButton, promoBoardButton, backButton, optionsButton;
         std::shared_ptr<ui::View> optionsPanelView;
         std::shared_ptr<ui::Label> version_label;
         std::shared_ptr<ui::View> rotate_toolbar;
@@ -726,7 +730,8 @@ private:
     std::shared_ptr<VTImageView> m_iv;
     std::shared_ptr<ui::ImageView> m_crosshairImageView;
     std::shared_ptr<ui::Button> m_undo_button_, m_redo_button_, m_takePhotoButton, m_libraryButton,
-        m_btnLoadFromClipboard, m_documentsButton, m_recommendButton, m_promoBoardButton, m_backButton, m_optionsButton;
+        m_btnLoadFromClipboard, m_documentsButton, m_facebookButton, m_recommendButton, m_promoBoardButton,
+        m_backButton, m_optionsButton;
     std::shared_ptr<ui::Label> m_version_label_;
     std::shared_ptr<PMNotificationBadge> m_promoBoardBadge;
     bool m_root_toolbars_hidden = false;

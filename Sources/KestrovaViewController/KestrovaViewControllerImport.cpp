@@ -4,7 +4,10 @@
 #include "KestrovaViewController/KestrovaViewController.h"
 
 #include "DeviceInfo/DeviceInfo.h"
+#include "KestrovaViewController/KestrovaAppDelegate.h"
 #include "PromoboardSDK/PMPromoBoardSDK.h"
+#include "PromoboardSDK/PMSDKWebService.h"
+#include "ShareManager/ServiceSetup.h"
 
 #include "services/Pasteboard.h"
 #include "uikit/Device.h"
@@ -47,7 +50,16 @@ void KestrovaViewController::updatePromoBoardBadge()
     m_promoBoardButton->addSubview(m_promoBoardBadge);
 }
 
-void KestrovaViewController::onPromoBoardButtonTouched() { PMPromoBoardSDK::presentNotifications(); }
+// The promotion client is connected with its key at the launch, so a key set
+// later needs a new start.
+void KestrovaViewController::onPromoBoardButtonTouched()
+{
+    static const ServiceSetup news{.service = "News",
+                                   .requiredKeys = {kPromotionAPIKeySetting, PMSDKWebService::kServiceURLSetting},
+                                   .needsRestart = true};
+    if (requireServiceSetup(news))
+        PMPromoBoardSDK::presentNotifications();
+}
 
 // ---- the square maker's answer
 

@@ -1,5 +1,5 @@
-// Photos from the Documents folder and the clipboard, and the import panel
-// that offers them.
+// Photos from the Documents folder, Facebook and the clipboard, and the
+// import panel that offers them.
 
 #include "KestrovaViewController/KestrovaViewController.h"
 #include "KestrovaViewController/WorkingPhotoFile.h"
@@ -7,6 +7,7 @@
 #include "FileListWPreview/VTiPhoneOSFileExtensions.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
 #include "ShareManager/Network/Network.h"
+#include "ShareManager/ServiceSetups.h"
 #include "ShareManager/VTShareManager.h"
 #include "facebook/picker/VTFacebookImagePickerController.h"
 
@@ -119,6 +120,8 @@ void KestrovaViewController::showCantOpenImageAlert()
 
 void KestrovaViewController::loadFromFB()
 {
+    if (!requireServiceSetup(service_setups::facebook()))
+        return;
     if (!Network::connectedToNetwork()) {
         Network::showHaveNotConnectionToInternetAlert();
         go_to_main_menu();

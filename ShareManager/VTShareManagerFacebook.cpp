@@ -1,9 +1,10 @@
-// The share manager's Facebook operations: each checks the network, asks the
-// consent while it is due, signs the user in and hands over to the Facebook
-// manager.
+// The share manager's Facebook operations: each checks the settings and the
+// network, asks the consent while it is due, signs the user in and hands over
+// to the Facebook manager.
 
 #include "ShareManager/VTShareManager.h"
 
+#include "ShareManager/ServiceSetups.h"
 #include "ShareManager/facebook/VTFacebookShareManager.h"
 
 #include "foundation/UserDefaults.h"
@@ -22,6 +23,11 @@ void VTShareManager::setFacebookShareManagerForTesting(std::shared_ptr<VTFaceboo
     failedFacebookCaption_.reset();
 }
 
+bool VTShareManager::facebookReachable()
+{
+    return requireServiceSetup(service_setups::facebook()) && networkReachable();
+}
+
 void VTShareManager::runAfterFacebookConsent(std::function<void()> work)
 {
     if (shouldShowVorteskaFacebokAlert())
@@ -33,16 +39,17 @@ void VTShareManager::runAfterFacebookConsent(std::function<void()> work)
 void VTShareManager::runSignedInToFacebook(std::function<void(VTFacebookShareManager& facebook)> work)
 {
     runAfterFacebookConsent([facebook = facebookShareManager(), work = std::move(work)] {
-        facebook->loginToFacebook([weak = std::weak_ptr<VTFacebookShareManager>(facebook), work](bool /*signedIn*/) {
-            if (auto signedIn = weak.lock())
-                work(*signedIn);
+        facebook->loginToFacebook([weak = std::weak_ptr<VTFacebookShareManager>(facebook), work](bool signedIn) {
+            // A sign-in that failed has told the user already.
+            if (auto manager = weak.lock(); manager && signedIn)
+                work(*manager);
         });
     });
 }
 
 void VTShareManager::uploadImageToFacebook(gfx::ImageRef image, CompletionBlock /*completionBlock*/)
 {
-    if (!networkReachable() || imageServicePreUploadingViewController_)
+    if (imageServicePreUploadingViewController_ || !facebookReachable())
         return;
     runSignedInToFacebook([weak = fnd::weakOf(this), image](VTFacebookShareManager& facebook) {
         auto self = weak.lock();
@@ -62,20 +69,20 @@ void VTShareManager::uploadImageToFacebook(gfx::ImageRef image, CompletionBlock 
 
 void VTShareManager::likeAppOnFacebook()
 {
-    if (networkReachable())
+    if (facebookReachable())
         runSignedInToFacebook([](VTFacebookShareManager& facebook) { facebook.likeApp(); });
 }
 
 void VTShareManager::postPresetCodeToFacebook(const std::string& presetCode)
 {
-    if (networkReachable())
+    if (facebookReachable())
         runSignedInToFacebook(
             [presetCode](VTFacebookShareManager& facebook) { facebook.postMessageWithPresetCode(presetCode); });
 }
 
 void VTShareManager::postMesasageToFacebook(const std::string& message)
 {
-    if (networkReachable() && !presentComposeSheet(svc::ComposeServiceType::Facebook, "Facebook", message, nullptr))
+    if (facebookReachable() && !presentComposeSheet(svc::ComposeServiceType::Facebook, "Facebook", message, nullptr))
         runSignedInToFacebook([message](VTFacebookShareManager& facebook) { facebook.postMessageWithUI(message); });
 }
 

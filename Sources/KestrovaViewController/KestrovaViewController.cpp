@@ -62,7 +62,9 @@ DeviceLimits limitsForPlatform(int code)
 // clipboard image are there; the row as a whole is then centred under the
 // title.
 struct StartButtonPlaces {
-    ui::Float camera, library, clipboard, documents;  // a negative place: the button is hidden and stays
+    // A negative place: the button is hidden and stays. Facebook follows
+    // Documents at the row's own spacing.
+    ui::Float camera, library, clipboard, documents, facebook;
 };
 
 constexpr ui::Float kBackButtonOptionsPanelX = 181;
@@ -127,6 +129,7 @@ void KestrovaViewController::setOutlets(Outlets o)
     m_libraryButton = std::move(o.libraryButton);
     m_btnLoadFromClipboard = std::move(o.btnLoadFromClipboard);
     m_documentsButton = std::move(o.documentsButton);
+    m_facebookButton = std::move(o.facebookButton);
     m_recommendButton = std::move(o.recommendButton);
     m_promoBoardButton = std::move(o.promoBoardButton);
     m_backButton = std::move(o.backButton);
@@ -425,25 +428,31 @@ void KestrovaViewController::orientationDidChangeHandler(const fnd::Notification
 
 void KestrovaViewController::handlePasteboardButtonDisplay()
 {
+    placeStartButtons();
+    askWhetherPasteboardHasImage();
+}
+
+void KestrovaViewController::placeStartButtons()
+{
     const bool camera =
         svc::ImagePickerController::isSourceTypeAvailable(svc::ImagePickerController::SourceType::Camera);
-    const bool clipboard = pasteboardHasImage();
+    const bool clipboard = m_pasteboardHasImage;
     m_takePhotoButton->setHidden(!camera);
     m_btnLoadFromClipboard->setHidden(!clipboard);
     StartButtonPlaces places{};
     if (camera && clipboard)
-        places = {41, 185, 329, 473};
+        places = {41, 185, 329, 473, 617};
     else if (clipboard)
-        places = {-1, 106, 258, 408};
+        places = {-1, 106, 258, 408, 558};
     else if (camera)
-        places = {106, 258, -1, 408};
+        places = {106, 258, -1, 408, 558};
     else
-        places = {-1, 185, -1, 343};
+        places = {-1, 185, -1, 343, 501};
     // The places keep their spacing; the row moves to stand centred under
     // the title, which is centred on the screen.
     const ui::Float width = m_libraryButton->frame().width();
     ui::Float rowStart = places.library, rowEnd = places.library + width;
-    for (const ui::Float x : {places.camera, places.clipboard, places.documents})
+    for (const ui::Float x : {places.camera, places.clipboard, places.documents, places.facebook})
         if (x >= 0) {
             rowStart = std::min(rowStart, x);
             rowEnd = std::max(rowEnd, x + width);
@@ -454,6 +463,7 @@ void KestrovaViewController::handlePasteboardButtonDisplay()
     placeX(m_libraryButton.get(), placed(places.library));
     placeX(m_btnLoadFromClipboard.get(), placed(places.clipboard));
     placeX(m_documentsButton.get(), placed(places.documents));
+    placeX(m_facebookButton.get(), placed(places.facebook));
 }
 
 // ---- camera and photo library

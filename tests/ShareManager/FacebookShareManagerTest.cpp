@@ -123,15 +123,39 @@ TEST_F(FacebookShareManagerTest, LoginReadsTheUserAndStoresTheName)
         const char* name;
         Open opens;
         bool meFails;
+        std::optional<std::string> meName;
         Strings calls;
         Strings answers;
         std::string storedName;
         const char* alert;
     } cases[] = {
-        {"signed in", Open::Yes, false, {"read user_about_me", "me"}, {"YES"}, "Ada Lovelace", "none"},
-        {"name unread", Open::Yes, true, {"read user_about_me", "me"}, {"YES"}, "Earlier Name", "none"},
-        {"refused", Open::No, false, {"read user_about_me"}, {}, "Earlier Name", kLoginError},
-        {"stopped by the user", Open::Stopped, false, {"read user_about_me"}, {}, "Earlier Name", "none"},
+        {"signed in", Open::Yes, false, "Ada Lovelace", {"read user_about_me", "me"}, {"YES"}, "Ada Lovelace", "none"},
+        // The account could not be reached: said so, and nothing follows.
+        {"name unread",
+         Open::Yes,
+         true,
+         "Ada Lovelace",
+         {"read user_about_me", "me"},
+         {"NO"},
+         "Earlier Name",
+         kLoginError},
+        {"a reply without a name",
+         Open::Yes,
+         false,
+         std::nullopt,
+         {"read user_about_me", "me"},
+         {"NO"},
+         "Earlier Name",
+         kLoginError},
+        {"refused", Open::No, false, "Ada Lovelace", {"read user_about_me"}, {}, "Earlier Name", kLoginError},
+        {"stopped by the user",
+         Open::Stopped,
+         false,
+         "Ada Lovelace",
+         {"read user_about_me"},
+         {},
+         "Earlier Name",
+         "none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +163,7 @@ TEST_F(FacebookShareManagerTest, LoginReadsTheUserAndStoresTheName)
         client->calls.clear();
         client->readOpens = c.opens;
         client->meFails = c.meFails;
+        client->meName = c.meName;
         Strings answers;
         facebook()->loginToFacebook([&](bool signedIn) { answers.push_back(signedIn ? "YES" : "NO"); });
         EXPECT_EQ(client->calls, c.calls);

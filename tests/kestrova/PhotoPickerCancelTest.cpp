@@ -90,7 +90,10 @@ TEST_F(PhotoPickerCancelTest, CancelClosesThePopoverFromEitherPageAndTheNextTapO
     for (const bool inTheAlbum : {false, true}) {
         SCOPED_TRACE(inTheAlbum ? "the album's grid" : "the albums");
         ASSERT_EQ(c->start_view()->alpha(), 0) << "the photo is shown";
+        // Open offers the sources; the photo album's opens the picker.
         ASSERT_TRUE(tapLabelled("open photo"));
+        settle();
+        ASSERT_TRUE(tapLabelled("import from the photo album"));
         settle();
         ASSERT_TRUE(pickerShown(*c));
         if (inTheAlbum) {

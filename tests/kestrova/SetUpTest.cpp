@@ -1,6 +1,7 @@
 // The main screen's set-up: the first start's time, the screen scale, the
 // version label, old snapshots after an update, the options.
 
+#include "HeldClipboard.h"
 #include "MainScreenTest.h"
 
 #include "PostProcess/PostProcess.h"
@@ -111,8 +112,8 @@ TEST_F(SetUpTest, TheStartButtonsMakeRoomForTheClipboardButtonAndStandCentredUnd
         std::vector<const char*> row;  // the visible buttons, left to right
         std::vector<ui::Float> gaps;   // from each button's left edge to the next one's
     } cases[] = {
-        {false, {"library", "documents"}, {158}},
-        {true, {"library", "clipboard", "documents"}, {152, 150}},
+        {false, {"library", "documents", "facebook"}, {158, 158}},
+        {true, {"library", "clipboard", "documents", "facebook"}, {152, 150, 150}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clipboardImage ? "with a clipboard image" : "without");
@@ -122,7 +123,7 @@ TEST_F(SetUpTest, TheStartButtonsMakeRoomForTheClipboardButtonAndStandCentredUnd
             svc::Pasteboard::generalPasteboard()->setItems({});
         controller->handlePasteboardButtonDisplay();
         EXPECT_TRUE(controller->takePhotoButton()->isHidden());
-        EXPECT_EQ(controller->btnLoadFromClipboard()->isHidden(), !c.clipboardImage);
+        EXPECT_TRUE(waitFor([&] { return controller->btnLoadFromClipboard()->isHidden() == !c.clipboardImage; }, 10));
         for (size_t i = 0; i + 1 < c.row.size(); ++i)
             EXPECT_EQ(frame(c.row[i + 1]).minX() - frame(c.row[i]).minX(), c.gaps[i]) << c.row[i];
         EXPECT_EQ(frame(c.row.front()).minY(), frame(c.row.back()).minY());
@@ -130,6 +131,23 @@ TEST_F(SetUpTest, TheStartButtonsMakeRoomForTheClipboardButtonAndStandCentredUnd
             << "the row stands centred under the title";
     }
     svc::Pasteboard::generalPasteboard()->setItems({});
+}
+
+TEST_F(SetUpTest, TheStartScreenShowsWithoutWaitingForTheClipboard)
+{
+    auto held = std::make_shared<kestrova_test::HeldClipboard>();
+    svc::Pasteboard::generalPasteboard()->replaceStore(held);
+    auto controller = showMainScreen();
+    auto x = [&](const char* label) { return driver.findByAccessibilityLabel(label)->frame().origin.x; };
+    EXPECT_TRUE(controller->btnLoadFromClipboard()->isHidden()) << "nothing known of the clipboard yet";
+    const ui::Float libraryBefore = x("library");
+
+    held->answer({{{std::string(svc::kPasteboardTypeText), fnd::Data{'a'}},
+                   {std::string(svc::kPasteboardTypePNG), *kestrova_test::photo(4, 4)->pngRepresentation()}}});
+    EXPECT_TRUE(waitFor([&] { return !controller->btnLoadFromClipboard()->isHidden(); }, 10));
+    EXPECT_LT(x("library"), libraryBefore) << "the row makes room for the clipboard";
+    EXPECT_EQ(x("clipboard") - x("library"), 152);
+    svc::Pasteboard::generalPasteboard()->replaceStore(std::make_shared<svc::MemoryPasteboardStore>());
 }
 
 TEST_F(SetUpTest, StartingWithTheLibraryOpensItOnceAfterAShortDelay)

@@ -17,6 +17,7 @@
 
 #include "network/IPAddress.h"
 #include "network/RoutingTableProvider.h"
+#include "services/Pasteboard.h"
 #include "support/TestSettings.h"
 
 #include "foundation/NotificationCenter.h"
@@ -78,6 +79,18 @@ TEST_F(StartUpTest, TheLaunchCounterGrowsAtLaunchAndOnEveryReturn)
     app().enterForeground();
     EXPECT_EQ(defaults().integerForKey(KestrovaCountOfLaunchesNumber), 7);
     EXPECT_EQ(delegate->viewController()->countOfLaunchesApp(), 7);
+}
+
+TEST_F(StartUpTest, ComingBackFromAnotherProgramThatCopiedAPictureOffersTheClipboard)
+{
+    auto delegate = launch();
+    ui::Button* clipboard = delegate->viewController()->btnLoadFromClipboard();
+    EXPECT_TRUE(clipboard->isHidden());
+    app().resignActive();
+    svc::Pasteboard::generalPasteboard()->setImage(*kestrova_test::photo(4, 4));
+    app().becomeActive();
+    EXPECT_FALSE(clipboard->isHidden());
+    svc::Pasteboard::generalPasteboard()->setItems({});
 }
 
 TEST_F(StartUpTest, TheNewsFeedIsAskedForOnTheConfiguredHostUnlessADownloadRuns)
@@ -159,11 +172,9 @@ TEST_F(StartUpTest, ThePromotionClientRunsFromLaunchAndTheButtonShowsItsCount)
         return manage;
     };
     // The push registration fails on the next turn: the service stops keeping the count.
-    // The two flag requests travel at once, so the service may see them in either order.
+    // The flags reach it in the order they were made, so that it keeps the last.
     ASSERT_TRUE(awaitService([&] { return badgeRequests().size() == 2; }, 15));
-    auto flags = badgeRequests();
-    std::sort(flags.begin(), flags.end());
-    EXPECT_EQ(flags, (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(badgeRequests(), (std::vector<std::string>{"1", "0"}));
 
     ASSERT_TRUE(awaitService(
         [&] {

@@ -97,11 +97,11 @@ inline double colourDistance(const MeanColour& a, const MeanColour& b)
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
-// The start screen's Photos button, on a machine without a camera and with
-// nothing on the clipboard: the row of Photos and Documents stands centred
-// under the title.
-inline constexpr int kStartPhotosX = 433, kStartPhotosY = 385;
-inline constexpr int kStartDocumentsX = 591;
+// The middles of the start screen's buttons, on a machine without a camera
+// and with nothing on the clipboard: the row of Photos, Documents and
+// Facebook stands centred under the title.
+inline constexpr int kStartPhotosX = 354, kStartPhotosY = 385;
+inline constexpr int kStartDocumentsX = 512, kStartFacebookX = 670;
 
 class EditorWindow {
 public:

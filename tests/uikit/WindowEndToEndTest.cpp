@@ -238,13 +238,15 @@ TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
         // window where it is now (a window manager may still place it while
         // it first shows, and a resized window shows its old picture until
         // the next frame).
-        // Inside: the Photos button, the slate beside the Documents button,
-        // the Documents button and the stem of the title's K.
+        // Inside: the Photos button, the slate between the Documents and
+        // Facebook buttons, the Documents button and the stem of the title's K.
         using testing_support::kStartDocumentsX;
+        using testing_support::kStartFacebookX;
         using testing_support::kStartPhotosX;
         const auto inside = [&] {
-            return shows(kStartPhotosX - 33, 345, kButtonBlue, 8) && shows(kStartDocumentsX + 70, 400, kSlate, 3) &&
-                shows(kStartDocumentsX - 31, 425, kButtonBlue, 8) && shows(399, 220, kWhite, 40);
+            return shows(kStartPhotosX - 40, 345, kButtonBlue, 8) &&
+                shows((kStartDocumentsX + kStartFacebookX) / 2, 400, kSlate, 3) &&
+                shows(kStartDocumentsX - 40, 425, kButtonBlue, 8) && shows(399, 220, kWhite, 40);
         };
         ASSERT_TRUE(testing_support::waitUntil(
             [&] {

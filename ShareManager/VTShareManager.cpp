@@ -2,6 +2,7 @@
 
 #include "ShareManager/DocumentsExport.h"
 #include "ShareManager/Network/Network.h"
+#include "ShareManager/ServiceSetups.h"
 #include "ShareManager/UI/VTUIAlertView.h"
 
 #include "facebook/VTFacebookSession.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr std::string_view kStorePageURLSetting = "store_page_url";
 constexpr std::string_view kContentHostSetting = "news_host";
 constexpr std::string_view kAppSiteURLSetting = "app_site_url";
 constexpr std::string_view kLikePagePath = "/appdata/lumetrax/like_btn.html";
@@ -39,7 +39,7 @@ void VTShareManager::showFacebookLoginErrorAlert()
                        "An error occured while trying to connect to your Facebook account. Please try again later");
 }
 
-std::string kVTShareManagerAppStoreURL() { return fnd::Settings::shared().string(kStorePageURLSetting); }
+std::string kVTShareManagerAppStoreURL() { return fnd::Settings::shared().string(kVTShareManagerStorePageURLSetting); }
 
 namespace {
 
@@ -149,12 +149,12 @@ void VTShareManager::saveImageToDocuments(gfx::ImageRef image, CompletionBlock b
 void VTShareManager::sendMailWithSubject(const std::string& subject, const std::string& body, bool isHTML,
                                          std::optional<fnd::Data> imageData, CompletionBlock completionBlock)
 {
+    // The server and sender are read now: settings added while the editor
+    // runs count at once, and without them no composer opens.
+    if (!requireServiceSetup(service_setups::mail()))
+        return;
     if (!connectedToNetwork()) {
         Network::showHaveNotConnectionToInternetAlert();
-        return;
-    }
-    if (!svc::MailComposeViewController::canSendMail()) {
-        showNotConfiguredMailAccountAlert();
         return;
     }
     auto composer = std::make_shared<svc::MailComposeViewController>();

@@ -44,6 +44,12 @@ inline constexpr std::string_view kVTShareManagerImageName = "Lumetra";
 inline constexpr std::string_view kVTShareManagerHandleOpenURLNotificationName = "HandleOpenUrlNotification";
 inline constexpr std::string_view kVTShareManagerNotificationURLKey = "HandleOpenUrlKey";
 
+// The product's store page, which the like panel's rating opens and texts link to.
+inline constexpr std::string_view kVTShareManagerStorePageURLSetting = "store_page_url";
+// The postcard service's key for this application: a secret, read at each
+// use and never logged.
+inline constexpr std::string_view kPostcardApplicationKeySetting = "postcard_application_key";
+
 // The addresses texts link to, read from the settings at each use: the store
 // page (`store_page_url`), the like page on the maker's content host
 // (`news_host` + its path) and the product's site (`app_site_url`); empty
@@ -203,8 +209,6 @@ public:
     void uploadImageToMail(gfx::ImageRef image, CompletionBlock completionBlock);
     // Mails the store page to a friend (subject "Lumetra", no attachment).
     void recommendViaEmail();
-    // "Mail account is not configured."
-    static void showNotConfiguredMailAccountAlert();
 
     // The print panel for the image (job "Tintaro printing", one-sided),
     // pointing into `presentationView` when given. The block gets YES when
@@ -215,7 +219,8 @@ public:
         printImage(std::move(image), std::move(completionBlock), nullptr);
     }
 
-    // Opens the store page (online only).
+    // Opens the store page (`store_page_url`; without it, the alert that
+    // names it), online only.
     void reviewAppOnAppStore();
 
     // Hands the image to Instagram: refused (NO) below 612 points a side or
@@ -240,7 +245,9 @@ public:
     // `postcard_application_key`). With more than one window the client comes
     // up a second later, under a clear cover that keeps touches off meanwhile.
     // The block gets YES when an order went through, NO when the user left or
-    // the client could not start.
+    // the client could not start. Without the service's settings
+    // (`postcard_api_host`, `postcard_application_key`, `postcard_hello_key`)
+    // the alert that names them comes instead and the block gets NO.
     void shareImageWithPostcard(gfx::ImageRef image, CompletionBlock completionBlock);
     void postcardControllerDidFinish(PCPostcardController& controller) override;
     void postcardControllerDidCancel(PCPostcardController& controller) override;
@@ -261,9 +268,10 @@ public:
     static void proposeToBuyLumetra();
 
     // Opens the mail composer with the subject and body (and the image data
-    // as "Lumetra_image.jpg" when given). Offline: the no-connection alert;
-    // without a mail account: "Mail account is not configured.". The block
-    // gets, once, whether the composer closed without an error.
+    // as "Lumetra_image.jpg" when given). Without the mail server and sender
+    // in the settings: the alert that names them; offline: the no-connection
+    // alert. The block gets, once, whether the composer closed without an
+    // error.
     void sendMailWithSubject(const std::string& subject, const std::string& body, bool isHTML,
                              std::optional<fnd::Data> imageData, CompletionBlock completionBlock);
     void mailComposeController(svc::MailComposeViewController& controller, svc::MailComposeResult result,
@@ -275,7 +283,8 @@ public:
     void shareImageWithPhotoAppLink(gfx::ImageRef image, CompletionBlock completionBlock);
 
     // ---- Facebook (VTShareManagerFacebook.cpp)
-    // Each operation checks the network first (offline: the no-connection
+    // Each operation checks the settings first (missing: the alert naming
+    // them and nothing more), then the network (offline: the no-connection
     // alert and nothing more), then does its work at once or, while the
     // consent alert is due, only after its Ok.
     // Made on first use and kept.
@@ -315,7 +324,8 @@ public:
     static void showOneButtonAlert(const std::string& title, const std::string& message);
 
     // ---- the Twitter, Flickr and Tumblr runs (VTShareManagerServiceRuns.cpp)
-    // Offline: the no-connection alert and nothing more (the service manager
+    // Without the service's settings: the alert naming them and nothing more;
+    // offline: the no-connection alert and nothing more (the service manager
     // keeps what it had). Otherwise the service manager gets the image, the
     // block and the run's upload and sign-in follow-up; signed in, the
     // caption form comes at once, else after the sign-in. The form starts
@@ -363,6 +373,9 @@ private:
     // The web services' operations start here: false (and the no-connection
     // alert) when offline.
     static bool networkReachable();
+    // Facebook's operations start here: false (and the alert that names what
+    // to set) without the settings, else as `networkReachable`.
+    static bool facebookReachable();
     // Runs the work now, or behind the consent alert while it is due.
     void runAfterFacebookConsent(std::function<void()> work);
     // Signs in, then runs the work with the Facebook manager.

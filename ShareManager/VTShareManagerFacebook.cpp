@@ -1,9 +1,10 @@
-// The share manager's Facebook operations: each checks the network, asks the
-// consent while it is due, signs the user in and hands over to the Facebook
-// manager.
+// The share manager's Facebook operations: each checks the settings and the
+// network, asks the consent while it is due, signs the user in and hands over
+// to the Facebook manager.
 
 #include "ShareManager/VTShareManager.h"
 
+#include "ShareManager/ServiceSetups.h"
 #include "ShareManager/facebook/VTFacebookShareManager.h"
 
 #include "foundation/UserDefaults.h"
@@ -20,6 +21,11 @@ void VTShareManager::setFacebookShareManagerForTesting(std::shared_ptr<VTFaceboo
 {
     facebookShareManager_ = std::move(manager);
     failedFacebookCaption_.reset();
+}
+
+bool VTShareManager::facebookReachable()
+{
+    return requireServiceSetup(service_setups::facebook()) && networkReachable();
 }
 
 void VTShareManager::runAfterFacebookConsent(std::function<void()> work)
@@ -42,7 +48,7 @@ void VTShareManager::runSignedInToFacebook(std::function<void(VTFacebookShareMan
 
 void VTShareManager::uploadImageToFacebook(gfx::ImageRef image, CompletionBlock /*completionBlock*/)
 {
-    if (!networkReachable() || imageServicePreUploadingViewController_)
+    if (imageServicePreUploadingViewController_ || !facebookReachable())
         return;
     runSignedInToFacebook([weak = fnd::weakOf(this), image](VTFacebookShareManager& facebook) {
         auto self = weak.lock();
@@ -62,20 +68,20 @@ void VTShareManager::uploadImageToFacebook(gfx::ImageRef image, CompletionBlock 
 
 void VTShareManager::likeAppOnFacebook()
 {
-    if (networkReachable())
+    if (facebookReachable())
         runSignedInToFacebook([](VTFacebookShareManager& facebook) { facebook.likeApp(); });
 }
 
 void VTShareManager::postPresetCodeToFacebook(const std::string& presetCode)
 {
-    if (networkReachable())
+    if (facebookReachable())
         runSignedInToFacebook(
             [presetCode](VTFacebookShareManager& facebook) { facebook.postMessageWithPresetCode(presetCode); });
 }
 
 void VTShareManager::postMesasageToFacebook(const std::string& message)
 {
-    if (networkReachable() && !presentComposeSheet(svc::ComposeServiceType::Facebook, "Facebook", message, nullptr))
+    if (facebookReachable() && !presentComposeSheet(svc::ComposeServiceType::Facebook, "Facebook", message, nullptr))
         runSignedInToFacebook([message](VTFacebookShareManager& facebook) { facebook.postMessageWithUI(message); });
 }
 

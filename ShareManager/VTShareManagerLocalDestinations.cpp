@@ -7,6 +7,7 @@
 #include "ShareManager/VTShareManager.h"
 
 #include "ShareManager/Network/Network.h"
+#include "ShareManager/ServiceSetups.h"
 
 #include "services/AssetsLibrary.h"
 #include "services/ClassLookup.h"
@@ -126,8 +127,6 @@ void VTShareManager::recommendViaEmail()
     sendMailWithSubject(name, body, true, std::nullopt, nullptr);
 }
 
-void VTShareManager::showNotConfiguredMailAccountAlert() { showOneButtonAlert("", "Mail account is not configured."); }
-
 // ---- printing
 
 void VTShareManager::printImage(gfx::ImageRef image, CompletionBlock completionBlock, ui::View* presentationView)
@@ -163,11 +162,13 @@ void VTShareManager::printImage(gfx::ImageRef image, CompletionBlock completionB
 
 void VTShareManager::reviewAppOnAppStore()
 {
+    if (!requireServiceSetup(service_setups::storePage()))
+        return;
     if (!connectedToNetwork()) {
         Network::showHaveNotConnectionToInternetAlert();
         return;
     }
     const std::string page = kVTShareManagerAppStoreURL();
-    if (page.empty() || !ui::Application::sharedApplication().openURL(page))
+    if (!ui::Application::sharedApplication().openURL(page))
         fnd::log("the store page cannot be opened (setting store_page_url): \"" + page + "\"");
 }

@@ -4,21 +4,18 @@
 
 #include "ShareManager/VTShareManager.h"
 
+#include "ShareManager/ServiceSetups.h"
+
 #include "uikit/Application.h"
 
 #include "foundation/DispatchQueue.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
 
-#include <optional>
 #include <string>
 
 namespace {
 
-// The service's application key: a secret, read at each use and never
-// logged. Unset, the client refuses to start; set but empty, the service
-// refuses it at the first hello.
-constexpr std::string_view kPostcardApplicationKeySetting = "postcard_application_key";
 // With several windows the presenter's window may still be settling; the
 // client comes up this much later.
 constexpr double kPostcardPresentationDelay = 1;
@@ -27,14 +24,15 @@ constexpr double kPostcardPresentationDelay = 1;
 
 void VTShareManager::shareImageWithPostcard(gfx::ImageRef image, CompletionBlock completionBlock)
 {
+    if (!requireServiceSetup(service_setups::postcard())) {
+        evaluateCompletionBlock(completionBlock, false);
+        return;
+    }
     // Kept before the client is made: a client that cannot start says so
     // while it is being made, and that answer must reach this caller.
     shareWithSencerelyCompletionBlock_ = std::move(completionBlock);
-    const fnd::Settings& settings = fnd::Settings::shared();
-    std::optional<std::string> key;
-    if (settings.has(kPostcardApplicationKeySetting))
-        key = settings.string(kPostcardApplicationKeySetting);
-    auto controller = PCPostcardController::create({std::move(image)}, PCProductTypePostcard, std::move(key),
+    auto controller = PCPostcardController::create({std::move(image)}, PCProductTypePostcard,
+                                                   fnd::Settings::shared().string(kPostcardApplicationKeySetting),
                                                    std::weak_ptr<PCPostcardControllerDelegate>(weak_from_this()));
     if (!controller)
         return;

@@ -1,10 +1,12 @@
-// The share manager's runs for Twitter, Flickr and Tumblr: the network check,
-// the service manager loaded with the image, the caller's block and the run's
-// steps, the sign-in when needed, then the caption form whose Upload hands the
-// resized image and caption to the service manager behind the waiting alert.
+// The share manager's runs for Twitter, Flickr and Tumblr: the settings and
+// network checks, the service manager loaded with the image, the caller's
+// block and the run's steps, the sign-in when needed, then the caption form
+// whose Upload hands the resized image and caption to the service manager
+// behind the waiting alert.
 
 #include "ShareManager/VTShareManager.h"
 
+#include "ShareManager/ServiceSetups.h"
 #include "ShareManager/flickr/VTFlickrShareManager.h"
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
 #include "ShareManager/twitter/VTTwitterShareManager.h"
@@ -70,7 +72,7 @@ void startServiceRun(VTShareManager& shareManager, const std::shared_ptr<M>& ser
 
 void VTShareManager::uploadImageToTwitter(gfx::ImageRef image, CompletionBlock completionBlock)
 {
-    if (!networkReachable() ||
+    if (!requireServiceSetup(service_setups::twitterPhoto()) || !networkReachable() ||
         presentComposeSheet(svc::ComposeServiceType::Twitter, "Twitter", std::string(kTwitterImageShareSign), image))
         return;
     static constexpr ServiceRunSteps<VTTwitterShareManager> kTwitter{.type = ImageServiceType::Twitter,
@@ -85,7 +87,7 @@ void VTShareManager::uploadImageToTwitter(gfx::ImageRef image, CompletionBlock c
 
 void VTShareManager::uploadImageToFlickr(gfx::ImageRef image, CompletionBlock completionBlock)
 {
-    if (!networkReachable())
+    if (!requireServiceSetup(service_setups::flickr()) || !networkReachable())
         return;
     static constexpr ServiceRunSteps<VTFlickrShareManager> kFlickr{.type = ImageServiceType::Flickr,
                                                                    .isSignedIn =
@@ -99,7 +101,7 @@ void VTShareManager::uploadImageToFlickr(gfx::ImageRef image, CompletionBlock co
 
 void VTShareManager::uploadImageToTumblr(gfx::ImageRef image, CompletionBlock completionBlock)
 {
-    if (!networkReachable())
+    if (!requireServiceSetup(service_setups::tumblr()) || !networkReachable())
         return;
     static constexpr ServiceRunSteps<VTTumblrShareManager> kTumblr{.type = ImageServiceType::Tumblr,
                                                                    .isSignedIn = &VTTumblrShareManager::isAuthorized,
@@ -132,12 +134,16 @@ void VTShareManager::runTwitterMessage(const std::string& text,
         twitter->login();
 }
 
+// The settings are checked before anything else: making the default message
+// makes the Twitter manager, which takes the consumer keys then.
 void VTShareManager::likeAppOnTwitter()
 {
-    runTwitterMessage(defaultTwitterMessage(), [](VTTwitterShareManager& twitter) { twitter.likeApp(); });
+    if (requireServiceSetup(service_setups::twitter()))
+        runTwitterMessage(defaultTwitterMessage(), [](VTTwitterShareManager& twitter) { twitter.likeApp(); });
 }
 
 void VTShareManager::tweetMessage(const std::string& message)
 {
-    runTwitterMessage(message, [message](VTTwitterShareManager& twitter) { twitter.tweetMessageWithUI(message); });
+    if (requireServiceSetup(service_setups::twitter()))
+        runTwitterMessage(message, [message](VTTwitterShareManager& twitter) { twitter.tweetMessageWithUI(message); });
 }

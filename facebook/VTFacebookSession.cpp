@@ -1,5 +1,6 @@
 #include "facebook/VTFacebookSession.h"
 
+#include "facebook/FCHostSettings.h"
 #include "facebook/VTFacebookAppID.h"
 
 #include "services/AccountStore.h"
@@ -7,6 +8,7 @@
 #include "services/ComposeViewController.h"
 
 #include "foundation/Log.h"
+#include "foundation/Settings.h"
 
 #include <cstdint>
 
@@ -86,6 +88,11 @@ std::shared_ptr<FCSession> VTFacebookSession::sharedSession()
 {
     if (!state().shared) {
         FCSession::setDefaultAppID(kFacebookAppID());
+        // The application's identifier is a setting: a failure names it and
+        // the file, not the library's own places.
+        if (FCSession::defaultAppID().empty())
+            throw FCInvalidOperationException(std::string(FCHostSettings::kAppIDKey) + " is not set in " +
+                                              fnd::Settings::filePath());
         auto session = FCSession::initWithPermissions(defaultPermissions());
         // Made active first: the session it replaces reports its closing
         // while still the active one, and the wrapper must end up with this one.

@@ -17,8 +17,9 @@
 // plain one, that ends in another way (a sign-in abandoned in the browser)
 // gets NO, so that a caller's progress alert always goes.
 //
-// Misuse raised by the client (no application identifier anywhere) is caught
-// here and logged: the opens answer NO, handleOpenURL NO, accessToken nothing.
+// Misuse raised by the client is caught here and logged: the opens answer
+// NO, handleOpenURL NO, accessToken nothing. No application identifier
+// anywhere is logged by the setting's name and the settings file's path.
 // Main thread only.
 class VTFacebookSession {
 public:

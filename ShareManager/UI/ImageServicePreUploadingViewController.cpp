@@ -1,6 +1,7 @@
 #include "ShareManager/UI/ImageServicePreUploadingViewController.h"
 
 #include "ImageEditorViewController/UIImage+VUZOptimizations.h"
+#include "ShareManager/tumblr/VTTumblrShareManager.h"
 
 #include "uikit/Nib.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr std::string_view kSizeButtonImage = "resize_btn.png";
 constexpr std::string_view kChosenSizeButtonImage = "resize_btn-on.png";
-constexpr std::string_view kTumblrWebHostSetting = "tumblr_web_host";
 constexpr std::string_view kTumblrWebHostDefault = "www.tumblr.com";
 constexpr std::string_view kTumblrRejection = "Invalid credentials";
 

@@ -1,5 +1,6 @@
 #include "ShareManager/twitter/VTTwitterShareManager.h"
 
+#include "ShareManager/ServiceSetups.h"
 #include "ShareManager/UploadJPEG.h"
 #include "ShareManager/VTShareManager.h"
 
@@ -66,8 +67,10 @@ std::string VTTwitterShareManager::defaultMessage() const
 
 void VTTwitterShareManager::login()
 {
-    requiredTwitterSetting(kTwitterConsumerKeySetting, "sign-in");
-    requiredTwitterSetting(kTwitterConsumerSecretSetting, "sign-in");
+    // Without the consumer key pair, Get PIN would only send an unsigned
+    // request to the default host.
+    if (!requireServiceSetup(service_setups::twitter()))
+        return;
     if (!twitterLoginPopup_)
         twitterLoginPopup_ =
             CustomLoginPopup::create(twitterOAuth_, std::weak_ptr<TwitterLoginPopupDelegate>(weak_from_this()));

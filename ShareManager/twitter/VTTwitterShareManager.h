@@ -80,7 +80,8 @@ public:
     // form); nothing after a success.
     const std::optional<std::string>& failedCaption() const { return failedCaption_; }
 
-    // Presents the PIN popup in a navigation controller.
+    // Presents the PIN popup in a navigation controller; without the consumer
+    // key pair in the settings, the alert that names them instead.
     void login();
     // Forgets the account (user defaults, the web host's cookies, the client).
     void logout();

@@ -101,6 +101,9 @@ void KestrovaAppDelegate::applicationDidEnterBackground(ui::Application& /*app*/
 void KestrovaAppDelegate::applicationDidBecomeActive(ui::Application& /*app*/)
 {
     VTFacebookSession::handleDidBecomeActive();
+    // Back from another program, which may have copied a picture.
+    if (m_viewController && m_viewController->isViewLoaded())
+        m_viewController->handlePasteboardButtonDisplay();
 }
 
 void KestrovaAppDelegate::applicationWillTerminate(ui::Application& /*app*/)

@@ -33,6 +33,20 @@ std::shared_ptr<ui::Button> toolbarButton(ui::View& parent, const ui::Rect& fram
     return button;
 }
 
+// A panel that drops down from the toolbar over whatever lies below (the
+// toolbar's colour, the picture, the crop frame's darkened surroundings): a
+// lighter plate with an edge keeps it a panel on each.
+std::shared_ptr<ui::View> popoverPanel(const ui::Rect& frame, const std::string& label)
+{
+    auto panel = std::make_shared<ui::View>(frame);
+    panel->setBackgroundColor(kPopoverColor);
+    panel->setAccessibilityLabel(label);
+    panel->layer().setCornerRadius(8);
+    panel->layer().setBorderWidth(1);
+    panel->layer().setBorderColor(kPopoverEdgeColor);
+    return panel;
+}
+
 // A square start-screen button with its caption.
 std::shared_ptr<ui::Button> startButton(ui::View& parent, ui::Float x, const std::string& title,
                                         const std::string& label)
@@ -72,8 +86,10 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     o.root_toolbar_up->setBackgroundColor(kToolbarColor);
     toolbarButton(*o.root_toolbar_up, ui::Rect(5, 0, 35, 55), "Menu", "start menu")
         ->addTarget(controller, &C::on_btn_start_menu, ui::ControlEventTouchUpInside);
+    // Open offers every source in the import panel; the photo album's and the
+    // Documents list's popovers point at it.
     toolbarButton(*o.root_toolbar_up, ui::Rect(46, 0, 35, 55), "Open", "open photo")
-        ->addTarget(controller, &C::on_btn_import_from_library, ui::ControlEventTouchUpInside);
+        ->addTarget(controller, &C::importButtonTouch, ui::ControlEventTouchUpInside);
     o.undo_button = toolbarButton(*o.root_toolbar_up, ui::Rect(110, 0, 55, 55), "Undo", "undo");
     o.undo_button->addTarget(controller, &C::on_btn_undo, ui::ControlEventTouchUpInside);
     o.redo_button = toolbarButton(*o.root_toolbar_up, ui::Rect(170, 0, 55, 55), "Redo", "redo");
@@ -95,14 +111,8 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     root->addSubview(o.root_toolbar_up);
 
     // The tools popover opens over the toolbar's colour and, in the crop
-    // mode, over the crop frame's darkened surroundings: a lighter plate with
-    // an edge keeps it a panel on either.
-    o.customToolsPickerPopover = std::make_shared<ui::View>(ui::Rect(230, 60, 317, 64));
-    o.customToolsPickerPopover->setBackgroundColor(kPopoverColor);
-    o.customToolsPickerPopover->setAccessibilityLabel("tools menu");
-    o.customToolsPickerPopover->layer().setCornerRadius(8);
-    o.customToolsPickerPopover->layer().setBorderWidth(1);
-    o.customToolsPickerPopover->layer().setBorderColor(kPopoverEdgeColor);
+    // mode, over the crop frame's darkened surroundings.
+    o.customToolsPickerPopover = popoverPanel(ui::Rect(230, 60, 317, 64), "tools menu");
     toolbarButton(*o.customToolsPickerPopover, ui::Rect(8, 4, 70, 56), "Crop", "crop")
         ->addTarget(controller, &C::on_btn_crop, ui::ControlEventTouchUpInside);
     toolbarButton(*o.customToolsPickerPopover, ui::Rect(85, 4, 70, 56), "Rotate", "rotate")
@@ -141,8 +151,10 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     o.libraryButton->addTarget(controller, &C::on_btn_import_from_library, ui::ControlEventTouchUpInside);
     o.btnLoadFromClipboard = startButton(content, 329, "Clipboard", "clipboard");
     o.documentsButton = startButton(content, 473, "Documents", "documents");
+    o.facebookButton = startButton(content, 617, "Facebook", "facebook");
     o.btnLoadFromClipboard->addTarget(controller, &C::loadFromPasteboard, ui::ControlEventTouchUpInside);
     o.documentsButton->addTarget(controller, &C::loadFromDocuments, ui::ControlEventTouchUpInside);
+    o.facebookButton->addTarget(controller, &C::loadFromFB, ui::ControlEventTouchUpInside);
     o.backButton = toolbarButton(content, ui::Rect(41, 620, 130, 44), "Back to photo", "back");
     o.backButton->setHidden(true);
     o.backButton->addTarget(controller, &C::backButtonClick, ui::ControlEventTouchUpInside);
@@ -158,13 +170,30 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
                                     ui::TextAlignment::Right);
     content.addSubview(o.version_label);
 
-    o.importImageView = std::make_shared<ui::View>(ui::Rect(312, 250, 400, 260));
-    o.importImageView->setBackgroundColor(kToolbarColor);
-    toolbarButton(*o.importImageView, ui::Rect(40, 40, 320, 50), "From Documents", "import from documents")
+    // The import panel drops down from the toolbar's Open, as a desktop
+    // program's menu does, and offers every source a photo comes from. The
+    // Documents list and Facebook close the panel themselves (Facebook only
+    // once its consent is given); the album and the clipboard close it first.
+    o.importImageView = popoverPanel(ui::Rect(8, 60, 250, 286), "import panel");
+    auto importChoice = [&](int row, const std::string& title, const std::string& label) {
+        // The last row, Cancel, stands a little apart from the sources.
+        const ui::Float top = 8 + ui::Float(row) * 54 + (row == 4 ? 8 : 0);
+        auto button = toolbarButton(*o.importImageView, ui::Rect(8, top, 234, 46), title, label);
+        button->setBackgroundColor(ui::Color::rgba(1, 1, 1, 0.08f));
+        button->layer().setCornerRadius(6);
+        return button;
+    };
+    auto libraryImport = importChoice(0, "From Photo Albums", "import from the photo album");
+    libraryImport->addTarget(controller, &C::cancelImportButtonTouch, ui::ControlEventTouchUpInside);
+    libraryImport->addTarget(controller, &C::on_btn_import_from_library, ui::ControlEventTouchUpInside);
+    importChoice(1, "From Documents", "import from documents")
         ->addTarget(controller, &C::loadFromDocuments, ui::ControlEventTouchUpInside);
-    toolbarButton(*o.importImageView, ui::Rect(40, 105, 320, 50), "From Facebook", "import from facebook")
+    importChoice(2, "From Facebook", "import from facebook")
         ->addTarget(controller, &C::loadFromFB, ui::ControlEventTouchUpInside);
-    toolbarButton(*o.importImageView, ui::Rect(40, 180, 320, 50), "Cancel", "cancel import")
+    auto clipboardImport = importChoice(3, "From Clipboard", "import from the clipboard");
+    clipboardImport->addTarget(controller, &C::cancelImportButtonTouch, ui::ControlEventTouchUpInside);
+    clipboardImport->addTarget(controller, &C::loadFromPasteboard, ui::ControlEventTouchUpInside);
+    importChoice(4, "Cancel", "cancel import")
         ->addTarget(controller, &C::cancelImportButtonTouch, ui::ControlEventTouchUpInside);
     o.presetsActionSheetView = std::make_shared<ui::View>(ui::Rect(312, 250, 400, 260));
     o.presetsActionSheetView->setBackgroundColor(kToolbarColor);

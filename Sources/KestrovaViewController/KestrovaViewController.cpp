@@ -60,7 +60,9 @@ DeviceLimits limitsForPlatform(int code)
 // The start screen's button places, by whether the camera and a clipboard
 // image are there.
 struct StartButtonPlaces {
-    ui::Float camera, library, clipboard, documents;  // a negative place: the button keeps its x
+    // A negative place: the button keeps its x. Facebook follows Documents at
+    // the row's own spacing.
+    ui::Float camera, library, clipboard, documents, facebook;
 };
 
 const ui::Rect kPhotoPopoverAnchor(46, 0, 35, 55);
@@ -128,6 +130,7 @@ void KestrovaViewController::setOutlets(Outlets o)
     m_libraryButton = std::move(o.libraryButton);
     m_btnLoadFromClipboard = std::move(o.btnLoadFromClipboard);
     m_documentsButton = std::move(o.documentsButton);
+    m_facebookButton = std::move(o.facebookButton);
     m_recommendButton = std::move(o.recommendButton);
     m_promoBoardButton = std::move(o.promoBoardButton);
     m_backButton = std::move(o.backButton);
@@ -426,24 +429,31 @@ void KestrovaViewController::orientationDidChangeHandler(const fnd::Notification
 
 void KestrovaViewController::handlePasteboardButtonDisplay()
 {
+    placeStartButtons();
+    askWhetherPasteboardHasImage();
+}
+
+void KestrovaViewController::placeStartButtons()
+{
     const bool camera =
         svc::ImagePickerController::isSourceTypeAvailable(svc::ImagePickerController::SourceType::Camera);
-    const bool clipboard = pasteboardHasImage();
+    const bool clipboard = m_pasteboardHasImage;
     m_takePhotoButton->setHidden(!camera);
     m_btnLoadFromClipboard->setHidden(!clipboard);
     StartButtonPlaces places{};
     if (camera && clipboard)
-        places = {41, 185, -1, 473};
+        places = {41, 185, -1, 473, 617};
     else if (clipboard)
-        places = {-1, 106, 258, 408};
+        places = {-1, 106, 258, 408, 558};
     else if (camera)
-        places = {106, 258, -1, 408};
+        places = {106, 258, -1, 408, 558};
     else
-        places = {-1, 185, -1, 343};
+        places = {-1, 185, -1, 343, 501};
     placeX(m_takePhotoButton.get(), places.camera);
     placeX(m_libraryButton.get(), places.library);
     placeX(m_btnLoadFromClipboard.get(), places.clipboard);
     placeX(m_documentsButton.get(), places.documents);
+    placeX(m_facebookButton.get(), places.facebook);
 }
 
 // ---- camera and photo library

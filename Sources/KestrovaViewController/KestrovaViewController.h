@@ -160,7 +160,11 @@ public:
     void go_to_main_menu();
     void on_btn_start_menu() { go_to_main_menu(); }
     void validateRecommendAndWanstMore();
+    // Places the start buttons at once, with what is known of the clipboard,
+    // and asks the clipboard again: its owner may be slow to answer, and the
+    // Clipboard button follows when it has.
     void handlePasteboardButtonDisplay();
+    void placeStartButtons();
     void orientationDidChangeHandler(const fnd::Notification& notification);
 
     void takePhotoButtonTouch();
@@ -296,7 +300,7 @@ public:
     // ======== Import and start-screen panels
     void hideStartViewAnimated(bool animated);
     void backButtonClick() { hideStartViewAnimated(true); }
-    static bool pasteboardHasImage();
+    void askWhetherPasteboardHasImage();
     unsigned currentVersionIndex();
     void updatePromoBoardBadge();
     void onPromoBoardButtonTouched();
@@ -311,7 +315,9 @@ public:
     bool isSquareImageMakerShowing() const { return m_squareImageMakerController != nullptr; }
     ui::ViewRef waiting_view() override { return m_waiting_view; }
 
-    // ======== Imports from the Documents folder and the clipboard
+    // ======== Imports from the Documents folder, Facebook and the clipboard
+    // The toolbar's Open: the import panel, which offers the photo album, the
+    // Documents folder, Facebook and the clipboard.
     void importButtonTouch() { showImportActionSheet(); }
     void cancelImportButtonTouch() { hideImportActionSheet(); }
     void showImportActionSheet();
@@ -323,8 +329,10 @@ public:
     // this device, leaves the list open with an alert saying which.
     void handleImageFromDocuments(FileListViewController& list, const std::string& name);
     void loadFromPasteboard();
-    // Facebook: the consent first when it is due, then the photo picker,
-    // whose answer (null when the user gave up) comes to facebookPickerFinished.
+    // Facebook (the start screen's Facebook, the import panel's From
+    // Facebook): without its settings the alert that names them, else the
+    // consent first when it is due, then the photo picker, whose answer (null
+    // when the user gave up) comes to facebookPickerFinished.
     void loadFromFB();
     void facebookPickerFinished(const gfx::ImageRef& image);
     // Answers to an earlier Documents screen that nothing opens any more.
@@ -600,7 +608,7 @@ public:
         std::shared_ptr<VTImageView> iv;
         std::shared_ptr<ui::ImageView> crosshairImageView;
         std::shared_ptr<ui::Button> undo_button, redo_button, takePhotoButton, libraryButton, btnLoadFromClipboard,
-            documentsButton, recommendButton, promoBoardButton, backButton, optionsButton;
+            documentsButton, facebookButton, recommendButton, promoBoardButton, backButton, optionsButton;
         std::shared_ptr<ui::View> optionsPanelView;
         std::shared_ptr<ui::Label> version_label;
         std::shared_ptr<ui::View> rotate_toolbar;
@@ -693,6 +701,8 @@ private:
     bool m_start_view_shown_first_time = true;
     int m_orientationDidChangeCount = 0;
     bool m_blockAutorotation = false;
+    // What the clipboard last answered: whether it offers a picture.
+    bool m_pasteboardHasImage = false;
     unsigned m_current_version_index = 0;
     std::shared_ptr<svc::ImagePickerController> m_picker;
     std::shared_ptr<LMPopoverController> m_photoPickerPopover;
@@ -726,7 +736,8 @@ private:
     std::shared_ptr<VTImageView> m_iv;
     std::shared_ptr<ui::ImageView> m_crosshairImageView;
     std::shared_ptr<ui::Button> m_undo_button_, m_redo_button_, m_takePhotoButton, m_libraryButton,
-        m_btnLoadFromClipboard, m_documentsButton, m_recommendButton, m_promoBoardButton, m_backButton, m_optionsButton;
+        m_btnLoadFromClipboard, m_documentsButton, m_facebookButton, m_recommendButton, m_promoBoardButton,
+        m_backButton, m_optionsButton;
     std::shared_ptr<ui::Label> m_version_label_;
     std::shared_ptr<PMNotificationBadge> m_promoBoardBadge;
     bool m_root_toolbars_hidden = false;

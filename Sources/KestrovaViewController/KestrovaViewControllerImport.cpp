@@ -4,10 +4,15 @@
 #include "KestrovaViewController/KestrovaViewController.h"
 
 #include "DeviceInfo/DeviceInfo.h"
+#include "KestrovaViewController/KestrovaAppDelegate.h"
 #include "PromoboardSDK/PMPromoBoardSDK.h"
+#include "PromoboardSDK/PMSDKWebService.h"
+#include "ShareManager/ServiceSetup.h"
 
 #include "services/Pasteboard.h"
 #include "uikit/Device.h"
+
+#include <algorithm>
 
 void KestrovaViewController::hideStartViewAnimated(bool animated)
 {
@@ -24,7 +29,18 @@ void KestrovaViewController::hideStartViewAnimated(bool animated)
     ui::View::commitAnimations();
 }
 
-bool KestrovaViewController::pasteboardHasImage() { return svc::Pasteboard::generalPasteboard()->image() != nullptr; }
+void KestrovaViewController::askWhetherPasteboardHasImage()
+{
+    auto weak = weakSelf<KestrovaViewController>();
+    svc::Pasteboard::generalPasteboard()->askForPasteboardTypes([weak](const std::vector<std::string>& types) {
+        auto self = weak.lock();
+        const bool hasImage = std::any_of(types.begin(), types.end(), svc::Pasteboard::isImageType);
+        if (!self || hasImage == self->m_pasteboardHasImage)
+            return;
+        self->m_pasteboardHasImage = hasImage;
+        self->placeStartButtons();
+    });
+}
 
 unsigned KestrovaViewController::currentVersionIndex()
 {
@@ -47,7 +63,16 @@ void KestrovaViewController::updatePromoBoardBadge()
     m_promoBoardButton->addSubview(m_promoBoardBadge);
 }
 
-void KestrovaViewController::onPromoBoardButtonTouched() { PMPromoBoardSDK::presentNotifications(); }
+// The promotion client is connected with its key at the launch, so a key set
+// later needs a new start.
+void KestrovaViewController::onPromoBoardButtonTouched()
+{
+    static const ServiceSetup news{.service = "News",
+                                   .requiredKeys = {kPromotionAPIKeySetting, PMSDKWebService::kServiceURLSetting},
+                                   .needsRestart = true};
+    if (requireServiceSetup(news))
+        PMPromoBoardSDK::presentNotifications();
+}
 
 // ---- the square maker's answer
 

@@ -1,5 +1,5 @@
-// Photos from the Documents folder and the clipboard, and the import panel
-// that offers them.
+// Photos from the Documents folder, Facebook and the clipboard, and the
+// import panel that offers them.
 
 #include "KestrovaViewController/KestrovaViewController.h"
 #include "KestrovaViewController/WorkingPhotoFile.h"
@@ -7,6 +7,7 @@
 #include "FileListWPreview/VTiPhoneOSFileExtensions.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
 #include "ShareManager/Network/Network.h"
+#include "ShareManager/ServiceSetups.h"
 #include "ShareManager/VTShareManager.h"
 #include "facebook/picker/VTFacebookImagePickerController.h"
 
@@ -119,6 +120,8 @@ void KestrovaViewController::showCantOpenImageAlert()
 
 void KestrovaViewController::loadFromFB()
 {
+    if (!requireServiceSetup(service_setups::facebook()))
+        return;
     if (!Network::connectedToNetwork()) {
         Network::showHaveNotConnectionToInternetAlert();
         go_to_main_menu();
@@ -167,12 +170,22 @@ void KestrovaViewController::facebookPickerFinished(const gfx::ImageRef& image)
 
 void KestrovaViewController::loadFromPasteboard()
 {
-    gfx::ImageRef image = svc::Pasteboard::generalPasteboard()->image();
-    if (!image) {
-        ui::AlertView::create("Can\u2019t load image from Pastboard", "You must copy image first", {}, "Ok")->show();
-        return;
-    }
-    m_fhotoFrom = kFromClipboard;
-    hideStartViewAnimated(true);
-    loadImage(image, true);
+    // The clipboard's owner answers in its own time: the editor waits behind
+    // the waiting view, not frozen.
+    showWaitingWithBlockControls(true);
+    auto weak = weakSelf<KestrovaViewController>();
+    svc::Pasteboard::generalPasteboard()->askForImage([weak](const gfx::ImageRef& image) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (!image) {
+            self->hideWaiting();
+            ui::AlertView::create("Can\u2019t load image from Pastboard", "You must copy image first", {}, "Ok")
+                ->show();
+            return;
+        }
+        self->m_fhotoFrom = kFromClipboard;
+        self->hideStartViewAnimated(true);
+        self->loadImage(image, true);
+    });
 }

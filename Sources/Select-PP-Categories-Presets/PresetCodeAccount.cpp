@@ -1,6 +1,5 @@
 #include "Select-PP-Categories-Presets/PresetCodeAccount.h"
 
-#include "foundation/Paths.h"
 #include "foundation/Settings.h"
 
 PresetCodeAccount PresetCodeAccount::fromSettings()
@@ -11,10 +10,8 @@ PresetCodeAccount PresetCodeAccount::fromSettings()
 
 std::string PresetCodeAccount::notConfiguredMessage()
 {
-    const std::string file =
-        fnd::Paths::appendingPathComponent(fnd::Paths::preferencesDirectory(), fnd::Settings::kFileName);
+    const std::string file = fnd::Settings::filePath();
     const std::string root(kRootSetting), user(kUserSetting), password(kPasswordSetting);
     return "Sharing and loading presets as codes needs an FTP account. Set " + root +
-        " (an ftp:// address ending in \"/\"), " + user + " and " + password + " in " + file +
-        ", then start the editor again.";
+        " (an ftp:// address ending in \"/\"), " + user + " and " + password + " in " + file + ", then try again.";
 }

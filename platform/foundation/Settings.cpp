@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <sys/stat.h>
+#include <vector>
 
 namespace fnd {
 
@@ -22,12 +24,47 @@ std::string_view trimmedOfBlanks(std::string_view text)
     return text;
 }
 
-std::mutex sharedMutex;
-std::unique_ptr<Settings> sharedSettings;
+// What tells one state of the file from another without reading it: an
+// edit in place changes the size or the modification time, a replacement
+// (an editor's save by rename) the inode, a new home the path.
+struct FileStamp {
+    std::string path;
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
 
-Settings readFile()
+    static FileStamp of(std::string path)
+    {
+        FileStamp stamp{std::move(path)};
+        struct stat facts {};
+        if (::stat(stamp.path.c_str(), &facts) != 0)
+            return stamp;
+        stamp.exists = true;
+        stamp.device = facts.st_dev;
+        stamp.inode = facts.st_ino;
+        stamp.size = facts.st_size;
+        stamp.modified = facts.st_mtim;
+        return stamp;
+    }
+    bool operator==(const FileStamp& other) const
+    {
+        return path == other.path && exists == other.exists && device == other.device && inode == other.inode &&
+            size == other.size && modified.tv_sec == other.modified.tv_sec &&
+            modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+std::mutex sharedMutex;
+FileStamp sharedStamp;
+// Every version read, the current one last. Callers on any thread hold the
+// reference `shared()` gave them while a newer version comes in, so none is
+// ever freed; the file changes a handful of times in a session.
+std::vector<std::unique_ptr<Settings>> sharedVersions;
+
+Settings readFile(const std::string& path)
 {
-    std::string path = Paths::appendingPathComponent(Paths::preferencesDirectory(), Settings::kFileName);
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return Settings{};
@@ -36,20 +73,37 @@ Settings readFile()
     return Settings::fromText(text.str());
 }
 
+// Reads the file behind the stamp taken before the read: a write landing
+// during the read changes the file after the stamp, and the next call reads
+// it again.
+const Settings& readSharedLocked(FileStamp stamp)
+{
+    sharedVersions.push_back(std::make_unique<Settings>(readFile(stamp.path)));
+    sharedStamp = std::move(stamp);
+    return *sharedVersions.back();
+}
+
 }  // namespace
+
+std::string Settings::filePath()
+{
+    return Paths::appendingPathComponent(Paths::preferencesDirectory(), Settings::kFileName);
+}
 
 const Settings& Settings::shared()
 {
+    FileStamp now = FileStamp::of(filePath());
     std::lock_guard lock(sharedMutex);
-    if (!sharedSettings)
-        sharedSettings = std::make_unique<Settings>(readFile());
-    return *sharedSettings;
+    if (sharedVersions.empty() || !(now == sharedStamp))
+        return readSharedLocked(std::move(now));
+    return *sharedVersions.back();
 }
 
 void Settings::resetSharedForTesting()
 {
+    FileStamp now = FileStamp::of(filePath());
     std::lock_guard lock(sharedMutex);
-    sharedSettings = std::make_unique<Settings>(readFile());
+    readSharedLocked(std::move(now));
 }
 
 Settings Settings::fromText(std::string_view text)

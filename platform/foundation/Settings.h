@@ -16,7 +16,14 @@ class Settings {
 public:
     static constexpr std::string_view kFileName = "settings.conf";
 
-    // The file, read once on first use.
+    // The file the editor reads: `settings.conf` in the preferences folder.
+    // Messages that ask the user to set a key name this path.
+    static std::string filePath();
+
+    // The file as it is now: read on first use and again whenever it has
+    // changed since (another file, size or modification time), so a key the
+    // user adds while the editor runs counts from the next call. A value
+    // read once and kept by its user keeps its old value until read again.
     static const Settings& shared();
     // Reads the file again (a test that has just written one).
     static void resetSharedForTesting();

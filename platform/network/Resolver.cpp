@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 
@@ -61,10 +62,24 @@ std::string SocketAddress::numericHost() const
     return text;
 }
 
+namespace {
+
+std::mutex systemMutex;
+std::shared_ptr<Resolver> systemOverride;
+
+}  // namespace
+
 std::shared_ptr<Resolver> Resolver::system()
 {
-    static auto resolver = std::make_shared<SystemResolver>();
-    return resolver;
+    static const auto resolver = std::make_shared<SystemResolver>();
+    std::lock_guard lock(systemMutex);
+    return systemOverride ? systemOverride : resolver;
+}
+
+void Resolver::setSystemForTesting(std::shared_ptr<Resolver> resolver)
+{
+    std::lock_guard lock(systemMutex);
+    systemOverride = std::move(resolver);
 }
 
 }  // namespace net

@@ -26,8 +26,12 @@ public:
     virtual ~Resolver() = default;
     virtual fnd::Result<std::vector<SocketAddress>> resolve(const std::string& host, int port) = 0;
 
-    // getaddrinfo; numeric addresses are taken as they are.
+    // getaddrinfo; numeric addresses are taken as they are. Every load that
+    // is given no resolver of its own looks its names up here.
     static std::shared_ptr<Resolver> system();
+    // Replaces what `system()` answers (null: getaddrinfo again), so that a
+    // test sees every name lookup of the process, whichever client made it.
+    static void setSystemForTesting(std::shared_ptr<Resolver> resolver);
 };
 
 }  // namespace net

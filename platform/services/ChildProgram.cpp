@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -34,9 +33,9 @@ struct Descriptor {
     }
 };
 
-// Spawns with standard input from `input` (or /dev/null), standard output to
-// `output` (or /dev/null), errors to /dev/null and every other descriptor closed.
-fnd::Result<pid_t> spawn(const std::vector<std::string>& argv, int input, int output)
+// Spawns with standard input from /dev/null, standard output to `output` (or
+// /dev/null), errors to /dev/null and every other descriptor closed.
+fnd::Result<pid_t> spawn(const std::vector<std::string>& argv, int output)
 {
     if (argv.empty())
         return programError(ChildProgram::NotStarted, argv, "no program named");
@@ -46,10 +45,7 @@ fnd::Result<pid_t> spawn(const std::vector<std::string>& argv, int input, int ou
     args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (input >= 0)
-        posix_spawn_file_actions_adddup2(&actions, input, 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (output >= 0)
         posix_spawn_file_actions_adddup2(&actions, output, 1);
     else
@@ -84,7 +80,7 @@ fnd::Result<fnd::Data> ChildProgram::run(const std::vector<std::string>& argv, d
     pid_t pid = -1;
     {
         Descriptor writeEnd{fds[1]};
-        pid = FND_TRY(spawn(argv, -1, writeEnd.fd));
+        pid = FND_TRY(spawn(argv, writeEnd.fd));
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     fnd::Data output;
@@ -127,25 +123,9 @@ fnd::Result<fnd::Data> ChildProgram::run(const std::vector<std::string>& argv, d
     return output;
 }
 
-fnd::Result<pid_t> ChildProgram::start(const std::vector<std::string>& argv, const fnd::Data& input)
+fnd::Result<pid_t> ChildProgram::start(const std::vector<std::string>& argv)
 {
-    // The input waits in an anonymous file rather than a pipe: nothing has to
-    // feed the program, and a program that quits early breaks no pipe of ours.
-    Descriptor inputFile;
-    if (!input.empty()) {
-        inputFile.fd = memfd_create("kestrova-child-input", MFD_CLOEXEC);
-        size_t written = 0;
-        while (inputFile.fd >= 0 && written < input.size()) {
-            const ssize_t n = write(inputFile.fd, input.data() + written, input.size() - written);
-            if (n < 0 && errno != EINTR)
-                return programError(NotStarted, argv,
-                                    std::string("its input could not be written: ") + std::strerror(errno));
-            written += n > 0 ? size_t(n) : 0;
-        }
-        if (inputFile.fd < 0 || lseek(inputFile.fd, 0, SEEK_SET) != 0)
-            return programError(NotStarted, argv, std::string("no file for its input: ") + std::strerror(errno));
-    }
-    const pid_t pid = FND_TRY(spawn(argv, inputFile.fd, -1));
+    const pid_t pid = FND_TRY(spawn(argv, -1));
     std::thread([pid] { reap(pid); }).detach();
     return pid;
 }

@@ -9,7 +9,7 @@
 
 namespace svc {
 
-// The desktop programs the services start (xclip, xdg-mime, xdg-open). They
+// The desktop programs the services start (xdg-mime, xdg-open). They
 // are found on the PATH and started with posix_spawnp from an argument
 // vector, never through a shell, so text from outside (a URL in a feed)
 // reaches them as exactly one argument. They inherit no descriptor but their
@@ -25,11 +25,10 @@ public:
     // (by its process id) and reaped, and that is the error.
     static fnd::Result<fnd::Data> run(const std::vector<std::string>& argv, double timeoutSeconds, size_t maxBytes);
 
-    // Starts the program with `input` on its standard input and returns at
-    // once; a background thread reaps it by its process id whenever it ends
-    // (a clipboard server may live until another program takes the clipboard,
-    // a browser for as long as the user keeps it).
-    static fnd::Result<pid_t> start(const std::vector<std::string>& argv, const fnd::Data& input = {});
+    // Starts the program with nothing on its input and returns at once; a
+    // background thread reaps it by its process id whenever it ends (a
+    // browser may live for as long as the user keeps it).
+    static fnd::Result<pid_t> start(const std::vector<std::string>& argv);
 };
 
 }  // namespace svc

@@ -1,145 +1,91 @@
 #include "services/DesktopClipboardStore.h"
 
-#include "services/ChildProgram.h"
 #include "services/Pasteboard.h"
 
 #include "foundation/Log.h"
-#include "foundation/RunLoop.h"
 
-#include <SDL.h>
-
-#include <chrono>
+#include <algorithm>
 
 namespace svc {
 
 namespace {
 
-struct PictureType {
+// Each pasteboard type under the X targets it is offered and read as, the
+// one read first first.
+struct Representation {
     std::string_view pasteboardType;
-    std::string_view mimeType;
+    std::string_view target;
 };
-constexpr PictureType kPictureTypes[] = {
+constexpr Representation kRepresentations[] = {
     {kPasteboardTypePNG, "image/png"},
     {kPasteboardTypeJPEG, "image/jpeg"},
     {kPasteboardTypeBMP, "image/bmp"},
+    {kPasteboardTypeText, "UTF8_STRING"},
+    {kPasteboardTypeText, "text/plain;charset=utf-8"},
 };
 
-const PictureType* pictureType(std::string_view pasteboardType)
+bool contains(const std::vector<std::string>& names, std::string_view name)
 {
-    for (const PictureType& t : kPictureTypes)
-        if (t.pasteboardType == pasteboardType)
-            return &t;
-    return nullptr;
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Whether `text` has a line that is exactly `line`.
-bool hasLine(std::string_view text, std::string_view line)
+// A refusal is the clipboard's ordinary "no"; anything else is worth a line.
+void logUnlessRefused(const fnd::Error& error)
 {
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        if (text.substr(0, end) == line)
-            return true;
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    }
-    return false;
-}
-
-// SDL's clipboard belongs to the thread that pumps its events.
-template <class F>
-void onMainThread(F&& work)
-{
-    fnd::RunLoop::main().performAndWait(std::forward<F>(work));
+    if (error.code != X11Clipboard::Refused)
+        fnd::log(error.localizedDescription());
 }
 
 }  // namespace
 
-std::optional<fnd::Data> DesktopClipboardStore::readTarget(std::string_view target, double timeoutSeconds)
+DesktopClipboardStore::DesktopClipboardStore(std::unique_ptr<X11Clipboard> clipboard) : clipboard_(std::move(clipboard))
 {
-    auto bytes = ChildProgram::run({"xclip", "-selection", "clipboard", "-t", std::string(target), "-o"},
-                                   timeoutSeconds, Pasteboard::kMaxDataSize);
-    if (bytes && !bytes->empty())
-        return std::move(*bytes);
-    if (!bytes && bytes.error().code != ChildProgram::Failed)
-        // Failed only means the clipboard has no such target; the rest is worth a line.
-        fnd::log("clipboard: " + bytes.error().localizedDescription());
-    return std::nullopt;
+}
+
+std::vector<std::string> DesktopClipboardStore::offeredTargets()
+{
+    auto targets = clipboard_->targets(kReadTimeoutSeconds);
+    if (targets)
+        return std::move(*targets);
+    logUnlessRefused(targets.error());
+    return {};
 }
 
 std::optional<PasteboardStore::TypedData>
 DesktopClipboardStore::firstDataOfTypes(std::span<const std::string_view> types)
 {
-    const auto start = std::chrono::steady_clock::now();
-    std::optional<fnd::Data> targets;
+    const std::vector<std::string> offered = offeredTargets();
     for (std::string_view type : types) {
-        const PictureType* picture = pictureType(type);
-        if (!picture) {
-            if (auto data = dataForType(type))
-                return TypedData{std::string(type), std::move(*data)};
-            continue;
-        }
-        if (!targets) {
-            targets = readTarget("TARGETS", kReadTimeoutSeconds);
-            if (!targets)
+        for (const Representation& r : kRepresentations) {
+            if (r.pasteboardType != type || !contains(offered, r.target))
+                continue;
+            auto bytes = clipboard_->read(r.target, kReadTimeoutSeconds, Pasteboard::kMaxDataSize);
+            if (!bytes) {
+                logUnlessRefused(bytes.error());
                 return std::nullopt;
+            }
+            if (bytes->empty())
+                return std::nullopt;
+            return TypedData{std::string(type), std::move(*bytes)};
         }
-        const std::string offered(targets->begin(), targets->end());
-        if (!hasLine(offered, picture->mimeType))
-            continue;
-        const double left =
-            kReadTimeoutSeconds - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (left <= 0)
-            return std::nullopt;
-        if (auto data = readTarget(picture->mimeType, left))
-            return TypedData{std::string(type), std::move(*data)};
-        return std::nullopt;
     }
     return std::nullopt;
-}
-
-std::optional<std::string> DesktopClipboardStore::readText()
-{
-    std::optional<std::string> text;
-    onMainThread([&] {
-        if (!SDL_HasClipboardText())
-            return;
-        char* raw = SDL_GetClipboardText();
-        if (raw)
-            text = raw;
-        SDL_free(raw);
-    });
-    return text;
-}
-
-void DesktopClipboardStore::servePicture(const fnd::Data& bytes, std::string_view mimeType)
-{
-    // -quiet keeps xclip in the foreground, so the process we reap is the one
-    // that serves; it ends when another program takes the clipboard.
-    auto server =
-        ChildProgram::start({"xclip", "-quiet", "-selection", "clipboard", "-t", std::string(mimeType), "-i"}, bytes);
-    if (!server)
-        fnd::log("clipboard: the picture could not be offered: " + server.error().localizedDescription());
-}
-
-void DesktopClipboardStore::writeText(const std::string& text)
-{
-    onMainThread([&] {
-        if (SDL_SetClipboardText(text.c_str()) != 0)
-            fnd::log(std::string("clipboard: the text could not be set: ") + SDL_GetError());
-    });
 }
 
 std::optional<fnd::Data> DesktopClipboardStore::dataForType(std::string_view type)
 {
-    if (pictureType(type)) {
-        auto found = firstDataOfTypes(std::span(&type, 1));
-        return found ? std::optional(std::move(found->data)) : std::nullopt;
-    }
-    if (type == kPasteboardTypeText) {
-        auto text = readText();
-        if (text)
-            return fnd::Data(text->begin(), text->end());
-    }
-    return std::nullopt;
+    auto found = firstDataOfTypes(std::span(&type, 1));
+    return found ? std::optional(std::move(found->data)) : std::nullopt;
+}
+
+std::vector<std::string> DesktopClipboardStore::types()
+{
+    const std::vector<std::string> offered = offeredTargets();
+    std::vector<std::string> found;
+    for (const Representation& r : kRepresentations)
+        if (contains(offered, r.target) && !contains(found, r.pasteboardType))
+            found.emplace_back(r.pasteboardType);
+    return found;
 }
 
 std::vector<PasteboardItem> DesktopClipboardStore::items()
@@ -156,22 +102,19 @@ std::vector<PasteboardItem> DesktopClipboardStore::items()
 void DesktopClipboardStore::setItems(std::vector<PasteboardItem> items)
 {
     ++changeCount_;
-    if (items.empty()) {
-        writeText("");
+    // The clipboard has one owner, offering the first item's representations.
+    X11Clipboard::Targets targets;
+    if (!items.empty())
+        for (const auto& [type, bytes] : items.front())
+            for (const Representation& r : kRepresentations)
+                if (r.pasteboardType == type)
+                    targets.emplace(std::string(r.target), bytes);
+    if (!items.empty() && targets.empty()) {
+        fnd::log("clipboard: the desktop clipboard takes text and pictures only; nothing was copied");
         return;
     }
-    // The clipboard has one owner: a picture, else the text, of the first item.
-    const PasteboardItem& first = items.front();
-    for (const PictureType& t : kPictureTypes) {
-        if (auto it = first.find(t.pasteboardType); it != first.end()) {
-            servePicture(it->second, t.mimeType);
-            return;
-        }
-    }
-    if (auto it = first.find(kPasteboardTypeText); it != first.end())
-        writeText(std::string(it->second.begin(), it->second.end()));
-    else
-        fnd::log("clipboard: the desktop clipboard takes text and pictures only; nothing was copied");
+    if (auto offered = clipboard_->offer(std::move(targets)); !offered)
+        fnd::log(offered.error().localizedDescription());
 }
 
 }  // namespace svc

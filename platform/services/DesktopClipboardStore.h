@@ -1,38 +1,42 @@
 #pragma once
 
 #include "services/PasteboardStore.h"
+#include "services/X11Clipboard.h"
 
 #include <atomic>
+#include <memory>
 
 namespace svc {
 
-// The general pasteboard on the desktop clipboard (the X CLIPBOARD selection;
-// under a Wayland desktop, Xwayland's). Text goes through SDL's clipboard
-// calls, which the window front end's event loop serves; pictures through
-// xclip, as the "image/png" target (read also as "image/jpeg" or
-// "image/bmp"). Each read asks the clipboard again, so nothing stale is
-// shown, and gives up after kReadTimeoutSeconds: an owner that stops
-// answering would otherwise hang the reader. The limit covers two xclip
-// runs, which take far more than their usual few milliseconds on a busy
-// machine: half a second gave up on owners that were answering.
+// The general pasteboard on the desktop clipboard (the X CLIPBOARD
+// selection; under a Wayland desktop, Xwayland's). Text is offered as
+// "UTF8_STRING" and "text/plain;charset=utf-8", pictures as their MIME type
+// ("image/png"; read also as "image/jpeg" or "image/bmp"). Each read asks the
+// clipboard again, so nothing stale is shown; asking which targets the
+// clipboard offers gives up after kReadTimeoutSeconds, and so does a read
+// whose owner sends nothing for that long: an owner that stops answering
+// would otherwise hang the reader.
 class DesktopClipboardStore final : public PasteboardStore {
 public:
     static constexpr double kReadTimeoutSeconds = 2;
+
+    explicit DesktopClipboardStore(std::unique_ptr<X11Clipboard> clipboard);
 
     std::vector<PasteboardItem> items() override;
     void setItems(std::vector<PasteboardItem> items) override;
     int64_t changeCount() override { return changeCount_; }
     std::optional<fnd::Data> dataForType(std::string_view type) override;
-    // Asks for the clipboard's targets, then reads the first picture type
-    // offered: both within one kReadTimeoutSeconds.
+    // Asks for the clipboard's targets, then reads the first of `types` offered.
     std::optional<TypedData> firstDataOfTypes(std::span<const std::string_view> types) override;
+    std::vector<std::string> types() override;
+    bool asksAnotherProgram() const override { return true; }
 
 private:
-    std::optional<fnd::Data> readTarget(std::string_view target, double timeoutSeconds);
-    std::optional<std::string> readText();
-    void servePicture(const fnd::Data& bytes, std::string_view mimeType);
-    void writeText(const std::string& text);
+    // The targets offered; none when the clipboard is empty or its owner
+    // does not answer (logged).
+    std::vector<std::string> offeredTargets();
 
+    std::unique_ptr<X11Clipboard> clipboard_;
     // Counts this program's changes; another program's copy is not seen.
     std::atomic<int64_t> changeCount_{0};
 };

@@ -2,6 +2,7 @@
 
 #include "services/PasteboardFileStore.h"
 
+#include "foundation/DispatchQueue.h"
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
@@ -9,6 +10,7 @@
 #include "foundation/URL.h"
 #include "foundation/UUID.h"
 
+#include <algorithm>
 #include <map>
 
 namespace svc {
@@ -165,6 +167,43 @@ void Pasteboard::setData(fnd::Data data, std::string_view type)
     PasteboardItem item;
     item.emplace(std::string(type), std::move(data));
     setItems({std::move(item)});
+}
+
+std::vector<std::string> Pasteboard::pasteboardTypes() const { return store()->types(); }
+
+template <class T>
+void Pasteboard::answerOnMainLoop(std::function<T()> lookUp, std::function<void(const T&)> answer) const
+{
+    if (!store()->asksAnotherProgram()) {
+        answer(lookUp());
+        return;
+    }
+    fnd::DispatchQueue::global()->async([lookUp = std::move(lookUp), answer = std::move(answer)] {
+        fnd::DispatchQueue::main()->async([answer, result = lookUp()] { answer(result); });
+    });
+}
+
+void Pasteboard::askForPasteboardTypes(TypesAnswer answer)
+{
+    auto self = shared_from_this();
+    answerOnMainLoop<std::vector<std::string>>([self] { return self->pasteboardTypes(); }, std::move(answer));
+}
+
+void Pasteboard::askForImage(ImageAnswer answer)
+{
+    auto self = shared_from_this();
+    answerOnMainLoop<gfx::ImageRef>([self] { return self->image(); }, std::move(answer));
+}
+
+void Pasteboard::askForString(StringAnswer answer)
+{
+    auto self = shared_from_this();
+    answerOnMainLoop<std::optional<std::string>>([self] { return self->string(); }, std::move(answer));
+}
+
+bool Pasteboard::isImageType(std::string_view type)
+{
+    return std::find(std::begin(kImageTypes), std::end(kImageTypes), type) != std::end(kImageTypes);
 }
 
 gfx::ImageRef Pasteboard::image() const

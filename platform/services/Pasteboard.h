@@ -4,6 +4,7 @@
 
 #include "graphics/Image.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,12 +61,28 @@ public:
     // Replaces the items with one holding `data` as `type`.
     void setData(fnd::Data data, std::string_view type);
 
+    // The first item's type identifiers, without reading their bytes.
+    std::vector<std::string> pasteboardTypes() const;
+    using TypesAnswer = std::function<void(const std::vector<std::string>& types)>;
+    // The same, answered on the main loop, so that a screen never waits for
+    // the desktop clipboard's owner: at once from a store of this process,
+    // else on a later turn, from a background thread. Main thread only.
+    void askForPasteboardTypes(TypesAnswer answer);
+    // Whether `type` is one of the picture types image() reads.
+    static bool isImageType(std::string_view type);
+
     // The first item's picture (PNG, then JPEG, then BMP), or null.
     gfx::ImageRef image() const;
+    using ImageAnswer = std::function<void(const gfx::ImageRef& image)>;
+    // The same, read and decoded as askForPasteboardTypes answers.
+    void askForImage(ImageAnswer answer);
     // Puts the picture on as PNG; a picture that cannot be encoded leaves
     // the pasteboard as it was (logged).
     void setImage(const gfx::Image& image);
     std::optional<std::string> string() const;
+    using StringAnswer = std::function<void(const std::optional<std::string>& text)>;
+    // The same, answered as askForPasteboardTypes answers.
+    void askForString(StringAnswer answer);
     void setString(std::string_view text);
 
     // For the desktop services: the general pasteboard's new store.
@@ -74,6 +91,10 @@ public:
 private:
     Pasteboard(std::string name, std::shared_ptr<PasteboardStore> store);
     std::shared_ptr<PasteboardStore> store() const;
+    // Runs `lookUp` and hands its result to `answer` on the main loop, off
+    // the main thread when the store asks another program.
+    template <class T>
+    void answerOnMainLoop(std::function<T()> lookUp, std::function<void(const T&)> answer) const;
 
     const std::string name_;
     mutable std::mutex mutex_;

@@ -21,6 +21,16 @@ std::optional<PasteboardStore::TypedData> PasteboardStore::firstDataOfTypes(std:
     return std::nullopt;
 }
 
+std::vector<std::string> PasteboardStore::types()
+{
+    const std::vector<PasteboardItem> all = items();
+    std::vector<std::string> found;
+    if (!all.empty())
+        for (const auto& entry : all.front())
+            found.push_back(entry.first);
+    return found;
+}
+
 std::vector<PasteboardItem> MemoryPasteboardStore::items()
 {
     std::lock_guard lock(mutex_);

@@ -37,6 +37,11 @@ public:
     // The first item's bytes of the first of `types` it has. Stores that
     // must bound the time of a whole look-up override it.
     virtual std::optional<TypedData> firstDataOfTypes(std::span<const std::string_view> types);
+    // The type identifiers of the first item, without its bytes.
+    virtual std::vector<std::string> types();
+    // Whether a look-up waits on another program (the desktop clipboard's
+    // owner), so that a screen must not wait for it on the main thread.
+    virtual bool asksAnotherProgram() const { return false; }
 };
 
 // Items in memory, for the life of the process.

@@ -56,7 +56,7 @@ void TextField::changed()
 void TextField::setText(std::string text)
 {
     text_ = fnd::sanitizedUtf8(text);
-    caret_ = fnd::utf16Length(text_);
+    selection_ = TextRange{fnd::utf16Length(text_), 0};
     changed();
 }
 
@@ -174,9 +174,13 @@ void TextField::setSecureTextEntry(bool on)
     changed();
 }
 
-void TextField::setCaretPosition(size_t position)
+void TextField::setCaretPosition(size_t position) { setSelectedRange(TextRange{position, 0}); }
+
+void TextField::setSelectedRange(TextRange range)
 {
-    caret_ = std::min(position, fnd::utf16Length(text_));
+    const size_t length = fnd::utf16Length(text_);
+    const size_t start = std::min(range.location, length);
+    selection_ = TextRange{start, std::min(range.length, length - start)};
     setNeedsDisplay();
 }
 
@@ -202,7 +206,7 @@ bool TextField::becomeFirstResponder()
     editing_ = true;
     if (clearsOnBeginEditing_)
         text_.clear();
-    caret_ = fnd::utf16Length(text_);
+    selection_ = TextRange{fnd::utf16Length(text_), 0};
     changed();
     showInputViews();
     keyboard.inputBecameFirstResponder();
@@ -240,7 +244,7 @@ bool TextField::edit(TextRange range, const std::string& replacement)
     if (auto d = delegate(); d && !d->textFieldShouldChangeCharactersInRange(*this, range, replacement))
         return false;
     text_ = text_input::replaced(text_, range, replacement);
-    caret_ = std::min(range.location + fnd::utf16Length(replacement), fnd::utf16Length(text_));
+    selection_ = TextRange{std::min(range.location + fnd::utf16Length(replacement), fnd::utf16Length(text_)), 0};
     changed();
     sendActionsForControlEvents(ControlEventEditingChanged);
     fnd::NotificationCenter::defaultCenter().post(std::string(kTextFieldTextDidChangeNotification), this);
@@ -256,35 +260,45 @@ void TextField::insertText(const std::string& typed)
     const size_t newline = clean.find_first_of("\r\n");
     std::string line = text_input::filterForKeyboard(clean.substr(0, newline), traits_.keyboardType);
     if (!line.empty())
-        edit(TextRange{caret_, 0}, line);
+        edit(selection_, line);
     if (newline != std::string::npos)
         keyDown(KeyPress{"Return"});
+}
+
+std::string TextField::pastable(const std::string& text) const
+{
+    // One line: the line breaks of pasted text become spaces.
+    std::string line = fnd::sanitizedUtf8(text);
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return text_input::filterForKeyboard(line, traits_.keyboardType);
 }
 
 bool TextField::keyDown(const KeyPress& key)
 {
     if (!editing_ || !isFirstResponder())
         return Control::keyDown(key);
+    if (performEditingShortcut(key))
+        return true;
     const size_t length = fnd::utf16Length(text_);
-    if (key.key == "Backspace") {
-        const TextRange r = text_input::characterBefore(text_, caret_);
+    const size_t caret = selection_.location;
+    if (key.key == "Backspace" || key.key == "Delete") {
+        // A selection goes whole; else the character before or after the caret.
+        const TextRange r = selection_.length > 0 ? selection_
+            : key.key == "Backspace"              ? text_input::characterBefore(text_, caret)
+                                                  : text_input::characterAfter(text_, caret);
         if (r.length > 0)
             edit(r, std::string());
         return true;
     }
-    if (key.key == "Delete") {
-        const TextRange r = text_input::characterAfter(text_, caret_);
-        if (r.length > 0)
-            edit(r, std::string());
-        return true;
-    }
+    // With a selection, Left and Right go to its ends.
     if (key.key == "Left") {
-        setCaretPosition(text_input::characterBefore(text_, caret_).location);
+        setCaretPosition(selection_.length > 0 ? caret : text_input::characterBefore(text_, caret).location);
         return true;
     }
     if (key.key == "Right") {
-        const TextRange r = text_input::characterAfter(text_, caret_);
-        setCaretPosition(r.location + r.length);
+        const TextRange r = text_input::characterAfter(text_, caret);
+        setCaretPosition(selection_.length > 0 ? caretPosition() : r.location + r.length);
         return true;
     }
     if (key.key == "Home" || key.key == "Up") {
@@ -312,8 +326,14 @@ void TextField::touchesEnded(const TouchSet& touches, const Event& event)
     Touch* touch = touches.anyObject();
     const bool inside = touch && pointInside(touch->locationInView(this), &event);
     Control::touchesEnded(touches, event);
-    if (inside && isEnabled() && !isFirstResponder())
+    if (!inside || !isEnabled())
+        return;
+    // The click that starts the editing leaves the caret at the end; later
+    // ones place it, or select.
+    if (!isFirstResponder())
         becomeFirstResponder();
+    else
+        selectForClicks(touch->tapCount(), positionAtX(touch->locationInView(this).x));
 }
 
 // ---- clear button
@@ -342,7 +362,7 @@ void TextField::refreshClearButton()
                 if (auto d = self->delegate(); d && !d->textFieldShouldClear(*self))
                     return;
                 self->text_.clear();
-                self->caret_ = 0;
+                self->selection_ = TextRange{};
                 self->changed();
                 self->sendActionsForControlEvents(ControlEventEditingChanged);
             },
@@ -450,32 +470,68 @@ void TextField::drawRect(const Rect& /*rect*/)
         ctx->strokePath();
         break;
     }
-    const Rect t = textRect();
-    const Float lineHeight = font_.lineHeight();
-    const Rect line(t.minX(), std::round(t.midY() - lineHeight / 2), t.width(), lineHeight);
+    const Rect line = textLine();
     const std::string shown = shownText();
     const auto align = gfx::TextAlignment(int(alignment_));
+    const Float x0 = textStartX(line, shown);
+    auto xAt = [&](size_t position) {
+        const std::string before = shown.substr(0, fnd::utf8OffsetForUtf16Offset(shown, position));
+        return std::min(line.maxX() - 1, x0 + gfx::sizeWithFont(before, font_).width);
+    };
+    if (editing_ && selection_.length > 0) {
+        const Float from = xAt(selection_.location);
+        ctx->setFillColor(Color::rgba(0.7f, 0.8f, 1, 1));
+        ctx->fillRect(Rect(from, line.minY(), xAt(caretPosition()) - from, line.height()));
+    }
     if (shown.empty() && !placeholder_.empty()) {
         drawPlaceholderInRect(line);
     } else {
         ctx->setFillColor(isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.a * 0.45f));
         gfx::drawText(*ctx, shown, line, font_, gfx::LineBreakMode::Clip, align);
     }
-    if (editing_) {
+    if (editing_ && selection_.length == 0) {
         // The caret after the text before it (a steady bar, so pictures are repeatable).
-        const std::string before = traits_.secureTextEntry
-            ? shown.substr(0, fnd::utf8OffsetForUtf16Offset(shown, caret_))
-            : text_.substr(0, fnd::utf8OffsetForUtf16Offset(text_, caret_));
-        const Float full = gfx::sizeWithFont(shown, font_).width;
-        Float x0 = line.minX();
-        if (alignment_ == TextAlignment::Center)
-            x0 = line.midX() - full / 2;
-        else if (alignment_ == TextAlignment::Right)
-            x0 = line.maxX() - full;
-        const Float x = std::min(line.maxX() - 1, x0 + gfx::sizeWithFont(before, font_).width);
         ctx->setFillColor(Color::rgba(0.26f, 0.42f, 0.95f, 1));
-        ctx->fillRect(Rect(x, line.minY(), 2, line.height()));
+        ctx->fillRect(Rect(xAt(selection_.location), line.minY(), 2, line.height()));
     }
+}
+
+Rect TextField::textLine() const
+{
+    const Rect t = textRect();
+    const Float lineHeight = font_.lineHeight();
+    return Rect(t.minX(), std::round(t.midY() - lineHeight / 2), t.width(), lineHeight);
+}
+
+Float TextField::textStartX(const Rect& line, const std::string& shown) const
+{
+    const Float full = gfx::sizeWithFont(shown, font_).width;
+    if (alignment_ == TextAlignment::Center)
+        return line.midX() - full / 2;
+    if (alignment_ == TextAlignment::Right)
+        return line.maxX() - full;
+    return line.minX();
+}
+
+size_t TextField::positionAtX(Float x) const
+{
+    const std::string shown = shownText();
+    const Float x0 = textStartX(textLine(), shown);
+    size_t position = 0;
+    Float before = 0;
+    for (size_t i = 0; i < shown.size();) {
+        const fnd::Utf8Step step = fnd::decodeUtf8At(shown, i);
+        if (step.length == 0)
+            break;
+        i += step.length;
+        const Float after = gfx::sizeWithFont(shown.substr(0, i), font_).width;
+        // Past the middle of this character: the caret goes after it.
+        if (x < x0 + (before + after) / 2)
+            break;
+        position += step.codePoint >= 0x10000 ? 2 : 1;
+        before = after;
+    }
+    return position;
 }
 
 }  // namespace ui

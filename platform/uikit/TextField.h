@@ -2,6 +2,7 @@
 
 #include "uikit/Button.h"
 #include "uikit/Control.h"
+#include "uikit/TextEditing.h"
 #include "uikit/TextInput.h"
 
 #include "graphics/Image.h"
@@ -42,8 +43,11 @@ enum class TextFieldViewMode { Never = 0, WhileEditing = 1, UnlessEditing = 2, A
 
 // One line of editable text. A tap makes it the first responder (the
 // keyboard comes up); typed text and keys then reach it through the window,
-// each change asked of the delegate first. The caret sits where typing goes.
-class TextField : public Control {
+// each change asked of the delegate first. The caret sits where typing goes;
+// typing replaces a selection. The click that starts the editing leaves the
+// caret at the end; while editing, a click puts the caret where it is, and
+// the desktop's selection and clipboard keys work (TextEditing).
+class TextField : public Control, public TextEditing {
 public:
     explicit TextField(const Rect& frame = Rect(0, 0, 200, 31));
     ~TextField() override;
@@ -99,9 +103,11 @@ public:
     void setAutocorrectionType(TextAutocorrectionType t) { traits_.autocorrectionType = t; }
 
     bool isEditing() const { return editing_; }
-    // The caret, in UTF-16 units from the start.
-    size_t caretPosition() const { return caret_; }
+    // The caret, in UTF-16 units from the start: the selection's end.
+    size_t caretPosition() const { return selection_.location + selection_.length; }
     void setCaretPosition(size_t position);
+    TextRange selectedRange() const override { return selection_; }
+    void setSelectedRange(TextRange range) override;
     // The clear button while it is shown (null otherwise).
     Button* clearButton() const;
 
@@ -128,6 +134,14 @@ public:
     // Where the text goes now (the editing rectangle while editing).
     Rect textRect() const;
 
+protected:
+    const std::string& editedText() const override { return text_; }
+    bool isEditingText() const override { return editing_ && isFirstResponder(); }
+    bool replaceSelection(const std::string& replacement) override { return edit(selection_, replacement); }
+    std::string pastable(const std::string& text) const override;
+    bool allowsCopying() const override { return !traits_.secureTextEntry; }
+    std::weak_ptr<TextEditing> weakEditing() override { return weakSelf<TextEditing>(); }
+
 private:
     // Replaces the range when the delegate agrees; true when the text changed.
     bool edit(TextRange range, const std::string& replacement);
@@ -138,6 +152,11 @@ private:
     void showInputViews();
     void hideInputViews();
     std::string shownText() const;
+    // The line the text is drawn in, and where shown text starts in it.
+    Rect textLine() const;
+    Float textStartX(const Rect& line, const std::string& shown) const;
+    // The caret position nearest to x (in the field's coordinates).
+    size_t positionAtX(Float x) const;
 
     std::weak_ptr<TextFieldDelegate> delegate_;
     std::string text_;
@@ -150,7 +169,7 @@ private:
     bool clearsOnBeginEditing_ = false;
     TextInputTraits traits_;
     bool editing_ = false;
-    size_t caret_ = 0;
+    TextRange selection_;
     std::shared_ptr<Button> clearButton_;
     std::shared_ptr<View> rightView_;
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;

@@ -3,6 +3,7 @@
 #include "foundation/Utf16.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace ui::text_input {
 
@@ -63,6 +64,48 @@ TextRange characterAfter(std::string_view text, size_t position)
     const size_t byte = fnd::utf8OffsetForUtf16Offset(text, position);
     const fnd::Utf8Step step = fnd::decodeUtf8At(text, byte);
     return TextRange{position, fnd::utf16Length(text.substr(byte, step.length))};
+}
+
+TextRange wordAt(std::string_view text, size_t position)
+{
+    // Each character's class and UTF-16 start: letters and digits (and any
+    // character beyond ASCII) make words; spaces and punctuation make runs.
+    auto classOf = [](char32_t c) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
+            return 0;
+        const bool word =
+            c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        return word ? 1 : 2;
+    };
+    struct Character {
+        size_t start;
+        int kind;
+    };
+    std::vector<Character> characters;
+    size_t units = 0;
+    for (size_t i = 0; i < text.size();) {
+        const fnd::Utf8Step step = fnd::decodeUtf8At(text, i);
+        if (step.length == 0)
+            break;
+        characters.push_back({units, classOf(step.codePoint)});
+        units += step.codePoint >= 0x10000 ? 2 : 1;
+        i += step.length;
+    }
+    if (characters.empty())
+        return TextRange{0, 0};
+    size_t k = 0;
+    while (k + 1 < characters.size() && characters[k + 1].start <= position)
+        ++k;
+    // Right after a word, the click means that word.
+    if (k > 0 && characters[k].start == position && characters[k].kind != 1 && characters[k - 1].kind == 1)
+        --k;
+    size_t first = k, last = k;
+    while (first > 0 && characters[first - 1].kind == characters[k].kind)
+        --first;
+    while (last + 1 < characters.size() && characters[last + 1].kind == characters[k].kind)
+        ++last;
+    const size_t end = last + 1 < characters.size() ? characters[last + 1].start : units;
+    return TextRange{characters[first].start, end - characters[first].start};
 }
 
 }  // namespace ui::text_input

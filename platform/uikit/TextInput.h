@@ -59,6 +59,9 @@ std::string replaced(std::string_view text, TextRange range, std::string_view re
 // The UTF-16 range of the character before / after a position (empty at the ends).
 TextRange characterBefore(std::string_view text, size_t position);
 TextRange characterAfter(std::string_view text, size_t position);
+// The word, run of spaces or run of punctuation at a position (the one
+// before it at the end of the text), as a double click selects it.
+TextRange wordAt(std::string_view text, size_t position);
 }  // namespace text_input
 
 }  // namespace ui

@@ -35,7 +35,7 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> d)
 void TextView::setText(std::string text)
 {
     text_ = fnd::sanitizedUtf8(text);
-    caret_ = fnd::utf16Length(text_);
+    selection_ = TextRange{fnd::utf16Length(text_), 0};
     refresh();
 }
 
@@ -67,7 +67,9 @@ void TextView::setEditable(bool on)
 
 void TextView::setSelectedRange(TextRange range)
 {
-    caret_ = std::min(range.location, fnd::utf16Length(text_));
+    const size_t length = fnd::utf16Length(text_);
+    const size_t start = std::min(range.location, length);
+    selection_ = TextRange{start, std::min(range.length, length - start)};
     refresh();
 }
 
@@ -88,22 +90,39 @@ void TextView::layoutSubviews()
     setContentSize(Size{b.width(), h});
 }
 
+Point TextView::caretPoint(const Rect& area, size_t position) const
+{
+    const std::string before = text_.substr(0, fnd::utf8OffsetForUtf16Offset(text_, position));
+    const size_t lineStart = before.rfind('\n') == std::string::npos ? 0 : before.rfind('\n') + 1;
+    const Size upTo = gfx::sizeWithFont(before + "x", font_, Size{area.width(), 1e6f}, gfx::LineBreakMode::WordWrap);
+    const Float lineTop = area.minY() + std::max<Float>(0, upTo.height - font_.lineHeight());
+    return Point{area.minX() + std::min(area.width() - 2, gfx::sizeWithFont(before.substr(lineStart), font_).width),
+                 lineTop};
+}
+
 void TextView::draw(gfx::BitmapContext& ctx, const Rect& b)
 {
     const Rect area = b.insetBy(kInset, kInset);
+    const Float lineHeight = font_.lineHeight();
+    if (editing_ && selection_.length > 0) {
+        // The selected lines: from the start to the right edge, whole lines
+        // between, and the last line up to the end.
+        const Point from = caretPoint(area, selection_.location), to = caretPoint(area, caretPosition());
+        ctx.setFillColor(Color::rgba(0.7f, 0.8f, 1, 1));
+        if (from.y == to.y) {
+            ctx.fillRect(Rect(from.x, from.y, to.x - from.x, lineHeight));
+        } else {
+            ctx.fillRect(Rect(from.x, from.y, area.maxX() - from.x, lineHeight));
+            ctx.fillRect(Rect(area.minX(), from.y + lineHeight, area.width(), to.y - from.y - lineHeight));
+            ctx.fillRect(Rect(area.minX(), to.y, to.x - area.minX(), lineHeight));
+        }
+    }
     ctx.setFillColor(textColor_);
     gfx::drawText(ctx, text_, area, font_, gfx::LineBreakMode::WordWrap, gfx::TextAlignment(int(alignment_)));
-    if (editing_) {
-        // The caret at the end of the text before it.
-        const std::string before = text_.substr(0, fnd::utf8OffsetForUtf16Offset(text_, caret_));
-        const size_t lineStart = before.rfind('\n') == std::string::npos ? 0 : before.rfind('\n') + 1;
-        const Size upTo =
-            gfx::sizeWithFont(before + "x", font_, Size{area.width(), 1e6f}, gfx::LineBreakMode::WordWrap);
-        const Float lineTop = area.minY() + std::max<Float>(0, upTo.height - font_.lineHeight());
-        const Float x =
-            area.minX() + std::min(area.width() - 2, gfx::sizeWithFont(before.substr(lineStart), font_).width);
+    if (editing_ && selection_.length == 0) {
+        const Point caret = caretPoint(area, selection_.location);
         ctx.setFillColor(Color::rgba(0.26f, 0.42f, 0.95f, 1));
-        ctx.fillRect(Rect(x, lineTop, 2, font_.lineHeight()));
+        ctx.fillRect(Rect(caret.x, caret.y, 2, lineHeight));
     }
 }
 
@@ -152,7 +171,7 @@ bool TextView::edit(TextRange range, const std::string& replacement)
     if (auto d = delegate(); d && !d->textViewShouldChangeTextInRange(*this, range, replacement))
         return false;
     text_ = text_input::replaced(text_, range, replacement);
-    caret_ = std::min(range.location + fnd::utf16Length(replacement), fnd::utf16Length(text_));
+    selection_ = TextRange{std::min(range.location + fnd::utf16Length(replacement), fnd::utf16Length(text_)), 0};
     refresh();
     if (auto d = delegate())
         d->textViewDidChange(*this);
@@ -163,48 +182,56 @@ void TextView::insertText(const std::string& typed)
 {
     if (!editing_ || !isFirstResponder())
         return;
-    std::string clean = text_input::filterForKeyboard(fnd::sanitizedUtf8(typed), traits_.keyboardType);
-    std::replace(clean.begin(), clean.end(), '\r', '\n');
+    const std::string clean = pastable(typed);
     if (!clean.empty())
-        edit(TextRange{caret_, 0}, clean);
+        edit(selection_, clean);
+}
+
+std::string TextView::pastable(const std::string& text) const
+{
+    std::string clean = text_input::filterForKeyboard(fnd::sanitizedUtf8(text), traits_.keyboardType);
+    std::replace(clean.begin(), clean.end(), '\r', '\n');
+    return clean;
 }
 
 bool TextView::keyDown(const KeyPress& key)
 {
     if (!editing_ || !isFirstResponder())
         return ScrollView::keyDown(key);
+    if (performEditingShortcut(key))
+        return true;
+    const size_t caret = selection_.location;
     if (key.key == "Return") {
-        edit(TextRange{caret_, 0}, "\n");
+        edit(selection_, "\n");
         return true;
     }
-    if (key.key == "Backspace") {
-        const TextRange r = text_input::characterBefore(text_, caret_);
+    if (key.key == "Backspace" || key.key == "Delete") {
+        // A selection goes whole; else the character before or after the caret.
+        const TextRange r = selection_.length > 0 ? selection_
+            : key.key == "Backspace"              ? text_input::characterBefore(text_, caret)
+                                                  : text_input::characterAfter(text_, caret);
         if (r.length > 0)
             edit(r, std::string());
         return true;
     }
-    if (key.key == "Delete") {
-        const TextRange r = text_input::characterAfter(text_, caret_);
-        if (r.length > 0)
-            edit(r, std::string());
-        return true;
-    }
+    // With a selection, Left and Right go to its ends.
     if (key.key == "Left") {
-        setSelectedRange(TextRange{text_input::characterBefore(text_, caret_).location, 0});
+        setSelectedRange(
+            TextRange{selection_.length > 0 ? caret : text_input::characterBefore(text_, caret).location, 0});
         return true;
     }
     if (key.key == "Right") {
-        const TextRange r = text_input::characterAfter(text_, caret_);
-        setSelectedRange(TextRange{r.location + r.length, 0});
+        const TextRange r = text_input::characterAfter(text_, caret);
+        setSelectedRange(TextRange{selection_.length > 0 ? caretPosition() : r.location + r.length, 0});
         return true;
     }
     return ScrollView::keyDown(key);
 }
 
-void TextView::tapped(Point /*p*/, const Touch& /*touch*/, const Event& /*event*/)
+void TextView::tapped(Point /*p*/, const Touch& touch, const Event& /*event*/)
 {
-    if (editable_ && !isFirstResponder())
-        becomeFirstResponder();
+    if (editable_ && (isFirstResponder() || becomeFirstResponder()))
+        selectForClicks(touch.tapCount(), std::nullopt);
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include "uikit/DrawnView.h"
 #include "uikit/ScrollView.h"
+#include "uikit/TextEditing.h"
 #include "uikit/TextInput.h"
 
 #include <memory>
@@ -28,7 +29,9 @@ public:
 
 // Several lines of text, word-wrapped and scrolled; editable unless turned
 // off. A tap makes it the first responder; the return key starts a new line.
-class TextView : public ScrollView {
+// Typing replaces a selection; the desktop's selection and clipboard keys
+// and the triple click work while editing (TextEditing).
+class TextView : public ScrollView, public TextEditing {
 public:
     explicit TextView(const Rect& frame = Rect());
 
@@ -47,9 +50,10 @@ public:
     void setEditable(bool on);
     TextInputTraits& traits() { return traits_; }
     bool isEditing() const { return editing_; }
-    size_t caretPosition() const { return caret_; }
-    TextRange selectedRange() const { return TextRange{caret_, 0}; }
-    void setSelectedRange(TextRange range);
+    // The caret: the selection's end.
+    size_t caretPosition() const { return selection_.location + selection_.length; }
+    TextRange selectedRange() const override { return selection_; }
+    void setSelectedRange(TextRange range) override;
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
@@ -62,11 +66,19 @@ public:
 
 protected:
     void tapped(Point p, const Touch& touch, const Event& event) override;
+    const std::string& editedText() const override { return text_; }
+    bool isEditingText() const override { return editing_ && isFirstResponder(); }
+    bool replaceSelection(const std::string& replacement) override { return edit(selection_, replacement); }
+    std::string pastable(const std::string& text) const override;
+    std::weak_ptr<TextEditing> weakEditing() override { return weakSelf<TextEditing>(); }
 
 private:
     bool edit(TextRange range, const std::string& replacement);
     void refresh();
     void draw(gfx::BitmapContext& ctx, const Rect& bounds);
+    // Where the caret stands before the character at `position`: the top
+    // left of its line's slot in the text area.
+    Point caretPoint(const Rect& area, size_t position) const;
 
     std::weak_ptr<TextViewDelegate> textDelegate_;
     std::shared_ptr<DrawnView> content_;
@@ -76,7 +88,7 @@ private:
     TextAlignment alignment_ = TextAlignment::Left;
     bool editable_ = true;
     bool editing_ = false;
-    size_t caret_ = 0;
+    TextRange selection_;
     TextInputTraits traits_;
 };
 

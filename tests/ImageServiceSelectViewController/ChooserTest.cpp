@@ -5,6 +5,7 @@
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 
 #include "FacebookShareTestSupport.h"
+#include "ServicesSetUpWithoutService.h"
 #include "ShareTestNetwork.h"
 
 #include "ShareManager/PhotoAppLink/PALSendToController.h"
@@ -23,6 +24,7 @@
 #include "support/ScreenTest.h"
 #include "support/SettingsFile.h"
 #include "support/TestHome.h"
+#include "support/loopback/PostcardFakeService.h"
 
 #include "uikit/Button.h"
 #include "uikit/NavigationController.h"
@@ -32,6 +34,7 @@
 
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
+#include "foundation/Settings.h"
 #include "foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +115,7 @@ TEST_F(ChooserTest, EachDestinationGetsTheChoosersImage)
                           {{*net::IPAddress::parse("0.0.0.0"), 0, "eth0"}}});
     net::RoutingTableProvider::setCurrent(online);
     ASSERT_TRUE(tapTitled("Mail"));
-    ASSERT_TRUE(waitForMessage("Mail account is not configured."));
+    ASSERT_TRUE(waitForMessage("Set mail_smtp_url and mail_from in the settings file\n" + fnd::Settings::filePath()));
     net::RoutingTableProvider::setCurrent(nullptr);
     ui::AlertView::dismissAllWithoutCallbacks();
 
@@ -134,7 +137,8 @@ TEST_F(ChooserTest, EachDestinationGetsTheChoosersImage)
 
     // Postcards: the client gets the chooser's image and comes up over the
     // chooser, in its card on the pad; its Cancel closes the card.
-    testing_support::writeSettingsFile("postcard_application_key = " + std::string(40, 'K') + "\n");
+    testing_support::writeSettingsFile(
+        testing_support::PostcardFakeService::settingsWithoutService(std::string(40, 'K')));
     ASSERT_TRUE(tapTitled("Postcard"));
     settle();
     const auto& cards = PCModalManager::sharedManager()._modalViewPairs();
@@ -223,6 +227,7 @@ TEST_F(ChooserTest, TwoTouchesOnTwoButtonsActOnce)
 // comes over the chooser, which stays. Offline, each says only that.
 TEST_F(ChooserTest, TheServiceButtonsHandTheChoosersImageToTheirRuns)
 {
+    testing_support::writeSettingsFile(share_test::everyServiceSetUpWithoutService());
     share_test::TestNetwork network(share_test::TestNetwork::State::Offline);
     for (const char* service : {"Facebook", "Twitter", "Flickr", "Tumblr"}) {
         SCOPED_TRACE(service);

@@ -93,8 +93,6 @@ TEST_F(LikeViewControllerTest, SlidesDownOverADarkenedScreenAndBackSlidesUpBefor
 
 TEST_F(LikeViewControllerTest, EachButtonAsksTheShareManagerForItsOperation)
 {
-    // The mail composer needs an account in the settings.
-    testing_support::useSettings(settingsText() + "mail_smtp_url = smtp://127.0.0.1:25\nmail_from = a@example.test\n");
     open();
     settle();
 

@@ -5,6 +5,7 @@
 // share manager with that client, online, with the product's addresses set.
 
 #include "../facebook/VTFacebookSessionTestSupport.h"
+#include "ServicesSetUpWithoutService.h"
 #include "ShareScreenTest.h"
 #include "ShareTestNetwork.h"
 
@@ -159,7 +160,7 @@ protected:
     void SetUp() override
     {
         ShareScreenTest::SetUp();
-        testing_support::useSettings(settingsText());
+        testing_support::useSettings(share_test::everyServiceSetUpWithoutService() + settingsText());
         fnd::UserDefaults::standard().setBool(false, kShowVorteskaAlert);
         fnd::UserDefaults::standard().removeObjectForKey(kVTFacebookUserNameKey);
         ui::Application::sharedApplication().registerURLScheme("https", [this](const std::string& url) {
@@ -178,7 +179,8 @@ protected:
         testing_support::useSettings("");
     }
 
-    // The settings the tests run with; a test of the real service adds its own.
+    // The settings the tests run with besides the services' keys (which the
+    // fake service's subclass sets itself).
     virtual std::string settingsText() const
     {
         return std::string("store_page_url = ") + kStoreURL + "\napp_site_url = " + kSiteURL +

@@ -137,7 +137,7 @@ TEST_F(MailDestinationTest, OfflineOrWithoutAServerNoComposerAndNoAnswer)
     testing_support::writeSettingsFile("");
     manager->uploadImageToMail(picture(64, 48), record());
     ASSERT_TRUE(driver.visibleAlert());
-    EXPECT_EQ(driver.visibleAlert()->message(), "Mail account is not configured.");
+    EXPECT_EQ(driver.visibleAlert()->title(), "Mail is not set up");
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_TRUE(results.empty());
 }

@@ -5,6 +5,7 @@
 
 #include "support/LogCapture.h"
 #include "support/SettingsFile.h"
+#include "support/loopback/PostcardFakeService.h"
 
 #include "postcard/PCConfigManager.h"
 #include "postcard/PCModalManager.h"
@@ -32,7 +33,7 @@ protected:
         // Off the pad the client is the presenter's modal screen (on the pad,
         // a card: PostcardCardTest).
         ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Phone);
-        testing_support::writeSettingsFile("postcard_application_key = " + kKey + "\n");
+        testing_support::writeSettingsFile(testing_support::PostcardFakeService::settingsWithoutService(kKey));
     }
     void TearDown() override
     {
@@ -120,7 +121,7 @@ TEST_F(PostcardTest, FinishingSaysYesCancellingNoAndEitherDismissesAndForgetsThe
     EXPECT_FALSE(manager->shareWithSencerelyCompletionBlock());
 }
 
-TEST_F(PostcardTest, WithoutAKeyNothingComesUpAndTheCallerHearsNo)
+TEST_F(PostcardTest, WithoutItsSettingsNothingComesUpTheUserIsToldAndTheCallerHearsNo)
 {
     testing_support::writeSettingsFile("");
     manager->shareImageWithPostcard(picture(640, 480), record());
@@ -129,23 +130,21 @@ TEST_F(PostcardTest, WithoutAKeyNothingComesUpAndTheCallerHearsNo)
     EXPECT_TRUE(PCModalManager::sharedManager()._modalViewPairs().empty());
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_FALSE(manager->shareWithSencerelyCompletionBlock());
-    EXPECT_FALSE(driver.visibleAlert()) << "the client showed nothing, and nor does the host";
+    ASSERT_TRUE(driver.visibleAlert());
+    EXPECT_EQ(driver.visibleAlert()->title(), "Postcard is not set up");
 }
 
-TEST_F(PostcardTest, AnyKeyTheSettingsHoldIsHandedOnEvenAnEmptyOne)
+TEST_F(PostcardTest, TheKeyTheSettingsHoldIsHandedOnAsItIs)
 {
-    for (const std::string key : {"not-a-key", ""}) {
-        SCOPED_TRACE(key);
-        testing_support::writeSettingsFile("postcard_application_key = " + key + "\n");
-        manager->shareImageWithPostcard(picture(640, 480), record());
-        settle();
-        auto postcard = shownPostcard();
-        ASSERT_TRUE(postcard);
-        EXPECT_EQ(postcard->configManager()->applicationKey(), key);
-        touchCancel(*postcard);
-        settle();
-    }
-    EXPECT_EQ(results, (std::vector<bool>{false, false}));
+    testing_support::writeSettingsFile(testing_support::PostcardFakeService::settingsWithoutService("not-a-key"));
+    manager->shareImageWithPostcard(picture(640, 480), record());
+    settle();
+    auto postcard = shownPostcard();
+    ASSERT_TRUE(postcard);
+    EXPECT_EQ(postcard->configManager()->applicationKey(), "not-a-key");
+    touchCancel(*postcard);
+    settle();
+    EXPECT_EQ(results, std::vector<bool>{false});
 }
 
 // Once a postcard screen has used the card manager, it shows every postcard

@@ -1,5 +1,6 @@
 #include "ShareManager/VTShareManager.h"
 
+#include "ServicesSetUpWithoutService.h"
 #include "ShareTestNetwork.h"
 #include "support/ScreenTest.h"
 #include "support/SettingsFile.h"
@@ -9,6 +10,7 @@
 #include "uikit/TextField.h"
 
 #include "foundation/RunLoop.h"
+#include "foundation/Settings.h"
 #include "foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +31,20 @@ protected:
 
 TEST_F(ShareManagerMailTest, OfflineOrWithoutAnAccountTheMailIsNotStarted)
 {
+    const std::string file = fnd::Settings::filePath();
     struct Case {
         TestNetwork::State network;
         const char* settings;
-        const char* title;
-        const char* message;
+        std::string title;
+        std::string message;
     } cases[] = {
         {TestNetwork::State::Offline, "mail_smtp_url = smtp://127.0.0.1:25\nmail_from = a@example.test\n",
          "Network is not available", "Please, try again later"},
-        {TestNetwork::State::Online, "", "", "Mail account is not configured."},
+        // Without the account, offline or not, the settings come first.
+        {TestNetwork::State::Online, "", "Mail is not set up",
+         "Set mail_smtp_url and mail_from in the settings file\n" + file + "\nthen try again."},
+        {TestNetwork::State::Offline, "mail_smtp_url = smtp://127.0.0.1:25\n", "Mail is not set up",
+         "Set mail_from in the settings file\n" + file + "\nthen try again."},
     };
     for (const Case& c : cases) {
         network.set(c.network);
@@ -97,6 +104,7 @@ TEST_F(ShareManagerMailTest, TheComposerSendsThroughTheSinkAndTheBlockHearsOnce)
 
 TEST_F(ShareManagerMailTest, PostingToTwitterOrFacebookOfflineOnlySaysSo)
 {
+    testing_support::writeSettingsFile(share_test::everyServiceSetUpWithoutService());
     fnd::UserDefaults::standard().setBool(false, kShowVorteskaAlert);
     struct Case {
         TestNetwork::State network;

@@ -261,6 +261,37 @@ TEST_F(ServiceRunsTest, SignedInTheFormComesAtOnceAndUploadGoesThroughTheService
     }
 }
 
+// The caption field edits as on a desktop: select all, then typing, leaves
+// only the typed words, which are what the service receives.
+TEST_F(ServiceRunsTest, SelectAllThenTypingSendsOnlyTheTypedCaption)
+{
+    const std::string typed = "Mountain trail";
+    for (const Service* service : {&kServices[1], &kServices[2]}) {
+        SCOPED_TRACE(service->name);
+        CompletionRecord record;
+        (manager.get()->*service->run)(picture(40, 30), record.block());
+        auto form = formOf(service->type);
+        ASSERT_TRUE(form);
+        ui::TextField* caption = form->descriptionTextField();
+        ASSERT_FALSE(caption->text().empty()) << "the default caption, or the one a failed upload kept";
+        ASSERT_TRUE(driver.tap(caption));
+        driver.pressKey(ui::KeyPress{"A", false, true});
+        driver.type(typed);
+        pressUpload();
+        ASSERT_TRUE(waitFor([&] { return record.count() == 1 && !manager->hasWaitingAlert(); }));
+        EXPECT_TRUE(record.calls()[0].success) << alertMessage();
+        if (service->type == ImageServiceType::Flickr) {
+            EXPECT_NE(flickrService->uploadBody().find("name=\"title\"\r\n\r\n" + typed + "\r\n"), std::string::npos)
+                << flickrService->uploadFields();
+        } else {
+            const auto posts = tumblrService->requestsTo(std::string("/v2/blog/") + kTumblrBlog + "/post");
+            ASSERT_FALSE(posts.empty()) << tumblrService->log();
+            EXPECT_EQ(posts.back().fields.at("caption"), typed);
+        }
+        ui::AlertView::dismissAllWithoutCallbacks();
+    }
+}
+
 TEST_F(ServiceRunsTest, WithTheSystemSheetTwitterShowsItWithTheImageAndNeverTheForm)
 {
     svc::setClassExistsOverrideForTesting([](std::string_view name) { return name == "SLComposeViewController"; });

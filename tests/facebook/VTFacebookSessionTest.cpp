@@ -1,6 +1,9 @@
 #include "VTFacebookSessionTestSupport.h"
 
+#include "support/LogCapture.h"
 #include "support/ScreenTest.h"
+
+#include "foundation/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -242,10 +245,14 @@ TEST_F(VTFacebookSessionTest, ClosingDropsTheSharedSessionAndOnlyTheLogoutForget
 TEST_F(VTFacebookSessionTest, WithNoIdentifierConfiguredEveryEntryAnswersNoAndTheProgramGoesOn)
 {
     testing_support::useSettings("");
+    testing_support::LogCapture log;
     Answers answers;
     VTFacebookSession::open(answers.callback());
     VTFacebookSession::openWithWritePermissions({"photo_upload"}, answers.callback());
     EXPECT_EQ(*answers.values, (std::vector<bool>{false, false}));
+    // The log says what to set and where, not the library's own places.
+    EXPECT_TRUE(log.contains("facebook_app_id is not set in " + fnd::Settings::filePath())) << log.text();
+    EXPECT_FALSE(log.contains(".plist")) << log.text();
     EXPECT_FALSE(VTFacebookSession::handleOpenURL("fb123456789012://authorize#access_token=x"));
     EXPECT_FALSE(VTFacebookSession::accessToken());
     VTFacebookSession::close();

@@ -80,4 +80,36 @@ TEST(SettingsTest, SharedReadsTheFileInThePreferencesFolderAndAMissingOneIsNoErr
     EXPECT_TRUE(log.lines().empty()) << log.text();
 }
 
+// The user edits the file while the editor runs: in place (a longer or
+// shorter text), by an editor's save that replaces it, or by removing it.
+// The next read sees each, with nobody asking for it; a reference taken
+// before keeps the values it had.
+TEST(SettingsTest, SharedFollowsTheFileAsTheUserChangesIt)
+{
+    const std::string path = fnd::Settings::filePath();
+    EXPECT_EQ(path, fnd::Paths::appendingPathComponent(fnd::Paths::preferencesDirectory(), "settings.conf"));
+    std::filesystem::remove(path);
+    fnd::Settings::resetSharedForTesting();
+    const fnd::Settings& empty = fnd::Settings::shared();
+    EXPECT_FALSE(empty.has("mail_from"));
+
+    std::ofstream(path) << "mail_from = a@example.test\n";
+    const fnd::Settings& first = fnd::Settings::shared();
+    EXPECT_EQ(first.string("mail_from"), "a@example.test") << "a file that appeared";
+
+    std::ofstream(path, std::ios::app) << "mail_user = a\n";
+    EXPECT_EQ(fnd::Settings::shared().string("mail_user"), "a") << "a line added in place";
+
+    // The same length, written to a new file renamed over the old one.
+    const std::string replacement = path + ".new";
+    std::ofstream(replacement) << "mail_from = b@example.test\nmail_user = b\n";
+    std::filesystem::rename(replacement, path);
+    EXPECT_EQ(fnd::Settings::shared().string("mail_from"), "b@example.test") << "a file replaced by a save";
+    EXPECT_EQ(first.string("mail_from"), "a@example.test") << "what a caller holds stays whole";
+
+    std::filesystem::remove(path);
+    EXPECT_FALSE(fnd::Settings::shared().has("mail_from")) << "a file removed";
+    EXPECT_FALSE(empty.has("mail_from"));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// Photos brought in from Facebook: the network check, the consent that comes
-// first when it is due, and the picker's answer.
+// Photos brought in from Facebook, reached by taps on the start screen's
+// Facebook and the import panel's From Facebook: the network check, the
+// consent that comes first when it is due, and the picker's answer.
 
 #include "MainScreenTest.h"
 
@@ -80,23 +81,21 @@ protected:
                 {{ip("0.0.0.0"), 0, "eth0"}}};
     }
 
-    // The main screen at its menu with the import panel shown.
+    // A photo open and the toolbar's Open tapped: the import panel.
     std::shared_ptr<KestrovaViewController> screenWithImportPanel()
     {
         auto c = showMainScreen();
-        c->importButtonTouch();
-        settle();
+        loadPhoto(*c);
+        EXPECT_TRUE(tapTitled("Open"));
         return c;
     }
-    // The main screen past its start view, the picker opened from it (the
+    // The start screen's Facebook tapped, the picker opened from it (the
     // consent given earlier).
     std::shared_ptr<KestrovaViewController> mainScreenWithPicker()
     {
         defaults().setBool(false, kShowVorteskaAlert);
         auto c = showMainScreen();
-        c->hideStartViewAnimated(false);
-        c->loadFromFB();
-        settle();
+        EXPECT_TRUE(tapTitled("Facebook"));
         return c;
     }
     ui::View* importPanel()
@@ -135,9 +134,7 @@ TEST_F(FacebookImportTest, OfflineSaysSoAndGoesBackToTheMenu)
 {
     network->setTable(net::RoutingTable{});
     auto c = showMainScreen();
-    c->hideStartViewAnimated(false);
-    c->loadFromFB();
-    settle();
+    ASSERT_TRUE(tapTitled("Facebook"));
     ui::AlertView* alert = driver.visibleAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Network is not available");
@@ -151,8 +148,7 @@ TEST_F(FacebookImportTest, ConsentComesFirstAndOnlyOkOpensThePicker)
     ui::View* panel = importPanel();
     ASSERT_TRUE(panel);
 
-    c->loadFromFB();
-    settle();
+    ASSERT_TRUE(tapTitled("From Facebook"));
     ui::AlertView* consent = driver.visibleAlert();
     ASSERT_TRUE(consent);
     EXPECT_TRUE(dynamic_cast<VTUIAlertView*>(consent)) << "the buttons run blocks";
@@ -165,8 +161,7 @@ TEST_F(FacebookImportTest, ConsentComesFirstAndOnlyOkOpensThePicker)
     EXPECT_EQ(panel->alpha(), 1) << "the panel stays";
     EXPECT_EQ(defaults().objectForKey(kShowVorteskaAlert), fnd::Value(true)) << "asked again next time";
 
-    c->loadFromFB();
-    settle();
+    ASSERT_TRUE(tapTitled("From Facebook"));
     ASSERT_TRUE(driver.visibleAlert()) << "the consent is still due";
     ASSERT_TRUE(driver.pressAlertButton("Ok"));
     settle();
@@ -178,11 +173,7 @@ TEST_F(FacebookImportTest, ConsentComesFirstAndOnlyOkOpensThePicker)
 TEST_F(FacebookImportTest, PickerListsFriendsAndAlbumsAndItsCancelGoesBackToTheMenu)
 {
     testing_support::LogCapture log;
-    defaults().setBool(false, kShowVorteskaAlert);
-    auto c = screenWithImportPanel();
-    c->hideStartViewAnimated(false);
-    c->loadFromFB();
-    settle();
+    auto c = mainScreenWithPicker();
     EXPECT_FALSE(driver.visibleAlert());
     auto* picker = presentedPicker(*c);
     ASSERT_TRUE(picker);
@@ -219,8 +210,7 @@ TEST_F(FacebookImportTest, PickerListsFriendsAndAlbumsAndItsCancelGoesBackToTheM
     EXPECT_FALSE(log.contains(kImportToken)) << log.text();
 
     // The picker was forgotten: the next import presents a new one.
-    c->loadFromFB();
-    settle();
+    ASSERT_TRUE(tapTitled("Facebook"));
     EXPECT_TRUE(presentedPicker(*c));
 }
 
@@ -360,8 +350,7 @@ TEST_F(FacebookImportTest, PickedPhotoLoadsAsAFacebookPhoto)
     defaults().setBool(false, kShowVorteskaAlert);
     defaults().setBool(true, OptionsViewControllerShowSqareCropKey);
     auto c = showMainScreen();
-    c->loadFromFB();
-    settle();
+    ASSERT_TRUE(tapTitled("Facebook"));
     ASSERT_TRUE(presentedPicker(*c));
 
     // What the picker's callback hands over when the user picks a photo.

@@ -17,10 +17,9 @@ using ImportPanelsTest = MainScreenTest;
 
 TEST_F(ImportPanelsTest, ImportPanelFadesInAndItsCancelFadesItOut)
 {
-    auto c = showMainScreen();
+    auto c = showMainScreenWithPhoto(60, 40);
     EXPECT_FALSE(driver.findByAccessibilityLabel("cancel import")) << "hidden until asked for";
-    c->importButtonTouch();
-    settle();
+    ASSERT_TRUE(tapTitled("Open"));
     ui::View* cancel = driver.findByAccessibilityLabel("cancel import");
     ASSERT_TRUE(cancel);
     ui::View* panel = cancel->superview();
@@ -85,6 +84,7 @@ TEST_F(ImportPanelsTest, PromotionCounterEventRenewsTheBadge)
 
 TEST_F(ImportPanelsTest, PromotionButtonAsksTheClientForItsPanel)
 {
+    testing_support::writeSettingsFile("promotion_api_key = key\npromotion_service_url = http://127.0.0.1:9/\n");
     auto c = showMainScreenWithPhoto(60, 40);
     ui::View* button = driver.findByAccessibilityLabel("promotion");
     ASSERT_TRUE(button);

@@ -1,6 +1,7 @@
 // Photos brought in from the Documents folder and the clipboard, and the
 // square maker's return.
 
+#include "HeldClipboard.h"
 #include "MainScreenTest.h"
 
 #include "FileListWPreview/FileListViewController.h"
@@ -248,6 +249,22 @@ TEST_F(ImportTest, ClipboardImageLoadsWithoutTheSquareMaker)
     EXPECT_FALSE(c->squareImageMakerController());
     ASSERT_TRUE(c->selected_image());
     EXPECT_EQ(c->selected_image()->size(), gfx::Size(30, 20));
+}
+
+TEST_F(ImportTest, TheClipboardIsReadBehindTheWaitingViewWithoutFreezingTheEditor)
+{
+    auto held = std::make_shared<kestrova_test::HeldClipboard>();
+    svc::Pasteboard::generalPasteboard()->replaceStore(held);
+    auto c = screenWithSquareOption(false);
+    c->loadFromPasteboard();
+    EXPECT_EQ(c->waiting_view_()->superview(), c->view().get()) << "the tap is answered at once";
+    EXPECT_FALSE(c->selected_image());
+
+    held->answer({{{std::string(svc::kPasteboardTypePNG), *photo(30, 20)->pngRepresentation()}}});
+    EXPECT_TRUE(waitFor([&] { return c->selected_image() != nullptr; }, 10));
+    EXPECT_EQ(c->fhotoFrom(), KestrovaViewController::kFromClipboard);
+    EXPECT_EQ(c->selected_image()->size(), gfx::Size(30, 20));
+    svc::Pasteboard::generalPasteboard()->replaceStore(std::make_shared<svc::MemoryPasteboardStore>());
 }
 
 TEST_F(ImportTest, EmptyClipboardAsksForACopyFirst)

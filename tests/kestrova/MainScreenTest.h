@@ -26,9 +26,11 @@
 #include "foundation/UserDefaults.h"
 #include "graphics/Bitmap.h"
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrova_test {
@@ -46,6 +48,24 @@ inline gfx::ImageRef photo(int width, int height, gfx::Orientation orientation =
         }
     return gfx::Image::make(*gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, pixels), 1,
                             orientation);
+}
+
+// A test's name made of a table row's words: "share to Flickr" is
+// "ShareToFlickr".
+inline std::string testNameOfWords(std::string_view words)
+{
+    std::string name;
+    bool wordStart = true;
+    for (char ch : words) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (!std::isalnum(c)) {
+            wordStart = true;
+            continue;
+        }
+        name += wordStart ? char(std::toupper(c)) : ch;
+        wordStart = false;
+    }
+    return name;
 }
 
 // The news feed source the application delegate asks, recording its calls.

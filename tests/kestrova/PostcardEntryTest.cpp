@@ -11,6 +11,8 @@
 
 #include "support/LogCapture.h"
 
+#include "foundation/Settings.h"
+
 #include "uikit/Button.h"
 
 #include <gtest/gtest.h>
@@ -68,28 +70,27 @@ TEST_F(PostcardEntryTest, ThePostcardButtonOpensTheClientInItsCardAndCancelBring
         EXPECT_FALSE(log.contains(secret)) << log.text();
 }
 
-TEST_F(PostcardEntryTest, WithoutAKeyNothingOpensAndAnEmptyKeyIsRefusedByTheService)
+TEST_F(PostcardEntryTest, WithoutAKeyOrWithAnEmptyOneTheUserIsToldWhatToSetAndNothingIsSent)
 {
     auto chooser = openChooser();
     ASSERT_TRUE(chooser);
 
-    writeSettingsWithKey("");
-    ASSERT_TRUE(tapTitled("Postcard"));
-    settle();
-    EXPECT_TRUE(cards().empty());
-    EXPECT_FALSE(postcardBlockPending());
-    EXPECT_FALSE(driver.visibleAlert()) << "nothing says postcards are not available";
-    EXPECT_EQ(main->presentedViewController(), chooser);
-
-    writeSettingsWithKey("postcard_application_key = \n");
-    ASSERT_TRUE(tapTitled("Postcard"));
-    ASSERT_TRUE(waitLive([&] { return !cards().empty(); }));
-    ASSERT_TRUE(waitLive([&] { return cards().empty(); })) << "closed after the refusal; " << service->log();
-    const auto hellos = service->requestsTo("/hello");
-    ASSERT_FALSE(hellos.empty());
-    EXPECT_EQ(hellos.back().form.at("appkey"), "");
-    EXPECT_FALSE(postcardBlockPending());
-    EXPECT_EQ(main->presentedViewController(), chooser);
+    for (const std::string keyLine : {"", "postcard_application_key = \n"}) {
+        SCOPED_TRACE(keyLine);
+        writeSettingsWithKey(keyLine);
+        ASSERT_TRUE(tapTitled("Postcard"));
+        settle();
+        EXPECT_TRUE(cards().empty());
+        EXPECT_FALSE(postcardBlockPending());
+        ASSERT_TRUE(driver.visibleAlert());
+        EXPECT_EQ(driver.visibleAlert()->title(), "Postcard is not set up");
+        EXPECT_EQ(driver.visibleAlert()->message(),
+                  "Set postcard_application_key in the settings file\n" + fnd::Settings::filePath() +
+                      "\nthen try again.");
+        EXPECT_EQ(main->presentedViewController(), chooser);
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+    }
+    EXPECT_TRUE(service->requestsTo("/hello").empty()) << "nothing reached the service";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main screen's set-up: the first start's time, the screen scale, the
 // version label, old snapshots after an update, the options.
 
+#include "HeldClipboard.h"
 #include "MainScreenTest.h"
 
 #include "PostProcess/PostProcess.h"
@@ -105,6 +106,23 @@ TEST_F(SetUpTest, TheStartButtonsMakeRoomForTheClipboardButton)
     EXPECT_EQ(x("clipboard"), 258);
     EXPECT_EQ(x("documents"), 408);
     svc::Pasteboard::generalPasteboard()->setItems({});
+}
+
+TEST_F(SetUpTest, TheStartScreenShowsWithoutWaitingForTheClipboard)
+{
+    auto held = std::make_shared<kestrova_test::HeldClipboard>();
+    svc::Pasteboard::generalPasteboard()->replaceStore(held);
+    auto controller = showMainScreen();
+    auto x = [&](const char* label) { return driver.findByAccessibilityLabel(label)->frame().origin.x; };
+    EXPECT_TRUE(controller->btnLoadFromClipboard()->isHidden()) << "nothing known of the clipboard yet";
+    EXPECT_EQ(x("library"), 185);
+
+    held->answer({{{std::string(svc::kPasteboardTypeText), fnd::Data{'a'}},
+                   {std::string(svc::kPasteboardTypePNG), *kestrova_test::photo(4, 4)->pngRepresentation()}}});
+    EXPECT_TRUE(waitFor([&] { return !controller->btnLoadFromClipboard()->isHidden(); }, 10));
+    EXPECT_EQ(x("library"), 106);
+    EXPECT_EQ(x("clipboard"), 258);
+    svc::Pasteboard::generalPasteboard()->replaceStore(std::make_shared<svc::MemoryPasteboardStore>());
 }
 
 TEST_F(SetUpTest, StartingWithTheLibraryOpensItOnceAfterAShortDelay)

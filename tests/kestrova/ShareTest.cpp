@@ -27,6 +27,7 @@
 #include "foundation/Paths.h"
 
 #include "support/loopback/MailAndPrintServers.h"
+#include "support/loopback/PostcardFakeService.h"
 
 #include "graphics/ImageCodec.h"
 
@@ -130,11 +131,12 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
     auto ipp = testing_support::IPPPrinter::start();
     ASSERT_TRUE(ipp);
     const std::string album = testing_support::makeTempFolder("album");
-    testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink->port) +
-                                       "\nmail_from = editor@example.test\nmail_starttls = off\n"
-                                       "print_extra_printers = " +
-                                       ipp->uri + "\nphoto_library = " + album +
-                                       "\npostcard_application_key = " + std::string(40, 'P') + "\n");
+    testing_support::writeSettingsFile(
+        "mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink->port) +
+        "\nmail_from = editor@example.test\nmail_starttls = off\n"
+        "print_extra_printers = " +
+        ipp->uri + "\nphoto_library = " + album + "\n" +
+        testing_support::PostcardFakeService::settingsWithoutService(std::string(40, 'P')));
     share_test::TestNetwork network;
     share_test::TestDesktop desktop;
     desktop.addRecorder("instagram.desktop", "Instagram", "X-Kestrova-Types=com.instagram.exclusivegram;");

@@ -17,6 +17,7 @@
 
 #include "network/IPAddress.h"
 #include "network/RoutingTableProvider.h"
+#include "services/Pasteboard.h"
 #include "support/TestSettings.h"
 
 #include "foundation/NotificationCenter.h"
@@ -78,6 +79,18 @@ TEST_F(StartUpTest, TheLaunchCounterGrowsAtLaunchAndOnEveryReturn)
     app().enterForeground();
     EXPECT_EQ(defaults().integerForKey(KestrovaCountOfLaunchesNumber), 7);
     EXPECT_EQ(delegate->viewController()->countOfLaunchesApp(), 7);
+}
+
+TEST_F(StartUpTest, ComingBackFromAnotherProgramThatCopiedAPictureOffersTheClipboard)
+{
+    auto delegate = launch();
+    ui::Button* clipboard = delegate->viewController()->btnLoadFromClipboard();
+    EXPECT_TRUE(clipboard->isHidden());
+    app().resignActive();
+    svc::Pasteboard::generalPasteboard()->setImage(*kestrova_test::photo(4, 4));
+    app().becomeActive();
+    EXPECT_FALSE(clipboard->isHidden());
+    svc::Pasteboard::generalPasteboard()->setItems({});
 }
 
 TEST_F(StartUpTest, TheNewsFeedIsAskedForOnTheConfiguredHostUnlessADownloadRuns)

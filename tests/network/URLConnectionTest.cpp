@@ -203,6 +203,30 @@ protected:
     }
 };
 
+// A load given no resolver of its own asks the process's default one, which
+// a test may replace to see every lookup the program makes.
+TEST_F(URLConnectionTest, ALoadGivenNoResolverAsksTheReplacedSystemOne)
+{
+    struct CountingResolver final : net::Resolver {
+        std::atomic<int> asked{0};
+        fnd::Result<std::vector<net::SocketAddress>> resolve(const std::string& host, int port) override
+        {
+            ++asked;
+            return KnownNamesResolver().resolve(host, port);
+        }
+    };
+    serve("counted.txt", "counted");
+    URLConnection::setResolver(nullptr);
+    auto counting = std::make_shared<CountingResolver>();
+    net::Resolver::setSystemForTesting(counting);
+    auto delegate = load(request(httpURL("/files/counted.txt")));
+    net::Resolver::setSystemForTesting(nullptr);
+    ASSERT_FALSE(delegate->error) << delegate->error->localizedDescription();
+    EXPECT_EQ(std::string(delegate->data.begin(), delegate->data.end()), "counted");
+    EXPECT_EQ(counting->asked, 1);
+    EXPECT_NE(net::Resolver::system(), counting) << "null puts getaddrinfo back";
+}
+
 TEST_F(URLConnectionTest, DelegateCallsComeInOrderOnTheStartingLoop)
 {
     std::string content(100'000, 'k');

@@ -1,7 +1,8 @@
 // A new user's first session in a real window, step by step: a photo from
 // the Pictures folder, a preview and its Cancel, a preview of another effect
 // and its Apply, undo and redo, then a quit and a new start that goes back to
-// the work. Each step is judged by what the screen shows of the photo.
+// the work, and from the start screen to the Facebook photo picker. Each step
+// is judged by what the screen shows.
 
 #include "support/ChildProcess.h"
 #include "support/EditorWindow.h"
@@ -41,7 +42,10 @@ constexpr int kEffectRowX = 800, kFirstEffectRowY = 113, kSecondEffectRowY = 255
 constexpr int kAllEffectsTabX = 824, kAllEffectsTabY = 682;
 constexpr int kPreviewCancelX = 75, kPreviewApplyX = 948, kPreviewButtonsY = 720;  // the preview toolbar
 constexpr int kUndoX = 137, kRedoX = 198, kTopBarY = 27;
-constexpr int kBackToPhotoX = 106, kBackToPhotoY = 642;  // the start screen, once there is a working image
+constexpr int kBackToPhotoX = 106, kBackToPhotoY = 642;     // the start screen, once there is a working image
+constexpr int kMenuX = 22;                                  // the top bar's Menu: back to the start screen
+constexpr int kStartFacebookX = 556, kStartButtonsY = 385;  // the start screen's Facebook, after Documents
+constexpr int kConsentOkX = 577, kConsentOkY = 456;         // the Facebook consent alert's Ok
 
 // A bound on each start, so that a test stopped half-way leaves no editor behind.
 constexpr int kQuitAfterSeconds = 120;
@@ -67,7 +71,7 @@ std::optional<MeanColour> photoMeanColour(const std::string& path)
 }
 #endif
 
-TEST(EditorJourney, PreviewCancelAnotherPreviewApplyUndoRedoAndARestartKeepTheWork)
+TEST(EditorJourney, PreviewCancelApplyUndoRedoARestartThatKeepsTheWorkAndTheFacebookPickerByClicks)
 {
 #ifndef KESTROVA_APP_PATH
     GTEST_SKIP() << "the program was not built with this test";
@@ -82,6 +86,13 @@ TEST(EditorJourney, PreviewCancelAnotherPreviewApplyUndoRedoAndARestartKeepTheWo
 
     const std::string dir = testing_support::makeTempFolder("journey");
     const std::string home = testing_support::editorHomeWithPhoto(dir, "GreenMeadow.jpg", *photoBytes);
+    // Facebook set up with its hosts on a closed loopback port: the picker
+    // opens, and its sign-in reaches nothing.
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(home + "/Preferences/settings.conf",
+                                                      "facebook_app_id = 123456789012\n"
+                                                      "facebook_graph_host = 127.0.0.1:9\n"
+                                                      "facebook_web_host = 127.0.0.1:9\n")
+                    .ok());
     testing_support::EditorWindow window(dir, tools.xdotool);
     auto seeLog = [&] { return "; the end of " + window.log() + ":\n" + window.logTail(); };
     ASSERT_TRUE(window.displayRunning()) << "Xvfb did not come up on any free display" << seeLog();
@@ -161,6 +172,28 @@ TEST(EditorJourney, PreviewCancelAnotherPreviewApplyUndoRedoAndARestartKeepTheWo
     ASSERT_TRUE(window.click(kBackToPhotoX, kBackToPhotoY));
     EXPECT_TRUE(steadyPhoto(showsPicture(*applied)))
         << "after a restart, Back to photo did not show the result" << seeLog();
+
+    // 10. Menu, then the start screen's Facebook: the consent alert (a blue
+    // box over the dimmed screen); its Ok: the picker's friend list, a black
+    // bar over a white search field.
+    ASSERT_TRUE(window.click(kMenuX, kTopBarY));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return window.screen().read() && testing_support::nearColour(window.screen().rgb(20, 20), 20, 23, 28); },
+        10))
+        << "Menu did not bring the start screen back" << seeLog();
+    ASSERT_TRUE(window.click(kStartFacebookX, kStartButtonsY));
+    auto blueish = [](uint32_t rgb) { return int(rgb & 0xFF) - int((rgb >> 16) & 0xFF) > 40; };
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return window.screen().read() && blueish(window.screen().rgb(376, 385)); }, 10))
+        << "the start screen's Facebook asked nothing" << seeLog();
+    ASSERT_TRUE(window.click(kConsentOkX, kConsentOkY));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] {
+            return window.screen().read() && testing_support::nearColour(window.screen().rgb(300, 10), 0, 0, 0) &&
+                testing_support::nearColour(window.screen().rgb(500, 66), 255, 255, 255);
+        },
+        15))
+        << "the consent's Ok did not open the Facebook picker" << seeLog();
     window.app().stop();
 #endif
 }

@@ -238,10 +238,10 @@ TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
         // window where it is now (a window manager may still place it while
         // it first shows, and a resized window shows its old picture until
         // the next frame).
-        // Inside: the Photos button, the slate beside the Documents button,
-        // the Documents button and the stem of the title's K.
+        // Inside: the Photos button, the slate between the Documents and
+        // Facebook buttons, the Documents button and the stem of the title's K.
         const auto inside = [&] {
-            return shows(200, 345, kButtonBlue, 8) && shows(553, 400, kSlate, 3) && shows(360, 425, kButtonBlue, 8) &&
+            return shows(200, 345, kButtonBlue, 8) && shows(477, 400, kSlate, 3) && shows(360, 425, kButtonBlue, 8) &&
                 shows(399, 220, kWhite, 40);
         };
         ASSERT_TRUE(testing_support::waitUntil(

@@ -86,6 +86,12 @@ std::unique_ptr<PostcardFakeService> PostcardFakeService::start()
 
 std::string PostcardFakeService::host() const { return "127.0.0.1:" + std::to_string(port_); }
 
+std::string PostcardFakeService::settingsWithoutService(const std::string& applicationKey)
+{
+    return "postcard_api_host = 127.0.0.1:" + std::to_string(freeLoopbackPort()) +
+        "\npostcard_hello_key = " + kHelloKey + "\npostcard_application_key = " + applicationKey + "\n";
+}
+
 std::string PostcardFakeService::settingsText() const
 {
     return "network_ca_file = " + testCertificatesFolder() + "/ca.pem\npostcard_api_host = " + host() +

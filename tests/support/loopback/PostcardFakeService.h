@@ -32,6 +32,10 @@ public:
     static constexpr const char* kPassword = "correct horse battery";
 
     static std::unique_ptr<PostcardFakeService> start();
+    // Settings with everything Postcard needs before it opens, the key
+    // given, and no service behind the host (a closed loopback port): for
+    // tests of the client's screens, which need no reply.
+    static std::string settingsWithoutService(const std::string& applicationKey);
 
     // "127.0.0.1:<port>".
     std::string host() const;

@@ -1,9 +1,19 @@
 """A fake Facebook service for the Facebook client's tests, over HTTPS.
 
-  fake_facebook.py PORT FOLDER CERT KEY PHOTO OBJECT
+  fake_facebook.py PORT FOLDER CERT KEY PHOTO OBJECT [NAME=PORT ...] [--album=DIR]
 
 It answers on 127.0.0.1 for every name of the test leaf (the client's
 resolver maps them there) and routes by the Host field's name and the path.
+
+A client that cannot map names (the editor started by scripts/services,
+configured by its settings file alone) reaches a name through a port of its
+own instead: each NAME=PORT has the service listen on that port of 127.0.0.1
+too, route every request there as one to NAME, and write 127.0.0.1:PORT
+wherever an address it hands out names NAME (pictures, covers, redirects).
+--album=DIR lists the JPEG files of DIR, in name order, as one more album,
+SAMPLE_ALBUM ("Photos of Kestrova", listed first), each photo at its own
+size, served by img.cdn-a.test under /album/<file name>; its cover is its
+first photo.
 Built-in routes:
 
   img.cdn-a.test   /png/<W>x<H>/<rrggbb>.png  a PNG of that size and colour,
@@ -86,6 +96,9 @@ import zlib
 import plistlib
 
 PORT, FOLDER, CERT, KEY, PHOTO, OBJECT = sys.argv[1:7]
+OPTIONS = sys.argv[7:]
+NAME_PORTS = dict(option.split("=", 1) for option in OPTIONS if not option.startswith("--"))
+ALBUM_DIR = next((option[len("--album="):] for option in OPTIONS if option.startswith("--album=")), None)
 ROUTES = os.path.join(FOLDER, "routes")
 REQUESTS = os.path.join(FOLDER, "requests")
 HOLD_LIMIT = 60  # seconds a held reply waits for its release at most
@@ -116,6 +129,13 @@ def png(width, height, rgb):
     return encode_png(width, height, [b"\x00" + rgb * width] * height)
 
 
+def origin(name):
+    """"https://" and the authority a client reaches NAME at."""
+    if name in NAME_PORTS:
+        return "https://127.0.0.1:" + NAME_PORTS[name]
+    return "https://%s:%s" % (name, PORT)
+
+
 def route_folder(key):
     return os.path.join(ROUTES, urllib.parse.quote(key, safe=""))
 
@@ -141,7 +161,7 @@ def built_in(host, path):
             if len(rgb) == 3 and 0 < width <= MAX_PNG_SIDE and 0 < height <= MAX_PNG_SIDE:
                 return {"content_type": "image/png", "body": png(width, height, rgb)}
     if host == "graph.fb.test" and path == "/cdnjson":
-        return {"redirect": "https://x.cdn-a.test:%s/obj.json" % PORT}
+        return {"redirect": origin("x.cdn-a.test") + "/obj.json"}
     if host in ("x.cdn-a.test", "x.cdn-a.test.evil.test") and path == "/obj.json":
         return {"content_type": "text/javascript", "body": OBJECT.encode()}
     return album_photos_route(host, path)
@@ -168,6 +188,56 @@ ALBUMS = {
     "5103": [MISSING_FULL_SIZE, BARE_PHOTO],
     "5104": None,  # the service fails: 500 with a Graph error
 }
+
+# ---- The sample album (--album=DIR): real photographs for a person trying
+# the photo picker, ids from 5301 in the files' name order.
+SAMPLE_ALBUM = "5106"
+SAMPLE_ALBUM_NAME = "Photos of Kestrova"
+SAMPLE_PATH = "/album/"
+
+
+def jpeg_size(data):
+    """(width, height) from a JPEG's frame header, or None."""
+    at = 2
+    while at + 9 <= len(data) and data[at] == 0xFF:
+        marker = data[at + 1]
+        if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+            height, width = struct.unpack(">HH", data[at + 5:at + 9])
+            return width, height
+        at += 2 + struct.unpack(">H", data[at + 2:at + 4])[0]
+    return None
+
+
+def sample_photos():
+    """{photo id: (file name, width, height)} of the album's folder."""
+    photos = {}
+    names = sorted(n for n in os.listdir(ALBUM_DIR) if n.lower().endswith((".jpg", ".jpeg"))) if ALBUM_DIR else []
+    for name in names:
+        with open(os.path.join(ALBUM_DIR, name), "rb") as f:
+            size = jpeg_size(f.read())
+        if size:
+            photos[str(5301 + len(photos))] = (name,) + size
+    return photos
+
+
+SAMPLE_PHOTOS = sample_photos()
+if ALBUM_DIR:
+    ALBUMS[SAMPLE_ALBUM] = list(SAMPLE_PHOTOS)
+
+
+def sample_photo_source(photo):
+    return origin("img.cdn-a.test") + SAMPLE_PATH + urllib.parse.quote(SAMPLE_PHOTOS[photo][0])
+
+
+def sample_photo_file(path):
+    """The reply serving a sample photo's file, or None."""
+    name = urllib.parse.unquote(path[len(SAMPLE_PATH):])
+    if not any(name == photo[0] for photo in SAMPLE_PHOTOS.values()):
+        return None
+    with open(os.path.join(ALBUM_DIR, name), "rb") as f:
+        return {"content_type": "image/jpeg", "body": f.read()}
+
+
 PHOTO_FILES = {}  # path -> PNG bytes, filled by make_photo_files
 PHOTO_FILES_MADE = threading.Event()
 PHOTO_FILE = re.compile(r"^/photos/\d+/\d+x\d+\.png$")
@@ -197,10 +267,14 @@ def make_photo_files():
 
 
 def photo_object(photo):
+    if photo in SAMPLE_PHOTOS:
+        name, width, height = SAMPLE_PHOTOS[photo]
+        return {"id": photo, "name": os.path.splitext(name)[0],
+                "images": [{"width": width, "height": height, "source": sample_photo_source(photo)}]}
     entry = {"id": photo, "name": "Photo " + photo}
     if photo != BARE_PHOTO:
         entry["images"] = [{"width": width, "height": height,
-                            "source": "https://img.cdn-a.test:%s%s" % (PORT, photo_file_path(photo, width, height))}
+                            "source": origin("img.cdn-a.test") + photo_file_path(photo, width, height)}
                            for width, height in PHOTO_SIZES]
     return entry
 
@@ -218,6 +292,8 @@ def album_photos_route(host, path):
                         "body": json.dumps(error).encode()}
             return {"content_type": "text/javascript; charset=UTF-8",
                     "body": json.dumps({"data": [photo_object(photo) for photo in photos]}).encode()}
+    if host == "img.cdn-a.test" and path.startswith(SAMPLE_PATH):
+        return sample_photo_file(path)
     if host == "img.cdn-a.test" and PHOTO_FILE.match(path):
         PHOTO_FILES_MADE.wait(HOLD_LIMIT)
         if path in PHOTO_FILES:
@@ -577,6 +653,8 @@ ALBUM_LIST = [{"id": "6101", "name": "Wide cover"}, {"id": "6102", "name": "Tall
 # A cover's stripes across its longer side, red, green, blue: 50, 100 and 50
 # pixels, so an aspect-fill centred crop of a wide or tall one is all green.
 COVERS = {"6101": (200, 100), "6102": (100, 200), "6103": (120, 120), "5101": (120, 120)}
+if ALBUM_DIR:
+    ALBUM_LIST.insert(0, {"id": SAMPLE_ALBUM, "name": SAMPLE_ALBUM_NAME})
 GRAPH_ID = re.compile(r"^/([A-Za-z0-9_-]+)/(picture|albums)$")
 
 
@@ -609,18 +687,22 @@ def picker_route(host, url):
         token = query.get("access_token")
         if not token or token in graph_tables().get("revoked", {}):
             return graph_error(190, "Error validating access token.")
+        if object_id == SAMPLE_ALBUM and SAMPLE_PHOTOS:
+            return {"redirect": sample_photo_source(next(iter(SAMPLE_PHOTOS)))}
         if object_id not in COVERS:
             return None
-        return {"redirect": "https://img.cdn-a.test:%s/covers/%s.png" % (PORT, object_id)}
+        return {"redirect": origin("img.cdn-a.test") + "/covers/%s.png" % object_id}
     if query.get("type") == "square":
         if object_id == MISSING_PICTURE_USER:
             return {"status": 404, "content_type": "text/html", "body": NOT_FOUND}
         colour = PICTURE_COLOURS.get(object_id, "808080")
-        return {"redirect": "https://img.cdn-a.test:%s/png/50x50/%s.png" % (PORT, colour)}
+        return {"redirect": origin("img.cdn-a.test") + "/png/50x50/%s.png" % colour}
     return None
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
+    routed_name = None  # the name every request is routed as (NAME=PORT), else the Host field's
+
     def setup(self):
         # The handshake runs on the connection's own thread.
         self.request = context.wrap_socket(self.request, server_side=True)
@@ -650,7 +732,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def serve(self):
         url = urllib.parse.urlsplit(self.path)
         authority = self.headers.get("Host", "")
-        host = urllib.parse.urlsplit("//" + authority).hostname or ""
+        host = self.routed_name or urllib.parse.urlsplit("//" + authority).hostname or ""
         key = host + url.path
         body = self.read_body()
         folder = route_folder(key)
@@ -767,5 +849,8 @@ open(os.path.join(route_folder("img.cdn-a.test/held.png"), "hold"), "w").close()
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(CERT, KEY)
 server = Server(("127.0.0.1", int(PORT)), Handler)
+for routed, port in NAME_PORTS.items():
+    named = Server(("127.0.0.1", int(port)), type("NamedHandler", (Handler,), {"routed_name": routed}))
+    threading.Thread(target=named.serve_forever, daemon=True).start()
 open(os.path.join(FOLDER, "ready"), "w").close()
 server.serve_forever()

@@ -14,7 +14,8 @@ port to FOLDER/port once it accepts. It serves, for GET and POST alike:
                       the service's success answer for the form's
                       "requestname": {"request": it, "status": "0",
                       "value": the form's "manage", else "1"}
-  /static/NAME        FOLDER/static/NAME as image/png; 404 when missing
+  /static/NAME        FOLDER/static/NAME, typed by its extension (image/png
+                      when it has none known); 404 when missing
   /page/STATUS        an HTML page answered with that status
   /redirect/N         302 to /redirect/N-1, and /redirect/0 to /page/200
   /ws/sdk/generic/v1/feedback/feedbackForm.php
@@ -43,6 +44,7 @@ FOLDER/held is written when an answer starts waiting.
 """
 import http.server
 import json
+import mimetypes
 import os
 import socket
 import struct
@@ -127,7 +129,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             name = os.path.basename(path)
             try:
                 with open(os.path.join(FOLDER, "static", name), "rb") as f:
-                    self.answer(200, f.read(), "image/png")
+                    self.answer(200, f.read(), mimetypes.guess_type(name)[0] or "image/png")
             except FileNotFoundError:
                 self.answer(404, html("Not Found"), "text/html")
         elif path == FEEDBACK_FORM_PATH:

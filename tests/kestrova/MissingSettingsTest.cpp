@@ -1,0 +1,232 @@
+// A service whose settings are missing: each of its controls, pressed by taps
+// with an empty settings file, online or not, shows at once an alert that
+// names the service, every key to set and the settings file the editor reads,
+// logs the same, and looks no host up. Settings written while the editor runs
+// count at the next press.
+
+#include "MainScreenTest.h"
+
+#include "ShareManager/ShareTestNetwork.h"
+#include "ShareManager/VTShareManager.h"
+
+#include "support/LogCapture.h"
+#include "support/RealTimeWait.h"
+#include "support/loopback/MailAndPrintServers.h"
+
+#include "services/MailComposeViewController.h"
+
+#include "uikit/Application.h"
+#include "uikit/TextField.h"
+
+#include "network/Resolver.h"
+#include "network/URLConnection.h"
+
+#include "foundation/Date.h"
+
+#include <algorithm>
+#include <atomic>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using kestrova_test::MainScreenTest;
+using share_test::TestNetwork;
+
+// Counts every name lookup of the process, whichever client asks, and
+// answers none.
+class CountingResolver : public net::Resolver {
+public:
+    fnd::Result<std::vector<net::SocketAddress>> resolve(const std::string& host, int /*port*/) override
+    {
+        ++lookups;
+        return fnd::Error::make("test", 1, "no lookups in this test: " + host);
+    }
+    std::atomic<int> lookups = 0;
+};
+
+enum class Start { StartScreen, Toolbar };
+
+struct Row {
+    const char* control;
+    Start start;
+    std::vector<std::string> taps;
+    std::string service;
+    std::vector<std::string> keys;
+    // A client connected at the launch takes its key only then.
+    bool restartNeeded = false;
+};
+
+const std::vector<std::string> kFacebookKeys{"facebook_app_id", "facebook_graph_host", "facebook_web_host"};
+const std::vector<std::string> kMailKeys{"mail_smtp_url", "mail_from"};
+
+const Row kRows[] = {
+    {"Flickr share", Start::Toolbar, {"Share", "Flickr"}, "Flickr", {"flickr_api_key", "flickr_shared_secret"}},
+    {"Tumblr share",
+     Start::Toolbar,
+     {"Share", "Tumblr"},
+     "Tumblr",
+     {"tumblr_consumer_key", "tumblr_consumer_secret", "tumblr_web_host", "tumblr_api_host"}},
+    {"Facebook share", Start::Toolbar, {"Share", "Facebook"}, "Facebook", kFacebookKeys},
+    {"Facebook like", Start::StartScreen, {"Recommend", "Like on Facebook"}, "Facebook", kFacebookKeys},
+    {"Facebook import from the start screen", Start::StartScreen, {"Facebook"}, "Facebook", kFacebookKeys},
+    {"Facebook import from Open", Start::Toolbar, {"Open", "From Facebook"}, "Facebook", kFacebookKeys},
+    {"News", Start::Toolbar, {"News"}, "News", {"promotion_api_key", "promotion_service_url"}, true},
+    {"Postcard",
+     Start::Toolbar,
+     {"Share", "Postcard"},
+     "Postcard",
+     {"postcard_api_host", "postcard_application_key", "postcard_hello_key"}},
+    {"Twitter share",
+     Start::Toolbar,
+     {"Share", "Twitter"},
+     "Twitter",
+     {"twitter_consumer_key", "twitter_consumer_secret", "twitter_image_host", "twitter_image_host_key"}},
+    {"Twitter tweet",
+     Start::StartScreen,
+     {"Recommend", "Tweet about It"},
+     "Twitter",
+     {"twitter_consumer_key", "twitter_consumer_secret"}},
+    {"Rate in the store", Start::StartScreen, {"Recommend", "Rate in the App Store"}, "store page", {"store_page_url"}},
+    {"Mail share", Start::Toolbar, {"Share", "Mail"}, "Mail", kMailKeys},
+    {"Recommend by mail", Start::StartScreen, {"Recommend", "Recommend by Mail"}, "Mail", kMailKeys},
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.control; }
+
+// The main screen with every service's settings missing, every name lookup
+// counted.
+class MissingSettingsScreenTest : public MainScreenTest {
+protected:
+    void SetUp() override
+    {
+        MainScreenTest::SetUp();
+        net::URLConnection::setResolver(nullptr);
+        net::Resolver::setSystemForTesting(resolver);
+    }
+    void TearDown() override
+    {
+        net::Resolver::setSystemForTesting(nullptr);
+        MainScreenTest::TearDown();
+    }
+
+    // Where the row starts: the start screen offering Recommend, or the
+    // toolbar over an open photo.
+    std::shared_ptr<KestrovaViewController> screenAt(Start start)
+    {
+        defaults().setDouble(fnd::Date::now().timeIntervalSinceReferenceDate() - 60, kFirstLoadingAppKey);
+        auto c = showMainScreen();
+        c->setCountOfLaunchesApp(2);
+        c->validateRecommendAndWanstMore();
+        settle();
+        if (start == Start::Toolbar)
+            loadPhoto(*c, 300, 200);
+        return c;
+    }
+    bool tapAll(const std::vector<std::string>& titles)
+    {
+        for (const std::string& title : titles)
+            if (!tapTitled(title))
+                return false;
+        return true;
+    }
+
+    std::shared_ptr<CountingResolver> resolver = std::make_shared<CountingResolver>();
+};
+
+class MissingSettingsTest : public MissingSettingsScreenTest,
+                            public testing::WithParamInterface<std::tuple<Row, TestNetwork::State>> {};
+
+TEST_P(MissingSettingsTest, PressingTheControlNamesTheServiceTheKeysAndTheFileAndReachesNothing)
+{
+    const auto& [row, state] = GetParam();
+    TestNetwork network(state);
+    auto c = screenAt(row.start);
+    testing_support::LogCapture log;
+    ASSERT_TRUE(tapAll(row.taps)) << row.control;
+
+    ui::AlertView* alert = driver.visibleAlert();
+    ASSERT_TRUE(alert) << row.control << ": nothing said what is missing";
+    const std::string file = fnd::Settings::filePath();
+    EXPECT_NE(alert->title().find(row.service), std::string::npos) << alert->title();
+    EXPECT_NE(alert->title().find("not set up"), std::string::npos) << alert->title();
+    const std::string& message = alert->message();
+    for (const std::string& key : row.keys) {
+        EXPECT_NE(message.find(key), std::string::npos) << row.control << ": " << key << " is not named in\n"
+                                                        << message;
+        EXPECT_TRUE(log.contains(key)) << row.control << ": the log does not name " << key << "\n" << log.text();
+    }
+    EXPECT_NE(message.find(file), std::string::npos) << message;
+    EXPECT_TRUE(log.contains(file)) << log.text();
+    EXPECT_NE(message.find(row.restartNeeded ? "start the editor again" : "try again"), std::string::npos) << message;
+
+    EXPECT_EQ(resolver->lookups, 0) << row.control << ": a host was looked up";
+    const auto& chooser = c->image_service_select_vc();
+    EXPECT_EQ(c->presentedViewController(), chooser) << "no screen but the chooser (when shared from it)";
+    if (chooser) {
+        EXPECT_FALSE(chooser->presentedViewController()) << "no sign-in page, composer or client";
+    }
+    EXPECT_FALSE(VTShareManager::defaultManager()->hasWaitingAlert());
+
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_FALSE(driver.visibleAlert()) << "one alert, and OK closes it";
+}
+
+std::string rowName(const testing::TestParamInfo<std::tuple<Row, TestNetwork::State>>& row)
+{
+    return kestrova_test::testNameOfWords(std::get<0>(row.param).control) +
+        (std::get<1>(row.param) == TestNetwork::State::Online ? "Online" : "Offline");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryService, MissingSettingsTest,
+                         testing::Combine(testing::ValuesIn(kRows),
+                                          testing::Values(TestNetwork::State::Online, TestNetwork::State::Offline)),
+                         rowName);
+
+using SettingsWhileRunningTest = MissingSettingsScreenTest;
+
+TEST_F(SettingsWhileRunningTest, MailSettingsWrittenWhileTheEditorRunsAreUsedAtTheNextPressOfMail)
+{
+    auto sink = testing_support::SMTPSink::start();
+    ASSERT_TRUE(sink);
+    net::Resolver::setSystemForTesting(nullptr);  // the mail goes out this time
+    TestNetwork network;
+    auto c = screenAt(Start::Toolbar);
+    ASSERT_TRUE(tapAll({"Share", "Mail"}));
+    ASSERT_TRUE(driver.visibleAlert());
+    EXPECT_EQ(driver.visibleAlert()->title(), "Mail is not set up");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+
+    // The user writes the file as any editor would; nothing tells the
+    // program to read it again.
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(fnd::Settings::filePath(),
+                                                      "mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink->port) +
+                                                          "\nmail_from = editor@example.test\nmail_starttls = off\n")
+                    .ok());
+    ASSERT_TRUE(tapTitled("Mail"));
+    EXPECT_FALSE(driver.visibleAlert());
+    auto chooser = c->image_service_select_vc();
+    ASSERT_TRUE(chooser);
+    auto composer = std::dynamic_pointer_cast<svc::MailComposeViewController>(chooser->presentedViewController());
+    ASSERT_TRUE(composer) << "the composer comes up with the new settings";
+    // The To field, the first row of the form.
+    auto fields = driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
+    ASSERT_FALSE(fields.empty());
+    ui::View* to = *std::min_element(fields.begin(), fields.end(), [](ui::View* a, ui::View* b) {
+        return a->convertRectToView(a->bounds(), nullptr).origin.y <
+            b->convertRectToView(b->bounds(), nullptr).origin.y;
+    });
+    ASSERT_TRUE(driver.tap(to));
+    driver.type("friend@example.test");
+    ASSERT_TRUE(tapTitled("Send"));
+    ASSERT_TRUE(testing_support::waitInRealTime(
+        driver, [&] { return !composer->isSending(); }, 30));
+    const auto messages = sink->messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].mailFrom, "editor@example.test");
+    EXPECT_EQ(messages[0].recipients, std::vector<std::string>{"friend@example.test"});
+}
+
+}  // namespace

@@ -1,0 +1,426 @@
+// scripts/services as a person runs it: it starts every loopback fake and
+// writes its settings into the folder given, here the test's own home
+// (KESTROVA_HOME), so the editor's clients below read them through the
+// normal settings path and nothing else points them anywhere. Each fake
+// answers its first request; a second start reuses what runs; --stop and
+// Ctrl+C leave no process of it and no port listening.
+
+#include "facebook/FCHostSettings.h"
+#include "facebook/FCRequest.h"
+#include "facebook/FCRequestParameters.h"
+#include "facebook/VTDownload.h"
+#include "facebook/picker/VTFacebookImagePickerBaseController.h"
+
+#include "PromoboardSDK/PMSDKImageReply.h"
+#include "PromoboardSDK/PMSDKWebService.h"
+
+#include "postcard/PCConfigManager.h"
+#include "postcard/PCHelloManager.h"
+#include "postcard/PCSessionManager.h"
+
+#include "webclient/FRFlickrAPIContext.h"
+#include "webclient/OAuth.h"
+#include "webclient/OCDataFetcher.h"
+#include "webclient/OCMutableURLRequest.h"
+#include "webclient/OCToken.h"
+
+#include "support/ChildProcess.h"
+#include "support/TestHome.h"
+
+#include "network/URLConnection.h"
+
+#include "graphics/ImageCodec.h"
+
+#include "foundation/RunLoop.h"
+#include "foundation/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <regex>
+#include <set>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::readFileText;
+using testing_support::waitUntil;
+
+const std::string kScript = KESTROVA_SOURCE_DIR "/scripts/services";
+constexpr double kStartLimit = 120;  // the first start mints certificates and starts six servers
+constexpr double kStopLimit = 30;
+
+std::string setting(std::string_view key) { return fnd::Settings::shared().string(key); }
+
+bool accepts(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool accepted = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return accepted;
+}
+
+// Every loopback port the settings file names.
+std::set<int> portsOfTheSettings(const std::string& text)
+{
+    std::set<int> ports;
+    const std::regex port(R"(127\.0\.0\.1:(\d+))");
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), port); match != std::sregex_iterator(); ++match)
+        ports.insert(std::stoi((*match)[1]));
+    return ports;
+}
+
+// The ports the script recorded for its fakes (FOLDER/Services/run/<name>.json).
+std::set<int> portsOfTheRecords(const std::string& folder)
+{
+    std::set<int> ports;
+    for (const char* name : {"facebook", "twitter", "flickr", "tumblr", "postcard", "promotion"}) {
+        const std::string record = readFileText(folder + "/Services/run/" + name + ".json");
+        std::smatch list;
+        if (!std::regex_search(record, list, std::regex(R"("ports": \[([0-9, ]*)\])")))
+            continue;
+        const std::string numbers = list[1];
+        const std::regex number(R"(\d+)");
+        for (auto match = std::sregex_iterator(numbers.begin(), numbers.end(), number); match != std::sregex_iterator();
+             ++match)
+            ports.insert(std::stoi(match->str()));
+    }
+    return ports;
+}
+
+// The processes whose command line holds `word` and `folder`: the script's
+// own (word "loopback_services"), or its fakes ("fake_").
+std::set<pid_t> processesOf(const std::string& folder, const std::string& word)
+{
+    std::set<pid_t> found;
+    DIR* proc = ::opendir("/proc");
+    while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
+        const std::string name = entry->d_name;
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string line = readFileText("/proc/" + name + "/cmdline");
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        if (line.find(folder) != std::string::npos && line.find(word) != std::string::npos)
+            found.insert(std::stoi(name));
+    }
+    if (proc)
+        ::closedir(proc);
+    return found;
+}
+
+// One page as the client's connection got it, redirects not followed.
+struct Page {
+    int status = 0;
+    std::string location, body, error;
+};
+
+class PageReader final : public net::URLConnectionDelegate {
+public:
+    void connectionDidReceiveResponse(net::URLConnection&, const net::HTTPURLResponse& response) override
+    {
+        page.status = response.statusCode();
+        page.location = response.allHeaderFields().value("Location").value_or("");
+    }
+    void connectionDidReceiveData(net::URLConnection&, const fnd::Data& data) override
+    {
+        page.body.append(data.begin(), data.end());
+    }
+    void connectionDidFinishLoading(net::URLConnection&) override { done = true; }
+    void connectionDidFailWithError(net::URLConnection&, const fnd::Error& error) override
+    {
+        page.error = error.localizedDescription();
+        done = true;
+    }
+    std::optional<net::URLRequest> connectionWillSendRequest(net::URLConnection&, const net::URLRequest&,
+                                                             const net::HTTPURLResponse&) override
+    {
+        return std::nullopt;
+    }
+    Page page;
+    bool done = false;
+};
+
+bool turnUntil(const std::function<bool()>& condition) { return fnd::RunLoop::main().runUntil(condition, 30); }
+
+Page readPage(const std::string& address)
+{
+    const auto url = fnd::URL::parse(address);
+    if (!url)
+        return {0, "", "", "not an address: " + address};
+    auto reader = std::make_shared<PageReader>();
+    auto connection = net::URLConnection::connectionWithRequest(net::URLRequest(*url), reader);
+    if (!turnUntil([&] { return reader->done; }))
+        connection->cancel();
+    return reader->page;
+}
+
+std::string describe(const Page& page)
+{
+    return "status " + std::to_string(page.status) + ", Location '" + page.location + "', error '" + page.error +
+        "', body '" + page.body.substr(0, 300) + "'";
+}
+
+// ---- each service's first request, through the editor's own client
+
+void expectFacebookSignInPageAndAlbum()
+{
+    const std::optional<std::string> appID = FCHostSettings::appID();
+    ASSERT_TRUE(appID) << "facebook_app_id";
+    const Page signIn = readPage(FCHostSettings::httpsURL(FCHostSettings::webHost(),
+                                                          "/dialog/oauth?client_id=" + *appID +
+                                                              "&type=user_agent&redirect_uri=fbconnect%3A%2F%"
+                                                              "2Fsuccess&display=touch&sdk=ios"));
+    EXPECT_EQ(signIn.status, 200) << describe(signIn);
+    EXPECT_NE(signIn.body.find("approve"), std::string::npos) << describe(signIn);
+
+    // The sample album, first in the list, of photographs at their own size.
+    std::optional<FCGraphValue> albums, photos;
+    FCRequestParameters token;
+    token.set("access_token", std::string("a-token"));
+    FCRequest::requestWithGraphPath("me/albums", token, "GET")
+        ->startWithCompletionHandler([&](FCRequestConnection&, const auto& result, const auto& error) {
+            albums = result ? *result : FCGraphValue(error->localizedDescription());
+        });
+    ASSERT_TRUE(turnUntil([&] { return albums.has_value(); }));
+    const fnd::Value albumList = albums->value();
+    ASSERT_TRUE(albumList["data"].isArray()) << albumList.description();
+    const fnd::Value& first = albumList["data"].arrayValue().at(0);
+    EXPECT_EQ(first["name"].string(), "Photos of Kestrova");
+    FCRequest::requestWithGraphPath(first["id"].string() + "/photos", token, "GET")
+        ->startWithCompletionHandler([&](FCRequestConnection&, const auto& result, const auto& error) {
+            photos = result ? *result : FCGraphValue(error->localizedDescription());
+        });
+    ASSERT_TRUE(turnUntil([&] { return photos.has_value(); }));
+    const FCGraphObject* album = photos->graphObject();
+    ASSERT_TRUE(album) << photos->value().description();
+    const auto list = album->arrayForKey("data");
+    ASSERT_TRUE(list && list->count() >= 3) << photos->value().description();
+    const std::optional<FCGraphObject> photo = list->dictionaryAtIndex(0);
+    const std::optional<std::string> source = photo ? ExtractURLClosestToSize(*photo, 1024, 768) : std::nullopt;
+    ASSERT_TRUE(source) << photos->value().description();
+
+    std::optional<fnd::Data> bytes;
+    auto download = VTDownload::downloadWithURL(
+        *source, [&](VTDownload&, const fnd::Data* data, const auto&, bool) { bytes = data ? *data : fnd::Data{}; });
+    download->start();
+    ASSERT_TRUE(turnUntil([&] { return bytes.has_value(); }));
+    const auto decoded = gfx::decodeImage(*bytes);
+    ASSERT_TRUE(decoded.ok()) << *source << " is no picture";
+    const std::optional<FCGraphObject> listed = photo->arrayForKey("images")->dictionaryAtIndex(0);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(decoded.value().bitmap->width(), listed->realForKey("width").value_or(0));
+    EXPECT_EQ(decoded.value().bitmap->height(), listed->realForKey("height").value_or(0));
+}
+
+class TwitterTokenCallbacks final : public OAuthTwitterCallbacks {
+public:
+    void requestTwitterTokenDidSucceed(OAuth&) override { result = "succeeded"; }
+    void requestTwitterTokenDidFail(OAuth&) override { result = "failed"; }
+    std::string result;
+};
+
+void expectTwitterSignInPage()
+{
+    auto callbacks = std::make_shared<TwitterTokenCallbacks>();
+    OAuth oAuth(setting("twitter_consumer_key"), setting("twitter_consumer_secret"));
+    oAuth.setDelegate(callbacks);
+    oAuth.synchronousRequestTwitterToken();
+    ASSERT_EQ(callbacks->result, "succeeded");
+    const Page page = readPage(twitterAPIURL("/oauth/authorize?oauth_token=" + oAuth.oauth_token()));
+    EXPECT_EQ(page.status, 200) << describe(page);
+    EXPECT_NE(page.body.find("PIN <b>7731049</b>"), std::string::npos) << describe(page);
+}
+
+void expectFlickrSignInPage()
+{
+    const FRFlickrAPIContext context(setting("flickr_api_key"), setting("flickr_shared_secret"));
+    const std::optional<fnd::URL> signIn = context.loginURLFromFrobDictionary(nullptr, "write");
+    ASSERT_TRUE(signIn);
+    const Page page = readPage(signIn->absoluteString());
+    EXPECT_EQ(page.status, 302) << describe(page);
+    EXPECT_EQ(page.location, "kestrova-flickr://auth?frob=good") << describe(page);
+}
+
+class TumblrTokenReceiver final {
+public:
+    void finished(const OCDataFetcher::Ticket&, const fnd::Data& data)
+    {
+        reply = std::string(data.begin(), data.end());
+    }
+    void failed(const OCDataFetcher::Ticket&, const fnd::Error& error)
+    {
+        reply = "error " + error.localizedDescription();
+    }
+    std::optional<std::string> reply;
+};
+
+void expectTumblrSignInPage()
+{
+    const auto url = fnd::URL::parse("http://" + setting("tumblr_web_host") + "/oauth/request_token");
+    ASSERT_TRUE(url) << setting("tumblr_web_host");
+    auto request = std::make_shared<OCMutableURLRequest>(
+        *url, OCConsumer(setting("tumblr_consumer_key"), setting("tumblr_consumer_secret")));
+    request->setHTTPMethod("POST");
+    auto receiver = std::make_shared<TumblrTokenReceiver>();
+    OCDataFetcher::create()->fetchDataWithRequest<TumblrTokenReceiver>(
+        request, receiver, &TumblrTokenReceiver::finished, &TumblrTokenReceiver::failed);
+    ASSERT_TRUE(turnUntil([&] { return receiver->reply.has_value(); }));
+    const OCToken token = OCToken::initWithHTTPResponseBody(*receiver->reply);
+    ASSERT_TRUE(token.isValid()) << *receiver->reply;
+
+    const Page page = readPage("https://" + setting("tumblr_web_host") + "/oauth/authorize?oauth_token=" + token.key());
+    EXPECT_EQ(page.status, 302) << describe(page);
+    EXPECT_EQ(page.location.rfind("kestrova-tumblr://oauth?", 0), 0u) << describe(page);
+}
+
+void expectPostcardHello()
+{
+    auto config = PCConfigManager::initWithApplicationKey(setting("postcard_application_key"));
+    auto session = PCSessionManager::init();
+    auto target = std::make_shared<int>(0);
+    std::optional<std::string> verification;
+    std::optional<fnd::Error> failure;
+    bool answered = false;
+    auto hello = PCHelloManager::managerWithTarget(target, [&](const auto& issued, const auto& error) {
+        verification = issued;
+        failure = error;
+        answered = true;
+    });
+    hello->retrieveHello();
+    ASSERT_TRUE(turnUntil([&] { return answered; }));
+    EXPECT_EQ(verification, std::optional<std::string>("fake-verification-0001"))
+        << (failure ? failure->localizedDescription() : "no error");
+}
+
+class PromotionAnswer final : public PMWSResponder {
+public:
+    void PMWSresponse(const fnd::Value& result, const std::optional<fnd::Error>& error) override
+    {
+        answer = error ? fnd::Value(error->localizedDescription()) : result;
+    }
+    std::optional<fnd::Value> answer;
+};
+
+void expectPromotionNotificationsWithPictures()
+{
+    // The client's notion of being online follows the machine's routes.
+    ASSERT_TRUE(turnUntil([] { return PMSDKWebService::isConnected(); }));
+    auto list = std::make_shared<PromotionAnswer>();
+    PMSDKWebService::getJSONresponseFromService(300, fnd::Value::dictionary(), "POST", true, list);
+    ASSERT_TRUE(turnUntil([&] { return list->answer.has_value(); }));
+    const fnd::Value& notifications = (*list->answer)["notifications"];
+    ASSERT_TRUE(notifications.isArray() && notifications.arrayValue().size() >= 2) << list->answer->description();
+
+    gfx::ImageRef picture;
+    bool shown = false;
+    PMSDKWebService::getImageFromUrl(notifications.arrayValue()[0]["icon_url"].string(),
+                                     std::make_shared<PMSDKImageReply>([&](gfx::ImageRef image) {
+                                         picture = std::move(image);
+                                         shown = true;
+                                     }));
+    ASSERT_TRUE(turnUntil([&] { return shown; }));
+    EXPECT_TRUE(picture) << notifications.arrayValue()[0]["icon_url"].string();
+}
+
+// ---- the script
+
+class ServicesScriptTest : public ::testing::Test {
+protected:
+    // The fakes live in process groups of their own, apart from the test:
+    // whatever a failed test left running is stopped here.
+    void TearDown() override
+    {
+        ChildProcess stop({"/bin/bash", kScript, "--stop", folder}, {}, folder + "/teardown-stop.log");
+        stop.waitExit(kStopLimit);
+    }
+
+    // The script in the foreground, as in a terminal; its output in `log`.
+    std::unique_ptr<ChildProcess> start(const std::string& log)
+    {
+        auto script = std::make_unique<ChildProcess>(std::vector<std::string>{"/bin/bash", kScript, folder},
+                                                     std::vector<std::string>{}, log);
+        EXPECT_TRUE(waitUntil([&] { return printedTheEditorsLine(log) || !script->running(); }, kStartLimit))
+            << readFileText(log);
+        EXPECT_TRUE(printedTheEditorsLine(log)) << readFileText(log);
+        fnd::Settings::resetSharedForTesting();
+        return script;
+    }
+    bool printedTheEditorsLine(const std::string& log) const
+    {
+        return readFileText(log).find("KESTROVA_HOME=" + folder + " ") != std::string::npos;
+    }
+    std::string settingsText() const { return readFileText(folder + "/Preferences/settings.conf"); }
+
+    // Nothing of the folder's services runs or listens any more.
+    void expectAllGone(const std::set<int>& ports)
+    {
+        EXPECT_TRUE(waitUntil([&] { return processesOf(folder, "fake_").empty(); }, kStopLimit));
+        EXPECT_TRUE(waitUntil([&] { return processesOf(folder, "loopback_services").empty(); }, kStopLimit));
+        for (int port : ports)
+            EXPECT_FALSE(accepts(port)) << "port " << port << " still listens";
+    }
+
+    const std::string folder = testing_support::testHome();
+};
+
+TEST_F(ServicesScriptTest, EveryServiceAnswersTheEditorsClientsThroughTheWrittenSettingsAndStopsWhole)
+{
+    const std::string firstLog = testing_support::makeTempFolder("script") + "/first.log";
+    auto first = start(firstLog);
+    const std::string settings = settingsText();
+    const std::set<int> ports = portsOfTheRecords(folder);
+    const std::set<pid_t> fakes = processesOf(folder, "fake_");
+    EXPECT_EQ(fakes.size(), 6u) << settings;
+    // Facebook's four (its web host and a port for each name), Twitter's two, one each for the others.
+    EXPECT_EQ(ports.size(), 10u) << settings;
+    const std::set<int> named = portsOfTheSettings(settings);
+    EXPECT_TRUE(std::includes(ports.begin(), ports.end(), named.begin(), named.end())) << settings;
+    for (int port : ports)
+        EXPECT_TRUE(accepts(port)) << "port " << port;
+
+    expectFacebookSignInPageAndAlbum();
+    expectTwitterSignInPage();
+    expectFlickrSignInPage();
+    expectTumblrSignInPage();
+    expectPostcardHello();
+    expectPromotionNotificationsWithPictures();
+
+    // Started again in the same folder: the same fakes, the same settings.
+    const std::string secondLog = testing_support::makeTempFolder("script") + "/second.log";
+    auto second = start(secondLog);
+    EXPECT_NE(readFileText(secondLog).find("reused"), std::string::npos) << readFileText(secondLog);
+    EXPECT_EQ(processesOf(folder, "fake_"), fakes);
+    EXPECT_EQ(settingsText(), settings);
+
+    const std::string stopLog = testing_support::makeTempFolder("script") + "/stop.log";
+    ChildProcess stop({"/bin/bash", kScript, "--stop", folder}, {}, stopLog);
+    EXPECT_EQ(stop.waitExit(kStopLimit), std::optional<int>(0)) << readFileText(stopLog);
+    // Both scripts waiting in the foreground see their services gone and end.
+    EXPECT_EQ(first->waitExit(kStopLimit), std::optional<int>(0)) << readFileText(firstLog);
+    EXPECT_EQ(second->waitExit(kStopLimit), std::optional<int>(0)) << readFileText(secondLog);
+    expectAllGone(ports);
+}
+
+TEST_F(ServicesScriptTest, CtrlCStopsEveryService)
+{
+    const std::string log = testing_support::makeTempFolder("script") + "/run.log";
+    auto script = start(log);
+    const std::set<int> ports = portsOfTheRecords(folder);
+    ASSERT_EQ(ports.size(), 10u);
+    ASSERT_EQ(processesOf(folder, "fake_").size(), 6u);
+    ASSERT_GT(script->pid(), 0);
+    ::kill(script->pid(), SIGINT);
+    EXPECT_EQ(script->waitExit(kStopLimit), std::optional<int>(0)) << readFileText(log);
+    expectAllGone(ports);
+}
+
+}  // namespace

@@ -1,7 +1,6 @@
 #include "PromoboardSDK/PMDataScanner.h"
 
 #include <charconv>
-#include <limits>
 
 namespace {
 
@@ -36,12 +35,10 @@ std::optional<fnd::Value> integerNumberFrom(std::string_view text)
             return fnd::Value(*signedValue);
         return std::nullopt;
     }
-    const auto unsignedValue = wholeNumberOf<uint64_t>(text);
-    if (!unsignedValue)
-        return std::nullopt;
-    if (*unsignedValue > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
-        return fnd::Value(static_cast<double>(*unsignedValue));
-    return fnd::Value(static_cast<int64_t>(*unsignedValue));
+    // From 2^63 up the value is of the unsigned kind, exact.
+    if (auto unsignedValue = wholeNumberOf<uint64_t>(text))
+        return fnd::Value(*unsignedValue);
+    return std::nullopt;
 }
 
 }  // namespace

@@ -65,8 +65,8 @@ public:
 
     // A number from the longest run of "0123456789eE-+.": an integer in base
     // 10 when the run has neither a point nor an exponent and fits 64 bits
-    // (an unsigned one above the signed range reads as a real), otherwise a
-    // real. A run that is no number in that form, or out of range, fails.
+    // (from 2^63 to 2^64 - 1 of the unsigned kind), otherwise a real. A run
+    // that is no number in that form, or out of range, fails.
     bool scanNumber(fnd::Value* into) { return scanNumberRun(false, into); }
     // The same run, always read as a real.
     bool scanDecimalNumber(fnd::Value* into) { return scanNumberRun(true, into); }

@@ -103,10 +103,11 @@ net::URLRequest PMHTTPManager::makeRequest() const
 void PMHTTPManager::download()
 {
     done_ = false;
+    statusCode_ = 0;
     connectionError_.reset();
     receivedData_.clear();
     const net::URLRequest request = makeRequest();
-    fnd::Result<fnd::Data> result = pmError(kPMErrorNoResult, "no request could be made for \"" + targetURL_ + "\"");
+    fnd::Result<fnd::Data> result = pmError(kPMErrorNoResult, "no request could be made: the address is not usable");
     if (!request.url()) {
         failed_ = true;
     } else {
@@ -121,7 +122,7 @@ fnd::Result<fnd::Data> PMHTTPManager::loadAsynchronously(const net::URLRequest& 
     theConnection_ = net::URLConnection::connectionWithRequest(request, self);
     if (!theConnection_) {
         failed_ = true;
-        return pmError(kPMErrorNoResult, "no connection could be made to \"" + targetURL_ + "\"");
+        return pmError(kPMErrorNoResult, "no connection could be made");
     }
     failed_ = false;
     // Never run(): it returns only on stop(), and a connection that ends
@@ -132,9 +133,8 @@ fnd::Result<fnd::Data> PMHTTPManager::loadAsynchronously(const net::URLRequest& 
         theConnection_->cancel();
         failed_ = true;
         connectionError_ = isCancelled()
-            ? fnd::Error::make(net::kURLErrorDomain, net::kURLErrorCancelled,
-                               "The request was cancelled: " + targetURL_)
-            : fnd::Error::make(net::kURLErrorDomain, net::kURLErrorTimedOut, "The request timed out: " + targetURL_);
+            ? fnd::Error::make(net::kURLErrorDomain, net::kURLErrorCancelled, "The request was cancelled.")
+            : fnd::Error::make(net::kURLErrorDomain, net::kURLErrorTimedOut, "The request timed out.");
     }
     theConnection_.reset();
     // The ended connection lets go of its stream on a later turn of this
@@ -149,13 +149,14 @@ fnd::Result<fnd::Data> PMHTTPManager::loadAsynchronously(const net::URLRequest& 
 fnd::Result<fnd::Data> PMHTTPManager::loadSynchronously(const net::URLRequest& request)
 {
     auto loaded = net::URLConnection::sendSynchronousRequest(request);
+    statusCode_ = loaded.response ? loaded.response->statusCode() : 0;
     if (loaded.data.empty() && loaded.error) {
         failed_ = true;
         return *loaded.error;
     }
     if (loaded.data.size() > kMaxBodyLength) {
         failed_ = true;
-        return pmError(kPMErrorBodyTooLarge, "the answer of \"" + targetURL_ + "\" is longer than 16 MiB");
+        return pmError(kPMErrorBodyTooLarge, "the answer is longer than 16 MiB");
     }
     return std::move(loaded.data);
 }
@@ -167,10 +168,11 @@ void PMHTTPManager::changeValuesForCompleteState(const fnd::Result<fnd::Data>& r
     markFinished();
 }
 
-void PMHTTPManager::connectionDidReceiveResponse(net::URLConnection&, const net::HTTPURLResponse&)
+void PMHTTPManager::connectionDidReceiveResponse(net::URLConnection&, const net::HTTPURLResponse& response)
 {
     // Each response starts the body again: after a redirect only the last counts.
     receivedData_.clear();
+    statusCode_ = response.statusCode();
 }
 
 void PMHTTPManager::connectionDidReceiveData(net::URLConnection& connection, const fnd::Data& data)
@@ -180,7 +182,7 @@ void PMHTTPManager::connectionDidReceiveData(net::URLConnection& connection, con
     if (receivedData_.size() + data.size() > kMaxBodyLength) {
         connection.cancel();
         failed_ = true;
-        connectionError_ = pmError(kPMErrorBodyTooLarge, "the answer of \"" + targetURL_ + "\" is longer than 16 MiB");
+        connectionError_ = pmError(kPMErrorBodyTooLarge, "the answer is longer than 16 MiB");
         done_ = true;
         return;
     }

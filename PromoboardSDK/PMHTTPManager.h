@@ -78,6 +78,8 @@ public:
     bool isConcurrent() const override { return true; }
     void main() override;
     bool isFailed() const { return failed_; }
+    // The status of the exchange's last response; 0 before one came.
+    int statusCode() const { return statusCode_; }
     // The thread running the exchange, once main() has made it.
     std::shared_ptr<fnd::Thread> networkThread() const;
 
@@ -105,6 +107,7 @@ private:
     std::string HTTPmethod_{kDefaultMethod};
     double HTTPTimeOut_ = kDefaultTimeOut;
 
+    std::atomic<int> statusCode_ = 0;
     // The network thread's only.
     fnd::Data receivedData_;
     std::optional<fnd::Error> connectionError_;

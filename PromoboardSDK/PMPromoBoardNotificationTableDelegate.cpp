@@ -319,9 +319,8 @@ void Store::stopTimeOut()
 void Store::PMWSresponse(const fnd::Value& result, const std::optional<fnd::Error>& error)
 {
     stopTimeOut();
+    // The request logged its own failure, with its address and cause.
     if (error || !result.isDictionary()) {
-        if (error)
-            fnd::log("promotion client: notifications not loaded: " + error->localizedDescription());
         if (!PMSDKCache::itemIsInCache(kNotificationsFile, kErrorFallbackAge)) {
             postCounterUpdate();
             showErrorAlertIfDisplayed();

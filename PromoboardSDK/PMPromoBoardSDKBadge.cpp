@@ -25,6 +25,15 @@ std::optional<int64_t> storedInteger(std::string_view name)
     return text ? pm_values::integer(fnd::Value(*text)) : std::nullopt;
 }
 
+// A request of the badge conversation: its name, its own fields and who asks.
+fnd::Value badgeRequestFields(std::string requestName, fnd::Value::Dictionary fields)
+{
+    fields["requestname"] = std::move(requestName);
+    fields["oudid"] = PMStringUtils::PMUDID();
+    fields["sdktoken"] = PMSDKConfig::sharedInstance().PromoserveAPIkey();
+    return fnd::Value(std::move(fields));
+}
+
 }  // namespace
 
 void PMPromoBoardSDK::handleBadgeCountLocallyAndRemotely(bool handle)
@@ -45,7 +54,11 @@ void PMPromoBoardSDK::handleBadgeCount(bool locally, bool remotely)
     const std::string remote = remotely ? "1" : "0";
     if (pm_store::readText(kManageBadgeCountRemoteFile).value_or("") != remote) {
         PMSDKCache::saveToCacheUsingFilename(fnd::Value(remote), kManageBadgeCountRemoteFile);
-        sendBadgeRequest("badgecount", {{"manage", remote}, {"pushtoken", "nil"}});
+        // The service keeps the flag it heard last: the flags go one after
+        // the other, in the order they were made.
+        PMSDKWebService::postJSONInOrder(kBadgeService,
+                                         badgeRequestFields("badgecount", {{"manage", remote}, {"pushtoken", "nil"}}),
+                                         shared_from_this());
     }
     observeServerSideUpdates(config.handleBadgeCountRemotely());
 }
@@ -69,11 +82,8 @@ void PMPromoBoardSDK::observeServerSideUpdates(bool observe)
 
 void PMPromoBoardSDK::sendBadgeRequest(std::string requestName, fnd::Value::Dictionary fields, int service)
 {
-    fields["requestname"] = std::move(requestName);
-    fields["oudid"] = PMStringUtils::PMUDID();
-    fields["sdktoken"] = PMSDKConfig::sharedInstance().PromoserveAPIkey();
-    PMSDKWebService::getJSONresponseFromService(service, fnd::Value(std::move(fields)), "POST", true,
-                                                shared_from_this());
+    PMSDKWebService::getJSONresponseFromService(service, badgeRequestFields(std::move(requestName), std::move(fields)),
+                                                "POST", true, shared_from_this());
 }
 
 void PMPromoBoardSDK::updateBadgeCountServerSide()

@@ -4,6 +4,9 @@
 #include "PromoboardSDK/PMSDKCache.h"
 #include "PromoboardSDK/PMStringUtils.h"
 
+#include "network/RequestFailure.h"
+#include "network/URLErrors.h"
+
 #include "foundation/DispatchQueue.h"
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
@@ -77,10 +80,13 @@ PMSDKWebService& PMSDKWebService::sharedInstance()
     return **instance;
 }
 
-PMSDKWebService::PMSDKWebService() : sharedQueue_(std::make_shared<fnd::OperationQueue>())
+PMSDKWebService::PMSDKWebService()
+    : sharedQueue_(std::make_shared<fnd::OperationQueue>()), orderedQueue_(std::make_shared<fnd::OperationQueue>())
 {
     sharedQueue_->setMaxConcurrentOperationCount(kMaxConcurrentOperationCount);
     sharedQueue_->setName("promotion requests");
+    orderedQueue_->setMaxConcurrentOperationCount(1);
+    orderedQueue_->setName("promotion requests in order");
     reachabilityObservation_ = fnd::NotificationCenter::defaultCenter().observe(
         PMPBReachability::kNetworkReachabilityChangedNotification, nullptr,
         [this](const fnd::Notification& notification) { reachabilityChanged(notification.object()); });
@@ -110,15 +116,27 @@ std::shared_ptr<PMPBReachability> PMSDKWebService::hostReach() const
     return hostReach_;
 }
 
-void PMSDKWebService::endRequests()
+size_t PMSDKWebService::operationCount() const
+{
+    return sharedQueue_->operationCount() + orderedQueue_->operationCount();
+}
+
+void PMSDKWebService::cancelAllOperations()
 {
     sharedQueue_->cancelAllOperations();
+    orderedQueue_->cancelAllOperations();
+}
+
+void PMSDKWebService::endRequests()
+{
+    cancelAllOperations();
     // An answer in flight may post to the main thread and wait for it (the
     // texts' notification does), so the main thread turns its loop while the
     // requests end instead of blocking: blocking would wait for ever.
     if (fnd::Thread::isMainThread())
-        fnd::RunLoop::main().runUntil([this] { return sharedQueue_->operationCount() == 0; }, 60);
+        fnd::RunLoop::main().runUntil([this] { return operationCount() == 0; }, 60);
     sharedQueue_->waitUntilAllOperationsAreFinished();
+    orderedQueue_->waitUntilAllOperationsAreFinished();
 }
 
 void PMSDKWebService::endAtExit()
@@ -135,8 +153,8 @@ void PMSDKWebService::endAtExit()
     // against statics and thread-locals the exit has already destroyed. The
     // requests are cancelled and given a moment to end; one that waits on the
     // main thread to answer stays blocked until the process is gone.
-    sharedQueue_->cancelAllOperations();
-    for (int waited = 0; sharedQueue_->operationCount() > 0 && waited < kExitWaitSteps; ++waited)
+    cancelAllOperations();
+    for (int waited = 0; operationCount() > 0 && waited < kExitWaitSteps; ++waited)
         std::this_thread::sleep_for(kExitWaitStep);
 }
 
@@ -180,6 +198,18 @@ void PMSDKWebService::getJSONresponseFromService(int service, const fnd::Value& 
 {
     sharedInstance().requestJSONresponseFromService(service, parameters, method, async, std::move(delegate), useCache,
                                                     cacheMaxTimeout);
+}
+
+void PMSDKWebService::postJSONInOrder(int service, const fnd::Value& parameters,
+                                      std::shared_ptr<PMWSResponder> delegate)
+{
+    auto& layer = sharedInstance();
+    const std::string url = layer.getWSUrl(service);
+    // No hash: nothing is folded into it, nor it into anything.
+    layer.enqueue(
+        layer.nextTag(),
+        {layer.makeOperation(url, parameters, "POST", true), std::move(delegate), false, "json", "", std::nullopt},
+        *layer.orderedQueue_);
 }
 
 void PMSDKWebService::getResponseFromService(int service, const fnd::Value& parameters, const std::string& method,
@@ -282,7 +312,8 @@ void PMSDKWebService::requestJSONresponseFromService(int service, const fnd::Val
     if (useCache && answerFromCache(key, hash, PMSDKCache::Type::Dictionary, cacheMaxTimeout, delegate))
         return;
     enqueue(nextTag(),
-            {makeOperation(url, parameters, method, async), std::move(delegate), useCache, "json", hash, std::nullopt});
+            {makeOperation(url, parameters, method, async), std::move(delegate), useCache, "json", hash, std::nullopt},
+            *sharedQueue_);
 }
 
 void PMSDKWebService::requestResponseFromService(int service, const fnd::Value& parameters, const std::string& method,
@@ -300,7 +331,8 @@ void PMSDKWebService::requestResponseFromService(int service, const fnd::Value& 
         return;
     enqueue(
         nextTag(),
-        {makeOperation(url, parameters, method, async), std::move(delegate), useCache, "nsdata", hash, std::nullopt});
+        {makeOperation(url, parameters, method, async), std::move(delegate), useCache, "nsdata", hash, std::nullopt},
+        *sharedQueue_);
 }
 
 void PMSDKWebService::requestImageFromUrl(const std::string& url, std::shared_ptr<PMWSResponder> delegate,
@@ -333,10 +365,11 @@ void PMSDKWebService::downloadImageFromUrl(const std::string& url, std::shared_p
     auto operation = PMHTTPManager::requestWithURL(url, weak_from_this());
     operation->setHTTPmethod("GET");
     operation->setAsync(true);
-    enqueue(nextTag(), {operation, std::move(delegate), true, "nsdata", PMStringUtils::PMMD5Hash(url), std::move(tag)});
+    enqueue(nextTag(), {operation, std::move(delegate), true, "nsdata", PMStringUtils::PMMD5Hash(url), std::move(tag)},
+            *sharedQueue_);
 }
 
-void PMSDKWebService::enqueue(const std::string& tag, Entry entry)
+void PMSDKWebService::enqueue(const std::string& tag, Entry entry, fnd::OperationQueue& queue)
 {
     auto operation = entry.request;
     operation->setReqTag(tag);
@@ -348,7 +381,7 @@ void PMSDKWebService::enqueue(const std::string& tag, Entry entry)
             self->answerUnanswered(tag);
     });
     if (!storeEntry(tag, std::move(entry)))
-        sharedQueue_->addOperation(operation);
+        queue.addOperation(operation);
 }
 
 bool PMSDKWebService::storeEntry(const std::string& tag, Entry entry)
@@ -468,22 +501,46 @@ void PMSDKWebService::receivedDataFromAFHTTPManager(const fnd::Result<fnd::Data>
                 error = fnd::Error{std::string(kPMErrorDomain), kPMErrorNotJSON, fnd::Value()};
             }
         }
+        // Logged before anyone hears: an answer may end its caller's wait.
+        logFailure(*finished->request, error);
         if (finished->mustCacheResult && answerValue.isDictionary())
             PMSDKCache::saveToCacheUsingHash(answerValue, finished->hashValue);
         answer(*finished, answerValue, error);
     } else {
-        if (finished->mustCacheResult && result.ok())
-            PMSDKCache::saveToCacheUsingHash(fnd::Value(result.value()), finished->hashValue);
-        answerData(finished->originalDelegate, finished->customTag, result);
         if (result.ok())
             answerValue = fnd::Value(result.value());
         else
             error = result.error();
+        logFailure(*finished->request, error);
+        if (finished->mustCacheResult && result.ok())
+            PMSDKCache::saveToCacheUsingHash(fnd::Value(result.value()), finished->hashValue);
+        answerData(finished->originalDelegate, finished->customTag, result);
     }
     for (const Entry& other : folded)
         answer(other, answerValue, error);
     std::lock_guard lock(lookup_);
     --answersBeingDelivered_;
+}
+
+void PMSDKWebService::logFailure(const PMHTTPManager& request, const std::optional<fnd::Error>& error)
+{
+    const int status = request.statusCode();
+    const bool failingStatus = status != 0 && (status < 200 || status >= 300);
+    if (!error && !failingStatus)
+        return;
+    // A request stopped before it ran, or by its cancel, failed nowhere.
+    if (error &&
+        ((error->domain == kPMErrorDomain && error->code == kPMErrorNoResult && !request.isFailed()) ||
+         (error->domain == net::kURLErrorDomain && error->code == net::kURLErrorCancelled)))
+        return;
+    std::string cause = failingStatus ? net::requestFailureCause(status) : std::string();
+    if (error) {
+        const std::string what = error->domain == kPMErrorDomain && error->code == kPMErrorNotJSON
+            ? std::string("the reply is not JSON")
+            : net::requestFailureCause(*error);
+        cause += (cause.empty() ? "" : ", ") + what;
+    }
+    net::logRequestFailure("Promotion", request.targetURL(), cause);
 }
 
 void PMSDKWebService::answerUnanswered(const std::string& tag)

@@ -32,7 +32,9 @@ public:
 // MD5 digest of URL and parameters, answers from the file cache when the
 // caller allows it, folds identical requests in flight into one, runs the
 // others as PMHTTPManager operations (at most 8 at once) and gives every
-// request exactly one answer:
+// request exactly one answer. Requests that set state at the service (the
+// badge flags) go apart, one at a time in the order they were made
+// (postJSONInOrder). The answers:
 // - JSON: (the dictionary, nothing) or (null, the error); a body that is not
 //   "{...}" is kPMErrorNotJSON;
 // - raw data and images: (the data, nothing) or (null, the error); with a
@@ -75,6 +77,12 @@ public:
     static void getJSONresponseFromService(int service, const fnd::Value& parameters, const std::string& method,
                                            bool async, std::shared_ptr<PMWSResponder> delegate, bool useCache,
                                            double cacheMaxTimeout);
+    // A POST that sets state at the service (a badge flag): sent once every
+    // earlier one of these has been answered, so that the service applies
+    // them in the order they were made, and never folded into an identical
+    // one in flight (flags 1, 0, 1 are three requests, the last one kept).
+    // Answered as a JSON request.
+    static void postJSONInOrder(int service, const fnd::Value& parameters, std::shared_ptr<PMWSResponder> delegate);
     static void getResponseFromService(int service, const fnd::Value& parameters, const std::string& method, bool async,
                                        std::shared_ptr<PMWSResponder> delegate, bool useCache, double cacheMaxTimeout);
     static void getImageFromUrl(const std::string& url, std::shared_ptr<PMWSResponder> delegate);
@@ -129,6 +137,9 @@ public:
 private:
     PMSDKWebService();
     void makeProbe();
+    // One log line for a request that failed (its error, a failing status
+    // or both); nothing for one stopped before it ran.
+    static void logFailure(const PMHTTPManager& request, const std::optional<fnd::Error>& error);
     // Answers from a cache entry younger than `maxAge` (any age at 0 or
     // less) that reads as `type`; false when there is none.
     static bool answerFromCache(const std::string& key, const std::string& hash, PMSDKCache::Type type, double maxAge,
@@ -139,7 +150,10 @@ private:
     // flight, in one step, so that no answer can pass between the two.
     bool storeEntry(const std::string& tag, Entry entry);
     std::string nextTag();
-    void enqueue(const std::string& tag, Entry entry);
+    void enqueue(const std::string& tag, Entry entry, fnd::OperationQueue& queue);
+    // Every request of both queues.
+    size_t operationCount() const;
+    void cancelAllOperations();
     // The entry of `tag` (into `finished`) and every entry folded into it,
     // removed in one step: a request stored meanwhile either is among them
     // or found nothing in flight and went to the network itself.
@@ -152,6 +166,7 @@ private:
                            const fnd::Result<fnd::Data>& result);
 
     std::shared_ptr<fnd::OperationQueue> sharedQueue_;
+    std::shared_ptr<fnd::OperationQueue> orderedQueue_;  // one at a time
     mutable std::mutex probeLock_;
     std::shared_ptr<PMPBReachability> hostReach_;
     std::atomic<bool> connected_ = false;

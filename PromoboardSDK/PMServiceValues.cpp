@@ -54,8 +54,10 @@ std::string describe(const fnd::Value& value)
 {
     if (value.isString())
         return value.string();
-    if (value.isInteger() || value.isUnsignedInteger())
-        return std::to_string(value.isInteger() ? value.integerValue() : int64_t(value.unsignedIntegerValue()));
+    if (value.isInteger())
+        return std::to_string(value.integerValue());
+    if (value.isUnsignedInteger())
+        return std::to_string(value.unsignedIntegerValue());
     if (value.isReal()) {
         const double real = value.doubleValue();
         if (std::trunc(real) == real && std::fabs(real) < 1e15)

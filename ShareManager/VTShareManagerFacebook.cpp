@@ -39,9 +39,10 @@ void VTShareManager::runAfterFacebookConsent(std::function<void()> work)
 void VTShareManager::runSignedInToFacebook(std::function<void(VTFacebookShareManager& facebook)> work)
 {
     runAfterFacebookConsent([facebook = facebookShareManager(), work = std::move(work)] {
-        facebook->loginToFacebook([weak = std::weak_ptr<VTFacebookShareManager>(facebook), work](bool /*signedIn*/) {
-            if (auto signedIn = weak.lock())
-                work(*signedIn);
+        facebook->loginToFacebook([weak = std::weak_ptr<VTFacebookShareManager>(facebook), work](bool signedIn) {
+            // A sign-in that failed has told the user already.
+            if (auto manager = weak.lock(); manager && signedIn)
+                work(*manager);
         });
     });
 }

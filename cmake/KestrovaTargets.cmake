@@ -142,6 +142,10 @@ endfunction()
 # the process and its home, one after the other.
 option(KESTROVA_TESTS_PER_SUITE "One ctest test per GoogleTest suite instead of per test" OFF)
 
+# How many test files a test program compiles in one batch (0: the whole
+# program in one; see kestrova_test_suite).
+set(KESTROVA_TEST_UNITY_BATCH 16 CACHE STRING "Test files per unity batch of a test program")
+
 # The per-suite form of gtest_discover_tests: lists the suites after each link,
 # into a file ctest includes (a program not built yet shows as <name>_NOT_BUILT).
 function(_kestrova_add_suite_tests name)
@@ -174,14 +178,28 @@ function(kestrova_test_suite name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support)
   # GoogleTest's headers dominate a test file's compile time.
   target_precompile_headers(${name} REUSE_FROM test_support)
+  # Built in batches, as the libraries are: a test file's own compile is
+  # mostly the headers and the GoogleTest, standard and platform templates it
+  # shares with the other files of its program, parsed and compiled once per
+  # batch instead of once per file (half the test programs' cold build). A
+  # file whose helpers share a name with another file's (or that opens a
+  # support namespace with `using namespace` that another file's names clash
+  # with) is compiled on its own: its folder's CMakeLists.txt sets
+  # SKIP_UNITY_BUILD_INCLUSION on it. A batch is one file as far as the
+  # compiler knows, so a fixture in an unnamed namespace is no longer in the
+  # "main file", which -Wsubobject-linkage would take for a header's fault.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTROVA_TEST_UNITY_BATCH})
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   if(KESTROVA_TESTS_PER_SUITE)
     _kestrova_add_suite_tests(${name})
   else()
     # ENVIRONMENT last, and one value only: gtest_discover_tests passes only
     # the first value of a list on, which is why the program's own settings
-    # are compiled in above.
+    # are compiled in above. The program's name is each test's label, so that
+    # a run can pick tests of some programs only (ctest -L) while others are built.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-      PROPERTIES FIXTURES_REQUIRED test_certificates ENVIRONMENT "KESTROVA_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+      PROPERTIES FIXTURES_REQUIRED test_certificates LABELS ${name}
+                 ENVIRONMENT "KESTROVA_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
   endif()
   # "test_programs" builds what ctest runs and nothing else.
   add_dependencies(test_programs ${name})

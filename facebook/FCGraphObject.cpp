@@ -37,7 +37,9 @@ std::optional<int64_t> plainInteger(const FCGraphValue& value)
 std::optional<double> plainReal(const FCGraphValue& value)
 {
     const fnd::Value* plain = value.plainValue();
-    return plain && (plain->isInteger() || plain->isReal()) ? std::optional(plain->doubleValue()) : std::nullopt;
+    return plain && (plain->isInteger() || plain->isUnsignedInteger() || plain->isReal())
+        ? std::optional(plain->doubleValue())
+        : std::nullopt;
 }
 
 std::optional<FCGraphObject> asGraphObject(const FCGraphValue& value)

@@ -351,9 +351,16 @@ bool FCQJJsonParser::scanNumber(fnd::Value& out)
             out = fnd::Value(integer);
             return true;
         }
+        // From 2^63 to 2^64 - 1 (identifiers of that size exist): exact,
+        // as the unsigned kind.
+        uint64_t unsignedInteger = 0;
+        if (*start != '-' && std::from_chars(start, cursor_, unsignedInteger).ec == std::errc()) {
+            out = fnd::Value(unsignedInteger);
+            return true;
+        }
     }
-    // A real, or an integer too large for 64 bits; from_chars takes no
-    // leading "+", which the scan above never lets through.
+    // A real, or an integer beyond 64 bits; from_chars takes no leading "+",
+    // which the scan above never lets through.
     double real = 0;
     if (std::from_chars(start, cursor_, real).ec != std::errc()) {
         addErrorWithCode(Code::BadNumber, "Failed creating decimal instance");

@@ -10,7 +10,8 @@
 
 // The Facebook client's JSON parser: UTF-8 text in, an fnd::Value out, or
 // nothing with the reasons in the error trace. A number without fraction or
-// exponent that fits in 64 bits is an integer, any other number a real.
+// exponent that fits in 64 bits is an integer (from 2^63 to 2^64 - 1 of the
+// unsigned kind), any other number a real.
 // One instance per caller and thread.
 class FCQJJsonParser : public FCQJJsonBase {
 public:

@@ -7,6 +7,8 @@
 #include "facebook/FCURLConnection.h"
 #include "facebook/FCUtility.h"
 
+#include "network/RequestFailure.h"
+
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"
 #include "foundation/StringUtils.h"
@@ -106,6 +108,7 @@ void FCRequestConnection::startWithCacheIdentity(const std::optional<std::string
         request = urlRequest();
 
     state_ = Started;
+    sentURL_ = request->url();
     requestStartTime_ = FCUtility::currentTimeInMilliseconds();
     if (cached) {
         isResultFromCache_ = true;
@@ -175,10 +178,9 @@ void FCRequestConnection::completeWithResponse(const std::optional<net::HTTPURLR
         else
             error = parsed.error();
     }
-    if ((response || !data) && (error ? error->domain != FacebookSDKDomain : !isSuccessStatus(status))) {
-        fnd::log(fnd::format("Error: HTTP status code: %d", status));
+    logFailures(transportError, status, results);
+    if ((response || !data) && (error ? error->domain != FacebookSDKDomain : !isSuccessStatus(status)))
         error = FCRequestReply::error(FCErrorHTTPError, status, results.isNull() ? nullptr : &results, error);
-    }
     if (!error && results.count() != requests_.size()) {
         fnd::log(fnd::format("Expected %d results, got %d", requests_.size(), results.count()));
         error = FCRequestReply::error(FCErrorProtocolMismatch, status, &results, std::nullopt);
@@ -191,6 +193,36 @@ void FCRequestConnection::completeWithResponse(const std::optional<net::HTTPURLR
     else
         completeWithResults(results, error);
     connection_.reset();
+}
+
+void FCRequestConnection::logFailures(const std::optional<fnd::Error>& transportError, int status,
+                                      const fnd::Value& results) const
+{
+    if (!sentURL_)
+        return;  // answered from the cache
+    if (transportError) {
+        // The caller's own cancel is no failure.
+        if (!(transportError->domain == FacebookSDKDomain && transportError->code == FCErrorOperationCancelled))
+            net::logRequestFailure("Facebook", *sentURL_, net::requestFailureCause(*transportError));
+        return;
+    }
+    if (!isSuccessStatus(status)) {
+        net::logRequestFailure("Facebook", *sentURL_, net::requestFailureCause(status));
+        return;
+    }
+    if (!results.isArray())
+        return;
+    // Each entry of a batch is a request of its own, under the batch's address.
+    for (size_t index = 0; index < results.count(); ++index) {
+        const fnd::Value& entry = results[index];
+        const fnd::Value& code = entry["code"];
+        const std::string which =
+            results.count() > 1 && index < requests_.size() ? "entry " + std::to_string(index) + " of the batch: " : "";
+        if (code.isNumber() && (code.integerValue() < 200 || code.integerValue() >= 300))
+            net::logRequestFailure("Facebook", *sentURL_, which + net::requestFailureCause(int(code.integerValue())));
+        else if (entry["body"].isDictionary() && entry["body"].contains(FCRequestReply::kNonJSONResultKey))
+            net::logRequestFailure("Facebook", *sentURL_, which + "the reply is not JSON");
+    }
 }
 
 void FCRequestConnection::logResponse(const std::optional<fnd::Error>& error, const fnd::Data* data,

@@ -125,6 +125,8 @@ private:
     void addPiggybackRequests();
     void addRequestToExtendTokenForSession(const std::shared_ptr<FCSession>& session);
 
+    // One log line for a failed transfer, or for each failed entry of a batch.
+    void logFailures(const std::optional<fnd::Error>& transportError, int status, const fnd::Value& results) const;
     void completeWithResponse(const std::optional<net::HTTPURLResponse>& response, const fnd::Data* data,
                               const std::optional<fnd::Error>& transportError);
     void completeWithResults(const fnd::Value& results, const std::optional<fnd::Error>& connectionError);
@@ -138,6 +140,8 @@ private:
     double timeout_;
     std::optional<net::URLRequest> internalUrlRequest_;
     std::optional<net::HTTPURLResponse> urlResponse_;
+    // Where the transfer went, for the log line of a failure.
+    std::optional<fnd::URL> sentURL_;
     std::shared_ptr<FCRequest> deprecatedRequest_;
     FCLogger logger_;
     uint32_t requestStartTime_ = 0;

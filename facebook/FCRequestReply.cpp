@@ -50,10 +50,8 @@ fnd::Result<fnd::Value> FCRequestReply::bodyOfEntry(const fnd::Value& entry)
     if (!code || !code->isNumber())
         return error(FCErrorProtocolMismatch, 200, &entry, std::nullopt, "A result has no status code.");
     const int status = static_cast<int>(code->integerValue());
-    if (!isSuccessStatus(code->integerValue())) {
-        fnd::log(fnd::format("Error: HTTP status code: %d", status));
+    if (!isSuccessStatus(code->integerValue()))
         return error(FCErrorHTTPError, status, &entry, std::nullopt);
-    }
     const fnd::Value* body = entry.find("body");
     if (!body || body->isNull())
         return error(FCErrorProtocolMismatch, status, &entry, std::nullopt, "A result has no body.");

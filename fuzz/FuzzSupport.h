@@ -1,8 +1,10 @@
 // What the fuzz targets share: a checked promise that aborts (so libFuzzer
-// keeps the input) and a strict comparison of values.
+// keeps the input), a scratch home, a silenced log and a strict comparison
+// of values.
 
 #pragma once
 
+#include "foundation/Log.h"
 #include "foundation/Value.h"
 
 #include <cmath>
@@ -33,6 +35,14 @@ inline void useScratchHome()
         std::error_code ignored;
         std::filesystem::remove_all(home, ignored);
     });
+}
+
+// Drops the program's log lines. Code that reports a damaged input in the
+// log says so for nearly every input a fuzzer makes: millions of lines that
+// slow the run and bury libFuzzer's own report.
+inline void silenceLog()
+{
+    fnd::setLogHook([](const std::string&) {});
 }
 
 // Equal in type and content, stricter than Value's ==: a real keeps its sign

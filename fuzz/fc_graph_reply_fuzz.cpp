@@ -21,6 +21,8 @@ using fuzzing::check;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool setUp = [] {
+        // Every failed reply is logged.
+        fuzzing::silenceLog();
         FCSession::setDefaultAppID("350685531728");
         FCSettings::setShouldAutoPublishInstall(false);
         return true;

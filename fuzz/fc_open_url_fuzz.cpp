@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The token cache writes to the user defaults.
     fuzzing::useScratchHome();
+    // A token the defaults cannot keep is logged.
+    fuzzing::silenceLog();
     fnd::UserDefaults::standard().setAutosaveDelay(std::chrono::hours(24));
     // A browser that takes every address and never answers.
     ui::Application::sharedApplication().registerURLScheme("https", [](const std::string&) { return true; });

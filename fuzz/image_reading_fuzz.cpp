@@ -15,6 +15,7 @@ using fuzzing::check;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    fuzzing::silenceLog();
     // Small pictures are enough to reach every path; a header claiming
     // millions of pixels would only spend the time share on memory.
     gfx::setMaxPixelCount(4'000'000);

@@ -53,6 +53,7 @@ void checkLoaded(PostProcessParameter* parameter)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzing::useScratchHome();
+    fuzzing::silenceLog();
     // Nothing an input sets is meant for the disk.
     fnd::UserDefaults::standard().setAutosaveDelay(std::chrono::hours(24));
     auto built = PostProcessCatalogue::build(nullptr);

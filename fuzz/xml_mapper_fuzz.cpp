@@ -5,7 +5,6 @@
 
 #include "FuzzSupport.h"
 
-#include "foundation/Log.h"
 #include "webclient/FRXMLMapper.h"
 
 #include <cstdint>
@@ -41,7 +40,7 @@ bool onlyDictionariesArraysAndStrings(const fnd::Value& value)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = [] {
-        fnd::setLogHook([](const std::string&) {});
+        fuzzing::silenceLog();
         return true;
     }();
     (void)quiet;

@@ -3,6 +3,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Settings.h"
 #include "foundation/WeakSelf.h"
+#include "network/RequestFailure.h"
 #include "postcard/PCServiceSettings.h"
 
 #include <string>
@@ -109,6 +110,15 @@ void PCAPIModel::networkOperationDidFinish(PCNetworkOperation& operation)
 void PCAPIModel::parsingFinished(const std::shared_ptr<PCParsingOperation>& operation)
 {
     data_ = operation->data();
+    // The service's replies are read whatever their status (an error reply
+    // says why in its body), but a failing status is still the request's
+    // failure to log.
+    const int status = networkOperation_ ? networkOperation_->responseStatusCode() : 0;
+    const bool failingStatus = status < 200 || status >= 300;
+    if (!data_)
+        logFailure((failingStatus ? net::requestFailureCause(status) + ", " : std::string()) + "the reply is not JSON");
+    else if (failingStatus)
+        logFailure(net::requestFailureCause(status));
     if (data_)
         APIRequestDidFinish();
     else
@@ -118,7 +128,26 @@ void PCAPIModel::parsingFinished(const std::shared_ptr<PCParsingOperation>& oper
 void PCAPIModel::networkOperationDidFinishWithError(PCNetworkOperation& operation)
 {
     error_ = operation.responseError();
+    if (error_)
+        logFailure(net::requestFailureCause(*error_));
     APIRequestDidFinishWithError();
+}
+
+bool PCAPIModel::answerLostAfterSending() const
+{
+    if (!networkOperation_)
+        return false;  // it never started
+    if (error_)
+        return net::requestMayHaveReachedServer(*error_);
+    return !data_;  // a whole reply came, but not one that decodes
+}
+
+void PCAPIModel::logFailure(const std::string& cause) const
+{
+    // Only the path: the query of a GET carries the account's e-mail,
+    // names and addresses.
+    const std::string url = networkOperation_ ? networkOperation_->operationURL() : std::string();
+    net::logRequestFailure("Postcard", url.substr(0, url.find('?')), cause);
 }
 
 void PCAPIModel::APIRequestDidFinish()

@@ -48,6 +48,15 @@ public:
     const std::shared_ptr<PCNetworkOperation>& networkOperation() const { return networkOperation_; }
     const std::shared_ptr<PCParsingOperation>& parsingOperation() const { return parsingOperation_; }
     const std::optional<fnd::Error>& error() const { return error_; }
+    // Whether the request may have reached the service although its answer
+    // was lost: the transfer broke after connecting (sent, or partly sent),
+    // or a reply came that does not decode. A request refused before it
+    // went out (no host, no connection, no trusted peer) never did.
+    bool answerLostAfterSending() const;
+    // One log line for a request that failed: its path and what ended it.
+    // Transfers that fail and replies that do not decode are logged here
+    // already; a caller logs a reply that refuses.
+    void logFailure(const std::string& cause) const;
 
     // A POST sends the query as its body; any other method appends it to the
     // URL after "?" when there is one. No content type of its own.

@@ -269,6 +269,19 @@ bool PCCardApiModel::isReadableReply(const fnd::Value& reply)
     return true;
 }
 
+std::string PCCardApiModel::refusalOf(const fnd::Value& reply)
+{
+    if (!isReadableReply(reply))
+        return "a reply that is not the service's";
+    std::string text;
+    for (const char* key : {"result", "reference", "message"}) {
+        const fnd::Value& value = reply[key];
+        if (value.isString() && !value.string().empty())
+            text += (text.empty() ? "" : ", ") + std::string(key) + " \"" + value.string() + "\"";
+    }
+    return text.empty() ? std::string("an empty reply") : text;
+}
+
 void PCCardApiModel::APIRequestDidFinish()
 {
     if (requestType() != PCCardApiRequestHello && data()) {

@@ -77,6 +77,9 @@ public:
     // "reference", "action" and "message", where present, are text. Anything
     // else takes the failure path, as an undecodable reply does.
     static bool isReadableReply(const fnd::Value& reply);
+    // For the log: a refusing reply's "result", "reference" and "message",
+    // or that it is not the service's kind of reply.
+    static std::string refusalOf(const fnd::Value& reply);
     // The reference a /photo reply hands out: "ref" of an accepted reply;
     // nothing for a refusal, a reply without one, or no reply.
     static std::optional<std::string> photoReference(const std::optional<fnd::Value>& reply);

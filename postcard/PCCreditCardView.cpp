@@ -18,12 +18,12 @@ namespace {
 
 std::string fieldText(const std::shared_ptr<PCOrderTextField>& field) { return field ? field->text() : std::string(); }
 
-int currentCalendarField(const char* pattern)
+}  // namespace
+
+int PCCreditCardView::currentCalendarField(const char* pattern)
 {
     return std::atoi(fnd::DateFormatter(pattern).stringFromDate(fnd::Date::now()).c_str());
 }
-
-}  // namespace
 
 std::shared_ptr<PCCreditCardView> PCCreditCardView::initWithOrigin(ui::Point origin,
                                                                    std::weak_ptr<PCCreditCardViewDataSource> dataSource,

@@ -134,6 +134,8 @@ public:
 
 private:
     static std::string withoutDashes(std::string text);
+    // A field of today's date by the given pattern ("MM", "yyyy"), as a number.
+    static int currentCalendarField(const char* pattern);
     std::shared_ptr<PCOrderTextField> makeField(const ui::Rect& frame, const std::string& placeholder);
     // A picture button that changes the face to `state`.
     std::shared_ptr<ui::Button> makeStateButton(const ui::Rect& frame, const char* imageName, const char* label,

@@ -196,10 +196,18 @@ bool PCCreditCardView::textFieldShouldReturn(ui::TextField& field)
 
 void PCCreditCardView::beginExpiry()
 {
-    if (!selectedMonth_)
-        selectedMonth_ = expiryMonths_.front();
-    if (!selectedYear_)
-        selectedYear_ = expiryYears_.front().substr(2);
+    // The picker opens on this month: a user who only confirms it sends a
+    // card that is still valid, never one that ran out in January.
+    if (!selectedMonth_ || !selectedYear_) {
+        const int monthRow = std::clamp(currentCalendarField("MM"), 1, 12) - 1;
+        const auto thisYear =
+            std::find(expiryYears_.begin(), expiryYears_.end(), std::to_string(currentCalendarField("yyyy")));
+        const int yearRow = thisYear == expiryYears_.end() ? 0 : int(thisYear - expiryYears_.begin());
+        pickerView_->selectRow(monthRow, 0, false);
+        pickerView_->selectRow(yearRow, 1, false);
+        selectedMonth_ = expiryMonths_[size_t(monthRow)];
+        selectedYear_ = expiryYears_[size_t(yearRow)].substr(2);
+    }
     showExpiry();
 }
 

@@ -1,8 +1,6 @@
 #include "postcard/PCNetworkOperation.h"
 
-#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
-#include "foundation/StringFormat.h"
 #include "foundation/Thread.h"
 #include "foundation/URL.h"
 #include "network/URLErrors.h"
@@ -94,19 +92,17 @@ std::shared_ptr<PCNetworkOperationDelegate> PCNetworkOperation::currentDelegate(
     return delegate_.lock();
 }
 
-void PCNetworkOperation::connectionDidReceiveResponse(net::URLConnection&, const net::HTTPURLResponse&)
+void PCNetworkOperation::connectionDidReceiveResponse(net::URLConnection&, const net::HTTPURLResponse& response)
 {
     // A redirect or a repeated response keeps only the last body.
     responseData_.clear();
+    responseStatusCode_ = response.statusCode();
 }
 
 void PCNetworkOperation::connectionDidReceiveData(net::URLConnection& connection, const fnd::Data& data)
 {
     if (responseData_.size() + data.size() > kMaximumReplySize) {
         connection.cancel();
-        const auto url = fnd::URL::parse(operationURL_);
-        fnd::log(fnd::format("Postcard request: the reply of %s passed %zu bytes and was dropped",
-                             url ? url->path() : std::string(), kMaximumReplySize));
         responseData_.clear();
         fail(fnd::Error::make(net::kURLErrorDomain, kReplyTooLargeErrorCode,
                               "The postcard service's reply is larger than 16 MiB."));

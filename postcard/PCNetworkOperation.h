@@ -55,6 +55,8 @@ public:
     const std::shared_ptr<net::URLConnection>& connection() const { return connection_; }
     const fnd::Data& responseData() const { return responseData_; }
     const std::optional<fnd::Error>& responseError() const { return responseError_; }
+    // The last response's status; 0 before any response.
+    int responseStatusCode() const { return responseStatusCode_; }
 
     // Adds the operation to the shared network queue.
     void beginOperation();
@@ -90,6 +92,7 @@ private:
     std::shared_ptr<net::URLConnection> connection_;
     fnd::Data responseData_;
     std::optional<fnd::Error> responseError_;
+    int responseStatusCode_ = 0;
     // Cleared by cancel() on any thread, read on the main thread.
     std::mutex delegateMutex_;
     std::weak_ptr<PCNetworkOperationDelegate> delegate_;

@@ -278,6 +278,24 @@ void PCOrderManager::_sendPostcard()
                               PCSessionManager::sharedVerification());
 }
 
+fnd::Value PCOrderManager::cardOfOrder() const
+{
+    const auto config = PCConfigManager::sharedManager();
+    const std::optional<std::string> message = config ? config->message() : std::nullopt;
+    const std::optional<std::string> photo = photoManager_ ? photoManager_->firstPhotoReference() : std::nullopt;
+    const std::optional<std::string> avatar =
+        avatarManager_ ? avatarManager_->avatarReferenceForSelectedIdentifier() : std::nullopt;
+    return fnd::Value::dictionary({{"message", message.value_or("")},
+                                   {"ref", photo.value_or("")},
+                                   {"profile_photo_ref", avatar.value_or("")},
+                                   {"recipients", recipients_}});
+}
+
+bool PCOrderManager::mayHaveBeenOrderedAlready() const
+{
+    return unconfirmedCard_ && *unconfirmedCard_ == cardOfOrder();
+}
+
 void PCOrderManager::fail(int code, std::string title, std::string reason)
 {
     if (auto delegate = delegate_.lock())
@@ -311,6 +329,8 @@ void PCOrderManager::APIModelDidFinish(PCAPIModel& model, int requestType)
     if (&model != orderModel_.get())
         return;
     std::shared_ptr<PCCardApiModel> finished = std::move(orderModel_);
+    if (!isAccepted(reply))
+        finished->logFailure("the service refused it (" + PCCardApiModel::refusalOf(reply) + ")");
     if (requestType == PCCardApiRequestBillingProcess) {
         if (isAccepted(reply)) {
             didProcessCredits_ = true;
@@ -320,6 +340,7 @@ void PCOrderManager::APIModelDidFinish(PCAPIModel& model, int requestType)
         }
     } else if (requestType == PCCardApiRequestSendPostcard) {
         if (isAccepted(reply)) {
+            unconfirmedCard_.reset();
             if (auto delegate = delegate_.lock())
                 delegate->orderManagerDidProcessOrder(*this);
         } else {
@@ -340,5 +361,12 @@ void PCOrderManager::APIModelDidFinish(PCAPIModel& model, int requestType, const
     if (&model != orderModel_.get())
         return;
     std::shared_ptr<PCCardApiModel> finished = std::move(orderModel_);
+    if (requestType == PCCardApiRequestSendPostcard && finished->answerLostAfterSending()) {
+        unconfirmedCard_ = cardOfOrder();
+        fail(kPCOrderMayHaveBeenPlacedError, "Order Not Confirmed",
+             "Your order was sent, but its confirmation did not arrive, so it may have been placed. Please check "
+             "your e-mail for the order's confirmation before you order this card again.");
+        return;
+    }
     failWithDefaultTexts(requestType == PCCardApiRequestBillingProcess ? 101 : 102);
 }

@@ -15,6 +15,8 @@ class PCOrderManager;
 class PCPhotoManager;
 
 inline constexpr const char* kPCOrderErrorDomain = "PCOrderErrorDomain";
+// The postcard request went out and its answer was lost.
+inline constexpr int kPCOrderMayHaveBeenPlacedError = 103;
 
 // Posted, the manager as its object, when the billing information could not
 // be fetched: each recipient list listens to its own order only.
@@ -76,6 +78,10 @@ public:
 
     void clearOrderProcessData();
     void beginOrderProcess();
+    // Whether this card (photo, profile photo, message, recipients) was
+    // ordered before and the order request went out but its answer was
+    // lost: it may have been placed, and ordering it again asks first.
+    bool mayHaveBeenOrderedAlready() const;
 
     void _proceedToNextStep();
     void _processPayment();
@@ -98,6 +104,8 @@ private:
     void avatarReferenceStep();
     void photoReferencesChanged();
     void avatarsChanged(const PCKeyValueChange& change);
+    // What makes two orders the same card.
+    fnd::Value cardOfOrder() const;
     void fail(int code, std::string title, std::string reason);
     void failWithDefaultTexts(int code);
     std::shared_ptr<PCCardApiModel> makeModel();
@@ -112,6 +120,8 @@ private:
     int avatarErrorCount_ = 0;
     std::optional<std::string> photoRef_;
     std::optional<std::string> avatarRef_;
+    // The card of the last order whose outcome is unknown.
+    std::optional<fnd::Value> unconfirmedCard_;
     std::shared_ptr<PCCardApiModel> billingModel_;
     std::shared_ptr<PCCardApiModel> orderModel_;
     const std::shared_ptr<PCPhotoManager> photoManager_;

@@ -150,10 +150,32 @@ void PCOrderViewController::orderButtonTouched(ui::Control* sender)
         PCShowCorrectionsAlert(corrections);
         return;
     }
+    const bool bottom = dynamic_cast<PCGreenButton*>(sender) != nullptr;
+    if (orderManager_ && orderManager_->mayHaveBeenOrderedAlready()) {
+        reorderFromBottom_ = bottom;
+        reorderQuestion_ = ui::AlertView::create(
+            "Order Again?", "Your last order of this card may have been placed already. Do you want to order it again?",
+            weakSelf<ui::AlertViewDelegate>(), "Cancel", {"Order Again"});
+        reorderQuestion_->show();
+        return;
+    }
+    placeOrder(bottom);
+}
+
+void PCOrderViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex)
+{
+    if (&alert != reorderQuestion_.get())
+        return;
+    reorderQuestion_.reset();
+    if (buttonIndex == 1)
+        placeOrder(reorderFromBottom_);
+}
+
+void PCOrderViewController::placeOrder(bool bottom)
+{
     PCLoadingView::showLoadingViewInView(overlayHost(), "Processing...", true);
     if (orderManager_)
         orderManager_->beginOrderProcess();
-    const bool bottom = dynamic_cast<PCGreenButton*>(sender) != nullptr;
     PCAnalyticsLogger::logEvent("EVENT_onClickBuy",
                                 fnd::Value::dictionary({{"button", bottom ? "bottom" : "action_bar"}}));
 }

@@ -5,6 +5,7 @@
 #include "postcard/PCOrderManager.h"
 #include "postcard/PCOrderManagerHolder.h"
 
+#include "uikit/AlertView.h"
 #include "uikit/Control.h"
 #include "uikit/Label.h"
 #include "uikit/TableView.h"
@@ -32,7 +33,8 @@ class PCOrderViewController : public ui::ViewController,
                               public PCCreditCardViewDataSource,
                               public PCCreditCardViewDelegate,
                               public ui::TableViewDataSource,
-                              public ui::TableViewDelegate {
+                              public ui::TableViewDelegate,
+                              public ui::AlertViewDelegate {
 public:
     static constexpr const char* kNibName = "Postcard.framework/Resources/PCOrderView";
     static constexpr const char* kCellIdentifier = "PCOrderViewCell";
@@ -47,8 +49,12 @@ public:
 
     std::shared_ptr<PCOrderManager> orderManager() const override { return orderManager_; }
 
+    // Checks the card form, then places the order; the same card again
+    // after an order whose outcome is unknown asks first ("Order Again?").
     void orderButtonTouched(ui::Control* sender);
     void resignButtonTouched();
+    // The answer to "Order Again?": its second button orders.
+    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -98,6 +104,9 @@ private:
     // screen's own outside one).
     ui::View& overlayHost();
     void keyboardWillShow();
+    // Runs the order behind "Processing..."; `bottom`: asked by the green
+    // button rather than the bar's.
+    void placeOrder(bool bottom);
 
     std::shared_ptr<PCOrderManager> orderManager_;
     std::shared_ptr<ui::TableView> tableView_;
@@ -108,6 +117,9 @@ private:
     std::shared_ptr<PCProductView> productView_;
     std::shared_ptr<PCAvatarManager> avatarManager_;
     std::shared_ptr<PCPhotoManager> photoManager_;
+    // "Order Again?" while it is up, and which button asked.
+    std::shared_ptr<ui::AlertView> reorderQuestion_;
+    bool reorderFromBottom_ = false;
 
     // The preview's profile photo and print photo.
     PCKeyValueObservable::Registration cardPictures_;

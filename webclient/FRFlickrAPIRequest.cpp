@@ -5,9 +5,12 @@
 #include "webclient/FRFlickrHelpers.h"
 #include "webclient/FRXMLMapper.h"
 
+#include "network/RequestFailure.h"
+
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
+#include "foundation/StringFormat.h"
 #include "foundation/WeakSelf.h"
 
 #include <cerrno>
@@ -295,12 +298,25 @@ void FRFlickrAPIRequest::httpRequestDidComplete(RLHTTPRequest& request)
     }
     const fnd::Value& err = response["err"];
     const std::string& code = err["code"].string();
-    if (code.empty())
-        return finishWithError(FRFlickrAPIRequestError(FRFlickrAPIRequestFaultyXMLResponseError));
+    const int status = request.statusCode();
+    const std::string statusCause =
+        status >= 200 && status < 300 ? std::string() : net::requestFailureCause(status) + ", ";
+    if (code.empty()) {
+        return failCall(FRFlickrAPIRequestError(FRFlickrAPIRequestFaultyXMLResponseError),
+                        statusCause + (mapped ? "the reply is not the service's" : "the reply is not XML"));
+    }
     fnd::Error error{fnd::Settings::shared().string(FRErrorDomainSetting, std::string(FRDefaultErrorDomain)),
                      err["code"].integerValue(), fnd::Value::dictionary()};
-    if (const std::string& message = err["msg"].string(); !message.empty())
+    const std::string& message = err["msg"].string();
+    if (!message.empty())
         error.userInfo.set(FRFailureReasonKey, fnd::Value(message));
+    failCall(std::move(error), statusCause + "the service refused it: error " + code + " \"" + message + "\"");
+}
+
+void FRFlickrAPIRequest::failCall(fnd::Error error, const std::string& cause)
+{
+    if (const auto& url = HTTPRequest_->requestURL())
+        net::logRequestFailure("Flickr", *url, cause);
     finishWithError(std::move(error));
 }
 
@@ -339,17 +355,25 @@ void FRFlickrAPIRequest::handleOAuthReply(const std::string& tag, const std::str
                  "-flickrAPIRequest:didObtainOAuthAccessToken:secret:userFullName:userName:userNSID: to handle the "
                  "obtained access token");
     }
-    finishWithError(oauthFailure());
+    const int status = HTTPRequest_->statusCode();
+    failCall(oauthFailure(),
+             status >= 200 && status < 300 ? std::string("the token reply lacks its values")
+                                           : net::requestFailureCause(status));
 }
 
-void FRFlickrAPIRequest::httpRequestDidFailWithError(RLHTTPRequest& /*request*/, std::string_view error)
+void FRFlickrAPIRequest::httpRequestDidFailWithError(RLHTTPRequest& request, std::string_view error)
 {
     auto keepAlive = shared_from_this();
-    if (error == RLHTTPRequestConnectionError)
-        return finishWithError(FRFlickrAPIRequestError(FRFlickrAPIRequestConnectionError, "Network connection error"));
-    if (error == RLHTTPRequestTimeoutError)
-        return finishWithError(FRFlickrAPIRequestError(FRFlickrAPIRequestTimeoutError, "Request timeout"));
-    finishWithError(FRFlickrAPIRequestError(FRFlickrAPIRequestUnknownError, "Unknown error"));
+    if (error == RLHTTPRequestConnectionError) {
+        const auto& streamError = request.streamError();
+        return failCall(FRFlickrAPIRequestError(FRFlickrAPIRequestConnectionError, "Network connection error"),
+                        streamError ? net::requestFailureCause(*streamError) : std::string(error));
+    }
+    if (error == RLHTTPRequestTimeoutError) {
+        return failCall(FRFlickrAPIRequestError(FRFlickrAPIRequestTimeoutError, "Request timeout"),
+                        "no progress for " + fnd::format("%g", request.timeoutInterval()) + " s");
+    }
+    failCall(FRFlickrAPIRequestError(FRFlickrAPIRequestUnknownError, "Unknown error"), std::string(error));
 }
 
 void FRFlickrAPIRequest::httpRequestSentBytes(RLHTTPRequest& /*request*/, uint64_t sentBytes, uint64_t total)

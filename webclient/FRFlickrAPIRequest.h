@@ -118,6 +118,9 @@ private:
                                             const std::string& tail);
     void failOnNextTurn(fnd::Error error);
     void handleOAuthReply(const std::string& tag, const std::string& reply);
+    // A call whose transfer or reply failed: logged once with its address
+    // and `cause`, then told.
+    void failCall(fnd::Error error, const std::string& cause);
     void finishWithError(fnd::Error error);
     void removeUploadTempFile();
     void attachToTransport();

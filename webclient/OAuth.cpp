@@ -5,6 +5,8 @@
 #include "webclient/SHA1.h"
 #include "webclient/WCHTTPRequest.h"
 
+#include "network/RequestFailure.h"
+
 #include "foundation/Date.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
@@ -234,18 +236,19 @@ std::optional<OAuth::TokenReply> OAuth::fetchTokenReply(std::string_view step, c
     request->setRequestMethod("GET");
     request->addRequestHeader("Authorization", header);
     request->startSynchronous();
+    const std::string what = "the " + std::string(step) + ": ";
     if (auto error = request->error()) {
-        fnd::log("Twitter " + std::string(step) + " failed: " + error->localizedDescription());
+        net::logRequestFailure("Twitter", url, what + net::requestFailureCause(*error));
         return std::nullopt;
     }
     // An error page is no token reply, whatever its text holds.
     if (const int32_t status = request->responseStatusCode(); !isTwitterSuccessStatus(status)) {
-        fnd::log("Twitter " + std::string(step) + " refused with HTTP status " + std::to_string(status));
+        net::logRequestFailure("Twitter", url, what + net::requestFailureCause(status));
         return std::nullopt;
     }
     auto reply = parseTokenReply(request->responseString().value_or(""));
     if (!reply)
-        fnd::log("Twitter " + std::string(step) + ": the reply carries no token and token secret");
+        net::logRequestFailure("Twitter", url, what + "the reply carries no token and token secret");
     return reply;
 }
 

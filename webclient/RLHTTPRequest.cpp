@@ -1,5 +1,7 @@
 #include "webclient/RLHTTPRequest.h"
 
+#include "network/RequestFailure.h"
+
 #include "foundation/Log.h"
 
 #include <algorithm>
@@ -87,10 +89,14 @@ bool RLHTTPRequest::start(std::string_view method, const std::optional<fnd::URL>
         return false;
     auto message = net::HTTPMessage::request(std::string(method), *url);
     if (!message) {
-        fnd::log("RLHTTPRequest: cannot make a " + std::string(method) + " request for " + url->absoluteString() +
-                 ": " + message.error().localizedDescription());
+        // The query may carry a signature or a token: only the loggable part.
+        fnd::log("RLHTTPRequest: cannot make a " + std::string(method) + " request for " + url->host() +
+                 net::loggablePath(*url) + ": " + message.error().localizedDescription());
         return false;
     }
+    requestURL_ = url;
+    statusCode_ = 0;
+    streamError_.reset();
     if (!userAgent_.empty())
         message->setHeaderField("User-Agent", userAgent_);
     if (!contentType_.empty())
@@ -215,6 +221,7 @@ void RLHTTPRequest::responseBegins()
     }
     const fnd::URL finalURL = stream->finalURL();
     const net::HTTPMessage header = stream->responseHeader().value_or(net::HTTPMessage::response());
+    statusCode_ = header.statusCode();
     expectedDataLength_ = header.contentLength().value_or(kLengthNotGiven);
     receivedContentType_ = header.headerField("Content-Type");
     if (auto delegate = delegate_.lock())
@@ -266,6 +273,8 @@ void RLHTTPRequest::handleEnd()
 
 void RLHTTPRequest::handleError()
 {
+    if (readStream_)
+        streamError_ = readStream_->error();
     cleanUp();
     if (auto delegate = delegate_.lock())
         delegate->httpRequestDidFailWithError(*this, RLHTTPRequestConnectionError);

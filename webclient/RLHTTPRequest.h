@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Error.h"
 #include "foundation/InputStream.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Timer.h"
@@ -112,6 +113,12 @@ public:
     const std::vector<uint8_t>& receivedData() const { return receivedData_; }
     uint64_t expectedDataLength() const { return expectedDataLength_; }
     const std::optional<std::string>& receivedContentType() const { return receivedContentType_; }
+    // Of the last request: its URL, its response's status (0 before a
+    // response began) and, after httpRequestDidFailWithError for a broken
+    // connection, the stream's own error (none after a time-out).
+    const std::optional<fnd::URL>& requestURL() const { return requestURL_; }
+    int statusCode() const { return statusCode_; }
+    const std::optional<fnd::Error>& streamError() const { return streamError_; }
 
     std::shared_ptr<RLHTTPRequestDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<RLHTTPRequestDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -153,6 +160,9 @@ private:
     std::map<std::string, std::string> requestHeader_;
     std::vector<uint8_t> receivedData_;
     std::optional<std::string> receivedContentType_;
+    std::optional<fnd::URL> requestURL_;
+    int statusCode_ = 0;
+    std::optional<fnd::Error> streamError_;
     std::shared_ptr<net::HTTPReadStream> readStream_;
     std::weak_ptr<fnd::RunLoop> loop_;  // the loop the running request is scheduled on
     std::shared_ptr<fnd::Timer> receivedDataTracker_;

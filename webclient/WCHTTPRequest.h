@@ -34,8 +34,9 @@ class Thread;
 class Timer;
 }  // namespace fnd
 namespace net {
+class PACLookup;
 class ProxySettings;
-}
+}  // namespace net
 
 // The run-loop mode a synchronous request turns its thread's loop in, so
 // that nothing else scheduled on that thread runs while it waits.
@@ -566,7 +567,16 @@ private:
     static void closeStreamOnItsLoop(std::shared_ptr<WCReadStream> stream, std::weak_ptr<fnd::RunLoop> loop,
                                      std::string mode);
     // Steps of the attempt.
-    bool findProxy(const fnd::URL& target);
+    // Decides the proxy from the request's fields or the system's settings;
+    // the PAC script still to run for it, if any.
+    std::optional<fnd::URL> findProxy(const fnd::URL& target);
+    // Runs the script on a worker (PACLookup: a failed script means direct);
+    // the attempt goes on with openAttempt when its answer comes back.
+    void lookUpProxy(const fnd::URL& target, const fnd::URL& script);
+    void proxyLookedUp(const fnd::URL& target, const std::vector<net::ProxyEntry>& proxies);
+    void useProxyFrom(const std::vector<net::ProxyEntry>& proxies);
+    // The attempt's stream, once its proxy is known: made, connected, opened.
+    void openAttempt(const fnd::URL& target);
     void applyProxy(WCReadStream& stream, const fnd::URL& target);
     // Takes or makes this attempt's connection record; the stream the record
     // held before, to close once the new one is open.
@@ -632,5 +642,7 @@ private:
     std::optional<net::HTTPAuthentication> proxyAuthentication_;
     // The loop the current attempt's stream and timer are scheduled on.
     std::weak_ptr<fnd::RunLoop> runLoop_;
+    // The attempt's PAC script being fetched and run; under cancelledLock.
+    std::shared_ptr<net::PACLookup> pacLookup_;
     std::atomic<bool> waitingForCredentials_{false};
 };

@@ -9,6 +9,7 @@
 #include "foundation/Timer.h"
 #include "network/HTTPReadStream.h"
 #include "network/NetworkErrors.h"
+#include "network/PACFetch.h"
 #include "uikit/Application.h"
 
 #include <atomic>
@@ -87,6 +88,15 @@ void WCHTTPRequest::startRequest()
     setReadStreamIsScheduled(false);
 
     const fnd::URL target = *url();
+    if (auto script = findProxy(target)) {
+        lookUpProxy(target, *script);
+        return;
+    }
+    openAttempt(target);
+}
+
+void WCHTTPRequest::openAttempt(const fnd::URL& target)
+{
     std::shared_ptr<WCReadStream> stream;
     {
         auto& shared = WCHTTPRequestShared::get();
@@ -105,8 +115,6 @@ void WCHTTPRequest::startRequest()
     if (!validatesSecureCertificate() && target.scheme() == "https")
         stream->setValidatesCertificateChain(false);
 
-    if (!findProxy(target))
-        return;
     applyProxy(*stream, target);
 
     expirePersistentConnections();
@@ -329,6 +337,10 @@ void WCHTTPRequest::setStatusTimer(std::shared_ptr<fnd::Timer> timer)
 
 void WCHTTPRequest::cancelLoad()
 {
+    if (pacLookup_) {
+        pacLookup_->cancel();
+        pacLookup_.reset();
+    }
     destroyReadStream();
     closePostBodyReadStream();
     if (rawResponseData())

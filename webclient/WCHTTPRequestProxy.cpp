@@ -1,11 +1,13 @@
 // Whether a request goes through a proxy: the caller's, a PAC script's, or
-// the system's; found once per request and kept for its later attempts.
+// the system's; found once per request and kept for its later attempts. A
+// PAC script is fetched and run on a worker, and one that cannot be loaded
+// or run means direct (logged once per script), as for URLConnection.
 #include "webclient/WCHTTPRequest.h"
 
-#include "webclient/WCHTTPRequestErrors.h"
 #include "webclient/WCHTTPRequestShared.h"
 
 #include "network/PACFetch.h"
+#include "network/ProxyEntry.h"
 #include "network/ProxySettings.h"
 
 std::optional<std::vector<net::ProxyEntry>> WCHTTPRequest::proxiesForURL(const fnd::URL& url, const fnd::URL& pacURL)
@@ -16,41 +18,59 @@ std::optional<std::vector<net::ProxyEntry>> WCHTTPRequest::proxiesForURL(const f
     return proxies.value();
 }
 
-bool WCHTTPRequest::findProxy(const fnd::URL& target)
+std::optional<fnd::URL> WCHTTPRequest::findProxy(const fnd::URL& target)
 {
     if (proxyHost() || proxyPort() != 0)
-        return true;
-    std::optional<std::vector<net::ProxyEntry>> proxies;
-    if (auto pac = PACurl()) {
-        proxies = proxiesForURL(target, *pac);
-    } else {
-        std::shared_ptr<net::ProxySettings> settings;
-        {
-            auto& shared = WCHTTPRequestShared::get();
-            std::lock_guard guard(shared.settingsMutex);
-            settings = shared.proxySettings;
-        }
-        if (!settings)
-            settings = net::ProxySettings::system();
-        proxies = settings->proxiesForURL(target);
-        if (!proxies->empty() && proxies->front().pacURL) {
-            auto script = fnd::URL::parse(*proxies->front().pacURL);
-            proxies = script ? proxiesForURL(target, *script) : std::nullopt;
-        }
+        return std::nullopt;
+    if (auto pac = PACurl())
+        return pac;
+    std::shared_ptr<net::ProxySettings> settings;
+    {
+        auto& shared = WCHTTPRequestShared::get();
+        std::lock_guard guard(shared.settingsMutex);
+        settings = shared.proxySettings;
     }
-    if (!proxies) {
-        setReadStream(nullptr);
-        failWithError(WCRequestError(WCInternalErrorWhileBuildingRequestType,
-                                     "Unable to obtain information on proxy servers needed for request"));
-        return false;
+    if (!settings)
+        settings = net::ProxySettings::system();
+    auto proxies = settings->proxiesForURL(target);
+    if (!proxies.empty() && proxies.front().pacURL) {
+        // A script whose address cannot be read is one that cannot be loaded: direct.
+        return fnd::URL::parse(*proxies.front().pacURL);
     }
-    if (!proxies->empty() && !proxies->front().host.empty()) {
-        const net::ProxyEntry& first = proxies->front();
+    useProxyFrom(proxies);
+    return std::nullopt;
+}
+
+void WCHTTPRequest::lookUpProxy(const fnd::URL& target, const fnd::URL& script)
+{
+    std::weak_ptr<WCHTTPRequest> weak = self();
+    std::lock_guard lock(cancelledLock_);
+    pacLookup_ = net::PACLookup::start(target, script, nullptr, requestLoop(), runLoopMode(),
+                                       [weak, target](std::vector<net::ProxyEntry> proxies) {
+                                           if (auto request = weak.lock())
+                                               request->proxyLookedUp(target, proxies);
+                                       });
+}
+
+void WCHTTPRequest::proxyLookedUp(const fnd::URL& target, const std::vector<net::ProxyEntry>& proxies)
+{
+    auto keep = self();
+    std::lock_guard lock(cancelledLock_);
+    pacLookup_.reset();
+    if (isCancelled() || complete())
+        return;
+    useProxyFrom(proxies);
+    openAttempt(target);
+}
+
+void WCHTTPRequest::useProxyFrom(const std::vector<net::ProxyEntry>& proxies)
+{
+    if (!proxies.empty() && !proxies.front().host.empty()) {
+        const net::ProxyEntry& first = proxies.front();
         setProxyHost(first.host);
         setProxyPort(first.port);
         setProxyType(first.type);
     }
-    return true;
 }
 
 void WCHTTPRequest::applyProxy(WCReadStream& stream, const fnd::URL& target)

@@ -73,9 +73,16 @@ void VTFacebookShareManager::loginToFacebook(LoginBlock block)
             return;
         }
         self->client_->startForMe([block](const std::optional<std::string>& name, const std::optional<fnd::Error>&) {
-            // The sign-in stands even when the name could not be had.
-            if (name)
-                fnd::UserDefaults::standard().setObject(fnd::Value(*name), kVTFacebookUserNameKey);
+            // The sign-in stands, but an account the service did not name
+            // could not be reached: the user hears so instead of a form
+            // with no name whose upload fails too (the request logged why).
+            if (!name || name->empty()) {
+                VTShareManager::defaultManager()->showFacebookLoginErrorAlert();
+                if (block)
+                    block(false);
+                return;
+            }
+            fnd::UserDefaults::standard().setObject(fnd::Value(*name), kVTFacebookUserNameKey);
             if (block)
                 block(true);
         });

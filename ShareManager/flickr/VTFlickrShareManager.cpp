@@ -209,8 +209,8 @@ void VTFlickrShareManager::flickrAPIRequestDidCompleteWithResponse(FRFlickrAPIRe
 
 void VTFlickrShareManager::flickrAPIRequestDidFailWithError(FRFlickrAPIRequest& /*request*/, const fnd::Error& error)
 {
+    // The request logged the failure with its address and cause.
     setStep({});
-    fnd::log("the Flickr call failed: " + error.localizedDescription());
     fail(isAuthenticationFailure(error));
 }
 

@@ -9,6 +9,7 @@
 #include "uikit/NavigationController.h"
 
 #include "network/HTTPCookieStorage.h"
+#include "network/RequestFailure.h"
 #include "network/URLConnection.h"
 
 #include "foundation/Bundle.h"
@@ -44,6 +45,16 @@ std::string toLower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
+}
+
+// One log line for a call of the service that failed.
+void logTumblrFailure(const OCServiceTicket& ticket, const std::string& step, const std::string& cause)
+{
+    const auto& request = ticket.request();
+    if (request && request->url())
+        net::logRequestFailure("Tumblr", *request->url(), step + ": " + cause);
+    else
+        fnd::log("Tumblr: " + step + " failed: " + cause);
 }
 
 // What the post needs, taken when it starts.
@@ -137,18 +148,26 @@ void VTTumblrShareManager::tokenStepFailed(const std::string& what)
     VTShareManager::showNetworkErrorAlert();
 }
 
+void VTTumblrShareManager::tokenStepFailed(const OCServiceTicket& ticket, const std::string& step,
+                                           const std::string& cause)
+{
+    logTumblrFailure(ticket, step, cause);
+    VTShareManager::defaultManager()->hideWaitingAlert();
+    VTShareManager::showNetworkErrorAlert();
+}
+
 std::optional<OCToken> VTTumblrShareManager::tokenFromReply(const OCServiceTicket& ticket, const fnd::Data& data,
                                                             std::string_view kind)
 {
-    const std::string what = "Error getting " + std::string(kind) + " token from Tumblr: ";
+    const std::string step = "getting the " + std::string(kind) + " token";
     if (!ticket.didSucceed()) {
-        tokenStepFailed(what + "HTTP status " +
-                        std::to_string(ticket.response() ? ticket.response()->statusCode() : 0));
+        tokenStepFailed(ticket, step,
+                        net::requestFailureCause(ticket.response() ? ticket.response()->statusCode() : 0));
         return std::nullopt;
     }
     OCToken token = OCToken::initWithHTTPResponseBody(std::string(data.begin(), data.end()));
     if (!token.isValid()) {
-        tokenStepFailed(what + "the reply holds no token");
+        tokenStepFailed(ticket, step, "the reply holds no token");
         return std::nullopt;
     }
     return token;
@@ -163,9 +182,9 @@ void VTTumblrShareManager::requestTokenTicketDidFinishWithData(const Ticket& tic
     showAuthorizationPage();
 }
 
-void VTTumblrShareManager::requestTokenTicketDidFailWithError(const Ticket& /*ticket*/, const fnd::Error& error)
+void VTTumblrShareManager::requestTokenTicketDidFailWithError(const Ticket& ticket, const fnd::Error& error)
 {
-    tokenStepFailed("Error getting request token from Tumblr: " + error.localizedDescription());
+    tokenStepFailed(*ticket, "getting the request token", net::requestFailureCause(error));
 }
 
 void VTTumblrShareManager::showAuthorizationPage()
@@ -259,9 +278,9 @@ void VTTumblrShareManager::accessTokenTicketDidFinishWithData(const Ticket& tick
     requestUserInfo();
 }
 
-void VTTumblrShareManager::accessTokenTicketDidFailWithError(const Ticket& /*ticket*/, const fnd::Error& error)
+void VTTumblrShareManager::accessTokenTicketDidFailWithError(const Ticket& ticket, const fnd::Error& error)
 {
-    tokenStepFailed("Error getting access token from Tumblr: " + error.localizedDescription());
+    tokenStepFailed(*ticket, "getting the access token", net::requestFailureCause(error));
 }
 
 void VTTumblrShareManager::requestUserInfo()
@@ -278,14 +297,15 @@ void VTTumblrShareManager::requestUserInfo()
         &VTTumblrShareManager::userInfoTicketDidFailWithError);
 }
 
-bool VTTumblrShareManager::readUserInfo(const fnd::Data& data)
+bool VTTumblrShareManager::readUserInfo(const OCServiceTicket& ticket, const fnd::Data& data)
 {
     const std::optional<fnd::Value> json = JSONValue(data);
     const fnd::Value user =
         json && json->isDictionary() && (*json)["response"].isDictionary() ? (*json)["response"]["user"] : fnd::Value();
     const fnd::Value blogs = user.isDictionary() ? user["blogs"] : fnd::Value();
     if (!user.isDictionary() || !user["name"].isString() || !blogs.isArray()) {
-        fnd::log("Error getting user info from Tumblr: the reply holds no user with a name and blogs");
+        logTumblrFailure(ticket, "getting the user info",
+                         json ? "the reply holds no user with a name and blogs" : "the reply is not JSON");
         return false;
     }
     fnd::Value::Array list;
@@ -307,12 +327,12 @@ void VTTumblrShareManager::userInfoTicketDidFinishWithData(const Ticket& ticket,
 {
     if (!ticket->didSucceed()) {
         const int status = ticket->response() ? ticket->response()->statusCode() : 0;
-        fnd::log("Error getting user info from Tumblr: HTTP status " + std::to_string(status));
+        logTumblrFailure(*ticket, "getting the user info", net::requestFailureCause(status));
         closeSignInScreens();
         evaluatePostAuthorizationBlock();
         return;
     }
-    if (!readUserInfo(data)) {
+    if (!readUserInfo(*ticket, data)) {
         closeSignInScreens();
         evaluatePostAuthorizationBlock();
         return;
@@ -327,9 +347,9 @@ void VTTumblrShareManager::userInfoTicketDidFinishWithData(const Ticket& ticket,
     evaluatePostAuthorizationBlock();
 }
 
-void VTTumblrShareManager::userInfoTicketDidFailWithError(const Ticket& /*ticket*/, const fnd::Error& error)
+void VTTumblrShareManager::userInfoTicketDidFailWithError(const Ticket& ticket, const fnd::Error& error)
 {
-    fnd::log("Error getting user info from Tumblr: " + error.localizedDescription());
+    logTumblrFailure(*ticket, "getting the user info", net::requestFailureCause(error));
     closeSignInScreens();
     evaluatePostAuthorizationBlock();
 }
@@ -430,9 +450,11 @@ void VTTumblrShareManager::uploadImage(const gfx::ImageRef& image, const std::st
                 const int status = result.response ? result.response->statusCode() : 0;
                 posted = !result.error && status >= 200 && status <= 299;
                 if (result.error)
-                    fnd::log("Tumblr upload failed: " + result.error->localizedDescription());
+                    net::logRequestFailure("Tumblr", *request->url(),
+                                           "the photo post: " + net::requestFailureCause(*result.error));
                 else if (!posted)
-                    fnd::log("Tumblr upload was refused with HTTP status " + std::to_string(status));
+                    net::logRequestFailure("Tumblr", *request->url(),
+                                           "the photo post: " + net::requestFailureCause(status));
             }
         }
         fnd::DispatchQueue::main()->async([self, posted, caption = post.caption] {

@@ -143,6 +143,8 @@ private:
                                                        std::optional<OCToken> token) const;
     // A token step failed: logged as `what`, then the network error alert.
     void tokenStepFailed(const std::string& what);
+    // The same for a call that went out: logged with its address and cause.
+    void tokenStepFailed(const OCServiceTicket& ticket, const std::string& step, const std::string& cause);
     // The token of a `kind` ("request", "access") token reply; nothing when
     // the step failed (told as tokenStepFailed).
     std::optional<OCToken> tokenFromReply(const OCServiceTicket& ticket, const fnd::Data& data, std::string_view kind);
@@ -155,7 +157,7 @@ private:
     void closeSignInScreens();
     // Reads the user's name and blogs from the reply; false (logged) when
     // the reply is not what the service gives.
-    bool readUserInfo(const fnd::Data& data);
+    bool readUserInfo(const OCServiceTicket& ticket, const fnd::Data& data);
 
     bool isAuthorized_ = false;
     std::string username_;

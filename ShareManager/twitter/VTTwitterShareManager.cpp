@@ -9,6 +9,7 @@
 #include "webclient/TwitterAccountKeys.h"
 
 #include "network/HTTPCookieStorage.h"
+#include "network/RequestFailure.h"
 
 #include "foundation/DispatchQueue.h"
 #include "foundation/Log.h"
@@ -159,7 +160,9 @@ std::optional<std::string> VTTwitterShareManager::uploadPhoto(const fnd::Data& j
     const std::optional<fnd::Value> json = JSONValue(*reply);
     const fnd::Value link = json && json->isDictionary() ? (*json)["url"] : fnd::Value();
     if (!link.isString() || link.string().empty()) {
-        fnd::log("the Twitter image host's reply holds no photo link");
+        net::logRequestFailure("Twitter", *url,
+                               std::string("the photo upload: ") +
+                                   (json ? "the reply holds no photo link" : "the reply is not JSON"));
         return std::nullopt;
     }
     return link.string();
@@ -289,13 +292,14 @@ std::optional<fnd::Data> VTTwitterShareManager::send(net::URLRequest request, co
         fnd::Settings::shared().real(kTwitterRequestTimeoutSetting, kTwitterDefaultRequestTimeout));
     net::URLConnection::SynchronousResult result =
         net::URLConnection::sendSynchronousRequest(request, kMaximumReplyBytes);
+    const fnd::URL url = *request.url();  // every request here is made from a parsed URL
     if (result.error) {
-        fnd::log("Twitter: " + what + " failed: " + result.error->localizedDescription());
+        net::logRequestFailure("Twitter", url, what + ": " + net::requestFailureCause(*result.error));
         return std::nullopt;
     }
     const int status = result.response ? result.response->statusCode() : 0;
     if (status < 200 || status > 299) {
-        fnd::log("Twitter: " + what + " was refused with HTTP status " + std::to_string(status));
+        net::logRequestFailure("Twitter", url, what + ": " + net::requestFailureCause(status));
         return std::nullopt;
     }
     return std::move(result.data);

@@ -68,6 +68,10 @@ std::string PACBudget::stopDescription() const
 
 void* PACBudget::allocate(size_t size)
 {
+    // A stopped evaluation's heap grows no more: whatever still runs until
+    // the interpreter has unwound fails at its next allocation.
+    if (stop_ != Stop::None)
+        return nullptr;
     if (size > limits_.heapBytes - heapUsed_) {
         memoryRefused_ = true;
         return nullptr;
@@ -91,7 +95,7 @@ void* PACBudget::reallocate(void* block, size_t size)
     auto* start = static_cast<unsigned char*>(block) - kHeaderBytes;
     size_t old;
     std::memcpy(&old, start, sizeof old);
-    if (size > old && size - old > limits_.heapBytes - heapUsed_) {
+    if (size > old && (stop_ != Stop::None || size - old > limits_.heapBytes - heapUsed_)) {
         memoryRefused_ = true;
         return nullptr;
     }

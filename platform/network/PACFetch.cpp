@@ -8,7 +8,9 @@
 #include "foundation/Log.h"
 #include "foundation/Thread.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string_view>
 #include <unordered_set>
@@ -40,14 +42,21 @@ void logFailureOnce(const fnd::URL& pacURL, const fnd::Data& script, const fnd::
 }  // namespace
 
 fnd::Result<std::vector<ProxyEntry>> proxiesForURLFromPAC(const fnd::URL& url, const fnd::URL& pacURL,
-                                                          std::shared_ptr<Resolver> resolver, PACLimits limits)
+                                                          std::shared_ptr<Resolver> resolver, PACLimits limits,
+                                                          URLConnection::SynchronousStop* stop)
 {
-    auto loaded = URLConnection::sendSynchronousRequestWithoutProxy(URLRequest(pacURL));
+    // A script larger than the interpreter's heap could not run anyway.
+    URLConnection::SynchronousStop never;
+    auto loaded =
+        URLConnection::sendSynchronousRequestWithoutProxy(URLRequest(pacURL), limits.heapBytes, stop ? *stop : never);
+    // A stop asked for by a cancelled request is no fault of the script's.
+    const bool stopped = fnd::Thread::current()->isCancelled() || (stop && stop->stopped());
     int status = loaded.response ? loaded.response->statusCode() : 0;
     if (loaded.error || status < 200 || status > 299) {
-        fnd::log("The proxy script " + pacURL.absoluteString() + " could not be fetched (" +
-                 (loaded.error ? loaded.error->localizedDescription() : "status " + std::to_string(status)) +
-                 "); going direct");
+        if (!stopped)
+            fnd::log("The proxy script " + pacURL.absoluteString() + " could not be fetched (" +
+                     (loaded.error ? loaded.error->localizedDescription() : "status " + std::to_string(status)) +
+                     "); going direct");
         return std::vector<ProxyEntry>{};
     }
     auto script = decodeText(loaded.data, loaded.response->textEncodingName());
@@ -57,10 +66,62 @@ fnd::Result<std::vector<ProxyEntry>> proxiesForURLFromPAC(const fnd::URL& url, c
                              loaded.response->textEncodingName().value_or("UTF-8") + " text");
     if (script)
         proxies = PACScript::proxiesForURL(*script, url, std::move(resolver), limits);
-    // A stop asked for by a cancelled request is no fault of the script's.
     if (!proxies && !fnd::Thread::current()->isCancelled())
         logFailureOnce(pacURL, loaded.data, proxies.error());
     return proxies;
+}
+
+std::shared_ptr<PACLookup> PACLookup::start(const fnd::URL& url, const fnd::URL& pacURL,
+                                            std::shared_ptr<Resolver> resolver, fnd::RunLoop& loop, std::string mode,
+                                            Completion completion, PACLimits limits)
+{
+    auto lookup = std::shared_ptr<PACLookup>(new PACLookup(std::move(completion)));
+    // The worker holds the lookup (its download's stop) until its body ends.
+    auto worker = fnd::Thread::create(
+        [lookup, url, pacURL, resolver = std::move(resolver), loop = loop.weak_from_this(), mode, limits] {
+            auto found = proxiesForURLFromPAC(url, pacURL, resolver, limits, &lookup->download_);
+            // A failed or stopped script means direct; a PAC entry in a
+            // script's answer cannot be followed.
+            std::vector<ProxyEntry> proxies;
+            if (found)
+                std::copy_if(found->begin(), found->end(), std::back_inserter(proxies),
+                             [](const ProxyEntry& entry) { return !entry.pacURL; });
+            if (auto alive = loop.lock())
+                alive->post([lookup, proxies = std::move(proxies)] { lookup->deliver(proxies); }, mode);
+        },
+        "PAC lookup");
+    lookup->worker_ = worker;
+    worker->start();
+    return lookup;
+}
+
+void PACLookup::cancel()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (cancelled_)
+            return;
+        cancelled_ = true;
+        // What the completion holds goes now, not when the worker ends.
+        completion_ = nullptr;
+    }
+    worker_->cancel();
+    download_.stop();
+}
+
+void PACLookup::deliver(std::vector<ProxyEntry> proxies)
+{
+    Completion completion;
+    {
+        std::lock_guard lock(mutex_);
+        if (cancelled_ || !completion_)
+            return;
+        completion = std::move(completion_);
+        completion_ = nullptr;
+    }
+    // Called without the lock: the owner's own lock, which its cancel takes
+    // before this lookup's, guards what the completion does.
+    completion(std::move(proxies));
 }
 
 }  // namespace net

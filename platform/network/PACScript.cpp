@@ -238,8 +238,12 @@ fnd::Result<std::vector<ProxyEntry>> PACScript::proxiesForURL(std::string_view s
 {
     Evaluation evaluation(limits, resolver ? std::move(resolver) : Resolver::system(), scriptText, url);
     duk_context* ctx = duk_create_heap(allocate, reallocate, release, &evaluation, fatal);
-    if (!ctx)
-        return scriptError("cannot create an interpreter");
+    if (!ctx) {
+        // Stopped while the interpreter was being set up (its request was
+        // cancelled), or out of memory.
+        std::string stopped = evaluation.budget.stopDescription();
+        return scriptError(stopped.empty() ? "cannot create an interpreter" : stopped);
+    }
     duk_int_t ran = duk_safe_call(ctx, runAndKeep, nullptr, 0, 1);
     duk_destroy_heap(ctx);
 

@@ -138,20 +138,63 @@ URLConnection::SynchronousResult URLConnection::sendSynchronousRequestWithoutPro
     return sendSynchronously(request, true);
 }
 
+URLConnection::SynchronousResult
+URLConnection::sendSynchronousRequestWithoutProxy(const URLRequest& request, size_t maxBodyBytes, SynchronousStop& stop)
+{
+    return sendSynchronously(request, true, maxBodyBytes, &stop);
+}
+
+void URLConnection::SynchronousStop::stop()
+{
+    std::shared_ptr<URLConnection> connection;
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+        connection = connection_.lock();
+    }
+    // The cancel posts the connection's release to its loop, which wakes
+    // the waiting call.
+    if (connection)
+        connection->cancel();
+}
+
+bool URLConnection::SynchronousStop::stopped() const
+{
+    std::lock_guard lock(mutex_);
+    return stopped_;
+}
+
 URLConnection::SynchronousResult URLConnection::sendSynchronously(const URLRequest& request, bool direct,
-                                                                  std::optional<size_t> maxBodyBytes)
+                                                                  std::optional<size_t> maxBodyBytes,
+                                                                  SynchronousStop* stop)
 {
     auto collector = std::make_shared<Collector>(maxBodyBytes);
     auto& loop = fnd::RunLoop::current();
     auto connection = std::shared_ptr<URLConnection>(
         new URLConnection(request, collector, loop, std::string(kSynchronousRunLoopMode), direct));
     connection->start();
+    if (stop) {
+        bool stoppedAlready;
+        {
+            std::lock_guard lock(stop->mutex_);
+            stoppedAlready = stop->stopped_;
+            stop->connection_ = connection;
+        }
+        if (stoppedAlready)
+            connection->cancel();
+    }
+    auto ended = [&] { return collector->done || (stop && stop->stopped()); };
     // No limit of its own: the request's inactivity time-out ends the load.
     // A stop() meant for an outer run ends one wait only, not the load.
-    while (!collector->done)
-        loop.runUntil([&] { return collector->done; }, 3600, kSynchronousRunLoopMode);
+    while (!ended())
+        loop.runUntil(ended, 3600, kSynchronousRunLoopMode);
     // One more turn lets the connection close its stream and go.
     loop.runOnce(0, kSynchronousRunLoopMode);
+    if (!collector->done) {
+        collector->result.response.reset();
+        collector->result.data.clear();
+        collector->result.error = urlError(kURLErrorCancelled, "the load was stopped", request.url());
+    }
     return std::move(collector->result);
 }
 
@@ -214,8 +257,8 @@ void URLConnection::cancel()
 
 void URLConnection::endLoad()
 {
-    if (pacWorker_)
-        pacWorker_->cancel();
+    if (pacLookup_)
+        pacLookup_->cancel();
     // The stream and the time-out belong to the loop's thread: they are let
     // go there, on a later turn (never from inside the stream's own call).
     auto self = std::move(self_);
@@ -279,40 +322,25 @@ void URLConnection::lookUpPAC(const std::string& pacURL)
     auto script = fnd::URL::parse(pacURL);
     if (!script)
         return openStream(ProxyEntry::direct());
-    // The script is fetched and run on a worker; its answer comes back to
-    // this loop, where a connection that has moved on ignores it. A script
-    // that fails or is stopped costs this load its proxy, not the load: it
-    // goes direct (PACFetch logs the failure once per script).
+    // The answer comes back to this loop, where a connection that has moved
+    // on ignores it. A script that fails or is stopped costs this load its
+    // proxy, not the load: it goes direct (PACLookup's rule).
+    auto loop = loop_.lock();
+    if (!loop)
+        return;
     std::weak_ptr<URLConnection> weakSelf = weak_from_this();
-    auto worker = fnd::Thread::create(
-        [weakSelf, url = *request_.url(), script = *script, resolver = resolver_, hop = hop_, loop = loop_,
-         mode = mode_] {
-            auto proxies = proxiesForURLFromPAC(url, script, resolver);
-            if (auto alive = loop.lock())
-                alive->post(
-                    [weakSelf, hop, proxies = std::move(proxies)] {
-                        auto self = weakSelf.lock();
-                        if (!self || self->hop_ != hop || self->stream_)
-                            return;
-                        if (proxies) {
-                            for (const auto& entry : *proxies)
-                                if (!entry.pacURL)
-                                    return self->openStream(entry);
-                        }
-                        self->openStream(ProxyEntry::direct());
-                    },
-                    mode);
-        },
-        "PAC lookup");
-    {
-        std::lock_guard lock(callbackMutex_);
-        if (ended_)
-            return;
-        if (pacWorker_)
-            pacWorker_->cancel();
-        pacWorker_ = worker;
-    }
-    worker->start();
+    std::lock_guard lock(callbackMutex_);
+    if (ended_)
+        return;
+    if (pacLookup_)
+        pacLookup_->cancel();
+    pacLookup_ = PACLookup::start(*request_.url(), *script, resolver_, *loop, mode_,
+                                  [weakSelf, hop = hop_](std::vector<ProxyEntry> proxies) {
+                                      auto self = weakSelf.lock();
+                                      if (!self || self->hop_ != hop || self->stream_)
+                                          return;
+                                      self->openStream(proxies.empty() ? ProxyEntry::direct() : proxies.front());
+                                  });
 }
 
 void URLConnection::openStream(const ProxyEntry& proxy)

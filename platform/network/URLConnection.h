@@ -20,6 +20,7 @@ namespace net {
 
 class ContentDecoder;
 class HTTPReadStream;
+class PACLookup;
 class ProxySettings;
 class Resolver;
 class URLConnection;
@@ -86,6 +87,25 @@ public:
     // The same, never through a proxy: how a PAC script itself is fetched.
     static SynchronousResult sendSynchronousRequestWithoutProxy(const URLRequest& request);
 
+    // Lets another thread end a synchronous load early (a request cancelled
+    // while its proxy script downloads): stop() cancels the load, and the
+    // waiting call returns at once with kURLErrorCancelled. A stop that comes
+    // before the load begins ends it as it begins.
+    class SynchronousStop {
+    public:
+        void stop();
+        bool stopped() const;
+
+    private:
+        friend class URLConnection;
+        mutable std::mutex mutex_;
+        bool stopped_ = false;
+        std::weak_ptr<URLConnection> connection_;
+    };
+    // A load without a proxy, bounded as above, that `stop` can end early.
+    static SynchronousResult sendSynchronousRequestWithoutProxy(const URLRequest& request, size_t maxBodyBytes,
+                                                                SynchronousStop& stop);
+
     // The run-loop mode synchronous loads turn the caller's loop in.
     static constexpr std::string_view kSynchronousRunLoopMode = "KestrovaURLConnectionSynchronousMode";
 
@@ -99,7 +119,8 @@ private:
     URLConnection(const URLRequest& request, std::shared_ptr<URLConnectionDelegate> delegate, fnd::RunLoop& loop,
                   std::string mode, bool direct);
     static SynchronousResult sendSynchronously(const URLRequest& request, bool direct,
-                                               std::optional<size_t> maxBodyBytes = {});
+                                               std::optional<size_t> maxBodyBytes = {},
+                                               SynchronousStop* stop = nullptr);
     void start();
 
     // Each hop (the request, then each redirect) on a stream of its own.
@@ -150,9 +171,9 @@ private:
     // from inside a call.
     std::recursive_mutex callbackMutex_;
     bool ended_ = false;
-    // The worker evaluating the current hop's PAC script, cancelled when
-    // the load ends or moves on, so that its evaluation stops too.
-    std::shared_ptr<fnd::Thread> pacWorker_;
+    // The current hop's PAC lookup, cancelled when the load ends or moves
+    // on, so that its download and evaluation stop too.
+    std::shared_ptr<PACLookup> pacLookup_;
     std::shared_ptr<URLConnectionDelegate> delegate_;
     std::shared_ptr<URLConnection> self_;  // the load keeps its connection alive
 };

@@ -218,6 +218,11 @@ void PickerView::build()
 
 void PickerView::layoutSubviews()
 {
+    // Wheels built for another height centre their rows away from the
+    // indicator: a picker resized since (a popover's content area under its
+    // bar) is built again, keeping its choices.
+    if (!wheels_.empty() && wheels_.front()->frame().height() != bounds().height())
+        needsBuild_ = true;
     if (needsBuild_)
         build();
     if (showsSelectionIndicator_ && !wheels_.empty()) {

@@ -143,6 +143,9 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View* inView, u
         shown().push_back(self);
         visible_ = true;
         content_->beginAppearanceTransition(true, animated);
+        // Its will-appear call may have closed it at once.
+        if (!visible_)
+            return;
         frameView_->addSubview(content_->view());
     }
     layoutBox(false);
@@ -157,7 +160,7 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View* inView, u
                 if (auto p = weak.lock(); p && p->visible_ && !p->dismissing_)
                     p->content_->endAppearanceTransition();
             });
-    } else {
+    } else if (!dismissing_) {
         content_->endAppearanceTransition();
     }
 }

@@ -219,7 +219,14 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 {
     if (!controller || controller.get() == this)
         return;
-    if (presented_ || transitioning_) {
+    if (transitioning_) {
+        waitingRequests_.push_back([weak = weakSelf<ViewController>(), controller, animated, completion] {
+            if (auto self = weak.lock())
+                self->presentViewController(controller, animated, completion);
+        });
+        return;
+    }
+    if (presented_) {
         fnd::log("presentViewController: this controller already presents another one");
         return;
     }
@@ -324,6 +331,17 @@ void ViewController::finishPresentation(const std::shared_ptr<ViewController>& p
     }
     if (completion)
         completion();
+    runWaitingRequests();
+}
+
+void ViewController::runWaitingRequests()
+{
+    auto keepAlive = sharedAs<ViewController>();
+    while (!transitioning_ && !waitingRequests_.empty()) {
+        auto next = std::move(waitingRequests_.front());
+        waitingRequests_.pop_front();
+        next();
+    }
 }
 
 void ViewController::dismissModalViewControllerAnimated(bool animated)
@@ -341,7 +359,17 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         return;
     }
     if (transitioning_) {
-        fnd::log("dismissViewController: a transition is in progress");
+        // The dismissal is of the screen presented now: one that has gone by
+        // the time the transition ends needs nothing more.
+        std::weak_ptr<ViewController> screen = presented_;
+        waitingRequests_.push_back([weak = weakSelf<ViewController>(), screen, animated, completion] {
+            auto self = weak.lock();
+            auto target = screen.lock();
+            if (self && target && self->presented_ == target)
+                self->dismissViewController(animated, completion);
+            else if (completion)
+                completion();
+        });
         return;
     }
     if (!Animator::instance().enabled())
@@ -408,6 +436,7 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         }
         if (completion)
             completion();
+        me->runWaitingRequests();
     };
     if (!animated || !presented->isViewLoaded()) {
         done(true);

@@ -6,6 +6,7 @@
 
 #include "foundation/ObservationToken.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -86,6 +87,10 @@ public:
                                std::function<void()> completion = {});
     // Dismisses what this controller presents (or, when it presents nothing,
     // itself from its presenter), with everything presented above it.
+    // A present or dismiss asked for while this controller's presentation or
+    // dismissal is still under way waits for it to end, then runs in the
+    // order asked; a dismissal whose screen has gone meanwhile only runs its
+    // completion.
     void dismissModalViewControllerAnimated(bool animated);
     void dismissViewController(bool animated, std::function<void()> completion = {});
     const std::shared_ptr<ViewController>& modalViewController() const { return presented_; }
@@ -116,6 +121,9 @@ public:
 private:
     void finishPresentation(const std::shared_ptr<ViewController>& presented, bool coversPresenter, bool animated,
                             const std::function<void()>& completion);
+    // Runs the presents and dismissals that waited for a transition, until
+    // one of them starts another.
+    void runWaitingRequests();
 
     std::string nibName_;
     std::string title_;
@@ -131,6 +139,7 @@ private:
     size_t hiddenViewIndex_ = 0;
     ViewRef dimmingView_;
     bool transitioning_ = false;
+    std::deque<std::function<void()>> waitingRequests_;
 
     std::vector<std::shared_ptr<ViewController>> children_;
     std::shared_ptr<NavigationItem> navigationItem_;

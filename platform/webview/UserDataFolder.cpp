@@ -3,12 +3,15 @@
 #include "foundation/Paths.h"
 
 #include <cstdlib>
+#include <glib.h>
+#include <sys/stat.h>
 
 namespace ui {
 
 namespace {
 
 constexpr const char* kVariable = "XDG_DATA_HOME";
+constexpr const char* kRuntimeVariable = "XDG_RUNTIME_DIR";
 
 }  // namespace
 
@@ -31,6 +34,31 @@ ScopedUserDataFolder::~ScopedUserDataFolder()
         setenv(kVariable, previous_->c_str(), 1);
     else
         unsetenv(kVariable);
+}
+
+ScopedRuntimeFolder::ScopedRuntimeFolder(const std::string& folder)
+{
+    // GLib takes an empty value for none.
+    const char* value = std::getenv(kRuntimeVariable);
+    if (value && *value)
+        return;
+    if (value)
+        previous_ = value;
+    g_mkdir_with_parents(folder.c_str(), 0700);
+    chmod(folder.c_str(), 0700);
+    setenv(kRuntimeVariable, folder.c_str(), 1);
+    set_ = true;
+    g_get_user_runtime_dir();
+}
+
+ScopedRuntimeFolder::~ScopedRuntimeFolder()
+{
+    if (!set_)
+        return;
+    if (previous_)
+        setenv(kRuntimeVariable, previous_->c_str(), 1);
+    else
+        unsetenv(kRuntimeVariable);
 }
 
 }  // namespace ui

@@ -31,4 +31,21 @@ private:
     std::optional<std::string> previous_;
 };
 
+// GLib's runtime folder ($XDG_RUNTIME_DIR), where a page load looks for the
+// session bus, is also read once, on first use; without the variable (no
+// desktop session) GLib makes "~/.cache" for it. While the object lives, an
+// unset or empty variable names `folder` (made, private), GLib's value is
+// fixed to it, and the variable is put back after. A set one is left alone.
+class ScopedRuntimeFolder {
+public:
+    explicit ScopedRuntimeFolder(const std::string& folder);
+    ~ScopedRuntimeFolder();
+    ScopedRuntimeFolder(const ScopedRuntimeFolder&) = delete;
+    ScopedRuntimeFolder& operator=(const ScopedRuntimeFolder&) = delete;
+
+private:
+    bool set_ = false;
+    std::optional<std::string> previous_;  // an empty value
+};
+
 }  // namespace ui

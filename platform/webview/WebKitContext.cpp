@@ -16,16 +16,20 @@ namespace ui {
 namespace {
 
 // The network layer's system proxy settings for WebKit: the HTTP and SOCKS
-// entries for http and https, with no_proxy's hosts left direct.
+// entries for http and https, with no_proxy's hosts left direct. With none,
+// pages go direct as the network layer's loads do, rather than through
+// WebKit's default, the desktop's proxy resolver: that one reads the
+// desktop's settings store, which leaves its files in the user's home
+// ("~/.cache/dconf").
 void applyProxySettings(WebKitWebsiteDataManager* manager)
 {
     const auto settings = net::ProxySettings::system();
-    if (!settings)
+    const auto http = settings ? webKitProxyURI(*settings, "http") : std::nullopt;
+    const auto https = settings ? webKitProxyURI(*settings, "https") : std::nullopt;
+    if (!http && !https) {
+        webkit_website_data_manager_set_network_proxy_settings(manager, WEBKIT_NETWORK_PROXY_MODE_NO_PROXY, nullptr);
         return;
-    const auto http = webKitProxyURI(*settings, "http");
-    const auto https = webKitProxyURI(*settings, "https");
-    if (!http && !https)
-        return;  // WebKit's default reads the same environment, and there is nothing to proxy
+    }
     std::vector<std::string> hosts = hostsWithoutProxy();
     std::vector<const char*> ignore;
     for (const std::string& host : hosts)
@@ -54,6 +58,7 @@ WebKitWebContext* makeWebKitContext()
     const std::string data = fnd::Paths::appendingPathComponent(fnd::Paths::libraryDirectory(), "WebKit");
     const std::string caches = fnd::Paths::appendingPathComponent(fnd::Paths::cachesDirectory(), "WebKit");
     const ScopedUserDataFolder userData(fnd::Paths::appendingPathComponent(data, "user-data"));
+    const ScopedRuntimeFolder runtime(fnd::Paths::appendingPathComponent(caches, "runtime"));
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", caches.c_str(), nullptr);
     applyProxySettings(manager);

@@ -112,7 +112,7 @@ TEST(JSONReaderTest, ReadsValuesAndReportsErrors)
         {"the largest signed integer", bytesOf("9223372036854775807"), {Value(int64_t{9223372036854775807})}},
         {"an unsigned integer above the signed range",
          bytesOf("18446744073709551615"),
-         {Value(18446744073709551615.0)}},
+         {Value(uint64_t{18446744073709551615U})}},
         {"an integer beyond 64 bits", bytesOf("18446744073709551616"), Outcome::error(-401)},
         {"a negative integer beyond 64 bits", bytesOf("-9223372036854775809"), Outcome::error(-401)},
         {"a real beyond range", bytesOf("1e999"), Outcome::error(-401)},

@@ -7,7 +7,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -88,6 +90,43 @@ TEST(JSONWriterTest, ThePerKindWritersMatchTheWholeWriter)
     EXPECT_EQ(textOf(*writer.serializeArray({1, "x"})), R"([1,"x"])");
     EXPECT_EQ(textOf(*writer.serializeDictionary({{"k", Value::array()}})), R"({"k":[]})");
     EXPECT_FALSE(writer.serializeNumber(Value("1")).ok());
+}
+
+// Integers at the edges of 64 bits: exact where a signed or unsigned 64-bit
+// integer holds them, and written back as they were read; beyond either
+// end, the reader's number error.
+TEST(JSONWriterTest, IntegersAtTheEdgesOfSixtyFourBitsReadAndWriteBack)
+{
+    using Type = Value::Type;
+    const std::pair<std::string, std::optional<Type>> cases[] = {
+        {"9007199254740991", Type::Integer},              // 2^53 - 1
+        {"9007199254740993", Type::Integer},              // 2^53 + 1, which a double cannot hold
+        {"9223372036854775807", Type::Integer},           // 2^63 - 1
+        {"9223372036854775808", Type::UnsignedInteger},   // 2^63
+        {"18446744073709551615", Type::UnsignedInteger},  // 2^64 - 1
+        {"18446744073709551616", std::nullopt},           // 2^64
+        {"-9223372036854775808", Type::Integer},          // -2^63
+        {"-9223372036854775809", std::nullopt},           // -2^63 - 1
+    };
+    for (const auto& [number, type] : cases) {
+        SCOPED_TRACE(number);
+        const auto read = PMJSONDeserializer::deserializer().deserialize(bytesOf(number));
+        if (!type) {
+            ASSERT_FALSE(read.ok());
+            EXPECT_EQ(read.error().code, -401) << read.error().localizedDescription();
+            continue;
+        }
+        ASSERT_TRUE(read.ok() && *read) << (read.ok() ? "nothing read" : read.error().localizedDescription());
+        const Value& value = **read;
+        EXPECT_EQ(value.type(), *type);
+        if (*type == Type::Integer)
+            EXPECT_EQ(value.integerValue(), std::stoll(number));
+        else
+            EXPECT_EQ(value.unsignedIntegerValue(), std::stoull(number));
+        const auto written = PMJSONSerializer::serializer().serializeObject(Value::array({value}));
+        ASSERT_TRUE(written.ok());
+        EXPECT_EQ(textOf(*written), "[" + number + "]");
+    }
 }
 
 TEST(JSONWriterTest, WhatIsWrittenReadsBackTheSame)

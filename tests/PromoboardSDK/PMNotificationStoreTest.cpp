@@ -3,6 +3,13 @@
 #include "PromoboardSDK/PMSDKDeviceIntrospection.h"
 
 #include "support/LogCapture.h"
+#include "support/TestSettings.h"
+#include "support/loopback/LoopbackServer.h"
+#include "support/loopback/RequestFaults.h"
+#include "support/loopback/UnreachableHost.h"
+
+#include "uikit/AlertView.h"
+#include "uikit/HeadlessDriver.h"
 
 #include "uikit/Application.h"
 
@@ -14,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -172,6 +180,56 @@ TEST_F(PMNotificationStoreTest, BadRepliesLeaveTheClientGoingAndALaterAnswerIsUs
     answerNotifications(fnd::Value::dictionary({{"notifications", fnd::Value::array({notification(5)})}}));
     loadAndWait();
     EXPECT_EQ(liveIDs(), std::vector<int>{5});
+}
+
+// What the user reads when the list cannot be had, and the one log line
+// naming the host, the path and the cause, without the key.
+TEST_F(PMNotificationStoreTest, AFailedLoadIsToldAndLoggedWithItsHostPathAndCause)
+{
+    using enum testing_support::RequestFault;
+    const testing_support::RequestFaultCase cases[] = {
+        {"unreachable host", Unreachable, "(NSURLErrorDomain -1003"},
+        {"refused connection", Refused, "(NSURLErrorDomain -1004"},
+        {"a reply that stops mid-body", CutMidBody, "(NSURLErrorDomain -1005"},
+        {"HTTP 500", ServerError, "HTTP status 500, the reply is not JSON"},
+        {"a reply that is not JSON", Unreadable, "the reply is not JSON"},
+    };
+    const testing_support::RefusingLoopbackPort refusing;
+    ui::HeadlessDriver driver;  // the window the alert comes up in
+    driver.window();
+    PMSDKConfig::sharedInstance().setIsDisplayed(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<testing_support::UnreachableHostNames> unreachable;
+        std::string host = service->rootURL().substr(std::string("http://").size());
+        host.pop_back();  // the root's "/"
+        if (c.fault == Unreachable) {
+            unreachable.emplace();
+            host = testing_support::UnreachableHostNames::kHost;
+        } else if (c.fault == Refused) {
+            host = "127.0.0.1:" + std::to_string(refusing.port());
+        }
+        testing_support::useSettings(service->settings() + "promotion_service_url = http://" + host + "/\n");
+        if (c.fault == CutMidBody)
+            service->script(promo_test::kNotificationsPath, 200, "{\"notifications\":[{\"id\":1}]}", "truncated");
+        if (c.fault == ServerError)
+            service->script(promo_test::kNotificationsPath, 500, "<html>oops</html>", "", "text/html");
+        if (c.fault == Unreadable)
+            service->script(promo_test::kNotificationsPath, 200, "Service Unavailable", "", "text/plain");
+        testing_support::LogCapture log;
+        loadAndWait();
+        ASSERT_TRUE(runUntil([&] { return driver.visibleAlert() != nullptr; }));
+        EXPECT_EQ(driver.visibleAlert()->title(), "Error");
+        EXPECT_EQ(driver.visibleAlert()->message(),
+                  "We were unable to fetch new notifications. Please try again later.");
+        ui::AlertView::dismissAllWithoutCallbacks();
+        const std::string where = "Promotion request failed: " + host + " " + promo_test::kNotificationsPath;
+        EXPECT_EQ(log.count(std::string(promo_test::kNotificationsPath)), 1u) << log.text();
+        EXPECT_TRUE(log.contains(where + ": ")) << log.text();
+        EXPECT_TRUE(log.contains(c.cause)) << log.text();
+        EXPECT_FALSE(log.contains(promo_test::kAPIKey)) << log.text();
+    }
+    PMSDKConfig::sharedInstance().setIsDisplayed(false);
 }
 
 TEST_F(PMNotificationStoreTest, ASilentServiceTimesOutToTheCachedListAndItsLateAnswerStillCounts)

@@ -263,6 +263,26 @@ TEST_F(PMPromoBoardSDKTest, BadgeFlagsAreSentOnlyWhenTheyChangeAndAFailureGoesAg
     EXPECT_EQ(pm_store::readText(PMPromoBoardSDK::kManageBadgeCountRemoteFile), "0");
 }
 
+// The service keeps the flag it heard last: "manage" 1 then 0, made one
+// right after the other, reach it in that order, round after round (the
+// fake answers each with the flag it received).
+TEST_F(PMPromoBoardSDKTest, BadgeFlagsReachTheServiceInTheOrderTheyWereMade)
+{
+    constexpr size_t kRounds = 50;
+    std::vector<std::string> made;
+    for (size_t round = 0; round < kRounds; ++round) {
+        PMPromoBoardSDK::handleBadgeCountLocallyAndRemotely(true);
+        PMPromoBoardSDK::handleBadgeCountLocally(true);
+        made.insert(made.end(), {"1", "0"});
+        awaitRequests("badgecount", made.size());
+    }
+    std::vector<std::string> received;
+    for (const auto& request : badgeRequests("badgecount"))
+        received.push_back(request.form.at("manage"));
+    EXPECT_EQ(received, made);
+    EXPECT_EQ(pm_store::readText(PMPromoBoardSDK::kManageBadgeCountRemoteFile), "0") << "the last flag's answer";
+}
+
 TEST_F(PMPromoBoardSDKTest, TheFirstLocalFlagEverStillTellsTheService)
 {
     answerPush("badgecount", "0", "0");

@@ -153,11 +153,15 @@ TEST_F(PMPromoBoardEndToEndTest, FromLaunchThroughThePanelToItsClosedSession)
     // Mark all read, then close: the session's events go out and are acknowledged.
     ASSERT_TRUE(driver.tap(panel->tableFooterView()->clearButton().get()));
     EXPECT_FALSE(controller->promoBoardBadge());
+    // The service set another refresh time meanwhile (as a reply's
+    // "setAutoRefreshTime" does): the close arms the timer anew, with it.
+    EXPECT_EQ(PMPromoBoardSDK::sharedInstance()->armedRefreshInterval(), PMPromoBoardSDK::kDefaultRefreshRate);
+    pm_store::saveArchivedNumber(PMPromoBoardNotificationTableDelegate::kAutoRefreshRateFile, 600);
     ASSERT_TRUE(driver.tap(panel->tableHeaderView()->closeButton().get()));
     driver.finishAnimations();
     EXPECT_EQ(driver.findOfType<Panel>(), nullptr);
     EXPECT_FALSE(PMPromoBoardSDK::isDisplayed());
-    EXPECT_GT(PMPromoBoardSDK::sharedInstance()->armedRefreshInterval(), 0);
+    EXPECT_EQ(PMPromoBoardSDK::sharedInstance()->armedRefreshInterval(), 600);
     ASSERT_TRUE(awaitService([&] {
         const auto codes = uploadedEvents();
         return std::find(codes.begin(), codes.end(), PMPBEventTracker::kPanelClosed) != codes.end() &&

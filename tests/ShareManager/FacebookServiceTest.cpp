@@ -6,8 +6,16 @@
 #include "ShareManager/UI/LikePreUploadingViewController.h"
 
 #include "support/LogCapture.h"
+#include "support/TestSettings.h"
+#include "support/loopback/LoopbackServer.h"
+#include "support/loopback/RequestFaults.h"
+
+#include "foundation/Paths.h"
+#include "foundation/Settings.h"
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -181,6 +189,65 @@ TEST_F(FacebookPostTest, BadFeedRepliesBringTheEditorBackWithTheText)
     EXPECT_EQ(partText(posts.back(), "message"), "Second time lucky");
     EXPECT_EQ(partText(posts.back(), "link"), facebook_share_test::kStoreURL);
     EXPECT_FALSE(logs.contains(session_test::kToken)) << logs.text();
+}
+
+// The account's "me" call failing in each way a service fails: the user
+// hears the account could not be reached (no form with an empty name), and
+// the log names the host, the path and the cause once, without the token.
+TEST_F(FacebookPostTest, AFailedAccountCallIsToldAndLoggedWithItsHostPathAndCause)
+{
+    using enum testing_support::RequestFault;
+    const testing_support::RequestFaultCase cases[] = {
+        {"unreachable host", Unreachable, "(NSURLErrorDomain -1003"},
+        {"refused connection", Refused, "(NSURLErrorDomain -1004"},
+        {"a reply that stops mid-body", CutMidBody, "(NSURLErrorDomain -1005"},
+        {"HTTP 500", ServerError, "HTTP status 500"},
+        {"a reply that is not JSON", Unreadable, "the reply is not JSON"},
+    };
+    const std::string settingsPath =
+        fnd::Paths::appendingPathComponent(fnd::Paths::preferencesDirectory(), fnd::Settings::kFileName);
+    std::ifstream written(settingsPath);
+    const std::string fakesSettings((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    const testing_support::RefusingLoopbackPort refusing;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string host = service->authority(FacebookFakeService::kGraphName);
+        if (c.fault == Unreachable)
+            host = "unreachable.fb.test";  // a name the fake's resolver does not know
+        if (c.fault == Refused)
+            host = "127.0.0.1:" + std::to_string(refusing.port());
+        // The later line wins.
+        testing_support::useSettings(fakesSettings + "facebook_graph_host = " + host + "\n");
+        if (c.fault == CutMidBody)
+            service->script(
+                FacebookFakeService::kGraphName, "/me",
+                {.contentType = kJSONType, .body = R"({"id": "100001", "name": "Test User"})", .cutAfter = 5});
+        if (c.fault == ServerError)
+            service->script(FacebookFakeService::kGraphName, "/me",
+                            {.status = 500, .contentType = kJSONType, .body = R"({"error": {"message": "down"}})"});
+        if (c.fault == Unreadable)
+            service->script(FacebookFakeService::kGraphName, "/me",
+                            {.status = 200, .contentType = "text/html", .body = "<html>Service Unavailable</html>"});
+        testing_support::LogCapture log;
+        manager->uploadImageToFacebook(picture(300, 200), [](VTShareManager&, bool) {});
+        ASSERT_TRUE(waitForAlert("Error")) << service->log();
+        EXPECT_EQ(alertMessage(),
+                  "An error occured while trying to connect to your Facebook account. Please try again later");
+        settle();
+        EXPECT_FALSE(manager->imageServicePreUploadingViewController()) << "no form with an empty name";
+        EXPECT_EQ(log.count("Facebook request failed: "), 1u) << log.text();
+        EXPECT_TRUE(log.contains("Facebook request failed: " + host + " /me?")) << log.text();
+        EXPECT_TRUE(log.contains(c.cause)) << log.text();
+        EXPECT_FALSE(log.contains(session_test::kToken)) << log.text();
+        EXPECT_FALSE(log.contains("access_token")) << log.text();
+        ui::AlertView::dismissAllWithoutCallbacks();
+        service->script(FacebookFakeService::kGraphName, "/me", {});
+    }
+    // Reached again, the account has its name.
+    testing_support::useSettings(fakesSettings);
+    auto form = captionForm(picture(300, 200));
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->userNameLabel()->text(), "Test User");
 }
 
 }  // namespace

@@ -122,14 +122,31 @@ TEST_F(FacebookShareManagerTest, LoginReadsTheUserAndStoresTheName)
         const char* name;
         Open opens;
         bool meFails;
+        std::optional<std::string> meName;
         Strings calls;
         Strings answers;
         std::string storedName;
         const char* alert;
     } cases[] = {
-        {"signed in", Open::Yes, false, {"read user_about_me", "me"}, {"YES"}, "Ada Lovelace", "none"},
-        {"name unread", Open::Yes, true, {"read user_about_me", "me"}, {"YES"}, "Earlier Name", "none"},
-        {"refused", Open::No, false, {"read user_about_me"}, {}, "Earlier Name", kLoginError},
+        {"signed in", Open::Yes, false, "Ada Lovelace", {"read user_about_me", "me"}, {"YES"}, "Ada Lovelace", "none"},
+        // The account could not be reached: said so, and nothing follows.
+        {"name unread",
+         Open::Yes,
+         true,
+         "Ada Lovelace",
+         {"read user_about_me", "me"},
+         {"NO"},
+         "Earlier Name",
+         kLoginError},
+        {"a reply without a name",
+         Open::Yes,
+         false,
+         std::nullopt,
+         {"read user_about_me", "me"},
+         {"NO"},
+         "Earlier Name",
+         kLoginError},
+        {"refused", Open::No, false, "Ada Lovelace", {"read user_about_me"}, {}, "Earlier Name", kLoginError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +154,7 @@ TEST_F(FacebookShareManagerTest, LoginReadsTheUserAndStoresTheName)
         client->calls.clear();
         client->readOpens = c.opens;
         client->meFails = c.meFails;
+        client->meName = c.meName;
         Strings answers;
         facebook()->loginToFacebook([&](bool signedIn) { answers.push_back(signedIn ? "YES" : "NO"); });
         EXPECT_EQ(client->calls, c.calls);

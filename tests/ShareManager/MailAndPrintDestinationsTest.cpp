@@ -113,15 +113,31 @@ TEST_F(MailDestinationTest, CancelIsASuccessAndAFailedSendIsNot)
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_FALSE(root->presentedViewController());
 
+    // The server refuses the recipient: the composer stays with the reason,
+    // and leaving it answers NO.
     results.clear();
+    auto refusing = testing_support::SMTPSink::start({.user = {}, .password = {}, .refused = {"friend@example.test"}});
+    ASSERT_TRUE(refusing);
+    testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(refusing->port) +
+                                       "\nmail_from = editor@example.test\nmail_starttls = off\n");
     manager->uploadImageToMail(picture(64, 48), record());
     settle();
-    auto shown = composer();
-    ASSERT_TRUE(shown);
-    manager->mailComposeController(*shown, svc::MailComposeResult::Failed,
-                                   fnd::Error{"MFMailComposeErrorDomain", 1, fnd::Value()});
+    ASSERT_TRUE(composer());
+    ASSERT_TRUE(send());
+    ASSERT_TRUE(
+        fnd::RunLoop::main().runUntil([&] { return driver.visibleAlert() != nullptr || !results.empty(); }, 30));
+    EXPECT_TRUE(results.empty()) << "a refused message is no success";
+    ASSERT_TRUE(driver.visibleAlert());
+    EXPECT_EQ(driver.visibleAlert()->title(), "Cannot Send Mail");
+    EXPECT_NE(driver.visibleAlert()->message().find("550"), std::string::npos) << driver.visibleAlert()->message();
+    EXPECT_TRUE(results.empty());
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    ASSERT_TRUE(tapTitled("Cancel"));
     settle();
     EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_TRUE(refusing->messages().empty());
 }
 
 TEST_F(MailDestinationTest, OfflineOrWithoutAServerNoComposerAndNoAnswer)

@@ -6,6 +6,7 @@
 #include "support/SettingsFile.h"
 #include "support/loopback/FlickrFakeService.h"
 #include "support/loopback/LoopbackServer.h"
+#include "support/loopback/UnreachableHost.h"
 
 #include "network/HTTPCookieStorage.h"
 
@@ -13,6 +14,8 @@
 #include "foundation/UserDefaults.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -189,29 +192,53 @@ TEST_F(FlickrShareManagerTest, AnAuthenticationErrorForgetsTheToken)
     EXPECT_EQ(flickr->failedCaption(), "expired") << "kept for the next caption form";
 }
 
+// Each is logged once with the host, the path and the cause, and never
+// with the key, the secret, the token or the frob.
 TEST_F(FlickrShareManagerTest, AnyOtherFailureIsANetworkError)
 {
     testing_support::RefusingLoopbackPort refusing;
-    const std::string refusedEndpoint = "https://127.0.0.1:" + std::to_string(refusing.port()) + "/services/";
+    const std::string refusedHost = "127.0.0.1:" + std::to_string(refusing.port());
+    const std::string refusedEndpoint = "https://" + refusedHost + "/services/";
+    const std::string unreachableHost = testing_support::UnreachableHostNames::kHost;
+    const std::string fakeHost = service->root().substr(std::string("https://").size());
     const struct {
         const char* what;
         std::string frob;     // a sign-in's callback; else an upload
         std::string caption;  // the upload's title steers the fake
         std::string extraSettings;
         bool timesOut;
+        std::string logged;  // after "Flickr request failed: ", the host and path
+        std::string cause;   // what the line ends with
     } cases[] = {
-        {"a service error", "", "error", "", false},
-        {"a reset upload", "", "reset", "", false},
-        {"an upload that times out", "", "silent", "", true},
-        {"a refused upload", "", "fine", "flickr_upload_endpoint = " + refusedEndpoint + "upload/\n", false},
-        {"a token call refused", "good", "", "flickr_rest_endpoint = " + refusedEndpoint + "rest/\n", false},
-        {"malformed XML", "garbage", "", "", false},
-        {"a token reply without a token", "notoken", "", "", false},
-        {"an empty reply", "empty", "", "", false},
+        {"a service error", "", "error", "", false,
+         fakeHost + " /services/upload/: ", "the service refused it: error 5 \"Filetype was not recognised\""},
+        {"a reset upload", "", "reset", "", false, fakeHost + " /services/upload/: ", ")"},
+        {"an upload that times out", "", "silent", "", true, fakeHost + " /services/upload/: no progress for ", " s"},
+        {"an unreachable host", "", "fine",
+         "flickr_upload_endpoint = https://" + unreachableHost + "/services/upload/\n", false,
+         unreachableHost + " /services/upload/: ", "(kCFErrorDomainCFNetwork -1003)"},
+        {"a refused upload", "", "fine", "flickr_upload_endpoint = " + refusedEndpoint + "upload/\n", false,
+         refusedHost + " /services/upload/: ", "(NSPOSIXErrorDomain 61)"},
+        {"an upload whose reply stops mid-body", "", "cut", "", false,
+         fakeHost + " /services/upload/: ", "(kCFErrorDomainCFNetwork -1005)"},
+        {"HTTP 500", "", "servererror", "", false,
+         fakeHost + " /services/upload/: ", "HTTP status 500, the reply is not the service's"},
+        {"a reply that is not XML", "", "notxml", "", false, fakeHost + " /services/upload/: ", "the reply is not XML"},
+        {"a token call refused", "good", "", "flickr_rest_endpoint = " + refusedEndpoint + "rest/\n", false,
+         refusedHost + " /services/rest/?method=flickr.auth.getToken", "(NSPOSIXErrorDomain 61)"},
+        {"malformed XML", "garbage", "", "", false, fakeHost + " /services/rest/?method=flickr.auth.getToken",
+         "the reply is not XML"},
+        {"a token reply without a token", "notoken", "", "", false, "", ""},
+        {"an empty reply", "empty", "", "", false, fakeHost + " /services/rest/?method=flickr.auth.getToken",
+         "the reply is not XML"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::writeSettingsFile(service->settings() + c.extraSettings);
+        std::optional<testing_support::UnreachableHostNames> unreachable;
+        if (c.extraSettings.find(unreachableHost) != std::string::npos)
+            unreachable.emplace();
+        testing_support::LogCapture log;
         ui::AlertView::dismissAllWithoutCallbacks();
         // Each case with new API objects, which read the endpoints.
         flickr = VTFlickrShareManager::create();
@@ -243,6 +270,16 @@ TEST_F(FlickrShareManagerTest, AnyOtherFailureIsANetworkError)
             EXPECT_FALSE(fnd::UserDefaults::standard().objectForKey(kFlickrAuthTokenKey).isString())
                 << "nothing stored";
         }
+        if (!c.logged.empty()) {
+            ASSERT_EQ(log.count("Flickr request failed: "), 1u) << log.text();
+            const std::string line = log.text().substr(log.text().find("Flickr request failed: "));
+            const std::string ended = line.substr(0, line.find('\n'));
+            EXPECT_TRUE(ended.starts_with("Flickr request failed: " + c.logged)) << ended;
+            EXPECT_TRUE(ended.ends_with(c.cause)) << ended;
+        }
+        for (const char* secret :
+             {FlickrFakeService::kAPIKey, FlickrFakeService::kSharedSecret, "api_sig", "auth_token", "frob="})
+            EXPECT_FALSE(log.contains(secret)) << secret << " in:\n" << log.text();
     }
 }
 

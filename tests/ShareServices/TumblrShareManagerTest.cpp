@@ -7,6 +7,7 @@
 #include "support/SettingsFile.h"
 #include "support/loopback/LoopbackServer.h"
 #include "support/loopback/TumblrFakeService.h"
+#include "support/loopback/UnreachableHost.h"
 
 #include "uikit/BarButtonItem.h"
 #include "uikit/Label.h"
@@ -320,9 +321,9 @@ TEST_F(TumblrShareManagerTest, ARefusedRequestTokenIsLoggedAndToldAsANetworkErro
     const testing_support::RefusingLoopbackPort refusing;
     for (const auto& c : tumblr_test::kTokenStepFailures) {
         SCOPED_TRACE(c.name);
-        writeSettingsFile(
-            service->settings() +
-            (c.fate ? std::string() : "tumblr_web_host = 127.0.0.1:" + std::to_string(refusing.port()) + "\n"));
+        std::optional<testing_support::UnreachableHostNames> unreachable;
+        const std::string host = tumblr_test::webHostFor(c, *service, refusing, unreachable);
+        writeSettingsFile(service->settings() + "tumblr_web_host = " + host + "\n");
         if (c.fate)
             service->failNextCall(c.fate);
         auto tumblr = VTTumblrShareManager::create();
@@ -330,7 +331,12 @@ TEST_F(TumblrShareManagerTest, ARefusedRequestTokenIsLoggedAndToldAsANetworkErro
         tumblr->login();
         ASSERT_TRUE(waitFor([&] { return !alertMessage().empty(); })) << log.text();
         EXPECT_EQ(alertTitle(), "Network Error");
-        EXPECT_TRUE(log.contains("Error getting request token from Tumblr")) << log.text();
+        EXPECT_EQ(log.count("Tumblr request failed: "), 1u) << log.text();
+        EXPECT_TRUE(
+            log.contains("Tumblr request failed: " + host + " /oauth/request_token: getting the request token: "))
+            << log.text();
+        EXPECT_TRUE(log.contains(c.cause)) << log.text();
+        tumblr_test::expectNoSecretIn(log);
         EXPECT_FALSE(tumblr->authorizationViewController());
         ui::AlertView::visibleAlert()->dismissWithClickedButtonIndex(0, false);
     }

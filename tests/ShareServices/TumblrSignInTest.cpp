@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 #include "support/SettingsFile.h"
 #include "support/loopback/TumblrFakeService.h"
+#include "support/loopback/UnreachableHost.h"
 
 #include "uikit/Application.h"
 #include "uikit/BarButtonItem.h"
@@ -180,15 +181,19 @@ TEST_F(TumblrSignInFailureTest, AFailingAccessTokenStepIsLoggedAndToldAsANetwork
         tumblr->setPostAuthorizationBlock([&] { ++signIns; });
         testing_support::LogCapture log;
         ASSERT_TRUE(loginUntilThePageShows(*tumblr)) << service->log();
+        std::optional<testing_support::UnreachableHostNames> unreachable;
+        const std::string host = tumblr_test::webHostFor(c, *service, refusing, unreachable);
         if (c.fate)
             service->failNextCall(c.fate, "/oauth/access_token");
         else
-            writeSettingsFile(service->settings() + "tumblr_web_host = 127.0.0.1:" + std::to_string(refusing.port()) +
-                              "\n");
+            writeSettingsFile(service->settings() + "tumblr_web_host = " + host + "\n");
 
         manager->postNotificationForUrl(tumblr_test::tumblrCallback());
         ASSERT_TRUE(waitFor([&] { return alertTitle() == "Network Error"; })) << log.text();
-        EXPECT_TRUE(log.contains("Error getting access token from Tumblr")) << log.text();
+        EXPECT_EQ(log.count("Tumblr request failed: "), 1u) << log.text();
+        EXPECT_TRUE(log.contains("Tumblr request failed: " + host + " /oauth/access_token: getting the access token: "))
+            << log.text();
+        EXPECT_TRUE(log.contains(c.cause)) << log.text();
         EXPECT_FALSE(tumblr->isAuthorized());
         EXPECT_FALSE(tumblr->accessToken());
         EXPECT_EQ(signIns, 0);

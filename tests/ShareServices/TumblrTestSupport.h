@@ -3,13 +3,16 @@
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
 
 #include "support/LogCapture.h"
+#include "support/loopback/LoopbackServer.h"
 #include "support/loopback/TumblrFakeService.h"
+#include "support/loopback/UnreachableHost.h"
 
 #include "foundation/UserDefaults.h"
 #include "foundation/Value.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -66,14 +69,38 @@ inline void expectNoSecretIn(const testing_support::LogCapture& log)
         EXPECT_FALSE(log.contains(secret)) << secret << " in:\n" << log.text();
 }
 
-// How a token step fails: the fake's fate for it, or (none) a port that
-// refuses connections.
+// How a token step fails: the fake's fate for it, or (no fate) the host
+// setting pointing at a port that refuses connections or at a name that
+// does not resolve; and what the step's log line gives as the cause.
 struct TokenStepFailure {
     const char* name;
     const char* fate;
+    const char* cause;
+    bool unreachable = false;
 };
 inline constexpr TokenStepFailure kTokenStepFailures[] = {
-    {"401", "401"}, {"500", "500"}, {"reset", "reset"}, {"refused", nullptr}};
+    {"unreachable host", nullptr, "(NSURLErrorDomain -1003", true},
+    {"refused connection", nullptr, "(NSURLErrorDomain -1004"},
+    {"a reply that stops mid-body", "cut", "(NSURLErrorDomain -1005"},
+    {"reset", "reset", "(NSURLErrorDomain -1005"},
+    {"HTTP 401", "401", "HTTP status 401"},
+    {"HTTP 500", "500", "HTTP status 500"},
+    {"a reply that is no token reply", "garbage", "the reply holds no token"},
+};
+
+// The web host a token step's failure needs: the fake's own for a fate, a
+// refusing port's, or a name that does not resolve (the lookups replaced
+// for as long as `unreachable` holds them).
+inline std::string webHostFor(const TokenStepFailure& failure, const TumblrFakeService& service,
+                              const testing_support::RefusingLoopbackPort& refusing,
+                              std::optional<testing_support::UnreachableHostNames>& unreachable)
+{
+    if (failure.unreachable) {
+        unreachable.emplace();
+        return testing_support::UnreachableHostNames::kHost;
+    }
+    return failure.fate ? service.host() : "127.0.0.1:" + std::to_string(refusing.port());
+}
 
 // The application's own callback, as the service builds it, with a field
 // after the verifier.

@@ -4,13 +4,18 @@
 
 #include "support/LogCapture.h"
 #include "support/SettingsFile.h"
+#include "support/loopback/LoopbackServer.h"
 #include "support/loopback/TwitterFakeService.h"
+#include "support/loopback/UnreachableHost.h"
 
 #include "webclient/OCURLEncodingAdditions.h"
 
 #include "graphics/ImageCodec.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -117,10 +122,18 @@ TEST_F(TwitterUploadTest, TheStatusIsTheCaptionAndTheLinkEscapedAndSignedAsSent)
               "status=Tea%20%26%20cake%20http%3A%2F%2Fpic.kestrova.test%2Fp%2F1");
 }
 
+// Each failure is told, keeps the caption, and is logged once: the host,
+// the path, the step and its cause.
 TEST_F(TwitterUploadTest, OnlyAPhotoLinkAndAnAcceptedStatusAreASuccess)
 {
     const std::string base = service->settings();
     const std::string certs = base.substr(0, base.find('\n') + 1);  // the network_ca_file line
+    const testing_support::RefusingLoopbackPort refusing;
+    const std::string refusingHost = "127.0.0.1:" + std::to_string(refusing.port());
+    const std::string unreachableHost = testing_support::UnreachableHostNames::kHost;
+    const std::string upload = " /2/upload.json: the photo upload: ";
+    const std::string update = " /1/statuses/update.json: the status update: ";
+    const std::string apiHost = "127.0.0.1:" + std::to_string(service->port());
     const struct {
         const char* what;
         std::string imageReply;  // "" for the good one
@@ -128,33 +141,63 @@ TEST_F(TwitterUploadTest, OnlyAPhotoLinkAndAnAcceptedStatusAreASuccess)
         std::string extraSettings;
         bool dropCA;
         bool success;
+        std::string logged;  // "" for none: the host is the image host unless it starts the text
+        std::string cause;   // how the line ends
     } cases[] = {
-        {"both good", "", 0, "", false, true},
-        {"no url", "nourl", 0, "", false, false},
-        {"a url that is no string", "nonstring", 0, "", false, false},
-        {"malformed JSON", "malformed", 0, "", false, false},
-        {"truncated JSON", "truncated", 0, "", false, false},
-        {"8 MiB of garbage", "garbage", 0, "", false, false},
-        {"refused with a link", "404", 0, "", false, false},
-        {"failed with a link", "503", 0, "", false, false},
-        {"reset", "reset", 0, "", false, false},
-        {"stalled past the time-out", "stall", 0, "twitter_request_timeout = 1\n", false, false},
-        {"trickling within the time-out", "trickle", 0, "twitter_request_timeout = 2\n", false, true},
-        {"update refused", "", 401, "", false, false},
-        {"update failed", "", 500, "", false, false},
-        {"another CA's certificate", "", 0, "", true, false},
+        {"both good", "", 0, "", false, true, "", ""},
+        {"unreachable host", "", 0, "twitter_image_host = " + unreachableHost + "\n", false, false,
+         unreachableHost + upload, "(NSURLErrorDomain -1003; kCFErrorDomainCFNetwork -1003)"},
+        {"refused connection", "", 0, "twitter_image_host = " + refusingHost + "\n", false, false,
+         refusingHost + upload, "(NSURLErrorDomain -1004; NSPOSIXErrorDomain 61)"},
+        {"a reply that stops mid-body", "cut", 0, "", false, false, upload,
+         "(NSURLErrorDomain -1005; kCFErrorDomainCFNetwork -1005)"},
+        {"no url", "nourl", 0, "", false, false, upload, "the reply holds no photo link"},
+        {"a url that is no string", "nonstring", 0, "", false, false, upload, "the reply holds no photo link"},
+        {"malformed JSON", "malformed", 0, "", false, false, upload, "the reply is not JSON"},
+        {"truncated JSON", "truncated", 0, "", false, false, upload, "the reply is not JSON"},
+        {"8 MiB of garbage", "garbage", 0, "", false, false, upload, "(NSURLErrorDomain -1103)"},
+        {"refused with a link", "404", 0, "", false, false, upload, "HTTP status 404"},
+        {"failed with a link", "503", 0, "", false, false, upload, "HTTP status 503"},
+        {"reset", "reset", 0, "", false, false, upload, "-1005)"},
+        {"stalled past the time-out", "stall", 0, "twitter_request_timeout = 1\n", false, false, upload,
+         "(NSURLErrorDomain -1001)"},
+        {"trickling within the time-out", "trickle", 0, "twitter_request_timeout = 2\n", false, true, "", ""},
+        {"update refused", "", 401, "", false, false, "@" + update, "HTTP status 401"},
+        {"update failed", "", 500, "", false, false, "@" + update, "HTTP status 500"},
+        {"another CA's certificate", "", 0, "", true, false, "@" + update,
+         "(NSURLErrorDomain -1202; NSOSStatusErrorDomain -9813)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string settings = c.dropCA ? base.substr(certs.size()) : base;
         testing_support::writeSettingsFile(settings + c.extraSettings);
+        std::optional<testing_support::UnreachableHostNames> unreachable;
+        if (c.extraSettings.find(unreachableHost) != std::string::npos)
+            unreachable.emplace();
         if (!c.imageReply.empty())
             service->setNextImageReply(c.imageReply);
         if (c.statusFailure)
             service->failNextCall(c.statusFailure);
         const size_t updatesBefore = service->requestsTo("/1/statuses/update.json").size();
         CompletionRecord record;
+        testing_support::LogCapture log;
         ASSERT_TRUE(uploadAndWait(record, "Caption of " + std::string(c.what))) << service->log();
+        if (c.logged.empty()) {
+            EXPECT_FALSE(log.contains("Twitter request failed: ")) << log.text();
+        } else {
+            // "@": the status update's host (the API host, by address); a leading " ": the image host.
+            const std::string where = c.logged[0] == '@' ? apiHost + c.logged.substr(1)
+                : c.logged[0] == ' '                     ? service->imageHost() + c.logged
+                                                         : c.logged;
+            ASSERT_EQ(log.count("Twitter request failed: "), 1u) << log.text();
+            const std::string line = log.text().substr(log.text().find("Twitter request failed: "));
+            const std::string ended = line.substr(0, line.find('\n'));
+            EXPECT_TRUE(ended.starts_with("Twitter request failed: " + where)) << ended;
+            EXPECT_TRUE(ended.ends_with(c.cause)) << ended;
+        }
+        for (const char* secret : {TwitterFakeService::kConsumerSecret, TwitterFakeService::kAccessTokenSecret,
+                                   TwitterFakeService::kImageHostKey, "oauth_signature"})
+            EXPECT_FALSE(log.contains(secret)) << secret << " in:\n" << log.text();
         ASSERT_EQ(record.count(), 1u);
         EXPECT_EQ(record.calls()[0].success, c.success);
         EXPECT_FALSE(record.calls()[0].onMainThread) << "the block runs on the background queue";
@@ -162,7 +205,8 @@ TEST_F(TwitterUploadTest, OnlyAPhotoLinkAndAnAcceptedStatusAreASuccess)
         EXPECT_EQ(alertMessage(), c.success ? "Image uploaded to Twitter" : "Can't upload. image. Try again later");
         EXPECT_EQ(twitter->failedCaption(),
                   c.success ? std::nullopt : std::optional<std::string>("Caption of " + std::string(c.what)));
-        const bool reachedStatus = c.imageReply.empty() || c.imageReply == "trickle";
+        const bool reachedStatus = (c.imageReply.empty() || c.imageReply == "trickle") &&
+            c.extraSettings.find("twitter_image_host") == std::string::npos;
         if (!c.dropCA) {
             EXPECT_EQ(service->requestsTo("/1/statuses/update.json").size(), updatesBefore + (reachedStatus ? 1 : 0))
                 << "a status is posted only with a photo link";

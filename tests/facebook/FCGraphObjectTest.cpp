@@ -63,6 +63,10 @@ TEST(FCGraphObject, TypedReadsAnswerAbsentForMissingOrOtherTypes)
     EXPECT_FALSE(user.arrayForKey("location"));
     EXPECT_FALSE(user.dictionaryForKey("images"));
     EXPECT_TRUE(user.objectForKey("missing").isNull());
+    FCGraphObject large(
+        fnd::Value::dictionary({{"id", fnd::Value(uint64_t{18446744073709551615U})}}).dictionaryValue());
+    EXPECT_EQ(large.realForKey("id"), 18446744073709551615.0) << "an unsigned integer reads as a real too";
+    EXPECT_FALSE(large.integerForKey("id")) << "beyond the signed range";
 
     FCGraphObjectArray images = *user.arrayForKey("images");
     EXPECT_EQ(images.stringAtIndex(1), "b.jpg");

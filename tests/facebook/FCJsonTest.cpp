@@ -137,15 +137,44 @@ TEST(FCJsonParser, ValidTextParses)
     }
 }
 
-TEST(FCJsonParser, NumbersBeyondSixtyFourBitsAreReals)
+// Integers at the edges of 64 bits: exact where a signed or unsigned 64-bit
+// integer holds them, and written back as they were read; a real beyond.
+TEST(FCJsonParser, IntegersAtTheEdgesOfSixtyFourBitsReadAndWriteBack)
 {
-    FCQJJsonParser parser;
-    std::optional<fnd::Value> value = parser.fragmentWithString("18446744073709551616");
-    ASSERT_TRUE(value);
-    EXPECT_TRUE(value->isReal());
-    EXPECT_EQ(value->doubleValue(), 18446744073709551616.0);
-    EXPECT_TRUE(parser.fragmentWithString("9007199254740993")->isInteger());
-    EXPECT_EQ(parser.fragmentWithString("9007199254740993")->integerValue(), 9007199254740993);
+    using Type = fnd::Value::Type;
+    const std::vector<std::pair<std::string, Type>> cases = {
+        {"9007199254740991", Type::Integer},              // 2^53 - 1
+        {"9007199254740993", Type::Integer},              // 2^53 + 1, which a double cannot hold
+        {"9223372036854775807", Type::Integer},           // 2^63 - 1
+        {"9223372036854775808", Type::UnsignedInteger},   // 2^63
+        {"18446744073709551615", Type::UnsignedInteger},  // 2^64 - 1
+        {"18446744073709551616", Type::Real},             // 2^64
+        {"-9223372036854775808", Type::Integer},          // -2^63
+        {"-9223372036854775809", Type::Real},             // -2^63 - 1
+    };
+    for (const auto& [number, type] : cases) {
+        SCOPED_TRACE(number);
+        FCQJJsonParser parser;
+        std::optional<fnd::Value> value = parser.objectWithString("[" + number + "]");
+        ASSERT_TRUE(value);
+        const fnd::Value& read = (*value)[0];
+        EXPECT_EQ(read.type(), type);
+        std::optional<std::string> written = FCQJJsonWriter().stringWithObject(*value);
+        ASSERT_TRUE(written);
+        if (type == Type::Real) {
+            EXPECT_EQ(read.doubleValue(), std::stod(number));
+            std::optional<fnd::Value> back = FCQJJsonParser().objectWithString(*written);
+            ASSERT_TRUE(back) << *written;
+            EXPECT_EQ((*back)[0].type(), Type::Real) << *written;
+            EXPECT_EQ((*back)[0].doubleValue(), read.doubleValue()) << *written;
+        } else {
+            if (type == Type::Integer)
+                EXPECT_EQ(read.integerValue(), std::stoll(number));
+            else
+                EXPECT_EQ(read.unsignedIntegerValue(), std::stoull(number));
+            EXPECT_EQ(*written, "[" + number + "]");
+        }
+    }
 }
 
 TEST(FCJsonParser, TheLimitCountsNesting)

@@ -80,7 +80,9 @@ TEST_F(FCRequestRepliesTest, FailedTransfersAndStatusesAreHTTPErrors)
     EXPECT_EQ(serverError.error->code, FCErrorHTTPError);
     EXPECT_EQ(statusOf(*serverError.error), 500);
     EXPECT_EQ(parsedOf(*serverError.error)["body"]["error"]["message"], fnd::Value("down"));
-    EXPECT_TRUE(log.contains("Error: HTTP status code: 500")) << log.text();
+    // Once, with where it went and the status, never the token.
+    EXPECT_EQ(log.count("Facebook request failed: "), 1u) << log.text();
+    EXPECT_TRUE(log.contains(": HTTP status 500")) << log.text();
 
     const Call picture = replyToOne(Reply{.contentType = "image/jpeg", .body = "\xff\xd8\xff"});
     ASSERT_TRUE(picture.error);

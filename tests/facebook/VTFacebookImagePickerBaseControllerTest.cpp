@@ -3,6 +3,8 @@
 
 #include "FCURLConnectionTestSupport.h"
 
+#include "uikit/HeadlessDriver.h"
+
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "foundation/RunLoop.h"
@@ -98,7 +100,10 @@ TEST(VTFacebookPickerCallbackTest, TheSharedCallbackRunsOnceOnTheNextTurnOfTheLo
     second->cancel();
     first->cancel();
     EXPECT_TRUE(calls.empty()) << "not inside the button's action";
-    fnd::RunLoop::current().runUntil([] { return false; }, 0.05);
+    // Everything posted, and everything due within a minute, runs: a late
+    // second call would be in.
+    ui::HeadlessDriver driver;
+    driver.advance(60);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0], nullptr);
     EXPECT_FALSE(callback->isSet());

@@ -93,7 +93,9 @@ TEST_F(VTFacebookSessionTest, ThePlainPathAnswersOnceWithWhetherTheDialogOpenedT
         EXPECT_EQ(dialog->params().at("client_id"), kAppID);
         EXPECT_TRUE(answers.values->empty());
         c.end(*dialog);
-        fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+        // A minute on, past the dialog's fade and any time-out: a late
+        // second answer would be in.
+        driver.advance(60);
         EXPECT_EQ(*answers.values, std::vector<bool>{c.open});
         EXPECT_EQ(VTFacebookSession::accessToken().has_value(), c.open);
     }
@@ -193,8 +195,9 @@ TEST_F(VTFacebookSessionTest, AnOpenReplacedByANewerOneIsSilentWhenReadingAndTol
         VTFacebookSession::openWithPermissions({"photo_upload"}, replaced.callback(), readMode);
         VTFacebookSession::openWithReadPermissions({"user_photos"}, newer.callback());
         runUntilAnswered(newer);
+        // Every answer of the store is posted: a minute on, all are in.
         installed.store->finishAnswers();
-        fnd::RunLoop::main().runUntil([] { return false; }, 0.05);
+        driver.advance(60);
         EXPECT_EQ(*newer.values, std::vector<bool>{true});
         EXPECT_EQ(*replaced.values, readMode ? std::vector<bool>{} : std::vector<bool>{false});
     }
@@ -217,13 +220,24 @@ TEST_F(VTFacebookSessionTest, TheSamePermissionsInTheSameOrderAnswerAtOnceWithou
     EXPECT_EQ(*answers.values, (std::vector<bool>{true, true}));
     EXPECT_EQ(installed.store->requests().size(), 1u);
     EXPECT_EQ(VTFacebookSession::sharedSession(), before);
-    // Another order opens a new active session (here from the token the
-    // account left in the cache).
-    VTFacebookSession::openWithReadPermissions({"read_friendlists", "user_photos"}, answers.callback());
-    runUntilAnswered(answers, 3);
-    EXPECT_EQ(*answers.values, (std::vector<bool>{true, true, true}));
-    EXPECT_NE(VTFacebookSession::sharedSession(), before);
-    EXPECT_EQ(before->state(), FCSessionStateClosed);
+    // Another order, or a part of the list, is another request: a new active
+    // session, opened through the store. (The token the account left in the
+    // cache would open it without the store; it is dropped first.)
+    const std::vector<std::vector<std::string>> others = {{"read_friendlists", "user_photos"}, {"read_friendlists"}};
+    for (const auto& permissions : others) {
+        SCOPED_TRACE(permissions.size());
+        const std::shared_ptr<FCSession> earlier = VTFacebookSession::sharedSession();
+        const size_t asked = installed.store->requests().size();
+        const size_t answered = answers.values->size();
+        ASSERT_TRUE(FCSessionTokenCachingStrategy().clearToken());
+        VTFacebookSession::openWithReadPermissions(permissions, answers.callback());
+        runUntilAnswered(answers, answered + 1);
+        EXPECT_EQ(answers.values->back(), true);
+        EXPECT_EQ(installed.store->requests().size(), asked + 1);
+        EXPECT_NE(VTFacebookSession::sharedSession().get(), earlier.get());
+        EXPECT_EQ(earlier->state(), FCSessionStateClosed);
+    }
+    EXPECT_EQ(answers.values->size(), 4u);
 }
 
 TEST_F(VTFacebookSessionTest, ClosingDropsTheSharedSessionAndOnlyTheLogoutForgetsTheToken)

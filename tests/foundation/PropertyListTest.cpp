@@ -148,7 +148,11 @@ TEST(PropertyList, DatesUseTheUtcFormWithWholeSeconds)
         ASSERT_TRUE(parsed) << c.text;
         EXPECT_EQ(parsed->timeIntervalSince1970(), c.seconds) << c.text;
     }
+    // Other writers store fractions; this one keeps whole seconds, the second
+    // a point falls in (before 1970 too).
     EXPECT_EQ(PropertyList::dateFromString("2026-12-12T08:00:00.5Z")->timeIntervalSince1970(), 1797062400.5);
+    EXPECT_EQ(PropertyList::dateString(Date::fromTimeIntervalSince1970(1797062400.5)), "2026-12-12T08:00:00Z");
+    EXPECT_EQ(PropertyList::dateString(Date::fromTimeIntervalSince1970(-0.5)), "1969-12-31T23:59:59Z");
     for (const char* bad : {"2026-13-01T00:00:00Z", "2026-02-29T00:00:00Z", "2026-12-12 08:00:00Z",
                             "2026-12-12T08:00:00", "2026-12-12T24:00:00Z", "2026-12-12T08:00:00Zjunk", ""})
         EXPECT_FALSE(PropertyList::dateFromString(bad)) << bad;

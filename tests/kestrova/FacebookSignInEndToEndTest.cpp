@@ -23,11 +23,19 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#ifdef KESTROVA_APP_PATH
+// The program, where the build makes it with the tests (not the sanitizer
+// builds, which make only the test programs): empty elsewhere, and the test
+// that starts it skips.
+#ifndef KESTROVA_APP_PATH
+#define KESTROVA_APP_PATH ""
+#endif
 
 namespace {
+
+constexpr std::string_view kProgram = KESTROVA_APP_PATH;
 
 using testing_support::ChildProcess;
 using testing_support::FacebookFakeService;
@@ -48,7 +56,7 @@ public:
                 // With no display the program could not open a window:
                 // handing the URL over is its only way to end with 0.
                 state->programs.push_back(std::make_unique<ChildProcess>(
-                    std::vector<std::string>{KESTROVA_APP_PATH, location},
+                    std::vector<std::string>{std::string(kProgram), location},
                     std::vector<std::string>{"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=x11"},
                     state->folder + "/program.log"));
             });
@@ -136,6 +144,8 @@ std::string queryValue(const FacebookFakeService::Request& request, const std::s
 
 TEST_F(FacebookSignInEndToEndTest, TheBrowsersReplyComesBackThroughTheProgramAndOpensTheSession)
 {
+    if (kProgram.empty())
+        GTEST_SKIP() << "the program is built with the tests in the release build only";
     session_test::enableEveryLoggingBehaviorButAccessTokens();
     LogCapture log;
     ProgramStartingBrowser browser(testing_support::makeTempFolder("browser"));
@@ -150,9 +160,9 @@ TEST_F(FacebookSignInEndToEndTest, TheBrowsersReplyComesBackThroughTheProgramAnd
         30))
         << service->log() << browser.programOutput();
     EXPECT_TRUE(browser.programsEndedWell()) << browser.programOutput();
-    // Nothing more comes on later turns.
-    fnd::RunLoop::main().runUntil([] { return false; }, 0.2);
-    driver.runUntilIdle();
+    // Nothing more comes: the programs have ended, and a minute of the loop's
+    // clock runs what they sent and anything due after it.
+    driver.advance(60);
 
     const std::string redirect = std::string("fb") + FacebookFakeService::kAppID + "://authorize";
     ASSERT_EQ(browser.started().size(), 1u);
@@ -205,5 +215,3 @@ TEST_F(FacebookSignInEndToEndTest, ABrowserLeftWithoutAReplyAnswersNoOnceWhenThe
 }
 
 }  // namespace
-
-#endif

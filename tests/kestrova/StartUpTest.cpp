@@ -172,11 +172,9 @@ TEST_F(StartUpTest, ThePromotionClientRunsFromLaunchAndTheButtonShowsItsCount)
         return manage;
     };
     // The push registration fails on the next turn: the service stops keeping the count.
-    // The two flag requests travel at once, so the service may see them in either order.
+    // The flags reach it in the order they were made, so that it keeps the last.
     ASSERT_TRUE(awaitService([&] { return badgeRequests().size() == 2; }, 15));
-    auto flags = badgeRequests();
-    std::sort(flags.begin(), flags.end());
-    EXPECT_EQ(flags, (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(badgeRequests(), (std::vector<std::string>{"1", "0"}));
 
     ASSERT_TRUE(awaitService(
         [&] {

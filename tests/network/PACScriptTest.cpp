@@ -12,6 +12,9 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -174,17 +177,189 @@ TEST(PACScriptTest, BrokenScriptsAreErrors)
     }
 }
 
-// Each hostile script ends with an error naming what stopped it, within the
-// bound; the test's clock is only a generous guard against "never".
+struct HostileCase {
+    const char* what;
+    std::string script;
+    const char* error;    // a part of the error's text
+    bool stalls = false;  // whether names are looked up on a name server that has stopped
+};
+
+// The ways a script can spend its time outside the interpreter's own
+// instructions: built-ins that work over a whole array or string, string
+// and heap work, compiles, collections; each in a loop of calls (which the
+// interpreter meets only once per thousands of calls) or as one huge call.
+std::vector<HostileCase> builtInCases()
+{
+    const std::string holes = "new Array(2147483647)";
+    const std::string arrayLike = "{length: 2147483647}";
+    return {
+        {"joins in a loop", answerOf("for (;;) new Array(65536).join('x');"), "stopped after 1 s"},
+        {"joins kept as the heap grows",
+         answerOf("var a = []; for (var i = 0; ; ++i) a.push(new Array(1 << 20).join('x') + i);"), "stopped after 1 s"},
+        {"one join over holes", answerOf("return " + holes + ".join('');"), "stopped after 1 s"},
+        {"one join of an array-like", answerOf("return Array.prototype.join.call(" + arrayLike + ", '');"),
+         "stopped after 1 s"},
+        {"joins whose stop is caught", answerOf("for (;;) { try { new Array(1 << 24).join(''); } catch (e) {} }"),
+         "stopped after 1 s"},
+        {"an indexOf over holes", answerOf("return " + holes + ".indexOf(1) + '';"), "stopped after 1 s"},
+        {"a forEach over holes", answerOf(holes + ".forEach(function () {}); return 'DIRECT';"), "stopped after 1 s"},
+        {"a sort of an array-like", answerOf("Array.prototype.sort.call(" + arrayLike + "); return 'DIRECT';"),
+         "stopped after 1 s"},
+        {"a reverse of an array-like", answerOf("Array.prototype.reverse.call(" + arrayLike + "); return 'DIRECT';"),
+         "stopped after 1 s"},
+        {"a shift of an array-like", answerOf("Array.prototype.shift.call(" + arrayLike + "); return 'DIRECT';"),
+         "stopped after 1 s"},
+        {"sorts of numbers",
+         answerOf("var a = []; for (var i = 0; i < 3e5; ++i) a.push(i * 7919 % 300007); for (;;) a.sort();"),
+         "stopped after 1 s"},
+        {"JSON of an array in a loop", answerOf("for (;;) JSON.stringify(new Array(1e6));"), "stopped after 1 s"},
+        {"keys of a large object",
+         answerOf("var o = {}; for (var i = 0; i < 1e5; ++i) o['k' + i] = i; for (;;) Object.keys(o);"),
+         "stopped after 1 s"},
+        {"enumerations of a large object",
+         answerOf("var o = {}; for (var i = 0; i < 2e5; ++i) o['k' + i] = i; for (;;) for (var k in o) break;"),
+         "stopped after 1 s"},
+        {"searches that never match", answerOf("var s = 'a'.repeat(1 << 24); for (;;) s.lastIndexOf('b');"),
+         "stopped after 1 s"},
+        {"comparisons of long strings", answerOf("var a = 'x'.repeat(1 << 23), b = a + 'y'; for (;;) a < b;"),
+         "stopped after 1 s"},
+        {"trims of a long string", answerOf("var s = ' '.repeat(1 << 23) + 'x'; for (;;) s.trim();"),
+         "stopped after 1 s"},
+        {"concatenations of a long string", answerOf("var s = 'x'.repeat(1 << 23); for (;;) s + 'y';"),
+         "stopped after 1 s"},
+        {"escapes of a long string", answerOf("var s = '\\u00e9'.repeat(1 << 22); for (;;) escape(s);"),
+         "stopped after 1 s"},
+        {"numbers read from long texts", answerOf("var s = '1' + '0'.repeat(1 << 22); for (;;) parseFloat(s);"),
+         "stopped after 1 s"},
+        {"dates read from long texts",
+         answerOf("var s = '2000-01-01T00:00:00' + '0'.repeat(1 << 22); for (;;) Date.parse(s);"), "stopped after 1 s"},
+        {"regular expressions compiled in a loop",
+         answerOf("var p = '(?:a|b)'.repeat(1 << 16); for (;;) new RegExp(p);"), "stopped after 1 s"},
+        {"functions compiled in a loop", answerOf("for (;;) new Function('x++;'.repeat(1 << 20));"),
+         "stopped after 1 s"},
+        {"buffers allocated in a loop", answerOf("for (;;) new Uint8Array(1 << 25);"), "stopped after 1 s"},
+        {"buffers filled in a loop", answerOf("var b = new Buffer(1 << 25); for (;;) b.fill(1);"), "stopped after 1 s"},
+        {"typed arrays copied in a loop",
+         answerOf("var a = new Uint8Array(1 << 24), b = new Uint8Array(1 << 24); for (;;) a.set(b);"),
+         "stopped after 1 s"},
+        {"a full heap allocated from in a loop",
+         answerOf("var a = []; try { for (;;) a.push({ n: a.length }); } catch (e) {}"
+                  " for (;;) { try { a.push({}); } catch (e) {} }"),
+         "stopped after 1 s"},
+        {"collections of a large heap",
+         answerOf("var a = []; for (var i = 0; i < 3e5; ++i) a.push({}); for (;;) Duktape.gc();"), "stopped after 1 s"},
+        {"reads through a long prototype chain",
+         answerOf("var o = {}; for (var i = 0; i < 9000; ++i) o = Object.create(o); for (;;) o.missing;"),
+         "stopped after 1 s"},
+        {"a heap of long prototype chains to free",
+         answerOf("var keep = []; for (var c = 0; c < 60; ++c) { var o = {};"
+                  " for (var i = 0; i < 9000; ++i) o = Object.create(o); keep.push(o); } for (;;) {}"),
+         "stopped after 1 s"},
+    };
+}
+
+// Compiling it takes most of a second (more under a sanitizer), so it has
+// the default limit.
+TEST(PACScriptTest, AScriptPastTheConstantLimitIsExplained)
+{
+    auto result = evaluate(manyStringsScript(), "http://www.example.com/");
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().localizedDescription().find("65535 distinct constants"), std::string::npos)
+        << result.error().localizedDescription();
+}
+
+// Evaluates the rows a few at a time, each on a thread of its own. The
+// threads share the run, not the test's frame, so that a row that never
+// ends can be reported and left behind instead of hanging the test.
+struct HostileRun {
+    struct Outcome {
+        std::optional<fnd::Result<std::vector<net::ProxyEntry>>> result;
+        std::optional<std::chrono::steady_clock::time_point> started;
+        double seconds = 0;
+    };
+
+    std::vector<HostileCase> cases;
+    net::PACLimits limits;
+    std::shared_ptr<net::Resolver> stalled;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Outcome> outcomes;
+    size_t next = 0;
+    size_t finished = 0;
+
+    static std::shared_ptr<HostileRun> start(std::vector<HostileCase> cases, net::PACLimits limits,
+                                             std::shared_ptr<net::Resolver> stalled, int width)
+    {
+        auto run = std::make_shared<HostileRun>();
+        run->cases = std::move(cases);
+        run->limits = limits;
+        run->stalled = std::move(stalled);
+        run->outcomes.resize(run->cases.size());
+        for (int i = 0; i < width; ++i)
+            std::thread([run] { run->work(); }).detach();
+        return run;
+    }
+
+    void work()
+    {
+        for (;;) {
+            size_t row;
+            {
+                std::lock_guard lock(mutex);
+                if (next == cases.size())
+                    return;
+                row = next++;
+                outcomes[row].started = std::chrono::steady_clock::now();
+                changed.notify_all();
+            }
+            const auto& c = cases[row];
+            auto result = evaluate(c.script, "http://www.example.com/", limits, c.stalls ? stalled : nullptr);
+            std::lock_guard lock(mutex);
+            outcomes[row].seconds = secondsSince(*outcomes[row].started);
+            outcomes[row].result = std::move(result);
+            ++finished;
+            changed.notify_all();
+        }
+    }
+
+    // Waits until every row has ended; answers the rows still running
+    // after `guard` seconds of their own, if any, without waiting for them.
+    std::string waitAll(double guard)
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            if (finished == cases.size())
+                return {};
+            std::string overrun;
+            auto earliest = std::chrono::steady_clock::time_point::max();
+            for (size_t row = 0; row < cases.size(); ++row) {
+                const auto& outcome = outcomes[row];
+                if (!outcome.started || outcome.result)
+                    continue;
+                if (secondsSince(*outcome.started) >= guard)
+                    overrun += std::string(cases[row].what) + "; ";
+                earliest = std::min(earliest, *outcome.started);
+            }
+            if (!overrun.empty())
+                return overrun;
+            if (earliest == std::chrono::steady_clock::time_point::max()) {
+                changed.wait(lock);  // until the next row starts
+                continue;
+            }
+            changed.wait_until(lock,
+                               earliest +
+                                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(guard)));
+        }
+    }
+};
+
+// Each hostile script ends with an error naming what stopped it, within its
+// time limit plus a second; the test's clock is only a generous guard
+// against "never". The rows run a few at a time, each on its own thread.
 TEST(PACScriptTest, HostileScriptsEndWithAnErrorWithinTheBound)
 {
-    struct Case {
-        const char* what;
-        std::string script;
-        const char* error;    // a part of the error's text
-        bool stalls = false;  // whether names are looked up on a name server that has stopped
-    };
-    const Case cases[] = {
+    std::vector<HostileCase> rows = {
         {"a loop", answerOf("while (true) {}"), "stopped after 1 s"},
         {"a loop at the top", "while (true) {}", "stopped after 1 s"},
         {"a loop that catches the stop", answerOf("for (;;) { try { while (true) {} } catch (e) {} }"),
@@ -218,21 +393,29 @@ TEST(PACScriptTest, HostileScriptsEndWithAnErrorWithinTheBound)
         {"deep recursion through natives", answerOf("function g() { return [0].map(g); } return g();"), "RangeError"},
         {"deeply nested expressions",
          answerOf("return " + std::string(5000, '(') + "'DIRECT'" + std::string(5000, ')') + ";"), "RangeError"},
-        {"more than 65535 strings", manyStringsScript(), "65535 distinct constants"},
     };
+    for (auto& row : builtInCases())
+        rows.push_back(std::move(row));
+
     net::PACLimits limits;
     limits.seconds = 1;
+    const double guard = 10 * (limits.seconds + 1);
     auto stalled = std::make_shared<StalledResolver>();
     const ReleasedAtEnd releasing{*stalled};
-    for (const auto& c : cases) {
-        auto started = std::chrono::steady_clock::now();
-        auto result = evaluate(c.script, "http://www.example.com/", limits, c.stalls ? stalled : nullptr);
-        double seconds = secondsSince(started);
+
+    auto run = HostileRun::start(std::move(rows), limits, stalled, 4);
+    auto overrun = run->waitAll(guard);
+    ASSERT_TRUE(overrun.empty()) << overrun << "still running after " << guard << " s";
+
+    const auto& cases = run->cases;
+    for (size_t row = 0; row < cases.size(); ++row) {
+        const auto& c = cases[row];
+        const auto& result = *run->outcomes[row].result;
         ASSERT_FALSE(result) << c.what;
         EXPECT_EQ(result.error().code, net::kErrorPACScript) << c.what;
         EXPECT_NE(result.error().localizedDescription().find(c.error), std::string::npos)
             << c.what << ": " << result.error().localizedDescription();
-        EXPECT_LT(seconds, 10 * limits.seconds) << c.what;
+        EXPECT_LT(run->outcomes[row].seconds, guard) << c.what;
     }
 }
 

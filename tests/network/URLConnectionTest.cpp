@@ -10,6 +10,7 @@
 #include "foundation/ManualClock.h"
 #include "foundation/Timer.h"
 
+#include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -542,6 +543,28 @@ TEST_F(URLConnectionTest, CancellingALoadStopsItsPACEvaluation)
     connection.reset();
     // Within the evaluation's own 5 s it would end anyway; a cancel ends it at once.
     EXPECT_TRUE(fnd::RunLoop::current().runUntil([&] { return held.expired(); }, 4));
+    EXPECT_TRUE(delegate->calls.empty());
+}
+
+// A cancelled load's script download stops with it, long before the
+// download's own time-out of 60 s: the server holding the script's request
+// sees the connection closed.
+TEST_F(URLConnectionTest, CancellingALoadStopsItsPACDownload)
+{
+    auto silent = testing_support::PythonResponder::start("silent");
+    URLConnection::setProxySettings(
+        net::ProxySettings::fromEnvironment({}, "http://127.0.0.1:" + std::to_string(silent->port) + "/held.pac"));
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto connection = URLConnection::connectionWithRequest(request(httpURL("/via")), delegate);
+    auto fileHolds = [](const std::string& path, const std::string& part) {
+        return testing_support::readFileText(path).find(part) != std::string::npos;
+    };
+    ASSERT_TRUE(
+        fnd::RunLoop::current().runUntil([&] { return fileHolds(silent->folder + "/requests", "held.pac"); }, 10));
+    connection->cancel();
+    connection.reset();
+    EXPECT_TRUE(fnd::RunLoop::current().runUntil([&] { return fileHolds(silent->folder + "/closed", "closed"); }, 10))
+        << "the script's download went on";
     EXPECT_TRUE(delegate->calls.empty());
 }
 

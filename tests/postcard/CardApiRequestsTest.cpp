@@ -183,7 +183,7 @@ TEST_F(CardApiRequests, EveryTypeSendsItsPathMethodAndFields)
         const auto& request = requests.back();
         EXPECT_EQ(request.path, c.path);
         EXPECT_EQ(request.method, c.method);
-        EXPECT_EQ(request.query, "");
+        EXPECT_EQ(request.target, c.path);
         Fields expected = c.own;
         if (c.common)
             expected = merged(merged(expected, common),

@@ -182,7 +182,7 @@ TEST_F(PostcardCardForm, ValidationMessagesComeInTheirOrder)
         {"4111-1111-1111-1111", "12", 5, 0, "94110", {"Your cvv must be at least 3 digits."}},
         {"4111-1111-1111-1111", "123", 5, 0, "94110", {}},  // this month still counts
         {"4111-1111-1111-1111", "123", 4, 0, "94110", {"That expiration date is in the past."}},
-        {"4111-1111-1111-1111", "123", -2, 0, "", {"You must enter a zip.", "That expiration date is in the past."}},
+        {"4111-1111-1111-1111", "123", -2, 0, "", {"You must enter a zip."}},  // opens on this month
         {"4111-1111-1111-1111", "1234", 0, 1, "94110", {}},
         {"4111-1111-1111-1111", "123", 11, 18, "94110", {}},
     };
@@ -210,9 +210,9 @@ TEST_F(PostcardCardForm, TheExpiryOffersNineteenYearsFromThisOne)
     EXPECT_EQ(form->pickerViewTitleForRow(*form->pickerView(), 0, 0), "01");
 
     EXPECT_TRUE(form->expiryTextField()->shouldPreventMenu());
-    // Opening the field without touching the picker shows the first rows.
+    // Opening the field without touching the picker shows this month.
     form->textFieldShouldBeginEditing(*form->expiryTextField());
-    EXPECT_EQ(form->expiryTextField()->text(), "01/26");
+    EXPECT_EQ(form->expiryTextField()->text(), "06/26");
     pickExpiry(2, 18);
     EXPECT_EQ(form->expiryTextField()->text(), "03/44");
 
@@ -226,6 +226,44 @@ TEST_F(PostcardCardForm, TheExpiryOffersNineteenYearsFromThisOne)
     // The field shows the picker's choice only: typed text would send another date.
     form->expiryTextField()->setText("03/44");
     EXPECT_FALSE(form->textFieldShouldChangeCharactersInRange(*form->expiryTextField(), {0, 5}, "12/99"));
+}
+
+TEST_F(PostcardCardForm, TheExpiryOpensOnTheCurrentMonthAndAnEarlierOneIsRefused)
+{
+    struct Case {
+        const char* day;
+        double noonUTC;
+        const char* shown;  // the field's text once opened
+        int monthRow;
+        const char* firstYear;
+        const char* monthBefore;  // the month before, as the picker offers it ("" when it offers none)
+    };
+    const Case cases[] = {
+        {"14 December 2026", 1797249600, "12/26", 11, "2026", "11/26"},
+        {"31 December 2026", 1798718400, "12/26", 11, "2026", "11/26"},
+        {"1 January 2027", 1798804800, "01/27", 0, "2027", ""},
+        {"29 February 2028", 1835438400, "02/28", 1, "2028", "01/28"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day);
+        fnd::Date::setNowForTesting([t = c.noonUTC] { return fnd::Date::fromTimeIntervalSince1970(t); });
+        place();
+        form->numberTextField()->setText("4111-1111-1111-1111");
+        form->cvvTextField()->setText("123");
+        form->postalTextField()->setText("94110");
+        form->textFieldShouldBeginEditing(*form->expiryTextField());
+        EXPECT_EQ(form->expiryTextField()->text(), c.shown);
+        EXPECT_EQ(form->expiryYears().front(), c.firstYear);
+        EXPECT_EQ(form->pickerView()->selectedRowInComponent(0), c.monthRow) << "the wheels show the same month";
+        EXPECT_EQ(form->pickerView()->selectedRowInComponent(1), 0);
+        EXPECT_TRUE(form->creditCardValidationErrors().empty()) << "confirming the first value sends a valid card";
+        if (c.monthRow > 0) {
+            pickExpiry(c.monthRow - 1, 0);
+            EXPECT_EQ(form->expiryTextField()->text(), c.monthBefore);
+            EXPECT_EQ(form->creditCardValidationErrors(),
+                      std::vector<std::string>{"That expiration date is in the past."});
+        }
+    }
 }
 
 TEST_F(PostcardCardForm, TheFirstFaceFollowsTheDataSource)
@@ -307,7 +345,7 @@ TEST_F(PostcardCardForm, TheKeyboardBarMovesBetweenTheFieldsInOrder)
     tapSegment(1);
     ASSERT_TRUE(form->expiryTextField()->isFirstResponder()) << "off the pad the expiry field is edited";
     EXPECT_EQ(form->pickerView()->superview(), &driver.window()) << "the picker stands in for the keyboard";
-    EXPECT_EQ(form->expiryTextField()->text(), "01/26");
+    EXPECT_EQ(form->expiryTextField()->text(), "06/26");
     tapSegment(1);
     EXPECT_TRUE(form->postalTextField()->isFirstResponder());
     EXPECT_FALSE(control.isEnabledForSegmentAtIndex(1)) << "nothing after the postal code";
@@ -331,7 +369,8 @@ TEST_F(PostcardCardForm, OnThePadTheExpiryIsChosenInAPopover)
     ASSERT_TRUE(navigation);
     EXPECT_EQ(navigation->topViewController()->title(), "Expiry Date");
     EXPECT_EQ(popover->popoverContentSize(), ui::Size(320, 216));
-    EXPECT_EQ(form->expiryTextField()->text(), "01/26");
+    EXPECT_EQ(form->expiryTextField()->text(), "06/26");
+    EXPECT_EQ(form->pickerView()->selectedRowInComponent(0), 5) << "the wheel in the popover shows June";
 
     form->hidePopoverIfVisible();
     settle();

@@ -44,11 +44,18 @@ TEST_F(PostcardOrderBadReplies, EachReachesItsErrorAndNothingIsLost)
             {"wrong types", scriptedReply(wrongTypes(p.path))},
             {"500 with HTML", scriptedReply("<html><body>Internal Server Error</body></html>", "", 500, "text/html")},
             {"a reset", scriptedReply("", "reset")},
-            {"a silent server", scriptedReply("", "close")},
+            {"a silent server", scriptedReply("", "hold")},
         };
         for (const BadReply& b : bad) {
             SCOPED_TRACE(p.path + ", " + b.name);
             SetUp();
+            // A silent server is given up on after a second; the steps before
+            // and the retry have the usual time-out.
+            const auto silenceLimit = [&](bool on) {
+                if (b.reply.fault == "hold")
+                    testing_support::writeSettingsFile(service->settingsText() +
+                                                       (on ? "postcard_request_timeout = 1\n" : ""));
+            };
             config->setMessage("Wish you were here");
             selectProfilePhotoFirst();
             const auto selected = avatars->selectedIdentifier();
@@ -62,8 +69,10 @@ TEST_F(PostcardOrderBadReplies, EachReachesItsErrorAndNothingIsLost)
                                                                  nullptr, [&](const auto&) { ++billingFailures; });
             if (p.path == "/billing/info") {
                 service->enqueue(p.path, b.reply);
+                silenceLimit(true);
                 order->retrieveAccountOrderInformation();
                 ASSERT_TRUE(waitFor([&] { return billingFailures == 1; })) << service->log();
+                silenceLimit(false);
                 EXPECT_TRUE(order->billingInfo().isNull());
                 fetchBilling({});  // the retry
                 EXPECT_TRUE(order->hasBillingInfo());
@@ -75,13 +84,21 @@ TEST_F(PostcardOrderBadReplies, EachReachesItsErrorAndNothingIsLost)
             if (p.path == "/photo")
                 service->enqueue(p.path, b.reply);
             screen->card = testCard();
+            silenceLimit(true);
             order->beginOrderProcess();
             ASSERT_TRUE(waitFor([&] { return screen->finished(); })) << service->log();
+            silenceLimit(false);
             ASSERT_EQ(screen->errors.size(), 1u);
-            EXPECT_EQ(screen->errors[0].code, p.code);
+            // A postcard request that went out without an answer the client
+            // can read may have been placed; only a readable refusal was not.
+            const bool unconfirmed = p.path == "/postcard" && b.name != "wrong types";
+            EXPECT_EQ(screen->errors[0].code, unconfirmed ? kPCOrderMayHaveBeenPlacedError : p.code);
             EXPECT_EQ(screen->errors[0].userInfo[fnd::Error::kLocalizedFailureReasonKey].string(),
-                      p.code == 100 ? "Your photo could not be uploaded. Please try again."
-                                    : "An error has occurred. Please try again.");
+                      unconfirmed ? "Your order was sent, but its confirmation did not arrive, so it may have been "
+                                    "placed. Please check your e-mail for the order's confirmation before you "
+                                    "order this card again."
+                          : p.code == 100 ? "Your photo could not be uploaded. Please try again."
+                                          : "An error has occurred. Please try again.");
             // Everything stays for the retry, which goes through.
             EXPECT_TRUE(photos->firstFinalAsset().has_value());
             EXPECT_EQ(avatars->selectedIdentifier(), selected);

@@ -149,16 +149,17 @@ TEST_F(PostcardOrder, EachStepGoesOnOrFailsWithItsError)
          102,
          "Correction(s) Needed",
          "Bad address"},
-        {"postcard request fails",
+        {"postcard request reset after it was sent",
          true,
          false,
          true,
          {},
          {{"/postcard", "", "reset"}},
          {"/postcard"},
-         102,
-         "We're Sorry",
-         kDefaultReason},
+         kPCOrderMayHaveBeenPlacedError,
+         "Order Not Confirmed",
+         "Your order was sent, but its confirmation did not arrive, so it may have been placed. Please check your "
+         "e-mail for the order's confirmation before you order this card again."},
         {"no verification stored", false, false, false, {}, {}, {}, 100, "We're Sorry", kPhotoFailed},
     };
     for (const OrderCase& c : cases) {

@@ -13,6 +13,8 @@
 #include "postcard/PCScreenRegistry.h"
 #include "postcard/PC_JSONDecoder.h"
 
+#include "support/LogCapture.h"
+
 #include "uikit/AlertView.h"
 #include "uikit/Device.h"
 #include "uikit/HeadlessDriver.h"
@@ -21,6 +23,7 @@
 #include "uikit/Label.h"
 #include "uikit/NavigationController.h"
 
+#include "foundation/Date.h"
 #include "foundation/NotificationCenter.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +51,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(waitForTransfersToEnd()) << service->log();
+        fnd::Date::setNowForTesting({});
         ui::AlertView::dismissAllWithoutCallbacks();
         PCModalManager::sharedManager().resetForTesting();
         ui::Keyboard::shared().reset();
@@ -199,26 +203,38 @@ TEST_F(OrderScreen, AnotherCardGrowsTheHeaderAndTouchesWaitForTheChange)
 
 TEST_F(OrderScreen, MissingCardDetailsAreListedAndNothingIsOrdered)
 {
+    enum Entry { Nothing, ShortCode, LastMonth };
     struct Case {
         const char* what;
-        bool cardWithShortCode;
+        Entry entry;
         std::string message;
         bool leftAligned;
     };
     const Case cases[] = {
-        {"nothing entered", false,
+        {"nothing entered", Nothing,
          "- You must enter a credit card.\n- You must enter a cvv.\n- You must enter an expiration date.\n- You "
          "must enter a zip.",
          true},
-        {"a short security code", true, "Your cvv must be at least 3 digits.", false},
+        {"a short security code", ShortCode, "Your cvv must be at least 3 digits.", false},
+        {"a card that ran out last month", LastMonth, "That expiration date is in the past.", false},
     };
+    // 14 December 2026, noon UTC: the picker's first year is 2026.
+    fnd::Date::setNowForTesting([] { return fnd::Date::fromTimeIntervalSince1970(1797249600); });
     open(kCardNeeded);
     const size_t before = service->requests().size();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.cardWithShortCode) {
+        if (c.entry != Nothing)
             enterCard();
+        if (c.entry == ShortCode)
             form().cvvTextField()->setText("73");
+        if (c.entry == LastMonth) {
+            form().cvvTextField()->setText("737");
+            ui::PickerView& picker = *form().pickerView();
+            picker.selectRow(10, 0, false);
+            picker.selectRow(0, 1, false);
+            form().pickerViewDidSelectRow(picker, 0, 1);
+            ASSERT_EQ(form().expiryTextField()->text(), "11/26");
         }
         ASSERT_TRUE(driver.tap(greenButton()));
         ui::AlertView* alert = ui::AlertView::visibleAlert();
@@ -379,6 +395,57 @@ TEST_F(OrderScreen, AFailedOrderSaysWhyAndTheNextTryGoesThrough)
         ASSERT_TRUE(waitForOutcome()) << service->log();
         EXPECT_TRUE(confirmation());
         EXPECT_EQ(form().numberTextField()->text(), "4111-1111-1111-1111") << "what was typed stays";
+        PCModalManager::sharedManager().resetForTesting();
+        nav->popViewControllerAnimated(false);
+        settle();
+        order->setRecipients(fnd::Value::array({recipient("United States"), recipient("Canada")}));
+    }
+}
+
+TEST_F(OrderScreen, AnOrderWhoseAnswerIsLostMayHaveBeenPlacedAndOrderingItAgainAsksFirst)
+{
+    for (const bool confirmed : {true, false}) {
+        SCOPED_TRACE(confirmed ? "ordered again" : "not ordered again");
+        testing_support::LogCapture log;
+        open();
+        // The service takes the order, then closes the connection unanswered.
+        service->enqueueFault("/postcard", "close");
+        const size_t ordersBefore = service->requestsTo("/postcard").size();
+        ASSERT_TRUE(driver.tap(greenButton()));
+        ASSERT_TRUE(waitForOutcome()) << service->log();
+        EXPECT_EQ(service->requestsTo("/postcard").size(), ordersBefore + 1) << "the service received the order";
+        EXPECT_EQ(confirmation(), nullptr);
+        EXPECT_EQ(alertTitle(), "Order Not Confirmed");
+        EXPECT_EQ(alertMessage(),
+                  "Your order was sent, but its confirmation did not arrive, so it may have been placed. Please check "
+                  "your e-mail for the order's confirmation before you order this card again.");
+        EXPECT_TRUE(log.contains("Postcard request failed: " + service->host() + " /postcard: ")) << log.text();
+        EXPECT_TRUE(log.contains("NSURLErrorDomain -1005")) << log.text();
+        driver.advance(1);
+        settle();
+        ui::AlertView::dismissAllWithoutCallbacks();
+
+        // The same card again: the screen asks before anything is sent.
+        ASSERT_TRUE(driver.tap(greenButton()));
+        EXPECT_EQ(alertTitle(), "Order Again?");
+        EXPECT_EQ(alertMessage(),
+                  "Your last order of this card may have been placed already. Do you want to order it again?");
+        EXPECT_EQ(overlay(), nullptr) << "nothing is under way while the question is up";
+        ASSERT_TRUE(driver.tapTitle(confirmed ? "Order Again" : "Cancel"));
+        if (confirmed) {
+            ASSERT_TRUE(waitForOutcome()) << service->log();
+            EXPECT_TRUE(confirmation()) << alertText();
+            const auto orders = service->requestsTo("/postcard");
+            ASSERT_EQ(orders.size(), ordersBefore + 2);
+            EXPECT_EQ(orders[ordersBefore + 1].fields(), orders[ordersBefore].fields()) << "the same card";
+        } else {
+            EXPECT_EQ(ui::AlertView::visibleAlert(), nullptr);
+            EXPECT_TRUE(waitForTransfersToEnd());
+            driver.advance(1);
+            settle();
+            EXPECT_EQ(service->requestsTo("/postcard").size(), ordersBefore + 1) << "no second order";
+            EXPECT_EQ(overlay(), nullptr);
+        }
         PCModalManager::sharedManager().resetForTesting();
         nav->popViewControllerAnimated(false);
         settle();

@@ -30,7 +30,7 @@ TEST_F(PostcardTransport, AGetWithoutParametersHasNoQueryAndMultipartGoesOutByte
     ASSERT_TRUE(waitForResults(1)) << service->log();
     const auto get = service->requestsTo("/countries").at(0);
     EXPECT_EQ(get.method, "GET");
-    EXPECT_EQ(get.query, "");
+    EXPECT_EQ(get.target, "/countries");
     EXPECT_TRUE(get.body.empty());
 
     const fnd::Data jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, '-', '-', 0xFF, 0xD9};

@@ -1,8 +1,11 @@
 #pragma once
 
 // A program the test starts, with settings added to (or replacing those of)
-// the test's environment (of two settings of one variable, the later) and its output sent to a log file; stopped and
-// reaped when the object goes. Waits are bounded polls, never fixed sleeps.
+// the test's environment (of two settings of one variable, the later) and its output sent to a log file, in a
+// process group of its own; stopped and reaped when the object goes. The
+// processes it started and left behind (a web view's helpers, a server's
+// workers) are stopped with its group once it has ended, so that nothing a
+// test started outlives it. Waits are bounded polls, never fixed sleeps.
 
 #include <algorithm>
 #include <chrono>
@@ -74,8 +77,13 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        if (posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), envp.data()) != 0)
             pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~ChildProcess() { stop(); }
@@ -85,18 +93,23 @@ public:
     bool started() const { return pid_ > 0 || exitStatus_.has_value(); }
     // The process id while it runs (for signals a test sends), else -1.
     pid_t pid() const { return pid_; }
-    // True while running; reaps it once it has ended.
+    // True while running; once it has ended, stops what is left of its
+    // group and reaps it.
     bool running()
     {
         if (pid_ <= 0)
             return false;
+        // Seen ended but not reaped: its id, the group's, stays its own
+        // until the group has been stopped.
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != pid_)
+            return true;
+        kill(-pid_, SIGKILL);
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            pid_ = -1;
-            return false;
-        }
-        return true;
+        waitpid(pid_, &status, 0);
+        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pid_ = -1;
+        return false;
     }
     // The exit status, or nothing when it still runs after `seconds`.
     std::optional<int> waitExit(double seconds)
@@ -104,14 +117,15 @@ public:
         waitUntil([&] { return !running(); }, seconds);
         return pid_ > 0 ? std::nullopt : exitStatus_;
     }
+    // Asks the program's group to end (SIGTERM), then stops what is left of it.
     void stop()
     {
         if (!running())
             return;
-        kill(pid_, SIGTERM);
+        kill(-pid_, SIGTERM);
         if (waitExit(5))
             return;
-        kill(pid_, SIGKILL);
+        kill(-pid_, SIGKILL);
         waitExit(5);
     }
 

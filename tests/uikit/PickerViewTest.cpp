@@ -68,6 +68,36 @@ TEST(PickerView, WheelsSettleOnRowsAndTellTheDelegate)
     EXPECT_EQ(picker->selectedRowInComponent(0), 49);
 }
 
+TEST(PickerView, AResizedPickerKeepsTheChosenRowUnderTheBand)
+{
+    HeadlessDriver driver;
+    auto countries = std::make_shared<Countries>();
+    for (int i = 0; i < 12; ++i)
+        countries->names.push_back("Month " + std::to_string(i + 1));
+    auto picker = std::make_shared<PickerView>(Rect(100, 100, 320, 216));
+    picker->setDataSource(countries);
+    picker->setDelegate(countries);
+    picker->setShowsSelectionIndicator(true);
+    driver.window().addSubview(picker);
+    driver.render();
+    picker->selectRow(11, 0, false);
+    // Laid out again at the height a popover's content area under its bar leaves.
+    picker->setFrame(Rect(100, 100, 320, 172));
+    driver.render();
+    ScrollView* wheel = picker->wheelForComponent(0);
+    ASSERT_TRUE(wheel);
+    EXPECT_EQ(wheel->frame().height(), 172);
+    EXPECT_EQ(picker->selectedRowInComponent(0), 11);
+    // The middle of the wheel's view is the middle of row 11, and of the band.
+    EXPECT_FLOAT_EQ(wheel->contentOffset().y + wheel->bounds().height() / 2, 11 * 44 + 22);
+    const View* band = nullptr;
+    for (const auto& view : picker->subviews())
+        if (view.get() != wheel && view->backgroundColor().a > 0 && view->frame().height() == 44)
+            band = view.get();
+    ASSERT_TRUE(band);
+    EXPECT_FLOAT_EQ(band->frame().midY(), wheel->frame().midY());
+}
+
 TEST(SegmentedControl, ChoosingASegmentSendsValueChangedOnce)
 {
     HeadlessDriver driver;

@@ -3,8 +3,11 @@
 #include "webclient/WCHTTPRequestErrors.h"
 
 #include "network/ProxySettings.h"
+#include "support/ChildProcess.h"
+#include "support/LogCapture.h"
 #include "support/loopback/LoopbackServer.h"
 
+#include <chrono>
 #include <fstream>
 
 using namespace wc_request_test;
@@ -124,14 +127,76 @@ TEST_F(WCHTTPRequestProxyTest, APACScriptChoosesPerHost)
     EXPECT_FALSE(other->proxyHost());
 
     auto broken = withPAC(httpURL("/via"), "/files/broken.pac");
-    EXPECT_EQ(errorCode(*broken), WCInternalErrorWhileBuildingRequestType);
-    EXPECT_EQ(errorText(*broken), "Unable to obtain information on proxy servers needed for request");
+    EXPECT_FALSE(broken->error()) << "a script that cannot be run means direct: " << errorText(*broken);
+    EXPECT_EQ(bodyOf(*broken), "");
     auto missing = withPAC(httpURL("/via"), "/files/no-such.pac");
     EXPECT_FALSE(missing->error()) << "a script that cannot be loaded means direct";
 
     WCHTTPRequest::setSystemProxySettings(net::ProxySettings::fromEnvironment({}, httpURL("/files/proxy.pac")));
     auto system = fetch(httpURL("/via", "localhost"));
     EXPECT_NE(bodyOf(*system), "") << "the system's settings may name a script too";
+}
+
+// The rule URLConnection follows too: a script that fails costs a request
+// its proxy, not the request. Each goes direct (nginx answers /via with the
+// Via field a proxy would add, none here), synchronous or queued, and the
+// failure is logged once however many requests ask.
+TEST_F(WCHTTPRequestProxyTest, AFailingPACScriptMeansDirectAndIsLoggedOnce)
+{
+    const std::pair<std::string, std::string> scripts[] = {
+        {"throws.pac", "function FindProxyForURL(url, host) { throw new Error('no proxy for you'); }"},
+        {"runs-out.pac", "function FindProxyForURL(url, host) { return 'x'.repeat(1e9); }"},
+        {"unfinished.pac", "function FindProxyForURL(url, host) { return "},
+    };
+    for (const auto& [name, body] : scripts) {
+        // A text of its own, so that no earlier failure in this process was logged for it.
+        auto unique = std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+        std::ofstream(nginx().root + "/" + name) << body << "\n// " << unique << "\n";
+        testing_support::LogCapture capture;
+        std::vector<std::shared_ptr<WCHTTPRequest>> requests;
+        for (int i = 0; i < 3; ++i) {
+            auto request = WCHTTPRequest::requestWithURL(url(httpURL("/via")));
+            request->setPACurl(url(httpURL("/files/" + name)));
+            requests.push_back(request);
+        }
+        run(requests[0]);
+        requests[1]->startAsynchronous();
+        requests[2]->startAsynchronous();
+        ASSERT_TRUE(fnd::RunLoop::current().runUntil(
+            [&] { return requests[1]->isFinished() && requests[2]->isFinished(); }, 20));
+        for (const auto& request : requests) {
+            ASSERT_FALSE(request->error()) << name << ": " << errorText(*request);
+            EXPECT_EQ(request->responseStatusCode(), 200) << name;
+            EXPECT_EQ(bodyOf(*request), "") << name << " went through a proxy";
+            EXPECT_FALSE(request->proxyHost()) << name;
+        }
+        for (const auto& proxy : log->proxies())
+            EXPECT_TRUE(proxy.isDirect()) << name;
+        EXPECT_EQ(capture.count("cannot be used"), 1u) << capture.text();
+        EXPECT_TRUE(capture.contains(name)) << capture.text();
+    }
+}
+
+// A cancelled request's script download stops with it, long before the
+// download's own time-out of 60 s: the server holding the script's request
+// sees the connection closed.
+TEST_F(WCHTTPRequestProxyTest, CancellingARequestStopsItsPACDownload)
+{
+    auto silent = testing_support::PythonResponder::start("silent");
+    auto request = WCHTTPRequest::requestWithURL(url(httpURL("/via")));
+    request->setPACurl(url("http://127.0.0.1:" + std::to_string(silent->port) + "/held.pac"));
+    WorkerRun run(request);
+    auto fileHolds = [](const std::string& path, const std::string& part) {
+        return testing_support::readFileText(path).find(part) != std::string::npos;
+    };
+    ASSERT_TRUE(
+        fnd::RunLoop::current().runUntil([&] { return fileHolds(silent->folder + "/requests", "held.pac"); }, 10));
+    request->cancel();
+    ASSERT_TRUE(run.waitUntilDone(10)) << "the request's wait ended";
+    EXPECT_EQ(errorCode(*request), WCRequestCancelledErrorType);
+    EXPECT_TRUE(fnd::RunLoop::current().runUntil([&] { return fileHolds(silent->folder + "/closed", "closed"); }, 10))
+        << "the script's download went on";
+    EXPECT_TRUE(log->proxies().empty()) << "no stream was opened";
 }
 
 TEST_F(WCHTTPRequestProxyTest, ChallengesWithoutCredentialsEndTheRequest)

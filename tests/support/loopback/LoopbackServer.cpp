@@ -102,6 +102,9 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& logPath)
     if (pid < 0)
         return -1;
     if (pid == 0) {
+        // A process group of its own, so that stopping it reaches the
+        // processes it starts too (nginx's and apache's workers).
+        setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent)
             _exit(127);
@@ -117,7 +120,17 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& logPath)
         execv(args[0], args.data());
         _exit(127);
     }
+    // Here too, so that the group exists before anything signals it.
+    setpgid(pid, pid);
     return pid;
+}
+
+// Whether the child `pid` has ended, leaving it unreaped: while it is a
+// zombie its id, its process group's, cannot be taken by another process.
+bool hasEnded(pid_t pid)
+{
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
 }  // namespace
@@ -167,7 +180,7 @@ void ServerProcess::kill()
 {
     if (pid_ <= 0)
         return;
-    ::kill(pid_, SIGKILL);
+    ::kill(-pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
 }
@@ -176,14 +189,11 @@ void ServerProcess::stop()
 {
     if (pid_ <= 0)
         return;
-    ::kill(pid_, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-            pid_ = -1;
-            return;
-        }
+    ::kill(-pid_, SIGTERM);
+    for (int i = 0; i < 200 && !hasEnded(pid_); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The whole group goes: what the server started and did not stop
+    // with it, or the server itself when it would not end.
     kill();
 }
 

@@ -40,9 +40,11 @@ bool waitForLoopbackPort(int port, double timeoutSeconds);
 // (-1 when it could not start or was killed).
 int runProgram(const std::vector<std::string>& argv, const std::string& logPath);
 
-// A server program the test started, listening on 127.0.0.1 only, stopped by
-// its process id (never by name) when the object goes. It dies with the test
-// process too, should that crash first.
+// A server program the test started, listening on 127.0.0.1 only, in a
+// process group of its own: stopped with that group (never by name) when the
+// object goes, so that the processes it started (nginx's and apache's
+// workers) go with it. It dies with the test process too, should that crash
+// first.
 class ServerProcess {
 public:
     // Starts `argv` with its output in `logPath` and waits until every one of
@@ -58,8 +60,9 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     pid_t pid() const { return pid_; }
-    // Stops it at once (SIGKILL): a peer that vanishes mid-exchange.
+    // Stops it and its group at once (SIGKILL): a peer that vanishes mid-exchange.
     void kill();
+    // Asks the group to end (SIGTERM), then stops whatever of it is left.
     void stop();
     // The server's output so far, for failure messages.
     std::string log() const;

@@ -56,10 +56,11 @@ std::vector<PostcardFakeService::Request> readRequestLog(const std::string& path
     std::vector<PostcardFakeService::Request> result;
     for (std::string line; std::getline(file, line);) {
         const auto columns = fnd::componentsSeparatedByString(line, "\t");
-        if (columns.size() != 8)
+        if (columns.size() != 9)
             continue;
         result.push_back({decoded(columns[0]), decoded(columns[1]), decoded(columns[2]), decodedPairs(columns[3]),
-                          decoded(columns[4]), decodedMap(columns[5]), decodedMap(columns[6]), decodedMap(columns[7])});
+                          decoded(columns[4]), decodedMap(columns[5]), decodedMap(columns[6]), decodedMap(columns[7]),
+                          decoded(columns[8])});
     }
     return result;
 }

@@ -67,9 +67,12 @@ public:
         std::string method, path, query;
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
-        std::map<std::string, std::string> form;            // a form body's fields
-        std::map<std::string, std::string> parts;           // a multipart body's text parts
-        std::map<std::string, std::string> files;           // its file parts: "filename;content type;size"
+        std::map<std::string, std::string> form;   // a form body's fields
+        std::map<std::string, std::string> parts;  // a multipart body's text parts
+        std::map<std::string, std::string> files;  // its file parts: "filename;content type;size"
+        // The request line's target as sent: the path, and the query after a
+        // "?" when there is one ("/countries?" keeps its "?").
+        std::string target;
         std::string header(const std::string& name) const;  // "" when absent
         // The form's or the multipart body's fields.
         const std::map<std::string, std::string>& fields() const { return parts.empty() ? form : parts; }

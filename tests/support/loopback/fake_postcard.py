@@ -35,9 +35,11 @@ Every request is logged to FOLDER/requests.log (analytics events, path
 "/create", to FOLDER/events.log instead) before it is answered, one
 line of tab-separated, percent-encoded columns: method, path, query, the
 headers, the raw body, the form fields as Python's parse_qsl reads the body,
-the multipart text parts (percent-decoded, as the service reads them) and
-the multipart file parts (name=filename;content-type;size); the columns of
-pairs are "name=value&..." with both sides percent-encoded. Each JPEG /photo
+the multipart text parts (percent-decoded, as the service reads them), the
+multipart file parts (name=filename;content-type;size) and the request
+line's target as sent (a "?" with nothing after it kept, which the query
+column cannot show); the columns of pairs are "name=value&..." with both
+sides percent-encoded. Each JPEG /photo
 read is also logged to FOLDER/photos.log as its "WIDTHxHEIGHT" in pixels.
 """
 import base64
@@ -255,7 +257,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         form = urllib.parse.parse_qsl(body.decode("utf-8", "replace"), keep_blank_values=True) \
             if body and not content_type.startswith("multipart/") else []
         columns = [self.command, url.path, url.query, pairs(self.headers.items()),
-                   urllib.parse.quote_from_bytes(body, safe=""), pairs(form), pairs(texts), pairs(files)]
+                   urllib.parse.quote_from_bytes(body, safe=""), pairs(form), pairs(texts), pairs(files),
+                   quote(self.path)]
         # Logged before the answer: a test reads the log as soon as its
         # client has the answer.
         log_name = "events.log" if url.path == "/create" else "requests.log"

@@ -22,9 +22,11 @@ tests/fixtures/webclient/oauth_signing.py; a mismatch is answered 401.
 
 Files in FOLDER steer it:
   fail_next   the next signed call's fate, then removed: a status ("401",
-              "500"), "reset" (the connection closed unanswered) or "stall"
-              (nothing for 30 s); "<fate> <path>" is the fate of the next
-              request to that path only, the authorisation page's included
+              "500"), "reset" (the connection closed unanswered), "cut" (a
+              200 whose body stops after 12 of the 64 bytes its header
+              promises), "garbage" (a 200 HTML page) or "stall" (nothing for
+              30 s); "<fate> <path>" is the fate of the next request to that
+              path only, the authorisation page's included
 Every request is logged to FOLDER/requests.log as one line of tab-separated
 method, path, query, status, the header's OAuth fields (form-encoded), the
 names of the fields the signature covered (comma-separated), the text fields
@@ -156,6 +158,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if fate == "reset":
             self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             self.close_connection = True
+        elif fate == "cut":
+            self.record["status"] = 200
+            self.write_record()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Content-Length", "64")
+            self.end_headers()
+            self.wfile.write(b"oauth_token=")
+            self.wfile.flush()
+            self.close_connection = True
+        elif fate == "garbage":
+            self.reply(200, "<html><body>Service Unavailable</body></html>", "text/html")
         elif fate == "stall":
             # Logged now: a test waits for the stalled request to be under way.
             self.write_record()

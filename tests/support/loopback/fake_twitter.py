@@ -47,6 +47,7 @@ Files in FOLDER steer it:
   image_reply    the next photo upload's answer, then removed: "nourl",
                  "nonstring", "malformed", "truncated", "garbage" (8 MiB),
                  a status ("404", "503"; the body still has a link),
+                 "cut" (the good reply's header, half its body, a close),
                  "reset", "stall" (nothing for 30 s)
                  or "trickle" (the good reply a few bytes every 0.3 s)
 Every request is logged to FOLDER/requests.log as one line of tab-separated
@@ -326,6 +327,15 @@ class ImageHostHandler(http.server.BaseHTTPRequestHandler):
             return
         if mode == "stall":
             time.sleep(30)
+            return
+        if mode == "cut":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(good)))
+            self.end_headers()
+            self.wfile.write(good[:len(good) // 2])
+            self.wfile.flush()
+            self.close_connection = True
             return
         if mode == "trickle":
             self.send_response(200)

@@ -15,7 +15,8 @@ Modes:
                         then closes the connection; each request's head is
                         appended to FOLDER/requests.
   silent                reads a request's head, appends it to
-                        FOLDER/requests, and never answers.
+                        FOLDER/requests, and never answers; when the client
+                        closes the connection, appends a line to FOLDER/closed.
   by-path               reads each request whole and appends its request line
                         to FOLDER/requests.log; then the path decides:
                         /silent holds the connection without an answer,
@@ -172,7 +173,12 @@ def silent(conn, folder):
     if head is None:
         return
     log_request(folder, head)
-    hold(conn)
+    try:
+        hold(conn)
+    except OSError:
+        pass  # reset by the client: closed all the same
+    with open(os.path.join(folder, "closed"), "a") as log:
+        log.write("closed\n")
 
 
 def answer_closing(conn, status, body, head_only):

@@ -1,13 +1,16 @@
 // A test's server goes with everything it started: nginx stopped (or killed
-// mid-exchange) by the test leaves no worker running.
+// mid-exchange) by the test leaves no worker running. A responder's port is
+// its own: no server a test alongside started answers in its place.
 
 #include "support/ChildProcess.h"
 #include "support/loopback/TestServers.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -53,6 +56,47 @@ bool running(const std::string& pid)
 {
     const auto fields = statFields(pid);
     return !fields.empty() && fields[0] != "Z";
+}
+
+// The inode of the socket listening on 127.0.0.1:`port`, "" when none is.
+std::string listenerInode(int port)
+{
+    char local[32];
+    std::snprintf(local, sizeof local, "0100007F:%04X", port);
+    std::istringstream table(testing_support::readFileText("/proc/net/tcp"));
+    std::string line;
+    std::getline(table, line);  // the column names
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, address, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> address >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        if (address == local && state == "0A")  // LISTEN
+            return inode;
+    }
+    return {};
+}
+
+// Whether `pid` holds the socket of that inode.
+bool holdsSocket(pid_t pid, const std::string& inode)
+{
+    const std::string wanted = "socket:[" + inode + "]";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable).string() == wanted)
+            return true;
+    }
+    return false;
+}
+
+TEST(TestServerProcessTest, AResponderListensOnThePortItIsKnownBy)
+{
+    auto responder = testing_support::PythonResponder::start("echo");
+    ASSERT_TRUE(responder);
+    const std::string inode = listenerInode(responder->port);
+    ASSERT_FALSE(inode.empty()) << "nothing listens on " << responder->port;
+    EXPECT_TRUE(holdsSocket(responder->process->pid(), inode))
+        << "another process listens on " << responder->port << "; the responder's log: " << responder->process->log();
 }
 
 TEST(TestServerProcessTest, AStoppedOrKilledServerLeavesNoWorker)

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -194,11 +195,16 @@ std::unique_ptr<PythonResponder> PythonResponder::start(const std::string& mode)
 {
     auto server = std::make_unique<PythonResponder>();
     server->folder = makeWorldReadableFolder("responder");
-    server->port = freeLoopbackPort();
-    server->process = ServerProcess::start(
-        {"/usr/bin/python3", kSupportFolder + "/responder.py", mode, std::to_string(server->port), server->folder},
-        server->folder + "/responder.log", {server->port});
-    require(server->process != nullptr, "the " + mode + " responder");
+    // The responder binds a port the system picks and names it once it
+    // listens: a free port picked here could be taken by a server a test
+    // alongside starts before the responder binds it, and that server would
+    // then answer in its place.
+    const std::string portFile = server->folder + "/port";
+    server->process = ServerProcess::start({"/usr/bin/python3", kSupportFolder + "/responder.py", mode, server->folder},
+                                           server->folder + "/responder.log", {}, 15, portFile);
+    require(server->process != nullptr, "the " + mode + " responder (see " + server->folder + "/responder.log)");
+    std::ifstream(portFile) >> server->port;
+    require(server->port > 0, "the " + mode + " responder's port in " + portFile);
     return server;
 }
 

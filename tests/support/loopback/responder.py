@@ -1,6 +1,9 @@
 """Loopback HTTP responders for behaviours no stock server shows on demand.
 
-  responder.py MODE PORT FOLDER
+  responder.py MODE FOLDER
+
+It listens on a port of 127.0.0.1 the system picks and, once it listens,
+writes that port's number to FOLDER/port.
 
 Modes:
   close-after-response  answers each request "200 ok" claiming keep-alive,
@@ -284,13 +287,18 @@ def digest_stale(conn, folder):
 
 
 def main():
-    mode, port, folder = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    mode, folder = sys.argv[1], sys.argv[2]
     handler = {"close-after-response": close_after_response, "slow-reader": slow_reader, "canned": canned,
                "silent": silent, "by-path": by_path, "echo": echo, "digest-stale": digest_stale}[mode]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", port))
+    # The system picks the port (see PythonResponder::start in TestServers.cpp).
+    listener.bind(("127.0.0.1", 0))
     listener.listen(16)
+    # Whole or not at all: the test reads the number as soon as the name is there.
+    port_file = os.path.join(folder, "port")
+    with open(port_file + ".partial", "w") as out:
+        out.write(str(listener.getsockname()[1]))
+    os.replace(port_file + ".partial", port_file)
     while True:
         conn, _ = listener.accept()
         threading.Thread(target=serve, args=(conn, handler, folder), daemon=True).start()

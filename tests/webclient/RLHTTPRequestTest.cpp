@@ -382,12 +382,14 @@ TEST(RLHTTPRequestTest, AWaitingStartTimesOutOnItsOwnLoopsClock)
 {
     const size_t before = responder().requests().size();
     auto clock = std::make_shared<fnd::ManualClock>(50.0);
-    std::promise<fnd::RunLoop*> loopReady;
+    // The worker's loop is held here: the worker ends (and its thread's loop
+    // would go) as soon as the start times out, while the test still wakes it.
+    std::promise<std::shared_ptr<fnd::RunLoop>> loopReady;
     std::promise<std::vector<std::string>> outcome;
     std::thread worker([&] {
         fnd::RunLoop& loop = fnd::RunLoop::current();
         loop.setClock(clock);
-        loopReady.set_value(&loop);
+        loopReady.set_value(loop.shared_from_this());
         RequestWithRecorder r;
         r.request->setShouldWaitUntilDone(true);
         bool started = r.request->performMethod(RLHTTPRequestGETMethod, responder().url("/silent"));
@@ -395,7 +397,7 @@ TEST(RLHTTPRequestTest, AWaitingStartTimesOutOnItsOwnLoopsClock)
         told.insert(told.begin(), started ? "YES" : "NO");
         outcome.set_value(told);
     });
-    fnd::RunLoop* workerLoop = loopReady.get_future().get();
+    const std::shared_ptr<fnd::RunLoop> workerLoop = loopReady.get_future().get();
     auto result = outcome.get_future();
     ASSERT_TRUE(runUntil([&] { return responder().requests().size() > before; }));
     EXPECT_EQ(result.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);

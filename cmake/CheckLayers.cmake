@@ -11,6 +11,11 @@
 # that resolves to no library's file (a folder without a library) may be
 # included by nobody, since no link brings it. System headers resolve to
 # nothing and are skipped.
+#
+# The editor's libraries (those declared under Sources/: the engine and the
+# screens) stand on all the others, so no library outside Sources/ (the
+# platform, the web-service clients, the share layer) links one of them,
+# directly or through the public links of another.
 cmake_minimum_required(VERSION 3.25)
 if(NOT MANIFEST)
   message(FATAL_ERROR "usage: cmake -DMANIFEST=<build>/layers.cmake -P CheckLayers.cmake")
@@ -44,6 +49,18 @@ endif()
 
 set(violations 0)
 foreach(library ${checked})
+  if(library IN_LIST KESTROVA_SOURCES_LIBRARIES)
+    continue()
+  endif()
+  foreach(linked ${KESTROVA_MAY_INCLUDE_${library}})
+    if(linked IN_LIST KESTROVA_SOURCES_LIBRARIES)
+      message(NOTICE "${library} links ${linked}, a library of Sources/, which no library outside Sources/ may link")
+      math(EXPR violations "${violations} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+foreach(library ${checked})
   set(allowed ${KESTROVA_MAY_INCLUDE_${library}})
   foreach(file ${KESTROVA_FILES_${library}})
     file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
@@ -68,7 +85,8 @@ foreach(library ${checked})
 endforeach()
 
 if(violations GREATER 0)
-  message(FATAL_ERROR "${violations} include(s) cross the layers")
+  message(FATAL_ERROR "${violations} include(s) or link(s) cross the layers")
 endif()
 list(LENGTH checked count)
-message(STATUS "layers: the files of ${count} libraries include only what they link")
+message(STATUS "layers: the files of ${count} libraries include only what they link, "
+  "and none outside Sources/ links one inside")

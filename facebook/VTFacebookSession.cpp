@@ -8,6 +8,9 @@
 #include "services/ClassLookup.h"
 #include "services/ComposeViewController.h"
 
+#include "uikit/AlertView.h"
+
+#include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
 
@@ -289,4 +292,13 @@ void VTFacebookSession::resetForTesting()
 {
     state().shared.reset();
     ++state().currentAttempt;
+}
+
+void VTFacebookSession::showLoginErrorAlert()
+{
+    ui::AlertView::create(fnd::localizedString("Error"),
+                          fnd::localizedString("An error occurred while trying to connect to your Facebook account. "
+                                               "Please try again later"),
+                          {}, fnd::localizedString("OK"))
+        ->show();
 }

@@ -77,6 +77,11 @@ public:
     // Whether the system has a Facebook account to sign in with.
     static bool systemAccountAvailable();
 
+    // "Error" / "An error occurred while trying to connect to your Facebook
+    // account. Please try again later" / "OK", each text localised: what a
+    // caller shows when a sign-in failed (the photo picker, the share manager).
+    static void showLoginErrorAlert();
+
     // Forgets the shared session without closing it.
     static void resetForTesting();
 };

@@ -7,7 +7,6 @@
 
 #include "DeviceInfo/DeviceInfo.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 #include "OptionsViewController/OptionsKeys.h"
 #include "PostProcess/PostProcessGlobals.h"
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
@@ -15,6 +14,8 @@
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 #include "ShareManager/VTShareManager.h"
 #include "VTLocationManager/VTLocationManager.h"
+
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "services/AssetsLibrary.h"
 #include "services/ImagePickerController.h"

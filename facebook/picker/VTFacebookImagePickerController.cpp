@@ -9,8 +9,6 @@
 #include "facebook/FCRequestConnection.h"
 #include "facebook/VTFacebookSession.h"
 
-#include "ShareManager/VTShareManager.h"
-
 #include "services/ClassLookup.h"
 
 #include "uikit/BarButtonItem.h"
@@ -67,7 +65,7 @@ void VTFacebookImagePickerController::signedIn(VTFacebookSignIn signIn)
         return loadFriendList();
     // The user's own stop ends the picker quietly.
     if (!signIn.stoppedByUser)
-        VTShareManager::defaultManager()->showFacebookLoginErrorAlert();
+        VTFacebookSession::showLoginErrorAlert();
     if (callback())
         callback()->call(nullptr);
 }

@@ -1,4 +1,4 @@
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"

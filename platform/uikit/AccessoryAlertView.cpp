@@ -1,4 +1,4 @@
-#include "GLPaintingViewController/Utils/AccessoryAlertView.h"
+#include "uikit/AccessoryAlertView.h"
 
 #include <algorithm>
 

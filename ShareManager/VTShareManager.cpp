@@ -2,7 +2,7 @@
 
 #include "ShareManager/DocumentsExport.h"
 #include "ShareManager/Network/Network.h"
-#include "ShareManager/ServiceSetups.h"
+#include "ShareManager/ShareServiceSetups.h"
 #include "ShareManager/UI/VTUIAlertView.h"
 
 #include "facebook/VTFacebookSession.h"

@@ -1,4 +1,4 @@
-#include "ShareManager/ServiceSetups.h"
+#include "ShareManager/ShareServiceSetups.h"
 
 #include "ShareManager/VTShareManager.h"
 #include "ShareManager/flickr/VTFlickrShareManager.h"

@@ -8,7 +8,7 @@
 #include "FileListWPreview/VTiPhoneOSFileExtensions.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
 #include "ShareManager/Network/Network.h"
-#include "ShareManager/ServiceSetups.h"
+#include "ShareManager/ShareServiceSetups.h"
 #include "ShareManager/VTShareManager.h"
 #include "facebook/picker/VTFacebookImagePickerController.h"
 

@@ -1,4 +1,4 @@
-#include "webclient/QJJsonWriting.h"
+#include "webclient/JSONRepresentation.h"
 
 #include "foundation/Log.h"
 #include "webclient/QJJsonWriter.h"

@@ -1,4 +1,4 @@
-#include "webclient/QJJsonParsing.h"
+#include "webclient/JSONValue.h"
 
 #include "foundation/Log.h"
 #include "webclient/QJJsonParser.h"

@@ -777,6 +777,13 @@ void KestrovaViewController::setSelected_image(const gfx::ImageRef& image)
     }
 }
 
+unsigned KestrovaViewController::currentVersionIndex()
+{
+    if (m_current_version_index == 0)
+        m_current_version_index = DeviceInfo::currentVersionIndex();
+    return m_current_version_index;
+}
+
 gfx::ImageRef KestrovaViewController::smallSelectedImage()
 {
     if (m_small_selected_image)

@@ -1,5 +1,5 @@
-// Photos from the Documents folder, Facebook and the clipboard, and the
-// import panel that offers them.
+// Photos from the Documents folder, Facebook and the clipboard, the import
+// panel that offers them, and the answers to the earlier Documents screen.
 
 #include "KestrovaViewController/KestrovaMainInterface.h"
 #include "KestrovaViewController/KestrovaViewController.h"
@@ -111,6 +111,23 @@ void KestrovaViewController::handleImageFromDocuments(FileListViewController& li
 void KestrovaViewController::showCantOpenImageAlert()
 {
     ui::AlertView::create("Can't open the image", "An error occurred while loading the image.", {}, "Dismiss")->show();
+}
+
+// ---- the earlier Documents screen, which nothing opens any more
+
+void KestrovaViewController::startProgressForController(DocumentsViewController& controller)
+{
+    controller.view()->addSubview(m_waiting_view);
+}
+
+void KestrovaViewController::chooseImage(const gfx::ImageRef& image, DocumentsViewController& /*controller*/)
+{
+    loadImage(image, true);
+}
+
+void KestrovaViewController::documentsViewControllerDidFinish(DocumentsViewController& /*controller*/)
+{
+    dismissModalViewControllerAnimated(true);
 }
 
 // ---- Facebook

@@ -1,5 +1,5 @@
-// The like panel over the main screen, and the answers the main screen still
-// gives an earlier Documents screen.
+// The like panel over the main screen: the start screen's Recommend button
+// lays it over the screen, and it goes once it says it has finished.
 
 #include "KestrovaViewController/KestrovaViewController.h"
 
@@ -19,19 +19,4 @@ void KestrovaViewController::likeViewControllerDidFinish(LikeViewController& pan
         return;
     m_likeViewController->view()->removeFromSuperview();
     m_likeViewController = nullptr;
-}
-
-void KestrovaViewController::startProgressForController(DocumentsViewController& controller)
-{
-    controller.view()->addSubview(m_waiting_view);
-}
-
-void KestrovaViewController::chooseImage(const gfx::ImageRef& image, DocumentsViewController& /*controller*/)
-{
-    loadImage(image, true);
-}
-
-void KestrovaViewController::documentsViewControllerDidFinish(DocumentsViewController& /*controller*/)
-{
-    dismissModalViewControllerAnimated(true);
 }

@@ -1,80 +1,8 @@
-// The start view's hiding, the clipboard check, the square maker's answer
-// and the promotion button of the main screen.
+// The square maker's answer: the photo it was given, and the square cut from
+// it when there is one, continue the load as the working image; its Cancel
+// goes back to where the photo came from.
 
 #include "KestrovaViewController/KestrovaViewController.h"
-
-#include "DeviceInfo/DeviceInfo.h"
-#include "KestrovaViewController/KestrovaAppDelegate.h"
-#include "PromoboardSDK/PMPromoBoardSDK.h"
-#include "PromoboardSDK/PMSDKWebService.h"
-#include "ShareManager/ServiceSetup.h"
-
-#include "services/Pasteboard.h"
-#include "uikit/Device.h"
-
-#include <algorithm>
-
-void KestrovaViewController::hideStartViewAnimated(bool animated)
-{
-    ui::Device::currentDevice().endGeneratingDeviceOrientationNotifications();
-    m_blockAutorotation = false;
-    if (!animated) {
-        m_start_view->setAlpha(0);
-        return;
-    }
-    m_start_view->setAlpha(1);
-    ui::View::beginAnimations();
-    ui::View::setAnimationDuration(0.5);
-    m_start_view->setAlpha(0);
-    ui::View::commitAnimations();
-}
-
-void KestrovaViewController::askWhetherPasteboardHasImage()
-{
-    auto weak = weakSelf<KestrovaViewController>();
-    svc::Pasteboard::generalPasteboard()->askForPasteboardTypes([weak](const std::vector<std::string>& types) {
-        auto self = weak.lock();
-        const bool hasImage = std::any_of(types.begin(), types.end(), svc::Pasteboard::isImageType);
-        if (!self || hasImage == self->m_pasteboardHasImage)
-            return;
-        self->m_pasteboardHasImage = hasImage;
-        self->placeStartButtons();
-    });
-}
-
-unsigned KestrovaViewController::currentVersionIndex()
-{
-    if (m_current_version_index == 0)
-        m_current_version_index = DeviceInfo::currentVersionIndex();
-    return m_current_version_index;
-}
-
-void KestrovaViewController::updatePromoBoardBadge()
-{
-    if (m_promoBoardBadge)
-        m_promoBoardBadge->removeFromSuperview();
-    m_promoBoardBadge = nullptr;
-    const int pending = PMPromoBoardSDK::numberOfPendingNotifications();
-    if (pending == 0 || !m_promoBoardButton)
-        return;
-    m_promoBoardBadge = PMNotificationBadge::customBadgeWithString(std::to_string(pending));
-    const ui::Rect badge = m_promoBoardBadge->frame();
-    m_promoBoardBadge->setCenter(ui::Point(m_promoBoardButton->frame().size.width, badge.size.height / 2 - 4));
-    m_promoBoardButton->addSubview(m_promoBoardBadge);
-}
-
-// The promotion client is connected with its key at the launch, so a key set
-// later needs a new start.
-void KestrovaViewController::onPromoBoardButtonTouched()
-{
-    static const ServiceSetup news{.service = "News",
-                                   .requiredKeys = {kPromotionAPIKeySetting, PMSDKWebService::kServiceURLSetting},
-                                   .needsRestart = true};
-    if (requireServiceSetup(news))
-        PMPromoBoardSDK::presentNotifications();
-}
-
-// ---- the square maker's answer
 
 void KestrovaViewController::squareImageMakerControllerDidFinish(SquareImageMakerController& controller)
 {

@@ -5,8 +5,8 @@
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
 #include "ShareManager/twitter/VTTwitterShareManager.h"
 
-#include "facebook/FCHostSettings.h"
-#include "postcard/PCServiceSettings.h"
+#include "facebook/core/FCHostSettings.h"
+#include "postcard/service/PCServiceSettings.h"
 
 #include "services/MailSettings.h"
 

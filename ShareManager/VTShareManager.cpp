@@ -5,7 +5,7 @@
 #include "ShareManager/ShareServiceSetups.h"
 #include "ShareManager/UI/VTUIAlertView.h"
 
-#include "facebook/VTFacebookSession.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "uikit/AlertView.h"
 

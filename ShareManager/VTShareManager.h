@@ -3,7 +3,7 @@
 #include "ShareManager/ShareTypes.h"
 #include "ShareManager/UI/ImageServicePreUploadingViewController.h"
 
-#include "postcard/PCPostcardController.h"
+#include "postcard/screens/PCPostcardController.h"
 
 #include "services/ComposeViewController.h"
 #include "services/DocumentInteractionController.h"

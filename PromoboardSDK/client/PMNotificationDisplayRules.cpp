@@ -1,13 +1,13 @@
 // The store's display rules: which notifications of each type are shown
 // now, which read ones disappear, the read marks, expiry and the order.
-#include "PromoboardSDK/PMPromoBoardNotificationTableDelegate.h"
+#include "PromoboardSDK/client/PMPromoBoardNotificationTableDelegate.h"
 
-#include "PromoboardSDK/PMPromoBoardSDK.h"
-#include "PromoboardSDK/PMSDKCache.h"
-#include "PromoboardSDK/PMSDKConfig.h"
-#include "PromoboardSDK/PMServiceValues.h"
-#include "PromoboardSDK/PMStoreFiles.h"
-#include "PromoboardSDK/PMStringUtils.h"
+#include "PromoboardSDK/client/PMPromoBoardSDK.h"
+#include "PromoboardSDK/client/PMStoreFiles.h"
+#include "PromoboardSDK/service/PMSDKCache.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMServiceValues.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,10 +1,10 @@
-#include "PromoboardSDK/PMPBEventTracker.h"
+#include "PromoboardSDK/client/PMPBEventTracker.h"
 
-#include "PromoboardSDK/PMPromoBoardNotificationTableDelegate.h"
-#include "PromoboardSDK/PMSDKCache.h"
-#include "PromoboardSDK/PMSDKConfig.h"
-#include "PromoboardSDK/PMStoreFiles.h"
-#include "PromoboardSDK/PMStringUtils.h"
+#include "PromoboardSDK/client/PMPromoBoardNotificationTableDelegate.h"
+#include "PromoboardSDK/client/PMStoreFiles.h"
+#include "PromoboardSDK/service/PMSDKCache.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
 
 #include "uikit/Application.h"
 

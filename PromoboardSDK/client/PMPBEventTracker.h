@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PromoboardSDK/PMSDKWebService.h"
+#include "PromoboardSDK/service/PMSDKWebService.h"
 
 #include "foundation/ObservationToken.h"
 #include "foundation/Value.h"

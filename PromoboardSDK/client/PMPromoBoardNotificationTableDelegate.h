@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PromoboardSDK/PMSDKNotification.h"
-#include "PromoboardSDK/PMSDKWebService.h"
+#include "PromoboardSDK/client/PMSDKNotification.h"
+#include "PromoboardSDK/service/PMSDKWebService.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/TableView.h"

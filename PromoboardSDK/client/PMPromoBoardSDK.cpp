@@ -1,13 +1,13 @@
-#include "PromoboardSDK/PMPromoBoardSDK.h"
+#include "PromoboardSDK/client/PMPromoBoardSDK.h"
 
-#include "PromoboardSDK/PMPBEventTracker.h"
-#include "PromoboardSDK/PMPromoBoardNotificationTableDelegate.h"
-#include "PromoboardSDK/PMPromoBoardNotificationView.h"
-#include "PromoboardSDK/PMSDKCache.h"
-#include "PromoboardSDK/PMServiceValues.h"
-#include "PromoboardSDK/PMStoreFiles.h"
-#include "PromoboardSDK/PMStringUtils.h"
-#include "PromoboardSDK/PMTranslator.h"
+#include "PromoboardSDK/client/PMPBEventTracker.h"
+#include "PromoboardSDK/client/PMPromoBoardNotificationTableDelegate.h"
+#include "PromoboardSDK/client/PMStoreFiles.h"
+#include "PromoboardSDK/panel/PMPromoBoardNotificationView.h"
+#include "PromoboardSDK/service/PMSDKCache.h"
+#include "PromoboardSDK/service/PMServiceValues.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
+#include "PromoboardSDK/service/PMTranslator.h"
 
 #include "services/DeviceFacts.h"
 

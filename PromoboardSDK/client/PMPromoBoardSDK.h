@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PromoboardSDK/PMSDKConfig.h"
-#include "PromoboardSDK/PMSDKWebService.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMSDKWebService.h"
 
 #include "uikit/Types.h"
 

@@ -1,13 +1,13 @@
 // The facade's conversation with the service about badges and pushes: the
 // badge flags, the server-side count, the push token and their answers; and
 // opening one notification by its identifier.
-#include "PromoboardSDK/PMPBEventTracker.h"
-#include "PromoboardSDK/PMPromoBoardNotificationTableDelegate.h"
-#include "PromoboardSDK/PMPromoBoardSDK.h"
-#include "PromoboardSDK/PMSDKCache.h"
-#include "PromoboardSDK/PMServiceValues.h"
-#include "PromoboardSDK/PMStoreFiles.h"
-#include "PromoboardSDK/PMStringUtils.h"
+#include "PromoboardSDK/client/PMPBEventTracker.h"
+#include "PromoboardSDK/client/PMPromoBoardNotificationTableDelegate.h"
+#include "PromoboardSDK/client/PMPromoBoardSDK.h"
+#include "PromoboardSDK/client/PMStoreFiles.h"
+#include "PromoboardSDK/service/PMSDKCache.h"
+#include "PromoboardSDK/service/PMServiceValues.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
 
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"

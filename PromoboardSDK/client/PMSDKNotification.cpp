@@ -1,10 +1,10 @@
-#include "PromoboardSDK/PMSDKNotification.h"
+#include "PromoboardSDK/client/PMSDKNotification.h"
 
-#include "PromoboardSDK/PMPromoBoardNotificationTableDelegate.h"
-#include "PromoboardSDK/PMSDKConfig.h"
-#include "PromoboardSDK/PMSDKDeviceIntrospection.h"
-#include "PromoboardSDK/PMServiceValues.h"
-#include "PromoboardSDK/PMStringUtils.h"
+#include "PromoboardSDK/client/PMPromoBoardNotificationTableDelegate.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMSDKDeviceIntrospection.h"
+#include "PromoboardSDK/service/PMServiceValues.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "PromoboardSDK/PMStoreFiles.h"
+#include "PromoboardSDK/client/PMStoreFiles.h"
 
-#include "PromoboardSDK/PMSDKCache.h"
+#include "PromoboardSDK/service/PMSDKCache.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/KeyedArchiver.h"

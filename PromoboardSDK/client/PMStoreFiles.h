@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PromoboardSDK/PMSDKNotification.h"
+#include "PromoboardSDK/client/PMSDKNotification.h"
 
 #include "foundation/Value.h"
 

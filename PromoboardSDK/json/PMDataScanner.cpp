@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMDataScanner.h"
+#include "PromoboardSDK/json/PMDataScanner.h"
 
 #include <charconv>
 

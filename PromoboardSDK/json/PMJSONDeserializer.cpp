@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMJSONDeserializer.h"
+#include "PromoboardSDK/json/PMJSONDeserializer.h"
 
 fnd::Result<void> PMJSONDeserializer::takeData(fnd::Data data)
 {

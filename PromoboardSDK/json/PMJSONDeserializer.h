@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PromoboardSDK/PMJSONScanner.h"
+#include "PromoboardSDK/json/PMJSONScanner.h"
 
 #include <optional>
 #include <string_view>

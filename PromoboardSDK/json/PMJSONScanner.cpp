@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMJSONScanner.h"
+#include "PromoboardSDK/json/PMJSONScanner.h"
 
 #include "foundation/HexDigit.h"
 #include "foundation/Utf16.h"

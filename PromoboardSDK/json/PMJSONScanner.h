@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PromoboardSDK/PMDataScanner.h"
-#include "PromoboardSDK/PMTextDecoding.h"
+#include "PromoboardSDK/json/PMDataScanner.h"
+#include "PromoboardSDK/json/PMTextDecoding.h"
 
 #include "foundation/Error.h"
 

@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMJSONSerializer.h"
+#include "PromoboardSDK/json/PMJSONSerializer.h"
 
 #include "foundation/StringFormat.h"
 #include "foundation/Utf16.h"

@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMTextDecoding.h"
+#include "PromoboardSDK/json/PMTextDecoding.h"
 
 #include "foundation/Utf16.h"
 

@@ -1,17 +1,17 @@
 // The store as the panel's table: the rows, their look, and what a tap does.
 
-#include "PromoboardSDK/PMPromoBoardNotificationTableDelegate.h"
+#include "PromoboardSDK/client/PMPromoBoardNotificationTableDelegate.h"
 
-#include "PromoboardSDK/PMPBEventTracker.h"
-#include "PromoboardSDK/PMPromoBoardSDK.h"
-#include "PromoboardSDK/PMSDKAlertViewPrompt.h"
-#include "PromoboardSDK/PMSDKConfig.h"
-#include "PromoboardSDK/PMSDKDeviceIntrospection.h"
-#include "PromoboardSDK/PMSDKImageReply.h"
-#include "PromoboardSDK/PMSDKNotificationCell.h"
-#include "PromoboardSDK/PMSDKiTunesOpener.h"
-#include "PromoboardSDK/PMServiceValues.h"
-#include "PromoboardSDK/PMTranslator.h"
+#include "PromoboardSDK/client/PMPBEventTracker.h"
+#include "PromoboardSDK/client/PMPromoBoardSDK.h"
+#include "PromoboardSDK/panel/PMSDKAlertViewPrompt.h"
+#include "PromoboardSDK/panel/PMSDKiTunesOpener.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMSDKDeviceIntrospection.h"
+#include "PromoboardSDK/service/PMSDKImageReply.h"
+#include "PromoboardSDK/service/PMServiceValues.h"
+#include "PromoboardSDK/service/PMTranslator.h"
+#include "PromoboardSDK/views/PMSDKNotificationCell.h"
 
 #include "foundation/DispatchQueue.h"
 #include "foundation/NotificationCenter.h"

@@ -1,9 +1,9 @@
-#include "PromoboardSDK/PMPBNotificationBar.h"
+#include "PromoboardSDK/panel/PMPBNotificationBar.h"
 
-#include "PromoboardSDK/PMPromoBoardNotificationTableDelegate.h"
-#include "PromoboardSDK/PMPromoBoardSDK.h"
-#include "PromoboardSDK/PMServiceValues.h"
-#include "PromoboardSDK/PMTranslator.h"
+#include "PromoboardSDK/client/PMPromoBoardNotificationTableDelegate.h"
+#include "PromoboardSDK/client/PMPromoBoardSDK.h"
+#include "PromoboardSDK/service/PMServiceValues.h"
+#include "PromoboardSDK/service/PMTranslator.h"
 
 #include "uikit/Screen.h"
 #include "uikit/TabBar.h"

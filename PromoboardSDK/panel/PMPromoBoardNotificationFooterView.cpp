@@ -1,9 +1,9 @@
-#include "PMPromoBoardNotificationFooterView.h"
+#include "PromoboardSDK/panel/PMPromoBoardNotificationFooterView.h"
 
-#include "PMSDKConfig.h"
-#include "PMSDKDraw.h"
-#include "PMSDKImageReply.h"
-#include "PMTranslator.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMSDKImageReply.h"
+#include "PromoboardSDK/service/PMTranslator.h"
+#include "PromoboardSDK/views/PMSDKDraw.h"
 
 #include "graphics/ImageContext.h"
 

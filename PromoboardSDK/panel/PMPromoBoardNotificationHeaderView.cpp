@@ -1,9 +1,9 @@
-#include "PMPromoBoardNotificationHeaderView.h"
+#include "PromoboardSDK/panel/PMPromoBoardNotificationHeaderView.h"
 
-#include "PMPromoBoardNotificationTableDelegate.h"
-#include "PMSDKConfig.h"
-#include "PMSDKImageReply.h"
-#include "PMTranslator.h"
+#include "PromoboardSDK/client/PMPromoBoardNotificationTableDelegate.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMSDKImageReply.h"
+#include "PromoboardSDK/service/PMTranslator.h"
 
 #include "uikit/DrawnView.h"
 

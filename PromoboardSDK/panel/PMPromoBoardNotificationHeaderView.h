@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PMSDKGradientButton.h"
+#include "PromoboardSDK/views/PMSDKGradientButton.h"
 
 #include "uikit/Button.h"
 #include "uikit/ImageView.h"

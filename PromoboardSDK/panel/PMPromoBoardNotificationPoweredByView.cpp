@@ -1,8 +1,8 @@
-#include "PMPromoBoardNotificationPoweredByView.h"
+#include "PromoboardSDK/panel/PMPromoBoardNotificationPoweredByView.h"
 
-#include "PMPBEventTracker.h"
-#include "PMSDKImageReply.h"
-#include "PMTranslator.h"
+#include "PromoboardSDK/client/PMPBEventTracker.h"
+#include "PromoboardSDK/service/PMSDKImageReply.h"
+#include "PromoboardSDK/service/PMTranslator.h"
 
 #include "uikit/Application.h"
 

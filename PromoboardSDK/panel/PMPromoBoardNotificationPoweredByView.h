@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PMSDKLabelVerticalAlign.h"
+#include "PromoboardSDK/views/PMSDKLabelVerticalAlign.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/ImageView.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PMPromoBoardNotificationFooterView.h"
-#include "PMPromoBoardNotificationHeaderView.h"
-#include "PMPromoBoardNotificationPoweredByView.h"
-#include "PMPromoBoardSDK.h"
+#include "PromoboardSDK/client/PMPromoBoardSDK.h"
+#include "PromoboardSDK/panel/PMPromoBoardNotificationFooterView.h"
+#include "PromoboardSDK/panel/PMPromoBoardNotificationHeaderView.h"
+#include "PromoboardSDK/panel/PMPromoBoardNotificationPoweredByView.h"
 
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/Label.h"

@@ -1,17 +1,17 @@
 // The panel's pages (a link or the feedback form in the web view over the
 // list), mark-all-as-read with the clear button's state, and the requests
 // that reach the panel by notification.
-#include "PMPromoBoardNotificationView.h"
+#include "PromoboardSDK/panel/PMPromoBoardNotificationView.h"
 
-#include "PMPBEventTracker.h"
-#include "PMPBWebView.h"
-#include "PMPromoBoardNotificationTableDelegate.h"
-#include "PMSDKCache.h"
-#include "PMSDKConfig.h"
-#include "PMSDKDeviceIntrospection.h"
-#include "PMSDKDraw.h"
-#include "PMStringUtils.h"
-#include "PMTranslator.h"
+#include "PromoboardSDK/client/PMPBEventTracker.h"
+#include "PromoboardSDK/client/PMPromoBoardNotificationTableDelegate.h"
+#include "PromoboardSDK/panel/PMPBWebView.h"
+#include "PromoboardSDK/service/PMSDKCache.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMSDKDeviceIntrospection.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
+#include "PromoboardSDK/service/PMTranslator.h"
+#include "PromoboardSDK/views/PMSDKDraw.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/Application.h"

@@ -1,8 +1,8 @@
-#include "PMSDKAlertViewPrompt.h"
+#include "PromoboardSDK/panel/PMSDKAlertViewPrompt.h"
 
-#include "PMPBEventTracker.h"
-#include "PMSDKLoadingView.h"
-#include "PMSDKiTunesOpener.h"
+#include "PromoboardSDK/client/PMPBEventTracker.h"
+#include "PromoboardSDK/panel/PMSDKiTunesOpener.h"
+#include "PromoboardSDK/views/PMSDKLoadingView.h"
 
 #include "foundation/DispatchQueue.h"
 #include "foundation/Log.h"

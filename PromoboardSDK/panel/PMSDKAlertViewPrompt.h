@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PMSDKNotification.h"
+#include "PromoboardSDK/client/PMSDKNotification.h"
 
 #include "uikit/AlertView.h"
 

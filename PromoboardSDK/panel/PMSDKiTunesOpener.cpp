@@ -1,4 +1,4 @@
-#include "PMSDKiTunesOpener.h"
+#include "PromoboardSDK/panel/PMSDKiTunesOpener.h"
 
 #include "uikit/Application.h"
 

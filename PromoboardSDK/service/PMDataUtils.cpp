@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMDataUtils.h"
+#include "PromoboardSDK/service/PMDataUtils.h"
 
 #include "foundation/Base64.h"
 

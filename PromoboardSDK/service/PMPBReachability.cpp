@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMPBReachability.h"
+#include "PromoboardSDK/service/PMPBReachability.h"
 
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"

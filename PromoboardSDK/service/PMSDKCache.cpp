@@ -1,6 +1,6 @@
-#include "PromoboardSDK/PMSDKCache.h"
+#include "PromoboardSDK/service/PMSDKCache.h"
 
-#include "PromoboardSDK/PMStringUtils.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
 
 #include "foundation/Date.h"
 #include "foundation/FileManager.h"

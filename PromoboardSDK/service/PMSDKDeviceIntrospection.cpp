@@ -1,7 +1,7 @@
-#include "PromoboardSDK/PMSDKDeviceIntrospection.h"
+#include "PromoboardSDK/service/PMSDKDeviceIntrospection.h"
 
-#include "PromoboardSDK/PMSDKSharedUDID.h"
-#include "PromoboardSDK/PMStringUtils.h"
+#include "PromoboardSDK/service/PMSDKSharedUDID.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
 
 #include "services/DeviceFacts.h"
 

@@ -1,4 +1,4 @@
-#include "PMSDKImageReply.h"
+#include "PromoboardSDK/service/PMSDKImageReply.h"
 
 #include "foundation/DispatchQueue.h"
 #include "foundation/RunLoop.h"

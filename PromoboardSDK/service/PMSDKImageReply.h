@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PMSDKWebService.h"
+#include "PromoboardSDK/service/PMSDKWebService.h"
 
 #include "graphics/Image.h"
 

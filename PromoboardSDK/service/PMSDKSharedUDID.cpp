@@ -1,6 +1,6 @@
-#include "PromoboardSDK/PMSDKSharedUDID.h"
+#include "PromoboardSDK/service/PMSDKSharedUDID.h"
 
-#include "PromoboardSDK/PMStringUtils.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
 
 #include "services/Pasteboard.h"
 

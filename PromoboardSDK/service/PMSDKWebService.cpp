@@ -1,8 +1,8 @@
-#include "PromoboardSDK/PMSDKWebService.h"
+#include "PromoboardSDK/service/PMSDKWebService.h"
 
-#include "PromoboardSDK/PMJSONDeserializer.h"
-#include "PromoboardSDK/PMSDKCache.h"
-#include "PromoboardSDK/PMStringUtils.h"
+#include "PromoboardSDK/json/PMJSONDeserializer.h"
+#include "PromoboardSDK/service/PMSDKCache.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
 
 #include "network/RequestFailure.h"
 #include "network/URLErrors.h"

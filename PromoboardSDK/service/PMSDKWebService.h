@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PromoboardSDK/PMHTTPManager.h"
-#include "PromoboardSDK/PMPBReachability.h"
-#include "PromoboardSDK/PMSDKCache.h"
+#include "PromoboardSDK/service/PMHTTPManager.h"
+#include "PromoboardSDK/service/PMPBReachability.h"
+#include "PromoboardSDK/service/PMSDKCache.h"
 
 #include "foundation/Error.h"
 #include "foundation/ObservationToken.h"

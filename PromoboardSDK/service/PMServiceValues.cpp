@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMServiceValues.h"
+#include "PromoboardSDK/service/PMServiceValues.h"
 
 #include "foundation/StringUtils.h"
 

@@ -1,10 +1,10 @@
-#include "PromoboardSDK/PMStringUtils.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
 
-#include "PromoboardSDK/PMJSONSerializer.h"
+#include "PromoboardSDK/json/PMJSONSerializer.h"
 
-#include "PromoboardSDK/PMSDKConfig.h"
-#include "PromoboardSDK/PMSDKDeviceIntrospection.h"
-#include "PromoboardSDK/PMSDKSharedUDID.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMSDKDeviceIntrospection.h"
+#include "PromoboardSDK/service/PMSDKSharedUDID.h"
 
 #include "foundation/DateFormatter.h"
 #include "foundation/StringFormat.h"

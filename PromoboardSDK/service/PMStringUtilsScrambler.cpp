@@ -1,6 +1,6 @@
-#include "PromoboardSDK/PMStringUtils.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
 
-#include "PromoboardSDK/PMDataUtils.h"
+#include "PromoboardSDK/service/PMDataUtils.h"
 
 #include "foundation/Log.h"
 #include "foundation/Settings.h"

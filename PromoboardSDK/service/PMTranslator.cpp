@@ -1,6 +1,6 @@
-#include "PromoboardSDK/PMTranslator.h"
+#include "PromoboardSDK/service/PMTranslator.h"
 
-#include "PromoboardSDK/PMSDKCache.h"
+#include "PromoboardSDK/service/PMSDKCache.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/Locale.h"

@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMTranslator.h"
+#include "PromoboardSDK/service/PMTranslator.h"
 
 // The texts the client shows before the service's table has arrived.
 const std::vector<PMTranslator::BuiltInText>& PMTranslator::builtInTexts()

@@ -1,4 +1,4 @@
-#include "PMGradientLabel.h"
+#include "PromoboardSDK/views/PMGradientLabel.h"
 
 #include "uikit/DrawnView.h"
 

@@ -1,4 +1,4 @@
-#include "PMImageUtils.h"
+#include "PromoboardSDK/views/PMImageUtils.h"
 
 #include "graphics/Bitmap.h"
 #include "graphics/BitmapContext.h"

@@ -1,7 +1,7 @@
-#include "PMNotificationCellBackgroundView.h"
+#include "PromoboardSDK/views/PMNotificationCellBackgroundView.h"
 
-#include "PMSDKConfig.h"
-#include "PMSDKDraw.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/views/PMSDKDraw.h"
 
 #include "graphics/ImageContext.h"
 

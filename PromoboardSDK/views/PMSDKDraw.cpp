@@ -1,4 +1,4 @@
-#include "PMSDKDraw.h"
+#include "PromoboardSDK/views/PMSDKDraw.h"
 
 #include "foundation/Log.h"
 

@@ -1,6 +1,6 @@
-#include "PMSDKGradientButton.h"
+#include "PromoboardSDK/views/PMSDKGradientButton.h"
 
-#include "PMSDKDraw.h"
+#include "PromoboardSDK/views/PMSDKDraw.h"
 
 #include "foundation/RunLoop.h"
 

@@ -2,8 +2,8 @@
 // gradients (colours with their locations, RGB and opaque), the painted
 // corner radius and the title colours; some also round, border and shadow
 // the layer.
-#include "PMSDKDraw.h"
-#include "PMSDKGradientButton.h"
+#include "PromoboardSDK/views/PMSDKDraw.h"
+#include "PromoboardSDK/views/PMSDKGradientButton.h"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "PMSDKLabelVerticalAlign.h"
+#include "PromoboardSDK/views/PMSDKLabelVerticalAlign.h"
 
 #include <cmath>
 

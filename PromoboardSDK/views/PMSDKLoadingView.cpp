@@ -1,6 +1,6 @@
-#include "PMSDKLoadingView.h"
+#include "PromoboardSDK/views/PMSDKLoadingView.h"
 
-#include "PMSDKDraw.h"
+#include "PromoboardSDK/views/PMSDKDraw.h"
 
 #include "uikit/Application.h"
 #include "uikit/Device.h"

@@ -1,9 +1,9 @@
-#include "PMSDKNotificationCell.h"
+#include "PromoboardSDK/views/PMSDKNotificationCell.h"
 
-#include "PMImageUtils.h"
-#include "PMSDKConfig.h"
-#include "PMSDKDraw.h"
-#include "PMTranslator.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMTranslator.h"
+#include "PromoboardSDK/views/PMImageUtils.h"
+#include "PromoboardSDK/views/PMSDKDraw.h"
 
 #include "foundation/DispatchQueue.h"
 #include "foundation/RunLoop.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PMGradientLabel.h"
-#include "PMNotificationCellBackgroundView.h"
-#include "PMSDKImageReply.h"
-#include "PMSDKLabelVerticalAlign.h"
+#include "PromoboardSDK/service/PMSDKImageReply.h"
+#include "PromoboardSDK/views/PMGradientLabel.h"
+#include "PromoboardSDK/views/PMNotificationCellBackgroundView.h"
+#include "PromoboardSDK/views/PMSDKLabelVerticalAlign.h"
 
 #include "uikit/ImageView.h"
 #include "uikit/Label.h"

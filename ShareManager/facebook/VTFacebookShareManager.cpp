@@ -2,8 +2,8 @@
 
 #include "ShareManager/VTShareManager.h"
 
-#include "facebook/VTFacebookAppID.h"
-#include "facebook/VTFacebookSession.h"
+#include "facebook/core/VTFacebookAppID.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "uikit/AccessoryAlertView.h"
 #include "uikit/ActivityIndicatorView.h"

@@ -10,7 +10,7 @@
 #include "OptionsViewController/OptionsKeys.h"
 #include "PostProcess/PostProcessGlobals.h"
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
-#include "PromoboardSDK/PMPromoBoardNotificationTableDelegate.h"
+#include "PromoboardSDK/client/PMPromoBoardNotificationTableDelegate.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 #include "ShareManager/VTShareManager.h"
 #include "VTLocationManager/VTLocationManager.h"

@@ -15,7 +15,7 @@
 #include "NumericKeyboard/VTNumericKeyboardWithControlsViewControllerDelegate.h"
 #include "OptionsViewController/OptionsViewControllerDelegate.h"
 #include "PostProcess/PostProcessCatalogue.h"
-#include "PromoboardSDK/PMNotificationBadge.h"
+#include "PromoboardSDK/views/PMNotificationBadge.h"
 #include "Select-PP-Categories-Presets/EditPresetViewController.h"
 #include "Select-PP-Categories-Presets/PresetActivityPanelHost.h"
 #include "Select-PP-Categories-Presets/PresetsLoadViewController.h"

@@ -4,8 +4,8 @@
 #include "KestrovaViewController/KestrovaViewController.h"
 
 #include "KestrovaViewController/KestrovaAppDelegate.h"
-#include "PromoboardSDK/PMPromoBoardSDK.h"
-#include "PromoboardSDK/PMSDKWebService.h"
+#include "PromoboardSDK/client/PMPromoBoardSDK.h"
+#include "PromoboardSDK/service/PMSDKWebService.h"
 #include "ShareManager/ServiceSetup.h"
 
 void KestrovaViewController::updatePromoBoardBadge()

@@ -1,4 +1,4 @@
-#include "facebook/FCCacheDatabase.h"
+#include "facebook/cache/FCCacheDatabase.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"

@@ -1,6 +1,6 @@
-#include "facebook/FCCacheIndex.h"
+#include "facebook/cache/FCCacheIndex.h"
 
-#include "facebook/FCCacheDatabase.h"
+#include "facebook/cache/FCCacheDatabase.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"

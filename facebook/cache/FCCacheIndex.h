@@ -1,7 +1,7 @@
 #pragma once
 
-#include "facebook/FCCacheEntityInfo.h"
-#include "facebook/FCCacheIndexFileDelegate.h"
+#include "facebook/cache/FCCacheEntityInfo.h"
+#include "facebook/cache/FCCacheIndexFileDelegate.h"
 
 #include "foundation/Cache.h"
 #include "foundation/DispatchQueue.h"

@@ -1,4 +1,4 @@
-#include "facebook/FCDataDiskCache.h"
+#include "facebook/cache/FCDataDiskCache.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Log.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "facebook/FCAccessTokenSource.h"
-#include "facebook/FCCacheIndex.h"
-#include "facebook/FCCacheIndexFileDelegate.h"
+#include "facebook/cache/FCAccessTokenSource.h"
+#include "facebook/cache/FCCacheIndex.h"
+#include "facebook/cache/FCCacheIndexFileDelegate.h"
 
 #include "foundation/Cache.h"
 #include "foundation/DispatchQueue.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "facebook/FCGraphObjectProtocol.h"
+#include "facebook/core/FCGraphObjectProtocol.h"
 
 #include "foundation/Error.h"
 #include "foundation/Value.h"

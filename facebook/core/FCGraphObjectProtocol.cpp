@@ -1,4 +1,4 @@
-#include "facebook/FCGraphObjectProtocol.h"
+#include "facebook/core/FCGraphObjectProtocol.h"
 
 #include <algorithm>
 

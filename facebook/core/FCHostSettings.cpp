@@ -1,4 +1,4 @@
-#include "facebook/FCHostSettings.h"
+#include "facebook/core/FCHostSettings.h"
 
 #include "foundation/Log.h"
 #include "foundation/Settings.h"

@@ -1,6 +1,6 @@
-#include "facebook/FCLogger.h"
+#include "facebook/core/FCLogger.h"
 
-#include "facebook/FCUtility.h"
+#include "facebook/core/FCUtility.h"
 
 #include "foundation/Log.h"
 #include "foundation/Utf16.h"

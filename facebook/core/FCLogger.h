@@ -1,6 +1,6 @@
 #pragma once
 
-#include "facebook/FCSettings.h"
+#include "facebook/core/FCSettings.h"
 
 #include "foundation/StringFormat.h"
 

@@ -1,4 +1,4 @@
-#include "facebook/FCSettings.h"
+#include "facebook/core/FCSettings.h"
 
 #include <atomic>
 #include <mutex>

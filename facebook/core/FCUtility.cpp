@@ -1,4 +1,4 @@
-#include "facebook/FCUtility.h"
+#include "facebook/core/FCUtility.h"
 
 #include "uikit/TableView.h"
 #include "uikit/View.h"

@@ -1,5 +1,5 @@
-#include "facebook/VTFacebookAppID.h"
+#include "facebook/core/VTFacebookAppID.h"
 
-#include "facebook/FCHostSettings.h"
+#include "facebook/core/FCHostSettings.h"
 
 std::string kFacebookAppID() { return FCHostSettings::appID().value_or(""); }

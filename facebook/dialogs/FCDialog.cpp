@@ -1,8 +1,8 @@
-#include "facebook/FCDialog.h"
+#include "facebook/dialogs/FCDialog.h"
 
-#include "facebook/FCDialogCallback.h"
-#include "facebook/FCQJJSON.h"
-#include "facebook/FCUtility.h"
+#include "facebook/core/FCUtility.h"
+#include "facebook/dialogs/FCDialogCallback.h"
+#include "facebook/json/FCQJJSON.h"
 
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/Application.h"

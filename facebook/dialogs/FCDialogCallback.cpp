@@ -1,6 +1,6 @@
-#include "facebook/FCDialogCallback.h"
+#include "facebook/dialogs/FCDialogCallback.h"
 
-#include "facebook/FCUtility.h"
+#include "facebook/core/FCUtility.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
-#include "facebook/FCLoginDialog.h"
+#include "facebook/dialogs/FCLoginDialog.h"
 
-#include "facebook/FCDialogCallback.h"
+#include "facebook/dialogs/FCDialogCallback.h"
 
 FCLoginDialog::FCLoginDialog(std::string url, Params loginParams, std::weak_ptr<FCLoginDialogDelegate> delegate)
     : FCDialog(std::move(url), std::move(loginParams), false, nullptr, {}), loginDelegate_(std::move(delegate))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "facebook/FCDialog.h"
+#include "facebook/dialogs/FCDialog.h"
 
 #include "foundation/Date.h"
 

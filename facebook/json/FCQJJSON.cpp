@@ -1,4 +1,4 @@
-#include "facebook/FCQJJSON.h"
+#include "facebook/json/FCQJJSON.h"
 
 FCQJJSON::FCQJJSON() { setMaxDepth(512); }
 

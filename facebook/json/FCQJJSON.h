@@ -1,8 +1,8 @@
 #pragma once
 
-#include "facebook/FCQJJsonBase.h"
-#include "facebook/FCQJJsonParser.h"
-#include "facebook/FCQJJsonWriter.h"
+#include "facebook/json/FCQJJsonBase.h"
+#include "facebook/json/FCQJJsonParser.h"
+#include "facebook/json/FCQJJsonWriter.h"
 
 #include "foundation/Error.h"
 #include "foundation/Value.h"

@@ -1,6 +1,6 @@
-#include "facebook/FCQJJsonBase.h"
+#include "facebook/json/FCQJJsonBase.h"
 
-#include "facebook/FCQJJsonErrors.h"
+#include "facebook/json/FCQJJsonErrors.h"
 
 void FCQJJsonBase::addErrorWithCode(uint32_t code, std::string description)
 {

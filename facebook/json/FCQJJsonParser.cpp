@@ -1,6 +1,6 @@
-#include "facebook/FCQJJsonParser.h"
+#include "facebook/json/FCQJJsonParser.h"
 
-#include "facebook/FCQJJsonErrors.h"
+#include "facebook/json/FCQJJsonErrors.h"
 
 #include "foundation/HexDigit.h"
 #include "foundation/StringFormat.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "facebook/FCQJJsonBase.h"
+#include "facebook/json/FCQJJsonBase.h"
 
 #include "foundation/Value.h"
 

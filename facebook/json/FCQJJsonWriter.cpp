@@ -1,6 +1,6 @@
-#include "facebook/FCQJJsonWriter.h"
+#include "facebook/json/FCQJJsonWriter.h"
 
-#include "facebook/FCQJJsonErrors.h"
+#include "facebook/json/FCQJJsonErrors.h"
 
 #include <charconv>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "facebook/picker/VTPickerLists.h"
 #include "facebook/picker/VTWaitingLock.h"
 
-#include "facebook/FCRequestConnection.h"
-#include "facebook/VTFacebookSession.h"
+#include "facebook/requests/FCRequestConnection.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "services/ClassLookup.h"
 

@@ -1,7 +1,7 @@
-#include "facebook/FCRequest.h"
+#include "facebook/requests/FCRequest.h"
 
-#include "facebook/FCQJJsonWriter.h"
-#include "facebook/FCUtility.h"
+#include "facebook/core/FCUtility.h"
+#include "facebook/json/FCQJJsonWriter.h"
 
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"

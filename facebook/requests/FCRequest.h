@@ -1,7 +1,7 @@
 #pragma once
 
-#include "facebook/FCGraphObject.h"
-#include "facebook/FCRequestParameters.h"
+#include "facebook/core/FCGraphObject.h"
+#include "facebook/requests/FCRequestParameters.h"
 
 #include "network/HTTPURLResponse.h"
 

@@ -1,7 +1,7 @@
-#include "facebook/FCRequestBody.h"
+#include "facebook/requests/FCRequestBody.h"
 
-#include "facebook/FCLogger.h"
-#include "facebook/FCRequest.h"
+#include "facebook/core/FCLogger.h"
+#include "facebook/requests/FCRequest.h"
 
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"

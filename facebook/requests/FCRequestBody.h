@@ -1,6 +1,6 @@
 #pragma once
 
-#include "facebook/FCRequestParameters.h"
+#include "facebook/requests/FCRequestParameters.h"
 
 #include "foundation/Value.h"
 

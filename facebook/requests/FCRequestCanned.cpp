@@ -1,10 +1,10 @@
 // The requests the application makes, and starting one on a connection of
 // its own.
 
-#include "facebook/FCRequest.h"
-#include "facebook/FCRequestConnection.h"
-#include "facebook/FCSession.h"
-#include "facebook/FCUtility.h"
+#include "facebook/core/FCUtility.h"
+#include "facebook/requests/FCRequest.h"
+#include "facebook/requests/FCRequestConnection.h"
+#include "facebook/session/FCSession.h"
 
 #include "foundation/StringFormat.h"
 

@@ -1,11 +1,11 @@
-#include "facebook/FCRequestConnection.h"
+#include "facebook/requests/FCRequestConnection.h"
 
-#include "facebook/FCDataDiskCache.h"
-#include "facebook/FCErrorDomain.h"
-#include "facebook/FCRequestReply.h"
-#include "facebook/FCSession.h"
-#include "facebook/FCURLConnection.h"
-#include "facebook/FCUtility.h"
+#include "facebook/cache/FCDataDiskCache.h"
+#include "facebook/core/FCErrorDomain.h"
+#include "facebook/core/FCUtility.h"
+#include "facebook/requests/FCRequestReply.h"
+#include "facebook/session/FCSession.h"
+#include "facebook/transfers/FCURLConnection.h"
 
 #include "network/RequestFailure.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "facebook/FCLogger.h"
-#include "facebook/FCRequest.h"
-#include "facebook/FCRequestMetadata.h"
+#include "facebook/core/FCLogger.h"
+#include "facebook/requests/FCRequest.h"
+#include "facebook/requests/FCRequestMetadata.h"
 
 #include "network/HTTPURLResponse.h"
 #include "network/URLRequest.h"

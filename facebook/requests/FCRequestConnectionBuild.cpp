@@ -1,13 +1,13 @@
 // Building the HTTP request of a connection: one request's own address, or a
 // batch POST to the Graph root with one entry per request.
 
-#include "facebook/FCHostSettings.h"
-#include "facebook/FCQJJSON.h"
-#include "facebook/FCRequestBody.h"
-#include "facebook/FCRequestConnection.h"
-#include "facebook/FCSession.h"
-#include "facebook/FCSessionErrors.h"
-#include "facebook/FCUtility.h"
+#include "facebook/core/FCHostSettings.h"
+#include "facebook/core/FCUtility.h"
+#include "facebook/json/FCQJJSON.h"
+#include "facebook/requests/FCRequestBody.h"
+#include "facebook/requests/FCRequestConnection.h"
+#include "facebook/session/FCSession.h"
+#include "facebook/session/FCSessionErrors.h"
 
 #include "foundation/StringFormat.h"
 #include "foundation/StringUtils.h"

@@ -1,6 +1,6 @@
 // The class shortcuts: a canned request on a connection of its own.
 
-#include "facebook/FCRequestConnection.h"
+#include "facebook/requests/FCRequestConnection.h"
 
 std::shared_ptr<FCRequestConnection> FCRequestConnection::startForMeWithCompletionHandler(FCRequestHandler handler)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "facebook/FCRequest.h"
+#include "facebook/requests/FCRequest.h"
 
 #include <memory>
 #include <optional>

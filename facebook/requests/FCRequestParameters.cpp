@@ -1,4 +1,4 @@
-#include "facebook/FCRequestParameters.h"
+#include "facebook/requests/FCRequestParameters.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "facebook/FCRequestReply.h"
+#include "facebook/requests/FCRequestReply.h"
 
-#include "facebook/FCErrorDomain.h"
-#include "facebook/FCQJJSON.h"
-#include "facebook/FCSessionErrors.h"
+#include "facebook/core/FCErrorDomain.h"
+#include "facebook/json/FCQJJSON.h"
+#include "facebook/session/FCSessionErrors.h"
 
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"

@@ -1,9 +1,9 @@
 // The install report of FCSettings.
 
-#include "facebook/FCRequest.h"
-#include "facebook/FCRequestConnection.h"
-#include "facebook/FCSession.h"
-#include "facebook/FCSettings.h"
+#include "facebook/core/FCSettings.h"
+#include "facebook/requests/FCRequest.h"
+#include "facebook/requests/FCRequestConnection.h"
+#include "facebook/session/FCSession.h"
 
 #include "services/AdvertisingIdentifier.h"
 #include "services/Pasteboard.h"

@@ -1,6 +1,6 @@
-#include "facebook/FCNativeDialogs.h"
+#include "facebook/session/FCNativeDialogs.h"
 
-#include "facebook/FCErrorDomain.h"
+#include "facebook/core/FCErrorDomain.h"
 
 #include "services/ClassLookup.h"
 

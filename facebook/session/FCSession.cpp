@@ -1,9 +1,9 @@
-#include "facebook/FCSession.h"
+#include "facebook/session/FCSession.h"
 
-#include "facebook/FCDataDiskCache.h"
-#include "facebook/FCErrorDomain.h"
-#include "facebook/FCLogger.h"
-#include "facebook/FCSettings.h"
+#include "facebook/cache/FCDataDiskCache.h"
+#include "facebook/core/FCErrorDomain.h"
+#include "facebook/core/FCLogger.h"
+#include "facebook/core/FCSettings.h"
 
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"

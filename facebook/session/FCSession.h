@@ -1,11 +1,11 @@
 #pragma once
 
-#include "facebook/FCAccessTokenSource.h"
-#include "facebook/FCLoginDialog.h"
-#include "facebook/FCSessionErrors.h"
-#include "facebook/FCSessionObservers.h"
-#include "facebook/FCSessionTokenCachingStrategy.h"
-#include "facebook/FCUtility.h"
+#include "facebook/cache/FCAccessTokenSource.h"
+#include "facebook/core/FCUtility.h"
+#include "facebook/dialogs/FCLoginDialog.h"
+#include "facebook/session/FCSessionErrors.h"
+#include "facebook/session/FCSessionObservers.h"
+#include "facebook/session/FCSessionTokenCachingStrategy.h"
 
 #include "foundation/Date.h"
 #include "foundation/Error.h"

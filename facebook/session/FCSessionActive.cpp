@@ -1,4 +1,4 @@
-#include "facebook/FCSession.h"
+#include "facebook/session/FCSession.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/NotificationCenter.h"

@@ -1,10 +1,10 @@
 // The login paths of FCSession (the Facebook application, the browser, the
 // login dialog) and the replies that come back from them.
 
-#include "facebook/FCDialogCallback.h"
-#include "facebook/FCHostSettings.h"
-#include "facebook/FCRequest.h"
-#include "facebook/FCSession.h"
+#include "facebook/core/FCHostSettings.h"
+#include "facebook/dialogs/FCDialogCallback.h"
+#include "facebook/requests/FCRequest.h"
+#include "facebook/session/FCSession.h"
 
 #include "services/AccountStore.h"
 #include "services/ClassLookup.h"

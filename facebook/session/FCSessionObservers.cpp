@@ -1,4 +1,4 @@
-#include "facebook/FCSessionObservers.h"
+#include "facebook/session/FCSessionObservers.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Adding permissions to an open FCSession.
 
-#include "facebook/FCSession.h"
+#include "facebook/session/FCSession.h"
 
 #include "foundation/Date.h"
 

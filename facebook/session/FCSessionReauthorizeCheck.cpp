@@ -2,10 +2,10 @@
 // the user of the old one, or the application would act for someone else
 // under the old user's session.
 
-#include "facebook/FCGraphObject.h"
-#include "facebook/FCRequest.h"
-#include "facebook/FCRequestConnection.h"
-#include "facebook/FCSession.h"
+#include "facebook/core/FCGraphObject.h"
+#include "facebook/requests/FCRequest.h"
+#include "facebook/requests/FCRequestConnection.h"
+#include "facebook/session/FCSession.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // FCSession's sign-in through the system's Facebook account.
 
-#include "facebook/FCLogger.h"
-#include "facebook/FCSession.h"
-#include "facebook/FCSettings.h"
+#include "facebook/core/FCLogger.h"
+#include "facebook/core/FCSettings.h"
+#include "facebook/session/FCSession.h"
 
 #include "services/AccountStore.h"
 #include "services/ClassLookup.h"

@@ -1,8 +1,8 @@
-#include "facebook/VTFacebookSession.h"
+#include "facebook/session/VTFacebookSession.h"
 
-#include "facebook/FCHostSettings.h"
-#include "facebook/FCSessionErrors.h"
-#include "facebook/VTFacebookAppID.h"
+#include "facebook/core/FCHostSettings.h"
+#include "facebook/core/VTFacebookAppID.h"
+#include "facebook/session/FCSessionErrors.h"
 
 #include "services/AccountStore.h"
 #include "services/ClassLookup.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "facebook/FCSession.h"
+#include "facebook/session/FCSession.h"
 
 #include <functional>
 #include <memory>

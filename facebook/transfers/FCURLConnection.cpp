@@ -1,11 +1,11 @@
-#include "facebook/FCURLConnection.h"
+#include "facebook/transfers/FCURLConnection.h"
 
-#include "facebook/FCDataDiskCache.h"
-#include "facebook/FCErrorDomain.h"
-#include "facebook/FCHostSettings.h"
-#include "facebook/FCLogger.h"
-#include "facebook/FCSettings.h"
-#include "facebook/FCURLConnectionBody.h"
+#include "facebook/cache/FCDataDiskCache.h"
+#include "facebook/core/FCErrorDomain.h"
+#include "facebook/core/FCHostSettings.h"
+#include "facebook/core/FCLogger.h"
+#include "facebook/core/FCSettings.h"
+#include "facebook/transfers/FCURLConnectionBody.h"
 
 #include "foundation/RunLoop.h"
 #include "foundation/StringUtils.h"

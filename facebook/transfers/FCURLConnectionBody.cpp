@@ -1,4 +1,4 @@
-#include "facebook/FCURLConnectionBody.h"
+#include "facebook/transfers/FCURLConnectionBody.h"
 
 #include "network/URLErrors.h"
 

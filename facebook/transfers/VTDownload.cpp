@@ -1,6 +1,6 @@
-#include "facebook/VTDownload.h"
+#include "facebook/transfers/VTDownload.h"
 
-#include "facebook/FCURLConnectionBody.h"
+#include "facebook/transfers/FCURLConnectionBody.h"
 
 #include "network/URLErrors.h"
 #include "network/URLRequest.h"

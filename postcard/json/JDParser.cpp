@@ -1,7 +1,7 @@
-#include "postcard/JDParser.h"
+#include "postcard/json/JDParser.h"
 
-#include "postcard/JDErrors.h"
-#include "postcard/JDOptions.h"
+#include "postcard/json/JDErrors.h"
+#include "postcard/json/JDOptions.h"
 
 #include <utility>
 

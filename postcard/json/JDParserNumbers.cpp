@@ -1,7 +1,7 @@
 // Numbers of the parser: the JSON grammar, then a conversion by kind (a minus
 // sign: signed 64-bit; none: unsigned 64-bit; a fraction, an exponent or
 // "-0": double), always in base 10 and without the process locale.
-#include "postcard/JDParser.h"
+#include "postcard/json/JDParser.h"
 
 #include <algorithm>
 #include <charconv>

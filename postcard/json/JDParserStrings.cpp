@@ -1,11 +1,11 @@
 // Strings of the parser: a fast path for text that needs no decoding, and the
 // byte-by-byte path for escapes and checked UTF-8.
-#include "postcard/JDParser.h"
+#include "postcard/json/JDParser.h"
 
 #include "foundation/HexDigit.h"
 #include "foundation/StringFormat.h"
 #include "foundation/Utf16.h"
-#include "postcard/JDOptions.h"
+#include "postcard/json/JDOptions.h"
 
 namespace {
 

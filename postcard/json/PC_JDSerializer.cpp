@@ -1,7 +1,7 @@
-#include "postcard/PC_JDSerializer.h"
+#include "postcard/json/PC_JDSerializer.h"
 
 #include "foundation/Utf16.h"
-#include "postcard/JDErrors.h"
+#include "postcard/json/JDErrors.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,7 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Value.h"
-#include "postcard/JDOptions.h"
+#include "postcard/json/JDOptions.h"
 
 #include <functional>
 #include <optional>

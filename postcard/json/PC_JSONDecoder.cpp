@@ -1,8 +1,8 @@
-#include "postcard/PC_JSONDecoder.h"
+#include "postcard/json/PC_JSONDecoder.h"
 
-#include "postcard/JDErrors.h"
-#include "postcard/JDParser.h"
-#include "postcard/PC_JDSerializer.h"
+#include "postcard/json/JDErrors.h"
+#include "postcard/json/JDParser.h"
+#include "postcard/json/PC_JDSerializer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "postcard/PCAPIModel.h"
-#include "postcard/PCCardApiModel.h"
-#include "postcard/PCTextField.h"
+#include "postcard/service/PCAPIModel.h"
+#include "postcard/session/PCCardApiModel.h"
+#include "postcard/views/PCTextField.h"
 
 #include "services/PeoplePickerNavigationController.h"
 

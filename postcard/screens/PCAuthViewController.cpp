@@ -1,9 +1,9 @@
-#include "postcard/PCAuthViewController.h"
+#include "postcard/screens/PCAuthViewController.h"
 
-#include "postcard/PCAnalyticsLogger.h"
-#include "postcard/PCErrorAlert.h"
-#include "postcard/PCLoadingView.h"
-#include "postcard/PCViewUtilities.h"
+#include "postcard/session/PCAnalyticsLogger.h"
+#include "postcard/views/PCErrorAlert.h"
+#include "postcard/views/PCLoadingView.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/BarButtonItem.h"
 #include "uikit/Button.h"

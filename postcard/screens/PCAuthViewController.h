@@ -1,9 +1,9 @@
 #pragma once
 
-#include "postcard/PCAddressViewController.h"
-#include "postcard/PCAuthManager.h"
-#include "postcard/PCAuthViewControllerDelegate.h"
-#include "postcard/PCTextField.h"
+#include "postcard/screens/PCAddressViewController.h"
+#include "postcard/screens/PCAuthViewControllerDelegate.h"
+#include "postcard/session/PCAuthManager.h"
+#include "postcard/views/PCTextField.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/Label.h"

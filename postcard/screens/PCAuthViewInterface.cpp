@@ -5,9 +5,9 @@
 // distance to the header's foot, so that the screen can take the header
 // line's height off the header (or give it back) without moving them.
 
-#include "postcard/PCAuthViewController.h"
-#include "postcard/PCScreenRegistry.h"
-#include "postcard/PCViewUtilities.h"
+#include "postcard/screens/PCAuthViewController.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/Nib.h"
 #include "uikit/ViewBuilders.h"

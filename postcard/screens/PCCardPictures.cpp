@@ -1,8 +1,8 @@
-#include "postcard/PCCardPictures.h"
+#include "postcard/screens/PCCardPictures.h"
 
-#include "postcard/PCAvatarManager.h"
-#include "postcard/PCPhotoManager.h"
-#include "postcard/PCProductView.h"
+#include "postcard/session/PCAvatarManager.h"
+#include "postcard/session/PCPhotoManager.h"
+#include "postcard/views/PCProductView.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "postcard/PCAddressViewController.h"
-#include "postcard/PCContactsManager.h"
-#include "postcard/PCKeyValueObserving.h"
-#include "postcard/PCOrderManagerHolder.h"
+#include "postcard/screens/PCAddressViewController.h"
+#include "postcard/screens/PCOrderManagerHolder.h"
+#include "postcard/session/PCContactsManager.h"
+#include "postcard/session/PCKeyValueObserving.h"
 
 #include "uikit/Button.h"
 #include "uikit/TableView.h"

@@ -2,12 +2,12 @@
 // list, the continue button at the foot, and the footer shown under the
 // host's recipients while the service's address book is on its way.
 
-#include "postcard/PCBlackButton.h"
-#include "postcard/PCContactsViewController.h"
-#include "postcard/PCGreenButton.h"
-#include "postcard/PCOrderManager.h"
-#include "postcard/PCScreenRegistry.h"
-#include "postcard/PCViewUtilities.h"
+#include "postcard/screens/PCContactsViewController.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/session/PCOrderManager.h"
+#include "postcard/views/PCBlackButton.h"
+#include "postcard/views/PCGreenButton.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/Nib.h"

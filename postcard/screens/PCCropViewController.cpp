@@ -1,12 +1,12 @@
-#include "postcard/PCCropViewController.h"
+#include "postcard/screens/PCCropViewController.h"
 
-#include "postcard/PCAnalyticsLogger.h"
-#include "postcard/PCImageUtilities.h"
-#include "postcard/PCLoadingView.h"
-#include "postcard/PCPhotoManager.h"
-#include "postcard/PCRouteManager.h"
-#include "postcard/PCScreenRegistry.h"
-#include "postcard/PCViewUtilities.h"
+#include "postcard/screens/PCRouteManager.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/session/PCAnalyticsLogger.h"
+#include "postcard/session/PCPhotoManager.h"
+#include "postcard/views/PCImageUtilities.h"
+#include "postcard/views/PCLoadingView.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/NavigationController.h"
 

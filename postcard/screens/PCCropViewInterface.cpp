@@ -2,10 +2,10 @@
 // the spinner, the notice that the photo cannot be enlarged and the continue
 // button in the strip at the foot. The window's frame is set by the screen.
 
-#include "postcard/PCCropViewController.h"
-#include "postcard/PCGreenButton.h"
-#include "postcard/PCScreenRegistry.h"
-#include "postcard/PCViewUtilities.h"
+#include "postcard/screens/PCCropViewController.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/views/PCGreenButton.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/Nib.h"
 #include "uikit/ViewBuilders.h"

@@ -1,11 +1,11 @@
-#include "postcard/PCLandingViewController.h"
+#include "postcard/screens/PCLandingViewController.h"
 
-#include "postcard/PCAnalyticsLogger.h"
-#include "postcard/PCHelloManager.h"
-#include "postcard/PCPhotoManager.h"
-#include "postcard/PCPushNextScreen.h"
-#include "postcard/PCSessionManager.h"
-#include "postcard/PCViewUtilities.h"
+#include "postcard/screens/PCPushNextScreen.h"
+#include "postcard/session/PCAnalyticsLogger.h"
+#include "postcard/session/PCHelloManager.h"
+#include "postcard/session/PCPhotoManager.h"
+#include "postcard/session/PCSessionManager.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/BarButtonItem.h"

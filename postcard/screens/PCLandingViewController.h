@@ -1,6 +1,6 @@
 #pragma once
 
-#include "postcard/PCKeyValueObserving.h"
+#include "postcard/session/PCKeyValueObserving.h"
 
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/Button.h"

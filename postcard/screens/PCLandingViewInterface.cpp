@@ -3,9 +3,9 @@
 // the continue button at the foot. The preview's, photo's and text's frames
 // are set by the screen from the photo's orientation.
 
-#include "postcard/PCGreenButton.h"
-#include "postcard/PCLandingViewController.h"
-#include "postcard/PCViewUtilities.h"
+#include "postcard/screens/PCLandingViewController.h"
+#include "postcard/views/PCGreenButton.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/Nib.h"
 #include "uikit/ViewBuilders.h"

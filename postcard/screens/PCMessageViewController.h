@@ -1,8 +1,8 @@
 #pragma once
 
-#include "postcard/PCAvatarView.h"
-#include "postcard/PCKeyValueObserving.h"
-#include "postcard/PCOrderManagerHolder.h"
+#include "postcard/screens/PCOrderManagerHolder.h"
+#include "postcard/session/PCKeyValueObserving.h"
+#include "postcard/views/PCAvatarView.h"
 
 #include "services/ImagePickerController.h"
 #include "uikit/ActionSheet.h"

@@ -4,11 +4,11 @@
 // button at the foot, a clear button behind them that ends editing, and the
 // editor panel waiting below the screen.
 
-#include "postcard/PCAvatarView.h"
-#include "postcard/PCGreenButton.h"
-#include "postcard/PCMessageViewController.h"
-#include "postcard/PCScreenRegistry.h"
-#include "postcard/PCViewUtilities.h"
+#include "postcard/screens/PCMessageViewController.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/views/PCAvatarView.h"
+#include "postcard/views/PCGreenButton.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/Nib.h"
 #include "uikit/ViewBuilders.h"

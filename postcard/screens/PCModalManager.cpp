@@ -1,6 +1,6 @@
-#include "postcard/PCModalManager.h"
+#include "postcard/screens/PCModalManager.h"
 
-#include "postcard/PCPostcardController.h"
+#include "postcard/screens/PCPostcardController.h"
 
 #include "uikit/Application.h"
 #include "uikit/Device.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "postcard/PCModalViewControllerPair.h"
+#include "postcard/views/PCModalViewControllerPair.h"
 
 #include "uikit/ModalPresentationHook.h"
 #include "uikit/ViewController.h"

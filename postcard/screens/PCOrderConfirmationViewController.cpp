@@ -1,7 +1,7 @@
-#include "postcard/PCOrderConfirmationViewController.h"
+#include "postcard/screens/PCOrderConfirmationViewController.h"
 
-#include "postcard/PCPostcardController.h"
-#include "postcard/PCViewUtilities.h"
+#include "postcard/screens/PCPostcardController.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "foundation/NotificationCenter.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "postcard/PCCreditCardView.h"
-#include "postcard/PCKeyValueObserving.h"
-#include "postcard/PCOrderManager.h"
-#include "postcard/PCOrderManagerHolder.h"
+#include "postcard/screens/PCOrderManagerHolder.h"
+#include "postcard/session/PCKeyValueObserving.h"
+#include "postcard/session/PCOrderManager.h"
+#include "postcard/views/PCCreditCardView.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/Control.h"

@@ -6,12 +6,12 @@
 // its rows are laid out for it. The confirmation carries its own navigation
 // bar, since it is shown on its own, and a finish button.
 
-#include "postcard/PCGreenButton.h"
-#include "postcard/PCOrderConfirmationViewController.h"
-#include "postcard/PCOrderViewController.h"
-#include "postcard/PCProductView.h"
-#include "postcard/PCScreenRegistry.h"
-#include "postcard/PCViewUtilities.h"
+#include "postcard/screens/PCOrderConfirmationViewController.h"
+#include "postcard/screens/PCOrderViewController.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/views/PCGreenButton.h"
+#include "postcard/views/PCProductView.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/Nib.h"
 #include "uikit/ViewBuilders.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "postcard/PCRouteManager.h"
+#include "postcard/screens/PCRouteManager.h"
 
 #include "uikit/NavigationController.h"
 

@@ -1,11 +1,11 @@
-#include "postcard/PCRouteManager.h"
+#include "postcard/screens/PCRouteManager.h"
 
-#include "postcard/PCErrorAlert.h"
-#include "postcard/PCLoadingView.h"
-#include "postcard/PCModalManager.h"
-#include "postcard/PCOrderManagerHolder.h"
-#include "postcard/PCScreenRegistry.h"
-#include "postcard/PCSessionManager.h"
+#include "postcard/screens/PCModalManager.h"
+#include "postcard/screens/PCOrderManagerHolder.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/session/PCSessionManager.h"
+#include "postcard/views/PCErrorAlert.h"
+#include "postcard/views/PCLoadingView.h"
 
 #include "foundation/StringFormat.h"
 #include "foundation/WeakSelf.h"

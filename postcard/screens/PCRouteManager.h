@@ -1,9 +1,9 @@
 #pragma once
 
-#include "postcard/PCAuthViewControllerDelegate.h"
-#include "postcard/PCHelloManager.h"
-#include "postcard/PCOrderManager.h"
-#include "postcard/PCSharedManager.h"
+#include "postcard/screens/PCAuthViewControllerDelegate.h"
+#include "postcard/session/PCHelloManager.h"
+#include "postcard/session/PCOrderManager.h"
+#include "postcard/session/PCSharedManager.h"
 
 #include "uikit/ViewController.h"
 

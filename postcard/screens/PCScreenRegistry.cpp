@@ -1,4 +1,4 @@
-#include "postcard/PCScreenRegistry.h"
+#include "postcard/screens/PCScreenRegistry.h"
 
 #include "foundation/Log.h"
 

@@ -1,10 +1,10 @@
-#include "postcard/PCAPIModel.h"
+#include "postcard/service/PCAPIModel.h"
 
 #include "foundation/RunLoop.h"
 #include "foundation/Settings.h"
 #include "foundation/WeakSelf.h"
 #include "network/RequestFailure.h"
-#include "postcard/PCServiceSettings.h"
+#include "postcard/service/PCServiceSettings.h"
 
 #include <string>
 

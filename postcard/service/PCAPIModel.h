@@ -2,9 +2,9 @@
 
 #include "foundation/Error.h"
 #include "foundation/Value.h"
-#include "postcard/PCNetworkOperation.h"
-#include "postcard/PCParsingOperation.h"
-#include "postcard/PCQueryBuilder.h"
+#include "postcard/service/PCNetworkOperation.h"
+#include "postcard/service/PCParsingOperation.h"
+#include "postcard/service/PCQueryBuilder.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "postcard/PCDataUtilities.h"
+#include "postcard/service/PCDataUtilities.h"
 
 #include "foundation/Base64.h"
 

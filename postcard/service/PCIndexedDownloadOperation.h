@@ -1,6 +1,6 @@
 #pragma once
 
-#include "postcard/PCNetworkOperation.h"
+#include "postcard/service/PCNetworkOperation.h"
 #include "uikit/IndexPath.h"
 
 // A download that belongs to one row of a table, so that its delegate knows

@@ -1,4 +1,4 @@
-#include "postcard/PCNetworkOperation.h"
+#include "postcard/service/PCNetworkOperation.h"
 
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"

@@ -1,6 +1,6 @@
-#include "postcard/PCParsingOperation.h"
+#include "postcard/service/PCParsingOperation.h"
 
-#include "postcard/PC_JSONDecoder.h"
+#include "postcard/json/PC_JSONDecoder.h"
 
 #include <mutex>
 

@@ -1,8 +1,8 @@
-#include "postcard/PCQueryBuilder.h"
+#include "postcard/service/PCQueryBuilder.h"
 
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"
-#include "postcard/PC_JSONDecoder.h"
+#include "postcard/json/PC_JSONDecoder.h"
 
 #include <algorithm>
 

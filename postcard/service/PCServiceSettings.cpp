@@ -1,4 +1,4 @@
-#include "postcard/PCServiceSettings.h"
+#include "postcard/service/PCServiceSettings.h"
 
 #include "foundation/Settings.h"
 

@@ -1,13 +1,13 @@
-#include "postcard/PCAnalyticsLogger.h"
+#include "postcard/session/PCAnalyticsLogger.h"
 
 #include "foundation/Log.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UUID.h"
-#include "postcard/PCCardApiModel.h"
-#include "postcard/PCConfigManager.h"
-#include "postcard/PCServiceSettings.h"
-#include "postcard/PCSessionManager.h"
-#include "postcard/PC_JSONDecoder.h"
+#include "postcard/json/PC_JSONDecoder.h"
+#include "postcard/service/PCServiceSettings.h"
+#include "postcard/session/PCCardApiModel.h"
+#include "postcard/session/PCConfigManager.h"
+#include "postcard/session/PCSessionManager.h"
 #include "uikit/Device.h"
 
 #include <algorithm>

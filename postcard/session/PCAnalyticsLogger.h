@@ -2,8 +2,8 @@
 
 #include "foundation/DateFormatter.h"
 #include "foundation/Value.h"
-#include "postcard/PCAPIModel.h"
-#include "postcard/PCSharedManager.h"
+#include "postcard/service/PCAPIModel.h"
+#include "postcard/session/PCSharedManager.h"
 
 #include <memory>
 #include <optional>

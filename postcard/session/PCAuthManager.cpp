@@ -1,7 +1,7 @@
-#include "postcard/PCAuthManager.h"
+#include "postcard/session/PCAuthManager.h"
 
-#include "postcard/PCErrors.h"
-#include "postcard/PCSessionManager.h"
+#include "postcard/session/PCErrors.h"
+#include "postcard/session/PCSessionManager.h"
 
 namespace {
 

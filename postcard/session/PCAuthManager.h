@@ -2,7 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Value.h"
-#include "postcard/PCCardApiModel.h"
+#include "postcard/session/PCCardApiModel.h"
 
 #include <memory>
 #include <optional>

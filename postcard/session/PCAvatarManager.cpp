@@ -1,4 +1,4 @@
-#include "postcard/PCAvatarManager.h"
+#include "postcard/session/PCAvatarManager.h"
 
 #include "foundation/Date.h"
 #include "foundation/FileManager.h"
@@ -6,8 +6,8 @@
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
 #include "foundation/UserDefaults.h"
-#include "postcard/PCImageUtilities.h"
-#include "postcard/PCSessionManager.h"
+#include "postcard/session/PCSessionManager.h"
+#include "postcard/views/PCImageUtilities.h"
 
 #include <algorithm>
 #include <cctype>

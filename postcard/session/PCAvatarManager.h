@@ -3,9 +3,9 @@
 #include "foundation/DispatchQueue.h"
 #include "foundation/Value.h"
 #include "graphics/Image.h"
-#include "postcard/PCCardApiModel.h"
-#include "postcard/PCKeyValueObserving.h"
-#include "postcard/PCSharedManager.h"
+#include "postcard/session/PCCardApiModel.h"
+#include "postcard/session/PCKeyValueObserving.h"
+#include "postcard/session/PCSharedManager.h"
 
 #include <functional>
 #include <memory>

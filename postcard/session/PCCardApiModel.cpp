@@ -1,11 +1,11 @@
-#include "postcard/PCCardApiModel.h"
+#include "postcard/session/PCCardApiModel.h"
 
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/StringFormat.h"
 #include "network/URLErrors.h"
-#include "postcard/PCConfigManager.h"
-#include "postcard/PCServiceSettings.h"
+#include "postcard/service/PCServiceSettings.h"
+#include "postcard/session/PCConfigManager.h"
 #include "services/DeviceFacts.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "postcard/PCAPIModel.h"
+#include "postcard/service/PCAPIModel.h"
 
 #include <optional>
 #include <string>

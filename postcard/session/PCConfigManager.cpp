@@ -1,8 +1,8 @@
-#include "postcard/PCConfigManager.h"
+#include "postcard/session/PCConfigManager.h"
 
 #include "foundation/DispatchQueue.h"
 #include "graphics/Text.h"
-#include "postcard/PCProductView.h"
+#include "postcard/views/PCProductView.h"
 
 #include <cerrno>
 #include <cmath>

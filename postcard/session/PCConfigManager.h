@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Value.h"
-#include "postcard/PCSharedManager.h"
+#include "postcard/session/PCSharedManager.h"
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "postcard/PCContactsManager.h"
+#include "postcard/session/PCContactsManager.h"
 
 #include "foundation/StringUtils.h"
-#include "postcard/PCErrors.h"
-#include "postcard/PCSessionManager.h"
+#include "postcard/session/PCErrors.h"
+#include "postcard/session/PCSessionManager.h"
 
 #include <algorithm>
 

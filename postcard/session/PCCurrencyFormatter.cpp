@@ -1,4 +1,4 @@
-#include "postcard/PCCurrencyFormatter.h"
+#include "postcard/session/PCCurrencyFormatter.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,15 +1,15 @@
-#include "postcard/PCHelloManager.h"
+#include "postcard/session/PCHelloManager.h"
 
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
-#include "postcard/PCAnalyticsLogger.h"
-#include "postcard/PCConfigManager.h"
-#include "postcard/PCDataUtilities.h"
-#include "postcard/PCErrors.h"
-#include "postcard/PCServiceSettings.h"
-#include "postcard/PCSessionManager.h"
+#include "postcard/service/PCDataUtilities.h"
+#include "postcard/service/PCServiceSettings.h"
+#include "postcard/session/PCAnalyticsLogger.h"
+#include "postcard/session/PCConfigManager.h"
+#include "postcard/session/PCErrors.h"
+#include "postcard/session/PCSessionManager.h"
 #include "services/DeviceFacts.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/Error.h"
-#include "postcard/PCCardApiModel.h"
+#include "postcard/session/PCCardApiModel.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "postcard/PCKeyValueObserving.h"
+#include "postcard/session/PCKeyValueObserving.h"
 
 PCKeyValueObservable::Registration PCKeyValueObservable::addObserver(std::string key, unsigned options,
                                                                      Observer observer)

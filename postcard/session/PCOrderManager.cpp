@@ -1,12 +1,12 @@
-#include "postcard/PCOrderManager.h"
+#include "postcard/session/PCOrderManager.h"
 
 #include "foundation/NotificationCenter.h"
-#include "postcard/PCAvatarManager.h"
-#include "postcard/PCConfigManager.h"
-#include "postcard/PCCurrencyFormatter.h"
-#include "postcard/PCErrors.h"
-#include "postcard/PCPhotoManager.h"
-#include "postcard/PCSessionManager.h"
+#include "postcard/session/PCAvatarManager.h"
+#include "postcard/session/PCConfigManager.h"
+#include "postcard/session/PCCurrencyFormatter.h"
+#include "postcard/session/PCErrors.h"
+#include "postcard/session/PCPhotoManager.h"
+#include "postcard/session/PCSessionManager.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,8 +2,8 @@
 
 #include "foundation/Error.h"
 #include "foundation/Value.h"
-#include "postcard/PCCardApiModel.h"
-#include "postcard/PCKeyValueObserving.h"
+#include "postcard/session/PCCardApiModel.h"
+#include "postcard/session/PCKeyValueObserving.h"
 
 #include <memory>
 #include <optional>

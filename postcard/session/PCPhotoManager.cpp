@@ -1,9 +1,9 @@
-#include "postcard/PCPhotoManager.h"
+#include "postcard/session/PCPhotoManager.h"
 
 #include "foundation/DispatchQueue.h"
 #include "foundation/Log.h"
-#include "postcard/PCImageUtilities.h"
-#include "postcard/PCSessionManager.h"
+#include "postcard/session/PCSessionManager.h"
+#include "postcard/views/PCImageUtilities.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "postcard/PCSessionManager.h"
+#include "postcard/session/PCSessionManager.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/DispatchQueue.h"
 #include "foundation/FileManager.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
-#include "postcard/PC_JSONDecoder.h"
+#include "postcard/json/PC_JSONDecoder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/Value.h"
-#include "postcard/PCCardApiModel.h"
-#include "postcard/PCSharedManager.h"
+#include "postcard/session/PCCardApiModel.h"
+#include "postcard/session/PCSharedManager.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "postcard/PCAvatarView.h"
+#include "postcard/views/PCAvatarView.h"
 
-#include "postcard/PCViewUtilities.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/ImageView.h"
 #include "uikit/LongPressGestureRecognizer.h"

@@ -1,6 +1,6 @@
-#include "postcard/PCBlackButton.h"
+#include "postcard/views/PCBlackButton.h"
 
-#include "postcard/PCButtonLook.h"
+#include "postcard/views/PCButtonLook.h"
 
 PCBlackButton::PCBlackButton(const ui::Rect& frame, ui::ButtonType type) : ui::Button(frame, type) {}
 

@@ -1,6 +1,6 @@
-#include "postcard/PCButtonLook.h"
+#include "postcard/views/PCButtonLook.h"
 
-#include "postcard/PCViewUtilities.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/Label.h"
 

@@ -1,6 +1,6 @@
-#include "postcard/PCContactsTableViewCell.h"
+#include "postcard/views/PCContactsTableViewCell.h"
 
-#include "postcard/PCViewUtilities.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/ViewBuilders.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "postcard/PCRoundedTableViewCell.h"
+#include "postcard/views/PCRoundedTableViewCell.h"
 
 #include "uikit/ImageView.h"
 #include "uikit/Label.h"

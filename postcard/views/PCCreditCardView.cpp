@@ -1,7 +1,7 @@
-#include "postcard/PCCreditCardView.h"
+#include "postcard/views/PCCreditCardView.h"
 
-#include "postcard/PCDataUtilities.h"
-#include "postcard/PCViewUtilities.h"
+#include "postcard/service/PCDataUtilities.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/Device.h"
 #include "uikit/ViewBuilders.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "postcard/PCOrderTextField.h"
+#include "postcard/views/PCOrderTextField.h"
 
 #include "uikit/Button.h"
 #include "uikit/ImageView.h"

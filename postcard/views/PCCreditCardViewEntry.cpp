@@ -1,6 +1,6 @@
 // The new-card form: its fields, the keyboard bar, the grouping of the card
 // number as it is typed, and the expiry picker.
-#include "postcard/PCCreditCardView.h"
+#include "postcard/views/PCCreditCardView.h"
 
 #include "uikit/BarButtonItem.h"
 #include "uikit/Device.h"

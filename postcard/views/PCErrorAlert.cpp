@@ -1,4 +1,4 @@
-#include "postcard/PCErrorAlert.h"
+#include "postcard/views/PCErrorAlert.h"
 
 #include "uikit/AlertView.h"
 

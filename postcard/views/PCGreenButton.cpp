@@ -1,6 +1,6 @@
-#include "postcard/PCGreenButton.h"
+#include "postcard/views/PCGreenButton.h"
 
-#include "postcard/PCButtonLook.h"
+#include "postcard/views/PCButtonLook.h"
 
 PCGreenButton::PCGreenButton(const ui::Rect& frame, ui::ButtonType type) : ui::Button(frame, type) {}
 

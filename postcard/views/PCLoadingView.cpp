@@ -1,6 +1,6 @@
-#include "postcard/PCLoadingView.h"
+#include "postcard/views/PCLoadingView.h"
 
-#include "postcard/PCViewUtilities.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/ViewBuilders.h"
 

@@ -1,4 +1,4 @@
-#include "postcard/PCModalView.h"
+#include "postcard/views/PCModalView.h"
 
 #include "uikit/Application.h"
 #include "uikit/ViewBuilders.h"

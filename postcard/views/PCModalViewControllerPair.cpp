@@ -1,4 +1,4 @@
-#include "postcard/PCModalViewControllerPair.h"
+#include "postcard/views/PCModalViewControllerPair.h"
 
 #include "uikit/NavigationController.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "postcard/PCModalView.h"
+#include "postcard/views/PCModalView.h"
 
 #include "uikit/ViewController.h"
 

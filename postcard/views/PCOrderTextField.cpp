@@ -1,7 +1,7 @@
-#include "postcard/PCOrderTextField.h"
+#include "postcard/views/PCOrderTextField.h"
 
-#include "postcard/PCPlaceholderDrawing.h"
-#include "postcard/PCViewUtilities.h"
+#include "postcard/views/PCPlaceholderDrawing.h"
+#include "postcard/views/PCViewUtilities.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "postcard/PCPlaceholderDrawing.h"
+#include "postcard/views/PCPlaceholderDrawing.h"
 
 #include "graphics/ImageContext.h"
 #include "graphics/Text.h"

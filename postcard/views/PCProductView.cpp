@@ -1,4 +1,4 @@
-#include "postcard/PCProductView.h"
+#include "postcard/views/PCProductView.h"
 
 #include "uikit/TapGestureRecognizer.h"
 #include "uikit/Types.h"

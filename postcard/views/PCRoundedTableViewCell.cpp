@@ -1,6 +1,6 @@
-#include "postcard/PCRoundedTableViewCell.h"
+#include "postcard/views/PCRoundedTableViewCell.h"
 
-#include "postcard/PCViewUtilities.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
-#include "postcard/PCTextField.h"
+#include "postcard/views/PCTextField.h"
 
-#include "postcard/PCPlaceholderDrawing.h"
+#include "postcard/views/PCPlaceholderDrawing.h"
 
 void PCTextField::drawPlaceholderInRect(const ui::Rect& rect)
 {

@@ -7,7 +7,7 @@
 #include "ImageEditorViewController/Editor/ImageEditorViewController.h"
 #include "ShareManager/VTShareManager.h"
 
-#include "postcard/PCModalManager.h"
+#include "postcard/screens/PCModalManager.h"
 
 #include "uikit/AccessoryAlertView.h"
 #include "uikit/Button.h"

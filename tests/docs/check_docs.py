@@ -22,6 +22,8 @@ import subprocess
 import sys
 import urllib.parse
 
+from docs_support import report, table_rows
+
 FENCE = re.compile(r"^\s*(```|~~~)")
 INLINE_CODE = re.compile(r"(`+)(?:.|\n)*?\1")
 LINK = re.compile(r"!?\[((?:[^\[\]]|\[[^\]]*\])*)\]\(\s*<?([^()<>\s]*(?:\([^()\s]*\)[^()<>\s]*)*)>?(?:\s+\"[^\"]*\")?\s*\)")
@@ -120,17 +122,8 @@ def check_folders(root, map_page):
     with open(map_page, encoding="utf-8") as f:
         text = f.read()
     name = os.path.basename(map_page)
-    rows, in_table, problems = {}, False, []
-    for number, line in prose_lines(text):
-        if not line.startswith("|"):
-            in_table = False
-            continue
-        cells = [c.strip() for c in line.strip().strip("|").split("|")]
-        if re.fullmatch(r"\W*folder\W*", cells[0], re.I):
-            in_table = True
-            continue
-        if not in_table or re.fullmatch(r"[-: ]*", cells[0]):
-            continue
+    rows, problems = {}, []
+    for number, cells in table_rows(prose_lines(text), "folder"):
         named = re.findall(r"`([^`/]+)/`", cells[0])
         if len(named) != 1:
             problems.append(f"{name}:{number}: a row of the folder table names {len(named)} folders, not one")
@@ -139,7 +132,7 @@ def check_folders(root, map_page):
         if folder in rows:
             problems.append(f"{name}:{number}: {folder}/ is named again (first on line {rows[folder]})")
         rows[folder] = number
-        if not LINK.search(line):
+        if not LINK.search(" | ".join(cells[1:])):
             problems.append(f"{name}:{number}: {folder}/ has no link to the page that describes it")
         if not os.path.isdir(os.path.join(root, folder)):
             problems.append(f"{name}:{number}: {folder}/ is no folder of the repository")
@@ -173,13 +166,7 @@ def main():
         problems, checked = check_links(args.root, pages)
     else:
         problems, checked = check_folders(args.root, args.map)
-    for problem in problems:
-        print(problem)
-    if problems:
-        print(f"docs {args.command}: {len(problems)} problem(s)")
-        return 1
-    print(f"docs {args.command}: {checked}")
-    return 0
+    return report(f"docs {args.command}", problems, checked)
 
 
 if __name__ == "__main__":

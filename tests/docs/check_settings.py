@@ -28,6 +28,8 @@ import os
 import re
 import sys
 
+from docs_support import report, table_rows
+
 ACCESSORS = ("string", "path", "real", "integer", "boolean", "has")
 # Aggregates whose member lists keys that are read, and are required by the
 # service they describe: (type, member).
@@ -382,25 +384,18 @@ class Scanner:
 
 
 def documented_keys(reference):
-    """(key -> line) of the reference's tables headed "key", and the keys of its "Required" lines."""
+    """(key -> line) of the reference's tables headed "key", the keys of its
+    "Required" paragraphs, and the problems met (a key documented twice)."""
     documented, required, problems = {}, set(), []
-    in_key_table = in_required = False
     with open(reference, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    for number, line in enumerate(lines, 1):
-        if not line.startswith("|"):
-            in_key_table = False
-            # A paragraph that starts with "Required" lists required keys.
-            in_required = bool(re.match(r"\W*Required\b", line)) or (in_required and line.strip() != "")
-            if in_required:
-                required |= set(re.findall(r"`([a-z][a-z0-9_]*)`", line))
-            continue
-        cells = [c.strip() for c in line.strip().strip("|").split("|")]
-        if re.fullmatch(r"\W*key\W*", cells[0], re.I):
-            in_key_table = True
-            continue
-        if not in_key_table or re.fullmatch(r"[-: ]*", cells[0]):
-            continue
+        lines = list(enumerate(f.read().split("\n"), 1))
+    in_required = False
+    for _, line in lines:
+        # A paragraph that starts with "Required" lists required keys.
+        in_required = bool(re.match(r"\W*Required\b", line)) or (in_required and line.strip() != "")
+        if in_required:
+            required |= set(re.findall(r"`([a-z][a-z0-9_]*)`", line))
+    for number, cells in table_rows(lines, "key"):
         for key in re.findall(r"`([^`]+)`", cells[0]):
             if key in documented:
                 problems.append(f"{reference}:{number}: {key} is documented twice (also on line {documented[key]})")
@@ -426,13 +421,7 @@ def main():
     for key in sorted(set(scanner.required) - required):
         problems.append(f"{key} is required by {', '.join(sorted(set(scanner.required[key])))} "
                         f"but in no \"Required\" paragraph of {name}")
-    for problem in problems:
-        print(problem)
-    if problems:
-        print(f"settings: {len(problems)} problem(s)")
-        return 1
-    print(f"settings: the {len(scanner.reads)} keys the code reads are the keys {name} documents")
-    return 0
+    return report("settings", problems, f"the {len(scanner.reads)} keys the code reads are the keys {name} documents")
 
 
 if __name__ == "__main__":

@@ -137,6 +137,10 @@ fnd::Result<fnd::Data> PMHTTPManager::loadAsynchronously(const net::URLRequest& 
             : fnd::Error::make(net::kURLErrorDomain, net::kURLErrorTimedOut, "The request timed out.");
     }
     theConnection_.reset();
+    // The ended connection lets go of its stream on a later turn of this
+    // thread's loop: that turn comes now, so the request holds nothing of the
+    // network layer once it says it has finished (the exit waits for that).
+    fnd::RunLoop::current().runOnce(0);
     if (connectionError_)
         return *connectionError_;
     return std::move(receivedData_);

@@ -69,9 +69,11 @@ PMSDKWebService& PMSDKWebService::sharedInstance()
     static auto* instance = [] {
         auto* service = new std::shared_ptr<PMSDKWebService>(new PMSDKWebService());
         (*service)->makeProbe();
-        // The request threads read the settings and the network layer's
-        // state, which the process's static destructors free: the requests
-        // still in flight end before those run.
+        // The request threads read the settings, which the process's static
+        // destructors free: the requests still in flight end before those
+        // run. An exit handler runs only before the destructors of what was
+        // made before it, so the network layer, whose state is first made
+        // by a later request, keeps that state for the whole process.
         std::atexit([] { sharedInstance().endAtExit(); });
         return service;
     }();

@@ -17,8 +17,10 @@ std::mutex& sharedMutex()
 
 std::shared_ptr<CredentialStorage>& sharedSlot()
 {
-    static std::shared_ptr<CredentialStorage> storage;
-    return storage;
+    // Never destroyed: a connection on a worker may still ask it for a
+    // password while the process exits.
+    static auto* const storage = new std::shared_ptr<CredentialStorage>;
+    return *storage;
 }
 
 fnd::Value credentialAsValue(const HTTPCredentials& credentials)

@@ -34,8 +34,10 @@ bool isAcceptable(const HTTPCookie& cookie)
 
 HTTPCookieStorage& HTTPCookieStorage::sharedHTTPCookieStorage()
 {
-    static HTTPCookieStorage storage;
-    return storage;
+    // Never destroyed: a connection on a worker may still store or send
+    // cookies while the process exits.
+    static auto* const storage = new HTTPCookieStorage;
+    return *storage;
 }
 
 void HTTPCookieStorage::resetSharedForTesting()

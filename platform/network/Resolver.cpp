@@ -71,9 +71,11 @@ std::shared_ptr<Resolver> systemOverride;
 
 std::shared_ptr<Resolver> Resolver::system()
 {
-    static const auto resolver = std::make_shared<SystemResolver>();
+    // Never destroyed: a connection made or let go on a worker while the
+    // process exits still copies or releases it.
+    static const auto* const resolver = new std::shared_ptr<Resolver>(std::make_shared<SystemResolver>());
     std::lock_guard lock(systemMutex);
-    return systemOverride ? systemOverride : resolver;
+    return systemOverride ? systemOverride : *resolver;
 }
 
 void Resolver::setSystemForTesting(std::shared_ptr<Resolver> resolver)

@@ -70,7 +70,9 @@ SSL_CTX* contextFor(const std::string& caFile)
         void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
     };
     static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<SSL_CTX, ContextFree>> contexts;
+    // Never destroyed: a stream on a worker may still hold a session made
+    // from one while the process exits.
+    static auto& contexts = *new std::map<std::string, std::unique_ptr<SSL_CTX, ContextFree>>;
     std::lock_guard lock(mutex);
     auto found = contexts.find(caFile);
     if (found != contexts.end())

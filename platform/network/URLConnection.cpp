@@ -22,15 +22,17 @@ std::mutex& injectionMutex()
     static std::mutex mutex;
     return mutex;
 }
+// Never destroyed, like the system resolver: connections are made on
+// workers that may still run while the process exits.
 std::shared_ptr<Resolver>& injectedResolver()
 {
-    static std::shared_ptr<Resolver> resolver;
-    return resolver;
+    static auto* const resolver = new std::shared_ptr<Resolver>;
+    return *resolver;
 }
 std::shared_ptr<ProxySettings>& injectedProxySettings()
 {
-    static std::shared_ptr<ProxySettings> settings;
-    return settings;
+    static auto* const settings = new std::shared_ptr<ProxySettings>;
+    return *settings;
 }
 
 // The request's body stream, which the request shares with its copies, as

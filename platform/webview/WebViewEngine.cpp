@@ -205,6 +205,7 @@ bool WebViewEngine::isLoading() const
 
 void WebViewEngine::stopLoading()
 {
+    stopAsked_ = true;
     if (page_)
         webkit_web_view_stop_loading(page_);
 }
@@ -334,6 +335,8 @@ gboolean WebViewEngine::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (!webkit_navigation_action_is_redirect(action))
+        ++self->navigations_;
     if (self->approvedNavigation_ && uri && *self->approvedNavigation_ == uri) {
         self->approvedNavigation_.reset();
         webkit_policy_decision_use(decision);
@@ -430,11 +433,45 @@ void WebViewEngine::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointe
 gboolean WebViewEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
 {
     auto* self = static_cast<WebViewEngine*>(data);
+    if (uri && *uri && self->cancelledUnasked(error)) {
+        self->restartCancelledLoad(uri);
+        return TRUE;
+    }
     if (!self->failedThisLoad_) {
         self->failedThisLoad_ = true;
         self->fail(errorForWebKitLoadFailure(error, uri ? uri : ""));
     }
     return TRUE;  // never WebKit's own error page
+}
+
+bool WebViewEngine::cancelledUnasked(const GError* error) const
+{
+    const bool cancelled = error &&
+        ((error->domain == WEBKIT_NETWORK_ERROR && error->code == WEBKIT_NETWORK_ERROR_CANCELLED) ||
+         (error->domain == G_IO_ERROR && error->code == G_IO_ERROR_CANCELLED));
+    return cancelled && loading_ && !failedThisLoad_ && !stopAsked_ && !retriedCancelled_ &&
+        navigations_ == navigationsAtStart_;
+}
+
+void WebViewEngine::restartCancelledLoad(const std::string& url)
+{
+    // WebKit opens a connection ahead of a navigation; when that connection's
+    // handshake is refused (a certificate only the network layer's verifier
+    // trusts), the navigation may end as cancelled before the certificate is
+    // asked about, and WebKit 2.38 has no switch for that connection. Left
+    // so, the page would stay blank; loaded again, its certificate is asked about.
+    fnd::log("WebView: WebKit cancelled the load of " + addressForLog(url) + " unasked; it starts again");
+    retriedCancelled_ = true;
+    failedThisLoad_ = true;  // this attempt ends here
+    restarting_ = true;
+    approvedNavigation_ = url;
+    // On the next turn: WebKit is still inside the failed load.
+    fnd::RunLoop::main().post(
+        [weak = owner_.weakSelf<WebView>(), url] {
+            if (auto view = weak.lock())
+                webkit_web_view_load_uri(view->engine_->page_, url.c_str());
+        },
+        fnd::kCommonRunLoopModes);
 }
 
 void WebViewEngine::onProgress(GObject*, GParamSpec*, gpointer data)
@@ -458,6 +495,9 @@ void WebViewEngine::loadAsked()
 {
     awaitingLoad_ = true;
     retriedCertificate_ = false;
+    retriedCancelled_ = false;
+    stopAsked_ = false;
+    ++navigations_;
     armStallTimer();
 }
 
@@ -473,8 +513,9 @@ void WebViewEngine::loadStarted()
     awaitingLoad_ = false;
     loading_ = true;
     failedThisLoad_ = false;
+    navigationsAtStart_ = navigations_;
     armStallTimer();
-    if (std::exchange(restartingWithCertificate_, false))
+    if (std::exchange(restarting_, false))
         return;  // the delegate heard this load start the first time
     queue([](WebView& view) {
         if (auto delegate = view.delegate())
@@ -485,8 +526,10 @@ void WebViewEngine::loadStarted()
 void WebViewEngine::loadEnded()
 {
     loading_ = false;
-    awaitingLoad_ = false;
-    if (stallTimer_)
+    // A load that starts again is still under way to those who ask, and
+    // still watched for progress.
+    awaitingLoad_ = restarting_;
+    if (!restarting_ && stallTimer_)
         fnd::RunLoop::main().cancelPerform(std::exchange(stallTimer_, 0));
 }
 
@@ -563,17 +606,29 @@ gboolean WebViewEngine::onTLSErrors(WebKitWebView*, gchar* uri, GTlsCertificate*
 
 void WebViewEngine::retryWithCertificate(const std::string& url, const std::string& host, GTlsCertificate* certificate)
 {
-    webkit_web_context_allow_tls_certificate_for_host(sharedWebKitContext(), certificate, host.c_str());
+    WebKitWebContext* context = sharedWebKitContext();
+    webkit_web_context_allow_tls_certificate_for_host(context, certificate, host.c_str());
     retriedCertificate_ = true;
-    restartingWithCertificate_ = true;
+    restarting_ = true;
     approvedNavigation_ = url;
-    // On the next turn: WebKit is still inside the failed load.
-    fnd::RunLoop::main().post(
-        [weak = owner_.weakSelf<WebView>(), url] {
-            if (auto view = weak.lock())
-                webkit_web_view_load_uri(view->engine_->page_, url.c_str());
+    // The exception travels to WebKit's network process on the context's own
+    // channel, the retried load through the page's web process: on a busy
+    // machine the load can come first and be refused again. The network
+    // process answers the context's questions in the order they were sent,
+    // so the load waits for the answer to one asked after the exception.
+    struct Retry {
+        std::weak_ptr<WebView> view;
+        std::string url;
+    };
+    webkit_cookie_manager_get_accept_policy(
+        webkit_web_context_get_cookie_manager(context), nullptr,
+        [](GObject* manager, GAsyncResult* result, gpointer data) {
+            const std::unique_ptr<Retry> retry(static_cast<Retry*>(data));
+            webkit_cookie_manager_get_accept_policy_finish(WEBKIT_COOKIE_MANAGER(manager), result, nullptr);
+            if (auto view = retry->view.lock())
+                webkit_web_view_load_uri(view->engine_->page_, retry->url.c_str());
         },
-        fnd::kCommonRunLoopModes);
+        new Retry{owner_.weakSelf<WebView>(), url});
 }
 
 // ---- dialogs

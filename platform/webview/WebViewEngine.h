@@ -90,6 +90,10 @@ private:
     void fail(const fnd::Error& error);
 
     void retryWithCertificate(const std::string& url, const std::string& host, GTlsCertificate* certificate);
+    // Whether WebKit cancelled the current load though nothing here stopped
+    // or replaced it; such a load is started once more.
+    bool cancelledUnasked(const GError* error) const;
+    void restartCancelledLoad(const std::string& url);
 
     // ---- a load's life
     // Starts a load once the cookies copied into WebKit so far have landed.
@@ -125,9 +129,16 @@ private:
     // (a page's new window, a page loaded again with its certificate).
     std::optional<std::string> approvedNavigation_;
     // A page whose certificate WebKit refused but the network layer's
-    // verifier accepts is loaded once more, as the same load to the delegate.
-    bool restartingWithCertificate_ = false;
+    // verifier accepts, or whose load WebKit cancelled unasked, is loaded
+    // once more, as the same load to the delegate.
+    bool restarting_ = false;
     bool retriedCertificate_ = false;
+    bool retriedCancelled_ = false;
+    bool stopAsked_ = false;  // stopLoading() since the current load was asked for
+    // Navigations begun (loads asked for here, pages' own navigations): one
+    // begun after the current load started is what cancelled it.
+    uint64_t navigations_ = 0;
+    uint64_t navigationsAtStart_ = 0;
     fnd::RunLoop::CallId stallTimer_ = 0;
     bool focusedField_ = false;
     std::vector<std::shared_ptr<ScriptDialogAlert>> dialogs_;

@@ -105,11 +105,24 @@ TEST_F(PMPBWebViewCommandsTest, RefReloadsTheNotificationsAndTellsThePage)
 
 TEST_F(PMPBWebViewCommandsTest, APageSettingItsLocationToACommandReachesTheBridge)
 {
-    service->script("/closing.html", 200,
-                    "<html><body><script>location.href = '/closing.html?c=cancel';</script></body></html>", "",
-                    "text/html");
+    // The command page is the same page: it navigates only from the plain
+    // address, or it would close again on every load of its own.
+    service->script(
+        "/closing.html", 200,
+        "<html><body><script>if (!location.search) location.href = '/closing.html?c=cancel';</script></body></html>",
+        "", "text/html");
     openPage(url("closing.html"));
-    EXPECT_TRUE(runUntil([&] { return closes == 1; }, 30));
+    // The command goes on to its page; once that has loaded nothing more
+    // comes, so no close reaches the next case through the shared view.
+    EXPECT_TRUE(runUntil(
+        [&] {
+            return closes == 1 && !view->isLoading() &&
+                view->stringByEvaluatingJavaScriptFromString("location.search + ' ' + document.readyState") ==
+                "?c=cancel complete";
+        },
+        30));
+    drainMainQueue();
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(PMPBWebViewCommandsTest, ClipboardKeepsTheWholeReviewAndQuotesItsStart)

@@ -3,7 +3,8 @@
 #include "ShareManager/ServiceSetup.h"
 
 // What each outside service of the share manager needs in the settings file
-// before its controls do anything (the README's settings table says the same).
+// before its controls do anything (docs/settings.md says the same, in each
+// group's "Required" paragraph; its test checks that).
 namespace service_setups {
 
 const ServiceSetup& flickr();

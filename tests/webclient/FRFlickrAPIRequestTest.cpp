@@ -32,11 +32,18 @@ struct FakeFlickr {
     FakeFlickr()
     {
         folder = testing_support::makeWorldReadableFolder("fake-flickr");
-        port = testing_support::freeLoopbackPort();
-        process = testing_support::ServerProcess::start(
-            {"/usr/bin/python3", testing_support::fixturePath("webclient/fake_flickr.py"), std::to_string(port), folder,
-             testing_support::testCertificatesFolder(), kFlickrKey, kFlickrSecret, kRequestTokenSecret},
-            folder + "/fake.log", {port});
+        process = testing_support::ServerProcess::startOnFreePorts(
+            1, folder + "/fake.log", [&](const std::vector<int>& ports) {
+                port = ports[0];
+                return std::vector<std::string>{"/usr/bin/python3",
+                                                testing_support::fixturePath("webclient/fake_flickr.py"),
+                                                std::to_string(port),
+                                                folder,
+                                                testing_support::testCertificatesFolder(),
+                                                kFlickrKey,
+                                                kFlickrSecret,
+                                                kRequestTokenSecret};
+            });
         if (!process)
             throw std::runtime_error("cannot start the fake Flickr service");
     }

@@ -110,10 +110,8 @@ std::unique_ptr<IPPPrinter> IPPPrinter::start(const std::string& formats)
     const std::string busPath = printer->folder + "/bus";
     printer->bus = ServerProcess::start(
         {"/usr/bin/dbus-daemon", "--session", "--address=unix:path=" + busPath, "--nofork", "--nopidfile"},
-        printer->folder + "/bus.log");
-    for (int i = 0; i < 500 && !std::filesystem::exists(busPath); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the bus starting up
-    if (!printer->bus || !std::filesystem::exists(busPath))
+        printer->folder + "/bus.log", busPath);
+    if (!printer->bus)
         throw std::runtime_error("cannot start the D-Bus of the test printer");
     // "-n 127.0.0.1" makes it give up on its IPv6 listener; "localhost" listens on both.
     printer->process =

@@ -25,18 +25,10 @@ std::unique_ptr<OAFakeService> OAFakeService::start()
     testing_support::writeSettingsFile("network_ca_file = " + certs + "/ca.pem\n");
     auto service = std::unique_ptr<OAFakeService>(new OAFakeService());
     service->folder_ = testing_support::makeTempFolder("oauth");
-    service->process_ = testing_support::ServerProcess::startOnFreePorts(
-        1, service->folder_ + "/service.log", [&](const std::vector<int>& ports) {
-            service->port_ = ports[0];
-            return std::vector<std::string>{"/usr/bin/python3",
-                                            testing_support::fixturePath("webclient/oauth_service.py"),
-                                            std::to_string(service->port_),
-                                            service->folder_,
-                                            certs + "/localhost.pem",
-                                            certs + "/localhost.key",
-                                            kConsumerKey,
-                                            kConsumerSecret};
-        });
+    service->process_ = testing_support::startPythonOnFreePort(
+        testing_support::fixturePath("webclient/oauth_service.py"),
+        {service->folder_, certs + "/localhost.pem", certs + "/localhost.key", kConsumerKey, kConsumerSecret},
+        service->folder_ + "/service.log", service->port_);
     if (!service->process_)
         throw std::runtime_error("cannot start the fake OAuth service; see " + service->folder_ + "/service.log");
     return service;

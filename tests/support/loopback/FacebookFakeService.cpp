@@ -138,18 +138,10 @@ std::unique_ptr<FacebookFakeService> FacebookFakeService::start(const std::strin
     const std::string& certs = testCertificatesFolder();
     auto service = std::unique_ptr<FacebookFakeService>(new FacebookFakeService());
     service->folder_ = makeWorldReadableFolder("facebook");
-    service->process_ =
-        ServerProcess::startOnFreePorts(1, service->folder_ + "/service.log", [&](const std::vector<int>& ports) {
-            service->port_ = ports[0];
-            return std::vector<std::string>{"/usr/bin/python3",
-                                            KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_facebook.py",
-                                            std::to_string(service->port_),
-                                            service->folder_,
-                                            certs + "/facebook.pem",
-                                            certs + "/facebook.key",
-                                            kPhotoFile,
-                                            kObjectJSON};
-        });
+    service->process_ = startPythonOnFreePort(
+        KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_facebook.py",
+        {service->folder_, certs + "/facebook.pem", certs + "/facebook.key", kPhotoFile, kObjectJSON},
+        service->folder_ + "/service.log", service->port_);
     if (!service->process_)
         throw std::runtime_error("cannot start the fake Facebook service; see " + service->folder_ + "/service.log");
     service->previousSettings_ = readText(settingsFilePath());

@@ -203,6 +203,18 @@ ServerProcess::Readiness ServerProcess::waitUntilListening(const std::vector<int
 
 ServerProcess::~ServerProcess() { stop(); }
 
+std::unique_ptr<ServerProcess> startPythonOnFreePort(const std::string& script,
+                                                     const std::vector<std::string>& arguments,
+                                                     const std::string& logPath, int& port)
+{
+    return ServerProcess::startOnFreePorts(1, logPath, [&](const std::vector<int>& ports) {
+        port = ports[0];
+        std::vector<std::string> argv = {"/usr/bin/python3", script, std::to_string(port)};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return argv;
+    });
+}
+
 void ServerProcess::kill()
 {
     if (pid_ <= 0)

@@ -88,6 +88,12 @@ private:
     std::string logPath_;
 };
 
+// Starts the Python script `script` on one fresh loopback port, which it
+// takes as its first argument, before `arguments`; `port` is set to that port.
+std::unique_ptr<ServerProcess> startPythonOnFreePort(const std::string& script,
+                                                     const std::vector<std::string>& arguments,
+                                                     const std::string& logPath, int& port);
+
 // A fresh folder that servers running as another user (nginx's workers as
 // nobody, when the tests run as root) can read.
 std::string makeWorldReadableFolder(const std::string& prefix);

@@ -72,19 +72,10 @@ std::unique_ptr<PostcardFakeService> PostcardFakeService::start()
     const std::string& certs = testCertificatesFolder();
     auto service = std::unique_ptr<PostcardFakeService>(new PostcardFakeService());
     service->folder_ = makeWorldReadableFolder("postcard");
-    service->process_ =
-        ServerProcess::startOnFreePorts(1, service->folder_ + "/service.log", [&](const std::vector<int>& ports) {
-            service->port_ = ports[0];
-            return std::vector<std::string>{"/usr/bin/python3",
-                                            KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_postcard.py",
-                                            std::to_string(service->port_),
-                                            service->folder_,
-                                            certs + "/localhost.pem",
-                                            certs + "/localhost.key",
-                                            kDeviceIdentifier,
-                                            kHelloKey,
-                                            kApplicationKey};
-        });
+    service->process_ = startPythonOnFreePort(KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_postcard.py",
+                                              {service->folder_, certs + "/localhost.pem", certs + "/localhost.key",
+                                               kDeviceIdentifier, kHelloKey, kApplicationKey},
+                                              service->folder_ + "/service.log", service->port_);
     if (!service->process_)
         throw std::runtime_error("cannot start the fake postcard service; see " + service->folder_ + "/service.log");
     writeSettingsFile(service->settingsText());

@@ -1,9 +1,9 @@
 #include "ShareManager/DocumentsExport.h"
 
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 #include "services/AssetsLibrary.h"
 
 #include "graphics/ImageCodec.h"
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"

@@ -1,8 +1,7 @@
 #include "ShareManager/UploadJPEG.h"
 
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
-
 #include "graphics/ImageCodec.h"
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "foundation/Log.h"
 

@@ -2,10 +2,10 @@
 
 #include "ShareManager/DocumentsExport.h"
 #include "ShareManager/Network/Network.h"
-#include "ShareManager/ServiceSetups.h"
+#include "ShareManager/ShareServiceSetups.h"
 #include "ShareManager/UI/VTUIAlertView.h"
 
-#include "facebook/VTFacebookSession.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "uikit/AlertView.h"
 
@@ -33,11 +33,7 @@ void VTShareManager::showOneButtonAlert(const std::string& title, const std::str
     ui::AlertView::create(localized(title), localized(message), {}, fnd::localizedString("OK"))->show();
 }
 
-void VTShareManager::showFacebookLoginErrorAlert()
-{
-    showOneButtonAlert("Error",
-                       "An error occurred while trying to connect to your Facebook account. Please try again later");
-}
+void VTShareManager::showFacebookLoginErrorAlert() { VTFacebookSession::showLoginErrorAlert(); }
 
 std::string kVTShareManagerAppStoreURL() { return fnd::Settings::shared().string(kVTShareManagerStorePageURLSetting); }
 

@@ -3,7 +3,7 @@
 #include "ShareManager/ShareTypes.h"
 #include "ShareManager/UI/ImageServicePreUploadingViewController.h"
 
-#include "postcard/PCPostcardController.h"
+#include "postcard/screens/PCPostcardController.h"
 
 #include "services/ComposeViewController.h"
 #include "services/DocumentInteractionController.h"
@@ -164,8 +164,7 @@ public:
     // "Image saved to your <place> (<the file's folder>)": a save says where
     // the picture went.
     static std::string savedImageMessage(const std::string& place, const std::string& savedFile);
-    // "Error" / "An error occurred while trying to connect to your Facebook
-    // account. Please try again later" / "OK": a Facebook sign-in failed.
+    // VTFacebookSession::showLoginErrorAlert: a Facebook sign-in failed.
     void showFacebookLoginErrorAlert();
 
     // Posts kVTShareManagerHandleOpenURLNotificationName (no object) with the

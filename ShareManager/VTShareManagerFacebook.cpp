@@ -4,7 +4,7 @@
 
 #include "ShareManager/VTShareManager.h"
 
-#include "ShareManager/ServiceSetups.h"
+#include "ShareManager/ShareServiceSetups.h"
 #include "ShareManager/facebook/VTFacebookShareManager.h"
 
 #include "foundation/UserDefaults.h"

@@ -4,7 +4,7 @@
 
 #include "ShareManager/VTShareManager.h"
 
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "uikit/Application.h"
 

@@ -7,7 +7,7 @@
 #include "ShareManager/VTShareManager.h"
 
 #include "ShareManager/Network/Network.h"
-#include "ShareManager/ServiceSetups.h"
+#include "ShareManager/ShareServiceSetups.h"
 
 #include "services/AssetsLibrary.h"
 #include "services/ClassLookup.h"

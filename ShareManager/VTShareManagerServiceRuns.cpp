@@ -6,7 +6,7 @@
 
 #include "ShareManager/VTShareManager.h"
 
-#include "ShareManager/ServiceSetups.h"
+#include "ShareManager/ShareServiceSetups.h"
 #include "ShareManager/flickr/VTFlickrShareManager.h"
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
 #include "ShareManager/twitter/VTTwitterShareManager.h"

@@ -3,7 +3,7 @@
 
 #include "ShareManager/VTShareManager.h"
 
-#include "GLPaintingViewController/Utils/AccessoryAlertView.h"
+#include "uikit/AccessoryAlertView.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "KestrovaViewController/KestrovaAppDelegate.h"
 #include "KestrovaViewController/KestrovaMainInterface.h"
 #include "NewsManager/NewsManager.h"
-#include "facebook/VTFacebookAppID.h"
+#include "facebook/core/VTFacebookAppID.h"
 #include "webclient_ui/WCAuthenticationDialog.h"
 
 #include "foundation/MemoryTuning.h"

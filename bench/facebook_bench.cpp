@@ -16,9 +16,9 @@
 // the layout) over 100 and over 100 000 cells, which should cost the same,
 // since the work follows the tiles on screen.
 
-#include "facebook/FCDataDiskCache.h"
-#include "facebook/FCQJJsonParser.h"
-#include "facebook/FCQJJsonWriter.h"
+#include "facebook/cache/FCDataDiskCache.h"
+#include "facebook/json/FCQJJsonParser.h"
+#include "facebook/json/FCQJJsonWriter.h"
 #include "facebook/picker/VTGridView.h"
 #include "foundation/Cache.h"
 #include "foundation/FileManager.h"

@@ -13,7 +13,6 @@
 
 #include "MainScreenBenchSetup.h"
 
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 #include "KestrovaViewController/KestrovaMainInterface.h"
 #include "KestrovaViewController/KestrovaViewController.h"
 #include "KestrovaViewController/WorkingPhotoFile.h"
@@ -30,6 +29,7 @@
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
 #include "graphics/ImageCodec.h"
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include <benchmark/benchmark.h>
 

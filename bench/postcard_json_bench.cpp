@@ -4,8 +4,8 @@
 // non-ASCII text, integers, reals, booleans and nulls), against the web
 // client's QJJsonParser and QJJsonWriter on the same bytes.
 
-#include "postcard/PC_JDSerializer.h"
-#include "postcard/PC_JSONDecoder.h"
+#include "postcard/json/PC_JDSerializer.h"
+#include "postcard/json/PC_JSONDecoder.h"
 #include "webclient/QJJsonParser.h"
 #include "webclient/QJJsonWriter.h"
 

@@ -3,8 +3,8 @@
 // answer: 1 MiB holding 2,000 notifications, read as UTF-8 (as the service
 // sends it) and as UTF-16 (re-encoded first), and the list written back.
 
-#include "PromoboardSDK/PMJSONDeserializer.h"
-#include "PromoboardSDK/PMJSONSerializer.h"
+#include "PromoboardSDK/json/PMJSONDeserializer.h"
+#include "PromoboardSDK/json/PMJSONSerializer.h"
 
 #include "foundation/MemoryTuning.h"
 #include "foundation/Utf16.h"

@@ -9,13 +9,17 @@
 #     [INCLUDE_ROOT dir]    where include paths start (default: the parent
 #                           folder, so "foundation/Value.h", "PostProcess/PostProcess.h")
 #     [DEPS lib...]         what its headers need
-#     [PRIVATE_DEPS lib...]) what only its sources need
+#     [PRIVATE_DEPS lib...] what only its sources need
+#     [LAYERS dir...])      subfolders in layer order, lowest first: a file in
+#                           one of them includes, of this library, only files
+#                           of its own folder and of the folders listed before
+#                           it (a folder not listed is bound by nothing)
 #
 # What a library links is also what its files may include: the layer check
 # (cmake/CheckLayers.cmake, run by ctest) fails on an include of a header that
 # belongs to a library not among those links.
 function(kestrova_library name)
-  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "FOLDERS;FILES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "FOLDERS;FILES;DEPS;PRIVATE_DEPS;LAYERS" ${ARGN})
   if(NOT ARG_FOLDERS)
     set(ARG_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -65,8 +69,23 @@ function(kestrova_library name)
   endif()
 
   set_property(GLOBAL APPEND PROPERTY KESTROVA_LIBRARIES ${name})
+  # The editor's libraries, declared under Sources/: the layer check lets no
+  # library outside that folder link one of them.
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${PROJECT_SOURCE_DIR}/Sources/" under_sources)
+  if(under_sources EQUAL 0)
+    set_property(GLOBAL APPEND PROPERTY KESTROVA_SOURCES_LIBRARIES ${name})
+  endif()
   set_property(GLOBAL PROPERTY KESTROVA_FILES_${name} ${files})
   set_property(GLOBAL APPEND PROPERTY KESTROVA_INCLUDE_ROOTS ${ARG_INCLUDE_ROOT})
+  set(layers)
+  foreach(layer ${ARG_LAYERS})
+    get_filename_component(layer ${layer} ABSOLUTE)
+    if(NOT IS_DIRECTORY ${layer})
+      message(FATAL_ERROR "${name}: its layer ${layer} is no folder")
+    endif()
+    list(APPEND layers ${layer})
+  endforeach()
+  set_property(GLOBAL PROPERTY KESTROVA_LAYERS_${name} ${layers})
 endfunction()
 
 # The Kestrova libraries `name` may include: itself, what it links directly
@@ -102,15 +121,21 @@ endfunction()
 function(kestrova_write_layer_manifest path)
   get_property(libraries GLOBAL PROPERTY KESTROVA_LIBRARIES)
   get_property(roots GLOBAL PROPERTY KESTROVA_INCLUDE_ROOTS)
+  get_property(editor GLOBAL PROPERTY KESTROVA_SOURCES_LIBRARIES)
   list(REMOVE_DUPLICATES roots)
   set(text "# Written by CMake from the libraries' declared links; read by CheckLayers.cmake.\n")
   string(APPEND text "set(KESTROVA_INCLUDE_ROOTS \"${roots}\")\n")
   string(APPEND text "set(KESTROVA_LIBRARIES \"${libraries}\")\n")
+  string(APPEND text "set(KESTROVA_SOURCES_LIBRARIES \"${editor}\")\n")
   foreach(name ${libraries})
     get_property(files GLOBAL PROPERTY KESTROVA_FILES_${name})
     _kestrova_reachable(${name} reachable)
     string(APPEND text "set(KESTROVA_FILES_${name} \"${files}\")\n")
     string(APPEND text "set(KESTROVA_MAY_INCLUDE_${name} \"${reachable}\")\n")
+    get_property(layers GLOBAL PROPERTY KESTROVA_LAYERS_${name})
+    if(layers)
+      string(APPEND text "set(KESTROVA_LAYERS_${name} \"${layers}\")\n")
+    endif()
   endforeach()
   file(CONFIGURE OUTPUT ${path} CONTENT "${text}" @ONLY)
 endfunction()

@@ -5,10 +5,10 @@
 
 #include "FuzzSupport.h"
 
-#include "facebook/FCRequest.h"
-#include "facebook/FCRequestConnection.h"
-#include "facebook/FCSession.h"
-#include "facebook/FCSettings.h"
+#include "facebook/core/FCSettings.h"
+#include "facebook/requests/FCRequest.h"
+#include "facebook/requests/FCRequestConnection.h"
+#include "facebook/session/FCSession.h"
 
 #include "network/HTTPURLResponse.h"
 

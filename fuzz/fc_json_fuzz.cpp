@@ -5,8 +5,8 @@
 
 #include "FuzzSupport.h"
 
-#include "facebook/FCQJJsonParser.h"
-#include "facebook/FCQJJsonWriter.h"
+#include "facebook/json/FCQJJsonParser.h"
+#include "facebook/json/FCQJJsonWriter.h"
 
 #include <cstdint>
 #include <string_view>

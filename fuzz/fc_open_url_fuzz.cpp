@@ -6,7 +6,7 @@
 
 #include "FuzzSupport.h"
 
-#include "facebook/FCSession.h"
+#include "facebook/session/FCSession.h"
 
 #include "uikit/Application.h"
 

@@ -6,8 +6,8 @@
 
 #include "FuzzSupport.h"
 
-#include "facebook/FCDialogCallback.h"
-#include "facebook/FCUtility.h"
+#include "facebook/core/FCUtility.h"
+#include "facebook/dialogs/FCDialogCallback.h"
 
 #include "foundation/Utf16.h"
 

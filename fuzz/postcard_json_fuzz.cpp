@@ -7,8 +7,8 @@
 
 #include "FuzzSupport.h"
 
-#include "postcard/PC_JDSerializer.h"
-#include "postcard/PC_JSONDecoder.h"
+#include "postcard/json/PC_JDSerializer.h"
+#include "postcard/json/PC_JSONDecoder.h"
 
 #include <cstdint>
 

@@ -7,8 +7,8 @@
 
 #include "FuzzSupport.h"
 
-#include "PromoboardSDK/PMJSONDeserializer.h"
-#include "PromoboardSDK/PMJSONSerializer.h"
+#include "PromoboardSDK/json/PMJSONDeserializer.h"
+#include "PromoboardSDK/json/PMJSONSerializer.h"
 
 #include "foundation/Utf16.h"
 

@@ -4,7 +4,8 @@
 
 #include "webclient/WCHTTPRequestShared.h"
 
-#include "Reachability/Reachability.h"
+#include "network/Reachability.h"
+
 #include "foundation/Clock.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/ObservationToken.h"

@@ -1,7 +1,8 @@
 #include "ShareManager/UI/ImageServicePreUploadingViewController.h"
 
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
+
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "uikit/Nib.h"
 

@@ -1,10 +1,10 @@
 #include "ShareManager/facebook/VTFacebookClient.h"
 
-#include "facebook/FCErrorDomain.h"
-#include "facebook/FCRequest.h"
-#include "facebook/FCRequestConnection.h"
-#include "facebook/FCSessionErrors.h"
-#include "facebook/VTFacebookSession.h"
+#include "facebook/core/FCErrorDomain.h"
+#include "facebook/requests/FCRequest.h"
+#include "facebook/requests/FCRequestConnection.h"
+#include "facebook/session/FCSessionErrors.h"
+#include "facebook/session/VTFacebookSession.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "facebook/FCNativeDialogs.h"
-#include "facebook/FCRequestParameters.h"
-#include "facebook/FCSession.h"
-#include "facebook/VTFacebookSession.h"
+#include "facebook/requests/FCRequestParameters.h"
+#include "facebook/session/FCNativeDialogs.h"
+#include "facebook/session/FCSession.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "uikit/ViewController.h"
 

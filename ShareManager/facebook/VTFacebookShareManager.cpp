@@ -2,11 +2,10 @@
 
 #include "ShareManager/VTShareManager.h"
 
-#include "GLPaintingViewController/Utils/AccessoryAlertView.h"
+#include "facebook/core/VTFacebookAppID.h"
+#include "facebook/session/VTFacebookSession.h"
 
-#include "facebook/VTFacebookAppID.h"
-#include "facebook/VTFacebookSession.h"
-
+#include "uikit/AccessoryAlertView.h"
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/Application.h"
 

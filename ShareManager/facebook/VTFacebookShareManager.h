@@ -3,7 +3,7 @@
 #include "ShareManager/UI/LikePreUploadingViewController.h"
 #include "ShareManager/facebook/VTFacebookClient.h"
 
-#include "facebook/FCRequestParameters.h"
+#include "facebook/requests/FCRequestParameters.h"
 
 #include "uikit/AlertView.h"
 

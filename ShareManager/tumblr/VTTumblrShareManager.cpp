@@ -3,8 +3,8 @@
 #include "ShareManager/UploadJPEG.h"
 #include "ShareManager/VTShareManager.h"
 
+#include "webclient/JSONValue.h"
 #include "webclient/OCParameterAdditions.h"
-#include "webclient/QJJsonParsing.h"
 
 #include "uikit/NavigationController.h"
 

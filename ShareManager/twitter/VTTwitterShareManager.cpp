@@ -1,11 +1,11 @@
 #include "ShareManager/twitter/VTTwitterShareManager.h"
 
-#include "ShareManager/ServiceSetups.h"
+#include "ShareManager/ShareServiceSetups.h"
 #include "ShareManager/UploadJPEG.h"
 #include "ShareManager/VTShareManager.h"
 
+#include "webclient/JSONValue.h"
 #include "webclient/OCURLEncodingAdditions.h"
-#include "webclient/QJJsonParsing.h"
 #include "webclient/TwitterAccountKeys.h"
 
 #include "network/HTTPCookieStorage.h"

@@ -7,11 +7,11 @@
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
 
 #include "DeviceInfo/DeviceInfo.h"
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 
 #include "gles/FramebufferFunctions.h"
 
 #include "graphics/Bitmap.h"
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "services/AssetsLibrary.h"
 

@@ -3,11 +3,11 @@
 #include "KestrovaViewController/KestrovaViewController.h"
 #include "NewsManager/NewsFeedSource.h"
 #include "OptionsViewController/OptionsKeys.h"
-#include "PromoboardSDK/PMPromoBoardSDK.h"
+#include "PromoboardSDK/client/PMPromoBoardSDK.h"
 #include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
 #include "ShareManager/DocumentsExport.h"
 #include "ShareManager/VTShareManager.h"
-#include "facebook/VTFacebookSession.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "uikit/Application.h"
 

@@ -7,14 +7,15 @@
 
 #include "DeviceInfo/DeviceInfo.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 #include "OptionsViewController/OptionsKeys.h"
 #include "PostProcess/PostProcessGlobals.h"
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
-#include "PromoboardSDK/PMPromoBoardNotificationTableDelegate.h"
+#include "PromoboardSDK/client/PMPromoBoardNotificationTableDelegate.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 #include "ShareManager/VTShareManager.h"
 #include "VTLocationManager/VTLocationManager.h"
+
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "services/AssetsLibrary.h"
 #include "services/ImagePickerController.h"
@@ -774,6 +775,13 @@ void KestrovaViewController::setSelected_image(const gfx::ImageRef& image)
         setTool(kToolNone);
         validateCrosshair(nullptr);
     }
+}
+
+unsigned KestrovaViewController::currentVersionIndex()
+{
+    if (m_current_version_index == 0)
+        m_current_version_index = DeviceInfo::currentVersionIndex();
+    return m_current_version_index;
 }
 
 gfx::ImageRef KestrovaViewController::smallSelectedImage()

@@ -15,7 +15,7 @@
 #include "NumericKeyboard/VTNumericKeyboardWithControlsViewControllerDelegate.h"
 #include "OptionsViewController/OptionsViewControllerDelegate.h"
 #include "PostProcess/PostProcessCatalogue.h"
-#include "PromoboardSDK/PMNotificationBadge.h"
+#include "PromoboardSDK/views/PMNotificationBadge.h"
 #include "Select-PP-Categories-Presets/EditPresetViewController.h"
 #include "Select-PP-Categories-Presets/PresetActivityPanelHost.h"
 #include "Select-PP-Categories-Presets/PresetsLoadViewController.h"
@@ -182,6 +182,7 @@ public:
     const gfx::ImageRef& selected_image() const { return m_selected_image; }
     const gfx::ImageRef& get_selected_image() const { return m_selected_image; }
     gfx::ImageRef smallSelectedImage();
+    unsigned currentVersionIndex();
     static gfx::ImageRef scaleAndRotateImage(const gfx::ImageRef& image, float height, float width);
 
     const fnd::Value& metadataForCurrentImage() const { return m_metadataForCurrentImage; }
@@ -297,13 +298,10 @@ public:
     bool canBecomeFirstResponder() const override { return true; }
     void motionEnded(ui::EventSubtype motion, const ui::Event& event) override;
 
-    // ======== Import and start-screen panels
+    // ======== The start view and the square maker's answer
     void hideStartViewAnimated(bool animated);
     void backButtonClick() { hideStartViewAnimated(true); }
     void askWhetherPasteboardHasImage();
-    unsigned currentVersionIndex();
-    void updatePromoBoardBadge();
-    void onPromoBoardButtonTouched();
     void squareImageMakerControllerDidFinish(SquareImageMakerController& controller) override;
     void squareImageMakerControllerDidFinish(SquareImageMakerController& controller, const gfx::ImageRef& originalImage,
                                              const gfx::ImageRef& croppedImage) override;
@@ -340,10 +338,12 @@ public:
     void chooseImage(const gfx::ImageRef& image, DocumentsViewController& controller) override;
     void documentsViewControllerDidFinish(DocumentsViewController& controller) override;
 
-    // ======== The like panel and the promotion badge's event
+    // ======== The like panel, and the News button with its badge
     void likeButtonClick();
     void likeViewControllerDidFinish(LikeViewController& panel) override;
     const std::shared_ptr<LikeViewController>& likeViewController() const { return m_likeViewController; }
+    void updatePromoBoardBadge();
+    void onPromoBoardButtonTouched();
     // Nothing sends it; it renews the badge.
     void updateNotificationsCounterEventReceived() { updatePromoBoardBadge(); }
 

@@ -1,10 +1,9 @@
 #include "KestrovaViewController/WorkingPhotoFile.h"
 
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
-
 #include "graphics/ImageCodec.h"
 #include "graphics/Orientation.h"
 #include "graphics/Resample.h"
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "foundation/FileManager.h"
 

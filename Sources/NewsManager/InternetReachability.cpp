@@ -1,6 +1,6 @@
 #include "NewsManager/InternetReachability.h"
 
-#include "Reachability/Reachability.h"
+#include "network/Reachability.h"
 
 bool internetIsReachable()
 {

@@ -5,9 +5,9 @@
 #include "facebook/picker/VTPickerLists.h"
 #include "facebook/picker/VTWaitingLock.h"
 
-#include "facebook/FCRequestConnection.h"
-#include "facebook/FCUtility.h"
-#include "facebook/VTFacebookSession.h"
+#include "facebook/core/FCUtility.h"
+#include "facebook/requests/FCRequestConnection.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "uikit/ImageView.h"
 #include "uikit/NavigationController.h"

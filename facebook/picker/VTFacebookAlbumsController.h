@@ -2,7 +2,7 @@
 
 #include "facebook/picker/VTFacebookImagePickerBaseController.h"
 
-#include "facebook/FCGraphObject.h"
+#include "facebook/core/FCGraphObject.h"
 
 #include "uikit/TableView.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "facebook/FCGraphObject.h"
-#include "facebook/VTDownload.h"
+#include "facebook/core/FCGraphObject.h"
+#include "facebook/transfers/VTDownload.h"
 
 #include "uikit/ImageView.h"
 #include "uikit/ViewController.h"

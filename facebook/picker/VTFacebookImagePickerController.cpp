@@ -6,10 +6,8 @@
 #include "facebook/picker/VTPickerLists.h"
 #include "facebook/picker/VTWaitingLock.h"
 
-#include "facebook/FCRequestConnection.h"
-#include "facebook/VTFacebookSession.h"
-
-#include "ShareManager/VTShareManager.h"
+#include "facebook/requests/FCRequestConnection.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "services/ClassLookup.h"
 
@@ -67,7 +65,7 @@ void VTFacebookImagePickerController::signedIn(VTFacebookSignIn signIn)
         return loadFriendList();
     // The user's own stop ends the picker quietly.
     if (!signIn.stoppedByUser)
-        VTShareManager::defaultManager()->showFacebookLoginErrorAlert();
+        VTFacebookSession::showLoginErrorAlert();
     if (callback())
         callback()->call(nullptr);
 }

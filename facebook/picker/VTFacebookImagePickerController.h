@@ -2,9 +2,9 @@
 
 #include "facebook/picker/VTFacebookImagePickerBaseController.h"
 
-#include "facebook/FCGraphObject.h"
-#include "facebook/FCSession.h"
-#include "facebook/VTFacebookSession.h"
+#include "facebook/core/FCGraphObject.h"
+#include "facebook/session/FCSession.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "uikit/NavigationController.h"
 #include "uikit/SearchBar.h"

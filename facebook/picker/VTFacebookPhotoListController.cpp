@@ -6,8 +6,8 @@
 #include "facebook/picker/VTRotationSnapshots.h"
 #include "facebook/picker/VTWaitingLock.h"
 
-#include "facebook/FCRequestConnection.h"
-#include "facebook/FCUtility.h"
+#include "facebook/core/FCUtility.h"
+#include "facebook/requests/FCRequestConnection.h"
 
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/AlertView.h"

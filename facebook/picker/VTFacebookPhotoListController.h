@@ -3,7 +3,7 @@
 #include "facebook/picker/VTFacebookImagePickerBaseController.h"
 #include "facebook/picker/VTGridView.h"
 
-#include "facebook/FCGraphObject.h"
+#include "facebook/core/FCGraphObject.h"
 
 #include "uikit/ImageView.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "facebook/FCGraphObject.h"
+#include "facebook/core/FCGraphObject.h"
 
 #include <vector>
 

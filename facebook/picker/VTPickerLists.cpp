@@ -1,7 +1,7 @@
 #include "facebook/picker/VTPickerLists.h"
 
-#include "facebook/FCHostSettings.h"
-#include "facebook/FCUtility.h"
+#include "facebook/core/FCHostSettings.h"
+#include "facebook/core/FCUtility.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/ImageView.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "facebook/FCRequest.h"
-#include "facebook/FCRequestConnection.h"
-#include "facebook/FCSessionErrors.h"
+#include "facebook/requests/FCRequest.h"
+#include "facebook/requests/FCRequestConnection.h"
+#include "facebook/session/FCSessionErrors.h"
 
 #include "uikit/TableView.h"
 #include "uikit/TableViewCell.h"

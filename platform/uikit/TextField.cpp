@@ -492,7 +492,14 @@ void TextField::drawRect(const Rect& /*rect*/)
     const Rect line = textLine();
     const std::string shown = shownText();
     const auto align = gfx::TextAlignment(int(alignment_));
+    keepCaretInView(line, shown);
     const Float x0 = textStartX(line, shown);
+    // Scrolled text is drawn from its start, and only its line shows.
+    const bool scrolled = isScrollable(line, shown);
+    if (scrolled) {
+        ctx->saveGState();
+        ctx->clipToRect(line);
+    }
     auto xAt = [&](size_t position) {
         const std::string before = shown.substr(0, fnd::utf8OffsetForUtf16Offset(shown, position));
         return std::min(line.maxX() - 1, x0 + gfx::sizeWithFont(before, font_).width);
@@ -506,13 +513,17 @@ void TextField::drawRect(const Rect& /*rect*/)
         drawPlaceholderInRect(line);
     } else {
         ctx->setFillColor(isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.a * 0.45f));
-        gfx::drawText(*ctx, shown, line, font_, gfx::LineBreakMode::Clip, align);
+        const Rect textArea = scrolled ? Rect(x0, line.minY(), line.maxX() - x0, line.height()) : line;
+        gfx::drawText(*ctx, shown, textArea, font_, gfx::LineBreakMode::Clip,
+                      scrolled ? gfx::TextAlignment::Left : align);
     }
     if (editing_ && selection_.length == 0) {
         // The caret after the text before it (a steady bar, so pictures are repeatable).
         ctx->setFillColor(Color::rgba(0.26f, 0.42f, 0.95f, 1));
         ctx->fillRect(Rect(xAt(selection_.location), line.minY(), 2, line.height()));
     }
+    if (scrolled)
+        ctx->restoreGState();
 }
 
 Rect TextField::textLine() const
@@ -522,8 +533,30 @@ Rect TextField::textLine() const
     return Rect(t.minX(), std::round(t.midY() - lineHeight / 2), t.width(), lineHeight);
 }
 
+// The caret's bar takes 2 points of the line.
+bool TextField::isScrollable(const Rect& line, const std::string& shown) const
+{
+    return editing_ && gfx::sizeWithFont(shown, font_).width > line.width() - 2;
+}
+
+void TextField::keepCaretInView(const Rect& line, const std::string& shown) const
+{
+    if (!isScrollable(line, shown)) {
+        scrollX_ = 0;
+        return;
+    }
+    const Float full = gfx::sizeWithFont(shown, font_).width;
+    const Float room = line.width() - 2;
+    const std::string beforeCaret = shown.substr(0, fnd::utf8OffsetForUtf16Offset(shown, caretPosition()));
+    const Float caret = gfx::sizeWithFont(beforeCaret, font_).width;
+    scrollX_ = std::clamp(scrollX_, caret - room, caret);
+    scrollX_ = std::clamp<Float>(scrollX_, 0, full - room);
+}
+
 Float TextField::textStartX(const Rect& line, const std::string& shown) const
 {
+    if (isScrollable(line, shown))
+        return line.minX() - scrollX_;
     const Float full = gfx::sizeWithFont(shown, font_).width;
     if (alignment_ == TextAlignment::Center)
         return line.midX() - full / 2;
@@ -535,7 +568,9 @@ Float TextField::textStartX(const Rect& line, const std::string& shown) const
 size_t TextField::positionAtX(Float x) const
 {
     const std::string shown = shownText();
-    const Float x0 = textStartX(textLine(), shown);
+    const Rect line = textLine();
+    keepCaretInView(line, shown);
+    const Float x0 = textStartX(line, shown);
     size_t position = 0;
     Float before = 0;
     for (size_t i = 0; i < shown.size();) {

@@ -160,6 +160,11 @@ private:
     // The line the text is drawn in, and where shown text starts in it.
     Rect textLine() const;
     Float textStartX(const Rect& line, const std::string& shown) const;
+    // Whether the text is laid out from its start and scrolled: text longer
+    // than its line, while it is edited.
+    bool isScrollable(const Rect& line, const std::string& shown) const;
+    // Scrolls scrollable text just enough that the caret is in view.
+    void keepCaretInView(const Rect& line, const std::string& shown) const;
     // The caret position nearest to x (in the field's coordinates).
     size_t positionAtX(Float x) const;
 
@@ -175,6 +180,8 @@ private:
     TextInputTraits traits_;
     bool editing_ = false;
     TextRange selection_;
+    // How far text longer than its line is scrolled left (see keepCaretInView).
+    mutable Float scrollX_ = 0;
     std::shared_ptr<Button> clearButton_;
     std::shared_ptr<View> rightView_;
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;

@@ -29,8 +29,8 @@ enum DataDetectorTypes : unsigned {
 };
 
 // The platform's web view: web pages, drawn into this view's layer like any
-// other content, on WPE WebKit (see ARCHITECTURE.md, "Web view"). Main thread
-// only; make it with std::make_shared like every view.
+// other content, on WPE WebKit (see docs/webview.md). Main thread only;
+// make it with std::make_shared like every view.
 //
 // Loads report to the delegate on later turns of the main loop. An allowed
 // navigation to a scheme other than http, https, about and data goes to

@@ -13,8 +13,8 @@
 #include "ShareManager/flickr/VTFlickrShareManager.h"
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
 
-#include "postcard/PCModalManager.h"
-#include "postcard/PCPhotoManager.h"
+#include "postcard/screens/PCModalManager.h"
+#include "postcard/session/PCPhotoManager.h"
 
 #include "services/ClassLookup.h"
 #include "services/ComposeViewController.h"

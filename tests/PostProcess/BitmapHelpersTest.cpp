@@ -1,12 +1,12 @@
 #include "Additional/ImageEditable.h"
 #include "ImageEditorViewController/ARGBBitmapContext.h"
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/ImageMetadata.h"
 #include "graphics/Orientation.h"
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "support/LogCapture.h"
 #include "support/TestHome.h"

@@ -1,6 +1,6 @@
 #include "JSONTestSupport.h"
 
-#include "PromoboardSDK/PMJSONDeserializer.h"
+#include "PromoboardSDK/json/PMJSONDeserializer.h"
 
 #include "foundation/Utf16.h"
 

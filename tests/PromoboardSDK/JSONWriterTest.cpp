@@ -1,7 +1,7 @@
 #include "JSONTestSupport.h"
 
-#include "PromoboardSDK/PMJSONDeserializer.h"
-#include "PromoboardSDK/PMJSONSerializer.h"
+#include "PromoboardSDK/json/PMJSONDeserializer.h"
+#include "PromoboardSDK/json/PMJSONSerializer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "JSONTestSupport.h"
 
-#include "PromoboardSDK/PMDataScanner.h"
-#include "PromoboardSDK/PMJSONScanner.h"
+#include "PromoboardSDK/json/PMDataScanner.h"
+#include "PromoboardSDK/json/PMJSONScanner.h"
 
 #include <gtest/gtest.h>
 

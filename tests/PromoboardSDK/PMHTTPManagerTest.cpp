@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMHTTPManager.h"
+#include "PromoboardSDK/service/PMHTTPManager.h"
 
 #include "PromoServiceTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMImageUtils.h"
+#include "PromoboardSDK/views/PMImageUtils.h"
 
 #include "graphics/Bitmap.h"
 

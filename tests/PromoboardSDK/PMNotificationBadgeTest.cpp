@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMNotificationBadge.h"
+#include "PromoboardSDK/views/PMNotificationBadge.h"
 
 #include "support/ScreenTest.h"
 

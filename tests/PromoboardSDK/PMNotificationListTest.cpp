@@ -1,8 +1,8 @@
 #include "PromoClientTestSupport.h"
 
-#include "PromoboardSDK/PMSDKAlertViewPrompt.h"
-#include "PromoboardSDK/PMSDKNotificationCell.h"
-#include "PromoboardSDK/PMTranslator.h"
+#include "PromoboardSDK/panel/PMSDKAlertViewPrompt.h"
+#include "PromoboardSDK/service/PMTranslator.h"
+#include "PromoboardSDK/views/PMSDKNotificationCell.h"
 
 #include "support/ScopedEnvironment.h"
 

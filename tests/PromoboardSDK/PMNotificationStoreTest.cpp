@@ -1,6 +1,6 @@
 #include "PromoClientTestSupport.h"
 
-#include "PromoboardSDK/PMSDKDeviceIntrospection.h"
+#include "PromoboardSDK/service/PMSDKDeviceIntrospection.h"
 
 #include "support/LogCapture.h"
 #include "support/TestSettings.h"

@@ -1,6 +1,6 @@
 #include "PromoClientTestSupport.h"
 
-#include "PromoboardSDK/PMJSONDeserializer.h"
+#include "PromoboardSDK/json/PMJSONDeserializer.h"
 
 #include "uikit/Application.h"
 

@@ -1,7 +1,7 @@
 #include "PromoClientTestSupport.h"
 
-#include "PromoboardSDK/PMPBNotificationBar.h"
-#include "PromoboardSDK/PMTranslator.h"
+#include "PromoboardSDK/panel/PMPBNotificationBar.h"
+#include "PromoboardSDK/service/PMTranslator.h"
 
 #include "support/LogCapture.h"
 

@@ -1,5 +1,5 @@
-#include "PromoboardSDK/PMPBReachability.h"
-#include "PromoboardSDK/PMSDKWebService.h"
+#include "PromoboardSDK/service/PMPBReachability.h"
+#include "PromoboardSDK/service/PMSDKWebService.h"
 
 #include "PromoServiceTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "PromoClientTestSupport.h"
 
-#include "PromoboardSDK/PMTranslator.h"
+#include "PromoboardSDK/service/PMTranslator.h"
 
 #include "services/DeviceFacts.h"
 

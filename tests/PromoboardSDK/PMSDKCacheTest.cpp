@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMSDKCache.h"
+#include "PromoboardSDK/service/PMSDKCache.h"
 
 #include "support/LogCapture.h"
 

@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
 
 #include "PromoTestSupport.h"
 

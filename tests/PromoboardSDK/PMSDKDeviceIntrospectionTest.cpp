@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMSDKDeviceIntrospection.h"
+#include "PromoboardSDK/service/PMSDKDeviceIntrospection.h"
 
 #include "PromoTestSupport.h"
 

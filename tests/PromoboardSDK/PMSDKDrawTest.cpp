@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMSDKDraw.h"
+#include "PromoboardSDK/views/PMSDKDraw.h"
 
 #include "graphics/BitmapContext.h"
 #include "graphics/ImageContext.h"

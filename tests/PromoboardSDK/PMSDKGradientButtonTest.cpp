@@ -1,5 +1,5 @@
-#include "PromoboardSDK/PMSDKGradientButton.h"
-#include "PromoboardSDK/PMSDKDraw.h"
+#include "PromoboardSDK/views/PMSDKGradientButton.h"
+#include "PromoboardSDK/views/PMSDKDraw.h"
 
 #include "support/ReferenceImage.h"
 

@@ -1,5 +1,5 @@
-#include "PromoboardSDK/PMGradientLabel.h"
-#include "PromoboardSDK/PMSDKLabelVerticalAlign.h"
+#include "PromoboardSDK/views/PMGradientLabel.h"
+#include "PromoboardSDK/views/PMSDKLabelVerticalAlign.h"
 
 #include "uikit/DrawnView.h"
 #include "uikit/HeadlessDriver.h"

@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMSDKLoadingView.h"
+#include "PromoboardSDK/views/PMSDKLoadingView.h"
 
 #include "uikit/Application.h"
 #include "uikit/Device.h"

@@ -1,7 +1,7 @@
-#include "PromoboardSDK/PMSDKNotificationCell.h"
-#include "PromoboardSDK/PMNotificationCellBackgroundView.h"
-#include "PromoboardSDK/PMSDKConfig.h"
-#include "PromoboardSDK/PMTranslator.h"
+#include "PromoboardSDK/views/PMSDKNotificationCell.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMTranslator.h"
+#include "PromoboardSDK/views/PMNotificationCellBackgroundView.h"
 
 #include "PromoPictureTestSupport.h"
 #include "PromoServiceTestSupport.h"

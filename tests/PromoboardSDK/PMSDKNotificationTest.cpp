@@ -1,8 +1,8 @@
-#include "PromoboardSDK/PMSDKNotification.h"
+#include "PromoboardSDK/client/PMSDKNotification.h"
 
 #include "PromoTestSupport.h"
 
-#include "PromoboardSDK/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMSDKSharedUDID.h"
+#include "PromoboardSDK/service/PMSDKSharedUDID.h"
 
 #include "PromoTestSupport.h"
 

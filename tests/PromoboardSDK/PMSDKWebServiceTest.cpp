@@ -1,5 +1,5 @@
-#include "PromoboardSDK/PMSDKWebService.h"
-#include "PromoboardSDK/PMStringUtils.h"
+#include "PromoboardSDK/service/PMSDKWebService.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
 
 #include "PromoServiceTestSupport.h"
 

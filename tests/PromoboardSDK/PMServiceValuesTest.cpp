@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMServiceValues.h"
+#include "PromoboardSDK/service/PMServiceValues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "PromoboardSDK/PMStringUtils.h"
-#include "PromoboardSDK/PMDataUtils.h"
-#include "PromoboardSDK/PMSDKCache.h"
-#include "PromoboardSDK/PMSDKConfig.h"
-#include "PromoboardSDK/PMSDKDeviceIntrospection.h"
-#include "PromoboardSDK/PMSDKSharedUDID.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
+#include "PromoboardSDK/service/PMDataUtils.h"
+#include "PromoboardSDK/service/PMSDKCache.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMSDKDeviceIntrospection.h"
+#include "PromoboardSDK/service/PMSDKSharedUDID.h"
 
 #include "PromoTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "PromoboardSDK/PMTranslator.h"
+#include "PromoboardSDK/service/PMTranslator.h"
 
 #include "PromoServiceTestSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PromoboardSDK/PMSDKCache.h"
-#include "PromoboardSDK/PMSDKWebService.h"
+#include "PromoboardSDK/service/PMSDKCache.h"
+#include "PromoboardSDK/service/PMSDKWebService.h"
 
 #include "support/loopback/PromotionFakeService.h"
 

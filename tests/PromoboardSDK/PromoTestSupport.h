@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PromoboardSDK/PMSDKConfig.h"
-#include "PromoboardSDK/PMSDKSharedUDID.h"
-#include "PromoboardSDK/PMStringUtils.h"
+#include "PromoboardSDK/service/PMSDKConfig.h"
+#include "PromoboardSDK/service/PMSDKSharedUDID.h"
+#include "PromoboardSDK/service/PMStringUtils.h"
 
 #include "support/TestHome.h"
 #include "support/TestSettings.h"

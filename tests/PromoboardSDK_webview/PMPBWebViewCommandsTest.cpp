@@ -1,6 +1,6 @@
 #include "PromoWebViewTestSupport.h"
 
-#include "PromoboardSDK/PMPromoBoardSDK.h"
+#include "PromoboardSDK/client/PMPromoBoardSDK.h"
 
 #include "services/Pasteboard.h"
 

@@ -3,12 +3,12 @@
 
 #include "kestrova/MainScreenTest.h"
 
-#include "PromoboardSDK/PMJSONDeserializer.h"
-#include "PromoboardSDK/PMPBEventTracker.h"
-#include "PromoboardSDK/PMPBWebView.h"
-#include "PromoboardSDK/PMPromoBoardNotificationView.h"
-#include "PromoboardSDK/PMSDKWebService.h"
-#include "PromoboardSDK/PMStoreFiles.h"
+#include "PromoboardSDK/client/PMPBEventTracker.h"
+#include "PromoboardSDK/client/PMStoreFiles.h"
+#include "PromoboardSDK/json/PMJSONDeserializer.h"
+#include "PromoboardSDK/panel/PMPBWebView.h"
+#include "PromoboardSDK/panel/PMPromoBoardNotificationView.h"
+#include "PromoboardSDK/service/PMSDKWebService.h"
 
 #include "support/LogCapture.h"
 #include "support/loopback/PromotionFakeService.h"

@@ -1,6 +1,6 @@
 #include "PromoPanelTestSupport.h"
 
-#include "PromoboardSDK/PMSDKDeviceIntrospection.h"
+#include "PromoboardSDK/service/PMSDKDeviceIntrospection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PromoWebViewTestSupport.h"
 
-#include "PromoboardSDK/PMSDKAlertViewPrompt.h"
-#include "PromoboardSDK/PMStoreFiles.h"
+#include "PromoboardSDK/client/PMStoreFiles.h"
+#include "PromoboardSDK/panel/PMSDKAlertViewPrompt.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "PromoWebViewTestSupport.h"
 
-#include "PromoboardSDK/PMJSONDeserializer.h"
-#include "PromoboardSDK/PMPromoBoardNotificationView.h"
-#include "PromoboardSDK/PMSDKNotification.h"
-#include "PromoboardSDK/PMStoreFiles.h"
+#include "PromoboardSDK/client/PMSDKNotification.h"
+#include "PromoboardSDK/client/PMStoreFiles.h"
+#include "PromoboardSDK/json/PMJSONDeserializer.h"
+#include "PromoboardSDK/panel/PMPromoBoardNotificationView.h"
 
 #include <string>
 #include <string_view>

@@ -2,9 +2,9 @@
 
 #include "../PromoboardSDK/PromoClientTestSupport.h"
 
-#include "PromoboardSDK/PMPBWebView.h"
-#include "PromoboardSDK/PMSDKiTunesOpener.h"
-#include "PromoboardSDK/PMTranslator.h"
+#include "PromoboardSDK/panel/PMPBWebView.h"
+#include "PromoboardSDK/panel/PMSDKiTunesOpener.h"
+#include "PromoboardSDK/service/PMTranslator.h"
 
 #include "support/SettingsFile.h"
 #include "uikit/AlertView.h"

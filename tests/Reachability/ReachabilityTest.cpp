@@ -1,4 +1,4 @@
-#include "Reachability/Reachability.h"
+#include "network/Reachability.h"
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"

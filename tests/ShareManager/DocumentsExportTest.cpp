@@ -1,12 +1,12 @@
 #include "ShareManager/DocumentsExport.h"
 #include "ShareManager/VTShareManager.h"
 
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 #include "support/ScreenTest.h"
 
 #include "uikit/AlertView.h"
 
 #include "graphics/ImageMetadata.h"
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"

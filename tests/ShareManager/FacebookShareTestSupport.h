@@ -11,7 +11,7 @@
 
 #include "ShareManager/facebook/VTFacebookShareManager.h"
 
-#include "facebook/VTFacebookSession.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "support/RealTimeWait.h"
 #include "support/TestSettings.h"

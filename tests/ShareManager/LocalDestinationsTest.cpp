@@ -4,7 +4,7 @@
 #include "ShareScreenTest.h"
 #include "ShareTestNetwork.h"
 
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "services/Pasteboard.h"
 #include "services/PhotoLibrary.h"

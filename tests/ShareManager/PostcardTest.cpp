@@ -7,9 +7,9 @@
 #include "support/SettingsFile.h"
 #include "support/loopback/PostcardFakeService.h"
 
-#include "postcard/PCConfigManager.h"
-#include "postcard/PCModalManager.h"
-#include "postcard/PCPhotoManager.h"
+#include "postcard/screens/PCModalManager.h"
+#include "postcard/session/PCConfigManager.h"
+#include "postcard/session/PCPhotoManager.h"
 
 #include "uikit/Button.h"
 #include "uikit/Device.h"

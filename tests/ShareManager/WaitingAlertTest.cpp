@@ -3,7 +3,7 @@
 
 #include "ShareScreenTest.h"
 
-#include "GLPaintingViewController/Utils/AccessoryAlertView.h"
+#include "uikit/AccessoryAlertView.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // What the reply cache's tests share: a cache over a fresh folder, waiting for
 // its queues, and what the folder and the table hold.
 
-#include "facebook/FCCacheDatabase.h"
-#include "facebook/FCDataDiskCache.h"
+#include "facebook/cache/FCCacheDatabase.h"
+#include "facebook/cache/FCDataDiskCache.h"
 
 #include "support/TestHome.h"
 

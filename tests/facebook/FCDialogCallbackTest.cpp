@@ -1,5 +1,5 @@
-#include "facebook/FCDialogCallback.h"
-#include "facebook/FCDialog.h"
+#include "facebook/dialogs/FCDialogCallback.h"
+#include "facebook/dialogs/FCDialog.h"
 
 #include "foundation/Date.h"
 

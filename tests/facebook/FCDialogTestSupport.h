@@ -1,6 +1,6 @@
 #pragma once
 
-#include "facebook/FCLoginDialog.h"
+#include "facebook/dialogs/FCLoginDialog.h"
 
 #include "support/ScreenTest.h"
 

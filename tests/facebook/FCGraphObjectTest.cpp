@@ -1,4 +1,4 @@
-#include "facebook/FCGraphObject.h"
+#include "facebook/core/FCGraphObject.h"
 
 #include <gtest/gtest.h>
 

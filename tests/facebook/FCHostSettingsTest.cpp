@@ -1,4 +1,4 @@
-#include "facebook/FCHostSettings.h"
+#include "facebook/core/FCHostSettings.h"
 
 #include "support/LogCapture.h"
 #include "support/TestSettings.h"

@@ -1,6 +1,6 @@
-#include "facebook/FCQJJSON.h"
-#include "facebook/FCQJJsonParser.h"
-#include "facebook/FCQJJsonWriter.h"
+#include "facebook/json/FCQJJSON.h"
+#include "facebook/json/FCQJJsonParser.h"
+#include "facebook/json/FCQJJsonWriter.h"
 
 #include <gtest/gtest.h>
 

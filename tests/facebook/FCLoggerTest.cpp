@@ -1,6 +1,6 @@
-#include "facebook/FCLogger.h"
-#include "facebook/FCSettings.h"
-#include "facebook/FCUtility.h"
+#include "facebook/core/FCLogger.h"
+#include "facebook/core/FCSettings.h"
+#include "facebook/core/FCUtility.h"
 
 #include "support/LogCapture.h"
 

@@ -1,6 +1,6 @@
 #include "FCSignInTestSupport.h"
 
-#include "facebook/FCHostSettings.h"
+#include "facebook/core/FCHostSettings.h"
 
 #include "support/LogCapture.h"
 #include "support/ScreenTest.h"

@@ -1,6 +1,6 @@
 #include "VTFacebookSessionTestSupport.h"
 
-#include "facebook/FCNativeDialogs.h"
+#include "facebook/session/FCNativeDialogs.h"
 
 #include "support/ScreenTest.h"
 

@@ -1,6 +1,6 @@
 #include "FCRequestTestSupport.h"
 
-#include "facebook/FCSessionErrors.h"
+#include "facebook/session/FCSessionErrors.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "FCRequestTestSupport.h"
 
-#include "facebook/FCErrorDomain.h"
+#include "facebook/core/FCErrorDomain.h"
 
 #include "support/LogCapture.h"
 

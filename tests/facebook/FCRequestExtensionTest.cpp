@@ -1,6 +1,6 @@
 #include "FCRequestTestSupport.h"
 
-#include "facebook/FCQJJSON.h"
+#include "facebook/json/FCQJJSON.h"
 
 namespace {
 

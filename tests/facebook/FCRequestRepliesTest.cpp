@@ -1,9 +1,9 @@
 #include "FCRequestTestSupport.h"
 #include "FCSignInTestSupport.h"
 
-#include "facebook/FCErrorDomain.h"
-#include "facebook/FCRequestReply.h"
-#include "facebook/FCSessionErrors.h"
+#include "facebook/core/FCErrorDomain.h"
+#include "facebook/requests/FCRequestReply.h"
+#include "facebook/session/FCSessionErrors.h"
 
 #include "support/LogCapture.h"
 

@@ -4,13 +4,13 @@
 // state, open sessions from a cached token, and handlers that record what
 // they were given.
 
-#include "facebook/FCDataDiskCache.h"
-#include "facebook/FCLogger.h"
-#include "facebook/FCRequest.h"
-#include "facebook/FCRequestConnection.h"
-#include "facebook/FCSession.h"
-#include "facebook/FCSettings.h"
-#include "facebook/FCURLConnection.h"
+#include "facebook/cache/FCDataDiskCache.h"
+#include "facebook/core/FCLogger.h"
+#include "facebook/core/FCSettings.h"
+#include "facebook/requests/FCRequest.h"
+#include "facebook/requests/FCRequestConnection.h"
+#include "facebook/session/FCSession.h"
+#include "facebook/transfers/FCURLConnection.h"
 
 #include "support/loopback/FacebookFakeService.h"
 

@@ -1,9 +1,9 @@
 #include "FCRequestTestSupport.h"
 
-#include "facebook/FCErrorDomain.h"
-#include "facebook/FCQJJSON.h"
-#include "facebook/FCRequestBody.h"
-#include "facebook/FCSessionErrors.h"
+#include "facebook/core/FCErrorDomain.h"
+#include "facebook/json/FCQJJSON.h"
+#include "facebook/requests/FCRequestBody.h"
+#include "facebook/session/FCSessionErrors.h"
 
 #include "foundation/StringFormat.h"
 

@@ -1,6 +1,6 @@
 #include "FCSessionTestSupport.h"
 
-#include "facebook/FCDataDiskCache.h"
+#include "facebook/cache/FCDataDiskCache.h"
 
 #include "support/LogCapture.h"
 

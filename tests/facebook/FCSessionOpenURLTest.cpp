@@ -1,7 +1,7 @@
 #include "FCSignInTestSupport.h"
 
-#include "facebook/FCHostSettings.h"
-#include "facebook/FCUtility.h"
+#include "facebook/core/FCHostSettings.h"
+#include "facebook/core/FCUtility.h"
 
 #include "network/HTTPCookieStorage.h"
 

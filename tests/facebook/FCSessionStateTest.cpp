@@ -1,6 +1,6 @@
 #include "FCSessionTestSupport.h"
 
-#include "facebook/FCErrorDomain.h"
+#include "facebook/core/FCErrorDomain.h"
 
 #include "support/LogCapture.h"
 

@@ -3,10 +3,10 @@
 // What the login session's tests share: a fresh class-wide state, a settable
 // clock, a seeded token cache and a handler that records its calls.
 
-#include "facebook/FCDataDiskCache.h"
-#include "facebook/FCLogger.h"
-#include "facebook/FCSession.h"
-#include "facebook/FCSettings.h"
+#include "facebook/cache/FCDataDiskCache.h"
+#include "facebook/core/FCLogger.h"
+#include "facebook/core/FCSettings.h"
+#include "facebook/session/FCSession.h"
 
 #include "foundation/Date.h"
 #include "foundation/UserDefaults.h"

@@ -6,7 +6,7 @@
 
 #include "FCSessionTestSupport.h"
 
-#include "facebook/FCSession.h"
+#include "facebook/session/FCSession.h"
 
 #include "services/AccountStore.h"
 #include "services/ClassLookup.h"

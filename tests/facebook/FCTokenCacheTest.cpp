@@ -1,4 +1,4 @@
-#include "facebook/FCSessionTokenCachingStrategy.h"
+#include "facebook/session/FCSessionTokenCachingStrategy.h"
 
 #include "foundation/Date.h"
 #include "foundation/UserDefaults.h"

@@ -1,6 +1,6 @@
 #include "FCURLConnectionTestSupport.h"
 
-#include "facebook/FCURLConnectionBody.h"
+#include "facebook/transfers/FCURLConnectionBody.h"
 
 #include "network/URLErrors.h"
 

@@ -1,7 +1,7 @@
 #include "FCURLConnectionTestSupport.h"
 
-#include "facebook/FCErrorDomain.h"
-#include "facebook/FCHostSettings.h"
+#include "facebook/core/FCErrorDomain.h"
+#include "facebook/core/FCHostSettings.h"
 
 #include "support/LogCapture.h"
 #include "support/SettingsFile.h"

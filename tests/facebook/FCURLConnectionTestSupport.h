@@ -3,10 +3,10 @@
 // What the transfer tests share: the fake service with a fresh reply cache,
 // and what one transfer reported.
 
-#include "facebook/FCDataDiskCache.h"
-#include "facebook/FCSettings.h"
-#include "facebook/FCURLConnection.h"
-#include "facebook/VTDownload.h"
+#include "facebook/cache/FCDataDiskCache.h"
+#include "facebook/core/FCSettings.h"
+#include "facebook/transfers/FCURLConnection.h"
+#include "facebook/transfers/VTDownload.h"
 
 #include "support/loopback/FacebookFakeService.h"
 

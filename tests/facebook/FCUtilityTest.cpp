@@ -1,5 +1,5 @@
-#include "facebook/FCUtility.h"
-#include "facebook/FCRequest.h"
+#include "facebook/core/FCUtility.h"
+#include "facebook/requests/FCRequest.h"
 
 #include "support/LogCapture.h"
 #include "support/TestHome.h"

@@ -1,7 +1,7 @@
 #include "FCURLConnectionTestSupport.h"
 #include "PhotoPatternTestSupport.h"
 
-#include "facebook/FCQJJSON.h"
+#include "facebook/json/FCQJJSON.h"
 
 #include "uikit/UITestUtil.h"
 

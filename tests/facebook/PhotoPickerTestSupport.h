@@ -15,8 +15,8 @@
 #include "support/loopback/FacebookFakeService.h"
 #include "uikit/UITestUtil.h"
 
-#include "facebook/FCGraphObject.h"
-#include "facebook/FCQJJSON.h"
+#include "facebook/core/FCGraphObject.h"
+#include "facebook/json/FCQJJSON.h"
 
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/AlertView.h"

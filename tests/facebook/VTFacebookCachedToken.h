@@ -4,8 +4,8 @@
 // wrapper's own permissions: the wrapper's session opens on it at once, with
 // no dialog.
 
-#include "facebook/FCSessionTokenCachingStrategy.h"
-#include "facebook/VTFacebookSession.h"
+#include "facebook/session/FCSessionTokenCachingStrategy.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "foundation/Date.h"
 

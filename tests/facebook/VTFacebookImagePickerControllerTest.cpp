@@ -1,7 +1,7 @@
 #include "VTFacebookPickerTestSupport.h"
 #include "VTFacebookSessionTestSupport.h"
 
-#include "facebook/FCRequestConnection.h"
+#include "facebook/requests/FCRequestConnection.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"

@@ -4,7 +4,7 @@
 
 #include "PhotoPickerTestSupport.h"
 
-#include "facebook/FCRequestConnection.h"
+#include "facebook/requests/FCRequestConnection.h"
 
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/AlertView.h"

@@ -11,10 +11,10 @@
 #include "facebook/picker/VTFacebookImagePickerController.h"
 #include "facebook/picker/VTWaitingLock.h"
 
-#include "facebook/FCSessionTokenCachingStrategy.h"
-#include "facebook/FCSettings.h"
-#include "facebook/FCURLConnection.h"
-#include "facebook/VTFacebookSession.h"
+#include "facebook/core/FCSettings.h"
+#include "facebook/session/FCSessionTokenCachingStrategy.h"
+#include "facebook/session/VTFacebookSession.h"
+#include "facebook/transfers/FCURLConnection.h"
 
 #include "support/RealTimeWait.h"
 #include "support/ScreenTest.h"

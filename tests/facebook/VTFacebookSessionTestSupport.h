@@ -6,8 +6,8 @@
 
 #include "FCSignInTestSupport.h"
 
-#include "facebook/FCLoginDialog.h"
-#include "facebook/VTFacebookSession.h"
+#include "facebook/dialogs/FCLoginDialog.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "services/ComposeViewController.h"
 

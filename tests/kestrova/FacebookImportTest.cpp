@@ -15,9 +15,9 @@
 #include "facebook/picker/VTFacebookPhotosController.h"
 #include "facebook/picker/VTWaitingLock.h"
 
-#include "facebook/FCSession.h"
-#include "facebook/FCSessionTokenCachingStrategy.h"
-#include "facebook/VTFacebookSession.h"
+#include "facebook/session/FCSession.h"
+#include "facebook/session/FCSessionTokenCachingStrategy.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "support/LogCapture.h"
 #include "support/RealTimeWait.h"

@@ -9,8 +9,8 @@
 
 #include "support/loopback/FacebookFakeService.h"
 
-#include "facebook/FCSessionTokenCachingStrategy.h"
-#include "facebook/VTFacebookSession.h"
+#include "facebook/session/FCSessionTokenCachingStrategy.h"
+#include "facebook/session/VTFacebookSession.h"
 
 namespace {
 

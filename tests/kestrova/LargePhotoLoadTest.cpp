@@ -3,13 +3,13 @@
 
 #include "MainScreenTest.h"
 
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 #include "KestrovaViewController/WorkingPhotoFile.h"
 
 #include "services/ImagePickerController.h"
 #include "services/LibraryPick.h"
 
 #include "graphics/ImageCodec.h"
+#include "graphics/UIImage+VUZOptimizations.h"
 
 namespace {
 

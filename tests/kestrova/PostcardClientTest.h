@@ -9,9 +9,9 @@
 #include "ImageServiceSelectViewController/ImageServiceSelectViewController.h"
 #include "ShareManager/VTShareManager.h"
 
-#include "postcard/PCModalManager.h"
-#include "postcard/PCModalViewControllerPair.h"
-#include "postcard/PCPostcardController.h"
+#include "postcard/screens/PCModalManager.h"
+#include "postcard/screens/PCPostcardController.h"
+#include "postcard/views/PCModalViewControllerPair.h"
 
 #include "support/RealTimeWait.h"
 #include "support/loopback/PostcardFakeService.h"

@@ -4,10 +4,10 @@
 
 #include "PostcardClientTest.h"
 
-#include "postcard/PCCropViewController.h"
-#include "postcard/PCHelloManager.h"
-#include "postcard/PCLandingViewController.h"
-#include "postcard/PCMessageViewController.h"
+#include "postcard/screens/PCCropViewController.h"
+#include "postcard/screens/PCLandingViewController.h"
+#include "postcard/screens/PCMessageViewController.h"
+#include "postcard/session/PCHelloManager.h"
 
 #include "support/LogCapture.h"
 

@@ -7,8 +7,9 @@
 #include "ImageEditorViewController/Editor/ImageEditorViewController.h"
 #include "ShareManager/VTShareManager.h"
 
-#include "postcard/PCModalManager.h"
+#include "postcard/screens/PCModalManager.h"
 
+#include "uikit/AccessoryAlertView.h"
 #include "uikit/Button.h"
 
 #include "services/Pasteboard.h"
@@ -20,8 +21,6 @@
 #include "ShareManager/ShareTestNetwork.h"
 #include "support/SettingsFile.h"
 #include "support/loopback/LoopbackServer.h"
-
-#include "GLPaintingViewController/Utils/AccessoryAlertView.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"

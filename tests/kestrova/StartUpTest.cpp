@@ -3,7 +3,7 @@
 
 #include "MainScreenTest.h"
 
-#include "facebook/VTFacebookSession.h"
+#include "facebook/session/VTFacebookSession.h"
 
 #include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
 #include "ShareManager/VTShareManager.h"
@@ -12,8 +12,8 @@
 #include "support/ScopedFileHooks.h"
 #include "support/loopback/PromotionFakeService.h"
 
-#include "PromoboardSDK/PMPBEventTracker.h"
-#include "PromoboardSDK/PMSDKWebService.h"
+#include "PromoboardSDK/client/PMPBEventTracker.h"
+#include "PromoboardSDK/service/PMSDKWebService.h"
 
 #include "network/IPAddress.h"
 #include "network/RoutingTableProvider.h"

@@ -4,7 +4,7 @@
 
 #include "AddressFormTestSupport.h"
 
-#include "postcard/PCLoadingView.h"
+#include "postcard/views/PCLoadingView.h"
 
 #include "support/LogCapture.h"
 

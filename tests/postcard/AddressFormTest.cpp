@@ -1,6 +1,6 @@
 #include "AddressFormTestSupport.h"
 
-#include "postcard/PCServiceSettings.h"
+#include "postcard/service/PCServiceSettings.h"
 
 #include "support/SettingsFile.h"
 #include "support/TestHome.h"

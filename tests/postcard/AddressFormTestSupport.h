@@ -3,7 +3,7 @@
 #include "PostcardScreenTestSupport.h"
 #include "PostcardSessionTestSupport.h"
 
-#include "postcard/PCAddressViewController.h"
+#include "postcard/screens/PCAddressViewController.h"
 
 #include "support/RealTimeWait.h"
 

@@ -3,7 +3,7 @@
 #include "support/LogCapture.h"
 
 #include "foundation/UUID.h"
-#include "postcard/PCServiceSettings.h"
+#include "postcard/service/PCServiceSettings.h"
 #include "uikit/Device.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "support/LogCapture.h"
 
-#include "postcard/PCAuthManager.h"
+#include "postcard/session/PCAuthManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "PostcardScreenTestSupport.h"
 #include "PostcardSessionTestSupport.h"
 
-#include "postcard/PCAuthViewController.h"
-#include "postcard/PCLoadingView.h"
-#include "postcard/PCModalManager.h"
-#include "postcard/PCRouteManager.h"
-#include "postcard/PCScreenRegistry.h"
+#include "postcard/screens/PCAuthViewController.h"
+#include "postcard/screens/PCModalManager.h"
+#include "postcard/screens/PCRouteManager.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/views/PCLoadingView.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/Device.h"

@@ -3,7 +3,7 @@
 #include "foundation/FileManager.h"
 #include "foundation/PropertyList.h"
 #include "foundation/UserDefaults.h"
-#include "postcard/PCAvatarManager.h"
+#include "postcard/session/PCAvatarManager.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "foundation/FileManager.h"
 #include "foundation/PropertyList.h"
-#include "postcard/PCAvatarManager.h"
+#include "postcard/session/PCAvatarManager.h"
 
 #include <gtest/gtest.h>
 

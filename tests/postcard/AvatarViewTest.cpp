@@ -1,7 +1,7 @@
 #include "PostcardPhotoTestSupport.h"
 #include "support/ScreenTest.h"
 
-#include "postcard/PCAvatarView.h"
+#include "postcard/views/PCAvatarView.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/Device.h"

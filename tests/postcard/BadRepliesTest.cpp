@@ -1,8 +1,8 @@
 #include "PostcardSessionTestSupport.h"
 
-#include "postcard/PCAuthManager.h"
-#include "postcard/PCConfigManager.h"
-#include "postcard/PCContactsManager.h"
+#include "postcard/session/PCAuthManager.h"
+#include "postcard/session/PCConfigManager.h"
+#include "postcard/session/PCContactsManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PostcardServiceTestSupport.h"
 
 #include "foundation/NotificationCenter.h"
-#include "postcard/PCCardApiModel.h"
+#include "postcard/session/PCCardApiModel.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "support/LogCapture.h"
 
-#include "postcard/PCCardApiModel.h"
+#include "postcard/session/PCCardApiModel.h"
 #include "services/DeviceFacts.h"
 
 #include <gtest/gtest.h>

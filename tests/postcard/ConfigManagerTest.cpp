@@ -1,6 +1,6 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Utf16.h"
-#include "postcard/PCConfigManager.h"
+#include "postcard/session/PCConfigManager.h"
 
 #include <gtest/gtest.h>
 

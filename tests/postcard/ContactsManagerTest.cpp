@@ -1,6 +1,6 @@
 #include "PostcardSessionTestSupport.h"
 
-#include "postcard/PCContactsManager.h"
+#include "postcard/session/PCContactsManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "PostcardPhotoTestSupport.h"
 #include "PostcardScreenTestSupport.h"
 
-#include "postcard/PCContactsTableViewCell.h"
-#include "postcard/PCContactsViewController.h"
-#include "postcard/PCLoadingView.h"
-#include "postcard/PCModalManager.h"
-#include "postcard/PCOrderManager.h"
-#include "postcard/PCRouteManager.h"
-#include "postcard/PCScreenRegistry.h"
-#include "postcard/PCServiceSettings.h"
+#include "postcard/screens/PCContactsViewController.h"
+#include "postcard/screens/PCModalManager.h"
+#include "postcard/screens/PCRouteManager.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/service/PCServiceSettings.h"
+#include "postcard/session/PCOrderManager.h"
+#include "postcard/views/PCContactsTableViewCell.h"
+#include "postcard/views/PCLoadingView.h"
 
 #include "support/RealTimeWait.h"
 

@@ -1,7 +1,7 @@
-#include "postcard/PCBlackButton.h"
-#include "postcard/PCGreenButton.h"
-#include "postcard/PCOrderTextField.h"
-#include "postcard/PCTextField.h"
+#include "postcard/views/PCBlackButton.h"
+#include "postcard/views/PCGreenButton.h"
+#include "postcard/views/PCOrderTextField.h"
+#include "postcard/views/PCTextField.h"
 
 #include "uikit/Label.h"
 

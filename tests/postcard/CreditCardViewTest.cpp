@@ -1,6 +1,6 @@
 #include "support/ScreenTest.h"
 
-#include "postcard/PCCreditCardView.h"
+#include "postcard/views/PCCreditCardView.h"
 
 #include "uikit/Device.h"
 #include "uikit/Label.h"

@@ -1,11 +1,11 @@
 #include "PostcardPhotoTestSupport.h"
 #include "support/ScreenTest.h"
 
-#include "postcard/PCCropViewController.h"
-#include "postcard/PCLoadingView.h"
-#include "postcard/PCPhotoManager.h"
-#include "postcard/PCRouteManager.h"
-#include "postcard/PCScreenRegistry.h"
+#include "postcard/screens/PCCropViewController.h"
+#include "postcard/screens/PCRouteManager.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/session/PCPhotoManager.h"
+#include "postcard/views/PCLoadingView.h"
 
 #include "uikit/Device.h"
 #include "uikit/NavigationController.h"

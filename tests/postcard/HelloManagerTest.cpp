@@ -3,7 +3,7 @@
 #include "support/LogCapture.h"
 
 #include "foundation/NotificationCenter.h"
-#include "postcard/PCConfigManager.h"
+#include "postcard/session/PCConfigManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "postcard/PCImageUtilities.h"
+#include "postcard/views/PCImageUtilities.h"
 
 #include "graphics/Bitmap.h"
 #include "graphics/Orientation.h"

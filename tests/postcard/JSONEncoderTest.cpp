@@ -1,5 +1,5 @@
-#include "postcard/PC_JDSerializer.h"
-#include "postcard/PC_JSONDecoder.h"
+#include "postcard/json/PC_JDSerializer.h"
+#include "postcard/json/PC_JSONDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "JSONTestSupport.h"
 
-#include "postcard/PC_JDSerializer.h"
+#include "postcard/json/PC_JDSerializer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "postcard/PC_JSONDecoder.h"
+#include "postcard/json/PC_JSONDecoder.h"
 
 #include <gtest/gtest.h>
 

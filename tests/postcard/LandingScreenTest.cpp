@@ -1,9 +1,9 @@
 #include "PostcardPhotoTestSupport.h"
 
-#include "postcard/PCLandingViewController.h"
-#include "postcard/PCPhotoManager.h"
-#include "postcard/PCRouteManager.h"
-#include "postcard/PCScreenRegistry.h"
+#include "postcard/screens/PCLandingViewController.h"
+#include "postcard/screens/PCRouteManager.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/session/PCPhotoManager.h"
 
 #include "graphics/Text.h"
 

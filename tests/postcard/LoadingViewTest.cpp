@@ -1,6 +1,6 @@
 #include "support/ScreenTest.h"
 
-#include "postcard/PCLoadingView.h"
+#include "postcard/views/PCLoadingView.h"
 
 #include "graphics/Text.h"
 

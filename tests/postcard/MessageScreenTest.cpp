@@ -2,13 +2,13 @@
 #include "services/FakeVideoDevice.h"  // the services tests' fake webcam
 #include "support/TestHome.h"
 
-#include "postcard/PCAvatarManager.h"
-#include "postcard/PCLoadingView.h"
-#include "postcard/PCMessageViewController.h"
-#include "postcard/PCPhotoManager.h"
-#include "postcard/PCProductView.h"
-#include "postcard/PCRouteManager.h"
-#include "postcard/PCScreenRegistry.h"
+#include "postcard/screens/PCMessageViewController.h"
+#include "postcard/screens/PCRouteManager.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/session/PCAvatarManager.h"
+#include "postcard/session/PCPhotoManager.h"
+#include "postcard/views/PCLoadingView.h"
+#include "postcard/views/PCProductView.h"
 
 #include "services/ImagePickerController.h"
 #include "uikit/AlertView.h"

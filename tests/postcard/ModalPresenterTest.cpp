@@ -1,7 +1,7 @@
 #include "support/ScreenTest.h"
 
-#include "postcard/PCModalManager.h"
-#include "postcard/PCPostcardController.h"
+#include "postcard/screens/PCModalManager.h"
+#include "postcard/screens/PCPostcardController.h"
 
 #include "uikit/Application.h"
 #include "uikit/Device.h"

@@ -1,7 +1,7 @@
 #include "PostcardOrderTestSupport.h"
 
 #include "foundation/NotificationCenter.h"
-#include "postcard/PCConfigManager.h"
+#include "postcard/session/PCConfigManager.h"
 
 #include <gtest/gtest.h>
 

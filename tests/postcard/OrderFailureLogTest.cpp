@@ -10,7 +10,7 @@
 #include "support/loopback/RequestFaults.h"
 #include "support/loopback/UnreachableHost.h"
 
-#include "postcard/PCOrderManager.h"
+#include "postcard/session/PCOrderManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "PostcardOrderTestSupport.h"
 
 #include "foundation/NotificationCenter.h"
-#include "postcard/PCConfigManager.h"
-#include "postcard/PCCurrencyFormatter.h"
-#include "postcard/PC_JSONDecoder.h"
+#include "postcard/json/PC_JSONDecoder.h"
+#include "postcard/session/PCConfigManager.h"
+#include "postcard/session/PCCurrencyFormatter.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

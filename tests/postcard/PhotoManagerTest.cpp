@@ -1,7 +1,7 @@
 #include "PostcardPhotoTestSupport.h"
 
 #include "graphics/Orientation.h"
-#include "postcard/PCPhotoManager.h"
+#include "postcard/session/PCPhotoManager.h"
 
 #include <gtest/gtest.h>
 

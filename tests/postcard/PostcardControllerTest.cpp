@@ -3,13 +3,13 @@
 
 #include "PostcardSessionTestSupport.h"
 
-#include "postcard/PCAvatarManager.h"
-#include "postcard/PCConfigManager.h"
-#include "postcard/PCLandingViewController.h"
-#include "postcard/PCModalManager.h"
-#include "postcard/PCPhotoManager.h"
-#include "postcard/PCPostcardController.h"
-#include "postcard/PCRouteManager.h"
+#include "postcard/screens/PCLandingViewController.h"
+#include "postcard/screens/PCModalManager.h"
+#include "postcard/screens/PCPostcardController.h"
+#include "postcard/screens/PCRouteManager.h"
+#include "postcard/session/PCAvatarManager.h"
+#include "postcard/session/PCConfigManager.h"
+#include "postcard/session/PCPhotoManager.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/Application.h"

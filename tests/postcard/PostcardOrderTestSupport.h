@@ -4,9 +4,9 @@
 
 #include "foundation/FileManager.h"
 #include "foundation/UserDefaults.h"
-#include "postcard/PCAvatarManager.h"
-#include "postcard/PCOrderManager.h"
-#include "postcard/PCPhotoManager.h"
+#include "postcard/session/PCAvatarManager.h"
+#include "postcard/session/PCOrderManager.h"
+#include "postcard/session/PCPhotoManager.h"
 
 #include <optional>
 #include <string>

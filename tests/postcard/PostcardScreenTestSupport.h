@@ -1,7 +1,7 @@
 #pragma once
 
-#include "postcard/PCLoadingView.h"
-#include "postcard/PCScreenRegistry.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/views/PCLoadingView.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/HeadlessDriver.h"

@@ -5,8 +5,8 @@
 
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
-#include "postcard/PCAPIModel.h"
-#include "postcard/PCConfigManager.h"
+#include "postcard/service/PCAPIModel.h"
+#include "postcard/session/PCConfigManager.h"
 
 #include <gtest/gtest.h>
 

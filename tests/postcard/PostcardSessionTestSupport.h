@@ -4,10 +4,10 @@
 
 #include "foundation/Date.h"
 #include "foundation/UserDefaults.h"
-#include "postcard/PCAnalyticsLogger.h"
-#include "postcard/PCHelloManager.h"
-#include "postcard/PCNetworkOperation.h"
-#include "postcard/PCSessionManager.h"
+#include "postcard/service/PCNetworkOperation.h"
+#include "postcard/session/PCAnalyticsLogger.h"
+#include "postcard/session/PCHelloManager.h"
+#include "postcard/session/PCSessionManager.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "support/ScreenTest.h"
 
-#include "postcard/PCProductView.h"
+#include "postcard/views/PCProductView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "postcard/PCQueryBuilder.h"
+#include "postcard/service/PCQueryBuilder.h"
 
 #include "support/LogCapture.h"
 

@@ -1,10 +1,10 @@
 #include "PostcardSessionTestSupport.h"
 
-#include "postcard/PCLoadingView.h"
-#include "postcard/PCModalManager.h"
-#include "postcard/PCOrderManagerHolder.h"
-#include "postcard/PCRouteManager.h"
-#include "postcard/PCScreenRegistry.h"
+#include "postcard/screens/PCModalManager.h"
+#include "postcard/screens/PCOrderManagerHolder.h"
+#include "postcard/screens/PCRouteManager.h"
+#include "postcard/screens/PCScreenRegistry.h"
+#include "postcard/views/PCLoadingView.h"
 
 #include "support/LogCapture.h"
 

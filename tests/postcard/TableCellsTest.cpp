@@ -1,7 +1,7 @@
 #include "support/ScreenTest.h"
 
-#include "postcard/PCContactsTableViewCell.h"
-#include "postcard/PCRoundedTableViewCell.h"
+#include "postcard/views/PCContactsTableViewCell.h"
+#include "postcard/views/PCRoundedTableViewCell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PostcardServiceTestSupport.h"
 
-#include "postcard/PCCardApiModel.h"
-#include "postcard/PCIndexedDownloadOperation.h"
+#include "postcard/service/PCIndexedDownloadOperation.h"
+#include "postcard/session/PCCardApiModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "postcard/PCConfigManager.h"
-#include "postcard/PCDataUtilities.h"
+#include "postcard/service/PCDataUtilities.h"
+#include "postcard/session/PCConfigManager.h"
 
 #include <gtest/gtest.h>
 

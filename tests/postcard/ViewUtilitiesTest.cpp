@@ -1,4 +1,4 @@
-#include "postcard/PCViewUtilities.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "graphics/Text.h"
 #include "uikit/Label.h"

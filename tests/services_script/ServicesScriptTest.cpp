@@ -5,18 +5,18 @@
 // answers its first request; a second start reuses what runs; --stop and
 // Ctrl+C leave no process of it and no port listening.
 
-#include "facebook/FCHostSettings.h"
-#include "facebook/FCRequest.h"
-#include "facebook/FCRequestParameters.h"
-#include "facebook/VTDownload.h"
+#include "facebook/core/FCHostSettings.h"
 #include "facebook/picker/VTFacebookImagePickerBaseController.h"
+#include "facebook/requests/FCRequest.h"
+#include "facebook/requests/FCRequestParameters.h"
+#include "facebook/transfers/VTDownload.h"
 
-#include "PromoboardSDK/PMSDKImageReply.h"
-#include "PromoboardSDK/PMSDKWebService.h"
+#include "PromoboardSDK/service/PMSDKImageReply.h"
+#include "PromoboardSDK/service/PMSDKWebService.h"
 
-#include "postcard/PCConfigManager.h"
-#include "postcard/PCHelloManager.h"
-#include "postcard/PCSessionManager.h"
+#include "postcard/session/PCConfigManager.h"
+#include "postcard/session/PCHelloManager.h"
+#include "postcard/session/PCSessionManager.h"
 
 #include "webclient/FRFlickrAPIContext.h"
 #include "webclient/OAuth.h"

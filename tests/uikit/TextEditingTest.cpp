@@ -193,6 +193,36 @@ TEST_F(TextEditingTest, ClicksInAFieldBeingEditedPlaceTheCaretOrSelectAWord)
     EXPECT_EQ(field->text(), "Mountain path, at dawn");
 }
 
+TEST_F(TextEditingTest, TextLongerThanItsFieldScrollsSoTheCaretStaysInView)
+{
+    auto field = std::make_shared<TextField>(Rect(100, 100, 200, 31));
+    driver.window().addSubview(field);
+    const std::string text = "friend@example.org and a sentence far longer than the field it is typed in";
+    ASSERT_TRUE(driver.tap(field.get()));
+    driver.type(text);
+    driver.render();
+    const Float y = 115, left = 101, right = 298;
+    // What was typed last is in view at the right edge, its start scrolled away.
+    driver.advance(1);
+    driver.tap(Point{right, y});
+    EXPECT_EQ(field->selectedRange(), (TextRange{text.size(), 0}));
+    driver.advance(1);
+    driver.tap(Point{left, y});
+    const size_t firstShown = field->selectedRange().location;
+    EXPECT_GT(firstShown, 30u);
+
+    // Going to the start brings it back into view; the end goes out of it.
+    driver.pressKey(kSelectAll);
+    driver.pressKey(KeyPress{"Left"});
+    driver.render();
+    driver.advance(1);
+    driver.tap(Point{left, y});
+    EXPECT_EQ(field->selectedRange(), (TextRange{0, 0}));
+    driver.advance(1);
+    driver.tap(Point{right, y});
+    EXPECT_LT(field->selectedRange().location, firstShown);
+}
+
 TEST_F(TextEditingTest, ASecureFieldNeitherCopiesNorCuts)
 {
     TextClipboard::shared()->setText("before");

@@ -1,7 +1,7 @@
 #include "JsonTestSupport.h"
 
+#include "webclient/JSONValue.h"
 #include "webclient/QJJsonParser.h"
-#include "webclient/QJJsonParsing.h"
 #include "webclient/QJJsonStreamParser.h"
 #include "webclient/QJJsonStreamParserAccumulator.h"
 #include "webclient/QJJsonWriter.h"

@@ -1,12 +1,12 @@
 #include "JsonTestSupport.h"
 
 #include "support/LogCapture.h"
+#include "webclient/JSONRepresentation.h"
 #include "webclient/QJJsonBase.h"
 #include "webclient/QJJsonParser.h"
 #include "webclient/QJJsonStreamWriter.h"
 #include "webclient/QJJsonStreamWriterAccumulator.h"
 #include "webclient/QJJsonWriter.h"
-#include "webclient/QJJsonWriting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
 
-#include "GLPaintingViewController/Utils/AccessoryAlertView.h"
-
 #include "services/ImagePickerController.h"
 
+#include "uikit/AccessoryAlertView.h"
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/ProgressView.h"
 

@@ -1,9 +1,8 @@
 #include "ImageEditorViewController/Canvas/Canvas.h"
 
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
-
 #include "foundation/Log.h"
 #include "graphics/ImageContext.h"
+#include "graphics/UIImage+VUZOptimizations.h"
 #include "uikit/Touch.h"
 
 #include <algorithm>

@@ -5,9 +5,10 @@
 #include "ImageEditorViewController/Editor/ImageEditorFileStep.h"
 #include "ImageEditorViewController/Editor/ImageEditorImageFile.h"
 #include "ImageEditorViewController/Editor/ImageEditorViewController.h"
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
 
 #include "ShareManager/Network/Network.h"
+
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "services/AssetsLibrary.h"
 #include "services/Pasteboard.h"

@@ -3,7 +3,8 @@
 #include "ImageEditorViewController/Adjusters/ImageAdjusterGamma.h"
 #include "ImageEditorViewController/Editor/ImageEditorInterface.h"
 #include "ImageEditorViewController/ToolSelectViewController/ToolSelectInterfaces.h"
-#include "ImageEditorViewController/UIImage+VUZOptimizations.h"
+
+#include "graphics/UIImage+VUZOptimizations.h"
 
 #include "uikit/Device.h"
 

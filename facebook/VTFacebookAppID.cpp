@@ -1,5 +1,0 @@
-#include "facebook/VTFacebookAppID.h"
-
-#include "facebook/FCHostSettings.h"
-
-std::string kFacebookAppID() { return FCHostSettings::appID().value_or(""); }

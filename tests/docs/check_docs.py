@@ -1,0 +1,173 @@
+#!/usr/bin/python3
+"""Checks of the repository's documentation.
+
+    check_docs.py links --root <tree> <file or folder of .md files>...
+        Every relative link (and image) of the given pages points at a file or
+        folder of the tree, and every anchor at a heading of the page it
+        names, with GitHub's anchors: the heading's text lower-cased, spaces
+        turned to '-', punctuation dropped, a repeated heading's anchor
+        followed by -1, -2, ... Links to other sites are not followed.
+
+    check_docs.py folders --root <tree> --map <ARCHITECTURE.md>
+        The map's folder table (the table whose first column is headed
+        "folder") names every top-level folder of the tree once, one folder a
+        row, each row with a link to the page that describes it; hidden
+        folders and what git ignores (the build folders) are left out.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import urllib.parse
+
+from docs_support import report, table_rows
+
+FENCE = re.compile(r"^\s*(```|~~~)")
+INLINE_CODE = re.compile(r"(`+)(?:.|\n)*?\1")
+LINK = re.compile(r"!?\[((?:[^\[\]]|\[[^\]]*\])*)\]\(\s*<?([^()<>\s]*(?:\([^()\s]*\)[^()<>\s]*)*)>?(?:\s+\"[^\"]*\")?\s*\)")
+REFERENCE = re.compile(r"^\s{0,3}\[[^\]]+\]:\s*<?(\S+?)>?(?:\s+\"[^\"]*\")?\s*$")
+HEADING = re.compile(r"^\s{0,3}(#{1,6})\s+(.*?)\s*#*\s*$")
+HTML_ANCHOR = re.compile(r"<a\s+(?:name|id)=\"([^\"]+)\"", re.I)
+
+
+def prose_lines(text):
+    """(line number, line) of the lines outside fenced code blocks."""
+    fenced = None
+    for number, line in enumerate(text.split("\n"), 1):
+        m = FENCE.match(line)
+        if m:
+            fenced = None if fenced == m.group(1) else fenced or m.group(1)
+            continue
+        if fenced is None:
+            yield number, line
+
+
+def slug(heading):
+    """GitHub's anchor of a heading."""
+    text = re.sub(r"!?\[([^\]]*)\]\([^)]*\)", r"\1", heading)  # a link's text only
+    text = re.sub(r"<[^>]+>", "", text).replace("`", "")
+    text = re.sub(r"[^\w\- ]", "", text.lower())
+    return text.replace(" ", "-")
+
+
+def anchors(path, cache={}):
+    if path not in cache:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        found, counts = set(), {}
+        for _, line in prose_lines(text):
+            m = HEADING.match(line)
+            if m:
+                base = slug(m.group(2))
+                n = counts.get(base, 0)
+                counts[base] = n + 1
+                found.add(base if n == 0 else f"{base}-{n}")
+            found |= set(HTML_ANCHOR.findall(line))
+        cache[path] = found
+    return cache[path]
+
+
+def links_of(text):
+    """(line number, target) of every link of a page's prose."""
+    for number, line in prose_lines(text):
+        m = REFERENCE.match(line)
+        if m:
+            yield number, m.group(1)
+            continue
+        for link in LINK.finditer(INLINE_CODE.sub(lambda c: " " * len(c.group(0)), line)):
+            yield number, link.group(2)
+
+
+def check_links(root, pages):
+    root = os.path.realpath(root)
+    problems, count = [], 0
+    for page in pages:
+        with open(page, encoding="utf-8") as f:
+            text = f.read()
+        name = os.path.relpath(page, root)
+        for number, target in links_of(text):
+            if re.match(r"[A-Za-z][A-Za-z0-9+.-]*:", target):
+                continue  # another site, or mail
+            count += 1
+            where = f"{name}:{number}: the link to {target}"
+            path, _, anchor = target.partition("#")
+            path = urllib.parse.unquote(path)
+            resolved = os.path.realpath(os.path.join(os.path.dirname(page), path)) if path else os.path.realpath(page)
+            if os.path.commonpath([resolved, root]) != root:
+                problems.append(f"{where} leaves the repository")
+            elif not os.path.exists(resolved):
+                problems.append(f"{where} names a file that does not exist ({os.path.relpath(resolved, root)})")
+            elif anchor and (not resolved.endswith(".md") or os.path.isdir(resolved)):
+                problems.append(f"{where} has an anchor, but {os.path.relpath(resolved, root)} is no page")
+            elif anchor and urllib.parse.unquote(anchor) not in anchors(resolved):
+                problems.append(f"{where} names a heading that {os.path.relpath(resolved, root)} does not have")
+    return problems, f"the {count} relative links of {len(pages)} pages point at files and headings that exist"
+
+
+def top_level_folders(root):
+    folders = sorted(d for d in os.listdir(root) if os.path.isdir(os.path.join(root, d)) and not d.startswith("."))
+    try:
+        ignored = subprocess.run(["git", "-C", root, "check-ignore", "--stdin"], input="\n".join(folders),
+                                 capture_output=True, text=True, check=False)
+        if ignored.returncode in (0, 1):
+            return [d for d in folders if d not in ignored.stdout.split("\n")]
+    except OSError:
+        pass
+    return [d for d in folders if d != "build"]
+
+
+def check_folders(root, map_page):
+    with open(map_page, encoding="utf-8") as f:
+        text = f.read()
+    name = os.path.basename(map_page)
+    rows, problems = {}, []
+    for number, cells in table_rows(prose_lines(text), "folder"):
+        named = re.findall(r"`([^`/]+)/`", cells[0])
+        if len(named) != 1:
+            problems.append(f"{name}:{number}: a row of the folder table names {len(named)} folders, not one")
+            continue
+        folder = named[0]
+        if folder in rows:
+            problems.append(f"{name}:{number}: {folder}/ is named again (first on line {rows[folder]})")
+        rows[folder] = number
+        if not LINK.search(" | ".join(cells[1:])):
+            problems.append(f"{name}:{number}: {folder}/ has no link to the page that describes it")
+        if not os.path.isdir(os.path.join(root, folder)):
+            problems.append(f"{name}:{number}: {folder}/ is no folder of the repository")
+    if not rows:
+        problems.append(f"{name} has no folder table (a table whose first column is headed \"folder\")")
+    for folder in top_level_folders(root):
+        if folder not in rows:
+            problems.append(f"{folder}/ is a top-level folder that the folder table of {name} does not name")
+    return problems, f"the folder table of {name} names each top-level folder once, with its page"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    commands = parser.add_subparsers(dest="command", required=True)
+    links = commands.add_parser("links")
+    links.add_argument("--root", required=True)
+    links.add_argument("pages", nargs="+")
+    folders = commands.add_parser("folders")
+    folders.add_argument("--root", required=True)
+    folders.add_argument("--map", required=True)
+    args = parser.parse_args()
+
+    if args.command == "links":
+        pages = []
+        for given in args.pages:
+            path = os.path.join(args.root, given)
+            if os.path.isdir(path):
+                pages += sorted(os.path.join(path, p) for p in os.listdir(path) if p.endswith(".md"))
+            else:
+                pages.append(path)
+        problems, checked = check_links(args.root, pages)
+    else:
+        problems, checked = check_folders(args.root, args.map)
+    return report(f"docs {args.command}", problems, checked)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -405,6 +405,12 @@ void Store::finishLoad()
 {
     {
         std::lock_guard files(filesLock_);
+        // A list that names nothing is saved too (saveList skips it): the
+        // list file's age is what tells an unforced load right after this
+        // one (the initialisation's, after the connection's forced refresh)
+        // that the service has just answered, so that it does not ask again.
+        if (notifications().empty())
+            pm_store::saveNotifications(kNotificationsFile, {});
         saveList();
         makeDisappear();
         mergeAndLoad();

@@ -76,6 +76,33 @@ TEST_F(PMNotificationStoreTest, AYoungListIsUsedWithoutARequestUnlessAnOldPollFo
     EXPECT_EQ(service->requestsTo(promo_test::kNotificationsPath).size(), 1u);
 }
 
+// Connecting starts a forced refresh and the initialisation an unforced load;
+// on a busy machine the refresh may be answered before that load starts,
+// which must then take that answer instead of asking again, whatever it listed.
+TEST_F(PMNotificationStoreTest, AnUnforcedLoadAfterAnAnswerTakesItWithoutAskingAgain)
+{
+    const struct {
+        const char* name;
+        std::vector<fnd::Value> listed;
+    } cases[] = {
+        {"two notifications", {notification(1), notification(2)}},
+        {"no notification", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PMSDKCache::deleteFileFromCacheWithName(Store::kNotificationsFile);
+        const size_t asked = service->requestsTo(promo_test::kNotificationsPath).size();
+        answerNotifications(fnd::Value::dictionary({{"notifications", fnd::Value(fnd::Value::Array(c.listed))}}));
+        loadAndWait(true, true);
+        const std::vector<int> answered = liveIDs();
+        EXPECT_EQ(answered.size(), c.listed.size());
+        loadAndWait(false);
+        EXPECT_EQ(service->requestsTo(promo_test::kNotificationsPath).size(), asked + 1);
+        EXPECT_EQ(liveIDs(), answered);
+        EXPECT_FALSE(store()->isRefreshing());
+    }
+}
+
 TEST_F(PMNotificationStoreTest, TheRequestCarriesTheStoredPollAutoRefreshAndChangedFactsOnly)
 {
     answerNotifications(fnd::Value::dictionary({{"lastpoll", 1700000000}, {"deviceInfoOK", 1}}));

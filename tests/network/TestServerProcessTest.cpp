@@ -1,15 +1,22 @@
 // A test's server goes with everything it started: nginx stopped (or killed
-// mid-exchange) by the test leaves no worker running. A responder's port is
-// its own: no server a test alongside started answers in its place.
+// mid-exchange) by the test leaves no worker running. A server is started
+// only on ports its own processes listen on: a port another process took
+// between its pick and the server's start is never taken for the server's,
+// and a responder's port is its own.
+
+#include "NetworkTestSupport.h"
 
 #include "support/ChildProcess.h"
+#include "support/TestHome.h"
 #include "support/loopback/TestServers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/types.h>
@@ -122,6 +129,106 @@ TEST(TestServerProcessTest, AStoppedOrKilledServerLeavesNoWorker)
         c.end(*nginx->process);
         for (const std::string& worker : workers)
             EXPECT_TRUE(testing_support::waitUntil([&] { return !running(worker); }, 10)) << "worker " << worker;
+    }
+}
+
+// A folder served by a server of its own (Python's http.server), whose file
+// "who" names that server.
+struct ServedFolder {
+    explicit ServedFolder(const std::string& name) : path(testing_support::makeTempFolder(name))
+    {
+        testing_support::writeTextFile(path + "/who", name);
+    }
+    // The server of the folder on each of `ports`, from one process (a
+    // server that listens itself) or from processes a shell starts (a
+    // server whose processes listen).
+    std::vector<std::string> serverOn(const std::vector<int>& ports, bool fromStartedProcesses) const
+    {
+        if (!fromStartedProcesses)
+            return {"/usr/bin/python3", "-m",        "http.server", std::to_string(ports.at(0)),
+                    "--bind",           "127.0.0.1", "--directory", path};
+        std::vector<std::string> argv = {
+            "/bin/sh", "-c",
+            "for port do /usr/bin/python3 -m http.server \"$port\" --bind 127.0.0.1 --directory \"$0\" & done; wait",
+            path};
+        for (int port : ports)
+            argv.push_back(std::to_string(port));
+        return argv;
+    }
+    std::string log() const { return path + "/server.log"; }
+
+    std::string path;
+};
+
+// Whom 127.0.0.1:port belongs to, as the server there answers.
+std::string whoAnswers(int port)
+{
+    return network_test::fetch("http://127.0.0.1:" + std::to_string(port) + "/who").body;
+}
+
+// Another process's server on `port`, once it answers there.
+std::unique_ptr<testing_support::ServerProcess> intruderOn(int port, const ServedFolder& other)
+{
+    auto intruder = testing_support::ServerProcess::start(other.serverOn({port}, false), other.log());
+    if (!intruder || !testing_support::waitUntil([&] { return whoAnswers(port) == "other"; }, 15))
+        return nullptr;
+    return intruder;
+}
+
+TEST(TestServerProcessTest, AServerIsNotTakenAsStartedWhileAnotherProcessListensOnItsPort)
+{
+    const ServedFolder other("other"), ours("ours");
+    // Another process takes every port picked for the server before it binds it.
+    std::vector<int> picked;
+    std::vector<std::unique_ptr<testing_support::ServerProcess>> intruders;
+    const auto server =
+        testing_support::ServerProcess::startOnFreePorts(1, ours.log(), [&](const std::vector<int>& ports) {
+            picked.push_back(ports[0]);
+            intruders.push_back(intruderOn(ports[0], other));
+            return ours.serverOn(ports, false);
+        });
+    EXPECT_FALSE(server) << "taken as started on " << picked.back();
+    EXPECT_EQ(picked.size(), size_t(testing_support::ServerProcess::kStartAttempts));
+    for (size_t i = 0; i < picked.size(); ++i) {
+        ASSERT_TRUE(intruders[i]) << "the other server on " << picked[i];
+        EXPECT_EQ(whoAnswers(picked[i]), "other");
+    }
+}
+
+TEST(TestServerProcessTest, APortTakenBetweenItsPickAndTheStartIsLeftForFreshPortsTheServerOwns)
+{
+    const struct {
+        const char* name;
+        size_t portCount;
+        size_t taken;  // the port another process takes first
+        bool fromStartedProcesses;
+    } cases[] = {
+        {"the server listens itself", 1, 0, false},
+        {"the processes it starts listen, and the second of two ports is taken", 2, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ServedFolder other("other"), ours("ours");
+        std::unique_ptr<testing_support::ServerProcess> intruder;
+        std::vector<std::vector<int>> picked;
+        const auto server = testing_support::ServerProcess::startOnFreePorts(
+            c.portCount, ours.log(), [&](const std::vector<int>& ports) {
+                picked.push_back(ports);
+                // Another process (a test running alongside) starts a server on
+                // a port of the first pick before this server binds it.
+                if (picked.size() == 1)
+                    intruder = intruderOn(ports[c.taken], other);
+                return ours.serverOn(ports, c.fromStartedProcesses);
+            });
+        ASSERT_TRUE(intruder) << "the other server on the taken port";
+        ASSERT_TRUE(server) << ours.log();
+        ASSERT_EQ(picked.size(), 2u) << "started again once, on fresh ports";
+        const int taken = picked.front()[c.taken];
+        EXPECT_EQ(whoAnswers(taken), "other");
+        for (int port : picked.back()) {
+            EXPECT_NE(port, taken);
+            EXPECT_EQ(whoAnswers(port), "ours") << port;
+        }
     }
 }
 

@@ -32,11 +32,10 @@ struct FakeFlickr {
     FakeFlickr()
     {
         folder = testing_support::makeWorldReadableFolder("fake-flickr");
-        port = testing_support::freeLoopbackPort();
-        process = testing_support::ServerProcess::start(
-            {"/usr/bin/python3", testing_support::fixturePath("webclient/fake_flickr.py"), std::to_string(port), folder,
-             testing_support::testCertificatesFolder(), kFlickrKey, kFlickrSecret, kRequestTokenSecret},
-            folder + "/fake.log", {port});
+        process = testing_support::startPythonOnFreePort(
+            testing_support::fixturePath("webclient/fake_flickr.py"),
+            {folder, testing_support::testCertificatesFolder(), kFlickrKey, kFlickrSecret, kRequestTokenSecret},
+            folder + "/fake.log", port);
         if (!process)
             throw std::runtime_error("cannot start the fake Flickr service");
     }

@@ -25,11 +25,10 @@ std::unique_ptr<OAFakeService> OAFakeService::start()
     testing_support::writeSettingsFile("network_ca_file = " + certs + "/ca.pem\n");
     auto service = std::unique_ptr<OAFakeService>(new OAFakeService());
     service->folder_ = testing_support::makeTempFolder("oauth");
-    service->port_ = testing_support::freeLoopbackPort();
-    service->process_ = testing_support::ServerProcess::start(
-        {"/usr/bin/python3", testing_support::fixturePath("webclient/oauth_service.py"), std::to_string(service->port_),
-         service->folder_, certs + "/localhost.pem", certs + "/localhost.key", kConsumerKey, kConsumerSecret},
-        service->folder_ + "/service.log", {service->port_});
+    service->process_ = testing_support::startPythonOnFreePort(
+        testing_support::fixturePath("webclient/oauth_service.py"),
+        {service->folder_, certs + "/localhost.pem", certs + "/localhost.key", kConsumerKey, kConsumerSecret},
+        service->folder_ + "/service.log", service->port_);
     if (!service->process_)
         throw std::runtime_error("cannot start the fake OAuth service; see " + service->folder_ + "/service.log");
     return service;

@@ -245,8 +245,7 @@ TEST_F(WCHTTPRequestAuthenticationTest, NTLMHandshakesOnOneConnectionAndGivesUpA
     EXPECT_FALSE(good->error()) << errorText(*good) << "\n" << server->requests();
     EXPECT_EQ(good->responseStatusCode(), 200);
     EXPECT_EQ(bodyOf(*good), "ok");
-    // Connection 1 was the launcher's readiness probe.
-    EXPECT_EQ(server->requests(), "2 0\n2 1\n2 3\n") << "challenge, negotiate, authenticate on one connection";
+    EXPECT_EQ(server->requests(), "1 0\n1 1\n1 3\n") << "challenge, negotiate, authenticate on one connection";
 
     auto wrong = withCredentials(target, "User", "wrong");
     wrong->setDomain("Domain");

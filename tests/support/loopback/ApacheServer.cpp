@@ -39,15 +39,13 @@ std::unique_ptr<ApacheServer> ApacheServer::start(const std::string& user, const
     auto server = std::make_unique<ApacheServer>();
     const std::string folder = makeWorldReadableFolder("apache");
     mkdir((folder + "/htdocs").c_str(), 0755);
-    server->port = freeLoopbackPort();
     if (runProgram({"/usr/bin/htpasswd", "-b", "-c", "-B", folder + "/htpasswd", user, password},
                    folder + "/htpasswd.log") != 0)
         throw std::runtime_error("htpasswd failed: see " + folder + "/htpasswd.log");
     writeTextFile(folder + "/htdigest",
                   user + ":" + kDigestRealm + ":" + md5Hex(user + ":" + kDigestRealm + ":" + password) + "\n");
     const std::string modules = "/usr/lib/apache2/modules/";
-    std::string conf = "ServerRoot \"" + folder +
-        "\"\nServerName localhost\nListen 127.0.0.1:" + std::to_string(server->port) + "\nPidFile " + folder +
+    std::string conf = "ServerRoot \"" + folder + "\"\nServerName localhost\nPidFile " + folder +
         "/httpd.pid\nErrorLog " + folder + "/error.log\nLogLevel warn\n";
     for (const char* module :
          {"mpm_event", "authn_core", "authn_file", "authz_core", "authz_user", "auth_basic", "auth_digest"})
@@ -62,9 +60,11 @@ std::unique_ptr<ApacheServer> ApacheServer::start(const std::string& user, const
     conf += protectedArea(folder, "digest",
                           std::string("  AuthType Digest\n  AuthName \"") + kDigestRealm +
                               "\"\n  AuthDigestProvider file\n  AuthUserFile " + folder + "/htdigest\n");
-    writeTextFile(folder + "/httpd.conf", conf);
-    server->process = ServerProcess::start({"/usr/sbin/apache2", "-f", folder + "/httpd.conf", "-DFOREGROUND"},
-                                           folder + "/apache.log", {server->port});
+    server->process = ServerProcess::startOnFreePorts(1, folder + "/apache.log", [&](const std::vector<int>& ports) {
+        server->port = ports[0];
+        writeTextFile(folder + "/httpd.conf", conf + "Listen 127.0.0.1:" + std::to_string(server->port) + "\n");
+        return std::vector<std::string>{"/usr/sbin/apache2", "-f", folder + "/httpd.conf", "-DFOREGROUND"};
+    });
     if (!server->process)
         throw std::runtime_error("apache2 did not start: see " + folder + "/error.log");
     return server;

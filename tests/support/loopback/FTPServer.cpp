@@ -10,15 +10,19 @@ std::unique_ptr<FTPServer> FTPServer::start(const std::vector<std::string>& read
 {
     auto server = std::make_unique<FTPServer>();
     server->root = makeTempFolder("ftp");
-    server->port = freeLoopbackPort();
-    std::vector<std::string> argv = {"/usr/bin/python3", std::string(KESTROVA_LOOPBACK_SUPPORT_DIR) + "/ftp_server.py",
-                                     server->root,       std::to_string(server->port),
-                                     server->user,       server->password};
-    for (const std::string& folder : readOnly)
-        argv.insert(argv.end(), {"--read-only", folder});
-    server->process = ServerProcess::start(argv, makeTempFolder("ftp-log") + "/server.log", {server->port});
+    const std::string log = makeTempFolder("ftp-log") + "/server.log";
+    server->process = ServerProcess::startOnFreePorts(1, log, [&](const std::vector<int>& ports) {
+        server->port = ports[0];
+        std::vector<std::string> argv = {
+            "/usr/bin/python3", std::string(KESTROVA_LOOPBACK_SUPPORT_DIR) + "/ftp_server.py",
+            server->root,       std::to_string(server->port),
+            server->user,       server->password};
+        for (const std::string& folder : readOnly)
+            argv.insert(argv.end(), {"--read-only", folder});
+        return argv;
+    });
     if (!server->process)
-        throw std::runtime_error("cannot start the FTP server on port " + std::to_string(server->port));
+        throw std::runtime_error("cannot start the FTP server; see " + log);
     return server;
 }
 

@@ -138,11 +138,10 @@ std::unique_ptr<FacebookFakeService> FacebookFakeService::start(const std::strin
     const std::string& certs = testCertificatesFolder();
     auto service = std::unique_ptr<FacebookFakeService>(new FacebookFakeService());
     service->folder_ = makeWorldReadableFolder("facebook");
-    service->port_ = freeLoopbackPort();
-    service->process_ = ServerProcess::start(
-        {"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_facebook.py", std::to_string(service->port_),
-         service->folder_, certs + "/facebook.pem", certs + "/facebook.key", kPhotoFile, kObjectJSON},
-        service->folder_ + "/service.log", {service->port_}, 15, service->folder_ + "/ready");
+    service->process_ = startPythonOnFreePort(
+        KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_facebook.py",
+        {service->folder_, certs + "/facebook.pem", certs + "/facebook.key", kPhotoFile, kObjectJSON},
+        service->folder_ + "/service.log", service->port_);
     if (!service->process_)
         throw std::runtime_error("cannot start the fake Facebook service; see " + service->folder_ + "/service.log");
     service->previousSettings_ = readText(settingsFilePath());

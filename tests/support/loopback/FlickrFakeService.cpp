@@ -28,12 +28,10 @@ std::unique_ptr<FlickrFakeService> FlickrFakeService::start()
     const std::string& certs = testCertificatesFolder();
     auto service = std::unique_ptr<FlickrFakeService>(new FlickrFakeService());
     service->folder_ = makeWorldReadableFolder("flickr");
-    service->port_ = freeLoopbackPort();
-    // The OAuth path's request token secret, which these tests never use.
-    service->process_ =
-        ServerProcess::start({"/usr/bin/python3", fixturePath("webclient/fake_flickr.py"),
-                              std::to_string(service->port_), service->folder_, certs, kAPIKey, kSharedSecret, "RS"},
-                             service->folder_ + "/service.log", {service->port_});
+    // "RS": the OAuth path's request token secret, which these tests never use.
+    service->process_ = startPythonOnFreePort(fixturePath("webclient/fake_flickr.py"),
+                                              {service->folder_, certs, kAPIKey, kSharedSecret, "RS"},
+                                              service->folder_ + "/service.log", service->port_);
     if (!service->process_)
         throw std::runtime_error("cannot start the fake Flickr service; see " + service->folder_ + "/service.log");
     const std::string root = service->root();

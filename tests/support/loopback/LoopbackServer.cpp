@@ -1,6 +1,7 @@
 #include "support/loopback/LoopbackServer.h"
 
 #include "support/TestHome.h"
+#include "support/loopback/PortHolder.h"
 
 #include "foundation/StringUtils.h"
 #include "foundation/URL.h"
@@ -60,38 +61,9 @@ int freeLoopbackPort()
     return port;
 }
 
-std::vector<int> freeLoopbackPorts(size_t count)
-{
-    std::vector<std::pair<int, int>> bound;
-    for (size_t i = 0; i < count; ++i)
-        bound.push_back(bindLoopbackPort());
-    std::vector<int> ports;
-    for (const auto& [fd, port] : bound) {
-        ::close(fd);
-        ports.push_back(port);
-    }
-    return ports;
-}
-
 RefusingLoopbackPort::RefusingLoopbackPort() { std::tie(fd_, port_) = bindLoopbackPort(); }
 
 RefusingLoopbackPort::~RefusingLoopbackPort() { ::close(fd_); }
-
-bool waitForLoopbackPort(int port, double timeoutSeconds)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = loopback(port);
-        bool accepted = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        ::close(fd);
-        if (accepted)
-            return true;
-        // Polling a server that is starting up; not a test's timing.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
 
 namespace {
 
@@ -133,6 +105,23 @@ bool hasEnded(pid_t pid)
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
+// `count` different ports of 127.0.0.1 that were free a moment ago: each is
+// held bound until the last is picked (ports released one by one may come
+// back, and a server given the same port twice serves only one of its sites
+// there).
+std::vector<int> freeLoopbackPorts(size_t count)
+{
+    std::vector<std::pair<int, int>> bound;
+    for (size_t i = 0; i < count; ++i)
+        bound.push_back(bindLoopbackPort());
+    std::vector<int> ports;
+    for (const auto& [fd, port] : bound) {
+        ::close(fd);
+        ports.push_back(port);
+    }
+    return ports;
+}
+
 }  // namespace
 
 int runProgram(const std::vector<std::string>& argv, const std::string& logPath)
@@ -146,35 +135,85 @@ int runProgram(const std::vector<std::string>& argv, const std::string& logPath)
 }
 
 std::unique_ptr<ServerProcess> ServerProcess::start(const std::vector<std::string>& argv, const std::string& logPath,
-                                                    const std::vector<int>& ports, double timeoutSeconds,
-                                                    const std::string& readyFile)
+                                                    const std::string& readyFile, double timeoutSeconds)
+{
+    Readiness readiness{};
+    return launch(argv, logPath, {}, timeoutSeconds, readyFile, readiness);
+}
+
+std::unique_ptr<ServerProcess>
+ServerProcess::startOnFreePorts(size_t portCount, const std::string& logPath,
+                                const std::function<std::vector<std::string>(const std::vector<int>& ports)>& argvFor,
+                                double timeoutSeconds)
+{
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+        const std::vector<int> ports = freeLoopbackPorts(portCount);
+        Readiness readiness{};
+        auto server = launch(argvFor(ports), logPath, ports, timeoutSeconds, {}, readiness);
+        // A server that ended most likely found a port taken (an unusable
+        // configuration ends it as well, soon, each time).
+        if (server || (readiness != Readiness::PortTaken && readiness != Readiness::Ended))
+            return server;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<ServerProcess> ServerProcess::launch(const std::vector<std::string>& argv, const std::string& logPath,
+                                                     const std::vector<int>& ports, double timeoutSeconds,
+                                                     const std::string& readyFile, Readiness& readiness)
 {
     pid_t pid = spawn(argv, logPath);
-    if (pid < 0)
+    if (pid < 0) {
+        readiness = Readiness::Ended;
         return nullptr;
+    }
     std::unique_ptr<ServerProcess> server(new ServerProcess(pid, logPath));
-    if (!readyFile.empty()) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-        struct stat ready {};
-        while (::stat(readyFile.c_str(), &ready) != 0) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                server->pid_ = -1;  // ended without getting ready: reaped here
-                return nullptr;
-            }
-            if (std::chrono::steady_clock::now() >= deadline)
-                return nullptr;
-            // Polling a server that is starting up; not a test's timing.
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-    for (int port : ports) {
-        if (!waitForLoopbackPort(port, timeoutSeconds))
-            return nullptr;
-    }
+    readiness = server->waitUntilListening(ports, timeoutSeconds, readyFile);
+    if (readiness != Readiness::Listening)
+        return nullptr;  // stopped with its group, which may hold a listener already
     return server;
 }
 
+ServerProcess::Readiness ServerProcess::waitUntilListening(const std::vector<int>& ports, double timeoutSeconds,
+                                                           const std::string& readyFile) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    size_t listening = 0;  // the ports found the group's, in order
+    for (;;) {
+        struct stat ready {};
+        if (readyFile.empty() || ::stat(readyFile.c_str(), &ready) == 0) {
+            for (; listening < ports.size(); ++listening) {
+                const PortHolder holder = holderOf(ports[listening], pid_);
+                if (holder == PortHolder::Another)
+                    return Readiness::PortTaken;
+                if (holder == PortHolder::Nobody)
+                    break;
+            }
+            if (listening == ports.size())
+                return Readiness::Listening;
+        }
+        if (hasEnded(pid_))
+            return Readiness::Ended;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Readiness::TimedOut;
+        // Polling a server that is starting up; not a test's timing.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 ServerProcess::~ServerProcess() { stop(); }
+
+std::unique_ptr<ServerProcess> startPythonOnFreePort(const std::string& script,
+                                                     const std::vector<std::string>& arguments,
+                                                     const std::string& logPath, int& port)
+{
+    return ServerProcess::startOnFreePorts(1, logPath, [&](const std::vector<int>& ports) {
+        port = ports[0];
+        std::vector<std::string> argv = {"/usr/bin/python3", script, std::to_string(port)};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return argv;
+    });
+}
 
 void ServerProcess::kill()
 {

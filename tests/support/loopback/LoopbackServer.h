@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,12 +10,9 @@
 namespace testing_support {
 
 // A port on 127.0.0.1 that was free a moment ago: bound with port 0 and
-// released for the server about to be started on it.
+// released. Another process may take it at any time: a server is started on
+// fresh ports with ServerProcess::startOnFreePorts instead.
 int freeLoopbackPort();
-// `count` such ports, all different: each is held bound until the last is
-// picked (ports released one by one may come back, and a server given the
-// same port twice serves only one of its sites there).
-std::vector<int> freeLoopbackPorts(size_t count);
 
 // A port on 127.0.0.1 that refuses connections for as long as the object
 // lives: bound but never listening, so no server started meanwhile (by a
@@ -33,9 +31,6 @@ private:
     int port_ = 0;
 };
 
-// Waits until something accepts connections on 127.0.0.1:port.
-bool waitForLoopbackPort(int port, double timeoutSeconds);
-
 // Runs a program to its end with its output in `logPath`; its exit status
 // (-1 when it could not start or was killed).
 int runProgram(const std::vector<std::string>& argv, const std::string& logPath);
@@ -47,14 +42,26 @@ int runProgram(const std::vector<std::string>& argv, const std::string& logPath)
 // first.
 class ServerProcess {
 public:
-    // Starts `argv` with its output in `logPath` and waits until every one of
-    // `ports` accepts; nothing when it does not start. With a `readyFile`, it
-    // first waits for the server to write that file, and gives up as soon as
-    // the server ends without it: a port another server took meanwhile would
-    // otherwise answer for it.
+    // Starts `argv` with its output in `logPath`: a server that needs no
+    // port, or binds port 0 itself and tells which it got (in its log or in
+    // `readyFile`). With a `readyFile`, it waits for the server to write it;
+    // nothing when the server ends first or the time runs out.
     static std::unique_ptr<ServerProcess> start(const std::vector<std::string>& argv, const std::string& logPath,
-                                                const std::vector<int>& ports, double timeoutSeconds = 15,
-                                                const std::string& readyFile = {});
+                                                const std::string& readyFile = {}, double timeoutSeconds = 15);
+    // Starts a server on `portCount` different loopback ports that were free
+    // a moment ago; `argvFor` writes whatever names the ports (a
+    // configuration file) and gives the command line for them. Another
+    // process (a test running alongside) may take a port between its pick
+    // and the server's bind: the server then ends or another listens there,
+    // and the start is made again on fresh ports, up to kStartAttempts times.
+    // The server is taken as started once its own process group listens on
+    // every port (TCP, any address); nothing when no start listened in time.
+    static std::unique_ptr<ServerProcess>
+    startOnFreePorts(size_t portCount, const std::string& logPath,
+                     const std::function<std::vector<std::string>(const std::vector<int>& ports)>& argvFor,
+                     double timeoutSeconds = 15);
+    static constexpr int kStartAttempts = 5;
+
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -68,11 +75,24 @@ public:
     std::string log() const;
 
 private:
+    enum class Readiness { Listening, PortTaken, Ended, TimedOut };
+
     ServerProcess(pid_t pid, std::string logPath) : pid_(pid), logPath_(std::move(logPath)) {}
+    static std::unique_ptr<ServerProcess> launch(const std::vector<std::string>& argv, const std::string& logPath,
+                                                 const std::vector<int>& ports, double timeoutSeconds,
+                                                 const std::string& readyFile, Readiness& readiness);
+    Readiness waitUntilListening(const std::vector<int>& ports, double timeoutSeconds,
+                                 const std::string& readyFile) const;
 
     pid_t pid_;
     std::string logPath_;
 };
+
+// Starts the Python script `script` on one fresh loopback port, which it
+// takes as its first argument, before `arguments`; `port` is set to that port.
+std::unique_ptr<ServerProcess> startPythonOnFreePort(const std::string& script,
+                                                     const std::vector<std::string>& arguments,
+                                                     const std::string& logPath, int& port);
 
 // A fresh folder that servers running as another user (nginx's workers as
 // nobody, when the tests run as root) can read.

@@ -65,7 +65,7 @@ std::unique_ptr<SMTPSink> SMTPSink::start(const Options& options)
         argv.insert(argv.end(), {"--auth", options.user + ":" + options.password});
     for (const std::string& address : options.refused)
         argv.insert(argv.end(), {"--refuse", address});
-    sink->process = ServerProcess::start(argv, sink->folder + "/sink.log", {});
+    sink->process = ServerProcess::start(argv, sink->folder + "/sink.log");
     sink->port = sink->process ? waitForAnnouncedPort(*sink->process, 15) : 0;
     if (sink->port == 0)
         throw std::runtime_error("cannot start the SMTP sink" + (sink->process ? ": " + sink->process->log() : ""));
@@ -110,17 +110,29 @@ std::unique_ptr<IPPPrinter> IPPPrinter::start(const std::string& formats)
     const std::string busPath = printer->folder + "/bus";
     printer->bus = ServerProcess::start(
         {"/usr/bin/dbus-daemon", "--session", "--address=unix:path=" + busPath, "--nofork", "--nopidfile"},
-        printer->folder + "/bus.log", {});
-    for (int i = 0; i < 500 && !std::filesystem::exists(busPath); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the bus starting up
-    if (!printer->bus || !std::filesystem::exists(busPath))
+        printer->folder + "/bus.log", busPath);
+    if (!printer->bus)
         throw std::runtime_error("cannot start the D-Bus of the test printer");
     // "-n 127.0.0.1" makes it give up on its IPv6 listener; "localhost" listens on both.
-    printer->port = freeLoopbackPort();
-    printer->process = ServerProcess::start(
-        {"/usr/bin/env", "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + busPath, "/usr/sbin/ippeveprinter", "-r", "off", "-n",
-         "localhost", "-p", std::to_string(printer->port), "-d", printer->spool, "-k", "-f", formats, kName},
-        printer->folder + "/printer.log", {printer->port});
+    printer->process =
+        ServerProcess::startOnFreePorts(1, printer->folder + "/printer.log", [&](const std::vector<int>& ports) {
+            printer->port = ports[0];
+            return std::vector<std::string>{"/usr/bin/env",
+                                            "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + busPath,
+                                            "/usr/sbin/ippeveprinter",
+                                            "-r",
+                                            "off",
+                                            "-n",
+                                            "localhost",
+                                            "-p",
+                                            std::to_string(printer->port),
+                                            "-d",
+                                            printer->spool,
+                                            "-k",
+                                            "-f",
+                                            formats,
+                                            kName};
+        });
     if (!printer->process)
         throw std::runtime_error("cannot start ippeveprinter: " + readFile(printer->folder + "/printer.log"));
     printer->uri = "ipp://localhost:" + std::to_string(printer->port) + "/ipp/print";

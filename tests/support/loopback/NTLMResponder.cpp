@@ -11,17 +11,24 @@ std::unique_ptr<NTLMResponder> NTLMResponder::start(const std::string& user, con
 {
     auto server = std::make_unique<NTLMResponder>();
     server->folder = makeWorldReadableFolder("ntlm");
-    server->port = freeLoopbackPort();
     // Debian's OpenSSL leaves the legacy provider (MD4) off.
     writeTextFile(server->folder + "/openssl.cnf",
                   "openssl_conf = openssl_init\n[openssl_init]\nproviders = provider_sect\n[provider_sect]\n"
                   "default = default_sect\nlegacy = legacy_sect\n[default_sect]\nactivate = 1\n"
                   "[legacy_sect]\nactivate = 1\n");
     server->process =
-        ServerProcess::start({"/usr/bin/env", "OPENSSL_CONF=" + server->folder + "/openssl.cnf", "/usr/bin/python3",
-                              std::string(KESTROVA_LOOPBACK_SUPPORT_DIR) + "/ntlm_responder.py",
-                              std::to_string(server->port), server->folder, user, domain, password},
-                             server->folder + "/responder.log", {server->port});
+        ServerProcess::startOnFreePorts(1, server->folder + "/responder.log", [&](const std::vector<int>& ports) {
+            server->port = ports[0];
+            return std::vector<std::string>{"/usr/bin/env",
+                                            "OPENSSL_CONF=" + server->folder + "/openssl.cnf",
+                                            "/usr/bin/python3",
+                                            std::string(KESTROVA_LOOPBACK_SUPPORT_DIR) + "/ntlm_responder.py",
+                                            std::to_string(server->port),
+                                            server->folder,
+                                            user,
+                                            domain,
+                                            password};
+        });
     if (!server->process)
         throw std::runtime_error("the NTLM responder did not start: see " + server->folder + "/responder.log");
     return server;

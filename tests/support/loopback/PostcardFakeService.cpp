@@ -72,12 +72,10 @@ std::unique_ptr<PostcardFakeService> PostcardFakeService::start()
     const std::string& certs = testCertificatesFolder();
     auto service = std::unique_ptr<PostcardFakeService>(new PostcardFakeService());
     service->folder_ = makeWorldReadableFolder("postcard");
-    service->port_ = freeLoopbackPort();
-    service->process_ =
-        ServerProcess::start({"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_postcard.py",
-                              std::to_string(service->port_), service->folder_, certs + "/localhost.pem",
-                              certs + "/localhost.key", kDeviceIdentifier, kHelloKey, kApplicationKey},
-                             service->folder_ + "/service.log", {service->port_});
+    service->process_ = startPythonOnFreePort(KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_postcard.py",
+                                              {service->folder_, certs + "/localhost.pem", certs + "/localhost.key",
+                                               kDeviceIdentifier, kHelloKey, kApplicationKey},
+                                              service->folder_ + "/service.log", service->port_);
     if (!service->process_)
         throw std::runtime_error("cannot start the fake postcard service; see " + service->folder_ + "/service.log");
     writeSettingsFile(service->settingsText());

@@ -44,7 +44,7 @@ std::unique_ptr<PromotionFakeService> PromotionFakeService::start(const std::str
     std::filesystem::create_directories(service->folder_ + "/static");
     service->process_ =
         ServerProcess::start({"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_promotion.py", service->folder_},
-                             service->folder_ + "/service.log", {}, 15, service->folder_ + "/port");
+                             service->folder_ + "/service.log", service->folder_ + "/port");
     if (!service->process_)
         throw std::runtime_error("cannot start the fake promotion service; see " + service->folder_ + "/service.log");
     std::ifstream(service->folder_ + "/port") >> service->port_;

@@ -114,47 +114,35 @@ std::unique_ptr<NginxServer> NginxServer::start()
         server->root + "/; access_log " + folder +
         "/logs/access.log cachehooks; if ($http_authorization = \"\") { add_header WWW-Authenticate "
         "'Basic realm=\"guarded\"' always; return 401; } }\n";
-    // Ports are picked free, then bound by nginx a moment later: a server a
-    // test alongside starts meanwhile may take one, and nginx then ends
-    // without writing its pid file. Fresh ports are tried then.
-    for (int attempt = 0; attempt < 3 && !server->process; ++attempt) {
-        const std::vector<int> ports = freeLoopbackPorts(5);
+    const std::string conf = folder + "/nginx.conf";
+    server->process = ServerProcess::startOnFreePorts(5, folder + "/nginx.log", [&](const std::vector<int>& ports) {
         server->http = ports[0];
         server->https = ports[1];
         server->untrusted = ports[2];
         server->expired = ports[3];
         server->wrongHost = ports[4];
-        std::string conf = "load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;\n"
-                           "daemon off;\nworker_processes 1;\npid " +
-            folder + "/nginx.pid;\nerror_log " + folder +
-            "/logs/error.log;\n"
-            "events { worker_connections 256; }\n"
-            "http {\n  access_log off;\n  keepalive_timeout 60;\n  keepalive_requests 10000;\n"
-            "  client_max_body_size 0;\n"
-            "  log_format cachehooks escape=none '$request_method $request_uri $status \"$http_if_none_match\" "
-            "\"$http_if_modified_since\"';\n"
-            "  client_body_temp_path " +
-            folder +
-            "/body;\n"
-            "  proxy_temp_path " +
-            folder + "/proxy;\n  fastcgi_temp_path " + folder +
-            "/fastcgi;\n"
-            "  uwsgi_temp_path " +
-            folder + "/uwsgi;\n  scgi_temp_path " + folder +
-            "/scgi;\n"
-            "  server {\n    listen 127.0.0.1:" +
-            std::to_string(server->http) + ";\n" + locations + "  }\n" +
-            tlsServer(server->https, certs, "localhost", "localhost 127.0.0.1", locations) +
-            tlsServer(server->https, certs, "other", "other.test", locations) +
-            tlsServer(server->untrusted, certs, "untrusted", "localhost", locations) +
-            tlsServer(server->expired, certs, "expired", "localhost", locations) +
-            tlsServer(server->wrongHost, certs, "wronghost", "localhost", locations) + "}\n";
-        writeTextFile(folder + "/nginx.conf", conf);
-        server->process =
-            ServerProcess::start({"/usr/sbin/nginx", "-p", folder, "-c", folder + "/nginx.conf"}, folder + "/nginx.log",
-                                 {server->http, server->https, server->untrusted, server->expired, server->wrongHost},
-                                 15, folder + "/nginx.pid");
-    }
+        writeTextFile(conf,
+                      "load_module /usr/lib/nginx/modules/ngx_http_echo_module.so;\n"
+                      "daemon off;\nworker_processes 1;\npid " +
+                          folder + "/nginx.pid;\nerror_log " + folder +
+                          "/logs/error.log;\n"
+                          "events { worker_connections 256; }\n"
+                          "http {\n  access_log off;\n  keepalive_timeout 60;\n  keepalive_requests 10000;\n"
+                          "  client_max_body_size 0;\n"
+                          "  log_format cachehooks escape=none '$request_method $request_uri $status "
+                          "\"$http_if_none_match\" \"$http_if_modified_since\"';\n"
+                          "  client_body_temp_path " +
+                          folder + "/body;\n  proxy_temp_path " + folder + "/proxy;\n  fastcgi_temp_path " + folder +
+                          "/fastcgi;\n  uwsgi_temp_path " + folder + "/uwsgi;\n  scgi_temp_path " + folder +
+                          "/scgi;\n  server {\n    listen 127.0.0.1:" + std::to_string(server->http) + ";\n" +
+                          locations + "  }\n" +
+                          tlsServer(server->https, certs, "localhost", "localhost 127.0.0.1", locations) +
+                          tlsServer(server->https, certs, "other", "other.test", locations) +
+                          tlsServer(server->untrusted, certs, "untrusted", "localhost", locations) +
+                          tlsServer(server->expired, certs, "expired", "localhost", locations) +
+                          tlsServer(server->wrongHost, certs, "wronghost", "localhost", locations) + "}\n");
+        return std::vector<std::string>{"/usr/sbin/nginx", "-p", folder, "-c", conf};
+    });
     require(server->process != nullptr, "nginx (see " + folder + "/logs/error.log)");
     return server;
 }
@@ -164,17 +152,18 @@ std::unique_ptr<TinyproxyServer> TinyproxyServer::start(const std::vector<int>& 
 {
     auto server = std::make_unique<TinyproxyServer>();
     std::string folder = makeWorldReadableFolder("tinyproxy");
-    server->port = freeLoopbackPort();
-    std::string conf = "Port " + std::to_string(server->port) +
-        "\nListen 127.0.0.1\nTimeout 60\nMaxClients 50\nAllow 127.0.0.1\nLogLevel Info\n"
-        "DisableViaHeader No\n";
-    for (int port : connectPorts)
-        conf += "ConnectPort " + std::to_string(port) + "\n";
-    if (!user.empty())
-        conf += "BasicAuth " + user + " " + password + "\n";
-    writeTextFile(folder + "/tinyproxy.conf", conf);
-    server->process = ServerProcess::start({"/usr/bin/tinyproxy", "-d", "-c", folder + "/tinyproxy.conf"},
-                                           folder + "/tinyproxy.log", {server->port});
+    server->process = ServerProcess::startOnFreePorts(1, folder + "/tinyproxy.log", [&](const std::vector<int>& ports) {
+        server->port = ports[0];
+        std::string conf = "Port " + std::to_string(server->port) +
+            "\nListen 127.0.0.1\nTimeout 60\nMaxClients 50\nAllow 127.0.0.1\nLogLevel Info\n"
+            "DisableViaHeader No\n";
+        for (int port : connectPorts)
+            conf += "ConnectPort " + std::to_string(port) + "\n";
+        if (!user.empty())
+            conf += "BasicAuth " + user + " " + password + "\n";
+        writeTextFile(folder + "/tinyproxy.conf", conf);
+        return std::vector<std::string>{"/usr/bin/tinyproxy", "-d", "-c", folder + "/tinyproxy.conf"};
+    });
     require(server->process != nullptr, "tinyproxy");
     return server;
 }
@@ -183,10 +172,11 @@ std::unique_ptr<MicrosocksServer> MicrosocksServer::start()
 {
     auto server = std::make_unique<MicrosocksServer>();
     std::string folder = makeWorldReadableFolder("microsocks");
-    server->port = freeLoopbackPort();
     server->process =
-        ServerProcess::start({"/usr/bin/microsocks", "-i", "127.0.0.1", "-p", std::to_string(server->port)},
-                             folder + "/microsocks.log", {server->port});
+        ServerProcess::startOnFreePorts(1, folder + "/microsocks.log", [&](const std::vector<int>& ports) {
+            server->port = ports[0];
+            return std::vector<std::string>{"/usr/bin/microsocks", "-i", "127.0.0.1", "-p", std::to_string(ports[0])};
+        });
     require(server->process != nullptr, "microsocks");
     return server;
 }
@@ -201,7 +191,7 @@ std::unique_ptr<PythonResponder> PythonResponder::start(const std::string& mode)
     // then answer in its place.
     const std::string portFile = server->folder + "/port";
     server->process = ServerProcess::start({"/usr/bin/python3", kSupportFolder + "/responder.py", mode, server->folder},
-                                           server->folder + "/responder.log", {}, 15, portFile);
+                                           server->folder + "/responder.log", portFile);
     require(server->process != nullptr, "the " + mode + " responder (see " + server->folder + "/responder.log)");
     std::ifstream(portFile) >> server->port;
     require(server->port > 0, "the " + mode + " responder's port in " + portFile);

@@ -17,11 +17,10 @@ std::unique_ptr<TumblrFakeService> TumblrFakeService::start()
     const std::string& certs = testCertificatesFolder();
     auto service = std::unique_ptr<TumblrFakeService>(new TumblrFakeService());
     service->folder_ = makeWorldReadableFolder("tumblr");
-    service->port_ = freeLoopbackPort();
-    service->process_ = ServerProcess::start(
-        {"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_tumblr.py", std::to_string(service->port_),
-         service->folder_, certs + "/localhost.pem", certs + "/localhost.key", kConsumerKey, kConsumerSecret},
-        service->folder_ + "/service.log", {service->port_});
+    service->process_ = startPythonOnFreePort(
+        KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_tumblr.py",
+        {service->folder_, certs + "/localhost.pem", certs + "/localhost.key", kConsumerKey, kConsumerSecret},
+        service->folder_ + "/service.log", service->port_);
     if (!service->process_)
         throw std::runtime_error("cannot start the fake Tumblr service; see " + service->folder_ + "/service.log");
     service->settings_ = "network_ca_file = " + certs + "/ca.pem\ntumblr_web_host = " + service->host() +

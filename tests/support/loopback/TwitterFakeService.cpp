@@ -19,14 +19,21 @@ std::unique_ptr<TwitterFakeService> TwitterFakeService::start()
     const std::string& certs = testCertificatesFolder();
     auto service = std::unique_ptr<TwitterFakeService>(new TwitterFakeService());
     service->folder_ = makeWorldReadableFolder("twitter");
-    const std::vector<int> ports = freeLoopbackPorts(2);
-    service->port_ = ports[0];
-    service->imagePort_ = ports[1];
-    service->process_ = ServerProcess::start({"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_twitter.py",
-                                              std::to_string(service->port_), service->folder_,
-                                              certs + "/localhost.pem", certs + "/localhost.key", kConsumerKey,
-                                              kConsumerSecret, std::to_string(service->imagePort_), kImageHostKey},
-                                             service->folder_ + "/service.log", ports);
+    service->process_ =
+        ServerProcess::startOnFreePorts(2, service->folder_ + "/service.log", [&](const std::vector<int>& ports) {
+            service->port_ = ports[0];
+            service->imagePort_ = ports[1];
+            return std::vector<std::string>{"/usr/bin/python3",
+                                            KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_twitter.py",
+                                            std::to_string(service->port_),
+                                            service->folder_,
+                                            certs + "/localhost.pem",
+                                            certs + "/localhost.key",
+                                            kConsumerKey,
+                                            kConsumerSecret,
+                                            std::to_string(service->imagePort_),
+                                            kImageHostKey};
+        });
     if (!service->process_)
         throw std::runtime_error("cannot start the fake Twitter service; see " + service->folder_ + "/service.log");
     const std::string byAddress = "127.0.0.1:" + std::to_string(service->port());

@@ -111,6 +111,9 @@ TEST_F(PMPromoBoardSDKTest, AnOldSystemOrAnEmptyKeyIsRefused)
 
 TEST_F(PMPromoBoardSDKTest, ANewKeyClearsTheCacheTheSameKeyKeepsIt)
 {
+    // Each initialisation starts a refresh; its answer (no notification) is
+    // held, so that the list the test looks at is the one the key left.
+    service->script(promo_test::kNotificationsPath, 200, "{\"notifications\":[]}", "held");
     PMSDKCache::saveToCacheUsingFilename(fnd::Value(promo_test::kAPIKey), PMPromoBoardSDK::kLastSDKTokenFile);
     PMSDKCache::saveToCacheUsingFilename(fnd::Value("kept"), "someEntry");
     PMSDKCache::sharedInstance().setAllItems({{"h", fnd::Data{1}}});

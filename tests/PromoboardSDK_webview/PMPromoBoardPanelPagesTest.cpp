@@ -44,6 +44,15 @@ protected:
             std::string(Store::kOpenURLNotification), static_cast<const void*>(nullptr), fnd::Value(std::move(info))));
     }
     // The fetched feedback forms' fields, once `count` have arrived.
+    // The last form fetched, its fields as "key=value" lines.
+    static std::string describeForm(const std::vector<std::map<std::string, std::string>>& forms)
+    {
+        std::string text = forms.empty() ? "(none)" : "";
+        if (!forms.empty())
+            for (const auto& [key, value] : forms.back())
+                text += "\n  " + key + "=" + value;
+        return text;
+    }
     std::vector<std::map<std::string, std::string>> feedbackForms(size_t count)
     {
         EXPECT_TRUE(runUntil([&] { return service->feedbackForms().size() >= count; }, 30));
@@ -230,12 +239,29 @@ TEST_F(PMPromoBoardPanelPagesTest, FeedbackValuesArriveAsGiven)
         for (const auto& [key, value] : c.data)
             PMSDKConfig::sharedInstance().setDataValue(key, value);
         PMSDKConfig::sharedInstance().setGradients(c.gradients);
+        const size_t before = service->feedbackForms().size();
         panel->actionSendFeedback(nullptr);
-        const auto forms = feedbackForms(i + 1);
-        ASSERT_EQ(forms.size(), i + 1);
-        const auto& fields = forms.back();
-        for (const auto& [key, value] : c.expected)
-            EXPECT_EQ(fields.count(key) ? fields.at(key) : "(missing)", value) << key;
+        // WebKit loads a page it cancelled on its own once more, so a form may
+        // be fetched twice and a copy of the last case's come late: the
+        // case's form is the one fetched since that holds its values.
+        const auto holdsTheCase = [&](const std::map<std::string, std::string>& form) {
+            return std::all_of(c.expected.begin(), c.expected.end(), [&](const auto& field) {
+                return form.count(field.first) && form.at(field.first) == field.second;
+            });
+        };
+        std::map<std::string, std::string> fields;
+        const bool arrived = runUntil(
+            [&] {
+                const auto forms = service->feedbackForms();
+                const auto found =
+                    std::find_if(forms.begin() + std::min(before, forms.size()), forms.end(), holdsTheCase);
+                if (found != forms.end())
+                    fields = *found;
+                return found != forms.end();
+            },
+            30);
+        ASSERT_TRUE(arrived) << "no form fetched since holds the case's values; the last: "
+                             << describeForm(service->feedbackForms());
         EXPECT_EQ(fields.at("t"), promo_test::kAPIKey);
         EXPECT_EQ(fields.at("did"), PMPromoBoardSDK::sharedUDID());
         EXPECT_EQ(fields.at("modifiable"), "0");

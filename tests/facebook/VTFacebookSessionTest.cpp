@@ -162,6 +162,8 @@ TEST_F(VTFacebookSessionTest, ASecondOpenDuringTheDialogRunsOnAFreshSessionAndTh
     ASSERT_TRUE(secondSession->loginDialog());
     EXPECT_TRUE(secondSession->loginDialog()->window());
     navigate(*secondSession->loginDialog(), "fbconnect://success#access_token=DIALOG&expires_in=3600");
+    // A minute of the loop's clock, so that a late answer to the first is seen.
+    driver.advance(60);
     EXPECT_TRUE(first.values->empty());
     EXPECT_EQ(*second.values, std::vector<bool>{true});
 }

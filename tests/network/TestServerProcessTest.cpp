@@ -8,16 +8,15 @@
 
 #include "support/ChildProcess.h"
 #include "support/TestHome.h"
+#include "support/loopback/PortHolder.h"
 #include "support/loopback/TestServers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -65,44 +64,13 @@ bool running(const std::string& pid)
     return !fields.empty() && fields[0] != "Z";
 }
 
-// The inode of the socket listening on 127.0.0.1:`port`, "" when none is.
-std::string listenerInode(int port)
-{
-    char local[32];
-    std::snprintf(local, sizeof local, "0100007F:%04X", port);
-    std::istringstream table(testing_support::readFileText("/proc/net/tcp"));
-    std::string line;
-    std::getline(table, line);  // the column names
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, address, remote, state, queues, timer, retransmits, uid, timeout, inode;
-        fields >> slot >> address >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-        if (address == local && state == "0A")  // LISTEN
-            return inode;
-    }
-    return {};
-}
-
-// Whether `pid` holds the socket of that inode.
-bool holdsSocket(pid_t pid, const std::string& inode)
-{
-    const std::string wanted = "socket:[" + inode + "]";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
-        std::error_code unreadable;
-        if (std::filesystem::read_symlink(entry.path(), unreadable).string() == wanted)
-            return true;
-    }
-    return false;
-}
-
 TEST(TestServerProcessTest, AResponderListensOnThePortItIsKnownBy)
 {
     auto responder = testing_support::PythonResponder::start("echo");
     ASSERT_TRUE(responder);
-    const std::string inode = listenerInode(responder->port);
-    ASSERT_FALSE(inode.empty()) << "nothing listens on " << responder->port;
-    EXPECT_TRUE(holdsSocket(responder->process->pid(), inode))
+    const testing_support::PortHolder holder = testing_support::holderOf(responder->port, responder->process->pid());
+    ASSERT_NE(holder, testing_support::PortHolder::Nobody) << "nothing listens on " << responder->port;
+    EXPECT_EQ(holder, testing_support::PortHolder::Group)
         << "another process listens on " << responder->port << "; the responder's log: " << responder->process->log();
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -177,10 +178,23 @@ TEST(PACScriptTest, BrokenScriptsAreErrors)
     }
 }
 
+// What the error says when each bound ends a script (under the limits the
+// tables run with: one second, 64 MiB, 32 look-ups).
+constexpr const char* kTime = "stopped after 1 s";
+constexpr const char* kMemory = "stopped at its memory limit of 64 MiB";
+constexpr const char* kLookups = "stopped after 32 host look-ups";
+constexpr const char* kLongAnswer = "its answer is longer than 65536 bytes";
+constexpr const char* kManyEntries = "its answer has more than 100 entries";
+constexpr const char* kRecursion = "RangeError";
+
 struct HostileCase {
     const char* what;
     std::string script;
-    const char* error;    // a part of the error's text
+    // The bounds that can end it, each as a part of the error's text. Time
+    // races every other bound: which one a script meets first depends on
+    // the machine's speed, so a row whose script also meets another bound
+    // accepts either.
+    std::vector<const char*> bounds;
     bool stalls = false;  // whether names are looked up on a name server that has stopped
 };
 
@@ -193,68 +207,70 @@ std::vector<HostileCase> builtInCases()
     const std::string holes = "new Array(2147483647)";
     const std::string arrayLike = "{length: 2147483647}";
     return {
-        {"joins in a loop", answerOf("for (;;) new Array(65536).join('x');"), "stopped after 1 s"},
+        {"joins in a loop", answerOf("for (;;) new Array(65536).join('x');"), {kTime}},
         {"joins kept as the heap grows",
-         answerOf("var a = []; for (var i = 0; ; ++i) a.push(new Array(1 << 20).join('x') + i);"), "stopped after 1 s"},
-        {"one join over holes", answerOf("return " + holes + ".join('');"), "stopped after 1 s"},
-        {"one join of an array-like", answerOf("return Array.prototype.join.call(" + arrayLike + ", '');"),
-         "stopped after 1 s"},
-        {"joins whose stop is caught", answerOf("for (;;) { try { new Array(1 << 24).join(''); } catch (e) {} }"),
-         "stopped after 1 s"},
-        {"an indexOf over holes", answerOf("return " + holes + ".indexOf(1) + '';"), "stopped after 1 s"},
-        {"a forEach over holes", answerOf(holes + ".forEach(function () {}); return 'DIRECT';"), "stopped after 1 s"},
-        {"a sort of an array-like", answerOf("Array.prototype.sort.call(" + arrayLike + "); return 'DIRECT';"),
-         "stopped after 1 s"},
-        {"a reverse of an array-like", answerOf("Array.prototype.reverse.call(" + arrayLike + "); return 'DIRECT';"),
-         "stopped after 1 s"},
-        {"a shift of an array-like", answerOf("Array.prototype.shift.call(" + arrayLike + "); return 'DIRECT';"),
-         "stopped after 1 s"},
+         answerOf("var a = []; for (var i = 0; ; ++i) a.push(new Array(1 << 20).join('x') + i);"),
+         {kTime, kMemory}},
+        {"one join over holes", answerOf("return " + holes + ".join('');"), {kTime}},
+        {"one join of an array-like", answerOf("return Array.prototype.join.call(" + arrayLike + ", '');"), {kTime}},
+        {"joins whose stop is caught",
+         answerOf("for (;;) { try { new Array(1 << 24).join(''); } catch (e) {} }"),
+         {kTime}},
+        {"an indexOf over holes", answerOf("return " + holes + ".indexOf(1) + '';"), {kTime}},
+        {"a forEach over holes", answerOf(holes + ".forEach(function () {}); return 'DIRECT';"), {kTime}},
+        {"a sort of an array-like",
+         answerOf("Array.prototype.sort.call(" + arrayLike + "); return 'DIRECT';"),
+         {kTime}},
+        {"a reverse of an array-like",
+         answerOf("Array.prototype.reverse.call(" + arrayLike + "); return 'DIRECT';"),
+         {kTime}},
+        {"a shift of an array-like",
+         answerOf("Array.prototype.shift.call(" + arrayLike + "); return 'DIRECT';"),
+         {kTime}},
         {"sorts of numbers",
          answerOf("var a = []; for (var i = 0; i < 3e5; ++i) a.push(i * 7919 % 300007); for (;;) a.sort();"),
-         "stopped after 1 s"},
-        {"JSON of an array in a loop", answerOf("for (;;) JSON.stringify(new Array(1e6));"), "stopped after 1 s"},
+         {kTime}},
+        {"JSON of an array in a loop", answerOf("for (;;) JSON.stringify(new Array(1e6));"), {kTime}},
         {"keys of a large object",
          answerOf("var o = {}; for (var i = 0; i < 1e5; ++i) o['k' + i] = i; for (;;) Object.keys(o);"),
-         "stopped after 1 s"},
+         {kTime}},
         {"enumerations of a large object",
          answerOf("var o = {}; for (var i = 0; i < 2e5; ++i) o['k' + i] = i; for (;;) for (var k in o) break;"),
-         "stopped after 1 s"},
-        {"searches that never match", answerOf("var s = 'a'.repeat(1 << 24); for (;;) s.lastIndexOf('b');"),
-         "stopped after 1 s"},
-        {"comparisons of long strings", answerOf("var a = 'x'.repeat(1 << 23), b = a + 'y'; for (;;) a < b;"),
-         "stopped after 1 s"},
-        {"trims of a long string", answerOf("var s = ' '.repeat(1 << 23) + 'x'; for (;;) s.trim();"),
-         "stopped after 1 s"},
-        {"concatenations of a long string", answerOf("var s = 'x'.repeat(1 << 23); for (;;) s + 'y';"),
-         "stopped after 1 s"},
-        {"escapes of a long string", answerOf("var s = '\\u00e9'.repeat(1 << 22); for (;;) escape(s);"),
-         "stopped after 1 s"},
-        {"numbers read from long texts", answerOf("var s = '1' + '0'.repeat(1 << 22); for (;;) parseFloat(s);"),
-         "stopped after 1 s"},
+         {kTime}},
+        {"searches that never match", answerOf("var s = 'a'.repeat(1 << 24); for (;;) s.lastIndexOf('b');"), {kTime}},
+        {"comparisons of long strings", answerOf("var a = 'x'.repeat(1 << 23), b = a + 'y'; for (;;) a < b;"), {kTime}},
+        {"trims of a long string", answerOf("var s = ' '.repeat(1 << 23) + 'x'; for (;;) s.trim();"), {kTime}},
+        {"concatenations of a long string", answerOf("var s = 'x'.repeat(1 << 23); for (;;) s + 'y';"), {kTime}},
+        {"escapes of a long string", answerOf("var s = '\\u00e9'.repeat(1 << 22); for (;;) escape(s);"), {kTime}},
+        {"numbers read from long texts",
+         answerOf("var s = '1' + '0'.repeat(1 << 22); for (;;) parseFloat(s);"),
+         {kTime}},
         {"dates read from long texts",
-         answerOf("var s = '2000-01-01T00:00:00' + '0'.repeat(1 << 22); for (;;) Date.parse(s);"), "stopped after 1 s"},
+         answerOf("var s = '2000-01-01T00:00:00' + '0'.repeat(1 << 22); for (;;) Date.parse(s);"),
+         {kTime}},
         {"regular expressions compiled in a loop",
-         answerOf("var p = '(?:a|b)'.repeat(1 << 16); for (;;) new RegExp(p);"), "stopped after 1 s"},
-        {"functions compiled in a loop", answerOf("for (;;) new Function('x++;'.repeat(1 << 20));"),
-         "stopped after 1 s"},
-        {"buffers allocated in a loop", answerOf("for (;;) new Uint8Array(1 << 25);"), "stopped after 1 s"},
-        {"buffers filled in a loop", answerOf("var b = new Buffer(1 << 25); for (;;) b.fill(1);"), "stopped after 1 s"},
+         answerOf("var p = '(?:a|b)'.repeat(1 << 16); for (;;) new RegExp(p);"),
+         {kTime}},
+        {"functions compiled in a loop", answerOf("for (;;) new Function('x++;'.repeat(1 << 20));"), {kTime}},
+        {"buffers allocated in a loop", answerOf("for (;;) new Uint8Array(1 << 25);"), {kTime}},
+        {"buffers filled in a loop", answerOf("var b = new Buffer(1 << 25); for (;;) b.fill(1);"), {kTime}},
         {"typed arrays copied in a loop",
          answerOf("var a = new Uint8Array(1 << 24), b = new Uint8Array(1 << 24); for (;;) a.set(b);"),
-         "stopped after 1 s"},
+         {kTime}},
         {"a full heap allocated from in a loop",
          answerOf("var a = []; try { for (;;) a.push({ n: a.length }); } catch (e) {}"
                   " for (;;) { try { a.push({}); } catch (e) {} }"),
-         "stopped after 1 s"},
+         {kTime}},
         {"collections of a large heap",
-         answerOf("var a = []; for (var i = 0; i < 3e5; ++i) a.push({}); for (;;) Duktape.gc();"), "stopped after 1 s"},
+         answerOf("var a = []; for (var i = 0; i < 3e5; ++i) a.push({}); for (;;) Duktape.gc();"),
+         {kTime}},
         {"reads through a long prototype chain",
          answerOf("var o = {}; for (var i = 0; i < 9000; ++i) o = Object.create(o); for (;;) o.missing;"),
-         "stopped after 1 s"},
+         {kTime}},
         {"a heap of long prototype chains to free",
          answerOf("var keep = []; for (var c = 0; c < 60; ++c) { var o = {};"
                   " for (var i = 0; i < 9000; ++i) o = Object.create(o); keep.push(o); } for (;;) {}"),
-         "stopped after 1 s"},
+         {kTime}},
     };
 }
 
@@ -354,52 +370,18 @@ struct HostileRun {
     }
 };
 
-// Each hostile script ends with an error naming what stopped it, within its
-// time limit plus a second; the test's clock is only a generous guard
-// against "never". The rows run a few at a time, each on its own thread.
-TEST(PACScriptTest, HostileScriptsEndWithAnErrorWithinTheBound)
+// Whether the error names one of the bounds.
+bool namesOneOf(const std::string& error, const std::vector<const char*>& bounds)
 {
-    std::vector<HostileCase> rows = {
-        {"a loop", answerOf("while (true) {}"), "stopped after 1 s"},
-        {"a loop at the top", "while (true) {}", "stopped after 1 s"},
-        {"a loop that catches the stop", answerOf("for (;;) { try { while (true) {} } catch (e) {} }"),
-         "stopped after 1 s"},
-        {"a loop over stalled look-ups", answerOf("for (var i = 0; ; ++i) dnsResolve('h' + i + '.test');"),
-         "stopped after 1 s", true},
-        {"a stalled own address", answerOf("return myIpAddress();"), "stopped after 1 s", true},
-        {"a loop over look-ups", answerOf("for (var i = 0; ; ++i) isResolvable('h' + i + '.test');"),
-         "after 32 host look-ups"},
-        {"a string doubled without end", answerOf("var s = 'x'; while (true) s += s;"), "memory limit of 64 MiB"},
-        {"objects kept without end", answerOf("var a = []; while (true) a.push({ n: a.length });"), "stopped"},
-        {"a huge repeat", answerOf("return 'x'.repeat(1e9);"), "memory limit of 64 MiB"},
-        {"a huge repeat of a pair", answerOf("return 'xy'.repeat(4e8);"), "memory limit of 64 MiB"},
-        {"a backtracking expression", answerOf("return /^(a+)+$/.test('a'.repeat(60) + '!') ? 'DIRECT' : 'DIRECT';"),
-         "stopped after 1 s"},
-        {"a backtracking replace", answerOf("return 'a'.repeat(60).replace(/(a|aa)+b/g, 'x');"), "stopped after 1 s"},
-        {"a crafted shell expression",
-         answerOf("return shExpMatch('a'.repeat(1 << 20), '*' + 'a'.repeat(1 << 16) + 'b') ? 'PROXY p:1' : 'DIRECT';"),
-         "stopped after 1 s"},
-        {"a quadratic search", answerOf("return 'a'.repeat(1 << 24).indexOf('a'.repeat(1 << 22) + 'b') + '';"),
-         "stopped after 1 s"},
-        {"a quadratic split", answerOf("return 'a'.repeat(1 << 24).split('a'.repeat(1 << 22) + 'b') + '';"),
-         "stopped after 1 s"},
-        {"a huge answer built",
-         answerOf("var a = []; for (var i = 0; i < 2e6; ++i) a.push('PROXY p' + i + ':1');"
-                  " return a.join('; ');"),
-         ""},
-        {"a long answer", answerOf("return 'DIRECT; '.repeat(100000);"), "longer than 65536 bytes"},
-        {"an answer of many entries", answerOf("return 'DIRECT;'.repeat(1000);"), "more than 100 entries"},
-        {"deep recursion", answerOf("function f(n) { return f(n + 1) + 1; } return f(0);"), "RangeError"},
-        {"deep recursion through natives", answerOf("function g() { return [0].map(g); } return g();"), "RangeError"},
-        {"deeply nested expressions",
-         answerOf("return " + std::string(5000, '(') + "'DIRECT'" + std::string(5000, ')') + ";"), "RangeError"},
-    };
-    for (auto& row : builtInCases())
-        rows.push_back(std::move(row));
+    return std::any_of(bounds.begin(), bounds.end(),
+                       [&](const char* bound) { return error.find(bound) != std::string::npos; });
+}
 
-    net::PACLimits limits;
-    limits.seconds = 1;
-    const double guard = 10 * (limits.seconds + 1);
+// Runs the rows under `limits`, a few at a time, and checks that each ended
+// with an error naming one of its bounds before `guard` seconds, the test's
+// own clock being only a generous guard against "never".
+void expectEachEndsAtABound(std::vector<HostileCase> rows, net::PACLimits limits, double guard)
+{
     auto stalled = std::make_shared<StalledResolver>();
     const ReleasedAtEnd releasing{*stalled};
 
@@ -413,10 +395,81 @@ TEST(PACScriptTest, HostileScriptsEndWithAnErrorWithinTheBound)
         const auto& result = *run->outcomes[row].result;
         ASSERT_FALSE(result) << c.what;
         EXPECT_EQ(result.error().code, net::kErrorPACScript) << c.what;
-        EXPECT_NE(result.error().localizedDescription().find(c.error), std::string::npos)
+        EXPECT_TRUE(namesOneOf(result.error().localizedDescription(), c.bounds))
             << c.what << ": " << result.error().localizedDescription();
         EXPECT_LT(run->outcomes[row].seconds, guard) << c.what;
     }
+}
+
+// The scripts that meet a bound other than time, each with the bound it is
+// made for. Under a time limit they race it.
+std::vector<HostileCase> untimedBoundCases()
+{
+    return {
+        {"a loop over look-ups", answerOf("for (var i = 0; ; ++i) isResolvable('h' + i + '.test');"), {kLookups}},
+        {"a string doubled without end", answerOf("var s = 'x'; while (true) s += s;"), {kMemory}},
+        {"objects kept without end", answerOf("var a = []; while (true) a.push({ n: a.length });"), {kMemory}},
+        {"a huge repeat", answerOf("return 'x'.repeat(1e9);"), {kMemory}},
+        {"a huge repeat of a pair", answerOf("return 'xy'.repeat(4e8);"), {kMemory}},
+        {"a huge answer built",
+         answerOf("var a = []; for (var i = 0; i < 2e6; ++i) a.push('PROXY p' + i + ':1');"
+                  " return a.join('; ');"),
+         {kMemory}},
+        {"a long answer", answerOf("return 'DIRECT; '.repeat(100000);"), {kLongAnswer}},
+        {"an answer of many entries", answerOf("return 'DIRECT;'.repeat(1000);"), {kManyEntries}},
+        {"deep recursion", answerOf("function f(n) { return f(n + 1) + 1; } return f(0);"), {kRecursion}},
+        {"deep recursion through natives", answerOf("function g() { return [0].map(g); } return g();"), {kRecursion}},
+        {"deeply nested expressions",
+         answerOf("return " + std::string(5000, '(') + "'DIRECT'" + std::string(5000, ')') + ";"),
+         {kRecursion}},
+    };
+}
+
+// Each hostile script ends with an error naming a bound it can meet, within
+// the time limit plus a second. The rows run a few at a time, each on its
+// own thread.
+TEST(PACScriptTest, HostileScriptsEndWithAnErrorWithinTheBound)
+{
+    std::vector<HostileCase> rows = {
+        {"a loop", answerOf("while (true) {}"), {kTime}},
+        {"a loop at the top", "while (true) {}", {kTime}},
+        {"a loop that catches the stop", answerOf("for (;;) { try { while (true) {} } catch (e) {} }"), {kTime}},
+        {"a loop over stalled look-ups",
+         answerOf("for (var i = 0; ; ++i) dnsResolve('h' + i + '.test');"),
+         {kTime},
+         true},
+        {"a stalled own address", answerOf("return myIpAddress();"), {kTime}, true},
+        {"a backtracking expression",
+         answerOf("return /^(a+)+$/.test('a'.repeat(60) + '!') ? 'DIRECT' : 'DIRECT';"),
+         {kTime}},
+        {"a backtracking replace", answerOf("return 'a'.repeat(60).replace(/(a|aa)+b/g, 'x');"), {kTime}},
+        {"a crafted shell expression",
+         answerOf("return shExpMatch('a'.repeat(1 << 20), '*' + 'a'.repeat(1 << 16) + 'b') ? 'PROXY p:1' : 'DIRECT';"),
+         {kTime}},
+        {"a quadratic search",
+         answerOf("return 'a'.repeat(1 << 24).indexOf('a'.repeat(1 << 22) + 'b') + '';"),
+         {kTime}},
+        {"a quadratic split", answerOf("return 'a'.repeat(1 << 24).split('a'.repeat(1 << 22) + 'b') + '';"), {kTime}},
+    };
+    for (auto row : untimedBoundCases()) {
+        row.bounds.push_back(kTime);
+        rows.push_back(std::move(row));
+    }
+    for (auto& row : builtInCases())
+        rows.push_back(std::move(row));
+
+    net::PACLimits limits;
+    limits.seconds = 1;
+    expectEachEndsAtABound(std::move(rows), limits, 10 * (limits.seconds + 1));
+}
+
+// Without a time limit to race, each script meets the bound it is made for:
+// what the table above cannot tell apart from a script stopped in time.
+TEST(PACScriptTest, WithoutATimeLimitEachScriptMeetsItsOwnBound)
+{
+    net::PACLimits limits;
+    limits.seconds = 1e6;  // out of reach: only the test's guard below ends a script that no bound stops
+    expectEachEndsAtABound(untimedBoundCases(), limits, 120);
 }
 
 TEST(PACScriptTest, ACancelledEvaluationStops)

@@ -46,15 +46,16 @@ TEST_F(ToolPanelsTest, DoneLeavesEachGeometryToolWithThePictureAsItIs)
         const gfx::ImageRef picture = controller->selected_image();
         openTool(c.tool);
         ASSERT_EQ(controller->tool(), c.mode);
-        ui::View* panel = controller->root_toolbar_down().get();
-        ASSERT_TRUE(panel);
+        // Weak: the panel is freed once it has slid out.
+        const std::weak_ptr<ui::View> panel = controller->root_toolbar_down();
+        ASSERT_FALSE(panel.expired());
         screenshot(c.tool);
 
         ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("done")));
         settle();
         EXPECT_EQ(controller->tool(), KestrovaViewController::kToolNone);
         EXPECT_FALSE(controller->root_toolbar_down());
-        EXPECT_FALSE(panel->superview()) << "slid out and gone";
+        EXPECT_TRUE(panel.expired() || !panel.lock()->superview()) << "slid out and gone";
         EXPECT_FALSE(controller->crop_view());
         EXPECT_EQ(controller->selected_image(), picture);
         EXPECT_EQ(controller->cur_undo_img(), 0);

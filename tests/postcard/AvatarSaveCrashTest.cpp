@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <signal.h>
@@ -77,6 +78,20 @@ TEST(PostcardAvatarCrashChild, SavesUntilKilled)
     ADD_FAILURE() << "not killed";
 }
 
+// Waits until `done` for as long as the child goes on saving (it marks each
+// save in `progress`): what is bounded is a save that never ends, not how
+// fast a loaded machine saves.
+bool waitWhileSaving(const std::string& progress, const std::function<bool()>& done)
+{
+    for (size_t marks = 0;; marks = testing_support::readFileText(progress).size()) {
+        if (!testing_support::waitUntil(
+                [&] { return done() || testing_support::readFileText(progress).size() > marks; }, 60))
+            return false;
+        if (done())
+            return true;
+    }
+}
+
 TEST(PostcardAvatarCrash, AKilledSaveLeavesTheEarlierFileWhole)
 {
     const std::string folder = PCAvatarManager::avatarsDirectory();
@@ -99,12 +114,14 @@ TEST(PostcardAvatarCrash, AKilledSaveLeavesTheEarlierFileWhole)
                                             progress + ".log");
         ASSERT_TRUE(child.started());
         if (killAt.empty()) {
-            ASSERT_TRUE(testing_support::waitUntil(
-                [&] { return testing_support::readFileText(progress).size() >= killAfter; }, 60))
-                << testing_support::readFileText(progress + ".log");
+            ASSERT_TRUE(waitWhileSaving(progress, [&] {
+                return testing_support::readFileText(progress).size() >= killAfter;
+            })) << testing_support::readFileText(progress + ".log");
             kill(child.pid(), SIGKILL);
         }
-        EXPECT_EQ(child.waitExit(60).value_or(-1), 128 + SIGKILL) << testing_support::readFileText(progress + ".log");
+        ASSERT_TRUE(waitWhileSaving(progress, [&] { return !child.running(); }))
+            << testing_support::readFileText(progress + ".log");
+        EXPECT_EQ(child.waitExit(0).value_or(-1), 128 + SIGKILL) << testing_support::readFileText(progress + ".log");
 
         auto manager = PCAvatarManager::init();
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return manager->hasLoaded(); }, 20));

@@ -26,13 +26,6 @@
 #include <string_view>
 #include <vector>
 
-// The program, where the build makes it with the tests (not the sanitizer
-// builds, which make only the test programs): empty elsewhere, and the test
-// that starts it skips.
-#ifndef KESTROVA_APP_PATH
-#define KESTROVA_APP_PATH ""
-#endif
-
 namespace {
 
 constexpr std::string_view kProgram = KESTROVA_APP_PATH;
@@ -144,8 +137,6 @@ std::string queryValue(const FacebookFakeService::Request& request, const std::s
 
 TEST_F(FacebookSignInEndToEndTest, TheBrowsersReplyComesBackThroughTheProgramAndOpensTheSession)
 {
-    if (kProgram.empty())
-        GTEST_SKIP() << "the program is built with the tests in the release build only";
     session_test::enableEveryLoggingBehaviorButAccessTokens();
     LogCapture log;
     ProgramStartingBrowser browser(testing_support::makeTempFolder("browser"));

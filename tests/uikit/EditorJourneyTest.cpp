@@ -57,7 +57,6 @@ constexpr double kSamePicture = 1.0;
 // does to the meadow's greens (each effect here moves a channel by 40 or more).
 constexpr double kSameColours = 12, kOtherColours = 25;
 
-#ifdef KESTROVA_APP_PATH
 // The photo's own mean colour, from the file.
 std::optional<MeanColour> photoMeanColour(const std::string& path)
 {
@@ -70,13 +69,9 @@ std::optional<MeanColour> photoMeanColour(const std::string& path)
         pixels.push_back(uint32_t(argb[i + 1]) << 16 | uint32_t(argb[i + 2]) << 8 | argb[i + 3]);
     return meanColour(pixels);
 }
-#endif
 
 TEST(EditorJourney, PreviewCancelApplyUndoRedoARestartThatKeepsTheWorkAndTheFacebookPickerByClicks)
 {
-#ifndef KESTROVA_APP_PATH
-    GTEST_SKIP() << "the program was not built with this test";
-#else
     const testing_support::WindowTools tools = testing_support::findWindowTools();
     if (!tools.missing.empty())
         GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << tools.missing;
@@ -196,7 +191,6 @@ TEST(EditorJourney, PreviewCancelApplyUndoRedoARestartThatKeepsTheWorkAndTheFace
         15))
         << "the consent's Ok did not open the Facebook picker" << seeLog();
     window.app().stop();
-#endif
 }
 
 }  // namespace

@@ -211,8 +211,6 @@ TEST(OpenURLChannel, TheCommandLineTakesOneURLAndTheSchemesQuestion)
     }
 }
 
-#ifdef KESTROVA_APP_PATH
-
 // The built program started with a URL while this process listens.
 TEST(OpenURLChannel, ASecondStartHandsItsURLOverAndEndsWithoutAWindow)
 {
@@ -271,8 +269,6 @@ TEST(OpenURLChannel, TheProgramPrintsItsSchemesAndTheDesktopEntryNamesThem)
         EXPECT_EQ(testing_support::readFileText(answer), "kestrova.desktop\n") << scheme;
     }
 }
-
-#endif
 
 namespace {
 

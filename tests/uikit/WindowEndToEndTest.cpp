@@ -79,9 +79,6 @@ bool snapshotHasHalves(const std::string& path, const int (&left)[3], const int 
 
 TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
 {
-#ifndef KESTROVA_APP_PATH
-    GTEST_SKIP() << "the program was not built with this test";
-#else
     const testing_support::WindowTools tools = testing_support::findWindowTools();
     if (!tools.missing.empty())
         GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << tools.missing;
@@ -141,7 +138,6 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
     EXPECT_TRUE(testing_support::waitUntil(photoShown, 5)) << "undo did not show the photo again; see " << log;
     EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
     app.stop();
-#endif
 }
 
 // The start screen's slate, the Photos button's blue, the title's white.
@@ -176,9 +172,6 @@ std::map<std::string, int> windowGeometry(const std::string& xdotool, const std:
 // black bars beside it, and a click where a button shows presses it.
 TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
 {
-#ifndef KESTROVA_APP_PATH
-    GTEST_SKIP() << "the program was not built with this test";
-#else
     const testing_support::WindowTools tools = testing_support::findWindowTools();
     if (!tools.missing.empty())
         GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << tools.missing;
@@ -285,14 +278,10 @@ TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
         EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
         app.stop();
     }
-#endif
 }
 
 TEST(CommandLine, HelpPrintsTheUsageAndABadOptionIsAUsageError)
 {
-#ifndef KESTROVA_APP_PATH
-    GTEST_SKIP() << "the program was not built with this test";
-#else
     const std::string dir = testing_support::makeTempFolder("usage");
     // The program's standard output goes to `out`, its standard error to `err`.
     auto run = [&](const std::vector<std::string>& args, const std::string& out, const std::string& err) {
@@ -330,16 +319,12 @@ TEST(CommandLine, HelpPrintsTheUsageAndABadOptionIsAUsageError)
         EXPECT_NE(message.find("usage: kestrova"), std::string::npos) << message;
         EXPECT_EQ(testing_support::readFileText(out), "");
     }
-#endif
 }
 
 }  // namespace
 
 TEST(WindowEndToEnd, HeadlessProgramWritesItsFirstScreen)
 {
-#ifndef KESTROVA_APP_PATH
-    GTEST_SKIP() << "the program was not built with this test";
-#else
     const std::string dir = testing_support::makeTempFolder("headless");
     const std::string out = dir + "/first.png";
     ChildProcess app({KESTROVA_APP_PATH, "--headless", out}, {}, dir + "/log.txt");
@@ -363,5 +348,4 @@ TEST(WindowEndToEnd, HeadlessProgramWritesItsFirstScreen)
 
     ChildProcess bad({KESTROVA_APP_PATH, "--headless"}, {}, dir + "/log.txt");
     EXPECT_EQ(bad.waitExit(30), std::optional<int>(2)) << "a missing path is a usage error";
-#endif
 }

@@ -173,11 +173,15 @@ set(KESTROVA_TEST_UNITY_BATCH 16 CACHE STRING "Test files per unity batch of a t
 
 # The per-suite form of gtest_discover_tests: lists the suites after each link,
 # into a file ctest includes (a program not built yet shows as <name>_NOT_BUILT).
+# The suites tests/not-under-asan.txt names carry the label release_stage.
 function(_kestrova_add_suite_tests name)
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  kestrova_not_under_asan(${name} release_suites)
+  string(JOIN "," release_suites ${release_suites})
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${name}> -D NAME=${name} -D OUTPUT=${suites}
             -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -D FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures
+            -D RELEASE_SUITES=${release_suites}
             -P ${PROJECT_SOURCE_DIR}/cmake/ListTestSuites.cmake
     VERBATIM)
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
@@ -186,7 +190,8 @@ function(_kestrova_add_suite_tests name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
 endfunction()
 
-# One test program per folder under tests/: every .cpp in it, linked with the
+# One test program per folder under tests/: every .cpp in it (of those the
+# build's KESTROVA_TEST_STAGE compiles, see TestStages.cmake), linked with the
 # shared test main that gives each run a fresh private home. ENVIRONMENT adds
 # NAME=value settings to every test of the program.
 function(kestrova_test_suite name)
@@ -195,6 +200,7 @@ function(kestrova_test_suite name)
   if(NOT sources)
     return()
   endif()
+  kestrova_stage_sources(${name} "${sources}" sources stage_runs)
   if(ARG_ENVIRONMENT)
     _kestrova_test_environment_source(${name} "${ARG_ENVIRONMENT}" environment_source)
     list(APPEND sources ${environment_source})
@@ -215,6 +221,11 @@ function(kestrova_test_suite name)
   # "main file", which -Wsubobject-linkage would take for a header's fault.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTROVA_TEST_UNITY_BATCH})
   target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  if(NOT stage_runs)
+    # Declared for a developer to build by name; the stage runs none of it.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   if(KESTROVA_TESTS_PER_SUITE)
     _kestrova_add_suite_tests(${name})
   else()

@@ -12,12 +12,11 @@ namespace {
 
 TEST(LeftoverProcessTest, AProcessAStageLeftIsListedStoppedAndFailsTheRun)
 {
-    const testrun::ScriptRun clean = testrun::runTestScript({"KESTROVA_TIME_SCALE=1"});
+    const testrun::ScriptRun clean = testrun::runTestScript({});
     EXPECT_EQ(clean.status, 0) << clean.output;
     EXPECT_EQ(clean.output.find("left running"), std::string::npos) << clean.output;
 
-    const testrun::ScriptRun left =
-        testrun::runTestScript({"KESTROVA_TIME_SCALE=1", "KESTROVA_TEST_DRY_RUN_LEAVE=release"});
+    const testrun::ScriptRun left = testrun::runTestScript({"KESTROVA_TEST_DRY_RUN_LEAVE=release"});
     EXPECT_EQ(left.status, 1) << left.output;
     std::smatch listed;
     ASSERT_TRUE(std::regex_search(left.output, listed,

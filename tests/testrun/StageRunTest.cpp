@@ -1,6 +1,7 @@
-// A stage that can no longer start in time fails the whole run, with a line
-// that says so: a green run always holds every stage. scripts/test's dry run
-// walks the same stages and limits without building or running anything.
+// A green run holds every stage: no stage is skipped for the time the run has
+// taken (CI's own limit is the only one), and only a stage skipped on request
+// leaves a run that passes, saying it is partial. scripts/test's dry run walks
+// the same stages without building or running anything.
 
 #include "TestScriptRun.h"
 
@@ -11,26 +12,19 @@ namespace {
 using testrun::runTestScript;
 using testrun::ScriptRun;
 
-TEST(StageLimitTest, AStageSkippedForTimeFailsTheRunWithALineSayingSo)
+TEST(StageRunTest, EveryStageRunsAndTheRunSaysSo)
 {
-    // A scale of 0 puts every limit at the run's start: tsan and fuzz are late.
-    const ScriptRun late = runTestScript({"KESTROVA_TIME_SCALE=0"});
-    EXPECT_EQ(late.status, 1) << late.output;
-    EXPECT_NE(late.output.find("!! tsan FAILED, not started: the run was"), std::string::npos) << late.output;
-    EXPECT_NE(late.output.find("== FAILED: tsan fuzz skipped for time; a green run holds every stage"),
-              std::string::npos)
-        << late.output;
-    EXPECT_EQ(late.output.find("(dry run) tsan_stage"), std::string::npos) << late.output;
-
-    const ScriptRun inTime = runTestScript({"KESTROVA_TIME_SCALE=1"});
-    EXPECT_EQ(inTime.status, 0) << inTime.output;
-    EXPECT_NE(inTime.output.find("(dry run) tsan_stage"), std::string::npos) << inTime.output;
-    EXPECT_NE(inTime.output.find("== passed: every stage ran"), std::string::npos) << inTime.output;
+    const ScriptRun run = runTestScript({});
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const char* stage : {"format", "release", "asan", "tsan", "fuzz"})
+        EXPECT_NE(run.output.find("== " + std::string(stage) + "\n(dry run) "), std::string::npos) << stage << "\n"
+                                                                                                   << run.output;
+    EXPECT_NE(run.output.find("== passed: every stage ran"), std::string::npos) << run.output;
 }
 
-TEST(StageLimitTest, AStageSkippedOnRequestLeavesAPartialRunThatSaysSo)
+TEST(StageRunTest, AStageSkippedOnRequestLeavesAPartialRunThatSaysSo)
 {
-    const ScriptRun run = runTestScript({"KESTROVA_TIME_SCALE=1", "KESTROVA_SKIP_FUZZ=1"});
+    const ScriptRun run = runTestScript({"KESTROVA_SKIP_FUZZ=1"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("== passed, a partial run: fuzz skipped on request"), std::string::npos) << run.output;
 }

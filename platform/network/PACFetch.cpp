@@ -105,7 +105,8 @@ void PACLookup::cancel()
         // What the completion holds goes now, not when the worker ends.
         completion_ = nullptr;
     }
-    worker_->cancel();
+    if (auto worker = worker_.lock())
+        worker->cancel();
     download_.stop();
 }
 

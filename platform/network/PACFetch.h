@@ -57,7 +57,10 @@ private:
     std::mutex mutex_;
     bool cancelled_ = false;
     Completion completion_;
-    std::shared_ptr<fnd::Thread> worker_;
+    // Weak: the running thread keeps itself; a lookup that outlives its
+    // worker (its answer still waiting on the loop) must not keep a finished
+    // thread unjoined.
+    std::weak_ptr<fnd::Thread> worker_;
     URLConnection::SynchronousStop download_;
 };
 

@@ -153,12 +153,11 @@ void VTShareManager::printImage(gfx::ImageRef image, CompletionBlock completionB
         return;
     printer->setDelegate(std::weak_ptr<svc::PrintInteractionControllerDelegate>(fnd::weakOf(this)));
     prepareImagePrint(*printer, image);
-    auto done = [weak = fnd::weakOf(this), block = std::move(completionBlock)](
-                    svc::PrintInteractionController&, bool completed, const std::optional<fnd::Error>& error) {
+    auto done = [weak = fnd::weakOf(this),
+                 block = std::move(completionBlock)](svc::PrintInteractionController& controller, bool completed,
+                                                     const std::optional<fnd::Error>& error) {
         // Completed, or cancelled by the user (no error), is a success.
-        const bool printed = completed || !error;
-        if (!printed)
-            reportPrintFailure(*error);
+        const bool printed = reportPrintOutcome(controller, completed, error);
         if (auto self = weak.lock())
             self->evaluateCompletionBlock(block, printed);
     };

@@ -72,6 +72,8 @@ TEST_F(MailDestinationTest, TheImageGoesWithTheStoreLink)
     settle();
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_FALSE(root->presentedViewController()) << "dismissed through the presenter";
+    ASSERT_TRUE(driver.visibleAlert()) << "the sent message is told";
+    EXPECT_EQ(driver.visibleAlert()->message(), "Message sent");
     const auto messages = sink->messages();
     ASSERT_EQ(messages.size(), 1u);
     const auto& parts = messages[0].parts;
@@ -229,6 +231,8 @@ TEST_F(PrintDestinationTest, TheJobPrintsOneSidedFromTheButton)
     ASSERT_TRUE(tapPanelButton(svc::PrintPanelViewController::kPrintTitle));
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 30));
     EXPECT_EQ(results, std::vector<bool>{true});
+    ASSERT_TRUE(driver.visibleAlert()) << "the job the printer took is told";
+    EXPECT_EQ(driver.visibleAlert()->message(), std::string("Sent to ") + testing_support::IPPPrinter::kName);
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !ipp->spoolFiles().empty(); }, 30));
     const std::string attributes = ipp->jobAttributes(1);
     EXPECT_NE(attributes.find("job-name (nameWithoutLanguage) = Kestrova printing"), std::string::npos) << attributes;
@@ -261,6 +265,7 @@ TEST_F(PrintDestinationTest, CancelIsASuccess)
     ASSERT_TRUE(tapPanelButton("Cancel"));
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 30));
     EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_FALSE(driver.visibleAlert()) << "nothing was sent, nothing to tell";
 }
 
 TEST_F(PrintDestinationTest, AFailedJobIsNoLoggedAndTold)

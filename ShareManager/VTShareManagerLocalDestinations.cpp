@@ -117,8 +117,9 @@ void VTShareManager::copyImageToClipboard(gfx::ImageRef image, CompletionBlock c
 
 void VTShareManager::uploadImageToMail(gfx::ImageRef image, CompletionBlock completionBlock)
 {
-    const std::string body = mailBodyOpening() + "Picture edited with </div></div><div>" +
-        programNameLinkedToStorePage() + "</div></body></html>";
+    // One line: the program's name (or its link) follows the words it ends.
+    const std::string body =
+        mailBodyOpening() + "Picture edited with " + programNameLinkedToStorePage() + "</div></div></body></html>";
     std::optional<fnd::Data> attachment;
     if (image)
         attachment = shareJPEGData(*image, metadataForCurrentImage_, kMailJPEGQuality);

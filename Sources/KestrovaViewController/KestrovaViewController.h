@@ -69,6 +69,9 @@ inline constexpr std::string_view kNumRunsKey = "num_runs";
 inline constexpr std::string_view kStorePageURLSetting = "store_page_url";
 // Posted (object: the controller) when the device was shaken.
 inline constexpr std::string_view kKestrovaViewShakeEndedNotification = "KestrovaViewShakeEnded";
+// What the clipboard import says when the clipboard holds no picture.
+inline constexpr std::string_view kClipboardHasNoImageTitle = "Can\u2019t load an image from the clipboard";
+inline constexpr std::string_view kClipboardHasNoImageMessage = "The clipboard holds no image. Copy an image first.";
 
 // Names of the controller's animations, which the one dispatcher finishes.
 namespace kestrova_animation {

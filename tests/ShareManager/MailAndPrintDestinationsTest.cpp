@@ -15,6 +15,7 @@
 
 #include "uikit/PopoverController.h"
 #include "uikit/TextField.h"
+#include "uikit/TextView.h"
 
 #include "graphics/ImageCodec.h"
 
@@ -67,6 +68,10 @@ TEST_F(MailDestinationTest, TheImageGoesWithTheStoreLink)
     manager->uploadImageToMail(picture(64, 48), record());
     settle();
     ASSERT_TRUE(composer());
+    // The sheet shows the line as one sentence, the link after the name.
+    const auto* body = driver.findOfType<ui::TextView>();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->text(), std::string("Picture edited with Kestrova (") + kStore + ")");
     ASSERT_TRUE(send());
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 30));
     settle();
@@ -81,9 +86,8 @@ TEST_F(MailDestinationTest, TheImageGoesWithTheStoreLink)
     ASSERT_NE(html, parts.end());
     EXPECT_EQ(std::string(html->content.begin(), html->content.end()),
               std::string("<html><head></head><body style=\"word-wrap: break-word; -webkit-nbsp-mode: space; "
-                          "-webkit-line-break: after-white-space; \"><div><div>Picture edited with </div></div><div>"
-                          "<a href=\"") +
-                  kStore + "\">Kestrova</a></div></body></html>");
+                          "-webkit-line-break: after-white-space; \"><div><div>Picture edited with <a href=\"") +
+                  kStore + "\">Kestrova</a></div></div></body></html>");
     const auto jpeg =
         std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.fileName == "Kestrova_image.jpg"; });
     ASSERT_NE(jpeg, parts.end());

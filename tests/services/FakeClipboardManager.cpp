@@ -200,7 +200,8 @@ std::optional<fnd::Data> FakeClipboardManager::takeProperty(xcb_atom_t property)
 {
     auto take = [&](xcb_atom_t* type) -> std::optional<fnd::Data> {
         auto reply = ownedReply(xcb_get_property_reply(
-            c_, xcb_get_property(c_, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, kManagerLargestRead / 4), nullptr));
+            c_, xcb_get_property(c_, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, kManagerLargestRead / 4),
+            nullptr));
         if (!reply)
             return std::nullopt;
         *type = reply->type;
@@ -249,7 +250,8 @@ xcb_generic_event_t* FakeClipboardManager::waitFor(const std::function<bool(cons
 
 xcb_atom_t FakeClipboardManager::atom(const std::string& name)
 {
-    auto reply = ownedReply(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(name.size()), name.c_str()), nullptr));
+    auto reply =
+        ownedReply(xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(name.size()), name.c_str()), nullptr));
     return reply ? reply->atom : XCB_NONE;
 }
 

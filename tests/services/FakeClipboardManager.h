@@ -39,7 +39,7 @@ public:
 
     struct Record {
         int saveRequests = 0;
-        std::vector<std::string> namedTargets;  // the SAVE_TARGETS request's list
+        std::vector<std::string> namedTargets;    // the SAVE_TARGETS request's list
         std::vector<std::string> refusedTargets;  // set to None in the owner's MULTIPLE answer
         std::map<std::string, fnd::Data> saved;   // what it read and now serves
         bool ownsClipboard = false;

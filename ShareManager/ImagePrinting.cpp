@@ -18,9 +18,18 @@ void prepareImagePrint(svc::PrintInteractionController& printer, gfx::ImageRef i
     printer.setPrintingItem(std::move(image));
 }
 
-void reportPrintFailure(const fnd::Error& error)
+bool reportPrintOutcome(const svc::PrintInteractionController& printer, bool completed,
+                        const std::optional<fnd::Error>& error)
 {
-    fnd::log("FAILED! due to error in domain " + error.domain + " with error code " +
-             std::to_string(static_cast<unsigned>(error.code)));
-    ui::AlertView::create("Printing failed.", error.localizedDescription(), {}, "OK")->show();
+    if (completed) {
+        ui::AlertView::create("", "Sent to " + printer.jobPrinterName(), {}, "OK")->show();
+        return true;
+    }
+    // Closed without printing: the user's own choice, nothing to tell.
+    if (!error)
+        return true;
+    fnd::log("FAILED! due to error in domain " + error->domain + " with error code " +
+             std::to_string(static_cast<unsigned>(error->code)));
+    ui::AlertView::create("Printing failed.", error->localizedDescription(), {}, "OK")->show();
+    return false;
 }

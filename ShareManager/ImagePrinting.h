@@ -6,6 +6,7 @@
 
 #include "foundation/Error.h"
 
+#include <optional>
 #include <string>
 
 // The print job's name: the program's name and "printing".
@@ -15,7 +16,10 @@ std::string imagePrintJobName();
 // imagePrintJobName(), with the page range shown.
 void prepareImagePrint(svc::PrintInteractionController& printer, gfx::ImageRef image);
 
-// A print job that failed: logged with the error's domain and code, and told
-// the user ("Printing failed." and the reason), so that it never looks as if
-// it had printed.
-void reportPrintFailure(const fnd::Error& error);
+// Tells the user how a print presentation ended, as its completion handler
+// reports it: a job the printer took is told ("Sent to <printer>"); a job
+// that failed is logged with the error's domain and code and told ("Printing
+// failed." and the reason), so that it never looks as if it had printed; the
+// panel closed without a job says nothing. Answers whether nothing failed.
+bool reportPrintOutcome(const svc::PrintInteractionController& printer, bool completed,
+                        const std::optional<fnd::Error>& error);

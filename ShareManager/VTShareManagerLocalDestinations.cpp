@@ -117,8 +117,9 @@ void VTShareManager::copyImageToClipboard(gfx::ImageRef image, CompletionBlock c
 
 void VTShareManager::uploadImageToMail(gfx::ImageRef image, CompletionBlock completionBlock)
 {
-    const std::string body = mailBodyOpening() + "Picture edited with </div></div><div>" +
-        programNameLinkedToStorePage() + "</div></body></html>";
+    // One line: the program's name (or its link) follows the words it ends.
+    const std::string body =
+        mailBodyOpening() + "Picture edited with " + programNameLinkedToStorePage() + "</div></div></body></html>";
     std::optional<fnd::Data> attachment;
     if (image)
         attachment = shareJPEGData(*image, metadataForCurrentImage_, kMailJPEGQuality);
@@ -153,12 +154,11 @@ void VTShareManager::printImage(gfx::ImageRef image, CompletionBlock completionB
         return;
     printer->setDelegate(std::weak_ptr<svc::PrintInteractionControllerDelegate>(fnd::weakOf(this)));
     prepareImagePrint(*printer, image);
-    auto done = [weak = fnd::weakOf(this), block = std::move(completionBlock)](
-                    svc::PrintInteractionController&, bool completed, const std::optional<fnd::Error>& error) {
+    auto done = [weak = fnd::weakOf(this),
+                 block = std::move(completionBlock)](svc::PrintInteractionController& controller, bool completed,
+                                                     const std::optional<fnd::Error>& error) {
         // Completed, or cancelled by the user (no error), is a success.
-        const bool printed = completed || !error;
-        if (!printed)
-            reportPrintFailure(*error);
+        const bool printed = reportPrintOutcome(controller, completed, error);
         if (auto self = weak.lock())
             self->evaluateCompletionBlock(block, printed);
     };

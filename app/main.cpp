@@ -34,6 +34,10 @@ int main(int argc, char** argv)
             return {};
         return {"fb" + appID};
     };
-    return ui::ApplicationMain(
+    const int status = ui::ApplicationMain(
         argc, argv, [] { return loadMainWindow(); }, facebookScheme);
+    // The window has gone; a picture or text copied in the editor stays on
+    // the clipboard where the desktop runs a clipboard manager to keep it.
+    svc::handOverDesktopClipboard();
+    return status;
 }

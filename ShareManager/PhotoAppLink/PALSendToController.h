@@ -53,7 +53,7 @@ class PALSendToController : public ui::ViewController,
 public:
     static constexpr ui::Float kPopoverWidth = 320;
     static constexpr ui::Float kPopoverHeight = 400;
-    static constexpr const char* kNoAppsText = "No PhotoAppLink\ncompatible apps installed";
+    static constexpr const char* kNoAppsText = "No other program that can\ntake this photo is installed";
 
     PALSendToController();
     ~PALSendToController() override;

@@ -8,6 +8,8 @@
 
 #include "foundation/UserDefaults.h"
 
+#include <tuple>
+
 namespace {
 
 constexpr double kHideShowDuration = 0.2;
@@ -166,6 +168,16 @@ void FilterPreviewVC::restoreSliders()
         m_param1->setValue(m_start_value1);
     if (m_param2)
         m_param2->setValue(m_start_value2);
+}
+
+void FilterPreviewVC::commitMovedSliders()
+{
+    for (auto [slider, parameter, changed] : {std::tuple(m_first_slider.get(), m_param1, &m_first_slider_changed),
+                                              std::tuple(m_second_slider.get(), m_param2, &m_second_slider_changed)}) {
+        if (*changed && parameter)
+            parameter->setValue(slider->value());
+        *changed = false;
+    }
 }
 
 void FilterPreviewVC::validateArrows()

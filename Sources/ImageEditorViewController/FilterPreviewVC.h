@@ -70,6 +70,12 @@ public:
     virtual void validateSlidersAnimated(bool animated);
     // Puts back the parameter values the sliders showed when last laid out.
     void restoreSliders();
+    // Writes each slider moved since its last commit into its parameter,
+    // without asking for a render; the owner calls it when no render reads
+    // the parameters.
+    void commitMovedSliders();
+    // Whether a slider moved since its last commit.
+    bool hasMovedSliders() const { return m_first_slider_changed || m_second_slider_changed; }
     // What the owner and the saved "effects_parameters" see: always YES (the
     // adjust panel's hide switch only fades its sliders).
     bool isVisibleParameters() const { return true; }
@@ -160,8 +166,9 @@ protected:
     // Setting the sliders' values reports changes like a finger would: the
     // layout forgets them, so only a user's move renders.
     void forgetLayoutChanges() { m_first_slider_changed = m_second_slider_changed = false; }
-    // Commits a moved slider into its parameter and asks for a new preview.
-    void commitSlider(VTSliderReduced& slider, PostProcessParameter* parameter, bool& changedFlag);
+    // Commits a moved slider into its parameter and asks for a new preview
+    // (the end of every touch of the slider).
+    virtual void commitSlider(VTSliderReduced& slider, PostProcessParameter* parameter, bool& changedFlag);
     // Whether the sliders are shown (the adjust panel can hide them).
     bool parametersVisible() const { return m_parametersVisible; }
     void setParametersVisible(bool on) { m_parametersVisible = on; }

@@ -18,6 +18,11 @@ public:
     virtual void on_preset_preview_cancel(FilterPreviewVC& panel) = 0;
     // A committed slider change: render a new preview.
     virtual void on_filter_preview_param_did_change(FilterPreviewVC& panel) = 0;
+    // A slider moved under the user's finger (the adjust panel's, which the
+    // picture follows): once no render reads the parameters, the owner has
+    // the panel write the moved values (FilterPreviewVC::commitMovedSliders)
+    // and renders them.
+    virtual void on_filter_preview_sliders_moving(FilterPreviewVC& panel) = 0;
     virtual void on_filter_preview_random_clicked(FilterPreviewVC& panel) = 0;
     virtual bool on_filter_preview_can_back_click(FilterPreviewVC& panel) = 0;
     virtual bool on_filter_preview_can_forward_click(FilterPreviewVC& panel) = 0;

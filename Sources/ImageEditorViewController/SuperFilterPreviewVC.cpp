@@ -9,6 +9,8 @@ namespace {
 constexpr double kPanelHideShowDuration = 0.2;
 const ui::Rect kPanelFirstSliderOfTwo(265, 11, 270, 38);
 const ui::Rect kPanelFirstSliderAlone(265, 30, 270, 38);
+// Under the first, in the same column: the two tracks line up.
+const ui::Rect kPanelSecondSlider(265, 55, 270, 38);
 
 // What each tab puts on the sliders.
 struct Tab {
@@ -54,6 +56,8 @@ void SuperFilterPreviewVC::viewDidLoad()
     }
     validateSlidersAnimated(false);
     hideLoadingIndicator();
+    for (VTSliderReduced* slider : {m_first_slider.get(), m_second_slider.get()})
+        slider->addTarget(this, &SuperFilterPreviewVC::sliderMoving, ui::ControlEventValueChanged);
     tab1Click(tab1Button.get());
 }
 
@@ -70,8 +74,26 @@ void SuperFilterPreviewVC::validateSlidersAnimated(bool animated)
         }
         if (first)
             m_first_slider->setFrame(second ? kPanelFirstSliderOfTwo : kPanelFirstSliderAlone);
+        if (second)
+            m_second_slider->setFrame(kPanelSecondSlider);
     });
     forgetLayoutChanges();
+}
+
+void SuperFilterPreviewVC::sliderMoving(ui::Control* sender)
+{
+    // Values set by the layout, or by a touch already ended, are not moves.
+    const auto* slider = dynamic_cast<const VTSlider*>(sender);
+    if (!slider || !slider->isTouchStarted() || !hasMovedSliders())
+        return;
+    tellOwner([this](FilterPreviewVCDelegate& o) { o.on_filter_preview_sliders_moving(*this); });
+}
+
+void SuperFilterPreviewVC::commitSlider(VTSliderReduced& /*slider*/, PostProcessParameter* /*parameter*/,
+                                        bool& changedFlag)
+{
+    if (changedFlag)
+        tellOwner([this](FilterPreviewVCDelegate& o) { o.on_filter_preview_sliders_moving(*this); });
 }
 
 void SuperFilterPreviewVC::openTab(int n)
@@ -130,7 +152,7 @@ void SuperFilterPreviewVC::on_hide_sliders_click()
 void SuperFilterPreviewVC::on_btn_apply_filter()
 {
     PP_SuperFilter* filter = superFilter();
-    if (filter && filter->haveChanges())
+    if (filter && (filter->haveChanges() || hasMovedSliders()))
         tellOwner([this](FilterPreviewVCDelegate& o) { o.on_filter_preview_apply(*this); });
     else
         tellOwner([this](FilterPreviewVCDelegate& o) { o.on_filter_preview_cancel(*this); });

@@ -237,6 +237,9 @@ void KestrovaViewController::viewDidLoad()
         restoreLastSession();
         show_start_menu();
     }
+    // The toolbar's Undo and Redo follow the history from the start, also
+    // when no session was restored.
+    validateUndoRedoButtons();
 
     m_presetsActionSheetView->setAlpha(0);
     root->addSubview(m_presetsActionSheetView);
@@ -301,12 +304,12 @@ void KestrovaViewController::restoreLastSession()
     if (m_cur_undo_img <= 0 || m_num_undo_imgs <= 0)
         return;
     gfx::ImageRef image = undo_get_image();
-    validateUndoRedoButtons();
     if (!image)
         return;
     m_iv->setImage(image);
     PostProcess::global_clean();
     setSelected_image(image);
+    validateUndoRedoButtons();
 }
 
 // A black cover over the whole screen fades away, so the screen appears at once.

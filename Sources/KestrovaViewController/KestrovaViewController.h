@@ -69,6 +69,9 @@ inline constexpr std::string_view kNumRunsKey = "num_runs";
 inline constexpr std::string_view kStorePageURLSetting = "store_page_url";
 // Posted (object: the controller) when the device was shaken.
 inline constexpr std::string_view kKestrovaViewShakeEndedNotification = "KestrovaViewShakeEnded";
+// What the clipboard import says when the clipboard holds no picture.
+inline constexpr std::string_view kClipboardHasNoImageTitle = "Can\u2019t load an image from the clipboard";
+inline constexpr std::string_view kClipboardHasNoImageMessage = "The clipboard holds no image. Copy an image first.";
 
 // Names of the controller's animations, which the one dispatcher finishes.
 namespace kestrova_animation {
@@ -380,7 +383,10 @@ public:
     // ======== Effect preview and full-size apply
     void show_preview(const std::shared_ptr<PostProcess>& effect, bool withApply, bool showRandom);
     void reloadPreviewWithPP(const std::shared_ptr<PostProcess>& effect);
-    void beginGettingPreview();
+    // Renders the preview on the worker; the waiting view dims the picture
+    // meanwhile unless `withWaitingView` is false (a picture that follows a
+    // slider must stay visible).
+    void beginGettingPreview(bool withWaitingView = true);
     void process_done_preview(const fnd::Notification& notification);
     void on_btn_do_pp();
     void process_done(const fnd::Notification& notification);
@@ -394,6 +400,9 @@ public:
     void on_filter_preview_cancel(FilterPreviewVC& panel) override;
     void on_preset_preview_cancel(FilterPreviewVC& panel) override;
     void on_filter_preview_param_did_change(FilterPreviewVC& panel) override;
+    // One render at a time follows a dragged slider: moves made while one
+    // runs are rendered, with their latest values, once it has ended.
+    void on_filter_preview_sliders_moving(FilterPreviewVC& panel) override;
     void on_filter_preview_random_clicked(FilterPreviewVC& panel) override;
     bool on_filter_preview_can_back_click(FilterPreviewVC& panel) override;
     bool on_filter_preview_can_forward_click(FilterPreviewVC& panel) override;
@@ -792,6 +801,12 @@ private:
     // Counts the runs started: an end observation armed for an earlier run
     // than the current one never acts.
     uint64_t m_run_serial = 0;
+    // A preview render runs (from its start until its end was handled or it
+    // was cancelled), and slider moves wait for its end.
+    bool m_previewRendering = false;
+    bool m_slidersMovedDuringRender = false;
+    // Writes the panel's moved sliders and renders them, the picture in view.
+    void renderMovedSliders(FilterPreviewVC& panel);
     fnd::ObservationToken m_endObservation;
     fnd::ObservationToken m_progressObservation;
 

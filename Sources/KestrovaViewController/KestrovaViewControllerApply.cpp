@@ -55,9 +55,16 @@ bool runFailed(const fnd::Notification& notification)
 
 }  // namespace
 
-void KestrovaViewController::on_filter_preview_apply(FilterPreviewVC& /*panel*/)
+void KestrovaViewController::on_filter_preview_apply(FilterPreviewVC& panel)
 {
+    // A slider released while a preview rendered has not reached its
+    // parameter yet: with the worker stopped, it does now.
     cancelGeneratingPreview();
+    panel.commitMovedSliders();
+    if (&panel == m_superFilterVC.get() && !(super_filter() && super_filter()->haveChanges())) {
+        on_filter_preview_cancel(panel);
+        return;
+    }
     exitSelectedPreview();
     on_btn_do_pp();
     validateCrosshair(nullptr);
@@ -152,9 +159,10 @@ void KestrovaViewController::process_done(const fnd::Notification& notification)
     undo_save_image(m_selected_image);
     if (continuation)
         (this->*continuation)();
-    // The adjust tool stays open for the next adjustment, from the defaults.
-    if (m_superFilterVC)
-        m_superFilterVC->reset();
+    // An applied adjustment ends the adjust tool, as an applied effect ends
+    // its preview: the panel goes and the picture shows the result.
+    if (m_tool == kToolAdjust)
+        setTool(kToolNone);
 }
 
 void KestrovaViewController::installApplyResult(const gfx::ImageRef& result)

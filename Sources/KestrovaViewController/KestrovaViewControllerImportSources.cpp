@@ -198,7 +198,8 @@ void KestrovaViewController::loadFromPasteboard()
             return;
         if (!image) {
             self->hideWaiting();
-            ui::AlertView::create("Can\u2019t load image from Pastboard", "You must copy image first", {}, "Ok")
+            ui::AlertView::create(std::string(kClipboardHasNoImageTitle), std::string(kClipboardHasNoImageMessage), {},
+                                  "OK")
                 ->show();
             return;
         }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -105,7 +106,7 @@ gfx::ImageRef KestrovaViewController::previewSource()
     return m_img_preview_src;
 }
 
-void KestrovaViewController::beginGettingPreview()
+void KestrovaViewController::beginGettingPreview(bool withWaitingView)
 {
     cancelGeneratingPreview();
     if (!m_selected_pp || !m_selected_image)
@@ -118,10 +119,11 @@ void KestrovaViewController::beginGettingPreview()
     m_pp_preview->set_silent_mode(true);
     if (m_filter_preview_vc)
         m_filter_preview_vc->setHavePreview(false);
-    if (m_tool != kToolPainting)
+    if (m_tool != kToolPainting && withWaitingView)
         showWaitingWithBlockControls(false);
     validateCrosshair(nullptr);
     startWorker(m_pp_preview, false);
+    m_previewRendering = true;
 }
 
 void KestrovaViewController::startWorker(const std::shared_ptr<PostProcess>& effect, bool apply)
@@ -168,6 +170,7 @@ void KestrovaViewController::process_done_preview(const fnd::Notification& notif
     if (!m_pp_preview || notification.object() != m_pp_preview.get())
         return;
     m_endObservation = {};
+    m_previewRendering = false;
     hideWaiting();
     const fnd::Value* failed = notification.userInfo().find(kPostProcessFailedKey);
     gfx::ImageRef result;
@@ -188,6 +191,14 @@ void KestrovaViewController::process_done_preview(const fnd::Notification& notif
     if (m_filter_preview_vc)
         m_filter_preview_vc->validateArrows();
     validateCrosshair(m_selected_pp);
+    // The slider moved on while this rendered: its latest values next, on
+    // the next turn, once this end has been handled.
+    if (std::exchange(m_slidersMovedDuringRender, false) && panel)
+        fnd::RunLoop::main().post([weak = weakSelf<KestrovaViewController>(), panel] {
+            auto self = weak.lock();
+            if (self && (panel == self->m_superFilterVC.get() || panel == self->m_filter_preview_vc.get()))
+                self->renderMovedSliders(*panel);
+        });
 }
 
 // ---- the toolbar
@@ -274,6 +285,26 @@ void KestrovaViewController::on_filter_preview_param_did_change(FilterPreviewVC&
 {
     m_prev_selected_pp = nullptr;
     beginGettingPreview();
+}
+
+void KestrovaViewController::on_filter_preview_sliders_moving(FilterPreviewVC& panel)
+{
+    // The running render reads the parameters: they change only after it.
+    if (m_previewRendering) {
+        m_slidersMovedDuringRender = true;
+        return;
+    }
+    renderMovedSliders(panel);
+}
+
+void KestrovaViewController::renderMovedSliders(FilterPreviewVC& panel)
+{
+    if (!panel.hasMovedSliders())
+        return;
+    cancelGeneratingPreview();
+    panel.commitMovedSliders();
+    m_prev_selected_pp = nullptr;
+    beginGettingPreview(false);
 }
 
 // ---- browsing the picked list

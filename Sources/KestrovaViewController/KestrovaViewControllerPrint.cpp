@@ -33,9 +33,8 @@ void KestrovaViewController::btnPrintTouch()
     prepareImagePrint(*printer, m_selected_image);
     printer->presentFromRect(
         kPrintPanelAnchor, view().get(), true,
-        [](svc::PrintInteractionController&, bool completed, const std::optional<fnd::Error>& error) {
-            if (!completed && error)
-                reportPrintFailure(*error);
+        [](svc::PrintInteractionController& controller, bool completed, const std::optional<fnd::Error>& error) {
+            reportPrintOutcome(controller, completed, error);
         });
 }
 

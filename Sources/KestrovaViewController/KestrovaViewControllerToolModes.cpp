@@ -183,6 +183,8 @@ void KestrovaViewController::cancelGeneratingPreview()
     ++m_run_serial;
     m_endObservation = {};
     m_progressObservation = {};
+    m_previewRendering = false;
+    m_slidersMovedDuringRender = false;
     abandonPresetChain();
     if (!m_progress)
         return;

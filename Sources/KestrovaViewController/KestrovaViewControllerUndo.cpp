@@ -115,11 +115,15 @@ void KestrovaViewController::load_undo_values()
 void KestrovaViewController::validateUndoRedoButtons()
 {
     // In the preview mode Undo leaves the preview the toolbar shows; after the
-    // toolbar's Cancel there is none, and only the history counts.
+    // toolbar's Cancel there is none, and only the history counts. Without a
+    // photo on screen (a history that could not be restored) neither button
+    // has anything to act on.
+    const bool photoShown = m_selected_image != nullptr;
     if (m_undo_button_)
-        m_undo_button_->setEnabled((m_tool == kToolPreview && m_filter_preview_vc) || m_cur_undo_img > 0);
+        m_undo_button_->setEnabled(photoShown &&
+                                   ((m_tool == kToolPreview && m_filter_preview_vc) || m_cur_undo_img > 0));
     if (m_redo_button_)
-        m_redo_button_->setEnabled(m_cur_undo_img < m_num_undo_imgs - 1 && m_num_undo_imgs > 1);
+        m_redo_button_->setEnabled(photoShown && m_cur_undo_img < m_num_undo_imgs - 1 && m_num_undo_imgs > 1);
 }
 
 void KestrovaViewController::on_btn_undo()

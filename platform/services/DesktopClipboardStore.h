@@ -31,6 +31,13 @@ public:
     std::vector<std::string> types() override;
     bool asksAnotherProgram() const override { return true; }
 
+    // What this program copied, handed to the desktop's clipboard manager
+    // (see X11Clipboard::handOverToClipboardManager).
+    fnd::Result<void> handOverToClipboardManager(double timeoutSeconds)
+    {
+        return clipboard_->handOverToClipboardManager(timeoutSeconds);
+    }
+
 private:
     // The targets offered; none when the clipboard is empty or its owner
     // does not answer (logged).

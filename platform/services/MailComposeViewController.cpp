@@ -209,6 +209,8 @@ void MailComposeViewController::transferEnded(const fnd::Result<void>& result)
     sendButton_->setEnabled(true);
     if (result) {
         lastError_.reset();
+        // The server took the message: said once, as a failure is said.
+        showAlert("", kSentMessage);
         finish(MailComposeResult::Sent);
         return;
     }

@@ -37,9 +37,9 @@ public:
 // The mail composer: a form sheet with To, Cc and Subject fields, the body
 // (plain text editable; an HTML body shown as its text with its links), the
 // attachments' names and sizes, Send and Cancel. It sends through the
-// user's own SMTP server (MailSettings) on a worker thread. A failed send
-// leaves the composer open with an alert giving the reason, so nothing typed
-// is lost.
+// user's own SMTP server (MailSettings) on a worker thread. A sent message is
+// told ("Message sent") as the composer goes; a failed send leaves the
+// composer open with an alert giving the reason, so nothing typed is lost.
 class MailComposeViewController : public ui::ViewController {
 public:
     MailComposeViewController();
@@ -67,6 +67,8 @@ public:
 
     static constexpr const char* kSendTitle = "Send";
     static constexpr const char* kCancelTitle = "Cancel";
+    // What the composer says once the server has taken the message.
+    static constexpr const char* kSentMessage = "Message sent";
 
 private:
     void sendTouched();

@@ -149,6 +149,7 @@ void PrintInteractionController::closePanel(bool animated)
 void PrintInteractionController::print(const std::shared_ptr<PrintDestination>& printer, int copies)
 {
     closePanel(true);
+    jobPrinterName_ = printer->displayName();
     if (auto d = delegate())
         d->printInteractionControllerWillStartJob(*this);
     const std::shared_ptr<PrintInfo> info = printInfo_ ? printInfo_ : PrintInfo::printInfo();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace svc {
 
@@ -64,6 +65,9 @@ public:
 
     // The panel while it is shown (for tests and callers that lay it out).
     PrintPanelViewController* printPanel() const { return panel_.get(); }
+    // The name the print panel showed for the printer the last job went to
+    // (empty before the first job), for the completion handler to tell.
+    const std::string& jobPrinterName() const { return jobPrinterName_; }
 
     void popoverControllerDidDismissPopover(ui::PopoverController& popover) override;
 
@@ -80,6 +84,7 @@ private:
     std::weak_ptr<PrintInteractionControllerDelegate> delegate_;
 
     CompletionHandler completion_;
+    std::string jobPrinterName_;
     std::shared_ptr<PrintPanelViewController> panel_;
     std::shared_ptr<ui::PopoverController> popover_;
     bool busy_ = false;  // from presentation until the handler has run

@@ -49,6 +49,8 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 constexpr size_t kLargestPiece = 256 * 1024 - 64;
 // A TARGETS answer: a few hundred atoms at most.
 constexpr size_t kLargestTargetsAnswer = 64 * 1024;
+// A MULTIPLE request's (target, property) pairs: a few hundred at most.
+constexpr uint32_t kLargestMultipleAtoms = 1024;
 
 }  // namespace
 
@@ -66,8 +68,12 @@ public:
         targets_ = intern("TARGETS");
         timestamp_ = intern("TIMESTAMP");
         incr_ = intern("INCR");
+        multiple_ = intern("MULTIPLE");
+        clipboardManager_ = intern("CLIPBOARD_MANAGER");
+        saveTargets_ = intern("SAVE_TARGETS");
         readProperty_ = intern("KESTROVA_CLIPBOARD_READ");
         stampProperty_ = intern("KESTROVA_CLIPBOARD_TIME");
+        saveProperty_ = intern("KESTROVA_CLIPBOARD_SAVE");
         thread_ = std::thread([this] { run(); });
     }
 
@@ -136,6 +142,37 @@ public:
         askNextOwner();
     }
 
+    using HandOverDone = std::function<void(fnd::Result<void>)>;
+    void startHandOver(double timeoutSeconds, HandOverDone done)
+    {
+        if (lost_) {
+            done(lostError());
+            return;
+        }
+        if (!offer_) {
+            done({});
+            return;
+        }
+        if (handOver_) {
+            done(clipboardError(Refused, "the clipboard is already being handed to the clipboard manager"));
+            return;
+        }
+        Reply<xcb_get_selection_owner_reply_t> manager(
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboardManager_), nullptr));
+        if (!manager || manager->owner == XCB_NONE) {
+            done(clipboardError(NoClipboardManager, "no clipboard manager runs on this display"));
+            return;
+        }
+        // The targets to keep: what was copied, not the answers about it.
+        std::vector<xcb_atom_t> kept;
+        for (const auto& entry : offer_->targets)
+            kept.push_back(entry.first);
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, saveProperty_, XCB_ATOM_ATOM, 32, uint32_t(kept.size()),
+                            kept.data());
+        xcb_convert_selection(c_, window_, clipboardManager_, saveTargets_, saveProperty_, serverTime());
+        handOver_ = HandOver{after(timeoutSeconds), timeoutSeconds, std::move(done)};
+    }
+
     std::vector<std::string> atomNames(const fnd::Data& atoms)
     {
         std::vector<xcb_get_atom_name_cookie_t> cookies;
@@ -165,6 +202,11 @@ private:
         std::shared_ptr<const fnd::Data> data;
         size_t sent = 0;
         Clock::time_point deadline;
+    };
+    struct HandOver {
+        Clock::time_point deadline;
+        double timeoutSeconds;
+        HandOverDone done;
     };
     struct Read {
         xcb_atom_t target;
@@ -225,6 +267,7 @@ private:
         runCommands();
         while (!reads_.empty())
             finishRead(lostError());
+        finishHandOver(lostError());
     }
 
     void runCommands()
@@ -254,7 +297,14 @@ private:
                 offer_.reset();
             break;
         }
-        case XCB_SELECTION_NOTIFY: received(reinterpret_cast<const xcb_selection_notify_event_t&>(event)); break;
+        case XCB_SELECTION_NOTIFY: {
+            const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+            if (notify.selection == clipboardManager_)
+                handOverAnswered(notify);
+            else
+                received(notify);
+            break;
+        }
         case XCB_PROPERTY_NOTIFY: propertyChanged(reinterpret_cast<const xcb_property_notify_event_t&>(event)); break;
         case XCB_DESTROY_NOTIFY: {
             const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
@@ -291,6 +341,8 @@ private:
             next = std::min(next.value_or(t.deadline), t.deadline);
         for (const Read& r : reads_)
             next = std::min(next.value_or(r.deadline), r.deadline);
+        if (handOver_)
+            next = std::min(next.value_or(handOver_->deadline), handOver_->deadline);
         if (!next)
             return -1;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now()).count();
@@ -317,10 +369,90 @@ private:
             timedOut.done(clipboardError(
                 TimedOut, "the program that owns the clipboard gave no " + timedOut.name + " within " + limit + " s"));
         }
+        if (handOver_ && handOver_->deadline <= now) {
+            char limit[32];
+            std::snprintf(limit, sizeof limit, "%g", handOver_->timeoutSeconds);
+            finishHandOver(clipboardError(
+                TimedOut, std::string("the clipboard manager did not take the clipboard within ") + limit + " s"));
+        }
         askNextOwner();
     }
 
+    // ---- handing the clipboard over to the clipboard manager
+
+    void handOverAnswered(const xcb_selection_notify_event_t& notify)
+    {
+        if (!handOver_ || notify.requestor != window_ || notify.target != saveTargets_)
+            return;
+        if (notify.property == XCB_NONE)
+            finishHandOver(clipboardError(Refused, "the clipboard manager did not take the clipboard"));
+        else
+            finishHandOver({});
+    }
+
+    void finishHandOver(fnd::Result<void> result)
+    {
+        if (!handOver_)
+            return;
+        HandOverDone done = std::move(handOver_->done);
+        handOver_.reset();
+        xcb_delete_property(c_, window_, saveProperty_);
+        done(std::move(result));
+    }
+
     // ---- serving what this program copied
+
+    // Every target this program answers: what was copied and the answers about it.
+    std::vector<xcb_atom_t> offeredTargets() const
+    {
+        std::vector<xcb_atom_t> offered{targets_, timestamp_, multiple_};
+        for (const auto& entry : offer_->targets)
+            offered.push_back(entry.first);
+        return offered;
+    }
+
+    // Writes one target into the reader's property; false when it is none
+    // this program offers.
+    bool serve(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t target)
+    {
+        if (target == targets_) {
+            const std::vector<xcb_atom_t> offered = offeredTargets();
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32,
+                                uint32_t(offered.size()), offered.data());
+            return true;
+        }
+        if (target == timestamp_) {
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_INTEGER, 32, 1,
+                                &offer_->since);
+            return true;
+        }
+        if (auto it = offer_->targets.find(target); it != offer_->targets.end()) {
+            send(requestor, property, target, it->second);
+            return true;
+        }
+        return false;
+    }
+
+    // MULTIPLE: the reader's property holds (target, property) pairs; each is
+    // served on its own, and a pair whose target is refused gets None as its
+    // target, the pairs written back (ICCCM 2.6.2).
+    bool serveMultiple(xcb_window_t requestor, xcb_atom_t property)
+    {
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, kLargestMultipleAtoms),
+            nullptr));
+        if (!reply || reply->format != 32 || reply->bytes_after > 0)
+            return false;
+        const size_t count = size_t(xcb_get_property_value_length(reply.get())) / 4;
+        std::vector<xcb_atom_t> pairs(count - count % 2);
+        std::memcpy(pairs.data(), xcb_get_property_value(reply.get()), pairs.size() * 4);
+        for (size_t i = 0; i < pairs.size(); i += 2)
+            if (pairs[i] == multiple_ || pairs[i + 1] == XCB_NONE || !serve(requestor, pairs[i + 1], pairs[i]))
+                pairs[i] = XCB_NONE;
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, reply->type, 32, uint32_t(pairs.size()),
+                            pairs.data());
+        return true;
+    }
 
     void answer(const xcb_selection_request_event_t& request)
     {
@@ -328,21 +460,10 @@ private:
         const xcb_atom_t property = request.property == XCB_NONE ? request.target : request.property;
         bool served = false;
         if (request.selection == clipboard_ && request.owner == window_ && offer_) {
-            if (request.target == targets_) {
-                std::vector<xcb_atom_t> offered{targets_, timestamp_};
-                for (const auto& entry : offer_->targets)
-                    offered.push_back(entry.first);
-                xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
-                                    uint32_t(offered.size()), offered.data());
-                served = true;
-            } else if (request.target == timestamp_) {
-                xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_INTEGER, 32, 1,
-                                    &offer_->since);
-                served = true;
-            } else if (auto it = offer_->targets.find(request.target); it != offer_->targets.end()) {
-                send(request.requestor, property, request.target, it->second);
-                served = true;
-            }
+            if (request.target == multiple_)
+                served = request.property != XCB_NONE && serveMultiple(request.requestor, request.property);
+            else
+                served = serve(request.requestor, property, request.target);
         }
         // The event is 32 bytes on the wire, more than its structure.
         char wire[32] = {};
@@ -441,9 +562,7 @@ private:
             return fnd::Data(start, start + count * sizeof *values);
         };
         if (target == targets_) {
-            std::vector<uint32_t> offered{targets_, timestamp_};
-            for (const auto& entry : offer_->targets)
-                offered.push_back(entry.first);
+            const std::vector<xcb_atom_t> offered = offeredTargets();
             return bytesOf(offered.data(), offered.size());
         }
         if (target == timestamp_)
@@ -546,8 +665,10 @@ private:
     size_t piece_ = kLargestPiece;
     std::map<std::string, xcb_atom_t, std::less<>> atoms_;
     xcb_atom_t clipboard_ = XCB_NONE, targets_ = XCB_NONE, timestamp_ = XCB_NONE, incr_ = XCB_NONE,
-               readProperty_ = XCB_NONE, stampProperty_ = XCB_NONE;
+               multiple_ = XCB_NONE, clipboardManager_ = XCB_NONE, saveTargets_ = XCB_NONE, readProperty_ = XCB_NONE,
+               stampProperty_ = XCB_NONE, saveProperty_ = XCB_NONE;
     std::optional<Offer> offer_;
+    std::optional<HandOver> handOver_;
     std::vector<Transfer> transfers_;
     std::deque<Read> reads_;
     std::thread thread_;
@@ -593,6 +714,12 @@ fnd::Result<fnd::Data> X11Clipboard::read(std::string_view target, double timeou
     const std::string name(target);
     return c->ask<fnd::Data>(
         [c, name, timeoutSeconds, maxBytes](auto done) { c->startRead(name, timeoutSeconds, maxBytes, done); });
+}
+
+fnd::Result<void> X11Clipboard::handOverToClipboardManager(double timeoutSeconds)
+{
+    Connection* c = connection_.get();
+    return c->ask<void>([c, timeoutSeconds](auto done) { c->startHandOver(timeoutSeconds, done); });
 }
 
 fnd::Result<std::vector<std::string>> X11Clipboard::targets(double timeoutSeconds)

@@ -15,11 +15,17 @@ namespace svc {
 // of its own, so that it answers other programs whatever the main thread is
 // doing and nothing in it can stall the window's event loop.
 //
-// As owner it offers exactly the targets it was given, plus TARGETS and
-// TIMESTAMP, and refuses every other request. A target larger than one
+// As owner it offers exactly the targets it was given, plus TARGETS,
+// TIMESTAMP and MULTIPLE (several of them in one request, as clipboard
+// managers ask), and refuses every other request. A target larger than one
 // property is sent incrementally (INCR) to each reader separately: a reader
 // that stops taking the pieces, or goes away, is dropped after
 // transferTimeoutSeconds without a piece taken, and the others go on.
+//
+// What it owns goes with its connection. Before that, handOverToClipboardManager
+// gives it to the desktop's clipboard manager where one runs (the ICCCM
+// CLIPBOARD_MANAGER selection and its SAVE_TARGETS conversion), which then
+// owns and serves it.
 //
 // As reader it asks the owner for one target at a time; each read ends with
 // the bytes, a refusal, or an error once the owner has sent nothing for
@@ -32,7 +38,15 @@ namespace svc {
 class X11Clipboard {
 public:
     static constexpr const char* kErrorDomain = "KestrovaClipboardErrorDomain";
-    enum Code : int64_t { NoDisplay = 1, Refused = 2, TimedOut = 3, TooLarge = 4, ConnectionLost = 5, NotTaken = 6 };
+    enum Code : int64_t {
+        NoDisplay = 1,
+        Refused = 2,
+        TimedOut = 3,
+        TooLarge = 4,
+        ConnectionLost = 5,
+        NotTaken = 6,
+        NoClipboardManager = 7,
+    };
     static constexpr double kTransferTimeoutSeconds = 10;
 
     // Target name ("image/png", "UTF8_STRING") -> bytes.
@@ -55,6 +69,14 @@ public:
     fnd::Result<std::vector<std::string>> targets(double timeoutSeconds);
     // The owner's bytes of `target`; more than maxBytes is an error.
     fnd::Result<fnd::Data> read(std::string_view target, double timeoutSeconds, size_t maxBytes);
+
+    // Asks the desktop's clipboard manager to take over what this program
+    // offers, and serves the manager's reads meanwhile; returns once the
+    // manager has answered, or after timeoutSeconds. Done at once when this
+    // program owns no clipboard (success) or no clipboard manager runs
+    // (NoClipboardManager); Refused when the manager says it did not take it,
+    // TimedOut when it did not answer in time.
+    fnd::Result<void> handOverToClipboardManager(double timeoutSeconds);
 
 private:
     class Connection;

@@ -19,6 +19,12 @@ struct RecordingOwner : FilterPreviewVCDelegate {
     void on_filter_preview_cancel(FilterPreviewVC&) override { calls.push_back("cancel"); }
     void on_preset_preview_cancel(FilterPreviewVC&) override { calls.push_back("preset cancel"); }
     void on_filter_preview_param_did_change(FilterPreviewVC&) override { calls.push_back("param changed"); }
+    // As an owner with no render running: the moved values go in at once.
+    void on_filter_preview_sliders_moving(FilterPreviewVC& panel) override
+    {
+        calls.push_back("sliders moving");
+        panel.commitMovedSliders();
+    }
     void on_filter_preview_random_clicked(FilterPreviewVC&) override { calls.push_back("random"); }
     bool on_filter_preview_can_back_click(FilterPreviewVC&) override { return canBack; }
     bool on_filter_preview_can_forward_click(FilterPreviewVC&) override { return canForward; }

@@ -4,6 +4,9 @@
 
 #include "support/ScreenTest.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -17,6 +20,20 @@ protected:
         show(panel);
     }
     float value(PP_SuperFilter::Index i) { return filter.params()[i]->value(); }
+    // Where the slider's track shows `v`, in the window.
+    static ui::Point trackPoint(const VTSlider& slider, float v)
+    {
+        return slider.track_view()->convertPointToView(
+            {slider.value_to_track_x(v), slider.track_view()->bounds().midY()}, nullptr);
+    }
+    // The owner's calls other than the renders of moved sliders.
+    Calls callsBesideMoves() const
+    {
+        Calls others;
+        std::copy_if(owner->calls.begin(), owner->calls.end(), std::back_inserter(others),
+                     [](const std::string& call) { return call != "sliders moving"; });
+        return others;
+    }
 
     std::shared_ptr<RecordingOwner> owner = std::make_shared<RecordingOwner>();
     PP_SuperFilter filter{nullptr, 0};
@@ -48,6 +65,8 @@ TEST_F(SuperFilterPreviewVCTest, EachTabPutsItsParametersOnTheSliders)
         EXPECT_EQ(panel->m_second_slider->isHidden(), e.second == nullptr);
         if (e.second) {
             EXPECT_EQ(panel->m_second_slider->titleLabel()->text(), e.second);
+            // One column: the second track right under the first, as long.
+            EXPECT_EQ(panel->m_second_slider->frame(), (ui::Rect{265, 55, 270, 38}));
         }
         EXPECT_EQ(panel->m_second_slider->sliderBkgImageName(), "slider_bar_1.png");
     }
@@ -91,31 +110,65 @@ TEST_F(SuperFilterPreviewVCTest, ApplyCancelsAnUnchangedAdjustmentAndAppliesACha
 
     // Moved away, then tapped back onto exactly the default.
     VTSlider& contrast = *panel->m_first_slider;
-    auto trackPoint = [&](float v) {
-        return contrast.track_view()->convertPointToView(
-            {contrast.value_to_track_x(v), contrast.track_view()->bounds().midY()}, nullptr);
-    };
     owner->calls.clear();
-    driver.drag(driver.centerOf(*contrast.thumb_view()), trackPoint(1.3f));
+    driver.drag(driver.centerOf(*contrast.thumb_view()), trackPoint(contrast, 1.3f));
     settle();
-    driver.tap(trackPoint(1.0f));
+    driver.tap(trackPoint(contrast, 1.0f));
     settle();
     EXPECT_FLOAT_EQ(value(PP_SuperFilter::Contrast), 1.0f);
+    EXPECT_FALSE(owner->calls.empty()) << "each move asked for a render";
     tapTitled("Apply");
-    EXPECT_EQ(owner->calls, (Calls{"param changed", "param changed", "cancel"}));
+    EXPECT_EQ(callsBesideMoves(), (Calls{"cancel"}));
 
     owner->calls.clear();
-    driver.drag(driver.centerOf(*contrast.thumb_view()), trackPoint(0.7f));
+    driver.drag(driver.centerOf(*contrast.thumb_view()), trackPoint(contrast, 0.7f));
     settle();
     tapTitled("Colour");
     tapTitled("Apply");
-    EXPECT_EQ(owner->calls, (Calls{"param changed", "apply"}));
+    EXPECT_EQ(callsBesideMoves(), (Calls{"apply"}));
     EXPECT_LT(value(PP_SuperFilter::Contrast), 0.8f);
 
     owner->calls.clear();
     tapTitled("Cancel");
     EXPECT_EQ(owner->calls, Calls{"cancel"});
     EXPECT_LT(value(PP_SuperFilter::Contrast), 0.8f) << "the owner resets the filter when the tool opens next";
+}
+
+// The picture follows a slider while it is held: every move asks the owner
+// for a render of the moved value, and a release that moved nothing further
+// asks for nothing more. A move the owner could not take yet (a render runs)
+// stays until the owner commits it, and still counts for Apply.
+TEST_F(SuperFilterPreviewVCTest, EveryMoveOfAHeldSliderAsksForARender)
+{
+    VTSlider& brightness = *panel->m_second_slider;
+    ASSERT_EQ(brightness.titleLabel()->text(), "Brightness");
+    driver.touchDown(driver.centerOf(*brightness.thumb_view()));
+    EXPECT_TRUE(owner->calls.empty()) << "a touch that has not moved renders nothing";
+    driver.touchMove(trackPoint(brightness, 1.2f));
+    EXPECT_EQ(owner->calls, Calls{"sliders moving"});
+    EXPECT_NEAR(value(PP_SuperFilter::Brightness), 1.2f, 0.02f) << "written while the slider is still held";
+    driver.touchMove(trackPoint(brightness, 1.5f));
+    EXPECT_EQ(owner->calls, (Calls{"sliders moving", "sliders moving"}));
+    EXPECT_NEAR(value(PP_SuperFilter::Brightness), 1.5f, 0.02f);
+    driver.touchUp(trackPoint(brightness, 1.5f));
+    settle();
+    EXPECT_EQ(owner->calls.size(), 2u) << "the release moved nothing further";
+
+    // A busy owner leaves the move unwritten; Apply still applies it.
+    struct BusyOwner : RecordingOwner {
+        void on_filter_preview_sliders_moving(FilterPreviewVC&) override { calls.push_back("sliders moving"); }
+    };
+    auto busy = std::make_shared<BusyOwner>();
+    panel->SetOwner(busy);
+    tapTitled("Reset");
+    driver.drag(driver.centerOf(*brightness.thumb_view()), trackPoint(brightness, 0.6f));
+    settle();
+    EXPECT_FALSE(filter.haveChanges());
+    EXPECT_TRUE(panel->hasMovedSliders());
+    tapTitled("Apply");
+    EXPECT_EQ(busy->calls.back(), "apply");
+    panel->commitMovedSliders();
+    EXPECT_NEAR(value(PP_SuperFilter::Brightness), 0.6f, 0.02f);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "uikit/PopoverController.h"
 #include "uikit/TextField.h"
+#include "uikit/TextView.h"
 
 #include "graphics/ImageCodec.h"
 
@@ -67,11 +68,17 @@ TEST_F(MailDestinationTest, TheImageGoesWithTheStoreLink)
     manager->uploadImageToMail(picture(64, 48), record());
     settle();
     ASSERT_TRUE(composer());
+    // The sheet shows the line as one sentence, the link after the name.
+    const auto* body = driver.findOfType<ui::TextView>();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->text(), std::string("Picture edited with Kestrova (") + kStore + ")");
     ASSERT_TRUE(send());
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 30));
     settle();
     EXPECT_EQ(results, std::vector<bool>{true});
     EXPECT_FALSE(root->presentedViewController()) << "dismissed through the presenter";
+    ASSERT_TRUE(driver.visibleAlert()) << "the sent message is told";
+    EXPECT_EQ(driver.visibleAlert()->message(), "Message sent");
     const auto messages = sink->messages();
     ASSERT_EQ(messages.size(), 1u);
     const auto& parts = messages[0].parts;
@@ -79,9 +86,8 @@ TEST_F(MailDestinationTest, TheImageGoesWithTheStoreLink)
     ASSERT_NE(html, parts.end());
     EXPECT_EQ(std::string(html->content.begin(), html->content.end()),
               std::string("<html><head></head><body style=\"word-wrap: break-word; -webkit-nbsp-mode: space; "
-                          "-webkit-line-break: after-white-space; \"><div><div>Picture edited with </div></div><div>"
-                          "<a href=\"") +
-                  kStore + "\">Kestrova</a></div></body></html>");
+                          "-webkit-line-break: after-white-space; \"><div><div>Picture edited with <a href=\"") +
+                  kStore + "\">Kestrova</a></div></div></body></html>");
     const auto jpeg =
         std::find_if(parts.begin(), parts.end(), [](const auto& p) { return p.fileName == "Kestrova_image.jpg"; });
     ASSERT_NE(jpeg, parts.end());
@@ -229,6 +235,8 @@ TEST_F(PrintDestinationTest, TheJobPrintsOneSidedFromTheButton)
     ASSERT_TRUE(tapPanelButton(svc::PrintPanelViewController::kPrintTitle));
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 30));
     EXPECT_EQ(results, std::vector<bool>{true});
+    ASSERT_TRUE(driver.visibleAlert()) << "the job the printer took is told";
+    EXPECT_EQ(driver.visibleAlert()->message(), std::string("Sent to ") + testing_support::IPPPrinter::kName);
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !ipp->spoolFiles().empty(); }, 30));
     const std::string attributes = ipp->jobAttributes(1);
     EXPECT_NE(attributes.find("job-name (nameWithoutLanguage) = Kestrova printing"), std::string::npos) << attributes;
@@ -261,6 +269,7 @@ TEST_F(PrintDestinationTest, CancelIsASuccess)
     ASSERT_TRUE(tapPanelButton("Cancel"));
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 30));
     EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_FALSE(driver.visibleAlert()) << "nothing was sent, nothing to tell";
 }
 
 TEST_F(PrintDestinationTest, AFailedJobIsNoLoggedAndTold)

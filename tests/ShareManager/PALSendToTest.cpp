@@ -116,7 +116,7 @@ TEST_F(PALSendToTest, WithoutPartnersOnlyTheNoAppsLabelShows)
     EXPECT_EQ(sendTo->contentSizeForViewInPopover(), (ui::Size{320, 400}));
     EXPECT_TRUE(sendTo->iconCells().empty());
     ASSERT_TRUE(sendTo->noAppsLabel());
-    EXPECT_EQ(sendTo->noAppsLabel()->text(), "No PhotoAppLink\ncompatible apps installed");
+    EXPECT_EQ(sendTo->noAppsLabel()->text(), "No other program that can\ntake this photo is installed");
     EXPECT_TRUE(ui::HeadlessDriver::isVisible(*sendTo->noAppsLabel()));
     EXPECT_GE(sendTo->noAppsLabel()->frame().height(), 2 * ui::Font::boldSystemFont(18).lineHeight())
         << "both lines show";

@@ -199,8 +199,8 @@ TEST_F(ProgramNameTextsTest, EveryTextThatNamesAProgramNamesThisOneAndClaimsNoDe
         {"the like panel", [&] { return likePanelQuestion(); }, "Do you like " + name + "?"},
         {"the mail body (no store page set: no link)", [&] { return mailedHTML(); },
          "<html><head></head><body style=\"word-wrap: break-word; -webkit-nbsp-mode: space; -webkit-line-break: "
-         "after-white-space; \"><div><div>Picture edited with </div></div><div>" +
-             name + "</div></body></html>"},
+         "after-white-space; \"><div><div>Picture edited with " +
+             name + "</div></div></body></html>"},
         {"the mail attachment", [&] { return mailedAttachmentName(); }, name + "_image.jpg"},
         {"the Facebook caption", [&] { return defaultCaption(ImageServiceType::Facebook); },
          "Photo processed with " + name + " App"},

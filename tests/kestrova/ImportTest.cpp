@@ -267,17 +267,23 @@ TEST_F(ImportTest, TheClipboardIsReadBehindTheWaitingViewWithoutFreezingTheEdito
     svc::Pasteboard::generalPasteboard()->replaceStore(std::make_shared<svc::MemoryPasteboardStore>());
 }
 
+// The toolbar's Open offers the clipboard whatever it holds; empty, it says
+// so in words the user knows.
 TEST_F(ImportTest, EmptyClipboardAsksForACopyFirst)
 {
     svc::Pasteboard::generalPasteboard()->setItems({});
     auto c = showMainScreen();
+    loadPhoto(*c, 40, 30);
+    const gfx::ImageRef shown = c->selected_image();
     const int source = c->fhotoFrom();
-    c->loadFromPasteboard();
+    ASSERT_TRUE(tapTitled("Open"));
+    ASSERT_TRUE(tapTitled("From Clipboard"));
     settle();
-    EXPECT_EQ(alertTitleAndMessage(), "Can\u2019t load image from Pastboard|You must copy image first");
-    EXPECT_TRUE(driver.pressAlertButton("Ok"));
+    EXPECT_EQ(alertTitleAndMessage(),
+              "Can\u2019t load an image from the clipboard|The clipboard holds no image. Copy an image first.");
+    EXPECT_TRUE(driver.pressAlertButton("OK"));
     EXPECT_EQ(c->fhotoFrom(), source);
-    EXPECT_FALSE(c->selected_image());
+    EXPECT_EQ(c->selected_image(), shown) << "the photo on screen stays";
 }
 
 }  // namespace

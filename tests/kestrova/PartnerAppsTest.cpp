@@ -85,7 +85,7 @@ TEST_F(PartnerAppsTest, WithoutAPartnerListTheScreenSaysNoneIsInstalled)
 {
     auto sendTo = openSendTo();
     ASSERT_TRUE(sendTo);
-    ASSERT_TRUE(viewTitled("No PhotoAppLink\ncompatible apps installed"));
+    ASSERT_TRUE(viewTitled("No other program that can\ntake this photo is installed"));
     EXPECT_TRUE(sendTo->iconCells().empty());
     ASSERT_TRUE(tapTitled("Cancel"));
     settle();

@@ -10,6 +10,7 @@
 #include "Select-PP-Categories-Presets/CustomPreset.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVCTabList.h"
 
+#include "uikit/Button.h"
 #include "uikit/ProgressView.h"
 
 #include "AmazingFacts/MessagesDB.h"
@@ -20,6 +21,7 @@
 #include "foundation/RunLoop.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -341,7 +343,21 @@ TEST_F(PreviewApplyTest, ALateEndOfAnAbandonedPreviewChangesNothing)
     EXPECT_EQ(c->selected_pp(), c->get_pp_with_name("Sepia"));
 }
 
-class PreviewBrowsingTest : public PreviewApplyTest {};
+class PreviewBrowsingTest : public PreviewApplyTest {
+protected:
+    // The button of that title in `area` (the toolbar and the browser both
+    // have a Back and a Cancel).
+    ui::View* buttonIn(const ui::View& area, const std::string& title)
+    {
+        for (ui::View* v : driver.findAll([&](const ui::View& view) {
+                 auto* b = dynamic_cast<const ui::Button*>(&view);
+                 return b && b->currentTitle() == title && ui::HeadlessDriver::isVisible(view);
+             }))
+            if (v->isDescendantOfView(&area))
+                return v;
+        return nullptr;
+    }
+};
 
 TEST_F(PreviewBrowsingTest, BackAndForwardFollowThePickedList)
 {
@@ -401,6 +417,64 @@ TEST_F(PreviewBrowsingTest, AnEffectReachedByBackKeepsItsValuesAndChoosingItAgai
     EXPECT_EQ(c->tool(), KestrovaViewController::kToolNone);
     EXPECT_FALSE(c->filter_preview_vc());
     EXPECT_EQ(c->iv()->image(), c->selected_image());
+}
+
+// The toolbar's Cancel and Apply stand where they stood whatever number of
+// sliders the next effect has: after switching effects in the browser, a
+// click where Apply was applies the effect now shown.
+TEST_F(PreviewBrowsingTest, CancelAndApplyStayPutForEffectsWithTwoOneOrNoSliders)
+{
+    auto c = screenWithPhoto();
+    const gfx::ImageRef before = c->selected_image();
+    ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("Categories")));
+    settle();
+    struct Step {
+        const char* category;  // opened first when set, from the category list
+        const char* effect;
+        int sliders;
+    };
+    const Step steps[] = {
+        {"Distortion", "False Mirror 1", 2},
+        {nullptr, "False Mirror 2", 1},
+        {"Symmetry", "Symmetry Vertical", 0},
+    };
+    std::optional<ui::Rect> cancelShown, applyShown;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.effect);
+        if (step.category) {
+            if (c->filter_preview_vc()) {
+                ui::View* back = buttonIn(*c->spp_vc()->view(), "Back");
+                ASSERT_TRUE(back) << "the browser's way back to its categories";
+                driver.tap(back);
+                settle();
+            }
+            // The category list scrolls until the category shows.
+            for (int drags = 0; drags < 4 && !driver.findByTitle(step.category); ++drags) {
+                driver.drag({860, 560}, {860, 160});
+                settle();
+            }
+            ASSERT_TRUE(tapTitled(step.category));
+        }
+        ASSERT_TRUE(tapTitled(step.effect));
+        ASSERT_TRUE(waitForPreview(*c));
+        FilterPreviewVC& toolbar = *c->filter_preview_vc();
+        EXPECT_EQ(toolbar.title(), step.effect);
+        EXPECT_EQ(!toolbar.m_first_slider->isHidden() + !toolbar.m_second_slider->isHidden(), step.sliders);
+        const ui::View* cancel = buttonIn(*toolbar.view(), "Cancel");
+        const ui::View* apply = buttonIn(*toolbar.view(), "Apply");
+        ASSERT_TRUE(cancel && apply);
+        const ui::Rect cancelNow = cancel->convertRectToView(cancel->bounds(), nullptr);
+        const ui::Rect applyNow = apply->convertRectToView(apply->bounds(), nullptr);
+        EXPECT_EQ(cancelNow, cancelShown.value_or(cancelNow));
+        EXPECT_EQ(applyNow, applyShown.value_or(applyNow));
+        cancelShown = cancelNow;
+        applyShown = applyNow;
+    }
+    // A click where Apply first stood applies the effect shown last.
+    driver.tap(ui::Point(applyShown->midX(), applyShown->midY()));
+    ASSERT_TRUE(waitFor([&] { return c->tool() == KestrovaViewController::kToolNone; }));
+    EXPECT_NE(c->selected_image(), before);
+    EXPECT_TRUE(snapshotExists(1));
 }
 
 TEST_F(PreviewBrowsingTest, AFramePreviewsOnOneReducedCopy)

@@ -104,7 +104,9 @@ TEST_F(PrintTest, PrintingFromTheToolbarSendsTheWorkingImageAsTheProgramsJob)
     const std::string attributes = ipp->jobAttributes(1);
     EXPECT_NE(attributes.find("job-name (nameWithoutLanguage) = Kestrova printing"), std::string::npos) << attributes;
     EXPECT_NE(attributes.find("sides (keyword) = one-sided"), std::string::npos) << attributes;
-    EXPECT_FALSE(driver.visibleAlert());
+    ASSERT_TRUE(waitFor([&] { return driver.visibleAlert() != nullptr; })) << "the job the printer took is told";
+    EXPECT_EQ(driver.visibleAlert()->title(), "");
+    EXPECT_EQ(driver.visibleAlert()->message(), std::string("Sent to ") + IPPPrinter::kName);
 }
 
 TEST_F(PrintTest, AJobThatFailsIsLoggedAndShownAsAFailure)

@@ -215,7 +215,7 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
                                  [](ui::View* a, ui::View* b) { return a->frame().origin.y < b->frame().origin.y; });
     static_cast<ui::TextField*>(to)->setText("friend@example.test");
     ASSERT_TRUE(tapTitled("Send"));
-    ASSERT_TRUE(waitFor([&] { return !composer->isSending(); }));
+    ASSERT_TRUE(outcome("Message sent")) << "after \"Sending...\" the message's leaving is told";
     settle();
     EXPECT_EQ(sink->messages().size(), 1u);
     EXPECT_FALSE(chooser->presentedViewController()) << "the sent mail's composer goes";
@@ -231,6 +231,7 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
         if (v->isDescendantOfView(printer->printPanel()->view().get()))
             print = v;
     ASSERT_TRUE(driver.tap(print));
+    ASSERT_TRUE(outcome(std::string("Sent to ") + testing_support::IPPPrinter::kName)) << "the job taken is told";
     ASSERT_TRUE(waitFor([&] { return ipp->spoolFiles().size() == 1; }));
     settle();
 
@@ -290,7 +291,8 @@ TEST_F(ShareTest, MailAttachesTheJPEGWithTheStoreLinkAndTheFinishDismissesTheCom
     ASSERT_TRUE(tapTitled("Send"));
     ASSERT_TRUE(waitFor([&] { return !composer->isSending(); }));
     settle();
-    EXPECT_FALSE(driver.visibleAlert());
+    ASSERT_TRUE(driver.visibleAlert());
+    EXPECT_EQ(driver.visibleAlert()->message(), "Message sent");
     EXPECT_FALSE(chooser->presentedViewController()) << "the finish dismisses the composer";
     EXPECT_EQ(c->presentedViewController(), chooser) << "the chooser stays";
 

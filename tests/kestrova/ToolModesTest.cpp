@@ -150,21 +150,58 @@ TEST_F(ToolModesTest, TheAdjustPanelPreviewsAndItsCancelClosesTheTool)
     EXPECT_EQ(c->iv()->image(), c->selected_image());
 }
 
-TEST_F(ToolModesTest, AnAdjustmentAppliedWritesASnapshotWithoutAHistoryEntryAndTheToolStays)
+// Tools, Adjust, drag Brightness, Apply, as a user does it: the photo
+// follows the slider while it is held, the two sliders stand in one column,
+// and Apply ends the tool with the result on screen, one undo step.
+TEST_F(ToolModesTest, TheAdjustToolFollowsItsSliderAndItsApplyEndsTheTool)
 {
     auto c = showMainScreenWithPhoto(120, 80);
     const gfx::ImageRef before = c->selected_image();
-    c->setTool(Tool::kToolAdjust);
+    ASSERT_TRUE(tapTitled("Tools"));
+    ASSERT_TRUE(tapTitled("Adjust"));
+    driver.advance(kSlide);
+    ASSERT_TRUE(c->superFilterVC());
     SuperFilterPreviewVC& panel = *c->superFilterVC();
-    PostProcessParameter* contrast = c->super_filter()->params()[PP_SuperFilter::Contrast];
-    contrast->setValue(contrast->max_value());
-    c->on_filter_preview_apply(panel);
-    ASSERT_TRUE(waitFor([&] { return snapshotExists(1); }));
+    const VTSlider& contrast = *panel.m_first_slider;
+    const VTSlider& brightness = *panel.m_second_slider;
+    ASSERT_EQ(brightness.titleLabel()->text(), "Brightness");
+    const ui::Rect contrastTrack = contrast.convertRectToView(contrast.bounds(), nullptr);
+    const ui::Rect brightnessTrack = brightness.convertRectToView(brightness.bounds(), nullptr);
+    EXPECT_EQ(contrastTrack.minX(), brightnessTrack.minX()) << "the sliders line up";
+    EXPECT_EQ(contrastTrack.width(), brightnessTrack.width());
+
+    auto trackPoint = [&](float v) {
+        return brightness.track_view()->convertPointToView(
+            {brightness.value_to_track_x(v), brightness.track_view()->bounds().midY()}, nullptr);
+    };
+    driver.touchDown(driver.centerOf(*brightness.thumb_view()));
+    driver.touchMove(trackPoint(1.4f));
+    EXPECT_FALSE(c->waiting_view_()->superview()) << "the picture stays in view while it follows";
+    ASSERT_TRUE(waitFor([&] { return panel.havePreview(); })) << "rendered while the slider is held";
+    const gfx::ImageRef followed = c->iv()->image();
+    EXPECT_NE(followed, before);
+    driver.touchMove(trackPoint(1.8f));
+    ASSERT_TRUE(waitFor([&] { return panel.havePreview() && c->iv()->image() != followed; }))
+        << "the photo follows the next move too";
+    driver.touchUp(trackPoint(1.8f));
+    settle();
+
+    ASSERT_TRUE(tapTitled("Apply"));
+    ASSERT_TRUE(waitFor([&] { return c->tool() == Tool::kToolNone; })) << "Apply ends the tool";
+    EXPECT_FALSE(c->superFilterVC());
+    EXPECT_FALSE(c->root_toolbar_down()) << "the panel has gone";
+    EXPECT_TRUE(snapshotExists(1));
     EXPECT_NE(c->selected_image(), before);
+    EXPECT_EQ(c->iv()->image(), c->selected_image()) << "the result shows";
     EXPECT_EQ(CustomPresetsManager::sharedCustomPresetsManager().currentPPDictionary().count(1), 0u);
-    EXPECT_EQ(c->tool(), Tool::kToolAdjust);
-    EXPECT_EQ(c->superFilterVC().get(), &panel);
-    EXPECT_FLOAT_EQ(contrast->value(), contrast->default_value()) << "the next adjustment starts from the defaults";
+    EXPECT_TRUE(c->m_undo_button()->isEnabled());
+
+    driver.advance(kSlide);
+    ASSERT_TRUE(tapTitled("Tools"));
+    ASSERT_TRUE(tapTitled("Adjust"));
+    PostProcessParameter* brightnessValue = c->super_filter()->params()[PP_SuperFilter::Brightness];
+    EXPECT_FLOAT_EQ(brightnessValue->value(), brightnessValue->default_value())
+        << "the next adjustment starts from the defaults";
 }
 
 TEST_F(ToolModesTest, APanelShownWhileTheToolbarsAreHiddenBringsThemBack)

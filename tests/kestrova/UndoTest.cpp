@@ -153,6 +153,42 @@ TEST_F(UndoTest, ARestartRestoresTheCurrentSnapshotAndTheLastValidKey)
     EXPECT_EQ(restarted->num_undo_imgs(), 4);
     EXPECT_EQ(shownWidth(*restarted), 302);
     EXPECT_EQ(lastValidKey(), 2u) << "a preset made now leaves out the undone step";
+    EXPECT_TRUE(restarted->m_undo_button()->isEnabled());
+    EXPECT_TRUE(restarted->m_redo_button()->isEnabled());
+}
+
+// A start that restores no photo shows the picker over an empty canvas: the
+// toolbar behind it offers neither Undo nor Redo until a step exists.
+TEST_F(UndoTest, UndoAndRedoAreOffWithoutAPhotoAndOnlyOnceThereIsAStep)
+{
+    struct Case {
+        const char* name;
+        int storedCurrent, storedCount;  // the counters an earlier session left; its snapshots are gone
+    };
+    for (const Case& tc : {Case{"a first start", -1, 0}, Case{"a history whose snapshots are gone", 2, 4}}) {
+        SCOPED_TRACE(tc.name);
+        defaults().setInteger(tc.storedCurrent, kCurUndoImgKey);
+        defaults().setInteger(tc.storedCount, kNumUndoImgsKey);
+        auto controller = showMainScreen();
+        const ui::View* back = driver.findByTitle("Back to photo");
+        EXPECT_TRUE(!back || !ui::HeadlessDriver::isVisible(*back)) << "nothing to go back to";
+        ASSERT_TRUE(tapTitled("Photos"));
+        ASSERT_TRUE(controller->picker()->view()->window()) << "the picker is up";
+        EXPECT_FALSE(controller->m_undo_button()->isEnabled());
+        EXPECT_FALSE(controller->m_redo_button()->isEnabled());
+
+        svc::ImagePickerInfo picked;
+        picked.originalImage = photo(90, 60);
+        controller->imagePickerController(*controller->picker(), picked);
+        settle();
+        ASSERT_TRUE(controller->selected_image());
+        EXPECT_FALSE(controller->m_undo_button()->isEnabled()) << "the photo as loaded is the first step";
+        EXPECT_FALSE(controller->m_redo_button()->isEnabled());
+        ASSERT_TRUE(controller->undo_save_image(photo(91, 60)));
+        EXPECT_TRUE(controller->m_undo_button()->isEnabled());
+        EXPECT_FALSE(controller->m_redo_button()->isEnabled());
+        driver.setRootViewController(nullptr);
+    }
 }
 
 TEST_F(UndoTest, ASessionAtItsFirstSnapshotIsNotRestored)

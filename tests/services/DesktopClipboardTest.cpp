@@ -1,5 +1,6 @@
 #include "services/DesktopClipboardStore.h"
 #include "services/DesktopServices.h"
+#include "services/FakeClipboardManager.h"
 #include "services/Pasteboard.h"
 #include "services/TestPicture.h"
 #include "services/X11Clipboard.h"
@@ -120,6 +121,15 @@ fnd::Data largeData(size_t size)
         b = uint8_t(state >> 16);
     }
     return bytes;
+}
+
+// A picture of noise, whose PNG is larger than one property: it goes in pieces.
+gfx::ImageRef noisePicture(int width, int height)
+{
+    fnd::Data pixels = largeData(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        pixels[i] = 255;  // opaque: premultiplying changes nothing
+    return gfx::Image::make(*gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, pixels));
 }
 
 std::set<std::string> linesOf(const std::string& text)
@@ -247,12 +257,12 @@ TEST_F(DesktopClipboardTest, OnlyWhatWasCopiedIsOffered)
     const Case cases[] = {
         {"a picture",
          [&] { general_->setData(png, svc::kPasteboardTypePNG); },
-         {"TARGETS", "TIMESTAMP", "image/png"},
+         {"TARGETS", "TIMESTAMP", "MULTIPLE", "image/png"},
          std::string(png.begin(), png.end()),
          {"UTF8_STRING", "STRING", "TEXT", "text/plain", "image/jpeg"}},
         {"a text",
          [&] { general_->setString("copied words"); },
-         {"TARGETS", "TIMESTAMP", "UTF8_STRING", "text/plain;charset=utf-8"},
+         {"TARGETS", "TIMESTAMP", "MULTIPLE", "UTF8_STRING", "text/plain;charset=utf-8"},
          "copied words",
          {"image/png", "STRING", "TEXT", "COMPOUND_TEXT"}},
     };
@@ -285,7 +295,7 @@ TEST_F(DesktopClipboardTest, AReaderThatStopsMidTransferLeavesTheClipboardAnswer
         ASSERT_TRUE(reader.takeFirstPiece("image/png"));
         if (quits)
             reader.quit();
-        EXPECT_EQ(linesOf(targets()), (std::set<std::string>{"TARGETS", "TIMESTAMP", "image/png"}));
+        EXPECT_EQ(linesOf(targets()), (std::set<std::string>{"TARGETS", "TIMESTAMP", "MULTIPLE", "image/png"}));
         const Reading whole = readAsDesktopProgram("image/png");
         EXPECT_EQ(whole.status, 0);
         EXPECT_TRUE(whole.output == std::string(large.begin(), large.end())) << whole.output.size() << " bytes";
@@ -345,6 +355,98 @@ TEST_F(DesktopClipboardTest, AnOwnerThatNeverAnswersGivesNoImage)
     EXPECT_FALSE(general_->image());
     EXPECT_TRUE(log.contains("gave no TARGETS within")) << log.text();
     kill(owner_->pid(), SIGCONT);
+}
+
+// What the editor copied outlives it where the desktop runs a clipboard
+// manager: at the editor's exit the manager is asked to save it
+// (SAVE_TARGETS), reads it (a large picture in pieces) while the editor
+// still serves it, and serves it itself once the editor's owner has gone.
+TEST_F(DesktopClipboardTest, AtExitACopiedPictureGoesToTheClipboardManagerAndOutlivesTheEditor)
+{
+    services_test::FakeClipboardManager manager(display_->name(),
+                                                services_test::FakeClipboardManager::Behaviour::Saves);
+    ASSERT_TRUE(manager.isRunning());
+    const auto picture = noisePicture(320, 320);
+    general_->setImage(*picture);
+    const std::optional<fnd::Data> png = general_->dataForPasteboardType(svc::kPasteboardTypePNG);
+    ASSERT_TRUE(png);
+    ASSERT_GT(png->size(), size_t(256 * 1024)) << "larger than one property";
+
+    const fnd::Result<void> handed = svc::handOverDesktopClipboard();
+    ASSERT_TRUE(handed) << handed.error().localizedDescription();
+    const auto record = manager.record();
+    EXPECT_EQ(record.saveRequests, 1);
+    EXPECT_EQ(record.namedTargets, std::vector<std::string>{"image/png"}) << "what was copied, not TARGETS";
+    EXPECT_TRUE(record.refusedTargets.empty());
+    ASSERT_EQ(record.saved.count("image/png"), 1u);
+    EXPECT_TRUE(record.saved.at("image/png") == *png) << record.saved.at("image/png").size() << " bytes";
+    EXPECT_TRUE(record.ownsClipboard);
+
+    // The editor exits: its connection, and the window that owned the clipboard, go.
+    general_->replaceStore(std::make_shared<svc::MemoryPasteboardStore>());
+    EXPECT_EQ(linesOf(targets()), (std::set<std::string>{"TARGETS", "image/png"})) << "the manager's offer";
+    const Reading kept = readAsDesktopProgram("image/png");
+    EXPECT_EQ(kept.status, 0);
+    auto decoded = gfx::Image::decode(fnd::Data(kept.output.begin(), kept.output.end()));
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(services_test::samePicture(**decoded, *picture));
+}
+
+// The hand-over never holds the exit up: without a clipboard manager it
+// ends at once, a refusal as soon as it comes and a manager that never
+// answers at the bound; each is logged and leaves the clipboard the editor's.
+TEST_F(DesktopClipboardTest, HandingOverEndsAtOnceWithoutAManagerAndWithinItsBoundOtherwise)
+{
+    using Behaviour = services_test::FakeClipboardManager::Behaviour;
+    struct Case {
+        const char* name;
+        std::optional<Behaviour> manager;
+        bool copied;
+        std::optional<int64_t> failure;  // the error's code; none: done
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no clipboard manager runs", std::nullopt, true, svc::X11Clipboard::NoClipboardManager,
+         "no clipboard manager runs on this display; what was copied goes with the editor"},
+        {"the manager refuses", Behaviour::Refuses, true, svc::X11Clipboard::Refused,
+         "the clipboard manager did not take the clipboard"},
+        {"the manager never answers", Behaviour::NeverAnswers, true, svc::X11Clipboard::TimedOut,
+         "the clipboard manager did not take the clipboard within 0.3 s"},
+        {"nothing was copied", Behaviour::Saves, false, std::nullopt, nullptr},
+    };
+    const auto picture = services_test::makeTestPicture(6, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<services_test::FakeClipboardManager> manager;
+        if (c.manager) {
+            manager.emplace(display_->name(), *c.manager);
+            ASSERT_TRUE(manager->isRunning());
+        }
+        if (c.copied)
+            general_->setImage(*picture);
+        else
+            general_->setItems({});
+        testing_support::LogCapture log;
+        const fnd::Result<void> handed = svc::handOverDesktopClipboard(0.3);
+        if (c.failure) {
+            ASSERT_FALSE(handed);
+            EXPECT_EQ(handed.error().code, *c.failure) << handed.error().localizedDescription();
+            EXPECT_TRUE(log.contains(c.logged)) << log.text();
+        } else {
+            EXPECT_TRUE(handed);
+        }
+        if (manager) {
+            EXPECT_EQ(manager->record().saveRequests, c.copied ? 1 : 0);
+            EXPECT_FALSE(manager->record().ownsClipboard);
+        }
+        if (c.copied) {
+            const Reading still = readAsDesktopProgram("image/png");
+            EXPECT_EQ(still.status, 0) << "the editor still serves its copy";
+            auto decoded = gfx::Image::decode(fnd::Data(still.output.begin(), still.output.end()));
+            ASSERT_TRUE(decoded);
+            EXPECT_TRUE(services_test::samePicture(**decoded, *picture));
+        }
+    }
 }
 
 }  // namespace

@@ -115,6 +115,9 @@ TEST_F(MailComposeViewControllerTest, TheFormShowsTheMessageAndSendDeliversItWit
     EXPECT_FALSE(delegate->finishes[0].error);
     EXPECT_TRUE(delegate->finishes[0].onMainThread);
     EXPECT_FALSE(root->presentedViewController());
+    ASSERT_TRUE(driver.visibleAlert()) << "the sent message is told";
+    EXPECT_EQ(driver.visibleAlert()->message(), "Message sent");
+    EXPECT_EQ(ui::AlertView::shownCount(), 1u);
     const auto messages = sink->messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].header("Subject"), std::vector<std::string>{"Lumetra Preset Code"});

@@ -58,8 +58,7 @@ Control* frontControl(View& scope, const Rect& windowBounds, const std::function
     std::function<void(View&)> visit = [&](View& view) {
         if (!shows(view) || !view.isUserInteractionEnabled())
             return;
-        if (auto* control = dynamic_cast<Control*>(&view);
-            control && control->isEnabled() && match(*control) &&
+        if (auto* control = dynamic_cast<Control*>(&view); control && control->isEnabled() && match(*control) &&
             control->convertRectToView(control->bounds(), nullptr).intersects(windowBounds))
             found = control;
         for (const ViewRef& sub : view.subviews())
@@ -103,7 +102,8 @@ bool Window::sendKey(const KeyPress& key)
     else
         start = this;
     // The layer's own controller is the last to be offered the key.
-    Responder* last = layer ? (layer->viewDelegate() ? static_cast<Responder*>(layer->viewDelegate()) : layer) : nullptr;
+    Responder* last =
+        layer ? (layer->viewDelegate() ? static_cast<Responder*>(layer->viewDelegate()) : layer) : nullptr;
     for (Responder* r = start; r; r = r->nextResponder()) {
         if (r->keyDown(key))
             return true;

@@ -81,9 +81,9 @@ public:
     virtual bool keyDown(const KeyPress& key);
     // Text typed while this is the first responder (UTF-8).
     virtual void insertText(const std::string& text);
-    // A wheel turn, offered by the window to the view under the pointer and
-    // then along the chain of next responders; true when this one scrolled
-    // or zoomed, which ends the offer. The default takes none.
+    // A wheel turn, offered by the window to the views under the pointer
+    // from the innermost out (and each one's controller); true when this one
+    // scrolled or zoomed, which ends the offer. The default takes none.
     virtual bool scrollWheel(const ScrollWheel& /*wheel*/) { return false; }
 
     // The shared pointer of a responder of type T (null when this one is not

@@ -60,10 +60,10 @@ public:
     bool sendKey(const KeyPress& key);
     // Typed text, for a first responder inside the front-most layer only.
     void sendText(const std::string& text);
-    // A wheel turn, offered to the view under the pointer and then along its
-    // next responders to the window: the innermost one that can scroll or
-    // zoom that way takes it. Nothing while a touch is down. True when
-    // something scrolled or zoomed.
+    // A wheel turn, offered to the view under the pointer and then to its
+    // superviews, each followed by the controller whose view it is: the
+    // innermost one that can scroll or zoom that way takes it. Nothing while
+    // a touch is down. True when something scrolled or zoomed.
     bool sendScrollWheel(const ScrollWheel& wheel);
     // The front-most modal layer shown (see View::setModalLayer), or null.
     View* frontModalLayer();

@@ -144,10 +144,16 @@ bool Window::sendScrollWheel(const ScrollWheel& wheel)
         return false;
     // The wheel sees the layout the screen would show, as touches do.
     layoutIfNeeded();
-    for (Responder* r = hitTest(convertPointFromView(wheel.location, nullptr), nullptr); r && r != this;
-         r = r->nextResponder())
-        if (r->scrollWheel(wheel))
+    // The views under the pointer from the innermost out, each followed by
+    // the controller whose view it is (a cell's owner may be a controller
+    // elsewhere, so the responder chain would skip its table).
+    for (View* v = hitTest(convertPointFromView(wheel.location, nullptr), nullptr); v && v != this;
+         v = v->superview()) {
+        if (v->scrollWheel(wheel))
             return true;
+        if (ViewController* controller = v->viewDelegate(); controller && controller->scrollWheel(wheel))
+            return true;
+    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 // wheel buttons as SDL reports them): each turn scrolls or zooms what is
 // under the pointer, or nothing, and never taps, presses or previews.
 
+#include "PhotoPickerByTaps.h"
 #include "ServiceShareTest.h"
 #include "SignedInTwitter.h"
 
@@ -12,23 +13,16 @@
 #include "Select-PP-Categories-Presets/BrowserTabListVC.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 #include "ShareManager/UI/LikePreUploadingViewController.h"
-#include "services/PhotoAlbumsViewController.h"
-#include "services/PhotoGridViewController.h"
-
-#include "support/RealTimeWait.h"
 
 #include "uikit/PopoverController.h"
-#include "uikit/TableView.h"
 #include "uikit/TextView.h"
 
 #include "foundation/Date.h"
 #include "foundation/NotificationCenter.h"
-#include "graphics/ImageCodec.h"
 
 #include <functional>
 
 namespace {
-
 
 // What SDL reports for the X server's wheel buttons 5, 4 and 7.
 struct Turn {
@@ -44,13 +38,7 @@ protected:
         ServiceShareTest::SetUp();
         defaults().setBool(false, "OptionsViewControllerShowSqareCropKey");
         // A library of more pictures than the grid shows at once.
-        const std::string library = fnd::Paths::picturesDirectory();
-        fnd::FileManager::removeItem(library);
-        ASSERT_TRUE(fnd::FileManager::createDirectory(library));
-        auto png = gfx::encodePNG(*kestrova_test::photo(1200, 900)->bitmap());
-        ASSERT_TRUE(png);
-        for (int n = 0; n < 48; ++n)
-            ASSERT_TRUE(fnd::FileManager::writeFileAtomically(library + "/photo" + std::to_string(n) + ".png", *png));
+        kestrova_test::fillPictures(kPictures);
         endObservation = fnd::NotificationCenter::defaultCenter().observe(
             kPostProcessEndProcessNotification, nullptr, [this](const fnd::Notification&) { ++runsEnded; });
     }
@@ -97,33 +85,13 @@ protected:
         }
     }
 
-    // The picker's grid of the library's one album, opened by taps.
-    svc::PhotoGridViewController* openTheGrid(KestrovaViewController& c)
-    {
-        if (!tapLabelled("library"))
-            return nullptr;
-        settle();
-        auto* albums = dynamic_cast<svc::PhotoAlbumsViewController*>(c.picker()->topViewController());
-        if (!albums ||
-            !testing_support::waitInRealTime(
-                driver, [&] { return albums->tableView()->numberOfRowsInSection(0) == 1; }, 30))
-            return nullptr;
-        driver.window().layoutIfNeeded();
-        auto row = albums->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
-        if (!row || !driver.tap(row.get()))
-            return nullptr;
-        settle();
-        auto* grid = dynamic_cast<svc::PhotoGridViewController*>(c.picker()->topViewController());
-        return grid && testing_support::waitInRealTime(driver, [&] { return grid->tiles().size() == 48; }, 30)
-            ? grid
-            : nullptr;
-    }
     ui::TableView* listTable(KestrovaViewController& c)
     {
         auto* list = dynamic_cast<BrowserTabListVC*>(c.spp_vc()->visibleList());
         return list ? list->table_view() : nullptr;
     }
 
+    static constexpr int kPictures = 48;
     int runsEnded = 0;
     fnd::ObservationToken endObservation;
 };
@@ -133,7 +101,7 @@ TEST_F(WheelOverScreensTest, EachTurnScrollsOrZoomsWhatIsUnderThePointerAndNever
     auto c = showMainScreen();
 
     // The album grid, in the picker's popover.
-    svc::PhotoGridViewController* grid = openTheGrid(*c);
+    svc::PhotoGridViewController* grid = kestrova_test::openPicturesGrid(driver, *c, kPictures);
     ASSERT_TRUE(grid);
     ui::ScrollView* gridScroll = dynamic_cast<ui::ScrollView*>(grid->tiles()[5]->superview());
     ASSERT_TRUE(gridScroll);
@@ -145,7 +113,8 @@ TEST_F(WheelOverScreensTest, EachTurnScrollsOrZoomsWhatIsUnderThePointerAndNever
 
     // A picked photo: the browser's effect list stands beside it.
     ASSERT_TRUE(driver.tap(grid->tiles()[0].get()));
-    ASSERT_TRUE(testing_support::waitInRealTime(driver, [&] { return c->selected_image() != nullptr; }, 30));
+    ASSERT_TRUE(testing_support::waitInRealTime(
+        driver, [&] { return c->selected_image() != nullptr; }, 30));
     // The screen takes touches again a moment after the photo is in.
     driver.advance(1);
     settle();
@@ -202,7 +171,6 @@ TEST_F(WheelOverScreensTest, EachTurnScrollsOrZoomsWhatIsUnderThePointerAndNever
     EXPECT_FALSE(waitFor([&] { return runsEnded != previews; }, 1)) << "no preview ran again";
     ASSERT_TRUE(driver.pressKey(ui::KeyPress{"Escape"}));
     settle();
-
 }
 
 TEST_F(WheelOverScreensTest, ATextViewScrollsByLinesAndItsCaretStays)

@@ -78,9 +78,9 @@ protected:
     bool startScreenShown(KestrovaViewController& c) { return c.start_view()->alpha() == 1; }
 
     static net::IPAddress ip(const char* text) { return *net::IPAddress::parse(text); }
-    std::shared_ptr<net::FixedRoutingTable> network = std::make_shared<net::FixedRoutingTable>(net::RoutingTable{
-        {{"lo", true, true, {{ip("127.0.0.1"), 8}}}, {"eth0", true, false, {{ip("192.0.2.10"), 24}}}},
-        {{ip("0.0.0.0"), 0, "eth0"}}});
+    std::shared_ptr<net::FixedRoutingTable> network = std::make_shared<net::FixedRoutingTable>(
+        net::RoutingTable{{{"lo", true, true, {{ip("127.0.0.1"), 8}}}, {"eth0", true, false, {{ip("192.0.2.10"), 24}}}},
+                          {{ip("0.0.0.0"), 0, "eth0"}}});
 };
 
 TEST_F(KeyboardOverScreensTest, TheResizeFieldTakesDigitsEditingKeysEnterAndEscape)
@@ -92,15 +92,20 @@ TEST_F(KeyboardOverScreensTest, TheResizeFieldTakesDigitsEditingKeysEnterAndEsca
         ui::Size picture;  // after the last key
     };
     const Case cases[] = {
-        {"four Backspaces, 1000, Enter", {"Backspace", "Backspace", "Backspace", "Backspace", "type:1000", "Return"},
-         {1000, 750}, {1000, 750}},
-        {"the caret moved left: a digit replaced in the middle", {"Left", "Left", "Backspace", "type:6", "Return"},
-         {1600, 1200}, {1600, 1200}},
+        {"four Backspaces, 1000, Enter",
+         {"Backspace", "Backspace", "Backspace", "Backspace", "type:1000", "Return"},
+         {1000, 750},
+         {1000, 750}},
+        {"the caret moved left: a digit replaced in the middle",
+         {"Left", "Left", "Backspace", "type:6", "Return"},
+         {1600, 1200},
+         {1600, 1200}},
         {"Home, Delete and End: the first digit gone, one added at the end",
-         {"Home", "Delete", "End", "type:0", "Return"}, {2000, 1500}, {2000, 1500}},
+         {"Home", "Delete", "End", "type:0", "Return"},
+         {2000, 1500},
+         {2000, 1500}},
         {"letters are no size", {"type:x-", "Return"}, {1200, 900}, {1200, 900}},
-        {"Escape leaves the tool and keeps the picture", {"Backspace", "type:5", "Escape"}, {1205, 903},
-         {1200, 900}},
+        {"Escape leaves the tool and keeps the picture", {"Backspace", "type:5", "Escape"}, {1205, 903}, {1200, 900}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,8 +129,8 @@ TEST_F(KeyboardOverScreensTest, TheResizeFieldTakesDigitsEditingKeysEnterAndEsca
         }
         settle();
         EXPECT_EQ(screen->selected_image()->size(), c.picture);
-        EXPECT_EQ(screen->tool(), c.keys.back() == "Escape" ? KestrovaViewController::kToolNone
-                                                            : KestrovaViewController::kToolResize);
+        EXPECT_EQ(screen->tool(),
+                  c.keys.back() == "Escape" ? KestrovaViewController::kToolNone : KestrovaViewController::kToolResize);
         TearDown();
     }
 }

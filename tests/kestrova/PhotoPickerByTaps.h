@@ -37,7 +37,7 @@ inline void fillPictures(int count)
 // Taps the start screen's Photos and the library's one album: the grid once
 // all `tiles` are in it, else null.
 inline svc::PhotoGridViewController* openPicturesGrid(ui::HeadlessDriver& driver, KestrovaViewController& c,
-                                                       size_t tiles)
+                                                      size_t tiles)
 {
     if (!driver.tap(driver.findByAccessibilityLabel("library")))
         return nullptr;
@@ -53,8 +53,11 @@ inline svc::PhotoGridViewController* openPicturesGrid(ui::HeadlessDriver& driver
         return nullptr;
     driver.finishAnimations();
     auto* grid = dynamic_cast<svc::PhotoGridViewController*>(c.picker()->topViewController());
-    return grid && testing_support::waitInRealTime(driver, [&] { return grid->tiles().size() == tiles; }, 30) ? grid
-                                                                                                               : nullptr;
+    return grid &&
+            testing_support::waitInRealTime(
+                driver, [&] { return grid->tiles().size() == tiles; }, 30)
+        ? grid
+        : nullptr;
 }
 
 }  // namespace kestrova_test

@@ -34,14 +34,11 @@ inline void fillPictures(int count)
         ASSERT_TRUE(fnd::FileManager::writeFileAtomically(library + "/photo" + std::to_string(n) + ".png", *png));
 }
 
-// Taps the start screen's Photos and the library's one album: the grid once
-// all `tiles` are in it, else null.
-inline svc::PhotoGridViewController* openPicturesGrid(ui::HeadlessDriver& driver, KestrovaViewController& c,
-                                                      size_t tiles)
+// With the picker's albums shown (scanned off the main thread): a tap on the
+// library's one album, and its grid, whose tiles may still be coming; null
+// when that does not happen.
+inline svc::PhotoGridViewController* openTheOnlyAlbum(ui::HeadlessDriver& driver, KestrovaViewController& c)
 {
-    if (!driver.tap(driver.findByAccessibilityLabel("library")))
-        return nullptr;
-    driver.finishAnimations();
     auto* albums = dynamic_cast<svc::PhotoAlbumsViewController*>(c.picker()->topViewController());
     if (!albums ||
         !testing_support::waitInRealTime(
@@ -52,7 +49,18 @@ inline svc::PhotoGridViewController* openPicturesGrid(ui::HeadlessDriver& driver
     if (!row || !driver.tap(row.get()))
         return nullptr;
     driver.finishAnimations();
-    auto* grid = dynamic_cast<svc::PhotoGridViewController*>(c.picker()->topViewController());
+    return dynamic_cast<svc::PhotoGridViewController*>(c.picker()->topViewController());
+}
+
+// Taps the start screen's Photos and the library's one album: the grid once
+// all `tiles` are in it, else null.
+inline svc::PhotoGridViewController* openPicturesGrid(ui::HeadlessDriver& driver, KestrovaViewController& c,
+                                                      size_t tiles)
+{
+    if (!driver.tap(driver.findByAccessibilityLabel("library")))
+        return nullptr;
+    driver.finishAnimations();
+    svc::PhotoGridViewController* grid = openTheOnlyAlbum(driver, c);
     return grid &&
             testing_support::waitInRealTime(
                 driver, [&] { return grid->tiles().size() == tiles; }, 30)

@@ -8,16 +8,13 @@
 #include "SignedInTwitter.h"
 
 #include "Controls/VTSlider.h"
-#include "LikeViewController/LikeViewController.h"
 #include "PostProcess/PostProcess.h"
 #include "Select-PP-Categories-Presets/BrowserTabListVC.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
-#include "ShareManager/UI/LikePreUploadingViewController.h"
 
 #include "uikit/PopoverController.h"
 #include "uikit/TextView.h"
 
-#include "foundation/Date.h"
 #include "foundation/NotificationCenter.h"
 
 #include <functional>
@@ -177,17 +174,10 @@ TEST_F(WheelOverScreensTest, ATextViewScrollsByLinesAndItsCaretStays)
 {
     const auto service = testing_support::TwitterFakeService::start();
     const std::shared_ptr<VTTwitterShareManager> twitter = kestrova_test::signInTwitterAsTheFakeUser();
-    // An earlier launch, so that the start screen fades "Recommend" in.
-    defaults().setDouble(fnd::Date::now().timeIntervalSinceReferenceDate() - 60, kFirstLoadingAppKey);
-    screen = showMainScreen();
-    screen->setCountOfLaunchesApp(2);
-    screen->validateRecommendAndWanstMore();
-    settle();
-    ASSERT_TRUE(tapTitled("Recommend"));
-    ASSERT_TRUE(tapTitled("Tweet about It"));
-    ASSERT_TRUE(waitInRealTime([&] { return twitter->likePreUploadingViewController() != nullptr; }));
+    const auto editor = tweetFromRecommend(*twitter);
+    ASSERT_TRUE(editor) << "the message editor";
     driver.finishAnimations();
-    ui::TextView* message = twitter->likePreUploadingViewController()->descriptionTextView();
+    ui::TextView* message = editor->descriptionTextView();
     ASSERT_TRUE(message);
     // A message of more lines than its view shows, typed over the default
     // one (a tweet's length at most).
@@ -205,6 +195,10 @@ TEST_F(WheelOverScreensTest, ATextViewScrollsByLinesAndItsCaretStays)
            [&] { return message->selectedRange() == caret && message->isFirstResponder() && !driver.visibleAlert(); },
            {{kDown, 1}, {kUp, -1}, {kAcross, 0}}});
     EXPECT_TRUE(service->requestsTo("/1/statuses/update.json").empty()) << "nothing was posted";
+    // Escape is the editor's Cancel: the share manager lets it go.
+    ASSERT_TRUE(driver.pressKey(ui::KeyPress{"Escape"}));
+    EXPECT_TRUE(waitInRealTime([&] { return !twitter->likePreUploadingViewController(); }));
+    EXPECT_TRUE(waitInRealTime([&] { return !screen->presentedViewController(); }));
 }
 
 }  // namespace

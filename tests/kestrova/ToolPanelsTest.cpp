@@ -46,7 +46,7 @@ TEST_F(ToolPanelsTest, DoneLeavesEachGeometryToolWithThePictureAsItIs)
         const gfx::ImageRef picture = controller->selected_image();
         openTool(c.tool);
         ASSERT_EQ(controller->tool(), c.mode);
-        ui::View* panel = controller->root_toolbar_down().get();
+        const std::shared_ptr<ui::View> panel = controller->root_toolbar_down();
         ASSERT_TRUE(panel);
         screenshot(c.tool);
 

@@ -100,14 +100,15 @@ void VTPanZoomView::pinch(const ui::Touch& first, const ui::Touch& second)
 
 bool VTPanZoomView::scrollWheel(const ui::ScrollWheel& wheel)
 {
-    return zoomAbout(convertPointFromView(wheel.location, nullptr), wheel.zoomFactor());
+    const float factor = wheel.zoomFactor();
+    return factor != 1 && zoomAbout(convertPointFromView(wheel.location, nullptr), factor);
 }
 
 bool VTPanZoomView::zoomAbout(ui::Point m, float factor)
 {
     const ui::Size size = bounds().size;
     // A view without area has no anchor.
-    if (factor == 1 || !(factor > 0) || size.width <= 0 || size.height <= 0)
+    if (!(factor > 0) || size.width <= 0 || size.height <= 0)
         return false;
 
     // Zoom about the point: the anchor moves there, and the position with

@@ -286,17 +286,29 @@ void VTImageView::pinch(const ui::Touch& first, const ui::Touch& second)
     // Fingers that began on one point give no ratio.
     if (before <= 0)
         return;
-    // Zoom about the fingers' midpoint in the picture.
-    zoomAbout(ui::Point{(c0.x + c1.x) / 2, (c0.y + c1.y) / 2}, float(distance(c0, c1) / before));
+    // Zoom about the fingers' midpoint in the picture; the anchor stays
+    // there until the fingers lift.
+    scaleAbout(ui::Point{(c0.x + c1.x) / 2, (c0.y + c1.y) / 2}, float(distance(c0, c1) / before));
 }
 
 bool VTImageView::zoomAbout(ui::Point p, float factor)
 {
+    if (factor == 1)
+        return false;
+    // A zoom between touches leaves the anchor where touches expect it.
+    const bool centred = m_image_view->layer().anchorPoint() == kCentreAnchor;
+    const bool zoomed = scaleAbout(p, factor);
+    if (centred && m_image_view->layer().anchorPoint() != kCentreAnchor)
+        moveAnchorKeepingPicture(kCentreAnchor);
+    return zoomed;
+}
+
+bool VTImageView::scaleAbout(ui::Point p, float factor)
+{
     const ui::Rect inner = m_image_view->layer().bounds();
     // A picture without area has no anchor.
-    if (factor == 1 || !(factor > 0) || inner.width() <= 0 || inner.height() <= 0)
+    if (!(factor > 0) || inner.width() <= 0 || inner.height() <= 0)
         return false;
-    const bool centred = m_image_view->layer().anchorPoint() == kCentreAnchor;
     const ui::Point mid = convertPointToView(p, m_image_view.get());
     moveAnchorKeepingPicture(
         ui::Point{(mid.x - inner.minX()) / inner.width(), (mid.y - inner.minY()) / inner.height()});
@@ -305,9 +317,6 @@ bool VTImageView::zoomAbout(ui::Point p, float factor)
     setScale(factor * m_scale);
     if (!m_image_view->frame().intersects(bounds().insetBy(kPinchReach, kPinchReach)))
         setScale(previous);
-    // A zoom between touches leaves the anchor where the touches expect it.
-    if (centred)
-        moveAnchorKeepingPicture(kCentreAnchor);
     return m_scale != previous;
 }
 

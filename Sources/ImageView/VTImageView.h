@@ -91,6 +91,8 @@ private:
     void initial_setup();
     void pan(const ui::Touch& touch);
     void pinch(const ui::Touch& first, const ui::Touch& second);
+    // zoomAbout without putting the anchor back: it stays at the point.
+    bool scaleAbout(ui::Point p, float factor);
     // Moves the inner layer's anchor point to `anchor` (in its unit square)
     // and its position with it, so that the picture stays where it is.
     void moveAnchorKeepingPicture(ui::Point anchor);

@@ -65,6 +65,7 @@ PMPromoBoardNotificationHeaderView::~PMPromoBoardNotificationHeaderView() = defa
 void PMPromoBoardNotificationHeaderView::buildDefaultClose(ui::Float width, ui::Float hh)
 {
     closeButton_ = std::make_shared<ui::Button>(ui::Rect(width - 100, 0, 100, hh - 2));
+    closeButton_->setKeyEquivalent("Escape");
     const ui::Rect button = closeButton_->frame();
     closeIcon_ = std::make_shared<ui::ImageView>(ui::Rect(button.width() - 18, 0, 18, 18));
     closeIcon_->setContentMode(ui::ContentMode::ScaleToFill);

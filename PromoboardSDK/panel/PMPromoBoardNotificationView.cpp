@@ -294,6 +294,8 @@ bool Panel::layIntoWindow(const ui::Color& background)
     backgroundView_->addSubview(std::static_pointer_cast<ui::View>(self));
     window->addSubview(backgroundView_);
     window->addSubview(std::static_pointer_cast<ui::View>(self));
+    // The panel keeps the keys to itself; Escape is its close button.
+    setModalLayer(true);
     return true;
 }
 

@@ -95,6 +95,7 @@ public:
     void returnViewPositionIfNeaded();
 
     bool textFieldShouldReturn(ui::TextField& field) override;
+    bool respondsToTextFieldShouldReturn() const override { return true; }
     bool textFieldShouldBeginEditing(ui::TextField& field) override;
 
     // Whether Tumblr accepts the e-mail and password (a blocking POST to the

@@ -92,15 +92,27 @@ void VTPanZoomView::pinch(const ui::Touch& first, const ui::Touch& second)
     const ui::Point q0 = first.previousLocationInView(this), q1 = second.previousLocationInView(this);
     const gfx::Float before = std::hypot(q0.x - q1.x, q0.y - q1.y);
     const gfx::Float after = std::hypot(p0.x - p1.x, p0.y - p1.y);
-    const ui::Size size = bounds().size;
-    // Fingers that started on one point give no ratio, and a view without
-    // area no anchor; neither zooms.
-    if (before <= 0 || size.width <= 0 || size.height <= 0)
+    // Fingers that started on one point give no ratio.
+    if (before <= 0)
         return;
+    zoomAbout(ui::Point{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2}, float(after / before));
+}
 
-    // Zoom about the pinch centre: the anchor moves there, and the position
-    // with it, so that the view does not jump.
-    const ui::Point m{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
+bool VTPanZoomView::scrollWheel(const ui::ScrollWheel& wheel)
+{
+    const float factor = wheel.zoomFactor();
+    return factor != 1 && zoomAbout(convertPointFromView(wheel.location, nullptr), factor);
+}
+
+bool VTPanZoomView::zoomAbout(ui::Point m, float factor)
+{
+    const ui::Size size = bounds().size;
+    // A view without area has no anchor.
+    if (!(factor > 0) || size.width <= 0 || size.height <= 0)
+        return false;
+
+    // Zoom about the point: the anchor moves there, and the position with
+    // it, so that the view does not jump.
     const ui::Point oldAnchor = layer().anchorPoint();
     layer().setAnchorPoint(ui::Point{m.x / size.width, m.y / size.height});
     const gfx::Float kx = m.x - size.width * oldAnchor.x, ky = m.y - size.height * oldAnchor.y;
@@ -109,7 +121,7 @@ void VTPanZoomView::pinch(const ui::Touch& first, const ui::Touch& second)
     layer().setPosition(ui::Point{position.x + shift.x, position.y + shift.y});
 
     const float previous = m_scale;
-    float zoom = m_scale * float(after / before);
+    float zoom = m_scale * factor;
     zoom = std::min(zoom, m_scale_max);
     zoom = std::max(zoom, m_scale_min);
     m_scale = zoom;
@@ -120,6 +132,7 @@ void VTPanZoomView::pinch(const ui::Touch& first, const ui::Touch& second)
         if (!frame().intersects(reach))
             setScale(previous);
     }
+    return m_scale != previous;
 }
 
 void VTPanZoomView::setScale(float scale)

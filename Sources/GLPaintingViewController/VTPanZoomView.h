@@ -28,6 +28,9 @@ public:
     void touchesMoved(const ui::TouchSet& touches, const ui::Event& event) override;
     // Passed on to the next responder.
     void touchesEnded(const ui::TouchSet& touches, const ui::Event& event) override;
+    // The wheel zooms about the pointer, as a pinch there would (the view
+    // zooms and does not scroll, so a plain wheel zooms too).
+    bool scrollWheel(const ui::ScrollWheel& wheel) override;
 
     float scale() const { return m_scale; }
     // Accepted only strictly between scale_min and scale_max; the transform
@@ -80,6 +83,9 @@ private:
     void initial_setup();
     void pan(const ui::Touch& touch);
     void pinch(const ui::Touch& first, const ui::Touch& second);
+    // Scales by `factor` about the point (own space) within the limits;
+    // true when the scale changed.
+    bool zoomAbout(ui::Point m, float factor);
     // A vector in the view's own axes as the device holds it (orientation 1
     // to 4): (x, y), -(x, y), (-y, x) or (y, -x).
     ui::Point oriented(gfx::Float x, gfx::Float y) const;

@@ -283,22 +283,41 @@ void VTImageView::pinch(const ui::Touch& first, const ui::Touch& second)
     const ui::Point c0 = first.locationInView(this), c1 = second.locationInView(this);
     const ui::Point p0 = first.previousLocationInView(this), p1 = second.previousLocationInView(this);
     const gfx::Float before = distance(p0, p1);
-    const ui::Rect inner = m_image_view->layer().bounds();
-    // Fingers that began on one point give no ratio, a picture without area no anchor.
-    if (before <= 0 || inner.width() <= 0 || inner.height() <= 0)
+    // Fingers that began on one point give no ratio.
+    if (before <= 0)
         return;
+    // Zoom about the fingers' midpoint in the picture; the anchor stays
+    // there until the fingers lift.
+    scaleAbout(ui::Point{(c0.x + c1.x) / 2, (c0.y + c1.y) / 2}, float(distance(c0, c1) / before));
+}
 
-    // Zoom about the fingers' midpoint in the picture.
-    const ui::Point m0 = convertPointToView(c0, m_image_view.get());
-    const ui::Point m1 = convertPointToView(c1, m_image_view.get());
-    const ui::Point mid{(m0.x + m1.x) / 2, (m0.y + m1.y) / 2};
+bool VTImageView::zoomAbout(ui::Point p, float factor)
+{
+    if (factor == 1)
+        return false;
+    // A zoom between touches leaves the anchor where touches expect it.
+    const bool centred = m_image_view->layer().anchorPoint() == kCentreAnchor;
+    const bool zoomed = scaleAbout(p, factor);
+    if (centred && m_image_view->layer().anchorPoint() != kCentreAnchor)
+        moveAnchorKeepingPicture(kCentreAnchor);
+    return zoomed;
+}
+
+bool VTImageView::scaleAbout(ui::Point p, float factor)
+{
+    const ui::Rect inner = m_image_view->layer().bounds();
+    // A picture without area has no anchor.
+    if (!(factor > 0) || inner.width() <= 0 || inner.height() <= 0)
+        return false;
+    const ui::Point mid = convertPointToView(p, m_image_view.get());
     moveAnchorKeepingPicture(
         ui::Point{(mid.x - inner.minX()) / inner.width(), (mid.y - inner.minY()) / inner.height()});
 
     const float previous = m_scale;
-    setScale(float(distance(c0, c1) / before) * m_scale);
+    setScale(factor * m_scale);
     if (!m_image_view->frame().intersects(bounds().insetBy(kPinchReach, kPinchReach)))
         setScale(previous);
+    return m_scale != previous;
 }
 
 void VTImageView::moveAnchorKeepingPicture(ui::Point anchor)

@@ -76,6 +76,11 @@ public:
     void touchesMoved(const ui::TouchSet& touches);
     void touchesEnded(const ui::TouchSet& touches);
 
+    // Scales the picture by `factor` about a point of this view, as a pinch
+    // there would, within the zoom's limits and keeping the picture in
+    // reach; true when the scale changed (the wheel zooms so).
+    bool zoomAbout(ui::Point p, float factor);
+
     // Turns the picture by a number of degrees.
     void rotate_image(float degrees);
     float image_rotation_angle() const { return m_image_rotation_angle; }
@@ -86,6 +91,8 @@ private:
     void initial_setup();
     void pan(const ui::Touch& touch);
     void pinch(const ui::Touch& first, const ui::Touch& second);
+    // zoomAbout without putting the anchor back: it stays at the point.
+    bool scaleAbout(ui::Point p, float factor);
     // Moves the inner layer's anchor point to `anchor` (in its unit square)
     // and its position with it, so that the picture stays where it is.
     void moveAnchorKeepingPicture(ui::Point anchor);

@@ -300,6 +300,12 @@ public:
     void touchesCancelled(const ui::TouchSet& touches, const ui::Event& event) override;
     bool canBecomeFirstResponder() const override { return true; }
     void motionEnded(ui::EventSubtype motion, const ui::Event& event) override;
+    // The wheel over the picture zooms it about the pointer, as a pinch
+    // there does (in the crop mode too, within its limit); nothing while an
+    // effect is tried, when the picture stays put under the preview.
+    bool scrollWheel(const ui::ScrollWheel& wheel) override;
+    // Escape cancels the preview toolbar or the adjust panel, as their Cancel.
+    bool keyDown(const ui::KeyPress& key) override;
 
     // ======== The start view and the square maker's answer
     void hideStartViewAnimated(bool animated);
@@ -461,6 +467,9 @@ public:
     bool cropTouchesBegan(const ui::TouchSet& touches);
     bool cropTouchesMoved(const ui::TouchSet& touches);
     bool cropTouchesEnded(const ui::TouchSet& touches);
+    // Zooming out stops where the frame would cover more than the working
+    // maximum of image pixels.
+    void limitCropZoom();
 
     // The rotate panel: quarter turns and mirrors of the working image.
     void on_rotate_cw_touched();

@@ -283,6 +283,9 @@ void KestrovaViewController::cancelPressedWithKeyboard(VTNumericKeyboardWithCont
 {
     if (&keyboard == m_keyboardCropController.get())
         slideCropPanelBack();
+    // The resize panel's Cancel (Escape; its button is Done) leaves the tool.
+    else if (&keyboard == m_keyboardResizeController.get() && m_tool == kToolResize)
+        on_tool_done_touched();
 }
 
 void KestrovaViewController::didHideKeyboard(VTNumericKeyboardWithControlsViewController& keyboard)

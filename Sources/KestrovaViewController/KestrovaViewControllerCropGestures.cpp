@@ -52,14 +52,7 @@ bool KestrovaViewController::cropTouchesMoved(const ui::TouchSet& touches)
         return false;
     if (touches.count() == 2) {
         m_iv->touchesMoved(touches);
-        // Zooming out stops where the frame would cover more than the
-        // working maximum of image pixels.
-        const ui::Size frame = m_crop_view->crop_rect().size;
-        const float s = m_crop_view->scale(), maximum = float(get_max_resolution());
-        if (frame.height / s > maximum)
-            m_iv->setScale(frame.height / maximum);
-        else if (frame.width / s > maximum)
-            m_iv->setScale(frame.width / maximum);
+        limitCropZoom();
         return true;
     }
     if (touches.count() != 1 || !m_is_crop_drag_began) {
@@ -82,6 +75,16 @@ bool KestrovaViewController::cropTouchesMoved(const ui::TouchSet& touches)
     }
     undoCropMoveLeavingView(*m_crop_view, before, *view());
     return true;
+}
+
+void KestrovaViewController::limitCropZoom()
+{
+    const ui::Size frame = m_crop_view->crop_rect().size;
+    const float s = m_crop_view->scale(), maximum = float(get_max_resolution());
+    if (frame.height / s > maximum)
+        m_iv->setScale(frame.height / maximum);
+    else if (frame.width / s > maximum)
+        m_iv->setScale(frame.width / maximum);
 }
 
 void KestrovaViewController::clampCropCornerDrag(const ui::Rect& before)

@@ -68,6 +68,9 @@ std::vector<std::shared_ptr<ui::Responder>> buildLikePanel(ui::Responder* owner)
                                kTitleColor);
     back->addTarget(panel, &Panel::backButtonClick, ui::ControlEventTouchUpInside);
     body->addSubview(back);
+    // The panel dims the screen and keeps the keys: Escape is Back.
+    back->setKeyEquivalent("Escape");
+    view->setModalLayer(true);
 
     panel->setMovebleView(body);
     panel->setView(view);

@@ -211,7 +211,21 @@ void Keypad::activate(ui::Button* field)
     field->setSelected(true);
     other->setSelected(false);
     setFieldText(*other, withoutCursor(fieldText(*other)));
+    caret_ = std::string::npos;
     setStateForTheKeyboard();
+}
+
+size_t Keypad::caretIn(const std::string& digits) const { return std::min(caret_, digits.size()); }
+
+void Keypad::moveCaret(size_t position)
+{
+    ui::Button* field = activeField();
+    if (!field)
+        return;
+    const std::string digits = withoutCursor(fieldText(*field));
+    caret_ = std::min(position, digits.size());
+    // The caret shows at once in its new place.
+    setFieldText(*field, digits.substr(0, caret_) + kCursor + digits.substr(caret_));
 }
 
 // A field touched takes the keyboard back from wherever it went meanwhile.
@@ -231,8 +245,11 @@ void Keypad::timerBlinkCursorFired()
     ui::Button* field = activeField();
     if (!field)
         return;
-    const std::string text = fieldText(*field);
-    setFieldText(*field, text.find(kCursor) != std::string::npos ? withoutCursor(text) : text + kCursor);
+    const std::string text = fieldText(*field), digits = withoutCursor(text);
+    const size_t caret = caretIn(digits);
+    setFieldText(*field,
+                 text.find(kCursor) != std::string::npos ? digits
+                                                         : digits.substr(0, caret) + kCursor + digits.substr(caret));
 }
 
 // ---- keys
@@ -245,27 +262,26 @@ void Keypad::virtualKeyboardKeyTouched(ui::Control* pressedKey)
     if (pressed == keys_.end() || !field)
         return;
     const std::string typed = withoutCursor(fieldText(*field));
+    const size_t caret = caretIn(typed);
     const long long maximum = get_max_image_size();
 
     if (pressed->first == kBackspaceKey) {
-        if (typed.empty())
+        if (caret == 0)
             return;
-        setFieldText(*field, typed.substr(0, typed.size() - 1));
+        setFieldText(*field, typed.substr(0, caret - 1) + typed.substr(caret));
+        caret_ = caret - 1;
     } else {
         const int digit = pressed->first == kZeroKey ? 0 : pressed->first;
-        if (typed.empty()) {
-            // No leading zero.
-            if (digit == 0)
-                return;
-            setValue(*field, digit);
-        } else if (numberIn(typed) >= maximum) {
+        // No leading zero.
+        if (digit == 0 && caret == 0)
+            return;
+        const std::string longer = typed.substr(0, caret) + char('0' + digit) + typed.substr(caret);
+        if (numberIn(typed) >= maximum || numberIn(longer) > maximum) {
             setValue(*field, maximum);
+            caret_ = std::string::npos;
         } else {
-            const std::string longer = typed + char('0' + digit);
-            if (numberIn(longer) > maximum)
-                setValue(*field, maximum);
-            else
-                setFieldText(*field, longer);
+            setFieldText(*field, longer);
+            caret_ = caret + 1;
         }
     }
     if (isLocked())
@@ -320,10 +336,46 @@ void Keypad::insertText(const std::string& text)
             pressKey(c == '0' ? kZeroKey : c - '0');
 }
 
+bool Keypad::deleteAfterCaret()
+{
+    ui::Button* field = activeField();
+    if (!field)
+        return false;
+    const std::string typed = withoutCursor(fieldText(*field));
+    const size_t caret = caretIn(typed);
+    // The character after the caret is the one before it, one place on.
+    if (caret == typed.size())
+        return true;
+    caret_ = caret + 1;
+    pressKey(kBackspaceKey);
+    return true;
+}
+
 bool Keypad::keyDown(const ui::KeyPress& key)
 {
     if (key.key == "Backspace")
         return pressKey(kBackspaceKey);
+    if (key.key == "Delete")
+        return deleteAfterCaret();
+    if (ui::Button* field = activeField()) {
+        const size_t caret = caretIn(withoutCursor(fieldText(*field)));
+        if (key.key == "Left") {
+            moveCaret(caret == 0 ? 0 : caret - 1);
+            return true;
+        }
+        if (key.key == "Right") {
+            moveCaret(caret + 1);
+            return true;
+        }
+        if (key.key == "Home" || key.key == "Up") {
+            moveCaret(0);
+            return true;
+        }
+        if (key.key == "End" || key.key == "Down") {
+            moveCaret(std::string::npos);
+            return true;
+        }
+    }
     if (key.key == "Return") {
         if (okButton_->isEnabled())
             onOkPressed(okButton_.get());
@@ -333,7 +385,7 @@ bool Keypad::keyDown(const ui::KeyPress& key)
         activate(activeField() == theNewWidth_.get() ? theNewHeight_.get() : theNewWidth_.get());
         return true;
     }
-    if (key.key == "Escape" && numericKeyboardType_ == kCropSizeType) {
+    if (key.key == "Escape") {
         onCancelPressed(cancelButton_.get());
         return true;
     }

@@ -53,9 +53,12 @@ public:
     // Fades the backdrop and slides the panel down; the delegate hears
     // didHideKeyboard when that ends.
     void hideKeyboardAnimated();
-    // Typed digits go to the active field as the key of that digit would,
-    // Backspace as the backspace key, Return as OK, Tab to the other field.
-    // The keypad takes the keyboard while it is shown.
+    // Typed digits go to the active field at its caret as the key of that
+    // digit would, Backspace as the backspace key and Delete the digit after
+    // the caret; Left and Right move the caret, Home and Up to the start,
+    // End and Down to the end; Return is OK, Escape Cancel (the delegate's
+    // cancel, also for the resize panel without the button), Tab goes to the
+    // other field. The keypad takes the keyboard while it is shown.
     bool canBecomeFirstResponder() const override { return true; }
     bool keyDown(const ui::KeyPress& key) override;
     void insertText(const std::string& text) override;
@@ -120,7 +123,12 @@ private:
     void activate(ui::Button* field);
     void buildKeys();
     // Presses a key as a touch would, when it is enabled; false otherwise.
+    // The keys act at the caret of the active field.
     bool pressKey(int number);
+    bool deleteAfterCaret();
+    // The caret's place among the digits (past the last one at most).
+    size_t caretIn(const std::string& digits) const;
+    void moveCaret(size_t position);
     // Opens the half-second animation the panel slides in.
     static void beginSlide(const std::string& name);
     void hideDidStop(const std::string& animationID, bool finished, void* context);
@@ -140,4 +148,6 @@ private:
     std::shared_ptr<fnd::Timer> cursorTimer_;
     std::weak_ptr<VTNumericKeyboardWithControlsViewControllerDelegate> delegate_;
     int numericKeyboardType_ = kResizeType;
+    // Digits before the caret in the active field; npos: after the last.
+    size_t caret_ = std::string::npos;
 };

@@ -41,6 +41,7 @@ public:
 
     void viewDidLoad() override;
     bool textFieldShouldReturn(ui::TextField& field) override;
+    bool respondsToTextFieldShouldReturn() const override { return true; }
 
     void btnLoadPresetTouch();
     // The download of the normalised code; its answers come on the main thread.

@@ -62,7 +62,11 @@ std::vector<std::shared_ptr<ui::Responder>> build(ui::Responder* owner)
     root->addSubview(cancelButton);
     auto okButton = barButton(864, "OK");
     okButton->addTarget(controller, &SquareImageMakerController::okButtonClick, ui::ControlEventTouchUpInside);
+    okButton->setKeyEquivalent("Return");
     root->addSubview(okButton);
+    // The maker covers the screen and keeps the keys: Escape is its Cancel,
+    // Return its OK.
+    root->setModalLayer(true);
 
     // White on a nearly black plate: readable over the screen and over a
     // photo that reaches the top. The controller sets the text by the mode.

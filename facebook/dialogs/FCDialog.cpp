@@ -74,6 +74,9 @@ void FCDialog::makeSubviews()
     closeButton_->titleLabel()->setFont(gfx::Font::boldSystemFont(12));
     closeButton_->setShowsTouchWhenHighlighted(true);
     closeButton_->setAutoresizingMask(ui::FlexibleRightMargin | ui::FlexibleBottomMargin);
+    // The dialog keeps the keys to itself; Escape is its close button.
+    setModalLayer(true);
+    closeButton_->setKeyEquivalent("Escape");
 
     webView_ = std::make_shared<ui::WebView>();
     spinner_ = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);

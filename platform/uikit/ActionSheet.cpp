@@ -106,6 +106,15 @@ void ActionSheet::touchesEnded(const TouchSet& touches, const Event& /*event*/)
         buttonPressed(cancelButtonIndex_);
 }
 
+bool ActionSheet::keyDown(const KeyPress& key)
+{
+    if (!visible_ || (key.key != "Escape" && key.key != "Return"))
+        return false;
+    if (key.key == "Escape")
+        buttonPressed(cancelButtonIndex_);
+    return true;
+}
+
 void ActionSheet::notifyClicked(int index)
 {
     if (auto d = sheetDelegate_.lock())

@@ -39,6 +39,9 @@ public:
 
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void layoutSubviews() override;
+    // Escape chooses as a touch outside the box does; a list of choices has
+    // no default for Return.
+    bool keyDown(const KeyPress& key) override;
 
 protected:
     void build() override;

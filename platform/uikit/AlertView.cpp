@@ -37,6 +37,7 @@ AlertView::AlertView(std::string title, std::string message, std::weak_ptr<Alert
     for (auto& t : otherButtonTitles)
         buttonTitles_.push_back(std::move(t));
     setBackgroundColor(Color::gray(0, 0.4f));
+    setModalLayer(true);
 }
 
 std::shared_ptr<AlertView> AlertView::create(std::string title, std::string message,
@@ -275,6 +276,24 @@ View* AlertView::buttonViewWithTitle(const std::string& title) const
         if (b->currentTitle() == title)
             return b.get();
     return nullptr;
+}
+
+bool AlertView::keyDown(const KeyPress& key)
+{
+    if (!visible_)
+        return false;
+    const int buttons = numberOfButtons();
+    int index = -1;
+    if (key.key == "Escape")
+        index = cancelButtonIndex_ >= 0 ? cancelButtonIndex_ : buttons == 1 ? 0 : -1;
+    else if (key.key == "Return")
+        index = buttons == 1 ? 0 : firstOtherButtonIndex();
+    else
+        return false;
+    if (index >= 0)
+        buttonPressed(index);
+    // A key the alert has no button for stays with it all the same.
+    return true;
 }
 
 void AlertView::buttonPressed(int index)

@@ -91,6 +91,10 @@ public:
     static void dismissAllWithoutCallbacks();
 
     void layoutSubviews() override;
+    // Escape chooses the cancel button (or the only button), Return the
+    // default one: the only button, else the first that is not the cancel
+    // button. Other keys are not the alert's.
+    bool keyDown(const KeyPress& key) override;
 
 protected:
     // The user chose a button.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ui {
@@ -32,6 +33,12 @@ public:
     unsigned state() const;
     bool isTracking() const { return tracking_; }
     bool isTouchInside() const { return touchInside_; }
+    // The key ("Escape" or "Return") that presses this control, as a tap
+    // would, while it shows and is enabled in the front-most layer; "" for
+    // none. A button titled "Cancel" or "Close" in a modal layer answers
+    // Escape without being told.
+    const std::string& keyEquivalent() const { return keyEquivalent_; }
+    void setKeyEquivalent(std::string key) { keyEquivalent_ = std::move(key); }
 
     using Action = std::function<void(Control* sender, const Event* event)>;
     using ActionId = uint64_t;
@@ -108,6 +115,7 @@ private:
     bool highlighted_ = false;
     bool tracking_ = false;
     bool touchInside_ = false;
+    std::string keyEquivalent_;
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #include "uikit/Animator.h"
 #include "uikit/Application.h"
 #include "uikit/Button.h"
+#include "uikit/DesktopWheel.h"
 #include "uikit/Device.h"
 #include "uikit/Keyboard.h"
 #include "uikit/Label.h"
@@ -220,6 +221,11 @@ void HeadlessDriver::pinch(Point c, Float startDistance, Float endDistance, int 
 void HeadlessDriver::type(const std::string& text) { keyWindowOr(*this).sendText(text); }
 
 bool HeadlessDriver::pressKey(const KeyPress& key) { return keyWindowOr(*this).sendKey(key); }
+
+bool HeadlessDriver::turnWheel(Point p, Float x, Float y, bool shift, bool control)
+{
+    return keyWindowOr(*this).sendScrollWheel(scrollWheelForTurn(DesktopWheelTurn{p, x, y, false, shift, control}));
+}
 
 void HeadlessDriver::shake() { keyWindowOr(*this).sendMotion(EventSubtype::MotionShake); }
 

@@ -81,6 +81,12 @@ public:
     void touchUp(Point p, int64_t finger = 1);
     void touchCancel(int64_t finger = 1);
 
+    // ---- the wheel
+    // A turn of the desktop's wheel at `p`, as the window front end gets it
+    // (notches: x to the right, y away from the user; the modifiers held),
+    // through the same translation; true when something scrolled or zoomed.
+    bool turnWheel(Point p, Float x, Float y, bool shift = false, bool control = false);
+
     // ---- keys and motion
     void type(const std::string& text);
     bool pressKey(const KeyPress& key);

@@ -76,6 +76,21 @@ public:
     }
     bool programmatic_ = false;
 
+    // A wheel turn moves the wheel one row and chooses it, as a finger's
+    // turn that settles there does.
+    bool scrollWheel(const ScrollWheel& wheel) override
+    {
+        if (wheel.isZoom() || wheel.y == 0 || rows_ <= 0)
+            return false;
+        const int r = std::clamp(rowAtOffset() + (wheel.y > 0 ? 1 : -1), 0, rows_ - 1);
+        if (offsetForRow(r) == contentOffset())
+            return false;
+        stopMotion();
+        setContentOffset(offsetForRow(r));
+        picker_->wheelSettled(component_, true);
+        return true;
+    }
+
 protected:
     Point restingOffset(Point projected, Point /*velocity*/) const override
     {

@@ -47,7 +47,7 @@ public:
     void touchesBegan(const TouchSet&, const Event&) override
     {
         if (auto popover = popover_.lock())
-            popover->touchedOutside();
+            popover->dismissAsTouchedOutside();
     }
     void touchesMoved(const TouchSet&, const Event&) override {}
     void touchesEnded(const TouchSet&, const Event&) override {}
@@ -138,6 +138,7 @@ void PopoverController::presentPopoverFromRect(const Rect& rect, View* inView, u
         overlay_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
         frameView_ = std::make_shared<DrawnView>(Rect(0, 0, 10, 10), nullptr);
         frameView_->setAccessibilityLabel("popover");
+        frameView_->setModalLayer(true);
         window->addSubview(overlay_);
         window->addSubview(frameView_);
         shown().push_back(self);
@@ -301,7 +302,7 @@ void PopoverController::layoutBox(bool animated)
         apply();
 }
 
-void PopoverController::touchedOutside()
+void PopoverController::dismissAsTouchedOutside()
 {
     if (!visible_ || dismissing_)
         return;

@@ -55,6 +55,9 @@ public:
 
     void presentPopoverFromRect(const Rect& rect, View* inView, unsigned permittedArrowDirections, bool animated);
     void dismissPopoverAnimated(bool animated);
+    // Closes the popover as a touch outside it does (and Escape): the
+    // delegate is asked first and told after.
+    void dismissAsTouchedOutside();
 
     // The rectangle the arrow points at, in window coordinates.
     const Rect& anchorRect() const { return anchor_; }
@@ -71,7 +74,6 @@ public:
 private:
     friend class PopoverOverlayView;
     void layoutBox(bool animated);
-    void touchedOutside();
     void dismiss(bool animated, bool tellDelegate);
 
     std::shared_ptr<ViewController> content_;

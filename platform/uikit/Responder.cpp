@@ -93,16 +93,10 @@ void Responder::motionCancelled(EventSubtype motion, const Event& event)
         next->motionCancelled(motion, event);
 }
 
-bool Responder::keyDown(const KeyPress& key)
-{
-    Responder* next = nextResponder();
-    return next ? next->keyDown(key) : false;
-}
+// The window walks the chain itself, so that a key stops at the front-most layer.
+bool Responder::keyDown(const KeyPress& /*key*/) { return false; }
 
-void Responder::insertText(const std::string& text)
-{
-    if (Responder* next = nextResponder())
-        next->insertText(text);
-}
+// Text goes to the first responder alone: one that takes none drops it.
+void Responder::insertText(const std::string& /*text*/) {}
 
 }  // namespace ui

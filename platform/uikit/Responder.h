@@ -1,5 +1,8 @@
 #pragma once
 
+#include "uikit/Types.h"
+
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -17,6 +20,27 @@ struct KeyPress {
     bool shift = false;
     bool control = false;
     bool alt = false;
+};
+
+// A turn of a mouse wheel (or a touchpad's two-finger scroll) at a point of
+// the window. A scroll is in lines: positive x towards the content's right
+// end, positive y towards its bottom. With Ctrl held it is a zoom instead,
+// in steps: positive zooms in (the wheel turned away from the user).
+struct ScrollWheel {
+    static constexpr Float kLinesPerNotch = 3;
+    // What one zoom step multiplies the scale by.
+    static constexpr Float kZoomPerStep = 1.1f;
+
+    Point location;
+    Float x = 0;
+    Float y = 0;
+    Float zoom = 0;
+
+    bool isZoom() const { return zoom != 0; }
+    // The turn as zoom steps, for a view that zooms and does not scroll: the
+    // zoom's, else a notch away from the user zooms in by one.
+    Float zoomSteps() const { return isZoom() ? zoom : -y / kLinesPerNotch; }
+    Float zoomFactor() const { return std::pow(kZoomPerStep, zoomSteps()); }
 };
 
 // An object in the responder chain: views, view controllers, windows and the
@@ -51,10 +75,16 @@ public:
     virtual void motionEnded(EventSubtype motion, const Event& event);
     virtual void motionCancelled(EventSubtype motion, const Event& event);
 
-    // Keyboard input for the first responder; true when handled.
+    // A key, offered by the window to the first responder and then along
+    // the chain of next responders up to the front-most layer (see
+    // Window::sendKey); true when handled, which ends the offer.
     virtual bool keyDown(const KeyPress& key);
     // Text typed while this is the first responder (UTF-8).
     virtual void insertText(const std::string& text);
+    // A wheel turn, offered by the window to the views under the pointer
+    // from the innermost out (and each one's controller); true when this one
+    // scrolled or zoomed, which ends the offer. The default takes none.
+    virtual bool scrollWheel(const ScrollWheel& /*wheel*/) { return false; }
 
     // The shared pointer of a responder of type T (null when this one is not
     // owned by a shared pointer or is not a T).

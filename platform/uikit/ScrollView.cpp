@@ -397,6 +397,64 @@ void ScrollView::settle(Point velocity)
     startMotion(m);
 }
 
+// ---- the wheel
+
+Float ScrollView::wheelTarget(Float offset, Float lines, Float lo, Float hi, Float page) const
+{
+    if (lines == 0 || hi <= lo)
+        return offset;
+    if (!pagingEnabled_ || page <= 0)
+        return clampf(offset + lines * kWheelLine, lo, hi);
+    // A paging view turns a page at a time, to the next page's start that way.
+    const Float at = (offset - lo) / page;
+    const Float next = lines > 0 ? std::floor(at + 0.001f) + 1 : std::ceil(at - 0.001f) - 1;
+    return clampf(lo + next * page, lo, hi);
+}
+
+bool ScrollView::scrollWheel(const ScrollWheel& wheel)
+{
+    if (wheel.isZoom())
+        return wheelZoom(wheel);
+    if (!scrollEnabled_ || tracking_)
+        return false;
+    const Point o = contentOffset(), lo = minimumContentOffset(), hi = maximumContentOffset();
+    const Rect b = bounds();
+    const Point to{wheelTarget(o.x, wheel.x, lo.x, hi.x, b.width()), wheelTarget(o.y, wheel.y, lo.y, hi.y, b.height())};
+    if (to == o)
+        return false;
+    stopMotion();
+    setContentOffset(to);
+    return true;
+}
+
+bool ScrollView::wheelZoom(const ScrollWheel& wheel)
+{
+    View* zv = zoomView();
+    const Float hi = std::max(minimumZoomScale_, maximumZoomScale_);
+    if (!zv || maximumZoomScale_ <= minimumZoomScale_ || tracking_)
+        return false;
+    const Float scale = clampf(zoomScale_ * wheel.zoomFactor(), minimumZoomScale_, hi);
+    if (scale == zoomScale_)
+        return false;
+    stopMotion();
+    // The content point under the pointer stays under it.
+    const Point p = convertPointFromView(wheel.location, nullptr);
+    const Point o = contentOffset();
+    const Point viewport{p.x - o.x, p.y - o.y};
+    const Point content{p.x / zoomScale_, p.y / zoomScale_};
+    const Size oldContent = contentSize_, s = zv->bounds().size;
+    contentSize_ = Size{s.width * scale, s.height * scale};
+    const Point to = clampedOffset(Point{content.x * scale - viewport.x, content.y * scale - viewport.y});
+    contentSize_ = oldContent;
+    auto d = delegate();
+    if (d)
+        d->scrollViewWillBeginZooming(*this, zv);
+    applyZoom(scale, to);
+    if (d)
+        d->scrollViewDidEndZooming(*this, zoomView(), zoomScale_);
+    return true;
+}
+
 // ---- touches
 
 View* ScrollView::hitTest(Point p, const Event* event)

@@ -118,6 +118,12 @@ public:
     static bool hasRunningMotions();
 
     View* hitTest(Point p, const Event* event) override;
+    // The wheel scrolls by lines (Shift or a sideways wheel across), clamped
+    // at the ends without a bounce, a paging view by whole pages; a view
+    // already at its end that way, or that cannot scroll that way, leaves
+    // the turn to the view around it. Ctrl+wheel zooms a zooming content
+    // about the pointer. Nothing is tapped.
+    bool scrollWheel(const ScrollWheel& wheel) override;
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
@@ -129,6 +135,8 @@ public:
     static constexpr double kScrollAnimationDuration = 0.3;
     // Seconds between two steps of a running motion.
     static constexpr double kMotionStep = 1.0 / 60;
+    // Points one line of a wheel scrolls.
+    static constexpr Float kWheelLine = 20;
 
 protected:
     // Hooks for subclasses (the table view).
@@ -179,6 +187,9 @@ private:
     bool canScrollVertically() const;
     Point velocityNow() const;
     void trackedTouchesChanged(const Event& event);
+    // Where a wheel's lines take the offset on one axis.
+    Float wheelTarget(Float offset, Float lines, Float lo, Float hi, Float page) const;
+    bool wheelZoom(const ScrollWheel& wheel);
 
     std::weak_ptr<ScrollViewDelegate> delegate_;
     Size contentSize_;

@@ -330,12 +330,15 @@ bool TextField::keyDown(const KeyPress& key)
     }
     if (key.key == "Return") {
         auto keep = weak_from_this().lock();
-        const bool answer = delegate() ? delegate()->textFieldShouldReturn(*this) : true;
+        const auto owner = delegate();
+        const bool asked = owner && owner->respondsToTextFieldShouldReturn();
+        const bool answer = asked ? owner->textFieldShouldReturn(*this) : true;
         if (answer && actionCount(ControlEventEditingDidEndOnExit) > 0) {
             sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
             resignFirstResponder();
+            return true;
         }
-        return true;
+        return asked;
     }
     return Control::keyDown(key);
 }

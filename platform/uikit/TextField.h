@@ -34,8 +34,12 @@ public:
         return true;
     }
     virtual bool textFieldShouldClear(TextField& /*field*/) { return true; }
-    // The return key was pressed.
+    // The return key was pressed. A delegate that answers it says so with
+    // respondsToTextFieldShouldReturn, and the key is then the field's;
+    // otherwise Return goes on to the form around the field (an alert's
+    // default button, a form's default action).
     virtual bool textFieldShouldReturn(TextField& /*field*/) { return true; }
+    virtual bool respondsToTextFieldShouldReturn() const { return false; }
 };
 
 enum class TextBorderStyle { None = 0, Line = 1, Bezel = 2, RoundedRect = 3 };

@@ -75,6 +75,12 @@ public:
     bool clearsContextBeforeDrawing() const { return clearsContextBeforeDrawing_; }
     void setClearsContextBeforeDrawing(bool on) { clearsContextBeforeDrawing_ = on; }
 
+    // A layer over the screens beneath it (an alert, a popover, a presented
+    // screen): while it is the front-most one shown, keys go to it and to
+    // what lies inside it, never beneath (Window::sendKey).
+    bool isModalLayer() const { return modalLayer_; }
+    void setModalLayer(bool on) { modalLayer_ = on; }
+
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool on) { userInteractionEnabled_ = on; }
     bool isMultipleTouchEnabled() const { return multipleTouchEnabled_; }
@@ -244,6 +250,7 @@ private:
     float contentScaleFactor_;
     bool clearsContextBeforeDrawing_ = true;
     bool userInteractionEnabled_ = true;
+    bool modalLayer_ = false;
     bool multipleTouchEnabled_ = false;
     bool exclusiveTouch_ = false;
     unsigned autoresizingMask_ = AutoresizingNone;

@@ -270,6 +270,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         beginAppearanceTransition(false, animated);
     controller->beginAppearanceTransition(true, animated);
     const ViewRef& v = controller->view();
+    // Keys go to the presented screen and never to the screens beneath.
+    v->setModalLayer(true);
     v->setFrame(frame);
     if (covers && container == myView->superview())
         container->insertSubviewAbove(v, myView.get());
@@ -386,6 +388,12 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
     const bool covers = style == ModalPresentationStyle::FullScreen || style == ModalPresentationStyle::CurrentContext;
 
     transitioning_ = true;
+    // From now on the keys go to what is beneath again.
+    for (const auto& going : above)
+        if (going->isViewLoaded())
+            going->view()->setModalLayer(false);
+    if (presented->isViewLoaded())
+        presented->view()->setModalLayer(false);
     presented->beginAppearanceTransition(false, animated);
     for (auto& c : above)
         c->beginAppearanceTransition(false, false);

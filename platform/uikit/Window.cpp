@@ -211,19 +211,6 @@ void Window::sendMotion(EventSubtype motion)
     r->motionEnded(motion, event);
 }
 
-bool Window::sendKey(const KeyPress& key)
-{
-    std::shared_ptr<Responder> target = Responder::firstResponder();
-    Responder* r = target ? target.get() : static_cast<Responder*>(this);
-    return r->keyDown(key);
-}
-
-void Window::sendText(const std::string& text)
-{
-    if (auto target = Responder::firstResponder())
-        target->insertText(text);
-}
-
 // ---- rendering
 
 bool Window::needsRender() const

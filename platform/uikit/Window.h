@@ -49,8 +49,24 @@ public:
     size_t activeTouchCount() const { return touches_.size(); }
     // A shake: motion began and ended, to the first responder.
     void sendMotion(EventSubtype motion);
+    // A key, for the front-most modal layer (the window itself without one):
+    // offered to the first responder when it lies inside that layer (else to
+    // the layer, or to the root controller's view), then along its next
+    // responders up to the layer and the layer's controller, never beneath.
+    // Escape or Return nobody took then presses the layer's control of that
+    // key equivalent (in a modal layer, also its button titled "Cancel" or
+    // "Close" for Escape); Escape nothing takes closes a popover as a touch
+    // outside would. True when something took the key.
     bool sendKey(const KeyPress& key);
+    // Typed text, for a first responder inside the front-most layer only.
     void sendText(const std::string& text);
+    // A wheel turn, offered to the view under the pointer and then to its
+    // superviews, each followed by the controller whose view it is: the
+    // innermost one that can scroll or zoom that way takes it. Nothing while
+    // a touch is down. True when something scrolled or zoomed.
+    bool sendScrollWheel(const ScrollWheel& wheel);
+    // The front-most modal layer shown (see View::setModalLayer), or null.
+    View* frontModalLayer();
 
     // ---- rendering
     // True when the next render would change pixels (something changed or an

@@ -2,6 +2,7 @@
 
 #include "uikit/Application.h"
 #include "uikit/AreaScaler.h"
+#include "uikit/DesktopWheel.h"
 #include "uikit/Screen.h"
 #include "uikit/Window.h"
 #include "uikit/WindowFit.h"
@@ -55,8 +56,8 @@ struct SdlSession {
 };
 
 // Turns the mouse into fingers: a plain drag is one finger; a drag with Ctrl
-// held is a pinch of two fingers mirrored about the press point; the wheel
-// is a short pinch about the pointer.
+// held is a pinch of two fingers mirrored about the press point. The wheel
+// is no finger: it scrolls (sendScrollWheel).
 class PointerTranslator {
 public:
     std::vector<TouchInput> press(Point p, bool pinch)
@@ -338,20 +339,18 @@ int runWindow(const FrontEndOptions& options, const std::function<void()>& befor
                     w->sendTouches(pointer.release(presenter.toInterface(e.button.x, e.button.y)));
                 break;
             case SDL_MOUSEWHEEL: {
-                if (!w || pointer.pressed() || e.wheel.y == 0)
+                // A turn during a drag, or over a bar beside the interface,
+                // does nothing; elsewhere it scrolls or zooms, never taps.
+                if (!w || pointer.pressed())
                     break;
                 int mx = 0, my = 0;
                 SDL_GetMouseState(&mx, &my);
                 if (!presenter.covers(mx, my))
                     break;
-                const Point c = presenter.toInterface(mx, my);
-                const Float d = e.wheel.y > 0 ? 10 : -10;
-                w->sendTouches({{1, TouchPhase::Began, Point{c.x - kPinchHalfSpan, c.y}},
-                                {2, TouchPhase::Began, Point{c.x + kPinchHalfSpan, c.y}}});
-                w->sendTouches({{1, TouchPhase::Moved, Point{c.x - kPinchHalfSpan - d / 2, c.y}},
-                                {2, TouchPhase::Moved, Point{c.x + kPinchHalfSpan + d / 2, c.y}}});
-                w->sendTouches({{1, TouchPhase::Ended, Point{c.x - kPinchHalfSpan - d / 2, c.y}},
-                                {2, TouchPhase::Ended, Point{c.x + kPinchHalfSpan + d / 2, c.y}}});
+                const SDL_Keymod mod = SDL_GetModState();
+                w->sendScrollWheel(scrollWheelForTurn(DesktopWheelTurn{
+                    presenter.toInterface(mx, my), e.wheel.preciseX, e.wheel.preciseY,
+                    e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED, (mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0}));
                 break;
             }
             case SDL_KEYDOWN:

@@ -4,6 +4,7 @@
 #include "webview/WebViewEngine.h"
 
 #include "uikit/Keyboard.h"
+#include "uikit/ScrollView.h"
 #include "uikit/Touch.h"
 
 #include "foundation/Log.h"
@@ -102,6 +103,17 @@ void WebView::touchesEnded(const TouchSet& touches, const Event& /*event*/)
 }
 
 void WebView::touchesCancelled(const TouchSet& /*touches*/, const Event& /*event*/) { dragging_ = false; }
+
+bool WebView::scrollWheel(const ScrollWheel& wheel)
+{
+    auto* backend = engine_->backend();
+    if (!backend || wheel.isZoom() || (wheel.x == 0 && wheel.y == 0))
+        return false;
+    // Content follows a finger: a wheel down is a finger moving up.
+    page_input::scroll(backend, convertPointFromView(wheel.location, nullptr),
+                       Size{-wheel.x * ScrollView::kWheelLine, -wheel.y * ScrollView::kWheelLine});
+    return true;
+}
 
 // ---- keys, while a field of the page has the focus
 

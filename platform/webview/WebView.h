@@ -89,6 +89,8 @@ public:
     void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
     void touchesCancelled(const TouchSet& touches, const Event& event) override;
+    // The wheel scrolls the page by lines at the pointer, as a drag there does.
+    bool scrollWheel(const ScrollWheel& wheel) override;
     // First responder while a field of the page has the focus.
     bool canBecomeFirstResponder() const override;
     // The keyboard comes up and goes down as for a text input.

@@ -123,6 +123,7 @@ public:
     void textFieldDidBeginEditing(ui::TextField& field) override;
     void textFieldDidEndEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
+    bool respondsToTextFieldShouldReturn() const override { return true; }
 
     // The country picker.
     int numberOfComponentsInPickerView(ui::PickerView& picker) override;

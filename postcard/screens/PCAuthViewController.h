@@ -87,6 +87,7 @@ public:
     ui::Float tableViewHeightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void textFieldDidEndEditing(ui::TextField& field) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
+    bool respondsToTextFieldShouldReturn() const override { return true; }
 
     void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override;
     // Going back from the password or the new account to the e-mail.

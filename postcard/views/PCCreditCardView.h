@@ -104,6 +104,7 @@ public:
     bool textFieldShouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range,
                                                 const std::string& replacement) override;
     bool textFieldShouldReturn(ui::TextField& field) override;
+    bool respondsToTextFieldShouldReturn() const override { return true; }
 
     // ---- expiry picker
     int numberOfComponentsInPickerView(ui::PickerView& picker) override;

@@ -41,6 +41,8 @@ PCModalView::PCModalView(const ui::Rect& frame, ui::ViewRef presentingView)
 {
     setBackgroundColor(ui::Color::clear());
     setOpaque(false);
+    // The card keeps the keys to itself: its screens' Cancel answers Escape.
+    setModalLayer(true);
 
     background_ = std::make_shared<ui::View>(bounds());
     background_->setBackgroundColor(ui::Color::black().withAlpha(kBackgroundAlpha));

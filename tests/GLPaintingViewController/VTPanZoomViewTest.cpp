@@ -138,6 +138,39 @@ TEST_F(PanZoom, APinchZoomsAboutItsCentreUpToTheMaximum)
     EXPECT_FLOAT_EQ(view->scale(), 5);
 }
 
+TEST_F(PanZoom, TheWheelZoomsAboutThePointerAndNeverTouches)
+{
+    const Point pointer{350, 200};
+    const Point underIt = view->convertPointFromView(pointer, nullptr);
+    struct Turn {
+        const char* what;
+        ui::Float x, y;
+        bool control;
+        bool taken;
+    };
+    // The view zooms and does not scroll: the plain wheel zooms too.
+    const Turn turns[] = {{"up: in", 0, 1, false, true},
+                          {"Ctrl with up: in", 0, 1, true, true},
+                          {"down: out", 0, -1, false, true},
+                          {"sideways: nothing", 1, 0, false, false}};
+    float scale = view->scale();
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(driver.turnWheel(pointer, t.x, t.y, false, t.control), t.taken);
+        if (t.taken) {
+            EXPECT_NE(view->scale(), scale);
+        } else {
+            EXPECT_EQ(view->scale(), scale);
+        }
+        EXPECT_GT(view->scale(), 1.0f) << "two steps in, one out";
+        scale = view->scale();
+        const Point after = view->convertPointToView(underIt, nullptr);
+        EXPECT_NEAR(after.x, pointer.x, 1e-3);
+        EXPECT_NEAR(after.y, pointer.y, 1e-3);
+    }
+    EXPECT_EQ(parent->endedTouches, 0);
+}
+
 TEST_F(PanZoom, APinchThatWouldCarryTheViewOutOfReachReturnsToTheZoomBefore)
 {
     // Low on the superview: shrunk by half about a point near its bottom, the

@@ -5,14 +5,11 @@
 #include "ServiceShareTest.h"
 #include "SignedInTwitter.h"
 
-#include "LikeViewController/LikeViewController.h"
 #include "ShareManager/UI/LikePreUploadingViewController.h"
 
 #include "webclient/OCURLEncodingAdditions.h"
 
 #include "uikit/TextView.h"
-
-#include "foundation/Date.h"
 
 namespace {
 
@@ -25,19 +22,8 @@ TEST_F(LikePanelTwitterEndToEndTest, TheEditedTextIsTheStatus)
     const auto service = TwitterFakeService::start();
     const std::shared_ptr<VTTwitterShareManager> twitter = kestrova_test::signInTwitterAsTheFakeUser();
 
-    // An earlier launch, so that the start screen fades "Recommend" in.
-    defaults().setDouble(fnd::Date::now().timeIntervalSinceReferenceDate() - 60, kFirstLoadingAppKey);
-    screen = showMainScreen();
-    screen->setCountOfLaunchesApp(2);
-    screen->validateRecommendAndWanstMore();
-    settle();
-    ASSERT_TRUE(tapTitled("Recommend"));
-    ASSERT_TRUE(screen->likeViewController()) << "the recommendation panel";
-    settle();
-
-    ASSERT_TRUE(tapTitled("Tweet about It"));
-    ASSERT_TRUE(waitInRealTime([&] { return twitter->likePreUploadingViewController() != nullptr; }));
-    const auto editor = twitter->likePreUploadingViewController();
+    const auto editor = tweetFromRecommend(*twitter);
+    ASSERT_TRUE(editor) << "the message editor";
     settle();
     EXPECT_EQ(editor->editedMessage(), VTShareManager::defaultManager()->defaultTwitterMessage());
     const std::string edited = "Editing my photos with this: " + editor->editedMessage();

@@ -3,6 +3,7 @@
 // from, and a toolbar that takes the next tap.
 
 #include "MainScreenTest.h"
+#include "PhotoPickerByTaps.h"
 
 #include "services/PhotoAlbumsViewController.h"
 #include "services/PhotoGridViewController.h"
@@ -55,22 +56,8 @@ protected:
         const auto& popover = c.photoPickerPopover();
         return popover && popover->isPopoverVisible() && popover->contentViewController() == c.picker();
     }
-    // The albums page lists the library (scanned off the main thread);
-    // a tap on its one row opens the album's grid.
-    bool openTheAlbum(KestrovaViewController& c)
-    {
-        auto* albums = dynamic_cast<svc::PhotoAlbumsViewController*>(c.picker()->topViewController());
-        if (!albums ||
-            !testing_support::waitInRealTime(
-                driver, [&] { return albums->tableView()->numberOfRowsInSection(0) == 1; }, 30))
-            return false;
-        driver.window().layoutIfNeeded();
-        auto row = albums->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
-        if (!row || !driver.tap(row.get()))
-            return false;
-        settle();
-        return dynamic_cast<svc::PhotoGridViewController*>(c.picker()->topViewController()) != nullptr;
-    }
+    // The albums page lists the library; a tap on its one row opens the album's grid.
+    bool openTheAlbum(KestrovaViewController& c) { return kestrova_test::openTheOnlyAlbum(driver, c) != nullptr; }
     // Cancel leaves no popover, in the controller or on the window.
     ::testing::AssertionResult closedByCancel(KestrovaViewController& c)
     {

@@ -10,12 +10,15 @@
 
 #include "ShareManager/ShareTestNetwork.h"
 #include "ShareManager/UI/ImageServicePreUploadingViewController.h"
+#include "ShareManager/UI/LikePreUploadingViewController.h"
 #include "ShareManager/VTShareManager.h"
+#include "ShareManager/twitter/VTTwitterShareManager.h"
 
 #include "support/RealTimeWait.h"
 
 #include "uikit/OpenURLChannel.h"
 
+#include "foundation/Date.h"
 #include "graphics/ImageCodec.h"
 
 #include <span>
@@ -55,6 +58,25 @@ protected:
         loadPhoto(*screen, width, height);
         ASSERT_TRUE(tapTitled("Share"));
         ASSERT_TRUE(screen->image_service_select_vc());
+    }
+
+    // With Twitter signed in: the start screen's Recommend (an earlier launch
+    // shows it), then the panel's Tweet about It; the message editor, or null
+    // when it did not come.
+    std::shared_ptr<LikePreUploadingViewController> tweetFromRecommend(VTTwitterShareManager& twitter)
+    {
+        defaults().setDouble(fnd::Date::now().timeIntervalSinceReferenceDate() - 60, kFirstLoadingAppKey);
+        screen = showMainScreen();
+        screen->setCountOfLaunchesApp(2);
+        screen->validateRecommendAndWanstMore();
+        settle();
+        if (!tapTitled("Recommend") || !screen->likeViewController())
+            return nullptr;
+        settle();
+        if (!tapTitled("Tweet about It") ||
+            !waitInRealTime([&] { return twitter.likePreUploadingViewController() != nullptr; }))
+            return nullptr;
+        return twitter.likePreUploadingViewController();
     }
 
     // Web pages and services answer in real time; animations run meanwhile.

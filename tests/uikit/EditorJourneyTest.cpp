@@ -1,5 +1,5 @@
 // A new user's first session in a real window, step by step: a photo from
-// the Pictures folder, a preview and its Cancel, a preview of another effect
+// the Pictures folder, the wheel over the effect list, a preview and its Cancel, a preview of another effect
 // and its Apply, undo and redo, then a quit and a new start that goes back to
 // the work, and from the start screen to the Facebook photo picker. Each step
 // is judged by what the screen shows.
@@ -39,6 +39,7 @@ constexpr testing_support::ScreenArea kPhotoArea{60, 130, 620, 470};
 
 // Where the controls are on the 1024 x 768 interface.
 constexpr int kEffectRowX = 800, kFirstEffectRowY = 113, kSecondEffectRowY = 255;  // the browser's All Effects list
+constexpr testing_support::ScreenArea kEffectListArea{704, 44, 320, 600};
 constexpr int kAllEffectsTabX = 824, kAllEffectsTabY = 682;
 constexpr int kPreviewCancelX = 75, kPreviewApplyX = 948, kPreviewButtonsY = 720;  // the preview toolbar
 constexpr int kUndoX = 137, kRedoX = 198, kTopBarY = 27;
@@ -70,7 +71,7 @@ std::optional<MeanColour> photoMeanColour(const std::string& path)
     return meanColour(pixels);
 }
 
-TEST(EditorJourney, PreviewCancelApplyUndoRedoARestartThatKeepsTheWorkAndTheFacebookPickerByClicks)
+TEST(EditorJourney, AWheelOverTheListPreviewCancelApplyUndoRedoARestartThatKeepsTheWorkAndTheFacebookPickerByClicks)
 {
     const testing_support::WindowTools tools = testing_support::findWindowTools();
     if (!tools.missing.empty())
@@ -116,19 +117,35 @@ TEST(EditorJourney, PreviewCancelApplyUndoRedoARestartThatKeepsTheWorkAndTheFace
     ASSERT_TRUE(original) << "the photo did not settle on the screen" << seeLog();
     const MeanColour originalColour = meanColour(*original);
 
-    // 2. A preview of the All Effects list's first effect: the photo's colours change.
+    // 2. The wheel over the All Effects list: a notch down scrolls it and
+    // starts nothing (the photo stays as it was), a notch up brings it back.
     ASSERT_TRUE(window.click(kAllEffectsTabX, kAllEffectsTabY));
+    auto steadyList = [&](const std::function<bool(const AreaPixels&)>& condition) {
+        return window.waitForSteady(kEffectListArea, condition, 15);
+    };
+    const std::optional<AreaPixels> listAtTop = steadyList([](const AreaPixels&) { return true; });
+    ASSERT_TRUE(listAtTop) << "the effect list did not settle" << seeLog();
+    ASSERT_TRUE(
+        window.xdo({"mousemove", std::to_string(kEffectRowX), std::to_string(kSecondEffectRowY), "click", "5"}));
+    ASSERT_TRUE(steadyList([&](const AreaPixels& now) { return meanDifference(now, *listAtTop) > kSamePicture; }))
+        << "a wheel notch down did not scroll the effect list" << seeLog();
+    EXPECT_TRUE(steadyPhoto(showsPicture(*original))) << "the wheel started a preview" << seeLog();
+    ASSERT_TRUE(window.xdo({"click", "4"}));
+    ASSERT_TRUE(steadyList(showsPicture(*listAtTop))) << "a notch up did not bring the list back" << seeLog();
+    EXPECT_TRUE(steadyPhoto(showsPicture(*original))) << "the wheel started a preview" << seeLog();
+
+    // 3. A preview of the All Effects list's first effect: the photo's colours change.
     ASSERT_TRUE(window.click(kEffectRowX, kFirstEffectRowY));
     const std::optional<AreaPixels> firstPreview = steadyPhoto(
         [&](const AreaPixels& now) { return colourDistance(meanColour(now), originalColour) >= kOtherColours; });
     ASSERT_TRUE(firstPreview) << "the first effect's preview did not show" << seeLog();
     const MeanColour firstPreviewColour = meanColour(*firstPreview);
 
-    // 3. The preview toolbar's Cancel: the photo as it was, pixel for pixel.
+    // 4. The preview toolbar's Cancel: the photo as it was, pixel for pixel.
     ASSERT_TRUE(window.click(kPreviewCancelX, kPreviewButtonsY));
     ASSERT_TRUE(steadyPhoto(showsPicture(*original))) << "Cancel did not bring the photo back" << seeLog();
 
-    // 4. Another effect's row after that Cancel: a preview of its own,
+    // 5. Another effect's row after that Cancel: a preview of its own,
     // unlike both the photo and the first preview.
     ASSERT_TRUE(window.click(kEffectRowX, kSecondEffectRowY));
     const std::optional<AreaPixels> secondPreview = steadyPhoto([&](const AreaPixels& now) {
@@ -139,7 +156,7 @@ TEST(EditorJourney, PreviewCancelApplyUndoRedoARestartThatKeepsTheWorkAndTheFace
     ASSERT_TRUE(secondPreview) << "after Cancel, the second effect's row started no preview" << seeLog();
     const MeanColour secondPreviewColour = meanColour(*secondPreview);
 
-    // 5. Apply: an undo step is stored, and the working image shows the
+    // 6. Apply: an undo step is stored, and the working image shows the
     // previewed effect (its colours) in the picture area's own layout.
     ASSERT_TRUE(window.click(kPreviewApplyX, kPreviewButtonsY));
     ASSERT_TRUE(
@@ -150,26 +167,26 @@ TEST(EditorJourney, PreviewCancelApplyUndoRedoARestartThatKeepsTheWorkAndTheFace
     });
     ASSERT_TRUE(applied) << "the applied effect is not shown" << seeLog();
 
-    // 6. Undo: the photo again, pixel for pixel. 7. Redo: the result again.
+    // 7. Undo: the photo again, pixel for pixel. 8. Redo: the result again.
     ASSERT_TRUE(window.click(kUndoX, kTopBarY));
     ASSERT_TRUE(steadyPhoto(showsPicture(*original))) << "undo did not show the photo again" << seeLog();
     ASSERT_TRUE(window.click(kRedoX, kTopBarY));
     ASSERT_TRUE(steadyPhoto(showsPicture(*applied))) << "redo did not show the result again" << seeLog();
 
-    // 8. Quit as the desktop asks a program to (a session's end): the editor
+    // 9. Quit as the desktop asks a program to (a session's end): the editor
     // closes its window and ends cleanly.
     ASSERT_TRUE(window.app().running()) << "the program ended early" << seeLog();
     ASSERT_EQ(kill(window.app().pid(), SIGTERM), 0);
     ASSERT_EQ(window.app().waitExit(15), std::optional<int>(0)) << "the editor did not end cleanly" << seeLog();
 
-    // 9. Start again and go back to the photo: the redone result, as it was.
+    // 10. Start again and go back to the photo: the redone result, as it was.
     ASSERT_TRUE(window.start(KESTROVA_APP_PATH, home, kQuitAfterSeconds))
         << "the second start showed no start screen" << seeLog();
     ASSERT_TRUE(window.click(kBackToPhotoX, kBackToPhotoY));
     EXPECT_TRUE(steadyPhoto(showsPicture(*applied)))
         << "after a restart, Back to photo did not show the result" << seeLog();
 
-    // 10. Menu, then the start screen's Facebook: the consent alert (a blue
+    // 11. Menu, then the start screen's Facebook: the consent alert (a blue
     // box over the dimmed screen); its Ok: the picker's friend list, a black
     // bar over a white search field.
     ASSERT_TRUE(window.click(kMenuX, kTopBarY));

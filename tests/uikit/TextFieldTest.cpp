@@ -28,6 +28,7 @@ public:
         field.resignFirstResponder();
         return true;
     }
+    bool respondsToTextFieldShouldReturn() const override { return true; }
     void textFieldDidBeginEditing(TextField&) override { log.push_back("didBegin"); }
     void textFieldDidEndEditing(TextField&) override { log.push_back("didEnd"); }
     bool textFieldShouldBeginEditing(TextField&) override { return allowBegin; }

@@ -173,19 +173,19 @@ function(kestrova_stage_sources name sources out out_runs)
 endfunction()
 
 # Fails at configure time when a list names a program that no folder
-# declares, in the builds that declare every program the list's stage runs
-# (a sanitizer build leaves out the programs that test the bundle's
-# generators, which it does not build); and writes test-suites.txt into the
-# build folder: every suite of every program declared, <program>/<suite> a
-# line, which scripts/test holds against the suites its stages ran. Called
-# once every test program is declared.
+# declares, in the build of the stage that runs it (other builds leave some
+# programs out: the sanitizer builds those that test the bundle's
+# generators, a build without the benchmarks the effect tool's); and writes
+# test-suites.txt into the build folder: every suite of every program
+# declared, <program>/<suite> a line, which scripts/test holds against the
+# suites its stages ran. Called once every test program is declared.
 function(kestrova_check_stage_lists)
   get_property(programs GLOBAL PROPERTY KESTROVA_NOT_UNDER_ASAN_PROGRAMS)
-  if(KESTROVA_TEST_STAGE MATCHES "^(|release)$")
+  if(KESTROVA_TEST_STAGE STREQUAL "release")
     _kestrova_check_programs_exist(${KESTROVA_NOT_UNDER_ASAN_FILE} "${programs}")
   endif()
   get_property(programs GLOBAL PROPERTY KESTROVA_TSAN_PROGRAMS)
-  if(KESTROVA_TEST_STAGE MATCHES "^(|tsan)$")
+  if(KESTROVA_TEST_STAGE STREQUAL "tsan")
     _kestrova_check_programs_exist(${KESTROVA_TSAN_TESTS_FILE} "${programs}")
   endif()
   get_property(suites GLOBAL PROPERTY KESTROVA_DEFINED_SUITES)

@@ -41,6 +41,12 @@ void RepeatedFailureLog::succeeded(const fnd::URL& url)
     lastCause_.erase(keyOf(url));
 }
 
+void RepeatedFailureLog::forgetAll()
+{
+    std::lock_guard lock(mutex_);
+    lastCause_.clear();
+}
+
 void RepeatedFailureLog::succeeded(std::string_view url)
 {
     if (const auto parsed = fnd::URL::parse(url))

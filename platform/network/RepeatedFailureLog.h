@@ -25,6 +25,8 @@ public:
     bool failed(std::string_view url, std::string_view cause);
     void succeeded(const fnd::URL& url);
     void succeeded(std::string_view url);
+    // Every failure becomes news again (a client made anew).
+    void forgetAll();
 
 private:
     static std::string keyOf(const fnd::URL& url);

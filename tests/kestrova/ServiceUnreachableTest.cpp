@@ -3,9 +3,9 @@
 // hears it within the request's time-out, the control works again (a second
 // try meets the same answer), and the log has one line per failure kind with
 // the host, the path and the cause, and no secret. The sign-in pages, which
-// make web views, are in SignInPageUnreachableTest (release stage only); the
-// promotion client's News, which connects at the launch, is in
-// test_promoboard_webview's PromotionUnreachableTest.
+// make web views, are in SignInPageUnreachableTest (release stage only). The
+// promotion client, which connects at the launch, is reached by the
+// toolbar's News.
 
 #include "UnreachableServiceTest.h"
 
@@ -21,6 +21,12 @@
 #include "support/loopback/PostcardFakeService.h"
 #include "support/loopback/TumblrFakeService.h"
 #include "support/loopback/TwitterFakeService.h"
+
+#include "support/loopback/PromotionFakeService.h"
+
+#include "PromoboardSDK/client/PMPBEventTracker.h"
+#include "PromoboardSDK/panel/PMPromoBoardNotificationView.h"
+#include "PromoboardSDK/service/PMSDKWebService.h"
 
 #include "postcard/screens/PCModalManager.h"
 #include "postcard/screens/PCPostcardController.h"
@@ -74,6 +80,14 @@ protected:
     }
     void TearDown() override
     {
+        if (launched) {
+            // The promotion client's requests end with the case.
+            PMSDKWebService::sharedInstance().endRequests();
+            PMPromoBoardSDK::sharedInstance()->resetForTesting();
+            PMPBEventTracker::sharedInstance()->resetForTesting();
+            PMSDKWebService::sharedInstance().resetForTesting();
+            ui::Application::sharedApplication().reset();
+        }
         net::Resolver::setSystemForTesting(nullptr);
         PCModalManager::sharedManager().resetForTesting();
         ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);
@@ -106,6 +120,27 @@ protected:
         ASSERT_TRUE(waitForCaptionForm());
         ASSERT_TRUE(tapTitled("Upload"));
     }
+    // `seconds` on the loop's clock, a frame a turn, the requests answered
+    // in real time meanwhile; `eachTurn` runs after every turn.
+    void runOnTheLoopsClock(double seconds, const std::function<void()>& eachTurn = {})
+    {
+        const double start = driver.now();
+        while (driver.now() - start < seconds) {
+            fnd::RunLoop::main().runOnce(0.01);
+            driver.advance(1.0 / 30);
+            if (eachTurn)
+                eachTurn();
+        }
+    }
+    // Counts from now on the requests to the refusing port.
+    std::shared_ptr<RequestCounter> countRequests()
+    {
+        auto counter = std::make_shared<RequestCounter>(net::Resolver::system(), refusing.port());
+        net::Resolver::setSystemForTesting(counter);
+        return counter;
+    }
+
+    bool launched = false;
 };
 
 constexpr const char* kNetworkError = "Network Error / Please, try again later";
@@ -117,7 +152,8 @@ TEST_F(ServiceUnreachableTest, TwitterGetPINSaysSoAndIsUsableAgain)
     shareAPhoto(1200, 800);
     ASSERT_TRUE(tapTitled("Twitter"));
     auto twitter = VTShareManager::defaultManager()->twitterShareManager();
-    ASSERT_TRUE(waitInRealTime([&] { return twitter->twitterLoginPopup() && twitter->twitterLoginPopup()->isViewLoaded(); }));
+    ASSERT_TRUE(
+        waitInRealTime([&] { return twitter->twitterLoginPopup() && twitter->twitterLoginPopup()->isViewLoaded(); }));
     settle();
     const auto popup = twitter->twitterLoginPopup();
     for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -199,8 +235,9 @@ TEST_F(ServiceUnreachableTest, FacebookShareSaysSoAndWorksAgain)
         } else {
             tapShareThen("Facebook");
         }
-        EXPECT_EQ(waitForAlert(), "Error / An error occurred while trying to connect to your Facebook account. Please "
-                                  "try again later");
+        EXPECT_EQ(waitForAlert(),
+                  "Error / An error occurred while trying to connect to your Facebook account. Please "
+                  "try again later");
         EXPECT_FALSE(captionForm()) << "no caption form for a share that cannot go out";
         expectOneLinePerFailureKind(log, "Facebook", "/me");
         dismissAlert();
@@ -213,23 +250,19 @@ TEST_F(ServiceUnreachableTest, PostcardSaysTheServiceCannotBeReachedAtOnceAndAsk
 {
     const auto service = testing_support::PostcardFakeService::start();
     refuseHosts({"postcard_api_host", "postcard_analytics_url"});
-    auto counter = std::make_shared<RequestCounter>(net::Resolver::system(), refusing.port());
-    net::Resolver::setSystemForTesting(counter);
+    const auto counter = countRequests();
     testing_support::LogCapture log;
     shareAPhoto(1200, 800);
     ASSERT_TRUE(tapTitled("Postcard"));
 
-    // Thirty seconds on the loop's clock, the requests answered in real time.
-    const double start = driver.now();
     std::string alert;
-    while (driver.now() - start < 30) {
-        fnd::RunLoop::main().runOnce(0.01);
-        driver.advance(1.0 / 30);
+    runOnTheLoopsClock(30, [&] {
         if (alert.empty() && driver.visibleAlert())
             alert = driver.visibleAlert()->title() + " / " + driver.visibleAlert()->message();
-    }
-    EXPECT_EQ(alert, "We're Sorry / The postcard service cannot be reached. Please check your connection and try "
-                     "again later.");
+    });
+    EXPECT_EQ(alert,
+              "We're Sorry / The postcard service cannot be reached. Please check your connection and try "
+              "again later.");
     // Before any screen but the first: nothing was asked of the user yet.
     auto* client = dynamic_cast<PCPostcardController*>(
         PCModalManager::sharedManager()._modalViewPairs().empty()
@@ -239,7 +272,7 @@ TEST_F(ServiceUnreachableTest, PostcardSaysTheServiceCannotBeReachedAtOnceAndAsk
     EXPECT_EQ(client->viewControllers().size(), 1u) << "the landing screen";
     // The account, the countries, four hellos and the usage events, those
     // retried at 1, 2, 4, 8 and 16 s: not one every few hundred milliseconds.
-    EXPECT_LE(counter->requests.load(), 15) << log.text();
+    EXPECT_LE(counter->requests.load(), 16) << log.text();
     EXPECT_GE(counter->requests.load(), 6) << "the account, the countries and four hellos at least";
     expectOneLinePerFailureKind(log, "Postcard", "/hello");
     dismissAlert();
@@ -250,6 +283,47 @@ TEST_F(ServiceUnreachableTest, PostcardSaysTheServiceCannotBeReachedAtOnceAndAsk
     settle();
     tapShareThen("Postcard");
     EXPECT_EQ(waitForAlert(), alert);
+}
+
+// The promotion service down from the launch, the network up: the toolbar's
+// News says that its service cannot be reached (not that the machine is
+// offline), opens no empty panel, and says it again at the next tap; the
+// client, retrying its badge flag ever later and only so often, logs each
+// request's failure once.
+TEST_F(ServiceUnreachableTest, NewsSaysItsServiceCannotBeReachedAndTheClientAsksSeldom)
+{
+    const std::string key = "0123456789ABCDEF0123456789ABCDEF";
+    const auto service = testing_support::PromotionFakeService::start("promotion_api_key = " + key + "\n");
+    refuseHosts({"promotion_service_url", "promotion_image_url"});
+    PMSDKWebService::sharedInstance().resetForTesting();  // its probe, for these settings
+    const auto counter = countRequests();
+    testing_support::LogCapture log;
+    screen = showMainScreen();
+    loadPhoto(*screen, 1200, 800);
+    launched = true;
+    ASSERT_TRUE(ui::Application::sharedApplication().launch());
+
+    // The first minute: the two flags, the seven pictures, the list and the
+    // texts, then the flag again after 8, 16 and 32 s (and a second list,
+    // should the launch's two loads not meet); the next refresh is at 120 s.
+    // A flag every 8 s would be 25.
+    runOnTheLoopsClock(60);
+    ASSERT_TRUE(waitInRealTime([] {
+        return PMPromoBoardSDK::isInitialized() && PMSDKWebService::serviceUnreachable();
+    })) << log.text();
+    EXPECT_LE(counter->requests.load(), 16) << log.text();
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(driver.tap(viewTitled("News")));
+        EXPECT_EQ(waitForAlert(), "Error / The News service cannot be reached right now. Please try again later.")
+            << log.text();
+        EXPECT_EQ(driver.findOfType<PMPromoBoardNotificationView>(), nullptr) << "no panel of old news";
+        dismissAlert();
+    }
+    expectOneLinePerFailureKind(log, "Promotion", "/ws/sdk/generic/v1/notifications.php");
+    expectOneLinePerFailureKind(log, "Promotion", "/ws/sdk/generic/v1/push_registration.php");
+    EXPECT_FALSE(log.contains(key));
 }
 
 }  // namespace

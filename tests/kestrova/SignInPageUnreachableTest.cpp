@@ -62,8 +62,9 @@ protected:
         EXPECT_FALSE(status.isHidden());
         EXPECT_FLOAT_EQ(status.alpha(), 1.0f);
         EXPECT_EQ(status.messageLabel().text(),
-                  "The " + service + " sign-in page cannot be loaded.\nCheck your connection, then tap Cancel and try "
-                                     "again.");
+                  "The " + service +
+                      " sign-in page cannot be loaded.\nCheck your connection, then tap Cancel and try "
+                      "again.");
         EXPECT_FALSE(status.spinner().isAnimating());
         EXPECT_TRUE(viewTitled("Cancel")) << "Cancel stays";
     }
@@ -89,7 +90,10 @@ TEST_F(SignInPageUnreachableTest, FlickrsPageSaysSoOverTheWhitePage)
         shareTo("Flickr", attempt == 1);
         ASSERT_TRUE(flickr->flickrAuthViewController());
         ASSERT_TRUE(waitForFailure(
-            [&] { return flickr->flickrAuthViewController() ? flickr->flickrAuthViewController()->indicatorView() : nullptr; },
+            [&] {
+                return flickr->flickrAuthViewController() ? flickr->flickrAuthViewController()->indicatorView()
+                                                          : nullptr;
+            },
             [&](const auto& c) { return wait(c); }))
             << log.text();
         settle();
@@ -141,8 +145,9 @@ TEST_F(SignInPageUnreachableTest, TumblrsAuthorizationPageSaysSo)
         shareTo("Tumblr", attempt == 1);
         ASSERT_TRUE(waitForFailure(
             [&] {
-                return tumblr->authorizationViewController() ? tumblr->authorizationViewController()->activityIndicator()
-                                                             : nullptr;
+                return tumblr->authorizationViewController()
+                    ? tumblr->authorizationViewController()->activityIndicator()
+                    : nullptr;
             },
             [&](const auto& c) { return wait(c); }))
             << log.text() << service->log();
@@ -174,8 +179,9 @@ TEST_F(SignInPageUnreachableTest, FacebooksDialogGoesAndAnAlertSaysSo)
         testing_support::LogCapture log;
         shareTo("Facebook", attempt == 1);
         ASSERT_TRUE(wait([&] { return driver.visibleAlert() != nullptr; })) << log.text();
-        EXPECT_EQ(alertMessage(), "An error occurred while trying to connect to your Facebook account. Please try "
-                                  "again later");
+        EXPECT_EQ(alertMessage(),
+                  "An error occurred while trying to connect to your Facebook account. Please try "
+                  "again later");
         expectOneLinePerFailureKind(log, "Facebook", "/dialog/oauth");
         ui::AlertView::dismissAllWithoutCallbacks();
         settle();

@@ -3,9 +3,8 @@
 // hears it within the request's time-out, the control works again (a second
 // try meets the same answer), and the log has one line per failure kind with
 // the host, the path and the cause, and no secret. The sign-in pages, which
-// make web views, are in SignInPageUnreachableTest (release stage only). The
-// promotion client, which connects at the launch, is reached by the
-// toolbar's News.
+// make web views, are in SignInPageUnreachableTest. The promotion client,
+// which connects at the launch, is reached by the toolbar's News.
 
 #include "UnreachableServiceTest.h"
 

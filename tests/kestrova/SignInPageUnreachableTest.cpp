@@ -4,7 +4,7 @@
 // for Facebook's dialog, which goes, an alert does) within the load's
 // time-out, Cancel closes it and a second try meets the same answer, and the
 // log has one line with the page's host, path and cause, and no secret. Each
-// case shows web pages: release stage only.
+// case shows web pages.
 
 #include "UnreachableServiceTest.h"
 

@@ -269,6 +269,9 @@ void TwitterLoginPopup::showAuthorisationPage(const OAuth& oAuth)
         navigationItem().setBackBarButtonItem(
             std::make_shared<ui::BarButtonItem>("Enter PIN", ui::BarButtonItemStyle::Plain));
         webViewController_->setManagingVc(weakSelf<ui::ViewController>());
+        // The page may not load: Cancel ends the sign-in from there too.
+        webViewController_->navigationItem().setRightBarButtonItem(
+            ui::BarButtonItem::make(this, &TwitterLoginPopup::cancel, "Cancel", ui::BarButtonItemStyle::Plain));
     }
     if (!webView_) {
         const ui::Rect frame = ui::Screen::mainScreen().applicationFrame();
@@ -278,9 +281,12 @@ void TwitterLoginPopup::showAuthorisationPage(const OAuth& oAuth)
         webView_->setScalesPageToFit(true);
         webView_->setDelegate(weakSelf<ui::WebViewDelegate>());
         webViewController_->view()->addSubview(webView_);
+        pageStatus_ = std::make_shared<ui::SignInPageStatusView>(webView_->frame(), "Twitter");
+        webViewController_->view()->addSubview(pageStatus_);
     }
     if (auto* navigation = navigationController())
         navigation->pushViewController(webViewController_, true);
+    pageStatus_->showLoading();
     webView_->loadRequest(net::URLRequest(*url));
     navigationItem().setRightBarButtonItem(
         ui::BarButtonItem::make(this, &TwitterLoginPopup::seePinAgain, "See PIN >", ui::BarButtonItemStyle::Bordered));
@@ -332,13 +338,18 @@ void TwitterLoginPopup::webViewDidFinishLoad(ui::WebView&)
 {
     showsNetworkActivity_ = false;
     ui::Application::shared()->setNetworkActivityIndicatorVisible(false);
+    if (pageStatus_)
+        pageStatus_->showPage();
 }
 
-void TwitterLoginPopup::webViewDidFailLoadWithError(ui::WebView& webView, const fnd::Error&)
+void TwitterLoginPopup::webViewDidFailLoadWithError(ui::WebView&, const fnd::Error& error)
 {
     // A page that fails to load has ended its load too; the flag must not
-    // stay on.
-    webViewDidFinishLoad(webView);
+    // stay on. The page that cannot be loaded says so (Back and Cancel stay).
+    showsNetworkActivity_ = false;
+    ui::Application::shared()->setNetworkActivityIndicatorVisible(false);
+    if (pageStatus_)
+        pageStatus_->showFailure(error);
 }
 
 // ---- keyboard

@@ -12,6 +12,7 @@
 #include "uikit/ScrollView.h"
 #include "uikit/TextField.h"
 #include "uikit/ViewController.h"
+#include "webview/SignInPageStatusView.h"
 #include "webview/WebView.h"
 
 #include "foundation/Notification.h"
@@ -73,6 +74,9 @@ public:
     // The authorisation page, once step one has succeeded.
     TwitterWebViewController* webViewController() const { return webViewController_.get(); }
     ui::WebView* webView() const { return webView_.get(); }
+    // Over the authorisation page until it has loaded: "Loading...", or why
+    // it cannot be loaded.
+    ui::SignInPageStatusView* pageStatus() const { return pageStatus_.get(); }
 
     // ---- life cycle
     void viewDidLoad() override;
@@ -133,6 +137,7 @@ private:
     std::unique_ptr<fnd::OperationQueue> queue_;
     std::shared_ptr<OAuth> oAuth_;
     std::shared_ptr<ui::WebView> webView_;
+    std::shared_ptr<ui::SignInPageStatusView> pageStatus_;
     std::shared_ptr<TwitterWebViewController> webViewController_;
     std::shared_ptr<OAuthTwitterCallbacks> oAuthRelay_;  // the OAuth object's delegate, on this popup's behalf
     bool willBeEditingPin_ = false;

@@ -349,20 +349,30 @@ void PMPromoBoardSDK::presentNotifications()
     PMSDKConfig& config = PMSDKConfig::sharedInstance();
     config.setCustomViewInit(false);
     config.setCustomViewSize(false);
-    if (!sharedInstance()->sdkInitialized_) {
-        fnd::DispatchQueue::main()->async([] {
-            const PMTranslator& words = PMTranslator::sharedInstance();
-            ui::AlertView::create(words.localizedStringForKey("ERROR"),
-                                  words.localizedStringForKey("PLEASE_CONNECT_TO_INTERNET"), {},
-                                  words.localizedStringForKey("CLOSE"))
-                ->show();
-        });
+    const bool initialized = sharedInstance()->sdkInitialized_;
+    const bool connected = PMSDKWebService::isConnected();
+    if (!initialized || (connected && PMSDKWebService::serviceUnreachable())) {
+        // The network may be up while the service is down: each is said as
+        // it is. An initialised client asks the service again at once.
+        showErrorAlert(connected ? "PROMPT_SERVICE_UNREACHABLE" : "PLEASE_CONNECT_TO_INTERNET");
+        if (initialized)
+            fnd::DispatchQueue::global()->async([] { Store::loadNotificationsWithForceRefresh(true, false); });
         return;
     }
     if (const auto hooks = currentPanelHooks(); hooks.show)
         hooks.show();
     else
         fnd::log("promotion client: no notification panel to show");
+}
+
+void PMPromoBoardSDK::showErrorAlert(const char* messageKey)
+{
+    fnd::DispatchQueue::main()->async([messageKey] {
+        const PMTranslator& words = PMTranslator::sharedInstance();
+        ui::AlertView::create(words.localizedStringForKey("ERROR"), words.localizedStringForKey(messageKey), {},
+                              words.localizedStringForKey("CLOSE"))
+            ->show();
+    });
 }
 
 void PMPromoBoardSDK::presentFeedback()
@@ -473,6 +483,7 @@ void PMPromoBoardSDK::resetForTesting()
     pushTokenAsNSData_.reset();
     observers_.clear();
     serverSideObserver_.reset();
+    badgeRetries_.clear();
     delayInitTime_ = 0;
     sdkInitialized_ = false;
     abortInitialization_ = false;

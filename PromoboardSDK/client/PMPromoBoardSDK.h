@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,11 +39,16 @@ public:
 // instance owning the refresh timer, the usage session, the push token and
 // the initialisation state.
 //
+// A badge request (a flag, the count, the push token) that the service
+// refuses or that gets no reply goes again after kRetryDelay, twice as long
+// after each failure of that request in a row, at most kMaximumRetries times;
+// then it waits for the next occasion (the next launch, token or load).
+//
 // Threads: application calls, timers and every posted notification run on
 // the main thread; refresh passes and the return to the foreground on the
 // global queue; initialisation on a thread of its own. The flags shared
 // between them are atomic.
-class PMPromoBoardSDK final : public PMWSResponder, public std::enable_shared_from_this<PMPromoBoardSDK> {
+class PMPromoBoardSDK final : public std::enable_shared_from_this<PMPromoBoardSDK> {
 public:
     static constexpr const char* kMinimumSystemVersion = "4.0";
     static constexpr std::string_view kVersion = "1.1.5";
@@ -67,7 +73,8 @@ public:
     static constexpr double kDefaultRefreshRate = 120;
     static constexpr double kMinRefreshRate = 15;
     static constexpr double kMaxRefreshRate = 86400;
-    static constexpr double kRetryDelay = 8;
+    static constexpr double kRetryDelay = 8;  // the first; doubled after each failure
+    static constexpr int kMaximumRetries = 3;
     static constexpr double kPushRetryDelay = 1;
     static constexpr int kPushMaxRetries = 30;
     static constexpr double kNewSessionAfter = 600;
@@ -96,6 +103,10 @@ public:
     static void handleBadgeCountLocally(bool handle);
     static void registerPushToken(const fnd::Value& token);
     static int numberOfPendingNotifications();
+    // The panel; or, when it cannot show anything new, an alert saying why:
+    // no network ("PLEASE_CONNECT_TO_INTERNET"), or a network on which the
+    // service does not answer ("PROMPT_SERVICE_UNREACHABLE", and the service
+    // is asked again at once, so that a later tap finds it back).
     static void presentNotifications();
 
     // ---- what the client offers besides
@@ -137,7 +148,11 @@ public:
     void updateBadgeCountServerSide();
     void resetTimer();
     void reachabilityChanged();
-    void PMWSresponse(const fnd::Value& result, const std::optional<fnd::Error>& error) override;
+    // The answer to the badge request `request` ("badgecount", "count",
+    // "extraBadgeInfo", "registerpushtoken"): the service's reply, or the
+    // error of a request that got none.
+    void badgeRequestAnswered(const std::string& request, const fnd::Value& result,
+                              const std::optional<fnd::Error>& error);
 
     // The flag pass: local = the client sets the icon's badge, remote = the
     // service keeps the count for pushes.
@@ -162,10 +177,17 @@ private:
     void postDelayInitialize();
     void armTimer(double interval);
     void sendBadgeRequest(std::string requestName, fnd::Value::Dictionary fields, int service = kBadgeService);
+    // The request succeeded: its next failure waits kRetryDelay again.
+    void badgeRequestSucceeded(const std::string& request);
+    // The request failed: `call` runs after the request's next delay, unless
+    // a retry of it is already waiting or it has had its retries.
+    void retryBadgeRequest(const std::string& request, std::function<void(PMPromoBoardSDK&)> call);
     void observeServerSideUpdates(bool observe);
     void openNotificationStep(int identifier);
     void lookUpNotification(int identifier);
     static void report(const std::string& result);
+    // "Error" and the text of `messageKey`, with Close, on the main thread.
+    static void showErrorAlert(const char* messageKey);
     static void post(std::string_view name);
 
     std::atomic<int> delayInitTime_ = 0;
@@ -181,4 +203,9 @@ private:
     std::optional<fnd::Data> pushTokenAsNSData_;
     std::vector<fnd::ObservationToken> observers_;
     fnd::ObservationToken serverSideObserver_;
+    struct BadgeRetries {
+        int failuresInARow = 0;
+        bool waiting = false;
+    };
+    std::map<std::string, BadgeRetries> badgeRetries_;  // by request name
 };

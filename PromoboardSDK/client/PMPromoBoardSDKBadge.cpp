@@ -26,13 +26,32 @@ std::optional<int64_t> storedInteger(std::string_view name)
 }
 
 // A request of the badge conversation: its name, its own fields and who asks.
-fnd::Value badgeRequestFields(std::string requestName, fnd::Value::Dictionary fields)
+fnd::Value badgeRequestFields(const std::string& requestName, fnd::Value::Dictionary fields)
 {
-    fields["requestname"] = std::move(requestName);
+    fields["requestname"] = requestName;
     fields["oudid"] = PMStringUtils::PMUDID();
     fields["sdktoken"] = PMSDKConfig::sharedInstance().PromoserveAPIkey();
     return fnd::Value(std::move(fields));
 }
+
+// The answer of one badge request, handed to the client with the request's
+// name: a request that got no reply has nothing else that tells which it was.
+class BadgeReply final : public PMWSResponder {
+public:
+    BadgeReply(std::weak_ptr<PMPromoBoardSDK> client, std::string request)
+        : client_(std::move(client)), request_(std::move(request))
+    {
+    }
+    void PMWSresponse(const fnd::Value& result, const std::optional<fnd::Error>& error) override
+    {
+        if (const auto client = client_.lock())
+            client->badgeRequestAnswered(request_, result, error);
+    }
+
+private:
+    const std::weak_ptr<PMPromoBoardSDK> client_;
+    const std::string request_;
+};
 
 }  // namespace
 
@@ -58,7 +77,7 @@ void PMPromoBoardSDK::handleBadgeCount(bool locally, bool remotely)
         // the other, in the order they were made.
         PMSDKWebService::postJSONInOrder(kBadgeService,
                                          badgeRequestFields("badgecount", {{"manage", remote}, {"pushtoken", "nil"}}),
-                                         shared_from_this());
+                                         std::make_shared<BadgeReply>(weak_from_this(), "badgecount"));
     }
     observeServerSideUpdates(config.handleBadgeCountRemotely());
 }
@@ -82,8 +101,9 @@ void PMPromoBoardSDK::observeServerSideUpdates(bool observe)
 
 void PMPromoBoardSDK::sendBadgeRequest(std::string requestName, fnd::Value::Dictionary fields, int service)
 {
-    PMSDKWebService::getJSONresponseFromService(service, badgeRequestFields(std::move(requestName), std::move(fields)),
-                                                "POST", true, shared_from_this());
+    auto reply = std::make_shared<BadgeReply>(weak_from_this(), requestName);
+    PMSDKWebService::getJSONresponseFromService(service, badgeRequestFields(requestName, std::move(fields)), "POST",
+                                                true, std::move(reply));
 }
 
 void PMPromoBoardSDK::updateBadgeCountServerSide()
@@ -131,39 +151,36 @@ void PMPromoBoardSDK::registerPushToken(const fnd::Value& token)
     client->sendBadgeRequest("registerpushtoken", {{"pushtoken", hex}});
 }
 
-void PMPromoBoardSDK::PMWSresponse(const fnd::Value& result, const std::optional<fnd::Error>& error)
+void PMPromoBoardSDK::badgeRequestAnswered(const std::string& request, const fnd::Value& result,
+                                           const std::optional<fnd::Error>& error)
 {
-    if (error || !result.isDictionary())
-        return;  // a transport failure: no retry
-    const std::string request = pm_values::describe(result["request"]);
-    const std::string status = pm_values::describe(result["status"]);
-    const std::string value = pm_values::describe(result["value"]);
-    const bool ok = status == "0";
-    const std::weak_ptr<PMPromoBoardSDK> weak = shared_from_this();
-    const auto retry = [weak](std::function<void(PMPromoBoardSDK&)> call) {
-        fnd::RunLoop::main().performAfterDelay(kRetryDelay, [weak, call] {
-            if (auto alive = weak.lock())
-                call(*alive);
-        });
-    };
+    // A request that got no reply failed as one the service refused: the
+    // service has not taken it.
+    const bool answered = !error && result.isDictionary();
+    const bool ok = answered && pm_values::describe(result["status"]) == "0";
+    const std::string value = answered ? pm_values::describe(result["value"]) : std::string();
     if (request == "badgecount") {
         if (ok && value == "1") {
+            badgeRequestSucceeded(request);
             PMSDKCache::saveToCacheUsingFilename(fnd::Value("1"), kManageBadgeCountRemoteFile);
             observeServerSideUpdates(true);
         } else if (ok && value == "0") {
+            badgeRequestSucceeded(request);
             PMSDKCache::saveToCacheUsingFilename(fnd::Value("0"), kManageBadgeCountRemoteFile);
         } else {
             // The flag pass sends only when the stored text differs: the text
             // stored before this failed request must go, or it never would.
             PMSDKCache::deleteFileFromCacheWithName(kManageBadgeCountRemoteFile);
-            retry([](PMPromoBoardSDK& client) {
+            retryBadgeRequest(request, [](PMPromoBoardSDK& client) {
                 const PMSDKConfig& config = PMSDKConfig::sharedInstance();
                 client.handleBadgeCount(config.handleBadgeCount(), config.handleBadgeCountRemotely());
             });
         }
     } else if (request == "registerpushtoken") {
-        if (!ok)
-            retry([](PMPromoBoardSDK& client) {
+        if (ok)
+            badgeRequestSucceeded(request);
+        else
+            retryBadgeRequest(request, [](PMPromoBoardSDK& client) {
                 std::optional<fnd::Data> token;
                 {
                     std::lock_guard guard(client.lock_);
@@ -173,16 +190,56 @@ void PMPromoBoardSDK::PMWSresponse(const fnd::Value& result, const std::optional
                     registerPushToken(fnd::Value(*token));
             });
     } else if (request == "count") {
-        if (ok)
+        if (ok) {
+            badgeRequestSucceeded(request);
             PMSDKCache::saveToCacheUsingFilename(fnd::Value(std::to_string(sentBadgeCount_.load())), kBadgeCountFile);
-        else
-            retry([](PMPromoBoardSDK& client) { client.updateBadgeCountServerSide(); });
+        } else {
+            retryBadgeRequest(request, [](PMPromoBoardSDK& client) { client.updateBadgeCountServerSide(); });
+        }
     } else if (request == "extraBadgeInfo") {
-        if (ok)
+        if (ok) {
+            badgeRequestSucceeded(request);
             PMSDKCache::saveToCacheUsingFilename(fnd::Value(std::to_string(recoCount_.load())), kRecoCountFile);
-        else  // on the main loop: the answering thread ends with its request
-            retry([](PMPromoBoardSDK& client) { client.updateBadgeCountServerSide(); });
+        } else {
+            retryBadgeRequest(request, [](PMPromoBoardSDK& client) { client.updateBadgeCountServerSide(); });
+        }
     }
+}
+
+void PMPromoBoardSDK::badgeRequestSucceeded(const std::string& request)
+{
+    std::lock_guard guard(lock_);
+    badgeRetries_[request].failuresInARow = 0;
+}
+
+void PMPromoBoardSDK::retryBadgeRequest(const std::string& request, std::function<void(PMPromoBoardSDK&)> call)
+{
+    double delay = kRetryDelay;
+    {
+        std::lock_guard guard(lock_);
+        BadgeRetries& retries = badgeRetries_[request];
+        if (retries.waiting)
+            return;  // the retry waiting sends what is stored by then
+        if (retries.failuresInARow >= kMaximumRetries) {
+            retries.failuresInARow = 0;  // the next occasion starts afresh
+            return;
+        }
+        delay *= double(1 << retries.failuresInARow);
+        ++retries.failuresInARow;
+        retries.waiting = true;
+    }
+    // On the main loop: the answering thread ends with its request.
+    const std::weak_ptr<PMPromoBoardSDK> weak = shared_from_this();
+    fnd::RunLoop::main().performAfterDelay(delay, [weak, request, call] {
+        const auto alive = weak.lock();
+        if (!alive)
+            return;
+        {
+            std::lock_guard guard(alive->lock_);
+            alive->badgeRetries_[request].waiting = false;
+        }
+        call(*alive);
+    });
 }
 
 // ---- opening one notification by identifier

@@ -166,10 +166,14 @@ void PMSDKWebService::resetForTesting()
         lookupEntries_.clear();
     }
     connected_ = false;
+    serviceUnreachable_ = false;
+    failureLog_.forgetAll();
     makeProbe();
 }
 
 bool PMSDKWebService::isConnected() { return sharedInstance().connected(); }
+
+bool PMSDKWebService::serviceUnreachable() { return sharedInstance().serviceUnreachable_; }
 
 void PMSDKWebService::reachabilityChanged(const void* object)
 {
@@ -502,7 +506,7 @@ void PMSDKWebService::receivedDataFromAFHTTPManager(const fnd::Result<fnd::Data>
             }
         }
         // Logged before anyone hears: an answer may end its caller's wait.
-        logFailure(*finished->request, error);
+        noteOutcome(*finished->request, error);
         if (finished->mustCacheResult && answerValue.isDictionary())
             PMSDKCache::saveToCacheUsingHash(answerValue, finished->hashValue);
         answer(*finished, answerValue, error);
@@ -511,7 +515,7 @@ void PMSDKWebService::receivedDataFromAFHTTPManager(const fnd::Result<fnd::Data>
             answerValue = fnd::Value(result.value());
         else
             error = result.error();
-        logFailure(*finished->request, error);
+        noteOutcome(*finished->request, error);
         if (finished->mustCacheResult && result.ok())
             PMSDKCache::saveToCacheUsingHash(fnd::Value(result.value()), finished->hashValue);
         answerData(finished->originalDelegate, finished->customTag, result);
@@ -522,17 +526,22 @@ void PMSDKWebService::receivedDataFromAFHTTPManager(const fnd::Result<fnd::Data>
     --answersBeingDelivered_;
 }
 
-void PMSDKWebService::logFailure(const PMHTTPManager& request, const std::optional<fnd::Error>& error)
+void PMSDKWebService::noteOutcome(const PMHTTPManager& request, const std::optional<fnd::Error>& error)
 {
-    const int status = request.statusCode();
-    const bool failingStatus = status != 0 && (status < 200 || status >= 300);
-    if (!error && !failingStatus)
-        return;
     // A request stopped before it ran, or by its cancel, failed nowhere.
     if (error &&
         ((error->domain == kPMErrorDomain && error->code == kPMErrorNoResult && !request.isFailed()) ||
          (error->domain == net::kURLErrorDomain && error->code == net::kURLErrorCancelled)))
         return;
+    const int status = request.statusCode();
+    const std::string& url = request.targetURL();
+    if (const std::string root = serviceRoot(); !root.empty() && url.starts_with(root))
+        serviceUnreachable_ = error && status == 0;
+    const bool failingStatus = status != 0 && (status < 200 || status >= 300);
+    if (!error && !failingStatus) {
+        failureLog_.succeeded(std::string_view(url));
+        return;
+    }
     std::string cause = failingStatus ? net::requestFailureCause(status) : std::string();
     if (error) {
         const std::string what = error->domain == kPMErrorDomain && error->code == kPMErrorNotJSON
@@ -540,7 +549,7 @@ void PMSDKWebService::logFailure(const PMHTTPManager& request, const std::option
             : net::requestFailureCause(*error);
         cause += (cause.empty() ? "" : ", ") + what;
     }
-    net::logRequestFailure("Promotion", request.targetURL(), cause);
+    failureLog_.failed(std::string_view(url), cause);
 }
 
 void PMSDKWebService::answerUnanswered(const std::string& tag)

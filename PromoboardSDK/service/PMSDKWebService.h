@@ -4,6 +4,8 @@
 #include "PromoboardSDK/service/PMPBReachability.h"
 #include "PromoboardSDK/service/PMSDKCache.h"
 
+#include "network/RepeatedFailureLog.h"
+
 #include "foundation/Error.h"
 #include "foundation/ObservationToken.h"
 #include "foundation/OperationQueue.h"
@@ -44,6 +46,12 @@ public:
 // ones and images from memory on the calling thread before the call
 // returns, images from the file cache on the main thread.
 //
+// A failed request is logged with its address and cause the first time, and
+// again only when the cause changes or after the request has succeeded
+// (net::RepeatedFailureLog): a service that is down is one line per
+// request, not one per refresh. Whether the service's last request got no
+// reply at all is kept (serviceUnreachable).
+//
 // The settings `promotion_service_url` (the service's root, http) and
 // `promotion_image_url` name the service; without the first every request
 // answers an error (logged once). `promotion_reachability_host` (default:
@@ -71,6 +79,11 @@ public:
 
     static PMSDKWebService& sharedInstance();
     static bool isConnected();
+    // Whether the last request to the service (under `promotion_service_url`;
+    // the images may come from elsewhere) ended without any reply: no
+    // address, no connection, no answer in time. The network may well be up:
+    // the service is down. A reply of any status clears it.
+    static bool serviceUnreachable();
 
     static void getJSONresponseFromService(int service, const fnd::Value& parameters, const std::string& method,
                                            bool async, std::shared_ptr<PMWSResponder> delegate);
@@ -131,15 +144,18 @@ public:
     // At process exit: stops watching the network, then ends the requests.
     void endAtExit();
     // A new probe for the current settings and routing table, an empty
-    // lookup and `connected` NO (tests; requests in flight are forgotten).
+    // lookup, `connected` NO, the service not known unreachable and no
+    // failure logged yet (tests; requests in flight are forgotten).
     void resetForTesting();
 
 private:
     PMSDKWebService();
     void makeProbe();
-    // One log line for a request that failed (its error, a failing status
-    // or both); nothing for one stopped before it ran.
-    static void logFailure(const PMHTTPManager& request, const std::optional<fnd::Error>& error);
+    // What an ended request tells: a failure (its error, a failing status or
+    // both) to the failure log, or its success, which clears that log's
+    // entry; for a request to the service, whether a reply came. Nothing for
+    // one stopped before it ran.
+    void noteOutcome(const PMHTTPManager& request, const std::optional<fnd::Error>& error);
     // Answers from a cache entry younger than `maxAge` (any age at 0 or
     // less) that reads as `type`; false when there is none.
     static bool answerFromCache(const std::string& key, const std::string& hash, PMSDKCache::Type type, double maxAge,
@@ -170,6 +186,8 @@ private:
     mutable std::mutex probeLock_;
     std::shared_ptr<PMPBReachability> hostReach_;
     std::atomic<bool> connected_ = false;
+    std::atomic<bool> serviceUnreachable_ = false;
+    net::RepeatedFailureLog failureLog_{"Promotion"};
     mutable std::mutex lookup_;
     std::map<std::string, Entry> lookupEntries_;
     size_t answersBeingDelivered_ = 0;  // taken out of lookupEntries_, delegates not yet called

@@ -1,6 +1,7 @@
 #include "ShareManager/flickr/FlickrAuthDialogViewController.h"
 
-#include "uikit/ActivityIndicatorView.h"
+#include "webview/SignInPageStatusView.h"
+
 #include "uikit/Button.h"
 #include "uikit/NavigationController.h"
 #include "uikit/Nib.h"
@@ -18,8 +19,9 @@ namespace {
 constexpr ui::Float kDialogWidth = 1024;
 constexpr ui::Float kDialogHeight = 768;
 
-// The interface: the page over the whole screen, a large spinner in its
-// middle, and Cancel in the top left corner above both.
+// The interface: the page over the whole screen, the page's status (loading,
+// or why it cannot be loaded) over it, and Cancel in the top left corner
+// above both.
 std::vector<std::shared_ptr<ui::Responder>> buildFlickrAuthDialog(ui::Responder* owner)
 {
     auto* dialog = static_cast<FlickrAuthDialogViewController*>(owner);
@@ -29,10 +31,8 @@ std::vector<std::shared_ptr<ui::Responder>> buildFlickrAuthDialog(ui::Responder*
     webView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     view->addSubview(webView);
 
-    auto indicator = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
-    indicator->setCenter(ui::Point{kDialogWidth / 2, kDialogHeight / 2});
-    indicator->startAnimating();
-    view->addSubview(indicator);
+    auto status = std::make_shared<ui::SignInPageStatusView>(view->bounds(), "Flickr");
+    view->addSubview(status);
 
     auto cancel = ui::makeButton(ui::Rect(10, 10, 90, 36), fnd::localizedString("Cancel"), ui::Font::boldSystemFont(16),
                                  ui::Color::white());
@@ -40,7 +40,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildFlickrAuthDialog(ui::Responder*
     cancel->addTarget(dialog, &FlickrAuthDialogViewController::cancelButtonClick, ui::ControlEventTouchUpInside);
     view->addSubview(cancel);
 
-    dialog->setOutlets(webView, indicator);
+    dialog->setOutlets(webView, status);
     dialog->setView(view);
     return {view};
 }
@@ -56,7 +56,7 @@ FlickrAuthDialogViewController::FlickrAuthDialogViewController() : ui::ViewContr
 }
 
 void FlickrAuthDialogViewController::setOutlets(std::shared_ptr<ui::WebView> webView,
-                                                std::shared_ptr<ui::View> indicatorView)
+                                                std::shared_ptr<ui::SignInPageStatusView> indicatorView)
 {
     webView_ = std::move(webView);
     indicatorView_ = std::move(indicatorView);
@@ -115,13 +115,17 @@ bool FlickrAuthDialogViewController::webViewShouldStartLoadWithRequest(ui::WebVi
 
 void FlickrAuthDialogViewController::webViewDidFinishLoad(ui::WebView& /*webView*/) { revealPage(); }
 
-void FlickrAuthDialogViewController::webViewDidFailLoadWithError(ui::WebView& /*webView*/, const fnd::Error& /*error*/)
+void FlickrAuthDialogViewController::webViewDidFailLoadWithError(ui::WebView& /*webView*/, const fnd::Error& error)
 {
-    revealPage();
+    // A page that cannot be loaded stays hidden behind the reason; a load the
+    // dialog or its callback ended leaves the page as it is.
+    indicatorView_->showFailure(error);
 }
 
 void FlickrAuthDialogViewController::revealPage()
 {
+    if (indicatorView_->isShowingFailure())
+        return;
     ui::View::beginAnimations(kHideLoadingIndicatorAnimation);
     ui::View::setAnimationDuration(kHideLoadingIndicatorDuration);
     webView_->setAlpha(1);

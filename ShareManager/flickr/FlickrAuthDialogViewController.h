@@ -1,5 +1,6 @@
 #pragma once
 
+#include "webview/SignInPageStatusView.h"
 #include "webview/WebView.h"
 #include "webview/WebViewDelegate.h"
 
@@ -20,8 +21,9 @@ public:
 };
 
 // Flickr's sign-in page in a web view, shown full screen in a navigation
-// controller whose bar it hides. A loading indicator stands in for the page
-// until its first load ends. The page may go to http(s) addresses and hand
+// controller whose bar it hides. The page's status ("Loading...", or why the
+// page cannot be loaded, naming Flickr) stands in for the page until a load
+// ends well. The page may go to http(s) addresses and hand
 // over to the application the URL schemes the application declares (the
 // sign-in's callback); every other scheme is refused, so a page cannot start
 // another program through the desktop.
@@ -43,8 +45,8 @@ public:
     }
     // The interface's outlets.
     ui::WebView* webView() const { return webView_.get(); }
-    ui::View* indicatorView() const { return indicatorView_.get(); }
-    void setOutlets(std::shared_ptr<ui::WebView> webView, std::shared_ptr<ui::View> indicatorView);
+    ui::SignInPageStatusView* indicatorView() const { return indicatorView_.get(); }
+    void setOutlets(std::shared_ptr<ui::WebView> webView, std::shared_ptr<ui::SignInPageStatusView> indicatorView);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -62,5 +64,5 @@ private:
 
     std::weak_ptr<FlickrAuthDialogViewControllerDelegate> delegate_;
     std::shared_ptr<ui::WebView> webView_;
-    std::shared_ptr<ui::View> indicatorView_;
+    std::shared_ptr<ui::SignInPageStatusView> indicatorView_;
 };

@@ -1,6 +1,7 @@
 #include "ShareManager/tumblr/TumblrAuthorizationViewController.h"
 
-#include "uikit/ActivityIndicatorView.h"
+#include "webview/SignInPageStatusView.h"
+
 #include "uikit/Application.h"
 #include "uikit/BarButtonItem.h"
 #include "uikit/NavigationBar.h"
@@ -16,7 +17,7 @@
 namespace {
 
 // The interface: the page over the whole screen, transparent until a page
-// has loaded, and a spinner in its middle running from the start.
+// has loaded, and the page's status over it from the start.
 std::vector<std::shared_ptr<ui::Responder>> buildTumblrAuthorization(ui::Responder* owner)
 {
     auto* screen = static_cast<TumblrAuthorizationViewController*>(owner);
@@ -26,11 +27,9 @@ std::vector<std::shared_ptr<ui::Responder>> buildTumblrAuthorization(ui::Respond
     webView->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     webView->setAlpha(0);
     view->addSubview(webView);
-    auto indicator = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray);
-    indicator->setCenter(ui::Point{view->bounds().midX(), view->bounds().midY()});
-    indicator->startAnimating();
-    view->addSubview(indicator);
-    screen->setOutlets(webView, indicator);
+    auto status = std::make_shared<ui::SignInPageStatusView>(view->bounds(), "Tumblr");
+    view->addSubview(status);
+    screen->setOutlets(webView, status);
     screen->setView(view);
     return {view};
 }
@@ -54,7 +53,7 @@ TumblrAuthorizationViewController::TumblrAuthorizationViewController() : ui::Vie
 }
 
 void TumblrAuthorizationViewController::setOutlets(std::shared_ptr<ui::WebView> webView,
-                                                   std::shared_ptr<ui::View> activityIndicator)
+                                                   std::shared_ptr<ui::SignInPageStatusView> activityIndicator)
 {
     webView_ = std::move(webView);
     activityIndicator_ = std::move(activityIndicator);
@@ -114,16 +113,20 @@ bool TumblrAuthorizationViewController::webViewShouldStartLoadWithRequest(ui::We
 
 void TumblrAuthorizationViewController::webViewDidFinishLoad(ui::WebView& /*webView*/)
 {
+    if (activityIndicator_->isShowingFailure())
+        return;
     ui::View::beginAnimations("TumblrAuthorizationReveal");
     ui::View::setAnimationDuration(kRevealDuration);
     webView_->setAlpha(1);
     ui::View::commitAnimations();
-    if (auto* indicator = dynamic_cast<ui::ActivityIndicatorView*>(activityIndicator_.get()))
-        indicator->stopAnimating();
+    activityIndicator_->showPage();
 }
 
 void TumblrAuthorizationViewController::webViewDidFailLoadWithError(ui::WebView& /*webView*/, const fnd::Error& error)
 {
-    // The description names the address, whose query may carry the verifier.
-    fnd::log("webView didFailLoadWithError: " + error.domain + " " + std::to_string(error.code));
+    // Says why over the page and logs it without the address's query (it
+    // carries the token); a load the screen ended itself, the callback's
+    // among them, is no failure.
+    if (activityIndicator_->showFailure(error))
+        webView_->setAlpha(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "webview/SignInPageStatusView.h"
 #include "webview/WebView.h"
 #include "webview/WebViewDelegate.h"
 
@@ -25,8 +26,9 @@ public:
     TumblrAuthorizationViewController();
 
     ui::WebView* webView() const { return webView_.get(); }
-    ui::View* activityIndicator() const { return activityIndicator_.get(); }
-    void setOutlets(std::shared_ptr<ui::WebView> webView, std::shared_ptr<ui::View> activityIndicator);
+    // The page's status: loading, or why it cannot be loaded.
+    ui::SignInPageStatusView* activityIndicator() const { return activityIndicator_.get(); }
+    void setOutlets(std::shared_ptr<ui::WebView> webView, std::shared_ptr<ui::SignInPageStatusView> activityIndicator);
 
     // Runs when the screen is done: Cancel, or the callback handed over.
     void setCloseBlock(std::function<void()> block) { closeBlock_ = std::move(block); }
@@ -47,7 +49,7 @@ public:
 
 private:
     std::shared_ptr<ui::WebView> webView_;
-    std::shared_ptr<ui::View> activityIndicator_;
+    std::shared_ptr<ui::SignInPageStatusView> activityIndicator_;
     std::function<void()> closeBlock_;
     std::string callbackScheme_;
 };

@@ -1,5 +1,7 @@
 #include "ShareManager/twitter/CustomLoginPopup.h"
 
+#include "ShareManager/VTShareManager.h"
+
 std::shared_ptr<CustomLoginPopup> CustomLoginPopup::create(std::shared_ptr<OAuth> oAuth,
                                                            std::weak_ptr<TwitterLoginPopupDelegate> delegate)
 {
@@ -29,7 +31,13 @@ void CustomLoginPopup::tokenRequestDidStart(TwitterLoginPopup& /*popup*/) { acti
 
 void CustomLoginPopup::tokenRequestDidSucceed(TwitterLoginPopup& /*popup*/) { activityIndicator_->stopAnimating(); }
 
-void CustomLoginPopup::tokenRequestDidFail(TwitterLoginPopup& /*popup*/) { activityIndicator_->stopAnimating(); }
+void CustomLoginPopup::tokenRequestDidFail(TwitterLoginPopup& /*popup*/)
+{
+    activityIndicator_->stopAnimating();
+    // The client logged what failed; the user hears that Get PIN reached
+    // nothing, and the button is usable again.
+    VTShareManager::showNetworkErrorAlert();
+}
 
 void CustomLoginPopup::authorizationRequestDidStart(TwitterLoginPopup& /*popup*/)
 {

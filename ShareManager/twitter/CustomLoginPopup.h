@@ -11,7 +11,7 @@
 
 // The application's Twitter sign-in popup: the library's popup with a small
 // gray spinner in its top left corner, turning while either sign-in step
-// runs.
+// runs, and the "Network Error" alert when Get PIN reaches no token.
 class CustomLoginPopup : public TwitterLoginPopup, public TwitterLoginUiFeedback {
 public:
     // The popup of the interface "TwitterLoginPopup" signing in `oAuth` for
@@ -26,6 +26,7 @@ public:
 
     void tokenRequestDidStart(TwitterLoginPopup& popup) override;
     void tokenRequestDidSucceed(TwitterLoginPopup& popup) override;
+    // Tells the user: the popup itself shows nothing.
     void tokenRequestDidFail(TwitterLoginPopup& popup) override;
     void authorizationRequestDidStart(TwitterLoginPopup& popup) override;
     // The popup is going: nothing to stop.

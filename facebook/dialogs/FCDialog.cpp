@@ -4,6 +4,11 @@
 #include "facebook/dialogs/FCDialogCallback.h"
 #include "facebook/json/FCQJJSON.h"
 
+#include "webview/SignInPageStatusView.h"
+
+#include "network/RequestFailure.h"
+#include "network/URLErrors.h"
+
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/Application.h"
 #include "uikit/Button.h"
@@ -29,14 +34,6 @@ constexpr ui::Float kBorderInset = 10;
 constexpr double kInvisibleAppearanceDelay = 0.05;
 constexpr double kFadeDuration = 0.3;
 constexpr const char* kShowWebViewSelector = "showWebView";
-
-// The two load endings that are not failures of the dialog: a load the
-// dialog itself stopped or replaced, and a redirect it refused.
-bool isIgnoredLoadError(const fnd::Error& error)
-{
-    return (error.domain == "NSURLErrorDomain" && error.code == -999) ||
-        (error.domain == "WebKitErrorDomain" && error.code == 102);
-}
 
 }  // namespace
 
@@ -412,7 +409,14 @@ void FCDialog::webViewDidFinishLoad(ui::WebView& /*webView*/)
 
 void FCDialog::webViewDidFailLoadWithError(ui::WebView& /*webView*/, const fnd::Error& error)
 {
-    if (isIgnoredLoadError(error))
+    // A load the dialog itself stopped or replaced, or a redirect it refused,
+    // is no failure of the dialog.
+    if (!ui::SignInPageStatusView::isPageFailure(error))
         return;
+    // The dialog goes and its owner tells the user; the log says which page
+    // failed and why, without the address's query (it carries the token).
+    const fnd::Value& url = error.userInfo[net::kURLErrorFailingURLStringKey];
+    net::logRequestFailure("Facebook", url.isString() ? url.string() : serverURL_,
+                           "the dialog's page: " + ui::SignInPageStatusView::pageFailureCause(error));
     dialogDidFail(error);
 }

@@ -15,6 +15,7 @@
 #include "postcard/session/PCHelloManager.h"
 #include "postcard/session/PCPhotoManager.h"
 #include "postcard/session/PCSessionManager.h"
+#include "postcard/views/PCErrorAlert.h"
 #include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/Application.h"
@@ -325,13 +326,16 @@ void PCPostcardController::_popAfterHandlingCardApiNotification()
 
 void PCPostcardController::_helloManagerDidRetrieveVerification(const PCHelloManager* manager,
                                                                 const std::optional<std::string>& /*verification*/,
-                                                                const std::optional<fnd::Error>& /*error*/)
+                                                                const std::optional<fnd::Error>& error)
 {
-    // The outcome is not used here: each step that needs a verification asks
-    // again through the router.
+    // Each step that needs a verification asks again through the router; but
+    // a service that cannot be reached at all is said at once, before the
+    // user crops and writes a card that cannot be sent.
     if (helloManager_.get() == manager)
         helloManager_.reset();
     std::erase_if(replacedHelloManagers_, [manager](const auto& replaced) { return replaced.get() == manager; });
+    if (error && PCHelloManager::isUnreachableError(*error))
+        PCShowErrorAlert(*error);
 }
 
 void PCPostcardController::alertViewDidDismissWithButtonIndex(ui::AlertView& /*alert*/, int /*buttonIndex*/)

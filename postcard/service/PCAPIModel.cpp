@@ -119,6 +119,8 @@ void PCAPIModel::parsingFinished(const std::shared_ptr<PCParsingOperation>& oper
         logFailure((failingStatus ? net::requestFailureCause(status) + ", " : std::string()) + "the reply is not JSON");
     else if (failingStatus)
         logFailure(net::requestFailureCause(status));
+    else if (repeatedFailureLog_ && networkOperation_)
+        repeatedFailureLog_->succeeded(loggableURL());
     if (data_)
         APIRequestDidFinish();
     else
@@ -142,12 +144,20 @@ bool PCAPIModel::answerLostAfterSending() const
     return !data_;  // a whole reply came, but not one that decodes
 }
 
-void PCAPIModel::logFailure(const std::string& cause) const
+std::string PCAPIModel::loggableURL() const
 {
     // Only the path: the query of a GET carries the account's e-mail,
     // names and addresses.
     const std::string url = networkOperation_ ? networkOperation_->operationURL() : std::string();
-    net::logRequestFailure("Postcard", url.substr(0, url.find('?')), cause);
+    return url.substr(0, url.find('?'));
+}
+
+void PCAPIModel::logFailure(const std::string& cause) const
+{
+    if (repeatedFailureLog_)
+        repeatedFailureLog_->failed(std::string_view(loggableURL()), cause);
+    else
+        net::logRequestFailure("Postcard", loggableURL(), cause);
 }
 
 void PCAPIModel::APIRequestDidFinish()

@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Value.h"
+#include "network/RepeatedFailureLog.h"
 #include "postcard/service/PCNetworkOperation.h"
 #include "postcard/service/PCParsingOperation.h"
 #include "postcard/service/PCQueryBuilder.h"
@@ -57,6 +58,10 @@ public:
     // Transfers that fail and replies that do not decode are logged here
     // already; a caller logs a reply that refuses.
     void logFailure(const std::string& cause) const;
+    // A request sent again and again (the hello, the usage events) logs
+    // through its kind's log, which writes a failure only when it differs
+    // from the last one and forgets it at a success; set before the start.
+    void setRepeatedFailureLog(std::shared_ptr<net::RepeatedFailureLog> log) { repeatedFailureLog_ = std::move(log); }
 
     // A POST sends the query as its body; any other method appends it to the
     // URL after "?" when there is one. No content type of its own.
@@ -84,6 +89,7 @@ private:
                std::vector<std::pair<std::string, std::string>> headers);
     void parsingFinished(const std::shared_ptr<PCParsingOperation>& operation);
     void stopParsing();
+    std::string loggableURL() const;
 
     std::weak_ptr<PCAPIModelDelegate> delegate_;
     int requestType_ = 0;
@@ -94,4 +100,5 @@ private:
     std::shared_ptr<PCParsingOperation> parsingOperation_;
     fnd::Operation::ObserverId parsingObserver_ = 0;
     std::optional<fnd::Error> error_;
+    std::shared_ptr<net::RepeatedFailureLog> repeatedFailureLog_;
 };

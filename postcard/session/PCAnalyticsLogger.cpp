@@ -1,6 +1,7 @@
 #include "postcard/session/PCAnalyticsLogger.h"
 
 #include "foundation/Log.h"
+#include "foundation/RunLoop.h"
 #include "foundation/StringFormat.h"
 #include "foundation/UUID.h"
 #include "postcard/json/PC_JSONDecoder.h"
@@ -40,6 +41,7 @@ PCAnalyticsLogger::PCAnalyticsLogger()
 
 PCAnalyticsLogger::~PCAnalyticsLogger()
 {
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this, kRetrySelector);
     for (const auto& model : eventModels_)
         model->cancel();
 }
@@ -83,31 +85,103 @@ void PCAnalyticsLogger::_sendRequestForEvent(const std::string& name, const std:
         reportedMissingURL_ = true;
         return;
     }
+    Event event;
+    auto field = [&](std::string value, const char* key) { event.fields.emplace_back(std::move(value), key); };
+    field(*sessionId_, "sessionId");
+    field(dateText(fnd::Date::now()), "date");
+    if (auto config = configManager_.lock())
+        field(config->applicationKey(), "appkey");
+    if (auto session = sessionManager_.lock(); session && session->verification())
+        field(*session->verification(), "verification");
+    field(kPCCardApiAppVersion, "appversion");
+    field(name, "name");
+    const bool pad = ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad;
+    field(pad ? "iPad" : "iPhone", "dt");
+    if (parameters && parameters->isDictionary())
+        if (auto text = PC_JSONDecoder::stringFromObject(*parameters))
+            field(*text, "parameters");
+    // While the service does not answer, a new event waits its turn.
+    if (retryDelay_ > 0)
+        wait(std::move(event));
+    else
+        send(std::move(event));
+}
+
+void PCAnalyticsLogger::send(Event event)
+{
+    auto base = postcardAnalyticsURL();
+    if (!base)
+        return;
+    ++event.attempts;
     auto model = std::make_shared<PCAPIModel>();
     eventModels_.push_back(model);
     model->setDelegate(weak_from_this());
-    PCQueryBuilder& query = model->queryBuilder();
-    query.setParam(*sessionId_, "sessionId");
-    query.setParam(dateText(fnd::Date::now()), "date");
-    if (auto config = configManager_.lock())
-        query.setParam(config->applicationKey(), "appkey");
-    if (auto session = sessionManager_.lock(); session && session->verification())
-        query.setParam(*session->verification(), "verification");
-    query.setParam(kPCCardApiAppVersion, "appversion");
-    query.setParam(name, "name");
-    const bool pad = ui::Device::currentDevice().userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad;
-    query.setParam(pad ? "iPad" : "iPhone", "dt");
-    if (parameters && parameters->isDictionary())
-        if (auto text = PC_JSONDecoder::stringFromObject(*parameters))
-            query.setParam(*text, "parameters");
+    model->setRepeatedFailureLog(failureLog_);
+    for (const auto& [value, name] : event.fields)
+        model->queryBuilder().setParam(value, name);
+    sentEvents_.emplace_back(model.get(), std::move(event));
     model->APIRequestWithURL(*base + "/create", kEventRequestType, "POST");
 }
 
-void PCAnalyticsLogger::forget(PCAPIModel& model)
+void PCAnalyticsLogger::wait(Event event)
 {
-    std::erase_if(eventModels_, [&](const auto& running) { return running.get() == &model; });
+    if (waiting_.size() >= kMaximumWaitingEvents)
+        waiting_.pop_front();
+    waiting_.push_back(std::move(event));
 }
 
-void PCAnalyticsLogger::APIModelDidFinish(PCAPIModel& model, int) { forget(model); }
+void PCAnalyticsLogger::scheduleRetry()
+{
+    if (retryScheduled_ || waiting_.empty())
+        return;
+    retryScheduled_ = true;
+    fnd::RunLoop::main().performAfterDelay(
+        retryDelay_, weak_from_this(), [](PCAnalyticsLogger& logger) { logger.retryWaitingEvent(); }, kRetrySelector);
+}
 
-void PCAnalyticsLogger::APIModelDidFinish(PCAPIModel& model, int, const std::optional<fnd::Error>&) { forget(model); }
+void PCAnalyticsLogger::retryWaitingEvent()
+{
+    retryScheduled_ = false;
+    if (waiting_.empty())
+        return;
+    Event event = std::move(waiting_.front());
+    waiting_.pop_front();
+    send(std::move(event));
+}
+
+std::optional<PCAnalyticsLogger::Event> PCAnalyticsLogger::forget(PCAPIModel& model)
+{
+    std::erase_if(eventModels_, [&](const auto& running) { return running.get() == &model; });
+    const auto sent =
+        std::find_if(sentEvents_.begin(), sentEvents_.end(), [&](const auto& entry) { return entry.first == &model; });
+    if (sent == sentEvents_.end())
+        return std::nullopt;
+    Event event = std::move(sent->second);
+    sentEvents_.erase(sent);
+    return event;
+}
+
+void PCAnalyticsLogger::APIModelDidFinish(PCAPIModel& model, int)
+{
+    forget(model);
+    // The service answers again: what waited goes now.
+    retryDelay_ = 0;
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this, kRetrySelector);
+    retryScheduled_ = false;
+    std::deque<Event> waiting = std::exchange(waiting_, {});
+    for (Event& event : waiting)
+        send(std::move(event));
+}
+
+void PCAnalyticsLogger::APIModelDidFinish(PCAPIModel& model, int, const std::optional<fnd::Error>& error)
+{
+    std::optional<Event> event = forget(model);
+    // A reply that does not decode still reached the service.
+    if (!error || !event)
+        return;
+    if (event->attempts < kMaximumAttempts)
+        waiting_.push_front(std::move(*event));
+    if (!retryScheduled_)
+        retryDelay_ = retryDelay_ > 0 ? std::min(retryDelay_ * 2, kLongestRetryDelay) : kFirstRetryDelay;
+    scheduleRetry();
+}

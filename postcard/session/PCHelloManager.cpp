@@ -23,6 +23,14 @@ void logHelloEvent(const char* result)
     PCAnalyticsLogger::logEvent(kHelloEvent, fnd::Value::dictionary({{"result", result}}));
 }
 
+// One log for every hello of the process: the hellos of the entry, the
+// landing screen and each step retry the same request.
+const std::shared_ptr<net::RepeatedFailureLog>& helloFailureLog()
+{
+    static const auto log = std::make_shared<net::RepeatedFailureLog>("Postcard");
+    return log;
+}
+
 }  // namespace
 
 std::shared_ptr<PCHelloManager> PCHelloManager::managerWithTarget(std::weak_ptr<const void> target, Callback callback)
@@ -53,6 +61,17 @@ fnd::Error PCHelloManager::helloError()
                        "An error has occurred. Please try your request again.");
 }
 
+fnd::Error PCHelloManager::unreachableError()
+{
+    return PCMakeError(kPCCardApiHelloErrorDomain, kPCCardApiHelloUnreachableErrorCode, "We're Sorry",
+                       "The postcard service cannot be reached. Please check your connection and try again later.");
+}
+
+bool PCHelloManager::isUnreachableError(const fnd::Error& error)
+{
+    return error.domain == kPCCardApiHelloErrorDomain && error.code == kPCCardApiHelloUnreachableErrorCode;
+}
+
 void PCHelloManager::retrieveHello()
 {
     std::optional<std::string> verification = PCSessionManager::sharedVerification();
@@ -74,6 +93,7 @@ void PCHelloManager::retrieveHello()
         helloModel_->cancel();
     helloModel_ = std::make_shared<PCCardApiModel>();
     helloModel_->setDelegate(weak_from_this());
+    helloModel_->setRepeatedFailureLog(helloFailureLog());
     helloModel_->retrieveHelloForVerification(verification);
 }
 
@@ -95,6 +115,7 @@ void PCHelloManager::cancel()
 {
     target_.reset();
     callback_ = nullptr;
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this, kRetrySelector);
     dropModel();
 }
 
@@ -127,18 +148,19 @@ void PCHelloManager::priceStep(const fnd::Value& reply)
     dropModel();
 }
 
-void PCHelloManager::fail()
+void PCHelloManager::fail(fnd::Error error)
 {
     if (auto config = PCConfigManager::sharedManager())
         config->setHasRetrievedHello(false);
     dropModel();
-    finish(std::nullopt, helloError());
+    finish(std::nullopt, error);
 }
 
 void PCHelloManager::APIModelDidFinish(PCAPIModel& model, int requestType)
 {
     if (&model != helloModel_.get())
         return;
+    serviceAnswered_ = true;
     const fnd::Value reply = model.data().value_or(fnd::Value());
     if (!PCCardApiModel::isReadableReply(reply)) {
         APIModelDidFinish(model, requestType, std::nullopt);
@@ -176,16 +198,24 @@ void PCHelloManager::APIModelDidFinish(PCAPIModel& model, int requestType)
     }
 }
 
-void PCHelloManager::APIModelDidFinish(PCAPIModel& model, int, const std::optional<fnd::Error>&)
+void PCHelloManager::APIModelDidFinish(PCAPIModel& model, int, const std::optional<fnd::Error>& /*error*/)
 {
     if (&model != helloModel_.get())
         return;
+    // A request broken after it went out, or a reply that does not decode,
+    // reached the service; one refused before it went out did not.
+    if (model.answerLostAfterSending())
+        serviceAnswered_ = true;
     logHelloEvent("failed");
     dropModel();
     if (helloCount_ >= kMaximumRetries) {
-        fail();
+        fail(serviceAnswered_ ? helloError() : unreachableError());
         return;
     }
+    // A service that is down stays down for a moment: each retry waits
+    // twice as long as the one before.
+    const double delay = kFirstRetryDelay * double(1 << helloCount_);
     ++helloCount_;
-    retrieveHello();
+    fnd::RunLoop::main().performAfterDelay(
+        delay, weak_from_this(), [](PCHelloManager& manager) { manager.retrieveHello(); }, kRetrySelector);
 }

@@ -14,12 +14,19 @@ inline constexpr std::string_view PCHelloManagerDidReceiveInvalidAppKeyNotificat
     "PCHelloManagerDidReceiveInvalidAppKeyNotification";
 inline constexpr const char* kPCCardApiHelloErrorDomain = "PCCardApiHelloErrorDomain";
 inline constexpr int kPCCardApiHelloErrorCode = 100;
+// The service could not be reached: every request failed before it went
+// out (no address, no connection, no trusted peer).
+inline constexpr int kPCCardApiHelloUnreachableErrorCode = 101;
 
 // The hello handshake: obtains the verification every later request
 // carries, learns the prices and follows the service's instructions (sign
 // out, reset and retry, invalid key). At most four requests (the first and
-// three retries, whatever failed) before the failure is reported. Main thread;
-// made with managerWithTarget.
+// three retries, whatever failed) before the failure is reported. A retry
+// the service asked for ("resetandretry") goes at once; one after a failed
+// request waits, longer each time (kFirstRetryDelay, doubled), on the main
+// loop's clock. Failures are logged once per kind for all hellos of the
+// process (a later one only when its cause changes). Main thread; made with
+// managerWithTarget.
 class PCHelloManager : public PCAPIModelDelegate, public std::enable_shared_from_this<PCHelloManager> {
 public:
     // (verification, none) on success, (none, the hello error) on failure.
@@ -45,6 +52,12 @@ public:
     static std::string firstVerificationToken(std::string_view deviceIdentifier, std::string_view key);
     // "We're Sorry" / "An error has occurred. Please try your request again."
     static fnd::Error helloError();
+    // "We're Sorry" / "The postcard service cannot be reached. ...": the
+    // failure when no request reached the service at all.
+    static fnd::Error unreachableError();
+    static bool isUnreachableError(const fnd::Error& error);
+
+    static constexpr double kFirstRetryDelay = 0.5;
 
     void APIModelDidFinish(PCAPIModel& model, int requestType) override;
     void APIModelDidFinish(PCAPIModel& model, int requestType, const std::optional<fnd::Error>& error) override;
@@ -54,9 +67,10 @@ public:
 
 private:
     static constexpr int kMaximumRetries = 3;
+    static constexpr const char* kRetrySelector = "retryHello";
 
     void priceStep(const fnd::Value& reply);
-    void fail();
+    void fail(fnd::Error error = helloError());
     void finish(const std::optional<std::string>& verification, const std::optional<fnd::Error>& error);
     void dropModel();
 
@@ -64,4 +78,6 @@ private:
     std::weak_ptr<const void> target_;
     Callback callback_;
     std::shared_ptr<PCCardApiModel> helloModel_;
+    // Whether some request of this manager reached the service.
+    bool serviceAnswered_ = false;
 };

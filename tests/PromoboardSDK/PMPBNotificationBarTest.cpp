@@ -266,12 +266,13 @@ TEST_F(PMPBNotificationBarTest, ATouchOpensThePanel)
 {
     pending(1);
     auto bar = place(Bar::initWithFrame(kHost));
-    // The client is not initialised for the panel: it says so.
+    // The client has not started, on a machine that is online: the panel's
+    // opener says that the service cannot be reached.
     driver.tap(ui::Point{100, 458});
     driver.runUntilIdle();
     ASSERT_NE(driver.visibleAlert(), nullptr);
     EXPECT_EQ(driver.visibleAlert()->message(),
-              PMTranslator::sharedInstance().localizedStringForKey("PLEASE_CONNECT_TO_INTERNET"));
+              PMTranslator::sharedInstance().localizedStringForKey("PROMPT_SERVICE_UNREACHABLE"));
 }
 
 // The bar's own drawing, with a red-to-blue fill so each part shows in one

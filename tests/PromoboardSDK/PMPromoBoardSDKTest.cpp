@@ -4,6 +4,9 @@
 
 #include "services/DeviceFacts.h"
 
+#include "support/TestSettings.h"
+#include "support/loopback/LoopbackServer.h"
+
 #include "uikit/AlertView.h"
 #include "uikit/Application.h"
 #include "uikit/HeadlessDriver.h"
@@ -316,7 +319,9 @@ TEST_F(PMPromoBoardSDKTest, TheServerSideCountStoresWhatWasSentAndRecommendation
     service->releaseHeldAnswers();
     ASSERT_TRUE(runUntil([] { return pm_store::exists(PMPromoBoardSDK::kBadgeCountFile); }));
     EXPECT_EQ(pm_store::readText(PMPromoBoardSDK::kBadgeCountFile), "3");
-    // The failed extra information goes again from the main loop.
+    // The failed extra information goes again from the main loop, 8 s after
+    // its refusal was heard (which may come after the count's answer).
+    ASSERT_TRUE(runUntil([] { return PMSDKWebService::sharedInstance().lookupCount() == 0; }));
     service->script(promo_test::kBadgePath, 200, "{\"request\":\"extraBadgeInfo\",\"status\":\"0\"}");
     store()->setNotifications({PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", -1}})),
                                PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", -2}}))});
@@ -343,18 +348,96 @@ TEST_F(PMPromoBoardSDKTest, PushTokensAreSentAsHexOnlyWhenLongEnoughAndRetried)
     awaitRequests("registerpushtoken", 2);
 }
 
-TEST_F(PMPromoBoardSDKTest, ThePanelBeforeInitialisationAsksToConnect)
+// News's panel, or why there is none, said as it is: no network, or a
+// network on which the service does not answer. The tap that finds the
+// service unreachable asks it again, so that the next tap finds it back.
+TEST_F(PMPromoBoardSDKTest, NewsSaysWhyThereIsNoPanelAndFindsItsServiceBack)
 {
     ui::HeadlessDriver driver;  // alerts need the window
     PMTranslator::sharedInstance().setWords(PMTranslator::builtInTable("en"));
     driver.setRootViewController(std::make_shared<ui::ViewController>());
-    PMPromoBoardSDK::presentNotifications();
-    driver.runUntilIdle();
-    const ui::AlertView* alert = driver.visibleAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "Error");
-    EXPECT_EQ(alert->message(), "Please connect to the internet.");
-    EXPECT_EQ(alert->buttonTitleAtIndex(alert->cancelButtonIndex()), "Close");
+    int panels = 0;
+    PMPromoBoardSDK::PanelHooks hooks;
+    hooks.show = [&] { ++panels; };
+    PMPromoBoardSDK::setPanelHooks(hooks);
+    // What a tap on News says: the alert's title and message (its Close is
+    // the service's word once its texts have come).
+    const auto tapNews = [&] {
+        PMPromoBoardSDK::presentNotifications();
+        driver.runUntilIdle();
+        const ui::AlertView* alert = driver.visibleAlert();
+        const std::string said = alert ? alert->title() + " / " + alert->message() : std::string();
+        ui::AlertView::dismissAllWithoutCallbacks();
+        return said;
+    };
+    const std::string offline = "Error / Please connect to the internet.";
+    const std::string unreachable = "Error / The News service cannot be reached right now. Please try again later.";
+
+    // Not started: offline, or online with a service that never answered.
+    table->setTable(promo_test::offlineTable());
+    ASSERT_TRUE(runUntil([] { return !PMSDKWebService::isConnected(); }));
+    EXPECT_EQ(tapNews(), offline);
+    table->setTable(promo_test::onlineTable());
+    ASSERT_TRUE(runUntil([] { return PMSDKWebService::isConnected(); }));
+    EXPECT_EQ(tapNews(), unreachable);
+
+    // Started while the service refuses every connection.
+    const testing_support::RefusingLoopbackPort refusing;
+    testing_support::useSettings(service->settings() +
+                                 "promotion_service_url = http://127.0.0.1:" + std::to_string(refusing.port()) + "/\n");
+    startInitialised();
+    ASSERT_TRUE(runUntil([] { return PMSDKWebService::serviceUnreachable(); }));
+    EXPECT_EQ(tapNews(), unreachable);
+    EXPECT_EQ(panels, 0);
+    drainGlobalQueue();
+    ASSERT_TRUE(runUntil([] { return !store()->isRefreshing(); })) << "the tap's own try has ended";
+
+    // The service is back: the next tap still says what was known, and asks.
+    testing_support::useSettings(service->settings());
+    EXPECT_EQ(tapNews(), unreachable);
+    ASSERT_TRUE(runUntil([&] {
+        return !service->requestsTo(promo_test::kNotificationsPath).empty() && !PMSDKWebService::serviceUnreachable() &&
+            !store()->isRefreshing();
+    }));
+    EXPECT_EQ(tapNews(), "");
+    EXPECT_EQ(panels, 1);
+}
+
+// A badge request the service refuses, or that gets no reply, goes again
+// ever later (8, 16, 32 s), then waits for its next occasion; a flag that
+// got no reply is no longer taken as stored, so it goes again.
+TEST_F(PMPromoBoardSDKTest, AFailedBadgeRequestGoesAgainEverLaterAndThenWaits)
+{
+    answerPush("badgecount", "1");
+    PMPromoBoardSDK::handleBadgeCountLocallyAndRemotely(true);
+    awaitRequests("badgecount", 1);
+    for (const double delay : {8.0, 16.0, 32.0}) {
+        const size_t before = badgeRequests("badgecount").size();
+        advance(delay - 0.1);
+        // Not sent: neither under way nor answered.
+        EXPECT_EQ(PMSDKWebService::sharedInstance().lookupCount(), 0u) << delay;
+        EXPECT_EQ(badgeRequests("badgecount").size(), before) << delay;
+        advance(0.2);
+        awaitRequests("badgecount", before + 1);
+    }
+    advance(1000);
+    EXPECT_EQ(badgeRequests("badgecount").size(), 4u) << "three retries at most";
+    EXPECT_FALSE(pm_store::exists(PMPromoBoardSDK::kManageBadgeCountRemoteFile)) << "sent again at its next occasion";
+
+    const testing_support::RefusingLoopbackPort refusing;
+    testing_support::useSettings(service->settings() +
+                                 "promotion_service_url = http://127.0.0.1:" + std::to_string(refusing.port()) + "/\n");
+    PMPromoBoardSDK::handleBadgeCountLocally(true);
+    ASSERT_TRUE(runUntil([] { return PMSDKWebService::sharedInstance().lookupCount() == 0; }));
+    EXPECT_FALSE(pm_store::exists(PMPromoBoardSDK::kManageBadgeCountRemoteFile)) << "the service never heard it";
+    // Back before the retry: the flag reaches it then.
+    testing_support::useSettings(service->settings());
+    answerPush("badgecount", "0", "0");
+    advance(8);
+    awaitRequests("badgecount", 5);
+    EXPECT_EQ(badgeRequests("badgecount")[4].form.at("manage"), "0");
+    ASSERT_TRUE(runUntil([] { return pm_store::exists(PMPromoBoardSDK::kManageBadgeCountRemoteFile); }));
+    EXPECT_EQ(pm_store::readText(PMPromoBoardSDK::kManageBadgeCountRemoteFile), "0");
 }
 
 // The host application's listener, keeping every outcome it hears.

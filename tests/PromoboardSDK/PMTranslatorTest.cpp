@@ -17,14 +17,14 @@ namespace {
 
 constexpr const char* kDictionaryPath = "/ws/generic/dictionary.php";
 
-TEST(PMTranslatorTextsTest, TheBuiltInTablesHoldThirtyThreeTextsInThreeLanguages)
+TEST(PMTranslatorTextsTest, TheBuiltInTablesHoldThirtyFourTextsInThreeLanguages)
 {
-    EXPECT_EQ(PMTranslator::builtInTexts().size(), 33u);
+    EXPECT_EQ(PMTranslator::builtInTexts().size(), 34u);
     EXPECT_EQ(PMTranslator::builtInTable("fr").at("SPONSORED"), "Sponsorisé");
     EXPECT_EQ(PMTranslator::builtInTable("es").at("CLEAR"), "Todo Leído");
     EXPECT_EQ(PMTranslator::builtInTable("en").at("SPONSORED"), "Promoted");
     EXPECT_EQ(PMTranslator::builtInTable("de").at("CLEAR"), "Mark all as Read");
-    EXPECT_EQ(PMTranslator::builtInTable("de").size(), 33u);
+    EXPECT_EQ(PMTranslator::builtInTable("de").size(), 34u);
 }
 
 class PMTranslatorTest : public promo_test::PromoServiceTest {

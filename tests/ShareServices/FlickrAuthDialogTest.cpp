@@ -31,22 +31,34 @@ protected:
     testing_support::RefusingLoopbackPort refusing;
 };
 
-TEST_F(FlickrAuthDialogTest, TheIndicatorGivesWayToThePageWhenItsLoadEnds)
+TEST_F(FlickrAuthDialogTest, ARefusedPageSaysSoInsteadOfAWhitePage)
 {
+    testing_support::LogCapture log;
     auto flickr = VTFlickrShareManager::create();
     flickr->loginToFlickr();
     settle();
     const auto dialog = flickr->flickrAuthViewController();
     ASSERT_TRUE(dialog);
     EXPECT_FLOAT_EQ(dialog->webView()->alpha(), 0.0f);
-    EXPECT_FLOAT_EQ(dialog->indicatorView()->alpha(), 1.0f);
-    // The refused page fails its load: the page is shown all the same, in 0.3 s.
-    ASSERT_TRUE(waitFor([&] { return dialog->webView()->alpha() > 0.0f; }));
-    EXPECT_TRUE(dialog->webView()->layer().hasAnimations());
+    ui::SignInPageStatusView& status = *dialog->indicatorView();
+    EXPECT_FLOAT_EQ(status.alpha(), 1.0f);
+    EXPECT_EQ(status.messageLabel().text(), "Loading the Flickr sign-in page...");
+    EXPECT_TRUE(status.spinner().isAnimating());
+    // The refused page fails its load: the reason stays over the hidden page.
+    ASSERT_TRUE(waitFor([&] { return status.isShowingFailure(); })) << log.text();
     driver.advance(0.35);
-    EXPECT_FALSE(dialog->webView()->layer().hasAnimations());
-    EXPECT_FLOAT_EQ(dialog->webView()->alpha(), 1.0f);
-    EXPECT_FLOAT_EQ(dialog->indicatorView()->alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(dialog->webView()->alpha(), 0.0f);
+    EXPECT_FLOAT_EQ(status.alpha(), 1.0f);
+    EXPECT_FALSE(status.isHidden());
+    EXPECT_FALSE(status.spinner().isAnimating());
+    EXPECT_EQ(status.messageLabel().text(),
+              "The Flickr sign-in page cannot be loaded.\nCheck your connection, then tap Cancel and try again.");
+    EXPECT_TRUE(viewTitled("Cancel"));
+    EXPECT_EQ(log.count("Flickr request failed: 127.0.0.1:" + std::to_string(refusing.port()) +
+                        " /services/auth/?perms=write: the sign-in page: "),
+              1u)
+        << log.text();
+    EXPECT_FALSE(log.contains("9a0554259914a86fb9e7eb014e4e5d52")) << "the key stays out of the log";
 }
 
 TEST_F(FlickrAuthDialogTest, CancelFadesOutThenClosesAndDropsTheAPIObjects)

@@ -103,7 +103,10 @@ TEST_F(TumblrAuthorizationCancelTest, CancelStopsAStalledLoadAndClosesOnce)
     EXPECT_EQ(closes, 1);
     // The load ends as stopped (-999), not by WebKit's own time limit (-1001).
     ASSERT_TRUE(waitFor([&] { return !screen->webView()->isLoading(); })) << log.text();
-    EXPECT_TRUE(log.contains("didFailLoadWithError: NSURLErrorDomain -999")) << log.text();
+    // Stopped, it is no failure: nothing said, nothing logged (WebKit's own
+    // time limit, -1001, would be).
+    EXPECT_FALSE(log.contains("request failed")) << log.text();
+    EXPECT_FALSE(screen->activityIndicator()->isShowingFailure());
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(screen->webView()->alpha(), 0) << "the page never showed";
 }

@@ -90,8 +90,9 @@ TEST_F(ImportPanelsTest, PromotionButtonAsksTheClientForItsPanel)
     ASSERT_TRUE(button);
     ASSERT_TRUE(driver.tap(button));
     settle();
-    // The client never finishes starting without its service, so its panel
-    // is the request to connect.
+    // The client was not started (there was no launch), and its request
+    // layer, made by this tap, has not read the network yet: its panel is
+    // the request to connect.
     ui::AlertView* alert = driver.visibleAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Error");

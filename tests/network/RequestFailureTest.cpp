@@ -1,5 +1,7 @@
 #include "network/RequestFailure.h"
 
+#include "network/RepeatedFailureLog.h"
+
 #include "network/NetworkErrors.h"
 #include "network/URLErrors.h"
 
@@ -87,6 +89,41 @@ TEST(RequestFailure, OnlyAFailureBeforeAnythingWentOutMeansTheServerNeverHadTheR
     }
     EXPECT_TRUE(net::requestMayHaveReachedServer(fnd::Error::make("SomeClientDomain", 7, "x")))
         << "an error of another kind is not known to be harmless";
+}
+
+TEST(RequestFailure, ARepeatedFailureIsLoggedOnlyWhenItsCauseChangesOrAfterASuccess)
+{
+    testing_support::LogCapture log;
+    net::RepeatedFailureLog failures("Postcard");
+    const struct {
+        const char* url;
+        const char* cause;  // nullptr: the request succeeded
+        bool logged;
+    } steps[] = {
+        {"https://h.test:8443/hello?verification=V1", "refused", true},
+        {"https://h.test:8443/hello?verification=V2", "refused", false},  // another query, the same request
+        {"https://h.test:8443/create", "refused", true},                  // another path
+        {"https://h.test:8443/hello", "HTTP status 500", true},
+        {"https://h.test:8443/hello", "HTTP status 500", false},
+        {"https://h.test:8443/hello", "refused", true},
+        {"https://h.test:8443/hello", nullptr, false},
+        {"https://h.test:8443/hello", "refused", true},
+        {"https://h.test:9443/hello", "refused", true},  // another port
+        {"not a url", "refused", true},
+        {"not a url", "refused", true},
+    };
+    size_t expectedLines = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.url) + " " + (step.cause ? step.cause : "ok"));
+        if (!step.cause) {
+            failures.succeeded(std::string_view(step.url));
+            continue;
+        }
+        EXPECT_EQ(failures.failed(std::string_view(step.url), step.cause), step.logged);
+        expectedLines += step.logged;
+        ASSERT_EQ(log.lines().size(), expectedLines) << log.text();
+    }
+    EXPECT_EQ(log.lines().front(), "Postcard request failed: h.test:8443 /hello: refused") << "no secret of the query";
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include "foundation/UserDefaults.h"
 
+#include "support/RealTimeWait.h"
+
 #include <gtest/gtest.h>
 
 using testing_support::PostcardFakeService;
@@ -205,7 +207,10 @@ TEST_F(PostcardLandingScreen, LoggingOutSignsOutAtOnceAndSaysSoWhateverTheNewHel
         EXPECT_EQ(session->verification(), std::nullopt);
         ASSERT_NE(landing->helloManager(), nullptr);
 
-        ASSERT_TRUE(waitFor([&] { return landing->helloManager() == nullptr; })) << service->log();
+        // A failed hello's retries wait on the loop's clock.
+        ASSERT_TRUE(testing_support::waitInRealTime(
+            driver, [&] { return landing->helloManager() == nullptr; }, 20))
+            << service->log();
         EXPECT_GT(service->requestsTo("/hello").size(), hellosBefore);
         ASSERT_NE(ui::AlertView::visibleAlert(), nullptr);
         EXPECT_EQ(ui::AlertView::visibleAlert()->title(), "Success");

@@ -1,5 +1,6 @@
 #include "PostcardPhotoTestSupport.h"
 #include "services/FakeVideoDevice.h"  // the services tests' fake webcam
+#include "support/RealTimeWait.h"
 #include "support/TestHome.h"
 
 #include "postcard/screens/PCMessageViewController.h"
@@ -369,7 +370,10 @@ TEST_F(PostcardMessageScreen, ContinuingWithoutAHelloWaitsForItThenGoesOnOrShows
         ASSERT_TRUE(driver.tap(screen->continueButton()));
         EXPECT_NE(overlay(), nullptr) << "a hello is under way";
         if (c.helloFails) {
-            ASSERT_TRUE(waitFor([&] { return ui::AlertView::visibleAlert() != nullptr; })) << service->log();
+            // Its retries wait on the loop's clock.
+            ASSERT_TRUE(testing_support::waitInRealTime(
+                driver, [&] { return ui::AlertView::visibleAlert() != nullptr; }, 20))
+                << service->log();
             EXPECT_EQ(nav->viewControllers().size(), 1u) << "stays";
             ui::AlertView::dismissAllWithoutCallbacks();
             continue;

@@ -7,6 +7,7 @@
 #include "postcard/views/PCLoadingView.h"
 
 #include "support/LogCapture.h"
+#include "support/RealTimeWait.h"
 
 #include "uikit/AlertView.h"
 #include "uikit/HeadlessDriver.h"
@@ -237,7 +238,10 @@ TEST_F(PostcardRouter, BadHelloRepliesShowTheErrorAndLeaveTheScreen)
     }
     Outcome outcome;
     ask(2, outcome);
-    ASSERT_TRUE(waitFor([&] { return driver.visibleAlert() != nullptr; })) << service->log();
+    // The retries wait on the loop's clock.
+    ASSERT_TRUE(testing_support::waitInRealTime(
+        driver, [&] { return driver.visibleAlert() != nullptr; }, 20))
+        << service->log();
     EXPECT_EQ(service->requestsTo("/hello").size(), 4u);
     ui::AlertView* alert = driver.visibleAlert();
     EXPECT_EQ(alert->title(), "We're Sorry");

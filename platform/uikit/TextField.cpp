@@ -160,7 +160,10 @@ void TextField::showInputViews()
     if (!w)
         return;
     const Rect wb = w->bounds();
-    Float top = Keyboard::shared().shownFrame().minY();
+    // Nothing is drawn for the keyboard here (typing comes from the real
+    // one), so the accessory does not stand where it would be: only an input
+    // view that is drawn takes the window's bottom.
+    Float top = wb.maxY();
     if (inputView_) {
         const Float h = inputView_->frame().height();
         inputView_->setFrame(Rect(wb.minX(), wb.maxY() - h, wb.width(), h));
@@ -168,14 +171,22 @@ void TextField::showInputViews()
         top = wb.maxY() - h;
     }
     if (inputAccessoryView_) {
-        // The bar belongs to the form it serves: as wide as the form, above
-        // the keyboard's place but never below the form's foot, drawn in it.
+        // The bar belongs to the form it serves: as wide as the form and drawn
+        // in it, at its foot (above the input view), or just above this field
+        // (else below it) when the foot is where the field is.
         View* form = formView();
         const Rect area = form->convertRectToView(form->bounds(), nullptr);
+        const Rect field = convertRectToView(bounds(), nullptr);
         const Float h = inputAccessoryView_->frame().height();
-        const Float bottom = std::max(area.minY() + h, std::min(top, area.maxY()));
-        inputAccessoryView_->setFrame(
-            form->convertRectFromView(Rect(area.minX(), bottom - h, area.width(), h), nullptr));
+        const auto barAt = [&](Float y) { return Rect(area.minX(), y, area.width(), h); };
+        const auto covers = [&](const Rect& bar) {
+            const Rect overlap = bar.intersection(field);
+            return !overlap.isNull() && !overlap.isEmpty();
+        };
+        Rect bar = barAt(std::max(area.minY(), std::min(top, area.maxY()) - h));
+        if (covers(bar))
+            bar = field.minY() - h >= area.minY() ? barAt(field.minY() - h) : barAt(field.maxY());
+        inputAccessoryView_->setFrame(form->convertRectFromView(bar, nullptr));
         form->addSubview(inputAccessoryView_);
     }
 }

@@ -85,10 +85,11 @@ public:
     void setBackground(gfx::ImageRef image);
 
     // Shown while the field is first responder: the input view in place of
-    // the keyboard along the window's bottom; the accessory view right above
-    // it (above the keyboard's frame when there is no input view), in the
-    // form the field belongs to (formView()), as wide as that form and no
-    // lower than its foot.
+    // the keyboard along the window's bottom; the accessory view in the form
+    // the field belongs to (formView()), as wide as that form, at its foot
+    // (right above the input view when that is higher), or just above the
+    // field (else below it) when the field is at the foot: it covers no part
+    // of the field being edited.
     const std::shared_ptr<View>& inputView() const { return inputView_; }
     void setInputView(std::shared_ptr<View> view);
     const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }

@@ -213,22 +213,25 @@ TEST(TextField, InputAndAccessoryViewsStandInTheWindowWhileTheFieldIsFirstRespon
     ASSERT_TRUE(typed->becomeFirstResponder());
     EXPECT_FALSE(picker->superview());
     EXPECT_EQ(bar->superview(), &driver.window()) << "the shared bar stays for the next field";
-    EXPECT_EQ(bar->frame(), Rect(0, 768 - Keyboard::kHeight - 44, 1024, 44)) << "above the keyboard";
+    EXPECT_EQ(bar->frame(), Rect(0, 768 - 44, 1024, 44))
+        << "at the window's foot: no keyboard is drawn, so the bar does not float where one would begin";
 
     typed->removeFromSuperview();
     EXPECT_FALSE(bar->superview());
 }
 
-TEST(TextField, TheAccessoryBarStaysInTheCardItsFormFills)
+TEST(TextField, TheAccessoryBarStaysInTheCardItsFormFillsAndCoversNotTheField)
 {
     HeadlessDriver driver;
     struct Case {
         const char* what;
         Rect card;
-        Rect bar;  // in the card
+        Float rowTop;  // of the field's row, in the card
+        Rect bar;      // in the card
     } cases[] = {
-        {"above the keyboard's place", Rect(242, 74, 540, 620), Rect(0, 768 - Keyboard::kHeight - 44 - 74, 540, 44)},
-        {"at the foot of a card that ends higher", Rect(100, 50, 400, 300), Rect(0, 256, 400, 44)},
+        {"at the card's foot, not where a keyboard would begin", Rect(242, 74, 540, 620), 40, Rect(0, 576, 540, 44)},
+        {"at the foot of a card that ends higher", Rect(100, 50, 400, 300), 40, Rect(0, 256, 400, 44)},
+        {"just above the field at the foot", Rect(100, 50, 400, 300), 256, Rect(0, 218, 400, 44)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,7 +239,7 @@ TEST(TextField, TheAccessoryBarStaysInTheCardItsFormFills)
         // sits in a row of the card's form.
         auto overlay = std::make_shared<View>(driver.window().bounds());
         auto card = std::make_shared<View>(c.card);
-        auto row = std::make_shared<View>(Rect(0, 40, c.card.width(), 44));
+        auto row = std::make_shared<View>(Rect(0, c.rowTop, c.card.width(), 44));
         auto field = std::make_shared<TextField>(Rect(10, 6, 300, 31));
         auto bar = std::make_shared<View>(Rect(0, 0, 320, 44));
         field->setInputAccessoryView(bar);

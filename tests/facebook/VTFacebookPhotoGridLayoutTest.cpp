@@ -90,9 +90,9 @@ TEST_F(VTFacebookPhotoGridLayoutTest, PhotosOfEveryShapeFillEqualTilesCroppedToT
     for (const ui::Float width : {ui::Float(1024), ui::Float(600)}) {
         SCOPED_TRACE("a grid " + std::to_string(int(width)) + " points wide");
         const auto tiles = tilesAtWidth(*grid, width);
-        const ui::Rect visible =
-            grid->gridView()->convertRectToView(grid->gridView()->bounds(), nullptr).intersection(
-                ui::Rect(0, 0, width, ui::Screen::mainScreen().bounds().height()));
+        const ui::Rect visible = grid->gridView()
+                                     ->convertRectToView(grid->gridView()->bounds(), nullptr)
+                                     .intersection(ui::Rect(0, 0, width, ui::Screen::mainScreen().bounds().height()));
         ASSERT_FALSE(tiles.empty());
 
         // Equal square tiles, none over another, none past the edge, a full
@@ -145,8 +145,8 @@ TEST_F(VTFacebookPhotoGridLayoutTest, PhotosOfEveryShapeFillEqualTilesCroppedToT
                                             : std::none_of(std::begin(kPhotoColours), std::end(kPhotoColours),
                                                            [&](uint32_t c) { return nearPhotoColour(seen, c); });
                 if (!right && wrong++ == 0)
-                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + rgbText(seen) + ", expected " +
-                        (expected ? rgbText(*expected) : std::string("no photo"));
+                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + rgbText(seen) +
+                        ", expected " + (expected ? rgbText(*expected) : std::string("no photo"));
             }
         EXPECT_EQ(wrong, 0) << "pixels out of place; the first: " << first;
     }

@@ -1,5 +1,7 @@
 #include "ShareManager/tumblr/TumblrAuthorizationViewController.h"
 
+#include "webview/WebViewErrors.h"
+
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/Application.h"
 #include "uikit/BarButtonItem.h"
@@ -124,6 +126,10 @@ void TumblrAuthorizationViewController::webViewDidFinishLoad(ui::WebView& /*webV
 
 void TumblrAuthorizationViewController::webViewDidFailLoadWithError(ui::WebView& /*webView*/, const fnd::Error& error)
 {
+    // The callback address refused above (the sign-in went well) and a load
+    // this screen stopped are no failures.
+    if (ui::isLoadEndedByTheApplication(error))
+        return;
     // The description names the address, whose query may carry the verifier.
     fnd::log("webView didFailLoadWithError: " + error.domain + " " + std::to_string(error.code));
 }

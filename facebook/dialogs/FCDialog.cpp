@@ -4,6 +4,8 @@
 #include "facebook/dialogs/FCDialogCallback.h"
 #include "facebook/json/FCQJJSON.h"
 
+#include "webview/WebViewErrors.h"
+
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/Application.h"
 #include "uikit/Button.h"
@@ -29,14 +31,6 @@ constexpr ui::Float kBorderInset = 10;
 constexpr double kInvisibleAppearanceDelay = 0.05;
 constexpr double kFadeDuration = 0.3;
 constexpr const char* kShowWebViewSelector = "showWebView";
-
-// The two load endings that are not failures of the dialog: a load the
-// dialog itself stopped or replaced, and a redirect it refused.
-bool isIgnoredLoadError(const fnd::Error& error)
-{
-    return (error.domain == "NSURLErrorDomain" && error.code == -999) ||
-        (error.domain == "WebKitErrorDomain" && error.code == 102);
-}
 
 }  // namespace
 
@@ -409,7 +403,8 @@ void FCDialog::webViewDidFinishLoad(ui::WebView& /*webView*/)
 
 void FCDialog::webViewDidFailLoadWithError(ui::WebView& /*webView*/, const fnd::Error& error)
 {
-    if (isIgnoredLoadError(error))
+    // A load the dialog itself stopped or replaced, or a redirect it refused.
+    if (ui::isLoadEndedByTheApplication(error))
         return;
     dialogDidFail(error);
 }

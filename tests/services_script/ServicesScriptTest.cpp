@@ -322,11 +322,12 @@ void expectPromotionNotificationsWithPictures()
 
     gfx::ImageRef picture;
     bool shown = false;
-    PMSDKWebService::getImageFromUrl(notifications.arrayValue()[0]["icon_url"].string(),
-                                     std::make_shared<PMSDKImageReply>([&](gfx::ImageRef image) {
-                                         picture = std::move(image);
-                                         shown = true;
-                                     }));
+    PMSDKWebService::getImageFromUrl(
+        notifications.arrayValue()[0]["icon_url"].string(),
+        std::make_shared<PMSDKImageReply>(notifications.arrayValue()[0]["icon_url"].string(), [&](gfx::ImageRef image) {
+            picture = std::move(image);
+            shown = true;
+        }));
     ASSERT_TRUE(turnUntil([&] { return shown; }));
     EXPECT_TRUE(picture) << notifications.arrayValue()[0]["icon_url"].string();
 }

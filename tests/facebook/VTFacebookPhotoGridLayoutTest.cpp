@@ -19,11 +19,8 @@ namespace {
 
 using namespace photo_picker_test;
 
-struct PhotoShape {
-    const char* name;
-    int width, height;
-};
-constexpr PhotoShape kPhotoShapes[] = {{"wide", 320, 120}, {"tall", 120, 320}, {"square", 200, 200}};
+// Wide, tall and square.
+constexpr FacebookFakeService::PhotoSize kPhotoShapes[] = {{320, 120}, {120, 320}, {200, 200}};
 // One colour a photo, far from each other and from the grid's white and grey.
 constexpr uint32_t kPhotoColours[] = {0xd02020, 0x20a040, 0x2040d0, 0xe08010, 0x9020b0, 0x109090, 0x808010};
 constexpr size_t kGridPhotoCount = std::size(kPhotoColours);  // two rows or more at any width tried
@@ -48,17 +45,8 @@ protected:
     // Photo i: the shape i mod 3, in its own colour.
     fnd::Value shapedPhoto(size_t i) const
     {
-        const PhotoShape& shape = kPhotoShapes[i % std::size(kPhotoShapes)];
-        fnd::Value entry = fnd::Value::dictionary();
-        entry.set("width", shape.width);
-        entry.set("height", shape.height);
-        entry.set("source", pictureURL(FacebookFakeService::pngPath(shape.width, shape.height, kPhotoColours[i])));
-        fnd::Value images = fnd::Value::array();
-        images.append(entry);
-        fnd::Value photo = fnd::Value::dictionary();
-        photo.set("id", "71" + std::to_string(100 + i));
-        photo.set("images", images);
-        return photo;
+        const FacebookFakeService::PhotoSize shape = kPhotoShapes[i % std::size(kPhotoShapes)];
+        return photoObject(i, FacebookFakeService::pngPath(shape.width, shape.height, kPhotoColours[i]), shape);
     }
 
     // The grid at `width` points: its tiles, sorted by index, in the window's coordinates.

@@ -407,7 +407,7 @@ TEST_F(PostcardCardForm, WithTheExpiryPopoverOpenOneTapOnAnotherFieldEditsItAndT
     }
 }
 
-TEST_F(PostcardCardForm, TheKeyboardBarCoversNoFieldOfTheCard)
+TEST_F(PostcardCardForm, TheKeyboardBarCoversNothingOfTheCard)
 {
     // The form in a card over a dimmed window, as the order screen shows it on the pad.
     source = std::make_shared<ScriptedSource>(Answers{});
@@ -423,9 +423,11 @@ TEST_F(PostcardCardForm, TheKeyboardBarCoversNoFieldOfTheCard)
         ASSERT_TRUE(driver.tap(editing));
         ASSERT_TRUE(editing->isFirstResponder());
         const ui::View& bar = *editing->inputAccessoryView();
-        ASSERT_EQ(bar.superview(), card.get()) << "drawn in the card";
+        ASSERT_TRUE(bar.superview());
         const ui::Rect barArea = bar.convertRectToView(bar.bounds(), nullptr);
-        EXPECT_EQ(barArea.maxY(), card->frame().maxY()) << "at the card's foot";
+        EXPECT_EQ(barArea.minY(), card->frame().maxY()) << "under the card's foot";
+        EXPECT_EQ(barArea.width(), card->frame().width());
+        EXPECT_LE(barArea.maxY(), driver.window().bounds().maxY());
         for (ui::TextField* field :
              {form->numberTextField(), form->cvvTextField(), form->expiryTextField(), form->postalTextField()}) {
             const ui::Rect overlap = barArea.intersection(field->convertRectToView(field->bounds(), nullptr));

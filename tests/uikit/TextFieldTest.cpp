@@ -213,25 +213,29 @@ TEST(TextField, InputAndAccessoryViewsStandInTheWindowWhileTheFieldIsFirstRespon
     ASSERT_TRUE(typed->becomeFirstResponder());
     EXPECT_FALSE(picker->superview());
     EXPECT_EQ(bar->superview(), &driver.window()) << "the shared bar stays for the next field";
-    EXPECT_EQ(bar->frame(), Rect(0, 768 - 44, 1024, 44))
-        << "at the window's foot: no keyboard is drawn, so the bar does not float where one would begin";
+    EXPECT_EQ(bar->frame(), Rect(0, 768 - Keyboard::kHeight - 44, 1024, 44))
+        << "a form of the whole window arranges itself above the keyboard's place";
 
     typed->removeFromSuperview();
     EXPECT_FALSE(bar->superview());
 }
 
-TEST(TextField, TheAccessoryBarStaysInTheCardItsFormFillsAndCoversNotTheField)
+TEST(TextField, TheAccessoryBarHangsUnderTheCardItsFormFillsOrCoversNotTheField)
 {
     HeadlessDriver driver;
     struct Case {
         const char* what;
         Rect card;
         Float rowTop;  // of the field's row, in the card
-        Rect bar;      // in the card
+        bool inCard;   // else under it, in the overlay
+        Rect bar;      // in the card, or in the window
     } cases[] = {
-        {"at the card's foot, not where a keyboard would begin", Rect(242, 74, 540, 620), 40, Rect(0, 576, 540, 44)},
-        {"at the foot of a card that ends higher", Rect(100, 50, 400, 300), 40, Rect(0, 256, 400, 44)},
-        {"just above the field at the foot", Rect(100, 50, 400, 300), 256, Rect(0, 218, 400, 44)},
+        {"under a card with room below it", Rect(242, 74, 540, 620), 40, false, Rect(242, 694, 540, 44)},
+        {"under a card that ends higher", Rect(100, 50, 400, 300), 256, false, Rect(100, 350, 400, 44)},
+        {"in a card down to the window's foot, above the keyboard's place", Rect(100, 100, 400, 668), 40, true,
+         Rect(0, 768 - Keyboard::kHeight - 44 - 100, 400, 44)},
+        {"there just above the field when the field is where it would be", Rect(100, 100, 400, 668), 270, true,
+         Rect(0, 232, 400, 44)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -249,8 +253,11 @@ TEST(TextField, TheAccessoryBarStaysInTheCardItsFormFillsAndCoversNotTheField)
         driver.window().addSubview(overlay);
 
         ASSERT_TRUE(field->becomeFirstResponder());
-        EXPECT_EQ(bar->superview(), card.get()) << "drawn in the card, not across the window";
+        EXPECT_EQ(bar->superview(), c.inCard ? card.get() : overlay.get()) << "never across the window";
         EXPECT_EQ(bar->frame(), c.bar);
+        const Rect overlap = bar->convertRectToView(bar->bounds(), nullptr)
+                                 .intersection(field->convertRectToView(field->bounds(), nullptr));
+        EXPECT_TRUE(overlap.isNull() || overlap.isEmpty()) << "the field being edited stays in view";
         field->resignFirstResponder();
         EXPECT_FALSE(bar->superview());
         overlay->removeFromSuperview();

@@ -103,6 +103,7 @@ void PMPromoBoardNotificationFooterView::fetchIcon(std::string_view path, std::s
     // The reply carries its own tag: a request folded into an untagged one
     // (the client's prefetch of the same picture) is answered without it.
     auto reply = std::make_shared<PMSDKImageReply>(
+        url,
         [footer = weakSelf<PMPromoBoardNotificationFooterView>(), tag = std::string(tag), url](gfx::ImageRef image) {
             if (auto self = footer.lock())
                 self->showIcon(tag, url, std::move(image));

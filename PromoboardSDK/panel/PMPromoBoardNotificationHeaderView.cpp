@@ -121,6 +121,7 @@ void PMPromoBoardNotificationHeaderView::fetchCloseIcon()
     PMSDKWebService::getImageFromUrl(
         closeIconURL_,
         std::make_shared<PMSDKImageReply>(
+            closeIconURL_,
             [header = weakSelf<PMPromoBoardNotificationHeaderView>(), url = closeIconURL_](gfx::ImageRef image) {
                 if (auto self = header.lock())
                     self->showCloseIcon(url, std::move(image));

@@ -51,7 +51,7 @@ void PMPromoBoardNotificationPoweredByView::fetchLogo()
     PMSDKWebService::getImageFromUrl(
         logoURL_,
         std::make_shared<PMSDKImageReply>(
-            [strip = weakSelf<PMPromoBoardNotificationPoweredByView>(), url = logoURL_](gfx::ImageRef image) {
+            logoURL_, [strip = weakSelf<PMPromoBoardNotificationPoweredByView>(), url = logoURL_](gfx::ImageRef image) {
                 if (auto self = strip.lock())
                     self->showLogo(url, std::move(image));
             }));

@@ -1,6 +1,7 @@
 #include "PromoboardSDK/service/PMSDKImageReply.h"
 
 #include "foundation/DispatchQueue.h"
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Settings.h"
 
@@ -13,11 +14,13 @@ void PMSDKImageReply::PMWSresponse(const fnd::Value& result, const std::optional
         return;
     // Decoding is pixel work, kept off the main thread even when the answer
     // came from memory inside the request call.
-    fnd::DispatchQueue::global()->async([show = show_, data = bytes.data()] {
-        gfx::ImageRef image = gfx::Image::fromData(data);
-        if (!image)
+    fnd::DispatchQueue::global()->async([url = url_, show = show_, data = bytes.data()] {
+        auto image = gfx::Image::decode(data);
+        if (!image) {
+            fnd::log("promotion picture " + url + " not decoded: " + image.error().localizedDescription());
             return;
-        fnd::RunLoop::performOnMainThread([show, image] { show(image); });
+        }
+        fnd::RunLoop::performOnMainThread([show, image = image.value()] { show(image); });
     });
 }
 

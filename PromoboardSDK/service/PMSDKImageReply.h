@@ -17,13 +17,16 @@
 class PMSDKImageReply : public PMWSResponder {
 public:
     using Show = std::function<void(gfx::ImageRef image)>;
-    explicit PMSDKImageReply(Show show) : show_(std::move(show)) {}
+    // `url`: the address asked, which a log of bytes that are no picture names.
+    PMSDKImageReply(std::string url, Show show) : url_(std::move(url)), show_(std::move(show)) {}
 
     // A tagged answer's "data", or the untagged bytes; an error, an error
-    // under "data", or bytes that are no picture change nothing.
+    // under "data", or bytes that are no picture (logged with the address)
+    // change nothing.
     void PMWSresponse(const fnd::Value& result, const std::optional<fnd::Error>& error) override;
 
 private:
+    std::string url_;
     Show show_;
 };
 

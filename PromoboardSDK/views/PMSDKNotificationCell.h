@@ -42,7 +42,7 @@ public:
     class ImageReply final : public PMSDKImageReply {
     public:
         ImageReply(std::weak_ptr<PMSDKNotificationCell> cell, Picture picture, std::string url)
-            : PMSDKImageReply([cell = std::move(cell), picture, url = std::move(url)](gfx::ImageRef image) {
+            : PMSDKImageReply(url, [cell = std::move(cell), picture, url](gfx::ImageRef image) {
                   if (auto self = cell.lock())
                       self->showPicture(picture, url, std::move(image));
               })

@@ -5,6 +5,7 @@
 #include "facebook/json/FCQJJSON.h"
 
 #include "webview/SignInPageStatusView.h"
+#include "webview/WebViewErrors.h"
 
 #include "network/RequestFailure.h"
 #include "network/URLErrors.h"
@@ -409,9 +410,8 @@ void FCDialog::webViewDidFinishLoad(ui::WebView& /*webView*/)
 
 void FCDialog::webViewDidFailLoadWithError(ui::WebView& /*webView*/, const fnd::Error& error)
 {
-    // A load the dialog itself stopped or replaced, or a redirect it refused,
-    // is no failure of the dialog.
-    if (!ui::SignInPageStatusView::isPageFailure(error))
+    // A load the dialog itself stopped or replaced, or a redirect it refused.
+    if (ui::isLoadEndedByTheApplication(error))
         return;
     // The dialog goes and its owner tells the user; the log says which page
     // failed and why, without the address's query (it carries the token).

@@ -250,6 +250,14 @@ void VTFacebookSession::closeAndClearTokenInformation()
 
 bool VTFacebookSession::handleOpenURL(const std::string& url)
 {
+    // Every address the application is asked to open comes here first, the
+    // Tumblr and Flickr sign-ins' callbacks too. Only one of the Facebook
+    // sign-in's own scheme ("fb" and the application's identifier) can be a
+    // reply: any other is no business of the client, which would otherwise
+    // make a session only to ask it.
+    const std::string appID = kFacebookAppID();
+    if (appID.empty() || !url.starts_with("fb" + appID))
+        return false;
     return catchingInvalidOperation("handleOpenURL", false,
                                     [&] { return FCSession::activeSession()->handleOpenURL(url); });
 }

@@ -63,7 +63,8 @@ public:
     static void close();
     // Closes the shared session forgetting its token and cached replies, and drops it: the logout.
     static void closeAndClearTokenInformation();
-    // YES when `url` was a Facebook sign-in reply, which it consumes.
+    // YES when `url` was a Facebook sign-in reply, which it consumes; an
+    // address of another scheme is not handed to the client at all.
     static bool handleOpenURL(const std::string& url);
     // The application became active again: hands it to the shared session,
     // ending a sign-in left in the browser. Never makes a session.

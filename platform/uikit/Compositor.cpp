@@ -28,13 +28,13 @@ Rect pixelBox(const Rect& r)
     return Rect(i.origin.x - 1, i.origin.y - 1, i.size.width + 2, i.size.height + 2);
 }
 
-// Where the view draws anything in its own space: its bounds, an overflowing
-// layer image, its shadow.
+// Where the view draws anything in its own space: its bounds, a layer image
+// overflowing a view that does not clip, its shadow.
 Rect visualRect(const View& view, const Layer::Presentation& p)
 {
     Rect r = p.bounds;
     const Layer& layer = view.layer();
-    if (layer.contents()) {
+    if (layer.contents() && !layer.masksToBounds()) {
         Rect c = contentRect(view.contentMode(), p.bounds, layer.contents()->size());
         r = r.unionWith(c);
     }
@@ -210,9 +210,11 @@ void Compositor::drawOwn(gfx::BitmapContext& ctx, View& view, const Layer::Prese
                 pattern->drawInContext(ctx, Rect(x, y, tile.width, tile.height));
         ctx.restoreGState();
     }
-    if (layer.masksToBounds() && radius > 0) {
+    // A view that clips to its bounds clips its own picture too: an
+    // aspect-filled image larger than the view shows only its middle.
+    if (layer.masksToBounds()) {
         ctx.beginPath();
-        ctx.addPath(gfx::Path::roundedRect(b, radius));
+        ctx.addPath(boundsPath(b, radius));
         ctx.clip();
     }
     if (const auto& image = layer.contents()) {

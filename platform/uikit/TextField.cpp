@@ -161,23 +161,46 @@ void TextField::showInputViews()
         return;
     const Rect wb = w->bounds();
     Float top = Keyboard::shared().shownFrame().minY();
+    Float drawnTop = wb.maxY();  // the top of what is drawn at the window's foot
     if (inputView_) {
         const Float h = inputView_->frame().height();
         inputView_->setFrame(Rect(wb.minX(), wb.maxY() - h, wb.width(), h));
         w->addSubview(inputView_);
-        top = wb.maxY() - h;
+        top = drawnTop = wb.maxY() - h;
     }
-    if (inputAccessoryView_) {
-        // The bar belongs to the form it serves: as wide as the form, above
-        // the keyboard's place but never below the form's foot, drawn in it.
-        View* form = formView();
-        const Rect area = form->convertRectToView(form->bounds(), nullptr);
-        const Float h = inputAccessoryView_->frame().height();
-        const Float bottom = std::max(area.minY() + h, std::min(top, area.maxY()));
-        inputAccessoryView_->setFrame(
-            form->convertRectFromView(Rect(area.minX(), bottom - h, area.width(), h), nullptr));
-        form->addSubview(inputAccessoryView_);
+    if (inputAccessoryView_)
+        placeAccessoryView(top, drawnTop);
+}
+
+void TextField::placeAccessoryView(Float keyboardTop, Float drawnTop)
+{
+    // The bar belongs to the form it serves and is as wide as it. A form in
+    // a card with room below it gets the bar right under its foot, where it
+    // covers nothing of the card (no keyboard is drawn there: typing comes
+    // from the real one). A form down to the window's foot, which arranges
+    // itself above the keyboard's place, gets it there, drawn in the form,
+    // no lower than its foot; just above this field (else below it) when
+    // that is where the field is.
+    View* form = formView();
+    const Rect area = form->convertRectToView(form->bounds(), nullptr);
+    const Float h = inputAccessoryView_->frame().height();
+    const auto barAt = [&](Float y) { return Rect(area.minX(), y, area.width(), h); };
+    View* holder = form->superview();
+    if (holder && area.maxY() + h <= drawnTop) {
+        inputAccessoryView_->setFrame(holder->convertRectFromView(barAt(area.maxY()), nullptr));
+        holder->addSubview(inputAccessoryView_);
+        return;
     }
+    const Rect field = convertRectToView(bounds(), nullptr);
+    const auto covers = [&](const Rect& bar) {
+        const Rect overlap = bar.intersection(field);
+        return !overlap.isNull() && !overlap.isEmpty();
+    };
+    Rect bar = barAt(std::max(area.minY(), std::min(keyboardTop, area.maxY()) - h));
+    if (covers(bar))
+        bar = field.minY() - h >= area.minY() ? barAt(field.minY() - h) : barAt(field.maxY());
+    inputAccessoryView_->setFrame(form->convertRectFromView(bar, nullptr));
+    form->addSubview(inputAccessoryView_);
 }
 
 void TextField::hideInputViews()

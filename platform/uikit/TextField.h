@@ -89,10 +89,12 @@ public:
     void setBackground(gfx::ImageRef image);
 
     // Shown while the field is first responder: the input view in place of
-    // the keyboard along the window's bottom; the accessory view right above
-    // it (above the keyboard's frame when there is no input view), in the
-    // form the field belongs to (formView()), as wide as that form and no
-    // lower than its foot.
+    // the keyboard along the window's bottom; the accessory view as wide as
+    // the form the field belongs to (formView()), right under the form when
+    // the window has room there above the input view (a card: it covers
+    // nothing of the card), else in the form above the input view or the
+    // keyboard's frame and no lower than the form's foot, moved just above
+    // the field (else below it) when it would cover the field.
     const std::shared_ptr<View>& inputView() const { return inputView_; }
     void setInputView(std::shared_ptr<View> view);
     const std::shared_ptr<View>& inputAccessoryView() const { return inputAccessoryView_; }
@@ -156,6 +158,7 @@ private:
     bool isRightViewShown() const;
     void replaceInputView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
     void showInputViews();
+    void placeAccessoryView(Float keyboardTop, Float drawnTop);
     void hideInputViews();
     // The form the field belongs to: its outermost superview that does not
     // cover the whole window (a card, a sheet, a panel), else the window.

@@ -34,14 +34,6 @@ SignInPageStatusView::SignInPageStatusView(const Rect& frame, std::string servic
     showLoading();
 }
 
-bool SignInPageStatusView::isPageFailure(const fnd::Error& error)
-{
-    const bool stoppedOrReplaced = error.domain == net::kURLErrorDomain && error.code == net::kURLErrorCancelled;
-    const bool refusedNavigation =
-        error.domain == kWebKitErrorDomain && error.code == kWebKitErrorFrameLoadInterruptedByPolicyChange;
-    return !stoppedOrReplaced && !refusedNavigation;
-}
-
 std::string SignInPageStatusView::pageFailureCause(const fnd::Error& error)
 {
     std::string text = error.localizedDescription();
@@ -78,7 +70,7 @@ void SignInPageStatusView::showPage()
 
 bool SignInPageStatusView::showFailure(const fnd::Error& error)
 {
-    if (!isPageFailure(error))
+    if (isLoadEndedByTheApplication(error))
         return false;
     const fnd::Value& url = error.userInfo[net::kURLErrorFailingURLStringKey];
     const std::string cause = "the sign-in page: " + pageFailureCause(error);

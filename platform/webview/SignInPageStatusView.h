@@ -20,10 +20,6 @@ class SignInPageStatusView : public View {
 public:
     SignInPageStatusView(const Rect& frame, std::string service);
 
-    // Whether a load's error is the page's failure, rather than a load the
-    // screen itself stopped or replaced (-999) or a navigation it refused,
-    // the sign-in's own callback among them (WebKitErrorDomain 102).
-    static bool isPageFailure(const fnd::Error& error);
     // The error's cause as a log says it: its text without the address (whose
     // query carries the sign-in's tokens and keys), its domain and code.
     static std::string pageFailureCause(const fnd::Error& error);
@@ -31,8 +27,9 @@ public:
     void showLoading();
     // The page is there: this view hides.
     void showPage();
-    // For a page failure (isPageFailure): says so and logs it; answers
-    // whether it did. Anything else changes nothing.
+    // For a page failure: says so and logs it; answers whether it did. A load
+    // the application ended itself (isLoadEndedByTheApplication: stopped,
+    // replaced, or the sign-in's own callback refused) changes nothing.
     bool showFailure(const fnd::Error& error);
 
     bool isShowingFailure() const { return showingFailure_; }

@@ -10,4 +10,10 @@ fnd::Error webViewLoadError(const char* domain, int64_t code, const std::string&
     return error;
 }
 
+bool isLoadEndedByTheApplication(const fnd::Error& error)
+{
+    return (error.domain == net::kURLErrorDomain && error.code == net::kURLErrorCancelled) ||
+        (error.domain == kWebKitErrorDomain && error.code == kWebKitErrorFrameLoadInterruptedByPolicyChange);
+}
+
 }  // namespace ui

@@ -135,8 +135,12 @@ void PCCreditCardView::moveFocus(int step)
 
 bool PCCreditCardView::textFieldShouldBeginEditing(ui::TextField& field)
 {
-    if (&field != expiryTextField_.get())
+    if (&field != expiryTextField_.get()) {
+        // A tap on another field while the expiry popover is open reaches
+        // that field (a passthrough view) and closes the popover here.
+        hidePopoverIfVisible();
         return true;
+    }
     beginExpiry();
     if (!onPad())
         return true;
@@ -226,6 +230,9 @@ void PCCreditCardView::showExpiryPopover()
     auto navigation = std::make_shared<ui::NavigationController>(content);
     expiryPopoverController_ = std::make_shared<ui::PopoverController>(navigation);
     expiryPopoverController_->setDelegate(weakSelf<ui::PopoverControllerDelegate>());
+    // The other fields take the tap that moves to them: the first tap edits
+    // one, instead of only closing the popover and leaving the typing nowhere.
+    expiryPopoverController_->setPassthroughViews({numberTextField_, cvvTextField_, postalTextField_});
     expiryPopoverController_->setPopoverContentSize(pickerView_->frame().size, false);
     expiryPopoverController_->presentPopoverFromRect(expiryTextField_->frame(), expiryTextField_->superview(),
                                                      ui::PopoverArrowDirectionAny, true);

@@ -6,6 +6,8 @@
 #include "PromoPictureTestSupport.h"
 #include "PromoServiceTestSupport.h"
 
+#include "support/LogCapture.h"
+
 #include "uikit/HeadlessDriver.h"
 
 #include "graphics/Bitmap.h"
@@ -372,9 +374,13 @@ TEST_F(PMSDKNotificationCellPictureTest, AFailedOrUnreadablePictureChangesNothin
     ASSERT_TRUE(iconShows(*cell, kColour));
     service->addImage("broken.png", "not a picture");
     const std::string broken = service->imageURL("broken.png"), missing = service->imageURL("missing.png");
+    testing_support::LogCapture log;
     cell->setImageBottomURL(missing);
     cell->setImageURL(broken);
     ASSERT_TRUE(runUntil([&] { return pictureRequests() == 3 && layer().lookupCount() == 0; }));
+    // What is no picture is logged by its address, which a reader can look up.
+    EXPECT_TRUE(runUntil([&] { return log.contains("promotion picture " + broken + " not decoded: "); })) << log.text();
+    EXPECT_FALSE(log.contains("image not decoded")) << log.text();
     // The replies themselves, straight: an error, an error under "data", bytes that are no picture.
     Cell::ImageReply(cell, Cell::Picture::Main, broken).PMWSresponse(fnd::Value(), fnd::Error{"d", 1, fnd::Value()});
     Cell::ImageReply(cell, Cell::Picture::Bottom, missing)

@@ -101,7 +101,8 @@ TEST_F(TumblrAuthorizationCancelTest, CancelStopsAStalledLoadAndClosesOnce)
     testing_support::LogCapture log;
     ASSERT_TRUE(tapTitled("Cancel"));
     EXPECT_EQ(closes, 1);
-    // The load ends as stopped (-999), not by WebKit's own time limit (-1001).
+    // The load ends as stopped (-999), which is no failure, not by WebKit's
+    // own time limit (-1001), which would be logged as one.
     ASSERT_TRUE(waitFor([&] { return !screen->webView()->isLoading(); })) << log.text();
     // Stopped, it is no failure: nothing said, nothing logged (WebKit's own
     // time limit, -1001, would be).
@@ -109,6 +110,26 @@ TEST_F(TumblrAuthorizationCancelTest, CancelStopsAStalledLoadAndClosesOnce)
     EXPECT_FALSE(screen->activityIndicator()->isShowingFailure());
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(screen->webView()->alpha(), 0) << "the page never showed";
+}
+
+// The service's page, which allows at once and sends the browser to the callback.
+class TumblrAuthorizationSignInTest : public TumblrAuthorizationScreenTest {};
+
+TEST_F(TumblrAuthorizationSignInTest, TheCallbackItTakesItselfIsNoFailedLoad)
+{
+    const auto service = testing_support::TumblrFakeService::start();
+    testing_support::LogCapture log;
+    screen->webView()->loadRequest(
+        net::URLRequest(*fnd::URL::parse("http://" + service->host() + "/oauth/authorize?oauth_token=rq-tok-41")));
+    ASSERT_TRUE(waitFor([&] { return closes == 1; })) << service->log() << log.text();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].rfind("kestrova-tumblr kestrova-tumblr://oauth?", 0), 0u) << opened[0];
+    // The redirect the screen refused ends the page's load (frame load
+    // interrupted): the sign-in went well, and nothing says it failed.
+    ASSERT_TRUE(waitFor([&] { return !screen->webView()->isLoading(); })) << log.text();
+    settle();
+    EXPECT_FALSE(log.contains("didFailLoadWithError")) << log.text();
+    EXPECT_FALSE(log.contains("102")) << log.text();
 }
 
 }  // namespace

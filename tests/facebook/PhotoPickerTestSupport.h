@@ -116,12 +116,13 @@ protected:
         return fake->url(FacebookFakeService::kPictureCDNName, path);
     }
     // A photo object as the service lists it: its thumbnail a PNG of its own
-    // colour, or the picture at `thumbnailPath` when given.
-    fnd::Value photoObject(size_t i, const std::string& thumbnailPath = {}) const
+    // colour, or the picture at `thumbnailPath` when given, of the size `listed`.
+    fnd::Value photoObject(size_t i, const std::string& thumbnailPath = {},
+                           FacebookFakeService::PhotoSize listed = kThumbnail) const
     {
         fnd::Value entry = fnd::Value::dictionary();
-        entry.set("width", kThumbnail.width);
-        entry.set("height", kThumbnail.height);
+        entry.set("width", listed.width);
+        entry.set("height", listed.height);
         entry.set("source",
                   pictureURL(thumbnailPath.empty()
                                  ? FacebookFakeService::pngPath(kThumbnail.width, kThumbnail.height, colourOf(i))

@@ -307,6 +307,19 @@ TEST_F(VTFacebookSessionTest, AReplyNobodyAwaitsIsNotConsumed)
     EXPECT_FALSE(VTFacebookSession::handleOpenURL("kestrova://anything"));
 }
 
+TEST_F(VTFacebookSessionTest, AnotherServicesCallbackIsNotHandedToTheClient)
+{
+    // Before any Facebook sign-in of this run, as when the user signs in to Tumblr first.
+    const char* callbacks[] = {"kestrova-tumblr://oauth?oauth_token=rq-tok-41&oauth_verifier=vrf-7f3a9",
+                               "kestrova-flickr://auth?frob=good", "fbconnect://success#access_token=x"};
+    for (const char* callback : callbacks) {
+        SCOPED_TRACE(callback);
+        testing_support::LogCapture log;
+        EXPECT_FALSE(VTFacebookSession::handleOpenURL(callback));
+        EXPECT_EQ(log.text(), "") << "nothing of the Facebook client runs";
+    }
+}
+
 TEST_F(VTFacebookSessionTest, ResyncRenewsTheFirstSystemAccountAndNothingWithoutOne)
 {
     VTFacebookSession::resyncAccessTokenWithFacebook();  // no store on this system

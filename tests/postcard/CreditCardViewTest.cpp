@@ -378,4 +378,62 @@ TEST_F(PostcardCardForm, OnThePadTheExpiryIsChosenInAPopover)
     EXPECT_FALSE(popover->isPopoverVisible());
 }
 
+TEST_F(PostcardCardForm, WithTheExpiryPopoverOpenOneTapOnAnotherFieldEditsItAndTheTypingLandsThere)
+{
+    struct Case {
+        const char* name;
+        PCOrderTextField* (PCCreditCardView::*field)() const;
+        std::string typed, shown;
+    };
+    const Case cases[] = {
+        {"card number", &PCCreditCardView::numberTextField, "41111", "4111-1"},
+        {"security code", &PCCreditCardView::cvvTextField, "123", "123"},
+        {"postal code", &PCCreditCardView::postalTextField, "94110", "94110"},
+    };
+    place();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PCOrderTextField& field = *(form.get()->*c.field)();
+        ASSERT_TRUE(driver.tap(form->expiryTextField()));
+        settle();
+        ASSERT_TRUE(form->expiryPopoverController() && form->expiryPopoverController()->isPopoverVisible());
+
+        ASSERT_TRUE(driver.tap(&field));
+        EXPECT_TRUE(field.isFirstResponder()) << "the first tap edits the field";
+        settle();
+        EXPECT_FALSE(form->expiryPopoverController()) << "and closes the popover";
+        typeEach(c.typed);
+        EXPECT_EQ(field.text(), c.shown);
+    }
+}
+
+TEST_F(PostcardCardForm, TheKeyboardBarCoversNothingOfTheCard)
+{
+    // The form in a card over a dimmed window, as the order screen shows it on the pad.
+    source = std::make_shared<ScriptedSource>(Answers{});
+    auto controller = show(std::make_shared<ui::ViewController>());
+    auto card = std::make_shared<ui::View>(ui::Rect(242, 74, 540, 620));
+    controller->view()->addSubview(card);
+    form = PCCreditCardView::initWithOrigin({110, 40}, source, delegate);
+    card->addSubview(form);
+    settle();
+    const std::vector<ui::TextField*> fields = {form->numberTextField(), form->cvvTextField(), form->postalTextField()};
+    for (ui::TextField* editing : fields) {
+        SCOPED_TRACE(editing->accessibilityLabel());
+        ASSERT_TRUE(driver.tap(editing));
+        ASSERT_TRUE(editing->isFirstResponder());
+        const ui::View& bar = *editing->inputAccessoryView();
+        ASSERT_TRUE(bar.superview());
+        const ui::Rect barArea = bar.convertRectToView(bar.bounds(), nullptr);
+        EXPECT_EQ(barArea.minY(), card->frame().maxY()) << "under the card's foot";
+        EXPECT_EQ(barArea.width(), card->frame().width());
+        EXPECT_LE(barArea.maxY(), driver.window().bounds().maxY());
+        for (ui::TextField* field :
+             {form->numberTextField(), form->cvvTextField(), form->expiryTextField(), form->postalTextField()}) {
+            const ui::Rect overlap = barArea.intersection(field->convertRectToView(field->bounds(), nullptr));
+            EXPECT_TRUE(overlap.isNull() || overlap.isEmpty()) << field->accessibilityLabel();
+        }
+    }
+}
+
 }  // namespace

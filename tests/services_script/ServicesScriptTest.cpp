@@ -2,8 +2,11 @@
 // writes its settings into the folder given, here the test's own home
 // (KESTROVA_HOME), so the editor's clients below read them through the
 // normal settings path and nothing else points them anywhere. Each fake
-// answers its first request; a second start reuses what runs; --stop and
-// Ctrl+C leave no process of it and no port listening.
+// answers its first request and logs a line for it; what the kit writes is
+// its owner's alone; a second start reuses what runs; --stop and Ctrl+C
+// leave no process of it and no port listening; a start again takes the same
+// ports, or another where a stranger took one; a folder it cannot write ends
+// it with one line.
 
 #include "facebook/core/FCHostSettings.h"
 #include "facebook/picker/VTFacebookImagePickerBaseController.h"
@@ -11,6 +14,7 @@
 #include "facebook/requests/FCRequestParameters.h"
 #include "facebook/transfers/VTDownload.h"
 
+#include "PromoboardSDK/client/PMPromoBoardSDK.h"
 #include "PromoboardSDK/service/PMSDKImageReply.h"
 #include "PromoboardSDK/service/PMSDKWebService.h"
 
@@ -38,11 +42,15 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <filesystem>
+#include <fstream>
 #include <netinet/in.h>
 #include <regex>
 #include <set>
 #include <signal.h>
+#include <sstream>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +85,26 @@ std::set<int> portsOfTheSettings(const std::string& text)
     for (auto match = std::sregex_iterator(text.begin(), text.end(), port); match != std::sregex_iterator(); ++match)
         ports.insert(std::stoi((*match)[1]));
     return ports;
+}
+
+// The numbers of a JSON list of integers, "[1, 2]".
+std::vector<int> numbersOf(const std::string& list)
+{
+    std::vector<int> numbers;
+    const std::regex number(R"(\d+)");
+    for (auto match = std::sregex_iterator(list.begin(), list.end(), number); match != std::sregex_iterator(); ++match)
+        numbers.push_back(std::stoi(match->str()));
+    return numbers;
+}
+
+// The ports a fake had at the last start (FOLDER/Services/ports.json), which the next start takes again.
+std::vector<int> lastPortsOf(const std::string& folder, const std::string& fake)
+{
+    const std::string text = readFileText(folder + "/Services/ports.json");
+    std::smatch list;
+    if (!std::regex_search(text, list, std::regex("\"" + fake + R"(": \[([0-9, ]*)\])")))
+        return {};
+    return numbersOf(list[1]);
 }
 
 // The ports the script recorded for its fakes (FOLDER/Services/run/<name>.json).
@@ -322,13 +350,107 @@ void expectPromotionNotificationsWithPictures()
 
     gfx::ImageRef picture;
     bool shown = false;
-    PMSDKWebService::getImageFromUrl(notifications.arrayValue()[0]["icon_url"].string(),
-                                     std::make_shared<PMSDKImageReply>([&](gfx::ImageRef image) {
-                                         picture = std::move(image);
-                                         shown = true;
-                                     }));
+    PMSDKWebService::getImageFromUrl(
+        notifications.arrayValue()[0]["icon_url"].string(),
+        std::make_shared<PMSDKImageReply>(notifications.arrayValue()[0]["icon_url"].string(), [&](gfx::ImageRef image) {
+            picture = std::move(image);
+            shown = true;
+        }));
     ASSERT_TRUE(turnUntil([&] { return shown; }));
     EXPECT_TRUE(picture) << notifications.arrayValue()[0]["icon_url"].string();
+
+    // The panel's own pictures: the logo after "powered by", the close button, the icons.
+    for (const std::string& path : PMPromoBoardSDK::panelImagePaths()) {
+        SCOPED_TRACE(path);
+        const std::string url = PMSDKStaticImageURL(path);
+        gfx::ImageRef panelPicture;
+        bool answered = false;
+        PMSDKWebService::getImageFromUrl(url, std::make_shared<PMSDKImageReply>(url, [&](gfx::ImageRef image) {
+                                             panelPicture = std::move(image);
+                                             answered = true;
+                                         }));
+        EXPECT_TRUE(turnUntil([&] { return answered; }));
+        EXPECT_TRUE(panelPicture);
+    }
+}
+
+// ---- what the kit keeps
+
+// Each line of the service's output that reports a request: date, time, method, path, status.
+std::vector<std::string> requestLinesOf(const std::string& serviceLog)
+{
+    static const std::regex requestLine(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [A-Z]+ /\S* (\d{3}|-))");
+    std::vector<std::string> lines;
+    std::istringstream text(serviceLog);
+    for (std::string line; std::getline(text, line);)
+        if (std::regex_match(line, requestLine))
+            lines.push_back(line);
+    return lines;
+}
+
+size_t linesOf(const std::string& path)
+{
+    const std::string text = readFileText(path);
+    return size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+size_t filesIn(const std::string& folder)
+{
+    std::error_code ignored;
+    return size_t(std::distance(std::filesystem::directory_iterator(folder, ignored), {}));
+}
+
+// Every service logged one line per request it received, as its own records
+// count them (Flickr keeps none of each), and no query, where tokens travel.
+void expectALineForEachRequest(const std::string& folder)
+{
+    const std::string services = folder + "/Services/";
+    const struct {
+        const char* name;
+        std::function<size_t()> recorded;
+    } fakes[] = {
+        {"facebook", [&] { return filesIn(services + "facebook/requests"); }},
+        {"twitter", [&] { return linesOf(services + "twitter/requests.log"); }},
+        {"flickr", [] { return size_t(1); }},  // the sign-in page asked above
+        {"tumblr", [&] { return linesOf(services + "tumblr/requests.log"); }},
+        {"postcard",
+         [&] { return linesOf(services + "postcard/requests.log") + linesOf(services + "postcard/events.log"); }},
+        {"promotion", [&] { return linesOf(services + "promotion/requests.log"); }},
+    };
+    for (const auto& fake : fakes) {
+        SCOPED_TRACE(fake.name);
+        const std::string log = readFileText(services + fake.name + "/service.log");
+        const std::vector<std::string> lines = requestLinesOf(log);
+        EXPECT_GT(lines.size(), 0u) << log;
+        if (std::string(fake.name) == "flickr")
+            EXPECT_GE(lines.size(), fake.recorded()) << log;
+        else
+            EXPECT_EQ(lines.size(), fake.recorded()) << log;
+        EXPECT_EQ(log.find('?'), std::string::npos) << "no query: " << log;
+    }
+}
+
+// What the kit writes (the services' folder, the settings, the device
+// identifier, the photos) is its owner's alone: files 0600 in folders 0700.
+void expectOnlyTheOwnerReadsWhatTheKitWrote(const std::string& folder)
+{
+    const auto mode = [](const std::filesystem::path& path) {
+        struct stat status {};
+        return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
+    };
+    std::vector<std::filesystem::path> files = {folder + "/Preferences/settings.conf",
+                                                folder + "/Preferences/device-uid"};
+    std::vector<std::filesystem::path> folders = {folder, folder + "/Preferences", folder + "/Pictures",
+                                                  folder + "/Services"};
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "/Pictures"))
+        files.push_back(entry.path());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder + "/Services"))
+        (entry.is_directory() ? folders : files).push_back(entry.path());
+    EXPECT_GT(files.size(), 20u);
+    for (const auto& file : files)
+        EXPECT_EQ(mode(file), 0600u) << file;
+    for (const auto& each : folders)
+        EXPECT_EQ(mode(each), 0700u) << each;
 }
 
 // ---- the script
@@ -393,6 +515,8 @@ TEST_F(ServicesScriptTest, EveryServiceAnswersTheEditorsClientsThroughTheWritten
     expectTumblrSignInPage();
     expectPostcardHello();
     expectPromotionNotificationsWithPictures();
+    expectALineForEachRequest(folder);
+    expectOnlyTheOwnerReadsWhatTheKitWrote(folder);
 
     // Started again in the same folder: the same fakes, the same settings.
     const std::string secondLog = testing_support::makeTempFolder("script") + "/second.log";
@@ -408,6 +532,72 @@ TEST_F(ServicesScriptTest, EveryServiceAnswersTheEditorsClientsThroughTheWritten
     EXPECT_EQ(first->waitExit(kStopLimit), std::optional<int>(0)) << readFileText(firstLog);
     EXPECT_EQ(second->waitExit(kStopLimit), std::optional<int>(0)) << readFileText(secondLog);
     expectAllGone(ports);
+}
+
+TEST_F(ServicesScriptTest, StartedAgainAFakeTakesItsPortsOrAnotherWhereAStrangerListens)
+{
+    auto first = start(testing_support::makeTempFolder("script") + "/first.log");
+    const std::set<int> firstPorts = portsOfTheRecords(folder);
+    ChildProcess stop({"/bin/bash", kScript, "--stop", folder}, {}, folder + "/stop.log");
+    ASSERT_EQ(stop.waitExit(kStopLimit), std::optional<int>(0));
+    ASSERT_EQ(first->waitExit(kStopLimit), std::optional<int>(0));
+    expectAllGone(firstPorts);
+
+    // Another program listens on the port Tumblr had.
+    const std::vector<int> tumblr = lastPortsOf(folder, "tumblr");
+    ASSERT_EQ(tumblr.size(), 1u) << readFileText(folder + "/Services/ports.json");
+    const int taken = tumblr[0];
+    const int stranger = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(stranger, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(taken));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(stranger, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << taken;
+    ASSERT_EQ(::listen(stranger, 4), 0);
+
+    const std::string log = testing_support::makeTempFolder("script") + "/second.log";
+    auto second = start(log);
+    const std::string said = readFileText(log);
+    EXPECT_NE(said.find("port " + std::to_string(taken) + " is taken by another program"), std::string::npos) << said;
+    std::smatch listed;
+    ASSERT_TRUE(std::regex_search(said, listed, std::regex(R"(tumblr +ports ([0-9, ]+))"))) << said;
+    const std::vector<int> now = numbersOf(listed[1]);
+    EXPECT_EQ(std::count(now.begin(), now.end(), taken), 0) << "printed as running on the stranger's port: " << said;
+    EXPECT_EQ(now.size(), 1u);
+    EXPECT_EQ(settingsText().find("127.0.0.1:" + std::to_string(taken) + "\n"), std::string::npos) << settingsText();
+    // The other fakes are where they were, and Tumblr answers where it went.
+    std::set<int> expected = firstPorts;
+    expected.erase(taken);
+    expected.insert(now.begin(), now.end());
+    EXPECT_EQ(portsOfTheRecords(folder), expected);
+    expectTumblrSignInPage();
+    ::close(stranger);
+}
+
+TEST_F(ServicesScriptTest, AFolderItCannotWriteEndsWithOneLineNamingIt)
+{
+    // Made so that root cannot write it either: a path through a regular
+    // file, and a folder whose "Services" is a regular file.
+    const std::string base = testing_support::makeTempFolder("unwritable");
+    std::ofstream(base + "/a-file") << "not a folder";
+    std::filesystem::create_directory(base + "/with-a-file-for-services");
+    std::ofstream(base + "/with-a-file-for-services/Services") << "not a folder";
+    const struct {
+        std::string folder, reason;
+    } cases[] = {
+        {base + "/a-file/kit", "Not a directory"},
+        {base + "/with-a-file-for-services", "Not a directory (" + base + "/with-a-file-for-services/Services)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string log = testing_support::makeTempFolder("script") + "/unwritable.log";
+        ChildProcess script({"/bin/bash", kScript, c.folder}, {}, log);
+        EXPECT_EQ(script.waitExit(kStopLimit), std::optional<int>(1)) << readFileText(log);
+        EXPECT_EQ(readFileText(log), "services: cannot write " + c.folder + ": " + c.reason + "\n");
+        EXPECT_TRUE(processesOf(c.folder, "fake_").empty());
+    }
 }
 
 TEST_F(ServicesScriptTest, CtrlCStopsEveryService)

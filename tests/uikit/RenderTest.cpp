@@ -188,3 +188,43 @@ TEST(Render, AScreenScaleOfTwoDoublesThePixelsNotThePoints)
     }
     Screen::mainScreen().setScale(1);
 }
+
+TEST(Render, AViewThatClipsShowsOnlyTheMiddleOfItsAspectFilledPicture)
+{
+    // A 40-point square filled with a wide or a tall picture: the picture is
+    // drawn larger than the square, and the square cuts it unless it does
+    // not clip.
+    struct Case {
+        const char* name;
+        int width, height;  // of the picture
+        bool clips;
+        Point outside;  // a point beside the square the picture would overflow to
+    };
+    const Case cases[] = {
+        {"wide, clipping", 8, 2, true, Point{45, 50}},
+        {"tall, clipping", 2, 8, true, Point{70, 25}},
+        {"wide, not clipping", 8, 2, false, Point{45, 50}},
+        {"tall, not clipping", 2, 8, false, Point{70, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessDriver driver;
+        auto root = std::make_shared<View>(Rect(0, 0, 160, 120));
+        root->setBackgroundColor(Color::white());
+        auto picture = std::make_shared<ImageView>(Rect(50, 30, 40, 40));
+        picture->setContentMode(ContentMode::ScaleAspectFill);
+        picture->setClipsToBounds(c.clips);
+        picture->setImage(ui_test::solidImage(c.width, c.height, 0xFFFF0000));
+        root->addSubview(picture);
+        driver.window().addSubview(root);
+        driver.render();
+        EXPECT_EQ(driver.pixelAt(Point{70, 50}), 0xFFFF0000u) << "the middle";
+        EXPECT_EQ(driver.pixelAt(c.outside), c.clips ? 0xFFFFFFFFu : 0xFFFF0000u);
+
+        // Moved away, it leaves nothing of itself behind, overflow included.
+        picture->setCenter(Point{130, 90});
+        driver.render();
+        EXPECT_EQ(driver.pixelAt(c.outside), 0xFFFFFFFFu);
+        EXPECT_EQ(driver.pixelAt(Point{70, 50}), 0xFFFFFFFFu);
+    }
+}

@@ -214,22 +214,29 @@ TEST(TextField, InputAndAccessoryViewsStandInTheWindowWhileTheFieldIsFirstRespon
     ASSERT_TRUE(typed->becomeFirstResponder());
     EXPECT_FALSE(picker->superview());
     EXPECT_EQ(bar->superview(), &driver.window()) << "the shared bar stays for the next field";
-    EXPECT_EQ(bar->frame(), Rect(0, 768 - Keyboard::kHeight - 44, 1024, 44)) << "above the keyboard";
+    EXPECT_EQ(bar->frame(), Rect(0, 768 - Keyboard::kHeight - 44, 1024, 44))
+        << "a form of the whole window arranges itself above the keyboard's place";
 
     typed->removeFromSuperview();
     EXPECT_FALSE(bar->superview());
 }
 
-TEST(TextField, TheAccessoryBarStaysInTheCardItsFormFills)
+TEST(TextField, TheAccessoryBarHangsUnderTheCardItsFormFillsOrCoversNotTheField)
 {
     HeadlessDriver driver;
     struct Case {
         const char* what;
         Rect card;
-        Rect bar;  // in the card
+        Float rowTop;  // of the field's row, in the card
+        bool inCard;   // else under it, in the overlay
+        Rect bar;      // in the card, or in the window
     } cases[] = {
-        {"above the keyboard's place", Rect(242, 74, 540, 620), Rect(0, 768 - Keyboard::kHeight - 44 - 74, 540, 44)},
-        {"at the foot of a card that ends higher", Rect(100, 50, 400, 300), Rect(0, 256, 400, 44)},
+        {"under a card with room below it", Rect(242, 74, 540, 620), 40, false, Rect(242, 694, 540, 44)},
+        {"under a card that ends higher", Rect(100, 50, 400, 300), 256, false, Rect(100, 350, 400, 44)},
+        {"in a card down to the window's foot, above the keyboard's place", Rect(100, 100, 400, 668), 40, true,
+         Rect(0, 768 - Keyboard::kHeight - 44 - 100, 400, 44)},
+        {"there just above the field when the field is where it would be", Rect(100, 100, 400, 668), 270, true,
+         Rect(0, 232, 400, 44)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,7 +244,7 @@ TEST(TextField, TheAccessoryBarStaysInTheCardItsFormFills)
         // sits in a row of the card's form.
         auto overlay = std::make_shared<View>(driver.window().bounds());
         auto card = std::make_shared<View>(c.card);
-        auto row = std::make_shared<View>(Rect(0, 40, c.card.width(), 44));
+        auto row = std::make_shared<View>(Rect(0, c.rowTop, c.card.width(), 44));
         auto field = std::make_shared<TextField>(Rect(10, 6, 300, 31));
         auto bar = std::make_shared<View>(Rect(0, 0, 320, 44));
         field->setInputAccessoryView(bar);
@@ -247,8 +254,11 @@ TEST(TextField, TheAccessoryBarStaysInTheCardItsFormFills)
         driver.window().addSubview(overlay);
 
         ASSERT_TRUE(field->becomeFirstResponder());
-        EXPECT_EQ(bar->superview(), card.get()) << "drawn in the card, not across the window";
+        EXPECT_EQ(bar->superview(), c.inCard ? card.get() : overlay.get()) << "never across the window";
         EXPECT_EQ(bar->frame(), c.bar);
+        const Rect overlap = bar->convertRectToView(bar->bounds(), nullptr)
+                                 .intersection(field->convertRectToView(field->bounds(), nullptr));
+        EXPECT_TRUE(overlap.isNull() || overlap.isEmpty()) << "the field being edited stays in view";
         field->resignFirstResponder();
         EXPECT_FALSE(bar->superview());
         overlay->removeFromSuperview();

@@ -1,6 +1,6 @@
 """A fake Facebook service for the Facebook client's tests, over HTTPS.
 
-  fake_facebook.py PORT FOLDER CERT KEY PHOTO OBJECT [NAME=PORT ...] [--album=DIR]
+  fake_facebook.py PORT FOLDER CERT KEY PHOTO OBJECT [NAME=PORT ...] [--sample=FILE]
 
 It answers on 127.0.0.1 for every name of the test leaf (the client's
 resolver maps them there) and routes by the Host field's name and the path.
@@ -10,10 +10,16 @@ configured by its settings file alone) reaches a name through a port of its
 own instead: each NAME=PORT has the service listen on that port of 127.0.0.1
 too, route every request there as one to NAME, and write 127.0.0.1:PORT
 wherever an address it hands out names NAME (pictures, covers, redirects).
---album=DIR lists the JPEG files of DIR, in name order, as one more album,
-SAMPLE_ALBUM ("Photos of Kestrova", listed first), each photo at its own
-size, served by img.cdn-a.test under /album/<file name>; its cover is its
-first photo.
+--sample=FILE puts a person's world in place of the tests' friends and
+albums (scripts/services gives it, for a person trying the picker): FILE is
+JSON, {"folder": a folder of JPEG photographs, "friends": [{"id", "name"}],
+"pictures": {user id: the path of a PNG file}, "albums": [{"owner": a user
+id, "name", "photos": [photos of the folder]}]}. "me/friends" lists its
+friends, "<user id>/albums" the albums that user owns (ids from
+SAMPLE_ALBUM_IDS, in the file's order), each photo at its own size (ids
+from SAMPLE_PHOTO_IDS), served by img.cdn-a.test under /album/<file name>;
+an album's cover is its first photo, a user's picture their PNG, served
+under /pictures/<user id>.
 Built-in routes:
 
   img.cdn-a.test   /png/<W>x<H>/<rrggbb>.png  a PNG of that size and colour,
@@ -77,7 +83,8 @@ form-encoded body), parts (a multipart body's name, filename, type, data;
 the closing delimiter may be missing), body, route, hit (this route's
 requests so far, this one included) and status (0 when none is sent);
 characters a property list cannot carry are logged as U+FFFD.
-FOLDER/ready appears once the service listens.
+FOLDER/ready appears once the service listens. Its output is
+service_output.py's: the ports it listens on, a line per request.
 """
 import html
 import http.server
@@ -95,10 +102,13 @@ import urllib.parse
 import zlib
 import plistlib
 
+from png_writer import encode_png
+from service_output import RequestLines, listen
+
 PORT, FOLDER, CERT, KEY, PHOTO, OBJECT = sys.argv[1:7]
 OPTIONS = sys.argv[7:]
 NAME_PORTS = dict(option.split("=", 1) for option in OPTIONS if not option.startswith("--"))
-ALBUM_DIR = next((option[len("--album="):] for option in OPTIONS if option.startswith("--album=")), None)
+SAMPLE_FILE = next((option[len("--sample="):] for option in OPTIONS if option.startswith("--sample=")), None)
 ROUTES = os.path.join(FOLDER, "routes")
 REQUESTS = os.path.join(FOLDER, "requests")
 HOLD_LIMIT = 60  # seconds a held reply waits for its release at most
@@ -111,18 +121,6 @@ LOCK = threading.Lock()
 HITS = {}
 SEQUENCE = [0]
 WAITING = {}
-
-
-def encode_png(width, height, rows):
-    """An RGB PNG of `rows`, each a filter byte (0) and its pixels. Fed to
-    the compressor row by row: joining a large picture's rows first costs
-    more than compressing them."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    compressor = zlib.compressobj(1)
-    pixels = b"".join(compressor.compress(row) for row in rows) + compressor.flush()
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", pixels) + chunk(b"IEND", b"")
 
 
 def png(width, height, rgb):
@@ -189,11 +187,12 @@ ALBUMS = {
     "5104": None,  # the service fails: 500 with a Graph error
 }
 
-# ---- The sample album (--album=DIR): real photographs for a person trying
-# the photo picker, ids from 5301 in the files' name order.
-SAMPLE_ALBUM = "5106"
-SAMPLE_ALBUM_NAME = "Photos of Kestrova"
+# ---- The sample world (--sample=FILE): real photographs for a person trying
+# the photo picker.
+SAMPLE_ALBUM_IDS = 5106  # the first sample album's id, the next ones counting up
+SAMPLE_PHOTO_IDS = 5301
 SAMPLE_PATH = "/album/"
+SAMPLE_PICTURES_PATH = "/pictures/"
 
 
 def jpeg_size(data):
@@ -208,34 +207,63 @@ def jpeg_size(data):
     return None
 
 
-def sample_photos():
-    """{photo id: (file name, width, height)} of the album's folder."""
-    photos = {}
-    names = sorted(n for n in os.listdir(ALBUM_DIR) if n.lower().endswith((".jpg", ".jpeg"))) if ALBUM_DIR else []
-    for name in names:
-        with open(os.path.join(ALBUM_DIR, name), "rb") as f:
-            size = jpeg_size(f.read())
-        if size:
-            photos[str(5301 + len(photos))] = (name,) + size
-    return photos
+class Sample:
+    """The world of FILE: its folder, friends, pictures, albums ({album id:
+    {"owner", "name", "photos": [photo ids]}}) and photos ({photo id: (file
+    name, width, height)}); a photo that is no JPEG is left out."""
+
+    def __init__(self, path):
+        with open(path) as f:
+            world = json.load(f)
+        self.folder = world["folder"]
+        self.friends = world["friends"]
+        self.pictures = world["pictures"]
+        self.photos, self.albums = {}, {}
+        sizes = {}
+        for number, album in enumerate(world["albums"]):
+            ids = []
+            for name in album["photos"]:
+                if name not in sizes:
+                    with open(os.path.join(self.folder, name), "rb") as f:
+                        sizes[name] = jpeg_size(f.read())
+                if sizes[name]:
+                    photo = str(SAMPLE_PHOTO_IDS + len(self.photos))
+                    self.photos[photo] = (name,) + sizes[name]
+                    ids.append(photo)
+            self.albums[str(SAMPLE_ALBUM_IDS + number)] = {"owner": album["owner"], "name": album["name"],
+                                                            "photos": ids}
+
+    def albums_of(self, user):
+        return [{"id": album, "name": entry["name"]} for album, entry in self.albums.items() if entry["owner"] == user]
+
+    def cover(self, album):
+        """The address of the album's cover, None for no sample album or an empty one."""
+        photos = self.albums.get(album, {}).get("photos")
+        return self.source(photos[0]) if photos else None
+
+    def picture(self, user):
+        return origin("img.cdn-a.test") + SAMPLE_PICTURES_PATH + user if user in self.pictures else None
+
+    def source(self, photo):
+        return origin("img.cdn-a.test") + SAMPLE_PATH + urllib.parse.quote(self.photos[photo][0])
+
+    def file(self, path):
+        """The reply serving one of the world's photographs or pictures, or None."""
+        if path.startswith(SAMPLE_PICTURES_PATH):
+            file, content_type = self.pictures.get(path[len(SAMPLE_PICTURES_PATH):]), "image/png"
+        else:
+            name = urllib.parse.unquote(path[len(SAMPLE_PATH):])
+            known = name in {photo[0] for photo in self.photos.values()}
+            file, content_type = os.path.join(self.folder, name) if known else None, "image/jpeg"
+        if not file:
+            return None
+        with open(file, "rb") as f:
+            return {"content_type": content_type, "body": f.read()}
 
 
-SAMPLE_PHOTOS = sample_photos()
-if ALBUM_DIR:
-    ALBUMS[SAMPLE_ALBUM] = list(SAMPLE_PHOTOS)
-
-
-def sample_photo_source(photo):
-    return origin("img.cdn-a.test") + SAMPLE_PATH + urllib.parse.quote(SAMPLE_PHOTOS[photo][0])
-
-
-def sample_photo_file(path):
-    """The reply serving a sample photo's file, or None."""
-    name = urllib.parse.unquote(path[len(SAMPLE_PATH):])
-    if not any(name == photo[0] for photo in SAMPLE_PHOTOS.values()):
-        return None
-    with open(os.path.join(ALBUM_DIR, name), "rb") as f:
-        return {"content_type": "image/jpeg", "body": f.read()}
+SAMPLE = Sample(SAMPLE_FILE) if SAMPLE_FILE else None
+if SAMPLE:
+    ALBUMS.update((album, entry["photos"]) for album, entry in SAMPLE.albums.items())
 
 
 PHOTO_FILES = {}  # path -> PNG bytes, filled by make_photo_files
@@ -267,10 +295,10 @@ def make_photo_files():
 
 
 def photo_object(photo):
-    if photo in SAMPLE_PHOTOS:
-        name, width, height = SAMPLE_PHOTOS[photo]
-        return {"id": photo, "name": os.path.splitext(name)[0],
-                "images": [{"width": width, "height": height, "source": sample_photo_source(photo)}]}
+    if SAMPLE and photo in SAMPLE.photos:
+        name, width, height = SAMPLE.photos[photo]
+        return {"id": photo, "name": os.path.splitext(os.path.basename(name))[0],
+                "images": [{"width": width, "height": height, "source": SAMPLE.source(photo)}]}
     entry = {"id": photo, "name": "Photo " + photo}
     if photo != BARE_PHOTO:
         entry["images"] = [{"width": width, "height": height,
@@ -292,8 +320,8 @@ def album_photos_route(host, path):
                         "body": json.dumps(error).encode()}
             return {"content_type": "text/javascript; charset=UTF-8",
                     "body": json.dumps({"data": [photo_object(photo) for photo in photos]}).encode()}
-    if host == "img.cdn-a.test" and path.startswith(SAMPLE_PATH):
-        return sample_photo_file(path)
+    if host == "img.cdn-a.test" and path.startswith((SAMPLE_PATH, SAMPLE_PICTURES_PATH)) and SAMPLE:
+        return SAMPLE.file(path)
     if host == "img.cdn-a.test" and PHOTO_FILE.match(path):
         PHOTO_FILES_MADE.wait(HOLD_LIMIT)
         if path in PHOTO_FILES:
@@ -559,7 +587,7 @@ def graph_call(host, method, path, params, files):
         return failure or json_reply({"id": who["id"], "name": who["name"]})
     if path == "/me/friends" and method == "GET":
         who, failure = user()
-        return failure or json_reply({"data": FRIENDS})
+        return failure or json_reply({"data": SAMPLE.friends if SAMPLE else FRIENDS})
     if path == "/me/permissions" and method == "GET":
         who, failure = user()
         return failure or json_reply({"data": [{name: 1 for name in who.get("permissions", [])}]})
@@ -653,8 +681,6 @@ ALBUM_LIST = [{"id": "6101", "name": "Wide cover"}, {"id": "6102", "name": "Tall
 # A cover's stripes across its longer side, red, green, blue: 50, 100 and 50
 # pixels, so an aspect-fill centred crop of a wide or tall one is all green.
 COVERS = {"6101": (200, 100), "6102": (100, 200), "6103": (120, 120), "5101": (120, 120)}
-if ALBUM_DIR:
-    ALBUM_LIST.insert(0, {"id": SAMPLE_ALBUM, "name": SAMPLE_ALBUM_NAME})
 GRAPH_ID = re.compile(r"^/([A-Za-z0-9_-]+)/(picture|albums)$")
 
 
@@ -682,17 +708,23 @@ def picker_route(host, url):
     if kind == "albums":
         if object_id == FAILING_ALBUMS_USER:
             return graph_error(2, "An unexpected error has occurred. Please retry your request later.", 500)
-        return json_reply({"data": ALBUM_LIST})
+        if not SAMPLE:
+            return json_reply({"data": ALBUM_LIST})
+        if object_id == "me":  # the token's user
+            object_id = graph_tables().get("users", {}).get(query.get("access_token"), DEFAULT_USER)["id"]
+        return json_reply({"data": SAMPLE.albums_of(object_id)})
     if query.get("type") == "album":
         token = query.get("access_token")
         if not token or token in graph_tables().get("revoked", {}):
             return graph_error(190, "Error validating access token.")
-        if object_id == SAMPLE_ALBUM and SAMPLE_PHOTOS:
-            return {"redirect": sample_photo_source(next(iter(SAMPLE_PHOTOS)))}
+        if SAMPLE and SAMPLE.cover(object_id):
+            return {"redirect": SAMPLE.cover(object_id)}
         if object_id not in COVERS:
             return None
         return {"redirect": origin("img.cdn-a.test") + "/covers/%s.png" % object_id}
     if query.get("type") == "square":
+        if SAMPLE and SAMPLE.picture(object_id):
+            return {"redirect": SAMPLE.picture(object_id)}
         if object_id == MISSING_PICTURE_USER:
             return {"status": 404, "content_type": "text/html", "body": NOT_FOUND}
         colour = PICTURE_COLOURS.get(object_id, "808080")
@@ -700,7 +732,7 @@ def picker_route(host, url):
     return None
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
+class Handler(RequestLines, http.server.BaseHTTPRequestHandler):
     routed_name = None  # the name every request is routed as (NAME=PORT), else the Host field's
 
     def setup(self):
@@ -848,9 +880,9 @@ os.makedirs(route_folder("img.cdn-a.test/held.png"), exist_ok=True)
 open(os.path.join(route_folder("img.cdn-a.test/held.png"), "hold"), "w").close()
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(CERT, KEY)
-server = Server(("127.0.0.1", int(PORT)), Handler)
+server = listen(Server, PORT, Handler)
 for routed, port in NAME_PORTS.items():
-    named = Server(("127.0.0.1", int(port)), type("NamedHandler", (Handler,), {"routed_name": routed}))
+    named = listen(Server, port, type("NamedHandler", (Handler,), {"routed_name": routed}))
     threading.Thread(target=named.serve_forever, daemon=True).start()
 open(os.path.join(FOLDER, "ready"), "w").close()
 server.serve_forever()

@@ -6,12 +6,15 @@ Unless a reply was scripted for the path, it answers as the service does
 (see SERVICE_REPLIES): /hello refuses an "appkey" other than APP_KEY
 ("APPKEY_INVALID"; a request without the field is not checked), takes the
 first token made from UID and HELLO_KEY or a verification it issued, /account checks, signs in and creates
-accounts, /account_info, /forgotpassword, /countries and the address book
+accounts (known@example.com and card@example.com exist, with the password
+"correct horse battery"; the account signed in or created last is kept in
+FOLDER/account), /account_info, /forgotpassword, /countries and the address book
 (/addressbook/read, create, update, delete) answer with fixed data; /photo
 reads the multipart "photo" JPEG's size and hands out a profile-photo
 reference ("avatar-ref-<n>") for a 200 x 200 picture, a print-photo one
 ("photo-ref-<n>") for any other; /billing/info, /billing/process and
-/postcard accept (enough credits, a saved card ending 4242); /verify_address
+/postcard accept (enough credits and a saved card ending 4242; for
+card@example.com no credit and no card, so that the order asks for one); /verify_address
 verifies postal code 62701 (a whole address in the service's capitals),
 verifies 99999 with parts missing or not text (no "city", no "country", a
 numeric "state"), and finds no other (NOT_FOUND); any other
@@ -41,6 +44,7 @@ line's target as sent (a "?" with nothing after it kept, which the query
 column cannot show); the columns of pairs are "name=value&..." with both
 sides percent-encoded. Each JPEG /photo
 read is also logged to FOLDER/photos.log as its "WIDTHxHEIGHT" in pixels.
+Its output is service_output.py's: the port it listens on, a line per request.
 """
 import base64
 import email.parser
@@ -56,6 +60,8 @@ import threading
 import time
 import urllib.parse
 
+from service_output import RequestLines, listen
+
 PORT, FOLDER, CERT, KEY, UID, HELLO_KEY, APP_KEY = sys.argv[1:8]
 SCRIPT = os.path.join(FOLDER, "script")
 DEFAULT_BODY = '{"result": "ok", "reference": "", "message": ""}'
@@ -66,7 +72,9 @@ log_lock = threading.Lock()
 FIRST_TOKEN = base64.b64encode(bytes(ord(a) ^ ord(b) for a, b in zip(UID, HELLO_KEY))).decode()
 ISSUED_VERIFICATION = "fake-verification-0001"
 KNOWN_EMAIL = "known@example.com"
+CARD_EMAIL = "card@example.com"  # PASSWORD too; no credits and no card on file, so an order asks for a card
 PASSWORD = "correct horse battery"
+ACCOUNT = os.path.join(FOLDER, "account")  # the account signed in or created last
 COUNTRIES = [{"name": "United States", "timing": "2-5 days"}, {"name": "Canada", "timing": "5-8 days"},
              {"name": "Japan", "timing": "7-12 days"}]
 RECIPIENTS = [{"id": "c1", "name": "Bob Example", "street1": "1 Main St", "city": "Chicago", "state": "IL"},
@@ -85,16 +93,26 @@ def hello_reply(form):
     return {"result": "error", "reference": "ERR_BAD_VERIFICATION", "message": "Unknown verification"}
 
 
+def note_account(email):
+    with log_lock, open(ACCOUNT + ".new", "w") as f:
+        f.write(email)
+    os.replace(ACCOUNT + ".new", ACCOUNT)
+
+
 def account_reply(form):
     action, email = form.get("action"), form.get("email")
+    known = email in (KNOWN_EMAIL, CARD_EMAIL)
     if action == "exists":
-        return {"result": "ok", "reference": "ACCOUNT_EXISTS" if email == KNOWN_EMAIL else "NO_ACCOUNT"}
+        return {"result": "ok", "reference": "ACCOUNT_EXISTS" if known else "NO_ACCOUNT"}
     if action == "login":
-        ok = email == KNOWN_EMAIL and form.get("password") == PASSWORD
-        return {"result": "ok"} if ok else {"result": "error", "reference": "BAD_LOGIN"}
+        if not known or form.get("password") != PASSWORD:
+            return {"result": "error", "reference": "BAD_LOGIN"}
+        note_account(email)
+        return {"result": "ok"}
     if action == "create":
-        if email == KNOWN_EMAIL:
+        if known:
             return {"result": "error", "reference": "ACCOUNT_EXISTS", "message": "Taken"}
+        note_account(email)
         return {"result": "ok", "verification": ISSUED_VERIFICATION}
     return {"result": "error", "reference": "BAD_ACTION"}
 
@@ -150,12 +168,23 @@ def verify_address_reply(form):
 
 BILLING_INFO = {"result": "ok", "have_billinginfo": True, "credits_needed_to_buy": 0, "credits_remain": 3,
                 "credits_used": 1, "cost_of_needed_credits": 0.99, "lastfour": "4242"}
+BILLING_BY_CARD = {"result": "ok", "have_billinginfo": False, "credits_needed_to_buy": 1, "credits_remain": 0,
+                   "credits_used": 0, "cost_of_needed_credits": 0.99}
+
+
+def billing_reply(form):
+    try:
+        with open(ACCOUNT) as f:
+            account = f.read()
+    except FileNotFoundError:
+        account = None
+    return BILLING_BY_CARD if account == CARD_EMAIL else BILLING_INFO
 
 # Replies that read the uploaded files as well as the form.
 FILE_REPLIES = {"/photo": photo_reply}
 
 SERVICE_REPLIES = {
-    "/billing/info": lambda form: BILLING_INFO,
+    "/billing/info": billing_reply,
     "/billing/process": lambda form: {"result": "ok"},
     "/postcard": lambda form: {"result": "ok"},
     "/hello": hello_reply,
@@ -230,7 +259,7 @@ def multipart_parts(content_type, body):
     return texts, files, payloads
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
+class Handler(RequestLines, http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
     def setup(self):
@@ -323,4 +352,4 @@ class Server(http.server.ThreadingHTTPServer):
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(CERT, KEY)
 os.makedirs(SCRIPT, exist_ok=True)
-Server(("127.0.0.1", int(PORT)), Handler).serve_forever()
+listen(Server, PORT, Handler).serve_forever()

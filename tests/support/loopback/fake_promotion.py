@@ -1,9 +1,10 @@
 """A fake promotion service for the promotion client's tests, over plain HTTP.
 
-  fake_promotion.py FOLDER
+  fake_promotion.py FOLDER [PORT]
 
-It listens on 127.0.0.1 on a port of the system's choosing and writes that
-port to FOLDER/port once it accepts. It serves, for GET and POST alike:
+It listens on 127.0.0.1 on PORT, else on a port of the system's choosing,
+and writes that port to FOLDER/port once it accepts. Its output is
+service_output.py's: the port it listens on, a line per request. It serves, for GET and POST alike:
 
   /ws/sdk/ios/v1/test1.php .. test4.php, /ws/generic/dictionary.php,
   /ws/sdk/generic/v1/notifications.php
@@ -52,7 +53,10 @@ import sys
 import time
 import urllib.parse
 
+from service_output import RequestLines, listen
+
 FOLDER = sys.argv[1]
+PORT = sys.argv[2] if len(sys.argv) > 2 else 0
 
 SERVICE_ANSWERS = {
     "/ws/sdk/ios/v1/test1.php": {"test": 1},
@@ -85,7 +89,7 @@ def html(title):
     return "<html><head><title>%s</title></head><body><h1>%s</h1></body></html>" % (title, title)
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
+class Handler(RequestLines, http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
     def log_message(self, *args):
@@ -206,7 +210,7 @@ class Server(http.server.ThreadingHTTPServer):
         pass  # a client that goes away mid-answer (a time-out test) is no error
 
 
-server = Server(("127.0.0.1", 0), Handler)
+server = listen(Server, PORT, Handler)
 with open(os.path.join(FOLDER, "port.new"), "w") as f:
     f.write(str(server.server_address[1]))
 os.rename(os.path.join(FOLDER, "port.new"), os.path.join(FOLDER, "port"))

@@ -31,6 +31,7 @@ Every request is logged to FOLDER/requests.log as one line of tab-separated
 method, path, query, status, the header's OAuth fields (form-encoded), the
 names of the fields the signature covered (comma-separated), the text fields
 received (form-encoded) and each file as name|filename|type|size (comma-separated).
+Its output is service_output.py's: the port it listens on, a line per request.
 """
 import hmac
 import http.server
@@ -46,6 +47,7 @@ import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fixtures", "webclient"))
 from oauth_signing import authorization_fields, form_pairs, multipart_fields, signature_of  # noqa: E402
+from service_output import RequestLines, listen  # noqa: E402
 
 PORT, FOLDER, CERT, KEY, CONSUMER_KEY, CONSUMER_SECRET = sys.argv[1:7]
 REQUEST_TOKEN, ACCESS_TOKEN = "rq-tok-41", "ac-tok-63"
@@ -82,7 +84,7 @@ def take_fate(path, signed=True):
     return text.split(" ", 1)[0] if text else None
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
+class Handler(RequestLines, http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
     def log_message(self, *args):
@@ -242,4 +244,4 @@ class Server(http.server.ThreadingHTTPServer):
 
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(CERT, KEY)
-Server(("127.0.0.1", int(PORT)), Handler).serve_forever()
+listen(Server, PORT, Handler).serve_forever()

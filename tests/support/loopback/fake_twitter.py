@@ -53,7 +53,8 @@ Files in FOLDER steer it:
 Every request is logged to FOLDER/requests.log as one line of tab-separated
 method, path, query, status, the header's OAuth fields (a form-encoded
 query) and the form body as sent; "held" is written when a reply starts
-waiting.
+waiting. Its output is service_output.py's: the ports it listens on, a line
+per request.
 """
 import base64
 import hashlib
@@ -69,6 +70,8 @@ import sys
 import threading
 import time
 import urllib.parse
+
+from service_output import RequestLines, listen
 
 PORT, FOLDER, CERT, KEY, CONSUMER_KEY, CONSUMER_SECRET = sys.argv[1:7]
 IMAGE_PORT, IMAGE_KEY = (sys.argv[7:9] + [None, None])[:2]
@@ -120,7 +123,7 @@ def take_file(name):
         return None
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
+class Handler(RequestLines, http.server.BaseHTTPRequestHandler):
     def setup(self):
         # The handshake runs on the connection's own thread.
         self.request = context.wrap_socket(self.request, server_side=True)
@@ -278,7 +281,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.reply(200, json.dumps({"id": int(USER_ID), "screen_name": SCREEN_NAME}), "application/json")
 
 
-class ImageHostHandler(http.server.BaseHTTPRequestHandler):
+class ImageHostHandler(RequestLines, http.server.BaseHTTPRequestHandler):
     """The image host: plain HTTP, one call."""
 
     def log_message(self, *args):
@@ -365,7 +368,8 @@ class Server(http.server.ThreadingHTTPServer):
 
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(CERT, KEY)
+server = listen(Server, PORT, Handler)
 if IMAGE_PORT:
-    image_host = Server(("127.0.0.1", int(IMAGE_PORT)), ImageHostHandler)
+    image_host = listen(Server, IMAGE_PORT, ImageHostHandler)
     threading.Thread(target=image_host.serve_forever, daemon=True).start()
-Server(("127.0.0.1", int(PORT)), Handler).serve_forever()
+server.serve_forever()

@@ -5,27 +5,40 @@ try them, and stops them (run through scripts/services):
   loopback_services.py --stop FOLDER    stop them
 
 Starting mints the test certificates, starts the Facebook, Twitter, Flickr,
-Tumblr, postcard and promotion fakes on free ports of 127.0.0.1, each in a
-process group of its own, and writes into FOLDER everything the editor
-needs when KESTROVA_HOME=FOLDER: Preferences/settings.conf naming the fakes,
+Tumblr, postcard and promotion fakes on 127.0.0.1, each in a process group
+of its own, and writes into FOLDER everything the editor needs when
+KESTROVA_HOME=FOLDER: Preferences/settings.conf naming the fakes,
 Preferences/device-uid (the postcard fake's device), three photos in
-Pictures/ (when it holds none) and the fakes' sample data (a Facebook album
-of photographs, promotion notifications with pictures). It prints the line
-that starts the editor, then waits: Ctrl+C (or SIGTERM) stops every fake of
-the folder, and so does --stop from another terminal, after which it ends.
+Pictures/ (when it holds none) and the fakes' sample data (a Facebook
+world of friends and albums of photographs, promotion notifications with
+pictures and the panel's own pictures). A fake counts as started once it
+says it listens on each of its ports (service_output.py); one whose port
+another program holds is started again on free ones, and the taken port
+is named. It prints the line that starts the editor, then waits: Ctrl+C (or
+SIGTERM) stops every fake of the folder, and so does --stop from another
+terminal, after which it ends.
 
 A second start in the same folder reuses the fakes still running (and the
-certificates while they stay valid), starts those that are not, and
-rewrites the settings for them. Everything but the files the editor reads
-lives in FOLDER/Services: the certificates, each fake's folder and log, and
+certificates while they stay valid), starts those that are not on the
+ports they had (Services/ports.json) while those are free, so that an
+editor still running finds them where it left them, and rewrites the
+settings for them. Everything but the files the editor reads lives in
+FOLDER/Services: the certificates, each fake's folder with its service.log
+and what it received (Services/README says which file holds what), and
 run/<name>.json, the process id and ports of each fake. Stopping signals
 each recorded process group, and only after checking that its process is
 still that fake (the same command line in the same folder).
+
+What the fakes keep holds what the editor sent them (the test password,
+card numbers, tokens): the folders it writes are 0700 and the files 0600.
+A folder it cannot write ends it with one line naming the folder and why.
 """
 import datetime
+import errno
 import fcntl
 import json
 import os
+import re
 import shutil
 import signal
 import socket
@@ -33,12 +46,17 @@ import subprocess
 import sys
 import time
 
+from drawn_pictures import monogram
+from promotion_panel_pictures import PICTURES as PANEL_PICTURES
+from service_output import LISTENING, PORT_TAKEN, TAKEN
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPOSITORY = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 PYTHON = "/usr/bin/python3"
 EDITOR = os.path.join(REPOSITORY, "build", "release", "app", "kestrova")
 PHOTOGRAPHS = "/usr/share/backgrounds/mate"
 START_LIMIT = 30  # seconds a fake may take to listen
+START_ATTEMPTS = 5  # starts of a fake on fresh ports while another program takes them
 STOP_LIMIT = 5  # seconds a fake may take to end after SIGTERM, before SIGKILL
 SETTINGS_HEADER = "# Written by scripts/services for its loopback services; rewritten at each start.\n"
 
@@ -57,10 +75,26 @@ POSTCARD_APPLICATION_KEY = "K3STROVA0APPLICATION0KEY0FOR0THE0TESTS0"
 POSTCARD_ACCOUNT = ("known@example.com", "correct horse battery")
 PROMOTION_API_KEY = "0123456789ABCDEF0123456789ABCDEF"
 
+POSTCARD_CARD_ACCOUNT = "card@example.com"  # the same password, no credits: it pays by card
+
 # Photographs of Debian's mate-backgrounds: the photo album's, the Facebook
-# album's, and the promotion notifications' pictures.
+# world's, and the promotion notifications' pictures.
 ALBUM_PHOTOS = ["nature/GreenMeadow.jpg", "nature/FreshFlower.jpg", "nature/Aqua.jpg"]
-FACEBOOK_PHOTOS = ["nature/Garden.jpg", "nature/LadyBird.jpg", "nature/YellowFlower.jpg", "nature/Wood.jpg"]
+# The Facebook user (id 100001, "Test User"), friends with the initials and
+# colour of their pictures, and albums, the user's own "Photos of Kestrova"
+# first; fake_facebook.py's --sample.
+FACEBOOK_USER = "100001"
+FACEBOOK_FRIENDS = [("200001", "Alex Brook"), ("200002", "Noor Haddad"), ("200003", "Cy Dale")]
+FACEBOOK_PICTURES = {FACEBOOK_USER: ("TU", (0.23, 0.35, 0.6)), "200001": ("AB", (0.8, 0.4, 0.15)),
+                     "200002": ("NH", (0.2, 0.5, 0.7)), "200003": ("CD", (0.35, 0.55, 0.25))}
+FACEBOOK_ALBUMS = [
+    (FACEBOOK_USER, "Photos of Kestrova",
+     ["nature/Garden.jpg", "nature/LadyBird.jpg", "nature/YellowFlower.jpg", "nature/Wood.jpg"]),
+    (FACEBOOK_USER, "Walks", ["nature/Dune.jpg", "nature/Blinds.jpg"]),
+    ("200001", "Summer", ["nature/Aqua.jpg", "nature/Dune.jpg", "nature/TwoWings.jpg"]),
+    ("200002", "Garden", ["nature/FreshFlower.jpg", "nature/GreenMeadow.jpg", "nature/YellowFlower.jpg"]),
+    ("200003", "Weather", ["nature/Storm.jpg", "nature/RainDrops.jpg", "nature/Blinds.jpg"]),
+]
 NOTIFICATIONS = [
     ("TwoWings.jpg", "Spring colours", "Twelve new effects for the season's light."),
     ("Storm.jpg", "Drama in the sky", "Bring out the clouds with the new contrast brushes."),
@@ -76,8 +110,26 @@ class Failure(Exception):
 # ---- files
 
 
+def private_folder(path):
+    """The folder, made when missing, readable by its owner alone."""
+    if os.path.lexists(path) and not os.path.isdir(path):
+        raise NotADirectoryError(errno.ENOTDIR, os.strerror(errno.ENOTDIR), path)
+    os.makedirs(path, mode=0o700, exist_ok=True)
+    os.chmod(path, 0o700)
+
+
+def make_private(folder):
+    """Every folder under `folder` 0700 and every file 0600: what an earlier
+    start left readable by others (links are left as they are)."""
+    for root, folders, files in os.walk(folder):
+        for name, mode in [(n, 0o700) for n in folders] + [(n, 0o600) for n in files]:
+            path = os.path.join(root, name)
+            if not os.path.islink(path):
+                os.chmod(path, mode)
+
+
 def write_atomically(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
+    private_folder(os.path.dirname(path))
     temporary = "%s.tmp-%d" % (path, os.getpid())
     with open(temporary, "wb") as f:
         f.write(data.encode() if isinstance(data, str) else data)
@@ -102,6 +154,8 @@ class Layout:
         self.certificates = os.path.join(self.services, "certificates")
         self.preferences = os.path.join(self.folder, "Preferences")
         self.settings = os.path.join(self.preferences, "settings.conf")
+        self.ports = os.path.join(self.services, "ports.json")
+        self.readme = os.path.join(self.services, "README")
 
     def fake_folder(self, name):
         return os.path.join(self.services, name)
@@ -113,7 +167,8 @@ class Layout:
 def locked(layout):
     """The folder's lock, held until the returned file is closed: two starts
     (or a start and a stop) never work on one folder at once."""
-    os.makedirs(layout.services, exist_ok=True)
+    private_folder(layout.folder)
+    private_folder(layout.services)
     lock = open(os.path.join(layout.services, ".lock"), "w")
     fcntl.flock(lock, fcntl.LOCK_EX)
     return lock
@@ -122,16 +177,18 @@ def locked(layout):
 # ---- processes and ports
 
 
-def free_ports(count):
-    """`count` different ports of 127.0.0.1 that were free a moment ago: all
-    held bound until the last is picked."""
-    sockets = []
+def free_ports(count, avoid=()):
+    """`count` different ports of 127.0.0.1 that were free a moment ago, none
+    of `avoid`: all held bound until the last is picked."""
+    sockets, ports = [], []
     try:
-        for _ in range(count):
+        while len(ports) < count:
             s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-            s.bind(("127.0.0.1", 0))
             sockets.append(s)
-        return [s.getsockname()[1] for s in sockets]
+            s.bind(("127.0.0.1", 0))
+            if s.getsockname()[1] not in avoid:
+                ports.append(s.getsockname()[1])
+        return ports
     finally:
         for s in sockets:
             s.close()
@@ -201,28 +258,48 @@ def spawn(argv, log_path):
     return process
 
 
-def wait_until_ready(process, record, ready_file, log_path):
+def said_since(log_path, offset):
+    """What the fake wrote to its log from `offset` on."""
+    try:
+        with open(log_path, "rb") as log:
+            log.seek(offset)
+            return log.read().decode("utf-8", "replace")
+    except FileNotFoundError:
+        return ""
+
+
+def wait_until_listening(process, record, log_path, offset):
+    """Until the fake says it listens on every port of its record (None), or
+    ends saying a port of it is taken (that port). Anything else stops it
+    and fails: it ended, or took too long."""
     deadline = time.monotonic() + START_LIMIT
-    while time.monotonic() < deadline:
-        if process.poll() is not None:
+    while True:
+        ended = process.poll() is not None
+        said = said_since(log_path, offset)
+        heard = {int(port) for port in re.findall("^" + re.escape(LISTENING) + r"(\d+)$", said, re.M)}
+        if not ended and heard >= set(record["ports"]):
+            return None
+        taken = re.search("^" + re.escape(TAKEN) + r"(\d+): ", said, re.M)
+        if ended and process.returncode == PORT_TAKEN and taken:
+            return int(taken.group(1))
+        if ended or time.monotonic() > deadline:
             break
-        if (ready_file is None or os.path.exists(ready_file)) and all(accepts(p) for p in record["ports"]):
-            return
         time.sleep(0.05)
-    tail = (read_text(log_path) or "").strip().splitlines()[-15:]
     stop_group(record)
-    raise Failure("the %s fake did not start; the end of %s:\n%s" % (record["name"], log_path, "\n".join(tail)))
+    tail = said.strip().splitlines()[-15:]
+    why = "ended" if ended else "did not listen within %d s" % START_LIMIT
+    raise Failure("the %s fake %s; the end of %s:\n%s" % (record["name"], why, log_path, "\n".join(tail)))
 
 
 # ---- the fakes
 
 
 class Fake:
-    """One fake: how many ports it takes (None: it picks its own and writes
-    it to its folder's "port"), its command line for its ports, and its
-    lines of the settings file."""
+    """One fake: how many ports it takes, its command line for its ports,
+    its lines of the settings file, and the files it keeps of what it
+    received (for Services/README)."""
     ports = 1
-    ready_file = None
+    received = []
 
     def __init__(self, layout):
         self.layout = layout
@@ -241,23 +318,31 @@ class FacebookFake(Fake):
     script = os.path.join(HERE, "fake_facebook.py")
     ports = 4  # the web host, and one port for each name the editor reaches it by
     NAMES = ("graph.fb.test", "api.fb.test", "img.cdn-a.test")
+    received = [("requests/<number>.plist", "each request as it came: method, host, path, query, headers, "
+                                            "cookies, form fields, multipart parts and body")]
 
     @property
-    def ready_file(self):
-        return os.path.join(self.folder, "ready")
-
-    @property
-    def album(self):
-        return os.path.join(self.folder, "album")
+    def sample(self):
+        return os.path.join(self.folder, "sample.json")
 
     def prepare(self):
-        for photo in FACEBOOK_PHOTOS:
-            copy_photo(photo, self.album)
+        for photo in sorted({photo for _, _, names in FACEBOOK_ALBUMS for photo in names}):
+            photograph(photo)
+        pictures = {}
+        for user, (initials, colour) in FACEBOOK_PICTURES.items():
+            pictures[user] = os.path.join(self.folder, "pictures", user + ".png")
+            if not os.path.exists(pictures[user]):
+                write_atomically(pictures[user], monogram(initials, colour))
+        world = {"folder": PHOTOGRAPHS,
+                 "friends": [{"id": user, "name": name} for user, name in FACEBOOK_FRIENDS],
+                 "pictures": pictures,
+                 "albums": [{"owner": owner, "name": name, "photos": photos} for owner, name, photos in FACEBOOK_ALBUMS]}
+        write_atomically(self.sample, json.dumps(world, indent=1))
 
     def argv(self, ports):
         named = ["%s=%d" % pair for pair in zip(self.NAMES, ports[1:])]
         return [PYTHON, self.script, str(ports[0]), self.folder] + self.certificate("facebook") + \
-            [os.path.join(HERE, "facebook_photo.jpg"), "{}"] + named + ["--album=" + self.album]
+            [os.path.join(HERE, "facebook_photo.jpg"), "{}"] + named + ["--sample=" + self.sample]
 
     def settings(self, ports):
         web, graph, rest, _ = ports
@@ -270,6 +355,9 @@ class TwitterFake(Fake):
     name = "twitter"
     script = os.path.join(HERE, "fake_twitter.py")
     ports = 2  # the API over HTTPS, the image host over HTTP
+    received = [("requests.log", "a line per request: method, path, query, status, the OAuth header's fields, "
+                                 "the form body"),
+                ("upload.body, upload.headers", "the last photo upload's body and headers")]
 
     def argv(self, ports):
         return [PYTHON, self.script, str(ports[0]), self.folder] + self.certificate("localhost") + \
@@ -285,6 +373,8 @@ class TwitterFake(Fake):
 class FlickrFake(Fake):
     name = "flickr"
     script = os.path.join(REPOSITORY, "tests", "fixtures", "webclient", "fake_flickr.py")
+    received = [("auth.log", "the query of each sign-in page asked for"),
+                ("upload.body, upload.fields", "the last upload's body, its type and length")]
 
     def prepare(self):
         # Where its sign-in page sends the browser: the editor's callback
@@ -306,6 +396,9 @@ class FlickrFake(Fake):
 class TumblrFake(Fake):
     name = "tumblr"
     script = os.path.join(HERE, "fake_tumblr.py")
+    received = [("requests.log", "a line per request: method, path, query, status, the OAuth header's fields, "
+                                 "the names of the signed fields, the text fields, the files"),
+                ("photo.jpg", "the last photo posted")]
 
     def argv(self, ports):
         return [PYTHON, self.script, str(ports[0]), self.folder] + self.certificate("localhost") + \
@@ -320,6 +413,11 @@ class TumblrFake(Fake):
 class PostcardFake(Fake):
     name = "postcard"
     script = os.path.join(HERE, "fake_postcard.py")
+    received = [("requests.log", "a line per request but the usage events: method, path, query, headers, body, "
+                                 "form fields, multipart text and file parts (tab-separated, percent-encoded)"),
+                ("events.log", "the usage events (\"/create\"), as requests.log"),
+                ("photos.log", "each uploaded photo's size in pixels"),
+                ("account", "the account signed in last")]
 
     def prepare(self):
         # The device the fake hands a first token to.
@@ -338,16 +436,17 @@ class PostcardFake(Fake):
 class PromotionFake(Fake):
     name = "promotion"
     script = os.path.join(HERE, "fake_promotion.py")
-    ports = None
-
-    @property
-    def ready_file(self):
-        return os.path.join(self.folder, "port")
+    received = [("requests.log", "a line per request: method, path, headers, body, form fields (percent-encoded)"),
+                ("feedback.log", "the fields of each feedback form sent")]
 
     def prepare(self):
         static = os.path.join(self.folder, "static")
         for picture, _, _ in NOTIFICATIONS:
             copy_photo("nature/" + picture, static)
+        # The panel's own pictures: its logo, close button and icons.
+        for name, draw in PANEL_PICTURES.items():
+            if not os.path.exists(os.path.join(static, name)):
+                write_atomically(os.path.join(static, name), draw())
 
     def script_answer(self, path, body, content_type):
         name = path.strip("/").replace("/", "_")
@@ -375,7 +474,7 @@ class PromotionFake(Fake):
                            "application/json")
 
     def argv(self, ports):
-        return [PYTHON, self.script, self.folder]
+        return [PYTHON, self.script, self.folder, str(ports[0])]
 
     def settings(self, ports):
         root = "http://127.0.0.1:%d/" % ports[0]
@@ -389,16 +488,34 @@ class PromotionFake(Fake):
 FAKES = [FacebookFake, TwitterFake, FlickrFake, TumblrFake, PostcardFake, PromotionFake]
 
 
-def copy_photo(photo, folder):
+def photograph(photo):
+    """The path of one of the photographs, which must be there."""
     source = os.path.join(PHOTOGRAPHS, photo)
+    if not os.path.exists(source):
+        raise Failure("%s is missing: install Debian's mate-backgrounds (bash scripts/deps)" % source)
+    return source
+
+
+def copy_photo(photo, folder):
     target = os.path.join(folder, os.path.basename(photo))
     if os.path.exists(target):
         return
-    if not os.path.exists(source):
-        raise Failure("%s is missing: install Debian's mate-backgrounds (bash scripts/deps)" % source)
-    os.makedirs(folder, exist_ok=True)
+    source = photograph(photo)
+    private_folder(folder)
     shutil.copyfile(source, target + ".tmp")
     os.replace(target + ".tmp", target)
+
+
+def readme_text(fakes):
+    lines = ["What the loopback services received, written by scripts/services at each start.",
+             "These files hold what the editor sent them: the test password, card numbers, tokens;",
+             "the folders are readable by their owner alone.", "",
+             "Every service's folder has service.log: the ports it listens on, then one line per request",
+             "(date, time, method, path, status; a request that got no answer has \"-\"), and its errors.", ""]
+    for fake in fakes:
+        lines.append("%s/" % fake.name)
+        lines.extend("  %-28s %s" % entry for entry in fake.received)
+    return "\n".join(lines) + "\n"
 
 
 # ---- certificates
@@ -438,37 +555,49 @@ def read_record(layout, name):
         return None
 
 
-def running_records(layout):
-    records = []
-    for fake in FAKES:
-        record = read_record(layout, fake.name)
-        if record and is_running(record):
-            records.append(record)
-    return records
-
-
-def start_fake(fake):
-    os.makedirs(fake.folder, exist_ok=True)
-    if fake.ready_file:
-        try:
-            os.remove(fake.ready_file)
-        except FileNotFoundError:
-            pass
-    ports = free_ports(fake.ports) if fake.ports else []
-    argv = fake.argv(ports)
+def start_fake(fake, ports, avoid):
+    """Starts the fake on `ports`; where another program holds one, says so
+    and starts it again with a free one (none of `avoid`) in its place."""
+    private_folder(fake.folder)
     log_path = os.path.join(fake.folder, "service.log")
-    process = spawn(argv, log_path)
-    record = {"name": fake.name, "pid": process.pid, "argv": argv, "ports": ports}
+    for _ in range(START_ATTEMPTS):
+        argv = fake.argv(ports)
+        offset = os.path.getsize(log_path) if os.path.exists(log_path) else 0
+        process = spawn(argv, log_path)
+        record = {"name": fake.name, "pid": process.pid, "argv": argv, "ports": ports}
+        try:
+            taken = wait_until_listening(process, record, log_path, offset)
+        except KeyboardInterrupt:  # not recorded yet: nothing else would stop it
+            stop_group(record)
+            raise
+        if taken is None:
+            write_atomically(fake.layout.record_path(fake.name), json.dumps(record))
+            return record
+        reap(process.pid)
+        print("The %s service's port %d is taken by another program; it takes another." % (fake.name, taken),
+              flush=True)
+        ports = [free_ports(1, avoid | set(ports))[0] if port == taken else port for port in ports]
+    raise Failure("the %s fake found no free port in %d starts; the end of %s:\n%s"
+                  % (fake.name, START_ATTEMPTS, log_path, said_since(log_path, offset).strip()))
+
+
+def previous_ports(layout):
+    """The ports each fake had at the last start: {name: [port, ...]}."""
     try:
-        wait_until_ready(process, record, fake.ready_file, log_path)
-        if fake.ports is None:
-            record["ports"] = [int(read_text(fake.ready_file))]
-            wait_until_ready(process, record, None, log_path)
-    except KeyboardInterrupt:  # not recorded yet: nothing else would stop it
-        stop_group(record)
-        raise
-    write_atomically(fake.layout.record_path(fake.name), json.dumps(record))
-    return record
+        ports = json.loads(read_text(layout.ports) or "{}")
+    except ValueError:
+        return {}
+    return ports if isinstance(ports, dict) else {}
+
+
+def ports_for(fake, previous, held, avoid):
+    """The fake's ports of the last start, unless they are not its or a fake
+    of this start holds one of them (`held`); else free ones, none of `avoid`."""
+    ports = previous.get(fake.name)
+    if isinstance(ports, list) and len(ports) == fake.ports and all(type(p) is int and 0 < p < 65536 for p in ports) \
+            and not held & set(ports):
+        return ports
+    return free_ports(fake.ports, avoid)
 
 
 def reusable(fake):
@@ -504,18 +633,32 @@ def start(layout):
         if not certificates_valid(layout):
             stop(layout, quiet=True)  # a fake that is running serves the old ones
             mint_certificates(layout)
+        make_private(layout.services)
         fakes = [kind(layout) for kind in FAKES]
         records, started = {}, {}
+        previous = previous_ports(layout)
         try:
             for fake in fakes:
                 fake.prepare()
                 record = reusable(fake)
                 started[fake.name] = record is None
-                records[fake.name] = record or start_fake(fake)
+                records[fake.name] = record
+            # The ports the fakes of this start hold, and those the others
+            # had: a fake that needs new ones takes none of them.
+            held = {port for record in records.values() if record for port in record["ports"]}
+            avoid = held | {port for ports in previous.values() if isinstance(ports, list) for port in ports}
+            for fake in fakes:
+                if not records[fake.name]:
+                    records[fake.name] = start_fake(fake, ports_for(fake, previous, held, avoid), avoid)
+                    held |= set(records[fake.name]["ports"])
+                    avoid |= held
         except Failure:
             for record in records.values():
-                stop_group(record)
+                if record:
+                    stop_group(record)
             raise
+        write_atomically(layout.ports, json.dumps({name: record["ports"] for name, record in records.items()}))
+        write_atomically(layout.readme, readme_text(fakes))
         promotion = next(fake for fake in fakes if isinstance(fake, PromotionFake))
         promotion.write_notifications(records[promotion.name]["ports"][0])
         for photo in ALBUM_PHOTOS if not photos_in(os.path.join(layout.folder, "Pictures")) else []:
@@ -553,7 +696,9 @@ def describe(layout, records, started):
     for name, record in records.items():
         print("  %-9s ports %s (log: %s)" % (name, ", ".join(map(str, record["ports"])),
                                               os.path.join(layout.fake_folder(name), "service.log")))
-    print("Twitter's PIN is %s; the postcard account is %s, password \"%s\"." % ((TWITTER_PIN,) + POSTCARD_ACCOUNT))
+    print("What each received, and in which file: %s" % layout.readme)
+    print("Twitter's PIN is %s; the postcard account is %s, password \"%s\" (%s, with the same password, pays "
+          "by card)." % ((TWITTER_PIN,) + POSTCARD_ACCOUNT + (POSTCARD_CARD_ACCOUNT,)))
     if not os.path.exists(EDITOR):
         print("Build the editor first: bash scripts/build release kestrova")
     print("Start the editor with:\n")
@@ -584,6 +729,8 @@ def main(arguments):
         print("usage: scripts/services FOLDER | scripts/services --stop FOLDER", file=sys.stderr)
         return 2
     layout = Layout(arguments[0])
+    # What it writes, and what the fakes it starts write, is the user's alone.
+    os.umask(0o077)
     try:
         if stopping:
             if not os.path.isdir(layout.run):
@@ -608,6 +755,10 @@ def main(arguments):
         return 0
     except Failure as failure:
         print("services: %s" % failure, file=sys.stderr)
+        return 1
+    except OSError as error:
+        where = "" if error.filename in (None, layout.folder) else " (%s)" % error.filename
+        print("services: cannot write %s: %s%s" % (layout.folder, error.strerror or error, where), file=sys.stderr)
         return 1
 
 

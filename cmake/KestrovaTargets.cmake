@@ -212,13 +212,13 @@ function(kestrova_test_suite name)
   # Built in batches, as the libraries are: a test file's own compile is
   # mostly the headers and the GoogleTest, standard and platform templates it
   # shares with the other files of its program, parsed and compiled once per
-  # batch instead of once per file (half the test programs' cold build). A
-  # file whose helpers share a name with another file's (or that opens a
-  # support namespace with `using namespace` that another file's names clash
-  # with) is compiled on its own: its folder's CMakeLists.txt sets
-  # SKIP_UNITY_BUILD_INCLUSION on it. A batch is one file as far as the
-  # compiler knows, so a fixture in an unnamed namespace is no longer in the
-  # "main file", which -Wsubobject-linkage would take for a header's fault.
+  # batch instead of once per file (half the test programs' cold build). No
+  # file is left out: every program also compiles as one batch
+  # (KESTROVA_TEST_UNITY_BATCH=0), its files' helpers having names of their
+  # own (docs/testing.md, "Names in unity batches"). A batch is one file as
+  # far as the compiler knows, so a fixture in an unnamed namespace is no
+  # longer in the "main file", which -Wsubobject-linkage would take for a
+  # header's fault.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTROVA_TEST_UNITY_BATCH})
   target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   if(NOT stage_runs)

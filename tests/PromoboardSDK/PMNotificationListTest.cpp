@@ -32,7 +32,7 @@ namespace {
 constexpr const char* kOwnScheme = "kestrova-own";
 constexpr const char* kOtherScheme = "other-app";
 
-std::string translated(std::string_view key) { return PMTranslator::sharedInstance().localizedStringForKey(key); }
+using promo_test::translated;
 
 // The store as the data source and delegate of a bare table, in a headless
 // window (alerts need a key window), with the client started against the

@@ -279,7 +279,7 @@ TEST_F(PMPBNotificationBarTest, ATouchOpensThePanel)
 // channel: green only comes from the white hairline and the gloss.
 TEST_F(PMPBNotificationBarTest, DrawsItsFillTheTwoHairlinesAndTheGlossOnTheTopHalf)
 {
-    struct Pixel {
+    struct BarPixel {
         int red, green, blue;
     };
     const auto drawn = [](bool glossy) {
@@ -296,7 +296,7 @@ TEST_F(PMPBNotificationBarTest, DrawsItsFillTheTwoHairlinesAndTheGlossOnTheTopHa
         const size_t width = picture->bitmap()->width();
         return [argb, width](int y) {
             const size_t i = (size_t(y) * width + width / 2) * 4;
-            return Pixel{argb[i + 1], argb[i + 2], argb[i + 3]};
+            return BarPixel{argb[i + 1], argb[i + 2], argb[i + 3]};
         };
     };
     const auto plain = drawn(false);

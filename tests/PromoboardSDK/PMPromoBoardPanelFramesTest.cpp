@@ -37,7 +37,7 @@ using Footer = PMPromoBoardNotificationFooterView;
 using Strip = PMPromoBoardNotificationPoweredByView;
 using Store = PMPromoBoardNotificationTableDelegate;
 
-std::string translated(std::string_view key) { return PMTranslator::sharedInstance().localizedStringForKey(key); }
+using promo_test::translated;
 
 const Pixel kRed{255, 255, 0, 0};
 const Pixel kBlue{255, 0, 0, 255};

@@ -210,7 +210,7 @@ using promo_test::png;
 const Pixel kColour{255, 200, 100, 50};
 const Pixel kColourInGrey{255, 124, 124, 124};
 const Pixel kServedGrey{255, 90, 90, 90};
-const Pixel kBlue{255, 0, 0, 255};
+const Pixel kCellBlue{255, 0, 0, 255};
 
 class PMSDKNotificationCellPictureTest : public promo_test::PromoServiceTest {
 protected:
@@ -309,12 +309,12 @@ TEST_F(PMSDKNotificationCellPictureTest, RepliesArrivingAfterReuseChangeNothing)
 
     cell->setImageURL("");
     cell->setImageBottomURL("");
-    cell->setImageURL(served("new-icon.png", kBlue));
-    ASSERT_TRUE(iconShows(*cell, kBlue));
+    cell->setImageURL(served("new-icon.png", kCellBlue));
+    ASSERT_TRUE(iconShows(*cell, kCellBlue));
     service->releaseHeldAnswers();
     ASSERT_TRUE(iconShows(*witness, kColour));
     ASSERT_TRUE(runUntil([&] { return layer().lookupCount() == 0; }));
-    EXPECT_EQ(firstPixel(*cell->img_main()), kBlue);
+    EXPECT_EQ(firstPixel(*cell->img_main()), kCellBlue);
     EXPECT_EQ(cell->img_type()->image(), nullptr);
 
     // The same, answer by answer: only the address the cell holds now counts.
@@ -323,7 +323,7 @@ TEST_F(PMSDKNotificationCellPictureTest, RepliesArrivingAfterReuseChangeNothing)
     cell->showPicture(Cell::Picture::Main, oldIcon, red);
     cell->showPicture(Cell::Picture::Bottom, oldType, red);
     cell->showPicture(Cell::Picture::Gray, "", red);
-    EXPECT_EQ(firstPixel(*cell->img_main()), kBlue);
+    EXPECT_EQ(firstPixel(*cell->img_main()), kCellBlue);
     EXPECT_EQ(cell->img_type()->image(), nullptr);
 }
 
@@ -332,16 +332,16 @@ TEST_F(PMSDKNotificationCellPictureTest, RepliesArrivingAfterReuseChangeNothing)
 // icon must still land in the type icon.
 TEST_F(PMSDKNotificationCellPictureTest, AFoldedRequestFillsThePictureItAskedFor)
 {
-    service->holdImage("shared.png", png(kBlue));
+    service->holdImage("shared.png", png(kCellBlue));
     const std::string shared = service->imageURL("shared.png");
     const auto first = makeCell(2), second = makeCell(2);
     first->setImageURL(shared);
     ASSERT_TRUE(runUntil([&] { return service->isHoldingAnAnswer(); }));
     second->setImageBottomURL(shared);
     service->releaseHeldAnswers();
-    ASSERT_TRUE(runUntil([&] { return firstPixel(*second->img_type()) == kBlue; }));
+    ASSERT_TRUE(runUntil([&] { return firstPixel(*second->img_type()) == kCellBlue; }));
     EXPECT_EQ(second->img_main()->image(), nullptr);
-    ASSERT_TRUE(iconShows(*first, kBlue));
+    ASSERT_TRUE(iconShows(*first, kCellBlue));
     EXPECT_EQ(pictureRequests(), 1u);
 }
 
@@ -352,14 +352,14 @@ TEST_F(PMSDKNotificationCellPictureTest, NetworkRepliesReachTheViewsOnTheMainThr
     std::vector<std::shared_ptr<Cell>> cells;
     for (int i = 0; i < 6; ++i) {
         auto cell = makeCell(2);
-        cell->setImageBottomURL(served("type" + std::to_string(i) + ".png", kBlue));
+        cell->setImageBottomURL(served("type" + std::to_string(i) + ".png", kCellBlue));
         cell->setImageURL(served("icon" + std::to_string(i) + ".png", kColour));
         cells.push_back(std::move(cell));
     }
     // Reading the views on this thread meanwhile is what would race.
     ASSERT_TRUE(runUntil([&] {
         for (const auto& cell : cells) {
-            if (firstPixel(*cell->img_type()) != kBlue || firstPixel(*cell->img_main()) != kColour)
+            if (firstPixel(*cell->img_type()) != kCellBlue || firstPixel(*cell->img_main()) != kColour)
                 return false;
         }
         return true;

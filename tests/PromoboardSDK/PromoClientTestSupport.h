@@ -10,12 +10,14 @@
 #include "PromoboardSDK/service/PMSDKCache.h"
 #include "PromoboardSDK/service/PMSDKConfig.h"
 #include "PromoboardSDK/service/PMStringUtils.h"
+#include "PromoboardSDK/service/PMTranslator.h"
 
 #include "foundation/DispatchQueue.h"
 #include "foundation/Value.h"
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace promo_test {
@@ -25,6 +27,12 @@ constexpr const char* kEventsPath = "/ws/sdk/generic/v1/setevents.php";
 constexpr const char* kPushPath = "/ws/sdk/generic/v1/push_registration.php";
 constexpr const char* kBadgePath = "/ws/sdk/generic/v1/badge_management.php";
 constexpr const char* kAPIKey = "0123456789ABCDEF0123456789ABCDEF";
+
+// The text the client shows for `key` in its current language.
+inline std::string translated(std::string_view key)
+{
+    return PMTranslator::sharedInstance().localizedStringForKey(key);
+}
 
 // The promotion client's store, events and facade fresh for each case, with
 // the fake service connected and an empty file cache.

@@ -30,7 +30,7 @@ namespace {
 using Stage = fnd::FileManager::AtomicWriteStage;
 
 // 13 December 2026, 07:21:09 UTC.
-const fnd::Date kDay = fnd::Date::fromTimeIntervalSince1970(1797146469);
+const fnd::Date kSaveDay = fnd::Date::fromTimeIntervalSince1970(1797146469);
 
 enum class Destination { Documents, Album };
 
@@ -63,7 +63,7 @@ public:
     bool save(Destination destination) const
     {
         if (destination == Destination::Documents)
-            return writeImageToDocuments(*picture_, {}, kDay).ok();
+            return writeImageToDocuments(*picture_, {}, kSaveDay).ok();
         return svc::AssetsLibrary(album_).writeImage(*picture_->bitmap(), fnd::Value()).ok();
     }
 

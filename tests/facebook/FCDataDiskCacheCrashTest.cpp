@@ -92,7 +92,7 @@ std::string setting(std::string name, const std::string& value)
     return name;
 }
 
-struct Outcome {
+struct CrashOutcome {
     int status = -1;
     std::string disagreement;
 };
@@ -100,8 +100,8 @@ struct Outcome {
 // Runs a child over the folder until it dies (or, with `killAfter`, until it
 // has done that many operations and the parent kills it), then opens the
 // cache again as the next launch would.
-Outcome crashAndReopen(const std::string& folder, const std::string& killAt, unsigned seed,
-                       std::optional<size_t> killAfter)
+CrashOutcome crashAndReopen(const std::string& folder, const std::string& killAt, unsigned seed,
+                            std::optional<size_t> killAfter)
 {
     const std::string progress = testing_support::makeTempFolder("progress") + "/done";
     const std::string log = progress + ".log";
@@ -110,7 +110,7 @@ Outcome crashAndReopen(const std::string& folder, const std::string& killAt, uns
                                          setting(kSeedSetting, std::to_string(seed)),
                                          setting(kProgressSetting, progress)},
                                         log);
-    Outcome outcome;
+    CrashOutcome outcome;
     if (!child.started())
         return outcome;
     if (killAfter) {
@@ -135,7 +135,7 @@ TEST(FCDiskCacheCrash, AKillAtEachNamedPointLeavesATruthfulIndex)
         if (point == "outside")
             continue;
         const std::string folder = testing_support::makeTempFolder("crash");
-        const Outcome outcome = crashAndReopen(folder, point, 1, std::nullopt);
+        const CrashOutcome outcome = crashAndReopen(folder, point, 1, std::nullopt);
         EXPECT_EQ(outcome.status, 128 + SIGKILL) << point;
         EXPECT_EQ(outcome.disagreement, "") << point;
     }
@@ -147,7 +147,7 @@ TEST(FCDiskCacheCrash, AKillAnywhereInTheWorkLeavesATruthfulIndex)
     for (unsigned seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
         std::mt19937 random(seed);
         const size_t operations = 3 + random() % 40;
-        const Outcome outcome = crashAndReopen(folder, "outside", seed, operations);
+        const CrashOutcome outcome = crashAndReopen(folder, "outside", seed, operations);
         EXPECT_EQ(outcome.status, 128 + SIGKILL) << "seed " << seed << ", killed after " << operations;
         EXPECT_EQ(outcome.disagreement, "") << "seed " << seed << ", killed after " << operations;
     }

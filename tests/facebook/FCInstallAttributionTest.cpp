@@ -7,6 +7,9 @@
 #include "foundation/StringFormat.h"
 
 namespace {
+// The request support is opened in this file's own namespace: the transfer
+// tests compiled after it in a batch have a support of the same names.
+namespace install_attribution_test {
 
 using namespace request_test;
 using Reply = FacebookFakeService::Reply;
@@ -146,4 +149,5 @@ TEST_F(FCInstallAttributionTest, TheReportCanBeTurnedOff)
     EXPECT_TRUE(fake->requests().empty());
 }
 
+}  // namespace install_attribution_test
 }  // namespace

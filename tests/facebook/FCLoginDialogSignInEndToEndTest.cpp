@@ -14,7 +14,7 @@ namespace {
 using namespace session_test;
 using testing_support::FacebookFakeService;
 
-constexpr const char* kWebHost = FacebookFakeService::kWebHostName;
+constexpr const char* kLoginWebHost = FacebookFakeService::kWebHostName;
 constexpr const char* kDialogPath = FacebookFakeService::kLoginDialogPath;
 constexpr const char* kSubmitPath = FacebookFakeService::kLoginSubmitPath;
 
@@ -75,10 +75,10 @@ TEST_F(FCLoginDialogSignInEndToEndTest, ApprovingInTheDialogOpensTheSessionAndCa
     EXPECT_EQ(cached[FCTokenInformationLoginTypeLoginKey].integerValue(), FCSessionLoginTypeLoginDialog);
     EXPECT_EQ(cached[FCTokenInformationPermissionsKey], fnd::Value(fnd::Value::Array{"user_photos"}));
 
-    const auto pages = service->requestsTo(kWebHost, kDialogPath);
+    const auto pages = service->requestsTo(kLoginWebHost, kDialogPath);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].status, 200);  // the session's query passed the page's check
-    EXPECT_EQ(service->hitCount(kWebHost, kSubmitPath), 1);
+    EXPECT_EQ(service->hitCount(kLoginWebHost, kSubmitPath), 1);
     waitFor([&] { return dialog->window() == nullptr; }, 5);
     EXPECT_EQ(dialog->window(), nullptr);
 }

@@ -3,10 +3,13 @@
 #include "facebook/session/FCSessionErrors.h"
 
 namespace {
+// The request support is opened in this file's own namespace: the transfer
+// tests compiled after it in a batch have a support of the same names.
+namespace reauthorize_check_test {
 
 using namespace request_test;
 
-constexpr const char* kNewToken = "EAABnewToken8";
+constexpr const char* kReauthorizeToken = "EAABnewToken8";
 
 struct ReauthorizeOutcome {
     int calls = 0;
@@ -36,18 +39,18 @@ protected:
 
 TEST_F(FCReauthorizeCheckTest, ATokenOfTheSameUserExtendsTheSession)
 {
-    fake->setGraphUser(kToken, {"100001", "Test User", {"installed", "publish_actions", "basic_info"}});
-    fake->setGraphUser(kNewToken, {"100001", "Test User", {"installed"}});
+    fake->setGraphUser(kRequestToken, {"100001", "Test User", {"installed", "publish_actions", "basic_info"}});
+    fake->setGraphUser(kReauthorizeToken, {"100001", "Test User", {"installed"}});
     auto session = openActiveSession();
     const fnd::Date before = fnd::Date::now();
-    const ReauthorizeOutcome outcome = answer(session, kNewToken);
+    const ReauthorizeOutcome outcome = answer(session, kReauthorizeToken);
     EXPECT_FALSE(outcome.error) << outcome.error->userInfo.description();
     EXPECT_EQ(session->state(), FCSessionStateOpenTokenExtended);
-    EXPECT_EQ(session->accessToken(), kNewToken);
+    EXPECT_EQ(session->accessToken(), kReauthorizeToken);
     EXPECT_GE(session->expirationDate()->timeIntervalSince(before), 3600);
     EXPECT_EQ(session->permissions(), (FCSession::Permissions{"basic_info", "installed", "publish_actions"}));
     EXPECT_EQ(FCSessionTokenCachingStrategy().fetchTokenInformation()[FCTokenInformationTokenKey],
-              fnd::Value(kNewToken));
+              fnd::Value(kReauthorizeToken));
 
     // The three questions went as one batch: the old token twice, the new once.
     const auto batches = graphRequests("/");
@@ -56,19 +59,19 @@ TEST_F(FCReauthorizeCheckTest, ATokenOfTheSameUserExtendsTheSession)
     for (const auto& part : batches[0].parts)
         if (part.name == "batch")
             batch = text(part.data);
-    EXPECT_NE(batch.find(std::string("access_token=") + kNewToken), std::string::npos) << batch;
+    EXPECT_NE(batch.find(std::string("access_token=") + kReauthorizeToken), std::string::npos) << batch;
     EXPECT_NE(batch.find("me/permissions?"), std::string::npos) << batch;
 }
 
 TEST_F(FCReauthorizeCheckTest, ATokenOfAnotherUserIsRefused)
 {
-    fake->setGraphUser(kNewToken, {"100002", "Someone Else"});
+    fake->setGraphUser(kReauthorizeToken, {"100002", "Someone Else"});
     auto session = openActiveSession();
-    const ReauthorizeOutcome outcome = answer(session, kNewToken);
+    const ReauthorizeOutcome outcome = answer(session, kReauthorizeToken);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->userInfo[FCErrorLoginFailedReason], fnd::Value(FCErrorReauthorizeFailedReasonWrongUser));
     EXPECT_EQ(session->state(), FCSessionStateOpen);
-    EXPECT_EQ(session->accessToken(), kToken);
+    EXPECT_EQ(session->accessToken(), kRequestToken);
 }
 
 TEST_F(FCReauthorizeCheckTest, NoTokenIsACancel)
@@ -81,4 +84,5 @@ TEST_F(FCReauthorizeCheckTest, NoTokenIsACancel)
     EXPECT_TRUE(fake->requests().empty());
 }
 
+}  // namespace reauthorize_check_test
 }  // namespace

@@ -11,6 +11,9 @@
 #include "foundation/StringFormat.h"
 
 namespace {
+// The request support is opened in this file's own namespace: the transfer
+// tests compiled after it in a batch have a support of the same names.
+namespace request_dormant_test {
 
 using namespace request_test;
 using Reply = FacebookFakeService::Reply;
@@ -57,7 +60,7 @@ TEST_F(FCRequestDormantTest, TheOlderDelegateHearsTheRequestsEnd)
     EXPECT_EQ(delegate->loaded["name"], fnd::Value("Test User"));
 
     // An invalid token: the request marks the session expired and closes it.
-    fake->revokeToken(kToken);
+    fake->revokeToken(kRequestToken);
     auto failing = FCRequest::requestForMe();
     failing->setDelegate(delegate);
     auto second = FCRequestConnection::init();
@@ -186,4 +189,5 @@ TEST_F(FCRequestDormantTest, UsingAConnectionOutOfOrderChangesNothing)
     EXPECT_EQ(fake->hitCount(FacebookFakeService::kGraphName, "/once"), 1);
 }
 
+}  // namespace request_dormant_test
 }  // namespace

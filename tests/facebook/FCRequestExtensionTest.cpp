@@ -1,20 +1,13 @@
 #include "FCRequestTestSupport.h"
 
-#include "facebook/json/FCQJJSON.h"
-
 namespace {
+// The request support is opened in this file's own namespace: the transfer
+// tests compiled after it in a batch have a support of the same names.
+namespace request_extension_test {
 
 using namespace request_test;
 
 constexpr double kExpiresAt = 1900000000;
-
-fnd::Value batchEntries(const FacebookFakeService::Request& request)
-{
-    for (const auto& part : request.parts)
-        if (part.name == "batch")
-            return FCQJJSON().objectWithString(text(part.data)).value_or(fnd::Value());
-    return {};
-}
 
 class FCRequestExtensionTest : public RequestTest {
 protected:
@@ -33,7 +26,8 @@ protected:
 TEST_F(FCRequestExtensionTest, ADueTokenIsExtendedAlongTheRequest)
 {
     auto session = openActiveSession(2 * kDay);
-    fake->setExtensionReply(kToken, fnd::Value::dictionary({{"access_token", "T3"}, {"expires_at", kExpiresAt}}));
+    fake->setExtensionReply(kRequestToken,
+                            fnd::Value::dictionary({{"access_token", "T3"}, {"expires_at", kExpiresAt}}));
     const Calls calls = runMe(1);
     ASSERT_EQ(calls.size(), 1u);
     ASSERT_FALSE(calls[0].error) << calls[0].error->localizedDescription();
@@ -63,12 +57,12 @@ TEST_F(FCRequestExtensionTest, AnAttemptIsNotRepeatedWithinAnHour)
 {
     auto session = openActiveSession(2 * kDay);
     // The service answers without a new expiry: the token stays as it was.
-    fake->setExtensionReply(kToken, fnd::Value::dictionary({{"access_token", "T3"}}));
+    fake->setExtensionReply(kRequestToken, fnd::Value::dictionary({{"access_token", "T3"}}));
     ASSERT_FALSE(runMe(1)[0].error);
     ASSERT_FALSE(runMe(1)[0].error);
     EXPECT_EQ(graphRequests("/").size(), 1u);
     EXPECT_EQ(graphRequests("/me").size(), 1u);
-    EXPECT_EQ(session->accessToken(), kToken);
+    EXPECT_EQ(session->accessToken(), kRequestToken);
 }
 
 TEST_F(FCRequestExtensionTest, AnExtensionReplyWithoutAUsableExpiryOrTokenChangesNothing)
@@ -81,12 +75,12 @@ TEST_F(FCRequestExtensionTest, AnExtensionReplyWithoutAUsableExpiryOrTokenChange
     for (const fnd::Value& reply : replies) {
         SCOPED_TRACE(reply.description());
         auto session = openActiveSession(2 * kDay);
-        fake->setExtensionReply(kToken, reply);
+        fake->setExtensionReply(kRequestToken, reply);
         const fnd::Value cachedBefore = FCSessionTokenCachingStrategy().fetchTokenInformation();
         const std::optional<fnd::Date> expiryBefore = session->expirationDate();
         ASSERT_FALSE(runMe(1)[0].error);
         EXPECT_EQ(session->state(), FCSessionStateOpen);
-        EXPECT_EQ(session->accessToken(), kToken);
+        EXPECT_EQ(session->accessToken(), kRequestToken);
         EXPECT_EQ(session->expirationDate(), expiryBefore);
         EXPECT_EQ(FCSessionTokenCachingStrategy().fetchTokenInformation(), cachedBefore);
         startOver();
@@ -116,4 +110,5 @@ TEST_F(FCRequestExtensionTest, AFullConnectionOrARestCallGetsNoExtension)
     EXPECT_EQ(fake->requestsTo(FacebookFakeService::kRESTName, "/method/auth.extendSSOAccessToken").size(), 1u);
 }
 
+}  // namespace request_extension_test
 }  // namespace

@@ -8,6 +8,9 @@
 #include "support/LogCapture.h"
 
 namespace {
+// The request support is opened in this file's own namespace: the transfer
+// tests compiled after it in a batch have a support of the same names.
+namespace request_replies_test {
 
 using namespace request_test;
 using Reply = FacebookFakeService::Reply;
@@ -162,7 +165,7 @@ TEST_F(FCRequestRepliesTest, AnInvalidTokenClosesTheSessionBeforeTheHandlerRuns)
     } cases[] = {{190, 0}, {2500, 0}, {190, 2 * kDay}};
     for (const auto& [code, age] : cases) {
         SCOPED_TRACE(testing::Message() << code << " at " << age);
-        auto session = openActiveSession(age, kToken + std::to_string(code) + (age ? "due" : ""));
+        auto session = openActiveSession(age, kRequestToken + std::to_string(code) + (age ? "due" : ""));
         fake->revokeToken(session->accessToken(), code);
         std::optional<FCSessionState> stateSeen;
         fnd::Value cacheSeen;
@@ -210,7 +213,7 @@ TEST_F(FCRequestRepliesTest, AServiceErrorRenewsTheSystemAccountOnlyForItsLogins
     for (const auto& [loginType, code, renewals, stateAfter] : cases) {
         SCOPED_TRACE(testing::Message() << "login type " << loginType << ", code " << code);
         signin_test::InstalledAccountStore installed(signin_test::grantedWithToken("SYSTEM-TOKEN"));
-        const std::string token = kToken + std::to_string(loginType) + "x" + std::to_string(code);
+        const std::string token = kRequestToken + std::to_string(loginType) + "x" + std::to_string(code);
         fnd::Value::Dictionary information = cachedToken(0, token);
         information[std::string(FCTokenInformationLoginTypeLoginKey)] = int(loginType);
         ASSERT_TRUE(FCSessionTokenCachingStrategy().cacheTokenInformation(information));
@@ -284,4 +287,5 @@ TEST_F(FCRequestRepliesTest, CancellingGivesEveryHandlerCancelledOnce)
     EXPECT_EQ(calls.size(), 2u);
 }
 
+}  // namespace request_replies_test
 }  // namespace

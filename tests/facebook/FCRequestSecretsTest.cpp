@@ -3,6 +3,9 @@
 #include "support/LogCapture.h"
 
 namespace {
+// The request support is opened in this file's own namespace: the transfer
+// tests compiled after it in a batch have a support of the same names.
+namespace request_secrets_test {
 
 using namespace request_test;
 
@@ -18,7 +21,7 @@ TEST_F(FCRequestSecretsTest, NoTokenIsLoggedWhileOnlyTokensAreHidden)
 
     // An upload on a session due for extension: the new token comes in the reply.
     auto session = openActiveSession(2 * kDay);
-    fake->setExtensionReply(kToken,
+    fake->setExtensionReply(kRequestToken,
                             fnd::Value::dictionary({{"access_token", kExtendedToken}, {"expires_at", 1900000000}}));
     Calls upload;
     auto connection = FCRequestConnection::init();
@@ -40,8 +43,9 @@ TEST_F(FCRequestSecretsTest, NoTokenIsLoggedWhileOnlyTokensAreHidden)
     const std::string written = log.text();
     EXPECT_NE(written.find("ACCESS_TOKEN_REMOVED"), std::string::npos) << written;
     EXPECT_NE(written.find("Response"), std::string::npos);
-    for (const char* token : {kToken, kExtendedToken, kNewToken})
+    for (const char* token : {kRequestToken, kExtendedToken, kNewToken})
         EXPECT_EQ(written.find(token), std::string::npos) << token << " in:\n" << written;
 }
 
+}  // namespace request_secrets_test
 }  // namespace

@@ -7,6 +7,7 @@
 #include "facebook/cache/FCDataDiskCache.h"
 #include "facebook/core/FCLogger.h"
 #include "facebook/core/FCSettings.h"
+#include "facebook/json/FCQJJSON.h"
 #include "facebook/requests/FCRequest.h"
 #include "facebook/requests/FCRequestConnection.h"
 #include "facebook/session/FCSession.h"
@@ -34,8 +35,8 @@ namespace request_test {
 
 using testing_support::FacebookFakeService;
 
-inline constexpr const char* kToken = "EAABrequestToken7";
-inline constexpr double kDay = 86400;
+inline constexpr const char* kRequestToken = "EAABrequestToken7";
+using session_test::kDay;
 
 inline bool runUntil(const std::function<bool()>& condition) { return fnd::RunLoop::current().runUntil(condition, 30); }
 
@@ -81,6 +82,15 @@ inline std::optional<std::string> queryValue(const FacebookFakeService::Request&
 
 inline std::string text(const fnd::Data& data) { return std::string(data.begin(), data.end()); }
 
+// The entries of the "batch" form field of a recorded batch.
+inline fnd::Value batchEntries(const FacebookFakeService::Request& request)
+{
+    for (const auto& part : request.parts)
+        if (part.name == "batch")
+            return FCQJJSON().objectWithString(text(part.data)).value_or(fnd::Value());
+    return {};
+}
+
 inline gfx::ImageRef solidImage(int width, int height)
 {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4, 0xff);
@@ -88,7 +98,7 @@ inline gfx::ImageRef solidImage(int width, int height)
 }
 
 // The cached information a Facebook login leaves, refreshed `age` ago.
-inline fnd::Value::Dictionary cachedToken(double age, const std::string& token = kToken)
+inline fnd::Value::Dictionary cachedToken(double age, const std::string& token = kRequestToken)
 {
     const fnd::Date now = fnd::Date::now();
     return {
@@ -132,7 +142,7 @@ protected:
 
     // The active session, open on a cached token refreshed `age` ago (not
     // yet due for extension by default).
-    std::shared_ptr<FCSession> openActiveSession(double age = 0, const std::string& token = kToken)
+    std::shared_ptr<FCSession> openActiveSession(double age = 0, const std::string& token = kRequestToken)
     {
         EXPECT_TRUE(FCSessionTokenCachingStrategy().cacheTokenInformation(cachedToken(age, token)));
         auto session = FCSession::init();

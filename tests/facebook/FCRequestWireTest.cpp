@@ -1,13 +1,15 @@
 #include "FCRequestTestSupport.h"
 
 #include "facebook/core/FCErrorDomain.h"
-#include "facebook/json/FCQJJSON.h"
 #include "facebook/requests/FCRequestBody.h"
 #include "facebook/session/FCSessionErrors.h"
 
 #include "foundation/StringFormat.h"
 
 namespace {
+// The request support is opened in this file's own namespace: the transfer
+// tests compiled after it in a batch have a support of the same names.
+namespace request_wire_test {
 
 using namespace request_test;
 
@@ -26,7 +28,7 @@ TEST_F(FCRequestWireTest, MeOnAnOpenSessionCarriesTheTokenAndTheClientsMarks)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].method, "GET");
     const std::vector<std::pair<std::string, std::string>> expectedQuery{
-        {"migration_bundle", "fcclient:20121003"}, {"format", "json"}, {"sdk", "ios"}, {"access_token", kToken}};
+        {"migration_bundle", "fcclient:20121003"}, {"format", "json"}, {"sdk", "ios"}, {"access_token", kRequestToken}};
     EXPECT_EQ(sent[0].query, expectedQuery);
     EXPECT_EQ(sent[0].header("user-agent"), "FCiOSSDK.3.1.1");
     EXPECT_EQ(sent[0].header("content-type"), std::string("multipart/form-data; boundary=") + kBoundary);
@@ -41,7 +43,7 @@ TEST_F(FCRequestWireTest, APathWithAQueryContinuesIt)
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_FALSE(sent[0].query.empty());
     EXPECT_EQ(sent[0].query[0], (std::pair<std::string, std::string>{"fields", "id"}));
-    EXPECT_EQ(queryValue(sent[0], "access_token"), kToken);
+    EXPECT_EQ(queryValue(sent[0], "access_token"), kRequestToken);
 }
 
 TEST_F(FCRequestWireTest, CannedRequestsWithoutAnOpenSessionSendNoToken)
@@ -107,7 +109,7 @@ TEST_F(FCRequestWireTest, AnUploadIsWrittenByteForByte)
                                                           {"caption", "At the lake"},
                                                           {"format", "json"},
                                                           {"sdk", "ios"},
-                                                          {"access_token", kToken}})
+                                                          {"access_token", kRequestToken}})
         expected += "Content-Disposition: form-data; name=\"" + key + "\"\r\n\r\n" + value + "\r\n--" + b + "\r\n";
     expected += "Content-Disposition: form-data; name=\"picture\"; filename=\"picture\"\r\n"
                 "Content-Type: image/png\r\n\r\n" +
@@ -128,15 +130,6 @@ TEST_F(FCRequestWireTest, DataGoesAsAnUnknownContentPart)
                   "Content-Type: content/unknown\r\n\r\n" +
                   std::string("\x01\x02\x00\x03", 4) + "\r\n--" + b +
                   "\r\nContent-Disposition: form-data; name=\"count\"\r\n\r\n12\r\n--" + b + "\r\n");
-}
-
-// The entries of the "batch" form field of a recorded batch.
-fnd::Value batchEntries(const FacebookFakeService::Request& request)
-{
-    for (const auto& part : request.parts)
-        if (part.name == "batch")
-            return FCQJJSON().objectWithString(text(part.data)).value_or(fnd::Value());
-    return {};
 }
 
 std::optional<std::string> partText(const FacebookFakeService::Request& request, const std::string& name)
@@ -172,7 +165,7 @@ TEST_F(FCRequestWireTest, TwoRequestsTravelAsOneBatch)
     EXPECT_EQ(entries[0]["method"], fnd::Value("POST"));
     const std::string relative = entries[0]["relative_url"].string();
     EXPECT_TRUE(relative.starts_with("me/photos?migration_bundle=fcclient%3A20121003&format=json&sdk=ios")) << relative;
-    EXPECT_NE(relative.find(std::string("access_token=") + kToken), std::string::npos);
+    EXPECT_NE(relative.find(std::string("access_token=") + kRequestToken), std::string::npos);
     EXPECT_EQ(entries[0]["attached_files"], fnd::Value("file0"));
     EXPECT_EQ(entries[1]["attached_files"], fnd::Value("file1"));
     std::vector<std::string> fileParts;
@@ -259,4 +252,5 @@ TEST_F(FCRequestWireTest, AConnectionThatCannotBeBuiltRaises)
     }
 }
 
+}  // namespace request_wire_test
 }  // namespace

@@ -13,8 +13,8 @@ using namespace session_test;
 using namespace signin_test;
 using testing_support::FacebookFakeService;
 
-constexpr const char* kWebHost = "127.0.0.1";
-constexpr const char* kDialogPath = "/dialog/oauth";
+constexpr const char* kBrowserWebHost = "127.0.0.1";
+constexpr const char* kBrowserDialogPath = "/dialog/oauth";
 
 // Browser sign-ins against the fake service: the fake browser loads the
 // dialog endpoint and hands the redirect to the application's scheme back to
@@ -59,7 +59,7 @@ TEST_F(FCSessionBrowserSignInTest, TheBrowsersReplyOpensTheSession)
     EXPECT_TRUE(session->isFacebookLoginToken());
     EXPECT_GE(session->expirationDate()->timeIntervalSince(before), 5183999);
 
-    const auto requests = service->requestsTo(kWebHost, kDialogPath);
+    const auto requests = service->requestsTo(kBrowserWebHost, kBrowserDialogPath);
     ASSERT_EQ(requests.size(), 1u);
     const std::vector<std::pair<std::string, std::string>> query{
         {"client_id", FacebookFakeService::kAppID},
@@ -82,7 +82,7 @@ TEST_F(FCSessionBrowserSignInTest, TheServicesRefusalsEndTheLogin)
                                   {base + "#error=access_denied&error_code=200", "access_denied"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.redirect);
-        service->script(kWebHost, kDialogPath, {.redirect = c.redirect});
+        service->script(kBrowserWebHost, kBrowserDialogPath, {.redirect = c.redirect});
         HandlerLog log;
         auto session = signIn(log, FCSessionLoginBehaviorWithNoFallbackToWebView);
         ASSERT_EQ(log.states(), std::vector<FCSessionState>{FCSessionStateClosedLoginFailed});

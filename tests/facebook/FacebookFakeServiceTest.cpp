@@ -13,6 +13,9 @@
 #include <string>
 
 namespace {
+// The helpers below share their names with the support that later files of
+// the batch open (text, runUntil, ...), so they stay in a namespace of their own.
+namespace fake_service_test {
 
 using testing_support::FacebookFakeService;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -468,4 +471,5 @@ TEST(FacebookFakeServiceLifeTest, StoppingPutsTheSettingsBack)
     EXPECT_FALSE(fnd::Settings::shared().has("network_ca_file"));
 }
 
+}  // namespace fake_service_test
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr ui::Float kClose = 1e-3f;
+constexpr ui::Float kPageClose = 1e-3f;
 const ui::Rect kPageFrame(0, 0, 1024, 768);
 
 class VTScrollViewPageTest : public testing_support::ScreenTest {
@@ -125,7 +125,7 @@ TEST_F(VTScrollViewPageTest, PinchZoomsThePhotoUpToThreeTimes)
 
     page->setZoomScale(8.0f);
     EXPECT_FLOAT_EQ(page->zoomScale(), 3.0f);
-    EXPECT_NEAR(page->imageView()->frame().size.width, 3 * 1004, kClose) << "the photo carries the zoom";
+    EXPECT_NEAR(page->imageView()->frame().size.width, 3 * 1004, kPageClose) << "the photo carries the zoom";
 }
 
 TEST_F(VTScrollViewPageTest, DoubleTapAnimatesAZoomedPhotoBackAndNeverZoomsIn)
@@ -186,8 +186,8 @@ TEST_F(VTScrollViewPageTest, LayoutCentresAPhotoSmallerThanThePage)
         SCOPED_TRACE(testing::Message() << c.size.width << " x " << c.size.height);
         page->imageView()->setFrame(ui::Rect({0, 0}, c.size));
         const ui::Rect frame = laidOutImageFrame();
-        EXPECT_NEAR(frame.origin.x, c.origin.x, kClose);
-        EXPECT_NEAR(frame.origin.y, c.origin.y, kClose);
+        EXPECT_NEAR(frame.origin.x, c.origin.x, kPageClose);
+        EXPECT_NEAR(frame.origin.y, c.origin.y, kPageClose);
         EXPECT_EQ(frame.size, c.size);
     }
 }

@@ -57,8 +57,7 @@ TEST(Date, TheClockCanBeSwappedWhileOtherThreadsReadIt)
 
 TEST(Date, TheDistantDatesAreTheFirstAndTheFourThousandAndFirstYears)
 {
-    using Zone = fnd::DateFormatter::TimeZone;
-    fnd::DateFormatter formatter("yyyy-MM-dd HH:mm:ss", Zone::utc());
+    fnd::DateFormatter formatter("yyyy-MM-dd HH:mm:ss", fnd::DateFormatter::TimeZone::utc());
     EXPECT_EQ(formatter.stringFromDate(Date::distantPast()), "0001-01-01 00:00:00");
     EXPECT_EQ(formatter.stringFromDate(Date::distantFuture()), "4001-01-01 00:00:00");
     EXPECT_LT(Date::distantPast(), Date::fromTimeIntervalSince1970(-1e10));

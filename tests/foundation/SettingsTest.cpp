@@ -27,7 +27,7 @@ constexpr const char* kFileText = "# camera_device = /dev/video9\n"
                                   "bad_count = 12abc\n"
                                   "bad_ratio = half\n";
 
-struct Case {
+struct SettingsCase {
     const char* what;
     std::function<bool(const fnd::Settings&)> holds;
 };
@@ -37,7 +37,7 @@ TEST(SettingsTest, ReadsEveryKindOfLine)
     testing_support::LogCapture log;
     const fnd::Settings settings = fnd::Settings::fromText(kFileText);
     const std::string home = fnd::Paths::homeDirectory();
-    const Case cases[] = {
+    const SettingsCase cases[] = {
         {"a comment line sets nothing", [](auto& s) { return !s.has("camera_device") && !s.has("# camera_device"); }},
         {"the value is all after the first '=', trimmed", [](auto& s) { return s.string("password") == "s3cret#x=y"; }},
         {"the last equal key wins", [](auto& s) { return s.integer("count", 0) == 13; }},
@@ -54,7 +54,7 @@ TEST(SettingsTest, ReadsEveryKindOfLine)
         {"a text is not an integer", [](auto& s) { return s.integer("password", 7) == 7; }},
         {"a missing key gives the default", [](auto& s) { return s.string("missing", "fallback") == "fallback"; }},
     };
-    for (const Case& c : cases)
+    for (const SettingsCase& c : cases)
         EXPECT_TRUE(c.holds(settings)) << c.what;
 
     EXPECT_TRUE(log.contains("line 7")) << log.text();

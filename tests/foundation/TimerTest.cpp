@@ -19,7 +19,7 @@ using testing_support::LogCapture;
 namespace {
 
 template <class F>
-void onFreshLoop(F body)
+void onFreshLoopWithManualClock(F body)
 {
     auto thread = fnd::Thread::create([&] {
         RunLoop& loop = RunLoop::current();
@@ -44,7 +44,7 @@ void advanceBy(RunLoop& loop, fnd::ManualClock& clock, double seconds, double st
 
 TEST(Timer, RepeatingTimerFiresAtItsVirtualTimes)
 {
-    onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
+    onFreshLoopWithManualClock([](RunLoop& loop, fnd::ManualClock& clock) {
         std::vector<double> firedAt;
         auto timer = Timer::scheduled(1.0, true, [&](Timer&) { firedAt.push_back(loop.now()); });
         EXPECT_DOUBLE_EQ(timer->fireDate(), 1.0);
@@ -67,7 +67,7 @@ TEST(Timer, RepeatingTimerFiresAtItsVirtualTimes)
 
 TEST(Timer, OneShotTimerFiresOnceAndIsThenInvalid)
 {
-    onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
+    onFreshLoopWithManualClock([](RunLoop& loop, fnd::ManualClock& clock) {
         int fired = 0;
         auto timer = Timer::scheduled(
             0.5, false,
@@ -85,7 +85,7 @@ TEST(Timer, OneShotTimerFiresOnceAndIsThenInvalid)
 
 TEST(Timer, InvalidatedTimersNeverFireAgain)
 {
-    onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
+    onFreshLoopWithManualClock([](RunLoop& loop, fnd::ManualClock& clock) {
         std::vector<std::string> fired;
         // Invalidating itself from its own callback.
         auto selfStopping = Timer::scheduled(1, true, [&](Timer& t) {
@@ -116,7 +116,7 @@ TEST(Timer, InvalidatedTimersNeverFireAgain)
 
 TEST(Timer, FireByHandKeepsARepeatingSchedule)
 {
-    onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
+    onFreshLoopWithManualClock([](RunLoop& loop, fnd::ManualClock& clock) {
         int repeating = 0, once = 0;
         auto r = Timer::scheduled(1, true, [&](Timer&) { ++repeating; });
         auto o = Timer::scheduled(1, false, [&](Timer&) { ++once; });
@@ -136,7 +136,7 @@ TEST(Timer, FireByHandKeepsARepeatingSchedule)
 
 TEST(Timer, AWeakTargetTimerStopsWhenItsTargetDies)
 {
-    onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
+    onFreshLoopWithManualClock([](RunLoop& loop, fnd::ManualClock& clock) {
         struct Slider {
             int ticks = 0;
         };
@@ -153,7 +153,7 @@ TEST(Timer, AWeakTargetTimerStopsWhenItsTargetDies)
 
 TEST(Timer, RestartDebouncesAndRevivesAFiredOneShot)
 {
-    onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
+    onFreshLoopWithManualClock([](RunLoop& loop, fnd::ManualClock& clock) {
         std::vector<double> firedAt;
         auto timer = Timer::scheduled(1, false, [&](Timer&) { firedAt.push_back(loop.now()); });
         // Events every half interval keep pushing the firing back.
@@ -195,7 +195,7 @@ TEST(Timer, RestartDebouncesAndRevivesAFiredOneShot)
 
 TEST(Timer, RestartKeepsARepeatingTimersModes)
 {
-    onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
+    onFreshLoopWithManualClock([](RunLoop& loop, fnd::ManualClock& clock) {
         const std::string privateMode = "WCHTTPRequestRunLoopMode";
         int fired = 0;
         auto timer = Timer::create(1, true, [&](Timer&) { ++fired; });
@@ -215,7 +215,7 @@ TEST(Timer, RestartKeepsARepeatingTimersModes)
 
 TEST(Timer, RunsInEveryModeItWasAddedTo)
 {
-    onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
+    onFreshLoopWithManualClock([](RunLoop& loop, fnd::ManualClock& clock) {
         const std::string tracking(fnd::kTrackingRunLoopMode);
         const std::string privateMode = "WCHTTPRequestRunLoopMode";
         int fired = 0;
@@ -236,7 +236,7 @@ TEST(Timer, RunsInEveryModeItWasAddedTo)
 
 TEST(Timer, ATimerBelongsToOneLoop)
 {
-    onFreshLoop([](RunLoop& loop, fnd::ManualClock& clock) {
+    onFreshLoopWithManualClock([](RunLoop& loop, fnd::ManualClock& clock) {
         LogCapture log;
         int fired = 0;
         auto timer = Timer::scheduled(1, false, [&](Timer&) { ++fired; });

@@ -17,20 +17,28 @@ namespace {
 // Stored 2 x 3 bitmap:   a b
 //                        c d
 //                        e f
+// (named in a namespace of their own, which only this file's functions open)
+namespace stored_pixels {
 constexpr uint32_t a = 0xFF0000A0, b = 0xFF0000B0, c = 0xFF0000C0, d = 0xFF0000D0, e = 0xFF0000E0, f = 0xFF0000F0;
+}
 
-BitmapRef fixture() { return argbBitmap(2, 3, {a, b, c, d, e, f}); }
+BitmapRef fixture()
+{
+    using namespace stored_pixels;
+    return argbBitmap(2, 3, {a, b, c, d, e, f});
+}
 
-struct Case {
+struct OrientationCase {
     Orientation orientation;
     int exif;
     int width, height;
     std::vector<uint32_t> upright;
 };
 
-const std::vector<Case>& cases()
+const std::vector<OrientationCase>& cases()
 {
-    static const std::vector<Case> table = {
+    using namespace stored_pixels;
+    static const std::vector<OrientationCase> table = {
         {Orientation::Up, 1, 2, 3, {a, b, c, d, e, f}},
         {Orientation::UpMirrored, 2, 2, 3, {b, a, d, c, f, e}},
         {Orientation::Down, 3, 2, 3, {f, e, d, c, b, a}},
@@ -47,7 +55,7 @@ const std::vector<Case>& cases()
 
 TEST(Orientation, ExifNumberingMapsBothWays)
 {
-    for (const Case& k : cases()) {
+    for (const OrientationCase& k : cases()) {
         EXPECT_EQ(orientationFromExif(k.exif), k.orientation) << k.exif;
         EXPECT_EQ(exifFromOrientation(k.orientation), k.exif);
     }
@@ -57,7 +65,7 @@ TEST(Orientation, ExifNumberingMapsBothWays)
 
 TEST(Orientation, UprightPixelsOfEachOrientation)
 {
-    for (const Case& k : cases()) {
+    for (const OrientationCase& k : cases()) {
         SCOPED_TRACE(k.exif);
         BitmapRef up = applyOrientation(fixture(), k.orientation);
         ASSERT_TRUE(up);
@@ -71,7 +79,7 @@ TEST(Orientation, UprightPixelsOfEachOrientation)
 // pixels (and its point size has the turned width and height).
 TEST(Orientation, DrawInRectShowsUprightPixels)
 {
-    for (const Case& k : cases()) {
+    for (const OrientationCase& k : cases()) {
         SCOPED_TRACE(k.exif);
         ImageRef image = Image::make(fixture(), 1, k.orientation);
         EXPECT_EQ(image->size(), (Size{Float(k.width), Float(k.height)}));

@@ -50,6 +50,12 @@ inline gfx::ImageRef photo(int width, int height, gfx::Orientation orientation =
                             orientation);
 }
 
+// A picture's pixels as premultiplied ARGB bytes; none for no picture.
+inline std::vector<uint8_t> argbBytes(const gfx::ImageRef& image)
+{
+    return image ? image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst) : std::vector<uint8_t>();
+}
+
 // A test's name made of a table row's words: "share to Flickr" is
 // "ShareToFlickr".
 inline std::string testNameOfWords(std::string_view words)

@@ -47,11 +47,11 @@ public:
     std::atomic<int> lookups = 0;
 };
 
-enum class Start { StartScreen, Toolbar };
+enum class ServiceRowStart { StartScreen, Toolbar };
 
-struct Row {
+struct ServiceRow {
     const char* control;
-    Start start;
+    ServiceRowStart start;
     std::vector<std::string> taps;
     std::string service;
     std::vector<std::string> keys;
@@ -62,39 +62,47 @@ struct Row {
 const std::vector<std::string> kFacebookKeys{"facebook_app_id", "facebook_graph_host", "facebook_web_host"};
 const std::vector<std::string> kMailKeys{"mail_smtp_url", "mail_from"};
 
-const Row kRows[] = {
-    {"Flickr share", Start::Toolbar, {"Share", "Flickr"}, "Flickr", {"flickr_api_key", "flickr_shared_secret"}},
+const ServiceRow kServiceRows[] = {
+    {"Flickr share",
+     ServiceRowStart::Toolbar,
+     {"Share", "Flickr"},
+     "Flickr",
+     {"flickr_api_key", "flickr_shared_secret"}},
     {"Tumblr share",
-     Start::Toolbar,
+     ServiceRowStart::Toolbar,
      {"Share", "Tumblr"},
      "Tumblr",
      {"tumblr_consumer_key", "tumblr_consumer_secret", "tumblr_web_host", "tumblr_api_host"}},
-    {"Facebook share", Start::Toolbar, {"Share", "Facebook"}, "Facebook", kFacebookKeys},
-    {"Facebook like", Start::StartScreen, {"Recommend", "Like on Facebook"}, "Facebook", kFacebookKeys},
-    {"Facebook import from the start screen", Start::StartScreen, {"Facebook"}, "Facebook", kFacebookKeys},
-    {"Facebook import from Open", Start::Toolbar, {"Open", "From Facebook"}, "Facebook", kFacebookKeys},
-    {"News", Start::Toolbar, {"News"}, "News", {"promotion_api_key", "promotion_service_url"}, true},
+    {"Facebook share", ServiceRowStart::Toolbar, {"Share", "Facebook"}, "Facebook", kFacebookKeys},
+    {"Facebook like", ServiceRowStart::StartScreen, {"Recommend", "Like on Facebook"}, "Facebook", kFacebookKeys},
+    {"Facebook import from the start screen", ServiceRowStart::StartScreen, {"Facebook"}, "Facebook", kFacebookKeys},
+    {"Facebook import from Open", ServiceRowStart::Toolbar, {"Open", "From Facebook"}, "Facebook", kFacebookKeys},
+    {"News", ServiceRowStart::Toolbar, {"News"}, "News", {"promotion_api_key", "promotion_service_url"}, true},
     {"Postcard",
-     Start::Toolbar,
+     ServiceRowStart::Toolbar,
      {"Share", "Postcard"},
      "Postcard",
      {"postcard_api_host", "postcard_application_key", "postcard_hello_key"}},
     {"Twitter share",
-     Start::Toolbar,
+     ServiceRowStart::Toolbar,
      {"Share", "Twitter"},
      "Twitter",
      {"twitter_consumer_key", "twitter_consumer_secret", "twitter_image_host", "twitter_image_host_key"}},
     {"Twitter tweet",
-     Start::StartScreen,
+     ServiceRowStart::StartScreen,
      {"Recommend", "Tweet about It"},
      "Twitter",
      {"twitter_consumer_key", "twitter_consumer_secret"}},
-    {"Rate in the store", Start::StartScreen, {"Recommend", "Rate in the App Store"}, "store page", {"store_page_url"}},
-    {"Mail share", Start::Toolbar, {"Share", "Mail"}, "Mail", kMailKeys},
-    {"Recommend by mail", Start::StartScreen, {"Recommend", "Recommend by Mail"}, "Mail", kMailKeys},
+    {"Rate in the store",
+     ServiceRowStart::StartScreen,
+     {"Recommend", "Rate in the App Store"},
+     "store page",
+     {"store_page_url"}},
+    {"Mail share", ServiceRowStart::Toolbar, {"Share", "Mail"}, "Mail", kMailKeys},
+    {"Recommend by mail", ServiceRowStart::StartScreen, {"Recommend", "Recommend by Mail"}, "Mail", kMailKeys},
 };
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.control; }
+void PrintTo(const ServiceRow& row, std::ostream* out) { *out << row.control; }
 
 // The main screen with every service's settings missing, every name lookup
 // counted.
@@ -114,14 +122,14 @@ protected:
 
     // Where the row starts: the start screen offering Recommend, or the
     // toolbar over an open photo.
-    std::shared_ptr<KestrovaViewController> screenAt(Start start)
+    std::shared_ptr<KestrovaViewController> screenAt(ServiceRowStart start)
     {
         defaults().setDouble(fnd::Date::now().timeIntervalSinceReferenceDate() - 60, kFirstLoadingAppKey);
         auto c = showMainScreen();
         c->setCountOfLaunchesApp(2);
         c->validateRecommendAndWanstMore();
         settle();
-        if (start == Start::Toolbar)
+        if (start == ServiceRowStart::Toolbar)
             loadPhoto(*c, 300, 200);
         return c;
     }
@@ -137,7 +145,7 @@ protected:
 };
 
 class MissingSettingsTest : public MissingSettingsScreenTest,
-                            public testing::WithParamInterface<std::tuple<Row, TestNetwork::State>> {};
+                            public testing::WithParamInterface<std::tuple<ServiceRow, TestNetwork::State>> {};
 
 TEST_P(MissingSettingsTest, PressingTheControlNamesTheServiceTheKeysAndTheFileAndReachesNothing)
 {
@@ -174,14 +182,14 @@ TEST_P(MissingSettingsTest, PressingTheControlNamesTheServiceTheKeysAndTheFileAn
     EXPECT_FALSE(driver.visibleAlert()) << "one alert, and OK closes it";
 }
 
-std::string rowName(const testing::TestParamInfo<std::tuple<Row, TestNetwork::State>>& row)
+std::string rowName(const testing::TestParamInfo<std::tuple<ServiceRow, TestNetwork::State>>& row)
 {
     return kestrova_test::testNameOfWords(std::get<0>(row.param).control) +
         (std::get<1>(row.param) == TestNetwork::State::Online ? "Online" : "Offline");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryService, MissingSettingsTest,
-                         testing::Combine(testing::ValuesIn(kRows),
+                         testing::Combine(testing::ValuesIn(kServiceRows),
                                           testing::Values(TestNetwork::State::Online, TestNetwork::State::Offline)),
                          rowName);
 
@@ -193,7 +201,7 @@ TEST_F(SettingsWhileRunningTest, MailSettingsWrittenWhileTheEditorRunsAreUsedAtT
     ASSERT_TRUE(sink);
     net::Resolver::setSystemForTesting(nullptr);  // the mail goes out this time
     TestNetwork network;
-    auto c = screenAt(Start::Toolbar);
+    auto c = screenAt(ServiceRowStart::Toolbar);
     ASSERT_TRUE(tapAll({"Share", "Mail"}));
     ASSERT_TRUE(driver.visibleAlert());
     EXPECT_EQ(driver.visibleAlert()->title(), "Mail is not set up");

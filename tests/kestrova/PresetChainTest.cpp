@@ -20,14 +20,13 @@ namespace {
 
 using kestrova_test::argbBytes;
 using kestrova_test::makePreset;
+using kestrova_test::manager;
 using kestrova_test::PresetScreenTest;
 using kestrova_test::Step;
 
 const Step kInvert2{"Invert Image", 2.0f};
 const Step kSepia{"Sepia"};
 const Step kFrame{"Classic Frame 14"};
-
-CustomPresetsManager& manager() { return CustomPresetsManager::sharedCustomPresetsManager(); }
 
 class PresetChainTest : public PresetScreenTest {
 protected:

@@ -26,10 +26,9 @@
 namespace {
 
 using kestrova_test::makePreset;
+using kestrova_test::manager;
 using kestrova_test::PresetScreenTest;
 using testing_support::FTPServer;
-
-CustomPresetsManager& manager() { return CustomPresetsManager::sharedCustomPresetsManager(); }
 
 class PresetCodesTest : public PresetScreenTest {
 protected:

@@ -17,11 +17,10 @@
 namespace {
 
 using kestrova_test::makePreset;
+using kestrova_test::manager;
 using kestrova_test::photo;
 using kestrova_test::PresetScreenTest;
 using kestrova_test::Step;
-
-CustomPresetsManager& manager() { return CustomPresetsManager::sharedCustomPresetsManager(); }
 
 // The editor's owner, for the editor on its own.
 class RecordingEditorOwner : public EditPresetViewControllerDelegate {

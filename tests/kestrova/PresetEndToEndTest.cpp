@@ -15,11 +15,10 @@
 namespace {
 
 using kestrova_test::argbBytes;
+using kestrova_test::manager;
 using kestrova_test::photo;
 using kestrova_test::PresetScreenTest;
 using testing_support::FTPServer;
-
-CustomPresetsManager& manager() { return CustomPresetsManager::sharedCustomPresetsManager(); }
 
 class PresetEndToEndTest : public PresetScreenTest {
 protected:

@@ -40,10 +40,8 @@ inline std::shared_ptr<CustomPreset> makePreset(const std::string& name, const s
     return CustomPreset::initWithPPStackArray(std::move(entries), name);
 }
 
-inline std::vector<uint8_t> argbBytes(const gfx::ImageRef& image)
-{
-    return image ? image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst) : std::vector<uint8_t>();
-}
+// The presets every preset screen reads and writes.
+inline CustomPresetsManager& manager() { return CustomPresetsManager::sharedCustomPresetsManager(); }
 
 // The main screen with a photo, and the steps of waiting for its worker.
 class PresetScreenTest : public MainScreenTest {

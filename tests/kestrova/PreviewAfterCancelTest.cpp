@@ -15,7 +15,7 @@ using kestrova_test::makePreset;
 using kestrova_test::PresetScreenTest;
 using Tab = SelectPostProcessVC::Tab;
 
-constexpr std::string_view kInvert = "Invert Image";
+constexpr std::string_view kFavouriteEffect = "Invert Image";
 
 class PreviewAfterCancelTest : public PresetScreenTest {
 protected:
@@ -23,10 +23,11 @@ protected:
     std::shared_ptr<KestrovaViewController> screenReadyToBrowse()
     {
         auto c = screenWithPhoto();
-        auto invert = c->get_pp_with_name(kInvert);
+        auto invert = c->get_pp_with_name(kFavouriteEffect);
         invert->set_fav(true);
         c->save_favorite(invert.get());
-        CustomPresetsManager::sharedCustomPresetsManager().addPreset(makePreset("Inverted", {{std::string(kInvert)}}));
+        CustomPresetsManager::sharedCustomPresetsManager().addPreset(
+            makePreset("Inverted", {{std::string(kFavouriteEffect)}}));
         return c;
     }
 
@@ -67,7 +68,7 @@ protected:
 
     void previewAndCancel(KestrovaViewController& c)
     {
-        c.on_selected_pp(c.get_pp_with_name(kInvert));
+        c.on_selected_pp(c.get_pp_with_name(kFavouriteEffect));
         ASSERT_TRUE(waitForPreview(c));
         tapToolbarCancel(c);
     }

@@ -25,16 +25,12 @@
 
 namespace {
 
+using kestrova_test::argbBytes;
 using kestrova_test::MainScreenTest;
 using kestrova_test::photo;
 
 constexpr std::string_view kInvert = "Invert Image";
 constexpr std::string_view kInvertSavedKey = "Invert_ImagePostProcessParam_1";
-
-std::vector<uint8_t> argbBytes(const gfx::ImageRef& image)
-{
-    return image ? image->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst) : std::vector<uint8_t>();
-}
 
 class PreviewApplyTest : public MainScreenTest {
 protected:

@@ -19,7 +19,7 @@ namespace {
 using net::HTTPCookie;
 using net::HTTPCookieStorage;
 
-fnd::URL url(const std::string& text) { return *fnd::URL::parse(text); }
+fnd::URL cookieURL(const std::string& text) { return *fnd::URL::parse(text); }
 
 const fnd::Date kNow = fnd::Date::fromTimeIntervalSince1970(1'800'000'000);  // 2027-01-15
 
@@ -71,7 +71,7 @@ TEST(HTTPCookieTest, ResponseFieldsGiveTheCookiesTheURLMaySet)
     for (const auto& c : cases) {
         net::HTTPHeaderFields fields;
         fields.add("Set-Cookie", c.setCookie);
-        auto cookies = HTTPCookie::cookiesWithResponseHeaderFields(fields, url(c.url), kNow);
+        auto cookies = HTTPCookie::cookiesWithResponseHeaderFields(fields, cookieURL(c.url), kNow);
         if (c.domain.empty()) {
             EXPECT_TRUE(cookies.empty()) << c.setCookie << " from " << c.url << " is refused";
             continue;
@@ -93,10 +93,10 @@ TEST(HTTPCookieTest, ResponseFieldsGiveTheCookiesTheURLMaySet)
     net::HTTPHeaderFields two;
     two.add("Set-Cookie", "a=1; Expires=Wed, 09 Jun 2100 10:18:14 GMT");
     two.add("Set-Cookie", "b=2");
-    EXPECT_EQ(HTTPCookie::cookiesWithResponseHeaderFields(two, url("http://h.test/"), kNow).size(), 2u)
+    EXPECT_EQ(HTTPCookie::cookiesWithResponseHeaderFields(two, cookieURL("http://h.test/"), kNow).size(), 2u)
         << "each Set-Cookie field is one cookie, commas in dates notwithstanding";
     two.add("Set-Cookie", "c=3; Max-Age=0");
-    auto withDeletion = HTTPCookie::cookiesWithResponseHeaderFields(two, url("http://h.test/"), kNow);
+    auto withDeletion = HTTPCookie::cookiesWithResponseHeaderFields(two, cookieURL("http://h.test/"), kNow);
     ASSERT_EQ(withDeletion.size(), 3u);
     EXPECT_TRUE(withDeletion[2].isExpired(kNow)) << "Max-Age 0 is already expired";
 }
@@ -119,7 +119,7 @@ TEST(HTTPCookieTest, ACookieOverItsSizeBoundsIsRefusedWhole)
     for (const auto& c : cases) {
         net::HTTPHeaderFields fields;
         fields.add("Set-Cookie", c.setCookie);
-        EXPECT_EQ(HTTPCookie::cookiesWithResponseHeaderFields(fields, url("http://h.test/"), kNow).size(),
+        EXPECT_EQ(HTTPCookie::cookiesWithResponseHeaderFields(fields, cookieURL("http://h.test/"), kNow).size(),
                   c.kept ? 1u : 0u)
             << c.setCookie.size() << " bytes: " << c.setCookie.substr(0, 40);
     }
@@ -171,7 +171,7 @@ TEST(HTTPCookieTest, ACookieGoesToTheDomainsAndPathsItCovers)
         {slashPath, "http://www.example.test/a/b", true}, {slashPath, "http://www.example.test/a", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.cookie.matches(url(c.url)), c.goes) << c.cookie.name() << " to " << c.url;
+        EXPECT_EQ(c.cookie.matches(cookieURL(c.url)), c.goes) << c.cookie.name() << " to " << c.url;
 
     EXPECT_EQ(HTTPCookie::requestHeaderFieldsWithCookies({HTTPCookie("a", "1", "h"), HTTPCookie("b", "2", "h")})
                   .value("Cookie"),
@@ -198,7 +198,7 @@ protected:
         net::HTTPHeaderFields fields;
         for (const auto* value : setCookies)
             fields.add("Set-Cookie", value);
-        storage().setCookies(HTTPCookie::cookiesWithResponseHeaderFields(fields, url(to)), url(to));
+        storage().setCookies(HTTPCookie::cookiesWithResponseHeaderFields(fields, cookieURL(to)), cookieURL(to));
     }
 
     // The names of the jar's cookies, oldest first.
@@ -212,7 +212,7 @@ protected:
 
     std::string header(const std::string& to)
     {
-        return HTTPCookie::requestHeaderFieldsWithCookies(storage().cookiesForURL(url(to)))
+        return HTTPCookie::requestHeaderFieldsWithCookies(storage().cookiesForURL(cookieURL(to)))
             .value("Cookie")
             .value_or("");
     }
@@ -234,7 +234,7 @@ TEST_F(HTTPCookieStorageTest, StoresReplacesOrdersAndDeletes)
     respond("http://www.example.test/", {"old=3; Path=/; Max-Age=0"});
     EXPECT_EQ(header("http://www.example.test/"), "d=1") << "Max-Age 0 deletes";
     respond("http://www.example.test/", {"d=1; Domain=evil.test", "z=1; Domain=test"});
-    EXPECT_EQ(storage().cookiesForURL(url("http://evil.test/")).size(), 0u);
+    EXPECT_EQ(storage().cookiesForURL(cookieURL("http://evil.test/")).size(), 0u);
 
     auto all = storage().cookies();
     ASSERT_EQ(all.size(), 5u);
@@ -242,7 +242,7 @@ TEST_F(HTTPCookieStorageTest, StoresReplacesOrdersAndDeletes)
     EXPECT_EQ(storage().cookies().size(), 4u);
 
     // A cookie for a domain the URL is not within is refused.
-    storage().setCookies({HTTPCookie("y", "1", ".example.test")}, url("http://other.test/"));
+    storage().setCookies({HTTPCookie("y", "1", ".example.test")}, cookieURL("http://other.test/"));
     EXPECT_EQ(storage().cookies().size(), 4u);
 }
 
@@ -307,7 +307,7 @@ TEST_F(HTTPCookieStorageTest, NoCookieIsKeptForEveryoneUnderAPublicSuffix)
 
     // Handed in directly, or from a file, the same cookie is refused too.
     storage().setCookie(HTTPCookie("direct", "1", ".co.uk"));
-    storage().setCookies({HTTPCookie("given", "1", ".github.io")}, url("https://someone.github.io/"));
+    storage().setCookies({HTTPCookie("given", "1", ".github.io")}, cookieURL("https://someone.github.io/"));
     EXPECT_EQ(names(), std::vector<std::string>{"site"});
     HTTPCookie big("big", std::string(HTTPCookie::kMaxNameAndValueBytes, 'v'), "h.test");
     storage().setCookie(big);
@@ -322,8 +322,8 @@ TEST_F(HTTPCookieStorageTest, ASiteKeepsItsMostRecentlyUsedCookies)
     net::HTTPHeaderFields fields;
     for (int i = 0; i < 200; ++i)
         fields.add("Set-Cookie", "a" + std::to_string(i) + "=1");
-    storage().setCookies(HTTPCookie::cookiesWithResponseHeaderFields(fields, url("http://www.example.test/")),
-                         url("http://www.example.test/"));
+    storage().setCookies(HTTPCookie::cookiesWithResponseHeaderFields(fields, cookieURL("http://www.example.test/")),
+                         cookieURL("http://www.example.test/"));
     std::vector<std::string> newest;
     for (size_t i = 200 - perSite; i < 200; ++i)
         newest.push_back("a" + std::to_string(i));

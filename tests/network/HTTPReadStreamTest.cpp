@@ -11,8 +11,6 @@ using namespace network_test;
 
 namespace {
 
-std::string httpURL(const std::string& path) { return "http://a.test:" + std::to_string(nginx().http) + path; }
-
 TEST(HTTPReadStreamTest, ReadsABodyAndItsHeader)
 {
     std::string content(300'000, 'x');

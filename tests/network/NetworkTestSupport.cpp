@@ -15,6 +15,8 @@ testing_support::NginxServer& nginx()
     return *server;
 }
 
+std::string httpURL(const std::string& path) { return "http://a.test:" + std::to_string(nginx().http) + path; }
+
 void trustTestCA()
 {
     std::filesystem::create_directories(fnd::Paths::preferencesDirectory());

@@ -25,6 +25,10 @@ public:
 // stopped when the test program ends.
 testing_support::NginxServer& nginx();
 
+// `path` on that nginx's plain HTTP port, under a name the test resolver maps
+// to the loopback.
+std::string httpURL(const std::string& path);
+
 fnd::URL url(const std::string& text);
 
 // Names the test CA in the settings file (setting network_ca_file).

@@ -32,8 +32,6 @@ namespace {
 using net::URLConnection;
 using net::URLRequest;
 
-std::string httpURL(const std::string& path) { return "http://a.test:" + std::to_string(nginx().http) + path; }
-
 std::string text(const fnd::Data& data) { return std::string(data.begin(), data.end()); }
 
 // A resolver that knows only the names the tests use.

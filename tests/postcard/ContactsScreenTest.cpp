@@ -28,7 +28,7 @@
 #include <vector>
 
 using testing_support::PostcardFakeService;
-using Screen = PCContactsViewController;
+using ContactsScreen = PCContactsViewController;
 
 namespace {
 
@@ -78,7 +78,7 @@ protected:
 
     void open()
     {
-        screen = Screen::initWithOrderManager(order);
+        screen = ContactsScreen::initWithOrderManager(order);
         nav = std::make_shared<ui::NavigationController>(screen);
         driver.setRootViewController(nav);
         settle();
@@ -115,14 +115,15 @@ protected:
     ui::Label* singleRowLabel() const
     {
         auto cell = screen->tableView()->cellForRowAtIndexPath({0, 0});
-        return cell ? dynamic_cast<ui::Label*>(cell->contentView()->viewWithTag(Screen::kLoadingLabelTag)) : nullptr;
+        return cell ? dynamic_cast<ui::Label*>(cell->contentView()->viewWithTag(ContactsScreen::kLoadingLabelTag))
+                    : nullptr;
     }
     ui::ActivityIndicatorView* singleRowSpinner() const
     {
         auto cell = screen->tableView()->cellForRowAtIndexPath({0, 0});
-        return cell
-            ? dynamic_cast<ui::ActivityIndicatorView*>(cell->contentView()->viewWithTag(Screen::kActivityIndicatorTag))
-            : nullptr;
+        return cell ? dynamic_cast<ui::ActivityIndicatorView*>(
+                          cell->contentView()->viewWithTag(ContactsScreen::kActivityIndicatorTag))
+                    : nullptr;
     }
     ui::Float rowHeight(int row) const { return screen->tableView()->rectForRowAtIndexPath({0, row}).height(); }
     void tapRow(int row)
@@ -135,7 +136,7 @@ protected:
 
     std::shared_ptr<PCRouteManager> router;
     std::shared_ptr<PCOrderManager> order;
-    std::shared_ptr<Screen> screen;
+    std::shared_ptr<ContactsScreen> screen;
     std::shared_ptr<ui::NavigationController> nav;
     std::vector<std::shared_ptr<PCOrderManager>> orderScreenOrders;
 };
@@ -544,7 +545,7 @@ TEST_F(PostcardContactsScreen, OnlyAnOkBillingReplyOpensTheOrderScreen)
             EXPECT_EQ(alertTitle(), "We're Sorry");
             EXPECT_EQ(alertMessage(), "We were unable to process your request. Please try again.");
         }
-        driver.advance(Screen::kLoadingHideDelay);
+        driver.advance(ContactsScreen::kLoadingHideDelay);
         driver.advance(PCLoadingView::kFadeDuration);
         EXPECT_EQ(overlay(), nullptr);
         ui::AlertView::dismissAllWithoutCallbacks();
@@ -562,7 +563,7 @@ TEST_F(PostcardContactsScreen, TheOverlayGoesAfterAnOkBillingReplyEvenWithNothin
     ASSERT_EQ(PCRouteManager::sharedManager(), nullptr);
     ASSERT_TRUE(driver.tap(screen->continueButton()));
     ASSERT_TRUE(waitFor([&] { return !order->billingInfo().isNull(); })) << service->log();
-    driver.advance(Screen::kLoadingHideDelay - 0.05);
+    driver.advance(ContactsScreen::kLoadingHideDelay - 0.05);
     ASSERT_NE(overlay(), nullptr);
     driver.advance(0.05 + PCLoadingView::kFadeDuration);
     EXPECT_EQ(overlay(), nullptr);
@@ -640,7 +641,7 @@ TEST_F(PostcardContactsScreen, BadRepliesTakeTheErrorPathAndTheNextTryGoesOn)
             EXPECT_EQ(nav->viewControllers().size(), 1u);
             EXPECT_EQ(selection(), (std::vector<bool>{true, false, true}));
             ui::AlertView::dismissAllWithoutCallbacks();
-            driver.advance(Screen::kLoadingHideDelay);
+            driver.advance(ContactsScreen::kLoadingHideDelay);
             EXPECT_EQ(overlay(), nullptr);
 
             ASSERT_TRUE(driver.tap(screen->continueButton()));
@@ -655,10 +656,10 @@ TEST_F(PostcardContactsScreen, BadRepliesTakeTheErrorPathAndTheNextTryGoesOn)
 // screen's order, or a new one when that screen had none.
 TEST_F(PostcardContactsScreen, TheRegisteredMakerBuildsTheListForTheOrderItIsGiven)
 {
-    Screen::registerScreen();
+    ContactsScreen::registerScreen();
     for (const bool withOrder : {true, false}) {
         SCOPED_TRACE(withOrder ? "an order" : "no order");
-        auto made = std::dynamic_pointer_cast<Screen>(
+        auto made = std::dynamic_pointer_cast<ContactsScreen>(
             PCScreenRegistry::make(PCScreenRegistry::kContactsViewController, {withOrder ? order : nullptr, {}}));
         ASSERT_NE(made, nullptr);
         ASSERT_NE(made->orderManager(), nullptr);

@@ -12,7 +12,7 @@ using postcard_test::decode;
 
 namespace {
 
-std::optional<std::string> encode(const Value& value, unsigned serializeOptions = 0)
+std::optional<std::string> encodeOrNothing(const Value& value, unsigned serializeOptions = 0)
 {
     auto text = PC_JDSerializer::serializeObject(value, serializeOptions, JDEncodeAsString, {}, nullptr);
     if (!text)
@@ -43,7 +43,7 @@ TEST(PostcardJSONNesting, FiveHundredTwelveLevelsReadAndWriteDeeperFailCleanly)
     EXPECT_FALSE(hostile.value);
     EXPECT_EQ(hostile.message, "Nesting too deep.");
 
-    EXPECT_EQ(encode(nestedValue(512)), nestedArrays(512));
+    EXPECT_EQ(encodeOrNothing(nestedValue(512)), nestedArrays(512));
     fnd::Error error;
     EXPECT_FALSE(PC_JDSerializer::serializeObject(nestedValue(513), 0, JDEncodeAsString, {}, &error));
     EXPECT_EQ(error.localizedDescription(), "Nesting too deep.");
@@ -120,7 +120,7 @@ TEST(PostcardJSONRoundTrip, DecodingWhatWasEncodedGivesTheSameTree)
         Value tree = i % 2 ? Value::array({generator.tree(6)}) : Value::dictionary({{"root", generator.tree(6)}});
         for (unsigned options :
              {0u, JDSerializeOptionPretty, JDSerializeOptionEscapeUnicode | JDSerializeOptionEscapeForwardSlashes}) {
-            const auto text = encode(tree, options);
+            const auto text = encodeOrNothing(tree, options);
             ASSERT_TRUE(text) << tree.description();
             const auto decoded = decode(*text);
             ASSERT_TRUE(decoded.value) << decoded.message << " in " << *text;
@@ -131,7 +131,7 @@ TEST(PostcardJSONRoundTrip, DecodingWhatWasEncodedGivesTheSameTree)
     Value wide = Value::array();
     for (int i = 0; i < 20000; ++i)
         wide.append(generator.tree(1));
-    const auto text = encode(wide);
+    const auto text = encodeOrNothing(wide);
     ASSERT_TRUE(text);
     EXPECT_EQ(*decode(*text).value, wide);
 }

@@ -10,10 +10,7 @@ using testing_support::PostcardFakeService;
 
 namespace {
 
-constexpr const char* kNeedsCredits =
-    R"({"result": "ok", "have_billinginfo": true, "credits_needed_to_buy": 1, "cost_of_needed_credits": 0.99})";
-
-struct BadReply {
+struct OrderBadReply {
     std::string name;
     PostcardFakeService::Reply reply;
 };
@@ -37,7 +34,7 @@ TEST_F(PostcardOrderBadReplies, EachReachesItsErrorAndNothingIsLost)
         int code;  // 0: the billing notification
     } paths[] = {{"/photo", 100}, {"/billing/info", 0}, {"/billing/process", 101}, {"/postcard", 102}};
     for (const auto& p : paths) {
-        const BadReply bad[] = {
+        const OrderBadReply bad[] = {
             {"malformed JSON", scriptedReply(R"({"result": "ok", )")},
             {"a cut body",
              scriptedReply(R"({"result": "ok", "ref": "cut-ref", "padding": "xxxxxxxxxxxxxxxx"})", "cut")},
@@ -46,7 +43,7 @@ TEST_F(PostcardOrderBadReplies, EachReachesItsErrorAndNothingIsLost)
             {"a reset", scriptedReply("", "reset")},
             {"a silent server", scriptedReply("", "hold")},
         };
-        for (const BadReply& b : bad) {
+        for (const OrderBadReply& b : bad) {
             SCOPED_TRACE(p.path + ", " + b.name);
             SetUp();
             // A silent server is given up on after a second; the steps before

@@ -17,8 +17,6 @@ namespace {
 constexpr const char* kPhotoFailed = "Your photo could not be uploaded. Please try again.";
 constexpr const char* kAvatarFailed = "Your avatar could not be uploaded. Please try again.";
 constexpr const char* kDefaultReason = "An error has occurred. Please try again.";
-constexpr const char* kNeedsCredits =
-    R"({"result": "ok", "have_billinginfo": true, "credits_needed_to_buy": 1, "cost_of_needed_credits": 0.99})";
 
 struct Script {
     std::string path;

@@ -31,7 +31,7 @@ namespace {
 
 using postcard_test::kTestApplicationKey;
 
-struct RecordingDelegate : PCPostcardControllerDelegate {
+struct RecordingPostcardDelegate : PCPostcardControllerDelegate {
     int finished = 0;
     int cancelled = 0;
     std::vector<std::pair<int64_t, std::string>> failures;  // code, "title / reason"
@@ -81,7 +81,7 @@ protected:
 
     ui::HeadlessDriver driver;
     std::shared_ptr<ui::ViewController> host;
-    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<RecordingPostcardDelegate> delegate = std::make_shared<RecordingPostcardDelegate>();
 };
 
 TEST_F(PostcardController, RefusesImagesAndAnAbsentKeyRuleByRule)
@@ -105,15 +105,15 @@ TEST_F(PostcardController, RefusesImagesAndAnAbsentKeyRuleByRule)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto recorder = std::make_shared<RecordingDelegate>();
+        auto recorder = std::make_shared<RecordingPostcardDelegate>();
         auto controller = PCPostcardController::create(c.images, PCProductTypePostcard, c.key, recorder);
         EXPECT_EQ(controller == nullptr, !c.failures.empty());
         EXPECT_EQ(recorder->failures, c.failures);
         EXPECT_EQ(recorder->cancelled + recorder->finished, 0);
     }
 
-    auto gone = std::make_shared<RecordingDelegate>();
-    std::weak_ptr<RecordingDelegate> weakGone = gone;
+    auto gone = std::make_shared<RecordingPostcardDelegate>();
+    std::weak_ptr<RecordingPostcardDelegate> weakGone = gone;
     gone.reset();
     EXPECT_EQ(
         PCPostcardController::create({picture(8, 8), nullptr}, PCProductTypePostcard, kTestApplicationKey, weakGone),
@@ -236,7 +236,7 @@ TEST_F(PostcardController, HostOptionsReachTheManagers)
     ASSERT_TRUE(waitFor([&] { return controller->profilePhoto() != nullptr; }));
     EXPECT_EQ(controller->profilePhoto()->pixelWidth(), 200);
 
-    auto other = std::make_shared<RecordingDelegate>();
+    auto other = std::make_shared<RecordingPostcardDelegate>();
     controller->setPostcardDelegate(other);
     EXPECT_EQ(controller->postcardDelegate(), other);
     controller->setDelegate({});  // ignored: nothing to see, nothing breaks

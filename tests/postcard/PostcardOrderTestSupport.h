@@ -14,6 +14,10 @@
 
 namespace postcard_test {
 
+// The billing reply for a card on file and one credit to buy.
+constexpr const char* kNeedsCredits =
+    R"({"result": "ok", "have_billinginfo": true, "credits_needed_to_buy": 1, "cost_of_needed_credits": 0.99})";
+
 // What the order screen heard.
 class RecordingOrderDelegate : public PCOrderManagerDelegate {
 public:

@@ -17,7 +17,7 @@
 
 namespace {
 
-const std::string kBundle = KESTROVA_BUNDLE_DIR;
+const std::string kCheckedBundle = KESTROVA_BUNDLE_DIR;
 
 // A bundle image, decoded the first time a test asks for it. Each test runs
 // in its own process, so decoding only what a test reads keeps the suite fast.
@@ -26,7 +26,7 @@ const gfx::DecodedImage& image(const std::string& name)
     static std::map<std::string, gfx::DecodedImage> decoded;
     if (const auto it = decoded.find(name); it != decoded.end())
         return it->second;
-    auto d = gfx::decodeImageFile(kBundle + "/" + name);
+    auto d = gfx::decodeImageFile(kCheckedBundle + "/" + name);
     if (!d)
         throw std::runtime_error(name + " is missing from the bundle or does not decode");
     return decoded.emplace(name, std::move(*d)).first->second;
@@ -113,7 +113,7 @@ TEST(GeneratedBundle, HoldsEveryResourceDecodableOfItsTypeAndSanelySized)
 {
     for (const bundle::Resource& r : bundle::resourceInventory()) {
         SCOPED_TRACE(r.name);
-        const std::string path = kBundle + "/" + r.name;
+        const std::string path = kCheckedBundle + "/" + r.name;
         ASSERT_TRUE(std::filesystem::is_regular_file(path)) << path << " is missing";
         auto decoded = gfx::decodeImageFile(path);
         ASSERT_TRUE(decoded) << decoded.error().localizedDescription();
@@ -388,7 +388,7 @@ TEST(BundleGenerator, GivesByteIdenticalFilesOnEveryRun)
         const std::string name = std::filesystem::relative(entry.path(), out).string();
         SCOPED_TRACE(name);
         ASSERT_NE(bundle::findResource(name), nullptr);
-        EXPECT_EQ(fileBytes(entry.path().string()), fileBytes(kBundle + "/" + name));
+        EXPECT_EQ(fileBytes(entry.path().string()), fileBytes(kCheckedBundle + "/" + name));
         ++compared;
     }
     EXPECT_EQ(compared, 1 + 1 + 4 + 2 + 9 + 9 + 9);
@@ -411,7 +411,7 @@ TEST(InterfaceImageGenerator, GivesByteIdenticalFilesOnEveryRun)
         const bundle::Resource* listed = bundle::findResource(name);
         ASSERT_NE(listed, nullptr);
         EXPECT_EQ(listed->family, bundle::Family::InterfaceImage);
-        EXPECT_EQ(fileBytes(entry.path().string()), fileBytes(kBundle + "/" + name));
+        EXPECT_EQ(fileBytes(entry.path().string()), fileBytes(kCheckedBundle + "/" + name));
         ++compared;
     }
     EXPECT_EQ(compared, int(ofFamily(bundle::Family::InterfaceImage).size()));

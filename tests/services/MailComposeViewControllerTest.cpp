@@ -25,7 +25,7 @@ struct Finish {
     bool onMainThread;
 };
 
-class RecordingDelegate : public svc::MailComposeViewControllerDelegate {
+class RecordingMailDelegate : public svc::MailComposeViewControllerDelegate {
 public:
     void mailComposeController(svc::MailComposeViewController& controller, svc::MailComposeResult result,
                                const std::optional<fnd::Error>& error) override
@@ -71,7 +71,7 @@ protected:
     void TearDown() override { ui::AlertView::dismissAllWithoutCallbacks(); }
 
     std::shared_ptr<ui::ViewController> root;
-    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<RecordingMailDelegate> delegate = std::make_shared<RecordingMailDelegate>();
 };
 
 TEST_F(MailComposeViewControllerTest, CanSendMailNeedsAServerAndASender)

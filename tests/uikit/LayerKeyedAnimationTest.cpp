@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000, kWhite = 0xFFFFFFFF;
+constexpr uint32_t kViewRed = 0xFFFF0000, kWhite = 0xFFFFFFFF;
 constexpr double kThreeQuarterTurn = -4.712389;
 
 class Listener : public ui::LayerAnimationDelegate {
@@ -56,7 +56,7 @@ protected:
         driver.render();
         int rows = 0;
         for (int y = 90; y < 210; ++y)
-            rows += driver.pixelAt(ui::Point{150, y + 0.5f}) == kRed;
+            rows += driver.pixelAt(ui::Point{150, y + 0.5f}) == kViewRed;
         return rows;
     }
 
@@ -80,7 +80,7 @@ TEST_F(LayerKeyedAnimationTest, TheTurnIsDrawnAsASquashByItsCosineAboutTheAnchor
         EXPECT_NEAR(view->layer().presentation(now).transform.d, std::cos(step.angle), 1e-5);
         EXPECT_NEAR(redRows(), 100 * std::fabs(std::cos(step.angle)), 1.5);
         // Squashed about the middle: the rows near the anchor stay red (edge on, nothing shows).
-        EXPECT_EQ(driver.pixelAt(ui::Point{150, 149.5f}) == kRed, std::fabs(std::cos(step.angle)) > 0.01);
+        EXPECT_EQ(driver.pixelAt(ui::Point{150, 149.5f}) == kViewRed, std::fabs(std::cos(step.angle)) > 0.01);
     }
     EXPECT_EQ(driver.pixelAt(ui::Point{150, 100.5f}), kWhite) << "at 45 degrees the top edge has come in";
     EXPECT_EQ(view->transform(), ui::AffineTransform::identity()) << "the model value never changes";

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00, kWhite = 0xFFFFFFFF;
+constexpr uint32_t kTileRed = 0xFFFF0000, kViewBlue = 0xFF0000FF, kViewGreen = 0xFF00FF00, kRootWhite = 0xFFFFFFFF;
 
 // 20 x 10 points: red on the left half, transparent on the right.
 gfx::ImageRef halfRedTile()
@@ -39,16 +39,16 @@ TEST_F(LayerPatternTest, ThePatternRepeatsOverTheColourWithinTheBounds)
         ui::Point at;
         uint32_t colour;
     };
-    for (const auto& c :
-         {Case{{105, 105}, kRed}, Case{{115, 105}, kBlue}, Case{{125, 115}, kRed}, Case{{135, 122}, kBlue},
-          Case{{145, 122}, kRed}, Case{{155, 105}, kWhite}, Case{{105, 128}, kWhite}}) {
+    for (const auto& c : {Case{{105, 105}, kTileRed}, Case{{115, 105}, kViewBlue}, Case{{125, 115}, kTileRed},
+                          Case{{135, 122}, kViewBlue}, Case{{145, 122}, kTileRed}, Case{{155, 105}, kRootWhite},
+                          Case{{105, 128}, kRootWhite}}) {
         SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
         EXPECT_EQ(driver.pixelAt(c.at), c.colour);
     }
     view->layer().setBackgroundPattern(nullptr);
     view->setBackgroundColor(ui::Color::rgba(0, 1, 0, 1));
     settle();
-    EXPECT_EQ(driver.pixelAt({105, 105}), kGreen) << "a pattern taken away is no longer drawn";
+    EXPECT_EQ(driver.pixelAt({105, 105}), kViewGreen) << "a pattern taken away is no longer drawn";
 }
 
 }  // namespace

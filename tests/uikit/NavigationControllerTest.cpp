@@ -8,9 +8,12 @@ using namespace ui;
 
 namespace {
 
-class Screen : public ViewController {
+class LoggingScreen : public ViewController {
 public:
-    Screen(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log) { setTitle(name_); }
+    LoggingScreen(std::string name, std::vector<std::string>* log) : name_(std::move(name)), log_(log)
+    {
+        setTitle(name_);
+    }
     void viewWillAppear(bool a) override { log_->push_back(name_ + " willAppear" + (a ? " animated" : "")); }
     void viewDidAppear(bool) override { log_->push_back(name_ + " didAppear"); }
     void viewWillDisappear(bool) override { log_->push_back(name_ + " willDisappear"); }
@@ -53,7 +56,7 @@ TEST(NavigationController, PushAndPopCallAppearanceInOrderAndDidShowAfterTheSlid
 {
     HeadlessDriver driver;
     Log log;
-    auto root = std::make_shared<Screen>("Options", &log);
+    auto root = std::make_shared<LoggingScreen>("Options", &log);
     auto nav = std::make_shared<NavigationController>(root);
     auto watcher = std::make_shared<NavWatcher>(&log);
     watcher->now = [&] { return driver.now(); };
@@ -63,7 +66,7 @@ TEST(NavigationController, PushAndPopCallAppearanceInOrderAndDidShowAfterTheSlid
     EXPECT_EQ(log, (Log{"willShow Options", "Options willAppear", "Options didAppear", "didShow Options"}));
 
     log.clear();
-    auto detail = std::make_shared<Screen>("Preview Quality", &log);
+    auto detail = std::make_shared<LoggingScreen>("Preview Quality", &log);
     const double pushedAt = driver.now();
     nav->pushViewController(detail, true);
     EXPECT_EQ(nav->topViewController(), detail.get());
@@ -107,10 +110,10 @@ TEST(NavigationController, PushDuringASlideWaitsForIt)
 {
     HeadlessDriver driver;
     Log log;
-    auto nav = std::make_shared<NavigationController>(std::make_shared<Screen>("A", &log));
+    auto nav = std::make_shared<NavigationController>(std::make_shared<LoggingScreen>("A", &log));
     driver.setRootViewController(nav);
-    nav->pushViewController(std::make_shared<Screen>("B", &log), true);
-    nav->pushViewController(std::make_shared<Screen>("C", &log), true);
+    nav->pushViewController(std::make_shared<LoggingScreen>("B", &log), true);
+    nav->pushViewController(std::make_shared<LoggingScreen>("C", &log), true);
     EXPECT_EQ(nav->viewControllers().size(), 2u);
     driver.finishAnimations();
     EXPECT_EQ(nav->viewControllers().size(), 3u);
@@ -124,7 +127,7 @@ TEST(NavigationController, BarsToolbarItemsAndContentFrame)
 {
     HeadlessDriver driver;
     Log log;
-    auto root = std::make_shared<Screen>("Files", &log);
+    auto root = std::make_shared<LoggingScreen>("Files", &log);
     auto nav = std::make_shared<NavigationController>(root);
     driver.setRootViewController(nav);
     EXPECT_EQ(nav->contentFrame(), Rect(0, 44, 1024, 768 - 44));
@@ -135,7 +138,7 @@ TEST(NavigationController, BarsToolbarItemsAndContentFrame)
     EXPECT_EQ(root->view()->frame(), Rect(0, 0, 1024, 768)) << "the screen follows the content area";
 
     auto help = std::make_shared<BarButtonItem>("Help", BarButtonItemStyle::Plain);
-    help->setTarget(root.get(), &Screen::tapped);
+    help->setTarget(root.get(), &LoggingScreen::tapped);
     auto label = std::make_shared<View>(Rect(0, 0, 300, 30));
     auto custom = std::make_shared<BarButtonItem>(label);
     root->setToolbarItems(
@@ -177,7 +180,7 @@ TEST(TabBarController, SelectsTabsWithAppearanceAndTellsTheDelegateOfTaps)
     tabs->setDelegate(watcher);
     std::vector<std::shared_ptr<ViewController>> navs;
     for (const char* name : {"Categories", "All Effects", "Favorites", "Presets"}) {
-        auto list = std::make_shared<Screen>(name, &log);
+        auto list = std::make_shared<LoggingScreen>(name, &log);
         auto nav = std::make_shared<NavigationController>(list);
         nav->setNavigationBarHidden(true, false);
         nav->setTitle(name);
@@ -232,7 +235,7 @@ TEST(NavigationController, ShownScreenAppearsLaidOutToTheContainer)
         SCOPED_TRACE(animated ? "animated" : "at once");
         HeadlessDriver driver;
         Log log;
-        auto nav = std::make_shared<NavigationController>(std::make_shared<Screen>("Options", &log));
+        auto nav = std::make_shared<NavigationController>(std::make_shared<LoggingScreen>("Options", &log));
         driver.setRootViewController(nav);
         driver.runUntilIdle();
         auto list = std::make_shared<ResizingScreen>(300);
@@ -261,14 +264,14 @@ TEST(NavigationController, PushAndSetDelegateAreOverriddenThroughTheBaseClass)
 {
     HeadlessDriver driver;
     Log log;
-    auto dressing = std::make_shared<DressingNavigationController>(std::make_shared<Screen>("Options", &log));
+    auto dressing = std::make_shared<DressingNavigationController>(std::make_shared<LoggingScreen>("Options", &log));
     driver.setRootViewController(dressing);
     driver.runUntilIdle();
     NavigationController& nav = *dressing;
     auto watcher = std::make_shared<NavWatcher>(&log);
     nav.setDelegate(watcher);
     EXPECT_EQ(nav.delegate(), nullptr);
-    nav.pushViewController(std::make_shared<Screen>("Crop", &log), false);
+    nav.pushViewController(std::make_shared<LoggingScreen>("Crop", &log), false);
     driver.finishAnimations();
     ASSERT_EQ(nav.viewControllers().size(), 2u);
     EXPECT_EQ(nav.topViewController()->title(), "Dressed Crop");

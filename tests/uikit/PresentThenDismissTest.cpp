@@ -54,13 +54,13 @@ private:
 enum class Kind { Modal, Push, Popover };
 enum class When { DuringTheShowing, AfterTheShowing };
 
-struct Case {
+struct DismissCase {
     Kind kind;
     bool animated;
     When when;
 };
 
-std::string nameOf(const Case& c)
+std::string nameOf(const DismissCase& c)
 {
     const char* kinds[] = {"modal screen", "navigation push", "popover"};
     return std::string(kinds[int(c.kind)]) + (c.animated ? ", animated" : ", not animated") +
@@ -81,13 +81,13 @@ double showingDuration(Kind kind)
 
 TEST(PresentThenDismiss, TheScreenGoesAndItsCompletionRunsOnce)
 {
-    std::vector<Case> cases;
+    std::vector<DismissCase> cases;
     for (Kind kind : {Kind::Modal, Kind::Push, Kind::Popover})
         for (bool animated : {false, true})
             for (When when : {When::DuringTheShowing, When::AfterTheShowing})
                 cases.push_back({kind, animated, when});
 
-    for (const Case& c : cases) {
+    for (const DismissCase& c : cases) {
         SCOPED_TRACE(nameOf(c));
         HeadlessDriver driver;
         auto root = std::make_shared<ViewController>();

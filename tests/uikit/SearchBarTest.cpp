@@ -9,7 +9,7 @@
 
 namespace {
 
-class Listener : public ui::SearchBarDelegate {
+class SearchBarListener : public ui::SearchBarDelegate {
 public:
     void searchBarTextDidBeginEditing(ui::SearchBar&) override { log.push_back("begin"); }
     void searchBarTextDidChange(ui::SearchBar&, const std::string& text) override { log.push_back("change " + text); }
@@ -28,7 +28,7 @@ protected:
         settle();
     }
 
-    std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+    std::shared_ptr<SearchBarListener> listener = std::make_shared<SearchBarListener>();
     std::shared_ptr<ui::SearchBar> bar;
 };
 

@@ -51,7 +51,7 @@ bool roughly(uint32_t rgb, int r, int g, int b)
 }
 
 // The photo's two halves, as it was picked and as "Invert Image" leaves it.
-constexpr int kRed[3] = {220, 40, 20}, kBlue[3] = {20, 40, 220};
+constexpr int kPhotoRed[3] = {220, 40, 20}, kPhotoBlue[3] = {20, 40, 220};
 constexpr int kInvertedRed[3] = {35, 215, 235}, kInvertedBlue[3] = {235, 215, 35};
 
 // Whether the picture area shows the two halves in these colours.
@@ -94,7 +94,7 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
     auto click = [&](int x, int y) { return window.click(x, y); };
 
     // The photo fills the picture area: red on the left, blue on the right.
-    auto photoShown = [&] { return showsHalves(fb, kRed, kBlue); };
+    auto photoShown = [&] { return showsHalves(fb, kPhotoRed, kPhotoBlue); };
     ASSERT_EQ(window.openFirstPhotoOfPictures(photoShown), "") << "see " << log;
     EXPECT_TRUE(fnd::FileManager::fileExists(home + "/Library/undo_0.dat")) << "no undo snapshot 0";
 
@@ -141,7 +141,7 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
 }
 
 // The start screen's slate, the Photos button's blue, the title's white.
-constexpr int kSlate[3] = {20, 23, 28}, kButtonBlue[3] = {51, 81, 128}, kWhite[3] = {255, 255, 255};
+constexpr int kSlate[3] = {20, 23, 28}, kButtonBlue[3] = {51, 81, 128}, kTitleWhite[3] = {255, 255, 255};
 
 bool near(uint32_t rgb, const int (&c)[3], int tolerance)
 {
@@ -239,7 +239,7 @@ TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
         const auto inside = [&] {
             return shows(kStartPhotosX - 40, 345, kButtonBlue, 8) &&
                 shows((kStartDocumentsX + kStartFacebookX) / 2, 400, kSlate, 3) &&
-                shows(kStartDocumentsX - 40, 425, kButtonBlue, 8) && shows(399, 220, kWhite, 40);
+                shows(kStartDocumentsX - 40, 425, kButtonBlue, 8) && shows(399, 220, kTitleWhite, 40);
         };
         ASSERT_TRUE(testing_support::waitUntil(
             [&] {
@@ -273,7 +273,7 @@ TEST(WindowScaling, TheWholeInterfaceShowsAndClicksLandWhereTheButtonsAre)
         const auto [px, py] = onScreen(kStartPhotosX, testing_support::kStartPhotosY);
         ASSERT_TRUE(xdo({"mousemove", std::to_string(px), std::to_string(py), "click", "1"}))
             << "xdotool failed; see " << log;
-        EXPECT_TRUE(testing_support::waitUntil([&] { return fb.read() && shows(178, 400, kWhite, 3); }, 10))
+        EXPECT_TRUE(testing_support::waitUntil([&] { return fb.read() && shows(178, 400, kTitleWhite, 3); }, 10))
             << "the click on Photos did not open the photo library; see " << log;
         EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
         app.stop();

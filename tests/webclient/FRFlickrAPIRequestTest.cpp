@@ -20,6 +20,9 @@
 #include <sys/stat.h>
 
 namespace {
+// The support's names are opened in this file's own namespace, not for the
+// files compiled after it in a batch, which have a support of their own.
+namespace flickr_api_request_test {
 
 using namespace rlhttp_test;
 
@@ -391,4 +394,5 @@ TEST_F(FRFlickrAPIRequestTest, ASecondCallWhileOneRunsIsRefused)
     EXPECT_EQ(recorder->told, std::vector<std::string>{"complete"});
 }
 
+}  // namespace flickr_api_request_test
 }  // namespace

@@ -14,6 +14,9 @@
 #include <thread>
 
 namespace {
+// The support's names are opened in this file's own namespace, not for the
+// files compiled after it in a batch, which have a support of their own.
+namespace rlhttp_request_test {
 
 using namespace rlhttp_test;
 
@@ -424,4 +427,5 @@ TEST(RLHTTPRequestTest, TheSystemProxyCarriesTheRequest)
     EXPECT_NE(text(r.request->receivedData()).find("tinyproxy"), std::string::npos) << text(r.request->receivedData());
 }
 
+}  // namespace rlhttp_request_test
 }  // namespace

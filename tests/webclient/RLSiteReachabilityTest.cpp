@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+// The support's names are opened in this file's own namespace, not for the
+// files compiled after it in a batch, which have a support of their own.
+namespace site_reachability_test {
 
 using namespace rlhttp_test;
 
@@ -171,4 +174,5 @@ TEST(RLSiteReachabilitySettingsTest, TheSiteComesFromTheSettingsFile)
     testing_support::useSettings("");
 }
 
+}  // namespace site_reachability_test
 }  // namespace

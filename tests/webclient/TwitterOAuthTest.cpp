@@ -145,10 +145,10 @@ TEST(TwitterOAuthHeaderTest, DescriptionAndForget)
 // The four results, in the order heard.
 class RecordingCallbacks : public OAuthTwitterCallbacks {
 public:
-    void requestTwitterTokenDidSucceed(OAuth&) override { calls.push_back("request succeeded"); }
-    void requestTwitterTokenDidFail(OAuth&) override { calls.push_back("request failed"); }
-    void authorizeTwitterTokenDidSucceed(OAuth&) override { calls.push_back("authorize succeeded"); }
-    void authorizeTwitterTokenDidFail(OAuth&) override { calls.push_back("authorize failed"); }
+    void requestTwitterTokenDidSucceed(OAuth&) override { calls.emplace_back("request succeeded"); }
+    void requestTwitterTokenDidFail(OAuth&) override { calls.emplace_back("request failed"); }
+    void authorizeTwitterTokenDidSucceed(OAuth&) override { calls.emplace_back("authorize succeeded"); }
+    void authorizeTwitterTokenDidFail(OAuth&) override { calls.emplace_back("authorize failed"); }
     std::vector<std::string> calls;
 };
 

@@ -28,12 +28,12 @@ protected:
     }
 };
 
-fnd::Data bytesOf(std::string_view text) { return fnd::Data(text.begin(), text.end()); }
+fnd::Data bodyBytes(std::string_view text) { return fnd::Data(text.begin(), text.end()); }
 
 TEST_F(WCHTTPRequestBodyTest, MemoryBodyGoesInOrderWithItsTotalLength)
 {
-    auto request = post("/echo", bytesOf("first,"));
-    request->appendPostData(bytesOf("second"));
+    auto request = post("/echo", bodyBytes("first,"));
+    request->appendPostData(bodyBytes("second"));
     auto reply = echoRun(request);
     EXPECT_EQ(reply["body"].string(), "first,second");
     EXPECT_EQ(reply["headers"]["content-length"].string(), "12");
@@ -45,7 +45,7 @@ TEST_F(WCHTTPRequestBodyTest, MethodsThatCarryNoBodyBecomePost)
     const std::pair<std::string, std::string> cases[] = {
         {"GET", "POST"}, {"DELETE", "POST"}, {"HEAD", "POST"}, {"PUT", "PUT"}, {"POST", "POST"}};
     for (const auto& [method, sent] : cases) {
-        auto reply = echoRun(post("/echo", bytesOf("x=1"), method));
+        auto reply = echoRun(post("/echo", bodyBytes("x=1"), method));
         EXPECT_EQ(reply["method"].string(), sent) << method;
         EXPECT_EQ(reply["body"].string(), "x=1") << method;
     }
@@ -136,7 +136,7 @@ TEST_F(WCHTTPRequestBodyTest, ATemporaryBodyFileGoesWhenTheRequestFailsToo)
     auto request = WCHTTPRequest::requestWithURL(url("http://127.0.0.1:" + std::to_string(closedPort()) + "/"));
     request->setShouldStreamPostDataFromDisk(true);
     request->setShouldCompressRequestBody(true);
-    request->appendPostData(bytesOf("never delivered"));
+    request->appendPostData(bodyBytes("never delivered"));
     const std::string bodyFile = *request->postBodyFilePath();
     request->startSynchronous();
     EXPECT_EQ(errorCode(*request), WCConnectionFailureErrorType);
@@ -146,7 +146,7 @@ TEST_F(WCHTTPRequestBodyTest, ATemporaryBodyFileGoesWhenTheRequestFailsToo)
 
 TEST_F(WCHTTPRequestBodyTest, ACallersBodyFileIsSentAndKept)
 {
-    const std::string bodyFile = writeTestFile("callers-body.txt", bytesOf("the caller's body"));
+    const std::string bodyFile = writeTestFile("callers-body.txt", bodyBytes("the caller's body"));
     for (bool compress : {false, true}) {
         auto request = WCHTTPRequest::requestWithURL(url(echoURL("/echo")));
         request->setShouldStreamPostDataFromDisk(true);
@@ -178,7 +178,7 @@ TEST_F(WCHTTPRequestBodyTest, A302TurnsThePostIntoABodilessGetAndA307KeepsBoth)
     for (bool onDisk : {false, true}) {
         auto moved = WCHTTPRequest::requestWithURL(url(echoURL("/redirect/302")));
         moved->setShouldStreamPostDataFromDisk(onDisk);
-        moved->appendPostData(bytesOf("payload"));
+        moved->appendPostData(bodyBytes("payload"));
         auto reply = echoRun(moved);
         EXPECT_EQ(reply["path"].string(), "/after");
         EXPECT_EQ(reply["method"].string(), "GET") << onDisk;
@@ -187,7 +187,7 @@ TEST_F(WCHTTPRequestBodyTest, A302TurnsThePostIntoABodilessGetAndA307KeepsBoth)
 
         auto kept = WCHTTPRequest::requestWithURL(url(echoURL("/redirect/307")));
         kept->setShouldStreamPostDataFromDisk(onDisk);
-        kept->appendPostData(bytesOf("payload"));
+        kept->appendPostData(bodyBytes("payload"));
         reply = echoRun(kept);
         EXPECT_EQ(reply["path"].string(), "/after");
         EXPECT_EQ(reply["method"].string(), "POST") << onDisk;

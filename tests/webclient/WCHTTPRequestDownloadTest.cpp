@@ -30,7 +30,7 @@ fnd::Data contentsOf(const std::string& path)
     return read.value();
 }
 
-fnd::Data text(const std::string& value) { return fnd::Data(value.begin(), value.end()); }
+fnd::Data dataOf(const std::string& value) { return fnd::Data(value.begin(), value.end()); }
 
 // Served by nginx under /files/ and /gzip/ (labelled gzip there).
 void serveFile(const std::string& name, const fnd::Data& bytes)
@@ -127,7 +127,7 @@ protected:
     static fnd::Data reply(const std::string& head, const fnd::Data& body)
     {
         fnd::Data bytes =
-            text(head + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n");
+            dataOf(head + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n");
         bytes.insert(bytes.end(), body.begin(), body.end());
         return bytes;
     }
@@ -149,11 +149,11 @@ TEST_F(WCHTTPRequestDownloadTest, ADownloadReplacesItsDestinationDecodedWhenGzip
         {"/files/download.bin", 0, original()},
         {"/files/empty.bin", 0, {}},
         {"/gzip/download.gz", 0, original()},
-        {"/gzip/corrupt.gz", WCFileManagementError, text("old")},
+        {"/gzip/corrupt.gz", WCFileManagementError, dataOf("old")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        ASSERT_TRUE(fnd::FileManager::writeFile(destination, text("old")));
+        ASSERT_TRUE(fnd::FileManager::writeFile(destination, dataOf("old")));
         auto request = download(httpURL(c.path));
         request->startSynchronous();
         EXPECT_EQ(errorCode(*request), c.code) << errorText(*request);
@@ -171,11 +171,11 @@ TEST_F(WCHTTPRequestDownloadTest, ADownloadReplacesItsDestinationDecodedWhenGzip
 TEST_F(WCHTTPRequestDownloadTest, AFolderInTheDestinationsPlaceIsNeverRemoved)
 {
     ASSERT_TRUE(fnd::FileManager::createDirectory(destination));
-    ASSERT_TRUE(fnd::FileManager::writeFile(destination + "/kept.txt", text("kept")));
+    ASSERT_TRUE(fnd::FileManager::writeFile(destination + "/kept.txt", dataOf("kept")));
     auto request = download(httpURL("/files/download.bin"));
     request->startSynchronous();
     EXPECT_EQ(errorCode(*request), WCFileManagementError) << errorText(*request);
-    EXPECT_EQ(contentsOf(destination + "/kept.txt"), text("kept"));
+    EXPECT_EQ(contentsOf(destination + "/kept.txt"), dataOf("kept"));
     // The body stays where it arrived, not lost.
     ASSERT_TRUE(request->temporaryFileDownloadPath());
     EXPECT_EQ(contentsOf(*request->temporaryFileDownloadPath()), original());
@@ -228,7 +228,7 @@ TEST_F(WCHTTPRequestDownloadTest, APartialFileAlreadyWholeIsFinishedAndARangeEls
     };
     const Case cases[] = {
         {httpURL("/files/download.bin"), original(), 0, original()},
-        {elsewhere + "/elsewhere", firstBytes(1000), WCFileManagementError, text("<missing>")},
+        {elsewhere + "/elsewhere", firstBytes(1000), WCFileManagementError, dataOf("<missing>")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
@@ -251,7 +251,7 @@ TEST_F(WCHTTPRequestDownloadTest, APartialFileAlreadyWholeIsFinishedAndARangeEls
 TEST_F(WCHTTPRequestDownloadTest, TheBodyOfARedirectNeverReachesTheFile)
 {
     const std::string server =
-        cannedURL({{"/moved", reply("HTTP/1.1 302 Found\r\nLocation: /target\r\n", text("<html>moved</html>"))},
+        cannedURL({{"/moved", reply("HTTP/1.1 302 Found\r\nLocation: /target\r\n", dataOf("<html>moved</html>"))},
                    {"/target", reply("HTTP/1.1 200 OK\r\n", original())}});
     auto request = download(server + "/moved", true);
     request->setTemporaryFileDownloadPath(partial);
@@ -268,14 +268,14 @@ TEST_F(WCHTTPRequestDownloadTest, ACancelledDownloadKeepsItsPartialFileOnlyWhenI
         auto request = download("http://127.0.0.1:" + std::to_string(slow->port) + "/partial", resume);
         request->setTemporaryFileDownloadPath(partial);
         WorkerRun run(request);
-        ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return contentsOf(partial) == text("0123456789"); }, 20))
+        ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return contentsOf(partial) == dataOf("0123456789"); }, 20))
             << "the first bytes were written";
         request->cancel();
         ASSERT_TRUE(run.waitUntilDone());
         EXPECT_EQ(errorCode(*request), WCRequestCancelledErrorType);
         EXPECT_EQ(fnd::FileManager::fileExists(partial), resume);
         if (resume) {
-            EXPECT_EQ(contentsOf(partial), text("0123456789")) << "the bytes received, no tail for the rest promised";
+            EXPECT_EQ(contentsOf(partial), dataOf("0123456789")) << "the bytes received, no tail for the rest promised";
         }
         EXPECT_FALSE(fnd::FileManager::fileExists(destination));
         fnd::FileManager::removeItem(partial);
@@ -289,7 +289,7 @@ TEST_F(WCHTTPRequestDownloadTest, ShortWritesAreWrittenAgainAndAFailedWriteFails
         int64_t code;
         fnd::Data destination;
     };
-    const Case cases[] = {{0, 0, original()}, {2, WCFileManagementError, text("<missing>")}};
+    const Case cases[] = {{0, 0, original()}, {2, WCFileManagementError, dataOf("<missing>")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failingWrite);
         fnd::FileManager::removeItem(destination);

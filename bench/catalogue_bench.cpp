@@ -205,7 +205,7 @@ int main(int argc, char** argv)
     gPreviewHeight = 480;
 
     std::vector<std::string> names;
-    for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
+    for (size_t k = 0; k < PostProcessCatalogue::rows().size(); ++k) {
         const std::string name(PostProcessCatalogue::rows()[k].name);
         names.push_back(name);
         benchmark::RegisterBenchmark(("Full/" + name).c_str(), BM_Entry, k, false)

@@ -61,8 +61,8 @@
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
 
-#include <array>
 #include <atomic>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -133,8 +133,9 @@ constexpr Row frame(std::string_view name, std::string_view category, int galler
     return Row{&createFrame, Form::Frame, -1, name, category, {}, BlendMode::Unchanged, gallery, frameIndex, {}};
 }
 
-// The catalogue, in its fixed order: row k is the entry with index k.
-constexpr std::array<Row, PostProcessCatalogue::kCount> kRows = {{
+// The catalogue, in its fixed order: row k is the entry with index k. Its
+// size is the number of rows: nothing else counts the entries.
+constexpr Row kRows[] = {
     plain<PP_Aged>("Vintage"),                                                                               // 0
     texture("Atlantic Beach", "Cross Processed", "Crosspro-5.jpg", BlendMode::CrossRedLift),                 // 1
     texture("Sonoma", "Cross Processed", "Crosspro-5.jpg", BlendMode::CrossGreenLift),                       // 2
@@ -388,7 +389,7 @@ constexpr std::array<Row, PostProcessCatalogue::kCount> kRows = {{
     frame("Classic Frame 12", "Classic Frames", 1, 12),                                                      // 250
     frame("Classic Frame 13", "Classic Frames", 1, 13),                                                      // 251
     frame("Classic Frame 14", "Classic Frames", 1, 14),                                                      // 252
-}};
+};
 
 }  // namespace
 
@@ -450,7 +451,7 @@ std::shared_ptr<PP_SuperFilter> PostProcessCatalogue::makeSuperFilter()
 fnd::Result<PostProcessCatalogue> PostProcessCatalogue::build(PostProcessOwner* owner)
 {
     PostProcessCatalogue catalogue;
-    catalogue.m_pp.reserve(kRows.size());
+    catalogue.m_pp.reserve(std::size(kRows));
     for (const Row& row : kRows)
         catalogue.m_pp.push_back(FND_TRY(makeEffect(row, owner, int(catalogue.m_pp.size()))));
     catalogue.m_super_filter = makeSuperFilter();

@@ -14,14 +14,16 @@
 
 class PP_SuperFilter;
 
-// The effect catalogue: the fixed, ordered list of the 253 effects the user
-// can pick, plus the adjust filter that stands beside it. Names and
+// The effect catalogue: the fixed, ordered list of the effects the user can
+// pick, plus the adjust filter that stands beside it. Names and
 // categories are the user's vocabulary and the keys under which favourites,
 // saved parameters, thumbnails, hide and order settings and presets are
 // stored, so neither the order nor a single name may change.
 //
 // The list is kept as data (one row per entry, PostProcessCatalogue::rows)
-// and a factory that makes a row's effect through its class. Building reads
+// and a factory that makes a row's effect through its class. The rows are
+// the one count of the entries: whatever needs the number (tests, tools,
+// the thumbnails' names) takes it from rows(). Building reads
 // no resource: every texture, overlay and parameter is made by the effect
 // when it first runs or is previewed.
 
@@ -69,19 +71,19 @@ struct PostProcessRunOutcome {
 
 class PostProcessCatalogue {
 public:
-    static constexpr size_t kCount = 253;
     static constexpr std::string_view kSuperFilterName = "Super Filter";
     static constexpr std::string_view kSuperFilterCategory = "Super";
 
-    // The 253 rows in catalogue order: row k is the entry with index k.
+    // The rows in catalogue order: row k is the entry with index k.
     static std::span<const PostProcessCatalogueRow> rows();
     // The row named `name`, or null.
     static const PostProcessCatalogueRow* rowNamed(std::string_view name);
     // The thumbnail files of the entries that are not frames (the frames
     // bring their own, "f<frame>_g<gallery>_preview.jpg"): get_name with
-    // every blank as "_", then ".jpg"; 216 names in catalogue order.
+    // every blank as "_", then ".jpg"; in catalogue order. The one list of
+    // them: make_thumbnails makes these files and the resource tests read it.
     static std::vector<std::string> effectThumbnailFileNames();
-    // The 25 categories in the order of their first entry.
+    // The categories in the order of their first entry.
     static std::vector<std::string> categories();
 
     // Makes the effect of `row` with catalogue index `index` for `owner`

@@ -131,7 +131,7 @@ std::string describeParameter(PostProcessParameter* p)
 
 int listEntries()
 {
-    for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
+    for (size_t k = 0; k < PostProcessCatalogue::rows().size(); ++k) {
         const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
         auto made = PostProcessCatalogue::makeEffect(row, nullptr, int(k));
         if (!made.ok()) {

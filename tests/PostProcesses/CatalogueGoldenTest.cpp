@@ -106,7 +106,7 @@ TEST_F(CatalogueGoldenTest, EveryDeterministicEntryMatchesItsCommittedHashes)
     const gfx::ImageRef scene = catalogue_test::makeScene(kWidth, kHeight);
     std::vector<std::pair<std::string, Hashes>> actual;
     std::vector<std::string> unstable;
-    for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
+    for (size_t k = 0; k < PostProcessCatalogue::rows().size(); ++k) {
         const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
         const std::string name(row.name);
         if (catalogue_test::randomEntries().count(name))

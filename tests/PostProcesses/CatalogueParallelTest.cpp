@@ -91,7 +91,7 @@ TEST_F(CatalogueParallelTest, BandsOnFourThreadsMatchTheColumnLoopByteForByte)
     for (const auto& [w, h] : sizes)
         scenes.emplace_back(w, catalogue_test::makeScene(w, h));
     int parallelEntries = 0;
-    for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
+    for (size_t k = 0; k < PostProcessCatalogue::rows().size(); ++k) {
         const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
         if (catalogue_test::randomEntries().count(std::string(row.name)))
             continue;
@@ -121,7 +121,7 @@ TEST_F(CatalogueParallelTest, DrawnColumnsOnFourThreadsMatchTheColumnLoopFromThe
 {
     const std::vector<std::pair<int, int>> sizes = {{1, 1}, {23, 1}, {67, 45}, {150, 13}};
     int drawnEntries = 0;
-    for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
+    for (size_t k = 0; k < PostProcessCatalogue::rows().size(); ++k) {
         const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
         if (!catalogue_test::randomEntries().count(std::string(row.name)))
             continue;
@@ -162,9 +162,9 @@ TEST_F(CatalogueParallelTest, PreviewsThatSkipRowsAreTheFullRunOnTheGrid)
                                             "Brush Strokes", "Linocut 1",       "Linocut 2"};
     for (const std::string& name : names) {
         size_t k = 0;
-        while (k < PostProcessCatalogue::kCount && PostProcessCatalogue::rows()[k].name != name)
+        while (k < PostProcessCatalogue::rows().size() && PostProcessCatalogue::rows()[k].name != name)
             ++k;
-        ASSERT_LT(k, PostProcessCatalogue::kCount) << name;
+        ASSERT_LT(k, PostProcessCatalogue::rows().size()) << name;
         std::srand(3);
         const RunRecord full = runEntry(k, scene, false, false);
         ASSERT_EQ(full.width, w) << name << ": " << full.failure;

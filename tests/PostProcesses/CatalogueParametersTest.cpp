@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -114,10 +115,13 @@ TEST(CatalogueParameters, EveryEntryHasThePublishedNamesRangesAndDefaults)
         GTEST_SKIP() << "rewrote " << listPath();
     }
     const std::vector<std::string> expected = readList(listPath());
-    ASSERT_EQ(expected.size(), PostProcessCatalogue::kCount + 1) << "no list at " << listPath();
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t k = 0; k < actual.size(); ++k)
+    ASSERT_FALSE(expected.empty()) << "no list at " << listPath();
+    // Entry by entry first, so that a new or a lost entry shows where.
+    for (size_t k = 0; k < std::min(actual.size(), expected.size()); ++k)
         EXPECT_EQ(actual[k], expected[k]) << "entry " << k;
+    EXPECT_EQ(actual.size(), expected.size())
+        << listPath() << " lists " << expected.size() << " entries and the catalogue has " << actual.size()
+        << " (with the adjust filter); after a deliberate change rewrite it with KESTROVA_UPDATE_PARAMETERS=1";
 }
 
 }  // namespace

@@ -16,8 +16,10 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <map>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -29,67 +31,75 @@ namespace {
 
 using ::testing::IsEmpty;
 
-TEST(CatalogueTable, CategoriesInOrderOfFirstEntryWithTheirCounts)
+// The browser lists the categories in the order of their first entry, and
+// their names are stored keys. How many entries each holds is the table's
+// business: a new entry changes no line here (golden.txt and parameters.txt
+// record every entry by name).
+TEST(CatalogueTable, CategoriesInOrderOfFirstEntry)
 {
-    const std::vector<std::pair<std::string, int>> expected = {
-        {"Vintage", 12},
-        {"Cross Processed", 11},
-        {"Black & White", 4},
-        {"SFX", 9},
-        {"Sketch", 6},
-        {"Groovy Lo-Fi", 13},
-        {"Photo Styles", 9},
-        {"Glow", 6},
-        {"Grunge", 11},
-        {"Blur", 6},
-        {"Art", 14},
-        {"Color Fantasy", 9},
-        {"Texturize", 8},
-        {"Symmetry", 3},
-        {"Distortion", 7},
-        {"Hue", 7},
-        {"Overlay", 25},
-        {"Color Temperature", 6},
-        {"Vignettes", 10},
-        {"Frames", 14},
-        {"Color Lenses", 20},
-        {"Hollywood FX", 7},
-        {"Tintaro", 6},
-        {"Art Frames", 16},
-        {"Classic Frames", 14},
+    const std::vector<std::string> expected = {
+        "Vintage",
+        "Cross Processed",
+        "Black & White",
+        "SFX",
+        "Sketch",
+        "Groovy Lo-Fi",
+        "Photo Styles",
+        "Glow",
+        "Grunge",
+        "Blur",
+        "Art",
+        "Color Fantasy",
+        "Texturize",
+        "Symmetry",
+        "Distortion",
+        "Hue",
+        "Overlay",
+        "Color Temperature",
+        "Vignettes",
+        "Frames",
+        "Color Lenses",
+        "Hollywood FX",
+        "Tintaro",
+        "Art Frames",
+        "Classic Frames",
     };
-    std::map<std::string, int> counts;
-    for (const PostProcessCatalogueRow& row : PostProcessCatalogue::rows())
-        ++counts[std::string(row.category)];
-    std::vector<std::pair<std::string, int>> actual;
-    for (const std::string& category : PostProcessCatalogue::categories())
-        actual.emplace_back(category, counts[category]);
-    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(PostProcessCatalogue::categories(), expected);
 }
 
-TEST(CatalogueTable, TextureAndFrameRows)
+TEST(CatalogueTable, TextureAndFrameRowsCarryWhatTheirClassNeeds)
 {
-    std::set<int> modes;
-    int textures = 0, frames = 0;
     for (const PostProcessCatalogueRow& row : PostProcessCatalogue::rows()) {
+        SCOPED_TRACE(std::string(row.name));
         switch (row.form) {
         case PostProcessCatalogueForm::Texture:
-            ++textures;
-            modes.insert(int(row.blendMode));
-            EXPECT_FALSE(row.texture.empty()) << row.name;
+            EXPECT_FALSE(row.texture.empty());
+            // Without a mode the filter would show the photo as it is.
+            EXPECT_NE(row.blendMode, ImageFilterBlendMode::Unchanged);
             break;
         case PostProcessCatalogueForm::Frame:
-            ++frames;
-            EXPECT_GE(row.gallery, 1) << row.name;
-            EXPECT_GE(row.frame, 1) << row.name;
+            EXPECT_GE(row.gallery, 1);
+            EXPECT_GE(row.frame, 1);
             break;
-        default: EXPECT_TRUE(row.texture.empty()) << row.name;
+        default: EXPECT_TRUE(row.texture.empty());
         }
     }
-    EXPECT_EQ(textures, 78);
-    EXPECT_EQ(frames, 37);
-    EXPECT_EQ(modes,
-              (std::set<int>{1, 2, 4, 5, 11, 12, 13, 14, 15, 16, 18, 19, 20, 22, 23, 28, 29, 30, 31, 35, 36, 39}));
+}
+
+// The README gives users the catalogue's size as a floor ("over 250"), so
+// that a new entry leaves it true and nobody counts by hand; this holds it
+// true when entries go.
+TEST(CatalogueTable, TheReadmesFloorHolds)
+{
+    const std::string readme = testing_support::fixturePath("../../README.md");
+    std::ifstream in(readme);
+    ASSERT_TRUE(in) << "cannot read " << readme;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(text, said, std::regex(R"(catalogue of over (\d+))")))
+        << readme << " no longer says \"catalogue of over <n>\"";
+    EXPECT_GT(PostProcessCatalogue::rows().size(), std::stoul(said[1].str()))
+        << readme << " says the catalogue holds over " << said[1].str() << " effects";
 }
 
 TEST(CatalogueTable, FactoryRefusesARowWithoutACreator)
@@ -132,7 +142,7 @@ TEST_F(CatalogueTest, EntryKIsRowKWithIndexK)
 {
     ASSERT_TRUE(catalogueBuilt());
     const PostProcessCatalogue& list = catalogue();
-    ASSERT_EQ(list.size(), 253u);
+    ASSERT_EQ(list.size(), PostProcessCatalogue::rows().size());
     std::set<std::string> names;
     for (size_t k = 0; k < list.size(); ++k) {
         const PostProcess& effect = *list[k];
@@ -156,7 +166,6 @@ TEST_F(CatalogueTest, ThumbnailNamesFollowTheEffects)
     for (const auto& effect : catalogue().effects())
         if (!effect->has_custom_preview_file())
             expected.push_back(effect->get_preview_image_file_name() + ".jpg");
-    EXPECT_EQ(expected.size(), 216u);
     EXPECT_EQ(PostProcessCatalogue::effectThumbnailFileNames(), expected);
     EXPECT_EQ(catalogue()[163]->get_preview_image_file_name(), "Vignette_White_1");
 }
@@ -170,11 +179,11 @@ TEST_F(CatalogueTest, NamedEntriesAtTheirPlaces)
     EXPECT_EQ(atlantic->blend_mode(), ImageFilterBlendMode::CrossRedLift);
     EXPECT_EQ(atlantic->image_name(), "Crosspro-5.jpg");
 
-    const auto* last = dynamic_cast<const PP_OV_Frame*>(catalogue()[252].get());
-    ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->get_name(), "Classic Frame 14");
-    EXPECT_EQ(last->gallery_index(), 1);
-    EXPECT_EQ(last->frame_index(), 14);
+    const auto* classic14 = dynamic_cast<const PP_OV_Frame*>(catalogue()[252].get());
+    ASSERT_NE(classic14, nullptr);
+    EXPECT_EQ(classic14->get_name(), "Classic Frame 14");
+    EXPECT_EQ(classic14->gallery_index(), 1);
+    EXPECT_EQ(classic14->frame_index(), 14);
 }
 
 TEST_F(CatalogueTest, IdentifiersAreNotNames)
@@ -218,7 +227,7 @@ TEST_F(CatalogueTest, BuildingLoadsNothing)
     const std::vector<std::string> lines = log.stop();
     fnd::Bundle::main().setResourceRoots({});
     ASSERT_TRUE(built.ok());
-    EXPECT_EQ(built.value().size(), 253u);
+    EXPECT_EQ(built.value().size(), PostProcessCatalogue::rows().size());
     EXPECT_THAT(lines, IsEmpty());
 }
 
@@ -264,7 +273,7 @@ TEST_P(CatalogueSmokeTest, EveryEntryRunsFullAndPreview)
     // Fresh effects per category, so that one category's state cannot help
     // another's.
     int ran = 0;
-    for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
+    for (size_t k = 0; k < PostProcessCatalogue::rows().size(); ++k) {
         const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
         if (row.category != GetParam())
             continue;

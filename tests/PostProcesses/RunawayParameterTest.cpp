@@ -137,7 +137,7 @@ protected:
 TEST_F(RunawayParameterTest, EveryEntryAndTheAdjustFilterFinishWithAnyParameterValue)
 {
     Watchdog watchdog(std::chrono::seconds(120));
-    for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
+    for (size_t k = 0; k < PostProcessCatalogue::rows().size(); ++k) {
         const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
         auto made = PostProcessCatalogue::makeEffect(row, nullptr, int(k));
         ASSERT_TRUE(made.ok()) << made.error().localizedDescription();

@@ -8,6 +8,23 @@
         turned to '-', punctuation dropped, a repeated heading's anchor
         followed by -1, -2, ... Links to other sites are not followed.
 
+    check_docs.py paths --root <tree> <file or folder of .md files>...
+        Every backticked path of the given pages' prose names a file or folder
+        of the tree, so that a file moved or renamed cannot leave a page
+        behind. A backticked text is a path when it is a run of names joined
+        by '/' (letters, digits, "_-.+@", '*' as a shell wildcard, a '/' at
+        the end for a folder) and
+          - its first name is an entry of the tree's top folder: it is read
+            from there, as a file, a folder, a wildcard, or a file's name
+            without its extension (a class's pair, a program built from a
+            source: `tests/support/TestHome`); or
+          - its last name has a source's or a page's extension (.cpp, .h, .c,
+            .py, .md, .cmake): some file of the tree ends with it, as a page
+            names the files of the folder it describes (`PP_Sepia.cpp`).
+        Anything else is no file of the repository (the user's folders at
+        run time, a web address's path, a MIME type, a placeholder such as
+        `<name>`) and is left alone, as are fenced code blocks.
+
     check_docs.py folders --root <tree> --map <ARCHITECTURE.md>
         The map's folder table (the table whose first column is headed
         "folder") names every top-level folder of the tree once, one folder a
@@ -16,6 +33,8 @@
 """
 
 import argparse
+import fnmatch
+import glob
 import os
 import re
 import subprocess
@@ -30,6 +49,11 @@ LINK = re.compile(r"!?\[((?:[^\[\]]|\[[^\]]*\])*)\]\(\s*<?([^()<>\s]*(?:\([^()\s
 REFERENCE = re.compile(r"^\s{0,3}\[[^\]]+\]:\s*<?(\S+?)>?(?:\s+\"[^\"]*\")?\s*$")
 HEADING = re.compile(r"^\s{0,3}(#{1,6})\s+(.*?)\s*#*\s*$")
 HTML_ANCHOR = re.compile(r"<a\s+(?:name|id)=\"([^\"]+)\"", re.I)
+# A backticked path: names of letters, digits and "_-.+@" ('*' a wildcard)
+# joined by '/', none of them "." or "..", perhaps a '/' at the end.
+INLINE_CODE_TEXT = re.compile(r"(`+)(.+?)\1")
+PATH = re.compile(r"(?:[\w@+*-]|\.[\w*])[\w.@+*-]*(?:/(?:[\w@+*-]|\.[\w*])[\w.@+*-]*)*/?")
+SOURCE_EXTENSIONS = {".cpp", ".h", ".c", ".py", ".md", ".cmake"}
 
 
 def prose_lines(text):
@@ -80,13 +104,17 @@ def links_of(text):
             yield number, link.group(2)
 
 
+def read_pages(root, pages):
+    """(path, name in the tree, text) of each page."""
+    for page in pages:
+        with open(page, encoding="utf-8") as f:
+            yield page, os.path.relpath(page, root), f.read()
+
+
 def check_links(root, pages):
     root = os.path.realpath(root)
     problems, count = [], 0
-    for page in pages:
-        with open(page, encoding="utf-8") as f:
-            text = f.read()
-        name = os.path.relpath(page, root)
+    for page, name, text in read_pages(root, pages):
         for number, target in links_of(text):
             if re.match(r"[A-Za-z][A-Za-z0-9+.-]*:", target):
                 continue  # another site, or mail
@@ -104,6 +132,69 @@ def check_links(root, pages):
             elif anchor and urllib.parse.unquote(anchor) not in anchors(resolved):
                 problems.append(f"{where} names a heading that {os.path.relpath(resolved, root)} does not have")
     return problems, f"the {count} relative links of {len(pages)} pages point at files and headings that exist"
+
+
+def tree_entries(root):
+    """The tree's files and folders (folders with a '/' at the end), relative
+    to `root`, git's ignored top-level folders and hidden folders left out."""
+    entries = {f for f in os.listdir(root) if os.path.isfile(os.path.join(root, f))}
+    for top in top_level_folders(root):
+        for folder, folders, files in os.walk(os.path.join(root, top)):
+            folders[:] = [d for d in folders if not d.startswith(".")]
+            relative = os.path.relpath(folder, root)
+            entries.add(relative + "/")
+            entries.update(os.path.join(relative, f) for f in files)
+    return entries
+
+
+def resolves_from_root(root, path):
+    """Whether `path`, read from the tree's top, names a file or folder: as it
+    stands, as a wildcard, or as a file's name without its extension."""
+    named = path.rstrip("/")
+    pattern = os.path.join(glob.escape(root), named if "*" in named else glob.escape(named))
+    found = glob.glob(pattern) + glob.glob(pattern + ".*")
+    if path.endswith("/"):
+        found = [f for f in found if os.path.isdir(f)]
+    return bool(found)
+
+
+def ends_some_file(entries, path):
+    """Whether some file of the tree ends with the names of `path`."""
+    if "*" in path:
+        return any(fnmatch.fnmatchcase(e, path) or fnmatch.fnmatchcase(e, "*/" + path) for e in entries)
+    return any(e == path or e.endswith("/" + path) for e in entries)
+
+
+def backticked_paths(text):
+    """(line number, path) of every backticked path of a page's prose."""
+    for number, line in prose_lines(text):
+        for code in INLINE_CODE_TEXT.finditer(line):
+            quoted = code.group(2).strip()
+            if PATH.fullmatch(quoted):
+                yield number, quoted
+
+
+def check_paths(root, pages):
+    root = os.path.realpath(root)
+    # The top folder's files and folders, the hidden ones (`.ci/`) too, but
+    # not the build folders git ignores.
+    hidden = {e for e in os.listdir(root) if e.startswith(".") and e != ".git"}
+    top = {e for e in os.listdir(root) if os.path.isfile(os.path.join(root, e))} | set(top_level_folders(root)) | hidden
+    entries = tree_entries(root)
+    problems, count = [], 0
+    for _, name, text in read_pages(root, pages):
+        for number, path in backticked_paths(text):
+            first = path.split("/")[0]
+            extension = os.path.splitext(path.rstrip("/").split("/")[-1])[1]
+            if first in top:
+                count += 1
+                if not resolves_from_root(root, path):
+                    problems.append(f"{name}:{number}: `{path}` names no file or folder of the repository")
+            elif extension in SOURCE_EXTENSIONS:
+                count += 1
+                if not ends_some_file(entries, path):
+                    problems.append(f"{name}:{number}: `{path}` is the name of no file of the repository")
+    return problems, f"the {count} backticked paths of {len(pages)} pages name files and folders that exist"
 
 
 def top_level_folders(root):
@@ -150,12 +241,15 @@ def main():
     links = commands.add_parser("links")
     links.add_argument("--root", required=True)
     links.add_argument("pages", nargs="+")
+    paths = commands.add_parser("paths")
+    paths.add_argument("--root", required=True)
+    paths.add_argument("pages", nargs="+")
     folders = commands.add_parser("folders")
     folders.add_argument("--root", required=True)
     folders.add_argument("--map", required=True)
     args = parser.parse_args()
 
-    if args.command == "links":
+    if args.command in ("links", "paths"):
         pages = []
         for given in args.pages:
             path = os.path.join(args.root, given)
@@ -163,7 +257,8 @@ def main():
                 pages += sorted(os.path.join(path, p) for p in os.listdir(path) if p.endswith(".md"))
             else:
                 pages.append(path)
-        problems, checked = check_links(args.root, pages)
+        check = check_links if args.command == "links" else check_paths
+        problems, checked = check(args.root, pages)
     else:
         problems, checked = check_folders(args.root, args.map)
     return report(f"docs {args.command}", problems, checked)

@@ -46,7 +46,7 @@ TEST(CatalogueOnTheGeneratedBundle, EveryEntryFindsEveryResourceItLoads)
     const gfx::ImageRef photo = smallPhoto(64, 48);
 
     LogCapture log;
-    for (size_t k = 0; k < PostProcessCatalogue::kCount; ++k) {
+    for (size_t k = 0; k < PostProcessCatalogue::rows().size(); ++k) {
         const PostProcessCatalogueRow& row = PostProcessCatalogue::rows()[k];
         auto made = PostProcessCatalogue::makeEffect(row, nullptr, int(k));
         ASSERT_TRUE(made.ok()) << made.error().localizedDescription();

@@ -1,6 +1,7 @@
-// The effect browser's thumbnails: listed in the resource inventory under the
-// catalogue's names, made by make_thumbnails into the build's bundle, found
-// by the effects as the browser asks for them, and made the same on every run.
+// The effect browser's thumbnails: named after the catalogue's entries, made
+// by make_thumbnails into the build's bundle beside the inventory's images,
+// found by the effects as the browser asks for them, and made the same on
+// every run.
 
 #include "bundle/ResourceInventory.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -25,15 +27,6 @@ namespace {
 
 const std::string kBundle = KESTROVA_BUNDLE_DIR;
 const std::string kMakeThumbnails = KESTROVA_MAKE_THUMBNAILS;
-
-std::vector<std::string> inventoryThumbnails()
-{
-    std::vector<std::string> names;
-    for (const bundle::Resource& r : bundle::resourceInventory())
-        if (r.family == bundle::Family::EffectThumbnail)
-            names.push_back(r.name);
-    return names;
-}
 
 std::filesystem::path privateFolder(const std::string& name)
 {
@@ -70,18 +63,23 @@ ProgramRun makeThumbnails(const std::string& arguments)
     return run;
 }
 
-TEST(EffectThumbnailInventory, ListsTheCatalogueThumbnailsInCatalogueOrder)
+TEST(EffectThumbnailInventory, NoThumbnailTakesTheNameOfABundleImage)
 {
-    // The inventory cannot link the engine, so it keeps its own copy of the
-    // names; this is where the two must agree.
-    EXPECT_EQ(inventoryThumbnails(), PostProcessCatalogue::effectThumbnailFileNames());
-    EXPECT_FALSE(bundle::madeByBundleGenerator(bundle::Family::EffectThumbnail));
+    // make_thumbnails writes into the folder make_bundle filled: a thumbnail
+    // named like one of its images would overwrite a texture (an entry
+    // "Vignette2" would turn the vignette into a picture of the scene).
+    const std::vector<std::string> thumbnails = PostProcessCatalogue::effectThumbnailFileNames();
+    for (const std::string& name : thumbnails)
+        EXPECT_EQ(bundle::findResource(name), nullptr) << name << " is a thumbnail and an image of the inventory";
+    // The names the browser looks up, blanks as "_" and punctuation kept.
+    for (const char* name : {"Aged.jpg", "B&W_Comics.jpg", "Vignette_White_1.jpg"})
+        EXPECT_NE(std::find(thumbnails.begin(), thumbnails.end(), name), thumbnails.end()) << name;
     EXPECT_TRUE(bundle::madeByBundleGenerator(bundle::Family::FramePreview));
 }
 
 TEST(EffectThumbnails, AreThumbnailSizedPicturesWithSomethingToSee)
 {
-    for (const std::string& name : inventoryThumbnails()) {
+    for (const std::string& name : PostProcessCatalogue::effectThumbnailFileNames()) {
         SCOPED_TRACE(name);
         const auto decoded = gfx::decodeImageFile(kBundle + "/" + name);
         ASSERT_TRUE(decoded) << decoded.error().localizedDescription();

@@ -1,5 +1,8 @@
 #include "bundle/ResourceInventory.h"
 
+#include "PostProcess/PostProcessCatalogue.h"
+#include "PostProcesses/CatalogueTestUtil.h"
+
 #include "foundation/Bundle.h"
 #include "graphics/ImageCodec.h"
 
@@ -12,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <utility>
 
 #include <sys/wait.h>
 
@@ -77,36 +81,71 @@ std::vector<const bundle::Resource*> ofFamily(bundle::Family f)
 
 TEST(ResourceInventory, ListsEveryRequiredResourceOnce)
 {
-    const auto& all = bundle::resourceInventory();
     std::set<std::string> names;
     std::map<bundle::Family, int> perFamily;
-    for (const bundle::Resource& r : all) {
+    for (const bundle::Resource& r : bundle::resourceInventory()) {
         EXPECT_TRUE(names.insert(r.name).second) << r.name << " is listed twice";
         EXPECT_TRUE(r.name.ends_with(".jpg") || r.name.ends_with(".png")) << r.name;
         ++perFamily[r.family];
     }
-    // 68 textures, 8 + 2 overlays, 4 brushes, 9 sketch images, 37 frames of 8
-    // pieces and a thumbnail, a thumbnail for each of the 216 other entries, and
-    // the photograph presets' pictures are rendered from.
-    // Interface images are counted apart: every screen adds its own.
-    EXPECT_EQ(all.size() - size_t(perFamily[bundle::Family::InterfaceImage]),
-              68u + 10 + 4 + 4 + 9 + 296 + 37 + 216 + 1);
-    EXPECT_EQ(perFamily[bundle::Family::BundleOverlay], 10);
-    EXPECT_EQ(perFamily[bundle::Family::Brush], 4);
+    // The mask painter's four stamps and the presets' photograph. What the
+    // effects load has no count: it follows from the catalogue (below), and
+    // an entry that asks for an image the inventory lacks fails
+    // CatalogueOnTheGeneratedBundle.
     EXPECT_EQ(perFamily[bundle::Family::MaskBrush], 4);
-    EXPECT_EQ(perFamily[bundle::Family::Sketch], 9);
-    EXPECT_EQ(perFamily[bundle::Family::FramePiece], 296);
-    EXPECT_EQ(perFamily[bundle::Family::FramePreview], 37);
-    EXPECT_EQ(perFamily[bundle::Family::EffectThumbnail], 216);
     EXPECT_EQ(perFamily[bundle::Family::SampleScene], 1);
-    for (const char* name : {"Vignette2.jpg", "orv_vintage_2.jpg", "brushStroke1.png", "gradient.png", "f14_g1_ul.jpg",
-                             "f16_g2_r.jpg", "f7_g3_preview.jpg", "Scpaper-vert21_2x.jpg", "orv_burnt_paper.png",
-                             "Aged.jpg", "B&W_Comics.jpg", "Vignette_White_1.jpg", "ms_slider.png"})
+    for (const char* name :
+         {"Vignette2.jpg", "orv_vintage_2.jpg", "brushStroke1.png", "gradient.png", "f14_g1_ul.jpg", "f16_g2_r.jpg",
+          "f7_g3_preview.jpg", "Scpaper-vert21_2x.jpg", "orv_burnt_paper.png", "ms_slider.png"})
         EXPECT_NE(bundle::findResource(name), nullptr) << name;
     EXPECT_EQ(bundle::findResource("vtslider_thumb_default.png")->family, bundle::Family::InterfaceImage);
     EXPECT_FALSE(bundle::madeByBundleGenerator(bundle::Family::InterfaceImage));
     EXPECT_EQ(bundle::findResource("f15_g1_u.jpg"), nullptr);
     EXPECT_EQ(bundle::findResource("f8_g3_u.jpg"), nullptr);
+}
+
+// The inventory cannot link the engine, so it keeps the galleries' sizes
+// itself: they must be the catalogue's frame rows, eight pieces and a
+// preview each, no frame missing and none drawn for nothing.
+TEST(ResourceInventory, FramesAreTheCatalogueFrames)
+{
+    std::map<int, std::set<int>> catalogued;  // gallery: its frames
+    size_t frames = 0;
+    for (const PostProcessCatalogueRow& row : PostProcessCatalogue::rows())
+        if (row.form == PostProcessCatalogueForm::Frame) {
+            EXPECT_TRUE(catalogued[row.gallery].insert(row.frame).second) << row.name << " repeats a frame";
+            ++frames;
+        }
+    for (int g = 1; g <= bundle::kFrameGalleries; ++g)
+        catalogued[g];  // a listed gallery without rows shows too
+    for (const auto& [gallery, rows] : catalogued) {
+        std::set<int> listed;
+        for (int f = 1; f <= bundle::framesInGallery(gallery); ++f)
+            listed.insert(f);
+        EXPECT_EQ(rows, listed) << "the frames of gallery " << gallery
+                                << ": the catalogue's rows, then the inventory's (kFramesPerGallery)";
+    }
+
+    std::map<bundle::Family, size_t> perFamily;
+    for (const bundle::Resource& r : bundle::resourceInventory())
+        ++perFamily[r.family];
+    EXPECT_EQ(perFamily[bundle::Family::FramePiece], bundle::framePieceCodes().size() * frames);
+    EXPECT_EQ(perFamily[bundle::Family::FramePreview], frames);
+}
+
+// The look overlays, the brushes and the sketch's papers exist for the
+// effect classes that load them by name (the catalogue tests' list of those
+// names): each such name is listed, and none of these families holds an
+// image that no class loads.
+TEST(ResourceInventory, ImagesTheEffectsLoadByNameAreTheirFamilies)
+{
+    const std::vector<std::string>& loaded = catalogue_test::classResourceNames();
+    for (const std::string& name : loaded)
+        EXPECT_NE(bundle::findResource(name), nullptr) << name << " is loaded by an effect class but not listed";
+    for (const bundle::Family family : {bundle::Family::BundleOverlay, bundle::Family::Brush, bundle::Family::Sketch})
+        for (const bundle::Resource* r : ofFamily(family))
+            EXPECT_NE(std::find(loaded.begin(), loaded.end(), r->name), loaded.end())
+                << r->name << " (" << bundle::familyName(family) << ") is listed, but no effect class loads it";
 }
 
 TEST(GeneratedBundle, HoldsEveryResourceDecodableOfItsTypeAndSanelySized)

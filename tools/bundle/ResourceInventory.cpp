@@ -1,6 +1,5 @@
 #include "bundle/ResourceInventory.h"
 
-#include "bundle/EffectThumbnailNames.h"
 #include "bundle/InterfaceImageNames.h"
 
 #include <array>
@@ -141,8 +140,6 @@ std::vector<Resource> build()
                 all.push_back({framePieceName(f, g, code) + ".jpg", Family::FramePiece, Blend::None});
             all.push_back({framePreviewName(f, g) + ".jpg", Family::FramePreview, Blend::None});
         }
-    for (const char* name : effectThumbnailNames())
-        all.push_back({name, Family::EffectThumbnail, Blend::None});
     for (const char* name : interfaceImageNames())
         all.push_back({name, Family::InterfaceImage, Blend::None});
     all.push_back({"big_preview.png", Family::SampleScene, Blend::None});
@@ -194,7 +191,6 @@ std::string_view familyName(Family family)
     case Family::Sketch: return "sketch";
     case Family::FramePiece: return "frames";
     case Family::FramePreview: return "frame_previews";
-    case Family::EffectThumbnail: return "effect_thumbnails";
     case Family::InterfaceImage: return "interface_images";
     case Family::SampleScene: return "sample_scenes";
     }

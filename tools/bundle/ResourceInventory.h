@@ -6,39 +6,40 @@
 
 namespace bundle {
 
-// Every image the effects load from the bundle, by file name. This is the one
-// list: the generator must make each of them, the presence test checks each
-// of them, and the contact sheets group them by family.
+// Every image the effects and the screens load from the bundle, by file name.
+// This is the one list: the generators must make each of them, the presence
+// test checks each of them, and the contact sheets group them by family. The
+// effect browser's thumbnails are not here: their names follow from the
+// catalogue (PostProcessCatalogue::effectThumbnailFileNames), which these
+// tools do not link; make_thumbnails writes them into the same folder.
 
 enum class Family {
-    CrossProcess,     // colour grade fields for the overlay blend
-    Vignette,         // darkening (multiply) and whitening (screen) vignettes
-    Material,         // paper, leather, canvas, rust ... multiplied onto the photo
-    Vintage,          // aged paper, burnt paper, old TV, old film
-    PhotoStyle,       // bokeh, landscape and marine grades
-    OverlayTexture,   // water, palettes, explosions, drops (overlay blend)
-    LightTexture,     // soft- and hard-light textures
-    ScreenOverlay,    // light on black: fire, sparkles, lightning, frost ...
-    HardMix,          // the overburn reprint
-    AlphaOver,        // transparent PNGs with shapes around the border
-    BundleOverlay,    // the grunge and lo-fi overlays of the overlay looks
-    Brush,            // brush-stroke stamps
-    MaskBrush,        // the mask painter's soft round stamps: premultiplied white with alpha
-    Sketch,           // hatching tiles, papers and the tone curve of the sketches
-    FramePiece,       // eight pieces per frame
-    FramePreview,     // the browser's thumbnail of a frame
-    EffectThumbnail,  // the browser's thumbnail of an effect: made by make_thumbnails,
-                      // which runs the effect (make_bundle leaves this family alone)
-    InterfaceImage,   // buttons, slider parts and bars of the screens: made by
-                      // make_interface_images
-    SampleScene,      // the photograph a preset's stored picture is rendered from:
-                      // made by make_thumbnails from its reference scene
+    CrossProcess,    // colour grade fields for the overlay blend
+    Vignette,        // darkening (multiply) and whitening (screen) vignettes
+    Material,        // paper, leather, canvas, rust ... multiplied onto the photo
+    Vintage,         // aged paper, burnt paper, old TV, old film
+    PhotoStyle,      // bokeh, landscape and marine grades
+    OverlayTexture,  // water, palettes, explosions, drops (overlay blend)
+    LightTexture,    // soft- and hard-light textures
+    ScreenOverlay,   // light on black: fire, sparkles, lightning, frost ...
+    HardMix,         // the overburn reprint
+    AlphaOver,       // transparent PNGs with shapes around the border
+    BundleOverlay,   // the grunge and lo-fi overlays of the overlay looks
+    Brush,           // brush-stroke stamps
+    MaskBrush,       // the mask painter's soft round stamps: premultiplied white with alpha
+    Sketch,          // hatching tiles, papers and the tone curve of the sketches
+    FramePiece,      // eight pieces per frame
+    FramePreview,    // the browser's thumbnail of a frame
+    InterfaceImage,  // buttons, slider parts and bars of the screens: made by
+                     // make_interface_images
+    SampleScene,     // the photograph a preset's stored picture is rendered from:
+                     // made by make_thumbnails from its reference scene
 };
 
 // Families whose files make_bundle draws itself.
 inline bool madeByBundleGenerator(Family family)
 {
-    return family != Family::EffectThumbnail && family != Family::InterfaceImage && family != Family::SampleScene;
+    return family != Family::InterfaceImage && family != Family::SampleScene;
 }
 
 // How the effect that loads the image combines it with the photo S (the

@@ -266,7 +266,7 @@ int main(int argc, char** argv)
             failures += !sheet.write(out);
             continue;
         }
-        const bool thumbnails = family == bundle::Family::FramePreview || family == bundle::Family::EffectThumbnail;
+        const bool thumbnails = family == bundle::Family::FramePreview;
         const bool pairs = !thumbnails;
         const int perRow = thumbnails ? 8 : 3;
         Sheet sheet(pairs ? perRow * 2 : perRow, 256, 192, int(members.size()) * (pairs ? 2 : 1));

@@ -16,9 +16,9 @@
 //
 // Two runs give identical files: the scene is drawn in code and the C
 // library's random generators are seeded before every entry. Each file is
-// written atomically; the stamp only when every thumbnail of the resource
-// inventory was made. Running every entry is also an end-to-end run of the
-// catalogue at build time: an entry that fails or crashes fails the program.
+// written atomically; the stamp only when every entry's thumbnail was made.
+// Running every entry is also an end-to-end run of the catalogue at build
+// time: an entry that fails or crashes fails the program.
 
 #include "thumbnails/ContactSheet.h"
 #include "thumbnails/ReferenceScene.h"
@@ -35,7 +35,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,33 +94,20 @@ bool parseOptions(int argc, char** argv, Options& options)
     return !options.bundleDir.empty() && options.jobs >= 0;
 }
 
-// The catalogue's thumbnails must be the ones the resource inventory lists
-// (in the same order), or the presence test would check other files than the
-// browser looks for.
-bool matchesInventory(const std::vector<thumbs::ThumbnailEntry>& entries)
+// The thumbnails share the bundle folder with the inventory's images: an
+// entry whose thumbnail took an image's name would overwrite it.
+bool overwritesNoBundleImage(const std::vector<thumbs::ThumbnailEntry>& entries)
 {
-    std::vector<std::string> listed, made;
-    for (const bundle::Resource& r : bundle::resourceInventory())
-        if (r.family == bundle::Family::EffectThumbnail)
-            listed.push_back(r.name);
+    bool clear = true;
     for (const thumbs::ThumbnailEntry& e : entries)
-        made.push_back(e.fileName);
-    if (listed == made)
-        return true;
-    const std::set<std::string> listedSet(listed.begin(), listed.end()), madeSet(made.begin(), made.end());
-    for (const std::string& name : made)
-        if (!listedSet.count(name))
-            std::fprintf(stderr, "make_thumbnails: the resource inventory does not list the thumbnail %s\n",
-                         name.c_str());
-    for (const std::string& name : listed)
-        if (!madeSet.count(name))
-            std::fprintf(stderr, "make_thumbnails: the resource inventory lists %s, which is no catalogue entry's\n",
-                         name.c_str());
-    if (listedSet == madeSet)
-        std::fprintf(stderr,
-                     "make_thumbnails: the resource inventory lists the thumbnails in another order than "
-                     "the catalogue\n");
-    return false;
+        if (bundle::findResource(e.fileName)) {
+            std::fprintf(stderr,
+                         "make_thumbnails: the thumbnail of \"%s\" would overwrite the bundle's image %s; "
+                         "the entry needs another name\n",
+                         e.name.c_str(), e.fileName.c_str());
+            clear = false;
+        }
+    return clear;
 }
 
 // An effect whose texture is missing logs it and leaves the picture as it
@@ -149,7 +135,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::vector<thumbs::ThumbnailEntry> all = thumbs::thumbnailEntries();
-    if (!matchesInventory(all) || !bundleIsComplete(options.bundleDir))
+    if (!overwritesNoBundleImage(all) || !bundleIsComplete(options.bundleDir))
         return 1;
     std::error_code ec;
     std::filesystem::create_directories(options.outDir, ec);

@@ -42,9 +42,17 @@ std::string FROAuthEscapedString(std::string_view text)
 }
 
 FRFlickrAPIContext::FRFlickrAPIContext(std::string key, std::string sharedSecret)
-    : key_(std::move(key)), sharedSecret_(std::move(sharedSecret)), photoSource_(FRDefaultPhotoSource),
-      photoWebPageSource_(FRDefaultPhotoWebPageSource)
 {
+    retakeSettings(std::move(key), std::move(sharedSecret));
+}
+
+void FRFlickrAPIContext::retakeSettings(std::string key, std::string sharedSecret)
+{
+    key_ = std::move(key);
+    sharedSecret_ = std::move(sharedSecret);
+    // A root the settings give that is not "http://" leaves the default.
+    photoSource_ = FRDefaultPhotoSource;
+    photoWebPageSource_ = FRDefaultPhotoWebPageSource;
     const fnd::Settings& settings = fnd::Settings::shared();
     RESTAPIEndpoint_ = settings.string(FRRESTEndpointSetting, std::string(FRDefaultRESTEndpoint));
     authEndpoint_ = settings.string(FRAuthEndpointSetting, std::string(FRDefaultAuthEndpoint));

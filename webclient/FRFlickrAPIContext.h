@@ -38,6 +38,12 @@ public:
     // The endpoints start from the settings file.
     FRFlickrAPIContext(std::string key, std::string sharedSecret);
 
+    // Takes a key pair and the settings file's endpoints and photo roots
+    // again, as a new context would; the user's tokens stay. A client calls
+    // it before each sign-in and upload, so that a setting the user corrects
+    // while the editor runs counts at the next one.
+    void retakeSettings(std::string key, std::string sharedSecret);
+
     const std::string& key() const { return key_; }
     const std::string& sharedSecret() const { return sharedSecret_; }
     const std::string& authToken() const { return authToken_; }

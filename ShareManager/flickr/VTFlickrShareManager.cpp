@@ -46,6 +46,17 @@ bool VTFlickrShareManager::hasKeyPair() const
     return complete;
 }
 
+bool VTFlickrShareManager::takeSettings()
+{
+    if (!hasKeyPair())
+        return false;
+    flickrApiRequest();
+    const fnd::Settings& settings = fnd::Settings::shared();
+    flickrApiContext_->retakeSettings(settings.string(kFlickrAPIKeySetting),
+                                      settings.string(kFlickrSharedSecretSetting));
+    return true;
+}
+
 const std::shared_ptr<FRFlickrAPIRequest>& VTFlickrShareManager::flickrApiRequest()
 {
     if (!flickrApiRequest_) {
@@ -84,7 +95,7 @@ bool VTFlickrShareManager::isStep(std::string_view step) const
 
 void VTFlickrShareManager::loginToFlickr()
 {
-    if (!hasKeyPair()) {
+    if (!takeSettings()) {
         fail(false);
         return;
     }
@@ -153,7 +164,7 @@ void VTFlickrShareManager::uploadImage(const gfx::ImageRef& image, const std::st
         return;
     }
     uploadingCaption_ = caption;
-    if (!hasKeyPair()) {
+    if (!takeSettings()) {
         fail(false);
         return;
     }

@@ -45,7 +45,8 @@ public:
     // Observes the share manager's open-URL notification.
     static std::shared_ptr<VTFlickrShareManager> create();
 
-    // ---- the API objects, made on first use with the settings' key pair
+    // ---- the API objects, made on first use with the settings' key pair;
+    // each sign-in and upload takes the key pair and endpoints afresh
     const std::shared_ptr<FRFlickrAPIContext>& flickrApiContext() const { return flickrApiContext_; }
     const std::shared_ptr<FRFlickrAPIRequest>& flickrApiRequest();
     // The sign-in dialog while it is shown.
@@ -89,6 +90,11 @@ public:
 private:
     VTFlickrShareManager() = default;
     bool hasKeyPair() const;
+    // Before a sign-in or an upload: the key pair and endpoints as the
+    // settings file has them now, into the API objects (made when missing),
+    // so that a key the user corrects counts at the next try. False (and
+    // logged) without a complete key pair.
+    bool takeSettings();
     void setStep(std::string_view step);
     bool isStep(std::string_view step) const;
     void closeDialog();

@@ -145,6 +145,35 @@ TEST_F(FlickrShareManagerTest, AnUploadSendsTheImageWithItsFieldsAndSucceeds)
         EXPECT_NE(body.find(part), std::string::npos) << part;
 }
 
+// The missing-settings alert says "then try again", and a user who mistyped
+// the key pair corrects it while the editor runs: the next sign-in or upload
+// of the same manager takes the settings file as it is then.
+TEST_F(FlickrShareManagerTest, AKeyPairCorrectedWhileTheEditorRunsCountsAtTheNextTry)
+{
+    const std::string mistyped = "flickr_api_key = 00000000000000000000000000000000\n"
+                                 "flickr_shared_secret = 1111111111111111\n";
+    testing_support::writeSettingsFile(service->settings() + mistyped);
+    storeToken();
+    flickr->uploadImage(picture(40, 30), "first");
+    ASSERT_TRUE(waitForTheEnd()) << service->log();
+    EXPECT_FALSE(record.calls()[0].success) << "the service refuses the mistyped key";
+    EXPECT_NE(service->uploadBody().find("00000000000000000000000000000000"), std::string::npos);
+
+    testing_support::writeSettingsFile(service->settings());
+    ui::AlertView::dismissAllWithoutCallbacks();
+    storeToken();
+    flickr->uploadImage(picture(40, 30), "second");
+    ASSERT_TRUE(waitFor([&] { return record.count() == 2 && !alertMessage().empty(); })) << service->log();
+    EXPECT_TRUE(record.calls()[1].success);
+    EXPECT_EQ(alertMessage(), "Image uploaded to Flickr");
+    EXPECT_NE(service->uploadBody().find(std::string("name=\"api_key\"\r\n\r\n") + FlickrFakeService::kAPIKey),
+              std::string::npos);
+
+    testing_support::writeSettingsFile(service->settings() + "flickr_api_key = 22222222222222222222222222222222\n");
+    startSignIn();
+    EXPECT_EQ(flickr->flickrApiContext()->key(), "22222222222222222222222222222222") << "a sign-in takes it too";
+}
+
 TEST_F(FlickrShareManagerTest, ACallbackOrAnUploadDuringARunningUploadLeavesItAlone)
 {
     storeToken();

@@ -12,16 +12,16 @@ namespace {
 
 using namespace net;
 
-IPAddress ip(const std::string& text) { return *IPAddress::parse(text); }
+IPAddress ipAddress(const std::string& text) { return *IPAddress::parse(text); }
 
 // A machine with a wired interface and a default route through it, or with
 // its loopback alone.
-RoutingTable wired()
+RoutingTable wiredMachine()
 {
-    return {{{"lo", true, true, {{ip("127.0.0.1"), 8}}}, {"eth0", true, false, {{ip("192.0.2.10"), 24}}}},
-            {{ip("0.0.0.0"), 0, "eth0"}}};
+    return {{{"lo", true, true, {{ipAddress("127.0.0.1"), 8}}}, {"eth0", true, false, {{ipAddress("192.0.2.10"), 24}}}},
+            {{ipAddress("0.0.0.0"), 0, "eth0"}}};
 }
-RoutingTable loopbackOnly() { return {{{"lo", true, true, {{ip("127.0.0.1"), 8}}}}, {}}; }
+RoutingTable loopbackOnlyMachine() { return {{{"lo", true, true, {{ipAddress("127.0.0.1"), 8}}}}, {}}; }
 
 // Every object of a test reads the table the test sets.
 class ReachabilityTest : public testing::Test {
@@ -29,7 +29,7 @@ protected:
     void SetUp() override { RoutingTableProvider::setCurrent(table_); }
     void TearDown() override { RoutingTableProvider::setCurrent(nullptr); }
 
-    std::shared_ptr<FixedRoutingTable> table_ = std::make_shared<FixedRoutingTable>(wired());
+    std::shared_ptr<FixedRoutingTable> table_ = std::make_shared<FixedRoutingTable>(wiredMachine());
 };
 
 sockaddr_in address(const char* text)
@@ -125,7 +125,7 @@ TEST_F(ReachabilityTest, TheNotifierPostsEachChangeOnceOnTheMainThread)
     fnd::RunLoop& loop = fnd::RunLoop::main();
     ASSERT_TRUE(internet->startNotifier());
 
-    table_->setTable(loopbackOnly());
+    table_->setTable(loopbackOnlyMachine());
     ASSERT_TRUE(loop.runUntil([&] { return !objects.empty(); }, 10));
     loop.runFor(0.2);
     EXPECT_EQ(objects, std::vector<const void*>{internet.get()});
@@ -133,14 +133,14 @@ TEST_F(ReachabilityTest, TheNotifierPostsEachChangeOnceOnTheMainThread)
     EXPECT_FALSE(internet->isReachable());
 
     internet->stopNotifier();
-    table_->setTable(wired());
+    table_->setTable(wiredMachine());
     loop.runFor(0.2);
     EXPECT_EQ(objects.size(), 1u);
 
     // Gone while its notifier runs: nothing is posted, nothing breaks.
     ASSERT_TRUE(internet->startNotifier());
     internet.reset();
-    table_->setTable(loopbackOnly());
+    table_->setTable(loopbackOnlyMachine());
     loop.runFor(0.2);
     EXPECT_EQ(objects.size(), 1u);
 }

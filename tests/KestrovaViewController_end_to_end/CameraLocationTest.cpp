@@ -3,7 +3,7 @@
 
 #include "MainScreenTest.h"
 
-#include "services/FakeVideoDevice.h"  // the services tests' fake webcam
+#include "device_services/FakeVideoDevice.h"  // the device services tests' fake webcam
 
 #include "ShareManager/VTShareManager.h"
 

@@ -6,8 +6,8 @@
 
 #include "FileListWPreview/FileListViewController.h"
 
+#include "device_services/FakeVideoDevice.h"  // the device services tests' fake webcam
 #include "services/CameraViewController.h"
-#include "services/FakeVideoDevice.h"  // the services tests' fake webcam
 #include "services/Pasteboard.h"
 
 #include "foundation/FileManager.h"

@@ -1,8 +1,8 @@
 #include "services/Pasteboard.h"
 
+#include "device_services/TestPicture.h"
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
-#include "services/TestPicture.h"
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 #include "support/TestHome.h"

@@ -1,4 +1,4 @@
-#include "services/FakeClipboardManager.h"
+#include "device_services/FakeClipboardManager.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
+#include "device_services/FakeClipboardManager.h"
+#include "device_services/TestPicture.h"
 #include "services/DesktopClipboardStore.h"
 #include "services/DesktopServices.h"
-#include "services/FakeClipboardManager.h"
 #include "services/Pasteboard.h"
-#include "services/TestPicture.h"
 #include "services/X11Clipboard.h"
 
 #include "foundation/FileManager.h"

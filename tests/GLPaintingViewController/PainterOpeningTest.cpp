@@ -5,6 +5,7 @@
 #include "PainterScreenSupport.h"
 
 #include "support/GLTestSupport.h"
+#include "support/LogCapture.h"
 
 #include "OptionsViewController/OptionsKeys.h"
 #include "support/TestHome.h"
@@ -194,13 +195,11 @@ TEST(PainterWithoutGLChild, CreationAnswersNull)
     if (!gl_test::childOutput())
         GTEST_SKIP() << "runs as the child of PainterWithoutGL";
     ui::HeadlessDriver driver;
-    gl_test::LogCapture log;
+    testing_support::LogCapture log;
     const auto grey = painting_test::solid(80, 60, gfx::AlphaInfo::NoneSkipLast, {100, 100, 100, 255});
     const auto painter = GLPaintingViewController::create(grey, grey);
     EXPECT_FALSE(painter);
-    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
-        return line.find("Mask painter: not opened") != std::string::npos;
-    }));
+    EXPECT_TRUE(log.contains("Mask painter: not opened")) << log.text();
     std::ofstream(gl_test::childOutput()) << (painter ? "painter" : "null");
 }
 

@@ -2,6 +2,7 @@
 // where they land when drawn, and a refused format that leaves GL as it was.
 
 #include "support/GLTestSupport.h"
+#include "support/LogCapture.h"
 
 #include "PaintingTestImages.h"
 
@@ -196,10 +197,11 @@ TEST(Texture2D, DrawsTexelForTexelWithRowZeroOnTopAndRefusesUnknownFormats)
     glGenTextures(1, &before);
     glBindTexture(GL_TEXTURE_2D, before);
     {
-        gl_test::LogCapture log;
+        testing_support::LogCapture log;
         EXPECT_EQ(Texture2D::create(texels.data(), 7, 4, 4, {4, 4}), nullptr);
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find("unknown pixel format 7"), std::string::npos);
+        const std::vector<std::string> lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("unknown pixel format 7"), std::string::npos);
     }
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -207,9 +209,9 @@ TEST(Texture2D, DrawsTexelForTexelWithRowZeroOnTopAndRefusesUnknownFormats)
     glDeleteTextures(1, &before);
 
     // An image without a picture.
-    gl_test::LogCapture log;
+    testing_support::LogCapture log;
     EXPECT_EQ(Texture2D::create(gfx::ImageRef()), nullptr);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"Image is Null"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"Image is Null"});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The promotion client from launch to a closed panel, through the main
 // screen's button, against the fake service.
 
-#include "kestrova/MainScreenTest.h"
+#include "KestrovaViewController_end_to_end/MainScreenTest.h"
 
 #include "PromoboardSDK/client/PMPBEventTracker.h"
 #include "PromoboardSDK/client/PMStoreFiles.h"

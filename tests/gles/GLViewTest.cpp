@@ -2,6 +2,7 @@
 // back only the rectangle it is asked to, and fails as a value without GL.
 
 #include "support/GLTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/TestHome.h"
 
 #include "gles/GLError.h"
@@ -171,9 +172,9 @@ TEST(GLFailureChild, CreationAnswersAnErrorThatIsLogged)
         GTEST_SKIP() << "runs as the child of GLFailure";
     std::vector<std::string> lines;
     auto context = [&] {
-        gl_test::LogCapture log;
+        testing_support::LogCapture log;
         auto made = gles::Context::create();
-        lines = log.lines;
+        lines = log.lines();
         return made;
     }();
     ASSERT_FALSE(context.ok());

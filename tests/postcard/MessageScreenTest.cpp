@@ -1,5 +1,5 @@
 #include "PostcardPhotoTestSupport.h"
-#include "services/FakeVideoDevice.h"  // the services tests' fake webcam
+#include "device_services/FakeVideoDevice.h"  // the device services tests' fake webcam
 #include "support/RealTimeWait.h"
 #include "support/TestHome.h"
 

@@ -8,8 +8,6 @@
 #include "gles/FramebufferFunctions.h"
 #include "gles/GL.h"
 
-#include "foundation/Log.h"
-
 #include <gtest/gtest.h>
 
 #include "support/ChildProcess.h"
@@ -90,19 +88,6 @@ inline void fillQuad(float x, float y, float w, float h, uint8_t r, uint8_t g, u
     glColor4ub(r, g, b, a);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
-
-// The log lines written while it lives.
-class LogCapture {
-public:
-    LogCapture() : previous_(fnd::setLogHook([this](const std::string& line) { lines.push_back(line); })) {}
-    ~LogCapture() { fnd::setLogHook(previous_); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::vector<std::string> lines;
-
-private:
-    fnd::LogHook previous_;
-};
 
 // Runs this program again with only the tests of `filter`, the settings
 // added to the environment and its output in `logPath`; answers the exit

@@ -6,7 +6,9 @@
         folder of the tree, and every anchor at a heading of the page it
         names, with GitHub's anchors: the heading's text lower-cased, spaces
         turned to '-', punctuation dropped, a repeated heading's anchor
-        followed by -1, -2, ... Links to other sites are not followed.
+        followed by -1, -2, ... Links to other sites are not followed. A line
+        that opens or closes a merge conflict ("<<<<<<< ", ">>>>>>> ") fails
+        the page: markdown compiles nothing, so nothing else would notice.
 
     check_docs.py paths --root <tree> <file or folder of .md files>...
         Every backticked path of the given pages' prose names a file or folder
@@ -48,6 +50,7 @@ INLINE_CODE = re.compile(r"(`+)(?:.|\n)*?\1")
 LINK = re.compile(r"!?\[((?:[^\[\]]|\[[^\]]*\])*)\]\(\s*<?([^()<>\s]*(?:\([^()\s]*\)[^()<>\s]*)*)>?(?:\s+\"[^\"]*\")?\s*\)")
 REFERENCE = re.compile(r"^\s{0,3}\[[^\]]+\]:\s*<?(\S+?)>?(?:\s+\"[^\"]*\")?\s*$")
 HEADING = re.compile(r"^\s{0,3}(#{1,6})\s+(.*?)\s*#*\s*$")
+CONFLICT_MARKER = re.compile(r"^(<{7}|>{7})( |$)")
 HTML_ANCHOR = re.compile(r"<a\s+(?:name|id)=\"([^\"]+)\"", re.I)
 # A backticked path: names of letters, digits and "_-.+@" ('*' a wildcard)
 # joined by '/', none of them "." or "..", perhaps a '/' at the end.
@@ -115,6 +118,9 @@ def check_links(root, pages):
     root = os.path.realpath(root)
     problems, count = [], 0
     for page, name, text in read_pages(root, pages):
+        for number, line in enumerate(text.splitlines(), 1):
+            if CONFLICT_MARKER.match(line):
+                problems.append(f"{name}:{number}: a merge conflict's marker is left in the page")
         for number, target in links_of(text):
             if re.match(r"[A-Za-z][A-Za-z0-9+.-]*:", target):
                 continue  # another site, or mail

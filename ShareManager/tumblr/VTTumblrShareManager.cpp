@@ -21,6 +21,8 @@
 #include "foundation/UserDefaults.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -55,6 +57,21 @@ void logTumblrFailure(const OCServiceTicket& ticket, const std::string& step, co
         net::logRequestFailure("Tumblr", *request->url(), step + ": " + cause);
     else
         fnd::log("Tumblr: " + step + " failed: " + cause);
+}
+
+// Why the photo post failed; nothing when the service took it. A 2xx page
+// that is not the service's JSON reply (a portal's or a proxy's page) is no
+// post.
+std::optional<std::string> photoPostFailure(const net::URLConnection::SynchronousResult& result)
+{
+    if (result.error)
+        return net::requestFailureCause(*result.error);
+    const int status = result.response ? result.response->statusCode() : 0;
+    if (status < 200 || status > 299)
+        return net::requestFailureCause(status);
+    if (!JSONValue(result.data))
+        return "the reply is not JSON";
+    return std::nullopt;
 }
 
 // What the post needs, taken when it starts.
@@ -447,14 +464,10 @@ void VTTumblrShareManager::uploadImage(const gfx::ImageRef& image, const std::st
                 attachFileWithName(*request, "data", "photo.jpg", "image/jpeg", *jpeg);
                 net::URLConnection::SynchronousResult result =
                     net::URLConnection::sendSynchronousRequest(*request, kMaximumReplyBytes);
-                const int status = result.response ? result.response->statusCode() : 0;
-                posted = !result.error && status >= 200 && status <= 299;
-                if (result.error)
-                    net::logRequestFailure("Tumblr", *request->url(),
-                                           "the photo post: " + net::requestFailureCause(*result.error));
-                else if (!posted)
-                    net::logRequestFailure("Tumblr", *request->url(),
-                                           "the photo post: " + net::requestFailureCause(status));
+                const std::optional<std::string> cause = photoPostFailure(result);
+                posted = !cause;
+                if (cause)
+                    net::logRequestFailure("Tumblr", *request->url(), "the photo post: " + *cause);
             }
         }
         fnd::DispatchQueue::main()->async([self, posted, caption = post.caption] {

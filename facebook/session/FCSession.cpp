@@ -2,11 +2,13 @@
 
 #include "facebook/cache/FCDataDiskCache.h"
 #include "facebook/core/FCErrorDomain.h"
+#include "facebook/core/FCHostSettings.h"
 #include "facebook/core/FCLogger.h"
 #include "facebook/core/FCSettings.h"
 
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/Settings.h"
 #include "foundation/StringFormat.h"
 
 #include <cassert>
@@ -17,9 +19,13 @@ namespace {
 constexpr double kTokenExtendRetrySeconds = 3600;
 constexpr double kTokenExtendThresholdSeconds = 86400;
 
-constexpr const char* kNoAppIDReason =
-    "FCSession: No AppID provided; either pass an AppID to init, or add a string valued key with the appropriate id "
-    "named FacebookAppID to the bundle *.plist";
+// Names the setting and its file, where the user can put it right.
+std::string noAppIDReason()
+{
+    return "FCSession: No AppID provided; either pass an AppID to init, or set " +
+        std::string(FCHostSettings::kAppIDKey) + " (the application's 12-digit identifier) in the settings file " +
+        fnd::Settings::filePath();
+}
 constexpr const char* kChangeInFlightReason =
     "FCSession: An attempt to change an FCSession object was made while a change was in flight; this is most likely "
     "due to a KVO observer calling a method on FCSession while handling a NSKeyValueObservingOptionPrior "
@@ -100,7 +106,7 @@ std::shared_ptr<FCSession> FCSession::initWithAppID(std::string_view appID, Perm
 {
     std::string identifier = appID.empty() ? defaultAppID() : std::string(appID);
     if (identifier.empty())
-        throw FCInvalidOperationException(kNoAppIDReason);
+        throw FCInvalidOperationException(noAppIDReason());
     if (!tokenCacheStrategy)
         tokenCacheStrategy = FCSessionTokenCachingStrategy::defaultInstance();
     auto session =

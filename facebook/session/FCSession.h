@@ -240,7 +240,7 @@ public:
                                                  FCSessionStateHandler handler);
 
     // The identifier sessions made without one use: the one set, else the
-    // bundle's information value "FacebookAppID" (remembered once read).
+    // setting `facebook_app_id`, read each time (FCHostSettings::appID).
     static void setDefaultAppID(std::string_view appID);
     static std::string defaultAppID();
 

@@ -1,6 +1,7 @@
 #include "facebook/session/FCSession.h"
 
-#include "foundation/Bundle.h"
+#include "facebook/core/FCHostSettings.h"
+
 #include "foundation/NotificationCenter.h"
 
 namespace {
@@ -104,13 +105,8 @@ void FCSession::setDefaultAppID(std::string_view appID) { storedDefaultAppID() =
 
 std::string FCSession::defaultAppID()
 {
-    std::string& appID = storedDefaultAppID();
-    if (appID.empty()) {
-        const fnd::Value fromBundle = fnd::Bundle::main().objectForInfoDictionaryKey("FacebookAppID");
-        if (fromBundle.isString())
-            appID = fromBundle.string();
-    }
-    return appID;
+    const std::string& appID = storedDefaultAppID();
+    return appID.empty() ? FCHostSettings::appID().value_or("") : appID;
 }
 
 void FCSession::resetForTesting()

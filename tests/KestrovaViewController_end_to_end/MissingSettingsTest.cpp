@@ -1,7 +1,7 @@
 // A service whose settings are missing: each of its controls, pressed by taps
 // with an empty settings file, online or not, shows at once an alert that
 // names the service, every key to set and the settings file the editor reads,
-// logs the same, and looks no host up. Settings written while the editor runs
+// logs the same, and reaches no host. Settings written while the editor runs
 // count at the next press.
 
 #include "MainScreenTest.h"
@@ -11,7 +11,9 @@
 
 #include "support/LogCapture.h"
 #include "support/RealTimeWait.h"
+#include "support/ScopedEnvironment.h"
 #include "support/loopback/MailAndPrintServers.h"
+#include "support/loopback/TestServers.h"
 
 #include "services/MailComposeViewController.h"
 
@@ -25,7 +27,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <list>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -35,8 +41,8 @@ namespace {
 using kestrova_test::MainScreenTest;
 using share_test::TestNetwork;
 
-// Counts every name lookup of the process, whichever client asks, and
-// answers none.
+// Counts every name lookup of the editor's own network layer, whichever of
+// its clients asks, and answers none.
 class CountingResolver : public net::Resolver {
 public:
     fnd::Result<std::vector<net::SocketAddress>> resolve(const std::string& host, int /*port*/) override
@@ -105,7 +111,7 @@ const ServiceRow kServiceRows[] = {
 void PrintTo(const ServiceRow& row, std::ostream* out) { *out << row.control; }
 
 // The main screen with every service's settings missing, every name lookup
-// counted.
+// of the network layer counted.
 class MissingSettingsScreenTest : public MainScreenTest {
 protected:
     void SetUp() override
@@ -144,8 +150,41 @@ protected:
     std::shared_ptr<CountingResolver> resolver = std::make_shared<CountingResolver>();
 };
 
+// Mail (libcurl) and web pages (WebKit's network process) look names up on
+// their own, past the resolver above; every client of the editor takes the
+// system's proxy, though. So a listener named as the proxy of every scheme,
+// and no host exempt, records whatever request any of them sends. WebKit
+// takes the proxy when the process makes its first page, which no test of
+// this suite does before its own start (each runs in a process of its own).
+class ProxyListener {
+public:
+    ProxyListener() : listener_(testing_support::PythonResponder::start("silent"))
+    {
+        const std::string address = "http://127.0.0.1:" + std::to_string(listener_->port);
+        for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"})
+            variables_.emplace_back(name, address);
+        for (const char* name : {"no_proxy", "NO_PROXY"})
+            variables_.emplace_back(name, std::nullopt);
+    }
+
+    // The heads of the requests it received, one blank line after each.
+    std::string requests() const
+    {
+        std::ostringstream text;
+        text << std::ifstream(listener_->folder + "/requests").rdbuf();
+        return text.str();
+    }
+
+private:
+    std::unique_ptr<testing_support::PythonResponder> listener_;
+    std::list<testing_support::ScopedEnvironment> variables_;
+};
+
 class MissingSettingsTest : public MissingSettingsScreenTest,
-                            public testing::WithParamInterface<std::tuple<ServiceRow, TestNetwork::State>> {};
+                            public testing::WithParamInterface<std::tuple<ServiceRow, TestNetwork::State>> {
+protected:
+    ProxyListener proxy;
+};
 
 TEST_P(MissingSettingsTest, PressingTheControlNamesTheServiceTheKeysAndTheFileAndReachesNothing)
 {
@@ -180,6 +219,11 @@ TEST_P(MissingSettingsTest, PressingTheControlNamesTheServiceTheKeysAndTheFileAn
 
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     EXPECT_FALSE(driver.visibleAlert()) << "one alert, and OK closes it";
+    // Mail leaves from a worker, a page from WebKit's own process: the loop
+    // runs a second for such a request to arrive (one sent later still would
+    // go unseen, never wrongly reported).
+    waitFor([&] { return !proxy.requests().empty(); }, 1);
+    EXPECT_EQ(proxy.requests(), "") << row.control << ": a request went out";
 }
 
 std::string rowName(const testing::TestParamInfo<std::tuple<ServiceRow, TestNetwork::State>>& row)

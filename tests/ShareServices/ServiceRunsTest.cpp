@@ -266,11 +266,11 @@ TEST_F(ServiceRunsTest, SignedInTheFormComesAtOnceAndUploadGoesThroughTheService
 TEST_F(ServiceRunsTest, SelectAllThenTypingSendsOnlyTheTypedCaption)
 {
     const std::string typed = "Mountain trail";
-    for (const Service* service : {&kServices[1], &kServices[2]}) {
-        SCOPED_TRACE(service->name);
+    for (const Service& service : kServices) {
+        SCOPED_TRACE(service.name);
         CompletionRecord record;
-        (manager.get()->*service->run)(picture(40, 30), record.block());
-        auto form = formOf(service->type);
+        (manager.get()->*service.run)(picture(40, 30), record.block());
+        auto form = formOf(service.type);
         ASSERT_TRUE(form);
         ui::TextField* caption = form->descriptionTextField();
         ASSERT_FALSE(caption->text().empty()) << "the default caption, or the one a failed upload kept";
@@ -280,7 +280,15 @@ TEST_F(ServiceRunsTest, SelectAllThenTypingSendsOnlyTheTypedCaption)
         pressUpload();
         ASSERT_TRUE(waitFor([&] { return record.count() == 1 && !manager->hasWaitingAlert(); }));
         EXPECT_TRUE(record.calls()[0].success) << alertMessage();
-        if (service->type == ImageServiceType::Flickr) {
+        if (service.type == ImageServiceType::Twitter) {
+            // The image host's message is the caption; the status joins the
+            // photo's link to it.
+            EXPECT_NE(twitterService->uploadBody().find("name=\"message\"\r\n\r\n" + typed + "\r\n"), std::string::npos)
+                << twitterService->log();
+            const auto updates = twitterService->requestsTo("/1/statuses/update.json");
+            ASSERT_FALSE(updates.empty()) << twitterService->log();
+            EXPECT_EQ(updates.back().body, "status=Mountain%20trail%20http%3A%2F%2Fpic.kestrova.test%2Fp%2F1");
+        } else if (service.type == ImageServiceType::Flickr) {
             EXPECT_NE(flickrService->uploadBody().find("name=\"title\"\r\n\r\n" + typed + "\r\n"), std::string::npos)
                 << flickrService->uploadFields();
         } else {

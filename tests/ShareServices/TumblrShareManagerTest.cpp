@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 #include "support/SettingsFile.h"
 #include "support/loopback/LoopbackServer.h"
+#include "support/loopback/RequestFaults.h"
 #include "support/loopback/TumblrFakeService.h"
 #include "support/loopback/UnreachableHost.h"
 
@@ -178,27 +179,27 @@ TEST_F(TumblrShareManagerTest, ThePostIsSignedOverTypeAndCaptionWithTheJPEGAsDat
     EXPECT_FALSE(tumblr->failedCaption());
 }
 
-TEST_F(TumblrShareManagerTest, EveryPostThatIsNotA2xxFailsAndKeepsItsCaption)
+// Each way a post fails: the user is told, the caption is kept for the next
+// form, and the one log line names the host, the path and the cause.
+TEST_F(TumblrShareManagerTest, AFailedPostIsToldAndLoggedWithItsHostPathAndCauseAndKeepsItsCaption)
 {
     const testing_support::RefusingLoopbackPort refusing;
-    const struct {
-        const char* fate;
-        bool refuseConnections;
-    } cases[] = {{"401", false}, {"500", false}, {"reset", false}, {"stall", false}, {"", true}};
+    std::vector<tumblr_test::Failure> cases = tumblr_test::failures("the reply is not JSON");
+    cases.push_back(
+        {"a reply that never comes", testing_support::RequestFault::CutMidBody, "(NSURLErrorDomain -1001", "stall"});
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.refuseConnections ? "refused" : c.fate);
-        writeSettingsFile(service->settings() +
-                          (c.refuseConnections ? "tumblr_api_host = 127.0.0.1:" + std::to_string(refusing.port()) + "\n"
-                                               : std::string()));
-        if (!c.refuseConnections)
-            service->failNextCall(c.fate);
+        SCOPED_TRACE(c.name);
+        std::optional<testing_support::UnreachableHostNames> unreachable;
+        const std::string host = tumblr_test::arrangeFailure(c, *service, "tumblr_api_host", refusing, unreachable);
         auto tumblr = signedIn();
         CompletionRecord record;
+        testing_support::LogCapture log;
         ASSERT_TRUE(postAndWait(*tumblr, record, "kept caption")) << service->log();
         EXPECT_FALSE(record.calls()[0].success);
         EXPECT_EQ(alertTitle(), "Error");
         EXPECT_EQ(alertMessage(), "Tumblr upload failed");
         EXPECT_EQ(tumblr->failedCaption(), "kept caption");
+        tumblr_test::expectOneLogLine(log, host, "/v2/blog/kestrova-fan.tumblr.com/post", "the photo post", c);
         ui::AlertView::visibleAlert()->dismissWithClickedButtonIndex(0, false);
     }
 }
@@ -271,72 +272,87 @@ TEST_F(TumblrShareManagerTest, ThePostKeepsWhatItTookWhenItStarted)
 }
 
 // The sign-in's own failures are in the sign-in suite: its later steps need the page.
-TEST_F(TumblrShareManagerTest, AFailingUserInfoIsLoggedAndTheRunGoesOn)
-{
-    const testing_support::RefusingLoopbackPort refusing;
-    const struct {
-        const char* name;
-        const char* fate;
-        const char* reply;
-        bool refuseConnections = false;
-    } cases[] = {
-        {"refused", "500", nullptr},
-        {"401", "401", nullptr},
-        {"reset", "reset", nullptr},
-        {"no connection", nullptr, nullptr, true},
-        {"malformed", nullptr, "{\"response\": "},
-        {"mistyped", nullptr, "{\"response\": {\"user\": {\"name\": 7, \"blogs\": {}}}}"},
-        {"blogless", nullptr, "{\"response\": {\"user\": {\"name\": \"n\", \"blogs\": []}}}"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        writeSettingsFile(service->settings() +
-                          (c.refuseConnections ? "tumblr_api_host = 127.0.0.1:" + std::to_string(refusing.port()) + "\n"
-                                               : std::string()));
+class TumblrUserInfoTest : public TumblrShareManagerTest {
+protected:
+    // Asks for the user's blogs as a signed-in user with one blog, and waits
+    // until the run goes on.
+    std::shared_ptr<VTTumblrShareManager> requestUserInfo()
+    {
         storeAccount({blog("a.tumblr.com", "A")}, "a.tumblr.com", "A", 0);
         auto tumblr = VTTumblrShareManager::create();
         int signIns = 0;
         tumblr->setPostAuthorizationBlock([&] { ++signIns; });
-        if (c.fate)
-            service->failNextCall(c.fate);
-        if (c.reply)
-            service->setUserInfo(c.reply);
-        testing_support::LogCapture log;
         tumblr->requestUserInfo();
-        ASSERT_TRUE(waitFor([&] { return signIns == 1; })) << log.text();
-        EXPECT_TRUE(log.contains("Tumblr")) << log.text();
+        EXPECT_TRUE(waitFor([&] { return signIns == 1; })) << service->log();
+        tumblr->setPostAuthorizationBlock(nullptr);
+        return tumblr;
+    }
+};
+
+// Each way the call fails: nothing is told (the caption form comes with the
+// blog remembered from before), and the one log line names the host, the
+// path and the cause.
+TEST_F(TumblrUserInfoTest, AFailedCallIsLoggedWithItsHostPathAndCauseAndTheRunGoesOn)
+{
+    const testing_support::RefusingLoopbackPort refusing;
+    for (const auto& c : tumblr_test::failures("the reply is not JSON")) {
+        SCOPED_TRACE(c.name);
+        std::optional<testing_support::UnreachableHostNames> unreachable;
+        const std::string host = tumblr_test::arrangeFailure(c, *service, "tumblr_api_host", refusing, unreachable);
+        testing_support::LogCapture log;
+        auto tumblr = requestUserInfo();
         EXPECT_EQ(alertMessage(), "");
-        if (std::string(c.name) == "blogless") {
+        EXPECT_EQ(tumblr->selectedBlogURL(), "a.tumblr.com");
+        tumblr_test::expectOneLogLine(log, host, "/v2/user/info", "getting the user info", c);
+    }
+}
+
+// A reply that is JSON but not the user with a name and blogs is logged as
+// the failed call it is; a user without blogs is no failure.
+TEST_F(TumblrUserInfoTest, AReplyWithoutTheUserIsLoggedAndTheRunGoesOn)
+{
+    const struct {
+        const char* name;
+        const char* reply;
+        const char* cause;  // none: the reply is used
+    } cases[] = {
+        {"malformed", "{\"response\": ", "the reply is not JSON"},
+        {"mistyped", "{\"response\": {\"user\": {\"name\": 7, \"blogs\": {}}}}",
+         "the reply holds no user with a name and blogs"},
+        {"blogless", "{\"response\": {\"user\": {\"name\": \"n\", \"blogs\": []}}}", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        service->setUserInfo(c.reply);
+        testing_support::LogCapture log;
+        auto tumblr = requestUserInfo();
+        EXPECT_EQ(alertMessage(), "");
+        if (c.cause) {
+            tumblr_test::expectOneLogLine(log, service->host(), "/v2/user/info", "getting the user info",
+                                          {c.name, testing_support::RequestFault::Unreadable, c.cause});
+            EXPECT_EQ(tumblr->selectedBlogURL(), "a.tumblr.com") << "the blog remembered from before stays";
+        } else {
+            EXPECT_FALSE(log.contains("Tumblr request failed: ")) << log.text();
+            EXPECT_TRUE(log.contains("the Tumblr user has no blog to post to")) << log.text();
             EXPECT_TRUE(tumblr->selectedBlogURL().empty());
             EXPECT_TRUE(tumblr->userBlogs().empty());
-        } else {
-            // The blog remembered from before stays.
-            EXPECT_EQ(tumblr->selectedBlogURL(), "a.tumblr.com");
         }
     }
 }
 
-TEST_F(TumblrShareManagerTest, ARefusedRequestTokenIsLoggedAndToldAsANetworkError)
+TEST_F(TumblrShareManagerTest, AFailedRequestTokenIsLoggedWithItsHostPathAndCauseAndToldAsANetworkError)
 {
     const testing_support::RefusingLoopbackPort refusing;
-    for (const auto& c : tumblr_test::kTokenStepFailures) {
+    for (const auto& c : tumblr_test::failures("the reply holds no token")) {
         SCOPED_TRACE(c.name);
         std::optional<testing_support::UnreachableHostNames> unreachable;
-        const std::string host = tumblr_test::webHostFor(c, *service, refusing, unreachable);
-        writeSettingsFile(service->settings() + "tumblr_web_host = " + host + "\n");
-        if (c.fate)
-            service->failNextCall(c.fate);
+        const std::string host = tumblr_test::arrangeFailure(c, *service, "tumblr_web_host", refusing, unreachable);
         auto tumblr = VTTumblrShareManager::create();
         testing_support::LogCapture log;
         tumblr->login();
         ASSERT_TRUE(waitFor([&] { return !alertMessage().empty(); })) << log.text();
         EXPECT_EQ(alertTitle(), "Network Error");
-        EXPECT_EQ(log.count("Tumblr request failed: "), 1u) << log.text();
-        EXPECT_TRUE(
-            log.contains("Tumblr request failed: " + host + " /oauth/request_token: getting the request token: "))
-            << log.text();
-        EXPECT_TRUE(log.contains(c.cause)) << log.text();
-        tumblr_test::expectNoSecretIn(log);
+        tumblr_test::expectOneLogLine(log, host, "/oauth/request_token", "getting the request token", c);
         EXPECT_FALSE(tumblr->authorizationViewController());
         ui::AlertView::visibleAlert()->dismissWithClickedButtonIndex(0, false);
     }

@@ -169,10 +169,10 @@ TEST_F(TumblrSingleBlogSignInTest, OneBlogIsChosenWithoutAChooserAndOtherService
     EXPECT_TRUE(waitFor([&] { return !root->modalViewController(); }));
 }
 
-TEST_F(TumblrSignInFailureTest, AFailingAccessTokenStepIsLoggedAndToldAsANetworkError)
+TEST_F(TumblrSignInFailureTest, AFailedAccessTokenIsLoggedWithItsHostPathAndCauseAndToldAsANetworkError)
 {
     const testing_support::RefusingLoopbackPort refusing;
-    for (const auto& c : tumblr_test::kTokenStepFailures) {
+    for (const auto& c : tumblr_test::failures("the reply holds no token")) {
         SCOPED_TRACE(c.name);
         writeSettingsFile(service->settings());
         stayOnThePage();
@@ -182,22 +182,18 @@ TEST_F(TumblrSignInFailureTest, AFailingAccessTokenStepIsLoggedAndToldAsANetwork
         testing_support::LogCapture log;
         ASSERT_TRUE(loginUntilThePageShows(*tumblr)) << service->log();
         std::optional<testing_support::UnreachableHostNames> unreachable;
-        const std::string host = tumblr_test::webHostFor(c, *service, refusing, unreachable);
-        if (c.fate)
-            service->failNextCall(c.fate, "/oauth/access_token");
+        const std::string host = tumblr_test::hostFor(c, *service, refusing, unreachable);
+        if (const char* fate = tumblr_test::fateOf(c))
+            service->failNextCall(fate, "/oauth/access_token");
         else
             writeSettingsFile(service->settings() + "tumblr_web_host = " + host + "\n");
 
         manager->postNotificationForUrl(tumblr_test::tumblrCallback());
         ASSERT_TRUE(waitFor([&] { return alertTitle() == "Network Error"; })) << log.text();
-        EXPECT_EQ(log.count("Tumblr request failed: "), 1u) << log.text();
-        EXPECT_TRUE(log.contains("Tumblr request failed: " + host + " /oauth/access_token: getting the access token: "))
-            << log.text();
-        EXPECT_TRUE(log.contains(c.cause)) << log.text();
+        tumblr_test::expectOneLogLine(log, host, "/oauth/access_token", "getting the access token", c);
         EXPECT_FALSE(tumblr->isAuthorized());
         EXPECT_FALSE(tumblr->accessToken());
         EXPECT_EQ(signIns, 0);
-        tumblr_test::expectNoSecretIn(log);
         ui::AlertView::visibleAlert()->dismissWithClickedButtonIndex(0, false);
         manager->dismissModalViewControllerAnimated(false);
     }

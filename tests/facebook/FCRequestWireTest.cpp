@@ -4,6 +4,8 @@
 #include "facebook/requests/FCRequestBody.h"
 #include "facebook/session/FCSessionErrors.h"
 
+#include "support/SettingsFile.h"
+
 #include "foundation/StringFormat.h"
 
 namespace {
@@ -238,7 +240,8 @@ TEST_F(FCRequestWireTest, AConnectionThatCannotBeBuiltRaises)
                   "FCRequestConnection: Must have at least one request or urlRequest not specified.");
     }
 
-    FCSession::resetForTesting();  // no default identifier either
+    FCSession::resetForTesting();            // no default identifier either,
+    testing_support::writeSettingsFile("");  // set or in the settings
     auto batch = FCRequestConnection::init();
     batch->addRequest(FCRequest::initWithSession(nullptr, "me"), nullptr);
     batch->addRequest(FCRequest::initWithSession(nullptr, "me/friends"), nullptr);

@@ -1,11 +1,8 @@
 #include "FCSessionTestSupport.h"
 
-#include "support/ScopedEnvironment.h"
-#include "support/TestHome.h"
+#include "support/TestSettings.h"
 
-#include "foundation/Bundle.h"
-#include "foundation/FileManager.h"
-#include "foundation/PropertyList.h"
+#include "foundation/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -161,47 +158,42 @@ protected:
     {
         SessionTest::SetUp();
         FCSession::resetForTesting();
-        folder_ = testing_support::makeTempFolder("bundle");
-        fnd::Bundle::main().setResourceRoots({folder_});
     }
     void TearDown() override
     {
-        fnd::Bundle::main().setResourceRoots({});
+        testing_support::useSettings("");
         SessionTest::TearDown();
     }
-    void writeInfo(const fnd::Value& info) const
-    {
-        ASSERT_TRUE(fnd::PropertyList::writePropertyList(info, folder_ + "/Info.plist"));
-    }
-
-    testing_support::ScopedEnvironment noResources_{"KESTROVA_RESOURCES", std::nullopt};
-    std::string folder_;
 };
 
-TEST_F(FCSessionAppIDTest, WithNoIdentifierAnywhereCreatingRaises)
+TEST_F(FCSessionAppIDTest, WithNoIdentifierAnywhereCreatingRaisesNamingTheSettingAndItsFile)
 {
-    writeInfo(fnd::Value::dictionary({{"FacebookAppID", 123}}));  // not a string
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            attempt == 0 ? FCSession::init() : FCSession::initWithAppID("", {"a"}, std::nullopt, nullptr);
-            FAIL() << "no raise";
-        } catch (const FCInvalidOperationException& raised) {
-            EXPECT_EQ(raised.reason(),
-                      "FCSession: No AppID provided; either pass an AppID to init, or add a string "
-                      "valued key with the appropriate id named FacebookAppID to the bundle *.plist");
+    for (const char* settings : {"", "facebook_app_id = 12345\n"}) {  // unset, malformed
+        SCOPED_TRACE(settings);
+        testing_support::useSettings(settings);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                attempt == 0 ? FCSession::init() : FCSession::initWithAppID("", {"a"}, std::nullopt, nullptr);
+                FAIL() << "no raise";
+            } catch (const FCInvalidOperationException& raised) {
+                EXPECT_EQ(raised.reason(),
+                          "FCSession: No AppID provided; either pass an AppID to init, or set facebook_app_id (the "
+                          "application's 12-digit identifier) in the settings file " +
+                              fnd::Settings::filePath());
+            }
         }
     }
     EXPECT_EQ(FCSession::initWithAppID("555", {}, std::nullopt, nullptr)->appID(), "555");
 }
 
-TEST_F(FCSessionAppIDTest, TheBundlesIdentifierIsFoundAndRemembered)
+TEST_F(FCSessionAppIDTest, TheSettingsIdentifierIsReadEachTimeAndOneSetWins)
 {
-    writeInfo(fnd::Value::dictionary({{"FacebookAppID", "987654321098"}}));
+    testing_support::useSettings("facebook_app_id = 987654321098\n");
     EXPECT_EQ(FCSession::defaultAppID(), "987654321098");
-    ASSERT_TRUE(fnd::FileManager::removeItem(folder_ + "/Info.plist"));
     EXPECT_EQ(FCSession::init()->appID(), "987654321098");
+    testing_support::useSettings("facebook_app_id = 123456789012\n");
+    EXPECT_EQ(FCSession::init()->appID(), "123456789012") << "a changed setting counts at once";
 
-    // One that is set wins.
     FCSession::setDefaultAppID("111");
     EXPECT_EQ(FCSession::init()->appID(), "111");
 }

@@ -173,7 +173,11 @@ protected:
             std::vector<std::string>{*testing_support::findProgram("xclip"), "-quiet", "-selection", "clipboard", "-t",
                                      target, "-i", path},
             std::vector<std::string>{}, folder_ + "/owner.log");
-        ASSERT_TRUE(testing_support::waitUntil([&] { return targets().find(target) != std::string::npos; }, 10))
+        // Until xclip has taken the clipboard, the editor may still own it,
+        // offering the same target among its own: xclip's answer is exactly
+        // its one target, which the editor's (TIMESTAMP, MULTIPLE, ...) never is.
+        const std::set<std::string> xclipsTargets{"TARGETS", target};
+        ASSERT_TRUE(testing_support::waitUntil([&] { return linesOf(targets()) == xclipsTargets; }, 10))
             << readFileText(folder_ + "/owner.log");
     }
 

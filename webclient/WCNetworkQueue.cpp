@@ -122,7 +122,7 @@ void WCNetworkQueue::addOperation(std::shared_ptr<fnd::Operation> operation)
         ++requestsCount_;
         // The queue hears of the request from here on, so that a body that
         // cannot be built (which fails the request at once) is counted as ended.
-        request->setQueue(weak_from_this());
+        request->setQueue(weak_from_this(), weak_from_this());
     }
     const bool accurate = showAccurateProgress();
     if (accurate) {
@@ -161,7 +161,7 @@ void WCNetworkQueue::addHEADOperation(std::shared_ptr<fnd::Operation> operation)
     request->setRequestMethod("HEAD");
     request->setQueuePriority(fnd::Operation::QueuePriority::VeryHigh);
     request->setShowAccurateProgress(true);
-    request->setQueue(weak_from_this());
+    request->setQueue(weak_from_this(), weak_from_this());
     fnd::OperationQueue::addOperation(request);
 }
 

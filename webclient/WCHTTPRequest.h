@@ -209,7 +209,9 @@ public:
     static std::vector<net::HTTPCookie> sessionCookies();
     static void setSessionCookies(std::optional<std::vector<net::HTTPCookie>> cookies);
     static void addSessionCookie(const net::HTTPCookie& cookie);
-    static void clearSession();
+    // Forgets the session's cookies and credentials and empties the default
+    // cache's session store; the error of a store that could not be emptied.
+    static fnd::Result<void> clearSession();
 
     // --- the steps, public as the engine's companions call them ---
     void requestStarted();

@@ -2,7 +2,7 @@
 
 #include "webclient/WCHTTPRequest.h"
 
-#include "foundation/Exception.h"
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
 
@@ -105,9 +105,11 @@ void WCNetworkQueue::cancelAllOperations()
 void WCNetworkQueue::addOperation(std::shared_ptr<fnd::Operation> operation)
 {
     auto request = std::dynamic_pointer_cast<WCHTTPRequest>(operation);
-    if (!request)
-        throw fnd::Exception(kWCNetworkQueueInvalidRequestException,
-                             "Attempted to add an object that was not an WCHTTPRequest to an WCNetworkQueue");
+    if (!request) {
+        fnd::log(std::string(kWCNetworkQueueInvalidRequest) +
+                 ": Attempted to add an object that was not an WCHTTPRequest to an WCNetworkQueue");
+        return;
+    }
     {
         // Checked and claimed in one step under the request's own lock, so
         // that two threads adding it at once (to one queue or two) count it

@@ -10,8 +10,8 @@
 #include "uikit/Window.h"
 
 #include "foundation/Log.h"
-#include "foundation/WeakSelf.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/WeakSelf.h"
 
 #include <algorithm>
 

@@ -1,6 +1,5 @@
 #include "webclient/WCDownloadCache.h"
 
-#include "foundation/Exception.h"
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
@@ -32,34 +31,40 @@ std::string cacheFilePath(std::string_view folder, std::string_view key, std::st
 }
 
 // The copy appears whole or not at all: a reader never sees half a body.
-bool copyCacheFileAtomically(const std::string& from, const std::string& to)
+fnd::Result<void> copyCacheFileAtomically(const std::string& from, const std::string& to)
 {
     const std::string partial = to + ".partial";
-    (void)fnd::FileManager::removeItem(partial);
-    if (!fnd::FileManager::copyItem(from, partial))
-        return false;
+    FND_TRY(fnd::FileManager::removeItemIfPresent(partial));
+    FND_TRY(fnd::FileManager::copyItem(from, partial));
     if (std::rename(partial.c_str(), to.c_str()) != 0) {
-        (void)fnd::FileManager::removeItem(partial);
-        return false;
+        const fnd::Error failed = fnd::FileManager::errorForErrno(errno, to, true);
+        fnd::logIfFailed(fnd::FileManager::removeItemIfPresent(partial), "download cache");
+        return failed;
     }
-    return true;
+    return {};
+}
+
+fnd::Error cacheError(WCDownloadCacheError code, std::string description)
+{
+    return fnd::Error::make(kWCDownloadCacheErrorDomain, static_cast<int64_t>(code), std::move(description));
 }
 
 // Makes one of the cache's folders, or says why it cannot be there.
-void makeCacheFolder(const std::string& path)
+fnd::Result<void> makeCacheFolder(const std::string& path)
 {
     bool isDirectory = false;
     if (fnd::FileManager::fileExists(path, &isDirectory)) {
         if (isDirectory)
-            return;
-        throw fnd::Exception("FileExistsAtCachePath",
-                             "Cannot create a directory for the cache at '" + path +
-                                 "', because a file already exists");
+            return {};
+        return cacheError(WCDownloadCacheError::FileExistsAtCachePath,
+                          "Cannot create a directory for the cache at '" + path + "', because a file already exists");
     }
-    (void)fnd::FileManager::createDirectory(path, false, kPrivateFolderPermissions);
-    if (!fnd::FileManager::isDirectory(path))
-        throw fnd::Exception("FailedToCreateCacheDirectory",
-                             "Failed to create a directory for the cache at '" + path + "'");
+    const fnd::Result<void> made = fnd::FileManager::createDirectory(path, false, kPrivateFolderPermissions);
+    if (!made)
+        return cacheError(WCDownloadCacheError::FailedToCreateCacheDirectory,
+                          "Failed to create a directory for the cache at '" + path +
+                              "': " + made.error().localizedDescription());
+    return {};
 }
 
 }  // namespace
@@ -68,8 +73,10 @@ std::shared_ptr<WCDownloadCache> WCDownloadCache::sharedCache()
 {
     static const std::shared_ptr<WCDownloadCache> shared = [] {
         auto cache = std::make_shared<WCDownloadCache>();
-        cache->setStoragePath(
-            fnd::Paths::appendingPathComponent(fnd::Paths::temporaryDirectory(), "WCHTTPRequestCache"));
+        // Without its folders the cache keeps nothing, and requests go to the network.
+        fnd::logIfFailed(cache->setStoragePath(fnd::Paths::appendingPathComponent(fnd::Paths::temporaryDirectory(),
+                                                                                  "WCHTTPRequestCache")),
+                         "download cache");
         return cache;
     }();
     return shared;
@@ -118,15 +125,15 @@ std::optional<std::string> WCDownloadCache::storagePath() const
     return storagePath_;
 }
 
-void WCDownloadCache::setStoragePath(const std::string& path)
+fnd::Result<void> WCDownloadCache::setStoragePath(const std::string& path)
 {
     CacheLockGuard guard(accessLock_);
-    clearCachedResponsesForStoragePolicy(0);
+    FND_TRY(clearCachedResponsesForStoragePolicy(0));
     storagePath_ = path;
     for (const std::string& folder : {path, fnd::Paths::appendingPathComponent(path, kSessionStoreName),
                                       fnd::Paths::appendingPathComponent(path, kPermanentStoreName)})
-        makeCacheFolder(folder);
-    clearCachedResponsesForStoragePolicy(0);
+        FND_TRY(makeCacheFolder(folder));
+    return clearCachedResponsesForStoragePolicy(0);
 }
 
 bool WCDownloadCache::shouldRespectCacheControlHeaders() const
@@ -193,7 +200,7 @@ bool WCDownloadCache::writeEntry(WCHTTPRequest& request, const std::string& fold
         if (!body || !fnd::FileManager::writeFileAtomically(dataPath, *body, kPrivateFilePermissions))
             return false;
     } else if (const auto download = request.downloadDestinationPath()) {
-        if (!copyCacheFileAtomically(*download, dataPath))
+        if (!fnd::logIfFailed(copyCacheFileAtomically(*download, dataPath), "download cache"))
             return false;
     } else {
         return false;
@@ -204,8 +211,10 @@ bool WCDownloadCache::writeEntry(WCHTTPRequest& request, const std::string& fold
 
 void WCDownloadCache::removeEntry(const std::string& folder, const std::string& key)
 {
-    (void)fnd::FileManager::removeItem(cacheFilePath(folder, key, kHeadersExtension));
-    (void)fnd::FileManager::removeItem(cacheFilePath(folder, key, kDataExtension));
+    // A file left behind is found stale or shadowed later: worth a line, not a failure.
+    for (const char* extension : {kHeadersExtension, kDataExtension})
+        fnd::logIfFailed(fnd::FileManager::removeItemIfPresent(cacheFilePath(folder, key, extension)),
+                         "download cache");
 }
 
 std::optional<std::string> WCDownloadCache::cachedFile(const WCHTTPRequest& request, std::string_view extension) const
@@ -293,22 +302,23 @@ void WCDownloadCache::removeCachedDataForRequest(WCHTTPRequest& request)
         removeEntry(fnd::Paths::deletingLastPathComponent(*dataPath), keyForRequest(request));
 }
 
-void WCDownloadCache::clearCachedResponsesForStoragePolicy(int storagePolicy)
+fnd::Result<void> WCDownloadCache::clearCachedResponsesForStoragePolicy(int storagePolicy)
 {
     CacheLockGuard guard(accessLock_);
     const auto folder = storeFolder(storagePolicy);
     if (!folder || !fnd::FileManager::isDirectory(*folder))
-        return;
+        return {};
     const auto names = fnd::FileManager::contentsOfDirectory(*folder);
     if (!names)
-        throw fnd::Exception("FailedToTraverseCacheDirectory",
-                             "Listing cache directory failed at path '" + *folder + "'");
+        return cacheError(WCDownloadCacheError::FailedToTraverseCacheDirectory,
+                          "Listing cache directory failed at path '" + *folder + "'");
     for (const std::string& name : *names) {
         const std::string extension = fnd::Paths::pathExtension(name);
         if (extension != kDataExtension && extension != kHeadersExtension)
             continue;
-        const auto removed = fnd::FileManager::removeItem(fnd::Paths::appendingPathComponent(*folder, name));
-        if (!removed && removed.error().code != fnd::FileManager::NoSuchFileError)
-            throw fnd::Exception("FailedToRemoveCacheFile", "Failed to remove cached data at path '" + *folder + "'");
+        if (!fnd::FileManager::removeItemIfPresent(fnd::Paths::appendingPathComponent(*folder, name)))
+            return cacheError(WCDownloadCacheError::FailedToRemoveCacheFile,
+                              "Failed to remove cached data at path '" + *folder + "'");
     }
+    return {};
 }

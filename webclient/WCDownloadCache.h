@@ -2,9 +2,11 @@
 
 #include "foundation/Date.h"
 #include "foundation/DateFormatter.h"
+#include "foundation/Error.h"
 #include "foundation/RecursiveLock.h"
 #include "webclient/WCHTTPRequestDelegate.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,9 +20,17 @@
 // private replies, so they are made readable by the owner alone.
 //
 // Every operation holds `accessLock`, so one cache serves any thread. Setting
-// the path and emptying a store report file-system failures by throwing an
-// fnd::Exception named "FileExistsAtCachePath", "FailedToCreateCacheDirectory",
-// "FailedToTraverseCacheDirectory" or "FailedToRemoveCacheFile".
+// the path and emptying a store return their file-system failures, as errors
+// of kWCDownloadCacheErrorDomain; storing and removing an entry log theirs
+// (the entry is then not kept, or found stale later).
+inline constexpr const char* kWCDownloadCacheErrorDomain = "WCDownloadCacheErrorDomain";
+enum class WCDownloadCacheError : int64_t {
+    FileExistsAtCachePath = 1,
+    FailedToCreateCacheDirectory = 2,
+    FailedToTraverseCacheDirectory = 3,
+    FailedToRemoveCacheFile = 4,
+};
+
 class WCDownloadCache : public WCCacheDelegate {
 public:
     using DateSource = std::function<fnd::Date()>;
@@ -40,7 +50,7 @@ public:
     int defaultCachePolicy() const override;
     void setDefaultCachePolicy(int policy);  // 0 stands for 2, revalidate
     std::optional<std::string> storagePath() const;
-    void setStoragePath(const std::string& path);
+    fnd::Result<void> setStoragePath(const std::string& path);
     fnd::RecursiveLock& accessLock() const { return accessLock_; }
     bool shouldRespectCacheControlHeaders() const;
     void setShouldRespectCacheControlHeaders(bool respect);
@@ -53,7 +63,7 @@ public:
     std::optional<std::string> pathToCachedResponseDataForRequest(WCHTTPRequest& request) override;
     bool isCachedDataCurrentForRequest(WCHTTPRequest& request) override;
     void removeCachedDataForRequest(WCHTTPRequest& request) override;
-    void clearCachedResponsesForStoragePolicy(int storagePolicy) override;
+    fnd::Result<void> clearCachedResponsesForStoragePolicy(int storagePolicy) override;
 
 private:
     std::optional<std::string> storeFolder(int storagePolicy) const;

@@ -209,7 +209,9 @@ public:
     static std::vector<net::HTTPCookie> sessionCookies();
     static void setSessionCookies(std::optional<std::vector<net::HTTPCookie>> cookies);
     static void addSessionCookie(const net::HTTPCookie& cookie);
-    static void clearSession();
+    // Forgets the session's cookies and credentials and empties the default
+    // cache's session store; the error of a store that could not be emptied.
+    static fnd::Result<void> clearSession();
 
     // --- the steps, public as the engine's companions call them ---
     void requestStarted();
@@ -334,7 +336,10 @@ public:
     // --- progress (WCHTTPRequestProgress.cpp) ---
     // The receivers of progress, held weakly, read and written under cancelledLock.
     std::weak_ptr<WCHTTPRequestDelegate> queue() const;
-    void setQueue(std::weak_ptr<WCHTTPRequestDelegate> queue);
+    // The queue hears the request's outcomes; `progress`, when given (the
+    // same queue, seen as a WCProgressDelegate), hears its bytes too.
+    void setQueue(std::weak_ptr<WCHTTPRequestDelegate> queue, std::weak_ptr<WCProgressDelegate> progress = {});
+    std::weak_ptr<WCProgressDelegate> queueProgressDelegate() const;
     std::weak_ptr<WCProgressDelegate> uploadProgressDelegate() const;
     void setUploadProgressDelegate(std::weak_ptr<WCProgressDelegate> receiver);
     std::weak_ptr<WCProgressDelegate> downloadProgressDelegate() const;
@@ -631,6 +636,7 @@ private:
     mutable std::mutex propertyMutex_;
     mutable fnd::RecursiveLock cancelledLock_{"cancelledLock"};
     std::weak_ptr<WCHTTPRequestDelegate> queue_;
+    std::weak_ptr<WCProgressDelegate> queueProgressDelegate_;
     std::weak_ptr<WCProgressDelegate> uploadProgressDelegate_;
     std::weak_ptr<WCProgressDelegate> downloadProgressDelegate_;
     // The current response's use of the download file, once decided.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Error.h"
 #include "foundation/Value.h"
 
 #include <cstdint>
@@ -56,5 +57,5 @@ public:
     virtual std::optional<fnd::Value> cachedHeadersForRequest(WCHTTPRequest& request) = 0;
     virtual std::optional<fnd::Data> cachedResponseDataForRequest(WCHTTPRequest& request) = 0;
     virtual std::optional<std::string> pathToCachedResponseDataForRequest(WCHTTPRequest& request) = 0;
-    virtual void clearCachedResponsesForStoragePolicy(int storagePolicy) = 0;
+    virtual fnd::Result<void> clearCachedResponsesForStoragePolicy(int storagePolicy) = 0;
 };

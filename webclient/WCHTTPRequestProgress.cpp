@@ -27,7 +27,18 @@ void WCHTTPRequest::setLockedField(Field& field, Field value)
 
 std::weak_ptr<WCHTTPRequestDelegate> WCHTTPRequest::queue() const { return lockedField(queue_); }
 
-void WCHTTPRequest::setQueue(std::weak_ptr<WCHTTPRequestDelegate> queue) { setLockedField(queue_, std::move(queue)); }
+void WCHTTPRequest::setQueue(std::weak_ptr<WCHTTPRequestDelegate> queue, std::weak_ptr<WCProgressDelegate> progress)
+{
+    std::lock_guard lock(cancelledLock_);
+    std::lock_guard guard(propertyMutex_);
+    queue_ = std::move(queue);
+    queueProgressDelegate_ = std::move(progress);
+}
+
+std::weak_ptr<WCProgressDelegate> WCHTTPRequest::queueProgressDelegate() const
+{
+    return lockedField(queueProgressDelegate_);
+}
 
 std::weak_ptr<WCProgressDelegate> WCHTTPRequest::uploadProgressDelegate() const
 {
@@ -54,7 +65,7 @@ std::shared_ptr<WCProgressDelegate> WCProgressTarget::receiver() const
     switch (field) {
     case WCProgressReceiver::queue:
         // A queue that only follows the requests' outcomes takes no progress.
-        return std::dynamic_pointer_cast<WCProgressDelegate>(request->queue().lock());
+        return request->queueProgressDelegate().lock();
     case WCProgressReceiver::uploadProgressDelegate: return request->uploadProgressDelegate().lock();
     case WCProgressReceiver::downloadProgressDelegate: return request->downloadProgressDelegate().lock();
     }

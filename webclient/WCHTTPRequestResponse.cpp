@@ -253,10 +253,11 @@ void WCHTTPRequest::addSessionCookie(const net::HTTPCookie& cookie)
     list.push_back(cookie);
 }
 
-void WCHTTPRequest::clearSession()
+fnd::Result<void> WCHTTPRequest::clearSession()
 {
     setSessionCookies(std::nullopt);
     clearSessionCredentials();
     if (auto cache = defaultCache())
-        cache->clearCachedResponsesForStoragePolicy(0);
+        return cache->clearCachedResponsesForStoragePolicy(0);
+    return {};
 }

@@ -2,7 +2,7 @@
 
 #include "webclient/WCHTTPRequest.h"
 
-#include "foundation/Exception.h"
+#include "foundation/Log.h"
 #include "foundation/RunLoop.h"
 #include "foundation/Thread.h"
 
@@ -105,9 +105,11 @@ void WCNetworkQueue::cancelAllOperations()
 void WCNetworkQueue::addOperation(std::shared_ptr<fnd::Operation> operation)
 {
     auto request = std::dynamic_pointer_cast<WCHTTPRequest>(operation);
-    if (!request)
-        throw fnd::Exception(kWCNetworkQueueInvalidRequestException,
-                             "Attempted to add an object that was not an WCHTTPRequest to an WCNetworkQueue");
+    if (!request) {
+        fnd::log(std::string(kWCNetworkQueueInvalidRequest) +
+                 ": Attempted to add an object that was not an WCHTTPRequest to an WCNetworkQueue");
+        return;
+    }
     {
         // Checked and claimed in one step under the request's own lock, so
         // that two threads adding it at once (to one queue or two) count it
@@ -122,7 +124,7 @@ void WCNetworkQueue::addOperation(std::shared_ptr<fnd::Operation> operation)
         ++requestsCount_;
         // The queue hears of the request from here on, so that a body that
         // cannot be built (which fails the request at once) is counted as ended.
-        request->setQueue(weak_from_this());
+        request->setQueue(weak_from_this(), weak_from_this());
     }
     const bool accurate = showAccurateProgress();
     if (accurate) {
@@ -161,7 +163,7 @@ void WCNetworkQueue::addHEADOperation(std::shared_ptr<fnd::Operation> operation)
     request->setRequestMethod("HEAD");
     request->setQueuePriority(fnd::Operation::QueuePriority::VeryHigh);
     request->setShowAccurateProgress(true);
-    request->setQueue(weak_from_this());
+    request->setQueue(weak_from_this(), weak_from_this());
     fnd::OperationQueue::addOperation(request);
 }
 

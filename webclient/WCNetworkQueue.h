@@ -14,7 +14,8 @@
 
 class WCNetworkQueue;
 
-inline constexpr const char* kWCNetworkQueueInvalidRequestException = "AttemptToAddInvalidRequest";
+// What the log says of an operation that is not a request, offered to a queue.
+inline constexpr const char* kWCNetworkQueueInvalidRequest = "AttemptToAddInvalidRequest";
 
 // A queue of requests run up to four at once, whose outcomes and progress it
 // gathers for one delegate: each request's start, response headers, success
@@ -49,8 +50,9 @@ public:
     void reset();
     // The byte counters go back to 0, then every request is cancelled.
     void cancelAllOperations() override;
-    // Takes requests only; anything else throws "AttemptToAddInvalidRequest".
-    // A request finished, running or already in a queue is passed over.
+    // Takes requests only: anything else is a programming error, logged as
+    // "AttemptToAddInvalidRequest" and never run. A request finished,
+    // running or already in a queue is passed over.
     void addOperation(std::shared_ptr<fnd::Operation> operation) override;
     // Runs a request as the HEAD request that announces its main request's
     // size, ahead of the others; anything but a request with a main request

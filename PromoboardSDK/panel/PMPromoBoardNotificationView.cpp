@@ -543,7 +543,8 @@ PMPromoBoardSDK::PanelHooks Panel::panelHooks()
         return panel->show2();
     };
     hooks.openRow = [](size_t row) {
-        auto panel = std::dynamic_pointer_cast<Panel>(Store::sharedInstance()->notificationWindow().lock());
+        const auto window = Store::sharedInstance()->notificationWindow().lock();
+        const auto panel = window ? window->sharedAs<Panel>() : nullptr;
         if (!panel)
             return;
         if (auto delegate = panel->_table()->delegate())

@@ -352,13 +352,13 @@ void PMSDKWebService::requestImageFromUrl(const std::string& url, std::shared_pt
         downloadImageFromUrl(url, std::move(delegate), maxAge, std::move(tag));
         return;
     }
-    fnd::DispatchQueue::global()->async([this, url, hash, maxAge, delegate, tag] {
+    fnd::DispatchQueue::global()->async([weakSelf = weak_from_this(), url, hash, maxAge, delegate, tag] {
         fnd::Value data = PMSDKCache::getObjectFromCacheWithHash(hash, PMSDKCache::Type::Data);
-        fnd::RunLoop::performOnMainThread([this, url, maxAge, delegate, tag, data] {
+        fnd::RunLoop::performOnMainThread([weakSelf, url, maxAge, delegate, tag, data] {
             if (data.isData())
                 answerData(delegate, tag, data.data());
-            else
-                downloadImageFromUrl(url, delegate, maxAge, tag);
+            else if (auto self = weakSelf.lock())
+                self->downloadImageFromUrl(url, delegate, maxAge, tag);
         });
     });
 }

@@ -184,7 +184,9 @@ void PALManager::createAppIconCacheDirectory()
 
 void PALManager::clearAppIconCache()
 {
-    (void)fnd::FileManager::removeItem(appIconCacheDirectory());
+    // An icon left behind is replaced at the next download: worth a line, not a failure.
+    fnd::logIfFailed(fnd::FileManager::removeItemIfPresent(appIconCacheDirectory()),
+                     "the icon cache cannot be cleared");
     createAppIconCacheDirectory();
 }
 

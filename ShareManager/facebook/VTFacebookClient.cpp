@@ -3,23 +3,9 @@
 #include "facebook/core/FCErrorDomain.h"
 #include "facebook/requests/FCRequest.h"
 #include "facebook/requests/FCRequestConnection.h"
-#include "facebook/session/FCSessionErrors.h"
 #include "facebook/session/VTFacebookSession.h"
 
 namespace {
-
-// Runs a start; a connection the client cannot build (no identifier
-// anywhere) raises, and its caller then hears the failure as an error.
-template <typename Start, typename Fail>
-void startCatchingMisuse(Start start, Fail fail)
-{
-    try {
-        start();
-    } catch (const FCInvalidOperationException& exception) {
-        fail(fnd::Error::make(std::string(FacebookSDKDomain), FCErrorHTTPError,
-                              "The Facebook call could not be made: " + exception.reason()));
-    }
-}
 
 // A photo or a post that went out comes back as the new object with its
 // "id"; a reply without one (text that was no JSON, cut or garbled) did not
@@ -46,28 +32,18 @@ public:
         VTFacebookSession::openWithWritePermissions(permissions, std::move(callback));
     }
     void closeAndClearTokenInformation() override { VTFacebookSession::closeAndClearTokenInformation(); }
-    std::string activeSessionAccessToken() override
-    {
-        try {
-            return FCSession::activeSession()->accessToken();
-        } catch (const FCInvalidOperationException&) {
-            return {};  // no session can be made (no identifier): no token either
-        }
-    }
+    // No session can be made without an identifier: no token either.
+    std::string activeSessionAccessToken() override { return VTFacebookSession::accessToken().value_or(""); }
     void startForMe(MeHandler handler) override
     {
-        startCatchingMisuse(
-            [&] {
-                FCRequestConnection::startForMeWithCompletionHandler(
-                    [handler](FCRequestConnection&, const std::optional<FCGraphValue>& result,
-                              const std::optional<fnd::Error>& error) {
-                        std::optional<std::string> name;
-                        if (const FCGraphObject* user = result ? result->graphObject() : nullptr)
-                            name = user->stringForKey("name");
-                        handler(name, error);
-                    });
-            },
-            [&](const fnd::Error& error) { handler(std::nullopt, error); });
+        FCRequestConnection::startForMeWithCompletionHandler([handler](FCRequestConnection&,
+                                                                       const std::optional<FCGraphValue>& result,
+                                                                       const std::optional<fnd::Error>& error) {
+            std::optional<std::string> name;
+            if (const FCGraphObject* user = result ? result->graphObject() : nullptr)
+                name = user->stringForKey("name");
+            handler(name, error);
+        });
     }
     void startRequest(const Request& request, double timeout, RequestHandler handler) override
     {
@@ -90,7 +66,7 @@ public:
                                    else
                                        handler(postedObjectError(result));
                                });
-        startCatchingMisuse([&] { connection->start(); }, [&](const fnd::Error& error) { handler(error); });
+        connection->start();
     }
     bool presentShareDialog(ui::ViewController& presenter, const std::string& text, gfx::ImageRef image,
                             const std::optional<std::string>& url, ShareHandler handler) override

@@ -44,6 +44,7 @@ void VTImageLoader::addRequestForLoadImage(const std::string& path, std::weak_pt
         const int cover = static_cast<int>(std::ceil(kThumbnailCoverPoints * ui::Screen::mainScreen().scale()));
         decode = [cover](const std::string& file) { return decodeThumbnail(file, cover); };
     }
+    // `this` is the process's one loader, which is never destroyed.
     fnd::Thread::detach([this, decode] { performPendingRequests(decode); }, "VTImageLoader");
 }
 
@@ -106,6 +107,7 @@ void VTImageLoader::performPendingRequests(VTImageLoaderRequest::Decoder decode)
                 iPendingRequests.pop_front();
                 if (request->requestDelegate()) {
                     deliveringRequests_.push_back(request);
+                    // `this` is the process's one loader, which is never destroyed.
                     fnd::RunLoop::performOnMainThread([this, request] { deliver(request); });
                 }
             }

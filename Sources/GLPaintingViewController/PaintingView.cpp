@@ -169,7 +169,8 @@ PaintingView::~PaintingView()
     if (!context_)
         return;
     auto previous = gles::Context::currentContext();
-    (void)gles::Context::setCurrentContext(context_);
+    // Without its context current the textures below are freed in none: GL leaks them.
+    fnd::logIfFailed(gles::Context::setCurrentContext(context_), "PaintingView: freeing its textures");
     brushTexture_.reset();
     tex_mask_.reset();
     texA_.reset();
@@ -177,7 +178,8 @@ PaintingView::~PaintingView()
     texRed_.reset();
     savedTexB_.reset();
     destroyFramebuffer();
-    (void)gles::Context::setCurrentContext(previous == context_ ? nullptr : previous);
+    fnd::logIfFailed(gles::Context::setCurrentContext(previous == context_ ? nullptr : previous),
+                     "PaintingView: restoring the current context");
 }
 
 bool PaintingView::makeCurrent() { return gles::Context::setCurrentContext(context_).ok(); }
@@ -508,7 +510,7 @@ void PaintingView::swapBuffers()
     auto presented = context_->presentRenderbuffer();
     if (!presented.ok())
         fnd::log("PaintingView: present failed: " + presented.error().localizedDescription());
-    (void)gles::Context::setCurrentContext(previous);
+    fnd::logIfFailed(gles::Context::setCurrentContext(previous), "PaintingView: restoring the current context");
 }
 
 void PaintingView::assignBrushSize(float size)

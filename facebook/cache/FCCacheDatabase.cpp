@@ -63,7 +63,8 @@ void emptyFolder(const std::string& folder)
 {
     const auto names = fnd::FileManager::contentsOfDirectory(folder);
     for (const std::string& name : names ? *names : std::vector<std::string>{})
-        (void)fnd::FileManager::removeItem(fnd::Paths::appendingPathComponent(folder, name));
+        fnd::logIfFailed(fnd::FileManager::removeItemIfPresent(fnd::Paths::appendingPathComponent(folder, name)),
+                         "FCDiskCache error");
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ std::optional<uint64_t> reconcile(FCCacheDatabase& database, const std::string& 
     const auto names = fnd::FileManager::contentsOfDirectory(folder);
     for (const std::string& name : names ? *names : std::vector<std::string>{})
         if (!name.starts_with(FCCacheDatabase::kFileName) && !named.contains(name))
-            (void)fnd::FileManager::removeItem(fnd::Paths::appendingPathComponent(folder, name));
+            fnd::logIfFailed(fnd::FileManager::removeItemIfPresent(fnd::Paths::appendingPathComponent(folder, name)),
+                             "FCDiskCache error");
     return database.totalFileSize();
 }
 

@@ -158,5 +158,8 @@ bool FCDataDiskCache::cacheIndex(FCCacheIndex& /*index*/, const std::string& wri
 
 void FCDataDiskCache::cacheIndex(FCCacheIndex& /*index*/, const std::string& deleteFileWithName)
 {
-    fileQueue_->async([path = pathOf(deleteFileWithName)] { (void)fnd::FileManager::removeItem(path); });
+    fileQueue_->async([path = pathOf(deleteFileWithName)] {
+        if (const auto removed = fnd::FileManager::removeItemIfPresent(path); !removed)
+            logCacheError(removed.error().localizedDescription());
+    });
 }

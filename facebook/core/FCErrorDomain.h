@@ -21,6 +21,9 @@ inline constexpr int64_t FCErrorProtocolMismatch = 4;
 inline constexpr int64_t FCErrorHTTPError = 5;
 // The reply is an image or other binary data, which a request cannot read.
 inline constexpr int64_t FCErrorNonTextMimeTypeReturned = 6;
+// The connection's HTTP request could not be built: it holds no request, or
+// it is a batch without an application identifier. Nothing was sent.
+inline constexpr int64_t FCErrorRequestNotBuilt = 7;
 
 // User information keys of those errors: the status (always), the parsed
 // reply (when there is one) and, under FCErrorInnerErrorKey, the error

@@ -48,9 +48,7 @@ void VTFacebookAlbumsController::viewDidAppear(bool /*animated*/)
     auto start = [&path](FCRequestHandler handler) {
         return FCRequestConnection::startWithGraphPath(path, std::move(handler));
     };
-    if (!VTPickerStartRequest("albums", start, weakSelf<VTFacebookAlbumsController>(),
-                              &VTFacebookAlbumsController::albumsArrived))
-        albumsFailed();
+    VTPickerStartRequest(start, weakSelf<VTFacebookAlbumsController>(), &VTFacebookAlbumsController::albumsArrived);
 }
 
 void VTFacebookAlbumsController::albumsArrived(const std::optional<FCGraphValue>& result,

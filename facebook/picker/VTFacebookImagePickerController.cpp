@@ -74,9 +74,8 @@ void VTFacebookImagePickerController::loadFriendList()
 {
     if (ui::NavigationController* navigation = navigationController())
         VTWaitingLock::lockController(*navigation, true);
-    if (!VTPickerStartRequest("user's", FCRequestConnection::startForMeWithCompletionHandler,
-                              weakSelf<VTFacebookImagePickerController>(), &VTFacebookImagePickerController::meArrived))
-        friendListFailed();
+    VTPickerStartRequest(FCRequestConnection::startForMeWithCompletionHandler,
+                         weakSelf<VTFacebookImagePickerController>(), &VTFacebookImagePickerController::meArrived);
 }
 
 void VTFacebookImagePickerController::meArrived(const std::optional<FCGraphValue>& result,
@@ -86,10 +85,8 @@ void VTFacebookImagePickerController::meArrived(const std::optional<FCGraphValue
     if (error || !me)
         return friendListFailed();
     friends_ = std::vector<FCGraphObject>{*me};
-    if (!VTPickerStartRequest("friends", FCRequestConnection::startForMyFriendsWithCompletionHandler,
-                              weakSelf<VTFacebookImagePickerController>(),
-                              &VTFacebookImagePickerController::friendsArrived))
-        friendListFailed();
+    VTPickerStartRequest(FCRequestConnection::startForMyFriendsWithCompletionHandler,
+                         weakSelf<VTFacebookImagePickerController>(), &VTFacebookImagePickerController::friendsArrived);
 }
 
 void VTFacebookImagePickerController::friendsArrived(const std::optional<FCGraphValue>& result,

@@ -2,14 +2,11 @@
 
 #include "facebook/requests/FCRequest.h"
 #include "facebook/requests/FCRequestConnection.h"
-#include "facebook/session/FCSessionErrors.h"
 
 #include "uikit/TableView.h"
 #include "uikit/TableViewCell.h"
 
 #include "graphics/Image.h"
-
-#include "foundation/Log.h"
 
 #include <functional>
 #include <memory>
@@ -41,25 +38,17 @@ std::string VTPickerPictureURL(std::string_view graphID, std::string_view query)
 // A one-button alert, "OK", texts localised.
 void VTPickerShowAlert(std::string_view title, std::string_view message);
 
-// Starts a Graph request through `start`, its reply handed to `arrived` of
-// the screen while the screen lives (nothing once it has gone). False, with
-// `what` logged, when the request cannot be made (no application identifier
-// anywhere): the caller treats that as a failed request.
+// Starts a Graph request through `start`, its reply (or the error of a
+// request that could not be made) handed to `arrived` of the screen while
+// the screen lives (nothing once it has gone).
 template <class Screen>
-bool VTPickerStartRequest(std::string_view what,
-                          const std::function<std::shared_ptr<FCRequestConnection>(FCRequestHandler)>& start,
+void VTPickerStartRequest(const std::function<std::shared_ptr<FCRequestConnection>(FCRequestHandler)>& start,
                           std::weak_ptr<Screen> screen,
                           void (Screen::*arrived)(const std::optional<FCGraphValue>&, const std::optional<fnd::Error>&))
 {
-    try {
-        start([screen = std::move(screen), arrived](FCRequestConnection&, const std::optional<FCGraphValue>& result,
-                                                    const std::optional<fnd::Error>& error) {
-            if (auto self = screen.lock())
-                ((*self).*arrived)(result, error);
-        });
-        return true;
-    } catch (const FCInvalidOperationException& exception) {
-        fnd::log("photo picker: the " + std::string(what) + " request cannot be made: " + exception.reason());
-        return false;
-    }
+    start([screen = std::move(screen), arrived](FCRequestConnection&, const std::optional<FCGraphValue>& result,
+                                                const std::optional<fnd::Error>& error) {
+        if (auto self = screen.lock())
+            ((*self).*arrived)(result, error);
+    });
 }

@@ -2,6 +2,8 @@
 
 #include "uikit/TapGestureRecognizer.h"
 
+#include "foundation/WeakSelf.h"
+
 #include <cmath>
 #include <utility>
 
@@ -108,7 +110,7 @@ bool VTScrollViewPage::claimDrag(ui::Point start, ui::Point now)
     ui::ScrollView* taker = enclosingScrollView();
     if (!sideways || !photoFitsAcross || !taker)
         return false;
-    dragTaker_ = taker->weak_from_this();
+    dragTaker_ = fnd::weakOf(taker);
     dragHandedOn_ = false;
     return true;
 }
@@ -116,7 +118,7 @@ bool VTScrollViewPage::claimDrag(ui::Point start, ui::Point now)
 void VTScrollViewPage::touchesMoved(const ui::TouchSet& touches, const ui::Event& event)
 {
     ui::ScrollView::touchesMoved(touches, event);
-    auto taker = std::dynamic_pointer_cast<ui::ScrollView>(dragTaker_.lock());
+    auto taker = dragTaker_.lock();
     if (!taker)
         return;
     // The taker's drag starts where the finger is now.
@@ -128,7 +130,7 @@ void VTScrollViewPage::touchesMoved(const ui::TouchSet& touches, const ui::Event
 void VTScrollViewPage::touchesEnded(const ui::TouchSet& touches, const ui::Event& event)
 {
     ui::ScrollView::touchesEnded(touches, event);
-    auto taker = std::dynamic_pointer_cast<ui::ScrollView>(std::exchange(dragTaker_, {}).lock());
+    auto taker = std::exchange(dragTaker_, {}).lock();
     if (taker && std::exchange(dragHandedOn_, false))
         taker->touchesEnded(touches, event);
 }
@@ -136,7 +138,7 @@ void VTScrollViewPage::touchesEnded(const ui::TouchSet& touches, const ui::Event
 void VTScrollViewPage::touchesCancelled(const ui::TouchSet& touches, const ui::Event& event)
 {
     ui::ScrollView::touchesCancelled(touches, event);
-    auto taker = std::dynamic_pointer_cast<ui::ScrollView>(std::exchange(dragTaker_, {}).lock());
+    auto taker = std::exchange(dragTaker_, {}).lock();
     if (taker && std::exchange(dragHandedOn_, false))
         taker->touchesCancelled(touches, event);
 }

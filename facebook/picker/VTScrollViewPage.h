@@ -66,6 +66,6 @@ private:
     std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;
     int index_ = 0;
     // The scroll view following the drag the page handed on, while it lasts.
-    std::weak_ptr<ui::Responder> dragTaker_;
+    std::weak_ptr<ui::ScrollView> dragTaker_;
     bool dragHandedOn_ = false;
 };

@@ -88,12 +88,13 @@ void FCRequestConnection::startWithCacheIdentity(const std::optional<std::string
         deprecatedRequest_->setState(FCRequest::kStateLoading);
     }
 
-    std::optional<net::URLRequest> request;
+    std::optional<fnd::Result<net::URLRequest>> request;
     std::optional<fnd::URL> cacheKey;
     std::shared_ptr<const fnd::Data> cached;
     if (cacheIdentity) {
         request = urlRequest();
-        const std::string address = request->url() ? request->url()->absoluteString() : std::string();
+        const std::optional<fnd::URL> url = *request ? (*request)->url() : std::nullopt;
+        const std::string address = url ? url->absoluteString() : std::string();
         cacheKey = fnd::URL::parse(fnd::format("FCRequestCache://%@/%@", *cacheIdentity, address));
         if (skipRoundtripIfCached && cacheKey)
             cached = FCDataDiskCache::sharedCache()->dataForURL(*cacheKey);
@@ -108,7 +109,12 @@ void FCRequestConnection::startWithCacheIdentity(const std::optional<std::string
         request = urlRequest();
 
     state_ = Started;
-    sentURL_ = request->url();
+    if (!*request) {
+        // Nothing can be sent: every handler hears why, as of a failed transfer.
+        completeWithResponse(std::nullopt, nullptr, request->error());
+        return;
+    }
+    sentURL_ = (*request)->url();
     requestStartTime_ = FCUtility::currentTimeInMilliseconds();
     if (cached) {
         isResultFromCache_ = true;
@@ -122,7 +128,7 @@ void FCRequestConnection::startWithCacheIdentity(const std::optional<std::string
     // The completion holds the connection until the reply has been handled.
     auto self = shared_from_this();
     connection_ = FCURLConnection::connectionWithRequest(
-        *request, false,
+        **request, false,
         [self, cacheKey](FCURLConnection&, const std::optional<fnd::Error>& error,
                          const std::optional<net::HTTPURLResponse>& response, const fnd::Data* data) {
             if (cacheKey && response && response->statusCode() == 200 && data)

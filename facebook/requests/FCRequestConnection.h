@@ -38,8 +38,8 @@ class FCURLConnection;
 // twice, is a programming error: asserted in a debug build, logged and
 // ignored in a release one. A connection without requests, or a batch in
 // which no request has a session with an application identifier and no
-// default one is set, raises FCInvalidOperationException when its HTTP
-// request is built (start, urlRequest).
+// default one is set, has no HTTP request (FCErrorRequestNotBuilt): start
+// sends nothing and hands that error to every handler.
 class FCRequestConnection : public std::enable_shared_from_this<FCRequestConnection> {
 public:
     enum State : int { Created = 0, RequestGiven = 1, Started = 2, Completed = 3, Cancelled = 4 };
@@ -65,7 +65,7 @@ public:
     void cancel();
 
     // The HTTP request given with setUrlRequest, or one built from the requests.
-    net::URLRequest urlRequest();
+    fnd::Result<net::URLRequest> urlRequest();
     void setUrlRequest(net::URLRequest request);
     const std::optional<net::HTTPURLResponse>& urlResponse() const { return urlResponse_; }
     bool isResultFromCache() const { return isResultFromCache_; }
@@ -115,7 +115,7 @@ public:
 private:
     using Attachments = std::vector<std::pair<std::string, FCRequestParameters::Parameter>>;
 
-    net::URLRequest requestWithBatch(double timeout);
+    fnd::Result<net::URLRequest> requestWithBatch(double timeout);
     std::string urlStringForSingleRequest(FCRequest& request, bool forBatch) const;
     fnd::Value batchEntry(const FCRequestMetadata& metadata, Attachments& attachments) const;
     void logRequest(const net::URLRequest& request, size_t bodyLength, const FCLogger* bodyLogger,

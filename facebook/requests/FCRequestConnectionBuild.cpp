@@ -1,13 +1,13 @@
 // Building the HTTP request of a connection: one request's own address, or a
 // batch POST to the Graph root with one entry per request.
 
+#include "facebook/core/FCErrorDomain.h"
 #include "facebook/core/FCHostSettings.h"
 #include "facebook/core/FCUtility.h"
 #include "facebook/json/FCQJJSON.h"
 #include "facebook/requests/FCRequestBody.h"
 #include "facebook/requests/FCRequestConnection.h"
 #include "facebook/session/FCSession.h"
-#include "facebook/session/FCSessionErrors.h"
 
 #include "foundation/StringFormat.h"
 #include "foundation/StringUtils.h"
@@ -165,7 +165,7 @@ fnd::Value FCRequestConnection::batchEntry(const FCRequestMetadata& metadata, At
     return entry;
 }
 
-net::URLRequest FCRequestConnection::urlRequest()
+fnd::Result<net::URLRequest> FCRequestConnection::urlRequest()
 {
     if (internalUrlRequest_) {
         internalUrlRequest_->setValueForHTTPHeaderField(userAgent(), "User-Agent");
@@ -175,13 +175,13 @@ net::URLRequest FCRequestConnection::urlRequest()
     return requestWithBatch(timeout_);
 }
 
-net::URLRequest FCRequestConnection::requestWithBatch(double timeout)
+fnd::Result<net::URLRequest> FCRequestConnection::requestWithBatch(double timeout)
 {
     FCRequestBody body;
     FCLogger bodyLogger(logger_.loggingBehavior());
     FCLogger attachmentLogger(logger_.loggingBehavior());
     if (requests_.empty())
-        throw FCInvalidOperationException(kNoRequestsReason);
+        return fnd::Error::make(std::string(FacebookSDKDomain), FCErrorRequestNotBuilt, kNoRequestsReason);
 
     net::URLRequest request;
     request.setCachePolicy(net::URLRequestCachePolicy::ReloadIgnoringLocalCacheData);
@@ -210,7 +210,7 @@ net::URLRequest FCRequestConnection::requestWithBatch(double timeout)
     } else {
         const std::string appID = batchAppID();
         if (appID.empty())
-            throw FCInvalidOperationException(kNoBatchAppIDReason);
+            return fnd::Error::make(std::string(FacebookSDKDomain), FCErrorRequestNotBuilt, kNoBatchAppIDReason);
         body.appendFormField("batch_app_id", appID, bodyLogger);
         Attachments attachments;
         fnd::Value entries = fnd::Value::array();

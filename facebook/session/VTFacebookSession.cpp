@@ -1,5 +1,6 @@
 #include "facebook/session/VTFacebookSession.h"
 
+#include "facebook/core/FCErrorDomain.h"
 #include "facebook/core/FCHostSettings.h"
 #include "facebook/core/VTFacebookAppID.h"
 #include "facebook/session/FCSessionErrors.h"
@@ -63,6 +64,17 @@ Result catchingInvalidOperation(std::string_view member, Result fallback, Body b
     }
 }
 
+// The shared session, or null with the reason logged for `member`.
+std::shared_ptr<FCSession> sharedSessionFor(std::string_view member)
+{
+    fnd::Result<std::shared_ptr<FCSession>> session = VTFacebookSession::sharedSession();
+    if (!session) {
+        fnd::log("VTFacebookSession: " + std::string(member) + ": " + session.error().localizedDescription());
+        return nullptr;
+    }
+    return std::move(*session);
+}
+
 bool endedByTheWrapper(uint64_t attempt) { return attempt != state().currentAttempt; }
 
 // An attempt of the session's own sign-in paths that did not open: stopped by
@@ -105,15 +117,16 @@ const FCSession::Permissions& VTFacebookSession::defaultPermissions()
     return permissions;
 }
 
-std::shared_ptr<FCSession> VTFacebookSession::sharedSession()
+fnd::Result<std::shared_ptr<FCSession>> VTFacebookSession::sharedSession()
 {
     if (!state().shared) {
         FCSession::setDefaultAppID(kFacebookAppID());
         // The application's identifier is a setting: a failure names it and
         // the file, not the library's own places.
         if (FCSession::defaultAppID().empty())
-            throw FCInvalidOperationException(std::string(FCHostSettings::kAppIDKey) + " is not set in " +
-                                              fnd::Settings::filePath());
+            return fnd::Error::make(std::string(FacebookSDKDomain), FCErrorLoginFailedOrCancelled,
+                                    std::string(FCHostSettings::kAppIDKey) + " is not set in " +
+                                        fnd::Settings::filePath());
         auto session = FCSession::initWithPermissions(defaultPermissions());
         // Made active first: the session it replaces reports its closing
         // while still the active one, and the wrapper must end up with this one.
@@ -196,13 +209,15 @@ void VTFacebookSession::open(Callback callback)
 {
     const HeldCallback held = hold(std::move(callback));
     const bool started = catchingInvalidOperation("open", false, [&] {
-        std::shared_ptr<FCSession> session = sharedSession();
-        if (session->state() == FCSessionStateCreatedOpening)
+        std::shared_ptr<FCSession> session = sharedSessionFor("open");
+        if (session && session->state() == FCSessionStateCreatedOpening)
             close();  // the earlier attempt ends silently: this one replaces it
-        if (isClosedOrOpening(session->state())) {
+        if (session && isClosedOrOpening(session->state())) {
             state().shared.reset();
-            session = sharedSession();
+            session = sharedSessionFor("open");
         }
+        if (!session)
+            return false;
         if (session->isOpen()) {
             answer(held, true);
             return true;
@@ -228,7 +243,9 @@ void VTFacebookSession::close()
 {
     catchingInvalidOperation("close", false, [] {
         ++state().currentAttempt;
-        const std::shared_ptr<FCSession> session = sharedSession();
+        const std::shared_ptr<FCSession> session = sharedSessionFor("close");
+        if (!session)
+            return false;
         session->close();
         // Dropped after closing: the closing's completions point it at the
         // closed active session again.
@@ -241,7 +258,9 @@ void VTFacebookSession::closeAndClearTokenInformation()
 {
     catchingInvalidOperation("closeAndClearTokenInformation", false, [] {
         ++state().currentAttempt;
-        const std::shared_ptr<FCSession> session = sharedSession();
+        const std::shared_ptr<FCSession> session = sharedSessionFor("closeAndClearTokenInformation");
+        if (!session)
+            return false;
         session->closeAndClearTokenInformation();
         state().shared.reset();
         return true;
@@ -274,7 +293,8 @@ void VTFacebookSession::handleDidBecomeActive()
 std::optional<std::string> VTFacebookSession::accessToken()
 {
     return catchingInvalidOperation("accessToken", std::optional<std::string>(), []() -> std::optional<std::string> {
-        std::string token = sharedSession()->accessToken();
+        const std::shared_ptr<FCSession> session = sharedSessionFor("accessToken");
+        std::string token = session ? session->accessToken() : std::string();
         if (token.empty())
             return std::nullopt;
         return token;

@@ -2,6 +2,8 @@
 
 #include "facebook/session/FCSession.h"
 
+#include "foundation/Error.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,10 +38,10 @@ struct VTFacebookSignIn {
 // plain one, that ends in another way (a sign-in abandoned in the browser)
 // gets NO, so that a caller's progress alert always goes.
 //
-// Misuse raised by the client is caught here and logged: the opens answer
-// NO, handleOpenURL NO, accessToken nothing. No application identifier
-// anywhere is logged by the setting's name and the settings file's path.
-// Main thread only.
+// Misuse raised by the session class is caught here and logged, so nothing
+// is thrown out of the library: the opens answer NO, handleOpenURL NO,
+// accessToken nothing. No application identifier anywhere is logged by the
+// setting's name and the settings file's path. Main thread only.
 class VTFacebookSession {
 public:
     using Callback = std::function<void(VTFacebookSignIn outcome)>;
@@ -48,8 +50,9 @@ public:
 
     // The shared session; when there is none the default identifier is set to
     // kFacebookAppID() and a session with the default permissions is made and
-    // made active. May raise (see above): the other members catch it.
-    static std::shared_ptr<FCSession> sharedSession();
+    // made active. The error names the setting and the settings file when
+    // no identifier is configured.
+    static fnd::Result<std::shared_ptr<FCSession>> sharedSession();
     static const FCSession::Permissions& defaultPermissions();
 
     static void openWithReadPermissions(const FCSession::Permissions& permissions, Callback callback);

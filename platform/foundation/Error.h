@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/Log.h"
 #include "foundation/Value.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -73,6 +75,18 @@ public:
 private:
     std::optional<Error> error_;
 };
+
+// The end of a Result whose failure the caller can do nothing about, yet
+// must not hide (a leftover file that could not be removed): logs
+// "<context>: <the error's description>" when it failed. True on success.
+template <class T>
+bool logIfFailed(const Result<T>& result, std::string_view context)
+{
+    if (result)
+        return true;
+    log(std::string(context) + ": " + result.error().localizedDescription());
+    return false;
+}
 
 namespace detail {
 template <class T>

@@ -522,6 +522,14 @@ Result<void> FileManager::removeItem(std::string_view path)
     return {};
 }
 
+Result<void> FileManager::removeItemIfPresent(std::string_view path)
+{
+    Result<void> removed = removeItem(path);
+    if (!removed && removed.error().code == NoSuchFileError)
+        return {};
+    return removed;
+}
+
 Result<void> FileManager::moveItem(std::string_view from, std::string_view to)
 {
     std::string source = cpath(from), destination = cpath(to);

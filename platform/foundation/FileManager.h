@@ -81,8 +81,10 @@ public:
                                         unsigned permissions = 0777);
 
     // Removes a file, a link (not its target) or a whole folder tree. A
-    // missing item is an error (NoSuchFileError) that callers may ignore.
+    // missing item is an error (NoSuchFileError).
     static Result<void> removeItem(std::string_view path);
+    // The same, for an item that may already be gone: its absence is success.
+    static Result<void> removeItemIfPresent(std::string_view path);
 
     // Moves or renames; the destination must not exist (WriteFileExistsError).
     // Works across file systems (copy, then remove the source).

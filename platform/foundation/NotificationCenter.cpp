@@ -103,6 +103,8 @@ void NotificationCenter::post(std::string name, Value objectValue, Value userInf
 
 void NotificationCenter::postOnMainThread(Notification notification, bool waitUntilDone)
 {
+    // `this` outlives the post: the default centre is never destroyed, and
+    // another one is kept by its owner until its posts are delivered.
     RunLoop::performOnMainThread([this, notification = std::move(notification)] { post(notification); }, waitUntilDone);
 }
 

@@ -69,7 +69,8 @@ public:
     // Posts on the main thread: without waiting, the posting thread goes on
     // at once (as a worker reporting progress does); waiting, it returns once
     // every observer has run. On the main thread itself a waiting post is
-    // delivered inline.
+    // delivered inline. A centre that does not live for the whole process (as
+    // the default one does) must outlive the posts that do not wait.
     void postOnMainThread(Notification notification, bool waitUntilDone = false);
 
     size_t observerCount() const;

@@ -124,7 +124,8 @@ std::string PhotoLibrary::rootPath()
     std::string configured = fnd::Settings::shared().path(kPhotoLibrarySettingKey);
     if (configured.empty())
         return fnd::Paths::picturesDirectory();
-    (void)fnd::FileManager::createDirectory(configured);  // a failure shows as an empty library
+    // A folder that cannot be made shows as an empty library; the log says why.
+    fnd::logIfFailed(fnd::FileManager::createDirectory(configured), "the photo library cannot be made");
     return configured;
 }
 

@@ -202,6 +202,8 @@ void Animator::commit()
     scheduleEnd(group);
 }
 
+// The delayed calls below hold `this` plainly: it is the process's animator,
+// destroyed only at exit, when no loop turns any more.
 void Animator::scheduleEnd(const std::shared_ptr<AnimationGroup>& group)
 {
     std::weak_ptr<AnimationGroup> weak = group;
@@ -313,6 +315,7 @@ void Animator::interrupt(const std::shared_ptr<AnimationGroup>& group)
         loop().cancelPerform(group->endCall);
         group->ended = true;  // nothing of it is shown any more
         std::weak_ptr<AnimationGroup> weak = group;
+        // `this`: the process's animator (see scheduleEnd).
         group->endCall = loop().performAfterDelay(0, [this, weak] {
             if (auto g = weak.lock())
                 finish(g, false);

@@ -52,7 +52,9 @@ void Keyboard::post(std::string_view will, std::string_view did, const Rect& fro
     if (didCall_)
         loop.cancelPerform(didCall_);
     fnd::NotificationCenter::defaultCenter().post(std::string(will), static_cast<const void*>(nullptr), info);
-    // The did-notification comes when the keyboard's slide has ended.
+    // The did-notification comes when the keyboard's slide has ended. `this`
+    // is the process's keyboard, destroyed only at exit, when the main loop
+    // no longer turns.
     didCall_ = loop.performAfterDelay(kAnimationDuration, [this, name = std::string(did), info] {
         didCall_ = 0;
         fnd::NotificationCenter::defaultCenter().post(name, static_cast<const void*>(nullptr), info);

@@ -8,6 +8,7 @@
 #include "uikit/Window.h"
 
 #include "foundation/Log.h"
+#include "foundation/WeakSelf.h"
 
 #include "graphics/ImageContext.h"
 
@@ -282,7 +283,7 @@ void View::removeFromSuperview()
 {
     if (!superview_)
         return;
-    ViewRef keep = std::static_pointer_cast<View>(weak_from_this().lock());
+    ViewRef keep = fnd::weakOf(this).lock();
     Window* oldWindow = window();
     // The first responder leaves with its view.
     if (auto fr = Responder::firstResponder()) {

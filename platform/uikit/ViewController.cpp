@@ -11,6 +11,7 @@
 
 #include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/WeakSelf.h"
 
 #include <algorithm>
 
@@ -328,7 +329,7 @@ void ViewController::finishPresentation(const std::shared_ptr<ViewController>& p
             View* sup = view_->superview();
             const auto& list = sup->subviews();
             hiddenViewIndex_ = size_t(std::find(list.begin(), list.end(), view_) - list.begin());
-            hiddenViewSuperview_ = sup->weak_from_this();
+            hiddenViewSuperview_ = fnd::weakOf(sup);
             view_->removeFromSuperview();
         }
         endAppearanceTransition();
@@ -399,7 +400,7 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
         c->beginAppearanceTransition(false, false);
     if (covers) {
         beginAppearanceTransition(true, animated);
-        auto sup = std::static_pointer_cast<View>(hiddenViewSuperview_.lock());
+        auto sup = hiddenViewSuperview_.lock();
         if (sup && view_ && !view_->superview()) {
             sup->insertSubview(view_, std::min(hiddenViewIndex_, sup->subviews().size()));
             view_->setFrame(view_->frame());

@@ -135,7 +135,7 @@ private:
     std::shared_ptr<ViewController> presented_;
     std::weak_ptr<Responder> presenting_;
     // Where the presenter's view was before a covering presentation took it out.
-    std::weak_ptr<Responder> hiddenViewSuperview_;
+    std::weak_ptr<View> hiddenViewSuperview_;
     size_t hiddenViewIndex_ = 0;
     ViewRef dimmingView_;
     bool transitioning_ = false;

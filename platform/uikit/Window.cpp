@@ -6,6 +6,7 @@
 #include "uikit/ViewController.h"
 
 #include "foundation/Log.h"
+#include "foundation/WeakSelf.h"
 
 #include <cmath>
 
@@ -103,7 +104,7 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs)
                 }
             }
             if (hit) {
-                t->view_ = std::static_pointer_cast<View>(hit->weak_from_this().lock());
+                t->view_ = fnd::weakOf(hit);
                 auto last = lastTap_.view.lock();
                 const Float dx = in.location.x - lastTap_.location.x, dy = in.location.y - lastTap_.location.y;
                 if (last.get() == hit && now - lastTap_.time <= kMultiTapInterval &&

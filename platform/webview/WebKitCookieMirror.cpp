@@ -70,6 +70,7 @@ WebKitCookieMirror::WebKitCookieMirror() : manager_(webkit_web_context_get_cooki
     storageChanges_ = fnd::NotificationCenter::defaultCenter().observe(
         net::HTTPCookieStorage::kCookiesChangedNotification, nullptr, [this](const fnd::Notification&) {
             // The storage may change on any thread; WebKit is the main thread's.
+            // `this` is the process's one mirror, which is never destroyed.
             fnd::RunLoop::main().post([this] { copyIn(); }, fnd::kCommonRunLoopModes);
         });
     copyIn();

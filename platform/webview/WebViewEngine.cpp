@@ -363,6 +363,7 @@ void WebViewEngine::decide(WebKitPolicyDecision* asked, const net::URLRequest& r
         }
     };
     std::shared_ptr<HeldDecision> held(new HeldDecision{WEBKIT_POLICY_DECISION(g_object_ref(asked))});
+    // Held in pending_, so the call never outlives `this`.
     queue([this, held, request, type, isRedirect, opensNewWindow](WebView& view) {
         WebKitPolicyDecision* decision = held->pending;
         held->answered = true;

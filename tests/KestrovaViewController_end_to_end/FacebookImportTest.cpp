@@ -236,7 +236,7 @@ TEST_F(FacebookImportSignInTest, PickerSignsInThroughTheLoginDialogThenListsTheF
 
     std::shared_ptr<FCLoginDialog> dialog;
     ASSERT_TRUE(waitFor([&] {
-        const std::shared_ptr<FCSession> session = VTFacebookSession::sharedSession();
+        const std::shared_ptr<FCSession> session = VTFacebookSession::sharedSession().value();
         dialog = session ? session->loginDialog() : nullptr;
         return dialog && !dialog->webView().isLoading() &&
             dialog->webView().stringByEvaluatingJavaScriptFromString("document.readyState") == "complete";

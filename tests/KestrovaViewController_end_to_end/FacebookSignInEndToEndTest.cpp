@@ -160,7 +160,7 @@ TEST_F(FacebookSignInEndToEndTest, TheBrowsersReplyComesBackThroughTheProgramAnd
     EXPECT_EQ(browser.started()[0].rfind(redirect + "#", 0), 0u) << "the program is started with the 302's Location";
     EXPECT_EQ(*answers.values, std::vector<bool>{true});
     EXPECT_EQ(broadcasts, 0) << "the reply is the session's alone";
-    const std::shared_ptr<FCSession> session = VTFacebookSession::sharedSession();
+    const std::shared_ptr<FCSession> session = VTFacebookSession::sharedSession().value();
     ASSERT_TRUE(session);
     EXPECT_TRUE(session->isOpen());
     EXPECT_EQ(session->accessToken(), "T2");

@@ -30,7 +30,7 @@ TEST_F(FacebookSignInPostTest, TheLoginDialogSignsInThenTheFormUploads)
     manager->uploadImageToFacebook(picture(1200, 800), [](VTShareManager&, bool) {});
     std::shared_ptr<FCLoginDialog> dialog;
     ASSERT_TRUE(waitFor([&] {
-        dialog = VTFacebookSession::sharedSession()->loginDialog();
+        dialog = VTFacebookSession::sharedSession().value()->loginDialog();
         return dialog && !dialog->webView().isLoading() &&
             dialog->webView().stringByEvaluatingJavaScriptFromString("document.readyState") == "complete";
     })) << service->log();

@@ -2,6 +2,7 @@
 
 #include "services/PhotoLibrary.h"
 
+#include "support/LogCapture.h"
 #include "support/TestHome.h"
 #include "support/TestSettings.h"
 
@@ -86,6 +87,13 @@ TEST(PhotoLibraryTest, TheLibraryIsThePicturesFolderUnlessTheSettingNamesOneAndS
     testing_support::useSettings("photo_library = " + chosen + "\n");
     EXPECT_EQ(svc::PhotoLibrary::rootPath(), chosen);
     EXPECT_TRUE(fnd::FileManager::isDirectory(chosen));
+    const std::string blocked = testing_support::makeTempFolder("blocked") + "/Photos";
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(blocked, "a file where the folder goes"));
+    testing_support::useSettings("photo_library = " + blocked + "\n");
+    testing_support::LogCapture log;
+    EXPECT_EQ(svc::PhotoLibrary::rootPath(), blocked) << "an empty library, not another folder";
+    EXPECT_EQ(log.count("the photo library cannot be made: "), 1u) << log.text();
+    EXPECT_TRUE(log.contains(blocked)) << log.text();
     testing_support::useSettings("");
 
     LibraryFixture library;

@@ -28,7 +28,7 @@ import os
 import re
 import sys
 
-from docs_support import report, table_rows
+from docs_support import matching, report, table_rows
 
 ACCESSORS = ("string", "path", "real", "integer", "boolean", "has")
 # Aggregates whose member lists keys that are read, and are required by the
@@ -62,19 +62,6 @@ def blank_strings(text):
 def literal_value(literals):
     parts = re.findall(r'"((?:[^"\\\n]|\\.)*)"', literals)
     return "".join(bytes(p, "utf-8").decode("unicode_escape") for p in parts)
-
-
-def matching(text, open_at, opening="(", closing=")"):
-    """The index of the bracket closing the one at open_at (strings blanked)."""
-    depth = 0
-    for i in range(open_at, len(text)):
-        if text[i] == opening:
-            depth += 1
-        elif text[i] == closing:
-            depth -= 1
-            if depth == 0:
-                return i
-    return -1
 
 
 def split_top_level(text):

@@ -1,4 +1,5 @@
-"""What the documentation checks share: reading a page's tables, and the verdict."""
+"""What the documentation checks share: reading a page's tables, matching brackets in code, and the
+verdict."""
 
 import re
 
@@ -16,6 +17,19 @@ def table_rows(numbered_lines, heading):
             in_table = True
         elif in_table and not re.fullmatch(r"[-: ]*", cells[0]):
             yield number, cells
+
+
+def matching(text, open_at, opening="(", closing=")"):
+    """The index of the bracket closing the one at open_at (strings blanked), -1 when none does."""
+    depth = 0
+    for i in range(open_at, len(text)):
+        if text[i] == opening:
+            depth += 1
+        elif text[i] == closing:
+            depth -= 1
+            if depth == 0:
+                return i
+    return -1
 
 
 def report(check, problems, summary):

@@ -229,30 +229,34 @@ TEST_F(FCRequestWireTest, AGraphObjectIsFlattenedIntoTheBodyOrTheFormFields)
     EXPECT_EQ(resultValue(call)["message"], fnd::Value("a b"));
 }
 
-TEST_F(FCRequestWireTest, AConnectionThatCannotBeBuiltRaises)
+TEST_F(FCRequestWireTest, AConnectionThatCannotBeBuiltSendsNothingAndTellsEveryHandlerWhy)
 {
     auto empty = FCRequestConnection::init();
-    try {
-        (void)empty->urlRequest();
-        ADD_FAILURE() << "no requests built a request";
-    } catch (const FCInvalidOperationException& exception) {
-        EXPECT_EQ(exception.reason(),
-                  "FCRequestConnection: Must have at least one request or urlRequest not specified.");
-    }
+    const fnd::Result<net::URLRequest> none = empty->urlRequest();
+    ASSERT_FALSE(none) << "no requests built a request";
+    EXPECT_EQ(none.error().code, FCErrorRequestNotBuilt);
+    EXPECT_EQ(none.error().localizedDescription(),
+              "FCRequestConnection: Must have at least one request or urlRequest not specified.");
 
     FCSession::resetForTesting();            // no default identifier either,
     testing_support::writeSettingsFile("");  // set or in the settings
+    Calls calls;
     auto batch = FCRequestConnection::init();
-    batch->addRequest(FCRequest::initWithSession(nullptr, "me"), nullptr);
-    batch->addRequest(FCRequest::initWithSession(nullptr, "me/friends"), nullptr);
-    try {
-        batch->start();
-        ADD_FAILURE() << "a batch without an identifier started";
-    } catch (const FCInvalidOperationException& exception) {
-        EXPECT_EQ(exception.reason(),
+    batch->addRequest(FCRequest::initWithSession(nullptr, "me"), calls.handler(1));
+    batch->addRequest(FCRequest::initWithSession(nullptr, "me/friends"), calls.handler(2));
+    batch->start();
+    ASSERT_EQ(calls.tags(), (std::vector<int>{1, 2})) << "each handler hears of it once, at the start";
+    for (size_t index = 0; index < calls.size(); ++index) {
+        ASSERT_TRUE(calls[index].error);
+        EXPECT_EQ(calls[index].error->domain, FacebookSDKDomain);
+        EXPECT_EQ(calls[index].error->code, FCErrorRequestNotBuilt);
+        EXPECT_EQ(calls[index].error->localizedDescription(),
                   "FCRequestConnection: At least one request in a batch must have an open "
                   "FCSession, or a default app ID must be specified.");
+        EXPECT_FALSE(calls[index].result);
     }
+    EXPECT_EQ(batch->state(), FCRequestConnection::Completed);
+    EXPECT_TRUE(fake->requests().empty()) << "nothing was sent";
 }
 
 }  // namespace request_wire_test

@@ -257,7 +257,7 @@ TEST_F(VTFacebookImagePickerControllerTest, ASignInTheUserStopsEndsThePickerQuie
         FCSessionTokenCachingStrategy().clearToken();
         picker = presentPicker();
         settle();
-        const std::shared_ptr<FCLoginDialog> dialog = VTFacebookSession::sharedSession()->loginDialog();
+        const std::shared_ptr<FCLoginDialog> dialog = VTFacebookSession::sharedSession().value()->loginDialog();
         ASSERT_TRUE(dialog) << "the sign-in asks the user";
         c.end(*dialog);
         settle();

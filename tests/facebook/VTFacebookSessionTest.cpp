@@ -46,7 +46,7 @@ protected:
     // The login dialog of a plain open the wrapper just started.
     static std::shared_ptr<FCLoginDialog> dialogOfSharedSession()
     {
-        const std::shared_ptr<FCSession> session = VTFacebookSession::sharedSession();
+        const std::shared_ptr<FCSession> session = VTFacebookSession::sharedSession().value();
         EXPECT_EQ(session->state(), FCSessionStateCreatedOpening);
         return session->loginDialog();
     }
@@ -108,7 +108,7 @@ TEST_F(VTFacebookSessionTest, AnOpenSharedSessionAnswersYesAtOnce)
     VTFacebookSession::open(answers.callback());
     VTFacebookSession::open(answers.callback());
     EXPECT_EQ(*answers.values, (std::vector<bool>{true, true}));
-    EXPECT_FALSE(VTFacebookSession::sharedSession()->loginDialog());
+    EXPECT_FALSE(VTFacebookSession::sharedSession().value()->loginDialog());
 }
 
 TEST_F(VTFacebookSessionTest, ABrowserSignInLeftWithoutAReplyAnswersNoWhenTheApplicationIsActiveAgain)
@@ -117,7 +117,8 @@ TEST_F(VTFacebookSessionTest, ABrowserSignInLeftWithoutAReplyAnswersNoWhenTheApp
     Answers answers;
     VTFacebookSession::open(answers.callback());
     ASSERT_EQ(browser.opened().size(), 1u);
-    EXPECT_EQ(VTFacebookSession::sharedSession()->loginTypeOfPendingOpenUrlCallback(), FCSessionLoginTypeBrowser);
+    EXPECT_EQ(VTFacebookSession::sharedSession().value()->loginTypeOfPendingOpenUrlCallback(),
+              FCSessionLoginTypeBrowser);
     VTFacebookSession::handleDidBecomeActive();
     VTFacebookSession::handleDidBecomeActive();
     EXPECT_EQ(*answers.values, std::vector<bool>{false});
@@ -151,10 +152,10 @@ TEST_F(VTFacebookSessionTest, ASecondOpenDuringTheDialogRunsOnAFreshSessionAndTh
 {
     Answers first, second;
     VTFacebookSession::open(first.callback());
-    const std::shared_ptr<FCSession> firstSession = VTFacebookSession::sharedSession();
+    const std::shared_ptr<FCSession> firstSession = VTFacebookSession::sharedSession().value();
     const std::shared_ptr<FCLoginDialog> firstDialog = firstSession->loginDialog();
     VTFacebookSession::open(second.callback());
-    const std::shared_ptr<FCSession> secondSession = VTFacebookSession::sharedSession();
+    const std::shared_ptr<FCSession> secondSession = VTFacebookSession::sharedSession().value();
     EXPECT_NE(firstSession, secondSession);
     EXPECT_EQ(firstSession->state(), FCSessionStateClosedLoginFailed);
     driver.finishAnimations();
@@ -172,11 +173,11 @@ TEST_F(VTFacebookSessionTest, AnOpenAfterACancelledLoginShowsTheDialogAgainOnAFr
 {
     Answers first, second;
     VTFacebookSession::open(first.callback());
-    const std::shared_ptr<FCSession> cancelled = VTFacebookSession::sharedSession();
+    const std::shared_ptr<FCSession> cancelled = VTFacebookSession::sharedSession().value();
     cancelled->loginDialog()->cancel();
     EXPECT_EQ(*first.values, std::vector<bool>{false});
     VTFacebookSession::open(second.callback());
-    EXPECT_NE(VTFacebookSession::sharedSession(), cancelled);
+    EXPECT_NE(VTFacebookSession::sharedSession().value(), cancelled);
     EXPECT_TRUE(dialogOfSharedSession());
     EXPECT_TRUE(second.values->empty());
 }
@@ -241,18 +242,18 @@ TEST_F(VTFacebookSessionTest, TheSamePermissionsInTheSameOrderAnswerAtOnceWithou
     Answers answers;
     VTFacebookSession::openWithReadPermissions({"user_photos", "read_friendlists"}, answers.callback());
     runUntilAnswered(answers);
-    const std::shared_ptr<FCSession> before = VTFacebookSession::sharedSession();
+    const std::shared_ptr<FCSession> before = VTFacebookSession::sharedSession().value();
     VTFacebookSession::openWithReadPermissions({"user_photos", "read_friendlists"}, answers.callback());
     EXPECT_EQ(*answers.values, (std::vector<bool>{true, true}));
     EXPECT_EQ(installed.store->requests().size(), 1u);
-    EXPECT_EQ(VTFacebookSession::sharedSession(), before);
+    EXPECT_EQ(VTFacebookSession::sharedSession().value(), before);
     // Another order, or a part of the list, is another request: a new active
     // session, opened through the store. (The token the account left in the
     // cache would open it without the store; it is dropped first.)
     const std::vector<std::vector<std::string>> others = {{"read_friendlists", "user_photos"}, {"read_friendlists"}};
     for (const auto& permissions : others) {
         SCOPED_TRACE(permissions.size());
-        const std::shared_ptr<FCSession> earlier = VTFacebookSession::sharedSession();
+        const std::shared_ptr<FCSession> earlier = VTFacebookSession::sharedSession().value();
         const size_t asked = installed.store->requests().size();
         const size_t answered = answers.values->size();
         ASSERT_TRUE(FCSessionTokenCachingStrategy().clearToken());
@@ -260,7 +261,7 @@ TEST_F(VTFacebookSessionTest, TheSamePermissionsInTheSameOrderAnswerAtOnceWithou
         runUntilAnswered(answers, answered + 1);
         EXPECT_EQ(answers.values->back(), true);
         EXPECT_EQ(installed.store->requests().size(), asked + 1);
-        EXPECT_NE(VTFacebookSession::sharedSession().get(), earlier.get());
+        EXPECT_NE(VTFacebookSession::sharedSession().value().get(), earlier.get());
         EXPECT_EQ(earlier->state(), FCSessionStateClosed);
     }
     EXPECT_EQ(answers.values->size(), 4u);
@@ -272,10 +273,10 @@ TEST_F(VTFacebookSessionTest, ClosingDropsTheSharedSessionAndOnlyTheLogoutForget
     resetWrapper();
     seedToken(VTFacebookSession::defaultPermissions());
     EXPECT_EQ(VTFacebookSession::accessToken(), kToken);
-    const std::shared_ptr<FCSession> before = VTFacebookSession::sharedSession();
+    const std::shared_ptr<FCSession> before = VTFacebookSession::sharedSession().value();
     VTFacebookSession::close();
     EXPECT_EQ(before->state(), FCSessionStateClosed);
-    EXPECT_NE(VTFacebookSession::sharedSession(), before);
+    EXPECT_NE(VTFacebookSession::sharedSession().value(), before);
     EXPECT_EQ(VTFacebookSession::accessToken(), kToken);
     VTFacebookSession::closeAndClearTokenInformation();
     EXPECT_FALSE(VTFacebookSession::accessToken());
@@ -293,6 +294,9 @@ TEST_F(VTFacebookSessionTest, WithNoIdentifierConfiguredEveryEntryAnswersNoAndTh
     // The log says what to set and where, not the library's own places.
     EXPECT_TRUE(log.contains("facebook_app_id is not set in " + fnd::Settings::filePath())) << log.text();
     EXPECT_FALSE(log.contains(".plist")) << log.text();
+    const fnd::Result<std::shared_ptr<FCSession>> none = VTFacebookSession::sharedSession();
+    ASSERT_FALSE(none) << "a session without an identifier";
+    EXPECT_EQ(none.error().localizedDescription(), "facebook_app_id is not set in " + fnd::Settings::filePath());
     EXPECT_FALSE(VTFacebookSession::handleOpenURL("fb123456789012://authorize#access_token=x"));
     EXPECT_FALSE(VTFacebookSession::accessToken());
     VTFacebookSession::close();
@@ -302,7 +306,7 @@ TEST_F(VTFacebookSessionTest, WithNoIdentifierConfiguredEveryEntryAnswersNoAndTh
 
 TEST_F(VTFacebookSessionTest, AReplyNobodyAwaitsIsNotConsumed)
 {
-    VTFacebookSession::sharedSession();
+    ASSERT_TRUE(VTFacebookSession::sharedSession());
     EXPECT_FALSE(VTFacebookSession::handleOpenURL(std::string("fb") + kAppID + "://authorize#access_token=x"));
     EXPECT_FALSE(VTFacebookSession::handleOpenURL("kestrova://anything"));
 }

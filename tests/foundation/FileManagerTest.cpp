@@ -271,6 +271,7 @@ TEST(FileManager, FolderOperationsEndToEnd)
     auto removeMissing = FileManager::removeItem(root + "/moved");
     ASSERT_FALSE(removeMissing);
     EXPECT_EQ(removeMissing.error().code, FileManager::NoSuchFileError);
+    EXPECT_TRUE(FileManager::removeItemIfPresent(root + "/moved")) << "what is already gone is removed";
 }
 
 TEST(FileManager, ANewFolderGetsTheAskedPermissionsItsParentsTheUsualOnes)
@@ -307,8 +308,9 @@ TEST(FileManager, ARemovalRefusedByTheHookIsAnErrorAndRemovesNothing)
             << refused.error().localizedDescription();
         EXPECT_EQ(readText(root + "/keep/inner.txt"), "inner") << "nothing of the tree goes";
         EXPECT_FALSE(FileManager::removeItem(root + "/absent")) << "a missing item fails before the hook";
+        EXPECT_FALSE(FileManager::removeItemIfPresent(root + "/keep")) << "only absence is forgiven";
     }
-    EXPECT_EQ(asked, (std::vector<std::string>{root + "/keep"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{root + "/keep", root + "/keep"}));
     EXPECT_TRUE(FileManager::removeItem(root + "/keep")) << "the hook is gone with its scope";
     EXPECT_FALSE(FileManager::fileExists(root + "/keep"));
 }

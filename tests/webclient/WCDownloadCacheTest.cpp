@@ -1,10 +1,10 @@
 #include "webclient/WCDownloadCache.h"
 #include "webclient/WCHTTPRequest.h"
 
-#include "foundation/Exception.h"
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "support/LogCapture.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -292,21 +292,21 @@ TEST_F(DownloadCache, SettingThePathAndClearingTheSessionEmptyOnlyTheSessionStor
 
     cache.storeResponseForRequest(*session, 0);
     cache.storeResponseForRequest(*permanent, 0);
-    cache.setStoragePath(root);
+    ASSERT_TRUE(cache.setStoragePath(root));
     EXPECT_FALSE(isStored(*session));
     EXPECT_TRUE(isStored(*permanent));
     EXPECT_TRUE(FileManager::fileExists(stranger)) << "files the cache did not write stay";
 
     auto shared = std::make_shared<WCDownloadCache>();
-    shared->setStoragePath(root);
+    ASSERT_TRUE(shared->setStoragePath(root));
     shared->storeResponseForRequest(*session, 0);
     WCHTTPRequest::setDefaultCache(shared);
-    WCHTTPRequest::clearSession();
+    EXPECT_TRUE(WCHTTPRequest::clearSession());
     WCHTTPRequest::setDefaultCache(nullptr);
     EXPECT_FALSE(isStored(*session));
     EXPECT_TRUE(isStored(*permanent));
 
-    cache.clearCachedResponsesForStoragePolicy(1);
+    ASSERT_TRUE(cache.clearCachedResponsesForStoragePolicy(1));
     EXPECT_FALSE(isStored(*permanent));
 }
 
@@ -338,44 +338,50 @@ TEST_F(DownloadCache, ThreadsStoringAndReadingOneURLNeverSeeHalfAnEntry)
     EXPECT_TRUE(cache.cachedResponseDataForRequest(*finishedRequest("http://a.test/busy")));
 }
 
-TEST_F(DownloadCache, FolderAndFileFailuresRaiseNamedExceptions)
+TEST_F(DownloadCache, FolderAndFileFailuresAreReturnedAsNamedErrorsAndLoggedWhereNobodyAsks)
 {
-    const auto raised = [](const std::function<void()>& action) -> std::pair<std::string, std::string> {
-        try {
-            action();
-        } catch (const fnd::Exception& exception) {
-            return {exception.name(), exception.reason()};
-        }
-        return {};
+    const auto failure = [](const fnd::Result<void>& result) -> std::pair<int64_t, std::string> {
+        if (result)
+            return {};
+        EXPECT_EQ(result.error().domain, kWCDownloadCacheErrorDomain);
+        return {result.error().code, result.error().localizedDescription()};
     };
+    const auto code = [](WCDownloadCacheError error) { return static_cast<int64_t>(error); };
 
     const std::string blocked = testing_support::makeTempFolder("blocked");
     ASSERT_TRUE(FileManager::writeFileAtomically(blocked + "/SessionStore", "a plain file"));
     WCDownloadCache other;
-    EXPECT_EQ(raised([&] { other.setStoragePath(blocked); }),
-              std::make_pair(std::string("FileExistsAtCachePath"),
+    EXPECT_EQ(failure(other.setStoragePath(blocked)),
+              std::make_pair(code(WCDownloadCacheError::FileExistsAtCachePath),
                              "Cannot create a directory for the cache at '" + blocked +
                                  "/SessionStore', because a file already exists"));
 
     const std::string orphan = root + "/missing/parent";
-    EXPECT_EQ(raised([&] { other.setStoragePath(orphan); }),
-              std::make_pair(std::string("FailedToCreateCacheDirectory"),
-                             "Failed to create a directory for the cache at '" + orphan + "'"));
+    const auto [orphanCode, orphanText] = failure(other.setStoragePath(orphan));
+    EXPECT_EQ(orphanCode, code(WCDownloadCacheError::FailedToCreateCacheDirectory));
+    EXPECT_EQ(orphanText.rfind("Failed to create a directory for the cache at '" + orphan + "': ", 0), 0u)
+        << orphanText << " (and then the file system's reason)";
 
-    cache.storeResponseForRequest(*finishedRequest("http://a.test/stuck"), 0);
+    auto stuck = finishedRequest("http://a.test/stuck");
+    cache.storeResponseForRequest(*stuck, 0);
     auto previous = FileManager::setRemoveItemHookForTesting([](const std::string&) { return EACCES; });
-    const auto refused = raised([&] { cache.clearCachedResponsesForStoragePolicy(0); });
+    const auto refused = failure(cache.clearCachedResponsesForStoragePolicy(0));
+    testing_support::LogCapture log;
+    cache.removeCachedDataForRequest(*stuck);
     FileManager::setRemoveItemHookForTesting(previous);
     EXPECT_EQ(refused,
-              std::make_pair(std::string("FailedToRemoveCacheFile"),
+              std::make_pair(code(WCDownloadCacheError::FailedToRemoveCacheFile),
                              "Failed to remove cached data at path '" + root + "/SessionStore'"));
+    // Removing one entry has no caller to tell: each file left behind is a line.
+    EXPECT_EQ(log.count("download cache: "), 2u) << log.text();
+    EXPECT_TRUE(log.contains(storeFile("SessionStore", *stuck, "cachedheaders"))) << log.text();
     bool lockIsFree = false;
     std::thread([&] {
         lockIsFree = cache.accessLock().tryLock();
         if (lockIsFree)
             cache.accessLock().unlock();
     }).join();
-    EXPECT_TRUE(lockIsFree) << "the lock is released with the raise";
+    EXPECT_TRUE(lockIsFree) << "the lock is released with the failure";
 }
 
 }  // namespace

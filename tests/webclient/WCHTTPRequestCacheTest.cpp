@@ -100,10 +100,10 @@ public:
         note("path");
         return WCDownloadCache::pathToCachedResponseDataForRequest(request);
     }
-    void clearCachedResponsesForStoragePolicy(int storagePolicy) override
+    fnd::Result<void> clearCachedResponsesForStoragePolicy(int storagePolicy) override
     {
         note("clear");
-        WCDownloadCache::clearCachedResponsesForStoragePolicy(storagePolicy);
+        return WCDownloadCache::clearCachedResponsesForStoragePolicy(storagePolicy);
     }
 
 private:
@@ -497,23 +497,23 @@ TEST_F(WCHTTPRequestCacheTest, ABodyTheDelegateTookIsNotStoredEmpty)
     EXPECT_FALSE(storedBody(address));
 }
 
-TEST_F(WCHTTPRequestCacheTest, AnExceptionOfTheCacheWhileBuildingFailsTheRequestWithCodeTen)
+// The download cache returns its failures; a cache a caller writes may still
+// throw, and the request ends failed instead of the exception leaving it.
+TEST_F(WCHTTPRequestCacheTest, AnExceptionOfACallersOwnCacheWhileBuildingFailsTheRequestWithCodeTen)
 {
     class BlockedCache final : public WCDownloadCache {
     public:
         std::optional<fnd::Value> cachedHeadersForRequest(WCHTTPRequest&) override
         {
-            throw fnd::Exception("FileExistsAtCachePath",
-                                 "Cannot create a directory for the cache at '/x', because a file already exists");
+            throw fnd::Exception(fnd::Exception::kInternalInconsistencyException, "the caller's cache is closed");
         }
     };
     auto blocked = std::make_shared<BlockedCache>();
     auto request = WCHTTPRequest::requestWithURL(url(httpURL("/files/kept.txt")), blocked, 2);
     request->startSynchronous();
     ASSERT_EQ(errorCode(*request), WCUnhandledExceptionError);
-    EXPECT_EQ(errorText(*request), "FileExistsAtCachePath");
-    EXPECT_EQ(request->error()->userInfo[kWCLocalizedFailureReasonKey].string(),
-              "Cannot create a directory for the cache at '/x', because a file already exists");
+    EXPECT_EQ(errorText(*request), fnd::Exception::kInternalInconsistencyException);
+    EXPECT_EQ(request->error()->userInfo[kWCLocalizedFailureReasonKey].string(), "the caller's cache is closed");
     EXPECT_TRUE(request->complete());
 }
 

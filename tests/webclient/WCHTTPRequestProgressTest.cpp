@@ -101,7 +101,7 @@ TEST_F(WCHTTPRequestProgressTest, WorkerThreadDeliveriesReachTheMainThreadInOrde
     auto queue = std::make_shared<ProgressLog>("queue", lines);
     auto download = std::make_shared<ProgressLog>("download", lines);
     auto cleared = std::make_shared<ProgressLog>("cleared", lines);
-    request->setQueue(queue);
+    request->setQueue(queue, queue);
     request->setDownloadProgressDelegate(download);
     request->setUploadProgressDelegate(cleared);
     runOnWorker(request, {thousandBytes(true)});

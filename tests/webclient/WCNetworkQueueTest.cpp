@@ -4,8 +4,8 @@
 #include "webclient/WCHTTPRequestErrors.h"
 #include "webclient/WCNetworkQueue.h"
 
-#include "foundation/Exception.h"
 #include "foundation/Thread.h"
+#include "support/LogCapture.h"
 #include "support/loopback/ApacheServer.h"
 #include "support/loopback/LoopbackServer.h"
 
@@ -542,21 +542,23 @@ TEST_F(WCNetworkQueueTest, ARequestWhoseBodyCannotBeBuiltEndsAsFailed)
     }
 }
 
-TEST_F(WCNetworkQueueTest, OnlyRequestsAreTaken)
+TEST_F(WCNetworkQueueTest, OnlyRequestsAreTakenAnythingElseIsLoggedAndNeverRun)
 {
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    testing_support::LogCapture log;
     for (auto add : std::vector<std::function<void()>>{
-             [&] { queue->addOperation(fnd::Operation::withBlock([] {})); },
-             [&] { queue->addOperationWithBlock([] {}); },
-         }) {
-        try {
-            add();
-            ADD_FAILURE() << "an operation that is not a request was taken";
-        } catch (const fnd::Exception& exception) {
-            EXPECT_EQ(exception.name(), "AttemptToAddInvalidRequest");
-            EXPECT_EQ(exception.reason(),
-                      "Attempted to add an object that was not an WCHTTPRequest to an WCNetworkQueue");
-        }
-    }
+             [&] { queue->addOperation(fnd::Operation::withBlock([ran] { ++*ran; })); },
+             [&] { queue->addOperationWithBlock([ran] { ++*ran; }); },
+         })
+        add();
+    EXPECT_EQ(log.count("AttemptToAddInvalidRequest: Attempted to add an object that was not an WCHTTPRequest to an "
+                        "WCNetworkQueue"),
+              2u)
+        << log.text();
+    EXPECT_EQ(queue->operationCount(), 0u) << "neither was taken";
+    queue->go();
+    queue->waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(*ran, 0);
     queue->addHEADOperation(fnd::Operation::withBlock([] {}));
     queue->addHEADOperation(request("/files/no-main-request"));
     EXPECT_EQ(queue->operationCount(), 0u) << "a HEAD request is one made for a main request";

@@ -1,7 +1,7 @@
 #include "bundle/ResourceInventory.h"
 
 #include "PostProcess/PostProcessCatalogue.h"
-#include "PostProcesses/CatalogueTestUtil.h"
+#include "PostProcess_effects/CatalogueTestUtil.h"
 
 #include "foundation/Bundle.h"
 #include "graphics/ImageCodec.h"

@@ -201,3 +201,34 @@ TEST(TestServerProcessTest, APortTakenBetweenItsPickAndTheStartIsLeftForFreshPor
 }
 
 }  // namespace
+
+// A loaded machine slows a server's start, never stops it: the time a start is
+// given runs out only while the server uses no processor time.
+TEST(TestServerProcessTest, AStartIsGivenUpOnlyWhileTheServerStalls)
+{
+    const std::string folder = testing_support::makeTempFolder("server-start");
+    const std::string ready = folder + "/ready";
+    constexpr double kStallSeconds = 1;
+    const struct {
+        const char* name;
+        std::vector<std::string> argv;
+        bool started;
+    } cases[] = {
+        {"a server that waits on nothing", {"/bin/sleep", "300"}, false},
+        // Busy for three times the stall's time, counted on its own clock,
+        // which a loaded machine stretches on the wall's.
+        {"a server busy for longer than the stall's time, then ready",
+         {"/usr/bin/python3", "-c",
+          "import sys, time\n"
+          "while time.process_time() < 3: pass\n"
+          "open(sys.argv[1], 'w').close()\n"
+          "time.sleep(300)\n",
+          ready},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto server = testing_support::ServerProcess::start(c.argv, folder + "/server.log", ready, kStallSeconds);
+        EXPECT_EQ(server != nullptr, c.started) << testing_support::readFileText(folder + "/server.log");
+    }
+}

@@ -105,6 +105,26 @@ bool hasEnded(pid_t pid)
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
+// The processor time `pid` and its reaped children have used, in clock
+// ticks (0 once it is gone): a server starting up uses it until it listens.
+unsigned long long processorTicks(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    const size_t nameEnd = stat.rfind(')');  // the name may hold blanks and brackets
+    if (nameEnd == std::string::npos)
+        return 0;
+    std::istringstream fields(stat.substr(nameEnd + 2));
+    std::string field;
+    unsigned long long total = 0;
+    // the state and ten more fields, then utime, stime, cutime and cstime
+    for (int index = 0; index < 15 && fields >> field; ++index)
+        if (index >= 11)
+            total += std::stoull(field);
+    return total;
+}
+
 // `count` different ports of 127.0.0.1 that were free a moment ago: each is
 // held bound until the last is picked (ports released one by one may come
 // back, and a server given the same port twice serves only one of its sites
@@ -177,7 +197,16 @@ std::unique_ptr<ServerProcess> ServerProcess::launch(const std::vector<std::stri
 ServerProcess::Readiness ServerProcess::waitUntilListening(const std::vector<int>& ports, double timeoutSeconds,
                                                            const std::string& readyFile) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    // The time runs out only for a server that stalls: each tick of
+    // processor time it uses (a start slowed by a loaded machine still
+    // advances) gives it the whole time again, up to kLongestStartFactor
+    // times it in all.
+    const auto now = [] { return std::chrono::steady_clock::now(); };
+    const auto window =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+    const auto latest = now() + window * kLongestStartFactor;
+    auto deadline = now() + window;
+    unsigned long long ticks = processorTicks(pid_);
     size_t listening = 0;  // the ports found the group's, in order
     for (;;) {
         struct stat ready {};
@@ -194,7 +223,11 @@ ServerProcess::Readiness ServerProcess::waitUntilListening(const std::vector<int
         }
         if (hasEnded(pid_))
             return Readiness::Ended;
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (const unsigned long long used = processorTicks(pid_); used != ticks) {
+            ticks = used;
+            deadline = std::min(now() + window, latest);
+        }
+        if (now() >= deadline)
             return Readiness::TimedOut;
         // Polling a server that is starting up; not a test's timing.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

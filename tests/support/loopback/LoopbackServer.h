@@ -45,7 +45,8 @@ public:
     // Starts `argv` with its output in `logPath`: a server that needs no
     // port, or binds port 0 itself and tells which it got (in its log or in
     // `readyFile`). With a `readyFile`, it waits for the server to write it;
-    // nothing when the server ends first or the time runs out.
+    // nothing when the server ends first, or stalls: uses no processor time
+    // for `timeoutSeconds` (or starts for kLongestStartFactor times that).
     static std::unique_ptr<ServerProcess> start(const std::vector<std::string>& argv, const std::string& logPath,
                                                 const std::string& readyFile = {}, double timeoutSeconds = 15);
     // Starts a server on `portCount` different loopback ports that were free
@@ -55,12 +56,14 @@ public:
     // and the server's bind: the server then ends or another listens there,
     // and the start is made again on fresh ports, up to kStartAttempts times.
     // The server is taken as started once its own process group listens on
-    // every port (TCP, any address); nothing when no start listened in time.
+    // every port (TCP, any address); nothing when no start listened (each
+    // given its time as `start` gives it).
     static std::unique_ptr<ServerProcess>
     startOnFreePorts(size_t portCount, const std::string& logPath,
                      const std::function<std::vector<std::string>(const std::vector<int>& ports)>& argvFor,
                      double timeoutSeconds = 15);
     static constexpr int kStartAttempts = 5;
+    static constexpr int kLongestStartFactor = 10;
 
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;

@@ -76,6 +76,8 @@ TEST_F(NetworkTest, TheSocketClientSendsTheRequestAndReturnsTheReplyOnceThePeerC
     std::string received;
     std::thread peer([&] {
         const int connection = ::accept(listener, nullptr, nullptr);
+        if (connection < 0)
+            return;  // the client never came: the listener was shut down
         char buffer[256];
         const ssize_t n = ::recv(connection, buffer, sizeof buffer, 0);
         received.assign(buffer, n > 0 ? size_t(n) : 0);
@@ -87,6 +89,9 @@ TEST_F(NetworkTest, TheSocketClientSendsTheRequestAndReturnsTheReplyOnceThePeerC
     Network client;
     client.initialization("localhost", "127.0.0.1", ntohs(address.sin_port));
     EXPECT_EQ(client.UseData("ping"), "pong, in two parts");
+    // A client that failed to connect leaves the peer in accept(): shutting
+    // the listener down ends that wait and leaves a connection taken alone.
+    ::shutdown(listener, SHUT_RDWR);
     peer.join();
     ::close(listener);
     EXPECT_EQ(received, "ping");

@@ -217,10 +217,10 @@ function(kestrova_test_suite name)
   # (KESTROVA_TEST_UNITY_BATCH=0), its files' helpers having names of their
   # own (docs/testing.md, "Names in unity batches"). A batch is one file as
   # far as the compiler knows, so a fixture in an unnamed namespace is no
-  # longer in the "main file", which -Wsubobject-linkage would take for a
+  # longer in the "main file", which GCC's -Wsubobject-linkage would take for a
   # header's fault.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KESTROVA_TEST_UNITY_BATCH})
-  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   if(NOT stage_runs)
     # Declared for a developer to build by name; the stage runs none of it.
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)

@@ -116,7 +116,7 @@ public:
 
     // ---- rotation (the screen never turns here; the messages still work)
     bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override;
-    void willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation, double duration);
+    void willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation, double duration) override;
     void didRotateFromInterfaceOrientation(ui::InterfaceOrientation fromOrientation);
 
 private:

@@ -144,7 +144,7 @@ void Store::mergeAndLoad()
             updated[entry->notificationID] = entry;
         saveTypeCache(int(*type), updated);
 
-        const auto limit = [&](const char* name) {
+        const auto limit = [&, &definition = definition](const char* name) {
             return definition.isDictionary() ? pm_values::clampedInteger(definition[name], 0, INT32_MAX).value_or(0)
                                              : int64_t{0};
         };

@@ -40,21 +40,21 @@ std::shared_ptr<PMSDKNotification> PMSDKNotification::notificationWithObject(con
     };
     // The order is the service's contract: a later key wins over an earlier
     // one ("sponsored" over the type's, the big icon over the small one).
-    integerKey("type", [&](int64_t type) {
-        record->notificationType = int(type);
-        if (type == kSponsoredType)
+    integerKey("type", [&](int64_t value) {
+        record->notificationType = int(value);
+        if (value == kSponsoredType)
             record->isSponsored = 1;
     });
-    integerKey("priority", [&](int64_t priority) { record->priority = int(priority); });
+    integerKey("priority", [&](int64_t value) { record->priority = int(value); });
     if (const auto release = pm_values::integer(object["release_date"]))
         record->timestamp = *release;
-    textKey("title", [&](const std::string& title) {
-        record->title = title;
-        record->titleFinal = finalText(title);
+    textKey("title", [&](const std::string& text) {
+        record->title = text;
+        record->titleFinal = finalText(text);
     });
-    textKey("content", [&](const std::string& content) {
-        record->content = content;
-        record->contentFinal = finalText(content);
+    textKey("content", [&](const std::string& text) {
+        record->content = text;
+        record->contentFinal = finalText(text);
     });
     textKey("small_icon_url", [&](const std::string& url) {
         record->image_url = url;

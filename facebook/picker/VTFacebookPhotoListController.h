@@ -60,7 +60,7 @@ public:
     void loadImageForPhoto(const FCGraphObject& photo, ui::Size size, unsigned index);
 
     // The cross-fade from the old layout's picture to the new one's.
-    void willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation, double duration);
+    void willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation, double duration) override;
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation orientation, double duration);
     void didRotateFromInterfaceOrientation(ui::InterfaceOrientation fromOrientation);
 

@@ -61,7 +61,7 @@ public:
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
-    void willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation, double duration);
+    void willRotateToInterfaceOrientation(ui::InterfaceOrientation orientation, double duration) override;
     void willAnimateRotationToInterfaceOrientation(ui::InterfaceOrientation orientation, double duration);
     void didRotateFromInterfaceOrientation(ui::InterfaceOrientation fromOrientation);
 

@@ -10,15 +10,22 @@ namespace gfx {
 // same way the layout and the effects expect.
 using Float = float;
 
+// Point and Size have constructors, not only members, so that Point(x, y)
+// compiles with every compiler the builds use, not only those that take
+// parenthesised aggregate initialisation.
 struct Point {
     Float x = 0;
     Float y = 0;
+    constexpr Point() = default;
+    constexpr Point(Float px, Float py) : x(px), y(py) {}
     bool operator==(const Point&) const = default;
 };
 
 struct Size {
     Float width = 0;
     Float height = 0;
+    constexpr Size() = default;
+    constexpr Size(Float w, Float h) : width(w), height(h) {}
     bool operator==(const Size&) const = default;
 };
 

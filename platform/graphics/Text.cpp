@@ -366,9 +366,10 @@ Size drawString(std::string_view text, const Rect& rect, const Font& font, LineB
 // The font structures above live until the process ends, and fontconfig keeps
 // font patterns and character sets in tables a leak checker cannot follow.
 // Those are reported as leaks by LeakSanitizer in every program that draws
-// text; they are not, so they are suppressed (weak: a program may define its
-// own list).
-extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions()
+// text; they are not, so they are suppressed. Both lists are strong
+// definitions: clang links its sanitizer runtimes statically, with weak empty
+// defaults of these functions that a weak definition here would not replace.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\n";
 }
@@ -377,7 +378,7 @@ extern "C" __attribute__((weak, used)) const char* __lsan_default_suppressions()
 // GLib's futex-based locks, which ThreadSanitizer cannot see (the libraries
 // are not instrumented); its reports inside them are about that hand-over,
 // not about this layer, whose own use of Pango is serialized by one mutex.
-extern "C" __attribute__((weak, used)) const char* __tsan_default_suppressions()
+extern "C" __attribute__((used)) const char* __tsan_default_suppressions()
 {
     return "race:libfontconfig.so\nrace:libpangoft2-1.0.so\nrace:libpango-1.0.so\nrace:libglib-2.0.so\n";
 }

@@ -46,6 +46,8 @@ public:
     CameraDevice cameraDevice() const { return cameraDevice_; }
     void setCameraDevice(CameraDevice device) { cameraDevice_ = device; }
     std::shared_ptr<ImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
+    // The navigation controller's own delegate stays settable beside the picker's.
+    using ui::NavigationController::setDelegate;
     void setDelegate(std::weak_ptr<ImagePickerControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
     // The picker keeps the orientation it is presented in.

@@ -55,8 +55,8 @@ TEST(MaskBlend, AWhiteMaskKeepsOneImageAndABlackMaskTheOtherReversedSwapsThem)
     for (const auto& [level, reversed, expectA] : {std::tuple{255, false, true}, std::tuple{255, true, false},
                                                    std::tuple{0, false, false}, std::tuple{0, true, true}}) {
         SCOPED_TRACE(testing::Message() << "mask " << level << (reversed ? " reversed" : ""));
-        const gfx::ImageRef out =
-            imageFromSoftwareRenderResult(a, b, greyMask(4, 4, [&](int, int) { return uint8_t(level); }), reversed);
+        const gfx::ImageRef out = imageFromSoftwareRenderResult(
+            a, b, greyMask(4, 4, [level = level](int, int) { return uint8_t(level); }), reversed);
         ASSERT_NE(out, nullptr);
         ASSERT_EQ(out->pixelWidth(), 4);
         ASSERT_EQ(out->pixelHeight(), 4);

@@ -211,7 +211,7 @@ TEST_F(KeyboardOverScreensTest, EscapeClosesExactlyTheLayerInFrontAndEnterTakesT
          }},
         {"Enter on Facebook's consent presses its default, Ok (last: the sign-in it opens stays)",
          [this](KestrovaViewController& c) { openConsent(c); }, "Return",
-         [this](KestrovaViewController&) { return !defaults().boolForKey(kShowVorteskaAlert); }},
+         [](KestrovaViewController&) { return !defaults().boolForKey(kShowVorteskaAlert); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

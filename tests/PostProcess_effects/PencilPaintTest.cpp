@@ -70,7 +70,7 @@ TEST_F(PencilPaintTest, PencilPaint2TintsWashesAndDarkensEdges)
         effect->param_1()->setValue(edges);
         effect->param_2()->setValue(amount);
         std::vector<float> E(size_t(w) * h);
-        const std::vector<uint8_t> out = run(effect, photo, [&] {
+        const std::vector<uint8_t> out = run(effect, photo, [&, edges = edges] {
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
                     E[size_t(y) * w + x] = do_edge_detection(x, y, edges, false, 0, 0);

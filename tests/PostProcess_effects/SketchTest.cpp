@@ -216,19 +216,20 @@ TEST_F(SketchTest, PencilSketchPicksItsHatchingByToneAndInksDarkerPixels)
         effect->param_2()->setValue(contrast);
         std::vector<RGBTriple> want(size_t(kW) * kH);
         int bands[3] = {0, 0, 0};
-        const std::vector<uint8_t> out = run(effect, makePhoto(kW, kH, rampPhoto), [&] {
-            const int r = std::max(1, int(edges * (float(kW) / 1600.0f)));
-            for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x) {
-                    const Tone t = toneOf(rampPhoto(x, y));
-                    const int band = bandOf(t.L);
-                    ++bands[band];
-                    const Rgb s = sampleOf(names[band], 2.5f * x / kW, 2.5f * y / kH);
-                    const float T = clamp01((s.r * kByte - 250.0f / 255.0f) * contrast + 250.0f / 255.0f);
-                    const float g = T * (edgeOf(x, y, t.S, r) + t.L) / 2.0f;
-                    want[size_t(y) * kW + x] = {g, g, g};
-                }
-        });
+        const std::vector<uint8_t> out =
+            run(effect, makePhoto(kW, kH, rampPhoto), [&, edges = edges, contrast = contrast] {
+                const int r = std::max(1, int(edges * (float(kW) / 1600.0f)));
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x) {
+                        const Tone t = toneOf(rampPhoto(x, y));
+                        const int band = bandOf(t.L);
+                        ++bands[band];
+                        const Rgb s = sampleOf(names[band], 2.5f * x / kW, 2.5f * y / kH);
+                        const float T = clamp01((s.r * kByte - 250.0f / 255.0f) * contrast + 250.0f / 255.0f);
+                        const float g = T * (edgeOf(x, y, t.S, r) + t.L) / 2.0f;
+                        want[size_t(y) * kW + x] = {g, g, g};
+                    }
+            });
         expectImage(out, kW, kH, want);
         EXPECT_GT(bands[0], 0);
         EXPECT_GT(bands[1], 0);
@@ -305,7 +306,7 @@ TEST_F(SketchTest, ColorPencilSketchMixesTheCurvedColourThroughTheStrokes)
         effect->param_2()->setValue(contrast);
         const float kappa = 1.0f + (5.0f - contrast);
         std::vector<RGBTriple> want(size_t(kW) * kH);
-        const std::vector<uint8_t> out = run(effect, makePhoto(kW, kH, rampPhoto), [&] {
+        const std::vector<uint8_t> out = run(effect, makePhoto(kW, kH, rampPhoto), [&, edges = edges] {
             const int r = std::max(1, int(edges * (float(kW) / 1600.0f)));
             for (int y = 0; y < kH; ++y)
                 for (int x = 0; x < kW; ++x) {
@@ -370,20 +371,21 @@ TEST_F(SketchTest, PenSketchRunsTheToneThroughTheBlueRamp)
         effect->param_1()->setValue(contrast);
         effect->param_2()->setValue(brightness);
         std::vector<RGBTriple> want(size_t(kW) * kH);
-        const std::vector<uint8_t> out = run(effect, makePhoto(kW, kH, rampPhoto), [&] {
-            for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x) {
-                    const Tone t = toneOf(rampPhoto(x, y));
-                    const Rgb s = sampleOf(names[bandOf(t.L)], 3.0f * x / kW, 3.0f * y / kH);
-                    const float tau = float((double(s.r) + s.g + s.b) / 765.0);
-                    const float T = clamp01(2 * tau - 250.0f / 255.0f);
-                    const float Lc = clamp01(float((double(t.L) - 0.5) * contrast / 4.0 + 0.5));
-                    const double g = T * (edgeOf(x, y, t.S, 1) + Lc) / 2.0f;
-                    want[size_t(y) * kW + x] = {clamp01(float((36 * g + 219 * g * g) / 255 + brightness)),
-                                                clamp01(float((60 * g + 195 * g * g) / 255 + brightness)),
-                                                clamp01(float((250 * g + 5 * g * g) / 255 + brightness))};
-                }
-        });
+        const std::vector<uint8_t> out =
+            run(effect, makePhoto(kW, kH, rampPhoto), [&, contrast = contrast, brightness = brightness] {
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x) {
+                        const Tone t = toneOf(rampPhoto(x, y));
+                        const Rgb s = sampleOf(names[bandOf(t.L)], 3.0f * x / kW, 3.0f * y / kH);
+                        const float tau = float((double(s.r) + s.g + s.b) / 765.0);
+                        const float T = clamp01(2 * tau - 250.0f / 255.0f);
+                        const float Lc = clamp01(float((double(t.L) - 0.5) * contrast / 4.0 + 0.5));
+                        const double g = T * (edgeOf(x, y, t.S, 1) + Lc) / 2.0f;
+                        want[size_t(y) * kW + x] = {clamp01(float((36 * g + 219 * g * g) / 255 + brightness)),
+                                                    clamp01(float((60 * g + 195 * g * g) / 255 + brightness)),
+                                                    clamp01(float((250 * g + 5 * g * g) / 255 + brightness))};
+                    }
+            });
         expectImage(out, kW, kH, want);
     }
 }

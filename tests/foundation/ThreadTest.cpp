@@ -239,7 +239,7 @@ TEST(Thread, PriorityBelowNormalBecomesTheThreadsOwnNiceValue)
         const int nice = std::min(19, base + below);
         int seen = -100;
         bool set = false;
-        Thread::detach([&] {
+        Thread::detach([&, priority = priority] {
             set = Thread::setThreadPriority(priority);
             seen = Thread::niceValue();
         })->join();

@@ -524,8 +524,9 @@ TEST(ImageMetadata, GPSTimeStampsKeepTheirText)
     };
     for (const auto& [rationals, text] : stored) {
         SCOPED_TRACE(rationals);
-        const Data jpeg =
-            withExif(encodeJPEG(8, 8), [&](Exiv2::ExifData& exif) { exif["Exif.GPSInfo.GPSTimeStamp"] = rationals; });
+        const Data jpeg = withExif(encodeJPEG(8, 8), [&, &rationals = rationals](Exiv2::ExifData& exif) {
+            exif["Exif.GPSInfo.GPSTimeStamp"] = rationals;
+        });
         EXPECT_EQ(readOK(jpeg)["{GPS}"]["TimeStamp"], Value(text));
     }
     const char* refused[] = {"24:00:00", "12:61:00", "noon", "12:00:7x", "", "-1:00:00"};

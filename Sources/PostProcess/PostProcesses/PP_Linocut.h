@@ -60,8 +60,6 @@ private:
     // Pixel (x, y) through the sampler, for a pixel the axes do not hold.
     RGBTriple printAnywhere(int x, int y) const;
 
-    int m_inner_radius = 0;  // kept for the class's shape; the radii are read from the parameters
-    int m_outer_radius = 0;
     TextureRef mp_tex1;
     TextureRef mp_tex2;
     // The sampler's axes of every grid column (x / step_x) and row

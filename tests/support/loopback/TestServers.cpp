@@ -157,8 +157,8 @@ std::unique_ptr<TinyproxyServer> TinyproxyServer::start(const std::vector<int>& 
         std::string conf = "Port " + std::to_string(server->port) +
             "\nListen 127.0.0.1\nTimeout 60\nMaxClients 50\nAllow 127.0.0.1\nLogLevel Info\n"
             "DisableViaHeader No\n";
-        for (int port : connectPorts)
-            conf += "ConnectPort " + std::to_string(port) + "\n";
+        for (int allowed : connectPorts)
+            conf += "ConnectPort " + std::to_string(allowed) + "\n";
         if (!user.empty())
             conf += "BasicAuth " + user + " " + password + "\n";
         writeTextFile(folder + "/tinyproxy.conf", conf);

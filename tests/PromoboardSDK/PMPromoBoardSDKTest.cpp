@@ -391,6 +391,10 @@ TEST_F(PMPromoBoardSDKTest, NewsSaysWhyThereIsNoPanelAndFindsItsServiceBack)
     EXPECT_EQ(panels, 0);
     drainGlobalQueue();
     ASSERT_TRUE(runUntil([] { return !store()->isRefreshing(); })) << "the tap's own try has ended";
+    // So have the start's other requests (the panel's images, from the
+    // service's host): one answered after the service is back would find it
+    // back before the tap does.
+    ASSERT_TRUE(runUntil([] { return PMSDKWebService::sharedInstance().lookupCount() == 0; }));
 
     // The service is back: the next tap still says what was known, and asks.
     testing_support::useSettings(service->settings());

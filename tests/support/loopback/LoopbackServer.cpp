@@ -2,6 +2,7 @@
 
 #include "support/TestHome.h"
 #include "support/loopback/PortHolder.h"
+#include "support/loopback/ProcessStat.h"
 
 #include "foundation/StringUtils.h"
 #include "foundation/URL.h"
@@ -109,19 +110,11 @@ bool hasEnded(pid_t pid)
 // ticks (0 once it is gone): a server starting up uses it until it listens.
 unsigned long long processorTicks(pid_t pid)
 {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(file, stat);
-    const size_t nameEnd = stat.rfind(')');  // the name may hold blanks and brackets
-    if (nameEnd == std::string::npos)
-        return 0;
-    std::istringstream fields(stat.substr(nameEnd + 2));
-    std::string field;
+    const std::vector<std::string> fields = processStatFields(std::to_string(pid));
     unsigned long long total = 0;
     // the state and ten more fields, then utime, stime, cutime and cstime
-    for (int index = 0; index < 15 && fields >> field; ++index)
-        if (index >= 11)
-            total += std::stoull(field);
+    for (size_t index = 11; index < 15 && index < fields.size(); ++index)
+        total += std::stoull(fields[index]);
     return total;
 }
 

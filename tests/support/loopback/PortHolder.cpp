@@ -1,5 +1,7 @@
 #include "support/loopback/PortHolder.h"
 
+#include "support/loopback/ProcessStat.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -40,18 +42,8 @@ std::set<unsigned long> listeningSockets(int port)
 // The process group of process `pid`; 0 when it has gone.
 pid_t processGroupOf(const std::string& pid)
 {
-    std::ifstream in("/proc/" + pid + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    // After the program's name, which may hold anything: state, parent, group.
-    const size_t end = stat.rfind(") ");
-    if (end == std::string::npos)
-        return 0;
-    std::istringstream fields(stat.substr(end + 2));
-    std::string state;
-    pid_t parent = 0, group = 0;
-    fields >> state >> parent >> group;
-    return group;
+    const std::vector<std::string> fields = processStatFields(pid);
+    return fields.size() > 2 ? pid_t(std::stol(fields[2])) : 0;  // state, parent, group
 }
 
 // The entries of `folder`; none once it has gone (a process that ended).

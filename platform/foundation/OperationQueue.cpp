@@ -159,7 +159,18 @@ size_t OperationQueue::operationCount() const
 
 void OperationQueue::cancelAllOperations()
 {
-    for (const auto& operation : operations())
+    // The waiting ones first: a running one that finishes as it is
+    // cancelled frees its place, and a waiting one not yet cancelled would
+    // then start its work after all.
+    std::vector<std::shared_ptr<Operation>> waiting, started;
+    {
+        std::lock_guard lock(state_->mutex);
+        for (const auto& entry : state_->entries)
+            (entry.started ? started : waiting).push_back(entry.operation);
+    }
+    for (const auto& operation : waiting)
+        operation->cancel();
+    for (const auto& operation : started)
         operation->cancel();
 }
 

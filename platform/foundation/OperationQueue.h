@@ -46,6 +46,8 @@ public:
     // The operations not yet finished, in the order added.
     std::vector<std::shared_ptr<Operation>> operations() const;
     size_t operationCount() const;
+    // Cancels every operation, the waiting ones before the running ones: a
+    // place a cancelled one frees never starts work that was waiting.
     virtual void cancelAllOperations();
     // Blocks until every operation added so far has finished.
     void waitUntilAllOperationsAreFinished();

@@ -117,6 +117,41 @@ TEST(OperationQueueTest, ACancelledOperationFinishesWithoutRunning)
     EXPECT_FALSE(op->isExecuting());
 }
 
+// Runs until cancelled and finishes as it is cancelled, as a request does
+// when its connection is cancelled; notes whether `waiting` was cancelled
+// by then.
+class FinishingOnCancel final : public Operation {
+public:
+    bool isConcurrent() const override { return true; }
+    void main() override { running = true; }
+    void cancel() override
+    {
+        waitingWasCancelled = waiting && waiting->isCancelled();
+        Operation::cancel();
+        markFinished();
+    }
+    std::shared_ptr<Operation> waiting;
+    std::atomic<bool> running{false};
+    std::atomic<bool> waitingWasCancelled{false};
+};
+
+TEST(OperationQueueTest, CancellingAllNeverStartsTheWorkOfOneThatWasWaiting)
+{
+    OperationQueue queue;
+    queue.setMaxConcurrentOperationCount(1);
+    std::atomic<bool> waitingRan{false};
+    auto running = std::make_shared<FinishingOnCancel>();
+    running->waiting = Operation::withBlock([&] { waitingRan = true; });
+    queue.addOperation(running);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return running->running.load(); }, 5));
+    queue.addOperation(running->waiting);
+    queue.cancelAllOperations();
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(running->waitingWasCancelled) << "the place the running one freed went to work nobody wanted";
+    EXPECT_FALSE(waitingRan);
+    EXPECT_TRUE(running->waiting->isFinished());
+}
+
 // Finishes when the test says so, from another thread.
 class SelfFinishing final : public Operation {
 public:

@@ -484,7 +484,7 @@ TEST_F(PMNotificationListTest, Decoration)
         EXPECT_EQ(cell->lbl_type_label()->text(), c.typeLabel);
         EXPECT_EQ(cell->imageBottomURL(), c.bottomImage);
     }
-    ASSERT_TRUE(runUntil([] { return PMSDKWebService::sharedInstance().lookupCount() == 0; }));
+    ASSERT_TRUE(promo_test::lookupEmpties());
 }
 
 TEST_F(PMNotificationListTest, ASponsoredLabelGivesTheBadgeItsText)

@@ -52,7 +52,7 @@ protected:
     // Every picture asked for has its answer before the next test.
     void TearDown() override
     {
-        EXPECT_TRUE(runUntil([] { return layer().lookupCount() == 0; }));
+        EXPECT_TRUE(promo_test::lookupEmpties());
         PromoClientTest::TearDown();
     }
     // The paths of the pictures asked for.
@@ -223,7 +223,7 @@ TEST_F(PanelFramesTest, WithoutTheLogoTheTextKeepsTheFullWidth)
 {
     const auto strip = Strip::initWithFrame(ui::Rect(0, 0, 320, 16));
     ASSERT_TRUE(runUntil([&] { return requested("/static/sdk/ios/promoserve_logo@2x.png"); }));
-    ASSERT_TRUE(runUntil([] { return layer().lookupCount() == 0; }));
+    ASSERT_TRUE(promo_test::lookupEmpties());
     EXPECT_EQ(strip->logoImageView()->image(), nullptr);
     EXPECT_EQ(strip->logoImageView()->frame(), ui::Rect(320, 2, 0, 14));
     EXPECT_EQ(strip->poweredBy()->frame(), ui::Rect(0, 2, 320, 14));

@@ -68,7 +68,7 @@ protected:
     void awaitRequests(const std::string& name, size_t count)
     {
         ASSERT_TRUE(runUntil([&] { return badgeRequests(name).size() >= count; })) << name;
-        ASSERT_TRUE(runUntil([] { return PMSDKWebService::sharedInstance().lookupCount() == 0; })) << name;
+        ASSERT_TRUE(promo_test::lookupEmpties()) << name;
     }
     void startInitialised()
     {
@@ -321,7 +321,7 @@ TEST_F(PMPromoBoardSDKTest, TheServerSideCountStoresWhatWasSentAndRecommendation
     EXPECT_EQ(pm_store::readText(PMPromoBoardSDK::kBadgeCountFile), "3");
     // The failed extra information goes again from the main loop, 8 s after
     // its refusal was heard (which may come after the count's answer).
-    ASSERT_TRUE(runUntil([] { return PMSDKWebService::sharedInstance().lookupCount() == 0; }));
+    ASSERT_TRUE(promo_test::lookupEmpties());
     service->script(promo_test::kBadgePath, 200, "{\"request\":\"extraBadgeInfo\",\"status\":\"0\"}");
     store()->setNotifications({PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", -1}})),
                                PMSDKNotification::notificationWithObject(fnd::Value::dictionary({{"id", -2}}))});
@@ -394,7 +394,7 @@ TEST_F(PMPromoBoardSDKTest, NewsSaysWhyThereIsNoPanelAndFindsItsServiceBack)
     // So have the start's other requests (the panel's images, from the
     // service's host): one answered after the service is back would find it
     // back before the tap does.
-    ASSERT_TRUE(runUntil([] { return PMSDKWebService::sharedInstance().lookupCount() == 0; }));
+    ASSERT_TRUE(promo_test::lookupEmpties());
 
     // The service is back: the next tap still says what was known, and asks.
     testing_support::useSettings(service->settings());
@@ -432,7 +432,7 @@ TEST_F(PMPromoBoardSDKTest, AFailedBadgeRequestGoesAgainEverLaterAndThenWaits)
     testing_support::useSettings(service->settings() +
                                  "promotion_service_url = http://127.0.0.1:" + std::to_string(refusing.port()) + "/\n");
     PMPromoBoardSDK::handleBadgeCountLocally(true);
-    ASSERT_TRUE(runUntil([] { return PMSDKWebService::sharedInstance().lookupCount() == 0; }));
+    ASSERT_TRUE(promo_test::lookupEmpties());
     EXPECT_FALSE(pm_store::exists(PMPromoBoardSDK::kManageBadgeCountRemoteFile)) << "the service never heard it";
     // Back before the retry: the flag reaches it then.
     testing_support::useSettings(service->settings());

@@ -38,10 +38,7 @@ protected:
     void SetUp() override { PMSDKConfig::sharedInstance().resetForTesting(); }
     // The first cell's texts start the download of the texts' table: it must
     // end before the process does.
-    void TearDown() override
-    {
-        EXPECT_TRUE(runUntil([] { return PMSDKWebService::sharedInstance().lookupCount() == 0; }));
-    }
+    void TearDown() override { EXPECT_TRUE(promo_test::lookupEmpties()); }
 };
 
 TEST_F(PMSDKNotificationCellLayoutTest, EachTypesCreationLayoutAt320)
@@ -218,7 +215,7 @@ protected:
     void TearDown() override
     {
         service->releaseHeldAnswers();
-        EXPECT_TRUE(runUntil([] { return layer().lookupCount() == 0; }));
+        EXPECT_TRUE(promo_test::lookupEmpties());
         promo_test::PromoServiceTest::TearDown();
     }
     // Waits until the cell's icon shows that colour.
@@ -313,7 +310,7 @@ TEST_F(PMSDKNotificationCellPictureTest, RepliesArrivingAfterReuseChangeNothing)
     ASSERT_TRUE(iconShows(*cell, kCellBlue));
     service->releaseHeldAnswers();
     ASSERT_TRUE(iconShows(*witness, kColour));
-    ASSERT_TRUE(runUntil([&] { return layer().lookupCount() == 0; }));
+    ASSERT_TRUE(promo_test::lookupEmpties());
     EXPECT_EQ(firstPixel(*cell->img_main()), kCellBlue);
     EXPECT_EQ(cell->img_type()->image(), nullptr);
 

@@ -77,7 +77,7 @@ TEST(PMSDKWebServiceURLTest, WithoutTheServiceSettingEveryRequestFails)
     const Answer answer = responder->awaitAnswer();
     EXPECT_TRUE(answer.error);
     EXPECT_TRUE(answer.result.isNull());
-    EXPECT_EQ(PMSDKWebService::sharedInstance().lookupCount(), 0u);
+    EXPECT_TRUE(promo_test::lookupEmpties());
 }
 
 class PMSDKWebServiceTest : public promo_test::PromoServiceTest {};
@@ -101,7 +101,7 @@ TEST_F(PMSDKWebServiceTest, IdenticalRequestsInFlightShareOneRequest)
     EXPECT_EQ(second->answers()[0].result, first->answers()[0].result);
     EXPECT_FALSE(second->answers()[0].error);
     EXPECT_EQ(service->requestsTo(kTestPath).size(), 1u);
-    EXPECT_EQ(layer().lookupCount(), 0u);
+    EXPECT_TRUE(promo_test::lookupEmpties());
 }
 
 TEST_F(PMSDKWebServiceTest, SixteenThreadsAtOnceAreEachAnsweredOnce)
@@ -126,7 +126,7 @@ TEST_F(PMSDKWebServiceTest, SixteenThreadsAtOnceAreEachAnsweredOnce)
         ASSERT_EQ(responder->count(), 1u);
         EXPECT_EQ(responder->answers()[0].result, fnd::Value::dictionary({{"test", 1}}));
     }
-    EXPECT_EQ(layer().lookupCount(), 0u);
+    EXPECT_TRUE(promo_test::lookupEmpties());
 }
 
 TEST_F(PMSDKWebServiceTest, AFreshCachedAnswerComesBeforeTheCallReturns)
@@ -207,7 +207,7 @@ TEST_F(PMSDKWebServiceTest, BadRepliesGiveOneErrorAndNothingCached)
             EXPECT_EQ(answer.error->code, c.code);
         }
         EXPECT_FALSE(PMSDKCache::fileExistsInCacheWithHash(requestHash(101, parameters)));
-        EXPECT_EQ(layer().lookupCount(), 0u);
+        EXPECT_TRUE(promo_test::lookupEmpties());
     }
     // The client goes on.
     service->unscript(kTestPath);
@@ -230,7 +230,7 @@ TEST_F(PMSDKWebServiceTest, RawDataRequestsOfflineAreDroppedUnanswered)
     sent->awaitAnswer();
     EXPECT_EQ(dropped->count(), 0u);
     EXPECT_TRUE(service->requestsTo(kEventsPath).empty());
-    EXPECT_EQ(layer().lookupCount(), 0u);
+    EXPECT_TRUE(promo_test::lookupEmpties());
 }
 
 TEST_F(PMSDKWebServiceTest, AtMostEightRequestsRunAtOnce)
@@ -274,7 +274,7 @@ TEST_F(PMSDKWebServiceTest, AnOperationEndingUnheardStillAnswersEveryCaller)
         EXPECT_EQ(responder->answers()[0].error->code, kPMErrorNoResult);
     }
     ASSERT_TRUE(runUntil([&] { return blocker->count() == 8; }));
-    EXPECT_EQ(layer().lookupCount(), 0u);
+    EXPECT_TRUE(promo_test::lookupEmpties());
     EXPECT_TRUE(service->requestsTo("/ws/sdk/ios/v1/test2.php").empty());
 }
 

@@ -32,6 +32,14 @@ inline bool runUntil(const std::function<bool()>& condition, double seconds = 15
     return fnd::RunLoop::current().runUntil(condition, seconds);
 }
 
+// Turns the loop until no request is in flight or being answered. The
+// count drops just after the last caller heard its answer, so a test that
+// has its answer waits for this rather than reading the count at once.
+inline bool lookupEmpties()
+{
+    return runUntil([] { return PMSDKWebService::sharedInstance().lookupCount() == 0; });
+}
+
 // Sets a cache file's modification date `seconds` into the past.
 inline void ageCacheFile(const std::string& hash, double seconds)
 {

@@ -102,6 +102,8 @@ static std::string scriptPath(const std::string& folder, std::string path)
 void PromotionFakeService::script(const std::string& path, int status, const std::string& body,
                                   const std::string& fault, const std::string& contentType) const
 {
+    if (fault == "held")
+        armHold();
     const std::string target = scriptPath(folder_, path);
     writeTextFile(target + ".new",
                   "{\"status\": " + std::to_string(status) + ", \"body\": " + jsonString(body) +
@@ -116,6 +118,12 @@ void PromotionFakeService::unscript(const std::string& path) const
 
 void PromotionFakeService::releaseHeldAnswers() const { writeTextFile(folder_ + "/release", ""); }
 
+void PromotionFakeService::armHold() const
+{
+    std::filesystem::remove(folder_ + "/release");
+    std::filesystem::remove(folder_ + "/held");
+}
+
 bool PromotionFakeService::isHoldingAnAnswer() const { return access((folder_ + "/held").c_str(), F_OK) == 0; }
 
 void PromotionFakeService::addImage(const std::string& name, const std::string& bytes) const
@@ -126,6 +134,7 @@ void PromotionFakeService::addImage(const std::string& name, const std::string& 
 void PromotionFakeService::holdImage(const std::string& name, const std::string& bytes) const
 {
     addImage(name, bytes);
+    armHold();
     const std::string target = scriptPath(folder_, "/static/" + name);
     writeTextFile(target + ".new",
                   "{\"status\": 200, \"static\": " + jsonString(name) +

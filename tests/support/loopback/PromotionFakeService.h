@@ -49,6 +49,8 @@ public:
                 const std::string& contentType = "application/json") const;
     void unscript(const std::string& path) const;
     // Held answers wait until released; whether one has started waiting.
+    // Each script or image held again holds anew: an earlier release and an
+    // earlier answer's waiting count no more.
     void releaseHeldAnswers() const;
     bool isHoldingAnAnswer() const;
     // A static image the service serves under /static/<name>.
@@ -59,6 +61,9 @@ public:
     std::string log() const { return process_->log(); }
 
 private:
+    // Forgets the last release and the last answer that waited.
+    void armHold() const;
+
     int port_ = 0;
     std::string folder_;
     std::unique_ptr<ServerProcess> process_;

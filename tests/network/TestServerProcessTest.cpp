@@ -215,12 +215,16 @@ TEST(TestServerProcessTest, AStartIsGivenUpOnlyWhileTheServerStalls)
         bool started;
     } cases[] = {
         {"a server that waits on nothing", {"/bin/sleep", "300"}, false},
-        // Busy for three times the stall's time, counted on its own clock,
-        // which a loaded machine stretches on the wall's.
+        // Busy for three times the stall's time on the wall's clock, well
+        // inside the longest start (kLongestStartFactor times the stall's
+        // time): a loaded machine gives it less of a processor, never none.
+        // Busy for a count of its own processor time instead, it could need
+        // more than the longest start where the machine gives it a tenth.
         {"a server busy for longer than the stall's time, then ready",
          {"/usr/bin/python3", "-c",
           "import sys, time\n"
-          "while time.process_time() < 3: pass\n"
+          "end = time.monotonic() + 3\n"
+          "while time.monotonic() < end: pass\n"
           "open(sys.argv[1], 'w').close()\n"
           "time.sleep(300)\n",
           ready},

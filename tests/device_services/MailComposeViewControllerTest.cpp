@@ -14,6 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace mail_test;
@@ -23,6 +32,46 @@ struct Finish {
     svc::MailComposeResult result;
     std::optional<fnd::Error> error;
     bool onMainThread;
+};
+
+// A loopback port whose connections the kernel takes and nobody answers: a
+// mail server that hangs before its greeting, until close() resets them.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 4) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "no silent loopback server: " << std::strerror(errno);
+        port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { close(); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    // Whether a connection waits in the queue that nobody takes from.
+    bool called() const
+    {
+        pollfd queue{.fd = fd_, .events = POLLIN, .revents = 0};
+        return fd_ >= 0 && ::poll(&queue, 1, 0) == 1;
+    }
+
+    void close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    int port = 0;
+
+private:
+    int fd_ = -1;
 };
 
 class RecordingMailDelegate : public svc::MailComposeViewControllerDelegate {
@@ -38,10 +87,12 @@ public:
 
 class MailComposeViewControllerTest : public testing_support::ScreenTest {
 protected:
-    void useSink(const SMTPSink& sink, const std::string& extra = "")
+    void useSink(const SMTPSink& sink, const std::string& extra = "") { useServer(sink.port, extra); }
+
+    void useServer(int port, const std::string& extra = "")
     {
         testing_support::writeSettingsFile(
-            "mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink.port) +
+            "mail_smtp_url = smtp://127.0.0.1:" + std::to_string(port) +
             "\nmail_from = Kestrova Editor <editor@example.test>\nmail_starttls = off\n" + extra);
     }
 
@@ -106,7 +157,6 @@ TEST_F(MailComposeViewControllerTest, TheFormShowsTheMessageAndSendDeliversItWit
     EXPECT_TRUE(driver.findByTitle("image.jpg (10 KB)"));
 
     ASSERT_TRUE(tapTitled("Send"));
-    EXPECT_TRUE(composer->isSending());
     ASSERT_TRUE(waitFor([&] { return !delegate->finishes.empty(); }));
     settle();
 
@@ -130,23 +180,30 @@ TEST_F(MailComposeViewControllerTest, TheFormShowsTheMessageAndSendDeliversItWit
 TEST_F(MailComposeViewControllerTest, AFailedSendKeepsTheComposerWithAnAlertAndCancelReportsTheFailure)
 {
     auto sink = SMTPSink::start({.user = "photo", .password = "s3cret-Pass", .refused = {"nobody@example.test"}});
+    SilentServer silent;
+    enum class Server { Sink, StoppedSink, SilentThenGone };
     struct Case {
         const char* name;
+        Server server;
         std::string settings;
         std::string recipient;
-        bool stopSink;
         std::string reason;
     } cases[] = {
-        {"refused", "mail_user = photo\nmail_password = s3cret-Pass\n", "nobody@example.test", false, "550 5.1.1"},
-        {"wrong password", "mail_user = photo\nmail_password = wrong\nmail_connect_timeout = 1\n",
-         "friend@example.test", false, "127.0.0.1"},
-        {"sink down", "", "friend@example.test", true, "127.0.0.1"},
+        {"refused", Server::Sink, "mail_user = photo\nmail_password = s3cret-Pass\n", "nobody@example.test",
+         "550 5.1.1"},
+        {"wrong password", Server::Sink, "mail_user = photo\nmail_password = wrong\nmail_connect_timeout = 1\n",
+         "friend@example.test", "127.0.0.1"},
+        {"sink down", Server::StoppedSink, "", "friend@example.test", "127.0.0.1"},
+        {"silent, then gone", Server::SilentThenGone, "", "friend@example.test", "127.0.0.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         delegate->finishes.clear();
-        useSink(*sink, c.settings);
-        if (c.stopSink)
+        if (c.server == Server::SilentThenGone)
+            useServer(silent.port, c.settings);
+        else
+            useSink(*sink, c.settings);
+        if (c.server == Server::StoppedSink)
             sink->process->stop();
         auto composer = present();
         composer->setSubject("Kept");
@@ -154,15 +211,24 @@ TEST_F(MailComposeViewControllerTest, AFailedSendKeepsTheComposerWithAnAlertAndC
         composer->setMessageBody("typed text", false);
         ASSERT_TRUE(tapTitled("Send"));
 
+        // The last tick posted runs after the server has gone, in the wait
+        // for the alert below, so both live as long as the case.
         int turns = 0;
         std::function<void()> tick = [&] {
             ++turns;
             fnd::RunLoop::main().post(tick);
         };
-        fnd::RunLoop::main().post(tick);
+        if (c.server == Server::SilentThenGone) {
+            // The server says nothing until it goes, so the loop keeps
+            // turning, and the form stays, for as long as the send waits.
+            fnd::RunLoop::main().post(tick);
+            ASSERT_TRUE(waitFor([&] { return silent.called() && turns > 10; }));
+            tick = [] {};
+            EXPECT_TRUE(composer->isSending());
+            EXPECT_FALSE(driver.visibleAlert());
+            silent.close();
+        }
         ASSERT_TRUE(waitFor([&] { return driver.visibleAlert() != nullptr; }));
-        EXPECT_GT(turns, 10);  // the loop turned while the server was busy
-        tick = [] {};
         EXPECT_NE(driver.visibleAlert()->message().find(c.reason), std::string::npos)
             << driver.visibleAlert()->message();
         EXPECT_TRUE(delegate->finishes.empty());

@@ -17,11 +17,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <netinet/in.h>
 #include <optional>
 #include <string>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 namespace presets_test {
@@ -95,32 +92,5 @@ inline std::vector<std::string> serverFiles(const testing_support::FTPServer& se
             names.push_back(item.path().filename());
     return names;
 }
-
-// A server that takes connections (the kernel completes them) and never
-// says a word: a stalled FTP host.
-class SilentServer {
-public:
-    SilentServer()
-    {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(socket_, 8);
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { ::close(socket_); }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-
-    std::string rootURL() const { return "ftp://127.0.0.1:" + std::to_string(port) + "/"; }
-    int port = 0;
-
-private:
-    int socket_ = -1;
-};
 
 }  // namespace presets_test

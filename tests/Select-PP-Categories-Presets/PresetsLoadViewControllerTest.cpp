@@ -7,6 +7,7 @@
 #include "ShareManager/ShareTestNetwork.h"
 
 #include "support/ScreenTest.h"
+#include "support/loopback/SilentServer.h"
 
 #include "PostProcess/PostProcess.h"
 #include "uikit/AlertView.h"
@@ -205,8 +206,9 @@ TEST_F(PresetsLoadViewControllerTest, TransferFailuresGoToTheDelegate)
 
 TEST_F(PresetsLoadViewControllerTest, ASilentServerFailsWhileTheWindowKeepsRunning)
 {
-    presets_test::SilentServer silent;
-    testing_support::useSettings("preset_ftp_root = " + silent.rootURL() + "\npreset_transfer_timeout = 2\n");
+    testing_support::SilentServer silent;
+    testing_support::useSettings("preset_ftp_root = ftp://127.0.0.1:" + std::to_string(silent.port) +
+                                 "/\npreset_transfer_timeout = 2\n");
     // A task that puts itself back on the main loop after every run: it
     // keeps running only while the download leaves the loop free.
     int ticks = 0;

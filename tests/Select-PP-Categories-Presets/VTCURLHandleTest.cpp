@@ -3,6 +3,7 @@
 
 #include "support/LogCapture.h"
 #include "support/TestSettings.h"
+#include "support/loopback/SilentServer.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/NotificationCenter.h"
@@ -151,10 +152,11 @@ TEST_F(VTCURLHandleTest, TheTraceNeverShowsThePassword)
 TEST_F(VTCURLHandleTest, ASilentServerFailsAfterTheStallLimit)
 {
     testing_support::useSettings("preset_transfer_timeout = 2\n");
-    presets_test::SilentServer silent;
+    testing_support::SilentServer silent;
     std::atomic<bool> done = false;
     auto thread = fnd::Thread::detach([&, weak = std::weak_ptr<VTCURLHandleDelegate>(delegate)] {
-        VTCURLHandle::downloadFileFromFTPPath(silent.rootURL() + "ABC", local, "u", "p", weak);
+        VTCURLHandle::downloadFileFromFTPPath("ftp://127.0.0.1:" + std::to_string(silent.port) + "/ABC", local, "u",
+                                              "p", weak);
         done = true;
     });
     // Well below the 15 s connect limit and libcurl's own reply limit: only

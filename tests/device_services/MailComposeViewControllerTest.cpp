@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 #include "support/ScreenTest.h"
 #include "support/SettingsFile.h"
+#include "support/loopback/SilentServer.h"
 
 #include "uikit/AlertView.h"
 
@@ -14,64 +15,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 namespace {
 
 using namespace mail_test;
+using testing_support::SilentServer;
 using testing_support::SMTPSink;
 
 struct Finish {
     svc::MailComposeResult result;
     std::optional<fnd::Error> error;
     bool onMainThread;
-};
-
-// A loopback port whose connections the kernel takes and nobody answers: a
-// mail server that hangs before its greeting, until close() resets them.
-class SilentServer {
-public:
-    SilentServer()
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 4) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            ADD_FAILURE() << "no silent loopback server: " << std::strerror(errno);
-        port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { close(); }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-
-    // Whether a connection waits in the queue that nobody takes from.
-    bool called() const
-    {
-        pollfd queue{.fd = fd_, .events = POLLIN, .revents = 0};
-        return fd_ >= 0 && ::poll(&queue, 1, 0) == 1;
-    }
-
-    void close()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-    int port = 0;
-
-private:
-    int fd_ = -1;
 };
 
 class RecordingMailDelegate : public svc::MailComposeViewControllerDelegate {

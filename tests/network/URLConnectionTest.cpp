@@ -12,17 +12,14 @@
 
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
+#include "support/loopback/SilentServer.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <zlib.h>
 
 using namespace network_test;
@@ -31,6 +28,7 @@ namespace {
 
 using net::URLConnection;
 using net::URLRequest;
+using testing_support::SilentServer;
 
 std::string text(const fnd::Data& data) { return std::string(data.begin(), data.end()); }
 
@@ -43,24 +41,6 @@ public:
             return std::vector<net::SocketAddress>{net::SocketAddress::ipv4("127.0.0.1", port)};
         return fnd::Error::make(net::kCFNetworkErrorDomain, net::kCFErrorCannotFindHost, "unknown name " + host);
     }
-};
-
-// A listening socket that never accepts: connections open and hear nothing.
-struct SilentServer {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int port = 0;
-    SilentServer()
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(fd, 8);
-        socklen_t length = sizeof address;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { close(fd); }
 };
 
 // Every call a delegate gets, by name, with where it ran.

@@ -4,6 +4,7 @@
 
 #include "graphics/Bitmap.h"
 #include "graphics/Image.h"
+#include "support/RepeatedBytes.h"
 
 #include <array>
 #include <cstdint>
@@ -14,11 +15,9 @@ namespace painting_test {
 // A picture of one colour: bytes in the layout's order.
 inline gfx::ImageRef solid(int w, int h, gfx::AlphaInfo layout, std::array<uint8_t, 4> bytes)
 {
-    std::vector<uint8_t> px;
-    px.reserve(size_t(w) * size_t(h) * 4);
-    for (int i = 0; i < w * h; ++i)
-        px.insert(px.end(), bytes.begin(), bytes.end());
-    return gfx::Image::make(gfx::Bitmap::create(w, h, layout, std::move(px)).value());
+    using testing_support::repeated;
+    const auto row = repeated({bytes.begin(), bytes.end()}, w);
+    return gfx::Image::make(gfx::Bitmap::create(w, h, layout, repeated(row, h)).value());
 }
 
 // 512 x 512, the centre 64 x 64 premultiplied white of alpha a, zero elsewhere:

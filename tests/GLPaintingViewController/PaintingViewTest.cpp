@@ -3,6 +3,7 @@
 // through it, show-mask, and the read-backs.
 
 #include "support/GLTestSupport.h"
+#include "support/RepeatedBytes.h"
 #include "support/TestHome.h"
 
 #include "PaintingTestImages.h"
@@ -344,16 +345,13 @@ namespace {
 // Quadrants red, green / blue, white (top left, top right / bottom left, bottom right).
 gfx::ImageRef quadrants(int w, int h)
 {
-    std::vector<uint8_t> px;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const bool right = x >= w / 2, bottom = y >= h / 2;
-            const uint8_t r = (!right && !bottom) || (right && bottom) ? 255 : 0;
-            const uint8_t g = right ? 255 : 0;
-            const uint8_t b = bottom ? 255 : 0;
-            px.insert(px.end(), {r, g, b, 255});
-        }
-    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::NoneSkipLast, std::move(px)).value());
+    using testing_support::joined;
+    using testing_support::repeated;
+    const auto top = joined(repeated({255, 0, 0, 255}, w / 2), repeated({0, 255, 0, 255}, w - w / 2));
+    const auto bottom = joined(repeated({0, 0, 255, 255}, w / 2), repeated({255, 255, 255, 255}, w - w / 2));
+    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::NoneSkipLast,
+                                                joined(repeated(top, h / 2), repeated(bottom, h - h / 2)))
+                                .value());
 }
 
 TEST(PaintingOnRetina, OneScaleSizesTheRenderbufferAndShowsTheWholePicture)

@@ -3,6 +3,7 @@
 
 #include "support/GLTestSupport.h"
 #include "support/LogCapture.h"
+#include "support/RepeatedBytes.h"
 
 #include "PaintingTestImages.h"
 
@@ -22,12 +23,9 @@ using painting_test::solid;
 // Left half red, right half blue, opaque, R G B A bytes.
 gfx::ImageRef redBlue(int w, int h)
 {
-    std::vector<uint8_t> px;
-    px.reserve(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            px.insert(px.end(), {uint8_t(x < w / 2 ? 255 : 0), 0, uint8_t(x < w / 2 ? 0 : 255), 255});
-    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedLast, std::move(px)).value());
+    using testing_support::repeated;
+    const auto row = testing_support::joined(repeated({255, 0, 0, 255}, w / 2), repeated({0, 0, 255, 255}, w - w / 2));
+    return gfx::Image::make(gfx::Bitmap::create(w, h, gfx::AlphaInfo::PremultipliedLast, repeated(row, h)).value());
 }
 
 TEST(Texture2D, SizesFormatsAndBytesOfEveryKindOfSource)

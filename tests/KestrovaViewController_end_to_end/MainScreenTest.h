@@ -11,6 +11,7 @@
 #include "PromoboardSDK/service/PMSDKConfig.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 
+#include "support/RepeatedBytes.h"
 #include "support/ScreenTest.h"
 #include "support/SettingsFile.h"
 #include "support/TestHome.h"
@@ -39,15 +40,11 @@ namespace kestrova_test {
 // that a turn or a mirror shows.
 inline gfx::ImageRef photo(int width, int height, gfx::Orientation orientation = gfx::Orientation::Up)
 {
-    std::vector<uint8_t> pixels;
-    pixels.reserve(size_t(width) * size_t(height) * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const bool left = x < width / 2;
-            pixels.insert(pixels.end(), {255, uint8_t(left ? 220 : 20), 40, uint8_t(left ? 20 : 220)});
-        }
-    return gfx::Image::make(*gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, pixels), 1,
-                            orientation);
+    using testing_support::repeated;
+    const auto row = testing_support::joined(repeated({255, 220, 40, 20}, width / 2),
+                                             repeated({255, 20, 40, 220}, width - width / 2));
+    return gfx::Image::make(
+        *gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, repeated(row, height)), 1, orientation);
 }
 
 // A picture's pixels as premultiplied ARGB bytes; none for no picture.

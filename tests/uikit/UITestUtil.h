@@ -2,6 +2,7 @@
 
 #include "graphics/Bitmap.h"
 #include "graphics/Image.h"
+#include "support/RepeatedBytes.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,15 +26,10 @@ inline gfx::ImageRef argbImage(int width, int height, std::initializer_list<uint
 // A plain picture of one colour.
 inline gfx::ImageRef solidImage(int width, int height, uint32_t argb)
 {
-    std::vector<uint8_t> bytes;
-    for (int i = 0; i < width * height; ++i) {
-        bytes.push_back(uint8_t(argb >> 24));
-        bytes.push_back(uint8_t(argb >> 16));
-        bytes.push_back(uint8_t(argb >> 8));
-        bytes.push_back(uint8_t(argb));
-    }
+    using testing_support::repeated;
+    const auto row = repeated({uint8_t(argb >> 24), uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)}, width);
     return gfx::Image::make(
-        gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, std::move(bytes)).value());
+        gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, repeated(row, height)).value());
 }
 
 // The pixel at (x, y) of an image as 0xAARRGGBB.

@@ -3,6 +3,7 @@
 #include "graphics/GraphicsTestUtil.h"
 
 #include "graphics/Image.h"
+#include "uikit/UITestUtil.h"
 
 #include <cstdint>
 #include <random>
@@ -21,14 +22,7 @@ inline gfx::ImageRef noiseImage(int width, int height, unsigned seed = 7)
 }
 
 // An opaque image of one colour (0xAARRGGBB).
-inline gfx::ImageRef solidImage(int width, int height, uint32_t argb)
-{
-    const uint8_t pixel[4] = {uint8_t(argb >> 24), uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb)};
-    std::vector<uint8_t> bytes(size_t(width) * size_t(height) * 4);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = pixel[i % 4];
-    return gfx::Image::make(gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, bytes).value());
-}
+using ui_test::solidImage;
 
 // A black brush mask of width x height with white where `white(x, y)`.
 template <class F>

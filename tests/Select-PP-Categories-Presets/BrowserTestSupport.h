@@ -9,6 +9,7 @@
 #include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVCOwner.h"
 
+#include "support/RepeatedBytes.h"
 #include "support/ScreenTest.h"
 
 #include "uikit/NavigationController.h"
@@ -92,10 +93,9 @@ public:
 // A picture of one opaque colour (A, R, G, B bytes).
 inline gfx::ImageRef solidImage(int width, int height, uint8_t r, uint8_t g, uint8_t b)
 {
-    std::vector<uint8_t> pixels;
-    for (int k = 0; k < width * height; ++k)
-        pixels.insert(pixels.end(), {255, r, g, b});
-    return gfx::Image::make(*gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst, pixels));
+    using testing_support::repeated;
+    return gfx::Image::make(*gfx::Bitmap::create(width, height, gfx::AlphaInfo::PremultipliedFirst,
+                                                 repeated(repeated({255, r, g, b}, width), height)));
 }
 
 // The cell shown at a row, as its class; the test stops when there is none.

@@ -12,7 +12,7 @@ namespace testing_support {
 
 // `times` copies of `piece`, one after another. A picture built this way
 // takes width + height copies instead of a step for every pixel: the
-// sanitizer build compiles the tests without optimisation, where filling a
+// sanitizer builds compile the tests without optimisation, where filling a
 // photo-sized picture pixel by pixel costs seconds of processor time.
 inline std::vector<uint8_t> repeated(const std::vector<uint8_t>& piece, int times)
 {

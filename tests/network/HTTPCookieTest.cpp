@@ -358,9 +358,13 @@ TEST_F(HTTPCookieStorageTest, ExpiredCookiesGoBeforeAnyOther)
     const size_t perSite = HTTPCookieStorage::kMaxCookiesPerSite;
     for (size_t i = 0; i + 1 < perSite; ++i)
         respond("http://h.test/", {("a" + std::to_string(i) + "=1").c_str()});
-    auto expiry = fnd::Date::now().addingTimeInterval(0.05);
+    auto expiry = fnd::Date::now().addingTimeInterval(0.5);
     storage().setCookie(HTTPCookie("brief", "1", "h.test", "/", expiry));
-    ASSERT_EQ(storage().cookies().size(), perSite);
+    // The jar is full while the brief cookie lives; on a slow enough machine it
+    // has expired before the count, which then cannot say so.
+    const size_t stored = storage().cookies().size();
+    if (fnd::Date::now().timeIntervalSince(expiry) < 0)
+        ASSERT_EQ(stored, perSite);
     ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return fnd::Date::now().timeIntervalSince(expiry) > 0; }, 5));
     respond("http://h.test/", {"new=1"});
     auto kept = names();

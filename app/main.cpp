@@ -5,9 +5,9 @@
 #include "webclient_ui/WCAuthenticationDialog.h"
 
 #include "foundation/MemoryTuning.h"
+#include "foundation/ProcessEnvironment.h"
 #include "services/DesktopServices.h"
 #include "uikit/ApplicationMain.h"
-#include "webview/UserDataFolder.h"
 
 #include <string>
 #include <vector>
@@ -17,7 +17,7 @@
 // PNG file instead of opening a window.
 int main(int argc, char** argv)
 {
-    ui::prepareUserDataFolderVariable();
+    fnd::prepareEnvironmentForThreads();
     fnd::keepPictureSizedBlocksForReuse();
     // In a window the editor shares the desktop's clipboard and browser.
     const std::vector<std::string> args(argv + 1, argv + argc);

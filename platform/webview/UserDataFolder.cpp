@@ -1,7 +1,5 @@
 #include "webview/UserDataFolder.h"
 
-#include "foundation/Paths.h"
-
 #include <cstdlib>
 #include <glib.h>
 #include <sys/stat.h>
@@ -14,12 +12,6 @@ constexpr const char* kVariable = "XDG_DATA_HOME";
 constexpr const char* kRuntimeVariable = "XDG_RUNTIME_DIR";
 
 }  // namespace
-
-void prepareUserDataFolderVariable()
-{
-    if (!std::getenv(kVariable))
-        setenv(kVariable, (fnd::Paths::homeDirectory() + "/.local/share").c_str(), 0);
-}
 
 ScopedUserDataFolder::ScopedUserDataFolder(const std::string& folder)
 {

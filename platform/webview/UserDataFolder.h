@@ -11,13 +11,9 @@ namespace ui {
 // folder from XDG_DATA_HOME once, on first use, which is the web context's
 // making: while it is made, the variable names a folder of the editor's own,
 // and is put back after, since the editor's own folders and the programs it
-// starts read it.
-
-// Sets XDG_DATA_HOME to the folder it already stands for when it is unset
-// ("$HOME/.local/share"), so that the swap above only replaces a value and
-// never grows the environment while other threads may read it. Called at
-// the start of the process, before any thread.
-void prepareUserDataFolderVariable();
+// starts read it. The process gives the variables swapped here a value at
+// start (fnd::prepareEnvironmentForThreads), so that a swap only replaces a
+// value and never grows the environment while other threads read it.
 
 // XDG_DATA_HOME is `folder` while the object lives.
 class ScopedUserDataFolder {

@@ -104,7 +104,7 @@ TEST(EffectFavourites, TheButtonFlipsTheSelectedEffectStoresEachFlipAndShowsItsS
 
     EffectFavourites::on_btn_add_to_fav(nullptr, m_btn_add_to_fav);
     EXPECT_EQ(m_btn_add_to_fav.imageForState(ui::ControlStateNormal), off) << "no selected effect, no change";
-    unsetenv("KESTROVA_RESOURCES");
+    setenv("KESTROVA_RESOURCES", "", 1);
     gfx::Image::clearNamedCache();
 }
 

@@ -8,7 +8,6 @@
 #include "services/PrintPanelViewController.h"
 
 #include "support/LogCapture.h"
-#include "support/loopback/LoopbackServer.h"
 #include "support/loopback/MailAndPrintServers.h"
 
 #include "uikit/PopoverController.h"
@@ -22,17 +21,10 @@ using testing_support::IPPPrinter;
 
 class PrintTest : public HandOffScreenTest {
 protected:
-    void SetUp() override
-    {
-        HandOffScreenTest::SetUp();
-        // No scheduler: a port nothing listens on, so only the test printer shows.
-        setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort())).c_str(), 1);
-    }
     void TearDown() override
     {
         printer()->dismissAnimated(false);
         printer()->setPrintingItem({});
-        unsetenv("CUPS_SERVER");
         HandOffScreenTest::TearDown();
     }
 

@@ -20,7 +20,6 @@
 #include "ShareManager/ShareTestDesktop.h"
 #include "ShareManager/ShareTestNetwork.h"
 #include "support/SettingsFile.h"
-#include "support/loopback/LoopbackServer.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
@@ -155,7 +154,6 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
 {
     auto sink = testing_support::SMTPSink::start();
     ASSERT_TRUE(sink);
-    setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort())).c_str(), 1);
     auto ipp = testing_support::IPPPrinter::start();
     ASSERT_TRUE(ipp);
     const std::string album = testing_support::makeTempFolder("album");
@@ -258,7 +256,6 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
     EXPECT_EQ(c->presentedViewController(), chooser);
     ui::Application::sharedApplication().unregisterURLScheme("instagram");
     printer->setPrintingItem({});
-    unsetenv("CUPS_SERVER");
     testing_support::writeSettingsFile("");
 }
 

@@ -49,7 +49,7 @@ protected:
         folder_ = testing_support::makeTempFolder("bundle");
         setenv("KESTROVA_RESOURCES", folder_.c_str(), 1);
     }
-    void TearDown() override { unsetenv("KESTROVA_RESOURCES"); }
+    void TearDown() override { setenv("KESTROVA_RESOURCES", "", 1); }
     void add(const std::string& file, const fnd::Data& bytes)
     {
         ASSERT_TRUE(fnd::FileManager::writeFileAtomically(fnd::Paths::appendingPathComponent(folder_, file), bytes));

@@ -272,7 +272,7 @@ TEST(PostProcessThumbnail, ReadsTheJpegResourceAndLogsAMissingOne)
     LogCapture log;
     EXPECT_FALSE(NamedEffect("Only Png", 1).get_preview_image());
     const std::vector<std::string> lines = log.stop();
-    unsetenv("KESTROVA_RESOURCES");
+    setenv("KESTROVA_RESOURCES", "", 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("no preview: Only_Png.jpg"), std::string::npos) << lines[0];
 }

@@ -196,7 +196,7 @@ protected:
     }
     void TearDown() override
     {
-        unsetenv("KESTROVA_RESOURCES");
+        setenv("KESTROVA_RESOURCES", "", 1);
         gfx::Image::clearNamedCache();
     }
     std::string folder_;

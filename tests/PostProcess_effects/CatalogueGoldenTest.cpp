@@ -87,7 +87,7 @@ protected:
         // second pixel.
         gPreviewWidth = 80;
         gPreviewHeight = 60;
-        unsetenv("KESTROVA_RESOURCES");
+        setenv("KESTROVA_RESOURCES", "", 1);
         folder_ = testing_support::makeTempFolder("golden-bundle");
         catalogue_test::writeFixtureBundle(folder_);
         fnd::Bundle::main().setResourceRoots({folder_});

@@ -43,7 +43,7 @@ protected:
         // of every second to tenth pixel.
         gPreviewWidth = 32;
         gPreviewHeight = 24;
-        unsetenv("KESTROVA_RESOURCES");
+        setenv("KESTROVA_RESOURCES", "", 1);
         folder_ = testing_support::makeTempFolder("parallel-bundle");
         catalogue_test::writeFixtureBundle(folder_);
         fnd::Bundle::main().setResourceRoots({folder_});

@@ -220,7 +220,7 @@ TEST_F(CatalogueTest, AdjustFilterStandsOutsideTheList)
 TEST_F(CatalogueTest, BuildingLoadsNothing)
 {
     ASSERT_TRUE(catalogueBuilt());
-    unsetenv("KESTROVA_RESOURCES");
+    setenv("KESTROVA_RESOURCES", "", 1);
     fnd::Bundle::main().setResourceRoots({testing_support::makeTempFolder("empty-bundle")});
     LogCapture log;
     const auto built = PostProcessCatalogue::build(nullptr);
@@ -244,7 +244,7 @@ protected:
         CatalogueTest::SetUp();
         gPreviewWidth = 64;
         gPreviewHeight = 48;
-        unsetenv("KESTROVA_RESOURCES");
+        setenv("KESTROVA_RESOURCES", "", 1);
         folder_ = testing_support::makeTempFolder("catalogue-bundle");
         catalogue_test::writeFixtureBundle(folder_);
         fnd::Bundle::main().setResourceRoots({folder_});

@@ -91,7 +91,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        unsetenv("KESTROVA_RESOURCES");
+        setenv("KESTROVA_RESOURCES", "", 1);
         folder_ = testing_support::makeTempFolder("runaway-bundle");
         catalogue_test::writeFixtureBundle(folder_);
         fnd::Bundle::main().setResourceRoots({folder_});

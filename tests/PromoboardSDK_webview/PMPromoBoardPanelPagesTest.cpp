@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 using promo_test::runUntil;
 
@@ -188,19 +187,15 @@ TEST_F(PMPromoBoardPanelPagesTest, ClosingADirectFeedbackPanelClosesItOnce)
 
 TEST_F(PMPromoBoardPanelPagesTest, TheFeedbackAddressOfPlainValuesIsTheDesignedOne)
 {
-    const char* before = std::getenv("LANGUAGE");
-    const std::string saved = before ? before : "";
-    setenv("LANGUAGE", "en", 1);
+    // The language is the user's, as the device facts give it (their tests
+    // set it): with the panel's threads running, this test must not change
+    // the environment.
     PMSDKConfig::sharedInstance().setEmailModifiable(true);
-    const std::string address = Panel::feedbackFormURL(Panel::currentFeedbackForm());
-    if (before)
-        setenv("LANGUAGE", saved.c_str(), 1);
-    else
-        unsetenv("LANGUAGE");
-    EXPECT_EQ(address,
-              service->rootURL() +
-                  "ws/sdk/generic/v1/feedback/feedbackForm.php?t=0123456789ABCDEF0123456789ABCDEF&did=" +
-                  PMPromoBoardSDK::sharedUDID() + "&email=&modifiable=1&cd=&sdkv=1.1.5&locale=en&gradients=");
+    EXPECT_EQ(
+        Panel::feedbackFormURL(Panel::currentFeedbackForm()),
+        service->rootURL() + "ws/sdk/generic/v1/feedback/feedbackForm.php?t=0123456789ABCDEF0123456789ABCDEF&did=" +
+            PMPromoBoardSDK::sharedUDID() +
+            "&email=&modifiable=1&cd=&sdkv=1.1.5&locale=" + PMSDKDeviceIntrospection::userLocaleLang() + "&gradients=");
 }
 
 TEST_F(PMPromoBoardPanelPagesTest, FeedbackValuesArriveAsGiven)

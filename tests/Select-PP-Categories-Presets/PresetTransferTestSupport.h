@@ -71,7 +71,7 @@ public:
             roots += ":" + root;
         setenv("KESTROVA_RESOURCES", roots.c_str(), 1);
     }
-    ~BundleVersion() { unsetenv("KESTROVA_RESOURCES"); }
+    ~BundleVersion() { setenv("KESTROVA_RESOURCES", "", 1); }
     BundleVersion(const BundleVersion&) = delete;
     BundleVersion& operator=(const BundleVersion&) = delete;
 };

@@ -10,7 +10,6 @@
 
 #include "support/LogCapture.h"
 #include "support/SettingsFile.h"
-#include "support/loopback/LoopbackServer.h"
 #include "support/loopback/MailAndPrintServers.h"
 
 #include "uikit/PopoverController.h"
@@ -176,7 +175,6 @@ protected:
     void SetUp() override
     {
         ShareScreenTest::SetUp();
-        setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort())).c_str(), 1);
         ipp = testing_support::IPPPrinter::start();
         ASSERT_TRUE(ipp);
         testing_support::writeSettingsFile("print_extra_printers = " + ipp->uri + "\n");
@@ -185,7 +183,6 @@ protected:
     {
         printer()->dismissAnimated(false);
         printer()->setPrintingItem({});
-        unsetenv("CUPS_SERVER");
         testing_support::writeSettingsFile("");
         ShareScreenTest::TearDown();
     }

@@ -15,7 +15,6 @@
 
 #include "support/SettingsFile.h"
 #include "support/loopback/FlickrFakeService.h"
-#include "support/loopback/LoopbackServer.h"
 #include "support/loopback/MailAndPrintServers.h"
 
 #include "uikit/Label.h"
@@ -46,7 +45,6 @@ protected:
             printer->dismissAnimated(false);
             printer->setPrintingItem({});
         }
-        unsetenv("CUPS_SERVER");
         testing_support::writeSettingsFile("");
         ServiceScreenTest::TearDown();
     }
@@ -126,11 +124,9 @@ protected:
     // The job name the loopback IPP printer received for a print from the panel.
     std::string printJobName()
     {
-        // No scheduler: the printer of the settings alone. (Appended step by
-        // step: GCC 12 sees a false out-of-bounds copy in a chained concatenation.)
-        std::string server = "127.0.0.1:";
-        server.append(std::to_string(testing_support::freeLoopbackPort()));
-        setenv("CUPS_SERVER", server.c_str(), 1);
+        // The test main leaves no scheduler: the printer of the settings alone.
+        // (Appended step by step: GCC 12 sees a false out-of-bounds copy in a
+        // chained concatenation.)
         auto ipp = IPPPrinter::start();
         std::string settings(svc::PrintDestination::kExtraPrintersKey);
         settings.append(" = ").append(ipp->uri).append("\n");

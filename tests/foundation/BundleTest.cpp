@@ -2,6 +2,7 @@
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "foundation/PropertyList.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -22,20 +23,10 @@ class BundleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (const char* value = std::getenv("KESTROVA_RESOURCES"))
-            savedEnvironment_ = value;
-        unsetenv("KESTROVA_RESOURCES");
         Bundle::main().setResourceRoots({});
         savedRoots_ = Bundle::main().resourceRoots();
     }
-    void TearDown() override
-    {
-        Bundle::main().setResourceRoots({});
-        if (savedEnvironment_)
-            setenv("KESTROVA_RESOURCES", savedEnvironment_->c_str(), 1);
-        else
-            unsetenv("KESTROVA_RESOURCES");
-    }
+    void TearDown() override { Bundle::main().setResourceRoots({}); }
     static std::string makeRoot(const std::string& prefix, std::initializer_list<const char*> files)
     {
         std::string root = testing_support::makeTempFolder(prefix);
@@ -51,7 +42,7 @@ protected:
         return path ? *FileManager::readTextFile(*path) : std::string("<none>");
     }
 
-    std::optional<std::string> savedEnvironment_;
+    testing_support::ScopedEnvironment noResources_{"KESTROVA_RESOURCES", ""};
     std::vector<std::string> savedRoots_;
 };
 

@@ -31,7 +31,7 @@ struct ResourceFolder {
     }
     ~ResourceFolder()
     {
-        unsetenv("KESTROVA_RESOURCES");
+        setenv("KESTROVA_RESOURCES", "", 1);
         Image::clearNamedCache();
     }
     void write(const std::string& name, const fnd::Data& bytes)

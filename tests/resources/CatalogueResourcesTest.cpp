@@ -39,7 +39,7 @@ gfx::ImageRef smallPhoto(int w, int h)
 TEST(CatalogueOnTheGeneratedBundle, EveryEntryFindsEveryResourceItLoads)
 {
     // The application's own lookup: the bundle of the build folder.
-    unsetenv("KESTROVA_RESOURCES");
+    setenv("KESTROVA_RESOURCES", "", 1);
     fnd::UserDefaults::standard().setInteger(2, "preview_option_quality");
     gPreviewWidth = 32;
     gPreviewHeight = 24;

@@ -105,7 +105,7 @@ TEST(EffectThumbnails, AreWhatEveryEntryShowsInTheBrowser)
 {
     // Through the application's own lookup, from the build folder, for the
     // frames' previews as well.
-    unsetenv("KESTROVA_RESOURCES");
+    setenv("KESTROVA_RESOURCES", "", 1);
     const auto list = PostProcessCatalogue::build(nullptr);
     ASSERT_TRUE(list) << list.error().localizedDescription();
     for (const auto& effect : list->effects()) {

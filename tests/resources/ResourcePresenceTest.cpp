@@ -171,7 +171,7 @@ TEST(GeneratedBundle, IsFoundByTheApplicationBundleFromTheBuildFolder)
 {
     // fnd::Bundle looks for the build's "bundle" folder near the program; the
     // test program lives two folders below the build folder.
-    unsetenv("KESTROVA_RESOURCES");
+    setenv("KESTROVA_RESOURCES", "", 1);
     const auto found = fnd::Bundle::main().pathForImageResource("Vignette2", "jpg");
     ASSERT_TRUE(found.has_value());
     // The build folder is found from this program's place, not from where it

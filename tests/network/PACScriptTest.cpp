@@ -274,11 +274,14 @@ std::vector<HostileCase> builtInCases()
     };
 }
 
-// Compiling it takes most of a second (more under a sanitizer), so it has
-// the default limit.
+// Compiling it takes most of a second, more under a sanitizer and more than
+// the default 5 s on a loaded machine, so its time limit is far above that:
+// the constant limit is what stops it.
 TEST(PACScriptTest, AScriptPastTheConstantLimitIsExplained)
 {
-    auto result = evaluate(manyStringsScript(), "http://www.example.com/");
+    net::PACLimits limits;
+    limits.seconds = 120;
+    auto result = evaluate(manyStringsScript(), "http://www.example.com/", limits);
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().localizedDescription().find("65535 distinct constants"), std::string::npos)
         << result.error().localizedDescription();

@@ -21,10 +21,10 @@ std::optional<std::string> environmentValue(const char* name)
 
 }  // namespace
 
-// Making the web context (with the first web view) swaps GLib's folder variables while the network
-// layer's threads may read the environment: the variable array stays where
-// it is (a variable added would move it under their getenv), and the values
-// are put back after.
+// Making the web context (with the first web view) swaps GLib's folder
+// variables while the network layer's threads may read the environment: the
+// variable array stays where it is (a variable added would move it under
+// their getenv), and the values are put back after.
 TEST(WebViewEnvironment, MakingTheContextLeavesTheVariablesWhereTheyWere)
 {
     char** const before = environ;

@@ -157,6 +157,10 @@ TEST_F(PMPromoBoardSDKTest, TheBackgroundFirstAbortsInitialisation)
     table->setTable(promo_test::offlineTable());
     ASSERT_TRUE(runUntil([] { return !PMSDKWebService::isConnected(); }));
     ASSERT_TRUE(PMPromoBoardSDK::connectWithAPIKey(promo_test::kAPIKey));
+    // The start's own refresh pass, offline, only arms the timer. Left running
+    // into what follows, it could read the foreground before the background
+    // and the network after its return, and load.
+    ASSERT_TRUE(runUntil([] { return client()->armedRefreshInterval() > 0; }));
     fnd::NotificationCenter::defaultCenter().post(std::string(ui::kApplicationDidEnterBackgroundNotification));
     table->setTable(promo_test::onlineTable());
     ASSERT_TRUE(runUntil([] { return PMSDKWebService::isConnected(); }));

@@ -474,6 +474,8 @@ std::string PMPromoBoardSDK::getAFSDKVersionInfo()
 
 void PMPromoBoardSDK::resetForTesting()
 {
+    // A retry or a step left waiting would run in the next case, on its clock.
+    fnd::RunLoop::main().cancelPreviousPerformRequests(this);
     std::lock_guard guard(lock_);
     if (sdkRefreshTimer_)
         sdkRefreshTimer_->invalidate();

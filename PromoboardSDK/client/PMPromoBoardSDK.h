@@ -167,7 +167,7 @@ public:
     double armedRefreshInterval() const;
     int delayInitTime() const { return delayInitTime_; }
 
-    // Unstarted, no timer, no observers (tests).
+    // Unstarted, no timer, no retry waiting, no observers (tests).
     void resetForTesting();
 
     PMPromoBoardSDK() = default;

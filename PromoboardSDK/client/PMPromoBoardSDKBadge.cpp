@@ -230,16 +230,19 @@ void PMPromoBoardSDK::retryBadgeRequest(const std::string& request, std::functio
     }
     // On the main loop: the answering thread ends with its request.
     const std::weak_ptr<PMPromoBoardSDK> weak = shared_from_this();
-    fnd::RunLoop::main().performAfterDelay(delay, [weak, request, call] {
-        const auto alive = weak.lock();
-        if (!alive)
-            return;
-        {
-            std::lock_guard guard(alive->lock_);
-            alive->badgeRetries_[request].waiting = false;
-        }
-        call(*alive);
-    });
+    fnd::RunLoop::main().performAfterDelay(
+        delay,
+        [weak, request, call] {
+            const auto alive = weak.lock();
+            if (!alive)
+                return;
+            {
+                std::lock_guard guard(alive->lock_);
+                alive->badgeRetries_[request].waiting = false;
+            }
+            call(*alive);
+        },
+        this);
 }
 
 // ---- opening one notification by identifier
@@ -256,12 +259,15 @@ void PMPromoBoardSDK::openNotificationStep(int identifier)
 {
     PMSDKConfig& config = PMSDKConfig::sharedInstance();
     const std::weak_ptr<PMPromoBoardSDK> weak = shared_from_this();
-    const auto again = [weak, identifier](std::function<void()> before) {
-        fnd::RunLoop::main().performAfterDelay(kPushRetryDelay, [weak, identifier, before] {
-            before();
-            if (auto alive = weak.lock())
-                alive->openNotificationStep(identifier);
-        });
+    const auto again = [this, weak, identifier](std::function<void()> before) {
+        fnd::RunLoop::main().performAfterDelay(
+            kPushRetryDelay,
+            [weak, identifier, before] {
+                before();
+                if (auto alive = weak.lock())
+                    alive->openNotificationStep(identifier);
+            },
+            this);
     };
     if (!sdkInitialized_) {
         if (config.pushInitializeRetries() >= kPushMaxRetries) {
@@ -315,10 +321,13 @@ void PMPromoBoardSDK::lookUpNotification(int identifier)
         return;
     }
     const std::weak_ptr<PMPromoBoardSDK> weak = shared_from_this();
-    fnd::RunLoop::main().performAfterDelay(kPushRetryDelay, [weak, identifier] {
-        PMSDKConfig& shared = PMSDKConfig::sharedInstance();
-        shared.setPushOpenNotificationRetries(shared.pushOpenNotificationRetries() + 1);
-        if (auto alive = weak.lock())
-            alive->lookUpNotification(identifier);
-    });
+    fnd::RunLoop::main().performAfterDelay(
+        kPushRetryDelay,
+        [weak, identifier] {
+            PMSDKConfig& shared = PMSDKConfig::sharedInstance();
+            shared.setPushOpenNotificationRetries(shared.pushOpenNotificationRetries() + 1);
+            if (auto alive = weak.lock())
+                alive->lookUpNotification(identifier);
+        },
+        this);
 }

@@ -47,6 +47,9 @@ protected:
 
 TEST_F(VTFacebookImagePickerControllerTest, LoadsMeThenTheFriendsBehindTheOverlayThenRevealsThem)
 {
+    // The friends wait at the service until the overlay has been checked: let
+    // through, they could arrive during a settle, which runs the reveal out.
+    fake->holdReplies(FacebookFakeService::kGraphName, "/me/friends");
     picker = presentPicker();
     settle();
     VTFacebookImagePickerController& list = friendList(*picker);
@@ -58,6 +61,7 @@ TEST_F(VTFacebookImagePickerControllerTest, LoadsMeThenTheFriendsBehindTheOverla
     settle();
     EXPECT_TRUE(endings.empty()) << "Cancel cannot be reached while the list loads";
 
+    fake->releaseReplies(FacebookFakeService::kGraphName, "/me/friends");
     ASSERT_TRUE(waitFor([&] { return list.friends().has_value() && list.tableView()->alpha() == 1; })) << fake->log();
     const float start = list.tableView()->layer().presentation().opacity;
     driver.advance(0.2);

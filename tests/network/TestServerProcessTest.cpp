@@ -213,8 +213,11 @@ TEST(TestServerProcessTest, AStartIsGivenUpOnlyWhileTheServerStalls)
         const char* name;
         std::vector<std::string> argv;
         bool started;
+        // What the log says when the start was given up: the failure quotes the log.
+        const char* why;
     } cases[] = {
-        {"a server that waits on nothing", {"/bin/sleep", "300"}, false},
+        {"a server that waits on nothing", {"/bin/sleep", "300"}, false, "it was not listening in time (1 s"},
+        {"a server that ends", {"/bin/true"}, false, "the server ended"},
         // Busy for three times the stall's time on the wall's clock, well
         // inside the longest start (kLongestStartFactor times the stall's
         // time): a loaded machine gives it less of a processor, never none.
@@ -228,11 +231,15 @@ TEST(TestServerProcessTest, AStartIsGivenUpOnlyWhileTheServerStalls)
           "open(sys.argv[1], 'w').close()\n"
           "time.sleep(300)\n",
           ready},
-         true},
+         true,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto server = testing_support::ServerProcess::start(c.argv, folder + "/server.log", ready, kStallSeconds);
-        EXPECT_EQ(server != nullptr, c.started) << testing_support::readFileText(folder + "/server.log");
+        const std::string log = testing_support::readFileText(folder + "/server.log");
+        EXPECT_EQ(server != nullptr, c.started) << log;
+        if (!c.started)
+            EXPECT_NE(log.find(std::string("[the test stopped waiting: ") + c.why), std::string::npos) << log;
     }
 }

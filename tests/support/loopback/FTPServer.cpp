@@ -22,7 +22,7 @@ std::unique_ptr<FTPServer> FTPServer::start(const std::vector<std::string>& read
         return argv;
     });
     if (!server->process)
-        throw std::runtime_error("cannot start the FTP server; see " + log);
+        throw std::runtime_error(serverStartFailure("the FTP server", log));
     return server;
 }
 

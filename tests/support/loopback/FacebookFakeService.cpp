@@ -143,7 +143,7 @@ std::unique_ptr<FacebookFakeService> FacebookFakeService::start(const std::strin
         {service->folder_, certs + "/facebook.pem", certs + "/facebook.key", kPhotoFile, kObjectJSON},
         service->folder_ + "/service.log", service->port_);
     if (!service->process_)
-        throw std::runtime_error("cannot start the fake Facebook service; see " + service->folder_ + "/service.log");
+        throw std::runtime_error(serverStartFailure("the fake Facebook service", service->folder_ + "/service.log"));
     service->previousSettings_ = readText(settingsFilePath());
     const std::string port = std::to_string(service->port_);
     writeSettingsFile("network_ca_file = " + certs + "/ca.pem\nfacebook_app_id = " + kAppID +

@@ -33,7 +33,7 @@ std::unique_ptr<FlickrFakeService> FlickrFakeService::start()
                                               {service->folder_, certs, kAPIKey, kSharedSecret, "RS"},
                                               service->folder_ + "/service.log", service->port_);
     if (!service->process_)
-        throw std::runtime_error("cannot start the fake Flickr service; see " + service->folder_ + "/service.log");
+        throw std::runtime_error(serverStartFailure("the fake Flickr service", service->folder_ + "/service.log"));
     const std::string root = service->root();
     service->settings_ = "network_ca_file = " + certs + "/ca.pem\nflickr_rest_endpoint = " + root +
         "/services/rest/\nflickr_auth_endpoint = " + root + "/services/auth/\nflickr_upload_endpoint = " + root +

@@ -182,9 +182,19 @@ std::unique_ptr<ServerProcess> ServerProcess::launch(const std::vector<std::stri
     }
     std::unique_ptr<ServerProcess> server(new ServerProcess(pid, logPath));
     readiness = server->waitUntilListening(ports, timeoutSeconds, readyFile);
-    if (readiness != Readiness::Listening)
-        return nullptr;  // stopped with its group, which may hold a listener already
-    return server;
+    if (readiness == Readiness::Listening)
+        return server;
+    server.reset();  // stopped with its group, which may hold a listener already
+    // The log goes with the test's home: the failure message quotes it, with why the wait ended.
+    std::string why = "it was not listening in time (" + std::to_string(int(timeoutSeconds)) +
+        " s without using the processor, or " + std::to_string(int(timeoutSeconds * kLongestStartFactor)) +
+        " s in all)";
+    if (readiness == Readiness::PortTaken)
+        why = "another process took a port";
+    else if (readiness == Readiness::Ended)
+        why = "the server ended";
+    std::ofstream(logPath, std::ios::app) << "\n[the test stopped waiting: " << why << "]\n";
+    return nullptr;
 }
 
 ServerProcess::Readiness ServerProcess::waitUntilListening(const std::vector<int>& ports, double timeoutSeconds,
@@ -268,6 +278,14 @@ std::string ServerProcess::log() const
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string serverStartFailure(const std::string& what, const std::string& logPath)
+{
+    std::ifstream in(logPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return "cannot start " + what + "; its log, " + logPath + ":\n" + text.str();
 }
 
 std::string makeWorldReadableFolder(const std::string& prefix)

@@ -97,6 +97,11 @@ std::unique_ptr<ServerProcess> startPythonOnFreePort(const std::string& script,
                                                      const std::vector<std::string>& arguments,
                                                      const std::string& logPath, int& port);
 
+// The message of a server's failed start: `what` could not start, and its log
+// (which says why the wait for it ended), quoted whole since the log goes with
+// the test's home.
+std::string serverStartFailure(const std::string& what, const std::string& logPath);
+
 // A fresh folder that servers running as another user (nginx's workers as
 // nobody, when the tests run as root) can read.
 std::string makeWorldReadableFolder(const std::string& prefix);

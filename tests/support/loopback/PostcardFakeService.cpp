@@ -77,7 +77,7 @@ std::unique_ptr<PostcardFakeService> PostcardFakeService::start()
                                                kDeviceIdentifier, kHelloKey, kApplicationKey},
                                               service->folder_ + "/service.log", service->port_);
     if (!service->process_)
-        throw std::runtime_error("cannot start the fake postcard service; see " + service->folder_ + "/service.log");
+        throw std::runtime_error(serverStartFailure("the fake postcard service", service->folder_ + "/service.log"));
     writeSettingsFile(service->settingsText());
     writeDeviceIdentifier();
     return service;

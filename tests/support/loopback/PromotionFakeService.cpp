@@ -46,7 +46,7 @@ std::unique_ptr<PromotionFakeService> PromotionFakeService::start(const std::str
         ServerProcess::start({"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_promotion.py", service->folder_},
                              service->folder_ + "/service.log", service->folder_ + "/port");
     if (!service->process_)
-        throw std::runtime_error("cannot start the fake promotion service; see " + service->folder_ + "/service.log");
+        throw std::runtime_error(serverStartFailure("the fake promotion service", service->folder_ + "/service.log"));
     std::ifstream(service->folder_ + "/port") >> service->port_;
     writeSettingsFile(service->settings() + extraSettings);
     return service;

@@ -22,7 +22,7 @@ std::unique_ptr<TumblrFakeService> TumblrFakeService::start()
         {service->folder_, certs + "/localhost.pem", certs + "/localhost.key", kConsumerKey, kConsumerSecret},
         service->folder_ + "/service.log", service->port_);
     if (!service->process_)
-        throw std::runtime_error("cannot start the fake Tumblr service; see " + service->folder_ + "/service.log");
+        throw std::runtime_error(serverStartFailure("the fake Tumblr service", service->folder_ + "/service.log"));
     service->settings_ = "network_ca_file = " + certs + "/ca.pem\ntumblr_web_host = " + service->host() +
         "\ntumblr_api_host = " + service->host() + "\ntumblr_consumer_key = " + kConsumerKey +
         "\ntumblr_consumer_secret = " + kConsumerSecret + "\ntumblr_blog_domain = " + kBlogDomain +

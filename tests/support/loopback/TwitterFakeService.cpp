@@ -35,7 +35,7 @@ std::unique_ptr<TwitterFakeService> TwitterFakeService::start()
                                             kImageHostKey};
         });
     if (!service->process_)
-        throw std::runtime_error("cannot start the fake Twitter service; see " + service->folder_ + "/service.log");
+        throw std::runtime_error(serverStartFailure("the fake Twitter service", service->folder_ + "/service.log"));
     const std::string byAddress = "127.0.0.1:" + std::to_string(service->port());
     service->settings_ = "network_ca_file = " + certs + "/ca.pem\ntwitter_signin_host = " + service->host() +
         "\ntwitter_api_host = " + byAddress + "\ntwitter_web_host = " + byAddress +

@@ -1,5 +1,6 @@
 #include "support/loopback/LoopbackServer.h"
 
+#include "support/ChildProcess.h"
 #include "support/TestHome.h"
 #include "support/loopback/PortHolder.h"
 #include "support/loopback/ProcessStat.h"
@@ -15,7 +16,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -272,20 +272,11 @@ void ServerProcess::stop()
     kill();
 }
 
-std::string ServerProcess::log() const
-{
-    std::ifstream in(logPath_);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ServerProcess::log() const { return readFileText(logPath_); }
 
 std::string serverStartFailure(const std::string& what, const std::string& logPath)
 {
-    std::ifstream in(logPath);
-    std::stringstream text;
-    text << in.rdbuf();
-    return "cannot start " + what + "; its log, " + logPath + ":\n" + text.str();
+    return "cannot start " + what + "; its log, " + logPath + ":\n" + readFileText(logPath);
 }
 
 std::string makeWorldReadableFolder(const std::string& prefix)

@@ -83,7 +83,7 @@ TEST(AssetsLibraryTest, AReferenceOutsideTheLibraryIsRefusedBeforeAnyFileIsOpene
         std::string watched;
     };
     const Case cases[] = {
-        {"file:///etc/passwd", "/etc/passwd"},
+        {fnd::URL::fileURLWithPath(fixture.outsidePicture).absoluteString(), fixture.outsidePicture},
         {fnd::URL::fileURLWithPath(fixture.root).absoluteString() + "/sub/../../" +
              fnd::Paths::lastPathComponent(fnd::Paths::deletingLastPathComponent(fixture.outsidePicture)) +
              "/secret.jpg",

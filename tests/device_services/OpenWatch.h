@@ -5,7 +5,9 @@
 namespace services_test {
 
 // Notices every open of one file (through inotify) while it lives, so that a
-// test can show a refused path was never even opened.
+// test can show a refused path was never even opened. It notices any
+// process's opens, so the file watched must be the test's own: a shared one
+// (/etc/passwd) is opened by other programs at any moment.
 class OpenWatch {
 public:
     explicit OpenWatch(const std::string& path);

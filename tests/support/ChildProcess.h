@@ -12,10 +12,10 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <signal.h>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -38,11 +38,16 @@ inline bool waitUntil(const std::function<bool()>& condition, double seconds)
 }
 
 // The whole of a file a child wrote (its log, its output), or "" when there
-// is none.
+// is none. A read that fails part way (the /proc file of a process that ends
+// while it is read fails with ESRCH) gives what came before the failure: the
+// stream copy stops there, where reading through the buffer's iterator would
+// throw.
 inline std::string readFileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 class ChildProcess {

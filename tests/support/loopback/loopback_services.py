@@ -27,7 +27,8 @@ FOLDER/Services: the certificates, each fake's folder with its service.log
 and what it received (Services/README says which file holds what), and
 run/<name>.json, the process id and ports of each fake. Stopping signals
 each recorded process group, and only after checking that its process is
-still that fake (the same command line in the same folder).
+still that fake (the same command line in the same folder), then waits
+until its ports are closed.
 
 What the fakes keep holds what the editor sent them (the test password,
 card numbers, tokens): the folders it writes are 0700 and the files 0600.
@@ -230,7 +231,8 @@ def reap(pid):
 
 def stop_group(record):
     """SIGTERM to the fake's process group, SIGKILL when it lingers; then
-    SIGKILL to whatever else is left in the group."""
+    SIGKILL to whatever else is left in the group, and the wait until its
+    ports are closed."""
     pid = record["pid"]
     for sig in (signal.SIGTERM, signal.SIGKILL):
         try:
@@ -246,9 +248,21 @@ def stop_group(record):
                 except ProcessLookupError:
                     pass
                 reap(pid)
+                wait_until_closed(record["ports"])
                 return
             time.sleep(0.05)
     raise Failure("the %s fake (process group %d) does not end" % (record["name"], pid))
+
+
+def wait_until_closed(ports):
+    """Until none of a stopped fake's ports listens. Its command line reads
+    empty once its main thread has ended, while its other threads may still
+    hold the sockets (on a busy machine, for a while): a start right after
+    would find the ports taken and move the fake. A port that another
+    program takes meanwhile is left to that start, which names it."""
+    deadline = time.monotonic() + STOP_LIMIT
+    while any(accepts(port) for port in ports) and time.monotonic() < deadline:
+        time.sleep(0.05)
 
 
 def spawn(argv, log_path):

@@ -76,13 +76,15 @@ with none) for as long as it is present:
 
 Each request is logged, before any byte of the answer leaves, as one XML
 property list FOLDER/requests/<6-digit sequence>.plist (written to a
-temporary and renamed): method, host (the name, lower case), authority (the
+temporary, then linked in under a number no record has): method, host (the name, lower case), authority (the
 Host field), path, query (decoded [name, value] pairs in their order),
 headers (names lower-cased), cookies, form ([name, value] pairs of a
 form-encoded body), parts (a multipart body's name, filename, type, data;
 the closing delimiter may be missing), body, route, hit (this route's
 requests so far, this one included) and status (0 when none is sent);
-characters a property list cannot carry are logged as U+FFFD.
+characters a property list cannot carry are logged as U+FFFD. A fake
+started again on a folder numbers on after the records already there, so
+that what the earlier one received is kept.
 FOLDER/ready appears once the service listens. Its output is
 service_output.py's: the ports it listens on, a line per request.
 """
@@ -481,15 +483,33 @@ def storable(value):
     return value
 
 
+def last_record_number():
+    """The highest number of the records already in the folder: a fake
+    started again on it goes on from there."""
+    numbers = [int(name[:-len(".plist")]) for name in os.listdir(REQUESTS)
+               if re.fullmatch(r"\d+\.plist", name)]
+    return max(numbers, default=0)
+
+
 def write_record(record):
     record = storable(record)
     with LOCK:
         SEQUENCE[0] += 1
-        name = "%06d.plist" % SEQUENCE[0]
-    temporary = os.path.join(REQUESTS, "." + name)
+        number = SEQUENCE[0]
+    temporary = os.path.join(REQUESTS, ".%06d.plist" % number)
     with open(temporary, "wb") as f:
         plistlib.dump(record, f)
-    os.rename(temporary, os.path.join(REQUESTS, name))
+    # Linked in only under a number no record has: a record is never
+    # overwritten, not even by another process writing into the folder.
+    while True:
+        try:
+            os.link(temporary, os.path.join(REQUESTS, "%06d.plist" % number))
+            break
+        except FileExistsError:
+            with LOCK:
+                SEQUENCE[0] = max(SEQUENCE[0], number) + 1
+                number = SEQUENCE[0]
+    os.unlink(temporary)
 
 
 # --- Graph and REST ---------------------------------------------------------
@@ -875,6 +895,7 @@ class Server(http.server.ThreadingHTTPServer):
 
 
 os.makedirs(REQUESTS, exist_ok=True)
+SEQUENCE[0] = last_record_number()
 threading.Thread(target=make_photo_files, daemon=True).start()
 os.makedirs(route_folder("img.cdn-a.test/held.png"), exist_ok=True)
 open(os.path.join(route_folder("img.cdn-a.test/held.png"), "hold"), "w").close()

@@ -6,7 +6,9 @@
 // its owner's alone; a second start reuses what runs; --stop and Ctrl+C
 // leave no process of it and no port listening; a start again takes the same
 // ports, or another where a stranger took one; a folder it cannot write ends
-// it with one line.
+// it with one line and stops what it started; a fake started again keeps what
+// it received before; every run waits for the folder's services, whichever
+// start runs them.
 
 #include "facebook/core/FCHostSettings.h"
 #include "facebook/picker/VTFacebookImagePickerBaseController.h"
@@ -44,6 +46,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <netinet/in.h>
 #include <regex>
 #include <set>
@@ -576,28 +579,130 @@ TEST_F(ServicesScriptTest, StartedAgainAFakeTakesItsPortsOrAnotherWhereAStranger
     ::close(stranger);
 }
 
-TEST_F(ServicesScriptTest, AFolderItCannotWriteEndsWithOneLineNamingIt)
+TEST_F(ServicesScriptTest, AFolderItCannotWriteEndsWithOneLineNamingItAndLeavesNothingRunning)
 {
     // Made so that root cannot write it either: a path through a regular
-    // file, and a folder whose "Services" is a regular file.
+    // file, a folder whose "Services" is a regular file, and one whose
+    // "Pictures" is, which the start meets only after its fakes run.
     const std::string base = testing_support::makeTempFolder("unwritable");
     std::ofstream(base + "/a-file") << "not a folder";
-    std::filesystem::create_directory(base + "/with-a-file-for-services");
-    std::ofstream(base + "/with-a-file-for-services/Services") << "not a folder";
+    for (const char* name : {"Services", "Pictures"}) {
+        std::filesystem::create_directory(base + "/with-a-file-for-" + name);
+        std::ofstream(base + "/with-a-file-for-" + name + "/" + name) << "not a folder";
+    }
     const struct {
         std::string folder, reason;
     } cases[] = {
         {base + "/a-file/kit", "Not a directory"},
-        {base + "/with-a-file-for-services", "Not a directory (" + base + "/with-a-file-for-services/Services)"},
+        {base + "/with-a-file-for-Services", "Not a directory (" + base + "/with-a-file-for-Services/Services)"},
+        {base + "/with-a-file-for-Pictures", "Not a directory (" + base + "/with-a-file-for-Pictures/Pictures)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         const std::string log = testing_support::makeTempFolder("script") + "/unwritable.log";
         ChildProcess script({"/bin/bash", kScript, c.folder}, {}, log);
-        EXPECT_EQ(script.waitExit(kStopLimit), std::optional<int>(1)) << readFileText(log);
+        EXPECT_EQ(script.waitExit(kStartLimit), std::optional<int>(1)) << readFileText(log);
         EXPECT_EQ(readFileText(log), "services: cannot write " + c.folder + ": " + c.reason + "\n");
         EXPECT_TRUE(processesOf(c.folder, "fake_").empty());
+        EXPECT_TRUE(portsOfTheRecords(c.folder).empty()) << "no record of a fake left";
     }
+}
+
+// Every file a fake keeps of what it received, by its path under Services:
+// Facebook's numbered requests and the others' logs.
+std::map<std::string, std::string> recordsOf(const std::string& folder)
+{
+    static const std::regex record(R"((facebook/requests/\d+\.plist|[a-z]+/(requests|events|auth)\.log))");
+    std::map<std::string, std::string> records;
+    const std::filesystem::path services = folder + "/Services";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(services)) {
+        const std::string path = entry.path().lexically_relative(services).string();
+        if (entry.is_regular_file() && std::regex_match(path, record))
+            records[path] = readFileText(entry.path());
+    }
+    return records;
+}
+
+void askEveryService()
+{
+    expectFacebookSignInPageAndAlbum();
+    expectTwitterSignInPage();
+    expectFlickrSignInPage();
+    expectTumblrSignInPage();
+    expectPostcardHello();
+    expectPromotionNotificationsWithPictures();
+}
+
+TEST_F(ServicesScriptTest, AFakeStartedAgainKeepsEverythingItReceivedBefore)
+{
+    auto first = start(testing_support::makeTempFolder("script") + "/first.log");
+    askEveryService();
+    const std::map<std::string, std::string> before = recordsOf(folder);
+    ChildProcess stop({"/bin/bash", kScript, "--stop", folder}, {}, folder + "/stop.log");
+    ASSERT_EQ(stop.waitExit(kStopLimit), std::optional<int>(0));
+    ASSERT_EQ(first->waitExit(kStopLimit), std::optional<int>(0));
+
+    auto second = start(testing_support::makeTempFolder("script") + "/second.log");
+    askEveryService();
+    const std::map<std::string, std::string> after = recordsOf(folder);
+    const auto facebookRecords = [](const std::map<std::string, std::string>& records) {
+        return std::count_if(records.begin(), records.end(),
+                             [](const auto& record) { return record.first.starts_with("facebook/"); });
+    };
+    ASSERT_GT(facebookRecords(before), 0);
+    EXPECT_GT(facebookRecords(after), facebookRecords(before));
+    for (const auto& [path, text] : before) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(after.contains(path));
+        // A numbered record as it was, a log continued.
+        EXPECT_EQ(after.at(path).substr(0, text.size()), text);
+    }
+}
+
+// The process id in a fake's record (FOLDER/Services/run/<name>.json).
+pid_t recordedPid(const std::string& folder, const std::string& fake)
+{
+    const std::string record = readFileText(folder + "/Services/run/" + fake + ".json");
+    std::smatch pid;
+    return std::regex_search(record, pid, std::regex(R"("pid": (\d+))")) ? std::stoi(pid[1]) : 0;
+}
+
+TEST_F(ServicesScriptTest, AStartAgainSaysWhatItReusedAndStartedAndEveryRunWaitsForTheFoldersServices)
+{
+    const std::string firstLog = testing_support::makeTempFolder("script") + "/first.log";
+    auto first = start(firstLog);
+    const pid_t tumblr = recordedPid(folder, "tumblr");
+    ASSERT_GT(tumblr, 0);
+    ASSERT_EQ(::kill(-tumblr, SIGKILL), 0);
+    ASSERT_TRUE(waitUntil([&] { return processesOf(folder, "fake_tumblr").empty(); }, kStopLimit));
+
+    const std::string secondLog = testing_support::makeTempFolder("script") + "/second.log";
+    auto second = start(secondLog);
+    EXPECT_NE(readFileText(secondLog).find("(reused: facebook, twitter, flickr, postcard, promotion; started: tumblr)"),
+              std::string::npos)
+        << readFileText(secondLog);
+
+    // Certificates no longer valid: the next start stops every fake and
+    // starts them anew. The runs before it still have services to wait for.
+    ASSERT_TRUE(std::filesystem::remove(folder + "/Services/certificates/ca.pem"));
+    const std::string thirdLog = testing_support::makeTempFolder("script") + "/third.log";
+    auto third = start(thirdLog);
+    EXPECT_EQ(readFileText(thirdLog).find("reused"), std::string::npos) << readFileText(thirdLog);
+    EXPECT_EQ(processesOf(folder, "fake_").size(), 6u);
+    const std::set<int> ports = portsOfTheRecords(folder);
+    for (const auto& [run, log] : {std::pair{first.get(), firstLog}, std::pair{second.get(), secondLog}}) {
+        EXPECT_TRUE(run->running()) << readFileText(log);
+        EXPECT_EQ(readFileText(log).find("The services were stopped."), std::string::npos) << readFileText(log);
+    }
+
+    ChildProcess stop({"/bin/bash", kScript, "--stop", folder}, {}, folder + "/stop.log");
+    EXPECT_EQ(stop.waitExit(kStopLimit), std::optional<int>(0)) << readFileText(folder + "/stop.log");
+    for (const auto& [run, log] :
+         {std::pair{first.get(), firstLog}, std::pair{second.get(), secondLog}, std::pair{third.get(), thirdLog}}) {
+        EXPECT_EQ(run->waitExit(kStopLimit), std::optional<int>(0)) << readFileText(log);
+        EXPECT_NE(readFileText(log).find("The services were stopped."), std::string::npos) << readFileText(log);
+    }
+    expectAllGone(ports);
 }
 
 TEST_F(ServicesScriptTest, CtrlCStopsEveryService)

@@ -16,13 +16,15 @@ says it listens on each of its ports (service_output.py); one whose port
 another program holds is started again on free ones, and the taken port
 is named. It prints the line that starts the editor, then waits: Ctrl+C (or
 SIGTERM) stops every fake of the folder, and so does --stop from another
-terminal, after which it ends.
+terminal; it ends once no fake of the folder runs (a later start that
+replaced its fakes keeps it waiting for those).
 
 A second start in the same folder reuses the fakes still running (and the
 certificates while they stay valid), starts those that are not on the
 ports they had (Services/ports.json) while those are free, so that an
 editor still running finds them where it left them, and rewrites the
-settings for them. Everything but the files the editor reads lives in
+settings for them; it says which it reused and which it started.
+Everything but the files the editor reads lives in
 FOLDER/Services: the certificates, each fake's folder with its service.log
 and what it received (Services/README says which file holds what), and
 run/<name>.json, the process id and ports of each fake. Stopping signals
@@ -33,6 +35,7 @@ until its ports are closed.
 What the fakes keep holds what the editor sent them (the test password,
 card numbers, tokens): the folders it writes are 0700 and the files 0600.
 A folder it cannot write ends it with one line naming the folder and why.
+A start that fails, for whatever cause, stops the fakes it started.
 """
 import datetime
 import errno
@@ -651,6 +654,10 @@ def start(layout):
         fakes = [kind(layout) for kind in FAKES]
         records, started = {}, {}
         previous = previous_ports(layout)
+        # Whatever ends this start early (a fake that fails, a folder it
+        # cannot write, Ctrl+C), the fakes it started are stopped with it: a
+        # start that failed leaves nothing of its own running. Those it reused
+        # were left by another start, whose run they still belong to.
         try:
             for fake in fakes:
                 fake.prepare()
@@ -666,18 +673,19 @@ def start(layout):
                     records[fake.name] = start_fake(fake, ports_for(fake, previous, held, avoid), avoid)
                     held |= set(records[fake.name]["ports"])
                     avoid |= held
-        except Failure:
-            for record in records.values():
-                if record:
+            write_atomically(layout.ports, json.dumps({name: record["ports"] for name, record in records.items()}))
+            write_atomically(layout.readme, readme_text(fakes))
+            promotion = next(fake for fake in fakes if isinstance(fake, PromotionFake))
+            promotion.write_notifications(records[promotion.name]["ports"][0])
+            for photo in ALBUM_PHOTOS if not photos_in(os.path.join(layout.folder, "Pictures")) else []:
+                copy_photo(photo, os.path.join(layout.folder, "Pictures"))
+            write_atomically(layout.settings, settings_text(fakes, records))
+        except BaseException:
+            for name, record in records.items():
+                if record and started[name]:
                     stop_group(record)
+                    remove_record(layout, name)
             raise
-        write_atomically(layout.ports, json.dumps({name: record["ports"] for name, record in records.items()}))
-        write_atomically(layout.readme, readme_text(fakes))
-        promotion = next(fake for fake in fakes if isinstance(fake, PromotionFake))
-        promotion.write_notifications(records[promotion.name]["ports"][0])
-        for photo in ALBUM_PHOTOS if not photos_in(os.path.join(layout.folder, "Pictures")) else []:
-            copy_photo(photo, os.path.join(layout.folder, "Pictures"))
-        write_atomically(layout.settings, settings_text(fakes, records))
         return records, started
 
 
@@ -686,6 +694,13 @@ def photos_in(folder):
         return [n for n in os.listdir(folder) if n.lower().endswith((".jpg", ".jpeg", ".png"))]
     except FileNotFoundError:
         return []
+
+
+def remove_record(layout, name):
+    try:
+        os.remove(layout.record_path(name))
+    except FileNotFoundError:
+        pass
 
 
 def stop(layout, quiet=False):
@@ -698,15 +713,22 @@ def stop(layout, quiet=False):
         if is_running(record):
             stop_group(record)
             stopped.append(fake.name)
-        os.remove(layout.record_path(fake.name))
+        remove_record(layout, fake.name)
     if not quiet:
         print("Stopped: %s." % ", ".join(stopped) if stopped else "No service of %s was running." % layout.folder)
     return stopped
 
 
 def describe(layout, records, started):
+    # A start again in the folder says which services it found running and
+    # which it had to start, so that what was lost meanwhile shows.
     reused = [name for name, now in started.items() if not now]
-    print("The loopback services run on 127.0.0.1%s:" % (" (%s reused)" % ", ".join(reused) if reused else ""))
+    begun = [name for name, now in started.items() if now]
+    if reused:
+        print("The loopback services run on 127.0.0.1 (reused: %s; started: %s):"
+              % (", ".join(reused), ", ".join(begun) or "none"))
+    else:
+        print("The loopback services run on 127.0.0.1:")
     for name, record in records.items():
         print("  %-9s ports %s (log: %s)" % (name, ", ".join(map(str, record["ports"])),
                                               os.path.join(layout.fake_folder(name), "service.log")))
@@ -720,12 +742,20 @@ def describe(layout, records, started):
     print("Ctrl+C here, or scripts/services --stop %s, stops the services." % layout.folder, flush=True)
 
 
-def wait_for_the_end(records):
-    """Until every fake has ended (stopped from elsewhere)."""
+def wait_for_the_end(layout, records):
+    """Until no fake of the folder runs (stopped from elsewhere). The
+    folder's fakes are those its records name, not only this run's own: a
+    later start may have replaced them (new certificates, a fake that no
+    longer listened), and they are then still the services this run
+    announced. Looked at under the folder's lock, so that a start or stop
+    under way is seen whole, never half done."""
     while True:
         for record in records.values():
             reap(record["pid"])
-        if not any(is_running(record) for record in records.values()):
+        with locked(layout):
+            current = [read_record(layout, fake.name) for fake in FAKES]
+            running = any(record and is_running(record) for record in current)
+        if not running:
             print("The services were stopped.")
             return
         time.sleep(0.2)
@@ -759,7 +789,7 @@ def main(arguments):
         try:
             records, started = start(layout)
             describe(layout, records, started)
-            wait_for_the_end(records)
+            wait_for_the_end(layout, records)
         except KeyboardInterrupt:
             for signum in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
                 signal.signal(signum, signal.SIG_IGN)

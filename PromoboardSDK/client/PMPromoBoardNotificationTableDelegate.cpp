@@ -49,6 +49,21 @@ void Store::loadNotificationsWithForceRefresh(bool force, bool isAutoRefresh)
     sharedInstance()->load(force, isAutoRefresh);
 }
 
+void Store::refreshThen(std::function<void()> then)
+{
+    const auto store = sharedInstance();
+    bool joined = false;
+    {
+        // Claimed, or joined, under the lock that ends a load: a load under
+        // way cannot end between the look and the wait.
+        std::lock_guard guard(store->loadEndLock_);
+        joined = store->isRefreshing_.exchange(true);
+        store->whenLoaded_.push_back(std::move(then));
+    }
+    if (!joined)
+        store->loadClaimed(true, false);
+}
+
 void Store::refreshTimedOut()
 {
     sharedInstance()->PMWSresponse(
@@ -221,7 +236,11 @@ void Store::resetForTesting()
         std::lock_guard guard(utcLock_);
         utcDate_.reset();
     }
-    isRefreshing_ = false;
+    {
+        std::lock_guard guard(loadEndLock_);
+        isRefreshing_ = false;
+        whenLoaded_.clear();
+    }
 }
 
 // ---- the load
@@ -230,10 +249,26 @@ void Store::load(bool force, bool isAutoRefresh)
 {
     // A load while another is under way joins it: the initialisation and the
     // first refresh pass would otherwise ask the service twice at once.
-    const int pending = PMPromoBoardSDK::numberOfPendingNotifications();
     if (isRefreshing_.exchange(true))
         return;
-    PMSDKConfig::sharedInstance().setPrevBadgeCounter(pending);
+    loadClaimed(force, isAutoRefresh);
+}
+
+void Store::endLoad()
+{
+    std::vector<std::function<void()>> waiting;
+    {
+        std::lock_guard guard(loadEndLock_);
+        isRefreshing_ = false;
+        waiting.swap(whenLoaded_);
+    }
+    for (auto& then : waiting)
+        fnd::DispatchQueue::main()->async(std::move(then));
+}
+
+void Store::loadClaimed(bool force, bool isAutoRefresh)
+{
+    PMSDKConfig::sharedInstance().setPrevBadgeCounter(PMPromoBoardSDK::numberOfPendingNotifications());
     bool forced = force;
     if (const auto stored = pm_store::readText(kLastTimestampFile)) {
         const auto lastPoll = pm_values::number(fnd::Value(*stored));
@@ -245,7 +280,7 @@ void Store::load(bool force, bool isAutoRefresh)
     // Nothing will answer these two: the store must not stay "refreshing",
     // or every later refresh pass would wait on it for good.
     if ((!forced && PMSDKConfig::sharedInstance().isDisplayed()) || !PMSDKWebService::isConnected()) {
-        isRefreshing_ = false;
+        endLoad();
         return;
     }
     sendRequest(isAutoRefresh);
@@ -265,7 +300,7 @@ bool Store::useCachedList()
         sort();
     }
     postCounterUpdate();
-    isRefreshing_ = false;
+    endLoad();
     post(kWindowNeedsReloadNotification);
     post(kMarkAsReadCheckNotification);
     return true;
@@ -324,7 +359,7 @@ void Store::PMWSresponse(const fnd::Value& result, const std::optional<fnd::Erro
         if (!PMSDKCache::itemIsInCache(kNotificationsFile, kErrorFallbackAge)) {
             postCounterUpdate();
             showErrorAlertIfDisplayed();
-            isRefreshing_ = false;
+            endLoad();
             post(kWindowNeedsReloadNotification);
             post(kMarkAsReadCheckNotification);
             return;
@@ -418,7 +453,7 @@ void Store::finishLoad()
         sort();
         saveList();
     }
-    isRefreshing_ = false;
+    endLoad();
     post(kWindowNeedsReloadNotification);
     postCounterUpdate();
     post(kBadgeServerSideNotification);

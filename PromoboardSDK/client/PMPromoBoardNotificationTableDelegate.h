@@ -10,6 +10,7 @@
 #include "foundation/Value.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -87,6 +88,11 @@ public:
 
     // ---- class side (on the shared instance)
     static void loadNotificationsWithForceRefresh(bool force, bool isAutoRefresh);
+    // Asks the service now (a forced load), or joins the load under way,
+    // and runs `then` on the main thread once that load has ended, however
+    // it ended: what the service answered is then known
+    // (PMSDKWebService::serviceUnreachable).
+    static void refreshThen(std::function<void()> then);
     static int numOfPendingNotifications(bool includeRecommendations);
     static void refreshTimedOut();
     static void saveNotifications();
@@ -158,6 +164,11 @@ public:
 
 private:
     void load(bool force, bool isAutoRefresh);
+    // The load once this caller has set isRefreshing.
+    void loadClaimed(bool force, bool isAutoRefresh);
+    // Every way out of a load: no longer refreshing, and whoever waits for
+    // its end (refreshThen) is called.
+    void endLoad();
     bool useCachedList();
     void sendRequest(bool isAutoRefresh);
     void armTimeOut();
@@ -203,6 +214,8 @@ private:
     std::mutex utcLock_;
     std::optional<double> utcDate_;
     std::atomic<bool> isRefreshing_ = false;
+    std::mutex loadEndLock_;  // the end of a load against refreshThen's look at isRefreshing_
+    std::vector<std::function<void()>> whenLoaded_;
     std::mutex timerLock_;
     std::shared_ptr<fnd::Timer> refreshTimer_;
     mutable std::mutex promptLock_;

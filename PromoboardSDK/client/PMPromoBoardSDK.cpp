@@ -349,16 +349,36 @@ void PMPromoBoardSDK::presentNotifications()
     PMSDKConfig& config = PMSDKConfig::sharedInstance();
     config.setCustomViewInit(false);
     config.setCustomViewSize(false);
-    const bool initialized = sharedInstance()->sdkInitialized_;
+    const auto client = sharedInstance();
     const bool connected = PMSDKWebService::isConnected();
-    if (!initialized || (connected && PMSDKWebService::serviceUnreachable())) {
+    if (!client->sdkInitialized_) {
         // The network may be up while the service is down: each is said as
-        // it is. An initialised client asks the service again at once.
+        // it is.
         showErrorAlert(connected ? "PROMPT_SERVICE_UNREACHABLE" : "PLEASE_CONNECT_TO_INTERNET");
-        if (initialized)
-            fnd::DispatchQueue::global()->async([] { Store::loadNotificationsWithForceRefresh(true, false); });
         return;
     }
+    if (!connected || !PMSDKWebService::serviceUnreachable()) {
+        showPanel();  // which says itself that the network is off
+        return;
+    }
+    // What the last request found may be minutes old, and the service back
+    // since: it is asked now, and only that answer decides between the panel
+    // and the alert. A tap while it is being asked adds nothing.
+    if (client->newsAsked_.exchange(true))
+        return;
+    fnd::DispatchQueue::global()->async([client] {
+        Store::refreshThen([client] {
+            client->newsAsked_ = false;
+            if (PMSDKWebService::serviceUnreachable())
+                showErrorAlert("PROMPT_SERVICE_UNREACHABLE");
+            else
+                showPanel();
+        });
+    });
+}
+
+void PMPromoBoardSDK::showPanel()
+{
     if (const auto hooks = currentPanelHooks(); hooks.show)
         hooks.show();
     else
@@ -489,6 +509,7 @@ void PMPromoBoardSDK::resetForTesting()
     delayInitTime_ = 0;
     sdkInitialized_ = false;
     abortInitialization_ = false;
+    newsAsked_ = false;
     recoCount_ = 0;
     sentBadgeCount_ = 0;
 }

@@ -105,8 +105,10 @@ public:
     static int numberOfPendingNotifications();
     // The panel; or, when it cannot show anything new, an alert saying why:
     // no network ("PLEASE_CONNECT_TO_INTERNET"), or a network on which the
-    // service does not answer ("PROMPT_SERVICE_UNREACHABLE", and the service
-    // is asked again at once, so that a later tap finds it back).
+    // service does not answer ("PROMPT_SERVICE_UNREACHABLE"). When the last
+    // request found the service unreachable, the service is asked again
+    // first, and the answer to that request decides: a service that is back
+    // opens the panel on the list it has just given.
     static void presentNotifications();
 
     // ---- what the client offers besides
@@ -188,12 +190,14 @@ private:
     static void report(const std::string& result);
     // "Error" and the text of `messageKey`, with Close, on the main thread.
     static void showErrorAlert(const char* messageKey);
+    static void showPanel();
     static void post(std::string_view name);
 
     std::atomic<int> delayInitTime_ = 0;
     std::atomic<bool> sdkInitialized_ = false;
     std::atomic<bool> abortInitialization_ = false;
     std::atomic<bool> initializing_ = false;
+    std::atomic<bool> newsAsked_ = false;  // a tap's question to the service is under way
     std::atomic<int> recoCount_ = 0;
     std::atomic<int> sentBadgeCount_ = 0;
     mutable std::mutex lock_;  // the fields below

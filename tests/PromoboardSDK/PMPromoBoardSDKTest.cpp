@@ -4,6 +4,7 @@
 
 #include "services/DeviceFacts.h"
 
+#include "support/LogCapture.h"
 #include "support/TestSettings.h"
 #include "support/loopback/LoopbackServer.h"
 
@@ -353,29 +354,46 @@ TEST_F(PMPromoBoardSDKTest, PushTokensAreSentAsHexOnlyWhenLongEnoughAndRetried)
 }
 
 // News's panel, or why there is none, said as it is: no network, or a
-// network on which the service does not answer. The tap that finds the
-// service unreachable asks it again, so that the next tap finds it back.
-TEST_F(PMPromoBoardSDKTest, NewsSaysWhyThereIsNoPanelAndFindsItsServiceBack)
-{
-    ui::HeadlessDriver driver;  // alerts need the window
-    PMTranslator::sharedInstance().setWords(PMTranslator::builtInTable("en"));
-    driver.setRootViewController(std::make_shared<ui::ViewController>());
-    int panels = 0;
-    PMPromoBoardSDK::PanelHooks hooks;
-    hooks.show = [&] { ++panels; };
-    PMPromoBoardSDK::setPanelHooks(hooks);
-    // What a tap on News says: the alert's title and message (its Close is
-    // the service's word once its texts have come).
-    const auto tapNews = [&] {
+// network on which the service does not answer, as the request the tap
+// itself made found it.
+class PMPromoBoardSDKNewsTest : public PMPromoBoardSDKTest {
+protected:
+    void SetUp() override
+    {
+        PMPromoBoardSDKTest::SetUp();
+        PMTranslator::sharedInstance().setWords(PMTranslator::builtInTable("en"));
+        driver.setRootViewController(std::make_shared<ui::ViewController>());
+        PMPromoBoardSDK::PanelHooks hooks;
+        hooks.show = [this] { ++panels; };
+        PMPromoBoardSDK::setPanelHooks(hooks);
+    }
+    // What a tap on News says once the tap's own question to the service
+    // (when it asks one) has its answer: the alert's title and message (its
+    // Close is the service's word once its texts have come), "" for none.
+    std::string tapNews()
+    {
         PMPromoBoardSDK::presentNotifications();
+        return said();
+    }
+    std::string said()
+    {
+        drainGlobalQueue();
+        EXPECT_TRUE(runUntil([] { return !store()->isRefreshing() && promo_test::lookupEmpties(); }));
         driver.runUntilIdle();
         const ui::AlertView* alert = driver.visibleAlert();
         const std::string said = alert ? alert->title() + " / " + alert->message() : std::string();
         ui::AlertView::dismissAllWithoutCallbacks();
         return said;
-    };
+    }
+
+    ui::HeadlessDriver driver;  // alerts need the window
+    int panels = 0;
     const std::string offline = "Error / Please connect to the internet.";
     const std::string unreachable = "Error / The News service cannot be reached right now. Please try again later.";
+};
+
+TEST_F(PMPromoBoardSDKNewsTest, NewsSaysWhyThereIsNoPanelAndFindsItsServiceBack)
+{
 
     // Not started: offline, or online with a service that never answered.
     table->setTable(promo_test::offlineTable());
@@ -400,15 +418,59 @@ TEST_F(PMPromoBoardSDKTest, NewsSaysWhyThereIsNoPanelAndFindsItsServiceBack)
     // back before the tap does.
     ASSERT_TRUE(promo_test::lookupEmpties());
 
-    // The service is back: the next tap still says what was known, and asks.
+    // The service is back: the tap asks it, and its answer opens the panel.
     testing_support::useSettings(service->settings());
-    EXPECT_EQ(tapNews(), unreachable);
-    ASSERT_TRUE(runUntil([&] {
-        return !service->requestsTo(promo_test::kNotificationsPath).empty() && !PMSDKWebService::serviceUnreachable() &&
-            !store()->isRefreshing();
-    }));
+    EXPECT_EQ(tapNews(), "");
+    EXPECT_EQ(service->requestsTo(promo_test::kNotificationsPath).size(), 1u);
+    EXPECT_EQ(panels, 1);
+}
+
+// The service stops and starts again while the client runs. Stopped, a tap
+// that finds it down says so; started again, the tap's own request gets its
+// answer, and that is what the tap says: the panel, no failure shown or
+// logged for a request that succeeded.
+TEST_F(PMPromoBoardSDKNewsTest, StoppedTappedStartedTappedSaysNoFailureForARequestThatSucceeded)
+{
+    answerNotifications(fnd::Value::dictionary({{"notifications", fnd::Value::array({notification(1)})}}));
+    startInitialised();
     EXPECT_EQ(tapNews(), "");
     EXPECT_EQ(panels, 1);
+
+    service->stop();
+    loadAndWait();  // a refresh pass while it is down
+    ASSERT_TRUE(PMSDKWebService::serviceUnreachable());
+    EXPECT_EQ(tapNews(), unreachable);
+    EXPECT_EQ(panels, 1);
+
+    service->startAgain();
+    const size_t asked = service->requestsTo(promo_test::kNotificationsPath).size();
+    testing_support::LogCapture log;
+    EXPECT_EQ(tapNews(), "");
+    EXPECT_EQ(panels, 2);
+    EXPECT_EQ(service->requestsTo(promo_test::kNotificationsPath).size(), asked + 1) << "the tap's own request";
+    EXPECT_FALSE(PMSDKWebService::serviceUnreachable());
+    EXPECT_EQ(log.count("request failed"), 0u) << log.text();
+    EXPECT_EQ(liveIDs(), std::vector<int>{1});
+}
+
+// Taps while the tap's question is still unanswered add nothing: one
+// request, one answer shown.
+TEST_F(PMPromoBoardSDKNewsTest, TapsWhileTheServiceIsAskedActOnce)
+{
+    startInitialised();
+    service->stop();
+    loadAndWait();
+    ASSERT_TRUE(PMSDKWebService::serviceUnreachable());
+    service->startAgain();
+    service->script(promo_test::kNotificationsPath, 200, "{\"notifications\":[]}", "held");
+    const size_t asked = service->requestsTo(promo_test::kNotificationsPath).size();
+    for (int tap = 0; tap < 3; ++tap)
+        PMPromoBoardSDK::presentNotifications();
+    ASSERT_TRUE(runUntil([&] { return service->isHoldingAnAnswer(); }));
+    service->releaseHeldAnswers();
+    EXPECT_EQ(said(), "");
+    EXPECT_EQ(panels, 1);
+    EXPECT_EQ(service->requestsTo(promo_test::kNotificationsPath).size(), asked + 1);
 }
 
 // A badge request the service refuses, or that gets no reply, goes again

@@ -52,6 +52,26 @@ std::unique_ptr<PromotionFakeService> PromotionFakeService::start(const std::str
     return service;
 }
 
+void PromotionFakeService::stop()
+{
+    if (process_)
+        process_->stop();
+    process_.reset();
+}
+
+void PromotionFakeService::startAgain()
+{
+    stop();
+    std::filesystem::remove(folder_ + "/port");
+    process_ = ServerProcess::start(
+        {"/usr/bin/python3", KESTROVA_LOOPBACK_SUPPORT_DIR "/fake_promotion.py", folder_, std::to_string(port_)},
+        folder_ + "/service.log", folder_ + "/port");
+    if (!process_)
+        throw std::runtime_error(
+            serverStartFailure("the fake promotion service, started again on port " + std::to_string(port_) + ",",
+                               folder_ + "/service.log"));
+}
+
 std::string PromotionFakeService::rootURL() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
 std::string PromotionFakeService::imageURL(const std::string& name) const { return rootURL() + "static/" + name; }

@@ -58,7 +58,13 @@ public:
     // The image, added as above, answered only once held answers are released.
     void holdImage(const std::string& name, const std::string& bytes) const;
 
-    std::string log() const { return process_->log(); }
+    // The service down and up again, as when its machine restarts: stopped
+    // (its port refuses), then started on the same port and folder, its
+    // scripts and records kept. Throws when it cannot listen there again.
+    void stop();
+    void startAgain();
+
+    std::string log() const { return process_ ? process_->log() : std::string("(stopped)"); }
 
 private:
     // Forgets the last release and the last answer that waited.

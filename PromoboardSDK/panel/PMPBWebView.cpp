@@ -13,6 +13,8 @@
 #include "uikit/Device.h"
 #include "webview/WebViewNotifications.h"
 
+#include "network/RequestFailure.h"
+
 #include "foundation/DispatchQueue.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
@@ -191,6 +193,7 @@ void PMPBWebView::connectionDidReceiveResponse(net::URLConnection&, const net::H
     const int status = response.statusCode();
     if (status <= 400)
         return;
+    logPageFailure(net::requestFailureCause(status));
     if (status == 404)
         showAlert("PROMPT_PAGE_NOT_FOUND_TITLE", "PROMPT_PAGE_NOT_FOUND_TEXT");
     else if (status == 502)
@@ -207,11 +210,19 @@ void PMPBWebView::connectionDidReceiveData(net::URLConnection&, const fnd::Data&
 
 void PMPBWebView::connectionDidFailWithError(net::URLConnection&, const fnd::Error& error)
 {
-    fnd::log("the promotion page failed to load: " + error.localizedDescription());
+    logPageFailure(net::requestFailureCause(error));
     showAlert("PROMPT_UNABLE_TO_ACCESS_PAGE_TITLE", "PROMPT_UNABLE_TO_ACCESS_PAGE_TEXT");
     postCloseWebView();
     connection_.reset();
     receivedData_.clear();
+}
+
+void PMPBWebView::logPageFailure(std::string_view cause) const
+{
+    if (currentRequest_ && currentRequest_->url())
+        net::logRequestFailure("Promotion page", *currentRequest_->url(), cause);
+    else
+        fnd::log("the promotion page failed to load: " + std::string(cause));
 }
 
 void PMPBWebView::connectionDidFinishLoading(net::URLConnection&)

@@ -87,6 +87,8 @@ private:
     void showAlert(const std::string& titleKey, const std::string& textKey);
     static void postAndWait(std::string_view name);
     static void postCloseWebView();
+    // One line naming the page's host, port and path, and the cause.
+    void logPageFailure(std::string_view cause) const;
 
     std::shared_ptr<ui::ActivityIndicatorView> webviewSpinner_;
     int orientation_ = 0;

@@ -1,5 +1,6 @@
 #include "PromoWebViewTestSupport.h"
 
+#include "support/LogCapture.h"
 #include "support/loopback/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,13 @@ namespace {
 
 class PMPBWebViewPageTest : public promo_test::PromoWebViewTest {};
 
-TEST_F(PMPBWebViewPageTest, ErrorStatusesAlertAndClosePage)
+// Each failing status alerts, closes the page and is logged once, naming the
+// page's host, port and path; a page that loads logs nothing.
+TEST_F(PMPBWebViewPageTest, ErrorStatusesAlertClosePageAndLogOneLine)
 {
     struct Case {
         int status;
-        std::string title, message;  // no title: no alert
+        std::string title, message;  // no title: no alert, and no line
     };
     const std::vector<Case> cases = {
         {404, "Page Not Found", "We can't find this. Please send us feedback."},
@@ -25,13 +28,21 @@ TEST_F(PMPBWebViewPageTest, ErrorStatusesAlertAndClosePage)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         closes = 0;
-        openPage(url("page/" + std::to_string(c.status)));
+        testing_support::LogCapture log;
+        const std::string path = "/page/" + std::to_string(c.status);
+        openPage(url(path.substr(1)));
+        const std::vector<std::string> lines = log.stop();
         ui::AlertView* alert = driver.visibleAlert();
         if (c.title.empty()) {
             EXPECT_EQ(alert, nullptr);
             EXPECT_EQ(closes, 0);
+            EXPECT_TRUE(lines.empty()) << lines.front();
             continue;
         }
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0],
+                  "Promotion page request failed: 127.0.0.1:" + std::to_string(service->port()) + " " + path +
+                      ": HTTP status " + std::to_string(c.status));
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->title(), c.title);
         if (!c.message.empty()) {
@@ -62,12 +73,17 @@ TEST_F(PMPBWebViewPageTest, ThePageIsFetchedWithTheViewsUserAgentAndShownFromIts
     EXPECT_EQ(closes, 0);
 }
 
-TEST_F(PMPBWebViewPageTest, ARefusedConnectionAlertsAndClosesThePage)
+TEST_F(PMPBWebViewPageTest, ARefusedConnectionAlertsClosesThePageAndLogsOneLine)
 {
-    openPage("http://127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort()) + "/page");
+    const std::string host = "127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort());
+    testing_support::LogCapture log;
+    openPage("http://" + host + "/page");
     ASSERT_NE(driver.visibleAlert(), nullptr);
     EXPECT_EQ(driver.visibleAlert()->title(), "Sorry");
     EXPECT_EQ(closes, 1);
+    const std::vector<std::string> lines = log.stop();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Promotion page request failed: " + host + " /page: ", 0), 0u) << lines[0];
 }
 
 TEST_F(PMPBWebViewPageTest, StoreAndReferralLinksGoOutsideWithoutAFetch)

@@ -34,16 +34,6 @@ std::vector<std::shared_ptr<ui::Responder>> buildTumblrAuthorization(ui::Respond
     return {view};
 }
 
-// What a log may say of an address: a sign-in's query carries tokens and
-// the verifier.
-std::string loggableAddress(const net::URLRequest& request)
-{
-    if (!request.url())
-        return "(no address)";
-    const fnd::URL& url = *request.url();
-    return url.scheme() + "://" + url.hostForAuthority() + url.path();
-}
-
 }  // namespace
 
 TumblrAuthorizationViewController::TumblrAuthorizationViewController() : ui::ViewController(kNibName)
@@ -91,7 +81,6 @@ bool TumblrAuthorizationViewController::webViewShouldStartLoadWithRequest(ui::We
                                                                           const net::URLRequest& request,
                                                                           ui::WebViewNavigationType /*navigationType*/)
 {
-    fnd::log("Tumblr authorisation page loads " + loggableAddress(request));
     if (!request.url())
         return false;
     const std::string& scheme = request.url()->scheme();

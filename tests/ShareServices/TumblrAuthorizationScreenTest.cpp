@@ -125,11 +125,11 @@ TEST_F(TumblrAuthorizationSignInTest, TheCallbackItTakesItselfIsNoFailedLoad)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].rfind("kestrova-tumblr kestrova-tumblr://oauth?", 0), 0u) << opened[0];
     // The redirect the screen refused ends the page's load (frame load
-    // interrupted): the sign-in went well, and nothing says it failed.
+    // interrupted): the sign-in went well, and nothing says it failed. A
+    // sign-in that went well writes no line at all.
     ASSERT_TRUE(waitFor([&] { return !screen->webView()->isLoading(); })) << log.text();
     settle();
-    EXPECT_FALSE(log.contains("didFailLoadWithError")) << log.text();
-    EXPECT_FALSE(log.contains("102")) << log.text();
+    EXPECT_TRUE(log.lines().empty()) << log.text();
 }
 
 }  // namespace

@@ -43,6 +43,15 @@ std::string_view textOf(const fnd::Data* data)
 // The service's code of an invalid or expired token.
 bool isInvalidSessionCode(int64_t code) { return code == 190 || code == 2500; }
 
+// The address a failure line names: host and path. The query is left out
+// whole: a single request's URL carries its parameters, and a POST's are what
+// the user wrote (a photo's caption, a status), which no log keeps.
+fnd::URL withoutQuery(const fnd::URL& url)
+{
+    const std::string address = url.absoluteString();
+    return fnd::URL::parse(address.substr(0, address.find_first_of("?#"))).value_or(url);
+}
+
 }  // namespace
 
 std::shared_ptr<FCRequestConnection> FCRequestConnection::initWithTimeout(double timeout)
@@ -206,14 +215,15 @@ void FCRequestConnection::logFailures(const std::optional<fnd::Error>& transport
 {
     if (!sentURL_)
         return;  // answered from the cache
+    const fnd::URL url = withoutQuery(*sentURL_);
     if (transportError) {
         // The caller's own cancel is no failure.
         if (!(transportError->domain == FacebookSDKDomain && transportError->code == FCErrorOperationCancelled))
-            net::logRequestFailure("Facebook", *sentURL_, net::requestFailureCause(*transportError));
+            net::logRequestFailure("Facebook", url, net::requestFailureCause(*transportError));
         return;
     }
     if (!isSuccessStatus(status)) {
-        net::logRequestFailure("Facebook", *sentURL_, net::requestFailureCause(status));
+        net::logRequestFailure("Facebook", url, net::requestFailureCause(status));
         return;
     }
     if (!results.isArray())
@@ -225,9 +235,9 @@ void FCRequestConnection::logFailures(const std::optional<fnd::Error>& transport
         const std::string which =
             results.count() > 1 && index < requests_.size() ? "entry " + std::to_string(index) + " of the batch: " : "";
         if (code.isNumber() && (code.integerValue() < 200 || code.integerValue() >= 300))
-            net::logRequestFailure("Facebook", *sentURL_, which + net::requestFailureCause(int(code.integerValue())));
+            net::logRequestFailure("Facebook", url, which + net::requestFailureCause(int(code.integerValue())));
         else if (entry["body"].isDictionary() && entry["body"].contains(FCRequestReply::kNonJSONResultKey))
-            net::logRequestFailure("Facebook", *sentURL_, which + "the reply is not JSON");
+            net::logRequestFailure("Facebook", url, which + "the reply is not JSON");
     }
 }
 

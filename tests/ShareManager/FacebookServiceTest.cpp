@@ -142,6 +142,12 @@ TEST_F(FacebookPostTest, BadPhotoRepliesSayTheUploadFailedAndKeepTheCaption)
     ASSERT_TRUE(tapTitled("Upload"));
     ASSERT_TRUE(waitForAlert("Success!")) << service->log();
     EXPECT_FALSE(logs.contains(session_test::kToken)) << logs.text();
+    // The failures' lines name the upload's host and path, never what the user wrote.
+    EXPECT_TRUE(logs.contains("Facebook request failed: " + service->authority(FacebookFakeService::kGraphName) +
+                              " /me/photos: "))
+        << logs.text();
+    EXPECT_FALSE(logs.contains("Caption after")) << logs.text();
+    EXPECT_FALSE(logs.contains("caption=")) << logs.text();
 }
 
 TEST_F(FacebookPostTest, BadFeedRepliesBringTheEditorBackWithTheText)
@@ -236,7 +242,7 @@ TEST_F(FacebookPostTest, AFailedAccountCallIsToldAndLoggedWithItsHostPathAndCaus
         settle();
         EXPECT_FALSE(manager->imageServicePreUploadingViewController()) << "no form with an empty name";
         EXPECT_EQ(log.count("Facebook request failed: "), 1u) << log.text();
-        EXPECT_TRUE(log.contains("Facebook request failed: " + host + " /me?")) << log.text();
+        EXPECT_TRUE(log.contains("Facebook request failed: " + host + " /me: ")) << log.text();
         EXPECT_TRUE(log.contains(c.cause)) << log.text();
         EXPECT_FALSE(log.contains(session_test::kToken)) << log.text();
         EXPECT_FALSE(log.contains("access_token")) << log.text();

@@ -208,12 +208,19 @@ void PCHelloManager::APIModelDidFinish(PCAPIModel& model, int, const std::option
         serviceAnswered_ = true;
     logHelloEvent("failed");
     dropModel();
-    if (helloCount_ >= kMaximumRetries) {
-        fail(serviceAnswered_ ? helloError() : unreachableError());
+    // A service that nothing of this manager has reached (refused, no
+    // address, no trusted peer) is down: asking again in a moment would only
+    // keep the user waiting for the same answer, so it is told at once.
+    if (!serviceAnswered_) {
+        fail(unreachableError());
         return;
     }
-    // A service that is down stays down for a moment: each retry waits
-    // twice as long as the one before.
+    if (helloCount_ >= kMaximumRetries) {
+        fail(helloError());
+        return;
+    }
+    // A service that broke an answer may be busy for a moment: each retry
+    // waits twice as long as the one before.
     const double delay = kFirstRetryDelay * double(1 << helloCount_);
     ++helloCount_;
     fnd::RunLoop::main().performAfterDelay(

@@ -22,9 +22,11 @@ inline constexpr int kPCCardApiHelloUnreachableErrorCode = 101;
 // carries, learns the prices and follows the service's instructions (sign
 // out, reset and retry, invalid key). At most four requests (the first and
 // three retries, whatever failed) before the failure is reported. A retry
-// the service asked for ("resetandretry") goes at once; one after a failed
-// request waits, longer each time (kFirstRetryDelay, doubled), on the main
-// loop's clock. Failures are logged once per kind for all hellos of the
+// the service asked for ("resetandretry") goes at once; one after a request
+// whose answer was lost on the way waits, longer each time
+// (kFirstRetryDelay, doubled), on the main loop's clock. A request that
+// reached nothing, while no earlier one of the manager reached the service,
+// is reported at once as the service being unreachable, without a retry. Failures are logged once per kind for all hellos of the
 // process (a later one only when its cause changes). Main thread; made with
 // managerWithTarget.
 class PCHelloManager : public PCAPIModelDelegate, public std::enable_shared_from_this<PCHelloManager> {

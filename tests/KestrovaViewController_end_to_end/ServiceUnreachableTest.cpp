@@ -269,10 +269,11 @@ TEST_F(ServiceUnreachableTest, PostcardSaysTheServiceCannotBeReachedAtOnceAndAsk
             : PCModalManager::sharedManager()._modalViewPairs()[0]->presentedViewController.get());
     ASSERT_TRUE(client);
     EXPECT_EQ(client->viewControllers().size(), 1u) << "the landing screen";
-    // The account, the countries, four hellos and the usage events, those
-    // retried at 1, 2, 4, 8 and 16 s: not one every few hundred milliseconds.
-    EXPECT_LE(counter->requests.load(), 16) << log.text();
-    EXPECT_GE(counter->requests.load(), 6) << "the account, the countries and four hellos at least";
+    // The account, the countries, one hello (a refused one is not asked
+    // again) and the usage events, those retried at 1, 2, 4, 8 and 16 s: not
+    // one every few hundred milliseconds.
+    EXPECT_LE(counter->requests.load(), 13) << log.text();
+    EXPECT_GE(counter->requests.load(), 3) << "the account, the countries and the hello at least";
     expectOneLinePerFailureKind(log, "Postcard", "/hello");
     dismissAlert();
 

@@ -1,6 +1,7 @@
 #include "PostcardSessionTestSupport.h"
 
 #include "support/LogCapture.h"
+#include "support/loopback/LoopbackServer.h"
 
 #include "foundation/NotificationCenter.h"
 #include "postcard/session/PCConfigManager.h"
@@ -245,6 +246,31 @@ TEST_F(HelloManager, AGoneTargetHearsNothingAndCancelStopsTheRequest)
     service->releaseAll();
     fnd::RunLoop::main().runFor(0.3);
     EXPECT_EQ(outcome.calls, 0);
+}
+
+// A service that refuses the connection is down: told at once, after the
+// one request and in one line naming its host and path, with no retry
+// keeping the user waiting for the same answer.
+TEST_F(HelloManager, ARefusedHelloIsToldAfterOneRequestInOneLine)
+{
+    const testing_support::RefusingLoopbackPort refusing;
+    const std::string host = "127.0.0.1:" + std::to_string(refusing.port());
+    // The later line wins.
+    testing_support::writeSettingsFile(service->settingsText() + "postcard_api_host = " + host + "\n");
+    const size_t eventsBefore = eventsNamed("EVENT_onHello").size();
+    testing_support::LogCapture capture;
+    HelloOutcome outcome;
+    auto hello = makeHelloManager(outcome);
+    hello->retrieveHello();
+    ASSERT_TRUE(waitFor([&] { return outcome.calls == 1; }));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_TRUE(PCHelloManager::isUnreachableError(*outcome.error)) << outcome.error->localizedDescription();
+    EXPECT_EQ(hello->helloCount(), 0) << "no retry";
+    // Each request's failure is an event the analytics receive: one.
+    ASSERT_TRUE(waitFor([&] { return eventsNamed("EVENT_onHello").size() > eventsBefore; })) << service->log();
+    EXPECT_EQ(eventsNamed("EVENT_onHello").size(), eventsBefore + 1);
+    EXPECT_EQ(capture.count("Postcard request failed: " + host + " /hello: "), 1u) << capture.text();
+    EXPECT_EQ(capture.count("request failed"), 1u) << capture.text();
 }
 
 TEST_F(HelloManager, WithoutTheHelloKeyAFirstHelloFailsNamingTheSetting)

@@ -130,6 +130,20 @@ void PCMessageViewController::viewWillAppear(bool animated)
             if (auto self = weak.lock())
                 self->keyboardWillHide(note.userInfo());
         });
+    // The photo's upload starts as this screen comes: a failure is told here,
+    // while the user writes, not only when the order asks for the photo.
+    if (photoManager_)
+        uploadObservation_ = photoManager_->addObserver("photoReferences", PCKeyValueObservable::New,
+                                                        [weak](auto, const PCKeyValueChange&) {
+                                                            if (auto self = weak.lock())
+                                                                self->tellIfTheUploadFailed();
+                                                        });
+}
+
+void PCMessageViewController::tellIfTheUploadFailed()
+{
+    if (photoManager_ && photoManager_->firstUploadFailed())
+        PCShowAlert(kUploadFailedTitle, kUploadFailedMessage);
 }
 
 void PCMessageViewController::viewDidAppear(bool animated)
@@ -137,6 +151,7 @@ void PCMessageViewController::viewDidAppear(bool animated)
     ui::ViewController::viewDidAppear(animated);
     productView_->switchToPosition(PCProductView::PositionBack, animated);
     PCAnalyticsLogger::logEvent("VIEW_message");
+    tellIfTheUploadFailed();  // it may have failed before the screen came
 }
 
 void PCMessageViewController::viewWillDisappear(bool animated)
@@ -144,6 +159,7 @@ void PCMessageViewController::viewWillDisappear(bool animated)
     ui::ViewController::viewWillDisappear(animated);
     keyboardShowObservation_ = {};
     keyboardHideObservation_ = {};
+    uploadObservation_ = {};
 }
 
 bool PCMessageViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const

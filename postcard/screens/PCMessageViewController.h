@@ -49,6 +49,10 @@ public:
     static std::shared_ptr<PCMessageViewController> create();
     // Registers the interface file and the screen with the flow router.
     static void registerScreen();
+    static constexpr const char* kUploadFailedTitle = "We're Sorry";
+    static constexpr const char* kUploadFailedMessage =
+        "Your photo could not be uploaded. Please check your connection; it is sent again when you place your "
+        "order.";
 
     PCMessageViewController();
     ~PCMessageViewController() override;
@@ -126,6 +130,8 @@ private:
     void addPickedPhoto(gfx::ImageRef image);
     // The view typed into: the preview on the pad, the editor elsewhere.
     ui::Responder& editingView() const;
+    // An alert when the card's photo failed to upload.
+    void tellIfTheUploadFailed();
 
     std::shared_ptr<PCAvatarView> avatarView_;
     std::shared_ptr<ui::View> containerView_;
@@ -153,4 +159,5 @@ private:
     PCKeyValueObservable::Registration cardPictures_;
     fnd::ObservationToken keyboardShowObservation_;
     fnd::ObservationToken keyboardHideObservation_;
+    PCKeyValueObservable::Registration uploadObservation_;  // while the screen is shown
 };

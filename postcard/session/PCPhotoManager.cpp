@@ -90,6 +90,12 @@ const PCPhotoManager::FinalAsset* PCPhotoManager::entryAt(size_t index) const
     return found == finalAssets_.end() ? nullptr : &found->second;
 }
 
+bool PCPhotoManager::firstUploadFailed() const
+{
+    const FinalAsset* entry = entryAt(0);
+    return entry && entry->uploadFailed && !entry->photoModel && !entry->photoReference;
+}
+
 std::optional<fnd::Data> PCPhotoManager::firstFinalAsset() const
 {
     const FinalAsset* entry = entryAt(0);
@@ -206,6 +212,7 @@ bool PCPhotoManager::_retrievePhotoReferenceAtIndex(size_t index)
     auto model = std::make_shared<PCCardApiModel>();
     model->setDelegate(weak_from_this());
     found->second.photoModel = model;
+    found->second.uploadFailed = false;
     model->sendPhoto(found->second.photoData, verification, false);
     return true;
 }
@@ -230,6 +237,7 @@ void PCPhotoManager::uploadFinished(PCAPIModel& model, const std::optional<fnd::
             continue;
         if (auto reference = PCCardApiModel::photoReference(reply))
             entry.photoReference = std::move(reference);
+        entry.uploadFailed = !entry.photoReference;
         entry.photoModel.reset();
         break;
     }

@@ -54,6 +54,9 @@ public:
     // Index to reference, for every entry that has one.
     std::map<size_t, std::string> photoReferences() const;
     std::optional<std::string> firstPhotoReference() const;
+    // Entry 0's last upload ended without a reference, and none runs now:
+    // the screen in front says so then, not only the order's later retry.
+    bool firstUploadFailed() const;
     // Uploads entry 0 unless its upload runs. When no upload can start (no
     // data, no verification), "photoReferences" is still announced on a later
     // turn of the main loop, so a waiting order counts the attempt, unless the
@@ -76,6 +79,7 @@ private:
         fnd::Data smallPhotoData;
         std::shared_ptr<PCCardApiModel> photoModel;
         std::optional<std::string> photoReference;
+        bool uploadFailed = false;
     };
 
     void makeOriginalDisplayAssets();

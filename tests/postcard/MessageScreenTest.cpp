@@ -129,6 +129,53 @@ std::string lines(int count)
     return text;
 }
 
+// The card's photo uploads while the message is written: an upload that
+// fails is told on this screen, whether it ended before the screen came or
+// while it shows, not only when the order asks for the photo; one that
+// succeeds says nothing.
+TEST_F(PostcardMessageScreen, AFailedPhotoUploadIsToldOnThisScreen)
+{
+    session->updateVerification(PostcardFakeService::kIssuedVerification);
+    const struct {
+        const char* name;
+        bool fails, beforeTheScreen;
+    } cases[] = {
+        {"failed before the screen came", true, true},
+        {"failed while it shows", true, false},
+        {"uploaded", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        photos = PCPhotoManager::initWithAssets({postcard_test::markedImage(1800, 1200)}, 0);
+        if (c.fails)
+            service->enqueueFault("/photo", "reset");
+        const size_t before = service->requestsTo("/photo").size();
+        const auto upload = [&] {
+            photos->updateFinalAsset(postcard_test::markedImage(1800, 1200), 0);
+            return waitFor([&] {
+                return service->requestsTo("/photo").size() > before &&
+                    (photos->firstUploadFailed() || photos->firstPhotoReference());
+            });
+        };
+        if (c.beforeTheScreen)
+            ASSERT_TRUE(upload()) << service->log();
+        open();
+        if (!c.beforeTheScreen)
+            ASSERT_TRUE(upload()) << service->log();
+        driver.runUntilIdle();
+        const ui::AlertView* alert = driver.visibleAlert();
+        if (c.fails) {
+            ASSERT_NE(alert, nullptr);
+            EXPECT_EQ(alert->title(), PCMessageViewController::kUploadFailedTitle);
+            EXPECT_EQ(alert->message(), PCMessageViewController::kUploadFailedMessage);
+            EXPECT_EQ(ui::AlertView::shownCount(), 1u);
+        } else {
+            EXPECT_EQ(alert, nullptr) << alert->message();
+        }
+        ui::AlertView::dismissAllWithoutCallbacks();
+    }
+}
+
 TEST_F(PostcardMessageScreen, TwelveLinesAtMostAndADeletionAlwaysGoesThrough)
 {
     open();

@@ -165,6 +165,9 @@ public:
     bool sdkInitialized() const { return sdkInitialized_; }
     // An initialisation's thread is running (tests wait for it to end).
     bool isInitializing() const { return initializing_; }
+    // A tap on News is waiting for the service's answer before it shows
+    // anything (tests wait for it to end).
+    bool isAskingTheService() const { return newsAsked_; }
     // The interval of the armed refresh timer, 0 when none (tests).
     double armedRefreshInterval() const;
     int delayInitTime() const { return delayInitTime_; }

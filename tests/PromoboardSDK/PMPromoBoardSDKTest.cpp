@@ -377,8 +377,7 @@ protected:
     }
     std::string said()
     {
-        drainGlobalQueue();
-        EXPECT_TRUE(runUntil([] { return !store()->isRefreshing() && promo_test::lookupEmpties(); }));
+        EXPECT_TRUE(runUntil([] { return !client()->isAskingTheService(); }));
         driver.runUntilIdle();
         const ui::AlertView* alert = driver.visibleAlert();
         const std::string said = alert ? alert->title() + " / " + alert->message() : std::string();

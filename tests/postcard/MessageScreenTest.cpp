@@ -157,11 +157,13 @@ TEST_F(PostcardMessageScreen, AFailedPhotoUploadIsToldOnThisScreen)
                     (photos->firstUploadFailed() || photos->firstPhotoReference());
             });
         };
-        if (c.beforeTheScreen)
+        if (c.beforeTheScreen) {
             ASSERT_TRUE(upload()) << service->log();
+        }
         open();
-        if (!c.beforeTheScreen)
+        if (!c.beforeTheScreen) {
             ASSERT_TRUE(upload()) << service->log();
+        }
         driver.runUntilIdle();
         const ui::AlertView* alert = driver.visibleAlert();
         if (c.fails) {

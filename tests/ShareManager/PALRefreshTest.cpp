@@ -68,8 +68,8 @@ private:
 
 class PALRefreshTest : public testing::Test {
 protected:
-    void TearDown() override { testing_support::useSettings(""); }
-    void useHost(const std::string& host) { testing_support::useSettings("photoapplink_host = " + host + "\n"); }
+    void TearDown() override { testing_support::writeSettingsFile(""); }
+    void useHost(const std::string& host) { testing_support::writeSettingsFile("photoapplink_host = " + host + "\n"); }
 
     fnd::Value storedList() const { return fnd::UserDefaults::standard().objectForKey(kPALPListDictionaryKey); }
     std::optional<std::string> stored(std::string_view key) const

@@ -1,18 +1,18 @@
 #include "DeviceInfo/DeviceInfo.h"
 
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 #include "uikit/Screen.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using testing_support::useSettings;
+using testing_support::writeSettingsFile;
 
 // The device facts read the settings file, so a test names any device there.
 class DeviceInfoTest : public testing::Test {
 protected:
-    void TearDown() override { useSettings(""); }
+    void TearDown() override { writeSettingsFile(""); }
 };
 
 TEST_F(DeviceInfoTest, PlatformCodesFollowTheMachineString)
@@ -30,7 +30,7 @@ TEST_F(DeviceInfoTest, PlatformCodesFollowTheMachineString)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);
-        useSettings(std::string("device_machine = ") + c.machine + "\n");
+        writeSettingsFile(std::string("device_machine = ") + c.machine + "\n");
         EXPECT_EQ(DeviceInfo::platform(), c.code);
         EXPECT_EQ(IsRunningOnIPhone4(), c.iPhone4);
     }
@@ -48,11 +48,11 @@ TEST_F(DeviceInfoTest, VersionIndexWeighsTheFirstThreeParts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        useSettings(std::string("device_system_version = ") + c.version + "\n");
+        writeSettingsFile(std::string("device_system_version = ") + c.version + "\n");
         EXPECT_EQ(DeviceInfo::iosVersion(), c.version);
         EXPECT_EQ(DeviceInfo::currentVersionIndex(), c.index);
     }
-    useSettings("");
+    writeSettingsFile("");
     EXPECT_EQ(DeviceInfo::iosVersion(), "6.1");
     EXPECT_EQ(DeviceInfo::currentVersionIndex(), 60100u);
 }

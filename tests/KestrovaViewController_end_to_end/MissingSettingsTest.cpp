@@ -1,11 +1,14 @@
 // A service whose settings are missing: each of its controls, pressed by taps
 // with an empty settings file, online or not, shows at once an alert that
 // names the service, every key to set and the settings file the editor reads,
-// logs the same, and reaches no host. Settings written while the editor runs
-// count at the next press.
+// logs the same, and reaches no host. With the settings present, the same
+// presses send mail and open a sign-in page through the listener that saw
+// nothing, so that listener would have seen them. Settings written while the
+// editor runs count at the next press.
 
 #include "MainScreenTest.h"
 
+#include "ShareManager/ServicesSetUpWithoutService.h"
 #include "ShareManager/ShareTestNetwork.h"
 #include "ShareManager/VTShareManager.h"
 
@@ -146,6 +149,27 @@ protected:
                 return false;
         return true;
     }
+    // Addresses the composer's mail to `address` by its To field, the first
+    // row of the form, sends it and waits until the sending has ended.
+    void sendMailTo(const std::string& address, svc::MailComposeViewController& composer)
+    {
+        auto fields =
+            driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
+        ASSERT_FALSE(fields.empty());
+        ui::View* to = *std::min_element(fields.begin(), fields.end(), [](ui::View* a, ui::View* b) {
+            return a->convertRectToView(a->bounds(), nullptr).origin.y <
+                b->convertRectToView(b->bounds(), nullptr).origin.y;
+        });
+        ASSERT_TRUE(driver.tap(to));
+        driver.type(address);
+        ASSERT_TRUE(tapTitled("Send"));
+        ASSERT_TRUE(testing_support::waitInRealTime(
+            driver, [&] { return !composer.isSending(); }, kActionBoundSeconds));
+    }
+
+    // Every wait here is for an action that ends on an answer, long before
+    // this bound: only a fault reaches it.
+    static constexpr double kActionBoundSeconds = 60;
 
     std::shared_ptr<CountingResolver> resolver = std::make_shared<CountingResolver>();
 };
@@ -153,13 +177,16 @@ protected:
 // Mail (libcurl) and web pages (WebKit's network process) look names up on
 // their own, past the resolver above; every client of the editor takes the
 // system's proxy, though. So a listener named as the proxy of every scheme,
-// and no host exempt, records whatever request any of them sends. WebKit
-// takes the proxy when the process makes its first page, which no test of
-// this suite does before its own start (each runs in a process of its own).
+// and no host exempt, records whatever request any of them sends, and refuses
+// it at once, so that the client's action ends with a failure of its own
+// instead of waiting out a time-out. WebKit takes the proxy when the process
+// makes its first page, which no test of this suite does before its own start
+// (each runs in a process of its own).
 class ProxyListener {
 public:
-    ProxyListener() : listener_(testing_support::PythonResponder::start("silent"))
+    ProxyListener() : listener_(testing_support::PythonResponder::start("canned"))
     {
+        std::ofstream(listener_->folder + "/reply") << "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
         const std::string address = "http://127.0.0.1:" + std::to_string(listener_->port);
         for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"})
             variables_.emplace_back(name, address);
@@ -167,7 +194,8 @@ public:
             variables_.emplace_back(name, std::nullopt);
     }
 
-    // The heads of the requests it received, one blank line after each.
+    // The heads of the requests it received, one blank line after each; a
+    // request is written down before it is refused.
     std::string requests() const
     {
         std::ostringstream text;
@@ -219,10 +247,10 @@ TEST_P(MissingSettingsTest, PressingTheControlNamesTheServiceTheKeysAndTheFileAn
 
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     EXPECT_FALSE(driver.visibleAlert()) << "one alert, and OK closes it";
-    // Mail leaves from a worker, a page from WebKit's own process: the loop
-    // runs a second for such a request to arrive (one sent later still would
-    // go unseen, never wrongly reported).
-    waitFor([&] { return !proxy.requests().empty(); }, 1);
+    // The action ends with OK: mail leaves only from a composer and a page
+    // only from a web view, and none was made (above). A request such a client
+    // sends is written down before its action ends (SettingsPresentTest).
+    driver.runUntilIdle();
     EXPECT_EQ(proxy.requests(), "") << row.control << ": a request went out";
 }
 
@@ -236,6 +264,50 @@ INSTANTIATE_TEST_SUITE_P(EveryService, MissingSettingsTest,
                          testing::Combine(testing::ValuesIn(kServiceRows),
                                           testing::Values(TestNetwork::State::Online, TestNetwork::State::Offline)),
                          rowName);
+
+// The listener above is what shows that a press with missing settings sends
+// nothing; these rows show it would see mail and a sign-in page: with the
+// settings present, the same presses send their requests through it.
+class SettingsPresentTest : public MissingSettingsScreenTest {
+protected:
+    void SetUp() override
+    {
+        MissingSettingsScreenTest::SetUp();
+        testing_support::writeSettingsFile(share_test::everyServiceSetUpWithoutService());
+    }
+
+    ProxyListener proxy;
+};
+
+TEST_F(SettingsPresentTest, MailGoesThroughTheListener)
+{
+    TestNetwork network;
+    auto c = screenAt(ServiceRowStart::Toolbar);
+    ASSERT_TRUE(tapAll({"Share", "Mail"}));
+    EXPECT_FALSE(driver.visibleAlert());
+    auto chooser = c->image_service_select_vc();
+    ASSERT_TRUE(chooser);
+    auto composer = std::dynamic_pointer_cast<svc::MailComposeViewController>(chooser->presentedViewController());
+    ASSERT_TRUE(composer);
+    sendMailTo("friend@example.test", *composer);
+    // The mail server of the settings, through the listener.
+    EXPECT_NE(proxy.requests().find("CONNECT 127.0.0.1:9 "), std::string::npos) << proxy.requests();
+}
+
+TEST_F(SettingsPresentTest, ASignInPageGoesThroughTheListener)
+{
+    TestNetwork network;
+    auto c = screenAt(ServiceRowStart::Toolbar);
+    ASSERT_TRUE(tapAll({"Share", "Facebook"}));
+    ASSERT_TRUE(driver.visibleAlert()) << "the consent to a Facebook sign-in";
+    ASSERT_TRUE(driver.pressAlertButton("Ok"));
+    // The dialog's page goes out from WebKit's own process; the wait ends
+    // when the listener has its request.
+    EXPECT_TRUE(testing_support::waitInRealTime(
+        driver, [&] { return proxy.requests().find("www.facebook.invalid") != std::string::npos; },
+        kActionBoundSeconds))
+        << proxy.requests();
+}
 
 using SettingsWhileRunningTest = MissingSettingsScreenTest;
 
@@ -263,18 +335,7 @@ TEST_F(SettingsWhileRunningTest, MailSettingsWrittenWhileTheEditorRunsAreUsedAtT
     ASSERT_TRUE(chooser);
     auto composer = std::dynamic_pointer_cast<svc::MailComposeViewController>(chooser->presentedViewController());
     ASSERT_TRUE(composer) << "the composer comes up with the new settings";
-    // The To field, the first row of the form.
-    auto fields = driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
-    ASSERT_FALSE(fields.empty());
-    ui::View* to = *std::min_element(fields.begin(), fields.end(), [](ui::View* a, ui::View* b) {
-        return a->convertRectToView(a->bounds(), nullptr).origin.y <
-            b->convertRectToView(b->bounds(), nullptr).origin.y;
-    });
-    ASSERT_TRUE(driver.tap(to));
-    driver.type("friend@example.test");
-    ASSERT_TRUE(tapTitled("Send"));
-    ASSERT_TRUE(testing_support::waitInRealTime(
-        driver, [&] { return !composer->isSending(); }, 30));
+    sendMailTo("friend@example.test", *composer);
     const auto messages = sink->messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].mailFrom, "editor@example.test");

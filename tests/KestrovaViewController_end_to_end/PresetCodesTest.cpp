@@ -40,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
         PresetScreenTest::TearDown();
     }
     std::string panelCaption(KestrovaViewController& c) const

@@ -24,7 +24,7 @@ class PresetEndToEndTest : public PresetScreenTest {
 protected:
     void TearDown() override
     {
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
         PresetScreenTest::TearDown();
     }
     void letTimePass(double seconds)

@@ -28,7 +28,7 @@ class PresetShareTwitterEndToEndTest : public kestrova_test::PresetScreenTest {
 protected:
     void TearDown() override
     {
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
         PresetScreenTest::TearDown();
     }
     share_test::TestNetwork network;

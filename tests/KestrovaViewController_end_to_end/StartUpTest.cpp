@@ -18,7 +18,7 @@
 #include "network/IPAddress.h"
 #include "network/RoutingTableProvider.h"
 #include "services/Pasteboard.h"
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 
 #include "foundation/NotificationCenter.h"
 
@@ -226,7 +226,7 @@ TEST_F(StartUpTest, OpenedURLsGoToTheShareManagersBroadcastAndAreAlwaysAccepted)
 
     // A Facebook sign-in's reply reaches only the session, and is accepted
     // too; one nobody awaits goes to the broadcast like any other URL.
-    testing_support::useSettings("facebook_app_id = 123456789012\n");
+    testing_support::writeSettingsFile("facebook_app_id = 123456789012\n");
     EXPECT_TRUE(delegate->applicationHandleOpenURL(app(), "fb123456789012://authorize#access_token=x"));
     EXPECT_EQ(broadcast.size(), 3u);
     std::vector<std::string> browsed;
@@ -254,7 +254,7 @@ TEST_F(StartUpTest, OpenedURLsGoToTheShareManagersBroadcastAndAreAlwaysAccepted)
     VTFacebookSession::closeAndClearTokenInformation();
     VTFacebookSession::resetForTesting();
     FCSession::resetForTesting();
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
 }
 
 TEST_F(StartUpTest, BackgroundAndTerminationEachSaveTheHideAndOrderStoreOnce)

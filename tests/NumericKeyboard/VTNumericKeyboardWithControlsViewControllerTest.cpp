@@ -4,7 +4,7 @@
 #include "NumericKeyboard/VTNumericKeyboardWithControlsViewController.h"
 
 #include "support/ScreenTest.h"
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 
 #include "uikit/Nib.h"
 #include "uikit/TextField.h"
@@ -30,11 +30,11 @@ public:
 
 class KeypadTest : public testing_support::ScreenTest {
 protected:
-    void TearDown() override { testing_support::useSettings(""); }
+    void TearDown() override { testing_support::writeSettingsFile(""); }
     // The device's machine name, as the settings file gives it.
     static void runOn(const std::string& machine)
     {
-        testing_support::useSettings("device_machine = " + machine + "\n");
+        testing_support::writeSettingsFile("device_machine = " + machine + "\n");
     }
 
     std::shared_ptr<Keypad> showKeypad(int type = Keypad::kResizeType)

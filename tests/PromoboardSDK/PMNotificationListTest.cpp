@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         PromoClientTest::SetUp();
-        testing_support::useSettings(service->settings() + "app_store_host = store.test\n");
+        testing_support::writeSettingsFile(service->settings() + "app_store_host = store.test\n");
         const std::string bundle = testing_support::makeTempFolder("bundle");
         ASSERT_TRUE(fnd::PropertyList::writePropertyList(
                         fnd::Value::dictionary({{"CFBundleURLTypes",

@@ -3,7 +3,7 @@
 #include "PromoboardSDK/service/PMSDKDeviceIntrospection.h"
 
 #include "support/LogCapture.h"
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 #include "support/loopback/LoopbackServer.h"
 #include "support/loopback/RequestFaults.h"
 #include "support/loopback/UnreachableHost.h"
@@ -236,7 +236,7 @@ TEST_F(PMNotificationStoreTest, AFailedLoadIsToldAndLoggedWithItsHostPathAndCaus
         } else if (c.fault == Refused) {
             host = "127.0.0.1:" + std::to_string(refusing.port());
         }
-        testing_support::useSettings(service->settings() + "promotion_service_url = http://" + host + "/\n");
+        testing_support::writeSettingsFile(service->settings() + "promotion_service_url = http://" + host + "/\n");
         if (c.fault == CutMidBody)
             service->script(promo_test::kNotificationsPath, 200, "{\"notifications\":[{\"id\":1}]}", "truncated");
         if (c.fault == ServerError)
@@ -421,7 +421,7 @@ TEST_F(PMDisplayRulesTest, WithoutTypesTheParsedListIsShownAndAnEmptyAnswerRebui
 TEST_F(PMDisplayRulesTest, AnEntryPromotingAnInstalledApplicationIsDroppedWithItsEvent)
 {
     // The handler comes scrambled: the tables need their alphabets.
-    testing_support::useSettings(
+    testing_support::writeSettingsFile(
         service->settings() + promo_test::alphabetSettings(promo_test::testAlphabet(0), promo_test::testAlphabet(7)));
     PMStringUtils::resetScramblerForTesting();
     ui::Application& application = ui::Application::sharedApplication();

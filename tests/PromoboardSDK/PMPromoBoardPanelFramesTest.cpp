@@ -9,7 +9,7 @@
 #include "PromoClientTestSupport.h"
 #include "PromoPictureTestSupport.h"
 
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 
 #include "uikit/Application.h"
 #include "uikit/Device.h"
@@ -231,7 +231,7 @@ TEST_F(PanelFramesTest, WithoutTheLogoTheTextKeepsTheFullWidth)
 
 TEST_F(PanelFramesTest, ThePromptsAnswersRecordDeclinedAndAcceptedAndOpenTheMakersSite)
 {
-    testing_support::useSettings(service->settings() + "promotion_maker_site = maker://example\n");
+    testing_support::writeSettingsFile(service->settings() + "promotion_maker_site = maker://example\n");
     std::vector<std::string> opened;
     ui::Application::sharedApplication().registerURLScheme("maker", [&](const std::string& url) {
         opened.push_back(url);

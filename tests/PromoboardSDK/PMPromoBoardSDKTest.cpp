@@ -5,7 +5,7 @@
 #include "services/DeviceFacts.h"
 
 #include "support/LogCapture.h"
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 #include "support/loopback/LoopbackServer.h"
 
 #include "uikit/AlertView.h"
@@ -102,8 +102,8 @@ TEST_F(PMPromoBoardSDKTest, AnOldSystemOrAnEmptyKeyIsRefused)
                                      {"4.0", promo_test::kAPIKey, true},
                                      {"10.1", promo_test::kAPIKey, true}};
     for (const Case& c : cases) {
-        testing_support::useSettings(service->settings() + std::string(svc::DeviceFacts::kSystemVersionSetting) +
-                                     " = " + c.version + "\n");
+        testing_support::writeSettingsFile(service->settings() + std::string(svc::DeviceFacts::kSystemVersionSetting) +
+                                           " = " + c.version + "\n");
         PMSDKCache::resetEntireCache();
         EXPECT_EQ(PMPromoBoardSDK::initWithAPIkey(c.key), c.started) << c.version << " " << c.key;
         EXPECT_TRUE(PMPromoBoardSDK::connectWithAPIKey(c.key)) << "the application's call always answers YES";
@@ -404,8 +404,8 @@ TEST_F(PMPromoBoardSDKNewsTest, NewsSaysWhyThereIsNoPanelAndFindsItsServiceBack)
 
     // Started while the service refuses every connection.
     const testing_support::RefusingLoopbackPort refusing;
-    testing_support::useSettings(service->settings() +
-                                 "promotion_service_url = http://127.0.0.1:" + std::to_string(refusing.port()) + "/\n");
+    testing_support::writeSettingsFile(
+        service->settings() + "promotion_service_url = http://127.0.0.1:" + std::to_string(refusing.port()) + "/\n");
     startInitialised();
     ASSERT_TRUE(runUntil([] { return PMSDKWebService::serviceUnreachable(); }));
     EXPECT_EQ(tapNews(), unreachable);
@@ -418,7 +418,7 @@ TEST_F(PMPromoBoardSDKNewsTest, NewsSaysWhyThereIsNoPanelAndFindsItsServiceBack)
     ASSERT_TRUE(promo_test::lookupEmpties());
 
     // The service is back: the tap asks it, and its answer opens the panel.
-    testing_support::useSettings(service->settings());
+    testing_support::writeSettingsFile(service->settings());
     EXPECT_EQ(tapNews(), "");
     EXPECT_EQ(service->requestsTo(promo_test::kNotificationsPath).size(), 1u);
     EXPECT_EQ(panels, 1);
@@ -494,13 +494,13 @@ TEST_F(PMPromoBoardSDKTest, AFailedBadgeRequestGoesAgainEverLaterAndThenWaits)
     EXPECT_FALSE(pm_store::exists(PMPromoBoardSDK::kManageBadgeCountRemoteFile)) << "sent again at its next occasion";
 
     const testing_support::RefusingLoopbackPort refusing;
-    testing_support::useSettings(service->settings() +
-                                 "promotion_service_url = http://127.0.0.1:" + std::to_string(refusing.port()) + "/\n");
+    testing_support::writeSettingsFile(
+        service->settings() + "promotion_service_url = http://127.0.0.1:" + std::to_string(refusing.port()) + "/\n");
     PMPromoBoardSDK::handleBadgeCountLocally(true);
     ASSERT_TRUE(promo_test::lookupEmpties());
     EXPECT_FALSE(pm_store::exists(PMPromoBoardSDK::kManageBadgeCountRemoteFile)) << "the service never heard it";
     // Back before the retry: the flag reaches it then.
-    testing_support::useSettings(service->settings());
+    testing_support::writeSettingsFile(service->settings());
     answerPush("badgecount", "0", "0");
     advance(8);
     awaitRequests("badgecount", 5);

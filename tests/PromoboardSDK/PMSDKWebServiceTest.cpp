@@ -4,8 +4,8 @@
 #include "PromoServiceTestSupport.h"
 
 #include "support/ChildProcess.h"
+#include "support/SettingsFile.h"
 #include "support/TestHome.h"
-#include "support/TestSettings.h"
 
 #include "network/URLErrors.h"
 
@@ -33,7 +33,7 @@ std::string requestHash(int service, const fnd::Value& parameters)
 
 TEST(PMSDKWebServiceURLTest, EveryServiceNumberUnderTheRoot)
 {
-    testing_support::useSettings("promotion_service_url = http://h/\n");
+    testing_support::writeSettingsFile("promotion_service_url = http://h/\n");
     const std::vector<std::pair<int, std::string>> table = {
         {101, "http://h/ws/sdk/ios/v1/test1.php"},
         {102, "http://h/ws/sdk/ios/v1/test2.php"},
@@ -50,15 +50,15 @@ TEST(PMSDKWebServiceURLTest, EveryServiceNumberUnderTheRoot)
     for (const auto& [service, url] : table)
         EXPECT_EQ(PMSDKWebService::sharedInstance().getWSUrl(service), url) << service;
     // A root given without its final "/" means the same.
-    testing_support::useSettings("promotion_service_url = http://h\n");
+    testing_support::writeSettingsFile("promotion_service_url = http://h\n");
     EXPECT_EQ(PMSDKWebService::sharedInstance().getWSUrl(200), "http://h/ws/generic/dictionary.php");
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
     EXPECT_EQ(PMSDKWebService::sharedInstance().getWSUrl(200), "");
 }
 
 TEST(PMSDKWebServiceURLTest, TheKeyIsTheURLAndThePairsWithBlanksMadeUnderscores)
 {
-    testing_support::useSettings("promotion_service_url = http://h/\n");
+    testing_support::writeSettingsFile("promotion_service_url = http://h/\n");
     const fnd::Value german = fnd::Value::dictionary({{"lang", "de"}});
     EXPECT_EQ(PMSDKWebService::keyText(PMSDKWebService::sharedInstance().getWSUrl(200), german),
               "http://h/ws/generic/dictionary.php_lang_de");
@@ -66,12 +66,12 @@ TEST(PMSDKWebServiceURLTest, TheKeyIsTheURLAndThePairsWithBlanksMadeUnderscores)
     // Kept as the service's clients have always keyed: no caller sends both.
     EXPECT_EQ(requestHash(200, fnd::Value::dictionary({{"q", "a b"}})), "714406960748a46cdf0e48c9a051f3a5");
     EXPECT_EQ(requestHash(200, fnd::Value::dictionary({{"q", "a_b"}})), "714406960748a46cdf0e48c9a051f3a5");
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
 }
 
 TEST(PMSDKWebServiceURLTest, WithoutTheServiceSettingEveryRequestFails)
 {
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
     auto responder = std::make_shared<RecordingResponder>();
     PMSDKWebService::getJSONresponseFromService(200, fnd::Value::dictionary({{"lang", "en"}}), "POST", true, responder);
     const Answer answer = responder->awaitAnswer();

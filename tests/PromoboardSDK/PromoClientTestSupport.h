@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         PromoServiceTest::SetUp();
-        testing_support::useSettings(service->settings());
+        testing_support::writeSettingsFile(service->settings());
         PMSDKConfig::sharedInstance().resetForTesting();
         PMSDKConfig::sharedInstance().setPromoserveAPIkey(kAPIKey);
         store()->resetForTesting();

@@ -4,8 +4,8 @@
 #include "PromoboardSDK/service/PMSDKSharedUDID.h"
 #include "PromoboardSDK/service/PMStringUtils.h"
 
+#include "support/SettingsFile.h"
 #include "support/TestHome.h"
-#include "support/TestSettings.h"
 
 #include "uikit/Device.h"
 
@@ -29,8 +29,8 @@ public:
 // settings, nothing kept from earlier identifiers, scrambler tables or styles.
 inline void freshClientState(const std::string& extraSettings = {})
 {
-    testing_support::useSettings("pasteboard_folder = " + testing_support::makeTempFolder("slots") + "\n" +
-                                 extraSettings);
+    testing_support::writeSettingsFile("pasteboard_folder = " + testing_support::makeTempFolder("slots") + "\n" +
+                                       extraSettings);
     PMSDKSharedUDID::resetForTesting();
     PMStringUtils::resetScramblerForTesting();
     PMSDKConfig::sharedInstance().resetForTesting();

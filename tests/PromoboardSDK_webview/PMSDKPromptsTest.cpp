@@ -93,7 +93,7 @@ TEST_F(PMSDKPromptsTest, StoreDeepLinksUseTheStoreHost)
               (std::vector<std::string>{"itms-apps://store.test/WebObjects/MZStore.woa/wa/viewSoftware?mt=8&id=42",
                                         "itms-apps://store.test/WebObjects/MZStore.woa/wa/"
                                         "viewContentsUserReviews?type=Purple+Software&id=42"}));
-    testing_support::useSettings(service->settings());
+    testing_support::writeSettingsFile(service->settings());
     opened.clear();
     opener->openReviewPageForAppId("42");
     EXPECT_TRUE(opened.empty());

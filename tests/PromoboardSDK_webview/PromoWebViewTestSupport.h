@@ -29,9 +29,10 @@ protected:
     void SetUp() override
     {
         PromoClientTest::SetUp();
-        testing_support::useSettings(service->settings() + "promotion_command_hosts = 127.0.0.1\n" +
-                                     "app_store_host = store.test\npromotion_short_link_url = " + service->rootURL() +
-                                     "redirect/\npromotion_web_url = " + service->rootURL() + "\n");
+        testing_support::writeSettingsFile(
+            service->settings() + "promotion_command_hosts = 127.0.0.1\n" +
+            "app_store_host = store.test\npromotion_short_link_url = " + service->rootURL() +
+            "redirect/\npromotion_web_url = " + service->rootURL() + "\n");
         PMSDKConfig::sharedInstance().setAppid("123");
         // The built-in English texts: the service's dictionary stays out.
         service->script("/ws/generic/dictionary.php", 404, "");

@@ -4,8 +4,8 @@
 
 #include "Select-PP-Categories-Presets/PresetActivityPanelHost.h"
 
+#include "support/SettingsFile.h"
 #include "support/TestHome.h"
-#include "support/TestSettings.h"
 #include "support/loopback/FTPServer.h"
 
 #include "foundation/Bundle.h"
@@ -80,8 +80,8 @@ public:
 inline void usePresetAccount(const testing_support::FTPServer& server, const std::string& root,
                              const std::string& extra = "")
 {
-    testing_support::useSettings("preset_ftp_root = " + root + "\npreset_ftp_user = " + server.user +
-                                 "\npreset_ftp_password = " + server.password + "\n" + extra);
+    testing_support::writeSettingsFile("preset_ftp_root = " + root + "\npreset_ftp_user = " + server.user +
+                                       "\npreset_ftp_password = " + server.password + "\n" + extra);
 }
 
 inline std::vector<std::string> serverFiles(const testing_support::FTPServer& server)

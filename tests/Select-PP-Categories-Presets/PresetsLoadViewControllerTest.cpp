@@ -86,7 +86,7 @@ protected:
         screen->setDelegate(delegate);
         screen->setActivityPanelHost(panelHost);
     }
-    void TearDown() override { testing_support::useSettings(""); }
+    void TearDown() override { testing_support::writeSettingsFile(""); }
 
     void putOnServer(const std::string& code, const fnd::Data& bytes)
     {
@@ -207,8 +207,8 @@ TEST_F(PresetsLoadViewControllerTest, TransferFailuresGoToTheDelegate)
 TEST_F(PresetsLoadViewControllerTest, ASilentServerFailsWhileTheWindowKeepsRunning)
 {
     testing_support::SilentServer silent;
-    testing_support::useSettings("preset_ftp_root = ftp://127.0.0.1:" + std::to_string(silent.port) +
-                                 "/\npreset_transfer_timeout = 2\n");
+    testing_support::writeSettingsFile("preset_ftp_root = ftp://127.0.0.1:" + std::to_string(silent.port) +
+                                       "/\npreset_transfer_timeout = 2\n");
     // A task that puts itself back on the main loop after every run: it
     // keeps running only while the download leaves the loop free.
     int ticks = 0;
@@ -229,7 +229,7 @@ TEST_F(PresetsLoadViewControllerTest, ASilentServerFailsWhileTheWindowKeepsRunni
 
 TEST_F(PresetsLoadViewControllerTest, WithoutAnAccountItSaysWhichSettingsToSet)
 {
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
     load("1A2B3C");
     ui::AlertView* alert = driver.visibleAlert();
     ASSERT_TRUE(alert);

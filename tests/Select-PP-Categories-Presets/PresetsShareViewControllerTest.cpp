@@ -5,8 +5,8 @@
 #include "ShareManager/ShareTestNetwork.h"
 
 #include "support/ScreenTest.h"
+#include "support/SettingsFile.h"
 #include "support/TestHome.h"
-#include "support/TestSettings.h"
 
 #include "services/Pasteboard.h"
 #include "uikit/AlertView.h"
@@ -62,7 +62,7 @@ protected:
         panelHost->panel->setFrame(ui::Rect(0, 0, 100, 40));
         container->addSubview(panelHost->panel);
     }
-    void TearDown() override { testing_support::useSettings(""); }
+    void TearDown() override { testing_support::writeSettingsFile(""); }
     void useAccount(const std::string& root)
     {
         presets_test::usePresetAccount(*server, root, "store_page_url = https://store.example/lumetra\n");
@@ -135,7 +135,7 @@ TEST_F(PresetsShareViewControllerTest, OfflineShareRemovesThePanelAndUploadsNoth
 
 TEST_F(PresetsShareViewControllerTest, WithoutAnAccountItSaysWhichSettingsToSet)
 {
-    testing_support::useSettings("preset_ftp_user = someone\n");
+    testing_support::writeSettingsFile("preset_ftp_user = someone\n");
     auto screen = show(makeScreen());
     EXPECT_FALSE(panelHost->panel->superview()) << "no transfer is waited for";
     ui::AlertView* alert = driver.visibleAlert();

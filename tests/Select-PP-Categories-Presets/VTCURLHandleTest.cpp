@@ -2,7 +2,7 @@
 #include "PresetsTestSupport.h"
 
 #include "support/LogCapture.h"
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 #include "support/loopback/SilentServer.h"
 
 #include "foundation/FileManager.h"
@@ -39,14 +39,14 @@ protected:
     void SetUp() override
     {
         PresetsTest::SetUp();
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
         server = FTPServer::start({"locked"});
         delegate = std::make_shared<RecordingCURLDelegate>();
     }
     void TearDown() override
     {
         VTCURLHandle::setHandleFactoryForTesting({});
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
         PresetsTest::TearDown();
     }
 
@@ -140,7 +140,7 @@ TEST_F(VTCURLHandleTest, NoHandleIsReportedInBothDirections)
 
 TEST_F(VTCURLHandleTest, TheTraceNeverShowsThePassword)
 {
-    testing_support::useSettings("preset_transfer_verbose = yes\n");
+    testing_support::writeSettingsFile("preset_transfer_verbose = yes\n");
     testing_support::LogCapture log;
     writeBytes(local, someBytes(100));
     upload(local, server->rootURL());
@@ -151,7 +151,7 @@ TEST_F(VTCURLHandleTest, TheTraceNeverShowsThePassword)
 
 TEST_F(VTCURLHandleTest, ASilentServerFailsAfterTheStallLimit)
 {
-    testing_support::useSettings("preset_transfer_timeout = 2\n");
+    testing_support::writeSettingsFile("preset_transfer_timeout = 2\n");
     testing_support::SilentServer silent;
     std::atomic<bool> done = false;
     auto thread = fnd::Thread::detach([&, weak = std::weak_ptr<VTCURLHandleDelegate>(delegate)] {

@@ -6,7 +6,7 @@
 #include "ShareManager/UI/LikePreUploadingViewController.h"
 
 #include "support/LogCapture.h"
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 #include "support/loopback/LoopbackServer.h"
 #include "support/loopback/RequestFaults.h"
 
@@ -223,7 +223,7 @@ TEST_F(FacebookPostTest, AFailedAccountCallIsToldAndLoggedWithItsHostPathAndCaus
         if (c.fault == Refused)
             host = "127.0.0.1:" + std::to_string(refusing.port());
         // The later line wins.
-        testing_support::useSettings(fakesSettings + "facebook_graph_host = " + host + "\n");
+        testing_support::writeSettingsFile(fakesSettings + "facebook_graph_host = " + host + "\n");
         if (c.fault == CutMidBody)
             service->script(
                 FacebookFakeService::kGraphName, "/me",
@@ -250,7 +250,7 @@ TEST_F(FacebookPostTest, AFailedAccountCallIsToldAndLoggedWithItsHostPathAndCaus
         service->script(FacebookFakeService::kGraphName, "/me", {});
     }
     // Reached again, the account has its name.
-    testing_support::useSettings(fakesSettings);
+    testing_support::writeSettingsFile(fakesSettings);
     auto form = captionForm(picture(300, 200));
     ASSERT_TRUE(form);
     EXPECT_EQ(form->userNameLabel()->text(), "Test User");

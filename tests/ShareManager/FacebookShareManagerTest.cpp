@@ -44,7 +44,7 @@ protected:
 
 TEST_F(FacebookShareManagerTest, TheManagerGivesTheClientTheProductsIdentifier)
 {
-    testing_support::useSettings("facebook_app_id = 350685531728\n");
+    testing_support::writeSettingsFile("facebook_app_id = 350685531728\n");
     VTFacebookShareManager made(client);
     EXPECT_EQ(client->defaultAppID, "350685531728");
 }

@@ -14,7 +14,7 @@
 #include "facebook/session/VTFacebookSession.h"
 
 #include "support/RealTimeWait.h"
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 #include "support/loopback/FacebookFakeService.h"
 
 #include "services/ClassLookup.h"
@@ -163,7 +163,7 @@ protected:
     void SetUp() override
     {
         ShareScreenTest::SetUp();
-        testing_support::useSettings(share_test::everyServiceSetUpWithoutService() + settingsText());
+        testing_support::writeSettingsFile(share_test::everyServiceSetUpWithoutService() + settingsText());
         fnd::UserDefaults::standard().setBool(false, kShowVorteskaAlert);
         fnd::UserDefaults::standard().removeObjectForKey(kVTFacebookUserNameKey);
         ui::Application::sharedApplication().registerURLScheme("https", [this](const std::string& url) {
@@ -179,7 +179,7 @@ protected:
             root->dismissModalViewControllerAnimated(false);
         manager->setFacebookShareManagerForTesting(nullptr);
         ShareScreenTest::TearDown();
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
     }
 
     // The settings the tests run with besides the services' keys (which the
@@ -228,7 +228,7 @@ protected:
         VTFacebookSession::resetForTesting();
         session_test::resetClientState();
         service.reset();
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
     }
 
     static void signIn()

@@ -34,15 +34,16 @@ protected:
     void SetUp() override
     {
         folder_ = testing_support::makeTempFolder("pasteboards");
-        testing_support::useSettings("pasteboard_folder = " + folder_ +
-                                     "\nphoto_handoff_pasteboard = test.pal.handoff\n"
-                                     "app_store_host = store.test:8080\napp_store_affiliate_token = Ab3De6Gh9Jk\n");
+        testing_support::writeSettingsFile(
+            "pasteboard_folder = " + folder_ +
+            "\nphoto_handoff_pasteboard = test.pal.handoff\n"
+            "app_store_host = store.test:8080\napp_store_affiliate_token = Ab3De6Gh9Jk\n");
         svc::Pasteboard::removePasteboardWithName("test.pal.handoff");
     }
     void TearDown() override
     {
         svc::Pasteboard::removePasteboardWithName("test.pal.handoff");
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
     }
     std::shared_ptr<PALManager> manager = PALManager::sharedPALManager();
     PhotoAppLinkState state{{"palpartner", "palother"}};
@@ -262,7 +263,7 @@ TEST_F(PALManagerTest, TheStoreLink)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings + std::string(" / ") + c.appleID);
-        testing_support::useSettings(c.settings);
+        testing_support::writeSettingsFile(c.settings);
         testing_support::LogCapture log;
         const PALAppInfo app(fnd::Value::dictionary({{"bundleID", "s"}, {"appleID", c.appleID}}));
         EXPECT_EQ(app.appStoreLink(), c.link);
@@ -369,8 +370,8 @@ TEST(PALHandOffPeer, TakesTheImage)
     const char* folder = std::getenv(kPeerFolder);
     if (!folder)
         GTEST_SKIP() << "runs as the peer of PALManagerTest";
-    testing_support::useSettings(std::string("pasteboard_folder = ") + folder +
-                                 "\nphoto_handoff_pasteboard = test.pal.handoff\n");
+    testing_support::writeSettingsFile(std::string("pasteboard_folder = ") + folder +
+                                       "\nphoto_handoff_pasteboard = test.pal.handoff\n");
     std::ofstream out(std::getenv(kPeerOutput), std::ios::binary);
     auto manager = PALManager::sharedPALManager();
     auto image = manager->popPassedInImage();

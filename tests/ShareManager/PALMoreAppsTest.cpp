@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         ShareScreenTest::SetUp();
-        testing_support::useSettings("app_store_host = store.test\napp_store_affiliate_token = Ab3De6Gh9Jk\n");
+        testing_support::writeSettingsFile("app_store_host = store.test\napp_store_affiliate_token = Ab3De6Gh9Jk\n");
         storeList({
             partner("free", "Free One", "", true,
                     {{"liveOnAppStore", true},
@@ -47,7 +47,7 @@ protected:
             root->dismissModalViewControllerAnimated(false);
             settle();
         }
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
         ShareScreenTest::TearDown();
     }
 

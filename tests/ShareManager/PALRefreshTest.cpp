@@ -68,8 +68,8 @@ private:
 
 class PALRefreshTest : public testing::Test {
 protected:
-    void TearDown() override { testing_support::useSettings(""); }
-    void useHost(const std::string& host) { testing_support::useSettings("photoapplink_host = " + host + "\n"); }
+    void TearDown() override { testing_support::writeSettingsFile(""); }
+    void useHost(const std::string& host) { testing_support::writeSettingsFile("photoapplink_host = " + host + "\n"); }
 
     fnd::Value storedList() const { return fnd::UserDefaults::standard().objectForKey(kPALPListDictionaryKey); }
     std::optional<std::string> stored(std::string_view key) const
@@ -194,7 +194,9 @@ TEST_F(PALRefreshTest, BadRepliesChangeNothing)
         defaults.setObject(fnd::Value("\"old\""), kPALPlistLastETagKey);
         defaults.setObject(fnd::Value("Mon, 01 Jan 2024 00:00:00 GMT"), kPALPlistLastModifiedDateKey);
         manager->forgetSupportedApps();
-        manager->setFetchTimeoutForTesting(1);
+        // Only the stalled row waits out a short time-out; every other row
+        // ends on its reply, within the usual one, which no slowness reaches.
+        manager->setFetchTimeoutForTesting(c.host == silent.host() ? 1 : PALManager::kDefaultFetchTimeout);
         ASSERT_EQ(manager->destinationApps().size(), 1u);
 
         manager->requestSupportedAppURLSchemesUpdate();

@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         ShareScreenTest::SetUp();
-        testing_support::useSettings("photo_handoff_pasteboard = test.pal.sendto\n");
+        testing_support::writeSettingsFile("photo_handoff_pasteboard = test.pal.sendto\n");
         svc::Pasteboard::removePasteboardWithName("test.pal.sendto");
     }
     void TearDown() override
@@ -77,7 +77,7 @@ protected:
             settle();
         }
         svc::Pasteboard::removePasteboardWithName("test.pal.sendto");
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
         ShareScreenTest::TearDown();
     }
 

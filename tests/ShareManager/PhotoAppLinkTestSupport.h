@@ -2,7 +2,7 @@
 
 #include "ShareManager/PhotoAppLink/PALManager.h"
 
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 
 #include "uikit/Application.h"
 #include "uikit/Screen.h"

@@ -2,8 +2,8 @@
 
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SettingsFile.h"
 #include "support/TestHome.h"
-#include "support/TestSettings.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
@@ -163,9 +163,9 @@ TEST(AddressBookTest, AFifoNamedLikeACardFileIsSkippedWithoutWaitingForAWriter)
 
 TEST(AddressBookTest, TheFolderIsTheSettingElseContactsInTheDataHome)
 {
-    testing_support::useSettings("address_book_folder = ~/Cards\n");
+    testing_support::writeSettingsFile("address_book_folder = ~/Cards\n");
     EXPECT_EQ(AddressBook::folderPath(), fnd::Paths::homeDirectory() + "/Cards");
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
     EXPECT_EQ(AddressBook::folderPath(), testing_support::testHome() + "/Contacts");
     EXPECT_FALSE(fnd::FileManager::fileExists(AddressBook::folderPath()));  // a book is never made
     {

@@ -3,7 +3,7 @@
 #include "services/CaptureDevice.h"
 #include "services/ImagePickerController.h"
 
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(CameraAvailabilityTest, TheClassAnswersFollowTheCaptureDevicesPresent)
         services_test::ScopedFakeVideoDevice fake;
         for (const auto& [path, node] : c.nodes)
             fake->addNode(path, node);
-        testing_support::useSettings(c.settings);
+        testing_support::writeSettingsFile(c.settings);
 
         Answers answers = askThePicker();
         EXPECT_EQ(answers.camera, c.camera);
@@ -73,7 +73,7 @@ TEST(CameraAvailabilityTest, TheClassAnswersFollowTheCaptureDevicesPresent)
                   c.camera ? std::vector<std::string>{"public.image"} : std::vector<std::string>{});
         EXPECT_EQ(fake->openCount(), 0) << "every node asked is closed again";
     }
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
 }
 
 TEST(CameraAvailabilityTest, TheChosenDeviceCarriesItsCardName)

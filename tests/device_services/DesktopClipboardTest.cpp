@@ -29,6 +29,12 @@ namespace {
 
 using testing_support::readFileText;
 
+// The bound of every wait for what must come (an answer, a refusal, a
+// program's exit): no slowness of a loaded machine reaches it, so only a
+// fault fails the wait. The time-outs under test are rows of their own, with
+// a peer that never answers.
+constexpr double kUnreachedSeconds = 60;
+
 // Another program's reader that takes the first piece of a transfer in
 // pieces (INCR) and then takes no more: it stays connected, or goes away.
 class StallingReader {
@@ -43,8 +49,9 @@ public:
     }
     ~StallingReader() { quit(); }
 
-    // Asks for `target` and waits until its first piece has arrived.
-    bool takeFirstPiece(const std::string& target)
+    // Asks for `target`, which comes in pieces, and takes the announcement:
+    // the owner then puts the first piece.
+    bool askForPieces(const std::string& target)
     {
         const xcb_atom_t clipboard = atom("CLIPBOARD"), property = atom("STALLING_READ"), incr = atom("INCR");
         xcb_convert_selection(c_, window_, clipboard, atom(target), property, XCB_CURRENT_TIME);
@@ -57,8 +64,15 @@ public:
         if (propertyType(property, true) != incr)
             return false;
         xcb_flush(c_);
+        return true;
+    }
+    // Asks for `target` and waits until its first piece has arrived.
+    bool takeFirstPiece(const std::string& target)
+    {
+        if (!askForPieces(target))
+            return false;
         std::free(waitFor(XCB_PROPERTY_NOTIFY));
-        return propertyType(property, false) != XCB_NONE;
+        return propertyType(atom("STALLING_READ"), false) != XCB_NONE;
     }
 
     void quit()
@@ -84,7 +98,7 @@ private:
         std::free(reply);
         return type;
     }
-    // The next event of `type` (a new value, for a property), within 10 s.
+    // The next event of `type` (a new value, for a property).
     xcb_generic_event_t* waitFor(uint8_t type)
     {
         return testing_support::waitUntil(
@@ -101,7 +115,7 @@ private:
                        }
                        return false;
                    },
-                   10)
+                   kUnreachedSeconds)
             ? std::exchange(found_, nullptr)
             : nullptr;
     }
@@ -177,7 +191,7 @@ protected:
         // offering the same target among its own: xclip's answer is exactly
         // its one target, which the editor's (TIMESTAMP, MULTIPLE, ...) never is.
         const std::set<std::string> xclipsTargets{"TARGETS", target};
-        ASSERT_TRUE(testing_support::waitUntil([&] { return linesOf(targets()) == xclipsTargets; }, 10))
+        ASSERT_TRUE(testing_support::waitUntil([&] { return linesOf(targets()) == xclipsTargets; }, kUnreachedSeconds))
             << readFileText(folder_ + "/owner.log");
     }
 
@@ -191,7 +205,7 @@ protected:
         const std::string out = folder_ + "/read-" + std::to_string(++reads_);
         testing_support::ChildProcess reader(
             {*testing_support::findProgram("xclip"), "-selection", "clipboard", "-t", target, "-o"}, {}, out);
-        const std::optional<int> status = reader.waitExit(10);
+        const std::optional<int> status = reader.waitExit(kUnreachedSeconds);
         return {status, readFileText(out)};
     }
     std::string targets() { return readAsDesktopProgram("TARGETS").output; }
@@ -223,7 +237,7 @@ TEST_F(DesktopClipboardTest, PicturesComeFromAndGoToOtherPrograms)
     ASSERT_TRUE(decoded);
     EXPECT_TRUE(services_test::samePicture(**decoded, *other));
     // The previous owner gave the clipboard up and ended.
-    EXPECT_TRUE(owner_->waitExit(10).has_value());
+    EXPECT_TRUE(owner_->waitExit(kUnreachedSeconds).has_value());
 }
 
 TEST_F(DesktopClipboardTest, TextComesFromAndGoesToOtherPrograms)
@@ -242,7 +256,7 @@ TEST_F(DesktopClipboardTest, TextComesFromAndGoesToOtherPrograms)
     std::optional<std::string> pasted;
     ui::TextClipboard::shared()->askForText([&](const std::optional<std::string>& text) { pasted = text; });
     EXPECT_FALSE(pasted);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return pasted.has_value(); }, 10));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return pasted.has_value(); }, kUnreachedSeconds));
     EXPECT_EQ(*pasted, outside);
 }
 
@@ -283,18 +297,27 @@ TEST_F(DesktopClipboardTest, OnlyWhatWasCopiedIsOffered)
     }
 }
 
+// Gives the editor a clipboard that drops a transfer to a reader after
+// `transferTimeoutSeconds` without a piece taken, and copies to it bytes
+// that go in pieces; answers those bytes (none when the display refused).
+fnd::Data offerLargeTarget(svc::Pasteboard& general, const std::string& display, double transferTimeoutSeconds)
+{
+    auto clipboard = svc::X11Clipboard::open(display, transferTimeoutSeconds);
+    EXPECT_TRUE(clipboard) << clipboard.error().localizedDescription();
+    if (!clipboard)
+        return {};
+    general.replaceStore(std::make_shared<svc::DesktopClipboardStore>(std::move(*clipboard)));
+    fnd::Data large = largeData(3 << 20);
+    general.setData(large, svc::kPasteboardTypePNG);
+    return large;
+}
+
 TEST_F(DesktopClipboardTest, AReaderThatStopsMidTransferLeavesTheClipboardAnsweringOthers)
 {
-    // A short transfer limit, so that the stalled transfer is seen to go.
-    auto clipboard = svc::X11Clipboard::open(display_->name(), 0.5);
-    ASSERT_TRUE(clipboard) << clipboard.error().localizedDescription();
-    general_->replaceStore(std::make_shared<svc::DesktopClipboardStore>(std::move(*clipboard)));
-    const fnd::Data large = largeData(3 << 20);
-    general_->setData(large, svc::kPasteboardTypePNG);
-
+    const fnd::Data large = offerLargeTarget(*general_, display_->name(), kUnreachedSeconds);
+    ASSERT_FALSE(large.empty());
     for (const bool quits : {false, true}) {
         SCOPED_TRACE(quits ? "the reader quits" : "the reader stays and takes nothing");
-        testing_support::LogCapture log;
         StallingReader reader(display_->name());
         ASSERT_TRUE(reader.takeFirstPiece("image/png"));
         if (quits)
@@ -303,11 +326,22 @@ TEST_F(DesktopClipboardTest, AReaderThatStopsMidTransferLeavesTheClipboardAnswer
         const Reading whole = readAsDesktopProgram("image/png");
         EXPECT_EQ(whole.status, 0);
         EXPECT_TRUE(whole.output == std::string(large.begin(), large.end())) << whole.output.size() << " bytes";
-        if (!quits) {
-            EXPECT_TRUE(testing_support::waitUntil([&] { return log.contains("its transfer was dropped"); }, 10))
-                << log.text();
-        }
     }
+}
+
+TEST_F(DesktopClipboardTest, AStalledTransferIsDroppedAfterItsBound)
+{
+    // A short bound, so that the stalled transfer is seen to go. On a slow
+    // machine it may go before the first piece is put: either way the reader
+    // took nothing within the bound.
+    ASSERT_FALSE(offerLargeTarget(*general_, display_->name(), 0.5).empty());
+    testing_support::LogCapture log;
+    StallingReader reader(display_->name());
+    ASSERT_TRUE(reader.askForPieces("image/png"));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return log.contains("its transfer was dropped"); }, kUnreachedSeconds))
+        << log.text();
+    EXPECT_EQ(linesOf(targets()), (std::set<std::string>{"TARGETS", "TIMESTAMP", "MULTIPLE", "image/png"}))
+        << "the clipboard still answers";
 }
 
 TEST_F(DesktopClipboardTest, TheTypesAreAnsweredLaterOnTheMainLoopAndAStoppedOwnerOffersNone)
@@ -316,7 +350,7 @@ TEST_F(DesktopClipboardTest, TheTypesAreAnsweredLaterOnTheMainLoopAndAStoppedOwn
     std::optional<std::vector<std::string>> answer;
     general_->askForPasteboardTypes([&](const std::vector<std::string>& types) { answer = types; });
     EXPECT_FALSE(answer) << "asked in the background";
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return answer.has_value(); }, 10));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return answer.has_value(); }, kUnreachedSeconds));
     EXPECT_EQ(*answer, std::vector<std::string>{std::string(svc::kPasteboardTypePNG)});
 
     kill(owner_->pid(), SIGSTOP);
@@ -324,7 +358,7 @@ TEST_F(DesktopClipboardTest, TheTypesAreAnsweredLaterOnTheMainLoopAndAStoppedOwn
     answer.reset();
     general_->askForPasteboardTypes([&](const std::vector<std::string>& types) { answer = types; });
     EXPECT_FALSE(answer);
-    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return answer.has_value(); }, 10));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return answer.has_value(); }, kUnreachedSeconds));
     EXPECT_TRUE(answer->empty());
     EXPECT_TRUE(log.contains("gave no TARGETS")) << log.text();
     kill(owner_->pid(), SIGCONT);
@@ -376,7 +410,7 @@ TEST_F(DesktopClipboardTest, AtExitACopiedPictureGoesToTheClipboardManagerAndOut
     ASSERT_TRUE(png);
     ASSERT_GT(png->size(), size_t(256 * 1024)) << "larger than one property";
 
-    const fnd::Result<void> handed = svc::handOverDesktopClipboard();
+    const fnd::Result<void> handed = svc::handOverDesktopClipboard(kUnreachedSeconds);
     ASSERT_TRUE(handed) << handed.error().localizedDescription();
     const auto record = manager.record();
     EXPECT_EQ(record.saveRequests, 1);
@@ -408,6 +442,9 @@ TEST_F(DesktopClipboardTest, HandingOverEndsAtOnceWithoutAManagerAndWithinItsBou
         bool copied;
         std::optional<int64_t> failure;  // the error's code; none: done
         const char* logged;
+        // Only the row of the manager that never answers waits out its bound;
+        // every other row ends on an answer, long before its bound.
+        double boundSeconds = kUnreachedSeconds;
     };
     const Case cases[] = {
         {"no clipboard manager runs", std::nullopt, true, svc::X11Clipboard::NoClipboardManager,
@@ -415,7 +452,7 @@ TEST_F(DesktopClipboardTest, HandingOverEndsAtOnceWithoutAManagerAndWithinItsBou
         {"the manager refuses", Behaviour::Refuses, true, svc::X11Clipboard::Refused,
          "the clipboard manager did not take the clipboard"},
         {"the manager never answers", Behaviour::NeverAnswers, true, svc::X11Clipboard::TimedOut,
-         "the clipboard manager did not take the clipboard within 0.3 s"},
+         "the clipboard manager did not take the clipboard within 0.3 s", 0.3},
         {"nothing was copied", Behaviour::Saves, false, std::nullopt, nullptr},
     };
     const auto picture = services_test::makeTestPicture(6, 4);
@@ -431,7 +468,7 @@ TEST_F(DesktopClipboardTest, HandingOverEndsAtOnceWithoutAManagerAndWithinItsBou
         else
             general_->setItems({});
         testing_support::LogCapture log;
-        const fnd::Result<void> handed = svc::handOverDesktopClipboard(0.3);
+        const fnd::Result<void> handed = svc::handOverDesktopClipboard(c.boundSeconds);
         if (c.failure) {
             ASSERT_FALSE(handed);
             EXPECT_EQ(handed.error().code, *c.failure) << handed.error().localizedDescription();

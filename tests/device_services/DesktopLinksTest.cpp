@@ -2,8 +2,8 @@
 
 #include "foundation/FileManager.h"
 #include "support/ChildProcess.h"
+#include "support/SettingsFile.h"
 #include "support/TestHome.h"
-#include "support/TestSettings.h"
 #include "support/VirtualDisplay.h"
 #include "uikit/Application.h"
 
@@ -54,13 +54,13 @@ protected:
             ASSERT_EQ(setup.waitExit(20), 0) << readFileText(folder_ + "/setup.log");
         }
         // xdg-mime is a long shell script: generous on a loaded test machine.
-        testing_support::useSettings("xdg_query_timeout = 30\n");
+        testing_support::writeSettingsFile("xdg_query_timeout = 30\n");
         ui::Application::sharedApplication().setURLSchemeFallback(std::make_shared<svc::DesktopURLOpener>());
     }
     void TearDown() override
     {
         ui::Application::sharedApplication().reset();
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
     }
 
     // The recorded runs, each a list of arguments.

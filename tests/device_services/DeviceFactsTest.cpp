@@ -3,8 +3,8 @@
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
 #include "support/LogCapture.h"
+#include "support/SettingsFile.h"
 #include "support/TestHome.h"
-#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using testing_support::useSettings;
+using testing_support::writeSettingsFile;
 
 std::string unameMachine()
 {
@@ -38,11 +38,11 @@ TEST(DeviceFactsTest, MachineAndSystemVersionComeFromTheSystemUnlessOverridden)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
-        useSettings(c.settings);
+        writeSettingsFile(c.settings);
         EXPECT_EQ(svc::DeviceFacts::machine(), c.machine);
         EXPECT_EQ(svc::DeviceFacts::systemVersion(), c.systemVersion);
     }
-    useSettings("");
+    writeSettingsFile("");
 }
 
 TEST(DeviceFactsTest, UniqueIdentifierIsMadeOnceKeptAndRepairedWhenCorrupt)

@@ -11,7 +11,9 @@ namespace services_test {
 
 namespace {
 
-constexpr auto kManagerWaitLimit = std::chrono::seconds(10);
+// How long the manager waits for the editor's next event: what it waits for
+// must come, so no slowness of a loaded machine may reach the bound.
+constexpr auto kManagerWaitLimit = std::chrono::seconds(60);
 // Whole properties, up to the server's largest request (Xvfb's big requests).
 constexpr uint32_t kManagerLargestRead = 16u << 20;
 

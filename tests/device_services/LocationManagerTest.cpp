@@ -1,7 +1,7 @@
 #include "services/LocationManager.h"
 
 #include "foundation/RunLoop.h"
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -132,7 +132,7 @@ TEST(LocationManagerTest, TheConfiguredPositionIsTheDefault)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
-        testing_support::useSettings(c.settings);
+        testing_support::writeSettingsFile(c.settings);
         const auto answer = svc::ConfiguredPositionProvider::configuredAnswer();
         EXPECT_EQ(answer.outcome, c.outcome);
         if (c.outcome == Outcome::Position) {
@@ -140,14 +140,14 @@ TEST(LocationManagerTest, TheConfiguredPositionIsTheDefault)
             EXPECT_EQ(answer.coordinate.longitude, 151.2);
         }
     }
-    testing_support::useSettings("location_enabled = yes\nlocation_latitude = 1.5\nlocation_longitude = 2.5\n");
+    testing_support::writeSettingsFile("location_enabled = yes\nlocation_latitude = 1.5\nlocation_longitude = 2.5\n");
     auto manager = svc::LocationManager::create();
     auto delegate = std::make_shared<RecordingDelegate>();
     manager->setDelegate(delegate);
     manager->startUpdatingLocation();
     turnLoop(*delegate, 1);
     EXPECT_EQ(delegate->events, std::vector<std::string>{"fix 1.500000 2.500000"});
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
 }
 
 }  // namespace

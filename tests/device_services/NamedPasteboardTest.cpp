@@ -5,8 +5,8 @@
 #include "foundation/Paths.h"
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
+#include "support/SettingsFile.h"
 #include "support/TestHome.h"
-#include "support/TestSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +31,9 @@ protected:
     void SetUp() override
     {
         folder_ = testing_support::makeTempFolder("pasteboards");
-        testing_support::useSettings("pasteboard_folder = " + folder_ + "\n");
+        testing_support::writeSettingsFile("pasteboard_folder = " + folder_ + "\n");
     }
-    void TearDown() override { testing_support::useSettings(""); }
+    void TearDown() override { testing_support::writeSettingsFile(""); }
 
     // Runs the peer on the same folder; answers what it wrote.
     std::string runPeer(const std::string& name)
@@ -181,7 +181,7 @@ TEST(NamedPasteboardPeer, ReadsAndClears)
     const char* folder = std::getenv(kPeerFolder);
     if (!folder)
         GTEST_SKIP() << "runs as the peer of NamedPasteboardTest";
-    testing_support::useSettings(std::string("pasteboard_folder = ") + folder + "\n");
+    testing_support::writeSettingsFile(std::string("pasteboard_folder = ") + folder + "\n");
     std::ofstream out(std::getenv(kPeerOutput), std::ios::binary);
     auto pasteboard = svc::Pasteboard::pasteboardWithName(std::getenv(kPeerName), false);
     if (!pasteboard) {

@@ -3,8 +3,8 @@
 #include "services/PhotoLibrary.h"
 
 #include "support/LogCapture.h"
+#include "support/SettingsFile.h"
 #include "support/TestHome.h"
-#include "support/TestSettings.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
@@ -84,17 +84,17 @@ TEST(PhotoLibraryTest, TheLibraryIsThePicturesFolderUnlessTheSettingNamesOneAndS
 {
     EXPECT_EQ(svc::PhotoLibrary::rootPath(), fnd::Paths::picturesDirectory());
     std::string chosen = testing_support::makeTempFolder("chosen") + "/Photos";
-    testing_support::useSettings("photo_library = " + chosen + "\n");
+    testing_support::writeSettingsFile("photo_library = " + chosen + "\n");
     EXPECT_EQ(svc::PhotoLibrary::rootPath(), chosen);
     EXPECT_TRUE(fnd::FileManager::isDirectory(chosen));
     const std::string blocked = testing_support::makeTempFolder("blocked") + "/Photos";
     ASSERT_TRUE(fnd::FileManager::writeFileAtomically(blocked, "a file where the folder goes"));
-    testing_support::useSettings("photo_library = " + blocked + "\n");
+    testing_support::writeSettingsFile("photo_library = " + blocked + "\n");
     testing_support::LogCapture log;
     EXPECT_EQ(svc::PhotoLibrary::rootPath(), blocked) << "an empty library, not another folder";
     EXPECT_EQ(log.count("the photo library cannot be made: "), 1u) << log.text();
     EXPECT_TRUE(log.contains(blocked)) << log.text();
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
 
     LibraryFixture library;
     std::optional<std::vector<svc::PhotoAlbum>> albums;

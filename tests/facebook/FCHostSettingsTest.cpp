@@ -1,7 +1,7 @@
 #include "facebook/core/FCHostSettings.h"
 
 #include "support/LogCapture.h"
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 #include "support/loopback/FacebookFakeService.h"
 
 #include "foundation/URL.h"
@@ -15,12 +15,12 @@ using testing_support::FacebookFakeService;
 
 class FCHostSettingsTest : public testing::Test {
 protected:
-    void TearDown() override { testing_support::useSettings(""); }
+    void TearDown() override { testing_support::writeSettingsFile(""); }
 };
 
 TEST_F(FCHostSettingsTest, UnsetHostsAreReservedNamesAndNothingElseIsAssumed)
 {
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
     EXPECT_EQ(FCHostSettings::graphHost(), FCHostSettings::kDefaultGraphHost);
     EXPECT_EQ(FCHostSettings::restHost(), FCHostSettings::kDefaultRESTHost);
     EXPECT_EQ(FCHostSettings::webHost(), FCHostSettings::kDefaultWebHost);
@@ -35,16 +35,16 @@ TEST_F(FCHostSettingsTest, UnsetHostsAreReservedNamesAndNothingElseIsAssumed)
 
 TEST_F(FCHostSettingsTest, EachKeyIsReadAndTheGraphHostStandsInForPictures)
 {
-    testing_support::useSettings("facebook_app_id = 350685531728\nfacebook_graph_host = graph.example.test:8443\n"
-                                 "facebook_rest_host = api.example.test\nfacebook_web_host = 127.0.0.1:9000\n"
-                                 "facebook_login_host = 127.0.0.1\n");
+    testing_support::writeSettingsFile("facebook_app_id = 350685531728\nfacebook_graph_host = graph.example.test:8443\n"
+                                       "facebook_rest_host = api.example.test\nfacebook_web_host = 127.0.0.1:9000\n"
+                                       "facebook_login_host = 127.0.0.1\n");
     EXPECT_EQ(FCHostSettings::appID(), "350685531728");
     EXPECT_EQ(FCHostSettings::graphHost(), "graph.example.test:8443");
     EXPECT_EQ(FCHostSettings::restHost(), "api.example.test");
     EXPECT_EQ(FCHostSettings::webHost(), "127.0.0.1:9000");
     EXPECT_EQ(FCHostSettings::loginHost(), "127.0.0.1");
     EXPECT_EQ(FCHostSettings::pictureHost(), "graph.example.test:8443");
-    testing_support::useSettings(
+    testing_support::writeSettingsFile(
         "facebook_graph_host = graph.example.test\nfacebook_picture_host = pics.example.test\n");
     EXPECT_EQ(FCHostSettings::pictureHost(), "pics.example.test");
     EXPECT_EQ(FCHostSettings::httpsURL(FCHostSettings::graphHost(), "/me?fields=id"),
@@ -56,7 +56,7 @@ TEST_F(FCHostSettingsTest, AValueThatIsNoBareHostFallsBackToTheDefaultAndIsLogge
     for (const char* value : {"evil.test/steal?x=", "user@evil.test", "evil.test:99999", "evil.test:port",
                               "evil.test#x", "https://evil.test", "", "evil test"}) {
         SCOPED_TRACE(value);
-        testing_support::useSettings(std::string("facebook_graph_host = ") + value + "\n");
+        testing_support::writeSettingsFile(std::string("facebook_graph_host = ") + value + "\n");
         testing_support::LogCapture log;
         EXPECT_EQ(FCHostSettings::graphHost(), FCHostSettings::kDefaultGraphHost);
         EXPECT_TRUE(log.contains("facebook_graph_host")) << log.text();
@@ -72,7 +72,7 @@ TEST_F(FCHostSettingsTest, TheApplicationIdentifierIsTwelveDigits)
                  {"3506855317280", false}, {"35068553172a", false},  {"-35068553172", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        testing_support::useSettings(std::string("facebook_app_id = ") + c.value + "\n");
+        testing_support::writeSettingsFile(std::string("facebook_app_id = ") + c.value + "\n");
         testing_support::LogCapture log;
         EXPECT_EQ(FCHostSettings::appID().has_value(), c.taken);
         EXPECT_EQ(log.contains("facebook_app_id"), !c.taken);
@@ -81,7 +81,7 @@ TEST_F(FCHostSettingsTest, TheApplicationIdentifierIsTwelveDigits)
 
 TEST_F(FCHostSettingsTest, SuffixesMatchOnALabelBoundaryInLowerCase)
 {
-    testing_support::useSettings("facebook_cdn_suffixes = cdn-a.test, .CDN-B.test,, . ,fbcdn.example\n");
+    testing_support::writeSettingsFile("facebook_cdn_suffixes = cdn-a.test, .CDN-B.test,, . ,fbcdn.example\n");
     EXPECT_EQ(FCHostSettings::cdnSuffixes(),
               (std::vector<std::string>{".cdn-a.test", ".cdn-b.test", ".fbcdn.example"}));
 }
@@ -106,7 +106,7 @@ TEST_F(FCHostSettingsTest, WithoutKeysAGraphAddressFailsAtOnceAndAConfiguredPort
     EXPECT_EQ(logged[0].authority, configured);
     EXPECT_EQ(logged[0].path, "/me");
 
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
     auto unconfigured = load(FCHostSettings::httpsURL(FCHostSettings::graphHost(), "/me?access_token=T"));
     ASSERT_TRUE(unconfigured.error);
     EXPECT_FALSE(unconfigured.response);

@@ -49,7 +49,7 @@ protected:
     void TearDown() override
     {
         resetClientState();
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
     }
     // The active session, opened from a cached token of that sign-in path.
     static std::shared_ptr<FCSession> openActiveSession(FCSessionLoginType loginType)

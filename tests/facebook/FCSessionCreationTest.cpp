@@ -1,6 +1,6 @@
 #include "FCSessionTestSupport.h"
 
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 
 #include "foundation/Settings.h"
 
@@ -161,7 +161,7 @@ protected:
     }
     void TearDown() override
     {
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
         SessionTest::TearDown();
     }
 };
@@ -170,7 +170,7 @@ TEST_F(FCSessionAppIDTest, WithNoIdentifierAnywhereCreatingRaisesNamingTheSettin
 {
     for (const char* settings : {"", "facebook_app_id = 12345\n"}) {  // unset, malformed
         SCOPED_TRACE(settings);
-        testing_support::useSettings(settings);
+        testing_support::writeSettingsFile(settings);
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
                 attempt == 0 ? FCSession::init() : FCSession::initWithAppID("", {"a"}, std::nullopt, nullptr);
@@ -188,10 +188,10 @@ TEST_F(FCSessionAppIDTest, WithNoIdentifierAnywhereCreatingRaisesNamingTheSettin
 
 TEST_F(FCSessionAppIDTest, TheSettingsIdentifierIsReadEachTimeAndOneSetWins)
 {
-    testing_support::useSettings("facebook_app_id = 987654321098\n");
+    testing_support::writeSettingsFile("facebook_app_id = 987654321098\n");
     EXPECT_EQ(FCSession::defaultAppID(), "987654321098");
     EXPECT_EQ(FCSession::init()->appID(), "987654321098");
-    testing_support::useSettings("facebook_app_id = 123456789012\n");
+    testing_support::writeSettingsFile("facebook_app_id = 123456789012\n");
     EXPECT_EQ(FCSession::init()->appID(), "123456789012") << "a changed setting counts at once";
 
     FCSession::setDefaultAppID("111");

@@ -40,7 +40,7 @@ protected:
     {
         VTFacebookSession::resetForTesting();
         resetClientState();
-        testing_support::useSettings("");
+        testing_support::writeSettingsFile("");
     }
 
     // The login dialog of a plain open the wrapper just started.
@@ -285,7 +285,7 @@ TEST_F(VTFacebookSessionTest, ClosingDropsTheSharedSessionAndOnlyTheLogoutForget
 
 TEST_F(VTFacebookSessionTest, WithNoIdentifierConfiguredEveryEntryAnswersNoAndTheProgramGoesOn)
 {
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
     testing_support::LogCapture log;
     Answers answers;
     VTFacebookSession::open(answers.callback());

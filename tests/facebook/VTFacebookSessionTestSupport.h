@@ -11,7 +11,7 @@
 
 #include "services/ComposeViewController.h"
 
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 
 #include <string>
 #include <vector>
@@ -86,7 +86,7 @@ inline void resetWrapper()
     // chained concatenation of temporaries.
     std::string settings = "facebook_app_id = ";
     settings.append(session_test::kAppID).append("\n");
-    testing_support::useSettings(settings);
+    testing_support::writeSettingsFile(settings);
 }
 
 }  // namespace wrapper_test

@@ -11,7 +11,7 @@
 namespace {
 
 using options_test::OptionsScreenTest;
-using testing_support::useSettings;
+using testing_support::writeSettingsFile;
 
 TEST_F(OptionsScreenTest, DoneWritesTheNineOptionsAndTellsTheOwner)
 {
@@ -79,7 +79,7 @@ TEST_F(OptionsScreenTest, ResolutionsFollowTheDeviceTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.machine);
-        useSettings(std::string("device_machine = ") + c.machine + "\n");
+        writeSettingsFile(std::string("device_machine = ") + c.machine + "\n");
         auto screen = std::make_shared<OptionsViewController>();
         screen->view();
         EXPECT_EQ(screen->resolutionsCount(), c.count);

@@ -5,7 +5,7 @@
 
 #include "Select-PP-Categories-Presets/SortHidePostProcessSupportManager.h"
 #include "support/ScreenTest.h"
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 
 #include "uikit/NavigationController.h"
 
@@ -36,13 +36,13 @@ class OptionsScreenTest : public testing_support::ScreenTest {
 protected:
     void SetUp() override
     {
-        testing_support::useSettings("device_machine = x86_64\n");
+        testing_support::writeSettingsFile("device_machine = x86_64\n");
         auto& defaults = fnd::UserDefaults::standard();
         for (const auto& entry : defaults.dictionaryRepresentation())
             defaults.removeObjectForKey(entry.first);
         store().resetToDefaults();
     }
-    void TearDown() override { testing_support::useSettings(""); }
+    void TearDown() override { testing_support::writeSettingsFile(""); }
 
     static fnd::UserDefaults& defaults() { return fnd::UserDefaults::standard(); }
     static SortHidePostProcessSupportManager& store()

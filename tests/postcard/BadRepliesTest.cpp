@@ -51,8 +51,11 @@ class BadReplies : public PostcardSessionTest {};
 
 TEST_F(BadReplies, EachTakesTheFailurePathLeavesTheStateAndTheNextRequestWorks)
 {
-    // A silent server is given up on after a second.
-    testing_support::writeSettingsFile(service->settingsText() + "postcard_request_timeout = 1\n");
+    // A silent server is given up on after a second; every other reply, and
+    // the request after it, has the usual time-out, which no slowness reaches.
+    const auto silenceLimit = [&](bool on) {
+        testing_support::writeSettingsFile(service->settingsText() + (on ? "postcard_request_timeout = 1\n" : ""));
+    };
     session->updateVerification(PostcardFakeService::kIssuedVerification);
     session->updateCardApiAuthentication(true);
     auto recorder = std::make_shared<Recorder>();
@@ -139,6 +142,7 @@ TEST_F(BadReplies, EachTakesTheFailurePathLeavesTheStateAndTheNextRequestWorks)
             for (int i = 0; i < operation.attempts; ++i)
                 service->enqueue(operation.path, bad.reply);
             const size_t before = service->requestsTo(operation.path).size();
+            silenceLimit(bad.reply.fault == "hold");
             operation.start();
             const std::string state = operation.state();
             ASSERT_TRUE(waitFor([&] { return !operation.outcome().empty(); }, 30)) << service->log();
@@ -147,6 +151,7 @@ TEST_F(BadReplies, EachTakesTheFailurePathLeavesTheStateAndTheNextRequestWorks)
             EXPECT_GE(service->requestsTo(operation.path).size(), before + size_t(operation.attempts));
 
             // The service answers properly again.
+            silenceLimit(false);
             operation.start();
             ASSERT_TRUE(waitFor([&] { return operation.outcome() == operation.success; }, 30))
                 << operation.outcome() << "\n"

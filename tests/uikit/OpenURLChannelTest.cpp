@@ -5,8 +5,8 @@
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SettingsFile.h"
 #include "support/TestHome.h"
-#include "support/TestSettings.h"
 #include "support/VirtualDisplay.h"
 
 #include "foundation/FileManager.h"
@@ -239,7 +239,7 @@ TEST(OpenURLChannel, TheProgramPrintsItsSchemesAndTheDesktopEntryNamesThem)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
            "<key>CFBundleURLTypes</key><array><dict><key>CFBundleURLSchemes</key>"
            "<array><string>x-kestrova-test</string></array></dict></array></dict></plist>\n";
-    testing_support::useSettings("facebook_app_id = 000000000000\n");
+    testing_support::writeSettingsFile("facebook_app_id = 000000000000\n");
     const std::string output = dir + "/schemes.txt";
     {
         ChildProcess child({KESTROVA_APP_PATH, "--url-schemes"}, {"KESTROVA_RESOURCES=" + resources}, output);

@@ -3,7 +3,7 @@
 
 #include "foundation/UUID.h"
 #include "support/LogCapture.h"
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ std::vector<std::string> namesOf(const Pairs& pairs)
 
 class FRFlickrAPIContextTest : public testing::Test {
 protected:
-    void SetUp() override { testing_support::useSettings(""); }
+    void SetUp() override { testing_support::writeSettingsFile(""); }
     FRFlickrAPIContext context{kKey, kSecret};
 };
 
@@ -81,9 +81,9 @@ TEST_F(FRFlickrAPIContextTest, EndpointsComeFromTheSettingsWithSignedOnesOverHTT
     EXPECT_EQ(context.photoSource(), "http://static.flickr.com/");
     EXPECT_EQ(context.photoWebPageSource(), "http://www.flickr.com/photos/");
 
-    testing_support::useSettings("flickr_rest_endpoint = https://127.0.0.1:9/rest/\n"
-                                 "flickr_photo_source = http://photos.test/\n"
-                                 "flickr_web_root = https://web.test\n");
+    testing_support::writeSettingsFile("flickr_rest_endpoint = https://127.0.0.1:9/rest/\n"
+                                       "flickr_photo_source = http://photos.test/\n"
+                                       "flickr_web_root = https://web.test\n");
     FRFlickrAPIContext configured(kKey, kSecret);
     EXPECT_EQ(configured.RESTAPIEndpoint(), "https://127.0.0.1:9/rest/");
     EXPECT_EQ(configured.photoSource(), "http://photos.test/");
@@ -91,7 +91,7 @@ TEST_F(FRFlickrAPIContextTest, EndpointsComeFromTheSettingsWithSignedOnesOverHTT
     auto authorize = configured.userAuthorizationURLWithRequestToken("T", "write");
     ASSERT_TRUE(authorize);
     EXPECT_EQ(authorize->absoluteString(), "https://web.test/services/oauth/authorize?oauth_token=T&perms=write");
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
 }
 
 TEST_F(FRFlickrAPIContextTest, PhotoURLsNeedServerIdAndSecret)

@@ -8,8 +8,8 @@
 #include "foundation/Paths.h"
 #include "foundation/UUID.h"
 #include "support/LogCapture.h"
+#include "support/SettingsFile.h"
 #include "support/TestHome.h"
-#include "support/TestSettings.h"
 #include "support/loopback/TestServers.h"
 
 #include <gtest/gtest.h>
@@ -135,16 +135,16 @@ protected:
     void SetUp() override
     {
         const std::string root = fakeFlickr().root();
-        testing_support::useSettings("network_ca_file = " + testing_support::testCertificatesFolder() +
-                                     "/ca.pem\n"
-                                     "flickr_rest_endpoint = " +
-                                     root + "/services/rest/\n" + "flickr_upload_endpoint = " + root +
-                                     "/services/upload/\n" + "flickr_web_root = " + root + "\n");
+        testing_support::writeSettingsFile("network_ca_file = " + testing_support::testCertificatesFolder() +
+                                           "/ca.pem\n"
+                                           "flickr_rest_endpoint = " +
+                                           root + "/services/rest/\n" + "flickr_upload_endpoint = " + root +
+                                           "/services/upload/\n" + "flickr_web_root = " + root + "\n");
         context = std::make_shared<FRFlickrAPIContext>(kFlickrKey, kFlickrSecret);
         request = std::make_shared<FRFlickrAPIRequest>(context);
         request->setDelegate(recorder);
     }
-    void TearDown() override { testing_support::useSettings(""); }
+    void TearDown() override { testing_support::writeSettingsFile(""); }
 
     bool runToEnd()
     {

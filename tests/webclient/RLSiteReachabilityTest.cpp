@@ -3,7 +3,7 @@
 #include "webclient/RLSiteReachability.h"
 
 #include "network/RoutingTableProvider.h"
-#include "support/TestSettings.h"
+#include "support/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -167,11 +167,11 @@ TEST_F(RLSiteReachabilityTest, ConnectivityNeedsReadableReachableFlags)
 
 TEST(RLSiteReachabilitySettingsTest, TheSiteComesFromTheSettingsFile)
 {
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
     EXPECT_EQ(RLSiteReachability().siteURL(), fnd::URL::parse(RLSiteReachability::kDefaultSiteURL));
-    testing_support::useSettings("site_reachability_url = http://127.0.0.1:9/probe\n");
+    testing_support::writeSettingsFile("site_reachability_url = http://127.0.0.1:9/probe\n");
     EXPECT_EQ(RLSiteReachability().siteURL(), fnd::URL::parse("http://127.0.0.1:9/probe"));
-    testing_support::useSettings("");
+    testing_support::writeSettingsFile("");
 }
 
 }  // namespace site_reachability_test

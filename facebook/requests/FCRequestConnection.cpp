@@ -2,6 +2,7 @@
 
 #include "facebook/cache/FCDataDiskCache.h"
 #include "facebook/core/FCErrorDomain.h"
+#include "facebook/core/FCMisuse.h"
 #include "facebook/core/FCUtility.h"
 #include "facebook/requests/FCRequestReply.h"
 #include "facebook/session/FCSession.h"
@@ -13,7 +14,6 @@
 #include "foundation/StringFormat.h"
 #include "foundation/StringUtils.h"
 
-#include <cassert>
 #include <set>
 
 namespace {
@@ -25,13 +25,8 @@ constexpr const char* kNonTextMimeTypeMessage =
     "Response is a non-text MIME type; endpoints that return images and other binary data should be fetched using "
     "NSURLRequest and NSURLConnection";
 
-// A caller that uses the connection out of order: stopped in a debug build,
-// logged and ignored in a release one.
-void reportMisuse(const std::string& message)
-{
-    fnd::log("FCRequestConnection: " + message);
-    assert(!"FCRequestConnection used out of order");
-}
+// A caller that uses the connection out of order (FCMisuse.h).
+void reportMisuse(const std::string& message) { reportFCMisuse("FCRequestConnection: " + message); }
 
 bool isSuccessStatus(int status) { return status >= 200 && status < 300; }
 

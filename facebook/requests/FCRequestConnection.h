@@ -35,8 +35,8 @@ class FCURLConnection;
 // until its reply has been handled.
 //
 // Adding a request after starting, or starting or setting the HTTP request
-// twice, is a programming error: asserted in a debug build, logged and
-// ignored in a release one. A connection without requests, or a batch in
+// twice, is a programming error: a development build stops there, the
+// shipped program logs and ignores it (FCMisuse.h). A connection without requests, or a batch in
 // which no request has a session with an application identifier and no
 // default one is set, has no HTTP request (FCErrorRequestNotBuilt): start
 // sends nothing and hands that error to every handler.

@@ -4,14 +4,13 @@
 #include "facebook/core/FCErrorDomain.h"
 #include "facebook/core/FCHostSettings.h"
 #include "facebook/core/FCLogger.h"
+#include "facebook/core/FCMisuse.h"
 #include "facebook/core/FCSettings.h"
 
-#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Settings.h"
 #include "foundation/StringFormat.h"
 
-#include <cassert>
 #include <utility>
 
 namespace {
@@ -347,8 +346,7 @@ bool FCSession::checkThreadAffinity() const
 {
     if (fnd::Thread::current() == affinitizedThread_)
         return true;
-    fnd::log(kWrongThreadMessage);
-    assert(!"FCSession: should only be used from a single thread");
+    reportFCMisuse(kWrongThreadMessage);
     return false;
 }
 

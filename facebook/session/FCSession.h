@@ -99,8 +99,8 @@ using FCSessionReauthorizeResultHandler =
 // state and is never reopened.
 //
 // A session belongs to the thread that made it: opening and closing it from
-// another thread is a programming error, asserted in a debug build and, in a
-// release build, logged and refused. Handlers and observers run on that
+// another thread is a programming error: a development build stops there,
+// the shipped program logs and refuses it (FCMisuse.h). Handlers and observers run on that
 // thread, inside the call that made the change.
 //
 // Misuse (see FCInvalidOperationException) raises; the client's entry points
@@ -332,8 +332,8 @@ private:
     static fnd::Date expirationDateOfReply(const FCUtility::QueryDictionary& parameters);
     // Takes the login dialog off the screen, without telling the session.
     void dropLoginDialog();
-    // Whether the caller is on the session's thread; logs (and, in a debug
-    // build, asserts) when not.
+    // Whether the caller is on the session's thread; reports the misuse
+    // (FCMisuse.h) when not.
     bool checkThreadAffinity() const;
 
     std::optional<std::string> urlSchemeSuffix_;

@@ -5,6 +5,7 @@
 #include "FCRequestTestSupport.h"
 
 #include "facebook/core/FCErrorDomain.h"
+#include "facebook/core/FCMisuse.h"
 
 #include "support/LogCapture.h"
 
@@ -168,14 +169,12 @@ TEST_F(FCRequestDormantTest, DescriptionsNameTheRequests)
 
 TEST_F(FCRequestDormantTest, UsingAConnectionOutOfOrderChangesNothing)
 {
+    const FCMisusePolicyScope shipped(FCMisusePolicy::LogAndRefuse);
     fake->script(FacebookFakeService::kGraphName, "/once", Reply{.body = "{}"});
     Calls calls;
     auto connection = FCRequestConnection::init();
     connection->addRequest(FCRequest::initWithSession(nullptr, "once"), calls.handler());
     connection->start();
-#ifndef NDEBUG
-    EXPECT_DEATH(connection->start(), "");
-#else
     testing_support::LogCapture log;
     connection->start();
     connection->addRequest(FCRequest::initWithSession(nullptr, "once"), calls.handler());
@@ -183,9 +182,22 @@ TEST_F(FCRequestDormantTest, UsingAConnectionOutOfOrderChangesNothing)
     EXPECT_TRUE(log.contains("Cannot call start again after calling start or cancel.")) << log.text();
     EXPECT_TRUE(log.contains("Requests must be added before starting or cancelling."));
     EXPECT_TRUE(log.contains("Cannot set urlRequest after starting or cancelling."));
-#endif
     ASSERT_TRUE(runUntil([&] { return calls.size() == 1; }));
     EXPECT_EQ(connection->requests().size(), 1u);
+    EXPECT_EQ(fake->hitCount(FacebookFakeService::kGraphName, "/once"), 1);
+}
+
+// A development build stops at the misuse, where the fault was made.
+TEST_F(FCRequestDormantTest, UsingAConnectionOutOfOrderStopsADevelopmentBuild)
+{
+    const FCMisusePolicyScope development(FCMisusePolicy::Stop);
+    fake->script(FacebookFakeService::kGraphName, "/once", Reply{.body = "{}"});
+    Calls calls;
+    auto connection = FCRequestConnection::init();
+    connection->addRequest(FCRequest::initWithSession(nullptr, "once"), calls.handler());
+    connection->start();
+    EXPECT_DEATH(connection->start(), "Cannot call start again after calling start or cancel.");
+    ASSERT_TRUE(runUntil([&] { return calls.size() == 1; }));
     EXPECT_EQ(fake->hitCount(FacebookFakeService::kGraphName, "/once"), 1);
 }
 

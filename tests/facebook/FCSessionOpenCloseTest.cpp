@@ -1,6 +1,7 @@
 #include "FCSessionTestSupport.h"
 
 #include "facebook/cache/FCDataDiskCache.h"
+#include "facebook/core/FCMisuse.h"
 
 #include "support/LogCapture.h"
 
@@ -126,29 +127,35 @@ TEST_F(FCSessionOpenCloseTest, ClearingTheTokenRemovesItsCachedRepliesAndTheCach
     EXPECT_EQ(handler.calls->size(), 2u);
 }
 
+// Opening, closing or asking the session from another thread.
+void misuseFromAnotherThread(const std::shared_ptr<FCSession>& session)
+{
+    auto worker = fnd::Thread::detach([&session] {
+        session->close();
+        session->openWithCompletionHandler(nullptr);
+        session->closeAndClearTokenInformation();
+        EXPECT_EQ(session->urlSchemeSuffix(), "");
+    });
+    worker->join();
+}
+
 TEST_F(FCSessionOpenCloseTest, AnotherThreadIsRefused)
 {
+    const FCMisusePolicyScope shipped(FCMisusePolicy::LogAndRefuse);
     auto session = openSession();
-    const auto closeFromWorker = [&session] {
-        auto worker = fnd::Thread::detach([&session] {
-            session->close();
-            session->openWithCompletionHandler(nullptr);
-            session->closeAndClearTokenInformation();
-            EXPECT_EQ(session->urlSchemeSuffix(), "");
-        });
-        worker->join();
-    };
-    // A debug build stops at the misuse; a release build logs and refuses it.
-#ifndef NDEBUG
-    EXPECT_DEATH(closeFromWorker(), "FCSession: should only be used from a single thread");
-#else
     testing_support::LogCapture log;
-    closeFromWorker();
+    misuseFromAnotherThread(session);
     EXPECT_EQ(log.count("FCSession: should only be used from a single thread"), 4u) << log.text();
     EXPECT_EQ(session->state(), FCSessionStateOpen);
     EXPECT_EQ(session->accessToken(), kToken);
     EXPECT_FALSE(cached().isNull());
-#endif
+}
+
+TEST_F(FCSessionOpenCloseTest, AnotherThreadStopsADevelopmentBuild)
+{
+    const FCMisusePolicyScope development(FCMisusePolicy::Stop);
+    auto session = openSession();
+    EXPECT_DEATH(misuseFromAnotherThread(session), "FCSession: should only be used from a single thread");
 }
 
 }  // namespace

@@ -363,8 +363,9 @@ TEST_F(HTTPCookieStorageTest, ExpiredCookiesGoBeforeAnyOther)
     // The jar is full while the brief cookie lives; on a slow enough machine it
     // has expired before the count, which then cannot say so.
     const size_t stored = storage().cookies().size();
-    if (fnd::Date::now().timeIntervalSince(expiry) < 0)
+    if (fnd::Date::now().timeIntervalSince(expiry) < 0) {
         ASSERT_EQ(stored, perSite);
+    }
     ASSERT_TRUE(fnd::RunLoop::current().runUntil([&] { return fnd::Date::now().timeIntervalSince(expiry) > 0; }, 5));
     respond("http://h.test/", {"new=1"});
     auto kept = names();

@@ -239,7 +239,8 @@ TEST(TestServerProcessTest, AStartIsGivenUpOnlyWhileTheServerStalls)
         const auto server = testing_support::ServerProcess::start(c.argv, folder + "/server.log", ready, kStallSeconds);
         const std::string log = testing_support::readFileText(folder + "/server.log");
         EXPECT_EQ(server != nullptr, c.started) << log;
-        if (!c.started)
+        if (!c.started) {
             EXPECT_NE(log.find(std::string("[the test stopped waiting: ") + c.why), std::string::npos) << log;
+        }
     }
 }

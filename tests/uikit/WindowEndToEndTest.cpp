@@ -323,7 +323,7 @@ TEST(CommandLine, HelpPrintsTheUsageAndABadOptionIsAUsageError)
 
 }  // namespace
 
-TEST(WindowEndToEnd, HeadlessProgramWritesItsFirstScreen)
+TEST(CommandLine, HeadlessWritesTheFirstScreenWithoutAWindow)
 {
     const std::string dir = testing_support::makeTempFolder("headless");
     const std::string out = dir + "/first.png";

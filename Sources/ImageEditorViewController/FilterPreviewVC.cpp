@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kHideShowDuration = 0.2;
 constexpr double kInterpolationDuration = 0.5;
+constexpr ui::Float kDisabledImageAlpha = 0.4f;
 const ui::Rect kFirstSliderOfTwo(204, 11, 308, 38);
 const ui::Rect kFirstSliderAlone(204, 30, 308, 38);
 
@@ -344,6 +345,8 @@ void FilterPreviewVC::validateDrawMaskAvailability()
     const bool maskApplies = m_presetPreview || m_effectKeepsPhotoGeometry;
     for (ui::Button* control : {buttonMask.get(), buttonReverseMask.get()})
         control->setEnabled(maskApplies);
+    // The switch shows a picture, not a title: faded, it reads as off.
+    buttonMask->setAlpha(maskApplies ? 1 : kDisabledImageAlpha);
 }
 
 gfx::BitmapContextRef FilterPreviewVC::createRGBABitmapContextWithWidth(int width, int height)

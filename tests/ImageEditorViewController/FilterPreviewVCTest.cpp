@@ -253,6 +253,9 @@ TEST_F(FilterPreviewVCTest, TheMaskPainterIsOfferedOnlyForAnEffectThatKeepsThePh
         EXPECT_EQ(panel->buttonMaskOptions->isEnabled(), c.painter);
         EXPECT_EQ(panel->buttonMask->isEnabled(), c.mask);
         EXPECT_EQ(panel->buttonReverseMask->isEnabled(), c.mask);
+        // What is off looks off.
+        EXPECT_EQ(panel->drawMaskButton->currentTitleColor() == ui::Color::white(), c.painter);
+        EXPECT_EQ(panel->buttonMask->alpha() == 1, c.mask);
         driver.tap(panel->buttonMaskOptions.get());
         settle();
         EXPECT_EQ(owner->calls, c.painter ? Calls{"paint animated"} : Calls{}) << "a tap on Options";

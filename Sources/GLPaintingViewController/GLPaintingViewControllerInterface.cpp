@@ -117,8 +117,8 @@ std::vector<std::shared_ptr<ui::Responder>> build(ui::Responder* owner)
         slider(kOpacitySlider, c, &Controller::brushOpacityValueChanged, &Controller::brushOpacitySliderTouchUpInside);
     for (const auto& s : {o.brushWidthSlider, o.brushSharpnessSlider, o.brushOpacitySlider})
         column->addSubview(s);
-    o.undoButton = tools.key(ui::Rect(12, 460, 88, 40), "Undo", &Controller::buttonUndoTouch);
-    o.redoButton = tools.key(ui::Rect(108, 460, 88, 40), "Redo", &Controller::buttonRedoTouch);
+    o.undoButton = tools.key(ui::Rect(12, 508, 88, 40), "Undo", &Controller::buttonUndoTouch);
+    o.redoButton = tools.key(ui::Rect(108, 508, 88, 40), "Redo", &Controller::buttonRedoTouch);
     o.buttonDone = tools.key(ui::Rect(12, 600, 184, 44), "Done", &Controller::buttonDoneTouch);
     o.buttonCancel = tools.key(ui::Rect(12, 652, 184, 44), "Cancel", &Controller::buttonCancelTouch);
     tools.key(ui::Rect(12, 704, 184, 44), "Close", &Controller::btnDismissTouch);

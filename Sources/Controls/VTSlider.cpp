@@ -89,8 +89,8 @@ void VTSlider::buildTrack(ui::Float x, ui::Float width)
     const gfx::Font titleFont = gfx::Font::systemFont(14);
     const ui::Float titleHeight = std::ceil(titleFont.lineHeight());
     const ui::Float titleBottom = kTitleBottom + (trackImageSize.height - kHeight) / 2;
-    m_title_label =
-        std::make_shared<ui::Label>(ui::Rect(0, titleBottom - titleHeight, trackImageSize.width, titleHeight));
+    // Centred over the track as laid out, which may be narrower than its image.
+    m_title_label = std::make_shared<ui::Label>(ui::Rect(0, titleBottom - titleHeight, trackSize.width, titleHeight));
     m_title_label->setBackgroundColor(ui::Color::clear());
     m_title_label->setTextColor(ui::Color::white());
     m_title_label->setTextAlignment(ui::TextAlignment::Center);

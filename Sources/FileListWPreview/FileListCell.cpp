@@ -5,6 +5,7 @@
 #include "FileListWPreview/VTImagesCache.h"
 
 #include "DeviceInfo/DeviceInfo.h"
+#include "GLPaintingViewController/Utils/PhotoBackground.h"
 
 #include "uikit/ViewBuilders.h"
 
@@ -83,7 +84,8 @@ void FileListCell::imageWithPath(const std::string& path, const gfx::ImageRef& i
     // A reused cell may show another file by now.
     if (path != thumbnailPath_)
         return;
-    gfx::ImageRef picture = image;
+    // On the background the photo would be edited on, as it will look once opened.
+    gfx::ImageRef picture = PhotoBackground::flattened(image);
     const auto size = picture ? picture->size() : gfx::Size{};
     if (!picture || std::max(size.width, size.height) >= maxLoadingResolutionForCurrentDevice())
         picture = gfx::Image::named(kFailureImageName);

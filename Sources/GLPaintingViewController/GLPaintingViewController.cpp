@@ -85,18 +85,7 @@ void GLPaintingViewController::addPaintingViewWithImageA(const gfx::ImageRef& im
 void GLPaintingViewController::viewDidLoad()
 {
     auto& o = outlets_;
-    o.brushWidthSlider->setSliderTitle("Diameter");
-    o.brushWidthSlider->setMinimumValue(1);
-    o.brushWidthSlider->setMaximumValue(5);
-    o.brushWidthSlider->setValue(1);
-    o.brushSharpnessSlider->setSliderTitle("Softness");
-    o.brushSharpnessSlider->setMinimumValue(0.2f);
-    o.brushSharpnessSlider->setMaximumValue(1);
-    o.brushSharpnessSlider->setValue(0.4f);
-    o.brushOpacitySlider->setSliderTitle("Opacity");
-    o.brushOpacitySlider->setMinimumValue(0.075f);
-    o.brushOpacitySlider->setMaximumValue(1);
-    o.brushOpacitySlider->setValue(1);
+    setUpBrushSliders();
     redrawBrushView();
 
     o.drawPreviewBaseView->layer().setBorderColor(ui::Color::rgba(1, 0, 0, 1));

@@ -20,6 +20,12 @@
 
 // String: the mode chosen last, "Paint", "Erase" or "PanZoom"; absent is Paint.
 inline constexpr std::string_view k_Painting_View_Mode = "k_Painting_View_Mode";
+// Numbers: the brush sliders' values as last left, so that the next opening
+// paints with the same brush; absent (or out of a slider's range) is the
+// slider's default.
+inline constexpr std::string_view k_Painting_Brush_Diameter = "k_Painting_Brush_Diameter";
+inline constexpr std::string_view k_Painting_Brush_Softness = "k_Painting_Brush_Softness";
+inline constexpr std::string_view k_Painting_Brush_Opacity = "k_Painting_Brush_Opacity";
 
 // The mask painter: the user paints, over image A, where image B (the
 // picture with the previewed effect) shows, in the modes Paint, Erase and
@@ -56,7 +62,7 @@ public:
 
     // ---- the brush
     // Rebuilds the brush images from the sliders: the preview, the painting
-    // brush and the outline.
+    // brush and the outline; the sliders' values are kept for the next opening.
     void redrawBrushView();
 
     // ---- undo controls
@@ -156,6 +162,9 @@ private:
     void leave();
     // A slider's touch-up: the brush is rebuilt when that slider moved.
     void rebuildIfMoved(bool moved);
+    // The sliders' titles and ranges, and the values kept from the last opening.
+    void setUpBrushSliders();
+    void storeBrushSliders();
 
     std::weak_ptr<GLPaintingViewControllerDelegate> delegate_;
     std::shared_ptr<PaintingView> paintingView_;

@@ -6,6 +6,8 @@
 
 #include "graphics/ImageContext.h"
 
+#include "foundation/UserDefaults.h"
+
 namespace {
 
 constexpr gfx::Float kBrushImageSide = 512;
@@ -50,7 +52,42 @@ gfx::ImageRef outlineImage(const BrushSettings& brush, gfx::Size size)
     return image;
 }
 
+struct SliderSetUp {
+    VTSliderReduced& slider;
+    const char* title;
+    float minimum, maximum, initial;
+    std::string_view key;
+};
+
 }  // namespace
+
+void GLPaintingViewController::setUpBrushSliders()
+{
+    const auto& o = outlets_;
+    const auto& defaults = fnd::UserDefaults::standard();
+    for (const SliderSetUp& s :
+         {SliderSetUp{*o.brushWidthSlider, "Diameter", 1, 5, 1, k_Painting_Brush_Diameter},
+          SliderSetUp{*o.brushSharpnessSlider, "Softness", 0.2f, 1, 0.4f, k_Painting_Brush_Softness},
+          SliderSetUp{*o.brushOpacitySlider, "Opacity", 0.075f, 1, 1, k_Painting_Brush_Opacity}}) {
+        s.slider.setSliderTitle(s.title);
+        s.slider.setMinimumValue(s.minimum);
+        s.slider.setMaximumValue(s.maximum);
+        s.slider.setValue(s.initial);
+        // The slider refuses a kept value outside its range, keeping the default.
+        if (const fnd::Value kept = defaults.objectForKey(s.key); kept.isNumber() && !kept.isBool())
+            s.slider.setValue(kept.floatValue());
+    }
+}
+
+void GLPaintingViewController::storeBrushSliders()
+{
+    const auto& o = outlets_;
+    auto& defaults = fnd::UserDefaults::standard();
+    defaults.setFloat(o.brushWidthSlider->value(), k_Painting_Brush_Diameter);
+    defaults.setFloat(o.brushSharpnessSlider->value(), k_Painting_Brush_Softness);
+    defaults.setFloat(o.brushOpacitySlider->value(), k_Painting_Brush_Opacity);
+    defaults.synchronize();
+}
 
 void GLPaintingViewController::redrawBrushView()
 {
@@ -71,6 +108,7 @@ void GLPaintingViewController::redrawBrushView()
     // The brush now stands for every slider's value, including those set
     // in code (which reports a change as a finger would).
     _isBrushWidthSliderValueChanged = _isBrushOpacitySliderValueChanged = _isBrushSharpnessSliderValueChanged = false;
+    storeBrushSliders();
 }
 
 void GLPaintingViewController::buttonBrushTypeSelectTouch(ui::Control* sender)

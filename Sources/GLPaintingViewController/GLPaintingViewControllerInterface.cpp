@@ -87,19 +87,6 @@ std::vector<std::shared_ptr<ui::Responder>> build(ui::Responder* owner)
     o.backgroundView->setUserInteractionEnabled(false);
     root->addSubview(o.backgroundView);
 
-    auto sliderPanel = std::make_shared<ui::View>(kSliderPanel);
-    sliderPanel->setBackgroundColor(ui::Color::gray(0, 0.55f));
-    sliderPanel->layer().setCornerRadius(10);
-    root->addSubview(sliderPanel);
-    o.brushWidthSlider =
-        slider(kDiameterSlider, c, &Controller::brushWidthValueChanged, &Controller::brushWidthSliderTouchUpInside);
-    o.brushSharpnessSlider =
-        slider(kSoftnessSlider, c, &Controller::brushSharpnessValueChanged, &Controller::brushSharpnessTouchUpInside);
-    o.brushOpacitySlider =
-        slider(kOpacitySlider, c, &Controller::brushOpacityValueChanged, &Controller::brushOpacitySliderTouchUpInside);
-    for (const auto& s : {o.brushWidthSlider, o.brushSharpnessSlider, o.brushOpacitySlider})
-        root->addSubview(s);
-
     auto column = std::make_shared<ui::View>(kToolColumn);
     column->setBackgroundColor(ui::Color::gray(0.08f, 0.9f));
     root->addSubview(column);
@@ -117,11 +104,21 @@ std::vector<std::shared_ptr<ui::Responder>> build(ui::Responder* owner)
                                 presetTitles[i], &Controller::buttonBrushTypeSelectTouch);
         preset->setTag(kPresetTags[i]);
     }
-    o.selectedBrushView = std::make_shared<ui::ImageView>(ui::Rect(32, 290, 144, 144));
+    o.selectedBrushView = std::make_shared<ui::ImageView>(kBrushPreview);
     o.selectedBrushView->setBackgroundColor(ui::Color::black());
     column->addSubview(o.selectedBrushView);
-    o.undoButton = tools.key(ui::Rect(12, 460, 88, 40), "Undo", &Controller::buttonUndoTouch);
-    o.redoButton = tools.key(ui::Rect(108, 460, 88, 40), "Redo", &Controller::buttonRedoTouch);
+    // Beside the picture, under the brush they shape: over the picture a
+    // stroke begun on a slider would move it instead of painting.
+    o.brushWidthSlider =
+        slider(kDiameterSlider, c, &Controller::brushWidthValueChanged, &Controller::brushWidthSliderTouchUpInside);
+    o.brushSharpnessSlider =
+        slider(kSoftnessSlider, c, &Controller::brushSharpnessValueChanged, &Controller::brushSharpnessTouchUpInside);
+    o.brushOpacitySlider =
+        slider(kOpacitySlider, c, &Controller::brushOpacityValueChanged, &Controller::brushOpacitySliderTouchUpInside);
+    for (const auto& s : {o.brushWidthSlider, o.brushSharpnessSlider, o.brushOpacitySlider})
+        column->addSubview(s);
+    o.undoButton = tools.key(ui::Rect(12, 508, 88, 40), "Undo", &Controller::buttonUndoTouch);
+    o.redoButton = tools.key(ui::Rect(108, 508, 88, 40), "Redo", &Controller::buttonRedoTouch);
     o.buttonDone = tools.key(ui::Rect(12, 600, 184, 44), "Done", &Controller::buttonDoneTouch);
     o.buttonCancel = tools.key(ui::Rect(12, 652, 184, 44), "Cancel", &Controller::buttonCancelTouch);
     tools.key(ui::Rect(12, 704, 184, 44), "Close", &Controller::btnDismissTouch);

@@ -141,6 +141,13 @@ public:
     // Writes the image's raw pixels (converted as textures are) to the path,
     // atomically, replacing any file.
     static fnd::Result<RawMaskFormat> saveOriginalImage(const gfx::ImageRef& image, const std::string& path);
+    // The same for a mask, written only when its raw pixels are exactly what
+    // the loader takes for a picture of `pictureSize`: four-byte pixels of
+    // the sides rawMaskSides gives. Anything else would be refused at the
+    // next opening, the painted mask lost, so it is refused here instead and
+    // the file at the path is left as it was.
+    static fnd::Result<RawMaskFormat> saveRawMask(const gfx::ImageRef& mask, const std::string& path,
+                                                  gfx::Size pictureSize);
     // The raw pixels without writing them.
     static fnd::Result<TexturePixels> bytesFromImage(const gfx::ImageRef& image);
     // Stores the mask: its JPEG copy at path + ".x", the raw mask in the

@@ -79,20 +79,44 @@ fnd::Result<TexturePixels> PaintingView::bytesFromImage(const gfx::ImageRef& ima
     return texturePixelsFromImage(*image);
 }
 
-fnd::Result<PaintingView::RawMaskFormat> PaintingView::saveOriginalImage(const gfx::ImageRef& image,
-                                                                         const std::string& path)
+namespace {
+
+fnd::Result<PaintingView::RawMaskFormat> writeTexturePixels(const TexturePixels& pixels, const std::string& path)
 {
-    const TexturePixels pixels = FND_TRY(bytesFromImage(image));
     // The folders are made on opening; one removed since is made again
     // rather than losing the mask.
     FND_TRY(fnd::FileManager::createDirectory(fnd::Paths::deletingLastPathComponent(path)));
     FND_TRY(fnd::FileManager::writeFileAtomically(path, std::span<const uint8_t>(pixels.bytes)));
-    return RawMaskFormat{int(pixels.width), int(pixels.height), pixels.format};
+    return PaintingView::RawMaskFormat{int(pixels.width), int(pixels.height), pixels.format};
+}
+
+}  // namespace
+
+fnd::Result<PaintingView::RawMaskFormat> PaintingView::saveOriginalImage(const gfx::ImageRef& image,
+                                                                         const std::string& path)
+{
+    return writeTexturePixels(FND_TRY(bytesFromImage(image)), path);
+}
+
+fnd::Result<PaintingView::RawMaskFormat> PaintingView::saveRawMask(const gfx::ImageRef& mask, const std::string& path,
+                                                                   gfx::Size pictureSize)
+{
+    const TexturePixels pixels = FND_TRY(bytesFromImage(mask));
+    const RawMaskSides sides = rawMaskSides(unsigned(pictureSize.width), unsigned(pictureSize.height));
+    if (pixels.format != kTexture2DPixelFormat_RGBA8888 || pixels.width != sides.width ||
+        pixels.height != sides.height || uint64_t(pixels.bytes.size()) != rawMaskByteCount(sides))
+        return fnd::Error::make(fnd::FileManager::kErrorDomain, fnd::FileManager::WriteUnknownError,
+                                "the mask for " + path + " is " + std::to_string(pixels.width) + " x " +
+                                    std::to_string(pixels.height) + " of " + std::to_string(pixels.bytes.size()) +
+                                    " bytes, not the " + std::to_string(rawMaskByteCount(sides)) + " of a " +
+                                    std::to_string(sides.width) + " x " + std::to_string(sides.height) +
+                                    " mask; it was not stored");
+    return writeTexturePixels(pixels, path);
 }
 
 fnd::Result<PaintingView::RawMaskFormat> PaintingView::writeRawMask(const gfx::ImageRef& image, const std::string& path)
 {
-    const RawMaskFormat written = FND_TRY(saveOriginalImage(image, path));
+    const RawMaskFormat written = FND_TRY(saveRawMask(image, path, bounds().size));
     mWidth_ = written.width;
     mHeight_ = written.height;
     mFormat_ = written.format;
@@ -124,8 +148,8 @@ fnd::Result<void> PaintingView::saveMaskToPath(const std::string& path)
         maskFolderPath(isLandscapeDrawing_ ? kUserMasksFolderName : kUserMasksLandscapeFolderName), name);
     FND_TRY(writeRawMask(mask, primary));
     const gfx::Size size = mask->size();
-    FND_TRY(saveOriginalImage(withOpaqueAlpha(ServiceUtils::imageScaled(mask, float(size.height), float(size.width))),
-                              companion));
+    FND_TRY(saveRawMask(withOpaqueAlpha(ServiceUtils::imageScaled(mask, float(size.height), float(size.width))),
+                        companion, gfx::Size{bounds().size.height, bounds().size.width}));
 
     if (history_.hasMaskStep()) {
         // Replaced by an atomic copy, never deleted first: a crash leaves the old one.

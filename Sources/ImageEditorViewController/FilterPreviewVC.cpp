@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kHideShowDuration = 0.2;
 constexpr double kInterpolationDuration = 0.5;
+constexpr ui::Float kDisabledImageAlpha = 0.4f;
 const ui::Rect kFirstSliderOfTwo(204, 11, 308, 38);
 const ui::Rect kFirstSliderAlone(204, 30, 308, 38);
 
@@ -112,6 +113,8 @@ void FilterPreviewVC::setPresetPreview(bool on)
     if (on && !m_presetPreview)
         validateSlidersAnimated(true);
     m_presetPreview = on;
+    if (isViewLoaded())
+        validateDrawMaskAvailability();
 }
 
 void FilterPreviewVC::inSliderAnimation(bool animated, const std::function<void()>& changes)
@@ -159,6 +162,7 @@ void FilterPreviewVC::validateSlidersAnimated(bool animated)
         name.size.width = kNameLabelWidth;
         m_title_filter->setFrame(name);
     });
+    validateDrawMaskAvailability();
     forgetLayoutChanges();
 }
 
@@ -326,9 +330,23 @@ void FilterPreviewVC::hideLoadingIndicator()
     m_loading_indicator_label->setHidden(true);
 }
 
+bool FilterPreviewVC::offersMaskPainting() const
+{
+    return m_effectKeepsPhotoGeometry && m_categoryName != kFramesCategoryName && !m_presetPreview;
+}
+
 void FilterPreviewVC::validateDrawMaskAvailability()
 {
-    buttonMaskOptions->setEnabled(m_categoryName != "Frames" && !m_presetPreview);
+    if (!buttonMaskOptions)
+        return;
+    const bool painting = offersMaskPainting();
+    for (ui::Button* opener : {drawMaskButton.get(), buttonMaskOptions.get()})
+        opener->setEnabled(painting);
+    const bool maskApplies = m_presetPreview || m_effectKeepsPhotoGeometry;
+    for (ui::Button* control : {buttonMask.get(), buttonReverseMask.get()})
+        control->setEnabled(maskApplies);
+    // The switch shows a picture, not a title: faded, it reads as off.
+    buttonMask->setAlpha(maskApplies ? 1 : kDisabledImageAlpha);
 }
 
 gfx::BitmapContextRef FilterPreviewVC::createRGBABitmapContextWithWidth(int width, int height)

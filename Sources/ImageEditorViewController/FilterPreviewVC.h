@@ -42,6 +42,7 @@ public:
     static constexpr std::string_view kDisableMaskImageName = "disable_mask.png";
     static constexpr std::string_view kTopBarWithArrowsImageName = "top_bar_with_arrows.png";
     static constexpr ui::Float kNameLabelWidth = 550;
+    static constexpr std::string_view kFramesCategoryName = "Frames";
 
     explicit FilterPreviewVC(std::string nibName = std::string(kInterfaceName));
     ~FilterPreviewVC() override;
@@ -62,6 +63,9 @@ public:
     bool isPresetPreview() const { return m_presetPreview; }
     void setCanDifferResult(bool on) { m_canDifferResult = on; }
     bool canDifferResult() const { return m_canDifferResult; }
+    // Whether the previewed effect's result lies pixel over pixel on the photo
+    // (PostProcess::keeps_photo_geometry); the mask controls follow it.
+    void setEffectKeepsPhotoGeometry(bool keeps) { m_effectKeepsPhotoGeometry = keeps; }
     // The owner sets it on the adjust-filter panel only; not retained.
     void setCurrentPP(PostProcess* effect) { m_currentPP = effect; }
     PostProcess* currentPP() const { return m_currentPP; }
@@ -117,7 +121,14 @@ public:
     void setPreviewImage(gfx::ImageRef image);
     virtual void showLoadingIndicator();
     virtual void hideLoadingIndicator();
-    // The mask painter is offered neither for frames nor for presets.
+    // The mask painter is offered neither for frames nor for presets: a
+    // preset holds effects, never a mask, and a frame's picture has another
+    // shape than the photo the mask is painted on. Decided from the effect
+    // itself, so every way to it (category, list, favourite) agrees.
+    bool offersMaskPainting() const;
+    // Draw and Options follow offersMaskPainting; the mask switch and
+    // Reverse are off for an effect no mask can limit. Run with every layout
+    // of the sliders, that is after every change of the effect.
     void validateDrawMaskAvailability();
 
     // ---- the software mask blend (see FilterPreviewMaskBlend.h)
@@ -191,6 +202,7 @@ private:
     PostProcessParameter* m_param2 = nullptr;
     bool m_presetPreview = false;
     bool m_canDifferResult = false;
+    bool m_effectKeepsPhotoGeometry = true;
     bool m_first_slider_changed = false;
     bool m_second_slider_changed = false;
     bool m_parametersVisible = true;

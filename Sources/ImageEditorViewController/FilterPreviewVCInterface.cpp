@@ -41,6 +41,8 @@ void buildEffectControls(FilterPreviewVC& panel)
 std::shared_ptr<ui::Button> addToolbarButton(ui::View& parent, const ui::Rect& frame, const std::string& title)
 {
     auto button = ui::makeButton(frame, title, ui::Font::boldSystemFont(15), ui::Color::white());
+    // A control that is off says so, rather than ignoring a click unseen.
+    button->setTitleColor(ui::Color::gray(0.45f), ui::ControlStateDisabled);
     parent.addSubview(button);
     return button;
 }

@@ -6,6 +6,7 @@
 #include "KestrovaViewController/WorkingPhotoFile.h"
 
 #include "DeviceInfo/DeviceInfo.h"
+#include "GLPaintingViewController/Utils/PhotoBackground.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
 #include "OptionsViewController/OptionsKeys.h"
 #include "PostProcess/PostProcessGlobals.h"
@@ -303,7 +304,8 @@ void KestrovaViewController::restoreLastSession()
 {
     if (m_cur_undo_img <= 0 || m_num_undo_imgs <= 0)
         return;
-    gfx::ImageRef image = undo_get_image();
+    // A snapshot kept from before photos were laid on their background.
+    const gfx::ImageRef image = PhotoBackground::flattened(undo_get_image());
     if (!image)
         return;
     m_iv->setImage(image);
@@ -702,8 +704,13 @@ void KestrovaViewController::continueDidFinishPicker(const gfx::ImageRef& picked
     installLoadedPhoto(image);
 }
 
-void KestrovaViewController::installLoadedPhoto(const gfx::ImageRef& image)
+void KestrovaViewController::installLoadedPhoto(const gfx::ImageRef& loaded)
 {
+    // Laid on its background here, once: every later step (the screen, the
+    // snapshots, the effects, each destination) then sees the same pixels.
+    const gfx::ImageRef image = PhotoBackground::flattened(loaded);
+    if (loaded && !image)
+        ServiceUtils::displayOKAlert("", kWorkingPhotoTooLargeMessage);
     _removeDrawingMask();
     if (presentedViewController())
         dismissModalViewControllerAnimated(true);

@@ -678,8 +678,8 @@ private:
     void loadImageFile(const std::string& path);
     void finishLoadingImageFile(const fnd::Result<gfx::ImageRef>& loaded, unsigned load);
     // The end of every load: a fitted, upright photo (or null when none
-    // could be had) goes to the square maker or becomes the working image,
-    // and the waiting view goes.
+    // could be had) is laid on the photo background, goes to the square
+    // maker or becomes the working image, and the waiting view goes.
     void installLoadedPhoto(const gfx::ImageRef& image);
     void endLoadWaiting();
     void installWorkingImage(const gfx::ImageRef& image);

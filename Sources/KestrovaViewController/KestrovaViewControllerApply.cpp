@@ -176,8 +176,10 @@ void KestrovaViewController::installApplyResult(const gfx::ImageRef& result)
     const bool reversed = fnd::UserDefaults::standard().boolForKey(kReversedMaskKey);
     // Without the mask's picture (or memory for the blend) nothing can be
     // blended: the whole result applies, and the switch (turned off with the
-    // mask) says so.
-    const gfx::ImageRef blended = mask
+    // mask) says so. A reshaping effect (a frame) applies whole too: its
+    // picture does not lie over the photo the mask was painted on.
+    const bool limitable = m_selected_pp && m_selected_pp->keeps_photo_geometry();
+    const gfx::ImageRef blended = mask && limitable
         ? FilterPreviewVC::imageFromSoftwareRenderResultOfImageA(result, m_selected_image, mask, reversed)
         : nullptr;
     setSelected_image(blended ? blended : result);

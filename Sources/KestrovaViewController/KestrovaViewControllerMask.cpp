@@ -66,7 +66,9 @@ void KestrovaViewController::_removeDrawingMask()
 gfx::ImageRef KestrovaViewController::blendPreviewThroughMask(const gfx::ImageRef& preview)
 {
     FilterPreviewVC* panel = m_filter_preview_vc.get();
-    if (!preview || !panel || !panel->applyMask())
+    // A reshaping effect's picture does not lie over the photo: blended, the
+    // photo would show stretched to the frame's shape.
+    if (!preview || !panel || !panel->applyMask() || !m_selected_pp || !m_selected_pp->keeps_photo_geometry())
         return preview;
     const ui::Size size = preview->size();
     if (!panel->scaledOrigin() || panel->scaledOrigin()->size() != size) {
@@ -102,8 +104,12 @@ void KestrovaViewController::handOffFinishedPreview(const gfx::ImageRef& preview
 
 void KestrovaViewController::showGLPaintingAnimated(bool /*animated*/)
 {
-    // The painter works on the previewed effect, whose toolbar it keeps.
-    if (m_tool != kToolPreview || !m_filter_preview_vc)
+    // The painter works on the previewed effect, whose toolbar it keeps, and
+    // only where the toolbar offers it (never on a preset or a frame), however
+    // the request came.
+    if (m_tool != kToolPreview || !m_filter_preview_vc || !m_filter_preview_vc->offersMaskPainting())
+        return;
+    if (m_selected_pp && !m_selected_pp->keeps_photo_geometry())
         return;
     setTool(kToolPainting);
     // Unless the painter could not even start (the screen is back in mode 4).

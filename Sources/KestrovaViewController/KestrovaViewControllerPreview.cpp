@@ -30,6 +30,7 @@ void describeEffect(FilterPreviewVC& panel, PostProcess& effect)
     panel.setParam2(effect.param_2());
     panel.setPresetPreview(false);
     panel.setCanDifferResult(effect.isCanDifferResult());
+    panel.setEffectKeepsPhotoGeometry(effect.keeps_photo_geometry());
 }
 
 }  // namespace

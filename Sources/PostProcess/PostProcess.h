@@ -97,6 +97,10 @@ public:
     virtual bool this_filter_is_simply_color_modify() const { return false; }
     virtual bool preview_needs_frame() const { return true; }
     virtual bool preview_view_needs_frame() const { return true; }
+    // Whether each pixel of the result lies over the same pixel of the photo,
+    // as a painted mask needs to limit the effect; false for an effect that
+    // reshapes the picture (a frame around a reduced photo).
+    virtual bool keeps_photo_geometry() const { return true; }
     void set_type(int type) { m_type = type; }
     // Scale of line widths for the sketch effects.
     float getEdgesScale() const { return float(m_width) / 1600.0f; }

@@ -190,6 +190,39 @@ TEST_F(FileListScreenTest, TooLargePictureGetsTheFailureThumbnailAndOthersTheirO
     EXPECT_FALSE(cache.imageWithId(wideKey, VTImagesCache::kPreviewImagesGroup, std::string("Jan 01 00:00")));
 }
 
+TEST_F(FileListScreenTest, ATransparentPictureIsShownOnTheWhiteItIsEditedOnThroughTheCacheToo)
+{
+    // Clear on the left half, half-covering red on the right: nothing of the
+    // cell beneath ("Loading preview...") may show through either.
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            pixels.insert(pixels.end(),
+                          x < 20 ? std::initializer_list<uint8_t>{0, 0, 0, 0}
+                                 : std::initializer_list<uint8_t>{128, 0, 0, 128});
+    auto png = gfx::encodePNG(*gfx::Bitmap::create(40, 40, gfx::AlphaInfo::PremultipliedLast, pixels).value());
+    ASSERT_TRUE(png);
+    ASSERT_TRUE(fnd::FileManager::writeFileAtomically(documentsPath("clear.png"), std::span<const uint8_t>(*png)));
+    showList();
+    ASSERT_TRUE(waitForThumbnails(1));
+
+    auto thumbnail = cellAt(0)->img_dirorfile()->image();
+    ASSERT_TRUE(thumbnail);
+    EXPECT_TRUE(thumbnail->bitmap()->isOpaque());
+    EXPECT_TRUE(nearColour(argbAt(*thumbnail->bitmap(), 10, 45), 0xffffffff, 2))
+        << std::hex << argbAt(*thumbnail->bitmap(), 10, 45);
+    EXPECT_TRUE(nearColour(argbAt(*thumbnail->bitmap(), 80, 45), 0xffff7f7f, 3))
+        << std::hex << argbAt(*thumbnail->bitmap(), 80, 45);
+
+    // Stored as JPEG, the cached thumbnail comes back as shown, not on black.
+    VTImagesCache::getGlobalImagesCache().save();
+    VTImagesCache::getGlobalImagesCache().load();
+    auto cached = VTImagesCache::getGlobalImagesCache().imageWithId(
+        fnd::Paths::documentsDirectory() + "/clear.png", VTImagesCache::kPreviewImagesGroup, list->fileArray()[0].date);
+    ASSERT_TRUE(cached);
+    EXPECT_TRUE(nearColour(argbAt(*cached->bitmap(), 10, 45), 0xffffffff, 12));
+}
+
 TEST_F(FileListScreenTest, DestroyedCellIsNeverTouchedByItsPendingLoad)
 {
     writeJPEG(documentsPath("a.jpg"), 20, 20);

@@ -195,6 +195,40 @@ TEST_F(MaskFiles, TheRawWriterRoundsUpToPowersOfTwoAndHalvesAbove2048)
     EXPECT_FALSE(FileManager::fileExists(path + ".none"));
 }
 
+TEST_F(MaskFiles, TheMaskWriterStoresOnlyWhatTheLoaderTakesForThePictureAndLeavesTheOldFileOtherwise)
+{
+    ASSERT_TRUE(gl_test::currentContext());
+    const std::string path = maskFilePath(MaskFile::CurrentMask);
+    const gfx::Size picture{800, 600};  // a 1024 x 1024 raw mask
+    const auto mask = [](int w, int h, gfx::AlphaInfo layout) {
+        return painting_test::solid(w, h, layout, {255, 255, 255, 255});
+    };
+    auto written = PaintingView::saveRawMask(mask(800, 600, gfx::AlphaInfo::PremultipliedLast), path, picture);
+    ASSERT_TRUE(written.ok()) << written.error().localizedDescription();
+    EXPECT_EQ(written->width, 1024);
+    const fnd::Data stored = fileBytes(path);
+    ASSERT_EQ(stored.size(), 4194304u);
+
+    struct Case {
+        const char* what;
+        gfx::ImageRef mask;
+    };
+    for (const Case& c : {Case{"a mask of a wider picture", mask(1100, 600, gfx::AlphaInfo::PremultipliedLast)},
+                          Case{"a mask of a flatter picture", mask(800, 500, gfx::AlphaInfo::PremultipliedLast)},
+                          Case{"an opaque picture, packed in two bytes", mask(800, 600, gfx::AlphaInfo::NoneSkipLast)},
+                          Case{"no mask", nullptr}}) {
+        SCOPED_TRACE(c.what);
+        auto refused = PaintingView::saveRawMask(c.mask, path, picture);
+        ASSERT_FALSE(refused.ok());
+        if (c.mask) {
+            EXPECT_NE(refused.error().localizedDescription().find("not the 4194304 of a 1024 x 1024 mask"),
+                      std::string::npos)
+                << refused.error().localizedDescription();
+        }
+        EXPECT_EQ(fileBytes(path), stored) << "the stored mask is left as it was";
+    }
+}
+
 TEST_F(MaskFiles, AFileThatIsNotThisPicturesMaskLeavesAnEmptyMaskThatStillPaints)
 {
     auto view = makeView(800, 600);

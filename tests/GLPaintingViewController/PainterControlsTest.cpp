@@ -132,6 +132,59 @@ TEST_F(PainterControls, SlidersRebuildTheBrushOnlyWhenLetGoAfterMovingAndPresets
     }
 }
 
+TEST_F(PainterControls, TheBrushAsLastLeftComesBackOnTheNextOpening)
+{
+    open(800, 600, false);
+    const auto* o = &painter->outlets();
+    driver.tap(driver.findByTag(603));  // soft and faint: opacity 0.5, softness 0.4
+    settle();
+    const ui::Point thumb = thumbOf(*o->brushWidthSlider);
+    driver.drag(thumb, {thumb.x + 80, thumb.y});
+    settle();
+    const float diameter = o->brushWidthSlider->value();
+    ASSERT_GT(diameter, 2.0f);
+
+    open(800, 600, false);
+    o = &painter->outlets();
+    EXPECT_FLOAT_EQ(o->brushWidthSlider->value(), diameter);
+    EXPECT_FLOAT_EQ(o->brushOpacitySlider->value(), 0.5f);
+    EXPECT_FLOAT_EQ(o->brushSharpnessSlider->value(), 0.4f);
+    EXPECT_FLOAT_EQ(painting().brushRadius(), 40 * diameter) << "the kept brush paints";
+
+    // A kept value the slider cannot take leaves that slider at its default.
+    auto& defaults = fnd::UserDefaults::standard();
+    defaults.setFloat(9, k_Painting_Brush_Diameter);
+    defaults.setObject(fnd::Value("soft"), k_Painting_Brush_Opacity);
+    open(800, 600, false);
+    o = &painter->outlets();
+    EXPECT_FLOAT_EQ(o->brushWidthSlider->value(), 1);
+    EXPECT_FLOAT_EQ(o->brushOpacitySlider->value(), 1);
+    EXPECT_FLOAT_EQ(o->brushSharpnessSlider->value(), 0.4f);
+}
+
+TEST_F(PainterControls, NoControlLiesOverThePictureSoAStrokeBegunAnywhereOnItPaints)
+{
+    open();
+    const ui::Rect picture = painting().frame();
+    const float zoom = painting().scale();
+    // Points of the picture's left part, where controls have lain, and its corners.
+    for (const ui::Point at :
+         {ui::Point{110, 435}, ui::Point{60, 380}, ui::Point{150, 500},
+          ui::Point{picture.minX() + 40, picture.minY() + 40}, ui::Point{picture.maxX() - 40, picture.maxY() - 40}}) {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+        ASSERT_TRUE(picture.contains(at));
+        EXPECT_EQ(driver.window().hitTest(at, nullptr), &painting());
+        const float x = (at.x - picture.minX()) / zoom, y = (at.y - picture.minY()) / zoom;
+        dot(x, y);
+        EXPECT_EQ(coverage(int(x), int(y)), 255);
+    }
+    for (const auto* slider : {painter->outlets().brushWidthSlider.get(), painter->outlets().brushOpacitySlider.get(),
+                               painter->outlets().brushSharpnessSlider.get()}) {
+        EXPECT_TRUE(ui::HeadlessDriver::isVisible(*slider));
+        EXPECT_FALSE(slider->convertRectToView(slider->bounds(), nullptr).intersects(picture));
+    }
+}
+
 TEST_F(PainterControls, TheBrushIsSolidToItsCoreFadesToItsRadiusAndPaintsFainterThanItShows)
 {
     open(800, 600, false);

@@ -94,7 +94,8 @@ public:
         g_erase_mode = 0;
         (void)fnd::FileManager::removeItem(glPaintingFolderPath());
         auto& defaults = fnd::UserDefaults::standard();
-        for (std::string_view key : {k_Painting_View_Mode, k_Need_To_Load_Undo, k_Current_Undo_Index})
+        for (std::string_view key : {k_Painting_View_Mode, k_Need_To_Load_Undo, k_Current_Undo_Index,
+                                     k_Painting_Brush_Diameter, k_Painting_Brush_Softness, k_Painting_Brush_Opacity})
             defaults.removeObjectForKey(key);
     }
     void TearDown() override

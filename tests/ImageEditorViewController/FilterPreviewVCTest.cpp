@@ -228,19 +228,37 @@ TEST_F(FilterPreviewVCTest, APreviewImageCrossFadesInAndReEnablesTheArrowsAndRan
     EXPECT_TRUE(panel->m_loading_indicator_label->isHidden());
 }
 
-TEST_F(FilterPreviewVCTest, TheMaskPainterIsNotOfferedForFramesOrPresets)
+TEST_F(FilterPreviewVCTest, TheMaskPainterIsOfferedOnlyForAnEffectThatKeepsThePhotosShapeOutsideFramesAndPresets)
 {
     struct Case {
+        const char* what;
         const char* category;
+        bool keepsGeometry;
         bool preset;
-        bool offered;
+        bool painter;  // Draw and Options
+        bool mask;     // the mask switch and Reverse
     };
-    for (const Case& c : {Case{"Color", false, true}, Case{"Frames", false, false}, Case{"Presets", true, false}}) {
-        SCOPED_TRACE(c.category);
+    for (const Case& c : {Case{"an effect", "Color", true, false, true, true},
+                          Case{"an overlay of the Frames category", "Frames", true, false, false, true},
+                          Case{"a frame of another category", "Classic Frames", false, false, false, false},
+                          Case{"a preset", "Presets", true, true, false, true}}) {
+        SCOPED_TRACE(c.what);
+        owner->calls.clear();
         auto panel = open(nullptr, nullptr, c.preset);
         panel->setCategoryName(c.category);
-        panel->validateDrawMaskAvailability();
-        EXPECT_EQ(panel->buttonMaskOptions->isEnabled(), c.offered);
+        panel->setEffectKeepsPhotoGeometry(c.keepsGeometry);
+        panel->validateSlidersAnimated(false);
+        EXPECT_EQ(panel->offersMaskPainting(), c.painter);
+        EXPECT_EQ(panel->drawMaskButton->isEnabled(), c.painter);
+        EXPECT_EQ(panel->buttonMaskOptions->isEnabled(), c.painter);
+        EXPECT_EQ(panel->buttonMask->isEnabled(), c.mask);
+        EXPECT_EQ(panel->buttonReverseMask->isEnabled(), c.mask);
+        // What is off looks off.
+        EXPECT_EQ(panel->drawMaskButton->currentTitleColor() == ui::Color::white(), c.painter);
+        EXPECT_EQ(panel->buttonMask->alpha() == 1, c.mask);
+        driver.tap(panel->buttonMaskOptions.get());
+        settle();
+        EXPECT_EQ(owner->calls, c.painter ? Calls{"paint animated"} : Calls{}) << "a tap on Options";
     }
 }
 

@@ -13,11 +13,9 @@
 #include "support/GLTestSupport.h"
 #include "support/TestHome.h"
 
-#include "foundation/Bundle.h"
 #include "foundation/PropertyList.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -57,6 +55,16 @@ double meanDifference(const gfx::ImageRef& a, const gfx::ImageRef& b, double x0,
     return n ? sum / double(n) : 0;
 }
 
+// An effect that builds its whole picture itself and makes none, as one
+// whose bundle pieces are missing does.
+class EffectMakingNothing : public PostProcess {
+public:
+    EffectMakingNothing() : PostProcess(nullptr, 0) {}
+    std::string get_name() const override { return "Makes Nothing"; }
+    bool has_custom_process_function() const override { return true; }
+    gfx::ImageRef custom_process_function() override { return nullptr; }
+};
+
 class MaskHandOffTest : public HandOffScreenTest {
 protected:
     void SetUp() override
@@ -68,8 +76,6 @@ protected:
     {
         gPreviewWidth = 640;
         gPreviewHeight = 480;
-        // A test that emptied the bundle must not leave it so when it fails half-way.
-        fnd::Bundle::main().setResourceRoots({});
         HandOffScreenTest::TearDown();
     }
 
@@ -319,12 +325,7 @@ TEST_F(MaskHandOffTest, ARenderWithoutAnImageAlertsAndReturnsToThePreviewForGood
     auto c = showMainScreen();
     pickFromLibrary(*c, texturedPhoto(300, 200));
     settle();
-    // A bundle without the frame's pieces: the frame effect makes nothing.
-    const std::filesystem::path empty =
-        std::filesystem::path(fnd::Paths::temporaryDirectory()) / "bundle-without-frames";
-    std::filesystem::create_directories(empty);
-    fnd::Bundle::main().setResourceRoots({empty.string()});
-    c->on_selected_pp(c->get_pp_with_name("Classic Frame 14"));
+    c->on_selected_pp(std::make_shared<EffectMakingNothing>());
     ASSERT_TRUE(waitFor([&] { return c->waiting_view_()->superview() == nullptr; }));
 
     c->filter_preview_vc()->buttonDrawTouch(nullptr);

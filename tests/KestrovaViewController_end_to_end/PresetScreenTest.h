@@ -4,12 +4,17 @@
 
 #include "ImageEditorViewController/FilterPreviewVC.h"
 #include "PostProcess/PostProcessCatalogue.h"
+#include "Select-PP-Categories-Presets/BrowserTabListVC.h"
 #include "Select-PP-Categories-Presets/CustomPreset.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
+#include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
+
+#include "uikit/Label.h"
 
 #include "foundation/Paths.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -97,6 +102,53 @@ protected:
                 pictures.push_back(name);
         return pictures;
     }
+    using Tab = SelectPostProcessVC::Tab;
+
+    // The side panel's browser on one of its tabs, and the list it shows.
+    BrowserTabListVC& showTab(KestrovaViewController& c, Tab tab)
+    {
+        c.spp_vc()->setSelectedTabIndex(int(tab));
+        c.spp_vc()->reloadSelectedTopList();
+        settle();
+        auto* list = dynamic_cast<BrowserTabListVC*>(c.spp_vc()->visibleList());
+        if (!list)
+            throw std::runtime_error("no list in tab " + std::to_string(int(tab)));
+        return *list;
+    }
+
+    // Chooses the row as the table does for a tap (the side panel's lists are
+    // not laid out on the headless window), then lets the choice reach the screen.
+    void tapRow(BrowserTabListVC& list, int row)
+    {
+        ui::TableView& table = *list.table_view();
+        const auto chosen = list.tableViewWillSelectRowAtIndexPath(table, ui::IndexPath::forRow(row, 0));
+        ASSERT_TRUE(chosen) << "row " << row << " cannot be chosen";
+        list.tableViewDidSelectRowAtIndexPath(table, *chosen);
+        settle();
+    }
+
+    // The row whose cell shows `text` in one of its labels, as a user finds it
+    // by reading the list; -1 when none does.
+    static int rowShowing(BrowserTabListVC& list, const std::string& text)
+    {
+        ui::TableView& table = *list.table_view();
+        for (int row = 0; row < table.numberOfRowsInSection(0); ++row) {
+            const auto cell = list.tableViewCellForRowAtIndexPath(table, ui::IndexPath::forRow(row, 0));
+            if (cell && showsText(*cell, text))
+                return row;
+        }
+        return -1;
+    }
+    static bool showsText(const ui::View& view, const std::string& text)
+    {
+        if (auto* label = dynamic_cast<const ui::Label*>(&view); label && label->text() == text)
+            return true;
+        for (const ui::ViewRef& sub : view.subviews())
+            if (showsText(*sub, text))
+                return true;
+        return false;
+    }
+
     std::string alertTitleAndMessage() const
     {
         ui::AlertView* alert = driver.visibleAlert();

@@ -4,16 +4,12 @@
 
 #include "PresetScreenTest.h"
 
-#include "Select-PP-Categories-Presets/BrowserTabListVC.h"
-#include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
-
 #include <functional>
 
 namespace {
 
 using kestrova_test::makePreset;
 using kestrova_test::PresetScreenTest;
-using Tab = SelectPostProcessVC::Tab;
 
 constexpr std::string_view kFavouriteEffect = "Invert Image";
 
@@ -29,28 +25,6 @@ protected:
         CustomPresetsManager::sharedCustomPresetsManager().addPreset(
             makePreset("Inverted", {{std::string(kFavouriteEffect)}}));
         return c;
-    }
-
-    BrowserTabListVC& showTab(KestrovaViewController& c, Tab tab)
-    {
-        c.spp_vc()->setSelectedTabIndex(int(tab));
-        c.spp_vc()->reloadSelectedTopList();
-        settle();
-        auto* list = dynamic_cast<BrowserTabListVC*>(c.spp_vc()->visibleList());
-        if (!list)
-            throw std::runtime_error("no list in tab " + std::to_string(int(tab)));
-        return *list;
-    }
-
-    // Chooses the row as the table does for a tap (the side panel's lists are
-    // not laid out on the headless window), then lets the choice reach the screen.
-    void tapRow(BrowserTabListVC& list, int row)
-    {
-        ui::TableView& table = *list.table_view();
-        const auto chosen = list.tableViewWillSelectRowAtIndexPath(table, ui::IndexPath::forRow(row, 0));
-        ASSERT_TRUE(chosen) << "row " << row << " cannot be chosen";
-        list.tableViewDidSelectRowAtIndexPath(table, *chosen);
-        settle();
     }
 
     // The toolbar's own Cancel (the browser's lists have buttons of that title too).

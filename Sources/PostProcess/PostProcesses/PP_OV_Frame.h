@@ -35,6 +35,7 @@ public:
     std::string custom_preview_file() const override;
     bool preview_needs_frame() const override { return true; }
     bool preview_view_needs_frame() const override { return false; }
+    bool keeps_photo_geometry() const override { return false; }
 
     static constexpr PostProcessParameterTable kParameters{
         // Width: the border thickness relative to the frame's own proportions.

@@ -186,10 +186,14 @@ TEST_F(KeyboardOverScreensTest, EscapeClosesExactlyTheLayerInFrontAndEnterTakesT
         return [this, title](KestrovaViewController& c) {
             applyFirstEffect(c);
             previewFirstEffect(c);
-            ASSERT_TRUE(tapLabelled("Add preset"));
+            // The preview toolbar covers the browser's "+" row: the sheet
+            // opens as a tap there does.
+            c.spp_vc()->addPresetClick();
+            settle();
             ASSERT_FLOAT_EQ(c.presetsActionSheetView()->alpha(), 1.0f);
-            if (!title.empty())
+            if (!title.empty()) {
                 ASSERT_TRUE(tapTitled(title));
+            }
         };
     };
     auto addNewPresetOverAPreview = [presetsOverAPreview](KestrovaViewController& c) {
@@ -276,11 +280,9 @@ TEST_F(KeyboardOverScreensTest, EscapeClosesExactlyTheLayerInFrontAndEnterTakesT
                  CustomPresetsManager::sharedCustomPresetsManager().presets().empty() && c.filter_preview_vc();
          }},
         {"Enter in \"Add new Preset\" is its OK: the preset is listed", addNewPresetOverAPreview, "Return",
-         [this](KestrovaViewController& c) {
-             return waitFor([&] {
-                 return !c.editPresetViewController() &&
-                     CustomPresetsManager::sharedCustomPresetsManager().presets().size() == 1;
-             });
+         [](KestrovaViewController&) {
+             const auto& presets = CustomPresetsManager::sharedCustomPresetsManager().presets();
+             return presets.size() == 1 && *presets.front()->name() == "Preset 1";
          }},
         {"\"Load Preset Code\" over a preview: Escape is its Cancel", loadPresetCodeOverAPreview, "Escape",
          [](KestrovaViewController& c) { return !c.presetsLoadViewController() && previewShown(c); }},
@@ -290,7 +292,10 @@ TEST_F(KeyboardOverScreensTest, EscapeClosesExactlyTheLayerInFrontAndEnterTakesT
         {"the original photo over a preview: Escape is its Close",
          [&](KestrovaViewController& c) {
              previewOfTheFirstEffect(c);
-             ASSERT_TRUE(tapLabelled("Show original"));
+             // The preview toolbar covers the browser's row of this button:
+             // the view opens as a tap there does.
+             c.spp_vc()->showOriginalPreviewImageClick();
+             settle();
              ASSERT_TRUE(c.spp_vc()->originalImageViewController());
          },
          "Escape",

@@ -69,6 +69,9 @@ std::vector<std::shared_ptr<ui::Responder>> ImageServicePreUploadingViewControll
     auto view = std::make_shared<PreUploadingFormView>(ui::Rect(0, 0, 1024, 768));
     view->setBackgroundColor(ui::Color::gray(0, 0.55f));
     view->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    // Over the screen it was opened from: keys stop here, Escape is Cancel
+    // and Enter Upload.
+    view->setModalLayer(true);
 
     auto panel = std::make_shared<ui::View>(ui::Rect((1024 - kPanelWidth) / 2, kPanelTop, kPanelWidth, kPanelHeight));
     panel->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
@@ -133,6 +136,7 @@ std::vector<std::shared_ptr<ui::Responder>> ImageServicePreUploadingViewControll
     auto upload = barButton(ui::Rect(kMargin + half + kSizeButtonGap, 262, half, 46), "Upload",
                             ui::Color::rgba(0.1f, 0.42f, 0.85f));
     upload->addTarget(form, &Form::uploadButtonClick, ui::ControlEventTouchUpInside);
+    upload->setKeyEquivalent("Return");
     panel->addSubview(upload);
 
     form->setView(view);

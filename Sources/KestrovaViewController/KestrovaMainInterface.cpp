@@ -94,8 +94,13 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
         ->addTarget(controller, &C::importButtonTouch, ui::ControlEventTouchUpInside);
     o.undo_button = toolbarButton(*o.root_toolbar_up, ui::Rect(110, 0, 55, 55), "Undo", "undo");
     o.undo_button->addTarget(controller, &C::on_btn_undo, ui::ControlEventTouchUpInside);
+    // The desktop's undo and redo keys press these buttons while they show
+    // and are on.
+    o.undo_button->setKeyEquivalent("Ctrl+Z");
     o.redo_button = toolbarButton(*o.root_toolbar_up, ui::Rect(170, 0, 55, 55), "Redo", "redo");
     o.redo_button->addTarget(controller, &C::on_btn_redo, ui::ControlEventTouchUpInside);
+    o.redo_button->setKeyEquivalent("Ctrl+Shift+Z");
+    o.redo_button->addKeyEquivalent("Ctrl+Y");
     toolbarButton(*o.root_toolbar_up, ui::Rect(260, 0, 55, 55), "Tools", "tools")
         ->addTarget(controller, &C::showTools, ui::ControlEventTouchUpInside);
     // The browser button slides the docked effect browser out and in again.

@@ -49,6 +49,7 @@ class CropView;
 class FilterPreviewVC;
 class GLPaintingViewController;
 class KestrovaHandOffDelegate;
+class MenuDismissLayer;
 class PP_SuperFilter;
 class SuperFilterPreviewVC;
 class VTNumericKeyboardWithControlsViewController;
@@ -244,8 +245,10 @@ public:
     void validateFitRect();
     void hide_show_toolbars();
     void handle_signle_tap() { hide_show_toolbars(); }
+    // The Tools menu; a tap outside it or Escape closes it.
     void showTools();
     void closeToolsPicker();
+    bool isToolsMenuShown() const;
     void on_btn_crop();
     void on_btn_rotate();
     void on_btn_adjust();
@@ -327,8 +330,10 @@ public:
     // Documents folder, Facebook and the clipboard.
     void importButtonTouch() { showImportActionSheet(); }
     void cancelImportButtonTouch() { hideImportActionSheet(); }
+    // The Open menu (the import panel); a tap outside it or Escape closes it.
     void showImportActionSheet();
     void hideImportActionSheet();
+    bool isImportMenuShown() const { return m_importImageView->alpha() > 0; }
     void loadFromDocuments();
     void on_file_selected(const std::string& relativePath, FileListViewController& list) override;
     void on_dismiss(FileListViewController& list) override;
@@ -961,6 +966,15 @@ private:
     // Held by its modal presentation while shown.
     std::weak_ptr<ui::NavigationController> fbPicker;
     std::shared_ptr<LikeViewController> m_likeViewController;
+
+    // ---- the menus dropped over the screen: Tools, Open and the presets sheet
+    // Lays `layer` (made on first use, closing the menu by `close`) just
+    // beneath `menu`, after closing any other menu: one menu stands at a time.
+    void coverOutsideMenu(std::shared_ptr<MenuDismissLayer>& layer, ui::View& menu,
+                          void (KestrovaViewController::*close)());
+    static void uncoverMenu(const std::shared_ptr<MenuDismissLayer>& layer);
+    static bool isMenuCovering(const std::shared_ptr<MenuDismissLayer>& layer);
+    std::shared_ptr<MenuDismissLayer> m_toolsMenuCover, m_importMenuCover, m_presetsMenuCover;
 
     // ---- the options popover
     void renewOpenPreview();

@@ -230,6 +230,8 @@ std::shared_ptr<ui::View> KestrovaViewController::create_progress_alert()
         m_progress_alert->removeFromSuperview();
     auto overlay = std::make_shared<ui::View>(ui::Rect(0, 0, kOverlayWidth, kOverlayHeight));
     overlay->setBackgroundColor(ui::Color::black().withAlpha(0.6f));
+    // While the apply runs the keys are the box's: Escape is its Cancel.
+    overlay->setModalLayer(true);
 
     const gfx::ImageRef plate =
         gfx::Image::named(m_show_amazing_facts ? "progress_back.png" : "progress_small_back.png");

@@ -4,6 +4,7 @@
 // animation of the controller ends.
 
 #include "KestrovaViewController/KestrovaViewController.h"
+#include "KestrovaViewController/MenuDismissLayer.h"
 
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/ViewBuilders.h"
@@ -121,8 +122,11 @@ void KestrovaViewController::hide_show_toolbars()
 
 void KestrovaViewController::showTools()
 {
+    if (isToolsMenuShown())
+        return;
     m_customToolsPickerPopover_->setAlpha(0);
     view()->addSubview(m_customToolsPickerPopover_);
+    coverOutsideMenu(m_toolsMenuCover, *m_customToolsPickerPopover_, &KestrovaViewController::closeToolsPicker);
     ui::View::beginAnimations(std::string(kestrova_animation::kShowTools));
     ui::View::setAnimationDuration(0.5);
     ui::View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
@@ -130,8 +134,14 @@ void KestrovaViewController::showTools()
     ui::View::commitAnimations();
 }
 
+bool KestrovaViewController::isToolsMenuShown() const
+{
+    return m_customToolsPickerPopover_->superview() && m_customToolsPickerPopover_->alpha() > 0;
+}
+
 void KestrovaViewController::closeToolsPicker()
 {
+    uncoverMenu(m_toolsMenuCover);
     ui::View::beginAnimations(std::string(kestrova_animation::kCloseTools));
     ui::View::setAnimationDuration(0.5);
     ui::View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
@@ -343,7 +353,9 @@ void KestrovaViewController::animationDidStop(const std::string& animationID, bo
             m_image_service_select_vc->view()->removeFromSuperview();
         m_image_service_select_vc = nullptr;
     } else if (animationID == name::kCloseTools) {
-        m_customToolsPickerPopover_->removeFromSuperview();
+        // A menu opened again during the fade stays.
+        if (m_customToolsPickerPopover_->alpha() == 0)
+            m_customToolsPickerPopover_->removeFromSuperview();
     } else if (animationID == name::kRotateImage) {
         m_iv->setImage(m_selected_image);
     } else if (animationID == name::kRemoveCropView) {

@@ -84,6 +84,8 @@ void KestrovaViewController::buildCropPanels()
     m_view_crop_proportions_ = std::make_shared<ui::View>(
         ui::Rect(380 - menuWidth / 2, 690 - kPanelHeight - menuHeight, menuWidth, menuHeight));
     m_view_crop_proportions_->setBackgroundColor(kPanelColor);
+    // A menu in front: Escape is its Cancel, and the crop beneath hears no key.
+    m_view_crop_proportions_->setModalLayer(true);
     m_view_crop_proportions_->layer().setCornerRadius(8);
     for (size_t i = 0; i < kPresetButtons.size(); ++i) {
         const ui::Float x = kMenuGap + ui::Float(i % 3) * (kPresetButtonSize.width + kMenuGap);

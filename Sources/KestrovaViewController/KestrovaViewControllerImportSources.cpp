@@ -3,6 +3,7 @@
 
 #include "KestrovaViewController/KestrovaMainInterface.h"
 #include "KestrovaViewController/KestrovaViewController.h"
+#include "KestrovaViewController/MenuDismissLayer.h"
 #include "KestrovaViewController/WorkingPhotoFile.h"
 
 #include "FileListWPreview/VTiPhoneOSFileExtensions.h"
@@ -32,12 +33,14 @@ constexpr double kDocumentsLoadDelay = 0.5;
 void KestrovaViewController::showImportActionSheet()
 {
     view()->bringSubviewToFront(m_importImageView.get());
+    coverOutsideMenu(m_importMenuCover, *m_importImageView, &KestrovaViewController::hideImportActionSheet);
     ui::View::transition(view().get(), kImportPanelFadeSeconds, ui::AnimationOptionAllowUserInteraction,
                          [panel = m_importImageView] { panel->setAlpha(1); });
 }
 
 void KestrovaViewController::hideImportActionSheet()
 {
+    uncoverMenu(m_importMenuCover);
     ui::View::transition(view().get(), kImportPanelFadeSeconds, ui::AnimationOptionAllowUserInteraction,
                          [panel = m_importImageView] { panel->setAlpha(0); });
 }

@@ -3,6 +3,7 @@
 // with what its answers change here.
 
 #include "KestrovaViewController/KestrovaViewController.h"
+#include "KestrovaViewController/MenuDismissLayer.h"
 
 #include "ImageEditorViewController/FilterPreviewVC.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
@@ -54,11 +55,13 @@ void KestrovaViewController::showPresetActionSheet()
     buildPresetActionSheet();
     m_btnPresetActionSaveApplied->setEnabled(canCreatePreset());
     view()->bringSubviewToFront(m_presetsActionSheetView.get());
+    coverOutsideMenu(m_presetsMenuCover, *m_presetsActionSheetView, &KestrovaViewController::hidePresetActionSheet);
     fadePresetSheet(*m_presetsActionSheetView, 1);
 }
 
 void KestrovaViewController::hidePresetActionSheet()
 {
+    uncoverMenu(m_presetsMenuCover);
     if (m_spp_vc && m_spp_vc->addPresetButton())
         m_spp_vc->addPresetButton()->setImage(gfx::Image::named("add_preset_off.png"), ui::ControlStateNormal);
     fadePresetSheet(*m_presetsActionSheetView, 0);

@@ -28,6 +28,9 @@ std::vector<std::shared_ptr<ui::Responder>> buildEditPresetView(ui::Responder* o
     auto* editor = static_cast<EditPresetViewController*>(owner);
     auto view = std::make_shared<ui::View>(ui::Rect(0, 0, kEditorScreenWidth, kEditorScreenHeight));
     view->setBackgroundColor(ui::Color::black().withAlpha(0.5f));
+    // A dialog over the main screen: keys stop here, Escape is its Cancel
+    // and Enter its OK.
+    view->setModalLayer(true);
     auto box = std::make_shared<ui::View>(kEditorBoxFrame);
     box->setBackgroundColor(ui::Color::gray(0.96f));
     view->addSubview(box);
@@ -47,6 +50,8 @@ std::vector<std::shared_ptr<ui::Responder>> buildEditPresetView(ui::Responder* o
     for (const auto& [text, action] : buttons) {
         auto button = ui::makeButton(ui::Rect(x, 126, 180, 40), text, ui::Font::systemFont(18), kPresetCodeButtonTint);
         button->addTarget(editor, action, ui::ControlEventTouchUpInside);
+        if (action == &EditPresetViewController::okButtonClick)
+            button->setKeyEquivalent("Return");
         box->addSubview(button);
         x += 200;
     }

@@ -23,6 +23,8 @@ void OriginalImageViewController::registerInterface()
             auto* overlay = &owner;
             auto root = std::make_shared<ui::View>(kScreen);
             root->setBackgroundColor(ui::Color::clear());
+            // It covers the screen: keys stop here, Escape is its Close.
+            root->setModalLayer(true);
             overlay->backgroundShadowView_ = std::make_shared<ui::View>(kScreen);
             overlay->backgroundShadowView_->setBackgroundColor(ui::Color::gray(0, 0.85f));
             root->addSubview(overlay->backgroundShadowView_);

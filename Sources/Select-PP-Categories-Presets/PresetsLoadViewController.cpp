@@ -25,6 +25,8 @@ std::vector<std::shared_ptr<ui::Responder>> buildLoadScreen(ui::Responder* owner
     // The screen lies over the whole main screen, which shows through; the
     // dialog is a panel of its own, so that it reads over any photo.
     auto view = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));
+    // Keys stop at the dialog: Escape is its Cancel, Enter its Load.
+    view->setModalLayer(true);
     auto panel = std::make_shared<ui::View>(ui::Rect(312, 140, 400, 210));
     panel->setBackgroundColor(kPresetCodePanelColor);
     panel->layer().setCornerRadius(10);
@@ -39,6 +41,7 @@ std::vector<std::shared_ptr<ui::Responder>> buildLoadScreen(ui::Responder* owner
     panel->addSubview(field);
     auto load = ui::makeButton(ui::Rect(50, 145, 140, 44), "Load", ui::Font::boldSystemFont(18), kPresetCodeButtonTint);
     load->addTarget(screen, &PresetsLoadViewController::btnLoadPresetTouch, ui::ControlEventTouchUpInside);
+    load->setKeyEquivalent("Return");
     panel->addSubview(load);
     auto cancel =
         ui::makeButton(ui::Rect(210, 145, 140, 44), "Cancel", ui::Font::systemFont(18), kPresetCodeButtonTint);

@@ -105,6 +105,11 @@ void Control::sendActionsForControlEvents(unsigned events, const Event* event)
             e.action(this, event);
 }
 
+bool Control::hasKeyEquivalent(const std::string& key) const
+{
+    return std::find(keyEquivalents_.begin(), keyEquivalents_.end(), key) != keyEquivalents_.end();
+}
+
 bool Control::beginTrackingWithTouch(Touch&, const Event&) { return true; }
 
 bool Control::continueTrackingWithTouch(Touch&, const Event&) { return true; }

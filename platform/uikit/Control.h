@@ -33,12 +33,14 @@ public:
     unsigned state() const;
     bool isTracking() const { return tracking_; }
     bool isTouchInside() const { return touchInside_; }
-    // The key ("Escape" or "Return") that presses this control, as a tap
-    // would, while it shows and is enabled in the front-most layer; "" for
-    // none. A button titled "Cancel" or "Close" in a modal layer answers
+    // The keys that press this control, as a tap would, while it shows and
+    // is enabled in the front-most layer: "Escape", "Return", or a chord
+    // named with its modifiers first ("Ctrl+Z", "Ctrl+Shift+Z"); none by
+    // default. A button titled "Cancel" or "Close" in a modal layer answers
     // Escape without being told.
-    const std::string& keyEquivalent() const { return keyEquivalent_; }
-    void setKeyEquivalent(std::string key) { keyEquivalent_ = std::move(key); }
+    bool hasKeyEquivalent(const std::string& key) const;
+    void setKeyEquivalent(std::string key) { keyEquivalents_ = {std::move(key)}; }
+    void addKeyEquivalent(std::string key) { keyEquivalents_.push_back(std::move(key)); }
 
     using Action = std::function<void(Control* sender, const Event* event)>;
     using ActionId = uint64_t;
@@ -115,7 +117,7 @@ private:
     bool highlighted_ = false;
     bool tracking_ = false;
     bool touchInside_ = false;
-    std::string keyEquivalent_;
+    std::vector<std::string> keyEquivalents_;
 };
 
 }  // namespace ui

@@ -53,10 +53,12 @@ public:
     // offered to the first responder when it lies inside that layer (else to
     // the layer, or to the root controller's view), then along its next
     // responders up to the layer and the layer's controller, never beneath.
-    // Escape or Return nobody took then presses the layer's control of that
-    // key equivalent (in a modal layer, also its button titled "Cancel" or
+    // A key nobody took then presses the layer's control of that key
+    // equivalent (in a modal layer, also its button titled "Cancel" or
     // "Close" for Escape); Escape nothing takes closes a popover as a touch
-    // outside would. True when something took the key.
+    // outside would. Ctrl+Q, whatever is in front, terminates the
+    // application as closing the window does. True when something took the
+    // key.
     bool sendKey(const KeyPress& key);
     // Typed text, for a first responder inside the front-most layer only.
     void sendText(const std::string& text);

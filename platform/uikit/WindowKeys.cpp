@@ -36,6 +36,19 @@ std::string lowered(std::string text)
     return text;
 }
 
+// The name a control's key equivalent gives a press: the key alone, or with
+// Ctrl or Alt the chord with its modifiers first ("Ctrl+Shift+Z"). Shift
+// alone only makes a letter capital, which names it in any case.
+std::string chordName(const KeyPress& key)
+{
+    std::string name = key.key;
+    if (name.size() == 1)
+        name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+    if (!key.control && !key.alt)
+        return name;
+    return std::string(key.control ? "Ctrl+" : "") + (key.alt ? "Alt+" : "") + (key.shift ? "Shift+" : "") + name;
+}
+
 // A button that says it cancels or closes what it stands in.
 bool isCancelButton(const Control& control)
 {
@@ -88,6 +101,13 @@ View* Window::frontModalLayer()
 
 bool Window::sendKey(const KeyPress& key)
 {
+    const std::string chord = chordName(key);
+    // The desktop's quit closes the window whatever is in front, as the
+    // window manager's close does.
+    if (chord == "Ctrl+Q") {
+        Application::sharedApplication().terminate();
+        return true;
+    }
     View* layer = frontModalLayer();
     View& scope = layer ? *layer : *this;
     std::shared_ptr<Responder> first = Responder::firstResponder();
@@ -110,18 +130,16 @@ bool Window::sendKey(const KeyPress& key)
         if (r == last || (layer && r == this))
             break;
     }
-    if (key.key != "Escape" && key.key != "Return")
-        return false;
     Control* equivalent =
-        frontControl(scope, bounds(), [&](const Control& control) { return control.keyEquivalent() == key.key; });
-    if (!equivalent && layer && key.key == "Escape")
+        frontControl(scope, bounds(), [&](const Control& control) { return control.hasKeyEquivalent(chord); });
+    if (!equivalent && layer && chord == "Escape")
         equivalent = frontControl(scope, bounds(), isCancelButton);
     if (equivalent) {
         auto keep = equivalent->weak_from_this().lock();
         equivalent->sendActionsForControlEvents(ControlEventTouchUpInside);
         return true;
     }
-    if (layer && key.key == "Escape")
+    if (layer && chord == "Escape")
         for (const auto& popover : PopoverController::visiblePopovers())
             if (popover->popoverView() == layer) {
                 popover->dismissAsTouchedOutside();

@@ -1,5 +1,6 @@
 // A new user's first session in a real window, step by step: a photo from
-// the Pictures folder, the wheel over the effect list, a preview and its Cancel, a preview of another effect
+// the Pictures folder, the wheel over the effect list, a preview, the Tools
+// menu over it closed by Escape, the preview's Cancel, a preview of another effect
 // and its Apply, undo and redo, then a quit and a new start that goes back to
 // the work, and from the start screen to the Facebook photo picker. Each step
 // is judged by what the screen shows.
@@ -42,7 +43,8 @@ constexpr int kEffectRowX = 800, kFirstEffectRowY = 113, kSecondEffectRowY = 255
 constexpr testing_support::ScreenArea kEffectListArea{704, 44, 320, 600};
 constexpr int kAllEffectsTabX = 824, kAllEffectsTabY = 682;
 constexpr int kPreviewCancelX = 75, kPreviewApplyX = 948, kPreviewButtonsY = 720;  // the preview toolbar
-constexpr int kUndoX = 137, kRedoX = 198, kTopBarY = 27;
+constexpr int kUndoX = 137, kRedoX = 198, kToolsX = 287, kTopBarY = 27;
+constexpr testing_support::ScreenArea kToolsMenuArea{230, 60, 317, 64};  // the menu Tools drops
 constexpr int kBackToPhotoX = 106, kBackToPhotoY = 642;  // the start screen, once there is a working image
 constexpr int kMenuX = 22;                               // the top bar's Menu: back to the start screen
 using testing_support::kStartFacebookX;                  // the start screen's Facebook, after Documents
@@ -140,6 +142,20 @@ TEST(EditorJourney, AWheelOverTheListPreviewCancelApplyUndoRedoARestartThatKeeps
         [&](const AreaPixels& now) { return colourDistance(meanColour(now), originalColour) >= kOtherColours; });
     ASSERT_TRUE(firstPreview) << "the first effect's preview did not show" << seeLog();
     const MeanColour firstPreviewColour = meanColour(*firstPreview);
+
+    // 3b. Tools over the preview, then Escape: the menu goes, and the
+    // preview stays as it was (the key reaches only the menu in front).
+    const std::optional<AreaPixels> underMenu = window.waitForSteady(
+        kToolsMenuArea, [](const AreaPixels&) { return true; }, 15);
+    ASSERT_TRUE(underMenu) << "the preview did not settle under the Tools button" << seeLog();
+    ASSERT_TRUE(window.click(kToolsX, kTopBarY));
+    ASSERT_TRUE(window.waitForSteady(
+        kToolsMenuArea, [&](const AreaPixels& now) { return meanDifference(now, *underMenu) > kSamePicture; }, 15))
+        << "Tools showed no menu over the preview" << seeLog();
+    ASSERT_TRUE(window.xdo({"key", "Escape"}));
+    ASSERT_TRUE(window.waitForSteady(kToolsMenuArea, showsPicture(*underMenu), 15))
+        << "Escape did not close the Tools menu" << seeLog();
+    EXPECT_TRUE(steadyPhoto(showsPicture(*firstPreview))) << "Escape over the Tools menu ended the preview" << seeLog();
 
     // 4. The preview toolbar's Cancel: the photo as it was, pixel for pixel.
     ASSERT_TRUE(window.click(kPreviewCancelX, kPreviewButtonsY));

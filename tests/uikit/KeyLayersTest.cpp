@@ -1,9 +1,11 @@
 // Keys in layers: an alert, a popover, a presented screen and the window
 // each keep the keys while they are in front; Escape cancels or closes the
-// front one and Return takes its default, and nothing reaches beneath.
+// front one and Return takes its default, and nothing reaches beneath. A
+// control's chords press it; Ctrl+Q ends the application from any layer.
 
 #include "uikit/ActionSheet.h"
 #include "uikit/AlertView.h"
+#include "uikit/Application.h"
 #include "uikit/Button.h"
 #include "uikit/HeadlessDriver.h"
 #include "uikit/PopoverController.h"
@@ -210,6 +212,41 @@ TEST_F(KeyLayersTest, AControlWithAKeyEquivalentIsPressedByItsKeyOnlyWhileItShow
     button->setFrame(Rect(2000, 200, 80, 40));
     press("Return");
     EXPECT_EQ(presses, 1) << "not while disabled, hidden or off the window";
+}
+
+TEST_F(KeyLayersTest, AChordPressesTheControlsThatNameItWhateverTheLettersCaseAndCtrlQEndsTheApplication)
+{
+    int presses = 0;
+    auto redo = std::make_shared<ui::Button>(Rect(200, 200, 80, 40));
+    redo->setKeyEquivalent("Ctrl+Shift+Z");
+    redo->addKeyEquivalent("Ctrl+Y");
+    redo->addAction([&presses](ui::Control*, const ui::Event*) { ++presses; }, ui::ControlEventTouchUpInside);
+    root->view()->addSubview(redo);
+    beneath->resignFirstResponder();
+    struct Case {
+        KeyPress key;
+        bool presses;
+    };
+    const Case cases[] = {
+        {{"Z", true, true}, true},         {{"z", true, true}, true},   {{"Y", false, true}, true},
+        {{"Z", false, true}, false},       {{"Z", true, false}, false}, {{"Y", false, false}, false},
+        {{"Y", false, true, true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.key + (c.key.control ? " ctrl" : "") + (c.key.shift ? " shift" : "") +
+                     (c.key.alt ? " alt" : ""));
+        presses = 0;
+        EXPECT_EQ(driver.pressKey(c.key), c.presses);
+        EXPECT_EQ(presses, c.presses ? 1 : 0);
+    }
+
+    auto alert = ui::AlertView::create("In front", "", chosen, "Cancel");
+    alert->show();
+    driver.runUntilIdle();
+    ASSERT_FALSE(ui::Application::sharedApplication().isTerminated());
+    EXPECT_TRUE(driver.pressKey({"Q", false, true}));
+    EXPECT_TRUE(ui::Application::sharedApplication().isTerminated());
+    EXPECT_TRUE(chosen->clicks.empty()) << "the alert in front chose nothing";
 }
 
 }  // namespace

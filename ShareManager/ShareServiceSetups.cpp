@@ -96,9 +96,9 @@ const ServiceSetup& mail()
 
 const ServiceSetup& storePage()
 {
-    static const ServiceSetup setup{.service = "The store page",
-                                    .requiredKeys = {kVTShareManagerStorePageURLSetting},
-                                    .addressKeys = {AddressKey{kVTShareManagerStorePageURLSetting, kWebSchemes}}};
+    // The page may be a store application's own address, of any scheme.
+    static const ServiceSetup setup{
+        .service = "The store page", .requiredKeys = {kVTShareManagerStorePageURLSetting}, .addressKeys = {}};
     return setup;
 }
 

@@ -93,12 +93,7 @@ void PALManager::requestSupportedAppURLSchemesUpdate()
 
 void PALManager::fetchList()
 {
-    const fnd::Result<std::string> read = fnd::Settings::shared().host(kPhotoAppLinkHostSetting);
-    if (!read) {
-        fnd::log("the partners' list is not fetched: " + read.error().localizedDescription());
-        return;
-    }
-    const std::string& host = *read;
+    const std::string host = fnd::Settings::shared().string(kPhotoAppLinkHostSetting);
     if (host.empty()) {
         fnd::log("the partners' list is not fetched: the setting " + std::string(kPhotoAppLinkHostSetting) +
                  " is not set");

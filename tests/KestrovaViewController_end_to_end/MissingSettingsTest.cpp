@@ -338,12 +338,6 @@ const MalformedRow kMalformedRows[] = {
      "Mail",
      "mail_smtp_url",
      "https://127.0.0.1:25"},
-    {"Store page as a host",
-     ServiceRowStart::StartScreen,
-     {"Recommend", "Rate in the App Store"},
-     "store page",
-     "store_page_url",
-     "store.example.test/app"},
     {"News service as a host", ServiceRowStart::Toolbar, {"News"}, "News", "promotion_service_url", "127.0.0.1:9/"},
 };
 

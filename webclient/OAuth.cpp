@@ -258,6 +258,9 @@ std::optional<OAuth::TokenReply> OAuth::fetchTokenReply(std::string_view step, c
     const std::string what = "the " + std::string(step) + ": ";
     if (auto error = request->error()) {
         net::logRequestFailure("Twitter", url, what + net::requestFailureCause(*error));
+        // A 401 ends as an authentication failure of the request itself.
+        std::lock_guard lock(mutex_);
+        lastStepRefused_ = isTwitterRefusalStatus(request->responseStatusCode());
         return std::nullopt;
     }
     // An error page is no token reply, whatever its text holds.

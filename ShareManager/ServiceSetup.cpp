@@ -31,6 +31,19 @@ std::vector<std::string> ServiceSetup::missingKeys() const
     return missing;
 }
 
+std::vector<fnd::Error> ServiceSetup::malformedKeys() const
+{
+    const fnd::Settings& settings = fnd::Settings::shared();
+    std::vector<fnd::Error> malformed;
+    for (const ServiceAddressKey& address : addressKeys) {
+        const fnd::Result<std::string> value =
+            address.schemes.empty() ? settings.host(address.key) : settings.url(address.key, address.schemes);
+        if (!value)
+            malformed.push_back(value.error());
+    }
+    return malformed;
+}
+
 std::string ServiceSetup::alertTitle() const { return std::string(service) + " is not set up"; }
 
 std::string ServiceSetup::alertMessage(const std::vector<std::string>& missing) const
@@ -41,13 +54,30 @@ std::string ServiceSetup::alertMessage(const std::vector<std::string>& missing) 
         (needsRestart ? "then start the editor again." : "then try again.");
 }
 
+std::string ServiceSetup::alertMessage(const std::vector<fnd::Error>& malformed) const
+{
+    std::string text;
+    for (const fnd::Error& error : malformed)
+        text += error.userInfo[fnd::Settings::kErrorKeyKey].string() + " " +
+            error.userInfo[fnd::Settings::kErrorProblemKey].string() + ".\n";
+    // Every address is read at its use: a correction counts at the next press.
+    return text + "Correct " + (malformed.size() == 1 ? "it" : "them") + " in the settings file\n" +
+        fnd::Settings::filePath() + "\nthen try again.";
+}
+
 bool requireServiceSetup(const ServiceSetup& setup)
 {
-    const std::vector<std::string> missing = setup.missingKeys();
-    if (missing.empty())
+    if (const std::vector<std::string> missing = setup.missingKeys(); !missing.empty()) {
+        fnd::log(setup.alertTitle() + ": " + listed(missing) + (missing.size() == 1 ? " is" : " are") + " not set in " +
+                 fnd::Settings::filePath());
+        ui::AlertView::create(setup.alertTitle(), setup.alertMessage(missing), {}, "OK")->show();
+        return false;
+    }
+    const std::vector<fnd::Error> malformed = setup.malformedKeys();
+    if (malformed.empty())
         return true;
-    fnd::log(setup.alertTitle() + ": " + listed(missing) + (missing.size() == 1 ? " is" : " are") + " not set in " +
-             fnd::Settings::filePath());
-    ui::AlertView::create(setup.alertTitle(), setup.alertMessage(missing), {}, "OK")->show();
+    for (const fnd::Error& error : malformed)
+        fnd::log(setup.alertTitle() + ": " + error.localizedDescription());
+    ui::AlertView::create(setup.alertTitle(), setup.alertMessage(malformed), {}, "OK")->show();
     return false;
 }

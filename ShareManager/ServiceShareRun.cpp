@@ -14,6 +14,19 @@ std::string requiredServiceSetting(std::string_view service, std::string_view se
     return value;
 }
 
+std::string requiredServiceHost(std::string_view service, std::string_view setting, std::string_view use)
+{
+    fnd::Result<std::string> host = fnd::Settings::shared().host(setting);
+    if (!host) {
+        fnd::log(std::string(service) + " " + std::string(use) + ": " + host.error().localizedDescription());
+        return {};
+    }
+    if (host->empty())
+        fnd::log(std::string(service) + " " + std::string(use) + " needs the setting " + std::string(setting) +
+                 ", which is not set");
+    return std::move(*host);
+}
+
 void ServiceShareRun::evaluateCompletionBlock(bool result) const
 {
     VTShareManager::defaultManager()->evaluateCompletionBlock(completionBlock_, result);

@@ -13,6 +13,9 @@ class VTShareManager;
 // The setting's value; when it is not set, logged by its name as what the
 // service's `use` needs.
 std::string requiredServiceSetting(std::string_view service, std::string_view setting, std::string_view use);
+// The same for a host setting ("name[:port]"); a value of another form is
+// logged with its key and the file, and is "" too: nothing is sent for it.
+std::string requiredServiceHost(std::string_view service, std::string_view setting, std::string_view use);
 
 // What a share run hands a web-service manager: the image, the share
 // manager's upload step, the caller's completion block and the follow-up of

@@ -5,6 +5,9 @@
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
 #include "ShareManager/twitter/VTTwitterShareManager.h"
 
+#include "webclient/FRFlickrAPIContext.h"
+#include "webclient/OAuth.h"
+
 #include "facebook/core/FCHostSettings.h"
 #include "postcard/service/PCServiceSettings.h"
 
@@ -12,17 +15,31 @@
 
 namespace service_setups {
 
+namespace {
+
+using AddressKey = ServiceAddressKey;
+
+const std::vector<std::string_view> kWebSchemes{"http", "https"};
+
+}  // namespace
+
 const ServiceSetup& flickr()
 {
-    static const ServiceSetup setup{"Flickr", {kFlickrAPIKeySetting, kFlickrSharedSecretSetting}};
+    static const ServiceSetup setup{
+        .service = "Flickr",
+        .requiredKeys = {kFlickrAPIKeySetting, kFlickrSharedSecretSetting},
+        .addressKeys = {AddressKey{FRRESTEndpointSetting, kWebSchemes}, AddressKey{FRAuthEndpointSetting, kWebSchemes},
+                        AddressKey{FRUploadEndpointSetting, kWebSchemes}, AddressKey{FRWebRootSetting, kWebSchemes}}};
     return setup;
 }
 
 const ServiceSetup& tumblr()
 {
     static const ServiceSetup setup{
-        "Tumblr",
-        {kTumblrConsumerKeySetting, kTumblrConsumerSecretSetting, kTumblrWebHostSetting, kTumblrAPIHostSetting}};
+        .service = "Tumblr",
+        .requiredKeys = {kTumblrConsumerKeySetting, kTumblrConsumerSecretSetting, kTumblrWebHostSetting,
+                         kTumblrAPIHostSetting},
+        .addressKeys = {AddressKey{kTumblrWebHostSetting, {}}, AddressKey{kTumblrAPIHostSetting, {}}}};
     return setup;
 }
 
@@ -31,40 +48,57 @@ const ServiceSetup& tumblr()
 const ServiceSetup& facebook()
 {
     static const ServiceSetup setup{
-        "Facebook", {FCHostSettings::kAppIDKey, FCHostSettings::kGraphHostKey, FCHostSettings::kWebHostKey}};
+        .service = "Facebook",
+        .requiredKeys = {FCHostSettings::kAppIDKey, FCHostSettings::kGraphHostKey, FCHostSettings::kWebHostKey},
+        .addressKeys = {AddressKey{FCHostSettings::kGraphHostKey, {}}, AddressKey{FCHostSettings::kRESTHostKey, {}},
+                        AddressKey{FCHostSettings::kWebHostKey, {}}, AddressKey{FCHostSettings::kLoginHostKey, {}},
+                        AddressKey{FCHostSettings::kPictureHostKey, {}}}};
     return setup;
 }
 
 const ServiceSetup& twitter()
 {
-    static const ServiceSetup setup{"Twitter", {kTwitterConsumerKeySetting, kTwitterConsumerSecretSetting}};
+    static const ServiceSetup setup{.service = "Twitter",
+                                    .requiredKeys = {kTwitterConsumerKeySetting, kTwitterConsumerSecretSetting},
+                                    .addressKeys = {AddressKey{kTwitterSignInHostSetting, {}},
+                                                    AddressKey{kTwitterAPIHostSetting, {}},
+                                                    AddressKey{kTwitterWebHostSetting, {}}}};
     return setup;
 }
 
 const ServiceSetup& twitterPhoto()
 {
-    static const ServiceSetup setup{"Twitter",
-                                    {kTwitterConsumerKeySetting, kTwitterConsumerSecretSetting,
-                                     kTwitterImageHostSetting, kTwitterImageHostKeySetting}};
+    static const ServiceSetup setup{
+        .service = "Twitter",
+        .requiredKeys = {kTwitterConsumerKeySetting, kTwitterConsumerSecretSetting, kTwitterImageHostSetting,
+                         kTwitterImageHostKeySetting},
+        .addressKeys = {AddressKey{kTwitterSignInHostSetting, {}}, AddressKey{kTwitterAPIHostSetting, {}},
+                        AddressKey{kTwitterWebHostSetting, {}}, AddressKey{kTwitterImageHostSetting, {}}}};
     return setup;
 }
 
 const ServiceSetup& postcard()
 {
     static const ServiceSetup setup{
-        "Postcard", {kPostcardAPIHostSetting, kPostcardApplicationKeySetting, kPostcardHelloKeySetting}};
+        .service = "Postcard",
+        .requiredKeys = {kPostcardAPIHostSetting, kPostcardApplicationKeySetting, kPostcardHelloKeySetting},
+        .addressKeys = {AddressKey{kPostcardAPIHostSetting, {}}}};
     return setup;
 }
 
 const ServiceSetup& mail()
 {
-    static const ServiceSetup setup{"Mail", {svc::MailSettings::kURLKey, svc::MailSettings::kFromKey}};
+    static const ServiceSetup setup{.service = "Mail",
+                                    .requiredKeys = {svc::MailSettings::kURLKey, svc::MailSettings::kFromKey},
+                                    .addressKeys = {AddressKey{svc::MailSettings::kURLKey, {"smtp", "smtps"}}}};
     return setup;
 }
 
 const ServiceSetup& storePage()
 {
-    static const ServiceSetup setup{"The store page", {kVTShareManagerStorePageURLSetting}};
+    // The page may be a store application's own address, of any scheme.
+    static const ServiceSetup setup{
+        .service = "The store page", .requiredKeys = {kVTShareManagerStorePageURLSetting}, .addressKeys = {}};
     return setup;
 }
 

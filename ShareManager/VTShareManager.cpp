@@ -11,6 +11,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/DispatchQueue.h"
+#include "foundation/Log.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/Paths.h"
 #include "foundation/Settings.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr std::string_view kContentHostSetting = "news_host";
 constexpr std::string_view kAppSiteURLSetting = "app_site_url";
 constexpr std::string_view kLikePagePath = "/appdata/lumetrax/like_btn.html";
 constexpr std::string_view kProductIconPath = "/appdata/lumetrax/fx_icon.png";
@@ -39,11 +39,17 @@ std::string kVTShareManagerAppStoreURL() { return fnd::Settings::shared().string
 
 namespace {
 
-// A file on the maker's content host; empty when the host is not configured.
+// A file on the maker's content host; empty when the host is not configured
+// or not a URL (logged).
 std::string contentHostURL(std::string_view path)
 {
-    const std::string host = fnd::Settings::shared().string(kContentHostSetting);
-    return host.empty() ? host : host + std::string(path);
+    const fnd::Result<std::string> root =
+        fnd::Settings::shared().url(kVTShareManagerNewsHostSetting, {"http", "https"});
+    if (!root) {
+        fnd::log("content host: " + root.error().localizedDescription());
+        return {};
+    }
+    return root->empty() ? *root : *root + std::string(path);
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ inline constexpr std::string_view kVTShareManagerNotificationURLKey = "HandleOpe
 
 // The product's store page, which the like panel's rating opens and texts link to.
 inline constexpr std::string_view kVTShareManagerStorePageURLSetting = "store_page_url";
+// The maker's content host, despite its name a URL root ("http://host"): the
+// news banner's feed, the like page and the product icon of preset posts.
+inline constexpr std::string_view kVTShareManagerNewsHostSetting = "news_host";
 // The postcard service's key for this application: a secret, read at each
 // use and never logged.
 inline constexpr std::string_view kPostcardApplicationKeySetting = "postcard_application_key";

@@ -19,9 +19,17 @@
 
 namespace {
 
+// "" when the host setting has another form (logged with its key and the
+// file): glued behind the scheme, a URL would send its own scheme to the
+// DNS as a host name.
 std::string twitterURL(std::string_view setting, std::string_view fallback, std::string_view path)
 {
-    return "https://" + fnd::Settings::shared().string(setting, std::string(fallback)) + std::string(path);
+    const fnd::Result<std::string> host = fnd::Settings::shared().host(setting, std::string(fallback));
+    if (!host) {
+        fnd::log("Twitter: " + host.error().localizedDescription() + "; nothing is sent");
+        return {};
+    }
+    return "https://" + *host + std::string(path);
 }
 
 // The nonce's random part comes from a generator of this client's own,
@@ -45,6 +53,10 @@ constexpr std::string_view kVerifyCredentialsPath = "/account/verify_credentials
 constexpr std::string_view kCallbackConfirmedField = "oauth_callback_confirmed";
 
 bool isTwitterSuccessStatus(int32_t status) { return status >= 200 && status < 300; }
+
+// The service understood the step and said no: its credentials (the PIN,
+// the request token) are wrong, not the way there.
+bool isTwitterRefusalStatus(int32_t status) { return status == 401 || status == 403; }
 
 }  // namespace
 
@@ -230,20 +242,32 @@ std::string OAuth::oAuthHeaderForMethod(std::string_view method, std::string_vie
 // ---- the network steps
 
 std::optional<OAuth::TokenReply> OAuth::fetchTokenReply(std::string_view step, const std::string& url,
-                                                        const std::string& header) const
+                                                        const std::string& header)
 {
-    auto request = WCHTTPRequest::requestWithURL(fnd::URL::parse(url));
+    {
+        std::lock_guard lock(mutex_);
+        lastStepRefused_ = false;
+    }
+    const std::optional<fnd::URL> address = fnd::URL::parse(url);
+    if (!address)
+        return std::nullopt;  // the host setting's fault, logged where it was read
+    auto request = WCHTTPRequest::requestWithURL(address);
     request->setRequestMethod("GET");
     request->addRequestHeader("Authorization", header);
     request->startSynchronous();
     const std::string what = "the " + std::string(step) + ": ";
     if (auto error = request->error()) {
         net::logRequestFailure("Twitter", url, what + net::requestFailureCause(*error));
+        // A 401 ends as an authentication failure of the request itself.
+        std::lock_guard lock(mutex_);
+        lastStepRefused_ = isTwitterRefusalStatus(request->responseStatusCode());
         return std::nullopt;
     }
     // An error page is no token reply, whatever its text holds.
     if (const int32_t status = request->responseStatusCode(); !isTwitterSuccessStatus(status)) {
         net::logRequestFailure("Twitter", url, what + net::requestFailureCause(status));
+        std::lock_guard lock(mutex_);
+        lastStepRefused_ = isTwitterRefusalStatus(status);
         return std::nullopt;
     }
     auto reply = parseTokenReply(request->responseString().value_or(""));
@@ -352,11 +376,20 @@ void OAuth::synchronousAuthorizeTwitterTokenWithVerifier(std::string_view verifi
 bool OAuth::synchronousVerifyTwitterCredentials()
 {
     const std::string url = twitterSignInURL(kVerifyCredentialsPath);
-    auto request = WCHTTPRequest::requestWithURL(fnd::URL::parse(url));
+    const std::optional<fnd::URL> address = fnd::URL::parse(url);
+    if (!address)
+        return false;
+    auto request = WCHTTPRequest::requestWithURL(address);
     request->setRequestMethod("GET");
     request->addRequestHeader("Authorization", oAuthHeaderForMethod("GET", url, {}));
     request->startSynchronous();
     return !request->error() && isTwitterSuccessStatus(request->responseStatusCode());
+}
+
+bool OAuth::lastStepRefused() const
+{
+    std::lock_guard lock(mutex_);
+    return lastStepRefused_;
 }
 
 void OAuth::forget()

@@ -30,7 +30,8 @@ inline constexpr std::string_view kTwitterAPIHostSetting = "twitter_api_host";
 inline constexpr std::string_view kTwitterDefaultSignInHost = "api.twitter.com";
 inline constexpr std::string_view kTwitterDefaultAPIHost = "api.twitter.com";
 
-// "https://<host><path>" for the configured sign-in or API host.
+// "https://<host><path>" for the configured sign-in or API host; "" when
+// the setting is not a host (logged).
 std::string twitterSignInURL(std::string_view path);
 std::string twitterAPIURL(std::string_view path);
 
@@ -103,6 +104,10 @@ public:
     // A signed GET of the sign-in host's "/account/verify_credentials.json";
     // true on a 2xx reply.
     bool synchronousVerifyTwitterCredentials();
+    // Whether the last step that failed was refused by the service (401 or
+    // 403: a wrong or stale PIN) rather than not answered as asked; what
+    // tells the user to correct the PIN instead of their connection.
+    bool lastStepRefused() const;
 
     // Not authorised, token, secret, user id and screen name empty; the
     // user defaults keep what they hold.
@@ -127,8 +132,7 @@ private:
     struct TokenReply;
     // The step's request, run to its end; the reply's fields when it is a
     // 2xx carrying a token and its secret, nothing (logged) otherwise.
-    std::optional<TokenReply> fetchTokenReply(std::string_view step, const std::string& url,
-                                              const std::string& header) const;
+    std::optional<TokenReply> fetchTokenReply(std::string_view step, const std::string& url, const std::string& header);
     std::optional<TokenReply> parseTokenReply(std::string_view text) const;
     void renewTimestampAndNonce();
 
@@ -143,6 +147,7 @@ private:
     std::string userID_;
     std::string screenName_;
     bool authorized_ = false;
+    bool lastStepRefused_ = false;
     std::weak_ptr<OAuthTwitterCallbacks> delegate_;
     std::optional<std::pair<std::string, std::string>> fixedTimestampAndNonce_;
 };

@@ -13,6 +13,8 @@
 #include "PromoboardSDK/service/PMTranslator.h"
 #include "PromoboardSDK/views/PMSDKNotificationCell.h"
 
+#include "services/AppStoreHost.h"
+
 #include "foundation/DispatchQueue.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/RunLoop.h"
@@ -117,7 +119,7 @@ std::optional<std::string> applicationScheme(const std::string& address)
 
 bool isReviewPage(const std::string& address)
 {
-    const std::string host = fnd::Settings::shared().string(PMSDKiTunesOpener::kStoreHostSetting);
+    const std::string host = fnd::Settings::shared().string(svc::kAppStoreHostSetting);
     return !host.empty() && fnd::containsString(address, host + std::string(kReviewPagePath));
 }
 

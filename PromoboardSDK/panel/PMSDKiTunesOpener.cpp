@@ -1,5 +1,7 @@
 #include "PromoboardSDK/panel/PMSDKiTunesOpener.h"
 
+#include "services/AppStoreHost.h"
+
 #include "uikit/Application.h"
 
 #include "foundation/Log.h"
@@ -10,10 +12,14 @@ namespace {
 
 std::optional<std::string> storeLink(const std::string& pathAndQuery)
 {
-    const std::string host = fnd::Settings::shared().string(PMSDKiTunesOpener::kStoreHostSetting);
+    const fnd::Result<std::string> read = fnd::Settings::shared().host(svc::kAppStoreHostSetting);
+    if (!read) {
+        fnd::log("no store page opened: " + read.error().localizedDescription());
+        return std::nullopt;
+    }
+    const std::string& host = *read;
     if (host.empty()) {
-        fnd::log("no store page opened: the setting " + std::string(PMSDKiTunesOpener::kStoreHostSetting) +
-                 " is not set");
+        fnd::log("no store page opened: the setting " + std::string(svc::kAppStoreHostSetting) + " is not set");
         return std::nullopt;
     }
     return std::string(PMSDKiTunesOpener::kStoreScheme) + "://" + host + pathAndQuery;

@@ -19,8 +19,6 @@ class PMSDKiTunesOpener final : public net::URLConnectionDelegate,
                                 public std::enable_shared_from_this<PMSDKiTunesOpener> {
 public:
     static constexpr std::string_view kStoreScheme = "itms-apps";
-    // The same store host as the more-apps screen's links (one setting for both).
-    static constexpr std::string_view kStoreHostSetting = "app_store_host";
 
     static std::shared_ptr<PMSDKiTunesOpener> sharedInstance();
 

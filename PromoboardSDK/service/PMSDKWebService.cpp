@@ -41,7 +41,13 @@ const std::map<int, std::string_view> kServicePaths = {
 
 std::string serviceRoot()
 {
-    std::string root = fnd::Settings::shared().string(PMSDKWebService::kServiceURLSetting);
+    fnd::Result<std::string> read = fnd::Settings::shared().url(PMSDKWebService::kServiceURLSetting, {"http", "https"});
+    if (!read) {
+        static std::once_flag logged;
+        std::call_once(logged, [&] { fnd::log("promotion requests: " + read.error().localizedDescription()); });
+        return {};
+    }
+    std::string root = std::move(*read);
     if (root.empty()) {
         static std::once_flag logged;
         std::call_once(logged, [] {

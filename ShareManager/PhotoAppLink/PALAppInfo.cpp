@@ -2,6 +2,8 @@
 
 #include "ShareManager/PhotoAppLink/PALManager.h"
 
+#include "services/AppStoreHost.h"
+
 #include "uikit/Application.h"
 #include "uikit/Screen.h"
 
@@ -80,9 +82,14 @@ std::optional<std::string> PALAppInfo::appStoreLink() const
     if (appleID_.empty())
         return std::nullopt;
     const auto& settings = fnd::Settings::shared();
-    const std::string host = settings.string(kAppStoreHostSetting);
+    const fnd::Result<std::string> read = settings.host(svc::kAppStoreHostSetting);
+    if (!read) {
+        fnd::log("no store link: " + read.error().localizedDescription());
+        return std::nullopt;
+    }
+    const std::string& host = *read;
     if (host.empty()) {
-        fnd::log("no store link: the setting " + std::string(kAppStoreHostSetting) + " is not set");
+        fnd::log("no store link: the setting " + std::string(svc::kAppStoreHostSetting) + " is not set");
         return std::nullopt;
     }
     const std::string token = settings.string(kAppStoreAffiliateTokenSetting);

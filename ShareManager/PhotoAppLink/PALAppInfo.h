@@ -13,7 +13,6 @@
 // Settings of the outside services the partner hand-off talks to. None has a
 // default: the partners' list host and the store are somebody else's.
 inline constexpr std::string_view kPhotoAppLinkHostSetting = "photoapplink_host";
-inline constexpr std::string_view kAppStoreHostSetting = "app_store_host";
 inline constexpr std::string_view kAppStoreAffiliateTokenSetting = "app_store_affiliate_token";
 inline constexpr std::string_view kPALUnknownAppIconName = "PAL_unknown_app_icon.png";
 

@@ -215,10 +215,15 @@ bool ImageServicePreUploadingViewController::textFieldShouldBeginEditing(ui::Tex
 bool ImageServicePreUploadingViewController::tumblrCredentialsOkForEmail(const std::string& email,
                                                                          const std::string& password)
 {
-    const std::string host = fnd::Settings::shared().string(kTumblrWebHostSetting, std::string(kTumblrWebHostDefault));
-    const std::optional<fnd::URL> url = fnd::URL::parse("http://" + host + "/api/authenticate");
+    const fnd::Result<std::string> host =
+        fnd::Settings::shared().host(kTumblrWebHostSetting, std::string(kTumblrWebHostDefault));
+    if (!host) {
+        fnd::log("Tumblr credentials check: " + host.error().localizedDescription());
+        return false;
+    }
+    const std::optional<fnd::URL> url = fnd::URL::parse("http://" + *host + "/api/authenticate");
     if (!url) {
-        fnd::log("the Tumblr host is not usable in an address (setting tumblr_web_host): " + host);
+        fnd::log("the Tumblr host is not usable in an address (setting tumblr_web_host): " + *host);
         return false;
     }
     const std::string body = "email=" + fnd::percentEncode(email) + "&password=" + fnd::percentEncode(password);

@@ -31,7 +31,7 @@ public:
     {
         VTFacebookSession::openWithWritePermissions(permissions, std::move(callback));
     }
-    void closeAndClearTokenInformation() override { VTFacebookSession::closeAndClearTokenInformation(); }
+    void logOut() override { VTFacebookSession::logOut(); }
     // No session can be made without an identifier: no token either.
     std::string activeSessionAccessToken() override { return VTFacebookSession::accessToken().value_or(""); }
     void startForMe(MeHandler handler) override

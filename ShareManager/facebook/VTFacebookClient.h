@@ -55,7 +55,8 @@ public:
     virtual void setDefaultAppID(const std::string& appID) = 0;
     virtual void openWithReadPermissions(const FCSession::Permissions& permissions, OpenCallback callback) = 0;
     virtual void openWithWritePermissions(const FCSession::Permissions& permissions, OpenCallback callback) = 0;
-    virtual void closeAndClearTokenInformation() = 0;
+    // The session's sign-out (VTFacebookSession::logOut).
+    virtual void logOut() = 0;
     // The active session's token; empty when it has none.
     virtual std::string activeSessionAccessToken() = 0;
     virtual void startForMe(MeHandler handler) = 0;

@@ -89,11 +89,7 @@ void VTFacebookShareManager::loginToFacebook(LoginBlock block)
     });
 }
 
-void VTFacebookShareManager::logoutFromFacebook()
-{
-    client_->closeAndClearTokenInformation();
-    fnd::UserDefaults::standard().removeObjectForKey(kVTFacebookUserNameKey);
-}
+void VTFacebookShareManager::logoutFromFacebook() { client_->logOut(); }
 
 void VTFacebookShareManager::uploadImage(gfx::ImageRef image, std::optional<std::string> description,
                                          UploadCompletion completion)

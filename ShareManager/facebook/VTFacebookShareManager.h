@@ -15,10 +15,6 @@
 #include <string>
 #include <string_view>
 
-// The signed-in Facebook user's name, written at each sign-in and removed at
-// sign-out; the caption form shows it.
-inline constexpr std::string_view kVTFacebookUserNameKey = "VTFacebookUserNameKey";
-
 // An alert with the title, the message (both already localised) and "OK",
 // without a delegate, shown at once.
 void ShowOKAlert(const std::string& title, const std::string& message);
@@ -58,7 +54,7 @@ public:
     // stored when the service gave it) and nothing when the sign-in failed,
     // which the login error alert says.
     void loginToFacebook(LoginBlock block);
-    // Closes the session forgetting its token, and the stored name.
+    // The session's one sign-out: its token and the stored name forgotten.
     void logoutFromFacebook();
 
     // Uploads the photo (with the caption, when there is one) behind

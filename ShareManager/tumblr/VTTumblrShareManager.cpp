@@ -32,6 +32,11 @@ std::string requiredTumblrSetting(std::string_view setting, std::string_view use
     return requiredServiceSetting("Tumblr", setting, use);
 }
 
+std::string requiredTumblrHost(std::string_view setting, std::string_view use)
+{
+    return requiredServiceHost("Tumblr", setting, use);
+}
+
 double requestTimeout()
 {
     return fnd::Settings::shared().real(kTumblrRequestTimeoutSetting, kTumblrDefaultRequestTimeout);
@@ -131,7 +136,7 @@ std::shared_ptr<OCMutableURLRequest> VTTumblrShareManager::signedRequest(std::st
                                                                          const std::string& path,
                                                                          std::optional<OCToken> token) const
 {
-    const std::string host = requiredTumblrSetting(hostSetting, "requests");
+    const std::string host = requiredTumblrHost(hostSetting, "requests");
     const std::string key = requiredTumblrSetting(kTumblrConsumerKeySetting, "requests");
     const std::string secret = requiredTumblrSetting(kTumblrConsumerSecretSetting, "requests");
     const std::optional<fnd::URL> url = host.empty() ? std::nullopt : fnd::URL::parse("http://" + host + path);
@@ -206,7 +211,7 @@ void VTTumblrShareManager::requestTokenTicketDidFailWithError(const Ticket& tick
 
 void VTTumblrShareManager::showAuthorizationPage()
 {
-    const std::string host = requiredTumblrSetting(kTumblrWebHostSetting, "authorisation");
+    const std::string host = requiredTumblrHost(kTumblrWebHostSetting, "authorisation");
     const std::optional<fnd::URL> page =
         fnd::URL::parse("https://" + host + std::string(kTumblrAuthorizePath) + "?oauth_token=" + requestToken_->key());
     if (!page) {
@@ -543,7 +548,7 @@ void VTTumblrShareManager::clearCookies() const
 {
     net::HTTPCookieStorage& storage = net::HTTPCookieStorage::sharedHTTPCookieStorage();
     for (std::string_view setting : {kTumblrWebHostSetting, kTumblrAPIHostSetting}) {
-        const std::string host = requiredTumblrSetting(setting, "sign-out's cookie clearing");
+        const std::string host = requiredTumblrHost(setting, "sign-out's cookie clearing");
         if (std::optional<fnd::URL> url = host.empty() ? std::nullopt : fnd::URL::parse("http://" + host + "/"))
             for (const net::HTTPCookie& cookie : storage.cookiesForURL(*url))
                 storage.deleteCookie(cookie);

@@ -2,6 +2,14 @@
 
 #include "ShareManager/VTShareManager.h"
 
+namespace {
+
+// Between a step's button and its spinner: near enough to read as the
+// button's, clear of its edge.
+constexpr ui::Float kSpinnerGap = 12;
+
+}  // namespace
+
 std::shared_ptr<CustomLoginPopup> CustomLoginPopup::create(std::shared_ptr<OAuth> oAuth,
                                                            std::weak_ptr<TwitterLoginPopupDelegate> delegate)
 {
@@ -16,18 +24,33 @@ CustomLoginPopup::CustomLoginPopup(std::string nibName)
     : TwitterLoginPopup(std::move(nibName)),
       activityIndicator_(std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::Gray))
 {
-    ui::Rect frame = activityIndicator_->frame();
-    frame.origin = ui::Point{10, 10};
-    activityIndicator_->setFrame(frame);
 }
 
 void CustomLoginPopup::viewDidLoad()
 {
     TwitterLoginPopup::viewDidLoad();
-    view()->addSubview(activityIndicator_);
+    placeActivityIndicatorBy(getPinButton());
 }
 
-void CustomLoginPopup::tokenRequestDidStart(TwitterLoginPopup& /*popup*/) { activityIndicator_->startAnimating(); }
+void CustomLoginPopup::placeActivityIndicatorBy(ui::View* button)
+{
+    if (!button || !button->superview())
+        return;
+    // In the button's own view, so that it scrolls with the button when the
+    // keyboard shortens the page.
+    if (activityIndicator_->superview() != button->superview())
+        button->superview()->addSubview(activityIndicator_);
+    const ui::Rect frame = button->frame();
+    const ui::Size size = activityIndicator_->frame().size;
+    activityIndicator_->setCenter(ui::Point(frame.origin.x + frame.size.width + kSpinnerGap + size.width / 2,
+                                            frame.origin.y + frame.size.height / 2));
+}
+
+void CustomLoginPopup::tokenRequestDidStart(TwitterLoginPopup& /*popup*/)
+{
+    placeActivityIndicatorBy(getPinButton());
+    activityIndicator_->startAnimating();
+}
 
 void CustomLoginPopup::tokenRequestDidSucceed(TwitterLoginPopup& /*popup*/) { activityIndicator_->stopAnimating(); }
 
@@ -41,12 +64,20 @@ void CustomLoginPopup::tokenRequestDidFail(TwitterLoginPopup& /*popup*/)
 
 void CustomLoginPopup::authorizationRequestDidStart(TwitterLoginPopup& /*popup*/)
 {
+    placeActivityIndicatorBy(signInButton());
     activityIndicator_->startAnimating();
 }
 
 void CustomLoginPopup::authorizationRequestDidSucceed(TwitterLoginPopup& /*popup*/) {}
 
-void CustomLoginPopup::authorizationRequestDidFail(TwitterLoginPopup& /*popup*/)
+void CustomLoginPopup::authorizationRequestDidFail(TwitterLoginPopup& popup)
 {
     activityIndicator_->stopAnimating();
+    // The client logged what failed. A refused PIN is the user's to
+    // correct on this screen, which stays as it is: the PIN still in its
+    // field, Sign In and Get PIN usable.
+    if (popup.oAuth() && popup.oAuth()->lastStepRefused())
+        VTShareManager::showOneButtonAlert(std::string(kPINRefusedTitle), std::string(kPINRefusedMessage));
+    else
+        VTShareManager::showNetworkErrorAlert();
 }

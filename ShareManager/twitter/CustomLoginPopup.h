@@ -10,8 +10,9 @@
 #include <memory>
 
 // The application's Twitter sign-in popup: the library's popup with a small
-// gray spinner in its top left corner, turning while either sign-in step
-// runs, and the "Network Error" alert when Get PIN reaches no token.
+// gray spinner beside the button whose sign-in step runs (Get PIN, Sign In),
+// turning while the step runs; the "Network Error" alert when a step reaches
+// no answer, and a message of its own when Twitter refuses the PIN.
 class CustomLoginPopup : public TwitterLoginPopup, public TwitterLoginUiFeedback {
 public:
     // The popup of the interface "TwitterLoginPopup" signing in `oAuth` for
@@ -31,8 +32,16 @@ public:
     void authorizationRequestDidStart(TwitterLoginPopup& popup) override;
     // The popup is going: nothing to stop.
     void authorizationRequestDidSucceed(TwitterLoginPopup& popup) override;
+    // Tells the user whether the PIN was refused or Twitter not reached.
     void authorizationRequestDidFail(TwitterLoginPopup& popup) override;
 
+    static constexpr std::string_view kPINRefusedTitle = "PIN Not Accepted";
+    static constexpr std::string_view kPINRefusedMessage =
+        "Twitter did not accept this PIN. Check it and tap Sign In again, or tap Get PIN for a new one.";
+
 private:
+    // Right of `button`, centred on its height, in the button's superview.
+    void placeActivityIndicatorBy(ui::View* button);
+
     std::shared_ptr<ui::ActivityIndicatorView> activityIndicator_;
 };

@@ -23,6 +23,11 @@ std::string requiredTwitterSetting(std::string_view setting, std::string_view us
     return requiredServiceSetting("Twitter", setting, use);
 }
 
+std::string requiredTwitterHost(std::string_view setting, std::string_view use)
+{
+    return requiredServiceHost("Twitter", setting, use);
+}
+
 void appendText(fnd::Data& body, std::string_view text) { body.insert(body.end(), text.begin(), text.end()); }
 
 // The image host's form: the host's key, the caption and the photo.
@@ -102,7 +107,7 @@ void VTTwitterShareManager::logout()
     for (std::string_view key : kTwitterAccountKeys)
         defaults.removeObjectForKey(key);
     defaults.synchronize();
-    const std::string webHost = requiredTwitterSetting(kTwitterWebHostSetting, "sign-out's cookie clearing");
+    const std::string webHost = requiredTwitterHost(kTwitterWebHostSetting, "sign-out's cookie clearing");
     if (std::optional<fnd::URL> web = webHost.empty() ? std::nullopt : fnd::URL::parse("http://" + webHost + "/")) {
         // The web view's cookies follow the shared storage.
         net::HTTPCookieStorage& storage = net::HTTPCookieStorage::sharedHTTPCookieStorage();
@@ -139,16 +144,16 @@ void VTTwitterShareManager::uploadImage(const gfx::ImageRef& image, const std::s
 
 std::optional<std::string> VTTwitterShareManager::uploadPhoto(const fnd::Data& jpeg, const std::string& caption)
 {
-    const std::string host = requiredTwitterSetting(kTwitterImageHostSetting, "photo upload");
+    const std::string host = requiredTwitterHost(kTwitterImageHostSetting, "photo upload");
     const std::string key = requiredTwitterSetting(kTwitterImageHostKeySetting, "photo upload");
     const std::optional<fnd::URL> url =
         host.empty() ? std::nullopt : fnd::URL::parse("http://" + host + std::string(kTwitterImageUploadPath));
-    if (!url || key.empty())
+    // The image host checks the user's credentials with this signed request.
+    const std::string verifyURL = twitterAPIURL(kTwitterVerifyCredentialsPath);
+    if (!url || key.empty() || verifyURL.empty())
         return std::nullopt;
     net::URLRequest request(*url);
     request.setHTTPMethod("POST");
-    // The image host checks the user's credentials with this signed request.
-    const std::string verifyURL = twitterAPIURL(kTwitterVerifyCredentialsPath);
     request.setValueForHTTPHeaderField(verifyURL, "X-Auth-Service-Provider");
     request.setValueForHTTPHeaderField(signedHeader("GET", verifyURL, {}), "X-Verify-Credentials-Authorization");
     request.setValueForHTTPHeaderField("multipart/form-data; boundary=" + std::string(kTwitterImageUploadBoundary),

@@ -148,7 +148,13 @@ void KestrovaAppDelegate::applicationDidFailToRegisterForRemoteNotificationsWith
 
 void KestrovaAppDelegate::updateNews()
 {
-    const std::string host = fnd::Settings::shared().string(kNewsHostSetting);
+    const fnd::Result<std::string> root =
+        fnd::Settings::shared().url(kVTShareManagerNewsHostSetting, {"http", "https"});
+    if (!root) {
+        fnd::log("the news banner stays empty: " + root.error().localizedDescription());
+        return;
+    }
+    const std::string& host = *root;
     if (host.empty()) {
         if (!m_loggedMissingNewsHost)
             fnd::log("no news host is configured (setting news_host): the news banner stays empty");

@@ -11,9 +11,7 @@ class KestrovaViewController;
 
 // The launch counter, kept in the user defaults.
 inline constexpr std::string_view KestrovaCountOfLaunchesNumber = "KestrovaCountOfLaunchesNumber";
-// Settings (settings.conf): the host the news feed is read from, and the
-// promotion service's key.
-inline constexpr std::string_view kNewsHostSetting = "news_host";
+// The promotion service's key (settings.conf).
 inline constexpr std::string_view kPromotionAPIKeySetting = "promotion_api_key";
 // The feed's path on the news host.
 inline constexpr std::string_view kNewsFeedPath = "/appdata/lumetrax/news/news.plist";

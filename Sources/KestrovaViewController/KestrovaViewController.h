@@ -66,8 +66,6 @@ inline constexpr std::string_view kSelectedTabKey = "selected_tab";
 inline constexpr std::string_view kNumUndoImgsKey = "num_undo_imgs";
 inline constexpr std::string_view kCurUndoImgKey = "cur_undo_img";
 inline constexpr std::string_view kNumRunsKey = "num_runs";
-// The setting with the product's page in the store, which the rate prompt opens.
-inline constexpr std::string_view kStorePageURLSetting = "store_page_url";
 // Posted (object: the controller) when the device was shaken.
 inline constexpr std::string_view kKestrovaViewShakeEndedNotification = "KestrovaViewShakeEnded";
 // What the clipboard import says when the clipboard holds no picture.

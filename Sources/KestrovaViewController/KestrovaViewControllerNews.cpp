@@ -26,9 +26,11 @@ void KestrovaViewController::updatePromoBoardBadge()
 // later needs a new start.
 void KestrovaViewController::onPromoBoardButtonTouched()
 {
-    static const ServiceSetup news{.service = "News",
-                                   .requiredKeys = {kPromotionAPIKeySetting, PMSDKWebService::kServiceURLSetting},
-                                   .needsRestart = true};
+    static const ServiceSetup news{
+        .service = "News",
+        .requiredKeys = {kPromotionAPIKeySetting, PMSDKWebService::kServiceURLSetting},
+        .needsRestart = true,
+        .addressKeys = {ServiceAddressKey{PMSDKWebService::kServiceURLSetting, {"http", "https"}}}};
     if (requireServiceSetup(news))
         PMPromoBoardSDK::presentNotifications();
 }

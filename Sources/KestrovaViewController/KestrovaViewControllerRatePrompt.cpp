@@ -4,6 +4,7 @@
 #include "KestrovaViewController/KestrovaViewController.h"
 
 #include "ShareManager/Network/Network.h"
+#include "ShareManager/VTShareManager.h"
 
 #include "uikit/Application.h"
 
@@ -88,7 +89,7 @@ void KestrovaViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert,
 
 void KestrovaViewController::rate_app()
 {
-    const std::string page = fnd::Settings::shared().string(kStorePageURLSetting);
+    const std::string page = fnd::Settings::shared().string(kVTShareManagerStorePageURLSetting);
     if (page.empty()) {
         fnd::log("the store page is not configured (setting store_page_url)");
         return;

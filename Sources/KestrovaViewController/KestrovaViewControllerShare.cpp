@@ -23,7 +23,7 @@ constexpr std::string_view kSavedToAlbumMessage = "Image saved to your photo alb
 // One line naming the program, linked to its page in the store when there is one.
 std::string mailBody()
 {
-    const std::string page = fnd::Settings::shared().string(kStorePageURLSetting);
+    const std::string page = fnd::Settings::shared().string(kVTShareManagerStorePageURLSetting);
     const std::string name(fnd::kApplicationName);
     return "<body>Made with " + (page.empty() ? name : "<a href=\"" + page + "\">" + name + "</a>") + "</body>";
 }

@@ -141,7 +141,7 @@ void PresetsShareViewController::onButtonFacebookTouched()
 
 void PresetsShareViewController::onButtonEmailTouched()
 {
-    const std::string store = fnd::Settings::shared().string(kStorePageSetting);
+    const std::string store = fnd::Settings::shared().string(kVTShareManagerStorePageURLSetting);
     const std::string body = "<body>I just created effects preset with <a href=\"" + store + "\">" +
         std::string(kVTShareManagerImageName) + "</a>. Feel free to use     " +
         "it by entering this code: " + _tfPresetCode->text() + " </body>";

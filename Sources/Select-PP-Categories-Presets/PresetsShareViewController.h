@@ -29,7 +29,6 @@ public:
 class PresetsShareViewController : public ui::ViewController, public VTCURLHandleDelegate {
 public:
     static constexpr const char* kNibName = "PresetsShareViewController";
-    static constexpr std::string_view kStorePageSetting = "store_page_url";
 
     // initWithPreset: writes "preset.tmp" in the Library folder at once.
     explicit PresetsShareViewController(std::shared_ptr<CustomPreset> preset);

@@ -3,7 +3,6 @@
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
 #include "foundation/StringUtils.h"
-#include "foundation/URL.h"
 
 #include <algorithm>
 
@@ -11,28 +10,14 @@ namespace {
 
 constexpr size_t kAppIDDigits = 12;
 
-// True when `value` is "host" or "host:port" and nothing else: parsed as the
-// authority of an HTTPS address, it must come back as written.
-bool isBareHostAndPort(const std::string& value)
-{
-    const auto url = fnd::URL::parse("https://" + value + "/");
-    if (!url || url->hasUserInfo() || url->host().empty() || url->path() != "/" || url->query() || url->fragment())
-        return false;
-    const std::string authority =
-        url->hostForAuthority() + (url->port() ? ":" + std::to_string(*url->port()) : std::string{});
-    return authority == value;
-}
-
+// A value of another form is logged with its key and the file, and the
+// reserved default is used: nothing reaches a host the user did not name.
 std::string configuredHost(std::string_view key, std::string_view fallback)
 {
-    const auto& settings = fnd::Settings::shared();
-    if (!settings.has(key))
-        return std::string(fallback);
-    const std::string value = fnd::trimWhitespace(settings.string(key));
-    if (isBareHostAndPort(value))
-        return value;
-    fnd::log("FCHostSettings: " + std::string(key) + " = '" + value + "' is not a host with an optional port; using " +
-             std::string(fallback));
+    fnd::Result<std::string> host = fnd::Settings::shared().host(key, std::string(fallback));
+    if (host)
+        return std::move(*host);
+    fnd::log("FCHostSettings: " + host.error().localizedDescription() + "; using " + std::string(fallback));
     return std::string(fallback);
 }
 

@@ -114,7 +114,7 @@ void VTFacebookImagePickerController::friendListFailed()
 
 void VTFacebookImagePickerController::logOut()
 {
-    VTFacebookSession::close();
+    VTFacebookSession::logOut();
     if (callback())
         callback()->call(nullptr);
 }

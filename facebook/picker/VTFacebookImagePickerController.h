@@ -61,7 +61,8 @@ public:
     // The profile picture in the row: from this class's folder, else the
     // placeholder while it is fetched.
     void loadImageForFriendID(const std::string& friendID, int index, ui::TableViewCell& cell);
-    // Closes the session (its token stays stored) and ends the picker.
+    // Signs out (VTFacebookSession::logOut: the token forgotten, as the
+    // share form's Log Out does) and ends the picker.
     void logOut();
 
     int tableViewNumberOfRowsInSection(ui::TableView& tableView, int section) override;

@@ -14,6 +14,7 @@
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
 #include "foundation/Settings.h"
+#include "foundation/UserDefaults.h"
 
 #include <cstdint>
 
@@ -265,6 +266,12 @@ void VTFacebookSession::closeAndClearTokenInformation()
         state().shared.reset();
         return true;
     });
+}
+
+void VTFacebookSession::logOut()
+{
+    closeAndClearTokenInformation();
+    fnd::UserDefaults::standard().removeObjectForKey(kVTFacebookUserNameKey);
 }
 
 bool VTFacebookSession::handleOpenURL(const std::string& url)

@@ -8,6 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+
+// The signed-in Facebook user's name, written at each sign-in and removed at
+// sign-out; the share's caption form shows it.
+inline constexpr std::string_view kVTFacebookUserNameKey = "VTFacebookUserNameKey";
 
 // How one sign-in attempt ended: open with the access asked for, or not; and
 // when not, whether the user stopped it (cancelled or denied on the sign-in
@@ -64,8 +69,12 @@ public:
     static void open(Callback callback);
     // Closes the shared session and drops it; its cached token stays.
     static void close();
-    // Closes the shared session forgetting its token and cached replies, and drops it: the logout.
+    // Closes the shared session forgetting its token and cached replies, and drops it.
     static void closeAndClearTokenInformation();
+    // The program's one sign-out, behind every control named Log Out (the
+    // share form's, the photo picker's): the above, and the stored user
+    // name forgotten. The next use asks the user to sign in again.
+    static void logOut();
     // YES when `url` was a Facebook sign-in reply, which it consumes; an
     // address of another scheme is not handed to the client at all.
     static bool handleOpenURL(const std::string& url);

@@ -3,10 +3,13 @@
 #include "foundation/Log.h"
 #include "foundation/Paths.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <vector>
@@ -81,6 +84,93 @@ const Settings& readSharedLocked(FileStamp stamp)
     sharedVersions.push_back(std::make_unique<Settings>(readFile(stamp.path)));
     sharedStamp = std::move(stamp);
     return *sharedVersions.back();
+}
+
+bool isHostNameCharacter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_';
+}
+
+bool isIPv6Character(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' || c == '.';
+}
+
+bool isPortNumber(std::string_view text)
+{
+    int number = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return !text.empty() && ec == std::errc() && end == text.data() + text.size() && number >= 1 && number <= 65535;
+}
+
+// What is wrong with `text` as "host[:port]", or nothing when it is one.
+std::optional<std::string> hostProblem(std::string_view text)
+{
+    constexpr const char* kNotAHost = "is not a host (name or name:port)";
+    if (text.find("://") != std::string_view::npos)
+        return "holds a URL where a host belongs (name or name:port, without a scheme)";
+    const bool bracketed = !text.empty() && text.front() == '[';
+    std::string_view name = text;
+    std::optional<std::string_view> port;
+    if (bracketed) {
+        const size_t close = text.find(']');
+        if (close == std::string_view::npos)
+            return kNotAHost;
+        name = text.substr(1, close - 1);
+        const std::string_view rest = text.substr(close + 1);
+        if (!rest.empty() && rest.front() != ':')
+            return kNotAHost;
+        if (!rest.empty())
+            port = rest.substr(1);
+    } else if (const size_t colon = text.find(':'); colon != std::string_view::npos) {
+        name = text.substr(0, colon);
+        port = text.substr(colon + 1);
+    }
+    if (name.empty() || !std::all_of(name.begin(), name.end(), bracketed ? isIPv6Character : isHostNameCharacter))
+        return kNotAHost;
+    if (port && !std::all_of(port->begin(), port->end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return kNotAHost;
+    if (port && !isPortNumber(*port))
+        return "has a port out of range (a number from 1 to 65535)";
+    return std::nullopt;
+}
+
+std::string listedSchemes(const std::vector<std::string_view>& schemes)
+{
+    std::string text;
+    for (std::string_view scheme : schemes)
+        text += (text.empty() ? "" : " or ") + std::string(scheme) + "://";
+    return text;
+}
+
+// What is wrong with `text` as a URL of one of `schemes`, or nothing.
+std::optional<std::string> urlProblem(std::string_view text, const std::vector<std::string_view>& schemes)
+{
+    const size_t separator = text.find("://");
+    const std::string asked = listedSchemes(schemes);
+    if (separator == std::string_view::npos)
+        return "holds no URL where a URL belongs (" + asked + "...)";
+    std::string scheme(text.substr(0, separator));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (std::find(schemes.begin(), schemes.end(), scheme) == schemes.end())
+        return "is a " + scheme + ":// URL where " + asked + " belongs";
+    std::string_view authority = text.substr(separator + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    if (auto problem = hostProblem(authority))
+        return "names no usable host: its host " + *problem;
+    return std::nullopt;
+}
+
+Error formError(std::string_view key, const std::string& problem)
+{
+    Error error = Error::make(std::string(Settings::kErrorDomain), 1,
+                              std::string(key) + " in " + Settings::filePath() + " " + problem);
+    error.userInfo.set(Settings::kErrorKeyKey, std::string(key));
+    error.userInfo.set(Settings::kErrorProblemKey, problem);
+    return error;
 }
 
 }  // namespace
@@ -176,6 +266,27 @@ std::string Settings::path(std::string_view key, std::string fallback) const
 {
     auto it = values_.find(key);
     return it == values_.end() ? fallback : Paths::expandingTildeInPath(it->second);
+}
+
+Result<std::string> Settings::host(std::string_view key, std::string fallback) const
+{
+    std::string value = string(key);
+    if (value.empty())
+        return fallback;
+    if (auto problem = hostProblem(value))
+        return formError(key, *problem);
+    return value;
+}
+
+Result<std::string> Settings::url(std::string_view key, const std::vector<std::string_view>& schemes,
+                                  std::string fallback) const
+{
+    std::string value = string(key);
+    if (value.empty())
+        return fallback;
+    if (auto problem = urlProblem(value, schemes))
+        return formError(key, *problem);
+    return value;
 }
 
 }  // namespace fnd

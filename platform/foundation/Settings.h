@@ -1,9 +1,12 @@
 #pragma once
 
+#include "foundation/Error.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fnd {
 
@@ -39,6 +42,24 @@ public:
     bool boolean(std::string_view key, bool fallback) const;
     // The value with a leading '~' expanded.
     std::string path(std::string_view key, std::string fallback = {}) const;
+
+    // The typed readers of addresses: the fallback when the key is unset or
+    // empty, else the value when it has the form asked for. A value of
+    // another form is an error (domain kErrorDomain) naming the key and this
+    // file, with the key under kErrorKeyKey and what is wrong under
+    // kErrorProblemKey: its caller sends nothing and looks up no name, since
+    // a URL glued behind a scheme would send the scheme to the DNS as a host.
+    //
+    // A host: "name", "name:port" or "[v6-address]:port", the port 1 to 65535.
+    fnd::Result<std::string> host(std::string_view key, std::string fallback = {}) const;
+    // A URL "scheme://host[:port][/rest]" of one of `schemes` (lower case),
+    // its authority a host as above (a "user@" before it allowed).
+    fnd::Result<std::string> url(std::string_view key, const std::vector<std::string_view>& schemes,
+                                 std::string fallback = {}) const;
+
+    static constexpr std::string_view kErrorDomain = "Settings";
+    static constexpr std::string_view kErrorKeyKey = "SettingsKey";
+    static constexpr std::string_view kErrorProblemKey = "SettingsProblem";
 
 private:
     template <class T>

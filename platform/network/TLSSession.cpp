@@ -17,6 +17,9 @@ namespace net {
 
 namespace {
 
+// A PEM file of certificate authorities trusted besides the system's.
+constexpr std::string_view kCAFileSetting = "network_ca_file";
+
 // A socket BIO of our own: the stock one writes with write(2), which raises
 // SIGPIPE when the peer has gone.
 int bioWrite(BIO* bio, const char* data, int size)
@@ -126,7 +129,7 @@ void requireHost(X509_VERIFY_PARAM* param, const std::string& host)
 fnd::Result<void> TLSSession::verifyCertificateChain(const std::string& pemChain, const std::string& host)
 {
     const std::string what = "TLS with " + host + ": certificate rejected: ";
-    SSL_CTX* context = contextFor(fnd::Settings::shared().path("network_ca_file"));
+    SSL_CTX* context = contextFor(fnd::Settings::shared().path(kCAFileSetting));
     BIO* bio = BIO_new_mem_buf(pemChain.data(), int(pemChain.size()));
     X509* leaf = bio ? PEM_read_bio_X509(bio, nullptr, nullptr, nullptr) : nullptr;
     STACK_OF(X509)* intermediates = sk_X509_new_null();
@@ -153,7 +156,7 @@ fnd::Result<void> TLSSession::verifyCertificateChain(const std::string& pemChain
 
 fnd::Result<std::unique_ptr<TLSSession>> TLSSession::create(int fd, const std::string& host, bool validate)
 {
-    SSL_CTX* context = contextFor(fnd::Settings::shared().path("network_ca_file"));
+    SSL_CTX* context = contextFor(fnd::Settings::shared().path(kCAFileSetting));
     SSL* ssl = context ? SSL_new(context) : nullptr;
     if (!ssl)
         return fnd::Error::make(kOSStatusErrorDomain, kTLSErrorGeneric, "cannot set up TLS");

@@ -1,13 +1,18 @@
 #include "postcard/service/PCServiceSettings.h"
 
+#include "foundation/Log.h"
 #include "foundation/Settings.h"
 
 std::optional<std::string> postcardAPIHost()
 {
-    std::string host = fnd::Settings::shared().string(kPostcardAPIHostSetting);
-    if (host.empty())
+    fnd::Result<std::string> host = fnd::Settings::shared().host(kPostcardAPIHostSetting);
+    if (!host) {
+        fnd::log("Postcard: " + host.error().localizedDescription() + "; nothing is sent");
         return std::nullopt;
-    return host;
+    }
+    if (host->empty())
+        return std::nullopt;
+    return std::move(*host);
 }
 
 double postcardRequestTimeout()

@@ -3,8 +3,9 @@
 // names the service, every key to set and the settings file the editor reads,
 // logs the same, and reaches no host. With the settings present, the same
 // presses send mail and open a sign-in page through the listener that saw
-// nothing, so that listener would have seen them. Settings written while the
-// editor runs count at the next press.
+// nothing, so that listener would have seen them. An address setting of the
+// wrong form is named the same way. Settings written while the editor runs
+// count at the next press.
 
 #include "MainScreenTest.h"
 
@@ -15,6 +16,7 @@
 #include "support/LogCapture.h"
 #include "support/RealTimeWait.h"
 #include "support/ScopedEnvironment.h"
+#include "support/SettingsFile.h"
 #include "support/loopback/MailAndPrintServers.h"
 #include "support/loopback/TestServers.h"
 
@@ -308,6 +310,173 @@ TEST_F(SettingsPresentTest, ASignInPageGoesThroughTheListener)
         kActionBoundSeconds))
         << proxy.requests();
 }
+
+// A service whose address setting has the wrong form: a URL where a host
+// belongs, a host where a URL belongs, a scheme the service does not speak,
+// a port out of range. Every other setting is there and well formed.
+struct MalformedRow {
+    const char* what;
+    ServiceRowStart start;
+    std::vector<std::string> taps;
+    std::string service;
+    std::string key;
+    std::string value;
+};
+
+const MalformedRow kMalformedRows[] = {
+    {"Twitter API host as a URL",
+     ServiceRowStart::Toolbar,
+     {"Share", "Twitter"},
+     "Twitter",
+     "twitter_api_host",
+     "http://127.0.0.1:9"},
+    {"Twitter API host with a port out of range",
+     ServiceRowStart::Toolbar,
+     {"Share", "Twitter"},
+     "Twitter",
+     "twitter_api_host",
+     "127.0.0.1:65536"},
+    {"Twitter image host as a URL",
+     ServiceRowStart::Toolbar,
+     {"Share", "Twitter"},
+     "Twitter",
+     "twitter_image_host",
+     "https://127.0.0.1:9"},
+    {"Twitter sign-in host as a URL from the tweet",
+     ServiceRowStart::StartScreen,
+     {"Recommend", "Tweet about It"},
+     "Twitter",
+     "twitter_signin_host",
+     "https://127.0.0.1:9"},
+    {"Tumblr API host as a URL",
+     ServiceRowStart::Toolbar,
+     {"Share", "Tumblr"},
+     "Tumblr",
+     "tumblr_api_host",
+     "http://127.0.0.1:9"},
+    {"Tumblr web host with port zero",
+     ServiceRowStart::Toolbar,
+     {"Share", "Tumblr"},
+     "Tumblr",
+     "tumblr_web_host",
+     "127.0.0.1:0"},
+    {"Facebook Graph host as a URL",
+     ServiceRowStart::Toolbar,
+     {"Share", "Facebook"},
+     "Facebook",
+     "facebook_graph_host",
+     "https://127.0.0.1:9"},
+    {"Facebook web host with a port out of range from Open",
+     ServiceRowStart::Toolbar,
+     {"Open", "From Facebook"},
+     "Facebook",
+     "facebook_web_host",
+     "127.0.0.1:99999"},
+    {"Postcard API host as a URL",
+     ServiceRowStart::Toolbar,
+     {"Share", "Postcard"},
+     "Postcard",
+     "postcard_api_host",
+     "https://127.0.0.1:9"},
+    {"Postcard API host with a port out of range",
+     ServiceRowStart::Toolbar,
+     {"Share", "Postcard"},
+     "Postcard",
+     "postcard_api_host",
+     "127.0.0.1:70000"},
+    {"Flickr endpoint as a host",
+     ServiceRowStart::Toolbar,
+     {"Share", "Flickr"},
+     "Flickr",
+     "flickr_rest_endpoint",
+     "127.0.0.1:9/services/rest/"},
+    {"Flickr endpoint of another scheme",
+     ServiceRowStart::Toolbar,
+     {"Share", "Flickr"},
+     "Flickr",
+     "flickr_upload_endpoint",
+     "ftp://127.0.0.1:9/services/upload/"},
+    {"Flickr endpoint with a port out of range",
+     ServiceRowStart::Toolbar,
+     {"Share", "Flickr"},
+     "Flickr",
+     "flickr_auth_endpoint",
+     "https://127.0.0.1:0/services/auth/"},
+    {"Mail server as a host", ServiceRowStart::Toolbar, {"Share", "Mail"}, "Mail", "mail_smtp_url", "127.0.0.1:25"},
+    {"Mail server of another scheme",
+     ServiceRowStart::StartScreen,
+     {"Recommend", "Recommend by Mail"},
+     "Mail",
+     "mail_smtp_url",
+     "https://127.0.0.1:25"},
+    {"News service as a host", ServiceRowStart::Toolbar, {"News"}, "News", "promotion_service_url", "127.0.0.1:9/"},
+};
+
+void PrintTo(const MalformedRow& row, std::ostream* out) { *out << row.what; }
+
+// Every service set up and well formed, over closed loopback ports and
+// reserved names, so that only the row's key is at fault.
+std::string everyServiceSetUp()
+{
+    return share_test::everyServiceSetUpWithoutService() +
+        "postcard_api_host = 127.0.0.1:9\n"
+        "postcard_application_key = postcard-key\n"
+        "postcard_hello_key = hello-key\n"
+        "store_page_url = https://store.example.test/app\n"
+        "promotion_api_key = promotion-key\n"
+        "promotion_service_url = http://127.0.0.1:9/\n";
+}
+
+class MalformedSettingsTest : public MissingSettingsScreenTest,
+                              public testing::WithParamInterface<std::tuple<MalformedRow, TestNetwork::State>> {
+protected:
+    ProxyListener proxy;
+};
+
+TEST_P(MalformedSettingsTest, PressingTheControlNamesTheKeyAndTheFileAndReachesNothing)
+{
+    const auto& [row, state] = GetParam();
+    TestNetwork network(state);
+    // The last of equal keys wins: the row's value replaces the good one.
+    testing_support::writeSettingsFile(everyServiceSetUp() + row.key + " = " + row.value + "\n");
+    auto c = screenAt(row.start);
+    testing_support::LogCapture log;
+    ASSERT_TRUE(tapAll(row.taps)) << row.what;
+
+    ui::AlertView* alert = driver.visibleAlert();
+    ASSERT_TRUE(alert) << row.what << ": nothing said what is wrong";
+    const std::string file = fnd::Settings::filePath();
+    EXPECT_NE(alert->title().find(row.service), std::string::npos) << alert->title();
+    const std::string& message = alert->message();
+    EXPECT_NE(message.find(row.key), std::string::npos) << message;
+    EXPECT_NE(message.find(file), std::string::npos) << message;
+    EXPECT_NE(message.find("try again"), std::string::npos) << message;
+    EXPECT_EQ(log.count(row.key), 1u) << "one line names the key\n" << log.text();
+    EXPECT_TRUE(log.contains(file)) << log.text();
+
+    EXPECT_EQ(resolver->lookups, 0) << row.what << ": a host was looked up";
+    const auto& chooser = c->image_service_select_vc();
+    EXPECT_EQ(c->presentedViewController(), chooser) << "no screen but the chooser (when shared from it)";
+    if (chooser) {
+        EXPECT_FALSE(chooser->presentedViewController()) << "no sign-in page, composer or client";
+    }
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_FALSE(driver.visibleAlert()) << "one alert, and OK closes it";
+    // As for a missing key, the action ends with OK and made no client.
+    driver.runUntilIdle();
+    EXPECT_EQ(proxy.requests(), "") << row.what << ": a request went out";
+}
+
+std::string malformedRowName(const testing::TestParamInfo<std::tuple<MalformedRow, TestNetwork::State>>& row)
+{
+    return kestrova_test::testNameOfWords(std::get<0>(row.param).what) +
+        (std::get<1>(row.param) == TestNetwork::State::Online ? "Online" : "Offline");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryAddress, MalformedSettingsTest,
+                         testing::Combine(testing::ValuesIn(kMalformedRows),
+                                          testing::Values(TestNetwork::State::Online, TestNetwork::State::Offline)),
+                         malformedRowName);
 
 using SettingsWhileRunningTest = MissingSettingsScreenTest;
 

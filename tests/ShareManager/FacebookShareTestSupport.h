@@ -86,10 +86,12 @@ public:
         calls.push_back("write " + joined(permissions));
         answer(writeOpens, callback);
     }
-    void closeAndClearTokenInformation() override
+    // As the session's sign-out: the token and the stored name go.
+    void logOut() override
     {
         calls.push_back("close");
         token.clear();
+        fnd::UserDefaults::standard().removeObjectForKey(kVTFacebookUserNameKey);
     }
     std::string activeSessionAccessToken() override { return token; }
     void startForMe(MeHandler handler) override

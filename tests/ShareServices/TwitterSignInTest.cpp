@@ -6,6 +6,10 @@
 
 #include "webclient/TwitterAccountKeys.h"
 
+#include "support/LogCapture.h"
+
+#include "uikit/ActivityIndicatorView.h"
+#include "uikit/AlertView.h"
 #include "uikit/NavigationController.h"
 
 #include "foundation/UserDefaults.h"
@@ -31,6 +35,32 @@ protected:
         settle();
         popup = twitter->twitterLoginPopup();
         ASSERT_TRUE(popup);
+    }
+
+    // Get PIN, the authorisation page, then back to the PIN part.
+    void getPinAndComeBack()
+    {
+        auto* navigation = popup->navigationController();
+        ASSERT_TRUE(navigation);
+        ASSERT_TRUE(driver.tap(popup->getPinButton()));
+        ASSERT_TRUE(waitFor([&] { return navigation->topViewController() == popup->webViewController(); }))
+            << service->log();
+        navigation->popViewControllerAnimated(false);
+        settle();
+    }
+    // The spinner just right of `button`, centred on its height, in the
+    // button's own view and inside the popup.
+    void expectSpinnerBeside(const ui::View& button)
+    {
+        const ui::ActivityIndicatorView& spinner = *popup->activityIndicator();
+        ASSERT_EQ(spinner.superview(), button.superview());
+        const ui::Rect by = button.frame();
+        const ui::Rect at = spinner.frame();
+        EXPECT_FLOAT_EQ(at.midY(), by.midY());
+        EXPECT_GE(at.minX(), by.maxX()) << "clear of the button";
+        EXPECT_LE(at.minX(), by.maxX() + 20) << "beside it";
+        const ui::Rect inPopup = spinner.convertRectToView(spinner.bounds(), popup->view().get());
+        EXPECT_TRUE(popup->view()->bounds().contains(inPopup));
     }
 
     std::unique_ptr<TwitterFakeService> service;
@@ -62,12 +92,11 @@ TEST_F(TwitterSignInTest, ThePopupSignsInSavesTheAccountAndRunsTheFollowUp)
     ASSERT_TRUE(navigation);
     EXPECT_EQ(root->modalViewController().get(), static_cast<ui::ViewController*>(navigation));
     ASSERT_TRUE(popup->activityIndicator());
-    EXPECT_EQ(popup->activityIndicator()->superview(), popup->view().get());
-    EXPECT_EQ(popup->activityIndicator()->frame().origin, (ui::Point{10, 10}));
     EXPECT_EQ(popup->activityIndicator()->style(), ui::ActivityIndicatorViewStyle::Gray);
 
     driver.tap(popup->getPinButton());
     EXPECT_TRUE(popup->activityIndicator()->isAnimating()) << "while the token is asked for";
+    expectSpinnerBeside(*popup->getPinButton());
     ASSERT_TRUE(waitFor([&] { return navigation->topViewController() == popup->webViewController(); }))
         << service->log();
     EXPECT_FALSE(popup->activityIndicator()->isAnimating());
@@ -77,6 +106,7 @@ TEST_F(TwitterSignInTest, ThePopupSignsInSavesTheAccountAndRunsTheFollowUp)
     popup->pinField()->setText(TwitterFakeService::kPIN);
     driver.tap(popup->signInButton());
     EXPECT_TRUE(popup->activityIndicator()->isAnimating()) << "while the PIN is checked";
+    expectSpinnerBeside(*popup->signInButton());
     ASSERT_TRUE(waitFor([&] { return signIns == 1; })) << service->log();
     EXPECT_EQ(twitter->twitterLoginPopup(), nullptr);
     EXPECT_FALSE(root->modalViewController()) << "dismissed without animation";
@@ -89,6 +119,66 @@ TEST_F(TwitterSignInTest, ThePopupSignsInSavesTheAccountAndRunsTheFollowUp)
     EXPECT_EQ(defaults.stringForKey(kTwitterUserIDKey), TwitterFakeService::kUserID);
     EXPECT_FALSE(defaults.objectForKey(kTwitterOAuthTokenAuthorizedKey).isNull());
     EXPECT_TRUE(VTTwitterShareManager::create()->isTwitterAuthorized()) << "restored at the next start";
+}
+
+// Sign-in attempts on one popup, in turn: a PIN Twitter refuses is told,
+// logged once without a secret, and leaves the screen usable for a new PIN
+// or a new Get PIN; the right PIN then signs in.
+TEST_F(TwitterSignInTest, AWrongPINIsToldAndTheSameScreenSignsInAfterwards)
+{
+    struct Attempt {
+        const char* what;
+        bool newPin;  // Get PIN again first
+        std::string pin;
+        bool accepted;
+    } attempts[] = {
+        {"a wrong PIN", true, "1111111", false},
+        {"a wrong PIN again, on the same token", false, "2222222", false},
+        {"the right PIN after a new Get PIN", true, TwitterFakeService::kPIN, true},
+    };
+    for (const Attempt& attempt : attempts) {
+        SCOPED_TRACE(attempt.what);
+        if (attempt.newPin)
+            getPinAndComeBack();
+        ASSERT_TRUE(popup->pinField()->isEnabled());
+        ASSERT_TRUE(popup->signInButton()->isEnabled());
+        popup->pinField()->setText(attempt.pin);
+        testing_support::LogCapture log;
+        ASSERT_TRUE(driver.tap(popup->signInButton()));
+        if (attempt.accepted) {
+            ASSERT_TRUE(waitFor([&] { return signIns == 1; })) << service->log();
+            EXPECT_TRUE(twitter->isTwitterAuthorized());
+            EXPECT_FALSE(root->modalViewController());
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return ui::AlertView::visibleAlert() != nullptr; })) << service->log();
+        EXPECT_EQ(alertTitle(), CustomLoginPopup::kPINRefusedTitle);
+        EXPECT_EQ(alertMessage(), CustomLoginPopup::kPINRefusedMessage);
+        ASSERT_EQ(log.lines().size(), 1u) << log.text();
+        EXPECT_TRUE(log.contains("/oauth/access_token")) << log.text();
+        EXPECT_TRUE(log.contains("403")) << log.text();
+        for (const std::string& secret : {attempt.pin, std::string(TwitterFakeService::kConsumerSecret),
+                                          std::string(TwitterFakeService::kRequestTokenSecret)})
+            EXPECT_FALSE(log.contains(secret)) << secret << " reached the log\n" << log.text();
+        ASSERT_TRUE(driver.pressAlertButton("OK"));
+        EXPECT_FALSE(ui::AlertView::visibleAlert());
+
+        EXPECT_EQ(twitter->twitterLoginPopup(), popup) << "the PIN screen stays";
+        EXPECT_EQ(popup->navigationController()->topViewController(), popup.get());
+        EXPECT_FALSE(popup->activityIndicator()->isAnimating());
+        EXPECT_TRUE(popup->pinField()->isEnabled());
+        EXPECT_EQ(popup->pinField()->text(), attempt.pin) << "kept for correcting";
+        EXPECT_TRUE(popup->signInButton()->isEnabled());
+        EXPECT_TRUE(popup->getPinButton()->isEnabled());
+        EXPECT_EQ(signIns, 0);
+        EXPECT_FALSE(twitter->isTwitterAuthorized());
+    }
+    EXPECT_EQ(service->requestsTo("/oauth/request_token").size(), 2u);
+    const auto verifications = service->requestsTo("/oauth/access_token");
+    ASSERT_EQ(verifications.size(), 3u);
+    EXPECT_EQ(verifications[0].status, 403);
+    EXPECT_EQ(verifications[0].oauth.at("oauth_verifier"), "1111111") << "the PIN typed is the PIN sent";
+    EXPECT_EQ(verifications[2].status, 200);
 }
 
 }  // namespace

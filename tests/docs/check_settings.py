@@ -5,14 +5,16 @@ is documented in docs/settings.md, and every key documented there is read.
     check_settings.py --source <tree> --reference <docs/settings.md> [--exclude folder ...]
 
 The code is scanned, not run. A read is a call of a `fnd::Settings` accessor
-(string, path, real, integer, boolean, has) on `Settings::shared()` or on a
+(string, path, real, integer, boolean, has, host, url) on `Settings::shared()` or on a
 variable or parameter of type `Settings&`. Its key is worked out from the
 argument: a string literal; a constant initialised with one (`inline
 constexpr std::string_view kHostSetting = "..."`, a class's static member,
 named plainly or qualified); a concatenation of those; a range-for variable
 over a braced list of them; a parameter of the enclosing function, followed
-to every call of that function; or an element of a key list member of an
-aggregate (`ServiceSetup::requiredKeys`), followed to every initialiser of it.
+to every call of that function; an element of a key list member of an
+aggregate (`ServiceSetup::requiredKeys`), followed to every initialiser of it;
+or the `key` field of an element of such a list of keyed items
+(`ServiceSetup::addressKeys`, each item `{key, ...}`).
 A read whose key cannot be worked out, and a `Settings::shared()` that is
 neither read from nor bound to a variable, fail the check: a new way of
 reading a key must be made visible here, never silently skipped.
@@ -30,10 +32,13 @@ import sys
 
 from docs_support import matching, report, table_rows
 
-ACCESSORS = ("string", "path", "real", "integer", "boolean", "has")
+ACCESSORS = ("string", "path", "real", "integer", "boolean", "has", "host", "url")
 # Aggregates whose member lists keys that are read, and are required by the
 # service they describe: (type, member).
 KEY_LISTS = (("ServiceSetup", "requiredKeys"),)
+# Aggregates whose member lists items whose first field is a key that is
+# read (not required): (type, member, field).
+KEYED_ITEM_LISTS = (("ServiceSetup", "addressKeys", "key"),)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".c")
 MAX_DEPTH = 6
 
@@ -204,6 +209,11 @@ class Scanner:
             return keys
         if re.fullmatch(LITERALS, expression):
             return [literal_value(expression)]
+        field = re.fullmatch(rf"({IDENT})\s*\.\s*({IDENT})", expression)
+        if field:
+            keys = self.loop_item_field(field.group(1), field.group(2), source, offset, depth)
+            if keys is not None:
+                return keys
         if not re.fullmatch(QUALIFIED, expression):
             raise Unresolved(f"cannot tell which key {expression} is")
         if "::" not in expression:
@@ -247,6 +257,24 @@ class Scanner:
         if not calls:
             raise Unresolved(f"{name} is a parameter of {function}, which nothing calls")
         return keys
+
+    def loop_item_field(self, name, field, source, offset, depth):
+        """The keys `name.field` may hold when name is a range-for's variable
+        over a list of keyed items, or None when it is no such variable."""
+        text = source.plain
+        for loop in reversed(list(re.finditer(rf"\bfor\s*\(", text[:offset]))):
+            close = matching(text, loop.end() - 1)
+            if close < 0 or close > offset or source.statement_end(close) < offset:
+                continue
+            declared = re.match(rf"[^;()]*?\b{name}\s*:(?!:)\s*", text[loop.end():close])
+            if not declared:
+                continue
+            rng = source.text[loop.end() + declared.end():close].strip()
+            for type_name, member, key_field in KEYED_ITEM_LISTS:
+                if key_field == field and re.fullmatch(rf"(?:{IDENT}\s*(?:\.|->)\s*)?{member}", rng):
+                    return self.key_list(type_name, member, depth, keyed_items=True)
+            raise Unresolved(f"cannot tell which keys {name}.{field} of the loop over {rng} reads")
+        return None
 
     def enclosing_function(self, name, source, offset):
         """(start, function, parameter index, file-local) of the innermost
@@ -294,8 +322,10 @@ class Scanner:
                 continue
             yield m.start(), split_top_level(source.text[m.end():close])
 
-    def key_list(self, type_name, member, depth):
-        """Every key of every initialiser of type_name's member list."""
+    def key_list(self, type_name, member, depth, keyed_items=False):
+        """Every key of every initialiser of type_name's member list: its
+        elements, or with keyed_items the first field of each element (such
+        keys are not required ones)."""
         members = None
         for source in self.files:
             m = re.search(rf"\b(?:struct|class)\s+{type_name}\b[^;{{]*\{{", source.plain)
@@ -326,9 +356,16 @@ class Scanner:
                     if not (item.startswith("{") and item.endswith("}")):
                         raise Unresolved(f"{source.where(m.start())}: the {member} of this {type_name} is no braced list")
                     for key_expression in split_top_level(item[1:-1]):
+                        if keyed_items:
+                            braced = re.fullmatch(rf"(?:{QUALIFIED}\s*)?\{{(.*)\}}", key_expression, re.S)
+                            if not braced or not split_top_level(braced.group(1)):
+                                raise Unresolved(f"{source.where(m.start())}: an item of the {member} of this "
+                                                 f"{type_name} is no braced {{key, ...}}")
+                            key_expression = split_top_level(braced.group(1))[0]
                         for key in self.resolve(key_expression, source, m.start(), depth + 1):
                             keys.append(key)
-                            self.required.setdefault(key, []).append(source.where(m.start()))
+                            if not keyed_items:
+                                self.required.setdefault(key, []).append(source.where(m.start()))
         return keys
 
     # ---- the reads

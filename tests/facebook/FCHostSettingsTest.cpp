@@ -54,13 +54,18 @@ TEST_F(FCHostSettingsTest, EachKeyIsReadAndTheGraphHostStandsInForPictures)
 TEST_F(FCHostSettingsTest, AValueThatIsNoBareHostFallsBackToTheDefaultAndIsLogged)
 {
     for (const char* value : {"evil.test/steal?x=", "user@evil.test", "evil.test:99999", "evil.test:port",
-                              "evil.test#x", "https://evil.test", "", "evil test"}) {
+                              "evil.test#x", "https://evil.test", "evil test"}) {
         SCOPED_TRACE(value);
         testing_support::writeSettingsFile(std::string("facebook_graph_host = ") + value + "\n");
         testing_support::LogCapture log;
         EXPECT_EQ(FCHostSettings::graphHost(), FCHostSettings::kDefaultGraphHost);
         EXPECT_TRUE(log.contains("facebook_graph_host")) << log.text();
     }
+    // An empty value is an unset key, as everywhere in the settings file.
+    testing_support::writeSettingsFile("facebook_graph_host = \n");
+    testing_support::LogCapture log;
+    EXPECT_EQ(FCHostSettings::graphHost(), FCHostSettings::kDefaultGraphHost);
+    EXPECT_TRUE(log.lines().empty()) << log.text();
 }
 
 TEST_F(FCHostSettingsTest, TheApplicationIdentifierIsTwelveDigits)

@@ -5,6 +5,7 @@
 
 #include "foundation/FileManager.h"
 #include "foundation/Paths.h"
+#include "foundation/UserDefaults.h"
 
 #include <algorithm>
 
@@ -193,8 +194,11 @@ TEST_F(VTFacebookImagePickerControllerTest, CancelEndsThePickerOnceEvenWhenTappe
     EXPECT_FALSE(presenter->presentedViewController());
 }
 
-TEST_F(VTFacebookImagePickerControllerTest, LogOutClosesTheSessionKeepsTheTokenAndEndsThePicker)
+// Log Out signs out as the share form's does: the picker opened again asks
+// the user to sign in, and reaches the service with no token.
+TEST_F(VTFacebookImagePickerControllerTest, LogOutForgetsTheTokenAndThePickerAgainAsksToSignIn)
 {
+    fnd::UserDefaults::standard().setObject(fnd::Value("Test User"), kVTFacebookUserNameKey);
     loadedList();
     ui::View* logOut = viewTitled("Log Out");
     ASSERT_TRUE(logOut);
@@ -203,10 +207,23 @@ TEST_F(VTFacebookImagePickerControllerTest, LogOutClosesTheSessionKeepsTheTokenA
     settle();
     ASSERT_EQ(endings.size(), 1u);
     EXPECT_FALSE(endings[0]);
+    EXPECT_FALSE(presenter->presentedViewController());
     ASSERT_TRUE(FCSession::activeSession());
     EXPECT_FALSE(FCSession::activeSession()->isOpen());
-    EXPECT_EQ(FCSessionTokenCachingStrategy().fetchTokenInformation()[FCTokenInformationTokenKey],
-              fnd::Value(kPickerToken));
+    EXPECT_TRUE(FCSessionTokenCachingStrategy().fetchTokenInformation()[FCTokenInformationTokenKey].isNull())
+        << "the stored token is gone";
+    EXPECT_FALSE(fnd::UserDefaults::standard().stringForKey(kVTFacebookUserNameKey)) << "and the user's name";
+
+    const size_t graphCallsBefore = graphCalls(*fake, "/me").size();
+    picker = presentPicker();
+    settle();
+    const std::shared_ptr<FCLoginDialog> dialog = VTFacebookSession::sharedSession().value()->loginDialog();
+    ASSERT_TRUE(dialog) << "the sign-in asks the user";
+    VTFacebookImagePickerController& list = friendList(*picker);
+    EXPECT_FALSE(list.friends()) << "no list without a sign-in";
+    EXPECT_EQ(graphCalls(*fake, "/me").size(), graphCallsBefore) << "nothing is asked with the old token";
+    dialog->cancel();
+    settle();
 }
 
 TEST_F(VTFacebookImagePickerControllerTest, NoLogOutWhereTheSystemHasItsComposeSheet)

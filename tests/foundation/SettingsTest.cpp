@@ -112,4 +112,62 @@ TEST(SettingsTest, SharedFollowsTheFileAsTheUserChangesIt)
     EXPECT_FALSE(empty.has("mail_from"));
 }
 
+// The address readers: each value either read as it stands or refused with
+// an error naming the key, the file and what is wrong, never mended into
+// something else (a URL glued behind a scheme sends the scheme to the DNS).
+TEST(SettingsTest, HostAndURLReadersTakeTheirFormAndNameTheKeyAndTheFileOfAnyOther)
+{
+    struct Case {
+        const char* value;
+        bool asHost;          // else as an http(s) URL
+        const char* problem;  // nullptr: accepted
+    } cases[] = {
+        {"127.0.0.1", true, nullptr},
+        {"localhost:8443", true, nullptr},
+        {"api.example.test:65535", true, nullptr},
+        {"[::1]:443", true, nullptr},
+        {"http://127.0.0.1:8443", true, "holds a URL where a host belongs"},
+        {"https://api.example.test", true, "holds a URL where a host belongs"},
+        {"127.0.0.1:70000", true, "port out of range"},
+        {"127.0.0.1:0", true, "port out of range"},
+        {"127.0.0.1:", true, "port out of range"},
+        {"127.0.0.1:http", true, "is not a host"},
+        {"127.0.0.1:8080/path", true, "is not a host"},
+        {"api.example.test/path", true, "is not a host"},
+        {"[::1", true, "is not a host"},
+        {"https://store.example.test/app", false, nullptr},
+        {"HTTP://127.0.0.1:8080/", false, nullptr},
+        {"https://user@127.0.0.1:8443/x?y#z", false, nullptr},
+        {"store.example.test", false, "holds no URL where a URL belongs (http:// or https://...)"},
+        {"127.0.0.1:8080/", false, "holds no URL"},
+        {"ftp://store.example.test/", false, "is a ftp:// URL where http:// or https:// belongs"},
+        {"https://127.0.0.1:99999/", false, "port out of range"},
+        {"https:///path", false, "names no usable host"},
+    };
+    const std::string file = fnd::Settings::filePath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const fnd::Settings settings = fnd::Settings::fromText(std::string("address = ") + c.value + "\n");
+        const fnd::Result<std::string> read =
+            c.asHost ? settings.host("address", "fallback") : settings.url("address", {"http", "https"}, "fallback");
+        if (!c.problem) {
+            ASSERT_TRUE(read) << read.error().localizedDescription();
+            EXPECT_EQ(*read, c.value);
+            continue;
+        }
+        ASSERT_FALSE(read) << "taken as " << *read;
+        const fnd::Error& error = read.error();
+        EXPECT_EQ(error.domain, fnd::Settings::kErrorDomain);
+        EXPECT_EQ(error.userInfo[fnd::Settings::kErrorKeyKey].string(), "address");
+        EXPECT_NE(error.userInfo[fnd::Settings::kErrorProblemKey].string().find(c.problem), std::string::npos)
+            << error.localizedDescription();
+        EXPECT_EQ(error.localizedDescription().rfind("address in " + file + " ", 0), 0u)
+            << error.localizedDescription();
+    }
+
+    const fnd::Settings unset = fnd::Settings::fromText("address = \n");
+    EXPECT_EQ(unset.host("address", "fallback").value(), "fallback") << "an empty value is an unset one";
+    EXPECT_EQ(unset.url("other", {"https"}, "fallback").value(), "fallback");
+}
+
 }  // namespace

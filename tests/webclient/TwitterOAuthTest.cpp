@@ -250,12 +250,14 @@ TEST_F(TwitterOAuthServiceTest, AWrongPINKeepsTheRequestTokenForAnotherTry)
     signIn("0000000");
     EXPECT_EQ(callbacks->calls, (std::vector<std::string>{"request succeeded", "authorize failed"}));
     EXPECT_EQ(service->requestsTo("/oauth/access_token").at(0).status, 403);
+    EXPECT_TRUE(oAuth->lastStepRefused()) << "the PIN's fault, not the connection's";
     EXPECT_FALSE(oAuth->oauth_token_authorized());
     EXPECT_EQ(oAuth->oauth_token(), "RT");
     EXPECT_EQ(oAuth->oauth_token_secret(), "RTS");
 
     oAuth->synchronousAuthorizeTwitterTokenWithVerifier(TwitterFakeService::kPIN);
     EXPECT_EQ(callbacks->calls.back(), "authorize succeeded");
+    EXPECT_FALSE(oAuth->lastStepRefused());
     EXPECT_TRUE(oAuth->oauth_token_authorized());
     EXPECT_EQ(oAuth->oauth_token(), "AT");
 }
@@ -292,6 +294,8 @@ TEST_P(TwitterRefusedStepTest, FailsAndKeepsTheFieldsOfBefore)
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().status, step.status) << service->log();
     EXPECT_EQ(callbacks->calls.back(), step.stepTwo ? "authorize failed" : "request failed");
+    EXPECT_EQ(oAuth->lastStepRefused(), step.status == 401 || step.status == 403)
+        << "a refusal only when the service said no to the credentials";
     EXPECT_FALSE(oAuth->oauth_token_authorized());
     EXPECT_EQ(oAuth->oauth_token(), step.stepTwo ? "RT" : "");
     EXPECT_EQ(oAuth->oauth_token_secret(), step.stepTwo ? "RTS" : "");

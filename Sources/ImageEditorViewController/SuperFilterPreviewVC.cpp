@@ -47,6 +47,10 @@ void SuperFilterPreviewVC::viewDidLoad()
     // The toolbar's own set-up stops after the ordinary track images, since
     // the effect is the adjust filter.
     FilterPreviewVC::viewDidLoad();
+    // The panel's sliders are narrower than the effect toolbar's, and a
+    // track is built for its slider's width: the frames first.
+    m_first_slider->setFrame(kPanelFirstSliderOfTwo);
+    m_second_slider->setFrame(kPanelSecondSlider);
     setSliderTrackImages(kTrackImageName, kTrackOnImageName);
     setParametersVisible(true);
     for (ui::ImageView* preview : {previewImageView.get(), interpolationImageView.get()}) {

@@ -69,6 +69,9 @@ TEST_F(SuperFilterPreviewVCTest, EachTabPutsItsParametersOnTheSliders)
             EXPECT_EQ(panel->m_second_slider->frame(), (ui::Rect{265, 55, 270, 38}));
         }
         EXPECT_EQ(panel->m_second_slider->sliderBkgImageName(), "slider_bar_1.png");
+        // Every track spans its slider, so all are as long as one another.
+        for (const VTSlider* slider : {panel->m_first_slider.get(), panel->m_second_slider.get()})
+            EXPECT_EQ(slider->track_view()->frame(), slider->bounds()) << slider->titleLabel()->text();
     }
     EXPECT_TRUE(panel->tab1Button->isSelected());
     EXPECT_FALSE(panel->tab3Button->isSelected());

@@ -80,6 +80,7 @@ void BrowserTabListVC::reloadTable()
         return;
     m_table_view->selectRowAtIndexPath(std::nullopt, false, ui::TableViewScrollPosition::None);
     m_table_view->reloadData();
+    m_table_view->layoutIfNeeded();
 }
 
 void BrowserTabListVC::keepRowsClearOfCover(std::optional<ui::Float> coveredBelow)
@@ -104,6 +105,8 @@ void BrowserTabListVC::showMarkedRow(const ui::IndexPath& row)
     ui::Rect clear = m_table_view->rectForRowAtIndexPath(row);
     clear.size.height += m_table_view->contentInset().bottom;
     m_table_view->scrollRectToVisible(clear, false);
+    // The rows scrolled in are there at once, for the next tap.
+    m_table_view->layoutIfNeeded();
 }
 
 void BrowserTabListVC::viewWillAppear(bool) { layOutTitle(); }

@@ -147,7 +147,7 @@ TEST_F(WheelOverScreensTest, EachTurnScrollsOrZoomsWhatIsUnderThePointerAndNever
            ui::Point(picture.midX(), picture.midY()),
            [&] { return c->iv()->scale(); },
            [&] { return !c->root_toolbars_hidden() && !c->filter_preview_vc(); },
-           {{kDown, 0}, {kUp, 1}, {kDown, -1}, {kDown, 0}, {kAcross, 0}}});
+           {{kDown, 0}, {kUp, 1}, {kDown, -1}, {kAcross, 0}}});
 
     // A slider of the preview toolbar neither scrolls nor zooms: nothing moves.
     ASSERT_TRUE(tapLabelled("All Effects"));

@@ -233,7 +233,7 @@ TEST_F(EffectListsTest, ACategorysFirstEffectStandsRightUnderItsBar)
     settle();
     screenshot();
     const ui::Label& title = *effects.title_label();
-    const ui::TableView& table = *effects.table_view();
+    ui::TableView& table = *effects.table_view();
     const ui::Rect firstRow =
         table.convertRectToView(table.rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)), effects.view().get());
     EXPECT_EQ(firstRow.minY(), title.frame().maxY());

@@ -18,18 +18,17 @@ struct Tab {
     std::optional<PP_SuperFilter::Index> second;
     std::string_view track;
     std::string_view trackOn;
-    ui::Color titleColour;
 };
 
 const Tab& tab(int n)
 {
     static const Tab kTabs[] = {
         {PP_SuperFilter::Contrast, PP_SuperFilter::Brightness, SuperFilterPreviewVC::kTrackImageName,
-         SuperFilterPreviewVC::kTrackOnImageName, ui::Color::white()},
+         SuperFilterPreviewVC::kTrackOnImageName},
         {PP_SuperFilter::Gamma, std::nullopt, SuperFilterPreviewVC::kTrackImageName,
-         SuperFilterPreviewVC::kTrackOnImageName, ui::Color::white()},
+         SuperFilterPreviewVC::kTrackOnImageName},
         {PP_SuperFilter::Hue, PP_SuperFilter::Saturation, SuperFilterPreviewVC::kHueTrackImageName,
-         SuperFilterPreviewVC::kHueTrackOnImageName, ui::Color::black()},
+         SuperFilterPreviewVC::kHueTrackOnImageName},
     };
     return kTabs[n - 1];
 }
@@ -48,6 +47,10 @@ void SuperFilterPreviewVC::viewDidLoad()
     // The toolbar's own set-up stops after the ordinary track images, since
     // the effect is the adjust filter.
     FilterPreviewVC::viewDidLoad();
+    // The panel's sliders are narrower than the effect toolbar's, and a
+    // track is built for its slider's width: the frames first.
+    m_first_slider->setFrame(kPanelFirstSliderOfTwo);
+    m_second_slider->setFrame(kPanelSecondSlider);
     setSliderTrackImages(kTrackImageName, kTrackOnImageName);
     setParametersVisible(true);
     for (ui::ImageView* preview : {previewImageView.get(), interpolationImageView.get()}) {
@@ -110,7 +113,6 @@ void SuperFilterPreviewVC::openTab(int n)
     setParam1(filter ? filter->params()[t.first] : nullptr);
     setParam2(filter && t.second ? filter->params()[*t.second] : nullptr);
     m_first_slider->reInitializeSliderWithBkgImageName(std::string(t.track), std::string(t.trackOn));
-    m_first_slider->setLabelTextColor(t.titleColour);
     validateSlidersAnimated(true);
 }
 
@@ -147,6 +149,8 @@ void SuperFilterPreviewVC::on_hide_sliders_click()
         setParametersVisible(true);
     }
     ui::View::commitAnimations();
+    if (hideSlidersButton)
+        hideSlidersButton->setTitle(parametersVisible() ? "Hide" : "Show");
 }
 
 void SuperFilterPreviewVC::on_btn_apply_filter()

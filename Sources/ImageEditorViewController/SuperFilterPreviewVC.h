@@ -43,6 +43,8 @@ public:
     std::shared_ptr<ui::Button> tab1Button;
     std::shared_ptr<ui::Button> tab2Button;
     std::shared_ptr<ui::Button> tab3Button;
+    // "Hide" while the sliders show, "Show" while they are hidden.
+    std::shared_ptr<ui::Button> hideSlidersButton;
 
 protected:
     // The release of a moved slider renders it like its moves.

@@ -20,9 +20,10 @@ void buildAdjustControls(SuperFilterPreviewVC& panel)
 
     ui::View& bottom = *panel.bottomToolBarView;
     auto reset = addToolbarButton(bottom, {600, 27, 90, 44}, "Reset");
-    auto hide = addToolbarButton(bottom, {700, 27, 90, 44}, "Hide");
+    panel.hideSlidersButton = addToolbarButton(bottom, {700, 27, 90, 44}, "Hide");
     reset->addTarget(&panel, &SuperFilterPreviewVC::resetToDefaultsClick, ui::ControlEventTouchUpInside);
-    hide->addTarget(&panel, &SuperFilterPreviewVC::on_hide_sliders_click, ui::ControlEventTouchUpInside);
+    panel.hideSlidersButton->addTarget(&panel, &SuperFilterPreviewVC::on_hide_sliders_click,
+                                       ui::ControlEventTouchUpInside);
 }
 
 }  // namespace

@@ -205,16 +205,14 @@ void VTImageView::fit_image()
     if (!m_image || size.width <= 0 || size.height <= 0)
         return;
     m_image_view->layer().setAnchorPoint(kCentreAnchor);
-    const ui::Rect r = m_fit_rect.isNull() ? bounds() : m_fit_rect;
-    float fit = 0;
+    const ui::Rect r = fittingRect();
+    const float fit = fittingScale();
     if (size.width / size.height > r.width() / r.height()) {
-        fit = float(r.width() / size.width);
         if (fit < m_scale_min)
             m_scale_min /= 2;
         if (fit <= 1)
             m_scale_min = float(0.5f * kMinimumFittedWidth / size.width);
     } else {
-        fit = float(r.height() / size.height);
         if (fit < m_scale_min)
             m_scale_min /= 2;
         if (fit <= 1)
@@ -226,6 +224,17 @@ void VTImageView::fit_image()
     const ui::Size margin = m_image_view->shadow_offset_to_pixels();
     m_image_view->setCenter(ui::Point{r.midX() + fit * (bs.width / 2 - size.width / 2 - margin.width),
                                       r.midY() + fit * (bs.height / 2 - size.height / 2 - margin.height)});
+}
+
+ui::Rect VTImageView::fittingRect() const { return m_fit_rect.isNull() ? bounds() : m_fit_rect; }
+
+float VTImageView::fittingScale() const
+{
+    const ui::Size size = m_image_view->image_size();
+    if (size.width <= 0 || size.height <= 0)
+        return 0;
+    const ui::Rect r = fittingRect();
+    return float(std::min(r.width() / size.width, r.height() / size.height));
 }
 
 void VTImageView::fitImageAnimated(bool animated)
@@ -295,6 +304,16 @@ bool VTImageView::zoomAbout(ui::Point p, float factor)
 {
     if (factor == 1)
         return false;
+    // Zooming out stops at the fit: smaller, the picture would only shrink
+    // off-centre in an area it no longer fills. Reaching it centres the
+    // picture as a fit does.
+    const float fit = fittingScale();
+    if (factor < 1 && m_scale * factor <= fit) {
+        const float scale = m_scale;
+        const ui::Point centre = m_image_view->center();
+        fit_image();
+        return m_scale != scale || m_image_view->center() != centre;
+    }
     // A zoom between touches leaves the anchor where touches expect it.
     const bool centred = m_image_view->layer().anchorPoint() == kCentreAnchor;
     const bool zoomed = scaleAbout(p, factor);

@@ -78,7 +78,8 @@ public:
 
     // Scales the picture by `factor` about a point of this view, as a pinch
     // there would, within the zoom's limits and keeping the picture in
-    // reach; true when the scale changed (the wheel zooms so).
+    // reach, but never below the fit: a zoom out that reaches it fits the
+    // picture. True when the picture changed (the wheel zooms so).
     bool zoomAbout(ui::Point p, float factor);
 
     // Turns the picture by a number of degrees.
@@ -89,6 +90,9 @@ public:
 
 private:
     void initial_setup();
+    // Where a fit places the picture, and the scale that fits it there.
+    ui::Rect fittingRect() const;
+    float fittingScale() const;
     void pan(const ui::Touch& touch);
     void pinch(const ui::Touch& first, const ui::Touch& second);
     // zoomAbout without putting the anchor back: it stays at the point.

@@ -240,7 +240,13 @@ public:
     void enableInteraction();
     void showActivityIndicator();
     void hideActivityIndicator();
+    // Lays the image area out for the docked browser's presence, then fits
+    // the photo's rectangle into what the panels leave.
     void validateFitRect();
+    void layOutImageArea();
+    // The window's part the docked browser leaves (the whole window without
+    // it), where the photo and the dialogs over it are centred.
+    ui::Rect areaLeftOfSidePanel();
     void hide_show_toolbars();
     void handle_signle_tap() { hide_show_toolbars(); }
     // The Tools menu; a tap outside it or Escape closes it.
@@ -260,7 +266,8 @@ public:
     void hideSelectPPViewControllerAnimated(bool animated);
     void on_btn_side_panel();
     bool isSidePanelShown();
-    void refitAfterSidePanelMove();
+    // The photo follows the panel's move from the fit rectangle `oldFit`.
+    void refitAfterSidePanelMove(const ui::Rect& oldFit);
     void on_btn_adjust_gamma() {}
     void on_about() {}
     void on_btn_help() {}
@@ -789,6 +796,9 @@ private:
     void leavePreviewToolbar(int newTool);
     void closePreviewToolbar();
     void fadeOutPreviewToolbar();
+    // Every effect list marks the effect the toolbar is trying, and the one
+    // holding it shows its row; with no toolbar open no row is marked.
+    void markTriedEffectInLists();
     void installApplyResult(const gfx::ImageRef& result);
     void showApplyFailure();
     void putUpRandomFact();

@@ -6,11 +6,15 @@
 #include "KestrovaViewController/KestrovaViewController.h"
 #include "KestrovaViewController/MenuDismissLayer.h"
 
+#include "CropView/CropView.h"
+
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/ViewBuilders.h"
 
 #include "foundation/RunLoop.h"
 #include "foundation/UserDefaults.h"
+
+#include <initializer_list>
 
 namespace {
 
@@ -23,6 +27,8 @@ constexpr ui::Float kScreenHeight = 768;
 constexpr ui::Float kNoBottomToolbarHeight = 5;
 // Between the fitted photo and the image area's edges (or the side panel).
 constexpr ui::Float kFitMargin = 5;
+// The image area's width while the docked browser lies over its right part.
+constexpr ui::Float kImageAreaWidthBesidePanel = 760;
 
 void moveBy(ui::View& view, ui::Float dx, ui::Float dy)
 {
@@ -88,13 +94,38 @@ void KestrovaViewController::hideActivityIndicator()
 
 // ---- toolbars and fit rectangle
 
+void KestrovaViewController::layOutImageArea()
+{
+    // Beside the docked browser the image area ends under the panel's left
+    // edge; without it, the area and its toolbar take the whole width, so no
+    // strip of the window stands empty.
+    const ui::Float width = isSidePanelShown() ? kImageAreaWidthBesidePanel : view()->bounds().size.width;
+    for (ui::View* part : std::initializer_list<ui::View*>{m_v_result.get(), m_iv.get(), m_root_toolbar_up.get()}) {
+        if (!part)
+            continue;
+        ui::Rect frame = part->frame();
+        frame.size.width = width;
+        part->setFrame(frame);
+    }
+}
+
+ui::Rect KestrovaViewController::areaLeftOfSidePanel()
+{
+    ui::Rect area = view()->bounds();
+    if (isSidePanelShown())
+        area.size.width = m_spp_vc->view()->convertRectToView(m_spp_vc->view()->bounds(), view().get()).minX();
+    return area;
+}
+
 void KestrovaViewController::validateFitRect()
 {
-    ui::Rect fit(kFitMargin, 5, 750, 758);
+    layOutImageArea();
+    const ui::Float width = m_v_result->bounds().size.width - 2 * kFitMargin;
+    ui::Rect fit(kFitMargin, 5, width, 758);
     if (!m_root_toolbars_hidden) {
         const ui::Float bottom =
             m_root_toolbar_down ? m_root_toolbar_down->frame().size.height : kNoBottomToolbarHeight;
-        fit = ui::Rect(kFitMargin, 71, 750, kScreenHeight - 69 - 10 - bottom);
+        fit = ui::Rect(kFitMargin, 71, width, kScreenHeight - 69 - 10 - bottom);
     }
     // The docked browser lies over the image area's right part: the photo is
     // fitted into what it leaves, with the same margin on both sides.
@@ -246,26 +277,36 @@ void KestrovaViewController::selectPostProcessVCDidCancel(SelectPostProcessVC& b
         defaults.setInteger(tab, kSelectedTabKey);
         defaults.synchronize();
     }
+    const ui::Rect oldFit = m_iv->fit_rect();
     hideSelectPPViewControllerAnimated(true);
     validateFitRect();
-    refitAfterSidePanelMove();
+    refitAfterSidePanelMove(oldFit);
 }
 
 void KestrovaViewController::on_btn_side_panel()
 {
+    const ui::Rect oldFit = m_iv->fit_rect();
     if (isSidePanelShown())
         hideSelectPPViewControllerAnimated(true);
     else
         showSelectPPViewControllerAnimated(true);
     validateFitRect();
-    refitAfterSidePanelMove();
+    refitAfterSidePanelMove(oldFit);
 }
 
-void KestrovaViewController::refitAfterSidePanelMove()
+void KestrovaViewController::refitAfterSidePanelMove(const ui::Rect& oldFit)
 {
-    // The crop frame was placed over the photo as it lies: it stays put.
-    if (!m_crop_view)
+    if (!m_crop_view) {
         m_iv->fitImageAnimated(true);
+        return;
+    }
+    // The crop frame lies over a chosen part of the photo: frame and photo
+    // move together into the middle of the new area, at the same scale.
+    const ui::Float dx = m_iv->fit_rect().midX() - oldFit.midX();
+    ui::View::beginAnimations();
+    for (ui::View* moved : std::initializer_list<ui::View*>{m_crop_view.get(), m_iv->image_view().get()})
+        moved->setCenter({moved->center().x + dx, moved->center().y});
+    ui::View::commitAnimations();
 }
 
 void KestrovaViewController::on_btn_select_pp()
@@ -377,6 +418,7 @@ void KestrovaViewController::showPresetsLoadViewController()
     m_presets_load_vc->setDelegate(weakSelf<PresetsLoadViewControllerDelegate>());
     m_presets_load_vc->setActivityPanelHost(weakSelf<PresetActivityPanelHost>());
     view()->addSubview(m_presets_load_vc->view());
+    m_presets_load_vc->centreDialogAt(areaLeftOfSidePanel().midX());
 }
 
 void KestrovaViewController::presetsLoadViewControllerDidPressCancel(PresetsLoadViewController& controller)

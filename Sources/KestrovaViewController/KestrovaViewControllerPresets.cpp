@@ -54,6 +54,9 @@ void KestrovaViewController::showPresetActionSheet()
 {
     buildPresetActionSheet();
     m_btnPresetActionSaveApplied->setEnabled(canCreatePreset());
+    // Whole beside the docked browser, never under its edge.
+    const ui::Point centre = m_presetsActionSheetView->center();
+    m_presetsActionSheetView->setCenter({areaLeftOfSidePanel().midX(), centre.y});
     view()->bringSubviewToFront(m_presetsActionSheetView.get());
     coverOutsideMenu(m_presetsMenuCover, *m_presetsActionSheetView, &KestrovaViewController::hidePresetActionSheet);
     fadePresetSheet(*m_presetsActionSheetView, 1);

@@ -61,6 +61,7 @@ void KestrovaViewController::show_preview(const std::shared_ptr<PostProcess>& ef
     effect->resetParametrs();
     effect->on_preview_entered();
     setTool(kToolPreview);
+    markTriedEffectInLists();
     beginGettingPreview();
 }
 
@@ -87,6 +88,7 @@ void KestrovaViewController::reloadPreviewWithPP(const std::shared_ptr<PostProce
         describeEffect(*m_filter_preview_vc, *effect);
         m_filter_preview_vc->validateSlidersAnimated(true);
     }
+    markTriedEffectInLists();
     beginGettingPreview();
 }
 
@@ -221,16 +223,30 @@ void KestrovaViewController::leavePreviewToolbar(int newTool)
     // The painter works on the previewed effect: its toolbar stays.
     if (newTool == kToolPainting || !m_filter_preview_vc)
         return;
-    fnd::Value reload = fnd::Value::dictionary();
-    reload.set(kPostProcessNeedReloadTableView, true);
-    fnd::NotificationCenter::defaultCenter().post(std::string(kPostProcessesPresetsCellNeedDeselectAll),
-                                                  static_cast<const void*>(nullptr), std::move(reload));
     closePreviewToolbar();
+    markTriedEffectInLists();
     if (m_selected_pp) {
         m_selected_pp->on_preview_exit();
         m_selected_pp->freeMemory();
         m_selected_pp = nullptr;
     }
+}
+
+void KestrovaViewController::markTriedEffectInLists()
+{
+    // The bottom panel lies over the docked lists' foot: the marked row is
+    // shown above it.
+    const ui::View& cover = m_root_toolbar_down ? *m_root_toolbar_down : *view();
+    const ui::Float coveredBelow = m_root_toolbar_down
+        ? cover.convertPointToView({0, 0}, nullptr).y
+        : cover.convertPointToView({0, cover.bounds().maxY()}, nullptr).y;
+    fnd::Notification marked{std::string(kPostProcessesPresetsCellNeedDeselectAll), static_cast<const void*>(nullptr),
+                             fnd::Value::dictionary({{std::string(kPostProcessNeedReloadTableView), true},
+                                                     {std::string(kPostProcessCoveredBelow), double(coveredBelow)}})};
+    // Only an open toolbar has an effect being tried.
+    if (m_filter_preview_vc && m_selected_pp)
+        marked.setUserObject(std::string(kPostProcessFilter), m_selected_pp);
+    fnd::NotificationCenter::defaultCenter().post(marked);
 }
 
 void KestrovaViewController::closePreviewToolbar()
@@ -254,6 +270,7 @@ void KestrovaViewController::fadeOutPreviewToolbar()
         m_root_toolbar_down = nullptr;
         validateFitRect();
     }
+    markTriedEffectInLists();
     ui::View::beginAnimations(std::string(kestrova_animation::kRemovePreview), toolbar.get());
     ui::View::setAnimationDuration(kPreviewToolbarFadeDuration);
     ui::View::setAnimationDelegate(this);

@@ -27,10 +27,15 @@ void KestrovaViewController::setTool(int tool)
     buildTool(tool);
     if (tool == kToolPreview || old == kToolPreview) {
         validateUndoRedoButtons();
-        if (tool != kToolPreview && tool != kToolPainting)
+        if (tool == kToolPreview || tool == kToolPainting)
+            return;
+        // The working image back in place of the preview; its change fits it.
+        if (m_iv->image() != m_selected_image) {
             m_iv->setImage(m_selected_image, true);
-        return;
+            return;
+        }
     }
+    // The new tool's bottom panel changed the fit rectangle: the photo takes it.
     m_iv->fitImageAnimated(true);
 }
 

@@ -80,6 +80,33 @@ void BrowserTabListVC::reloadTable()
         return;
     m_table_view->selectRowAtIndexPath(std::nullopt, false, ui::TableViewScrollPosition::None);
     m_table_view->reloadData();
+    m_table_view->layoutIfNeeded();
+}
+
+void BrowserTabListVC::keepRowsClearOfCover(std::optional<ui::Float> coveredBelow)
+{
+    if (!m_table_view)
+        return;
+    ui::Float covered = 0;
+    if (coveredBelow && m_table_view->window()) {
+        const ui::Rect shown = m_table_view->convertRectToView(m_table_view->bounds(), nullptr);
+        covered = std::clamp(shown.maxY() - *coveredBelow, ui::Float(0), shown.height());
+    }
+    ui::EdgeInsets inset = m_table_view->contentInset();
+    inset.bottom = covered;
+    m_table_view->setContentInset(inset);
+}
+
+void BrowserTabListVC::showMarkedRow(const ui::IndexPath& row)
+{
+    if (!m_table_view)
+        return;
+    m_table_view->selectRowAtIndexPath(row, false, ui::TableViewScrollPosition::None);
+    ui::Rect clear = m_table_view->rectForRowAtIndexPath(row);
+    clear.size.height += m_table_view->contentInset().bottom;
+    m_table_view->scrollRectToVisible(clear, false);
+    // The rows scrolled in are there at once, for the next tap.
+    m_table_view->layoutIfNeeded();
 }
 
 void BrowserTabListVC::viewWillAppear(bool) { layOutTitle(); }

@@ -72,6 +72,11 @@ protected:
     // Reloads the table without the rows it had selected: the rows light up
     // again only for the item this list still holds as chosen.
     void reloadTable();
+    // Lets the table scroll its last rows above a panel that covers the
+    // window below `coveredBelow` (a window y; none when nothing covers).
+    void keepRowsClearOfCover(std::optional<ui::Float> coveredBelow);
+    // Marks the row and scrolls the least that shows it whole, clear of the cover.
+    void showMarkedRow(const ui::IndexPath& row);
     // The title label shows the screen's title, between the bar's buttons.
     void showTitle();
     // Places the title label in the bar: centred when the title fits there

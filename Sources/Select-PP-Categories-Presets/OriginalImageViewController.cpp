@@ -7,7 +7,12 @@
 namespace {
 
 const ui::Rect kScreen(0, 0, 1024, 768);
-const ui::Rect kContentFrame(32, 32, 960, 704);
+// Close stands on a plate of its own in the strip above the photo: the
+// dimmed screen beneath (the browser's own Cancel is there) never shows
+// through its title.
+const ui::Rect kCloseFrame(kScreen.width() - 110, 8, 100, 36);
+const ui::Rect kContentFrame(32, 52, 960, 700);
+const ui::Color kClosePlateColour = ui::Color::gray(0.3f);
 
 }  // namespace
 
@@ -30,8 +35,9 @@ void OriginalImageViewController::registerInterface()
             root->addSubview(overlay->backgroundShadowView_);
             overlay->contentImageView_ = std::make_shared<ui::ImageView>(kContentFrame);
             root->addSubview(overlay->contentImageView_);
-            auto close = ui::makeButton(ui::Rect(kScreen.width() - 110, 8, 100, 36), "Close",
-                                        ui::Font::boldSystemFont(17), ui::Color::white());
+            auto close = ui::makeButton(kCloseFrame, "Close", ui::Font::boldSystemFont(17), ui::Color::white());
+            close->setBackgroundColor(kClosePlateColour);
+            close->layer().setCornerRadius(6);
             close->setAccessibilityLabel("Close original");
             close->addTarget(overlay, &OriginalImageViewController::closeOriginalImageViewClick,
                              ui::ControlEventTouchUpInside);

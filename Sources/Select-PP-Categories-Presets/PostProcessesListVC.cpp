@@ -52,10 +52,6 @@ void PostProcessesListVC::registerInterface()
         list->m_done_button = makeBarButton(*screen, kWidth - 152, "Done");
         list->m_done_button->addTarget(list, &PostProcessesListVC::edit, ui::ControlEventTouchUpInside);
         list->m_done_button->setHidden(true);
-        list->m_custom_tab_bar =
-            std::make_shared<ui::View>(ui::Rect(0, kBarHeight, kWidth, PostProcessesListVC::kCustomTabBarHeight));
-        list->m_custom_tab_bar->setBackgroundColor(ui::Color::gray(0.2f));
-        screen->addSubview(list->m_custom_tab_bar);
         list->m_help_label = makeHelpLabel(*screen, kFavoritesHelpText);
         return browser_interfaces::Objects{screen};
     });
@@ -69,19 +65,16 @@ void PostProcessesListVC::viewDidLoad()
     m_back_button->setHidden(!oneCategory);
     m_cancel_button->setHidden(oneCategory);
     m_edit_button->setHidden(_style == kStyleAllEffects);
-    m_custom_tab_bar->setHidden(!oneCategory);
-    if (oneCategory) {
-        // No Cancel here: Edit and Done take its place at the end of the bar,
-        // which leaves the category's name the room between them and Back.
+    // Edit and Done stand opposite the bar's other button, so that the title
+    // centres between them: at the end in a category, which has Back and no
+    // Cancel; at the start in Favorites, which has Cancel and no Back.
+    const ui::View* opposite = oneCategory ? m_cancel_button.get() : m_back_button.get();
+    if (_style != kStyleAllEffects) {
         for (ui::Button* button : {m_edit_button.get(), m_done_button.get()}) {
             ui::Rect place = button->frame();
-            place.origin.x = m_cancel_button->frame().minX();
+            place.origin.x = opposite->frame().minX();
             button->setFrame(place);
         }
-        ui::Rect frame = m_table_view->frame();
-        frame.origin.y += kCustomTabBarHeight;
-        frame.size.height -= kCustomTabBarHeight;
-        m_table_view->setFrame(frame);
     }
     layOutTitle();
 }
@@ -167,9 +160,19 @@ void PostProcessesListVC::edit()
 
 void PostProcessesListVC::deselectCell(const fnd::Notification& notification)
 {
-    m_selected_pp = notification.userObject<PostProcess>(kPostProcessFilter);
-    if (notification.userInfo()[kPostProcessNeedReloadTableView].boolValue() && !_noNeedReloadTableView)
-        reloadTable();
+    const std::shared_ptr<PostProcess> effect = notification.userObject<PostProcess>(kPostProcessFilter);
+    m_selected_pp = effect;
+    if (!notification.userInfo()[kPostProcessNeedReloadTableView].boolValue() || _noNeedReloadTableView)
+        return;
+    reloadTable();
+    const fnd::Value* coveredBelow = notification.userInfo().find(kPostProcessCoveredBelow);
+    keepRowsClearOfCover(coveredBelow ? std::optional<ui::Float>(ui::Float(coveredBelow->doubleValue()))
+                                      : std::nullopt);
+    // The row of the effect being tried is marked and brought into view, as
+    // it changes by Forward, Back or Random as well as by a tap.
+    const auto row = std::find(m_filters.begin(), m_filters.end(), effect);
+    if (effect && row != m_filters.end())
+        showMarkedRow(ui::IndexPath::forRow(int(row - m_filters.begin()), 0));
 }
 
 bool PostProcessesListVC::hasEffectAt(const ui::IndexPath& indexPath) const

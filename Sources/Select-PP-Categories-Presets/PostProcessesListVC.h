@@ -18,8 +18,6 @@ class PostProcessesListVC : public BrowserTabListVC {
 public:
     enum Style { kStyleCategory = 0, kStyleAllEffects = 1, kStyleFavorites = 2 };
     static constexpr ui::Float kRowHeight = 141;
-    // How far the category bar pushes the table down in style 0.
-    static constexpr ui::Float kCustomTabBarHeight = 53;
 
     PostProcessesListVC();
 
@@ -51,7 +49,6 @@ public:
     ui::Button* back_button() const { return m_back_button.get(); }
     ui::Button* cancel_button() const { return m_cancel_button.get(); }
     ui::Button* random_button() const { return m_random_button.get(); }
-    ui::View* custom_tab_bar() const { return m_custom_tab_bar.get(); }
 
     void viewDidLoad() override;
 
@@ -89,5 +86,4 @@ private:
     int _style = kStyleCategory;
     std::shared_ptr<ui::Label> m_help_label;
     std::shared_ptr<ui::Button> m_random_button, m_cancel_button, m_back_button, m_done_button, m_edit_button;
-    std::shared_ptr<ui::View> m_custom_tab_bar;
 };

@@ -85,6 +85,14 @@ PresetsLoadViewController::PresetsLoadViewController() : ui::ViewController(kNib
     std::call_once(registered, [] { ui::Nib::registerBuilder(kNibName, buildLoadScreen); });
 }
 
+void PresetsLoadViewController::centreDialogAt(ui::Float x)
+{
+    view();
+    ui::View* dialog = tfPresetCode_ ? tfPresetCode_->superview() : nullptr;
+    if (dialog)
+        dialog->setCenter({x, dialog->center().y});
+}
+
 void PresetsLoadViewController::viewDidLoad()
 {
     tfPresetCode_->setDelegate(weakSelf<PresetsLoadViewController>());

@@ -53,6 +53,10 @@ public:
     void vtCurlHandleDownloadSucceededWithFileAtPath(const std::string& path) override;
     void vtCurlHandleDownloadFailedWithErrorString(const std::string& error) override;
 
+    // Moves the dialog across so that its middle is at `x` of the screen,
+    // the middle of the part of the main screen no panel covers.
+    void centreDialogAt(ui::Float x);
+
     ui::TextField* tfPresetCode() const { return tfPresetCode_.get(); }
     void setPresetCodeField(std::shared_ptr<ui::TextField> field) { tfPresetCode_ = std::move(field); }
 

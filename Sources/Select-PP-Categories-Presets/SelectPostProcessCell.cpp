@@ -8,6 +8,29 @@
 
 #include "uikit/ViewBuilders.h"
 
+namespace {
+
+// The favourite star stands at the row's right end, in the part that edit
+// mode hides; the texts left of it stop a gap before it.
+constexpr ui::Float kHidingPartLeft = 270;
+constexpr ui::Float kStarLeft = 5;
+constexpr ui::Float kTextLeft = 168;
+constexpr ui::Float kTextGap = 4;
+constexpr ui::Float kTextWidth = kHidingPartLeft + kStarLeft - kTextGap - kTextLeft;
+// A long name shrinks this far, then ends in an ellipsis.
+constexpr ui::Float kSmallestNameSize = 12;
+
+std::shared_ptr<ui::Label> nameLabel(const ui::Color& colour)
+{
+    auto name = ui::makeLabel(ui::Rect(kTextLeft, 40, kTextWidth, 40), "", ui::Font::boldSystemFont(16), colour);
+    name->setAdjustsFontSizeToFitWidth(true);
+    name->setMinimumFontSize(kSmallestNameSize);
+    name->setLineBreakMode(ui::LineBreakMode::TailTruncation);
+    return name;
+}
+
+}  // namespace
+
 SelectPostProcessCell::SelectPostProcessCell()
     : ui::TableViewCell(ui::TableViewCellStyle::Default, std::string(kSelectPostProcessCellIdentifier))
 {
@@ -18,19 +41,19 @@ SelectPostProcessCell::SelectPostProcessCell()
     m_pp_index = ui::makeLabel(ui::Rect(4, 60, 34, 20), "", ui::Font::systemFont(13), ui::Color::gray(0.7f),
                                ui::TextAlignment::Center);
     _mainCellView->addSubview(m_pp_index);
-    m_pp_name = ui::makeLabel(ui::Rect(168, 40, 146, 40), "", ui::Font::boldSystemFont(16), ui::Color::white());
-    m_pp_name_selected =
-        ui::makeLabel(ui::Rect(168, 40, 146, 40), "", ui::Font::boldSystemFont(16), browser_cell_looks::kLitTextColor);
+    m_pp_name = nameLabel(ui::Color::white());
+    m_pp_name_selected = nameLabel(browser_cell_looks::kLitTextColor);
     m_pp_name_selected->setAlpha(0);
     _mainCellView->addSubview(m_pp_name);
     _mainCellView->addSubview(m_pp_name_selected);
-    m_lbl_category = ui::makeLabel(ui::Rect(168, 80, 146, 20), "", ui::Font::systemFont(13), ui::Color::gray(0.6f));
+    m_lbl_category =
+        ui::makeLabel(ui::Rect(kTextLeft, 80, kTextWidth, 20), "", ui::Font::systemFont(13), ui::Color::gray(0.6f));
     _mainCellView->addSubview(m_lbl_category);
 
     // What has no use while rows are reordered or hidden.
-    m_hiding_view = std::make_shared<ui::View>(ui::Rect(270, 0, 50, browser_cell_looks::kCellHeight));
+    m_hiding_view = std::make_shared<ui::View>(ui::Rect(kHidingPartLeft, 0, 50, browser_cell_looks::kCellHeight));
     m_hiding_view->setBackgroundColor(ui::Color::clear());
-    m_btn_add_to_fav = ui::makeImageButton(ui::Rect(5, 50, 40, 40), kNotFavouriteStarImageName);
+    m_btn_add_to_fav = ui::makeImageButton(ui::Rect(kStarLeft, 50, 40, 40), kNotFavouriteStarImageName);
     m_btn_add_to_fav->setImage(gfx::Image::named(std::string(kFavouriteStarImageName)), ui::ControlStateSelected);
     m_btn_add_to_fav->setAccessibilityLabel("Favorite");
     m_hiding_view->addSubview(m_btn_add_to_fav);

@@ -48,12 +48,11 @@ TEST_F(SuperFilterPreviewVCTest, EachTabPutsItsParametersOnTheSliders)
         const char* second;  // null: hidden
         ui::Rect frame;
         const char* track;
-        ui::Color titleColour;
     };
     for (const Expected& e : {
-             Expected{"Gamma", "Gamma", nullptr, {265, 30, 270, 38}, "slider_bar_1.png", ui::Color::white()},
-             Expected{"Colour", "Hue", "Saturation", {265, 11, 270, 38}, "slider_bar_hue.png", ui::Color::black()},
-             Expected{"Tone", "Contrast", "Brightness", {265, 11, 270, 38}, "slider_bar_1.png", ui::Color::white()},
+             Expected{"Gamma", "Gamma", nullptr, {265, 30, 270, 38}, "slider_bar_1.png"},
+             Expected{"Colour", "Hue", "Saturation", {265, 11, 270, 38}, "slider_bar_hue.png"},
+             Expected{"Tone", "Contrast", "Brightness", {265, 11, 270, 38}, "slider_bar_1.png"},
          }) {
         SCOPED_TRACE(e.tab);
         // Tab 1 is open at start; the table visits it last.
@@ -61,7 +60,8 @@ TEST_F(SuperFilterPreviewVCTest, EachTabPutsItsParametersOnTheSliders)
         EXPECT_EQ(panel->m_first_slider->titleLabel()->text(), e.first);
         EXPECT_EQ(panel->m_first_slider->frame(), e.frame);
         EXPECT_EQ(panel->m_first_slider->sliderBkgImageName(), e.track);
-        EXPECT_EQ(panel->m_first_slider->titleLabel()->textColor(), e.titleColour);
+        // Every title stands over the panel's dark bar, above the track's colours.
+        EXPECT_EQ(panel->m_first_slider->titleLabel()->textColor(), ui::Color::white());
         EXPECT_EQ(panel->m_second_slider->isHidden(), e.second == nullptr);
         if (e.second) {
             EXPECT_EQ(panel->m_second_slider->titleLabel()->text(), e.second);
@@ -69,6 +69,9 @@ TEST_F(SuperFilterPreviewVCTest, EachTabPutsItsParametersOnTheSliders)
             EXPECT_EQ(panel->m_second_slider->frame(), (ui::Rect{265, 55, 270, 38}));
         }
         EXPECT_EQ(panel->m_second_slider->sliderBkgImageName(), "slider_bar_1.png");
+        // Every track spans its slider, so all are as long as one another.
+        for (const VTSlider* slider : {panel->m_first_slider.get(), panel->m_second_slider.get()})
+            EXPECT_EQ(slider->track_view()->frame(), slider->bounds()) << slider->titleLabel()->text();
     }
     EXPECT_TRUE(panel->tab1Button->isSelected());
     EXPECT_FALSE(panel->tab3Button->isSelected());
@@ -85,12 +88,18 @@ TEST_F(SuperFilterPreviewVCTest, TheOpenTabDoesNothingAndOnlyATabChangeShowsHidd
 
     tapTitled("Hide");
     EXPECT_EQ(panel->m_first_slider->alpha(), 0);
+    EXPECT_EQ(panel->hideSlidersButton->currentTitle(), "Show") << "the switch names what it does next";
     tapTitled("Reset");
     EXPECT_EQ(panel->m_first_slider->alpha(), 0) << "Reset leaves the sliders hidden";
     EXPECT_EQ(panel->m_second_slider->alpha(), 0);
     tapTitled("Gamma");
     EXPECT_EQ(panel->m_first_slider->alpha(), 1);
     EXPECT_TRUE(panel->m_second_slider->isHidden()) << "Gamma has no second slider";
+    EXPECT_EQ(panel->hideSlidersButton->currentTitle(), "Hide");
+    tapTitled("Hide");
+    tapTitled("Show");
+    EXPECT_EQ(panel->m_first_slider->alpha(), 1);
+    EXPECT_EQ(panel->hideSlidersButton->currentTitle(), "Hide");
 }
 
 TEST_F(SuperFilterPreviewVCTest, ResetPutsTheFilterBackAndAsksForAPreview)

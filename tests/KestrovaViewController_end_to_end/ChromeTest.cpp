@@ -46,9 +46,10 @@ TEST_F(ChromeTest, HidingTheToolbarsEnlargesTheFitRectangle)
     EXPECT_EQ(controller->iv()->fit_rect(), ui::Rect(5, 5, 694, 758));
     controller->hide_show_toolbars();
     EXPECT_EQ(controller->iv()->fit_rect(), ui::Rect(5, 71, 694, 684));
+    // Without it the photo takes the window's whole width.
     controller->hideSelectPPViewControllerAnimated(false);
     controller->validateFitRect();
-    EXPECT_EQ(controller->iv()->fit_rect(), ui::Rect(5, 71, 750, 684));
+    EXPECT_EQ(controller->iv()->fit_rect(), ui::Rect(5, 71, 1014, 684));
 }
 
 TEST_F(ChromeTest, TheActivityIndicatorComesAndGoesByItsTags)

@@ -4,11 +4,16 @@
 
 #include "MainScreenTest.h"
 
+#include "CropView/CropView.h"
+#include "ImageEditorViewController/SuperFilterPreviewVC.h"
+#include "Select-PP-Categories-Presets/BrowserTabListVC.h"
+
 #include "graphics/Text.h"
 #include "uikit/Button.h"
 #include "uikit/Label.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -22,6 +27,30 @@ protected:
     static ui::Rect panelFrame(KestrovaViewController& c)
     {
         return c.spp_vc()->view()->convertRectToView(c.spp_vc()->view()->bounds(), c.view().get());
+    }
+    // Closes the docked browser by its own Cancel, as a user does.
+    void closePanel(KestrovaViewController& c)
+    {
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("Presets")));
+        settle();
+        ASSERT_TRUE(tapTitled("Cancel"));
+        settle();
+        ASSERT_FALSE(c.isSidePanelShown());
+    }
+    // Where the photo may lie: left of the panel while it is docked, else
+    // the window's width; below the top toolbar, above the bottom panel.
+    static ui::Rect photoArea(KestrovaViewController& c)
+    {
+        const ui::Rect window = c.view()->bounds();
+        const ui::Float right = c.isSidePanelShown() ? panelFrame(c).minX() : window.maxX();
+        const ui::Float top = c.root_toolbar_up()->frame().maxY();
+        const ui::Float bottom = c.root_toolbar_down() ? c.root_toolbar_down()->frame().minY() : window.maxY();
+        return ui::Rect(0, top, right, bottom - top);
+    }
+    static bool inside(const ui::Rect& inner, const ui::Rect& outer)
+    {
+        return inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() && inner.minY() >= outer.minY() &&
+            inner.maxY() <= outer.maxY();
     }
 };
 
@@ -102,8 +131,8 @@ TEST_F(SidePanelTest, ThePanelsCancelSlidesItOutAndTheBrowserButtonBringsItBack)
     EXPECT_GE(panelFrame(*controller).minX(), controller->view()->bounds().width()) << "off the screen";
     EXPECT_EQ(controller->spp_vc(), sidePanel) << "the same browser, kept for its return";
     EXPECT_EQ(defaults().integerForKey(kSelectedTabKey), SelectPostProcessVC::kPresetsTab);
-    // The photo takes the image area's whole width again.
-    EXPECT_EQ(controller->iv()->fit_rect(), ui::Rect(5, 71, 750, 684));
+    // The photo takes the window's whole width.
+    EXPECT_EQ(controller->iv()->fit_rect(), ui::Rect(5, 71, 1014, 684));
     EXPECT_GT(shownPicture(*controller).maxX(), docked.minX());
     screenshot("hidden");
 
@@ -112,6 +141,156 @@ TEST_F(SidePanelTest, ThePanelsCancelSlidesItOutAndTheBrowserButtonBringsItBack)
     EXPECT_TRUE(controller->isSidePanelShown());
     EXPECT_EQ(panelFrame(*controller), docked);
     EXPECT_LE(shownPicture(*controller).maxX(), docked.minX());
+}
+
+// Without the panel the strip it stood on is the photo's and the
+// toolbar's: the photo reaches across it and the bar runs on over it, where
+// the window's bare background showed before.
+TEST_F(SidePanelTest, WithThePanelClosedThePhotoAndTheToolbarFillTheStrip)
+{
+    auto c = showMainScreenWithPhoto(2000, 600);
+    closePanel(*c);
+    screenshot("closed");
+    const ui::Rect picture = shownPicture(*c);
+    EXPECT_GT(picture.maxX(), 1000) << "the photo takes the whole width";
+    // The bar lets the background beneath show a little: near, not equal.
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)) > 6)
+                return false;
+        return true;
+    };
+    const ui::Float photoY = picture.midY(), barY = 60;
+    // The right half of the photo is one blue; the bar's foot has no button.
+    const uint32_t photoBlue = driver.pixelAt({600, photoY});
+    const uint32_t bar = driver.pixelAt({720, barY});
+    for (ui::Float x : {770, 850, 950, 1015}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(driver.pixelAt({x, photoY}), photoBlue);
+        const uint32_t barHere = driver.pixelAt({x, barY});
+        EXPECT_TRUE(near(barHere, bar)) << std::hex << barHere << " beside the bar's " << bar;
+    }
+}
+
+// Each tool opened by its button lies over the photo's area with the panel
+// docked and without it: the adjust panel below the photo at once, the crop
+// frame on the photo's area, and a zoomed photo under the crop frame drawn
+// to the window's edge without a seam.
+TEST_F(SidePanelTest, EveryToolLiesOverThePhotoAreaWithAndWithoutThePanel)
+{
+    for (bool docked : {true, false}) {
+        SCOPED_TRACE(docked ? "docked" : "closed");
+        {
+            SetUp();
+            auto c = showMainScreenWithPhoto(1600, 1000);
+            // An effect tried and cancelled first: the screen stays in the
+            // preview mode, which the adjust tool leaves.
+            ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("All Effects")));
+            settle();
+            auto* list = dynamic_cast<BrowserTabListVC*>(c->spp_vc()->visibleList());
+            ASSERT_TRUE(list);
+            ASSERT_TRUE(driver.tap(list->table_view()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).get()));
+            ASSERT_TRUE(waitForPreview(*c));
+            settle();
+            ASSERT_TRUE(driver.pressKey(ui::KeyPress{"Escape"}));
+            settle();
+            ASSERT_FALSE(c->filter_preview_vc());
+            if (!docked)
+                closePanel(*c);
+            ASSERT_TRUE(tapTitled("Tools"));
+            ASSERT_TRUE(tapTitled("Adjust"));
+            settle();
+            ASSERT_TRUE(c->superFilterVC());
+            EXPECT_TRUE(inside(shownPicture(*c), photoArea(*c))) << "the photo under the adjust panel";
+            screenshot(docked ? "adjust docked" : "adjust closed");
+            TearDown();
+        }
+        SetUp();
+        auto c = showMainScreenWithPhoto(1600, 1000);
+        if (!docked)
+            closePanel(*c);
+        ASSERT_TRUE(tapTitled("Tools"));
+        ASSERT_TRUE(tapTitled("Crop"));
+        settle();
+        ASSERT_TRUE(c->crop_view());
+        const CropView& crop = *c->crop_view();
+        const ui::Rect frame = crop.convertRectToView(crop.crop_rect(), c->view().get());
+        EXPECT_TRUE(inside(frame, photoArea(*c))) << "the crop frame";
+        EXPECT_TRUE(inside(shownPicture(*c), photoArea(*c))) << "the photo under the crop panel";
+        const ui::Rect area = photoArea(*c);
+        for (int notch = 0; notch < 6; ++notch)
+            driver.turnWheel({frame.midX(), frame.midY()}, 0, 1);
+        settle();
+        screenshot(docked ? "crop docked" : "crop closed");
+        // The darkened photo around the frame: one colour from the frame's
+        // right edge to the area's, whatever lay there before.
+        const ui::Float y = frame.midY();
+        const uint32_t nearFrame = driver.pixelAt({frame.maxX() + 10, y});
+        for (ui::Float x = frame.maxX() + 10; x < area.maxX() - 2; x += 17)
+            EXPECT_EQ(driver.pixelAt({x, y}), nearFrame) << "at x " << x;
+        TearDown();
+    }
+}
+
+// The original photo's Close stands on its own plate: the dimmed screen
+// beneath (the panel's Cancel lies there) does not show through it.
+TEST_F(SidePanelTest, TheOriginalPhotosCloseShowsNothingOfWhatLiesBeneath)
+{
+    auto c = showMainScreenWithPhoto(1600, 1000);
+    ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("All Effects")));
+    settle();
+    ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("Show original")));
+    settle();
+    ui::View* close = driver.findByAccessibilityLabel("Close original");
+    ASSERT_TRUE(close);
+    const ui::Rect shown = close->convertRectToView(close->bounds(), nullptr);
+    ui::View* cancel = nullptr;
+    for (ui::View* v : driver.findAll([](const ui::View& view) {
+             auto* b = dynamic_cast<const ui::Button*>(&view);
+             return b && b->currentTitle() == "Cancel" && ui::HeadlessDriver::isVisible(view);
+         }))
+        if (v->isDescendantOfView(c->spp_vc()->view().get()))
+            cancel = v;
+    ASSERT_TRUE(cancel);
+    ASSERT_TRUE(shown.intersects(cancel->convertRectToView(cancel->bounds(), nullptr))) << "the case this is about";
+    auto pixelsUnderClose = [&] {
+        std::vector<uint32_t> pixels;
+        for (ui::Float y = shown.minY() + 1; y < shown.maxY() - 1; y += 2)
+            for (ui::Float x = shown.minX() + 1; x < shown.maxX() - 1; x += 2)
+                pixels.push_back(driver.pixelAt({x, y}));
+        return pixels;
+    };
+    screenshot("original");
+    const std::vector<uint32_t> withCancel = pixelsUnderClose();
+    cancel->setHidden(true);
+    EXPECT_EQ(pixelsUnderClose(), withCancel) << "the Cancel beneath shows through Close";
+    cancel->setHidden(false);
+}
+
+// The presets "+" sheet and the code's form open whole beside the docked
+// panel, centred in what it leaves.
+TEST_F(SidePanelTest, ThePresetsSheetAndTheCodesFormStandWholeBesideThePanel)
+{
+    auto c = showMainScreenWithPhoto(1600, 1000);
+    const ui::Rect panel = panelFrame(*c);
+    ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("Presets")));
+    settle();
+    ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("Add preset")));
+    settle();
+    const ui::View& sheet = *c->presetsActionSheetView();
+    ASSERT_EQ(sheet.alpha(), 1);
+    screenshot("sheet");
+    EXPECT_LE(sheet.frame().maxX(), panel.minX());
+    EXPECT_EQ(sheet.frame().midX(), panel.minX() / 2);
+
+    ASSERT_TRUE(tapTitled("Load Preset by Code"));
+    settle();
+    ui::View* form = driver.findByAccessibilityLabel("preset code panel");
+    ASSERT_TRUE(form);
+    const ui::Rect formShown = form->convertRectToView(form->bounds(), c->view().get());
+    screenshot("form");
+    EXPECT_LE(formShown.maxX(), panel.minX());
+    EXPECT_EQ(formShown.midX(), panel.minX() / 2);
 }
 
 TEST_F(SidePanelTest, AFinishedApplysCloseLeavesThePanelDocked)

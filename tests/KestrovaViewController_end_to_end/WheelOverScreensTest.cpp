@@ -140,13 +140,14 @@ TEST_F(WheelOverScreensTest, EachTurnScrollsOrZoomsWhatIsUnderThePointerAndNever
            [&] { return listTable(*c) == categories && !c->filter_preview_vc(); },
            {{kDown, 1}, {kUp, -1}, {kAcross, 0}}});
 
-    // The photo zooms about the pointer; a tap would hide the toolbars.
+    // The photo zooms about the pointer, out no further than its fit, where
+    // it starts; a tap would hide the toolbars.
     const ui::Rect picture = shownPicture(*c);
     check({"the photo",
            ui::Point(picture.midX(), picture.midY()),
            [&] { return c->iv()->scale(); },
            [&] { return !c->root_toolbars_hidden() && !c->filter_preview_vc(); },
-           {{kDown, -1}, {kUp, 1}, {kAcross, 0}}});
+           {{kDown, 0}, {kUp, 1}, {kDown, -1}, {kAcross, 0}}});
 
     // A slider of the preview toolbar neither scrolls nor zooms: nothing moves.
     ASSERT_TRUE(tapLabelled("All Effects"));

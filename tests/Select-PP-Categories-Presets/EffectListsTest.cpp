@@ -76,7 +76,7 @@ TEST_F(EffectListsTest, TitlesStayClearOfTheBarsButtonsAndTooLongOnesEndInAnElli
              openBrowser(Tab::kFavoritesTab);
              return *visible<BrowserTabListVC>();
          },
-         false, false},
+         false, true},
         {"categories",
          [&]() -> BrowserTabListVC& {
              openBrowser(Tab::kCategoriesTab);
@@ -191,6 +191,60 @@ TEST_F(EffectListsTest, ARowShowsNumberNameCategoryAndThumbnail)
     ASSERT_TRUE(cell.img_view()->image());
     EXPECT_EQ(cell.img_view()->image()->size(), (*made)->get_preview_image()->size());
     EXPECT_EQ(cell.img_view()->borderColor(), ui::Color::rgba(0.16f, 0.16f, 0.16f, 1));
+}
+
+// A long name stops before the favourite star: it shrinks, and what still
+// does not fit ends in an ellipsis; no letter is drawn under the star.
+TEST_F(EffectListsTest, ALongNameStopsBeforeTheStar)
+{
+    const std::vector<std::string> longNames = {"Atlantic Beach", "Rainbow Palette 1", "Symmetry Horizontal",
+                                                "Brush Strokes Impressionist Wide"};
+    std::vector<kvc_test::FakeRow> rows;
+    for (const std::string& name : longNames)
+        rows.push_back({name, "Artistic Long Category"});
+    owner = std::make_shared<browser_test::RecordingOwner>(kvc_test::fakeCatalogue(rows));
+    openBrowser(Tab::kAllEffectsTab);
+    auto* all = visible<PostProcessesListVC>();
+    screenshot();
+    for (int row = 0; row < int(longNames.size()); ++row) {
+        SCOPED_TRACE(longNames[size_t(row)]);
+        SelectPostProcessCell& cell = cellAt(*all, row);
+        const ui::Button& star = *cell.btn_add_to_fav();
+        const ui::Rect starShown = star.convertRectToView(star.bounds(), &cell);
+        for (const ui::Label* text : {cell.pp_name(), cell.lbl_category()}) {
+            const ui::Rect drawn = text->textRectForBounds(text->bounds(), text->numberOfLines());
+            const ui::Rect shown = text->convertRectToView(drawn, &cell);
+            EXPECT_LT(shown.maxX(), starShown.minX()) << text->text();
+        }
+        // Shrunk before cut, and never below a readable size.
+        const ui::Font drawnFont = cell.pp_name()->fontToDraw();
+        EXPECT_GE(drawnFont.size, 12);
+        if (gfx::sizeWithFont(longNames[size_t(row)], cell.pp_name()->font()).width >
+            cell.pp_name()->bounds().width()) {
+            EXPECT_LT(drawnFont.size, cell.pp_name()->font().size);
+        }
+    }
+}
+
+// A category's first effect follows its bar at once: no empty band above it.
+TEST_F(EffectListsTest, ACategorysFirstEffectStandsRightUnderItsBar)
+{
+    PostProcessesListVC& effects = openCategory("Light");
+    settle();
+    screenshot();
+    const ui::Label& title = *effects.title_label();
+    ui::TableView& table = *effects.table_view();
+    const ui::Rect firstRow =
+        table.convertRectToView(table.rectForRowAtIndexPath(ui::IndexPath::forRow(0, 0)), effects.view().get());
+    EXPECT_EQ(firstRow.minY(), title.frame().maxY());
+    // Every opaque thing between the bar and the first row would show in its colour.
+    for (const ui::ViewRef& part : effects.view()->subviews()) {
+        if (part.get() == &table || !ui::HeadlessDriver::isVisible(*part))
+            continue;
+        const ui::Rect frame = part->frame();
+        EXPECT_FALSE(frame.minY() >= title.frame().maxY() && frame.minY() < firstRow.minY())
+            << "a band at " << frame.minY();
+    }
 }
 
 TEST_F(EffectListsTest, ChoosingAnEffectTellsTheOtherListsAndPreviewsItOnTheNextTurn)

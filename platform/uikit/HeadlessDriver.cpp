@@ -13,6 +13,7 @@
 #include "uikit/ViewController.h"
 
 #include "foundation/RunLoop.h"
+#include "foundation/WeakSelf.h"
 
 #include "graphics/ImageCodec.h"
 
@@ -171,11 +172,41 @@ void HeadlessDriver::tap(Point p)
     touchUp(p);
 }
 
+namespace {
+
+// The last tap aimed at a view, on the clock of the driver that made it.
+struct AimedTap {
+    const fnd::ManualClock* clock = nullptr;
+    double time = 0;
+    std::weak_ptr<Responder> view;
+};
+
+AimedTap& lastAimedTap()
+{
+    static AimedTap tap;
+    return tap;
+}
+
+}  // namespace
+
 bool HeadlessDriver::tap(const View* view)
 {
     if (!view)
         return false;
+    // A tap aimed at a view is a deliberate click: aimed at another view than
+    // the one just before, it comes once the window's multi-click interval
+    // has passed (a person takes that long to aim anew), so it is never taken
+    // for the rest of a double click on a screen that changed meanwhile
+    // (Window::sendTouches). Taps at a point keep the clock as it is.
+    // Held: what runs while the clock moves may let the view go.
+    const std::shared_ptr<View> aimed = fnd::weakOf(const_cast<View*>(view)).lock();
+    AimedTap& last = lastAimedTap();
+    const double since = now() - last.time;
+    if (aimed && last.clock == clock_.get() && since >= 0 && since <= Window::kMultiTapInterval &&
+        last.view.lock() != aimed)
+        advance(Window::kMultiTapInterval - since + 0.01);
     tap(centerOf(*view));
+    last = AimedTap{clock_.get(), now(), aimed};
     return true;
 }
 
@@ -327,11 +358,7 @@ bool HeadlessDriver::pressAlertButton(const std::string& title)
     AlertView* alert = AlertView::visibleAlert();
     if (!alert)
         return false;
-    View* button = alert->buttonViewWithTitle(title);
-    if (!button)
-        return false;
-    tap(centerOf(*button));
-    return true;
+    return tap(alert->buttonViewWithTitle(title));
 }
 
 }  // namespace ui

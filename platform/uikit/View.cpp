@@ -357,9 +357,16 @@ bool View::isInteractionBlockedByAnimation() const
 
 View* View::hitTest(Point p, const Event* event)
 {
-    if (isHidden() || !userInteractionEnabled_ || alpha() < 0.01f || isInteractionBlockedByAnimation())
+    if (isHidden() || !userInteractionEnabled_)
         return nullptr;
-    if (!pointInside(p, event))
+    if (isInteractionBlockedByAnimation()) {
+        // A screen coming or going (fading out already has alpha 0) still
+        // stands over what is beneath it: it answers for the point, and the
+        // window lets such a press act on nothing. A smaller view in motion
+        // lets the point through.
+        return isScreen() && pointInside(p, event) ? this : nullptr;
+    }
+    if (alpha() < 0.01f || !pointInside(p, event))
         return nullptr;
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         View& s = **it;

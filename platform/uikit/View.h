@@ -124,8 +124,13 @@ public:
     // ---- touches
     // The deepest visible, interactive descendant containing the point (in
     // this view's space), or null. Hidden views, views with alpha below 0.01
-    // and views with interaction off are skipped with their subtrees.
+    // and views with interaction off are skipped with their subtrees, and so
+    // are views an animation blocks, but for a screen (isScreen): that one
+    // answers itself, whatever its alpha, so that nothing beneath it takes
+    // the point during its transition.
     virtual View* hitTest(Point p, const Event* event);
+    // A view that stands for a whole screen: a modal layer or a controller's view.
+    bool isScreen() const { return modalLayer_ || viewDelegate_ != nullptr; }
     virtual bool pointInside(Point p, const Event* event) const;
 
     Responder* nextResponder() const override;

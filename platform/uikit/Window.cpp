@@ -89,6 +89,10 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs)
             t->timestamp_ = now;
             t->phase_ = TouchPhase::Began;
             View* hit = hitTest(convertPointFromView(in.location, nullptr), nullptr);
+            const bool dropped = hit && dropsPress(*hit, in.location, now);
+            if (dropped)
+                hit = nullptr;
+            View* screen = hit ? screenOf(*hit) : this;
             // A view that takes one finger at a time, or a view that wants the
             // screen to itself, does not get a second touch.
             if (hit) {
@@ -113,7 +117,7 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs)
                 gestures_.touchBegan(*t, *hit);
             }
             touches_[in.id] = t;
-            touchStarts_[in.id] = in.location;
+            touchStarts_[in.id] = TouchStart{in.location, fnd::weakOf(screen), dropped};
             began.push_back(t);
             continue;
         }
@@ -142,11 +146,17 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs)
     deliver(TouchPhase::Ended, ended, event);
     deliver(TouchPhase::Cancelled, cancelled, event);
     for (auto& t : ended) {
-        const Point start = touchStarts_[t->id_];
-        if (std::hypot(t->location_.x - start.x, t->location_.y - start.y) <= kMultiTapDistance) {
+        const TouchStart& start = touchStarts_[t->id_];
+        if (start.dropped) {
+            // The series goes on, still measured from its first click, so a
+            // third quick click acts on nothing either.
+            lastTap_.time = now;
+        } else if (std::hypot(t->location_.x - start.location.x, t->location_.y - start.location.y) <=
+                   kMultiTapDistance) {
             lastTap_.time = now;
             lastTap_.location = t->location_;
             lastTap_.view = t->view_.lock();
+            lastTap_.screen = start.screen;
             lastTap_.count = t->tapCount_;
         } else {
             lastTap_ = LastTap{};
@@ -159,6 +169,33 @@ void Window::sendTouches(const std::vector<TouchInput>& inputs)
             gestures_.touchFinished(t->id_);
         }
     gestures_.eventDone();
+}
+
+View* Window::screenOf(View& view)
+{
+    for (View* v = &view; v && v != this; v = v->superview())
+        if (v->isScreen())
+            return v;
+    return this;
+}
+
+bool Window::dropsPress(View& hit, Point location, double now)
+{
+    // Only a screen in its transition is hit while an animation blocks it.
+    if (hit.isInteractionBlockedByAnimation())
+        return true;
+    const bool nextInSeries = now - lastTap_.time <= kMultiTapInterval &&
+        std::hypot(location.x - lastTap_.location.x, location.y - lastTap_.location.y) <= kMultiTapDistance;
+    if (!nextInSeries)
+        return false;
+    // A double click whose first click closed its screen, or opened one under
+    // the pointer, must not press what is in front now: the user aimed both
+    // clicks at the screen the first one landed on.
+    const std::shared_ptr<View> aimed = lastTap_.screen.lock();
+    if (aimed && screenOf(hit) == aimed.get())
+        return false;
+    View* there = hitTest(convertPointFromView(lastTap_.location, nullptr), nullptr);
+    return !aimed || !there || screenOf(*there) != aimed.get();
 }
 
 void Window::deliver(TouchPhase phase, const std::vector<TouchRef>& touches, const Event& event)
@@ -188,7 +225,13 @@ void Window::deliverToViews(TouchPhase phase, const std::vector<TouchRef>& touch
         switch (phase) {
         case TouchPhase::Began: view->touchesBegan(set, event); break;
         case TouchPhase::Moved: view->touchesMoved(set, event); break;
-        case TouchPhase::Ended: view->touchesEnded(set, event); break;
+        case TouchPhase::Ended:
+            // A view taken off the screen while pressed acts on nothing.
+            if (view->window() == this)
+                view->touchesEnded(set, event);
+            else
+                view->touchesCancelled(set, event);
+            break;
         case TouchPhase::Cancelled: view->touchesCancelled(set, event); break;
         default: break;
         }

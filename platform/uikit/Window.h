@@ -42,7 +42,13 @@ public:
     Responder* nextResponder() const override;
 
     // ---- input
-    // One event of changed touches (one or more fingers).
+    // One event of changed touches (one or more fingers). A press acts on
+    // nothing when it lands on a screen during its transition, or when it
+    // follows a click within kMultiTapInterval and kMultiTapDistance and the
+    // screen that click landed on has gone from that place since (closed,
+    // or covered by one that appeared): the rest of a double click never
+    // presses a screen the user did not aim at. A release on a view that has
+    // left the window cancels its touch.
     void sendTouches(const std::vector<TouchInput>& inputs);
     // Cancels every touch in progress (the front end lost the pointer).
     void cancelAllTouches();
@@ -88,6 +94,13 @@ public:
     static constexpr Float kMultiTapDistance = 25;
 
 private:
+    // True when a new press on `hit` at `location` must act on nothing: it
+    // lands on a screen in its transition, or it is the next click of a
+    // quick series whose first click's screen has gone from that place.
+    bool dropsPress(View& hit, Point location, double now);
+    // The screen a view belongs to: its nearest modal layer or controller's
+    // view (the window itself for neither).
+    View* screenOf(View& view);
     // To the touches' recognisers, then to their views.
     void deliver(TouchPhase phase, const std::vector<TouchRef>& touches, const Event& event);
     void deliverToViews(TouchPhase phase, const std::vector<TouchRef>& touches, const Event& event);
@@ -98,9 +111,17 @@ private:
         double time = -1e9;
         Point location;
         std::weak_ptr<Responder> view;
+        // The screen the series' first click landed on.
+        std::weak_ptr<View> screen;
         int count = 0;
     } lastTap_;
-    std::map<int64_t, Point> touchStarts_;
+    struct TouchStart {
+        Point location;
+        std::weak_ptr<View> screen;
+        // Pressed on nothing (see pressTarget): the series goes on without it.
+        bool dropped = false;
+    };
+    std::map<int64_t, TouchStart> touchStarts_;
     GestureTracker gestures_;
 
     gfx::BitmapContextRef surface_;

@@ -76,16 +76,10 @@ PCAddressViewController::PCAddressViewController(int type) : type_(type)
         setTitle("Update Recipient");
     pickerView_ = std::make_shared<ui::PickerView>(ui::Rect(0, 0, 320, 216));
     pickerView_->setShowsSelectionIndicator(true);
-    keyboardToolbar_ = std::make_shared<ui::Toolbar>(ui::Rect(0, 0, 320, 44));
-    keyboardToolbar_->setBarStyle(ui::BarStyle::BlackTranslucent);
-    keyboardControl_ = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"Previous", "Next"});
-    keyboardControl_->setMomentary(true);
-    keyboardControl_->setSegmentedControlStyle(ui::SegmentedControlStyle::Bar);
-    keyboardControl_->setTintColor(gfx::Color::gray(0.1f));
-    keyboardToolbar_->setItems({std::make_shared<ui::BarButtonItem>(keyboardControl_),
-                                ui::BarButtonItem::flexibleSpace(),
-                                ui::BarButtonItem::make(this, &PCAddressViewController::_doneKeyboardButtonTouched,
-                                                        ui::BarButtonSystemItem::Done)});
+    auto keyboardBar = PCViewUtilities::keyboardBar(ui::BarButtonItem::make(
+        this, &PCAddressViewController::_doneKeyboardButtonTouched, ui::BarButtonSystemItem::Done));
+    keyboardToolbar_ = std::move(keyboardBar.bar);
+    keyboardControl_ = std::move(keyboardBar.previousNext);
 }
 
 PCAddressViewController::~PCAddressViewController()

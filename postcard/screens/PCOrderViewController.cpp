@@ -23,6 +23,8 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/StringFormat.h"
 
+#include <algorithm>
+
 namespace {
 
 // The first and the last row carry the rounded ends of the list.
@@ -102,9 +104,9 @@ void PCOrderViewController::viewDidAppear(bool animated)
     ui::ViewController::viewDidAppear(animated);
     auto weak = weakSelf<PCOrderViewController>();
     keyboardShowObservation_ = fnd::NotificationCenter::defaultCenter().observe(
-        ui::kKeyboardWillShowNotification, nullptr, [weak](const fnd::Notification&) {
+        ui::kKeyboardWillShowNotification, nullptr, [weak](const fnd::Notification& note) {
             if (auto self = weak.lock())
-                self->keyboardWillShow();
+                self->keyboardWillShow(note.userInfo());
         });
     PCAnalyticsLogger::logEvent("VIEW_order");
 }
@@ -124,9 +126,24 @@ bool PCOrderViewController::shouldAutorotateToInterfaceOrientation(ui::Interface
 
 unsigned PCOrderViewController::supportedInterfaceOrientations() const { return ui::InterfaceOrientationMaskPortrait; }
 
-void PCOrderViewController::keyboardWillShow()
+void PCOrderViewController::keyboardWillShow(const fnd::Value& userInfo)
 {
-    tableView_->setContentOffset({0, creditCardView_->frame().minY() + 3}, true);
+    // The list scrolls only as far as the keyboard would cover the payment
+    // form, at most until the form is at its top: where the keyboard leaves
+    // the form in view (in a card, on a large screen) the total stays in
+    // view above it.
+    ui::Rect keyboard = ui::Keyboard::frameFromUserInfo(userInfo, ui::kKeyboardFrameEndUserInfoKey);
+    if (keyboard.isEmpty())
+        keyboard = ui::Keyboard::shared().shownFrame();
+    const ui::Rect list = tableView_->convertRectToView(tableView_->bounds(), nullptr);
+    const ui::Rect form = creditCardView_->convertRectToView(creditCardView_->bounds(), nullptr);
+    const ui::Float visibleBottom = std::min(list.maxY(), keyboard.minY());
+    const ui::Float hidden = form.maxY() - visibleBottom;
+    if (hidden <= 0)
+        return;
+    const ui::Float formAtTop = creditCardView_->frame().minY() + 3;
+    const ui::Float offset = std::min(formAtTop, tableView_->contentOffset().y + hidden);
+    tableView_->setContentOffset({0, offset}, true);
 }
 
 ui::View& PCOrderViewController::overlayHost()

@@ -12,6 +12,7 @@
 #include "uikit/ViewController.h"
 
 #include "foundation/ObservationToken.h"
+#include "foundation/Value.h"
 
 #include <memory>
 #include <optional>
@@ -103,7 +104,7 @@ private:
     // The navigation controller's view, which the busy overlay covers (the
     // screen's own outside one).
     ui::View& overlayHost();
-    void keyboardWillShow();
+    void keyboardWillShow(const fnd::Value& userInfo);
     // Runs the order behind "Processing..."; `bottom`: asked by the green
     // button rather than the bar's.
     void placeOrder(bool bottom);

@@ -1,6 +1,7 @@
 // The new-card form: its fields, the keyboard bar, the grouping of the card
 // number as it is typed, and the expiry picker.
 #include "postcard/views/PCCreditCardView.h"
+#include "postcard/views/PCViewUtilities.h"
 
 #include "uikit/BarButtonItem.h"
 #include "uikit/Device.h"
@@ -92,13 +93,10 @@ ui::View& PCCreditCardView::inputView()
 
 void PCCreditCardView::buildKeyboardBar()
 {
-    keyboardBar_ = std::make_shared<ui::Toolbar>(ui::Rect(0, 0, kWidth, 44));
-    keyboardBar_->setBarStyle(ui::BarStyle::BlackTranslucent);
-    navigationControl_ = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"Previous", "Next"});
-    navigationControl_->setFrame(ui::Rect(0, 0, 150, 30));
-    navigationControl_->setMomentary(true);
-    navigationControl_->setSegmentedControlStyle(ui::SegmentedControlStyle::Bar);
-    navigationControl_->setTintColor(ui::Color::gray(0.1f));
+    auto made = PCViewUtilities::keyboardBar(
+        ui::BarButtonItem::make(this, &PCCreditCardView::forceResignFirstResponder, ui::BarButtonSystemItem::Done));
+    keyboardBar_ = std::move(made.bar);
+    navigationControl_ = std::move(made.previousNext);
     navigationControl_->addAction(
         [weak = weakSelf<PCCreditCardView>()](ui::Control* control, const ui::Event*) {
             auto self = weak.lock();
@@ -107,10 +105,6 @@ void PCCreditCardView::buildKeyboardBar()
                 self->moveFocus(segments->selectedSegmentIndex() == 0 ? -1 : 1);
         },
         ui::ControlEventValueChanged);
-    auto done =
-        ui::BarButtonItem::make(this, &PCCreditCardView::forceResignFirstResponder, ui::BarButtonSystemItem::Done);
-    keyboardBar_->setItems(
-        {std::make_shared<ui::BarButtonItem>(navigationControl_), ui::BarButtonItem::flexibleSpace(), done});
 }
 
 std::vector<ui::TextField*> PCCreditCardView::fieldsInOrder() const

@@ -120,3 +120,18 @@ void PCViewUtilities::registerInterface(const std::string& name, ui::Nib::Builde
     if (!ui::Nib::exists(name))
         ui::Nib::registerBuilder(name, std::move(builder));
 }
+
+PCViewUtilities::KeyboardBar PCViewUtilities::keyboardBar(std::shared_ptr<ui::BarButtonItem> done)
+{
+    KeyboardBar made;
+    made.bar = std::make_shared<ui::Toolbar>(ui::Rect(0, 0, 320, 44));
+    made.bar->setBarStyle(ui::BarStyle::BlackTranslucent);
+    made.previousNext = std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"Previous", "Next"});
+    made.previousNext->setFrame(ui::Rect(0, 0, 150, 30));
+    made.previousNext->setMomentary(true);
+    made.previousNext->setSegmentedControlStyle(ui::SegmentedControlStyle::Bar);
+    made.previousNext->setTintColor(ui::Color::gray(0.1f));
+    made.bar->setItems(
+        {std::make_shared<ui::BarButtonItem>(made.previousNext), ui::BarButtonItem::flexibleSpace(), std::move(done)});
+    return made;
+}

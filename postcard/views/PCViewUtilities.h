@@ -4,6 +4,8 @@
 #include "uikit/Button.h"
 #include "uikit/NavigationBar.h"
 #include "uikit/Nib.h"
+#include "uikit/SegmentedControl.h"
+#include "uikit/Toolbar.h"
 #include "uikit/ViewController.h"
 
 #include <functional>
@@ -27,6 +29,15 @@ public:
     static std::shared_ptr<ui::Button> navigationDoneButtonForTitle(const std::string& title, Action action);
     static std::shared_ptr<ui::Button> navigationBackButtonForTitle(const std::string& title, Action action);
     static std::shared_ptr<ui::BarButtonItem> orderButtonItem(Action action);
+
+    // The bar over the keyboard of the forms: the momentary Previous and Next
+    // segments on the left, `done` on the right, alike in every form (the
+    // segments a bar's height would touch the card's foot above the bar).
+    struct KeyboardBar {
+        std::shared_ptr<ui::Toolbar> bar;
+        std::shared_ptr<ui::SegmentedControl> previousNext;
+    };
+    static KeyboardBar keyboardBar(std::shared_ptr<ui::BarButtonItem> done);
 
     // A bundle image stretched between its caps; none (logged) when the bundle lacks it.
     static gfx::ImageRef stretchableImageNamed(std::string_view name, int leftCap, int topCap);

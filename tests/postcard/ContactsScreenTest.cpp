@@ -8,6 +8,7 @@
 #include "postcard/service/PCServiceSettings.h"
 #include "postcard/session/PCOrderManager.h"
 #include "postcard/views/PCContactsTableViewCell.h"
+#include "postcard/views/PCCreditCardView.h"
 #include "postcard/views/PCLoadingView.h"
 
 #include "support/RealTimeWait.h"
@@ -493,6 +494,35 @@ TEST_F(PostcardContactsScreen, OnThePadTheNewRecipientFormIsACardThatSavingOrCan
     EXPECT_EQ(names(), (std::vector<std::string>{"Eve New", "Bob Example", "Carol Doe"}));
     EXPECT_EQ(screen->title(), "Recipients (1)");
     EXPECT_EQ(service->requestsTo("/addressbook/create").size(), 1u);
+}
+
+// The new-recipient card's keyboard bar is the card form's: segments of the
+// same size, clear of the card's foot above the bar.
+TEST_F(PostcardContactsScreen, OnThePadTheNewRecipientKeyboardBarIsTheCardFormsAndClearOfTheCard)
+{
+    ui::Device::currentDevice().setUserInterfaceIdiomForTesting(ui::UserInterfaceIdiom::Pad);
+    openAndRead();
+    ASSERT_TRUE(driver.tapTitle("Add a New Recipient"));
+    settle();
+    auto* form = screen->addressController();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(driver.tap(form->textFieldForField(PCAddressViewController::kName)));
+    settle();
+    ui::TextField& name = *form->textFieldForField(PCAddressViewController::kName);
+    ASSERT_TRUE(name.isFirstResponder());
+    const ui::View& bar = *name.inputAccessoryView();
+    ASSERT_TRUE(bar.window());
+    const ui::View& card = *form->view()->superview();
+    const auto inWindow = [](const ui::View& v) { return v.convertRectToView(v.bounds(), nullptr); };
+    const ui::Rect segments = inWindow(form->keyboardControl());
+    const ui::Rect barArea = inWindow(bar), cardArea = inWindow(card);
+
+    auto cardForm = PCCreditCardView::initWithOrigin({0, 0}, {}, {});
+    EXPECT_EQ(segments.size, cardForm->navigationControl()->frame().size) << "the card form's segments";
+    EXPECT_GE(barArea.minY(), cardArea.maxY()) << "under the card";
+    EXPECT_GT(segments.minY(), cardArea.maxY()) << "not touching the card's foot";
+    EXPECT_GT(segments.minY(), barArea.minY());
+    EXPECT_LT(segments.maxY(), barArea.maxY());
 }
 
 TEST_F(PostcardContactsScreen, ContinuingWithNobodySelectedAsksForARecipientAndSendsNothing)

@@ -550,21 +550,52 @@ TEST_F(OrderScreen, RecipientRowsNameTheRecipientByTheNamesItHas)
     }
 }
 
-TEST_F(OrderScreen, TheKeyboardScrollsToTheFormWhileTheScreenIsShown)
+TEST_F(OrderScreen, TappingTheFirstCardFieldKeepsTheTotalInViewWhereTheKeyboardLeavesTheFormFree)
 {
     open(kCardNeeded);
-    auto keyboardWillShow = [] {
-        fnd::NotificationCenter::defaultCenter().post(std::string(ui::kKeyboardWillShowNotification));
-    };
-    keyboardWillShow();
+    ui::TableView& list = *screen->orderTableView();
+    ASSERT_TRUE(driver.tap(form().numberTextField()));
     settle();
-    EXPECT_EQ(screen->orderTableView()->contentOffset().y, form().frame().minY() + 3);
+    ASSERT_TRUE(form().numberTextField()->isFirstResponder());
+    const ui::Rect shown = list.convertRectToView(list.bounds(), nullptr);
+    const ui::Rect total = screen->totalLabel()->convertRectToView(screen->totalLabel()->bounds(), nullptr);
+    EXPECT_EQ(screen->totalLabel()->text().rfind("Your total is $", 0), 0u) << screen->totalLabel()->text();
+    EXPECT_TRUE(shown.contains(total)) << "the total stays in view";
+    EXPECT_EQ(list.contentOffset().y, 0);
+}
+
+TEST_F(OrderScreen, TheKeyboardScrollsTheListOnlyAsFarAsItWouldCoverTheFormWhileTheScreenIsShown)
+{
+    open(kCardNeeded);
+    ui::TableView& list = *screen->orderTableView();
+    const ui::Rect formArea = form().convertRectToView(form().bounds(), nullptr);
+    const ui::Float formAtTop = form().frame().minY() + 3;
+    auto keyboardWillShowWithTop = [](ui::Float top) {
+        fnd::Value::Dictionary info;
+        info[std::string(ui::kKeyboardFrameEndUserInfoKey)] = ui::Keyboard::valueForRect(ui::Rect(0, top, 1024, 352));
+        fnd::NotificationCenter::defaultCenter().post(std::string(ui::kKeyboardWillShowNotification),
+                                                      static_cast<const void*>(nullptr), fnd::Value(std::move(info)));
+    };
+    struct Case {
+        const char* name;
+        ui::Float keyboardTop;
+        ui::Float offset;
+    };
+    for (const Case& c :
+         {Case{"below the form", formArea.maxY() + 10, 0}, Case{"over its last 20 points", formArea.maxY() - 20, 20},
+          Case{"over all of it", formArea.minY(), formAtTop}}) {
+        SCOPED_TRACE(c.name);
+        list.setContentOffset({0, 0});
+        keyboardWillShowWithTop(c.keyboardTop);
+        settle();
+        EXPECT_EQ(list.contentOffset().y, c.offset);
+    }
 
     auto kept = screen;
     nav->popViewControllerAnimated(false);
     settle();
     kept->orderTableView()->setContentOffset({0, 0});
-    keyboardWillShow();
+    keyboardWillShowWithTop(formArea.minY());
     settle();
     EXPECT_EQ(kept->orderTableView()->contentOffset().y, 0) << "no longer listening";
 }

@@ -98,6 +98,7 @@ import socket
 import ssl
 import struct
 import sys
+import tempfile
 import threading
 import time
 import urllib.parse
@@ -496,8 +497,10 @@ def write_record(record):
     with LOCK:
         SEQUENCE[0] += 1
         number = SEQUENCE[0]
-    temporary = os.path.join(REQUESTS, ".%06d.plist" % number)
-    with open(temporary, "wb") as f:
+    # A temporary name of its own, so that another process writing into the
+    # folder never writes into this one's file.
+    descriptor, temporary = tempfile.mkstemp(dir=REQUESTS, prefix=".", suffix=".plist")
+    with os.fdopen(descriptor, "wb") as f:
         plistlib.dump(record, f)
     # Linked in only under a number no record has: a record is never
     # overwritten, not even by another process writing into the folder.

@@ -584,12 +584,14 @@ def start_fake(fake, ports, avoid):
         record = {"name": fake.name, "pid": process.pid, "argv": argv, "ports": ports}
         try:
             taken = wait_until_listening(process, record, log_path, offset)
-        except KeyboardInterrupt:  # not recorded yet: nothing else would stop it
+            if taken is None:
+                write_atomically(fake.layout.record_path(fake.name), json.dumps(record))
+                return record
+        except BaseException:
+            # Not recorded (an interrupt, a record it could not write):
+            # nothing else would stop it.
             stop_group(record)
             raise
-        if taken is None:
-            write_atomically(fake.layout.record_path(fake.name), json.dumps(record))
-            return record
         reap(process.pid)
         print("The %s service's port %d is taken by another program; it takes another." % (fake.name, taken),
               flush=True)

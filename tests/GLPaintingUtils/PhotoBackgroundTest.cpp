@@ -15,10 +15,7 @@ gfx::ImageRef pair(std::array<uint8_t, 4> left, std::array<uint8_t, 4> right, gf
     return gfx::Image::make(gfx::Bitmap::create(2, 1, layout, std::move(pixels)).value(), scale, orientation);
 }
 
-std::vector<uint8_t> rgba(const gfx::Image& image)
-{
-    return image.bitmap()->pixels(gfx::AlphaInfo::PremultipliedLast);
-}
+std::vector<uint8_t> rgba(const gfx::Image& image) { return image.bitmap()->pixels(gfx::AlphaInfo::PremultipliedLast); }
 
 TEST(PhotoBackground, ClearPartsBecomeWhiteHalfClearOnesMixWithItAndOpaqueOnesStay)
 {
@@ -26,10 +23,8 @@ TEST(PhotoBackground, ClearPartsBecomeWhiteHalfClearOnesMixWithItAndOpaqueOnesSt
         std::array<uint8_t, 4> pixel;
         std::array<uint8_t, 4> flattened;
     };
-    for (const Case& c : {Case{{0, 0, 0, 0}, {255, 255, 255, 255}},
-                          Case{{128, 0, 0, 128}, {255, 127, 127, 255}},
-                          Case{{0, 0, 51, 51}, {204, 204, 255, 255}},
-                          Case{{10, 20, 30, 255}, {10, 20, 30, 255}}}) {
+    for (const Case& c : {Case{{0, 0, 0, 0}, {255, 255, 255, 255}}, Case{{128, 0, 0, 128}, {255, 127, 127, 255}},
+                          Case{{0, 0, 51, 51}, {204, 204, 255, 255}}, Case{{10, 20, 30, 255}, {10, 20, 30, 255}}}) {
         SCOPED_TRACE(testing::Message() << int(c.pixel[0]) << ", " << int(c.pixel[3]));
         // The second pixel keeps the picture from being opaque as a whole.
         const auto flat = PhotoBackground::flattened(

@@ -10,8 +10,6 @@
 #include "Select-PP-Categories-Presets/PostProcessesListVC.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 
-#include "uikit/Button.h"
-
 #include <algorithm>
 
 namespace {
@@ -28,18 +26,6 @@ protected:
         list = dynamic_cast<PostProcessesListVC*>(c->spp_vc()->visibleList());
         EXPECT_TRUE(list);
         return c;
-    }
-
-    // The visible button of that title inside `area`.
-    ui::View* buttonIn(const ui::View& area, const std::string& title)
-    {
-        for (ui::View* v : driver.findAll([&](const ui::View& view) {
-                 auto* b = dynamic_cast<const ui::Button*>(&view);
-                 return b && b->currentTitle() == title && ui::HeadlessDriver::isVisible(view);
-             }))
-            if (v->isDescendantOfView(&area))
-                return v;
-        return nullptr;
     }
 
     // The rows the list marks: its selection and every visible cell drawn lit.

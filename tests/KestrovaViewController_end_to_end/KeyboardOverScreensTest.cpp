@@ -8,7 +8,6 @@
 #include "PhotoPickerByTaps.h"
 
 #include "NumericKeyboard/VTNumericKeyboardWithControlsViewController.h"
-#include "Select-PP-Categories-Presets/BrowserTabListVC.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 #include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 #include "ShareManager/VTShareManager.h"
@@ -80,16 +79,6 @@ protected:
         ASSERT_EQ(driver.visibleAlert()->title(), "Info");
     }
     bool startScreenShown(KestrovaViewController& c) { return c.start_view()->alpha() == 1; }
-    // The All Effects list's first effect, previewed by a tap on its row.
-    void previewFirstEffect(KestrovaViewController& c)
-    {
-        ASSERT_TRUE(tapLabelled("All Effects"));
-        auto* list = dynamic_cast<BrowserTabListVC*>(c.spp_vc()->visibleList());
-        ASSERT_TRUE(list);
-        ASSERT_TRUE(driver.tap(list->table_view()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).get()));
-        ASSERT_TRUE(waitForPreview(c));
-        settle();
-    }
     // A photo with the first effect applied by the preview toolbar's Apply:
     // one undo step.
     void applyFirstEffect(KestrovaViewController& c)

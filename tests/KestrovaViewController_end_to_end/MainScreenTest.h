@@ -9,7 +9,9 @@
 #include "PromoboardSDK/client/PMPromoBoardSDK.h"
 #include "PromoboardSDK/service/PMSDKCache.h"
 #include "PromoboardSDK/service/PMSDKConfig.h"
+#include "Select-PP-Categories-Presets/BrowserTabListVC.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
+#include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 
 #include "support/RepeatedBytes.h"
 #include "support/ScreenTest.h"
@@ -18,6 +20,8 @@
 
 #include "uikit/AlertView.h"
 #include "uikit/Application.h"
+#include "uikit/Button.h"
+#include "uikit/TextField.h"
 
 #include "ImageEditorViewController/FilterPreviewVC.h"
 
@@ -27,6 +31,7 @@
 #include "foundation/UserDefaults.h"
 #include "graphics/Bitmap.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <memory>
@@ -172,6 +177,44 @@ protected:
     bool waitForPreview(KestrovaViewController& c)
     {
         return waitFor([&] { return c.filter_preview_vc() && c.filter_preview_vc()->havePreview(); });
+    }
+
+    // The All Effects list's first effect, tried as a user does, by a tap on
+    // the list's button and one on its row, with its preview drawn.
+    void previewFirstEffect(KestrovaViewController& c)
+    {
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("All Effects")));
+        settle();
+        auto* list = dynamic_cast<BrowserTabListVC*>(c.spp_vc()->visibleList());
+        ASSERT_TRUE(list) << "All Effects shows no effect list";
+        ASSERT_TRUE(driver.tap(list->table_view()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).get()));
+        ASSERT_TRUE(waitForPreview(c));
+        settle();
+    }
+
+    // The visible button of that title inside `area`, or null: the preview
+    // toolbar and the browser both have a Back, a Cancel and more of a title.
+    ui::View* buttonIn(const ui::View& area, const std::string& title)
+    {
+        for (ui::View* v : driver.findAll([&](const ui::View& view) {
+                 auto* b = dynamic_cast<const ui::Button*>(&view);
+                 return b && b->currentTitle() == title && ui::HeadlessDriver::isVisible(view);
+             }))
+            if (v->isDescendantOfView(&area))
+                return v;
+        return nullptr;
+    }
+
+    // Types `address` into the open mail composer's To, its topmost field.
+    void addressMailTo(const std::string& address)
+    {
+        auto fields =
+            driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
+        ASSERT_FALSE(fields.empty()) << "no mail composer is open";
+        auto* to = *std::min_element(fields.begin(), fields.end(), [](ui::View* a, ui::View* b) {
+            return a->frame().origin.y < b->frame().origin.y;
+        });
+        static_cast<ui::TextField*>(to)->setText(address);
     }
 
     // Where the picture shows, in the main view, from the image view's own geometry.

@@ -339,21 +339,7 @@ TEST_F(PreviewApplyTest, ALateEndOfAnAbandonedPreviewChangesNothing)
     EXPECT_EQ(c->selected_pp(), c->get_pp_with_name("Sepia"));
 }
 
-class PreviewBrowsingTest : public PreviewApplyTest {
-protected:
-    // The button of that title in `area` (the toolbar and the browser both
-    // have a Back and a Cancel).
-    ui::View* buttonIn(const ui::View& area, const std::string& title)
-    {
-        for (ui::View* v : driver.findAll([&](const ui::View& view) {
-                 auto* b = dynamic_cast<const ui::Button*>(&view);
-                 return b && b->currentTitle() == title && ui::HeadlessDriver::isVisible(view);
-             }))
-            if (v->isDescendantOfView(&area))
-                return v;
-        return nullptr;
-    }
-};
+class PreviewBrowsingTest : public PreviewApplyTest {};
 
 TEST_F(PreviewBrowsingTest, BackAndForwardFollowThePickedList)
 {

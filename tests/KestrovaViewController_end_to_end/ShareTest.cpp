@@ -29,8 +29,6 @@
 
 #include "graphics/ImageCodec.h"
 
-#include "uikit/TextField.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -207,11 +205,7 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
     ASSERT_TRUE(tapTitled("Mail"));
     auto composer = std::dynamic_pointer_cast<svc::MailComposeViewController>(chooser->presentedViewController());
     ASSERT_TRUE(composer) << "the composer comes up over the chooser";
-    auto fields = driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
-    ASSERT_FALSE(fields.empty());
-    auto* to = *std::min_element(fields.begin(), fields.end(),
-                                 [](ui::View* a, ui::View* b) { return a->frame().origin.y < b->frame().origin.y; });
-    static_cast<ui::TextField*>(to)->setText("friend@example.test");
+    ASSERT_NO_FATAL_FAILURE(addressMailTo("friend@example.test"));
     ASSERT_TRUE(tapTitled("Send"));
     ASSERT_TRUE(outcome("Message sent")) << "after \"Sending...\" the message's leaving is told";
     settle();
@@ -280,11 +274,7 @@ TEST_F(ShareTest, MailAttachesTheJPEGWithTheStoreLinkAndTheFinishDismissesTheCom
     ASSERT_TRUE(composer);
     EXPECT_EQ(composer->modalPresentationStyle(), ui::ModalPresentationStyle::FormSheet);
 
-    auto fields = driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
-    ASSERT_FALSE(fields.empty());
-    auto* to = *std::min_element(fields.begin(), fields.end(),
-                                 [](ui::View* a, ui::View* b) { return a->frame().origin.y < b->frame().origin.y; });
-    static_cast<ui::TextField*>(to)->setText("friend@example.test");
+    ASSERT_NO_FATAL_FAILURE(addressMailTo("friend@example.test"));
     ASSERT_TRUE(tapTitled("Send"));
     ASSERT_TRUE(waitFor([&] { return !composer->isSending(); }));
     settle();

@@ -6,7 +6,6 @@
 
 #include "CropView/CropView.h"
 #include "ImageEditorViewController/SuperFilterPreviewVC.h"
-#include "Select-PP-Categories-Presets/BrowserTabListVC.h"
 
 #include "graphics/Text.h"
 #include "uikit/Button.h"
@@ -185,13 +184,7 @@ TEST_F(SidePanelTest, EveryToolLiesOverThePhotoAreaWithAndWithoutThePanel)
             auto c = showMainScreenWithPhoto(1600, 1000);
             // An effect tried and cancelled first: the screen stays in the
             // preview mode, which the adjust tool leaves.
-            ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("All Effects")));
-            settle();
-            auto* list = dynamic_cast<BrowserTabListVC*>(c->spp_vc()->visibleList());
-            ASSERT_TRUE(list);
-            ASSERT_TRUE(driver.tap(list->table_view()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).get()));
-            ASSERT_TRUE(waitForPreview(*c));
-            settle();
+            ASSERT_NO_FATAL_FAILURE(previewFirstEffect(*c));
             ASSERT_TRUE(driver.pressKey(ui::KeyPress{"Escape"}));
             settle();
             ASSERT_FALSE(c->filter_preview_vc());
@@ -244,13 +237,7 @@ TEST_F(SidePanelTest, TheOriginalPhotosCloseShowsNothingOfWhatLiesBeneath)
     ui::View* close = driver.findByAccessibilityLabel("Close original");
     ASSERT_TRUE(close);
     const ui::Rect shown = close->convertRectToView(close->bounds(), nullptr);
-    ui::View* cancel = nullptr;
-    for (ui::View* v : driver.findAll([](const ui::View& view) {
-             auto* b = dynamic_cast<const ui::Button*>(&view);
-             return b && b->currentTitle() == "Cancel" && ui::HeadlessDriver::isVisible(view);
-         }))
-        if (v->isDescendantOfView(c->spp_vc()->view().get()))
-            cancel = v;
+    ui::View* cancel = buttonIn(*c->spp_vc()->view(), "Cancel");
     ASSERT_TRUE(cancel);
     ASSERT_TRUE(shown.intersects(cancel->convertRectToView(cancel->bounds(), nullptr))) << "the case this is about";
     auto pixelsUnderClose = [&] {

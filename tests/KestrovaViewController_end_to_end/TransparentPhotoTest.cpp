@@ -9,7 +9,6 @@
 #include "OptionsViewController/OptionsKeys.h"
 
 #include "services/Pasteboard.h"
-#include "uikit/TextField.h"
 
 #include "ShareManager/ShareTestDesktop.h"
 #include "support/SettingsFile.h"
@@ -204,11 +203,7 @@ TEST_F(TransparentPhotoTest, WhatTheScreenShowsAtLoadIsWhatAnUndoRestoresAndEver
     expectSame("Clipboard", *svc::Pasteboard::generalPasteboard()->image()->bitmap());
 
     ASSERT_TRUE(tapTitled("Mail"));
-    auto fields = driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
-    ASSERT_FALSE(fields.empty());
-    auto* to = *std::min_element(fields.begin(), fields.end(),
-                                 [](ui::View* a, ui::View* b) { return a->frame().origin.y < b->frame().origin.y; });
-    static_cast<ui::TextField*>(to)->setText("friend@example.test");
+    ASSERT_NO_FATAL_FAILURE(addressMailTo("friend@example.test"));
     ASSERT_TRUE(tapTitled("Send"));
     ASSERT_TRUE(told("Message sent"));
     const auto mails = sink->messages();

@@ -150,13 +150,7 @@ TEST_F(WheelOverScreensTest, EachTurnScrollsOrZoomsWhatIsUnderThePointerAndNever
            {{kDown, 0}, {kUp, 1}, {kDown, -1}, {kAcross, 0}}});
 
     // A slider of the preview toolbar neither scrolls nor zooms: nothing moves.
-    ASSERT_TRUE(tapLabelled("All Effects"));
-    settle();
-    effects = listTable(*c);
-    ASSERT_TRUE(effects);
-    ASSERT_TRUE(driver.tap(effects->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).get()));
-    ASSERT_TRUE(waitForPreview(*c));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(previewFirstEffect(*c));
     const int previews = runsEnded;
     auto* slider = driver.findOfType<VTSlider>(
         [&](const VTSlider& s) { return s.isDescendantOfView(c->filter_preview_vc()->view().get()); });

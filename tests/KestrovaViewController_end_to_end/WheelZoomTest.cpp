@@ -6,8 +6,6 @@
 #include "MainScreenTest.h"
 
 #include "ImageEditorViewController/FilterPreviewVC.h"
-#include "Select-PP-Categories-Presets/BrowserTabListVC.h"
-#include "Select-PP-Categories-Presets/SelectPostProcessVC.h"
 
 namespace {
 
@@ -54,13 +52,7 @@ TEST_F(WheelZoomTest, ZoomingOutStopsAtTheFitWithThePhotoCentred)
 TEST_F(WheelZoomTest, WhileAnEffectIsTriedThePhotoHoldsStill)
 {
     auto c = showMainScreenWithPhoto(400, 300);
-    ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("All Effects")));
-    settle();
-    auto* list = dynamic_cast<BrowserTabListVC*>(c->spp_vc()->visibleList());
-    ASSERT_TRUE(list);
-    ASSERT_TRUE(driver.tap(list->table_view()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).get()));
-    ASSERT_TRUE(waitForPreview(*c));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(previewFirstEffect(*c));
     const ui::Rect shown = shownPicture(*c);
     const ui::Point centre(shown.midX(), shown.midY());
     EXPECT_FALSE(turn(centre, kZoomIn));

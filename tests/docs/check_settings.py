@@ -134,6 +134,18 @@ class SourceFile:
         end = self.plain.find(";", at)
         return len(self.plain) if end < 0 else end
 
+    def range_for_declaring(self, name, offset):
+        """(where the loop's header starts, range expression) of the innermost
+        range-for whose body holds offset and whose variable is `name`, or None."""
+        for loop in reversed(list(re.finditer(rf"\bfor\s*\(", self.plain[:offset]))):
+            close = matching(self.plain, loop.end() - 1)
+            if close < 0 or close > offset or self.statement_end(close) < offset:
+                continue
+            declared = re.match(rf"[^;()]*?\b{name}\s*:(?!:)\s*", self.plain[loop.end():close])
+            if declared:
+                return loop.end(), self.text[loop.end() + declared.end():close].strip()
+        return None
+
 
 class Scanner:
     def __init__(self, root, excluded):
@@ -228,17 +240,11 @@ class Scanner:
     def variable(self, name, source, offset, depth):
         """The keys a variable may hold (a range-for's, or a parameter's), or
         None when name is neither."""
-        text = source.plain
-        for loop in reversed(list(re.finditer(rf"\bfor\s*\(", text[:offset]))):
-            close = matching(text, loop.end() - 1)
-            if close < 0 or close > offset or source.statement_end(close) < offset:
-                continue
-            declared = re.match(rf"[^;()]*?\b{name}\s*:(?!:)\s*", text[loop.end():close])
-            if not declared:
-                continue
-            rng = source.text[loop.end() + declared.end():close].strip()
+        loop = source.range_for_declaring(name, offset)
+        if loop is not None:
+            loop_start, rng = loop
             if rng.startswith("{") and rng.endswith("}"):
-                return [k for item in split_top_level(rng[1:-1]) for k in self.resolve(item, source, loop.end(), depth + 1)]
+                return [k for item in split_top_level(rng[1:-1]) for k in self.resolve(item, source, loop_start, depth + 1)]
             for type_name, member in KEY_LISTS:
                 if re.fullmatch(rf"(?:{IDENT}\s*(?:\.|->)\s*)?{member}", rng):
                     return self.key_list(type_name, member, depth)
@@ -261,20 +267,14 @@ class Scanner:
     def loop_item_field(self, name, field, source, offset, depth):
         """The keys `name.field` may hold when name is a range-for's variable
         over a list of keyed items, or None when it is no such variable."""
-        text = source.plain
-        for loop in reversed(list(re.finditer(rf"\bfor\s*\(", text[:offset]))):
-            close = matching(text, loop.end() - 1)
-            if close < 0 or close > offset or source.statement_end(close) < offset:
-                continue
-            declared = re.match(rf"[^;()]*?\b{name}\s*:(?!:)\s*", text[loop.end():close])
-            if not declared:
-                continue
-            rng = source.text[loop.end() + declared.end():close].strip()
-            for type_name, member, key_field in KEYED_ITEM_LISTS:
-                if key_field == field and re.fullmatch(rf"(?:{IDENT}\s*(?:\.|->)\s*)?{member}", rng):
-                    return self.key_list(type_name, member, depth, keyed_items=True)
-            raise Unresolved(f"cannot tell which keys {name}.{field} of the loop over {rng} reads")
-        return None
+        loop = source.range_for_declaring(name, offset)
+        if loop is None:
+            return None
+        rng = loop[1]
+        for type_name, member, key_field in KEYED_ITEM_LISTS:
+            if key_field == field and re.fullmatch(rf"(?:{IDENT}\s*(?:\.|->)\s*)?{member}", rng):
+                return self.key_list(type_name, member, depth, keyed_items=True)
+        raise Unresolved(f"cannot tell which keys {name}.{field} of the loop over {rng} reads")
 
     def enclosing_function(self, name, source, offset):
         """(start, function, parameter index, file-local) of the innermost

@@ -19,7 +19,19 @@ namespace request_dormant_test {
 using namespace request_test;
 using Reply = FacebookFakeService::Reply;
 
-class FCRequestDormantTest : public RequestTest {};
+class FCRequestDormantTest : public RequestTest {
+protected:
+    // A connection already started with one request for "once", which the
+    // fake answers; the request's end reaches `calls`.
+    std::shared_ptr<FCRequestConnection> connectionStartedOnce(Calls& calls)
+    {
+        fake->script(FacebookFakeService::kGraphName, "/once", Reply{.body = "{}"});
+        auto connection = FCRequestConnection::init();
+        connection->addRequest(FCRequest::initWithSession(nullptr, "once"), calls.handler());
+        connection->start();
+        return connection;
+    }
+};
 
 struct RecordingDelegate : FCRequestDelegate {
     std::vector<std::string> messages;
@@ -170,11 +182,8 @@ TEST_F(FCRequestDormantTest, DescriptionsNameTheRequests)
 TEST_F(FCRequestDormantTest, UsingAConnectionOutOfOrderChangesNothing)
 {
     const FCMisusePolicyScope shipped(FCMisusePolicy::LogAndRefuse);
-    fake->script(FacebookFakeService::kGraphName, "/once", Reply{.body = "{}"});
     Calls calls;
-    auto connection = FCRequestConnection::init();
-    connection->addRequest(FCRequest::initWithSession(nullptr, "once"), calls.handler());
-    connection->start();
+    auto connection = connectionStartedOnce(calls);
     testing_support::LogCapture log;
     connection->start();
     connection->addRequest(FCRequest::initWithSession(nullptr, "once"), calls.handler());
@@ -191,11 +200,8 @@ TEST_F(FCRequestDormantTest, UsingAConnectionOutOfOrderChangesNothing)
 TEST_F(FCRequestDormantTest, UsingAConnectionOutOfOrderStopsADevelopmentBuild)
 {
     const FCMisusePolicyScope development(FCMisusePolicy::Stop);
-    fake->script(FacebookFakeService::kGraphName, "/once", Reply{.body = "{}"});
     Calls calls;
-    auto connection = FCRequestConnection::init();
-    connection->addRequest(FCRequest::initWithSession(nullptr, "once"), calls.handler());
-    connection->start();
+    auto connection = connectionStartedOnce(calls);
     EXPECT_DEATH(connection->start(), "Cannot call start again after calling start or cancel.");
     ASSERT_TRUE(runUntil([&] { return calls.size() == 1; }));
     EXPECT_EQ(fake->hitCount(FacebookFakeService::kGraphName, "/once"), 1);

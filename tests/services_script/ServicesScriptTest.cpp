@@ -377,6 +377,17 @@ void expectPromotionNotificationsWithPictures()
     }
 }
 
+// Each service asked as the editor's client asks it, through the written settings.
+void askEveryService()
+{
+    expectFacebookSignInPageAndAlbum();
+    expectTwitterSignInPage();
+    expectFlickrSignInPage();
+    expectTumblrSignInPage();
+    expectPostcardHello();
+    expectPromotionNotificationsWithPictures();
+}
+
 // ---- what the kit keeps
 
 // Each line of the service's output that reports a request: date, time, method, path, status.
@@ -512,12 +523,7 @@ TEST_F(ServicesScriptTest, EveryServiceAnswersTheEditorsClientsThroughTheWritten
     for (int port : ports)
         EXPECT_TRUE(accepts(port)) << "port " << port;
 
-    expectFacebookSignInPageAndAlbum();
-    expectTwitterSignInPage();
-    expectFlickrSignInPage();
-    expectTumblrSignInPage();
-    expectPostcardHello();
-    expectPromotionNotificationsWithPictures();
+    askEveryService();
     expectALineForEachRequest(folder);
     expectOnlyTheOwnerReadsWhatTheKitWrote(folder);
 
@@ -621,16 +627,6 @@ std::map<std::string, std::string> recordsOf(const std::string& folder)
             records[path] = readFileText(entry.path());
     }
     return records;
-}
-
-void askEveryService()
-{
-    expectFacebookSignInPageAndAlbum();
-    expectTwitterSignInPage();
-    expectFlickrSignInPage();
-    expectTumblrSignInPage();
-    expectPostcardHello();
-    expectPromotionNotificationsWithPictures();
 }
 
 TEST_F(ServicesScriptTest, AFakeStartedAgainKeepsEverythingItReceivedBefore)

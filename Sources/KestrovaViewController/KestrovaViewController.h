@@ -980,7 +980,9 @@ private:
     // beneath `menu`, after closing any other menu: one menu stands at a time.
     void coverOutsideMenu(std::shared_ptr<MenuDismissLayer>& layer, ui::View& menu,
                           void (KestrovaViewController::*close)());
-    static void uncoverMenu(const std::shared_ptr<MenuDismissLayer>& layer);
+    // The menu over `layer` closes, fading out over `fadeSeconds`; its place
+    // takes no press until the fade ends.
+    static void uncoverMenu(const std::shared_ptr<MenuDismissLayer>& layer, double fadeSeconds);
     static bool isMenuCovering(const std::shared_ptr<MenuDismissLayer>& layer);
     std::shared_ptr<MenuDismissLayer> m_toolsMenuCover, m_importMenuCover, m_presetsMenuCover;
 

@@ -21,6 +21,7 @@ namespace {
 constexpr int kActivityIndicatorTag = 200;
 constexpr int kActivityBackgroundTag = 201;
 constexpr double kEnableInteractionDelay = 0.1;
+constexpr double kToolsMenuFadeSeconds = 0.5;
 // The side panel's browser starts this far beyond the right edge.
 constexpr ui::Float kBrowserSlideMargin = 26;
 constexpr ui::Float kScreenHeight = 768;
@@ -159,7 +160,7 @@ void KestrovaViewController::showTools()
     view()->addSubview(m_customToolsPickerPopover_);
     coverOutsideMenu(m_toolsMenuCover, *m_customToolsPickerPopover_, &KestrovaViewController::closeToolsPicker);
     ui::View::beginAnimations(std::string(kestrova_animation::kShowTools));
-    ui::View::setAnimationDuration(0.5);
+    ui::View::setAnimationDuration(kToolsMenuFadeSeconds);
     ui::View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
     m_customToolsPickerPopover_->setAlpha(1);
     ui::View::commitAnimations();
@@ -172,9 +173,9 @@ bool KestrovaViewController::isToolsMenuShown() const
 
 void KestrovaViewController::closeToolsPicker()
 {
-    uncoverMenu(m_toolsMenuCover);
+    uncoverMenu(m_toolsMenuCover, kToolsMenuFadeSeconds);
     ui::View::beginAnimations(std::string(kestrova_animation::kCloseTools));
-    ui::View::setAnimationDuration(0.5);
+    ui::View::setAnimationDuration(kToolsMenuFadeSeconds);
     ui::View::setAnimationCurve(ui::ViewAnimationCurve::EaseInOut);
     ui::View::setAnimationDelegate(this);
     ui::View::setAnimationDidStopSelector(&KestrovaViewController::animationDidStop);

@@ -40,7 +40,7 @@ void KestrovaViewController::showImportActionSheet()
 
 void KestrovaViewController::hideImportActionSheet()
 {
-    uncoverMenu(m_importMenuCover);
+    uncoverMenu(m_importMenuCover, kImportPanelFadeSeconds);
     ui::View::transition(view().get(), kImportPanelFadeSeconds, ui::AnimationOptionAllowUserInteraction,
                          [panel = m_importImageView] { panel->setAlpha(0); });
 }

@@ -25,13 +25,13 @@ void KestrovaViewController::coverOutsideMenu(std::shared_ptr<MenuDismissLayer>&
     layer->showBeneath(menu, *view());
 }
 
-void KestrovaViewController::uncoverMenu(const std::shared_ptr<MenuDismissLayer>& layer)
+void KestrovaViewController::uncoverMenu(const std::shared_ptr<MenuDismissLayer>& layer, double fadeSeconds)
 {
     if (layer)
-        layer->removeFromSuperview();
+        layer->withdraw(fadeSeconds);
 }
 
 bool KestrovaViewController::isMenuCovering(const std::shared_ptr<MenuDismissLayer>& layer)
 {
-    return layer && layer->superview();
+    return layer && layer->isCovering();
 }

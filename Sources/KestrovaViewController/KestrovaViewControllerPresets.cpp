@@ -64,7 +64,7 @@ void KestrovaViewController::showPresetActionSheet()
 
 void KestrovaViewController::hidePresetActionSheet()
 {
-    uncoverMenu(m_presetsMenuCover);
+    uncoverMenu(m_presetsMenuCover, kPresetActionSheetFadeDuration);
     if (m_spp_vc && m_spp_vc->addPresetButton())
         m_spp_vc->addPresetButton()->setImage(gfx::Image::named("add_preset_off.png"), ui::ControlStateNormal);
     fadePresetSheet(*m_presetsActionSheetView, 0);

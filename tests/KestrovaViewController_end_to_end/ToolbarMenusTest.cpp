@@ -1,6 +1,7 @@
-// The menus dropped from the toolbar, Tools and Open: each closes by Escape,
-// by its button again and by a tap outside, which acts on nothing beneath,
-// and one never stands over the other.
+// The menus dropped from the toolbar, Tools and Open, and the presets sheet:
+// each closes by Escape, by its button again and by a tap outside, which acts
+// on nothing beneath, one never stands over the other, and a double click on
+// an item presses nothing beneath the menu it closed.
 
 #include "MainScreenTest.h"
 
@@ -17,6 +18,13 @@ protected:
         const bool tapped = driver.tap(driver.findByAccessibilityLabel(label));
         settle();
         return tapped;
+    }
+
+    // The centre of `view` in the window's space.
+    static ui::Point centreOf(const ui::View& view)
+    {
+        const ui::Rect b = view.bounds();
+        return view.convertPointToView(ui::Point{b.midX(), b.midY()}, nullptr);
     }
 };
 
@@ -87,6 +95,9 @@ TEST_F(ToolbarMenusTest, TwoMenusNeverStandAtOnce)
         ASSERT_TRUE(tapLabelled(c.second));
         EXPECT_FALSE((screen.*c.firstShown)());
         EXPECT_FALSE((screen.*c.secondShown)());
+        // A later click, not the rest of a double click, which the window
+        // drops as it landed first on the layer that has gone.
+        driver.advance(1);
         ASSERT_TRUE(tapLabelled(c.second));
         EXPECT_TRUE((screen.*c.secondShown)());
         EXPECT_FALSE((screen.*c.firstShown)());
@@ -105,6 +116,67 @@ TEST_F(ToolbarMenusTest, TwoMenusNeverStandAtOnce)
     settle();
     EXPECT_FALSE(controller->isToolsMenuShown());
     EXPECT_FLOAT_EQ(controller->presetsActionSheetView()->alpha(), 1.0f);
+}
+
+// The first click of a double click on an item closes its menu, which then
+// fades out; the second click lands on the fading menu's place. It must press
+// nothing there: here the photo lies beneath, and a single tap on the photo
+// hides the toolbars. Once the fade has ended, a click there reaches the
+// photo again.
+TEST_F(ToolbarMenusTest, ADoubleClickOnAMenuItemPressesNothingBeneathTheMenuItClosed)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::function<ui::View*(KestrovaViewController&)> item;
+        std::function<bool(KestrovaViewController&)> acted;
+    };
+    auto labelled = [this](const char* label) {
+        return [this, label](KestrovaViewController&) { return driver.findByAccessibilityLabel(label); };
+    };
+    auto inTool = [](KestrovaViewController::Tool tool) {
+        return [tool](KestrovaViewController& c) { return c.tool() == tool; };
+    };
+    const Case cases[] = {
+        {"Tools, Crop", [this] { ASSERT_TRUE(tapLabelled("tools")); }, labelled("crop"),
+         inTool(KestrovaViewController::kToolCrop)},
+        {"Tools, Rotate", [this] { ASSERT_TRUE(tapLabelled("tools")); }, labelled("rotate"),
+         inTool(KestrovaViewController::kToolRotate)},
+        {"Open, Cancel", [this] { ASSERT_TRUE(tapLabelled("open photo")); }, labelled("cancel import"),
+         [](KestrovaViewController& c) { return !c.isImportMenuShown(); }},
+        {"the presets sheet, Cancel",
+         [this] {
+             ASSERT_TRUE(tapLabelled("Presets"));
+             ASSERT_TRUE(tapLabelled("Add preset"));
+         },
+         [](KestrovaViewController& c) { return c.presetsActionSheetView()->subviews().back().get(); },
+         [](KestrovaViewController& c) { return c.presetsActionSheetView()->alpha() == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto controller = showMainScreen();
+        loadPhoto(*controller);
+        c.open();
+        ui::View* item = c.item(*controller);
+        ASSERT_NE(item, nullptr);
+        const ui::Point p = centreOf(*item);
+        ASSERT_TRUE(controller->iv()->convertRectToView(controller->iv()->bounds(), nullptr).contains(p))
+            << "the photo lies beneath the item";
+        driver.tap(p);
+        driver.advance(0.1);
+        driver.tap(p);
+        driver.advance(1);
+        settle();
+        EXPECT_TRUE(c.acted(*controller));
+        EXPECT_FALSE(controller->root_toolbars_hidden()) << "the second click reached the photo";
+        if (controller->tool() == KestrovaViewController::kToolNone) {
+            // A deliberate click after the fade acts on what is there now.
+            driver.tap(p);
+            driver.advance(1);
+            settle();
+            EXPECT_TRUE(controller->root_toolbars_hidden()) << "a later click on the photo was lost";
+        }
+    }
 }
 
 }  // namespace

@@ -129,7 +129,9 @@ std::optional<std::string> hostProblem(std::string_view text)
     }
     if (name.empty() || !std::all_of(name.begin(), name.end(), bracketed ? isIPv6Character : isHostNameCharacter))
         return kNotAHost;
-    if (port && !std::all_of(port->begin(), port->end(), [](char c) { return c >= '0' && c <= '9'; }))
+    // An empty port ("name:") is a host cut short, not a number out of range.
+    if (port &&
+        (port->empty() || !std::all_of(port->begin(), port->end(), [](char c) { return c >= '0' && c <= '9'; })))
         return kNotAHost;
     if (port && !isPortNumber(*port))
         return "has a port out of range (a number from 1 to 65535)";

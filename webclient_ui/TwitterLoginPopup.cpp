@@ -216,7 +216,14 @@ void TwitterLoginPopup::requestTwitterTokenDidSucceed(OAuth& oAuth)
     if (!fnd::Thread::isMainThread())
         return onMainThread(&TwitterLoginPopup::requestTwitterTokenDidSucceed);
     tokenRequestRunning_ = false;
-    showAuthorisationPage(oAuth);
+    if (!showAuthorisationPage(oAuth)) {
+        // Without the page there is no PIN to type: Get PIN is usable again
+        // and the user hears that this step failed.
+        setPopupControlState(getPinButton(), true, 1);
+        if (auto feedback = uiDelegate())
+            feedback->tokenRequestDidFail(*this);
+        return;
+    }
     willBeEditingPin_ = true;
     if (auto feedback = uiDelegate())
         feedback->tokenRequestDidSucceed(*this);
@@ -255,14 +262,19 @@ void TwitterLoginPopup::authorizeTwitterTokenDidFail(OAuth&)
         feedback->authorizationRequestDidFail(*this);
 }
 
-void TwitterLoginPopup::showAuthorisationPage(const OAuth& oAuth)
+bool TwitterLoginPopup::showAuthorisationPage(const OAuth& oAuth)
 {
     const std::string page =
         twitterAPIURL("/oauth/authorize?oauth_token=" + encodedURLParameterString(oAuth.oauth_token()));
-    const auto url = fnd::URL::parse(page);
+    // An empty address was logged with the setting's key and file where it
+    // was made. The address itself is never logged: it carries the request
+    // token.
+    const auto url = page.empty() ? std::nullopt : fnd::URL::parse(page);
     if (!url) {
-        fnd::log("Twitter sign-in: cannot show the authorisation page " + page);
-        return;
+        if (!page.empty())
+            fnd::log("Twitter sign-in: the authorisation page's address made from " +
+                     std::string(kTwitterAPIHostSetting) + " does not parse; nothing is sent");
+        return false;
     }
     if (!webViewController_) {
         webViewController_ = std::make_shared<TwitterWebViewController>();
@@ -290,6 +302,7 @@ void TwitterLoginPopup::showAuthorisationPage(const OAuth& oAuth)
     webView_->loadRequest(net::URLRequest(*url));
     navigationItem().setRightBarButtonItem(
         ui::BarButtonItem::make(this, &TwitterLoginPopup::seePinAgain, "See PIN >", ui::BarButtonItemStyle::Bordered));
+    return true;
 }
 
 // ---- navigation

@@ -123,7 +123,8 @@ private:
     // Runs `step` on the main thread with this popup, now when already
     // there, else on a later turn if the popup still exists then.
     void onMainThread(void (TwitterLoginPopup::*step)(OAuth&));
-    void showAuthorisationPage(const OAuth& oAuth);
+    // False, with nothing sent, when the page's address cannot be made.
+    [[nodiscard]] bool showAuthorisationPage(const OAuth& oAuth);
     void enablePinPart();
     void resizeScrollViewForKeyboard(ui::Float keyboardHeight, const fnd::Notification& notification);
     void stopObserving();

@@ -7,6 +7,7 @@
 #include "webclient/TwitterAccountKeys.h"
 
 #include "support/LogCapture.h"
+#include "support/SettingsFile.h"
 
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/AlertView.h"
@@ -119,6 +120,31 @@ TEST_F(TwitterSignInTest, ThePopupSignsInSavesTheAccountAndRunsTheFollowUp)
     EXPECT_EQ(defaults.stringForKey(kTwitterUserIDKey), TwitterFakeService::kUserID);
     EXPECT_FALSE(defaults.objectForKey(kTwitterOAuthTokenAuthorizedKey).isNull());
     EXPECT_TRUE(VTTwitterShareManager::create()->isTwitterAuthorized()) << "restored at the next start";
+}
+
+// The page's host setting, mistyped between the start and Get PIN, stops
+// the sign-in at the page: told like any failed Get PIN, logged by the
+// setting's name, and the address with the request token in it neither
+// logged nor sent.
+TEST_F(TwitterSignInTest, AWrongPageHostIsToldAndNeitherLogsNorSendsTheToken)
+{
+    testing_support::writeSettingsFile(
+        service->settings() + "twitter_api_host = https://127.0.0.1:" + std::to_string(service->port()) + "\n");
+    testing_support::LogCapture log;
+    ASSERT_TRUE(driver.tap(popup->getPinButton()));
+    ASSERT_TRUE(waitFor([&] { return ui::AlertView::visibleAlert() != nullptr; })) << service->log();
+    EXPECT_EQ(alertTitle(), "Network Error");
+    EXPECT_EQ(service->requestsTo("/oauth/request_token").size(), 1u) << "the token step itself ran";
+    EXPECT_TRUE(service->requestsTo("/oauth/authorize").empty());
+    ASSERT_EQ(log.lines().size(), 1u) << log.text();
+    EXPECT_TRUE(log.contains("twitter_api_host")) << log.text();
+    for (const char* secret : {"oauth_token", "/oauth/authorize"})
+        EXPECT_FALSE(log.contains(secret)) << secret << " reached the log\n" << log.text();
+
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    EXPECT_EQ(popup->navigationController()->topViewController(), popup.get()) << "no page was opened";
+    EXPECT_FALSE(popup->activityIndicator()->isAnimating());
+    EXPECT_TRUE(popup->getPinButton()->isEnabled()) << "Get PIN is usable again";
 }
 
 // Sign-in attempts on one popup, in turn: a PIN Twitter refuses is told,

@@ -148,6 +148,12 @@ public:
     // the file at the path is left as it was.
     static fnd::Result<RawMaskFormat> saveRawMask(const gfx::ImageRef& mask, const std::string& path,
                                                   gfx::Size pictureSize);
+    // Two such masks, `mask` for a picture of `pictureSize` and `companion`
+    // for the picture turned (the sides exchanged): neither file is written
+    // unless both masks would be stored.
+    static fnd::Result<RawMaskFormat> saveRawMaskPair(const gfx::ImageRef& mask, const std::string& path,
+                                                      const gfx::ImageRef& companion, const std::string& companionPath,
+                                                      gfx::Size pictureSize);
     // The raw pixels without writing them.
     static fnd::Result<TexturePixels> bytesFromImage(const gfx::ImageRef& image);
     // Stores the mask: its JPEG copy at path + ".x", the raw mask in the
@@ -274,6 +280,12 @@ private:
     static gfx::ImageRef withOpaqueAlpha(const gfx::ImageRef& image);
     // Writes the image raw and records its dimensions as the mask's.
     fnd::Result<RawMaskFormat> writeRawMask(const gfx::ImageRef& image, const std::string& path);
+    // Records a written raw mask's dimensions as the mask's.
+    void rememberMaskFormat(const RawMaskFormat& written, gfx::Size imageSize);
+    // The mask's raw pixels when they are what saveRawMask stores, else the
+    // error naming `path` and both sizes.
+    static fnd::Result<TexturePixels> rawMaskPixels(const gfx::ImageRef& mask, const std::string& path,
+                                                    gfx::Size pictureSize);
     // Loads a raw mask file as the mask; false leaves the mask empty.
     bool loadMaskFile(const std::string& path);
     // Shows step i's mask with its reverse flag.

@@ -98,10 +98,10 @@ fnd::Result<PaintingView::RawMaskFormat> PaintingView::saveOriginalImage(const g
     return writeTexturePixels(FND_TRY(bytesFromImage(image)), path);
 }
 
-fnd::Result<PaintingView::RawMaskFormat> PaintingView::saveRawMask(const gfx::ImageRef& mask, const std::string& path,
-                                                                   gfx::Size pictureSize)
+fnd::Result<TexturePixels> PaintingView::rawMaskPixels(const gfx::ImageRef& mask, const std::string& path,
+                                                       gfx::Size pictureSize)
 {
-    const TexturePixels pixels = FND_TRY(bytesFromImage(mask));
+    TexturePixels pixels = FND_TRY(bytesFromImage(mask));
     const RawMaskSides sides = rawMaskSides(unsigned(pictureSize.width), unsigned(pictureSize.height));
     if (pixels.format != kTexture2DPixelFormat_RGBA8888 || pixels.width != sides.width ||
         pixels.height != sides.height || uint64_t(pixels.bytes.size()) != rawMaskByteCount(sides))
@@ -111,17 +111,43 @@ fnd::Result<PaintingView::RawMaskFormat> PaintingView::saveRawMask(const gfx::Im
                                     " bytes, not the " + std::to_string(rawMaskByteCount(sides)) + " of a " +
                                     std::to_string(sides.width) + " x " + std::to_string(sides.height) +
                                     " mask; it was not stored");
-    return writeTexturePixels(pixels, path);
+    return pixels;
+}
+
+fnd::Result<PaintingView::RawMaskFormat> PaintingView::saveRawMask(const gfx::ImageRef& mask, const std::string& path,
+                                                                   gfx::Size pictureSize)
+{
+    return writeTexturePixels(FND_TRY(rawMaskPixels(mask, path, pictureSize)), path);
+}
+
+fnd::Result<PaintingView::RawMaskFormat>
+PaintingView::saveRawMaskPair(const gfx::ImageRef& mask, const std::string& path, const gfx::ImageRef& companion,
+                              const std::string& companionPath, gfx::Size pictureSize)
+{
+    // Both are checked before either is written: a refused companion after
+    // a written main file would leave the two orientations' masks of
+    // different pictures.
+    const TexturePixels main = FND_TRY(rawMaskPixels(mask, path, pictureSize));
+    const TexturePixels other =
+        FND_TRY(rawMaskPixels(companion, companionPath, gfx::Size{pictureSize.height, pictureSize.width}));
+    const RawMaskFormat written = FND_TRY(writeTexturePixels(main, path));
+    FND_TRY(writeTexturePixels(other, companionPath));
+    return written;
 }
 
 fnd::Result<PaintingView::RawMaskFormat> PaintingView::writeRawMask(const gfx::ImageRef& image, const std::string& path)
 {
     const RawMaskFormat written = FND_TRY(saveRawMask(image, path, bounds().size));
+    rememberMaskFormat(written, image->size());
+    return written;
+}
+
+void PaintingView::rememberMaskFormat(const RawMaskFormat& written, gfx::Size imageSize)
+{
     mWidth_ = written.width;
     mHeight_ = written.height;
     mFormat_ = written.format;
-    mSize_ = image->size();
-    return written;
+    mSize_ = imageSize;
 }
 
 uint64_t PaintingView::rawMaskFileLength() const
@@ -146,10 +172,10 @@ fnd::Result<void> PaintingView::saveMaskToPath(const std::string& path)
     const std::string primary = isLandscapeDrawing_ ? inLandscapeFolder(path) : path;
     const std::string companion = fnd::Paths::appendingPathComponent(
         maskFolderPath(isLandscapeDrawing_ ? kUserMasksFolderName : kUserMasksLandscapeFolderName), name);
-    FND_TRY(writeRawMask(mask, primary));
     const gfx::Size size = mask->size();
-    FND_TRY(saveRawMask(withOpaqueAlpha(ServiceUtils::imageScaled(mask, float(size.height), float(size.width))),
-                        companion, gfx::Size{bounds().size.height, bounds().size.width}));
+    const gfx::ImageRef stretched =
+        withOpaqueAlpha(ServiceUtils::imageScaled(mask, float(size.height), float(size.width)));
+    rememberMaskFormat(FND_TRY(saveRawMaskPair(mask, primary, stretched, companion, bounds().size)), size);
 
     if (history_.hasMaskStep()) {
         // Replaced by an atomic copy, never deleted first: a crash leaves the old one.

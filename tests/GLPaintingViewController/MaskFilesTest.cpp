@@ -227,6 +227,25 @@ TEST_F(MaskFiles, TheMaskWriterStoresOnlyWhatTheLoaderTakesForThePictureAndLeave
         }
         EXPECT_EQ(fileBytes(path), stored) << "the stored mask is left as it was";
     }
+
+    // The two orientations' files change together or not at all: a
+    // companion that would be refused keeps a good main mask from being
+    // written too.
+    const std::string companionPath = inMaskFolder(kUserMasksLandscapeFolderName, kCurrentMaskFileName);
+    const auto grey = painting_test::solid(800, 600, gfx::AlphaInfo::PremultipliedLast, {9, 9, 9, 255});
+    for (const Case& c : {Case{"a companion of a wider picture", mask(1100, 800, gfx::AlphaInfo::PremultipliedLast)},
+                          Case{"no companion", nullptr}}) {
+        SCOPED_TRACE(c.what);
+        auto refused = PaintingView::saveRawMaskPair(grey, path, c.mask, companionPath, picture);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(fileBytes(path), stored) << "the main mask is left as it was";
+        EXPECT_FALSE(FileManager::fileExists(companionPath));
+    }
+    auto pair = PaintingView::saveRawMaskPair(grey, path, mask(600, 800, gfx::AlphaInfo::PremultipliedLast),
+                                              companionPath, picture);
+    ASSERT_TRUE(pair.ok()) << pair.error().localizedDescription();
+    EXPECT_EQ(rawPixel(fileBytes(path), 1024, 0, 0)[0], 9);
+    EXPECT_EQ(rawPixel(fileBytes(companionPath), 1024, 0, 0)[0], 255);
 }
 
 TEST_F(MaskFiles, AFileThatIsNotThisPicturesMaskLeavesAnEmptyMaskThatStillPaints)

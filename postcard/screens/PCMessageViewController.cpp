@@ -142,8 +142,13 @@ void PCMessageViewController::viewWillAppear(bool animated)
 
 void PCMessageViewController::tellIfTheUploadFailed()
 {
-    if (photoManager_ && photoManager_->firstUploadFailed())
-        PCShowAlert(kUploadFailedTitle, kUploadFailedMessage);
+    // Asked at every appearance: coming back from the next screen must not
+    // tell the same failure again, while a later upload's failure is new.
+    if (!photoManager_ || !photoManager_->firstUploadFailed() ||
+        photoManager_->firstUploadFailures() == uploadFailuresTold_)
+        return;
+    uploadFailuresTold_ = photoManager_->firstUploadFailures();
+    PCShowAlert(kUploadFailedTitle, kUploadFailedMessage);
 }
 
 void PCMessageViewController::viewDidAppear(bool animated)

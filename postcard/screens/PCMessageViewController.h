@@ -151,6 +151,8 @@ private:
 
     std::shared_ptr<PCAvatarManager> avatarManager_;
     std::shared_ptr<PCPhotoManager> photoManager_;
+    // The manager's failure count when this screen last told one.
+    unsigned uploadFailuresTold_ = 0;
     std::shared_ptr<PCConfigManager> configManager_;
     std::shared_ptr<PCOrderManager> orderManager_;
     int state_ = StateNone;

@@ -238,6 +238,8 @@ void PCPhotoManager::uploadFinished(PCAPIModel& model, const std::optional<fnd::
         if (auto reference = PCCardApiModel::photoReference(reply))
             entry.photoReference = std::move(reference);
         entry.uploadFailed = !entry.photoReference;
+        if (index == 0 && entry.uploadFailed)
+            ++firstUploadFailures_;
         entry.photoModel.reset();
         break;
     }

@@ -57,6 +57,9 @@ public:
     // Entry 0's last upload ended without a reference, and none runs now:
     // the screen in front says so then, not only the order's later retry.
     bool firstUploadFailed() const;
+    // How many of entry 0's uploads have ended without a reference, ever
+    // growing (a replaced entry counts on): a screen tells each failure once.
+    unsigned firstUploadFailures() const { return firstUploadFailures_; }
     // Uploads entry 0 unless its upload runs. When no upload can start (no
     // data, no verification), "photoReferences" is still announced on a later
     // turn of the main loop, so a waiting order counts the attempt, unless the
@@ -94,4 +97,5 @@ private:
     // Uploads of replaced entries, kept until their result, which then finds no entry.
     std::vector<std::shared_ptr<PCCardApiModel>> replacedModels_;
     bool makingFirstFinalAsset_ = false;
+    unsigned firstUploadFailures_ = 0;
 };

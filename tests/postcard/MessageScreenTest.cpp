@@ -131,8 +131,8 @@ std::string lines(int count)
 
 // The card's photo uploads while the message is written: an upload that
 // fails is told on this screen, whether it ended before the screen came or
-// while it shows, not only when the order asks for the photo; one that
-// succeeds says nothing.
+// while it shows, not only when the order asks for the photo, and once per
+// failed upload; one that succeeds says nothing.
 TEST_F(PostcardMessageScreen, AFailedPhotoUploadIsToldOnThisScreen)
 {
     session->updateVerification(PostcardFakeService::kIssuedVerification);
@@ -171,6 +171,26 @@ TEST_F(PostcardMessageScreen, AFailedPhotoUploadIsToldOnThisScreen)
             EXPECT_EQ(alert->title(), PCMessageViewController::kUploadFailedTitle);
             EXPECT_EQ(alert->message(), PCMessageViewController::kUploadFailedMessage);
             EXPECT_EQ(ui::AlertView::shownCount(), 1u);
+            ASSERT_TRUE(driver.pressAlertButton("OK"));
+
+            // Back from the next screen, the same failure is not told again...
+            nav->pushViewController(std::make_shared<ui::ViewController>(), false);
+            driver.finishAnimations();
+            nav->popViewControllerAnimated(false);
+            driver.finishAnimations();
+            driver.runUntilIdle();
+            EXPECT_EQ(driver.visibleAlert(), nullptr) << "told again on coming back";
+
+            // ...while a later upload's failure is.
+            service->enqueueFault("/photo", "reset");
+            const size_t tried = service->requestsTo("/photo").size();
+            photos->updateFinalAsset(postcard_test::markedImage(1800, 1200), 0);
+            ASSERT_TRUE(waitFor([&] {
+                return service->requestsTo("/photo").size() > tried && photos->firstUploadFailed();
+            })) << service->log();
+            driver.runUntilIdle();
+            ASSERT_NE(driver.visibleAlert(), nullptr) << "a new failure";
+            EXPECT_EQ(driver.visibleAlert()->title(), PCMessageViewController::kUploadFailedTitle);
         } else {
             EXPECT_EQ(alert, nullptr) << alert->message();
         }

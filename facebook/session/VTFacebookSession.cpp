@@ -271,7 +271,11 @@ void VTFacebookSession::closeAndClearTokenInformation()
 void VTFacebookSession::logOut()
 {
     closeAndClearTokenInformation();
-    fnd::UserDefaults::standard().removeObjectForKey(kVTFacebookUserNameKey);
+    // Written now, as the token's removal is: a crash before the next
+    // autosave must not bring the signed-out user's name back.
+    fnd::UserDefaults& defaults = fnd::UserDefaults::standard();
+    defaults.removeObjectForKey(kVTFacebookUserNameKey);
+    defaults.synchronize();
 }
 
 bool VTFacebookSession::handleOpenURL(const std::string& url)

@@ -199,6 +199,7 @@ TEST_F(VTFacebookImagePickerControllerTest, CancelEndsThePickerOnceEvenWhenTappe
 TEST_F(VTFacebookImagePickerControllerTest, LogOutForgetsTheTokenAndThePickerAgainAsksToSignIn)
 {
     fnd::UserDefaults::standard().setObject(fnd::Value("Test User"), kVTFacebookUserNameKey);
+    ASSERT_TRUE(fnd::UserDefaults::standard().synchronize());
     loadedList();
     ui::View* logOut = viewTitled("Log Out");
     ASSERT_TRUE(logOut);
@@ -213,6 +214,8 @@ TEST_F(VTFacebookImagePickerControllerTest, LogOutForgetsTheTokenAndThePickerAga
     EXPECT_TRUE(FCSessionTokenCachingStrategy().fetchTokenInformation()[FCTokenInformationTokenKey].isNull())
         << "the stored token is gone";
     EXPECT_FALSE(fnd::UserDefaults::standard().stringForKey(kVTFacebookUserNameKey)) << "and the user's name";
+    EXPECT_FALSE(fnd::UserDefaults(fnd::UserDefaults::standard().filePath()).stringForKey(kVTFacebookUserNameKey))
+        << "gone from the disk too, not only at the next autosave";
 
     const size_t graphCallsBefore = graphCalls(*fake, "/me").size();
     picker = presentPicker();

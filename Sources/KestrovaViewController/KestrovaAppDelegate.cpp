@@ -148,17 +148,16 @@ void KestrovaAppDelegate::applicationDidFailToRegisterForRemoteNotificationsWith
 
 void KestrovaAppDelegate::updateNews()
 {
-    const fnd::Result<std::string> root =
-        fnd::Settings::shared().url(kVTShareManagerNewsHostSetting, {"http", "https"});
+    const fnd::Settings& settings = fnd::Settings::shared();
+    const fnd::Result<std::string> root = settings.url(kVTShareManagerNewsHostSetting, {"http", "https"});
     if (!root) {
-        fnd::log("the news banner stays empty: " + root.error().localizedDescription());
+        logNewsHostProblemOnce(settings.string(kVTShareManagerNewsHostSetting),
+                               "the news banner stays empty: " + root.error().localizedDescription());
         return;
     }
     const std::string& host = *root;
     if (host.empty()) {
-        if (!m_loggedMissingNewsHost)
-            fnd::log("no news host is configured (setting news_host): the news banner stays empty");
-        m_loggedMissingNewsHost = true;
+        logNewsHostProblemOnce(host, "no news host is configured (setting news_host): the news banner stays empty");
         return;
     }
     NewsFeedSource& news = NewsFeedSource::shared();
@@ -166,8 +165,19 @@ void KestrovaAppDelegate::updateNews()
         return;
     const std::optional<fnd::URL> url = fnd::URL::parse(host + std::string(kNewsFeedPath));
     if (!url) {
-        fnd::log("the news host is not a URL: " + host);
+        logNewsHostProblemOnce(host, "the news host is not a URL: " + host);
         return;
     }
+    m_newsHostProblemLogged.reset();
     news.newsWithURL(*url, true);
+}
+
+void KestrovaAppDelegate::logNewsHostProblemOnce(const std::string& value, const std::string& problem)
+{
+    // Asked at every start and every return to the editor: a setting that
+    // stays as it was would otherwise fill the log with the same line.
+    if (m_newsHostProblemLogged == value)
+        return;
+    m_newsHostProblemLogged = value;
+    fnd::log(problem);
 }

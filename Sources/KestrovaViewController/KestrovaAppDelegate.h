@@ -4,6 +4,7 @@
 #include "uikit/Window.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,8 @@ public:
     void updateNews();
 
 private:
+    // Logs `problem` unless it was logged for this news_host `value` last.
+    void logNewsHostProblemOnce(const std::string& value, const std::string& problem);
     // Fills the option keys that hold nothing with their first-launch values.
     static void registerFirstLaunchDefaults();
     // Adds one to the launch counter and tells the main screen.
@@ -56,5 +59,6 @@ private:
 
     std::shared_ptr<ui::Window> m_window;
     std::shared_ptr<KestrovaViewController> m_viewController;
-    bool m_loggedMissingNewsHost = false;
+    // The news_host value whose problem was logged last ("" when missing).
+    std::optional<std::string> m_newsHostProblemLogged;
 };

@@ -113,19 +113,33 @@ TEST_F(StartUpTest, TheNewsFeedIsAskedForOnTheConfiguredHostUnlessADownloadRuns)
     EXPECT_EQ(news.requests.size(), 2u);
 }
 
-TEST_F(StartUpTest, WithoutANewsHostNothingIsAskedAndItIsLoggedOnce)
+// A news host missing, then of the wrong form, is logged once for each
+// value, not again at every return to the editor.
+TEST_F(StartUpTest, WithoutAUsableNewsHostNothingIsAskedAndEachValueIsLoggedOnce)
 {
     RecordingNewsSource news;
     NewsFeedSource::setShared(&news);
     testing_support::LogCapture log;
+    const auto newsHostLines = [&] {
+        size_t lines = 0;
+        for (const std::string& line : log.lines())
+            lines += line.find("news_host") != std::string::npos;
+        return lines;
+    };
+    const auto returnTwice = [&] {
+        for (int i = 0; i < 2; ++i) {
+            app().enterBackground();
+            app().enterForeground();
+        }
+    };
     launch();
-    app().enterBackground();
-    app().enterForeground();
+    returnTwice();
+    EXPECT_EQ(newsHostLines(), 1u) << "missing\n" << log.text();
+
+    testing_support::writeSettingsFile("news_host = 127.0.0.1:8123\n");
+    returnTwice();
+    EXPECT_EQ(newsHostLines(), 2u) << "a host where a URL belongs\n" << log.text();
     EXPECT_TRUE(news.requests.empty());
-    size_t lines = 0;
-    for (const std::string& line : log.lines())
-        lines += line.find("news_host") != std::string::npos;
-    EXPECT_EQ(lines, 1u);
 }
 
 TEST_F(StartUpTest, ThePromotionClientConnectsAndFollowsThePushRegistration)

@@ -33,6 +33,18 @@ TEST(StageRunTest, AStageSkippedOnRequestLeavesAPartialRunThatSaysSo)
     EXPECT_NE(run.output.find("== passed, a partial run: fuzz skipped on request"), std::string::npos) << run.output;
 }
 
+// A run stopped part-way (interrupted, or signalled from outside) says so and
+// fails: the stage it was in reads stopped, the rest not reached.
+TEST(StageRunTest, ARunStoppedInAStageFailsAndSaysSo)
+{
+    const ScriptRun run = runTestScript({"KESTROVA_TEST_DRY_RUN_STOP=asan"});
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("asan     stopped"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("tsan     not reached"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("== passed"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("== FAILED"), std::string::npos) << run.output;
+}
+
 // The asan stage ends by holding every suite the programs declare against
 // the suites the release and asan stages ran (ctest's listings), so that a
 // suite no stage runs fails the run instead of going unseen.

@@ -18,9 +18,11 @@ TEST_F(PainterScreen, DoneShowsTheWaitingViewStoresThenTellsTheOwnerOnce)
     ASSERT_EQ(painting().undoActions().size(), 2u);
     painting().doUndo();
 
-    driver.tap(viewTitled("Done"));
-    driver.tap(viewTitled("Cancel"));
-    driver.tap(viewTitled("Done"));
+    // Three presses at one instant (taps at points: a tap aimed at another
+    // view would let the multi-click interval pass first).
+    driver.tap(driver.centerOf(*viewTitled("Done")));
+    driver.tap(driver.centerOf(*viewTitled("Cancel")));
+    driver.tap(driver.centerOf(*viewTitled("Done")));
     EXPECT_EQ(owner->waiting->frame(), ui::Rect(30, 10, 120, 90));
     EXPECT_EQ(owner->waiting->superview(), painter->view().get());
     EXPECT_EQ(owner->fx, 0) << "the store waits for the next turn";

@@ -156,6 +156,10 @@ TEST_F(ChooserTest, EachDestinationGetsTheChoosersImage)
         << "the cancel reached the host";
     driver.advance(2);
     EXPECT_TRUE(cards.empty());
+    // The card's hello went to a port nothing listens on, which the client
+    // tells at once; its alert is closed as the user would.
+    ASSERT_TRUE(waitForMessage("The postcard service cannot be reached."));
+    ui::AlertView::dismissAllWithoutCallbacks();
 
     // Partner applications: the send-to screen with the chooser's image, in
     // a navigation controller over the chooser.

@@ -83,10 +83,14 @@ TEST_F(ApplyStormTest, TwoHundredCancelledAppliesLeaveTheScreenAsItWasAndNoWorke
         }
         c->on_filter_preview_apply(*c->filter_preview_vc());
         // No turn of the loop in between: whatever the worker did, the cancel
-        // comes first. Half the time it is a tap on the overlay's button.
-        if (round % 2 == 0)
+        // comes first. Half the time it is a tap on the overlay's button, a
+        // click of its own: the clock moves past the multi-click interval
+        // (without a turn), or the window would take it for the rest of a
+        // double click on the overlay the last cancel closed.
+        if (round % 2 == 0) {
+            driver.clock().advance(ui::Window::kMultiTapInterval + 0.01);
             driver.tap(driver.centerOf(overlayCancelButton(*c)));
-        else
+        } else
             c->cancelProgressButtonEvent(nullptr);
         if (round % 3 == 0)
             driver.runUntilIdle();

@@ -118,7 +118,7 @@ private:
     struct TouchStart {
         Point location;
         std::weak_ptr<View> screen;
-        // Pressed on nothing (see pressTarget): the series goes on without it.
+        // Pressed on nothing (see dropsPress): the series goes on without it.
         bool dropped = false;
     };
     std::map<int64_t, TouchStart> touchStarts_;

@@ -84,10 +84,13 @@ void FileListCell::imageWithPath(const std::string& path, const gfx::ImageRef& i
     // A reused cell may show another file by now.
     if (path != thumbnailPath_)
         return;
-    // On the background the photo would be edited on, as it will look once opened.
-    gfx::ImageRef picture = PhotoBackground::flattened(image);
-    const auto size = picture ? picture->size() : gfx::Size{};
-    if (!picture || std::max(size.width, size.height) >= maxLoadingResolutionForCurrentDevice())
+    // On the background the photo would be edited on, as it will look once
+    // opened; a picture too large to open is refused before that copy.
+    const auto size = image ? image->size() : gfx::Size{};
+    gfx::ImageRef picture;
+    if (image && std::max(size.width, size.height) < maxLoadingResolutionForCurrentDevice())
+        picture = PhotoBackground::flattened(image);
+    if (!picture)
         picture = gfx::Image::named(kFailureImageName);
     else if (IsRunningOnIPhone4() && picture->scale() != 2.0f)
         picture = gfx::Image::make(picture->bitmap(), 2.0f, gfx::Orientation::Up);

@@ -269,6 +269,7 @@ void GLPaintingViewController::buttonDoneTouch(ui::Control* /*sender*/)
 void GLPaintingViewController::leave()
 {
     storeMask();
+    writeBrushOnLeaving();
     if (auto owner = delegate())
         owner->glPaintingViewControllerDidPressFX(*this);
 }
@@ -294,6 +295,7 @@ void GLPaintingViewController::buttonCancelTouch(ui::Control* sender)
 
 void GLPaintingViewController::btnDismissTouch(ui::Control* /*sender*/)
 {
+    writeBrushOnLeaving();
     if (paintingView_)
         paintingView_->fitGLViewToContainer();
     if (auto owner = delegate())

@@ -32,7 +32,8 @@ inline constexpr std::string_view k_Painting_Brush_Opacity = "k_Painting_Brush_O
 // Pan & Zoom, with three brush sliders and preset brushes, undo and redo,
 // reverse, clear, show-mask and the recent mask. Done (and Cancel, after
 // rolling the history back to the opening) stores the mask files and tells
-// the delegate; dismiss only tells it. Landscape only.
+// the delegate; dismiss only tells it. Every way out writes the brush kept
+// for the next opening. Landscape only.
 //
 // Its views come from the interface "GLPaintingViewController" (see
 // GLPaintingViewControllerInterface.h); the painting view lies behind them.
@@ -164,7 +165,12 @@ private:
     void rebuildIfMoved(bool moved);
     // The sliders' titles and ranges, and the values kept from the last opening.
     void setUpBrushSliders();
+    // Keeps the sliders' values in memory only: a slider moves many times a
+    // visit, and the defaults' own save writes them in the background.
     void storeBrushSliders();
+    // Writes the kept brush (and any other pending default) as the screen
+    // closes, whichever way it is left.
+    void writeBrushOnLeaving();
 
     std::weak_ptr<GLPaintingViewControllerDelegate> delegate_;
     std::shared_ptr<PaintingView> paintingView_;

@@ -86,7 +86,13 @@ void GLPaintingViewController::storeBrushSliders()
     defaults.setFloat(o.brushWidthSlider->value(), k_Painting_Brush_Diameter);
     defaults.setFloat(o.brushSharpnessSlider->value(), k_Painting_Brush_Softness);
     defaults.setFloat(o.brushOpacitySlider->value(), k_Painting_Brush_Opacity);
-    defaults.synchronize();
+}
+
+void GLPaintingViewController::writeBrushOnLeaving()
+{
+    // A failed write is logged by the defaults and kept pending for their
+    // next save; the screen still closes.
+    fnd::UserDefaults::standard().synchronize();
 }
 
 void GLPaintingViewController::redrawBrushView()

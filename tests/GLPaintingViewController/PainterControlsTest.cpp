@@ -162,6 +162,60 @@ TEST_F(PainterControls, TheBrushAsLastLeftComesBackOnTheNextOpening)
     EXPECT_FLOAT_EQ(o->brushSharpnessSlider->value(), 0.4f);
 }
 
+// A slider's moves keep the brush in memory only; the file is written once,
+// whichever way the painter is left.
+TEST_F(PainterControls, SliderMovesLeaveTheDefaultsFileAloneAndEveryWayOutWritesTheBrush)
+{
+    auto& defaults = fnd::UserDefaults::standard();
+    // Only this screen writes the file while the case runs, not the
+    // defaults' own background save; the later tests have it back.
+    defaults.setAutosaveDelay(std::chrono::hours(1));
+    struct AutosaveBack {
+        fnd::UserDefaults& defaults;
+        ~AutosaveBack() { defaults.setAutosaveDelay(fnd::UserDefaults::kDefaultAutosaveDelay); }
+    } autosaveBack{defaults};
+    struct Way {
+        const char* name;
+        std::function<void(PainterControls&)> leave;
+    };
+    const std::vector<Way> ways = {
+        {"Done", [](PainterControls& t) { t.tapTitled("Done"); }},
+        {"Cancel", [](PainterControls& t) { t.tapTitled("Cancel"); }},
+        {"Close", [](PainterControls& t) { t.tapTitled("Close"); }},
+        {"Escape", [](PainterControls& t) { EXPECT_TRUE(t.driver.pressKey({"Escape"})); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        presenter = std::make_shared<ui::ViewController>();
+        open(800, 600, false);
+        const auto& o = painter->outlets();
+        ASSERT_TRUE(defaults.synchronize());
+        const auto before = FileManager::readFile(defaults.filePath());
+        ASSERT_TRUE(before.ok());
+
+        tapTitled("Soft faint");  // opacity 0.5, softness 0.4
+        const ui::Point thumb = thumbOf(*o.brushWidthSlider);
+        driver.drag(thumb, {thumb.x + 80, thumb.y});
+        settle();
+        const float diameter = o.brushWidthSlider->value();
+        ASSERT_GT(diameter, 2.0f);
+        EXPECT_FLOAT_EQ(defaults.floatForKey(k_Painting_Brush_Diameter), diameter) << "kept at once";
+        EXPECT_TRUE(FileManager::readFile(defaults.filePath()).value() == *before) << "no write per move";
+
+        const int left = owner->fx + owner->dismiss;
+        way.leave(*this);
+        driver.advance(0);
+        ASSERT_EQ(owner->fx + owner->dismiss, left + 1) << "the painter was left";
+        auto written = fnd::PropertyList::propertyListWithContentsOfFile(defaults.filePath());
+        ASSERT_TRUE(written.ok());
+        EXPECT_FLOAT_EQ((*written)[k_Painting_Brush_Diameter].floatValue(), diameter);
+        EXPECT_FLOAT_EQ((*written)[k_Painting_Brush_Opacity].floatValue(), 0.5f);
+        EXPECT_FLOAT_EQ((*written)[k_Painting_Brush_Softness].floatValue(), 0.4f);
+        for (std::string_view key : {k_Painting_Brush_Diameter, k_Painting_Brush_Softness, k_Painting_Brush_Opacity})
+            defaults.removeObjectForKey(key);
+    }
+}
+
 TEST_F(PainterControls, NoControlLiesOverThePictureSoAStrokeBegunAnywhereOnItPaints)
 {
     open();

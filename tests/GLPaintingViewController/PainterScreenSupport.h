@@ -117,7 +117,13 @@ public:
             painting_test::solid(w, h, gfx::AlphaInfo::NoneSkipLast, {255, 0, 0, 255}));
         ASSERT_TRUE(painter);
         painter->setDelegate(owner);
-        show(painter);
+        if (presenter) {
+            show(presenter);
+            presenter->presentViewController(painter, false);
+            settle();
+        } else {
+            show(painter);
+        }
         // The first frame lays the painting view out, clearing and fitting it.
         driver.render();
         driver.advance(2);
@@ -161,6 +167,10 @@ public:
 
     std::shared_ptr<RecordingOwner> owner = std::make_shared<RecordingOwner>();
     std::shared_ptr<GLPaintingViewController> painter;
+    // When set, open presents the painter over it, as the main screen does
+    // (its view then is a modal layer, which Escape closes); else the painter
+    // is the window's root.
+    std::shared_ptr<ui::ViewController> presenter;
 };
 
 }  // namespace painter_test

@@ -191,6 +191,53 @@ TEST_F(UndoTest, UndoAndRedoAreOffWithoutAPhotoAndOnlyOnceThereIsAStep)
     }
 }
 
+// While an effect is tried, the toolbar's Undo takes back the preview, not
+// the step beneath it, and Redo leaves the preview for the next step.
+TEST_F(UndoTest, DuringAPreviewUndoClosesItAndRedoLeavesItForTheNextStep)
+{
+    auto c = showMainScreenWithPhoto(300, 200);
+    const auto loaded = c->selected_image();
+    ASSERT_NO_FATAL_FAILURE(previewFirstEffect(*c));
+    ASSERT_TRUE(tapTitled("Apply"));
+    ASSERT_TRUE(waitFor([&] { return c->cur_undo_img() == 1 && !c->filter_preview_vc(); }));
+    driver.advance(1);
+    ASSERT_TRUE(driver.tap(c->m_undo_button()));
+    ASSERT_TRUE(waitFor([&] { return c->cur_undo_img() == 0; }));
+    driver.advance(1);
+    settle();
+    const auto original = c->selected_image();
+    ASSERT_NE(original, loaded) << "the snapshot was installed";
+
+    ASSERT_NO_FATAL_FAILURE(previewFirstEffect(*c));
+    ASSERT_NE(c->iv()->image(), original) << "the preview shows";
+    for (const ui::Button* button : {c->m_undo_button(), c->m_redo_button()}) {
+        EXPECT_TRUE(ui::HeadlessDriver::isVisible(*button));
+        EXPECT_TRUE(button->isEnabled());
+    }
+    ASSERT_TRUE(driver.tap(c->m_undo_button()));
+    driver.advance(1);
+    settle();
+    EXPECT_FALSE(c->filter_preview_vc()) << "the preview is closed";
+    EXPECT_EQ(c->tool(), KestrovaViewController::kToolNone);
+    EXPECT_FALSE(driver.visibleAlert());
+    EXPECT_EQ(c->cur_undo_img(), 0) << "no step beneath the preview was undone";
+    EXPECT_EQ(c->selected_image(), original);
+    EXPECT_EQ(c->iv()->image(), original);
+    EXPECT_FALSE(c->m_undo_button()->isEnabled()) << "the history alone counts again";
+    EXPECT_TRUE(c->m_redo_button()->isEnabled());
+
+    ASSERT_NO_FATAL_FAILURE(previewFirstEffect(*c));
+    ASSERT_TRUE(driver.tap(c->m_redo_button()));
+    ASSERT_TRUE(waitFor([&] { return c->cur_undo_img() == 1; }));
+    driver.advance(1);
+    settle();
+    EXPECT_FALSE(c->filter_preview_vc());
+    EXPECT_EQ(c->iv()->image(), c->selected_image());
+    EXPECT_NE(c->selected_image(), original);
+    EXPECT_TRUE(c->m_undo_button()->isEnabled());
+    EXPECT_FALSE(c->m_redo_button()->isEnabled());
+}
+
 TEST_F(UndoTest, ASessionAtItsFirstSnapshotIsNotRestored)
 {
     {

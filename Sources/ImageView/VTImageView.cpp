@@ -322,6 +322,17 @@ bool VTImageView::zoomAbout(ui::Point p, float factor)
     return zoomed;
 }
 
+bool VTImageView::springBackToFit()
+{
+    // A small picture's fit may lie beyond the zoom's upper bound, which a
+    // refit cannot reach either: such a picture stays as the pinch left it.
+    const float fit = fittingScale();
+    if (!(m_scale < fit && fit < m_scale_max))
+        return false;
+    fitImageAnimated(true);
+    return true;
+}
+
 bool VTImageView::scaleAbout(ui::Point p, float factor)
 {
     const ui::Rect inner = m_image_view->layer().bounds();

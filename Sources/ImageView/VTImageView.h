@@ -81,6 +81,10 @@ public:
     // reach, but never below the fit: a zoom out that reaches it fits the
     // picture. True when the picture changed (the wheel zooms so).
     bool zoomAbout(ui::Point p, float factor);
+    // A picture left below the fit (a pinch may leave it there, the wheel
+    // never does) goes back to the fit, centred, with a double tap's refit
+    // animation. True when it was below.
+    bool springBackToFit();
 
     // Turns the picture by a number of degrees.
     void rotate_image(float degrees);

@@ -1,6 +1,7 @@
 // The raw touches of the picture: single taps toggle the toolbars, the
 // crosshair follows a finger while an effect is tried, and everything else
-// pans and zooms the picture. A shake is announced to whoever listens.
+// pans and zooms the picture, which springs back to its fit when a pinch
+// leaves it smaller. A shake is announced to whoever listens.
 
 #include "KestrovaViewController/KestrovaViewController.h"
 
@@ -103,10 +104,16 @@ void KestrovaViewController::touchesEnded(const ui::TouchSet& touches, const ui:
         on_filter_preview_param_did_change(*m_filter_preview_vc);
     }
     m_iv->touchesEnded(touches);
+    // Smaller than its fit the photo would only shrink off-centre in an
+    // area it no longer fills (the crop tool, above, zooms out on purpose).
+    m_iv->springBackToFit();
 }
 
 void KestrovaViewController::touchesCancelled(const ui::TouchSet& /*touches*/, const ui::Event& /*event*/)
 {
+    // A pinch the system took away leaves no photo below its fit either.
+    if (m_tool != kToolCrop)
+        m_iv->springBackToFit();
     if (!_crosshairDragged)
         return;
     // A drag the system took away leaves the centre as it was: the

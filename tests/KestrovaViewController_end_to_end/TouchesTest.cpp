@@ -1,6 +1,6 @@
 // The picture's raw touches on the main screen: taps toggle the toolbars,
-// moves pan the picture unless an effect is being tried, and a shake is
-// announced.
+// moves pan the picture unless an effect is being tried, a pinch never
+// leaves it below its fit, and a shake is announced.
 
 #include "MainScreenTest.h"
 
@@ -61,6 +61,47 @@ TEST_F(TouchesTest, OneFingerPansThePictureUnlessTheEffectToolbarIsOpen)
     driver.drag(start, ui::Point(start.x - 50, start.y + 20));
     EXPECT_EQ(c->iv()->image_view()->center(), previewed);
     EXPECT_FALSE(c->isCrosshairDragged());
+}
+
+TEST_F(TouchesTest, APinchThatEndsBelowTheFitSpringsBackCentredAndAZoomInStays)
+{
+    auto c = showMainScreenWithPhoto(1600, 1000);
+    const ui::Rect fitted = shownPicture(*c);
+    const float fit = c->iv()->scale();
+    // Off the centre, so that a zoom out about it leaves the middle.
+    const ui::Point at(fitted.minX() + fitted.width() / 4, fitted.midY());
+    struct Case {
+        const char* name;
+        ui::Float from, to;  // the fingers' distance
+        ui::TouchPhase end;
+        bool springsBack;
+    };
+    for (const Case& tc : {Case{"a zoom out the fingers lift from", 300, 100, ui::TouchPhase::Ended, true},
+                           Case{"a zoom out the system cancels", 300, 100, ui::TouchPhase::Cancelled, true},
+                           Case{"a zoom in", 100, 300, ui::TouchPhase::Ended, false}}) {
+        SCOPED_TRACE(tc.name);
+        c->iv()->fit_image();
+        const auto fingers = [&](ui::TouchPhase phase, ui::Float distance) {
+            driver.window().sendTouches(
+                {{1, phase, {at.x - distance / 2, at.y}}, {2, phase, {at.x + distance / 2, at.y}}});
+        };
+        fingers(ui::TouchPhase::Began, tc.from);
+        fingers(ui::TouchPhase::Moved, (tc.from + tc.to) / 2);
+        fingers(ui::TouchPhase::Moved, tc.to);
+        const float pinched = c->iv()->scale();
+        ASSERT_EQ(pinched < fit, tc.springsBack) << "the pinch itself goes below the fit, or above";
+        fingers(tc.end, tc.to);
+        driver.advance(1);
+        if (!tc.springsBack) {
+            EXPECT_FLOAT_EQ(c->iv()->scale(), pinched);
+            continue;
+        }
+        EXPECT_FLOAT_EQ(c->iv()->scale(), fit);
+        const ui::Rect back = shownPicture(*c);
+        EXPECT_NEAR(back.midX(), fitted.midX(), 0.5);
+        EXPECT_NEAR(back.midY(), fitted.midY(), 0.5);
+        EXPECT_NEAR(back.width(), fitted.width(), 0.5);
+    }
 }
 
 TEST_F(TouchesTest, TouchesOutsideThePictureAreIgnored)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -79,10 +80,12 @@ void PCAnalyticsLogger::_sendRequestForEvent(const std::string& name, const std:
         return;
     auto base = postcardAnalyticsURL();
     if (!base) {
-        if (!reportedMissingURL_)
+        // Said once per run: each opening of the postcard client makes a new
+        // logger, and a user without an analytics service meets no failure.
+        static bool reportedMissingURL = false;
+        if (!std::exchange(reportedMissingURL, true))
             fnd::log(fnd::format("Postcard analytics: %s is not set in %s; no event is sent",
                                  kPostcardAnalyticsURLSetting, "settings.conf"));
-        reportedMissingURL_ = true;
         return;
     }
     Event event;

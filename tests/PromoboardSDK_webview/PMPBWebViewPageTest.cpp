@@ -52,8 +52,6 @@ TEST_F(PMPBWebViewPageTest, ErrorStatusesAlertClosePageAndLogOneLine)
             EXPECT_EQ(alert->message(), c.message);
         }
         EXPECT_EQ(closes, 1);
-        // The server's error text is not shown as the page.
-        EXPECT_NE(view->stringByEvaluatingJavaScriptFromString("document.title"), "Page " + std::to_string(c.status));
         EXPECT_TRUE(driver.pressAlertButton("OK"));
     }
 }

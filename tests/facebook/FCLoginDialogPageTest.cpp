@@ -179,11 +179,13 @@ TEST_F(FCLoginDialogRefusedPageTest, AnErrorStatusFailsTheLoginInOneLine)
     const auto pages = service->requestsTo(kWebHost, FacebookFakeService::kLoginDialogPath);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].status, 403);
-    EXPECT_EQ(log.count("request failed"), 1u) << log.text();
-    EXPECT_EQ(log.count("Facebook request failed: " + service->authority(kWebHost) + std::string(" ") +
-                        FacebookFakeService::kLoginDialogPath + ": the dialog's page: HTTP status 403"),
-              1u)
-        << log.text();
+    std::vector<std::string> lines = log.stop();
+    std::erase_if(lines, [](const std::string& line) { return line.find("request failed") == std::string::npos; });
+    ASSERT_EQ(lines.size(), 1u) << log.text();
+    EXPECT_TRUE(lines[0].starts_with("Facebook request failed: " + service->authority(kWebHost) + " " +
+                                     FacebookFakeService::kLoginDialogPath))
+        << lines[0];
+    EXPECT_NE(lines[0].find(": the dialog's page: HTTP status 403"), std::string::npos) << lines[0];
     waitFor([&] { return dialog->window() == nullptr; }, 5);
     EXPECT_EQ(dialog->window(), nullptr);
 }

@@ -21,6 +21,8 @@
 #include "foundation/StringUtils.h"
 #include "foundation/URL.h"
 
+#include <utility>
+
 namespace {
 
 constexpr ui::Float kSpinnerSide = 40;
@@ -190,10 +192,17 @@ void PMPBWebView::connectionDidReceiveResponse(net::URLConnection&, const net::H
     receivedData_.clear();
     mimeType_ = response.MIMEType().value_or("");
     textEncoding_ = response.textEncodingName().value_or("");
+    // Any error status fails the page: the body is the server's error text,
+    // not the promotion the user asked for.
     const int status = response.statusCode();
-    if (status <= 400)
+    if (status < 400)
         return;
     logPageFailure(net::requestFailureCause(status));
+    // The error body never reaches the view.
+    if (const auto connection = std::exchange(connection_, nullptr))
+        connection->cancel();
+    receivedData_.clear();
+    webviewSpinner_->stopAnimating();
     if (status == 404)
         showAlert("PROMPT_PAGE_NOT_FOUND_TITLE", "PROMPT_PAGE_NOT_FOUND_TEXT");
     else if (status == 502)

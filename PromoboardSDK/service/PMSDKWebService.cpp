@@ -15,6 +15,7 @@
 #include "foundation/Thread.h"
 #include "foundation/URL.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -39,21 +40,23 @@ const std::map<int, std::string_view> kServicePaths = {
     {303, "ws/sdk/generic/v1/badge_management.php"},
 };
 
+// Whether the setting's problem was logged: once, as every request would
+// meet it again.
+std::atomic<bool> serviceRootProblemLogged = false;
+
 std::string serviceRoot()
 {
     fnd::Result<std::string> read = fnd::Settings::shared().url(PMSDKWebService::kServiceURLSetting, {"http", "https"});
     if (!read) {
-        static std::once_flag logged;
-        std::call_once(logged, [&] { fnd::log("promotion requests: " + read.error().localizedDescription()); });
+        if (!serviceRootProblemLogged.exchange(true))
+            fnd::log("promotion requests: " + read.error().localizedDescription());
         return {};
     }
     std::string root = std::move(*read);
     if (root.empty()) {
-        static std::once_flag logged;
-        std::call_once(logged, [] {
-            fnd::log("promotion requests: the setting " + std::string(PMSDKWebService::kServiceURLSetting) +
-                     " is missing; every request fails");
-        });
+        if (!serviceRootProblemLogged.exchange(true))
+            fnd::log("promotion requests: " + std::string(PMSDKWebService::kServiceURLSetting) + " is not set in " +
+                     fnd::Settings::filePath() + "; every request fails");
         return root;
     }
     if (root.back() != '/')
@@ -174,6 +177,7 @@ void PMSDKWebService::resetForTesting()
     connected_ = false;
     serviceUnreachable_ = false;
     failureLog_.forgetAll();
+    serviceRootProblemLogged = false;
     makeProbe();
 }
 
@@ -541,6 +545,9 @@ void PMSDKWebService::noteOutcome(const PMHTTPManager& request, const std::optio
         return;
     const int status = request.statusCode();
     const std::string& url = request.targetURL();
+    // No address: the missing setting is the cause, logged once already.
+    if (url.empty())
+        return;
     if (const std::string root = serviceRoot(); !root.empty() && url.starts_with(root))
         serviceUnreachable_ = error && status == 0;
     const bool failingStatus = status != 0 && (status < 200 || status >= 300);

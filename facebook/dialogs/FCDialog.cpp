@@ -397,8 +397,18 @@ bool FCDialog::webViewShouldStartLoadWithRequest(ui::WebView& /*webView*/, const
     return false;
 }
 
-void FCDialog::webViewDidFinishLoad(ui::WebView& /*webView*/)
+void FCDialog::webViewDidFinishLoad(ui::WebView& webView)
 {
+    // A page refused with an error status (a proxy's 403, a server error)
+    // finishes as a page does, but it is no sign-in the user can complete:
+    // it fails as an unreachable one does.
+    if (const int status = webView.pageStatusCode(); status >= 400) {
+        const std::string url =
+            webView.request() && webView.request()->url() ? webView.request()->url()->absoluteString() : serverURL_;
+        failPage(ui::webViewLoadError(net::kURLErrorDomain, net::kURLErrorBadServerResponse,
+                                      net::requestFailureCause(status), url));
+        return;
+    }
     if (isViewInvisible_)
         fnd::RunLoop::main().performAfterDelay(
             kInvisibleAppearanceDelay, weakSelf<FCDialog>(), [](FCDialog& dialog) { dialog.showWebView(); },
@@ -413,6 +423,11 @@ void FCDialog::webViewDidFailLoadWithError(ui::WebView& /*webView*/, const fnd::
     // A load the dialog itself stopped or replaced, or a redirect it refused.
     if (ui::isLoadEndedByTheApplication(error))
         return;
+    failPage(error);
+}
+
+void FCDialog::failPage(const fnd::Error& error)
+{
     // The dialog goes and its owner tells the user; the log says which page
     // failed and why, without the address's query (it carries the token).
     const fnd::Value& url = error.userInfo[net::kURLErrorFailingURLStringKey];

@@ -134,6 +134,8 @@ private:
     void keyboardWillHide();
     void tellPageTheOrientation();
     void removeFromScreen();
+    // Logs the page's failure (without the address's query) and ends the dialog with it.
+    void failPage(const fnd::Error& error);
     ui::Window* presentingWindow() const;
 
     std::weak_ptr<FCDialogDelegate> delegate_;

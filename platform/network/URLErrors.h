@@ -23,6 +23,8 @@ inline constexpr int64_t kURLErrorCannotFindHost = -1003;
 inline constexpr int64_t kURLErrorCannotConnectToHost = -1004;
 inline constexpr int64_t kURLErrorNetworkConnectionLost = -1005;
 inline constexpr int64_t kURLErrorHTTPTooManyRedirects = -1007;
+// The server answered, with an error status instead of what was asked for.
+inline constexpr int64_t kURLErrorBadServerResponse = -1011;
 inline constexpr int64_t kURLErrorCannotDecodeContentData = -1015;
 inline constexpr int64_t kURLErrorCannotParseResponse = -1017;
 inline constexpr int64_t kURLErrorRequestBodyStreamExhausted = -1021;

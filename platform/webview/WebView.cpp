@@ -44,6 +44,7 @@ void WebView::loadData(const std::vector<uint8_t>& data, const std::string& MIME
 
 const std::optional<net::URLRequest>& WebView::request() const { return engine_->request(); }
 bool WebView::isLoading() const { return engine_->isLoading(); }
+int WebView::pageStatusCode() const { return engine_->pageStatusCode(); }
 void WebView::stopLoading() { engine_->stopLoading(); }
 void WebView::reload() { engine_->reload(); }
 void WebView::goBack() { engine_->goBack(); }

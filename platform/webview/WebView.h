@@ -54,6 +54,12 @@ public:
     // The request of the page shown or being loaded; nothing before the first load.
     const std::optional<net::URLRequest>& request() const;
     bool isLoading() const;
+    // The HTTP status the shown page's server answered with: 0 before the
+    // first page, and for a page that came from no HTTP server (data, about).
+    // An error status is no load failure here (a browser shows the server's
+    // error page); a view that only wants the page it asked for checks it
+    // when the load finishes.
+    int pageStatusCode() const;
     void stopLoading();
     void reload();
     void goBack();

@@ -226,6 +226,13 @@ void WebViewEngine::goBack()
 
 bool WebViewEngine::canGoBack() const { return page_ && webkit_web_view_can_go_back(page_); }
 
+int WebViewEngine::pageStatusCode() const
+{
+    WebKitWebResource* page = page_ ? webkit_web_view_get_main_resource(page_) : nullptr;
+    WebKitURIResponse* response = page ? webkit_web_resource_get_response(page) : nullptr;
+    return response ? int(webkit_uri_response_get_status_code(response)) : 0;
+}
+
 std::string WebViewEngine::userAgent() const
 {
     if (!page_)

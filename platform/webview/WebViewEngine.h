@@ -47,6 +47,7 @@ public:
                    const std::optional<std::string>& baseURL);
     const std::optional<net::URLRequest>& request() const { return request_; }
     bool isLoading() const;
+    int pageStatusCode() const;
     void stopLoading();
     void reload();
     void goBack();

@@ -130,7 +130,7 @@ void PCAPIModel::parsingFinished(const std::shared_ptr<PCParsingOperation>& oper
 void PCAPIModel::networkOperationDidFinishWithError(PCNetworkOperation& operation)
 {
     error_ = operation.responseError();
-    if (error_)
+    if (error_ && !(quietWhenUnreachable_ && !net::requestMayHaveReachedServer(*error_)))
         logFailure(net::requestFailureCause(*error_));
     APIRequestDidFinishWithError();
 }

@@ -62,6 +62,10 @@ public:
     // through its kind's log, which writes a failure only when it differs
     // from the last one and forgets it at a success; set before the start.
     void setRepeatedFailureLog(std::shared_ptr<net::RepeatedFailureLog> log) { repeatedFailureLog_ = std::move(log); }
+    // A request made in the background, beside one the user waits for (the
+    // countries beside the hello), is quiet when it reached nothing: the
+    // unreachable service is told once, by that other request.
+    void setQuietWhenUnreachable(bool quiet) { quietWhenUnreachable_ = quiet; }
 
     // A POST sends the query as its body; any other method appends it to the
     // URL after "?" when there is one. No content type of its own.
@@ -101,4 +105,5 @@ private:
     fnd::Operation::ObserverId parsingObserver_ = 0;
     std::optional<fnd::Error> error_;
     std::shared_ptr<net::RepeatedFailureLog> repeatedFailureLog_;
+    bool quietWhenUnreachable_ = false;
 };

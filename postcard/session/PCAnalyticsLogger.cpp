@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -78,13 +79,17 @@ void PCAnalyticsLogger::_sendRequestForEvent(const std::string& name, const std:
     if (!sessionId_)
         return;
     auto base = postcardAnalyticsURL();
+    // Said once while the setting stays missing, not once per logger: each
+    // opening of the postcard client makes a new one, and a user without an
+    // analytics service meets no failure.
+    static bool reportedMissingURL = false;
     if (!base) {
-        if (!reportedMissingURL_)
+        if (!std::exchange(reportedMissingURL, true))
             fnd::log(fnd::format("Postcard analytics: %s is not set in %s; no event is sent",
                                  kPostcardAnalyticsURLSetting, "settings.conf"));
-        reportedMissingURL_ = true;
         return;
     }
+    reportedMissingURL = false;
     Event event;
     auto field = [&](std::string value, const char* key) { event.fields.emplace_back(std::move(value), key); };
     field(*sessionId_, "sessionId");

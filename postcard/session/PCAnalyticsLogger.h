@@ -94,5 +94,4 @@ private:
     std::optional<fnd::DateFormatter> dateFormatter_;
     std::weak_ptr<PCConfigManager> configManager_;
     std::weak_ptr<PCSessionManager> sessionManager_;
-    bool reportedMissingURL_ = false;
 };

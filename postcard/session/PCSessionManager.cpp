@@ -133,6 +133,9 @@ void PCSessionManager::requestCountriesFromService()
         return;
     countryModel_ = std::make_shared<PCCardApiModel>();
     countryModel_->setDelegate(weak_from_this());
+    // The bundled list stands in when the service cannot be reached, and
+    // the hello sent beside this request tells the user and the log so.
+    countryModel_->setQuietWhenUnreachable(true);
     countryModel_->retrieveCountries();
 }
 

@@ -14,6 +14,7 @@
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
 
 #include "postcard/screens/PCModalManager.h"
+#include "postcard/service/PCNetworkOperation.h"
 #include "postcard/session/PCPhotoManager.h"
 
 #include "services/ClassLookup.h"
@@ -21,9 +22,11 @@
 #include "services/Pasteboard.h"
 #include "services/PrintInteractionController.h"
 
+#include "support/LogCapture.h"
 #include "support/ScreenTest.h"
 #include "support/SettingsFile.h"
 #include "support/TestHome.h"
+#include "support/loopback/LoopbackServer.h"
 #include "support/loopback/PostcardFakeService.h"
 
 #include "uikit/Button.h"
@@ -171,6 +174,47 @@ TEST_F(ChooserTest, EachDestinationGetsTheChoosersImage)
     ASSERT_TRUE(sendTo);
     EXPECT_EQ(sendTo->image(), chooser->image());
     EXPECT_EQ(root->presentedViewController(), chooser) << "the chooser stays";
+}
+
+// The postcard service down: each tap on Postcard meets one failure, so the
+// log has one line for it, naming the host and the hello's path, however
+// many requests the client had under way; the missing analytics address
+// is said at most once in the run.
+TEST_F(ChooserTest, APostcardServiceThatIsDownIsOneLogLinePerTap)
+{
+    const testing_support::RefusingLoopbackPort refusing;
+    const std::string host = "127.0.0.1:" + std::to_string(refusing.port());
+    testing_support::writeSettingsFile("postcard_api_host = " + host +
+                                       "\npostcard_hello_key = " + testing_support::PostcardFakeService::kHelloKey +
+                                       "\npostcard_application_key = " + std::string(40, 'K') + "\n");
+    testing_support::LogCapture log;
+    const auto transfersEnded = [] {
+        return fnd::RunLoop::main().runUntil(
+            [] { return PCNetworkOperation::sharedNetworkOperationQueue()->operationCount() == 0; }, 30);
+    };
+    for (int tap = 1; tap <= 2; ++tap) {
+        SCOPED_TRACE(tap);
+        ASSERT_TRUE(tapTitled("Postcard"));
+        ASSERT_TRUE(waitForMessage("The postcard service cannot be reached."));
+        ui::AlertView::dismissAllWithoutCallbacks();
+        // The countries, asked beside the hello once the bundled list is
+        // read, have failed too by then.
+        fnd::RunLoop::main().runFor(0.5);
+        ASSERT_TRUE(transfersEnded());
+        settle();
+        const auto& cards = PCModalManager::sharedManager()._modalViewPairs();
+        ASSERT_EQ(cards.size(), 1u);
+        const auto postcard = std::dynamic_pointer_cast<PCPostcardController>(cards[0]->presentedViewController);
+        ASSERT_TRUE(postcard);
+        static_cast<ui::Button&>(*postcard->topViewController()->navigationItem().leftBarButtonItem()->customView())
+            .sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        driver.advance(2);
+        ASSERT_TRUE(cards.empty());
+    }
+    // One line in all: the second tap's failure has the same cause as the first.
+    EXPECT_EQ(log.count("request failed"), 1u) << log.text();
+    EXPECT_EQ(log.count("Postcard request failed: " + host + " /hello: "), 1u) << log.text();
+    EXPECT_LE(log.count("postcard_analytics_url is not set"), 1u) << log.text();
 }
 
 TEST_F(ChooserTest, DocumentsSavesTheImageAndCancelReachesTheDelegate)

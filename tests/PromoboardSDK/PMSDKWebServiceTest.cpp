@@ -4,10 +4,13 @@
 #include "PromoServiceTestSupport.h"
 
 #include "support/ChildProcess.h"
+#include "support/LogCapture.h"
 #include "support/SettingsFile.h"
 #include "support/TestHome.h"
 
 #include "network/URLErrors.h"
+
+#include "foundation/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -69,15 +72,27 @@ TEST(PMSDKWebServiceURLTest, TheKeyIsTheURLAndThePairsWithBlanksMadeUnderscores)
     testing_support::writeSettingsFile("");
 }
 
+// Every request fails, and the log says why once: the setting, named with
+// the file to set it in, and no line per request for an address it lacks.
 TEST(PMSDKWebServiceURLTest, WithoutTheServiceSettingEveryRequestFails)
 {
     testing_support::writeSettingsFile("");
+    testing_support::LogCapture log;
+    PMSDKWebService::sharedInstance().resetForTesting();
     auto responder = std::make_shared<RecordingResponder>();
     PMSDKWebService::getJSONresponseFromService(200, fnd::Value::dictionary({{"lang", "en"}}), "POST", true, responder);
     const Answer answer = responder->awaitAnswer();
     EXPECT_TRUE(answer.error);
     EXPECT_TRUE(answer.result.isNull());
     EXPECT_TRUE(promo_test::lookupEmpties());
+    auto ordered = std::make_shared<RecordingResponder>();
+    PMSDKWebService::postJSONInOrder(303, fnd::Value::dictionary({{"manage", "1"}}), ordered);
+    EXPECT_TRUE(ordered->awaitAnswer().error);
+    const std::vector<std::string> lines = log.stop();
+    ASSERT_EQ(lines.size(), 1u) << log.text();
+    EXPECT_EQ(lines[0],
+              "promotion requests: promotion_service_url is not set in " + fnd::Settings::filePath() +
+                  "; every request fails");
 }
 
 class PMSDKWebServiceTest : public promo_test::PromoServiceTest {};

@@ -23,6 +23,8 @@ TEST_F(PMPBWebViewPageTest, ErrorStatusesAlertClosePageAndLogOneLine)
         {404, "Page Not Found", "We can't find this. Please send us feedback."},
         {502, "Server Too Busy", ""},
         {401, "Sorry", "We're not able to access this page right now. Please try again later."},
+        {400, "Sorry", "We're not able to access this page right now. Please try again later."},
+        {500, "Sorry", "We're not able to access this page right now. Please try again later."},
         {304, "", ""},
     };
     for (const auto& c : cases) {
@@ -32,6 +34,7 @@ TEST_F(PMPBWebViewPageTest, ErrorStatusesAlertClosePageAndLogOneLine)
         const std::string path = "/page/" + std::to_string(c.status);
         openPage(url(path.substr(1)));
         const std::vector<std::string> lines = log.stop();
+        EXPECT_EQ(service->requestsTo(path).size(), 1u);
         ui::AlertView* alert = driver.visibleAlert();
         if (c.title.empty()) {
             EXPECT_EQ(alert, nullptr);

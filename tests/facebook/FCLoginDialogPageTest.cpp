@@ -160,6 +160,36 @@ TEST_F(FCLoginDialogDroppedPageTest, AConnectionDroppedByTheServiceFailsTheLogin
     EXPECT_EQ(dialog->window(), nullptr);
 }
 
+class FCLoginDialogRefusedPageTest : public FCLoginDialogPageTest {};
+
+// A page refused with a status (here a proxy's 403) fails the login as an
+// unreachable page does, in one line naming the page and the status; the
+// refusal's own page is not left up as the sign-in.
+TEST_F(FCLoginDialogRefusedPageTest, AnErrorStatusFailsTheLoginInOneLine)
+{
+    FacebookFakeService::Reply refused;
+    refused.status = 403;
+    refused.contentType = "text/html";
+    refused.body = "<html><body>Access denied by the proxy</body></html>";
+    service->script(kWebHost, FacebookFakeService::kLoginDialogPath, refused);
+    testing_support::LogCapture log;
+    showDialog(FacebookFakeService::kLoginDialogPath);
+    ASSERT_TRUE(waitFor([&] { return !session->messages.empty(); })) << service->log();
+    EXPECT_EQ(session->messages, Strings{"notLogin failed"});
+    const auto pages = service->requestsTo(kWebHost, FacebookFakeService::kLoginDialogPath);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].status, 403);
+    std::vector<std::string> lines = log.stop();
+    std::erase_if(lines, [](const std::string& line) { return line.find("request failed") == std::string::npos; });
+    ASSERT_EQ(lines.size(), 1u) << log.text();
+    EXPECT_TRUE(lines[0].starts_with("Facebook request failed: " + service->authority(kWebHost) + " " +
+                                     FacebookFakeService::kLoginDialogPath))
+        << lines[0];
+    EXPECT_NE(lines[0].find(": the dialog's page: HTTP status 403"), std::string::npos) << lines[0];
+    waitFor([&] { return dialog->window() == nullptr; }, 5);
+    EXPECT_EQ(dialog->window(), nullptr);
+}
+
 class FCLoginDialogHeldPageTest : public FCLoginDialogPageTest {};
 
 TEST_F(FCLoginDialogHeldPageTest, TheCloseButtonWhileThePageWaitsEndsTheLoginOnce)

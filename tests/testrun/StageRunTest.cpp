@@ -20,7 +20,7 @@ TEST(StageRunTest, EveryStageRunsAndTheRunSaysSo)
 {
     const ScriptRun run = runTestScript({});
     EXPECT_EQ(run.status, 0) << run.output;
-    for (const char* stage : {"format", "release", "asan", "tsan", "fuzz"})
+    for (const char* stage : {"format", "release", "asan", "tsan", "fuzz", "targets"})
         EXPECT_NE(run.output.find("== " + std::string(stage) + "\n(dry run) "), std::string::npos) << stage << "\n"
                                                                                                    << run.output;
     EXPECT_NE(run.output.find("== passed: every stage ran"), std::string::npos) << run.output;

@@ -172,23 +172,6 @@ void HeadlessDriver::tap(Point p)
     touchUp(p);
 }
 
-namespace {
-
-// The last tap aimed at a view, on the clock of the driver that made it.
-struct AimedTap {
-    const fnd::ManualClock* clock = nullptr;
-    double time = 0;
-    std::weak_ptr<Responder> view;
-};
-
-AimedTap& lastAimedTap()
-{
-    static AimedTap tap;
-    return tap;
-}
-
-}  // namespace
-
 bool HeadlessDriver::tap(const View* view)
 {
     if (!view)
@@ -200,13 +183,13 @@ bool HeadlessDriver::tap(const View* view)
     // (Window::sendTouches). Taps at a point keep the clock as it is.
     // Held: what runs while the clock moves may let the view go.
     const std::shared_ptr<View> aimed = fnd::weakOf(const_cast<View*>(view)).lock();
-    AimedTap& last = lastAimedTap();
-    const double since = now() - last.time;
-    if (aimed && last.clock == clock_.get() && since >= 0 && since <= Window::kMultiTapInterval &&
-        last.view.lock() != aimed)
-        advance(Window::kMultiTapInterval - since + 0.01);
+    if (lastAimedTap_) {
+        const double since = now() - lastAimedTap_->time;
+        if (aimed && since >= 0 && since <= Window::kMultiTapInterval && lastAimedTap_->view.lock() != aimed)
+            advance(Window::kMultiTapInterval - since + 0.01);
+    }
     tap(centerOf(*view));
-    last = AimedTap{clock_.get(), now(), aimed};
+    lastAimedTap_ = AimedTap{now(), aimed};
     return true;
 }
 

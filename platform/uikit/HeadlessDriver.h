@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,10 @@ class ViewController;
 // uses. Construct it on the main thread; it restores the loop's clock and
 // forgets the application's windows, alerts and delegate when it goes.
 //
-// Taps happen at one instant of the manual clock: two taps on the same view
+// Taps at a point happen at one instant of the manual clock: two of them
 // without advancing the clock in between are a double tap, as they would be
-// for a quick finger.
+// for a quick finger. A tap aimed at a view other than the one this driver
+// aimed at just before first lets the window's multi-click interval pass.
 class HeadlessDriver {
 public:
     HeadlessDriver();
@@ -121,9 +123,17 @@ public:
     bool pressAlertButton(const std::string& title);
 
 private:
+    // The last tap aimed at a view, on this driver's clock: another driver
+    // (another test) has its own clock and its own last tap.
+    struct AimedTap {
+        double time = 0;
+        std::weak_ptr<Responder> view;
+    };
+
     std::shared_ptr<fnd::ManualClock> clock_;
     std::shared_ptr<fnd::Clock> previousClock_;
     std::shared_ptr<Window> window_;
+    std::optional<AimedTap> lastAimedTap_;
 };
 
 }  // namespace ui

@@ -102,6 +102,8 @@ inline double colourDistance(const MeanColour& a, const MeanColour& b)
 // Facebook stands centred under the title.
 inline constexpr int kStartPhotosX = 354, kStartPhotosY = 385;
 inline constexpr int kStartDocumentsX = 512, kStartFacebookX = 670;
+// The rows of the effect browser's list, beside the picture.
+inline constexpr ScreenArea kEffectListArea{704, 44, 320, 600};
 
 class EditorWindow {
 public:
@@ -181,6 +183,25 @@ public:
             },
             seconds);
         return steady ? last : std::nullopt;
+    }
+
+    // The preview's toolbar (Cancel, Apply and the effect's controls) slides
+    // up from the screen's foot when a preview starts, and a click on it
+    // while it moves goes to what lies beneath: true once it stands in its
+    // place and stays there (its top edge's light line on the interface's
+    // row 626, drawn whole only there: on its way it is blended into the rows
+    // about it); false when that does not happen within `seconds`.
+    bool waitForPreviewToolbar(double seconds)
+    {
+        const ScreenArea edge{0, 626, 1024, 4};
+        auto inPlace = [&](const AreaPixels& rows) {
+            auto at = [&](uint32_t x, uint32_t row) { return rows[row * edge.width + x]; };
+            for (uint32_t x : {200u, 400u, 600u})
+                if (!nearColour(at(x, 0), 112, 112, 112) || !nearColour(at(x, 3), 72, 72, 72))
+                    return false;
+            return true;
+        };
+        return waitForSteady(edge, inPlace, seconds).has_value();
     }
 
     // Photos on the start screen, the album of the Pictures folder in its

@@ -40,7 +40,7 @@ constexpr testing_support::ScreenArea kPhotoArea{60, 130, 620, 470};
 
 // Where the controls are on the 1024 x 768 interface.
 constexpr int kEffectRowX = 800, kFirstEffectRowY = 113, kSecondEffectRowY = 255;  // the browser's All Effects list
-constexpr testing_support::ScreenArea kEffectListArea{704, 44, 320, 600};
+using testing_support::kEffectListArea;
 constexpr int kAllEffectsTabX = 824, kAllEffectsTabY = 682;
 constexpr int kPreviewCancelX = 75, kPreviewApplyX = 948, kPreviewButtonsY = 720;  // the preview toolbar
 constexpr int kUndoX = 137, kRedoX = 198, kToolsX = 287, kTopBarY = 27;
@@ -50,6 +50,9 @@ constexpr int kMenuX = 22;                               // the top bar's Menu: 
 using testing_support::kStartFacebookX;                  // the start screen's Facebook, after Documents
 using testing_support::kStartPhotosY;
 constexpr int kConsentOkX = 577, kConsentOkY = 456;  // the Facebook consent alert's Ok
+// The start screen's row of buttons: a click there waits until the row
+// stands still, as the screen that came back may still be changing.
+constexpr testing_support::ScreenArea kStartButtonsArea{274, 345, 476, 80};
 
 // A bound on each start, so that a test stopped half-way leaves no editor behind.
 constexpr int kQuitAfterSeconds = 120;
@@ -158,11 +161,13 @@ TEST(EditorJourney, AWheelOverTheListPreviewCancelApplyUndoRedoARestartThatKeeps
     EXPECT_TRUE(steadyPhoto(showsPicture(*firstPreview))) << "Escape over the Tools menu ended the preview" << seeLog();
 
     // 4. The preview toolbar's Cancel: the photo as it was, pixel for pixel.
+    ASSERT_TRUE(window.waitForPreviewToolbar(15)) << "the preview toolbar did not come into place" << seeLog();
     ASSERT_TRUE(window.click(kPreviewCancelX, kPreviewButtonsY));
     ASSERT_TRUE(steadyPhoto(showsPicture(*original))) << "Cancel did not bring the photo back" << seeLog();
 
-    // 5. Another effect's row after that Cancel: a preview of its own,
-    // unlike both the photo and the first preview.
+    // 5. Another effect's row after that Cancel, once the list stands still:
+    // a preview of its own, unlike both the photo and the first preview.
+    ASSERT_TRUE(steadyList([](const AreaPixels&) { return true; })) << "the effect list did not settle" << seeLog();
     ASSERT_TRUE(window.click(kEffectRowX, kSecondEffectRowY));
     const std::optional<AreaPixels> secondPreview = steadyPhoto([&](const AreaPixels& now) {
         const MeanColour colour = meanColour(now);
@@ -174,6 +179,7 @@ TEST(EditorJourney, AWheelOverTheListPreviewCancelApplyUndoRedoARestartThatKeeps
 
     // 6. Apply: an undo step is stored, and the working image shows the
     // previewed effect (its colours) in the picture area's own layout.
+    ASSERT_TRUE(window.waitForPreviewToolbar(15)) << "the preview toolbar did not come into place" << seeLog();
     ASSERT_TRUE(window.click(kPreviewApplyX, kPreviewButtonsY));
     ASSERT_TRUE(
         testing_support::waitUntil([&] { return fnd::FileManager::fileExists(home + "/Library/undo_1.dat"); }, 15))
@@ -206,9 +212,9 @@ TEST(EditorJourney, AWheelOverTheListPreviewCancelApplyUndoRedoARestartThatKeeps
     // box over the dimmed screen); its Ok: the picker's friend list, a black
     // bar over a white search field.
     ASSERT_TRUE(window.click(kMenuX, kTopBarY));
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return window.screen().read() && testing_support::nearColour(window.screen().rgb(20, 20), 20, 23, 28); },
-        10))
+    ASSERT_TRUE(window.waitForSteady(
+        kStartButtonsArea,
+        [&](const AreaPixels&) { return testing_support::nearColour(window.screen().rgb(20, 20), 20, 23, 28); }, 15))
         << "Menu did not bring the start screen back" << seeLog();
     ASSERT_TRUE(window.click(kStartFacebookX, kStartPhotosY));
     auto blueish = [](uint32_t rgb) { return int(rgb & 0xFF) - int((rgb >> 16) & 0xFF) > 40; };

@@ -11,6 +11,8 @@
 #include "foundation/UserDefaults.h"
 #include "graphics/Bitmap.h"
 #include "graphics/Image.h"
+#include "uikit/Responder.h"
+#include "uikit/ScrollView.h"
 #include "uikit/WindowFit.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -61,6 +64,17 @@ bool showsHalves(testing_support::ScreenDump& fb, const int (&left)[3], const in
         roughly(fb.rgb(600, 400), right[0], right[1], right[2]);
 }
 
+// The row of the picture area between those two points, for a wait until it
+// stands still; and the same test on its pixels.
+constexpr testing_support::ScreenArea kHalvesRow{150, 400, 451, 1};
+std::function<bool(const testing_support::AreaPixels&)> showsHalvesInRow(const int (&left)[3], const int (&right)[3])
+{
+    return [&left, &right](const testing_support::AreaPixels& row) {
+        return row.size() == kHalvesRow.width && roughly(row.front(), left[0], left[1], left[2]) &&
+            roughly(row.back(), right[0], right[1], right[2]);
+    };
+}
+
 // The same for a snapshot file the editor wrote.
 bool snapshotHasHalves(const std::string& path, const int (&left)[3], const int (&right)[3])
 {
@@ -87,7 +101,11 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
     testing_support::EditorWindow window(dir, tools.xdotool);
     const std::string log = window.log();
     ASSERT_TRUE(window.displayRunning()) << "Xvfb did not come up on any free display; see " << log;
-    ASSERT_TRUE(window.start(KESTROVA_APP_PATH, home)) << "the window never showed the start screen; see " << log;
+    // The editor's own time limit only bounds a test stopped half-way; a slow
+    // machine may take long over the steps.
+    constexpr int kTimeLimitSeconds = 300;
+    ASSERT_TRUE(window.start(KESTROVA_APP_PATH, home, kTimeLimitSeconds))
+        << "the window never showed the start screen; see " << log;
     ChildProcess& app = window.app();
     testing_support::ScreenDump& fb = window.screen();
     auto xdo = [&](std::vector<std::string> commands) { return window.xdo(std::move(commands)); };
@@ -98,44 +116,46 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
     ASSERT_EQ(window.openFirstPhotoOfPictures(photoShown), "") << "see " << log;
     EXPECT_TRUE(fnd::FileManager::fileExists(home + "/Library/undo_0.dat")) << "no undo snapshot 0";
 
-    // The browser beside the picture: its All Effects tab, then the list
-    // dragged up to "Invert Image" (entry 59, the 60th row of 141 points).
-    // Each drag ends with a pause and a last small move, so the list stops
-    // where the finger left it instead of gliding on.
+    // The browser beside the picture: its All Effects tab, then the wheel
+    // over the list until "Invert Image" (entry 59, the 60th row of 141
+    // points) lies under the pointer, and a click there. A notch moves the
+    // list a fixed distance at once (no glide), and the click goes in the
+    // same run of input as the notches: the editor takes it only after the
+    // last of them, however late it gets to them, so it lands on the row the
+    // notches brought there whatever the screen shows meanwhile.
     ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return fb.read() && testing_support::nearColour(fb.rgb(1000, 300), 30, 30, 30); }, 5))
+        [&] { return fb.read() && testing_support::nearColour(fb.rgb(1000, 300), 30, 30, 30); }, 30))
         << "the effect browser is not beside the picture; see " << log;
     ASSERT_TRUE(click(824, 682));
-    std::vector<std::string> drags;
-    constexpr int kDrags = 14, kFrom = 640, kTo = 50;
-    for (int n = 0; n < kDrags; ++n) {
-        drags.insert(drags.end(), {"mousemove", "864", std::to_string(kFrom), "mousedown", "1"});
-        for (int y = kFrom - 100; y > kTo; y -= 100)
-            drags.insert(drags.end(), {"mousemove", "864", std::to_string(y)});
-        drags.insert(drags.end(),
-                     {"mousemove", "864", std::to_string(kTo + 1), "sleep", "0.12", "mousemove", "864",
-                      std::to_string(kTo), "mouseup", "1"});
-    }
-    ASSERT_TRUE(xdo(drags)) << "xdotool failed; see " << log;
+    ASSERT_TRUE(window.waitForSteady(
+        testing_support::kEffectListArea, [](const testing_support::AreaPixels&) { return true; }, 30))
+        << "the effect list did not settle; see " << log;
     constexpr int kListTop = 44, kRow = 141, kInvertRow = 59;
-    const int invertRowCentre = kListTop + kInvertRow * kRow - kDrags * (kFrom - kTo) + kRow / 2;
-    ASSERT_TRUE(click(864, invertRowCentre));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return showsHalves(fb, kInvertedRed, kInvertedBlue); }, 10))
+    constexpr int kNotch = int(ui::ScrollWheel::kLinesPerNotch * ui::ScrollView::kWheelLine);
+    constexpr int kNotches = kInvertRow * kRow / kNotch;
+    constexpr int kInvertRowCentre = kListTop + kInvertRow * kRow - kNotches * kNotch + kRow / 2;
+    ASSERT_TRUE(xdo({"mousemove", "864", std::to_string(kInvertRowCentre), "click", "--repeat",
+                     std::to_string(kNotches), "--delay", "1", "5", "click", "1"}))
+        << "xdotool failed; see " << log;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return showsHalves(fb, kInvertedRed, kInvertedBlue); }, 30))
         << "the preview of Invert Image did not show; see " << log;
 
-    // Apply on the preview toolbar: snapshot 1 holds the inverted photo, and
-    // once the progress overlay has faded the picture shows it.
+    // Apply on the preview toolbar once it stands in its place: snapshot 1
+    // holds the inverted photo, and the picture shows it once the progress
+    // overlay has faded and the picture has settled in its own layout, which
+    // the click on Undo waits for as for anything still moving.
+    ASSERT_TRUE(window.waitForPreviewToolbar(30)) << "the preview toolbar did not come into place; see " << log;
     ASSERT_TRUE(click(948, 720));
     const std::string snapshot1 = home + "/Library/undo_1.dat";
-    ASSERT_TRUE(testing_support::waitUntil([&] { return fnd::FileManager::fileExists(snapshot1); }, 10))
+    ASSERT_TRUE(testing_support::waitUntil([&] { return fnd::FileManager::fileExists(snapshot1); }, 30))
         << "the apply wrote no undo snapshot 1; see " << log;
     EXPECT_TRUE(snapshotHasHalves(snapshot1, kInvertedRed, kInvertedBlue)) << "snapshot 1 is not the inverted photo";
-    EXPECT_TRUE(testing_support::waitUntil([&] { return showsHalves(fb, kInvertedRed, kInvertedBlue); }, 5))
+    ASSERT_TRUE(window.waitForSteady(kHalvesRow, showsHalvesInRow(kInvertedRed, kInvertedBlue), 30))
         << "the applied photo is not shown; see " << log;
 
     // Undo brings the picked photo back.
     ASSERT_TRUE(click(137, 27));
-    EXPECT_TRUE(testing_support::waitUntil(photoShown, 5)) << "undo did not show the photo again; see " << log;
+    EXPECT_TRUE(testing_support::waitUntil(photoShown, 30)) << "undo did not show the photo again; see " << log;
     EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
     app.stop();
 }

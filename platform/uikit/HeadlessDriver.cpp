@@ -318,16 +318,19 @@ fnd::Result<void> HeadlessDriver::saveScreenshot(const std::string& path)
 
 uint32_t HeadlessDriver::pixelAt(Point p)
 {
-    gfx::ImageRef image = render();
-    if (!image)
+    // Read in the window's own surface: a snapshot would copy the whole
+    // window for one pixel, and tests probe many pixels in a row.
+    Window& w = keyWindowOr(*this);
+    w.render();
+    const gfx::BitmapContextRef& surface = w.surface();
+    if (!surface)
         return 0;
-    const float scale = image->scale();
+    const float scale = Screen::mainScreen().scale();
     const int x = int(p.x * scale), y = int(p.y * scale);
-    if (x < 0 || y < 0 || x >= image->pixelWidth() || y >= image->pixelHeight())
+    if (x < 0 || y < 0 || x >= surface->width() || y >= surface->height())
         return 0;
-    const gfx::Bitmap& b = *image->bitmap();
-    const uint8_t* px = b.row(y) + size_t(x) * 4;
-    if (gfx::alphaFirst(b.alphaInfo()))
+    const uint8_t* px = surface->data() + size_t(y) * surface->bytesPerRow() + size_t(x) * 4;
+    if (gfx::alphaFirst(surface->alphaInfo()))
         return uint32_t(px[0]) << 24 | uint32_t(px[1]) << 16 | uint32_t(px[2]) << 8 | px[3];
     return uint32_t(px[3]) << 24 | uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
 }

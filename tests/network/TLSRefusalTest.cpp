@@ -118,8 +118,7 @@ void expectRefusal(const TLSCase& c, const std::optional<fnd::Error>& error)
     }
     EXPECT_EQ(error->domain, net::kOSStatusErrorDomain) << describe(c);
     EXPECT_EQ(error->code, c.code) << describe(c) << ": " << error->localizedDescription();
-    EXPECT_NE(error->localizedDescription().find(std::string("TLS handshake with ") + c.host + ": "),
-              std::string::npos)
+    EXPECT_NE(error->localizedDescription().find(std::string("TLS handshake with ") + c.host + ": "), std::string::npos)
         << describe(c) << ": " << error->localizedDescription();
     EXPECT_NE(error->localizedDescription().find(c.reason), std::string::npos)
         << describe(c) << ": " << error->localizedDescription();
@@ -160,8 +159,9 @@ TEST_F(TLSRefusalTable, AURLLoadRefusesEveryBadCaseWithItsCode)
             ADD_FAILURE() << describe(c) << " was accepted";
         } else {
             EXPECT_EQ(result.error->domain, net::kURLErrorDomain) << describe(c);
-            EXPECT_EQ(result.error->code, c.code == net::kTLSErrorGeneric ? net::kURLErrorSecureConnectionFailed
-                                                                            : net::kURLErrorServerCertificateUntrusted)
+            EXPECT_EQ(result.error->code,
+                      c.code == net::kTLSErrorGeneric ? net::kURLErrorSecureConnectionFailed
+                                                      : net::kURLErrorServerCertificateUntrusted)
                 << describe(c) << ": " << result.error->localizedDescription();
             EXPECT_EQ(result.error->userInfo[net::kURLErrorUnderlyingErrorKey].string(),
                       std::string(net::kOSStatusErrorDomain) + " " + std::to_string(c.code))
@@ -206,9 +206,9 @@ TEST_F(TLSRefusalTable, TheVerifierJudgesEveryChainAsTheHandshakeDoes)
 TEST(TLSMachineConfiguration, AConfigurationThatLowersTheDefaultsLowersNothing)
 {
     const std::string log = testing_support::makeTempFolder("lowered") + "/child.log";
-    testing_support::ChildProcess child(
-        {"/proc/self/exe", "--gtest_filter=TLSRefusalTable.*:LoweredOpenSSLDefaults.*"},
-        {"OPENSSL_CONF=" + testing_support::fixturePath("network/openssl-lowered.cnf")}, log);
+    testing_support::ChildProcess child({"/proc/self/exe", "--gtest_filter=TLSRefusalTable.*:LoweredOpenSSLDefaults.*"},
+                                        {"OPENSSL_CONF=" + testing_support::fixturePath("network/openssl-lowered.cnf")},
+                                        log);
     ASSERT_TRUE(child.started());
     const auto status = child.waitExit(300);
     const std::string output = testing_support::readFileText(log);
@@ -231,8 +231,8 @@ TEST(LoweredOpenSSLDefaults, AreInForce)
     bool offersNull = false;
     STACK_OF(SSL_CIPHER)* ciphers = SSL_CTX_get_ciphers(bare);
     for (int i = 0; i < sk_SSL_CIPHER_num(ciphers); ++i)
-        offersNull = offersNull || std::string(SSL_CIPHER_get_name(sk_SSL_CIPHER_value(ciphers, i))).find("NULL") !=
-                                       std::string::npos;
+        offersNull = offersNull ||
+            std::string(SSL_CIPHER_get_name(sk_SSL_CIPHER_value(ciphers, i))).find("NULL") != std::string::npos;
     EXPECT_TRUE(offersNull);
     SSL_CTX_free(bare);
 }

@@ -43,8 +43,7 @@ TEST(WebKitCertificateCheck, TheVerifierAddsTrustAndLiftsNoOtherFinding)
         {G_TLS_CERTIFICATE_REVOKED | G_TLS_CERTIFICATE_UNKNOWN_CA, net::kTLSErrorBadCertificate, "revoked"},
         {G_TLS_CERTIFICATE_INSECURE, net::kTLSErrorBadCertificate, "insecure"},
         {G_TLS_CERTIFICATE_GENERIC_ERROR, net::kTLSErrorBadCertificate, "unusable"},
-        {G_TLS_CERTIFICATE_EXPIRED | G_TLS_CERTIFICATE_INSECURE, net::kTLSErrorCertificateExpired,
-         "expired, insecure"},
+        {G_TLS_CERTIFICATE_EXPIRED | G_TLS_CERTIFICATE_INSECURE, net::kTLSErrorCertificateExpired, "expired, insecure"},
     };
     for (const auto& finding : findings) {
         const auto checked = ui::checkRefusedCertificate(GTlsCertificateFlags(finding.flags), good, "localhost");

@@ -42,8 +42,11 @@ Reading read(const uint8_t* data, size_t size, bool head, size_t piece)
         const size_t length = size - offset < piece ? size - offset : piece;
         auto used = parser.feed(data + offset, length, sink);
         if (!used) {
-            reading.errorCode = used.error().code;
-            return reading;
+            // What was taken before is no part of the reading: a refusal
+            // comes at the first bad byte, in whichever piece it is.
+            Reading refused;
+            refused.errorCode = used.error().code;
+            return refused;
         }
         if (*used > length)
             std::abort();

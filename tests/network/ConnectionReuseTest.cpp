@@ -37,7 +37,10 @@ public:
     {
         testing_support::writeTextFile(responder_->folder + "/" + name, bytes);
     }
-    bool exists(const std::string& name) const { return ::access((responder_->folder + "/" + name).c_str(), F_OK) == 0; }
+    bool exists(const std::string& name) const
+    {
+        return ::access((responder_->folder + "/" + name).c_str(), F_OK) == 0;
+    }
     // The connection the last request for `path` came on, 0 when none did.
     int connectionOf(const std::string& path) const
     {
@@ -55,7 +58,9 @@ public:
     {
         const std::string line = "closed " + std::to_string(number) + "\n";
         return testing_support::waitUntil(
-            [&] { return testing_support::readFileText(responder_->folder + "/closed").find(line) != std::string::npos; },
+            [&] {
+                return testing_support::readFileText(responder_->folder + "/closed").find(line) != std::string::npos;
+            },
             10);
     }
 
@@ -125,8 +130,8 @@ TEST(ConnectionReuseTest, ARefusedOrUnframedResponseNeverReturnsItsSocket)
     const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n";
     const Shape shapes[] = {
         {"/bare-cr", "HTTP/1.1 200 OK\rContent-Length: 0\r\n\r\n" + kSmuggled, true},
-        {"/nul", "HTTP/1.1 200 OK\r\nLocation: /a" + std::string(1, '\0') + "b\r\nContent-Length: 0\r\n\r\n" + kSmuggled,
-         true},
+        {"/nul",
+         "HTTP/1.1 200 OK\r\nLocation: /a" + std::string(1, '\0') + "b\r\nContent-Length: 0\r\n\r\n" + kSmuggled, true},
         {"/chunk-lf", chunked + "\r\n2\nok\r\n0\r\n\r\n" + kSmuggled, true},
         {"/te-in-1.0", "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + kSmuggled, true},
         {"/te-and-length", chunked + "Content-Length: 40\r\n\r\n2\r\nok\r\n0\r\n\r\n", false},
@@ -158,7 +163,7 @@ TEST(ConnectionReuseTest, ARefusedOrUnframedResponseNeverReturnsItsSocket)
 }
 
 // A pool entry over a loopback socket whose far end the test holds.
-class PoolSocketTest : public ::testing::Test {
+class IdleSocketTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -199,14 +204,14 @@ protected:
     int fd_ = -1;
 };
 
-TEST_F(PoolSocketTest, AQuietIdleSocketIsHandedOn)
+TEST_F(IdleSocketTest, AQuietIdleSocketIsHandedOn)
 {
     auto taken = net::ConnectionPool::shared().take(key_);
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->fd(), fd_);
 }
 
-TEST_F(PoolSocketTest, AnIdleSocketWithBytesIsClosed)
+TEST_F(IdleSocketTest, AnIdleSocketWithBytesIsClosed)
 {
     ASSERT_EQ(::send(far_, "H", 1, 0), 1);
     ASSERT_TRUE(readable());
@@ -218,7 +223,7 @@ TEST_F(PoolSocketTest, AnIdleSocketWithBytesIsClosed)
     EXPECT_LE(::recv(far_, &byte, 1, 0), 0) << "this side closed it (a reset, with the byte unread)";
 }
 
-TEST_F(PoolSocketTest, AnIdleSocketTheServerClosedIsClosed)
+TEST_F(IdleSocketTest, AnIdleSocketTheServerClosedIsClosed)
 {
     ::close(far_);
     far_ = -1;
@@ -227,7 +232,7 @@ TEST_F(PoolSocketTest, AnIdleSocketTheServerClosedIsClosed)
     EXPECT_EQ(net::ConnectionPool::shared().idleCount(), 0u);
 }
 
-TEST_F(PoolSocketTest, AReadableSocketIsNotPutBack)
+TEST_F(IdleSocketTest, AReadableSocketIsNotPutBack)
 {
     auto taken = net::ConnectionPool::shared().take(key_);
     ASSERT_TRUE(taken);

@@ -216,6 +216,9 @@ TEST_F(ImportTest, SquareMakerOkKeepsTheWholePhotoAsTheFirstSnapshot)
     };
     for (const Case& k : {Case{"cut", true, 2}, Case{"whole", false, 1}}) {
         SCOPED_TRACE(k.name);
+        // A fresh installation: the cut of the case before would be restored,
+        // and the photo loaded over it would ask first.
+        SetUp();
         auto c = screenWithSquareOption(true);
         pickFromLibrary(*c, photo(40, 30));
         settle();

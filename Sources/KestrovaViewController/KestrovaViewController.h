@@ -779,7 +779,6 @@ private:
     // ---- the edited photo
     // The history's step last saved or shared, -1 for none.
     int m_kept_undo_img = -1;
-    std::shared_ptr<ui::AlertViewDelegate> m_discardEditsQuestion;
     void keepWorkingPhoto();
     // The picker's photo with its metadata, once it may replace the working one.
     void loadPickedPhoto(const svc::ImagePickerInfo& info);

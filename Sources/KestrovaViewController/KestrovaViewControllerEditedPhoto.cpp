@@ -4,7 +4,8 @@
 
 #include "KestrovaViewController/KestrovaViewController.h"
 
-#include <functional>
+#include "ShareManager/UI/VTUIAlertView.h"
+
 #include <utility>
 
 namespace {
@@ -13,27 +14,6 @@ constexpr std::string_view kDiscardEditsTitle = "Discard the edited photo?";
 constexpr std::string_view kDiscardEditsMessage =
     "Its edits have been neither saved nor shared. Opening another photo ends it and its undo history.";
 constexpr std::string_view kDiscardEditsButton = "Discard";
-
-// The answer to the question: Discard runs one block, Cancel the other; each
-// runs once, and what they hold (the new photo) goes with the answer.
-class DiscardEditsQuestion : public ui::AlertViewDelegate {
-public:
-    DiscardEditsQuestion(std::function<void()> discard, std::function<void()> keep)
-        : discard_(std::move(discard)), keep_(std::move(keep))
-    {
-    }
-    void alertViewClickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) override
-    {
-        std::function<void()> discard = std::exchange(discard_, nullptr);
-        std::function<void()> keep = std::exchange(keep_, nullptr);
-        std::function<void()>& answer = buttonIndex == alert.cancelButtonIndex() ? keep : discard;
-        if (answer)
-            answer();
-    }
-
-private:
-    std::function<void()> discard_, keep_;
-};
 
 }  // namespace
 
@@ -59,18 +39,17 @@ void KestrovaViewController::askBeforeReplacingPhoto(std::function<void(Kestrova
         return;
     }
     auto weak = weakSelf<KestrovaViewController>();
-    m_discardEditsQuestion = std::make_shared<DiscardEditsQuestion>(
-        [weak, load = std::move(load)] {
-            if (auto self = weak.lock())
-                load(*self);
-        },
+    VTUIAlertView::showWithTitle(
+        std::string(kDiscardEditsTitle), std::string(kDiscardEditsMessage), "Cancel",
         [weak] {
             if (auto self = weak.lock())
                 self->keepWorkingPhoto();
+        },
+        std::string(kDiscardEditsButton),
+        [weak, load = std::move(load)] {
+            if (auto self = weak.lock())
+                load(*self);
         });
-    ui::AlertView::create(std::string(kDiscardEditsTitle), std::string(kDiscardEditsMessage), m_discardEditsQuestion,
-                          "Cancel", {std::string(kDiscardEditsButton)})
-        ->show();
 }
 
 void KestrovaViewController::keepWorkingPhoto()

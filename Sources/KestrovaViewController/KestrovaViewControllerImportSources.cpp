@@ -107,10 +107,9 @@ void KestrovaViewController::handleImageFromDocuments(FileListViewController& li
     }
     askBeforeReplacingPhoto([image = *loaded](KestrovaViewController& c) {
         c.dismissPhotoPopover(true);
-        fnd::RunLoop::main().performAfterDelay(kDocumentsLoadDelay, c.weakSelf<KestrovaViewController>(),
-                                               [image](KestrovaViewController& self) {
-                                                   self.continueDidFinishPicker(image);
-                                               });
+        fnd::RunLoop::main().performAfterDelay(
+            kDocumentsLoadDelay, c.weakSelf<KestrovaViewController>(),
+            [image](KestrovaViewController& self) { self.continueDidFinishPicker(image); });
     });
 }
 

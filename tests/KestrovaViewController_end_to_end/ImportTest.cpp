@@ -34,15 +34,11 @@ protected:
     void SetUp() override
     {
         MainScreenTest::SetUp();
-        fnd::FileManager::removeItem(fnd::Paths::documentsDirectory());
-        fnd::FileManager::createDirectory(fnd::Paths::documentsDirectory());
+        emptyDocumentsFolder();
     }
-    // A popover left open would outlive the case: later ones count them.
     void TearDown() override
     {
-        settle();
-        for (const auto& popover : ui::PopoverController::visiblePopovers())
-            popover->dismissPopoverAnimated(false);
+        closeLeftPopovers();
         MainScreenTest::TearDown();
     }
     // A PNG of w x h in the Documents folder.

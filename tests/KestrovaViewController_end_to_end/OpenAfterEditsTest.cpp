@@ -25,14 +25,11 @@ protected:
     {
         MainScreenTest::SetUp();
         defaults().setBool(false, OptionsViewControllerShowSqareCropKey);
-        fnd::FileManager::removeItem(fnd::Paths::documentsDirectory());
-        fnd::FileManager::createDirectory(fnd::Paths::documentsDirectory());
+        emptyDocumentsFolder();
     }
     void TearDown() override
     {
-        settle();
-        for (const auto& popover : ui::PopoverController::visiblePopovers())
-            popover->dismissPopoverAnimated(false);
+        closeLeftPopovers();
         MainScreenTest::TearDown();
     }
     // A photo of 300 x 200 with one more step: the photo the user edits.
@@ -79,9 +76,11 @@ TEST_F(OpenAfterEditsTest, TheToolbarsOpenAsksBeforeTheEditedPhotoGoes)
         if (!grid)
             grid = kestrova_test::openTheOnlyAlbum(driver, *c);
         ASSERT_TRUE(grid);
-        ASSERT_TRUE(testing_support::waitInRealTime(driver, [&] { return grid->tiles().size() == 1; }, 30));
+        ASSERT_TRUE(testing_support::waitInRealTime(
+            driver, [&] { return grid->tiles().size() == 1; }, 30));
         ASSERT_TRUE(driver.tap(grid->tiles()[0].get()));
-        ASSERT_TRUE(testing_support::waitInRealTime(driver, [&] { return questionShown(); }, 30));
+        ASSERT_TRUE(testing_support::waitInRealTime(
+            driver, [&] { return questionShown(); }, 30));
     };
     ASSERT_NO_FATAL_FAILURE(pickThePicture());
     EXPECT_EQ(driver.visibleAlert()->buttonTitleAtIndex(driver.visibleAlert()->cancelButtonIndex()), "Cancel");
@@ -179,9 +178,8 @@ TEST_F(OpenAfterEditsTest, NothingIsAskedWhenNoEditWouldBeLost)
     EXPECT_TRUE(c->hasUnkeptEdits());
     ASSERT_TRUE(tapTitled("Share"));
     ASSERT_TRUE(tapTitled("Photo Album"));
-    ASSERT_TRUE(waitFor([&] {
-        return driver.visibleAlert() && driver.visibleAlert()->message().starts_with("Image saved");
-    }));
+    ASSERT_TRUE(
+        waitFor([&] { return driver.visibleAlert() && driver.visibleAlert()->message().starts_with("Image saved"); }));
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     ASSERT_TRUE(tapTitled("Cancel"));
     settle();

@@ -546,14 +546,19 @@ void KestrovaViewController::photoPopoverClosed()
 void KestrovaViewController::imagePickerController(svc::ImagePickerController& /*picker*/,
                                                    const svc::ImagePickerInfo& info)
 {
-    if (info.originalImage)
-        loadImage(info.originalImage, true);
-    else if (!info.originalImageFile.empty())
-        loadImageFile(info.originalImageFile);
-    else {
+    if (!info.originalImage && info.originalImageFile.empty()) {
         showCantOpenImageAlert();
         return;
     }
+    askBeforeReplacingPhoto([info](KestrovaViewController& c) { c.loadPickedPhoto(info); });
+}
+
+void KestrovaViewController::loadPickedPhoto(const svc::ImagePickerInfo& info)
+{
+    if (info.originalImage)
+        loadImage(info.originalImage, true);
+    else
+        loadImageFile(info.originalImageFile);
     if (info.referenceURL) {
         auto weak = weakSelf<KestrovaViewController>();
         svc::AssetsLibrary().assetForURL(

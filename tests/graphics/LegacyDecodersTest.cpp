@@ -467,9 +467,15 @@ TEST(LegacyDecoders, GifMissingItsLastTerminatorAndTrailerShowsItsWholeFrame)
 // Damaged files of every type, made by flipping, cutting and inserting bytes
 // at random (fixed seed): each is decoded to a picture or refused with an
 // error, never a crash or an out-of-bounds read (this suite also runs under
-// AddressSanitizer).
+// AddressSanitizer). A flipped size may claim a large picture that a few
+// run-length codes cover whole; the limit is lowered so that such a picture
+// costs little, and every size above it is still refused from the header.
 TEST(LegacyDecoders, DamagedFilesOfEveryTypeAreRefusedSafely)
 {
+    struct PixelLimit {
+        PixelLimit() { setMaxPixelCount(200'000); }
+        ~PixelLimit() { setMaxPixelCount(kMaxPixelCount); }
+    } smallPictures;
     std::vector<uint8_t> indices(40 * 30);
     std::mt19937 random(11);
     for (auto& i : indices)

@@ -4,10 +4,10 @@
 #include "KestrovaViewController/KestrovaMainInterface.h"
 #include "KestrovaViewController/KestrovaViewController.h"
 #include "KestrovaViewController/MenuDismissLayer.h"
-#include "KestrovaViewController/WorkingPhotoFile.h"
 
 #include "FileListWPreview/VTiPhoneOSFileExtensions.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
+#include "PostProcess/WorkingPhotoFile.h"
 #include "ShareManager/Network/Network.h"
 #include "ShareManager/ShareServiceSetups.h"
 #include "ShareManager/VTShareManager.h"

@@ -133,6 +133,52 @@ TEST_F(MailDestinationTest, CancelIsASuccessAndAFailedSendIsNot)
     EXPECT_TRUE(refusing->messages().empty());
 }
 
+// A double click on Send (the second click 60 ms after the first, while the
+// first one's message is on its way) sends once; after a send the server
+// refused, Send sends again.
+TEST_F(MailDestinationTest, ADoubleClickOnSendSendsOnceAndSendActsAgainAfterARefusal)
+{
+    auto refusing =
+        testing_support::SMTPSink::start({.user = {}, .password = {}, .refused = {"stranger@example.test"}});
+    ASSERT_TRUE(refusing);
+    testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(refusing->port) +
+                                       "\nmail_from = editor@example.test\nmail_starttls = off\n");
+    const auto doubleClickSend = [&] {
+        ui::View* send = viewTitled("Send");
+        ASSERT_TRUE(send);
+        driver.tap(send);
+        driver.advance(0.06);
+        driver.tap(send);
+    };
+
+    manager->uploadImageToMail(picture(64, 48), record());
+    settle();
+    ASSERT_TRUE(composer());
+    setMailRecipient("friend@example.test");
+    doubleClickSend();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 30));
+    EXPECT_EQ(results, std::vector<bool>{true});
+    settle();
+    ui::AlertView::dismissAllWithoutCallbacks();
+
+    manager->uploadImageToMail(picture(64, 48), record());
+    settle();
+    ASSERT_TRUE(composer());
+    setMailRecipient("stranger@example.test");
+    doubleClickSend();
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return driver.visibleAlert() != nullptr; }, 30));
+    EXPECT_EQ(driver.visibleAlert()->title(), "Cannot Send Mail");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    setMailRecipient("friend@example.test");
+    ASSERT_TRUE(tapTitled("Send")) << "Send acts again once the refused send has ended";
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return results.size() == 2; }, 30));
+    EXPECT_EQ(results, (std::vector<bool>{true, true}));
+    const auto messages = refusing->messages();
+    ASSERT_EQ(messages.size(), 2u) << "one message a send, none for the refused one";
+    EXPECT_EQ(messages[1].recipients, std::vector<std::string>{"friend@example.test"});
+}
+
 TEST_F(MailDestinationTest, OfflineOrWithoutAServerNoComposerAndNoAnswer)
 {
     network.set(TestNetwork::State::Offline);
@@ -195,18 +241,25 @@ protected:
         return fnd::RunLoop::main().runUntil(
             [] { return printer()->printPanel() && printer()->printPanel()->printersKnown(); }, 30);
     }
-    bool tapPanelButton(const std::string& title)
+    // The print panel's button of that title, or null.
+    ui::View* panelButton(const std::string& title)
     {
         for (ui::View* v : driver.findAll([&](const ui::View& view) {
                  auto* b = dynamic_cast<const ui::Button*>(&view);
                  return b && b->currentTitle() == title;
              }))
-            if (printer()->printPanel() && v->isDescendantOfView(printer()->printPanel()->view().get())) {
-                driver.tap(v);
-                settle();
-                return true;
-            }
-        return false;
+            if (printer()->printPanel() && v->isDescendantOfView(printer()->printPanel()->view().get()))
+                return v;
+        return nullptr;
+    }
+    bool tapPanelButton(const std::string& title)
+    {
+        ui::View* button = panelButton(title);
+        if (!button)
+            return false;
+        driver.tap(button);
+        settle();
+        return true;
     }
     VTShareManager::CompletionBlock record()
     {
@@ -238,6 +291,30 @@ TEST_F(PrintDestinationTest, TheJobPrintsOneSidedFromTheButton)
     const std::string attributes = ipp->jobAttributes(1);
     EXPECT_NE(attributes.find("job-name (nameWithoutLanguage) = Kestrova printing"), std::string::npos) << attributes;
     EXPECT_NE(attributes.find("sides (keyword) = one-sided"), std::string::npos) << attributes;
+}
+
+// A double click on Print (the second click 60 ms after the first, while
+// the panel closes) prints one job; the next panel's Print prints again.
+TEST_F(PrintDestinationTest, ADoubleClickOnPrintPrintsOneJobAndTheNextPanelPrintsAgain)
+{
+    for (size_t job = 1; job <= 2; ++job) {
+        SCOPED_TRACE(job);
+        manager->printImage(picture(60, 40), record());
+        settle();
+        ASSERT_TRUE(waitForPrinters());
+        settle();
+        ui::View* print = panelButton(svc::PrintPanelViewController::kPrintTitle);
+        ASSERT_TRUE(print);
+        driver.tap(print);
+        driver.advance(0.06);
+        driver.tap(print);
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return results.size() == job; }, 30));
+        EXPECT_EQ(results, std::vector<bool>(job, true));
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ipp->spoolFiles().size() >= job; }, 30));
+        settle();
+        ui::AlertView::dismissAllWithoutCallbacks();
+    }
+    EXPECT_EQ(ipp->spoolFiles().size(), 2u) << "one job a panel";
 }
 
 TEST_F(PrintDestinationTest, WithoutThePrintClassesOnlyTheUpdateAlertAndNoAnswer)

@@ -5,6 +5,7 @@
 
 #include "ShareManager/UI/LikePreUploadingViewController.h"
 
+#include "support/DoubleClick.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFile.h"
 #include "support/loopback/LoopbackServer.h"
@@ -129,10 +130,7 @@ TEST_F(FacebookPostTest, ADoubleClickOnUploadSendsOnePhotoAndTheNextFormSendsAga
         auto form = captionForm(picture(300, 200));
         ASSERT_TRUE(form);
         const size_t alerts = ui::AlertView::shownCount();
-        ui::View* upload = driver.findByTitle("Upload");
-        ASSERT_TRUE(driver.tap(upload));
-        driver.advance(0.06);
-        ASSERT_TRUE(driver.tap(upload));
+        ASSERT_TRUE(testing_support::doubleClick(driver, driver.findByTitle("Upload")));
         driver.advance(1);
         if (held) {
             ASSERT_TRUE(waitFor([&] {

@@ -8,6 +8,7 @@
 #include "services/PrintInteractionController.h"
 #include "services/PrintPanelViewController.h"
 
+#include "support/DoubleClick.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFile.h"
 #include "support/loopback/MailAndPrintServers.h"
@@ -143,19 +144,11 @@ TEST_F(MailDestinationTest, ADoubleClickOnSendSendsOnceAndSendActsAgainAfterARef
     ASSERT_TRUE(refusing);
     testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(refusing->port) +
                                        "\nmail_from = editor@example.test\nmail_starttls = off\n");
-    const auto doubleClickSend = [&] {
-        ui::View* send = viewTitled("Send");
-        ASSERT_TRUE(send);
-        driver.tap(send);
-        driver.advance(0.06);
-        driver.tap(send);
-    };
-
     manager->uploadImageToMail(picture(64, 48), record());
     settle();
     ASSERT_TRUE(composer());
     setMailRecipient("friend@example.test");
-    doubleClickSend();
+    ASSERT_TRUE(testing_support::doubleClick(driver, viewTitled("Send")));
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 30));
     EXPECT_EQ(results, std::vector<bool>{true});
     settle();
@@ -165,7 +158,7 @@ TEST_F(MailDestinationTest, ADoubleClickOnSendSendsOnceAndSendActsAgainAfterARef
     settle();
     ASSERT_TRUE(composer());
     setMailRecipient("stranger@example.test");
-    doubleClickSend();
+    ASSERT_TRUE(testing_support::doubleClick(driver, viewTitled("Send")));
     ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return driver.visibleAlert() != nullptr; }, 30));
     EXPECT_EQ(driver.visibleAlert()->title(), "Cannot Send Mail");
     ASSERT_TRUE(driver.pressAlertButton("OK"));
@@ -303,11 +296,7 @@ TEST_F(PrintDestinationTest, ADoubleClickOnPrintPrintsOneJobAndTheNextPanelPrint
         settle();
         ASSERT_TRUE(waitForPrinters());
         settle();
-        ui::View* print = panelButton(svc::PrintPanelViewController::kPrintTitle);
-        ASSERT_TRUE(print);
-        driver.tap(print);
-        driver.advance(0.06);
-        driver.tap(print);
+        ASSERT_TRUE(testing_support::doubleClick(driver, panelButton(svc::PrintPanelViewController::kPrintTitle)));
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return results.size() == job; }, 30));
         EXPECT_EQ(results, std::vector<bool>(job, true));
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ipp->spoolFiles().size() >= job; }, 30));

@@ -11,6 +11,7 @@
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
 #include "ShareManager/twitter/VTTwitterShareManager.h"
 
+#include "support/DoubleClick.h"
 #include "support/SettingsFile.h"
 #include "support/loopback/FlickrFakeService.h"
 #include "support/loopback/TumblrFakeService.h"
@@ -301,10 +302,7 @@ TEST_F(ServiceRunsTest, ADoubleClickOnUploadUploadsOnceAndTheNextFormUploadsAgai
                 }
             }
             const size_t alerts = ui::AlertView::shownCount();
-            ui::View* upload = driver.findByTitle("Upload");
-            ASSERT_TRUE(driver.tap(upload));
-            driver.advance(0.06);
-            ASSERT_TRUE(driver.tap(upload));
+            ASSERT_TRUE(testing_support::doubleClick(driver, driver.findByTitle("Upload")));
             driver.advance(1);
             if (held)
                 EXPECT_EQ(ui::AlertView::shownCount(), alerts + 1) << "one \"Uploading...\" alert: one upload";

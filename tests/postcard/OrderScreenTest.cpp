@@ -13,6 +13,7 @@
 #include "postcard/views/PCLoadingView.h"
 #include "postcard/views/PCProductView.h"
 
+#include "support/DoubleClick.h"
 #include "support/LogCapture.h"
 
 #include "uikit/AlertView.h"
@@ -336,7 +337,7 @@ TEST_F(OrderScreen, ADoubleClickOnAnOrderButtonOrdersAndPaysOnce)
         ui::View* button = c.bar ? barButton() : greenButton();
         ASSERT_TRUE(driver.tap(button));
         ASSERT_TRUE(waitFor([&] { return service->requestsTo(first).size() > firstSent; })) << service->log();
-        driver.advance(0.06);
+        driver.advance(testing_support::kDoubleClickApart);
         ASSERT_TRUE(driver.tap(button));
         service->releaseAll();
         ASSERT_TRUE(waitForOutcome()) << service->log();

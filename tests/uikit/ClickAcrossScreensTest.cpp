@@ -197,7 +197,7 @@ TEST_F(ClickAcrossScreens, AWaitingOverlayCoversItsButtonFromTheMomentItIsAdded)
     };
     const Point p = buttonCentre(*beneath);
     driver.tap(p);
-    driver.advance(0.06);
+    driver.advance(0.06);  // within the overlay's fade
     driver.tap(p);
     EXPECT_EQ(log, std::vector<std::string>{"beneath"}) << "the rest of the double click, during the fade";
     driver.advance(kPause);

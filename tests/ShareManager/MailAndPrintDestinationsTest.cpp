@@ -287,10 +287,16 @@ TEST_F(PrintDestinationTest, TheJobPrintsOneSidedFromTheButton)
 }
 
 // A double click on Print (the second click 60 ms after the first, while
-// the panel closes) prints one job; the next panel's Print prints again.
+// the panel closes) prints one job; the next panel's Print prints again. The
+// test printer takes no job while it prints one, so the next panel offers a
+// second one.
 TEST_F(PrintDestinationTest, ADoubleClickOnPrintPrintsOneJobAndTheNextPanelPrintsAgain)
 {
-    for (size_t job = 1; job <= 2; ++job) {
+    auto second = testing_support::IPPPrinter::start();
+    ASSERT_TRUE(second);
+    for (testing_support::IPPPrinter* printed : {ipp.get(), second.get()}) {
+        testing_support::writeSettingsFile("print_extra_printers = " + printed->uri + "\n");
+        const size_t job = results.size() + 1;
         SCOPED_TRACE(job);
         manager->printImage(picture(60, 40), record());
         settle();
@@ -298,12 +304,14 @@ TEST_F(PrintDestinationTest, ADoubleClickOnPrintPrintsOneJobAndTheNextPanelPrint
         settle();
         ASSERT_TRUE(testing_support::doubleClick(driver, panelButton(svc::PrintPanelViewController::kPrintTitle)));
         ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return results.size() == job; }, 30));
-        EXPECT_EQ(results, std::vector<bool>(job, true));
-        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return ipp->spoolFiles().size() >= job; }, 30));
+        EXPECT_EQ(results, std::vector<bool>(job, true))
+            << (driver.visibleAlert() ? driver.visibleAlert()->message() : std::string("no alert"));
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !printed->spoolFiles().empty(); }, 30));
         settle();
         ui::AlertView::dismissAllWithoutCallbacks();
     }
-    EXPECT_EQ(ipp->spoolFiles().size(), 2u) << "one job a panel";
+    EXPECT_EQ(ipp->spoolFiles().size(), 1u) << "one job a panel";
+    EXPECT_EQ(second->spoolFiles().size(), 1u);
 }
 
 TEST_F(PrintDestinationTest, WithoutThePrintClassesOnlyTheUpdateAlertAndNoAnswer)

@@ -304,8 +304,9 @@ TEST_F(ServiceRunsTest, ADoubleClickOnUploadUploadsOnceAndTheNextFormUploadsAgai
             const size_t alerts = ui::AlertView::shownCount();
             ASSERT_TRUE(testing_support::doubleClick(driver, driver.findByTitle("Upload")));
             driver.advance(1);
-            if (held)
+            if (held) {
                 EXPECT_EQ(ui::AlertView::shownCount(), alerts + 1) << "one \"Uploading...\" alert: one upload";
+            }
             if (held && service.type == ImageServiceType::Twitter) {
                 ASSERT_TRUE(waitFor([&] { return twitterService->isHoldingAReply(); })) << twitterService->log();
                 twitterService->releaseReplies();

@@ -53,6 +53,16 @@ protected:
         return std::dynamic_pointer_cast<svc::MailComposeViewController>(root->presentedViewController());
     }
     bool send() { return sendMailTo("friend@example.test"); }
+    // A sink that refuses `recipient`, started and named in the settings as
+    // the mail server; null when it did not start.
+    static std::unique_ptr<testing_support::SMTPSink> sendThroughSinkRefusing(const std::string& recipient)
+    {
+        auto refusing = testing_support::SMTPSink::start({.user = {}, .password = {}, .refused = {recipient}});
+        if (refusing)
+            testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(refusing->port) +
+                                               "\nmail_from = editor@example.test\nmail_starttls = off\n");
+        return refusing;
+    }
     VTShareManager::CompletionBlock record()
     {
         return [this](VTShareManager&, bool ok) { results.push_back(ok); };
@@ -110,10 +120,8 @@ TEST_F(MailDestinationTest, CancelIsASuccessAndAFailedSendIsNot)
     // The server refuses the recipient: the composer stays with the reason,
     // and leaving it answers NO.
     results.clear();
-    auto refusing = testing_support::SMTPSink::start({.user = {}, .password = {}, .refused = {"friend@example.test"}});
+    auto refusing = sendThroughSinkRefusing("friend@example.test");
     ASSERT_TRUE(refusing);
-    testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(refusing->port) +
-                                       "\nmail_from = editor@example.test\nmail_starttls = off\n");
     manager->uploadImageToMail(picture(64, 48), record());
     settle();
     ASSERT_TRUE(composer());
@@ -139,11 +147,8 @@ TEST_F(MailDestinationTest, CancelIsASuccessAndAFailedSendIsNot)
 // refused, Send sends again.
 TEST_F(MailDestinationTest, ADoubleClickOnSendSendsOnceAndSendActsAgainAfterARefusal)
 {
-    auto refusing =
-        testing_support::SMTPSink::start({.user = {}, .password = {}, .refused = {"stranger@example.test"}});
+    auto refusing = sendThroughSinkRefusing("stranger@example.test");
     ASSERT_TRUE(refusing);
-    testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(refusing->port) +
-                                       "\nmail_from = editor@example.test\nmail_starttls = off\n");
     manager->uploadImageToMail(picture(64, 48), record());
     settle();
     ASSERT_TRUE(composer());

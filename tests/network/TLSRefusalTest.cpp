@@ -1,6 +1,7 @@
 #include "NetworkTestSupport.h"
 
 #include "network/NetworkErrors.h"
+#include "network/ProxySettings.h"
 #include "network/TLSSession.h"
 #include "network/URLConnection.h"
 #include "network/URLErrors.h"

@@ -100,4 +100,57 @@ TEST_F(PMPBWebViewPageTest, StoreAndReferralLinksGoOutsideWithoutAFetch)
     EXPECT_TRUE(service->requestsTo("/page/200").size() == 1);
 }
 
+// Whoever opens a page hears once whether it showed: a page whose bytes are
+// shown, or a link handed to the store, did; a failed fetch, an application
+// call, a fetch stopped before its page came or one another page replaced
+// did not.
+TEST_F(PMPBWebViewPageTest, EachOpeningTellsOnceWhetherItsPageShowed)
+{
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort()) + "/page";
+    struct Case {
+        const char* name;
+        std::string address;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"a page", url("page/200"), true},
+        {"an error status", url("page/404"), false},
+        {"a refused connection", refused, false},
+        {"a store link", "itms-apps://store.test/WebObjects/MZStore.woa/wa/viewContentsUserReviews?id=1", true},
+        {"an application call", url("appcall?x=1"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> heard;
+        view->startLoadingURLRequest(request(c.address), [&](bool shown) { heard.push_back(shown); });
+        ASSERT_TRUE(runUntil([&] { return !heard.empty(); }, 30));
+        drainMainQueue();
+        EXPECT_EQ(heard, std::vector<bool>{c.shown});
+        ui::AlertView::dismissAllWithoutCallbacks();
+    }
+
+    // A page still coming: stopped, or replaced by another.
+    closes = 0;
+    service->script("/page/slow", 200, "<html><body>late</body></html>", "held", "text/html");
+    std::vector<bool> stopped, replaced, replacing;
+    view->startLoadingURLRequest(request(url("page/slow")), [&](bool shown) { stopped.push_back(shown); });
+    ASSERT_TRUE(runUntil([&] { return service->isHoldingAnAnswer(); }, 30));
+    view->stopFetching();
+    EXPECT_EQ(stopped, std::vector<bool>{false}) << "at once";
+    EXPECT_FALSE(view->webviewSpinner()->isAnimating());
+
+    service->script("/page/slow", 200, "<html><body>late</body></html>", "held", "text/html");
+    view->startLoadingURLRequest(request(url("page/slow")), [&](bool shown) { replaced.push_back(shown); });
+    ASSERT_TRUE(runUntil([&] { return service->isHoldingAnAnswer(); }, 30));
+    view->startLoadingURLRequest(request(url("page/200")), [&](bool shown) { replacing.push_back(shown); });
+    EXPECT_EQ(replaced, std::vector<bool>{false}) << "at once";
+    service->releaseHeldAnswers();
+    ASSERT_TRUE(runUntil([&] { return !replacing.empty(); }, 30));
+    drainMainQueue();
+    EXPECT_EQ(replacing, std::vector<bool>{true});
+    EXPECT_EQ(stopped, std::vector<bool>{false});
+    EXPECT_EQ(replaced, std::vector<bool>{false});
+    EXPECT_EQ(closes, 0) << "no page failed";
+}
+
 }  // namespace

@@ -33,7 +33,10 @@ TEST_F(PMPBWebViewPageTest, ErrorStatusesAlertClosePageAndLogOneLine)
         testing_support::LogCapture log;
         const std::string path = "/page/" + std::to_string(c.status);
         openPage(url(path.substr(1)));
-        const std::vector<std::string> lines = log.stop();
+        // The page's lines: the client's own requests (its texts) may fail
+        // meanwhile, logged as theirs.
+        std::vector<std::string> lines = log.stop();
+        std::erase_if(lines, [](const std::string& line) { return line.starts_with("Promotion request failed: "); });
         EXPECT_EQ(service->requestsTo(path).size(), 1u);
         ui::AlertView* alert = driver.visibleAlert();
         if (c.title.empty()) {
@@ -42,7 +45,7 @@ TEST_F(PMPBWebViewPageTest, ErrorStatusesAlertClosePageAndLogOneLine)
             EXPECT_TRUE(lines.empty()) << lines.front();
             continue;
         }
-        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
         EXPECT_EQ(lines[0],
                   "Promotion page request failed: 127.0.0.1:" + std::to_string(service->port()) + " " + path +
                       ": HTTP status " + std::to_string(c.status));

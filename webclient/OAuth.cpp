@@ -247,6 +247,7 @@ std::optional<OAuth::TokenReply> OAuth::fetchTokenReply(std::string_view step, c
     {
         std::lock_guard lock(mutex_);
         lastStepRefused_ = false;
+        lastStepUnanswered_ = false;
     }
     const std::optional<fnd::URL> address = fnd::URL::parse(url);
     if (!address)
@@ -261,6 +262,7 @@ std::optional<OAuth::TokenReply> OAuth::fetchTokenReply(std::string_view step, c
         // A 401 ends as an authentication failure of the request itself.
         std::lock_guard lock(mutex_);
         lastStepRefused_ = isTwitterRefusalStatus(request->responseStatusCode());
+        lastStepUnanswered_ = request->responseStatusCode() == 0;
         return std::nullopt;
     }
     // An error page is no token reply, whatever its text holds.
@@ -390,6 +392,12 @@ bool OAuth::lastStepRefused() const
 {
     std::lock_guard lock(mutex_);
     return lastStepRefused_;
+}
+
+bool OAuth::lastStepUnanswered() const
+{
+    std::lock_guard lock(mutex_);
+    return lastStepUnanswered_;
 }
 
 void OAuth::forget()

@@ -108,6 +108,9 @@ public:
     // 403: a wrong or stale PIN) rather than not answered as asked; what
     // tells the user to correct the PIN instead of their connection.
     bool lastStepRefused() const;
+    // Whether the last step that failed got no answer at all (the service
+    // down, or no way to it): what tells the user to check the connection.
+    bool lastStepUnanswered() const;
 
     // Not authorised, token, secret, user id and screen name empty; the
     // user defaults keep what they hold.
@@ -148,6 +151,7 @@ private:
     std::string screenName_;
     bool authorized_ = false;
     bool lastStepRefused_ = false;
+    bool lastStepUnanswered_ = false;
     std::weak_ptr<OAuthTwitterCallbacks> delegate_;
     std::optional<std::pair<std::string, std::string>> fixedTimestampAndNonce_;
 };

@@ -42,9 +42,12 @@ class PMSDKAlertViewPrompt;
 // (userInfo {"url", "url_type": "customURL", "where": "safari" or "inapp"})
 // opens an address, kOpenFeedbackFormNotification the feedback form; after a
 // custom action the panel is closed by PMPromoBoardSDK::closeNotifications()
-// ("kPMSDKcloseSDK"). The list may change on another thread between the
-// row count and a cell or tap: a row past the end gives an empty cell and an
-// ignored tap.
+// ("kPMSDKcloseSDK"). A tap marks its notification read at once, but one
+// whose page opens in the panel: that request carries, as the user object
+// kPageOutcomeKey, what marks it read once the page shows, and a page that
+// never shows leaves it unread. The list may change on another thread
+// between the row count and a cell or tap: a row past the end gives an empty
+// cell and an ignored tap.
 class PMPromoBoardNotificationTableDelegate final
     : public PMWSResponder,
       public ui::TableViewDataSource,
@@ -73,6 +76,9 @@ public:
     // What a tap asks of the panel (object: the store).
     static constexpr std::string_view kOpenURLNotification = "PMNotificationWindowOpenURL";
     static constexpr std::string_view kOpenFeedbackFormNotification = "PMNotificationOpenFeedbackForm";
+    // The user object of a kOpenURLNotification that opens a tapped
+    // notification's page in the panel: a PMPBWebView::PageOutcome.
+    static constexpr std::string_view kPageOutcomeKey = "pageOutcome";
 
     static constexpr int kNotificationsService = 300;
     static constexpr double kListFreshness = 1800;     // a cached list this young is used unasked
@@ -180,11 +186,20 @@ private:
     void postCounterUpdate() const;
     static void post(std::string_view name, fnd::Value userInfo = {});
 
-    // Taps (PMNotificationListTaps.cpp). openAddress answers false when the
-    // tap ends there (the link's application is missing); runCustomAction
-    // whether an action ran.
-    bool openAddress(const PMSDKNotificationRef& record, int type, const fnd::Value& raw, ui::TableView& tableView,
-                     const ui::IndexPath& indexPath);
+    // Taps (PMNotificationListTaps.cpp). openAddress answers how the tap goes
+    // on: it ends there (the link's application is missing), its page opens
+    // in the panel (read once shown), or it opens elsewhere or asks first
+    // (read at once); runCustomAction whether an action ran.
+    enum class Opening { EndedHere, InPanel, Elsewhere };
+    Opening openAddress(const PMSDKNotificationRef& record, int type, const fnd::Value& raw, ui::TableView& tableView,
+                        const ui::IndexPath& indexPath);
+    void openPageInPanel(const PMSDKNotificationRef& record, fnd::Value where, ui::TableView& tableView);
+    // The tap's read mark (unless a test notification), its event and the
+    // counter; the row's cell shows it read when there is a row.
+    void markOpened(const PMSDKNotificationRef& record, ui::TableView& tableView,
+                    const std::optional<ui::IndexPath>& indexPath);
+    // The same once the tapped notification's page has shown.
+    void markOpenedOnceShown(const PMSDKNotificationRef& tapped, ui::TableView& tableView);
     bool runCustomAction(const fnd::Value& raw);
     void showPrompt(std::shared_ptr<PMSDKAlertViewPrompt> prompt, int identifier);
     void setMainPrompt(std::shared_ptr<PMSDKAlertViewPrompt> prompt);

@@ -4,6 +4,7 @@
 
 #include "PromoboardSDK/client/PMPBEventTracker.h"
 #include "PromoboardSDK/client/PMPromoBoardSDK.h"
+#include "PromoboardSDK/panel/PMPBWebView.h"
 #include "PromoboardSDK/panel/PMSDKAlertViewPrompt.h"
 #include "PromoboardSDK/panel/PMSDKiTunesOpener.h"
 #include "PromoboardSDK/service/PMSDKConfig.h"
@@ -136,10 +137,13 @@ void showOneButtonAlert(std::string title, std::string message, std::weak_ptr<ui
     fnd::DispatchQueue::main()->async([=] { ui::AlertView::create(title, message, delegate, button)->show(); });
 }
 
-void markRead(const PMSDKNotificationRef& record, ui::TableView& tableView, const ui::IndexPath& indexPath)
+void markRead(const PMSDKNotificationRef& record, ui::TableView& tableView,
+              const std::optional<ui::IndexPath>& indexPath)
 {
     record->setIsRead(true);
-    if (auto cell = std::dynamic_pointer_cast<PMSDKNotificationCell>(tableView.cellForRowAtIndexPath(indexPath)))
+    if (!indexPath)
+        return;
+    if (auto cell = std::dynamic_pointer_cast<PMSDKNotificationCell>(tableView.cellForRowAtIndexPath(*indexPath)))
         cell->setIsRead(true);
 }
 
@@ -244,25 +248,49 @@ void Store::tableViewDidSelectRowAtIndexPath(ui::TableView& tableView, const ui:
     case 3:
     case 5:
     case 9:
-        if (!openAddress(record, type, raw, tableView, indexPath))
+        // Ended here, or read once its page shows.
+        if (openAddress(record, type, raw, tableView, indexPath) != Opening::Elsewhere)
             return;
         break;
     case 8: postToPanel(kOpenFeedbackFormNotification); break;
     case 11: actionPerformed = runCustomAction(raw); break;
     default: break;
     }
-    if (!record->isTest()) {
-        markRead(record, tableView, indexPath);
-        post(kMarkAsReadCheckNotification);
-        PMPBEventTracker::addEvent(PMPBEventTracker::kOpened, identifier);
-    }
-    postCounterUpdate();
+    markOpened(record, tableView, indexPath);
     if (actionPerformed)
         PMPromoBoardSDK::closeNotifications();
 }
 
-bool Store::openAddress(const PMSDKNotificationRef& record, int type, const fnd::Value& raw, ui::TableView& tableView,
-                        const ui::IndexPath& indexPath)
+void Store::markOpened(const PMSDKNotificationRef& record, ui::TableView& tableView,
+                       const std::optional<ui::IndexPath>& indexPath)
+{
+    if (!record->isTest()) {
+        markRead(record, tableView, indexPath);
+        post(kMarkAsReadCheckNotification);
+        PMPBEventTracker::addEvent(PMPBEventTracker::kOpened, record->notificationID);
+    }
+    postCounterUpdate();
+}
+
+void Store::markOpenedOnceShown(const PMSDKNotificationRef& tapped, ui::TableView& tableView)
+{
+    // A load may have replaced the record or moved its row while the page
+    // came: the mark goes to the row that shows that notification now.
+    PMSDKNotificationRef record = tapped;
+    std::optional<ui::IndexPath> row;
+    withNotifications([&](const auto& list) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i]->notificationID == tapped->notificationID) {
+                record = list[i];
+                row = ui::IndexPath::forRow(static_cast<int>(i), 0);
+                return;
+            }
+    });
+    markOpened(record, tableView, row);
+}
+
+Store::Opening Store::openAddress(const PMSDKNotificationRef& record, int type, const fnd::Value& raw,
+                                  ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
     const std::string address =
         PMSDKNotification::replaceVariables(pm_values::text(raw["url"]).value_or(""), record.get());
@@ -274,7 +302,7 @@ bool Store::openAddress(const PMSDKNotificationRef& record, int type, const fnd:
             markRead(record, tableView, indexPath);
             PMPBEventTracker::addEvent(PMPBEventTracker::kOpened, record->notificationID);
         }
-        return false;
+        return Opening::EndedHere;
     }
     const fnd::Value where = fnd::Value::dictionary(
         {{"url", address}, {"url_type", "customURL"}, {"where", type == 3 ? "safari" : "inapp"}});
@@ -283,9 +311,11 @@ bool Store::openAddress(const PMSDKNotificationRef& record, int type, const fnd:
                                                        std::move(url), where),
                    record->notificationID);
     };
-    if (type != 3)
-        postToPanel(kOpenURLNotification, where);
-    else if (!scheme)
+    if (type != 3) {
+        openPageInPanel(record, where, tableView);
+        return Opening::InPanel;
+    }
+    if (!scheme)
         prompt("PROMPT_OPEN_SAFARI", PMSDKAlertViewPrompt::kWebBrowserAction, std::nullopt);
     else if (*scheme == std::string(PMSDKiTunesOpener::kStoreScheme) + ":") {
         if (isReviewPage(address))
@@ -297,7 +327,25 @@ bool Store::openAddress(const PMSDKNotificationRef& record, int type, const fnd:
         setMainPrompt(nullptr);
     } else
         prompt("PROMPT_OPEN_3RD_PARTY_APP", PMSDKAlertViewPrompt::kWebBrowserAction, std::nullopt);
-    return true;
+    return Opening::Elsewhere;
+}
+
+void Store::openPageInPanel(const PMSDKNotificationRef& record, fnd::Value where, ui::TableView& tableView)
+{
+    // Read once its page shows: a page that fails (the service down) or is
+    // closed before it comes leaves the notification unread, its badge and
+    // its read event unchanged.
+    fnd::Notification request(std::string(kOpenURLNotification), static_cast<const void*>(this), std::move(where));
+    request.setUserObject(
+        std::string(kPageOutcomeKey),
+        std::make_shared<PMPBWebView::PageOutcome>(
+            [store = weak_from_this(), record, table = tableView.weakSelf<ui::TableView>()](bool shown) {
+                const auto self = store.lock();
+                const auto rows = table.lock();
+                if (shown && self && rows)
+                    self->markOpenedOnceShown(record, *rows);
+            }));
+    fnd::NotificationCenter::defaultCenter().postOnMainThread(std::move(request), true);
 }
 
 bool Store::runCustomAction(const fnd::Value& raw)

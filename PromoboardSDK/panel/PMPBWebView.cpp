@@ -156,35 +156,64 @@ void PMPBWebView::showAlert(const std::string& titleKey, const std::string& text
     });
 }
 
-void PMPBWebView::startLoadingURLRequest(const net::URLRequest& request)
+void PMPBWebView::startLoadingURLRequest(const net::URLRequest& request, PageOutcome outcome)
 {
+    // The page before, still coming, gives way.
+    endPage(false);
     webviewSpinner_->startAnimating();
     if (!request.url()) {
         webviewSpinner_->stopAnimating();
+        if (outcome)
+            outcome(false);
         return;
     }
     const std::string text = request.url()->absoluteString();
     if (contains(text, "viewContentsUserReviews")) {
-        ui::Application::sharedApplication().openURL(text);
+        const bool opened = ui::Application::sharedApplication().openURL(text);
         webviewSpinner_->stopAnimating();
+        if (outcome)
+            outcome(opened);
         return;
     }
     const std::string referralRoot = fnd::Settings::shared().string(kShortLinkURLSetting);
     if (!referralRoot.empty() && contains(text, referralRoot)) {
         PMSDKiTunesOpener::sharedInstance()->openReferralURL(*request.url());
         webviewSpinner_->stopAnimating();
+        if (outcome)
+            outcome(true);
         return;
     }
-    if (contains(text, "appcall"))
+    // The application's own call: nothing is fetched or shown.
+    if (contains(text, "appcall")) {
+        if (outcome)
+            outcome(false);
         return;
+    }
     net::URLRequest fetch = request;
     fetch.setValueForHTTPHeaderField(userAgent(), "User-Agent");
     currentRequest_ = fetch;
     if (connection_)
         connection_->cancel();
     receivedData_.clear();
+    pageOutcome_ = std::move(outcome);
     connection_ =
         net::URLConnection::connectionWithRequest(fetch, std::static_pointer_cast<PMPBWebView>(shared_from_this()));
+}
+
+void PMPBWebView::stopFetching()
+{
+    if (const auto connection = std::exchange(connection_, nullptr)) {
+        connection->cancel();
+        webviewSpinner_->stopAnimating();
+    }
+    receivedData_.clear();
+    endPage(false);
+}
+
+void PMPBWebView::endPage(bool shown)
+{
+    if (PageOutcome outcome = std::exchange(pageOutcome_, nullptr))
+        outcome(shown);
 }
 
 void PMPBWebView::connectionDidReceiveResponse(net::URLConnection&, const net::HTTPURLResponse& response)
@@ -209,6 +238,7 @@ void PMPBWebView::connectionDidReceiveResponse(net::URLConnection&, const net::H
         showAlert("PROMPT_SERVER_TOO_BUSY_TITLE", "PROMPT_SERVER_TOO_BUSY_TEXT");
     else
         showAlert("PROMPT_UNABLE_TO_ACCESS_PAGE_TITLE", "PROMPT_UNABLE_TO_ACCESS_PAGE_TEXT");
+    endPage(false);
     postCloseWebView();
 }
 
@@ -221,9 +251,10 @@ void PMPBWebView::connectionDidFailWithError(net::URLConnection&, const fnd::Err
 {
     logPageFailure(net::requestFailureCause(error));
     showAlert("PROMPT_UNABLE_TO_ACCESS_PAGE_TITLE", "PROMPT_UNABLE_TO_ACCESS_PAGE_TEXT");
-    postCloseWebView();
     connection_.reset();
     receivedData_.clear();
+    endPage(false);
+    postCloseWebView();
 }
 
 void PMPBWebView::logPageFailure(std::string_view cause) const
@@ -247,6 +278,7 @@ void PMPBWebView::connectionDidFinishLoading(net::URLConnection&)
         loadData(receivedData_, mimeType_, textEncoding_, base);
     connection_.reset();
     receivedData_.clear();
+    endPage(true);
 }
 
 bool PMPBWebView::webViewShouldStartLoadWithRequest(ui::WebView&, const net::URLRequest& request,

@@ -8,6 +8,7 @@
 
 #include "foundation/NotificationCenter.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,9 +41,17 @@ public:
     // Evaluates a script in the shared web view.
     static std::string injectJavascript(const std::string& script);
 
+    // How one opening ended: true once the page is shown (or handed to the
+    // store or the browser it opens in), false when it failed, was stopped
+    // or gave way to another page.
+    using PageOutcome = std::function<void(bool shown)>;
+
     // Opens a page: store review links and referral links go outside, other
-    // pages are fetched and shown.
-    void startLoadingURLRequest(const net::URLRequest& request);
+    // pages are fetched and shown. `outcome` hears once how it ended.
+    void startLoadingURLRequest(const net::URLRequest& request, PageOutcome outcome = {});
+    // Stops the page's fetch under way, if any (the page was closed before it
+    // came): its bytes are never shown.
+    void stopFetching();
 
     bool webViewShouldStartLoadWithRequest(ui::WebView& webView, const net::URLRequest& request,
                                            ui::WebViewNavigationType navigationType) override;
@@ -89,6 +98,8 @@ private:
     static void postCloseWebView();
     // One line naming the page's host, port and path, and the cause.
     void logPageFailure(std::string_view cause) const;
+    // Tells the opening under way, if any, how it ended.
+    void endPage(bool shown);
 
     std::shared_ptr<ui::ActivityIndicatorView> webviewSpinner_;
     int orientation_ = 0;
@@ -96,5 +107,6 @@ private:
     std::optional<net::URLRequest> currentRequest_;
     std::shared_ptr<net::URLConnection> connection_;
     std::string mimeType_, textEncoding_;
+    PageOutcome pageOutcome_;
     std::vector<fnd::ObservationToken> observers_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PromoboardSDK/client/PMPromoBoardSDK.h"
+#include "PromoboardSDK/panel/PMPBWebView.h"
 #include "PromoboardSDK/panel/PMPromoBoardNotificationFooterView.h"
 #include "PromoboardSDK/panel/PMPromoBoardNotificationHeaderView.h"
 #include "PromoboardSDK/panel/PMPromoBoardNotificationPoweredByView.h"
@@ -19,7 +20,6 @@
 #include <string_view>
 #include <vector>
 
-class PMPBWebView;
 class PMPromoBoardNotificationTableDelegate;
 
 // The promotion client's own overlay: the stored notifications as a list
@@ -74,7 +74,9 @@ public:
     void actionClear(ui::Control* sender) override;
     void closeWebView();
     void removeWebView();
-    void loadWebViewWithURL(const std::string& url, int animationType);
+    // Opens the page over the list (style 1 slides up, 2 fades in); nothing
+    // while a page is open. `outcome` hears once how the opening ended.
+    void loadWebViewWithURL(const std::string& url, int animationType, PMPBWebView::PageOutcome outcome = {});
 
     // ---- queries and small operations
     void reloadTable();

@@ -50,20 +50,27 @@ std::string gradientsText(const fnd::Value& gradients)
 
 // ---- pages
 
-void Panel::loadWebViewWithURL(const std::string& url, int animationType)
+void Panel::loadWebViewWithURL(const std::string& url, int animationType, PMPBWebView::PageOutcome outcome)
 {
-    if (webViewOpen_)
+    if (webViewOpen_) {
+        if (outcome)
+            outcome(false);
         return;
+    }
     const auto parsed = fnd::URL::parse(url);
     if (!parsed) {
         fnd::log("promotion panel: not a page address, nothing opened");
+        if (outcome)
+            outcome(false);
         return;
     }
     webViewAnimationStyle_ = animationType;
     webViewOpen_ = true;
     // The load starts after this pass, once the entry animation is set up.
     fnd::DispatchQueue::main()->async(
-        [web = webview_, request = net::URLRequest(*parsed)] { web->startLoadingURLRequest(request); });
+        [web = webview_, request = net::URLRequest(*parsed), outcome = std::move(outcome)]() mutable {
+            web->startLoadingURLRequest(request, std::move(outcome));
+        });
     const ui::Rect body = mainView_->bounds();
     auto& footer = *tableFooterView_;
     if (animationType == 2) {
@@ -98,6 +105,8 @@ void Panel::loadWebViewWithURL(const std::string& url, int animationType)
 
 void Panel::closeWebView()
 {
+    // A page closed before it came is never shown.
+    webview_->stopFetching();
     if (isDirectFeedbackOpen_) {
         fadeNotificationWindowToAlpha(0, &Panel::removeNotificationWindowObjects);
         recordCloseAndUpload();
@@ -255,7 +264,9 @@ void Panel::receivedNotificationEvent(const fnd::Notification& notification)
         return;
     const std::string address = PMStringUtils::replaceSpecialKeysWithValues(url->string());
     if (where->string() != "safari") {
-        loadWebViewWithURL(address, 2);
+        // A tap on the list says what the page's opening means to it.
+        const auto outcome = notification.userObject<PMPBWebView::PageOutcome>(Store::kPageOutcomeKey);
+        loadWebViewWithURL(address, 2, outcome ? *outcome : PMPBWebView::PageOutcome());
         return;
     }
     if (!ui::Application::sharedApplication().openURL(address))

@@ -1,5 +1,6 @@
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
 
+#include "ShareManager/SignInFailure.h"
 #include "ShareManager/UploadJPEG.h"
 #include "ShareManager/VTShareManager.h"
 
@@ -167,7 +168,7 @@ void VTTumblrShareManager::tokenStepFailed(const std::string& what)
 {
     fnd::log(what);
     VTShareManager::defaultManager()->hideWaitingAlert();
-    VTShareManager::showNetworkErrorAlert();
+    showSignInFailureAlert("Tumblr", SignInFailure::NotCompleted);
 }
 
 void VTTumblrShareManager::tokenStepFailed(const OCServiceTicket& ticket, const std::string& step,
@@ -175,7 +176,7 @@ void VTTumblrShareManager::tokenStepFailed(const OCServiceTicket& ticket, const 
 {
     logTumblrFailure(ticket, step, cause);
     VTShareManager::defaultManager()->hideWaitingAlert();
-    VTShareManager::showNetworkErrorAlert();
+    showSignInFailureAlert("Tumblr", ticket.response() ? SignInFailure::NotCompleted : SignInFailure::Unreachable);
 }
 
 std::optional<OCToken> VTTumblrShareManager::tokenFromReply(const OCServiceTicket& ticket, const fnd::Data& data,

@@ -141,9 +141,11 @@ private:
     // (logged by the setting's name) when a setting it needs is unset.
     std::shared_ptr<OCMutableURLRequest> signedRequest(std::string_view hostSetting, const std::string& path,
                                                        std::optional<OCToken> token) const;
-    // A token step failed: logged as `what`, then the network error alert.
+    // A token step failed before its call went out: logged as `what`, then
+    // the sign-in failure alert (SignInFailure.h).
     void tokenStepFailed(const std::string& what);
-    // The same for a call that went out: logged with its address and cause.
+    // The same for a call that went out: logged with its address and cause,
+    // the alert saying whether Tumblr answered at all.
     void tokenStepFailed(const OCServiceTicket& ticket, const std::string& step, const std::string& cause);
     // The token of a `kind` ("request", "access") token reply; nothing when
     // the step failed (told as tokenStepFailed).

@@ -1,5 +1,6 @@
 #include "ShareManager/twitter/CustomLoginPopup.h"
 
+#include "ShareManager/SignInFailure.h"
 #include "ShareManager/VTShareManager.h"
 
 namespace {
@@ -7,6 +8,12 @@ namespace {
 // Between a step's button and its spinner: near enough to read as the
 // button's, clear of its edge.
 constexpr ui::Float kSpinnerGap = 12;
+
+SignInFailure failureOf(const TwitterLoginPopup& popup)
+{
+    return popup.oAuth() && popup.oAuth()->lastStepUnanswered() ? SignInFailure::Unreachable
+                                                                : SignInFailure::NotCompleted;
+}
 
 }  // namespace
 
@@ -54,12 +61,12 @@ void CustomLoginPopup::tokenRequestDidStart(TwitterLoginPopup& /*popup*/)
 
 void CustomLoginPopup::tokenRequestDidSucceed(TwitterLoginPopup& /*popup*/) { activityIndicator_->stopAnimating(); }
 
-void CustomLoginPopup::tokenRequestDidFail(TwitterLoginPopup& /*popup*/)
+void CustomLoginPopup::tokenRequestDidFail(TwitterLoginPopup& popup)
 {
     activityIndicator_->stopAnimating();
-    // The client logged what failed; the user hears that Get PIN reached
-    // nothing, and the button is usable again.
-    VTShareManager::showNetworkErrorAlert();
+    // The client logged what failed; the user hears whether Twitter answered
+    // at all, and Get PIN is usable again.
+    showSignInFailureAlert("Twitter", failureOf(popup));
 }
 
 void CustomLoginPopup::authorizationRequestDidStart(TwitterLoginPopup& /*popup*/)
@@ -79,5 +86,5 @@ void CustomLoginPopup::authorizationRequestDidFail(TwitterLoginPopup& popup)
     if (popup.oAuth() && popup.oAuth()->lastStepRefused())
         VTShareManager::showOneButtonAlert(std::string(kPINRefusedTitle), std::string(kPINRefusedMessage));
     else
-        VTShareManager::showNetworkErrorAlert();
+        showSignInFailureAlert("Twitter", failureOf(popup));
 }

@@ -11,8 +11,9 @@
 
 // The application's Twitter sign-in popup: the library's popup with a small
 // gray spinner beside the button whose sign-in step runs (Get PIN, Sign In),
-// turning while the step runs; the "Network Error" alert when a step reaches
-// no answer, and a message of its own when Twitter refuses the PIN.
+// turning while the step runs; the sign-in failure alert (SignInFailure.h)
+// when a step gets no token, and a message of its own when Twitter refuses
+// the PIN.
 class CustomLoginPopup : public TwitterLoginPopup, public TwitterLoginUiFeedback {
 public:
     // The popup of the interface "TwitterLoginPopup" signing in `oAuth` for

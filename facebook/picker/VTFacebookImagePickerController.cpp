@@ -17,6 +17,7 @@
 
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
+#include "foundation/StringUtils.h"
 
 const FCSession::Permissions& VTFacebookImagePickerController::readPermissions()
 {
@@ -205,7 +206,7 @@ void VTFacebookImagePickerController::showSearchResult(const std::string& search
     } else {
         searchResult_.clear();
         for (const FCGraphObject& person : everyone)
-            if (person.stringForKey("name").value_or("").find(searchText) != std::string::npos)
+            if (fnd::containsString(person.stringForKey("name").value_or(""), searchText, fnd::kCaseInsensitiveSearch))
                 searchResult_.push_back(person);
     }
     if (tableView_)

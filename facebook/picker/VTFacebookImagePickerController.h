@@ -50,7 +50,8 @@ public:
     // loaded.
     const std::optional<std::vector<FCGraphObject>>& friends() const { return friends_; }
     // What the table shows: all of friends, or those whose name holds the
-    // search text.
+    // search text in any case ("noor" finds "Noor", "élise" finds "ÉLISE"):
+    // a person types a name as it comes, not as the service spells it.
     const std::vector<FCGraphObject>& searchResult() const { return searchResult_; }
 
     // Cancel on the right; Log Out on the left where the device has no

@@ -9,7 +9,10 @@
 #include "uikit/NavigationController.h"
 #include "uikit/Nib.h"
 
+#include "network/RequestFailure.h"
+
 #include "foundation/Bundle.h"
+#include "foundation/Log.h"
 
 #include <climits>
 #include <cmath>
@@ -19,6 +22,16 @@ namespace {
 
 // The address ExtractURLClosestToSize answers with the largest entry for.
 constexpr float kLargestSize = 2147483648.0f;
+
+// Why the full-size download brought no picture, for its log line.
+std::string fullSizeFailure(const VTDownload& download, const std::optional<fnd::Error>& error)
+{
+    if (error)
+        return net::requestFailureCause(*error);
+    if (download.statusCode() >= 400)
+        return net::requestFailureCause(download.statusCode());
+    return "the reply is not a picture";
+}
 
 // The interface: a paging scroll view over the whole screen, the screen its delegate.
 std::vector<std::shared_ptr<ui::Responder>> buildBrowser(ui::Responder* owner)
@@ -213,21 +226,27 @@ void VTFacebookPhotosController::done()
         VTWaitingLock::lockController(*navigation, true);
     fullSizeDownload_ = VTDownload::downloadWithURL(
         address.value_or(""),
-        [weak = weakSelf<VTFacebookPhotosController>()](VTDownload&, const fnd::Data* data,
+        [weak = weakSelf<VTFacebookPhotosController>()](VTDownload& download, const fnd::Data* data,
                                                         const std::optional<fnd::Error>& error, bool /*cancelled*/) {
             // The overlay goes even when the picker went first.
             VTWaitingLock::unlockAnimated(false);
             if (auto self = weak.lock())
-                self->fullSizeDidLoad(data, error);
+                self->fullSizeDidLoad(download, data, error);
         });
     fullSizeDownload_->start();
 }
 
-void VTFacebookPhotosController::fullSizeDidLoad(const fnd::Data* data, const std::optional<fnd::Error>& error)
+void VTFacebookPhotosController::fullSizeDidLoad(const VTDownload& download, const fnd::Data* data,
+                                                 const std::optional<fnd::Error>& error)
 {
     fullSizeDownload_.reset();
     gfx::ImageRef image = error ? nullptr : VTDecodedPicture(data);
     if (!image) {
+        const std::string cause = "the full-size photo: " + fullSizeFailure(download, error);
+        if (download.url() && !download.url()->host().empty())
+            net::logRequestFailure("Facebook", *download.url(), cause);
+        else
+            fnd::log("Facebook: " + cause);
         ui::AlertView::create(fnd::localizedString("Error"), fnd::localizedString("Could not load fullsize photo"), {},
                               fnd::localizedString("OK"))
             ->show();

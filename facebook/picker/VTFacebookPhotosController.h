@@ -68,7 +68,9 @@ public:
 private:
     // The page the offset shows now becomes the current photo.
     void settleOnPage(const ui::ScrollView& scrollView);
-    void fullSizeDidLoad(const fnd::Data* data, const std::optional<fnd::Error>& error);
+    // The chosen photo to the callback, or, when no picture came, one log
+    // line naming the address and why, and the alert.
+    void fullSizeDidLoad(const VTDownload& download, const fnd::Data* data, const std::optional<fnd::Error>& error);
 
     std::shared_ptr<ui::ScrollView> scrollView_;
     int index_ = 0;

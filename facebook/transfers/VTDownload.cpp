@@ -44,6 +44,7 @@ void VTDownload::cancel()
 void VTDownload::connectionDidReceiveResponse(net::URLConnection& connection, const net::HTTPURLResponse& response)
 {
     data_.clear();
+    statusCode_ = response.statusCode();
     if (FCReplyBodyExceedsBound(response.expectedContentLength())) {
         connection.cancel();
         fail(FCReplyBodyTooLargeError(url_));

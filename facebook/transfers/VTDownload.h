@@ -39,6 +39,9 @@ public:
     const std::optional<fnd::URL>& url() const { return url_; }
     const std::shared_ptr<net::URLConnection>& connection() const { return connection_; }
     const fnd::Data& data() const { return data_; }
+    // The reply's HTTP status once one has come, else 0: what a caller that
+    // finds no picture in the bytes names in its log line.
+    int statusCode() const { return statusCode_; }
     // Nothing sets it.
     const fnd::Value& info() const { return info_; }
 
@@ -56,6 +59,7 @@ private:
     std::optional<fnd::URL> url_;
     std::shared_ptr<net::URLConnection> connection_;
     fnd::Data data_;
+    int statusCode_ = 0;
     Callback callback_;
     fnd::Value info_;
 };

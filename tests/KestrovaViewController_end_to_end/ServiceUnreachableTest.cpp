@@ -142,7 +142,14 @@ protected:
     bool launched = false;
 };
 
+// What the Flickr manager says of any call that failed.
 constexpr const char* kNetworkError = "Network Error / Please, try again later";
+// A sign-in whose service does not answer.
+std::string signInUnreachable(const std::string& service)
+{
+    return service + " Sign-In Failed / " + service +
+        " cannot be reached right now. Please check your connection and try again later.";
+}
 
 TEST_F(ServiceUnreachableTest, TwitterGetPINSaysSoAndIsUsableAgain)
 {
@@ -162,7 +169,7 @@ TEST_F(ServiceUnreachableTest, TwitterGetPINSaysSoAndIsUsableAgain)
         driver.tap(popup->getPinButton());
         EXPECT_TRUE(popup->activityIndicator()->isAnimating()) << "busy while Get PIN asks";
         EXPECT_FALSE(popup->getPinButton()->isEnabled());
-        EXPECT_EQ(waitForAlert(), kNetworkError);
+        EXPECT_EQ(waitForAlert(), signInUnreachable("Twitter"));
         EXPECT_FALSE(popup->activityIndicator()->isAnimating());
         EXPECT_TRUE(popup->getPinButton()->isEnabled()) << "usable again";
         expectOneLinePerFailureKind(log, "Twitter", "/oauth/request_token");
@@ -206,7 +213,7 @@ TEST_F(ServiceUnreachableTest, TumblrSignInSaysSoAndTheShareWorksAgain)
         } else {
             tapShareThen("Tumblr");
         }
-        EXPECT_EQ(waitForAlert(), kNetworkError);
+        EXPECT_EQ(waitForAlert(), signInUnreachable("Tumblr"));
         EXPECT_FALSE(VTShareManager::defaultManager()->tumblrShareManager()->authorizationViewController())
             << "no sign-in page for a service that cannot be reached";
         expectOneLinePerFailureKind(log, "Tumblr", "/oauth/request_token");

@@ -1,5 +1,6 @@
 #include "PromoClientTestSupport.h"
 
+#include "PromoboardSDK/panel/PMPBWebView.h"
 #include "PromoboardSDK/panel/PMSDKAlertViewPrompt.h"
 #include "PromoboardSDK/service/PMTranslator.h"
 #include "PromoboardSDK/views/PMSDKNotificationCell.h"
@@ -70,8 +71,10 @@ protected:
                                       Store::kCounterNeedsUpdateNotification, PMPromoBoardSDK::kCloseSDKNotification})
             observers.push_back(center.observe(name, nullptr, [this](const fnd::Notification& note) {
                 posted.push_back(note.name());
-                if (note.name() == Store::kOpenURLNotification)
+                if (note.name() == Store::kOpenURLNotification) {
                     openedWith = note.userInfo();
+                    pageOutcome = note.userObject<PMPBWebView::PageOutcome>(Store::kPageOutcomeKey);
+                }
             }));
         table = std::make_shared<ui::TableView>(ui::Rect(0, 0, 320, 400));
         table->setDataSource(store());
@@ -105,6 +108,7 @@ protected:
     {
         posted.clear();
         openedWith = {};
+        pageOutcome.reset();
         store()->tableViewDidSelectRowAtIndexPath(*table, ui::IndexPath::forRow(row, 0));
         drainMainQueue();
         drainGlobalQueue();
@@ -161,6 +165,8 @@ protected:
     std::shared_ptr<ui::TableView> table;
     std::vector<std::string> posted;
     fnd::Value openedWith;
+    // What the last page request asks the panel to tell once its page shows.
+    std::shared_ptr<PMPBWebView::PageOutcome> pageOutcome;
     std::vector<fnd::ObservationToken> observers;
 };
 
@@ -219,14 +225,15 @@ TEST_F(PMNotificationListTest, Taps)
          3,
          {},
          false},
+        // Read only once its page shows (APageOpenedInThePanel... below).
         {"type 2 web address",
          fnd::Value::dictionary({{"type", 2}, {"url", "http://x.test/a"}}),
          "inapp",
          false,
          "",
-         {1},
-         true,
-         true,
+         {},
+         false,
+         false,
          2,
          {},
          false},
@@ -325,7 +332,7 @@ TEST_F(PMNotificationListTest, Taps)
          "",
          {},
          false,
-         true,
+         false,
          2,
          {},
          false},
@@ -334,6 +341,7 @@ TEST_F(PMNotificationListTest, Taps)
     // A plain row tapped after a case expecting no event: its event
     // arriving says the case's would have arrived too.
     const auto control = [] { return record(fnd::Value::dictionary({{"id", 99}, {"type", 0}})); };
+    std::vector<int> controlEvents;  // one read event a tap of it
     int identifier = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,6 +357,8 @@ TEST_F(PMNotificationListTest, Taps)
             EXPECT_EQ(openedWith["where"].string(), c.opened);
             EXPECT_EQ(openedWith["url"], object["url"]);
             EXPECT_EQ(openedWith["url_type"].string(), "customURL");
+            EXPECT_EQ(pageOutcome != nullptr, std::string_view(c.opened) == "inapp")
+                << "a page in the panel says when it shows";
         } else
             EXPECT_FALSE(wasPosted(Store::kOpenURLNotification));
         EXPECT_EQ(wasPosted(Store::kOpenFeedbackFormNotification), c.feedback);
@@ -366,10 +376,51 @@ TEST_F(PMNotificationListTest, Taps)
         ui::AlertView::dismissAllWithoutCallbacks();
         if (c.events.empty()) {
             tapRow(1);
-            ASSERT_EQ(awaitEvents(99, {1}, missingBefore), std::vector<int>{1});
+            controlEvents.push_back(PMPBEventTracker::kOpened);
+            ASSERT_EQ(awaitEvents(99, controlEvents, missingBefore), controlEvents);
             EXPECT_EQ(eventsFor(identifier, missingBefore), std::vector<int>{});
         }
     }
+}
+
+// A notification whose page opens in the panel is read once the page shows,
+// on the row that shows it then (a load may have replaced the record and
+// moved it), and not at all when the page never shows.
+TEST_F(PMNotificationListTest, APageOpenedInThePanelMarksItsNotificationReadOnlyOnceShown)
+{
+    const auto note = [](int id) {
+        return record(fnd::Value::dictionary({{"id", id}, {"type", 2}, {"url", "http://x.test/a"}}));
+    };
+    show({note(5), note(6)});
+    tapRow(0);
+    ASSERT_TRUE(pageOutcome && *pageOutcome);
+    const std::shared_ptr<PMPBWebView::PageOutcome> failed = std::exchange(pageOutcome, nullptr);
+    (*failed)(false);
+    drainMainQueue();
+    drainGlobalQueue();
+    EXPECT_FALSE(store()->notifications()[0]->isRead());
+    EXPECT_TRUE(eventsFor(5).empty());
+
+    tapRow(0);
+    ASSERT_TRUE(pageOutcome && *pageOutcome);
+    // Meanwhile a load replaced the records, the tapped one now second.
+    show({note(6), note(5)});
+    const auto cell =
+        std::dynamic_pointer_cast<PMSDKNotificationCell>(table->cellForRowAtIndexPath(ui::IndexPath::forRow(1, 0)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->isRead());
+    (*pageOutcome)(true);
+    drainMainQueue();
+    const auto list = store()->notifications();
+    EXPECT_FALSE(list[0]->isRead());
+    EXPECT_TRUE(list[1]->isRead()) << "the live record";
+    EXPECT_TRUE(cell->isRead()) << "its row shows it read";
+    EXPECT_TRUE(wasPosted(Store::kCounterNeedsUpdateNotification));
+    EXPECT_EQ(awaitEvents(5, {PMPBEventTracker::kOpened}), std::vector<int>{PMPBEventTracker::kOpened});
+    std::vector<int> saved;
+    for (const auto& id : pm_store::readArray(Store::kReadFile).value_or(fnd::Value::Array{}))
+        saved.push_back(id.intValue());
+    EXPECT_EQ(saved, std::vector<int>{5});
 }
 
 TEST_F(PMNotificationListTest, APromptIsKeptAsTheMainPromptWithTheRecordsIdentifier)

@@ -33,7 +33,10 @@ TEST_F(PMPBWebViewPageTest, ErrorStatusesAlertClosePageAndLogOneLine)
         testing_support::LogCapture log;
         const std::string path = "/page/" + std::to_string(c.status);
         openPage(url(path.substr(1)));
-        const std::vector<std::string> lines = log.stop();
+        // The page's lines: the client's own requests (its texts) may fail
+        // meanwhile, logged as theirs.
+        std::vector<std::string> lines = log.stop();
+        std::erase_if(lines, [](const std::string& line) { return line.starts_with("Promotion request failed: "); });
         EXPECT_EQ(service->requestsTo(path).size(), 1u);
         ui::AlertView* alert = driver.visibleAlert();
         if (c.title.empty()) {
@@ -42,7 +45,7 @@ TEST_F(PMPBWebViewPageTest, ErrorStatusesAlertClosePageAndLogOneLine)
             EXPECT_TRUE(lines.empty()) << lines.front();
             continue;
         }
-        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
         EXPECT_EQ(lines[0],
                   "Promotion page request failed: 127.0.0.1:" + std::to_string(service->port()) + " " + path +
                       ": HTTP status " + std::to_string(c.status));
@@ -98,6 +101,59 @@ TEST_F(PMPBWebViewPageTest, StoreAndReferralLinksGoOutsideWithoutAFetch)
     ASSERT_TRUE(runUntil([&] { return opened.size() == 2; }));
     EXPECT_EQ(opened[1], url("redirect/0"));
     EXPECT_TRUE(service->requestsTo("/page/200").size() == 1);
+}
+
+// Whoever opens a page hears once whether it showed: a page whose bytes are
+// shown, or a link handed to the store, did; a failed fetch, an application
+// call, a fetch stopped before its page came or one another page replaced
+// did not.
+TEST_F(PMPBWebViewPageTest, EachOpeningTellsOnceWhetherItsPageShowed)
+{
+    const std::string refused = "http://127.0.0.1:" + std::to_string(testing_support::freeLoopbackPort()) + "/page";
+    struct Case {
+        const char* name;
+        std::string address;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"a page", url("page/200"), true},
+        {"an error status", url("page/404"), false},
+        {"a refused connection", refused, false},
+        {"a store link", "itms-apps://store.test/WebObjects/MZStore.woa/wa/viewContentsUserReviews?id=1", true},
+        {"an application call", url("appcall?x=1"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> heard;
+        view->startLoadingURLRequest(request(c.address), [&](bool shown) { heard.push_back(shown); });
+        ASSERT_TRUE(runUntil([&] { return !heard.empty(); }, 30));
+        drainMainQueue();
+        EXPECT_EQ(heard, std::vector<bool>{c.shown});
+        ui::AlertView::dismissAllWithoutCallbacks();
+    }
+
+    // A page still coming: stopped, or replaced by another.
+    closes = 0;
+    service->script("/page/slow", 200, "<html><body>late</body></html>", "held", "text/html");
+    std::vector<bool> stopped, replaced, replacing;
+    view->startLoadingURLRequest(request(url("page/slow")), [&](bool shown) { stopped.push_back(shown); });
+    ASSERT_TRUE(runUntil([&] { return service->isHoldingAnAnswer(); }, 30));
+    view->stopFetching();
+    EXPECT_EQ(stopped, std::vector<bool>{false}) << "at once";
+    EXPECT_FALSE(view->webviewSpinner()->isAnimating());
+
+    service->script("/page/slow", 200, "<html><body>late</body></html>", "held", "text/html");
+    view->startLoadingURLRequest(request(url("page/slow")), [&](bool shown) { replaced.push_back(shown); });
+    ASSERT_TRUE(runUntil([&] { return service->isHoldingAnAnswer(); }, 30));
+    view->startLoadingURLRequest(request(url("page/200")), [&](bool shown) { replacing.push_back(shown); });
+    EXPECT_EQ(replaced, std::vector<bool>{false}) << "at once";
+    service->releaseHeldAnswers();
+    ASSERT_TRUE(runUntil([&] { return !replacing.empty(); }, 30));
+    drainMainQueue();
+    EXPECT_EQ(replacing, std::vector<bool>{true});
+    EXPECT_EQ(stopped, std::vector<bool>{false});
+    EXPECT_EQ(replaced, std::vector<bool>{false});
+    EXPECT_EQ(closes, 0) << "no page failed";
 }
 
 }  // namespace

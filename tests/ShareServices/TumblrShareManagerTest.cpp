@@ -340,7 +340,7 @@ TEST_F(TumblrUserInfoTest, AReplyWithoutTheUserIsLoggedAndTheRunGoesOn)
     }
 }
 
-TEST_F(TumblrShareManagerTest, AFailedRequestTokenIsLoggedWithItsHostPathAndCauseAndToldAsANetworkError)
+TEST_F(TumblrShareManagerTest, AFailedRequestTokenIsLoggedWithItsHostPathAndCauseAndToldAsAFailedSignIn)
 {
     const testing_support::RefusingLoopbackPort refusing;
     for (const auto& c : tumblr_test::failures("the reply holds no token")) {
@@ -351,7 +351,7 @@ TEST_F(TumblrShareManagerTest, AFailedRequestTokenIsLoggedWithItsHostPathAndCaus
         testing_support::LogCapture log;
         tumblr->login();
         ASSERT_TRUE(waitFor([&] { return !alertMessage().empty(); })) << log.text();
-        EXPECT_EQ(alertTitle(), "Network Error");
+        EXPECT_EQ(alertTitle() + " / " + alertMessage(), tumblr_test::tokenStepAlert(c));
         tumblr_test::expectOneLogLine(log, host, "/oauth/request_token", "getting the request token", c);
         EXPECT_FALSE(tumblr->authorizationViewController());
         ui::AlertView::visibleAlert()->dismissWithClickedButtonIndex(0, false);

@@ -169,7 +169,7 @@ TEST_F(TumblrSingleBlogSignInTest, OneBlogIsChosenWithoutAChooserAndOtherService
     EXPECT_TRUE(waitFor([&] { return !root->modalViewController(); }));
 }
 
-TEST_F(TumblrSignInFailureTest, AFailedAccessTokenIsLoggedWithItsHostPathAndCauseAndToldAsANetworkError)
+TEST_F(TumblrSignInFailureTest, AFailedAccessTokenIsLoggedWithItsHostPathAndCauseAndToldAsAFailedSignIn)
 {
     const testing_support::RefusingLoopbackPort refusing;
     for (const auto& c : tumblr_test::failures("the reply holds no token")) {
@@ -189,7 +189,8 @@ TEST_F(TumblrSignInFailureTest, AFailedAccessTokenIsLoggedWithItsHostPathAndCaus
             writeSettingsFile(service->settings() + "tumblr_web_host = " + host + "\n");
 
         manager->postNotificationForUrl(tumblr_test::tumblrCallback());
-        ASSERT_TRUE(waitFor([&] { return alertTitle() == "Network Error"; })) << log.text();
+        ASSERT_TRUE(waitFor([&] { return !alertMessage().empty(); })) << log.text();
+        EXPECT_EQ(alertTitle() + " / " + alertMessage(), tumblr_test::tokenStepAlert(c));
         tumblr_test::expectOneLogLine(log, host, "/oauth/access_token", "getting the access token", c);
         EXPECT_FALSE(tumblr->isAuthorized());
         EXPECT_FALSE(tumblr->accessToken());

@@ -101,6 +101,19 @@ inline std::vector<Failure> failures(const char* unreadable)
     };
 }
 
+// What a token step that failed so tells the user: that Tumblr cannot be
+// reached when no answer came (no host, no connection, a connection reset
+// before any reply), else that the sign-in was not completed.
+inline std::string tokenStepAlert(const Failure& failure)
+{
+    using enum testing_support::RequestFault;
+    const bool unanswered = failure.fault == Unreachable || failure.fault == Refused ||
+        (failure.fate && std::string_view(failure.fate) == "reset");
+    return unanswered ? "Tumblr Sign-In Failed / Tumblr cannot be reached right now. Please check your connection and "
+                        "try again later."
+                      : "Tumblr Sign-In Failed / Tumblr did not complete the sign-in. Please try again later.";
+}
+
 // The fake's fate that makes the row's failure; none where the host setting
 // makes it.
 inline const char* fateOf(const Failure& failure)

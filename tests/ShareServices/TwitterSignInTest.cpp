@@ -133,7 +133,9 @@ TEST_F(TwitterSignInTest, AWrongPageHostIsToldAndNeitherLogsNorSendsTheToken)
     testing_support::LogCapture log;
     ASSERT_TRUE(driver.tap(popup->getPinButton()));
     ASSERT_TRUE(waitFor([&] { return ui::AlertView::visibleAlert() != nullptr; })) << service->log();
-    EXPECT_EQ(alertTitle(), "Network Error");
+    EXPECT_EQ(alertTitle(), "Twitter Sign-In Failed");
+    EXPECT_EQ(alertMessage(), "Twitter did not complete the sign-in. Please try again later.")
+        << "Twitter answered the token step";
     EXPECT_EQ(service->requestsTo("/oauth/request_token").size(), 1u) << "the token step itself ran";
     EXPECT_TRUE(service->requestsTo("/oauth/authorize").empty());
     ASSERT_EQ(log.lines().size(), 1u) << log.text();

@@ -87,31 +87,55 @@ TEST_F(VTFacebookImagePickerControllerTest, LoadsMeThenTheFriendsBehindTheOverla
     EXPECT_TRUE(endings.empty());
 }
 
-TEST_F(VTFacebookImagePickerControllerTest, SearchIsCaseSensitiveKeepsMeAndCancelShowsEveryoneAgain)
+// A name is found however its case is typed, accented capitals included:
+// a person types "noor" for Noor Haddad.
+TEST_F(VTFacebookImagePickerControllerTest, SearchIgnoresCaseKeepsMeAndCancelShowsEveryoneAgain)
 {
+    fake->script(FacebookFakeService::kGraphName, "/me/friends",
+                 Reply{.body = R"({"data": [{"id": "200001", "name": "Noor Haddad"},)"
+                               R"( {"id": "200002", "name": "\u00c9lise Marchand"},)"
+                               R"( {"id": "200003", "name": "Cy Dale"}]})"});
     VTFacebookImagePickerController& list = loadedList();
     ui::SearchBar& search = *list.searchBar();
     ui::TableView& table = *list.tableView();
+    const std::vector<std::string> all{"Me", "Noor Haddad", "\u00c9lise Marchand", "Cy Dale"};
+    ASSERT_EQ(rowTitles(table), all);
     driver.tap(&search.textField());
     EXPECT_TRUE(search.showsCancelButton());
-    driver.type("Al");
-    EXPECT_EQ(rowTitles(table), std::vector<std::string>{"Alex Brook"});
+    struct Case {
+        const char* typed;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"noor", {"Noor Haddad"}},
+        {"NOOR", {"Noor Haddad"}},
+        {"Noor", {"Noor Haddad"}},
+        {"r h", {"Noor Haddad"}},
+        {"\u00e9lise", {"\u00c9lise Marchand"}},
+        {"\u00c9LISE", {"\u00c9lise Marchand"}},
+        {"AL", {"Cy Dale"}},
+        {"test", {"Me"}},  // the user's own entry, found by name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        search.setText({});
+        driver.type(c.typed);
+        EXPECT_EQ(rowTitles(table), c.rows);
+    }
     driver.pressKey({"Backspace"});
     driver.pressKey({"Backspace"});
-    EXPECT_EQ(rowTitles(table), everyone()) << "no text: everyone, Me first";
-    driver.type("al");
-    EXPECT_EQ(rowTitles(table), (std::vector<std::string>{"bo al-Amin", "Cy Dale"}));
-    search.setText({});
-    driver.type("Test");
-    EXPECT_EQ(rowTitles(table), std::vector<std::string>{"Me"}) << "the user's own entry, found by name";
+    driver.pressKey({"Backspace"});
+    driver.pressKey({"Backspace"});
+    EXPECT_EQ(rowTitles(table), all) << "no text: everyone, Me first";
 
+    driver.type("cy");
     settle();
     ASSERT_TRUE(driver.tap(&search.cancelButton()));
     settle();
     EXPECT_EQ(search.text(), "");
     EXPECT_FALSE(search.showsCancelButton());
     EXPECT_FALSE(search.textField().isFirstResponder());
-    EXPECT_EQ(rowTitles(table), everyone());
+    EXPECT_EQ(rowTitles(table), all);
 }
 
 TEST_F(VTFacebookImagePickerControllerTest, PicturesComeOncePerIdFadeIntoVisibleRowsAndShowAtOnceWhenStored)

@@ -5,6 +5,11 @@
 #include "uikit/BarButtonItem.h"
 #include "uikit/NavigationBar.h"
 
+#include "network/URLErrors.h"
+
+#include "support/LogCapture.h"
+#include "support/loopback/LoopbackServer.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -223,7 +228,9 @@ TEST_F(VTFacebookPhotosTest, DoneHandsOverTheFullSizeWhileTheOverlayBlocksThePic
     EXPECT_EQ(fullSizeHits(id), 2) << "only the test's own fetch";
 }
 
-TEST_F(VTFacebookPhotosTest, AFailedDoneSaysSoAndDoneTriesAgain)
+// Each failed Done is told by the alert and one log line naming the
+// address (or its absence) and why no picture came.
+TEST_F(VTFacebookPhotosTest, AFailedDoneSaysSoLogsItAndDoneTriesAgain)
 {
     const std::string id = FacebookFakeService::kAlbumPhotoIDs[0];
     FacebookFakeService::Reply cut, reset, endless, huge;
@@ -232,19 +239,43 @@ TEST_F(VTFacebookPhotosTest, AFailedDoneSaysSoAndDoneTriesAgain)
     endless.endless = true;
     huge.contentType = "image/png";
     huge.body = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\x86\xa0\0\x01\x86\xa0\x08\x02\0\0\0\0\0\0\0", 33);
+    // The picture host stopped: the photo's addresses name a port that
+    // refuses every connection.
+    const testing_support::RefusingLoopbackPort stopped;
+    const std::string cdn = fake->authority(FacebookFakeService::kPictureCDNName);
+    const std::string stoppedCDN =
+        std::string(FacebookFakeService::kPictureCDNName) + ":" + std::to_string(stopped.port());
+    fnd::Value onStoppedHost = listedPhoto(id).value();
+    fnd::Value images = fnd::Value::array();
+    for (fnd::Value image : onStoppedHost["images"].arrayValue()) {
+        std::string source = image["source"].string();
+        source.replace(source.find(cdn), cdn.size(), stoppedCDN);
+        image.set("source", source);
+        images.append(image);
+    }
+    onStoppedHost.set("images", images);
     struct Case {
         const char* name;
         FCGraphObject photo;
         std::optional<FacebookFakeService::Reply> reply;
         bool fetches;
+        std::string logStart;  // the line's start: the host and path asked, or none
+        std::string cause;     // in the line, where it is certain
     };
+    const std::string fullSizeAt = ": the full-size photo: ";
     const Case cases[] = {
-        {"404 with a page", listedPhoto(FacebookFakeService::kMissingFullSizePhotoID), std::nullopt, true},
-        {"cut PNG", listedPhoto(id), cut, true},
-        {"reset", listedPhoto(id), reset, true},
-        {"endless body", listedPhoto(id), endless, true},
-        {"a 100 000 x 100 000 PNG header", listedPhoto(id), huge, true},
-        {"no images", listedPhoto(FacebookFakeService::kBarePhotoID, false), std::nullopt, false},
+        {"404 with a page", listedPhoto(FacebookFakeService::kMissingFullSizePhotoID), std::nullopt, true,
+         cdn + " " + fullSizePath(FacebookFakeService::kMissingFullSizePhotoID) + fullSizeAt, "HTTP status 404"},
+        {"cut PNG", listedPhoto(id), cut, true, cdn + " " + fullSizePath(id) + fullSizeAt, ""},
+        {"reset", listedPhoto(id), reset, true, cdn + " " + fullSizePath(id) + fullSizeAt, ""},
+        {"endless body", listedPhoto(id), endless, true, cdn + " " + fullSizePath(id) + fullSizeAt, ""},
+        {"a 100 000 x 100 000 PNG header", listedPhoto(id), huge, true, cdn + " " + fullSizePath(id) + fullSizeAt,
+         "the reply is not a picture"},
+        {"the picture host stopped", FCGraphObject(onStoppedHost.dictionaryValue()), std::nullopt, false,
+         stoppedCDN + " " + fullSizePath(id) + fullSizeAt,
+         "NSURLErrorDomain " + std::to_string(net::kURLErrorCannotConnectToHost)},
+        {"no images", listedPhoto(FacebookFakeService::kBarePhotoID, false), std::nullopt, false, "",
+         "the picture's address is missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,12 +286,19 @@ TEST_F(VTFacebookPhotosTest, AFailedDoneSaysSoAndDoneTriesAgain)
         auto browser = openBrowser({c.photo}, 0);
         for (int attempt = 1; attempt <= 2; ++attempt) {
             SCOPED_TRACE(attempt);
+            testing_support::LogCapture log;
             doneAndWait(*browser);
             EXPECT_EQ(alertText(driver.visibleAlert()), "Error / Could not load fullsize photo / OK");
             EXPECT_FALSE(VTWaitingLock::overlay());
             EXPECT_EQ(navigation->topViewController(), browser.get()) << "the browser stays";
             EXPECT_EQ(handed->calls, 0);
             EXPECT_EQ(fullSizeHits(photoID) - hitsBefore, c.fetches ? attempt : 0);
+            const std::vector<std::string> lines = log.stop();
+            ASSERT_EQ(lines.size(), 1u) << log.text();
+            EXPECT_TRUE(lines[0].starts_with(c.logStart.empty() ? "Facebook: the full-size photo: "
+                                                                : "Facebook request failed: " + c.logStart))
+                << lines[0];
+            EXPECT_NE(lines[0].find(c.cause), std::string::npos) << lines[0];
             ASSERT_TRUE(driver.pressAlertButton("OK"));
             settle();
         }

@@ -1,4 +1,6 @@
 #include "support/LogCapture.h"
+#include "support/SettingsFile.h"
+#include "support/loopback/LoopbackServer.h"
 #include "support/loopback/TwitterFakeService.h"
 
 #include "webclient/OAuth.h"
@@ -296,6 +298,7 @@ TEST_P(TwitterRefusedStepTest, FailsAndKeepsTheFieldsOfBefore)
     EXPECT_EQ(callbacks->calls.back(), step.stepTwo ? "authorize failed" : "request failed");
     EXPECT_EQ(oAuth->lastStepRefused(), step.status == 401 || step.status == 403)
         << "a refusal only when the service said no to the credentials";
+    EXPECT_FALSE(oAuth->lastStepUnanswered()) << "the service answered";
     EXPECT_FALSE(oAuth->oauth_token_authorized());
     EXPECT_EQ(oAuth->oauth_token(), step.stepTwo ? "RT" : "");
     EXPECT_EQ(oAuth->oauth_token_secret(), step.stepTwo ? "RTS" : "");
@@ -317,6 +320,28 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedStep{"APageWithoutTokenFields", true,
                                   [](const TwitterFakeService& s) { s.failNextCall(200); }, false, 200}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// The service stopped (its port refuses): the step failed unanswered, which
+// is no refusal; the next step that gets an answer clears it.
+TEST_F(TwitterOAuthServiceTest, AStepTheStoppedServiceCannotAnswerFailsUnanswered)
+{
+    const testing_support::RefusingLoopbackPort stopped;
+    testing_support::writeSettingsFile(service->settings() +
+                                       "twitter_signin_host = localhost:" + std::to_string(stopped.port()) + "\n");
+    testing_support::LogCapture log;
+    oAuth->synchronousRequestTwitterToken();
+    EXPECT_EQ(callbacks->calls, std::vector<std::string>{"request failed"});
+    EXPECT_TRUE(oAuth->lastStepUnanswered());
+    EXPECT_FALSE(oAuth->lastStepRefused());
+    EXPECT_EQ(
+        log.count("Twitter request failed: localhost:" + std::to_string(stopped.port()) + " /oauth/request_token"), 1u)
+        << log.text();
+
+    testing_support::writeSettingsFile(service->settings());
+    signIn();
+    EXPECT_FALSE(oAuth->lastStepUnanswered());
+    EXPECT_TRUE(oAuth->oauth_token_authorized());
+}
 
 TEST_F(TwitterOAuthServiceTest, APeerNamesNoOtherField)
 {

@@ -535,7 +535,7 @@ def write_record(record):
 #               calls above (its attached files from the body's parts)
 #   rest   GET  /method/auth.extendSSOAccessToken
 DEFAULT_USER = {"id": "100001", "name": "Test User", "permissions": ["installed", "basic_info"]}
-# Names in mixed case, for the picker's case-sensitive search.
+# The friends "me/friends" lists for every valid token (FacebookFakeService::kFriendNames).
 FRIENDS = [{"id": "200001", "name": "Alex Brook", "username": "alex", "first_name": "Alex", "last_name": "Brook"},
            {"id": "200002", "name": "bo al-Amin", "username": "bo", "first_name": "bo", "last_name": "al-Amin"},
            {"id": "200003", "name": "Cy Dale", "username": "cy", "first_name": "Cy", "last_name": "Dale"}]

@@ -98,13 +98,6 @@ public:
     void touchesBegan(const ui::TouchSet& touches, const ui::Event& event) override;
     void drawRect(const ui::Rect& rect) override;
 
-    // Kept for callers of the designed panel; nothing to do here.
-    void updatePrinted() {}
-    void openURLinSafar(const std::string& /*url*/) {}
-    void updateWebOrientation() {}
-    void willRemoveSubview(ui::View* /*subview*/) override {}
-    void didReceiveMemoryWarning() {}
-
     // ---- geometry, as pure functions
     // The frames at creation for a panel of `size` with the current style.
     struct Layout {

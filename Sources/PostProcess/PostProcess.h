@@ -203,7 +203,6 @@ public:
     void set_preview_mode(bool preview) { m_preview_mode = preview; }
     bool isPreviewMode() const { return m_preview_mode; }
     void set_silent_mode(bool silent) { m_silent_mode = silent; }
-    bool isSilentMode() const { return m_silent_mode; }
     int get_complete_precent() const { return m_precent; }
     // Posts "progressChanged" with "%f" of m_precent on the main thread, unless silent.
     void call_progress_callback();

@@ -88,7 +88,6 @@ public:
     KeyedArchiver& operator=(const KeyedArchiver&) = delete;
 
     void encodeInt(int64_t value, std::string_view key);
-    void encodeInteger(int64_t value, std::string_view key) { encodeInt(value, key); }
     void encodeFloat(float value, std::string_view key);
     void encodeDouble(double value, std::string_view key);
     void encodeBool(bool value, std::string_view key);

@@ -53,7 +53,6 @@ public:
     // a value outside int's range for decodeIntForKey, is damage.
     int decodeIntForKey(std::string_view key);
     int64_t decodeInt64ForKey(std::string_view key);
-    int64_t decodeIntegerForKey(std::string_view key) { return decodeInt64ForKey(key); }
     float decodeFloatForKey(std::string_view key);
     double decodeDoubleForKey(std::string_view key);
     bool decodeBoolForKey(std::string_view key);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -215,7 +216,10 @@ void routeLibraryLog(int /*level*/, const char* text)
 
 // The EXIF library's log goes through ours, warnings and errors only; its XMP
 // toolkit is set up once here because its lazy set-up is not thread-safe and
-// exports run on background queues.
+// exports run on background queues. What sets the toolkit up shuts it down
+// when the program ends, as the library asks: that releases the namespaces
+// the photos' XMP registered, each held in memory of its own that nothing
+// else frees, which a leak check at exit rightly reports as lost.
 void setUpLibraryOnce()
 {
     static std::once_flag once;
@@ -223,6 +227,7 @@ void setUpLibraryOnce()
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::warn);
         Exiv2::LogMsg::setHandler(routeLibraryLog);
         Exiv2::XmpParser::initialize();
+        std::atexit([] { Exiv2::XmpParser::terminate(); });
     });
 }
 

@@ -192,54 +192,37 @@ void ScrollView::setZoomScale(Float scale) { setZoomScale(scale, false); }
 
 void ScrollView::setZoomScale(Float scale, bool animated)
 {
-    if (!std::isfinite(scale))
-        return;
-    scale = clampf(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
-    View* zv = zoomView();
-    if (!zv)
-        return;
-    stopMotion();
     // The centre of what is shown stays in the centre.
     const Rect b = bounds();
-    const Point c{(b.midX()) / zoomScale_, (b.midY()) / zoomScale_};
-    const Size s = zv->bounds().size;
-    Point o{c.x * scale - b.width() / 2, c.y * scale - b.height() / 2};
-    const Size oldContent = contentSize_;
-    contentSize_ = Size{s.width * scale, s.height * scale};
-    o = clampedOffset(o);
-    contentSize_ = oldContent;
-    if (!animated || !Animator::instance().enabled()) {
-        applyZoom(scale, o);
-        return;
-    }
-    Motion m;
-    m.zoom = true;
-    m.from = b.origin;
-    m.to = o;
-    m.fromScale = zoomScale_;
-    m.toScale = scale;
-    m.duration = kScrollAnimationDuration;
-    m.callsEndScrollingAnimation = true;
-    m.callsEndZooming = true;
-    startMotion(m);
+    zoomAround(Point{b.midX() / zoomScale_, b.midY() / zoomScale_}, scale, animated);
 }
 
 void ScrollView::zoomToRect(const Rect& rect, bool animated)
 {
-    View* zv = zoomView();
-    if (!zv || rect.isEmpty())
+    if (rect.isEmpty())
         return;
     const Rect r = rect.standardized();
     const Rect b = bounds();
-    Float scale = std::min(b.width() / r.width(), b.height() / r.height());
+    zoomAround(Point{r.midX(), r.midY()}, std::min(b.width() / r.width(), b.height() / r.height()), animated);
+}
+
+void ScrollView::zoomAround(Point centre, Float scale, bool animated)
+{
+    View* zv = zoomView();
+    if (!zv || !std::isfinite(scale))
+        return;
     scale = clampf(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
+    // A zoom set in code takes over from whatever moves the view: a
+    // deceleration or an earlier zoom animation left running would go on
+    // moving the offset or the scale away from the one asked for.
+    stopMotion();
+    const Rect b = bounds();
     const Size s = zv->bounds().size;
-    Point o{r.midX() * scale - b.width() / 2, r.midY() * scale - b.height() / 2};
+    Point o{centre.x * scale - b.width() / 2, centre.y * scale - b.height() / 2};
     const Size oldContent = contentSize_;
     contentSize_ = Size{s.width * scale, s.height * scale};
     o = clampedOffset(o);
     contentSize_ = oldContent;
-    stopMotion();
     if (!animated || !Animator::instance().enabled()) {
         applyZoom(scale, o);
         return;

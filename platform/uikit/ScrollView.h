@@ -96,6 +96,9 @@ public:
 
     // ---- zoom
     Float zoomScale() const { return zoomScale_; }
+    // The scale, clamped to the zoom range, about the middle of what is shown.
+    // Both ways of zooming in code stop a running scroll, deceleration or
+    // zoom animation first, which would otherwise carry the view away from it.
     void setZoomScale(Float scale);
     void setZoomScale(Float scale, bool animated);
     Float minimumZoomScale() const { return minimumZoomScale_; }
@@ -181,6 +184,10 @@ private:
     void stepMotion();
     void finishMotion();
     void applyZoom(Float scale, Point offset);
+    // Zooms to `scale`, clamped to the zoom range, with `centre` (a point of
+    // the zoomed view's own space) as near the middle as the content allows;
+    // stops a running motion first. What setZoomScale and zoomToRect share.
+    void zoomAround(Point centre, Float scale, bool animated);
     void settle(Point velocity);
     void notifyDidScroll();
     bool canScrollHorizontally() const;

@@ -311,106 +311,99 @@ TEST_F(SettingsPresentTest, ASignInPageGoesThroughTheListener)
         << proxy.requests();
 }
 
-// A service whose address setting has the wrong form: a URL where a host
-// belongs, a host where a URL belongs, a scheme the service does not speak,
-// a port out of range. Every other setting is there and well formed.
-struct MalformedRow {
+// A service whose address setting has the wrong form. Every key that says
+// where a service's requests go is read as a host or as a URL, and each
+// reader names three faults: a host setting holding a URL, a path or a port
+// out of range; a URL setting holding a host, another scheme or a URL whose
+// port is out of range. Every key gets each fault of its kind, one row a
+// fault, through a control whose check reads it. Every other setting is
+// there and well formed.
+struct AddressKey {
     const char* what;
     ServiceRowStart start;
     std::vector<std::string> taps;
     std::string service;
     std::string key;
-    std::string value;
+    // The scheme a good value has: empty for a host.
+    std::string scheme = {};
 };
 
-const MalformedRow kMalformedRows[] = {
-    {"Twitter API host as a URL",
-     ServiceRowStart::Toolbar,
-     {"Share", "Twitter"},
-     "Twitter",
-     "twitter_api_host",
-     "http://127.0.0.1:9"},
-    {"Twitter API host with a port out of range",
-     ServiceRowStart::Toolbar,
-     {"Share", "Twitter"},
-     "Twitter",
-     "twitter_api_host",
-     "127.0.0.1:65536"},
-    {"Twitter image host as a URL",
-     ServiceRowStart::Toolbar,
-     {"Share", "Twitter"},
-     "Twitter",
-     "twitter_image_host",
-     "https://127.0.0.1:9"},
-    {"Twitter sign-in host as a URL from the tweet",
+const AddressKey kAddressKeys[] = {
+    {"Twitter sign-in host from the tweet",
      ServiceRowStart::StartScreen,
      {"Recommend", "Tweet about It"},
      "Twitter",
-     "twitter_signin_host",
-     "https://127.0.0.1:9"},
-    {"Tumblr API host as a URL",
-     ServiceRowStart::Toolbar,
-     {"Share", "Tumblr"},
-     "Tumblr",
-     "tumblr_api_host",
-     "http://127.0.0.1:9"},
-    {"Tumblr web host with port zero",
-     ServiceRowStart::Toolbar,
-     {"Share", "Tumblr"},
-     "Tumblr",
-     "tumblr_web_host",
-     "127.0.0.1:0"},
-    {"Facebook Graph host as a URL",
-     ServiceRowStart::Toolbar,
-     {"Share", "Facebook"},
+     "twitter_signin_host"},
+    {"Twitter API host", ServiceRowStart::Toolbar, {"Share", "Twitter"}, "Twitter", "twitter_api_host"},
+    {"Twitter web host from the tweet",
+     ServiceRowStart::StartScreen,
+     {"Recommend", "Tweet about It"},
+     "Twitter",
+     "twitter_web_host"},
+    {"Twitter image host", ServiceRowStart::Toolbar, {"Share", "Twitter"}, "Twitter", "twitter_image_host"},
+    {"Tumblr API host", ServiceRowStart::Toolbar, {"Share", "Tumblr"}, "Tumblr", "tumblr_api_host"},
+    {"Tumblr web host", ServiceRowStart::Toolbar, {"Share", "Tumblr"}, "Tumblr", "tumblr_web_host"},
+    {"Facebook Graph host", ServiceRowStart::Toolbar, {"Share", "Facebook"}, "Facebook", "facebook_graph_host"},
+    {"Facebook REST host from the like",
+     ServiceRowStart::StartScreen,
+     {"Recommend", "Like on Facebook"},
      "Facebook",
-     "facebook_graph_host",
-     "https://127.0.0.1:9"},
-    {"Facebook web host with a port out of range from Open",
+     "facebook_rest_host"},
+    {"Facebook web host from Open",
      ServiceRowStart::Toolbar,
      {"Open", "From Facebook"},
      "Facebook",
-     "facebook_web_host",
-     "127.0.0.1:99999"},
-    {"Postcard API host as a URL",
-     ServiceRowStart::Toolbar,
-     {"Share", "Postcard"},
-     "Postcard",
-     "postcard_api_host",
-     "https://127.0.0.1:9"},
-    {"Postcard API host with a port out of range",
-     ServiceRowStart::Toolbar,
-     {"Share", "Postcard"},
-     "Postcard",
-     "postcard_api_host",
-     "127.0.0.1:70000"},
-    {"Flickr endpoint as a host",
-     ServiceRowStart::Toolbar,
-     {"Share", "Flickr"},
-     "Flickr",
-     "flickr_rest_endpoint",
-     "127.0.0.1:9/services/rest/"},
-    {"Flickr endpoint of another scheme",
+     "facebook_web_host"},
+    {"Facebook login host from the start screen",
+     ServiceRowStart::StartScreen,
+     {"Facebook"},
+     "Facebook",
+     "facebook_login_host"},
+    {"Facebook picture host", ServiceRowStart::Toolbar, {"Share", "Facebook"}, "Facebook", "facebook_picture_host"},
+    {"Postcard API host", ServiceRowStart::Toolbar, {"Share", "Postcard"}, "Postcard", "postcard_api_host"},
+    {"Flickr REST endpoint", ServiceRowStart::Toolbar, {"Share", "Flickr"}, "Flickr", "flickr_rest_endpoint", "https"},
+    {"Flickr auth endpoint", ServiceRowStart::Toolbar, {"Share", "Flickr"}, "Flickr", "flickr_auth_endpoint", "https"},
+    {"Flickr upload endpoint",
      ServiceRowStart::Toolbar,
      {"Share", "Flickr"},
      "Flickr",
      "flickr_upload_endpoint",
-     "ftp://127.0.0.1:9/services/upload/"},
-    {"Flickr endpoint with a port out of range",
-     ServiceRowStart::Toolbar,
-     {"Share", "Flickr"},
-     "Flickr",
-     "flickr_auth_endpoint",
-     "https://127.0.0.1:0/services/auth/"},
-    {"Mail server as a host", ServiceRowStart::Toolbar, {"Share", "Mail"}, "Mail", "mail_smtp_url", "127.0.0.1:25"},
-    {"Mail server of another scheme",
+     "https"},
+    {"Flickr web root", ServiceRowStart::Toolbar, {"Share", "Flickr"}, "Flickr", "flickr_web_root", "https"},
+    {"Mail server", ServiceRowStart::Toolbar, {"Share", "Mail"}, "Mail", "mail_smtp_url", "smtp"},
+    {"Mail server from the recommendation",
      ServiceRowStart::StartScreen,
      {"Recommend", "Recommend by Mail"},
      "Mail",
      "mail_smtp_url",
-     "https://127.0.0.1:25"},
-    {"News service as a host", ServiceRowStart::Toolbar, {"News"}, "News", "promotion_service_url", "127.0.0.1:9/"},
+     "smtp"},
+    {"News service", ServiceRowStart::Toolbar, {"News"}, "News", "promotion_service_url", "http"},
 };
+
+struct MalformedRow {
+    std::string what;
+    AddressKey address;
+    std::string value;
+};
+
+// Each address key with each fault its reader names.
+std::vector<MalformedRow> malformedRows()
+{
+    std::vector<MalformedRow> rows;
+    for (const AddressKey& address : kAddressKeys) {
+        const std::string what = address.what;
+        if (address.scheme.empty()) {
+            rows.push_back({what + " as a URL", address, "https://127.0.0.1:9"});
+            rows.push_back({what + " with a path", address, "127.0.0.1:9/path"});
+            rows.push_back({what + " with a port out of range", address, "127.0.0.1:65536"});
+        } else {
+            rows.push_back({what + " as a host", address, "127.0.0.1:9/"});
+            rows.push_back({what + " of another scheme", address, "ftp://127.0.0.1:9/"});
+            rows.push_back({what + " with port zero", address, address.scheme + "://127.0.0.1:0/"});
+        }
+    }
+    return rows;
+}
 
 void PrintTo(const MalformedRow& row, std::ostream* out) { *out << row.what; }
 
@@ -438,20 +431,21 @@ TEST_P(MalformedSettingsTest, PressingTheControlNamesTheKeyAndTheFileAndReachesN
     const auto& [row, state] = GetParam();
     TestNetwork network(state);
     // The last of equal keys wins: the row's value replaces the good one.
-    testing_support::writeSettingsFile(everyServiceSetUp() + row.key + " = " + row.value + "\n");
-    auto c = screenAt(row.start);
+    const AddressKey& address = row.address;
+    testing_support::writeSettingsFile(everyServiceSetUp() + address.key + " = " + row.value + "\n");
+    auto c = screenAt(address.start);
     testing_support::LogCapture log;
-    ASSERT_TRUE(tapAll(row.taps)) << row.what;
+    ASSERT_TRUE(tapAll(address.taps)) << row.what;
 
     ui::AlertView* alert = driver.visibleAlert();
     ASSERT_TRUE(alert) << row.what << ": nothing said what is wrong";
     const std::string file = fnd::Settings::filePath();
-    EXPECT_NE(alert->title().find(row.service), std::string::npos) << alert->title();
+    EXPECT_NE(alert->title().find(address.service), std::string::npos) << alert->title();
     const std::string& message = alert->message();
-    EXPECT_NE(message.find(row.key), std::string::npos) << message;
+    EXPECT_NE(message.find(address.key), std::string::npos) << message;
     EXPECT_NE(message.find(file), std::string::npos) << message;
     EXPECT_NE(message.find("try again"), std::string::npos) << message;
-    EXPECT_EQ(log.count(row.key), 1u) << "one line names the key\n" << log.text();
+    EXPECT_EQ(log.count(address.key), 1u) << "one line names the key\n" << log.text();
     EXPECT_TRUE(log.contains(file)) << log.text();
 
     EXPECT_EQ(resolver->lookups, 0) << row.what << ": a host was looked up";
@@ -474,7 +468,7 @@ std::string malformedRowName(const testing::TestParamInfo<std::tuple<MalformedRo
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAddress, MalformedSettingsTest,
-                         testing::Combine(testing::ValuesIn(kMalformedRows),
+                         testing::Combine(testing::ValuesIn(malformedRows()),
                                           testing::Values(TestNetwork::State::Online, TestNetwork::State::Offline)),
                          malformedRowName);
 

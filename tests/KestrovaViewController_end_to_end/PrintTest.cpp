@@ -28,10 +28,6 @@ protected:
         HandOffScreenTest::TearDown();
     }
 
-    static std::shared_ptr<svc::PrintInteractionController> printer()
-    {
-        return svc::PrintInteractionController::sharedPrintController();
-    }
     // The loopback printer as the one printer, and the main screen with a photo.
     std::shared_ptr<KestrovaViewController> screenWithPrinter(int width, int height)
     {
@@ -42,26 +38,6 @@ protected:
         auto c = showMainScreen();
         loadPhoto(*c, width, height);
         return c;
-    }
-    bool waitForPrinters()
-    {
-        return waitFor([] { return printer()->printPanel() && printer()->printPanel()->printersKnown(); });
-    }
-    // The panel's own Print button (the toolbar has one of that title too).
-    bool tapPanelPrint()
-    {
-        ui::View* button = nullptr;
-        for (ui::View* v : driver.findAll([](const ui::View& view) {
-                 auto* b = dynamic_cast<const ui::Button*>(&view);
-                 return b && b->currentTitle() == svc::PrintPanelViewController::kPrintTitle;
-             }))
-            if (v->window() && printer()->printPanel() && v->isDescendantOfView(printer()->printPanel()->view().get()))
-                button = v;
-        if (!button)
-            return false;
-        driver.tap(button);
-        settle();
-        return true;
     }
 
     std::unique_ptr<IPPPrinter> ipp;

@@ -14,8 +14,6 @@
 
 #include "services/Pasteboard.h"
 #include "services/PhotoLibrary.h"
-#include "services/PrintInteractionController.h"
-#include "services/PrintPanelViewController.h"
 
 #include "ShareManager/ShareTestDesktop.h"
 #include "ShareManager/ShareTestNetwork.h"
@@ -213,16 +211,8 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
     EXPECT_FALSE(chooser->presentedViewController()) << "the sent mail's composer goes";
 
     ASSERT_TRUE(tapTitled("Print"));
-    const auto printer = svc::PrintInteractionController::sharedPrintController();
-    ASSERT_TRUE(waitFor([&] { return printer->printPanel() && printer->printPanel()->printersKnown(); }));
-    ui::View* print = nullptr;
-    for (ui::View* v : driver.findAll([](const ui::View& view) {
-             auto* b = dynamic_cast<const ui::Button*>(&view);
-             return b && b->currentTitle() == svc::PrintPanelViewController::kPrintTitle;
-         }))
-        if (v->isDescendantOfView(printer->printPanel()->view().get()))
-            print = v;
-    ASSERT_TRUE(driver.tap(print));
+    ASSERT_TRUE(waitForPrinters());
+    ASSERT_TRUE(tapPanelPrint());
     ASSERT_TRUE(outcome(std::string("Sent to ") + testing_support::IPPPrinter::kName)) << "the job taken is told";
     ASSERT_TRUE(waitFor([&] { return ipp->spoolFiles().size() == 1; }));
     settle();
@@ -249,7 +239,7 @@ TEST_F(ShareTest, EveryDestinationOfTheChooserDeliversThePhoto)
     EXPECT_TRUE(cards.empty()) << "Cancel leads back to the chooser";
     EXPECT_EQ(c->presentedViewController(), chooser);
     ui::Application::sharedApplication().unregisterURLScheme("instagram");
-    printer->setPrintingItem({});
+    printer()->setPrintingItem({});
     testing_support::writeSettingsFile("");
 }
 

@@ -1,7 +1,7 @@
 // A photo with transparency is laid on white once, where it enters the
 // editor: the screen shows it so, and an apply, an undo and every local
-// destination (which mostly write JPEG, without alpha) keep exactly those
-// pixels, never a black the user was not shown.
+// destination (which mostly write JPEG, without alpha; the printer gets a
+// PDF) keep exactly those pixels, never a black the user was not shown.
 
 #include "HandOffScreenTest.h"
 
@@ -15,11 +15,16 @@
 #include "support/TestHome.h"
 #include "support/loopback/MailAndPrintServers.h"
 
+#include "webclient/WCHTTPRequestCodecs.h"
+
 #include "graphics/ImageCodec.h"
 
 #include "foundation/Paths.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -80,6 +85,60 @@ double regionDifference(const gfx::Bitmap& a, const gfx::Bitmap& b)
         worst = std::max(worst, sum / double(n));
     }
     return worst;
+}
+
+// The number after the first `name` in `text` (a PDF dictionary's entry) and
+// where it ends, or -1.
+std::pair<long, size_t> pdfNumberAfter(const std::string& text, const std::string& name)
+{
+    size_t at = text.find(name);
+    if (at == std::string::npos)
+        return {-1, at};
+    at = text.find_first_not_of(" \r\n", at + name.size());
+    const size_t end = at == std::string::npos ? at : text.find_first_not_of("0123456789", at);
+    if (at == std::string::npos || end == at)
+        return {-1, std::string::npos};
+    return {std::stol(text.substr(at, end - at)), end};
+}
+
+// The picture a one-page PDF of the print path carries: its image object's
+// Flate-compressed RGB pixels, or nothing when the PDF holds no such image
+// or the image has a soft mask (transparency the paper would show through).
+std::optional<gfx::BitmapRef> printedPicture(const fnd::Data& pdf)
+{
+    const std::string text(pdf.begin(), pdf.end());
+    const size_t subtype = text.find("/Subtype /Image");
+    const size_t open = subtype == std::string::npos ? subtype : text.rfind("<<", subtype);
+    const size_t close = subtype == std::string::npos ? subtype : text.find(">>", subtype);
+    const size_t stream = close == std::string::npos ? close : text.find("stream\n", close);
+    if (open == std::string::npos || stream == std::string::npos)
+        return std::nullopt;
+    const std::string dictionary = text.substr(open, close - open);
+    const long width = pdfNumberAfter(dictionary, "/Width").first;
+    const long height = pdfNumberAfter(dictionary, "/Height").first;
+    if (dictionary.find("/SMask") != std::string::npos || dictionary.find("/DeviceRGB") == std::string::npos ||
+        dictionary.find("/FlateDecode") == std::string::npos || width <= 0 || height <= 0)
+        return std::nullopt;
+    // The stream's length stands in the dictionary or, as Cairo writes it, in
+    // an object of its own ("/Length 7 0 R" and "7 0 obj 14 endobj").
+    auto [bytes, end] = pdfNumberAfter(dictionary, "/Length");
+    if (bytes > 0 && dictionary.compare(end, 4, " 0 R") == 0)
+        bytes = pdfNumberAfter(text, "\n" + std::to_string(bytes) + " 0 obj").first;
+    const size_t start = stream + 7;
+    if (bytes <= 0 || start + size_t(bytes) > pdf.size())
+        return std::nullopt;
+    const auto rgb = WCHTTPRequestCodecs::uncompressZippedData(
+        fnd::Data(pdf.begin() + long(start), pdf.begin() + long(start) + bytes));
+    if (!rgb || rgb->size() != size_t(width) * size_t(height) * 3)
+        return std::nullopt;
+    std::vector<uint8_t> pixels;
+    pixels.reserve(rgb->size() / 3 * 4);
+    for (size_t i = 0; i < rgb->size(); i += 3)
+        pixels.insert(pixels.end(), {(*rgb)[i], (*rgb)[i + 1], (*rgb)[i + 2], 255});
+    auto bitmap = gfx::Bitmap::create(int(width), int(height), gfx::AlphaInfo::PremultipliedLast, std::move(pixels));
+    if (!bitmap)
+        return std::nullopt;
+    return *bitmap;
 }
 
 class TransparentPhotoTest : public HandOffScreenTest {
@@ -150,10 +209,12 @@ TEST_F(TransparentPhotoTest, WhatTheScreenShowsAtLoadIsWhatAnUndoRestoresAndEver
 {
     auto sink = testing_support::SMTPSink::start();
     ASSERT_TRUE(sink);
+    auto ipp = testing_support::IPPPrinter::start();
+    ASSERT_TRUE(ipp);
     const std::string album = testing_support::makeTempFolder("album");
-    testing_support::writeSettingsFile(
-        "mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink->port) +
-        "\nmail_from = editor@example.test\nmail_starttls = off\nphoto_library = " + album + "\n");
+    testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(sink->port) +
+                                       "\nmail_from = editor@example.test\nmail_starttls = off\nphoto_library = " +
+                                       album + "\nprint_extra_printers = " + ipp->uri + "\n");
     share_test::TestDesktop desktop;
     desktop.addRecorder("instagram.desktop", "Instagram", "X-Kestrova-Types=com.instagram.exclusivegram;");
     ui::Application::sharedApplication().registerURLScheme("instagram", [](const std::string&) { return true; });
@@ -219,6 +280,19 @@ TEST_F(TransparentPhotoTest, WhatTheScreenShowsAtLoadIsWhatAnUndoRestoresAndEver
     EXPECT_TRUE(attached) << "the photo is attached";
 
     settle();  // the sent mail's composer goes
+    ASSERT_TRUE(tapTitled("Print"));
+    ASSERT_TRUE(waitForPrinters());
+    ASSERT_TRUE(tapPanelPrint());
+    ASSERT_TRUE(told(std::string("Sent to ") + testing_support::IPPPrinter::kName));
+    ASSERT_TRUE(waitFor([&] { return ipp->spoolFiles().size() == 1; }));
+    const auto printed = fnd::FileManager::readFile(ipp->spool + "/" + ipp->spoolFiles()[0]);
+    ASSERT_TRUE(printed.ok()) << printed.error().localizedDescription();
+    const auto picture = printedPicture(*printed);
+    ASSERT_TRUE(picture) << "the printed PDF carries the photo as opaque RGB pixels";
+    expectSame("Print", **picture);
+    printer()->setPrintingItem({});
+
+    settle();
     ASSERT_TRUE(tapTitled("Instagram"));
     ASSERT_TRUE(waitFor([&] { return driver.visibleAlert() != nullptr; })) << "the open-in menu";
     ASSERT_TRUE(driver.pressAlertButton("Instagram")) << alertMessage();

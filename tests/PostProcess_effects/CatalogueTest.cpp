@@ -16,12 +16,15 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cxxabi.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <regex>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -65,6 +68,67 @@ TEST(CatalogueTable, CategoriesInOrderOfFirstEntry)
         "Classic Frames",
     };
     EXPECT_EQ(PostProcessCatalogue::categories(), expected);
+}
+
+// The class of every effect the catalogue or the adjust filter makes.
+std::set<std::string> catalogueClassNames()
+{
+    const auto className = [](const PostProcess& effect) {
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(effect).name(), nullptr, nullptr, &status);
+        const std::string text = status == 0 && name ? name : typeid(effect).name();
+        std::free(name);
+        return text;
+    };
+    std::set<std::string> names{className(*PostProcessCatalogue::makeSuperFilter())};
+    const auto rows = PostProcessCatalogue::rows();
+    for (size_t k = 0; k < rows.size(); ++k) {
+        auto made = PostProcessCatalogue::makeEffect(rows[k], nullptr, int(k));
+        if (made.ok())
+            names.insert(className(**made));
+    }
+    return names;
+}
+
+// An effect class no catalogue row makes is reached by nothing but its own
+// tests, so docs/engine.md says why it is kept: every such class has its row
+// in the page's list of classes outside the catalogue, and the list names no
+// class a row makes.
+TEST(CatalogueTable, EveryEffectClassIsMadeByARowOrListedOutsideTheCatalogue)
+{
+    const std::string root = testing_support::fixturePath("../..");
+    std::set<std::string> classes;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/Sources/PostProcess/PostProcesses"))
+        if (entry.path().extension() == ".h" && entry.path().stem().string().starts_with("PP_"))
+            classes.insert(entry.path().stem().string());
+    ASSERT_FALSE(classes.empty()) << "no effect class under " << root;
+
+    std::ifstream page(root + "/docs/engine.md");
+    ASSERT_TRUE(page) << root << "/docs/engine.md";
+    std::set<std::string> listed;
+    bool inList = false;
+    static const std::regex listedClass(R"(`(PP_\w+)`)");
+    for (std::string line; std::getline(page, line);) {
+        if (line.starts_with("## "))
+            inList = line == "## Effect classes outside the catalogue";
+        else if (inList && line.starts_with("| `")) {
+            const std::string firstColumn = line.substr(0, line.find(" |", 1));
+            for (auto it = std::sregex_iterator(firstColumn.begin(), firstColumn.end(), listedClass);
+                 it != std::sregex_iterator(); ++it)
+                listed.insert((*it)[1]);
+        }
+    }
+
+    const std::set<std::string> made = catalogueClassNames();
+    for (const std::string& name : classes) {
+        if (made.contains(name))
+            EXPECT_FALSE(listed.contains(name)) << name << " is made by a catalogue row but listed outside it";
+        else
+            EXPECT_TRUE(listed.contains(name))
+                << name << " is made by no catalogue row and not listed in docs/engine.md";
+    }
+    for (const std::string& name : listed)
+        EXPECT_TRUE(classes.contains(name)) << "docs/engine.md lists " << name << ", which is no effect class";
 }
 
 TEST(CatalogueTable, TextureAndFrameRowsCarryWhatTheirClassNeeds)

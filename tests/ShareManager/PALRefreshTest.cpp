@@ -8,6 +8,7 @@
 #include "support/ChildProcess.h"
 #include "support/LogCapture.h"
 #include "support/TestHome.h"
+#include "support/loopback/CannedServer.h"
 #include "support/loopback/TestServers.h"
 
 #include "graphics/ImageCodec.h"
@@ -20,7 +21,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 namespace {
@@ -28,6 +28,7 @@ namespace {
 using pal_test::partner;
 using pal_test::PhotoAppLinkState;
 using pal_test::storeList;
+using testing_support::CannedServer;
 
 std::string plistText(const fnd::Value& value) { return *fnd::PropertyList::stringWithPropertyList(value); }
 
@@ -41,30 +42,6 @@ std::string pngBytes()
     const auto png = gfx::encodePNG(*pal_test::solidPicture(4, 4, gfx::AlphaInfo::PremultipliedFirst)->bitmap());
     return std::string(png->begin(), png->end());
 }
-
-class CannedServer {
-public:
-    CannedServer(const std::string& mode = "canned") : responder_(testing_support::PythonResponder::start(mode)) {}
-    std::string host() const { return "127.0.0.1:" + std::to_string(responder_->port); }
-    void reply(const std::string& path, const std::string& response) const
-    {
-        std::string name = path;
-        std::replace(name.begin(), name.end(), '/', '_');
-        testing_support::writeTextFile(responder_->folder + "/reply" + name, response);
-    }
-    std::vector<std::string> requests() const
-    {
-        std::ifstream file(responder_->folder + "/requests");
-        const std::string text(std::istreambuf_iterator<char>(file), {});
-        std::vector<std::string> heads;
-        for (size_t start = 0, end; (end = text.find("\r\n\r\n", start)) != std::string::npos; start = end + 4)
-            heads.push_back(text.substr(start, end - start + 2));
-        return heads;
-    }
-
-private:
-    std::unique_ptr<testing_support::PythonResponder> responder_;
-};
 
 class PALRefreshTest : public testing::Test {
 protected:

@@ -709,6 +709,30 @@ TEST(ImageMetadata, TakesProfileXMPAndCommentFromTheSource)
     EXPECT_EQ(back["{TIFF}"]["Model"], Value("KT-1"));
 }
 
+// XMP of a namespace the library does not know travels with the source's
+// metadata. Reading it registers the namespace with the library, which keeps
+// it until its XMP toolkit is shut down: the asan stage's leak check at exit
+// fails this suite unless the reader's set-up shuts the toolkit down then.
+TEST(ImageMetadata, XMPOfAnUnknownNamespaceTravelsWithTheSource)
+{
+    const Data source = [&] {
+        auto image = Exiv2::ImageFactory::open(cameraShot().data(), long(cameraShot().size()));
+        image->readMetadata();
+        image->setXmpPacket(R"(<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF )"
+                            R"(xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">)"
+                            R"(<rdf:Description rdf:about="" xmlns:kv="http://kestrova.example/ns/1.0/">)"
+                            R"(<kv:Look>Harbour at dusk</kv:Look></rdf:Description></rdf:RDF></x:xmpmeta>)");
+        image->writeXmpFromPacket(true);
+        image->writeMetadata();
+        return bytesOf(*image);
+    }();
+    const Data saved = writeOK(encodeJPEG(8, 8), readOK(source), source);
+    auto image = Exiv2::ImageFactory::open(saved.data(), long(saved.size()));
+    image->readMetadata();
+    EXPECT_NE(image->xmpPacket().find("http://kestrova.example/ns/1.0/"), std::string::npos) << image->xmpPacket();
+    EXPECT_NE(image->xmpPacket().find("Harbour at dusk"), std::string::npos) << image->xmpPacket();
+}
+
 // A damaged colour profile costs the profile, not the photo's EXIF.
 TEST(ImageMetadata, DamagedColourProfileIsDroppedNotFatal)
 {

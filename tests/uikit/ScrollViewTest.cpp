@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 using namespace ui;
 
@@ -104,6 +107,52 @@ TEST_F(ScrollFixture, ZoomInCodeIsClampedAndAnimatedOnTheClock)
     scroll->zoomToRect(Rect(200, 150, 200, 150), false);
     EXPECT_FLOAT_EQ(scroll->zoomScale(), 2);
     EXPECT_EQ(scroll->contentOffset(), (Point{400, 300}));
+}
+
+// A zoom set in code while the view moves on its own (a flick's deceleration,
+// an animated zoom, a double tap's zoom back) is where the view stays: the
+// motion stops and ends without its delegate messages.
+TEST_F(ScrollFixture, ZoomInCodeStopsARunningDecelerationOrZoomAnimation)
+{
+    const auto flick = [&] {
+        driver.touchDown(Point{400, 250});
+        for (int i = 1; i <= 5; ++i) {
+            driver.clock().advance(0.01);
+            driver.touchMove(Point{400 - Float(i) * 10, 250});
+        }
+        driver.touchUp(Point{350, 250});
+        driver.advance(0.1);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> startMotion;
+        std::function<void()> zoom;
+        Float scale;
+    } cases[] = {
+        {"deceleration, then setZoomScale", flick, [&] { scroll->setZoomScale(2); }, 2},
+        {"deceleration, then zoomToRect", flick, [&] { scroll->zoomToRect(Rect(200, 150, 200, 150), false); }, 2},
+        {"zoom animation, then setZoomScale", [&] { scroll->setZoomScale(3, true), driver.advance(0.1); },
+         [&] { scroll->setZoomScale(1.5); }, 1.5f},
+        {"zoom animation, then zoomToRect", [&] { scroll->zoomToRect(Rect(0, 0, 100, 75), true), driver.advance(0.1); },
+         [&] { scroll->zoomToRect(Rect(200, 150, 400, 300), false); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setZoomScale(1);
+        scroll->setContentOffset(Point{0, 0});
+        c.startMotion();
+        ASSERT_TRUE(ScrollView::hasRunningMotions()) << "the motion runs when the zoom is set";
+        zoomer->log.clear();
+        c.zoom();
+        EXPECT_FALSE(ScrollView::hasRunningMotions());
+        EXPECT_FALSE(scroll->isDecelerating());
+        EXPECT_FLOAT_EQ(scroll->zoomScale(), c.scale);
+        const Point offset = scroll->contentOffset();
+        driver.advance(5);
+        EXPECT_FLOAT_EQ(scroll->zoomScale(), c.scale) << "no animation carries on";
+        EXPECT_EQ(scroll->contentOffset(), offset) << "no deceleration carries on";
+        EXPECT_EQ(zoomer->log, std::vector<std::string>{}) << "a stopped motion sends no end message";
+    }
 }
 
 TEST_F(ScrollFixture, DragBouncesFlickDeceleratesAndPagingStopsOnPages)

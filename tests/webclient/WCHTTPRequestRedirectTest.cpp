@@ -4,41 +4,13 @@
 
 #include "network/HTTPCookieStorage.h"
 
-#include <fstream>
+#include "support/loopback/CannedServer.h"
 
 using namespace wc_request_test;
 
 namespace {
 
-// A canned responder whose replies the test writes by path.
-class CannedServer {
-public:
-    CannedServer() : responder_(testing_support::PythonResponder::start("canned")) {}
-
-    std::string url(const std::string& path, const std::string& host = "127.0.0.1") const
-    {
-        return "http://" + host + ":" + std::to_string(responder_->port) + path;
-    }
-    void reply(const std::string& path, const std::string& response) const
-    {
-        std::string name = path;
-        std::replace(name.begin(), name.end(), '/', '_');
-        testing_support::writeTextFile(responder_->folder + "/reply" + name, response);
-    }
-    // Every request head the server saw, in order.
-    std::vector<std::string> requests() const
-    {
-        std::ifstream file(responder_->folder + "/requests");
-        const std::string text(std::istreambuf_iterator<char>(file), {});
-        std::vector<std::string> heads;
-        for (size_t start = 0, end; (end = text.find("\r\n\r\n", start)) != std::string::npos; start = end + 4)
-            heads.push_back(text.substr(start, end - start + 2));
-        return heads;
-    }
-
-private:
-    std::unique_ptr<testing_support::PythonResponder> responder_;
-};
+using testing_support::CannedServer;
 
 std::string redirectTo(int status, const std::string& location)
 {

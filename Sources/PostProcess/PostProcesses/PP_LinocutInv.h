@@ -9,8 +9,9 @@
 
 // A linocut from two box means of the neighbourhood, computed per pixel:
 // white where the small box is at least as bright as the large one, black
-// elsewhere. The catalogue does not list it; it is kept for presets and tools
-// that name it.
+// elsewhere. The catalogue does not list it: its "Linocut 2" is PP_Linocut's
+// variant 1, so a preset of that name gets the catalogue's entry, never this
+// class (docs/engine.md lists the classes outside the catalogue).
 class PP_LinocutInv : public PostProcess {
 public:
     PP_LinocutInv(PostProcessOwner* owner, int index);

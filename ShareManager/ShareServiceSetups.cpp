@@ -82,7 +82,8 @@ const ServiceSetup& postcard()
     static const ServiceSetup setup{
         .service = "Postcard",
         .requiredKeys = {kPostcardAPIHostSetting, kPostcardApplicationKeySetting, kPostcardHelloKeySetting},
-        .addressKeys = {AddressKey{kPostcardAPIHostSetting, {}}}};
+        .addressKeys = {AddressKey{kPostcardAPIHostSetting, {}},
+                        AddressKey{kPostcardAnalyticsURLSetting, kWebSchemes}}};
     return setup;
 }
 

@@ -29,14 +29,12 @@ std::optional<std::string> postcardHelloKey()
     return key;
 }
 
-std::optional<std::string> postcardAnalyticsURL()
+fnd::Result<std::string> postcardAnalyticsURL()
 {
-    std::string url = fnd::Settings::shared().string(kPostcardAnalyticsURLSetting);
-    while (!url.empty() && url.back() == '/')
-        url.pop_back();
-    if (url.empty())
-        return std::nullopt;
-    if (url.find("://") == std::string::npos)
-        url = "https://" + url;
+    fnd::Result<std::string> url = fnd::Settings::shared().url(kPostcardAnalyticsURLSetting, {"http", "https"});
+    if (!url)
+        return url.error();
+    while (!url->empty() && url->back() == '/')
+        url->pop_back();
     return url;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/Error.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +13,8 @@ inline constexpr std::string_view kPostcardRequestTimeoutSetting = "postcard_req
 inline constexpr double kDefaultPostcardRequestTimeout = 60;
 // The key the first hello's token is made with: a secret, never logged.
 inline constexpr std::string_view kPostcardHelloKeySetting = "postcard_hello_key";
-// Where usage events go: "http(s)://host[:port][/path]", a bare host meaning https.
+// Where usage events go: "http(s)://host[:port][/path]"; a value of another
+// form is refused, never mended, as every service address is.
 inline constexpr std::string_view kPostcardAnalyticsURLSetting = "postcard_analytics_url";
 
 // "host[:port]", reached as "https://" + host + path; nothing when unset.
@@ -20,5 +23,6 @@ std::optional<std::string> postcardAPIHost();
 double postcardRequestTimeout();
 // The hello key; nothing when unset.
 std::optional<std::string> postcardHelloKey();
-// The analytics endpoint's base URL without a trailing "/"; nothing when unset.
-std::optional<std::string> postcardAnalyticsURL();
+// The analytics endpoint's base URL without a trailing "/", "" when unset; an
+// error naming the key and the file when the value is no http(s) URL.
+fnd::Result<std::string> postcardAnalyticsURL();

@@ -79,17 +79,21 @@ void PCAnalyticsLogger::_sendRequestForEvent(const std::string& name, const std:
     if (!sessionId_)
         return;
     auto base = postcardAnalyticsURL();
-    // Said once while the setting stays missing, not once per logger: each
-    // opening of the postcard client makes a new one, and a user without an
-    // analytics service meets no failure.
-    static bool reportedMissingURL = false;
-    if (!base) {
-        if (!std::exchange(reportedMissingURL, true))
-            fnd::log(fnd::format("Postcard analytics: %s is not set in %s; no event is sent",
-                                 kPostcardAnalyticsURLSetting, "settings.conf"));
+    // A setting missing or of the wrong form is said once while it stays so,
+    // not once per event or logger: each opening of the postcard client makes
+    // a new logger, and a user without an analytics service meets no failure.
+    static std::string reportedProblem;
+    std::string problem;
+    if (!base)
+        problem = base.error().localizedDescription();
+    else if (base->empty())
+        problem = fnd::format("%s is not set in %s", kPostcardAnalyticsURLSetting, "settings.conf");
+    if (!problem.empty()) {
+        if (problem != std::exchange(reportedProblem, problem))
+            fnd::log("Postcard analytics: " + problem + "; no event is sent");
         return;
     }
-    reportedMissingURL = false;
+    reportedProblem.clear();
     Event event;
     auto field = [&](std::string value, const char* key) { event.fields.emplace_back(std::move(value), key); };
     field(*sessionId_, "sessionId");
@@ -115,7 +119,7 @@ void PCAnalyticsLogger::_sendRequestForEvent(const std::string& name, const std:
 void PCAnalyticsLogger::send(Event event)
 {
     auto base = postcardAnalyticsURL();
-    if (!base)
+    if (!base || base->empty())
         return;
     ++event.attempts;
     auto model = std::make_shared<PCAPIModel>();

@@ -91,6 +91,17 @@ TEST_F(AnalyticsLogger, NothingIsSentBeforeTheSessionStartsOrWithoutAnEndpoint)
     EXPECT_TRUE(fresh->eventModels().empty());
     EXPECT_EQ(capture.count("postcard_analytics_url"), 1u) << capture.text();
 
+    // A bare host where the URL belongs is refused and said once too; nothing
+    // is sent to it, as https or otherwise.
+    testing_support::writeSettingsFile("postcard_api_host = " + service->host() +
+                                       "\npostcard_analytics_url = " + service->host() + "\n");
+    testing_support::LogCapture refused;
+    PCAnalyticsLogger::logEvent("EVENT_unsent");
+    PCAnalyticsLogger::logEvent("EVENT_unsent");
+    EXPECT_TRUE(fresh->eventModels().empty());
+    EXPECT_EQ(refused.count("postcard_analytics_url in "), 1u) << refused.text();
+    EXPECT_EQ(service->events().size(), 1u);
+
     // With no shared logger, events are dropped.
     fresh.reset();
     logger.reset();
@@ -99,22 +110,36 @@ TEST_F(AnalyticsLogger, NothingIsSentBeforeTheSessionStartsOrWithoutAnEndpoint)
 
 struct EndpointCase {
     const char* setting;
-    std::optional<std::string> url;
+    const char* url;      // the base URL read, "" when unset
+    const char* refused;  // what the refusal names, when the value has another form
 };
 
-TEST(PostcardAnalyticsEndpoint, ABareHostMeansHTTPS)
+// The analytics address is read as every service address is: an http(s) URL
+// or nothing; a bare host or another scheme is refused, naming the key, and
+// never mended into a URL.
+TEST(PostcardAnalyticsEndpoint, AnHTTPURLIsReadAndAnyOtherFormIsRefused)
 {
     const EndpointCase cases[] = {
-        {"stats.example.com", "https://stats.example.com"},
-        {"127.0.0.1:8443/", "https://127.0.0.1:8443"},
-        {"http://stats.example.com/base/", "http://stats.example.com/base"},
-        {"https://stats.example.com", "https://stats.example.com"},
-        {"", std::nullopt},
+        {"http://stats.example.com/base/", "http://stats.example.com/base", nullptr},
+        {"https://stats.example.com", "https://stats.example.com", nullptr},
+        {"https://127.0.0.1:8443/", "https://127.0.0.1:8443", nullptr},
+        {"", "", nullptr},
+        {"stats.example.com", nullptr, "postcard_analytics_url"},
+        {"127.0.0.1:8443/", nullptr, "postcard_analytics_url"},
+        {"ftp://stats.example.com", nullptr, "postcard_analytics_url"},
+        {"https://stats.example.com:0", nullptr, "postcard_analytics_url"},
     };
     for (const EndpointCase& c : cases) {
         SCOPED_TRACE(c.setting);
         testing_support::writeSettingsFile(std::string("postcard_analytics_url = ") + c.setting + "\n");
-        EXPECT_EQ(postcardAnalyticsURL(), c.url);
+        const fnd::Result<std::string> url = postcardAnalyticsURL();
+        if (c.refused) {
+            ASSERT_FALSE(url.ok());
+            EXPECT_NE(url.error().localizedDescription().find(c.refused), std::string::npos);
+        } else {
+            ASSERT_TRUE(url.ok()) << url.error().localizedDescription();
+            EXPECT_EQ(*url, c.url);
+        }
     }
 }
 

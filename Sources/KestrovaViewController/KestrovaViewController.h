@@ -248,7 +248,9 @@ public:
     // it), where the photo and the dialogs over it are centred.
     ui::Rect areaLeftOfSidePanel();
     void hide_show_toolbars();
-    void handle_signle_tap() { hide_show_toolbars(); }
+    // A single tap on the photo: toggles the toolbars, but never hides the
+    // panel a tool is finished or left by.
+    void handle_signle_tap();
     // The Tools menu; a tap outside it or Escape closes it.
     void showTools();
     void closeToolsPicker();

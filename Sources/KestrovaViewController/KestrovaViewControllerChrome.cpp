@@ -108,6 +108,14 @@ void KestrovaViewController::layOutImageArea()
         frame.size.width = width;
         part->setFrame(frame);
     }
+    // The crop panel ends where the docked browser begins: lying over the
+    // browser's foot, it would let its buttons show through where no tap
+    // reaches them.
+    if (m_crop_toolbar) {
+        ui::Rect frame = m_crop_toolbar->frame();
+        frame.size.width = areaLeftOfSidePanel().size.width;
+        m_crop_toolbar->setFrame(frame);
+    }
 }
 
 ui::Rect KestrovaViewController::areaLeftOfSidePanel()

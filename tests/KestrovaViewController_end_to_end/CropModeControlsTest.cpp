@@ -1,0 +1,280 @@
+// The crop mode as a user meets it beside each of the browser's tabs and
+// without the browser: every control it shows answers a tap where it shows
+// (nothing lies over a control that shows through), a click on the photo
+// keeps the way out (Crop, Done) in view, and Escape leaves the mode.
+
+#include "MainScreenTest.h"
+
+#include "CropView/CropView.h"
+#include "NumericKeyboard/VTNumericKeyboardWithControlsViewController.h"
+
+#include "uikit/Control.h"
+#include "uikit/Screen.h"
+#include "uikit/Window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kestrova_test::MainScreenTest;
+
+// What a view is called in a failure's message: its label or title, else
+// where it lies.
+std::string nameOf(const ui::View* view)
+{
+    if (!view)
+        return "nothing";
+    if (!view->accessibilityLabel().empty())
+        return "\"" + view->accessibilityLabel() + "\"";
+    if (auto* button = dynamic_cast<const ui::Button*>(view); button && !button->currentTitle().empty())
+        return "\"" + button->currentTitle() + "\"";
+    const ui::Rect at = view->convertRectToView(view->bounds(), nullptr);
+    return "a view at (" + std::to_string(int(at.minX())) + ", " + std::to_string(int(at.minY())) + ") of " +
+        std::to_string(int(at.width())) + " x " + std::to_string(int(at.height()));
+}
+
+// The part of `view` the window can show: its bounds cut by every ancestor
+// that clips and by the window, on whole points.
+ui::Rect showablePart(const ui::View& view, const ui::Window& window)
+{
+    ui::Rect part = view.convertRectToView(view.bounds(), nullptr);
+    for (const ui::View* v = view.superview(); v; v = v->superview())
+        if (v->clipsToBounds())
+            part = part.intersection(v->convertRectToView(v->bounds(), nullptr));
+    part = part.intersection(window.bounds());
+    if (part.isEmpty())
+        return {};
+    const ui::Float left = std::ceil(part.minX()), top = std::ceil(part.minY());
+    return ui::Rect(left, top, std::floor(part.maxX()) - left, std::floor(part.maxY()) - top);
+}
+
+// The window's pixels in `area` (window points), row by row.
+std::vector<uint32_t> pixelsIn(ui::Window& window, const ui::Rect& area)
+{
+    window.render();
+    const gfx::BitmapContext& surface = *window.surface();
+    const float scale = ui::Screen::mainScreen().scale();
+    std::vector<uint32_t> pixels;
+    for (int y = int(area.minY()); y < int(area.maxY()); ++y)
+        for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
+            const uint8_t* p = surface.data() + size_t(y * scale) * surface.bytesPerRow() + size_t(x * scale) * 4;
+            pixels.push_back(uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
+        }
+    return pixels;
+}
+
+// Every enabled control the screen draws, and where a tap must reach it.
+struct Reach {
+    std::vector<std::string> drawn;   // the names of the controls drawn
+    std::vector<std::string> missed;  // a control, where it shows, and what takes the tap there
+};
+
+class CropModeControlsTest : public MainScreenTest {
+protected:
+    // The enabled controls inside `scope` (the whole window by default):
+    // each is drawn where hiding it changes the screen, and the drawn point
+    // nearest the middle of its showable part must hit-test to it, or a tap
+    // there goes to what lies over it (a panel it shows through).
+    Reach reach(KestrovaViewController& c, const ui::View* scope = nullptr)
+    {
+        settle();
+        ui::Window& window = *c.view()->window();
+        Reach result;
+        const auto controls = driver.findAll([scope](const ui::View& v) {
+            auto* control = dynamic_cast<const ui::Control*>(&v);
+            return control && control->isEnabled() && ui::HeadlessDriver::isVisible(v) &&
+                (!scope || v.isDescendantOfView(scope));
+        });
+        for (ui::View* control : controls) {
+            const ui::Rect part = showablePart(*control, window);
+            if (part.isEmpty())
+                continue;
+            const std::vector<uint32_t> shown = pixelsIn(window, part);
+            control->setHidden(true);
+            const std::vector<uint32_t> without = pixelsIn(window, part);
+            control->setHidden(false);
+            std::optional<ui::Point> drawnAt;
+            ui::Float nearest = 0;
+            const auto width = size_t(part.width());
+            for (size_t i = 0; i < shown.size(); ++i) {
+                if (shown[i] == without[i])
+                    continue;
+                const ui::Point p(part.minX() + ui::Float(i % width) + 0.5f, part.minY() + ui::Float(i / width) + 0.5f);
+                const ui::Float d = std::hypot(p.x - part.midX(), p.y - part.midY());
+                if (!drawnAt || d < nearest) {
+                    drawnAt = p;
+                    nearest = d;
+                }
+            }
+            if (!drawnAt)
+                continue;
+            result.drawn.push_back(nameOf(control));
+            ui::View* hit = window.hitTest(window.convertPointFromView(*drawnAt, nullptr), nullptr);
+            if (!hit || !hit->isDescendantOfView(control))
+                result.missed.push_back(nameOf(control) + " at (" + std::to_string(int(drawnAt->x)) + ", " +
+                                        std::to_string(int(drawnAt->y)) + ") lies under " + nameOf(hit));
+        }
+        return result;
+    }
+
+    // Every control drawn answers a tap, Crop and Done among them.
+    void expectEveryControlAnswers(KestrovaViewController& c, const std::string& where)
+    {
+        SCOPED_TRACE(where);
+        const Reach shown = reach(c);
+        EXPECT_EQ(shown.missed, std::vector<std::string>{});
+        for (const char* wayOut : {"\"crop\"", "\"done\""})
+            EXPECT_NE(std::find(shown.drawn.begin(), shown.drawn.end(), wayOut), shown.drawn.end())
+                << wayOut << " is not drawn";
+        screenshot(kestrova_test::testNameOfWords(where));
+    }
+
+    // The photo with the browser on `tab` ("" closes the browser by its
+    // Cancel), then Tools, Crop.
+    void cropBeside(const std::string& tab, std::shared_ptr<KestrovaViewController>& c)
+    {
+        c = showMainScreenWithPhoto(1600, 1000);
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel(tab.empty() ? "Presets" : tab)));
+        settle();
+        if (tab.empty()) {
+            ASSERT_TRUE(tapTitled("Cancel"));
+            ASSERT_FALSE(c->isSidePanelShown());
+        }
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("tools")));
+        settle();
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("crop")));
+        settle();
+        ASSERT_EQ(c->tool(), KestrovaViewController::kToolCrop);
+    }
+
+    // A click at `p` on the photo, and time for a second click to come.
+    void clickOnPhoto(ui::Point p)
+    {
+        driver.tap(p);
+        driver.advance(1);
+        settle();
+    }
+};
+
+TEST_F(CropModeControlsTest, EveryControlShownAnswersATapBesideEachBrowserTabAndWithoutTheBrowser)
+{
+    for (const std::string tab : {"Categories", "All Effects", "Favorites", "Presets", ""}) {
+        const std::string where = tab.empty() ? "without the browser" : "beside " + tab;
+        SCOPED_TRACE(where);
+        SetUp();
+        std::shared_ptr<KestrovaViewController> c;
+        ASSERT_NO_FATAL_FAILURE(cropBeside(tab, c));
+        expectEveryControlAnswers(*c, "crop " + where);
+
+        // The proportions menu over the frame, then its Cancel.
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("proportions")));
+        settle();
+        const Reach menu = reach(*c);
+        EXPECT_EQ(menu.missed, std::vector<std::string>{}) << "with the proportions menu";
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("cancel proportions")));
+        settle();
+
+        // The crop-size keypad in the crop panel's place, over a backdrop
+        // that dims the rest of the screen: its own keys answer, then its Cancel.
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("crop size")));
+        settle();
+        ASSERT_TRUE(c->keyboardCropController());
+        const Reach keypad = reach(*c, c->keyboardCropController()->view().get());
+        EXPECT_GE(keypad.drawn.size(), 12u) << "ten digits, OK and Cancel at least";
+        EXPECT_EQ(keypad.missed, std::vector<std::string>{}) << "with the crop-size keypad";
+        screenshot(kestrova_test::testNameOfWords("keypad " + where));
+        ASSERT_TRUE(driver.tap(c->keyboardCropController()->cancelButton().get()));
+        expectEveryControlAnswers(*c, "back from the keypad " + where);
+        TearDown();
+    }
+}
+
+TEST_F(CropModeControlsTest, AClickOnThePhotoKeepsCropAndDoneInViewAndTheyStillAct)
+{
+    std::shared_ptr<KestrovaViewController> c;
+    ASSERT_NO_FATAL_FAILURE(cropBeside("Presets", c));
+    const CropView& frame = *c->crop_view();
+    const ui::Rect rect = frame.convertRectToView(frame.crop_rect(), nullptr);
+    const ui::Rect picture = shownPicture(*c);
+    struct Click {
+        const char* where;
+        ui::Point at;
+        bool inFrame;
+    };
+    const Click clicks[] = {
+        {"inside the frame", {rect.midX(), rect.midY()}, true},
+        {"on the photo outside the frame", {picture.minX() + 10, picture.maxY() - 10}, false},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.where);
+        ASSERT_EQ(rect.contains(click.at), click.inFrame);
+        ASSERT_TRUE(picture.contains(click.at));
+        clickOnPhoto(click.at);
+        EXPECT_FALSE(c->root_toolbars_hidden());
+        EXPECT_EQ(c->tool(), KestrovaViewController::kToolCrop);
+        expectEveryControlAnswers(*c, std::string("crop after a click ") + click.where);
+    }
+
+    // Crop crops, and Done leaves the mode.
+    ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("crop")));
+    settle();
+    EXPECT_EQ(c->cur_undo_img(), 1) << "Crop made no undo step";
+    EXPECT_EQ(c->tool(), KestrovaViewController::kToolCrop) << "the mode stays for another crop";
+    ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("done")));
+    settle();
+    EXPECT_EQ(c->tool(), KestrovaViewController::kToolNone);
+    EXPECT_FALSE(c->crop_view());
+
+    // With no tool on, a click on the photo still toggles the toolbars.
+    clickOnPhoto(ui::Point(picture.midX(), picture.midY()));
+    EXPECT_TRUE(c->root_toolbars_hidden());
+}
+
+TEST_F(CropModeControlsTest, EscapeClosesWhatStandsInFrontFirstThenLeavesTheGeometryTool)
+{
+    struct Case {
+        const char* tool;
+        int mode;
+        const char* inFront;  // a menu the tool opens, which Escape closes first; null for none
+    };
+    const Case cases[] = {
+        {"crop", KestrovaViewController::kToolCrop, "proportions"},
+        {"crop", KestrovaViewController::kToolCrop, nullptr},
+        {"rotate", KestrovaViewController::kToolRotate, nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.tool) + (test.inFront ? " with its menu" : ""));
+        SetUp();
+        auto c = showMainScreenWithPhoto(800, 600);
+        const gfx::ImageRef picture = c->selected_image();
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("tools")));
+        settle();
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel(test.tool)));
+        settle();
+        ASSERT_EQ(c->tool(), test.mode);
+        // A click on the photo first: the way out stays, and so does Escape.
+        clickOnPhoto(ui::Point(shownPicture(*c).midX(), shownPicture(*c).midY()));
+        ASSERT_FALSE(c->root_toolbars_hidden());
+        if (test.inFront) {
+            ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel(test.inFront)));
+            settle();
+            ASSERT_TRUE(driver.pressKey(ui::KeyPress{"Escape"}));
+            settle();
+            EXPECT_EQ(c->m_view_crop_proportions()->superview(), nullptr) << "Escape did not close the menu";
+            EXPECT_EQ(c->tool(), test.mode) << "the menu's Escape also left the tool";
+        }
+        ASSERT_TRUE(driver.pressKey(ui::KeyPress{"Escape"}));
+        settle();
+        EXPECT_EQ(c->tool(), KestrovaViewController::kToolNone);
+        EXPECT_FALSE(c->root_toolbar_down()) << "the tool's panel stays";
+        EXPECT_FALSE(c->crop_view());
+        EXPECT_EQ(c->selected_image(), picture) << "leaving changed the picture";
+        TearDown();
+    }
+}
+
+}  // namespace

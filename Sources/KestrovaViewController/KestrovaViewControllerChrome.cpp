@@ -110,10 +110,12 @@ void KestrovaViewController::layOutImageArea()
     }
     // The crop panel ends where the docked browser begins: lying over the
     // browser's foot, it would let its buttons show through where no tap
-    // reaches them.
-    if (m_crop_toolbar) {
+    // reaches them. Set only when that changes, since a set frame ends the
+    // panel's slide at once.
+    const ui::Float room = areaLeftOfSidePanel().size.width;
+    if (m_crop_toolbar && m_crop_toolbar->frame().size.width != room) {
         ui::Rect frame = m_crop_toolbar->frame();
-        frame.size.width = areaLeftOfSidePanel().size.width;
+        frame.size.width = room;
         m_crop_toolbar->setFrame(frame);
     }
 }

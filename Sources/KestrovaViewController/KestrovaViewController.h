@@ -506,6 +506,7 @@ public:
     void okPressedWithKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
     void cancelPressedWithKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
     void didHideKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
+    std::optional<ui::Float> panelCentreXForKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
 
     // The crop mode's bottom panel and proportions menu, made with the
     // screen's other views.

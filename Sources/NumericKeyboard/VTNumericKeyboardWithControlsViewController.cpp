@@ -119,7 +119,9 @@ void Keypad::viewDidLoad()
 
     if (numericKeyboardType_ == kCropSizeType) {
         // Slides up from one panel-height below while the backdrop darkens.
-        const ui::Point place = panel->center();
+        ui::Point place = panel->center();
+        if (const auto owner = delegate())
+            place.x = owner->panelCentreXForKeyboard(*this).value_or(place.x);
         panel->setCenter(ui::Point{place.x, place.y + panel->bounds().height()});
         beginSlide("");
         backdrop->setAlpha(1);

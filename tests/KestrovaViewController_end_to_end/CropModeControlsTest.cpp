@@ -186,6 +186,10 @@ TEST_F(CropModeControlsTest, EveryControlShownAnswersATapBesideEachBrowserTabAnd
         const Reach keypad = reach(*c, c->keyboardCropController()->view().get());
         EXPECT_GE(keypad.drawn.size(), 12u) << "ten digits, OK and Cancel at least";
         EXPECT_EQ(keypad.missed, std::vector<std::string>{}) << "with the crop-size keypad";
+        const ui::View& keys = *c->keyboardCropController()->m_toolbar();
+        const ui::Rect keysShown = keys.convertRectToView(keys.bounds(), nullptr);
+        EXPECT_LE(keysShown.maxX(), c->areaLeftOfSidePanel().maxX()) << "the keypad lies over the browser";
+        EXPECT_NEAR(keysShown.midX(), c->areaLeftOfSidePanel().midX(), 1) << "the keypad stands aside";
         screenshot(kestrova_test::testNameOfWords("keypad " + where));
         ASSERT_TRUE(driver.tap(c->keyboardCropController()->cancelButton().get()));
         expectEveryControlAnswers(*c, "back from the keypad " + where);

@@ -244,6 +244,9 @@ public:
     // the photo's rectangle into what the panels leave.
     void validateFitRect();
     void layOutImageArea();
+    // Narrows or widens a geometry tool's bottom panel to the room the
+    // docked browser leaves; its controls follow their autoresizing.
+    void fitToolPanelBesideBrowser(ui::View* panel);
     // The window's part the docked browser leaves (the whole window without
     // it), where the photo and the dialogs over it are centred.
     ui::Rect areaLeftOfSidePanel();

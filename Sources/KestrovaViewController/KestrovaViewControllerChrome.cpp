@@ -7,6 +7,7 @@
 #include "KestrovaViewController/MenuDismissLayer.h"
 
 #include "CropView/CropView.h"
+#include "NumericKeyboard/VTNumericKeyboardWithControlsViewController.h"
 
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/ViewBuilders.h"
@@ -108,16 +109,24 @@ void KestrovaViewController::layOutImageArea()
         frame.size.width = width;
         part->setFrame(frame);
     }
-    // The crop panel ends where the docked browser begins: lying over the
-    // browser's foot, it would let its buttons show through where no tap
-    // reaches them. Set only when that changes, since a set frame ends the
-    // panel's slide at once.
+    fitToolPanelBesideBrowser(m_crop_toolbar.get());
+    fitToolPanelBesideBrowser(m_rotate_toolbar.get());
+    if (m_keyboardResizeController)
+        fitToolPanelBesideBrowser(m_keyboardResizeController->view().get());
+}
+
+void KestrovaViewController::fitToolPanelBesideBrowser(ui::View* panel)
+{
+    // A geometry tool's panel ends where the docked browser begins: lying
+    // over the browser's foot, it would let the browser's buttons show
+    // through where no tap reaches them. Set only when the room changes,
+    // since a set frame ends the panel's slide at once.
     const ui::Float room = areaLeftOfSidePanel().size.width;
-    if (m_crop_toolbar && m_crop_toolbar->frame().size.width != room) {
-        ui::Rect frame = m_crop_toolbar->frame();
-        frame.size.width = room;
-        m_crop_toolbar->setFrame(frame);
-    }
+    if (!panel || panel->frame().size.width == room)
+        return;
+    ui::Rect frame = panel->frame();
+    frame.size.width = room;
+    panel->setFrame(frame);
 }
 
 ui::Rect KestrovaViewController::areaLeftOfSidePanel()

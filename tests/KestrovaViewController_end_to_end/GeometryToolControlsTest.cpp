@@ -1,7 +1,8 @@
-// The crop mode as a user meets it beside each of the browser's tabs and
-// without the browser: every control it shows answers a tap where it shows
-// (nothing lies over a control that shows through), a click on the photo
-// keeps the way out (Crop, Done) in view, and Escape leaves the mode.
+// The geometry tools as a user meets them beside the browser's tabs and
+// without the browser: every control the crop mode (and the rotate and
+// resize tools) shows answers a tap where it shows (nothing lies over a
+// control that shows through), a click on the photo keeps the way out
+// (Crop, Done) in view, and Escape leaves the mode.
 
 #include "MainScreenTest.h"
 
@@ -73,7 +74,7 @@ struct Reach {
     std::vector<std::string> missed;  // a control, where it shows, and what takes the tap there
 };
 
-class CropModeControlsTest : public MainScreenTest {
+class GeometryToolControlsTest : public MainScreenTest {
 protected:
     // The enabled controls inside `scope` (the whole window by default):
     // each is drawn where hiding it changes the screen, and the drawn point
@@ -134,8 +135,8 @@ protected:
     }
 
     // The photo with the browser on `tab` ("" closes the browser by its
-    // Cancel), then Tools, Crop.
-    void cropBeside(const std::string& tab, std::shared_ptr<KestrovaViewController>& c)
+    // Cancel), then Tools and the tool of that label.
+    void toolBeside(const std::string& tab, const std::string& tool, std::shared_ptr<KestrovaViewController>& c)
     {
         c = showMainScreenWithPhoto(1600, 1000);
         ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel(tab.empty() ? "Presets" : tab)));
@@ -146,8 +147,13 @@ protected:
         }
         ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("tools")));
         settle();
-        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("crop")));
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel(tool)));
         settle();
+        ASSERT_NE(c->tool(), KestrovaViewController::kToolNone);
+    }
+    void cropBeside(const std::string& tab, std::shared_ptr<KestrovaViewController>& c)
+    {
+        ASSERT_NO_FATAL_FAILURE(toolBeside(tab, "crop", c));
         ASSERT_EQ(c->tool(), KestrovaViewController::kToolCrop);
     }
 
@@ -160,7 +166,7 @@ protected:
     }
 };
 
-TEST_F(CropModeControlsTest, EveryControlShownAnswersATapBesideEachBrowserTabAndWithoutTheBrowser)
+TEST_F(GeometryToolControlsTest, EveryControlShownAnswersATapBesideEachBrowserTabAndWithoutTheBrowser)
 {
     for (const std::string tab : {"Categories", "All Effects", "Favorites", "Presets", ""}) {
         const std::string where = tab.empty() ? "without the browser" : "beside " + tab;
@@ -197,7 +203,25 @@ TEST_F(CropModeControlsTest, EveryControlShownAnswersATapBesideEachBrowserTabAnd
     }
 }
 
-TEST_F(CropModeControlsTest, AClickOnThePhotoKeepsCropAndDoneInViewAndTheyStillAct)
+// The rotate and resize tools' panels beside the browser and without it:
+// every control drawn answers, Done among them.
+TEST_F(GeometryToolControlsTest, TheRotateAndResizePanelsLeaveTheBrowserLive)
+{
+    for (const std::string tool : {"rotate", "resize"})
+        for (const std::string tab : {"Presets", ""}) {
+            SCOPED_TRACE(tool + (tab.empty() ? " without the browser" : " beside " + tab));
+            SetUp();
+            std::shared_ptr<KestrovaViewController> c;
+            ASSERT_NO_FATAL_FAILURE(toolBeside(tab, tool, c));
+            const Reach shown = reach(*c);
+            EXPECT_EQ(shown.missed, std::vector<std::string>{});
+            EXPECT_NE(std::find(shown.drawn.begin(), shown.drawn.end(), "\"done\""), shown.drawn.end());
+            screenshot(kestrova_test::testNameOfWords(tool + (tab.empty() ? " alone" : " beside " + tab)));
+            TearDown();
+        }
+}
+
+TEST_F(GeometryToolControlsTest, AClickOnThePhotoKeepsCropAndDoneInViewAndTheyStillAct)
 {
     std::shared_ptr<KestrovaViewController> c;
     ASSERT_NO_FATAL_FAILURE(cropBeside("Presets", c));
@@ -238,7 +262,7 @@ TEST_F(CropModeControlsTest, AClickOnThePhotoKeepsCropAndDoneInViewAndTheyStillA
     EXPECT_TRUE(c->root_toolbars_hidden());
 }
 
-TEST_F(CropModeControlsTest, EscapeClosesWhatStandsInFrontFirstThenLeavesTheGeometryTool)
+TEST_F(GeometryToolControlsTest, EscapeClosesWhatStandsInFrontFirstThenLeavesTheGeometryTool)
 {
     struct Case {
         const char* tool;

@@ -26,6 +26,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -93,29 +94,43 @@ bool snapshotHasHalves(const std::string& path, const int (&left)[3], const int 
         roughly(at(width * 3 / 4), right[0], right[1], right[2]);
 }
 
-TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
-{
-    const testing_support::WindowTools tools = testing_support::findWindowTools();
-    if (!tools.missing.empty())
-        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << tools.missing;
-    const std::string dir = testing_support::makeTempFolder("xvfb");
-    const std::string home = editorHome(dir);
-    testing_support::EditorWindow window(dir, tools.xdotool);
-    const std::string log = window.log();
-    ASSERT_TRUE(window.displayRunning()) << "Xvfb did not come up on any free display; see " << log;
-    // The editor's own time limit only bounds a test stopped half-way; a slow
-    // machine may take long over the steps.
-    constexpr int kTimeLimitSeconds = 300;
-    ASSERT_TRUE(window.start(KESTROVA_APP_PATH, home, kTimeLimitSeconds))
-        << "the window never showed the start screen; see " << log;
-    ChildProcess& app = window.app();
-    testing_support::ScreenDump& fb = window.screen();
-    auto xdo = [&](std::vector<std::string> commands) { return window.xdo(std::move(commands)); };
-    auto click = [&](int x, int y) { return window.click(x, y); };
+// The editor in a real window on a home whose photo library holds the red
+// and blue photo, that photo picked by clicks: where each case starts.
+class WindowEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const testing_support::WindowTools tools = testing_support::findWindowTools();
+        if (!tools.missing.empty())
+            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << tools.missing;
+        const std::string dir = testing_support::makeTempFolder("xvfb");
+        home = editorHome(dir);
+        window = std::make_unique<testing_support::EditorWindow>(dir, tools.xdotool);
+        log = window->log();
+        ASSERT_TRUE(window->displayRunning()) << "Xvfb did not come up on any free display; see " << log;
+        // The editor's own time limit only bounds a test stopped half-way; a
+        // slow machine may take long over the steps.
+        constexpr int kTimeLimitSeconds = 300;
+        ASSERT_TRUE(window->start(KESTROVA_APP_PATH, home, kTimeLimitSeconds))
+            << "the window never showed the start screen; see " << log;
+        // The photo fills the picture area: red on the left, blue on the right.
+        ASSERT_EQ(window->openFirstPhotoOfPictures(photoShown()), "") << "see " << log;
+    }
+    std::function<bool()> photoShown()
+    {
+        return [this] { return showsHalves(window->screen(), kPhotoRed, kPhotoBlue); };
+    }
 
-    // The photo fills the picture area: red on the left, blue on the right.
-    auto photoShown = [&] { return showsHalves(fb, kPhotoRed, kPhotoBlue); };
-    ASSERT_EQ(window.openFirstPhotoOfPictures(photoShown), "") << "see " << log;
+    std::string home, log;
+    std::unique_ptr<testing_support::EditorWindow> window;
+};
+
+TEST_F(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
+{
+    ChildProcess& app = window->app();
+    testing_support::ScreenDump& fb = window->screen();
+    auto xdo = [&](std::vector<std::string> commands) { return window->xdo(std::move(commands)); };
+    auto click = [&](int x, int y) { return window->click(x, y); };
     EXPECT_TRUE(fnd::FileManager::fileExists(home + "/Library/undo_0.dat")) << "no undo snapshot 0";
 
     // The browser beside the picture: its All Effects tab, then the wheel
@@ -129,7 +144,7 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
         [&] { return fb.read() && testing_support::nearColour(fb.rgb(1000, 300), 30, 30, 30); }, 30))
         << "the effect browser is not beside the picture; see " << log;
     ASSERT_TRUE(click(824, 682));
-    ASSERT_TRUE(window.waitForSteady(
+    ASSERT_TRUE(window->waitForSteady(
         testing_support::kEffectListArea, [](const testing_support::AreaPixels&) { return true; }, 30))
         << "the effect list did not settle; see " << log;
     constexpr int kListTop = 44, kRow = 141, kInvertRow = 59;
@@ -146,18 +161,18 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
     // holds the inverted photo, and the picture shows it once the progress
     // overlay has faded and the picture has settled in its own layout, which
     // the click on Undo waits for as for anything still moving.
-    ASSERT_TRUE(window.waitForPreviewToolbar(30)) << "the preview toolbar did not come into place; see " << log;
+    ASSERT_TRUE(window->waitForPreviewToolbar(30)) << "the preview toolbar did not come into place; see " << log;
     ASSERT_TRUE(click(948, 720));
     const std::string snapshot1 = home + "/Library/undo_1.dat";
     ASSERT_TRUE(testing_support::waitUntil([&] { return fnd::FileManager::fileExists(snapshot1); }, 30))
         << "the apply wrote no undo snapshot 1; see " << log;
     EXPECT_TRUE(snapshotHasHalves(snapshot1, kInvertedRed, kInvertedBlue)) << "snapshot 1 is not the inverted photo";
-    ASSERT_TRUE(window.waitForSteady(kHalvesRow, showsHalvesInRow(kInvertedRed, kInvertedBlue), 30))
+    ASSERT_TRUE(window->waitForSteady(kHalvesRow, showsHalvesInRow(kInvertedRed, kInvertedBlue), 30))
         << "the applied photo is not shown; see " << log;
 
     // Undo brings the picked photo back.
     ASSERT_TRUE(click(137, 27));
-    EXPECT_TRUE(testing_support::waitUntil(photoShown, 30)) << "undo did not show the photo again; see " << log;
+    EXPECT_TRUE(testing_support::waitUntil(photoShown(), 30)) << "undo did not show the photo again; see " << log;
     EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
     app.stop();
 }
@@ -214,35 +229,22 @@ PhotoBox photoBoxIn(const testing_support::AreaPixels& pixels, const testing_sup
 // Blur), is found on the screen by its light strokes: at the picture's
 // middle once the preview shows, under the pointer that drags it (twice its
 // size), and where the pointer lets it go, at its own size again.
-TEST(WindowEndToEnd, TheEffectCentresCrosshairShowsOnThePictureAndFollowsADrag)
+TEST_F(WindowEndToEnd, TheEffectCentresCrosshairShowsOnThePictureAndFollowsADrag)
 {
-    const testing_support::WindowTools tools = testing_support::findWindowTools();
-    if (!tools.missing.empty())
-        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << tools.missing;
-    const std::string dir = testing_support::makeTempFolder("crosshair");
-    const std::string home = editorHome(dir);
-    testing_support::EditorWindow window(dir, tools.xdotool);
-    const std::string log = window.log();
-    ASSERT_TRUE(window.displayRunning()) << "Xvfb did not come up on any free display; see " << log;
-    constexpr int kTimeLimitSeconds = 300;
-    ASSERT_TRUE(window.start(KESTROVA_APP_PATH, home, kTimeLimitSeconds))
-        << "the window never showed the start screen; see " << log;
-    testing_support::ScreenDump& fb = window.screen();
-    ASSERT_EQ(window.openFirstPhotoOfPictures([&] { return showsHalves(fb, kPhotoRed, kPhotoBlue); }), "")
-        << "see " << log;
+    testing_support::ScreenDump& fb = window->screen();
 
     // Categories, its fourth row "Blur", that list's fourth row "Radial
     // Blur", each once the list stands still.
     auto listSettled = [&] {
-        return window.waitForSteady(
+        return window->waitForSteady(
             testing_support::kEffectListArea, [](const testing_support::AreaPixels&) { return true; }, 30);
     };
-    ASSERT_TRUE(window.click(744, 682));
+    ASSERT_TRUE(window->click(744, 682));
     ASSERT_TRUE(listSettled()) << "the categories did not settle; see " << log;
-    ASSERT_TRUE(window.click(800, 264));
+    ASSERT_TRUE(window->click(800, 264));
     ASSERT_TRUE(listSettled()) << "the Blur list did not settle; see " << log;
-    ASSERT_TRUE(window.click(800, 537));
-    ASSERT_TRUE(window.waitForPreviewToolbar(30)) << "Radial Blur's preview toolbar did not come; see " << log;
+    ASSERT_TRUE(window->click(800, 537));
+    ASSERT_TRUE(window->waitForPreviewToolbar(30)) << "Radial Blur's preview toolbar did not come; see " << log;
 
     // The picture area between the top toolbar and the preview toolbar.
     const testing_support::ScreenArea picture{0, 66, 704, 560};
@@ -267,7 +269,7 @@ TEST(WindowEndToEnd, TheEffectCentresCrosshairShowsOnThePictureAndFollowsADrag)
         },
         30))
         << "the preview shows no photo; see " << log;
-    shown = window.waitForSteady(picture, crosshairAt(box.midX(), box.midY(), kFewest, kMostAtItsSize), 30);
+    shown = window->waitForSteady(picture, crosshairAt(box.midX(), box.midY(), kFewest, kMostAtItsSize), 30);
     ASSERT_TRUE(shown) << "no crosshair at the picture's middle (" << box.midX() << ", " << box.midY()
                        << "); light pixels: "
                        << lightStrokesIn(fb.region(picture.x, picture.y, picture.width, picture.height), picture).count
@@ -277,17 +279,17 @@ TEST(WindowEndToEnd, TheEffectCentresCrosshairShowsOnThePictureAndFollowsADrag)
     // Pressed on it and moved to a quarter of the picture, the button held.
     const int fromX = int(std::lround(atItsSize.x)), fromY = int(std::lround(atItsSize.y));
     const int toX = int(box.minX + (box.maxX - box.minX) / 4), toY = int(box.minY + (box.maxY - box.minY) / 4);
-    ASSERT_TRUE(window.xdo({"mousemove", std::to_string(fromX), std::to_string(fromY), "mousedown", "1", "mousemove",
-                            std::to_string((fromX + toX) / 2), std::to_string((fromY + toY) / 2), "mousemove",
-                            std::to_string(toX), std::to_string(toY)}));
-    EXPECT_TRUE(window.waitForSteady(picture, crosshairAt(toX, toY, 2 * atItsSize.count, 8 * atItsSize.count), 30))
+    ASSERT_TRUE(window->xdo({"mousemove", std::to_string(fromX), std::to_string(fromY), "mousedown", "1", "mousemove",
+                             std::to_string((fromX + toX) / 2), std::to_string((fromY + toY) / 2), "mousemove",
+                             std::to_string(toX), std::to_string(toY)}));
+    EXPECT_TRUE(window->waitForSteady(picture, crosshairAt(toX, toY, 2 * atItsSize.count, 8 * atItsSize.count), 30))
         << "the crosshair does not follow the pointer; see " << log;
     // Let go: it stays there at its own size, over the preview rendered again.
-    ASSERT_TRUE(window.xdo({"mouseup", "1"}));
-    EXPECT_TRUE(window.waitForSteady(picture, crosshairAt(toX, toY, kFewest, kMostAtItsSize), 30))
+    ASSERT_TRUE(window->xdo({"mouseup", "1"}));
+    EXPECT_TRUE(window->waitForSteady(picture, crosshairAt(toX, toY, kFewest, kMostAtItsSize), 30))
         << "the crosshair is not where the pointer let it go; see " << log;
-    EXPECT_TRUE(window.app().running()) << "the program ended early; see " << log;
-    window.app().stop();
+    EXPECT_TRUE(window->app().running()) << "the program ended early; see " << log;
+    window->app().stop();
 }
 
 // The start screen's slate, the Photos button's blue, the title's white.

@@ -318,6 +318,9 @@ void KestrovaViewController::refitAfterSidePanelMove(const ui::Rect& oldFit)
 {
     if (!m_crop_view) {
         m_iv->fitImageAnimated(true);
+        // The crosshair marks a point of the picture: it goes along.
+        if (m_crosshairImageView->alpha() > 0)
+            validateCrosshair(m_selected_pp);
         return;
     }
     // The crop frame lies over a chosen part of the photo: frame and photo

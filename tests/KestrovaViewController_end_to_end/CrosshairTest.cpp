@@ -220,6 +220,27 @@ TEST_F(CrosshairTest, DraggedBeyondThePictureItStaysOnTheEdgeAndItsReleaseRender
     EXPECT_FALSE(c->root_toolbars_hidden()) << "a drag is no tap";
 }
 
+// The browser slid out and in again by the toolbar's Effects while an
+// effect is tried: the picture moves to its new place, and the crosshair
+// with it.
+TEST_F(CrosshairTest, ItMovesWithThePictureWhenTheBrowserComesAndGoes)
+{
+    auto c = previewingExplosion();
+    explosion->setEffectCenter(gfx::Point(0.25f, 0.75f));
+    c->validateCrosshair(explosion);
+    settle();
+    for (bool docked : {false, true}) {
+        SCOPED_TRACE(docked ? "the browser back" : "the browser slid out");
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("effects panel")));
+        settle();
+        ASSERT_EQ(c->isSidePanelShown(), docked);
+        const ui::Rect shown = shownPicture(*c);
+        EXPECT_NEAR(crosshairCentre(*c).x, shown.minX() + shown.width() / 4, 1);
+        EXPECT_NEAR(crosshairCentre(*c).y, shown.minY() + shown.height() * 3 / 4, 1);
+        EXPECT_FLOAT_EQ(c->crosshairImageView()->alpha(), 1.0f);
+    }
+}
+
 TEST_F(CrosshairTest, ADragWhosePreviewClosesUnderTheFingerEndsWithTheFinger)
 {
     auto c = previewingExplosion();

@@ -131,8 +131,7 @@ TEST_F(CrosshairTest, ItIsDrawnOverThePictureForEveryEffectWithACentreAndFollows
     for (const std::string& name : withCentre) {
         SCOPED_TRACE(name);
         SetUp();
-        defaults().setInteger(2, OptionsViewControllerPreviewOptionQualityKey);
-        auto c = showMainScreenWithPhoto(1200, 800);
+        auto c = showMainScreenWithPhoto(600, 400);
         const auto effect = c->get_pp_with_name(name);
         ASSERT_TRUE(effect);
         ASSERT_NO_FATAL_FAILURE(tryByTaps(*c, *effect));

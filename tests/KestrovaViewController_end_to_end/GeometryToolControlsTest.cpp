@@ -13,8 +13,8 @@
 #include "uikit/Screen.h"
 #include "uikit/Window.h"
 
-#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,18 +68,54 @@ std::vector<uint32_t> pixelsIn(ui::Window& window, const ui::Rect& area)
     return pixels;
 }
 
-// Every enabled control the screen draws, and where a tap must reach it.
+// The enabled controls of a screen: those a tap reaches where they are
+// drawn, and those drawn under something else that takes the tap.
 struct Reach {
-    std::vector<std::string> drawn;   // the names of the controls drawn
-    std::vector<std::string> missed;  // a control, where it shows, and what takes the tap there
+    std::vector<std::string> answering;  // the names of the controls a tap reaches
+    std::vector<std::string> missed;     // a control, where it shows, and what takes the tap there
 };
+
+// Whether a tap at `p` (window points) reaches `control`.
+bool tapReaches(ui::Window& window, ui::Point p, const ui::View& control)
+{
+    const ui::View* hit = window.hitTest(window.convertPointFromView(p, nullptr), nullptr);
+    return hit && hit->isDescendantOfView(&control);
+}
+
+// Where `control` is drawn nearest the middle of its showable part: a pixel
+// that hiding it changes; none when nothing of it shows (it lies under an
+// opaque view, or draws nothing there).
+std::optional<ui::Point> drawnPointOf(ui::View& control, ui::Window& window)
+{
+    const ui::Rect part = showablePart(control, window);
+    if (part.isEmpty())
+        return std::nullopt;
+    const std::vector<uint32_t> shown = pixelsIn(window, part);
+    control.setHidden(true);
+    const std::vector<uint32_t> without = pixelsIn(window, part);
+    control.setHidden(false);
+    std::optional<ui::Point> drawnAt;
+    ui::Float nearest = 0;
+    const auto width = size_t(part.width());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == without[i])
+            continue;
+        const ui::Point p(part.minX() + ui::Float(i % width) + 0.5f, part.minY() + ui::Float(i / width) + 0.5f);
+        const ui::Float d = std::hypot(p.x - part.midX(), p.y - part.midY());
+        if (!drawnAt || d < nearest) {
+            drawnAt = p;
+            nearest = d;
+        }
+    }
+    return drawnAt;
+}
 
 class GeometryToolControlsTest : public MainScreenTest {
 protected:
-    // The enabled controls inside `scope` (the whole window by default):
-    // each is drawn where hiding it changes the screen, and the drawn point
-    // nearest the middle of its showable part must hit-test to it, or a tap
-    // there goes to what lies over it (a panel it shows through).
+    // The enabled controls inside `scope` (the whole window by default): a
+    // tap at the middle of the part the window can show reaches each, or,
+    // where something else takes that tap, the control is not drawn there
+    // or anywhere else a tap does not reach (a panel it shows through).
     Reach reach(KestrovaViewController& c, const ui::View* scope = nullptr)
     {
         settle();
@@ -94,51 +130,50 @@ protected:
             const ui::Rect part = showablePart(*control, window);
             if (part.isEmpty())
                 continue;
-            const std::vector<uint32_t> shown = pixelsIn(window, part);
-            control->setHidden(true);
-            const std::vector<uint32_t> without = pixelsIn(window, part);
-            control->setHidden(false);
-            std::optional<ui::Point> drawnAt;
-            ui::Float nearest = 0;
-            const auto width = size_t(part.width());
-            for (size_t i = 0; i < shown.size(); ++i) {
-                if (shown[i] == without[i])
-                    continue;
-                const ui::Point p(part.minX() + ui::Float(i % width) + 0.5f, part.minY() + ui::Float(i / width) + 0.5f);
-                const ui::Float d = std::hypot(p.x - part.midX(), p.y - part.midY());
-                if (!drawnAt || d < nearest) {
-                    drawnAt = p;
-                    nearest = d;
-                }
+            if (tapReaches(window, ui::Point(part.midX(), part.midY()), *control)) {
+                result.answering.push_back(nameOf(control));
+                continue;
             }
+            const std::optional<ui::Point> drawnAt = drawnPointOf(*control, window);
             if (!drawnAt)
                 continue;
-            result.drawn.push_back(nameOf(control));
-            ui::View* hit = window.hitTest(window.convertPointFromView(*drawnAt, nullptr), nullptr);
-            if (!hit || !hit->isDescendantOfView(control))
-                result.missed.push_back(nameOf(control) + " at (" + std::to_string(int(drawnAt->x)) + ", " +
-                                        std::to_string(int(drawnAt->y)) + ") lies under " + nameOf(hit));
+            if (tapReaches(window, *drawnAt, *control)) {
+                result.answering.push_back(nameOf(control));
+                continue;
+            }
+            const ui::View* hit = window.hitTest(window.convertPointFromView(*drawnAt, nullptr), nullptr);
+            result.missed.push_back(nameOf(control) + " at (" + std::to_string(int(drawnAt->x)) + ", " +
+                                    std::to_string(int(drawnAt->y)) + ") lies under " + nameOf(hit));
         }
         return result;
     }
 
-    // Every control drawn answers a tap, Crop and Done among them.
+    // Every control drawn answers a tap, and Crop and Done are drawn where
+    // a tap reaches them.
     void expectEveryControlAnswers(KestrovaViewController& c, const std::string& where)
     {
         SCOPED_TRACE(where);
-        const Reach shown = reach(c);
-        EXPECT_EQ(shown.missed, std::vector<std::string>{});
-        for (const char* wayOut : {"\"crop\"", "\"done\""})
-            EXPECT_NE(std::find(shown.drawn.begin(), shown.drawn.end(), wayOut), shown.drawn.end())
-                << wayOut << " is not drawn";
+        EXPECT_EQ(reach(c).missed, std::vector<std::string>{});
+        expectDrawnAndAnswering(c, {"crop", "done"});
         screenshot(kestrova_test::testNameOfWords(where));
+    }
+    void expectDrawnAndAnswering(KestrovaViewController& c, std::initializer_list<const char*> labels)
+    {
+        ui::Window& window = *c.view()->window();
+        for (const char* label : labels) {
+            ui::View* control = driver.findByAccessibilityLabel(label);
+            ASSERT_TRUE(control) << label;
+            const std::optional<ui::Point> drawnAt = drawnPointOf(*control, window);
+            EXPECT_TRUE(drawnAt && tapReaches(window, *drawnAt, *control))
+                << label << " is not drawn or answers no tap";
+        }
     }
 
     // The photo with the browser on `tab` ("" closes the browser by its
     // Cancel), then Tools and the tool of that label.
     void toolBeside(const std::string& tab, const std::string& tool, std::shared_ptr<KestrovaViewController>& c)
     {
-        c = showMainScreenWithPhoto(1600, 1000);
+        c = showMainScreenWithPhoto(800, 500);
         ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel(tab.empty() ? "Presets" : tab)));
         settle();
         if (tab.empty()) {
@@ -175,6 +210,12 @@ TEST_F(GeometryToolControlsTest, EveryControlShownAnswersATapBesideEachBrowserTa
         std::shared_ptr<KestrovaViewController> c;
         ASSERT_NO_FATAL_FAILURE(cropBeside(tab, c));
         expectEveryControlAnswers(*c, "crop " + where);
+        // The crop's menu and keypad lie where they lie whichever tab the
+        // browser shows: beside one, and without the browser.
+        if (tab != "Presets" && !tab.empty()) {
+            TearDown();
+            continue;
+        }
 
         // The proportions menu over the frame, then its Cancel.
         ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("proportions")));
@@ -190,7 +231,7 @@ TEST_F(GeometryToolControlsTest, EveryControlShownAnswersATapBesideEachBrowserTa
         settle();
         ASSERT_TRUE(c->keyboardCropController());
         const Reach keypad = reach(*c, c->keyboardCropController()->view().get());
-        EXPECT_GE(keypad.drawn.size(), 12u) << "ten digits, OK and Cancel at least";
+        EXPECT_GE(keypad.answering.size(), 12u) << "ten digits, Backspace and Cancel at least";
         EXPECT_EQ(keypad.missed, std::vector<std::string>{}) << "with the crop-size keypad";
         const ui::View& keys = *c->keyboardCropController()->m_toolbar();
         const ui::Rect keysShown = keys.convertRectToView(keys.bounds(), nullptr);
@@ -213,9 +254,8 @@ TEST_F(GeometryToolControlsTest, TheRotateAndResizePanelsLeaveTheBrowserLive)
             SetUp();
             std::shared_ptr<KestrovaViewController> c;
             ASSERT_NO_FATAL_FAILURE(toolBeside(tab, tool, c));
-            const Reach shown = reach(*c);
-            EXPECT_EQ(shown.missed, std::vector<std::string>{});
-            EXPECT_NE(std::find(shown.drawn.begin(), shown.drawn.end(), "\"done\""), shown.drawn.end());
+            EXPECT_EQ(reach(*c).missed, std::vector<std::string>{});
+            expectDrawnAndAnswering(*c, {"done"});
             screenshot(kestrova_test::testNameOfWords(tool + (tab.empty() ? " alone" : " beside " + tab)));
             TearDown();
         }

@@ -15,8 +15,8 @@
 
 #include "KestrovaViewController/KestrovaMainInterface.h"
 #include "KestrovaViewController/KestrovaViewController.h"
-#include "KestrovaViewController/WorkingPhotoFile.h"
 #include "OptionsViewController/OptionsKeys.h"
+#include "PostProcess/WorkingPhotoFile.h"
 
 #include "services/ImagePickerController.h"
 #include "services/LibraryPick.h"

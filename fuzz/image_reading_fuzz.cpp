@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the graphics layer's image reading: type sniffing,
 // the header (size, orientation), the whole decode, a thumbnail and the JPEG
 // metadata. Beyond "no crash, no undefined behaviour": a decoded picture has
-// the size its header gave, within the decode limit.
+// a header that reads alone, and the size it gives, within the decode limit.
+// The corpus holds a seed of every type, run-length BMPs (RLE8 and RLE4) and a
+// GIF without its last block terminator and trailer among them.
 
 #include "FuzzSupport.h"
 
@@ -32,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (decoded) {
         const gfx::Bitmap& bitmap = *decoded->bitmap;
         check(uint64_t(bitmap.width()) * uint64_t(bitmap.height()) <= gfx::maxPixelCount(), "within the limit");
-        if (info && (info->type == gfx::ImageType::JPEG || info->type == gfx::ImageType::PNG))
-            check(bitmap.width() == info->width && bitmap.height() == info->height, "the header's size");
+        check(info.ok(), "a decoded picture has a readable header");
+        check(bitmap.width() == info->width && bitmap.height() == info->height, "the header's size");
     }
     gfx::decodeThumbnail(bytes, 64);
     if (gfx::detectImageType(bytes) == gfx::ImageType::JPEG) {

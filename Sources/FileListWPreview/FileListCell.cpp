@@ -5,9 +5,10 @@
 #include "FileListWPreview/VTImagesCache.h"
 
 #include "DeviceInfo/DeviceInfo.h"
-#include "GLPaintingViewController/Utils/PhotoBackground.h"
 
 #include "uikit/ViewBuilders.h"
+
+#include "graphics/PhotoBackground.h"
 
 #include "foundation/StringFormat.h"
 
@@ -89,7 +90,7 @@ void FileListCell::imageWithPath(const std::string& path, const gfx::ImageRef& i
     const auto size = image ? image->size() : gfx::Size{};
     gfx::ImageRef picture;
     if (image && std::max(size.width, size.height) < maxLoadingResolutionForCurrentDevice())
-        picture = PhotoBackground::flattened(image);
+        picture = gfx::PhotoBackground::flattened(image);
     if (!picture)
         picture = gfx::Image::named(kFailureImageName);
     else if (IsRunningOnIPhone4() && picture->scale() != 2.0f)

@@ -6,11 +6,14 @@
 #include "uikit/Screen.h"
 #include "uikit/ViewBuilders.h"
 
+#include "foundation/RunLoop.h"
+
 #include <mutex>
 
 namespace {
 
 // A do-nothing block: the share manager tells the user how each share went.
+// The destinations that keep the picture also tell the delegate (keptOutcome).
 const VTShareManager::CompletionBlock kIgnoreOutcome = [](VTShareManager&, bool) {};
 
 }  // namespace
@@ -40,12 +43,12 @@ bool ImageServiceSelectViewController::shouldAutorotateToInterfaceOrientation(
 
 void ImageServiceSelectViewController::onPhotoAlbumTouched(ui::Control* /*sender*/)
 {
-    VTShareManager::defaultManager()->saveImageToPhotoAlbum(image_, kIgnoreOutcome);
+    VTShareManager::defaultManager()->saveImageToPhotoAlbum(image_, keptOutcome());
 }
 
 void ImageServiceSelectViewController::onDocumentsTouched(ui::Control* /*sender*/)
 {
-    VTShareManager::defaultManager()->saveImageToDocuments(image_, kIgnoreOutcome);
+    VTShareManager::defaultManager()->saveImageToDocuments(image_, keptOutcome());
 }
 
 void ImageServiceSelectViewController::onCopyToClipboardTouched(ui::Control* /*sender*/)
@@ -70,7 +73,7 @@ void ImageServiceSelectViewController::onInstagramTouched(ui::Control* /*sender*
 
 void ImageServiceSelectViewController::onPostcardTouched(ui::Control* /*sender*/)
 {
-    VTShareManager::defaultManager()->shareImageWithPostcard(image_, kIgnoreOutcome);
+    VTShareManager::defaultManager()->shareImageWithPostcard(image_, keptOutcome());
 }
 
 void ImageServiceSelectViewController::onOpenInPhotoAppLinkTouched(ui::Control* /*sender*/)
@@ -80,22 +83,37 @@ void ImageServiceSelectViewController::onOpenInPhotoAppLinkTouched(ui::Control* 
 
 void ImageServiceSelectViewController::onFacebookTouched(ui::Control* /*sender*/)
 {
-    VTShareManager::defaultManager()->uploadImageToFacebook(image_, kIgnoreOutcome);
+    VTShareManager::defaultManager()->uploadImageToFacebook(image_, keptOutcome());
 }
 
 void ImageServiceSelectViewController::onTwitterTouched(ui::Control* /*sender*/)
 {
-    VTShareManager::defaultManager()->uploadImageToTwitter(image_, kIgnoreOutcome);
+    VTShareManager::defaultManager()->uploadImageToTwitter(image_, keptOutcome());
 }
 
 void ImageServiceSelectViewController::onFlickrTouched(ui::Control* /*sender*/)
 {
-    VTShareManager::defaultManager()->uploadImageToFlickr(image_, kIgnoreOutcome);
+    VTShareManager::defaultManager()->uploadImageToFlickr(image_, keptOutcome());
 }
 
 void ImageServiceSelectViewController::onTumblrTouched(ui::Control* /*sender*/)
 {
-    VTShareManager::defaultManager()->uploadImageToTumblr(image_, kIgnoreOutcome);
+    VTShareManager::defaultManager()->uploadImageToTumblr(image_, keptOutcome());
+}
+
+VTShareManager::CompletionBlock ImageServiceSelectViewController::keptOutcome() const
+{
+    // A save to the Documents folder reports from its worker: the delegate
+    // hears on the main loop, and only while the picture still exists.
+    return [delegate = delegate_, image = std::weak_ptr<const gfx::Image>(image_)](VTShareManager&, bool success) {
+        if (!success)
+            return;
+        fnd::RunLoop::main().post([delegate, image] {
+            auto owner = delegate.lock();
+            if (gfx::ImageRef kept = image.lock(); owner && kept)
+                owner->imageServiceSelectViewControllerDidKeepImage(kept);
+        });
+    };
 }
 
 void ImageServiceSelectViewController::onCancelTouched(ui::Control* /*sender*/)

@@ -7,19 +7,26 @@
 
 #include "graphics/Image.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class ImageServiceSelectViewController;
+class VTShareManager;
 
-// What the chooser tells its owner (the main screen). Only Cancel is sent;
-// the other messages belong to the design's protocol and the chooser never
-// sends them (each destination goes to the share manager).
+// What the chooser tells its owner (the main screen): its Cancel, and that a
+// destination kept the picture. The other messages belong to the design's
+// protocol and the chooser never sends them (each destination goes to the
+// share manager).
 class ImageServiceSelectViewControllerDelegate {
 public:
     virtual ~ImageServiceSelectViewControllerDelegate() = default;
     // The chooser's Cancel; the delegate dismisses and drops the chooser.
     virtual void imageServiceSelectViewControllerDidCancel(ImageServiceSelectViewController& /*chooser*/) {}
+    // A destination that keeps the picture took it (the album, the Documents
+    // folder, a web service, a postcard), on the main loop, possibly after
+    // the chooser has gone.
+    virtual void imageServiceSelectViewControllerDidKeepImage(const gfx::ImageRef& /*image*/) {}
     virtual void image_service_select_view_controller(ImageServiceSelectViewController& /*chooser*/,
                                                       const gfx::ImageRef& /*image*/)
     {
@@ -82,6 +89,9 @@ public:
 
 private:
     static std::vector<std::shared_ptr<ui::Responder>> buildInterface(ui::Responder* owner);
+    // The outcome of a destination that keeps the picture: a success is told
+    // to the delegate.
+    std::function<void(VTShareManager&, bool)> keptOutcome() const;
 
     gfx::ImageRef image_;
     std::weak_ptr<ImageServiceSelectViewControllerDelegate> delegate_;

@@ -9,6 +9,11 @@ void KestrovaHandOffDelegate::imageServiceSelectViewControllerDidCancel(ImageSer
     controller_.imageServiceSelectViewControllerDidCancel(chooser);
 }
 
+void KestrovaHandOffDelegate::imageServiceSelectViewControllerDidKeepImage(const gfx::ImageRef& image)
+{
+    controller_.imageServiceSelectViewControllerDidKeepImage(image);
+}
+
 void KestrovaHandOffDelegate::image_service_select_view_controller(ImageServiceSelectViewController& chooser,
                                                                    const gfx::ImageRef& image)
 {

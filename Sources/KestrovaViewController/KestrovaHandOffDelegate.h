@@ -23,6 +23,7 @@ public:
     explicit KestrovaHandOffDelegate(KestrovaViewController& controller) : controller_(controller) {}
 
     void imageServiceSelectViewControllerDidCancel(ImageServiceSelectViewController& chooser) override;
+    void imageServiceSelectViewControllerDidKeepImage(const gfx::ImageRef& image) override;
     void image_service_select_view_controller(ImageServiceSelectViewController& chooser,
                                               const gfx::ImageRef& image) override;
     void mailComposeController(svc::MailComposeViewController& composer, svc::MailComposeResult result,

@@ -3,19 +3,19 @@
 
 #include "KestrovaViewController/KestrovaViewController.h"
 #include "KestrovaViewController/KestrovaMainInterface.h"
-#include "KestrovaViewController/WorkingPhotoFile.h"
 
 #include "DeviceInfo/DeviceInfo.h"
-#include "GLPaintingViewController/Utils/PhotoBackground.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
 #include "OptionsViewController/OptionsKeys.h"
 #include "PostProcess/PostProcessGlobals.h"
 #include "PostProcess/PostProcesses/PP_SuperFilter.h"
+#include "PostProcess/WorkingPhotoFile.h"
 #include "PromoboardSDK/client/PMPromoBoardNotificationTableDelegate.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
 #include "ShareManager/VTShareManager.h"
 #include "VTLocationManager/VTLocationManager.h"
 
+#include "graphics/PhotoBackground.h"
 #include "graphics/UIImage+VUZOptimizations.h"
 
 #include "services/AssetsLibrary.h"
@@ -56,7 +56,7 @@ DeviceLimits limitsForPlatform(int code)
     case 7: return {5, 4, 5194, 2048};
     case 9: return {7, 4, 10000, 2048};
     case 10: return {6, 4, 7000, 2592};
-    default: return {6, 4, 7000, 2048};
+    default: return {6, 4, kComputerLoadingLimit, kComputerWorkingMaximum};
     }
 }
 
@@ -307,7 +307,7 @@ void KestrovaViewController::restoreLastSession()
     if (m_cur_undo_img <= 0 || m_num_undo_imgs <= 0)
         return;
     // A snapshot kept from before photos were laid on their background.
-    const gfx::ImageRef image = PhotoBackground::flattened(undo_get_image());
+    const gfx::ImageRef image = gfx::PhotoBackground::flattened(undo_get_image());
     if (!image)
         return;
     m_iv->setImage(image);
@@ -548,14 +548,19 @@ void KestrovaViewController::photoPopoverClosed()
 void KestrovaViewController::imagePickerController(svc::ImagePickerController& /*picker*/,
                                                    const svc::ImagePickerInfo& info)
 {
-    if (info.originalImage)
-        loadImage(info.originalImage, true);
-    else if (!info.originalImageFile.empty())
-        loadImageFile(info.originalImageFile);
-    else {
+    if (!info.originalImage && info.originalImageFile.empty()) {
         showCantOpenImageAlert();
         return;
     }
+    askBeforeReplacingPhoto([info](KestrovaViewController& c) { c.loadPickedPhoto(info); });
+}
+
+void KestrovaViewController::loadPickedPhoto(const svc::ImagePickerInfo& info)
+{
+    if (info.originalImage)
+        loadImage(info.originalImage, true);
+    else
+        loadImageFile(info.originalImageFile);
     if (info.referenceURL) {
         auto weak = weakSelf<KestrovaViewController>();
         svc::AssetsLibrary().assetForURL(
@@ -710,7 +715,7 @@ void KestrovaViewController::installLoadedPhoto(const gfx::ImageRef& loaded)
 {
     // Laid on its background here, once: every later step (the screen, the
     // snapshots, the effects, each destination) then sees the same pixels.
-    const gfx::ImageRef image = PhotoBackground::flattened(loaded);
+    const gfx::ImageRef image = gfx::PhotoBackground::flattened(loaded);
     if (loaded && !image)
         ServiceUtils::displayOKAlert("", kWorkingPhotoTooLargeMessage);
     _removeDrawingMask();

@@ -40,6 +40,8 @@
 #include "graphics/Image.h"
 
 #include <array>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +53,7 @@ class GLPaintingViewController;
 class KestrovaHandOffDelegate;
 class MenuDismissLayer;
 class PP_SuperFilter;
+class StepRestoreCover;
 class SuperFilterPreviewVC;
 class VTNumericKeyboardWithControlsViewController;
 namespace ui {
@@ -219,7 +222,21 @@ public:
     void do_redo();
     void do_undo_bkg();
     int cur_undo_img() const { return m_cur_undo_img; }
+    // From a press of Undo or Redo until its snapshot is on screen.
+    bool isRestoringStep() const { return m_undo_lock || m_redo_lock; }
     int num_undo_imgs() const { return m_num_undo_imgs; }
+
+    // ======== The edited photo: whether opening another would throw work away
+    // The history holds a step after the photo as loaded, and the working
+    // image was neither saved nor shared since it became the working image.
+    bool hasUnkeptEdits() const;
+    // Every new photo, from whatever source, comes here before anything of
+    // the working one changes: with unkept edits the user is asked first,
+    // and `load` runs only on Discard (at once without such edits); Cancel
+    // closes the source and keeps the photo with its history.
+    void askBeforeReplacingPhoto(std::function<void(KestrovaViewController&)> load);
+    // The chooser's destination kept `image` (saved or shared it).
+    void imageServiceSelectViewControllerDidKeepImage(const gfx::ImageRef& image);
 
     // ======== Rate prompt
     bool show_ask_to_users();
@@ -714,6 +731,16 @@ private:
     // show them again once the history no longer counts them.
     static void removeSnapshotsFrom(int count);
     void showUndoWaitingThenInstall();
+    // The waiting view over the screen with the cover that lets Undo and
+    // Redo still take their presses.
+    void showStepRestoreWaiting();
+    // A press of Undo or Redo that came while a step was being restored.
+    enum class UndoPress { Undo, Redo };
+    void queueUndoPress(UndoPress press);
+    // The history's index once the queued presses have been carried out.
+    int undoIndexAfterQueuedPresses() const;
+    // After a restored step: the next queued press, else the end of the wait.
+    void carryOutQueuedUndoPresses();
 
     // ---- the catalogue and the options
     std::optional<PostProcessCatalogue> m_catalogue;
@@ -752,6 +779,15 @@ private:
     int m_undo_index_before = 0;
     bool m_undo_lock = false;
     bool m_redo_lock = false;
+    std::deque<UndoPress> m_queued_undo_presses;
+    std::shared_ptr<StepRestoreCover> m_stepRestoreCover;
+
+    // ---- the edited photo
+    // The history's step last saved or shared, -1 for none.
+    int m_kept_undo_img = -1;
+    void keepWorkingPhoto();
+    // The picker's photo with its metadata, once it may replace the working one.
+    void loadPickedPhoto(const svc::ImagePickerInfo& info);
 
     // ---- rate prompt
     std::shared_ptr<ui::AlertView> m_av_ask_to_users;

@@ -4,10 +4,10 @@
 #include "KestrovaViewController/KestrovaMainInterface.h"
 #include "KestrovaViewController/KestrovaViewController.h"
 #include "KestrovaViewController/MenuDismissLayer.h"
-#include "KestrovaViewController/WorkingPhotoFile.h"
 
 #include "FileListWPreview/VTiPhoneOSFileExtensions.h"
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
+#include "PostProcess/WorkingPhotoFile.h"
 #include "ShareManager/Network/Network.h"
 #include "ShareManager/ShareServiceSetups.h"
 #include "ShareManager/VTShareManager.h"
@@ -105,10 +105,12 @@ void KestrovaViewController::handleImageFromDocuments(FileListViewController& li
             showCantOpenImageAlert();
         return;
     }
-    const gfx::ImageRef image = *loaded;
-    dismissPhotoPopover(true);
-    fnd::RunLoop::main().performAfterDelay(kDocumentsLoadDelay, weakSelf<KestrovaViewController>(),
-                                           [image](KestrovaViewController& c) { c.continueDidFinishPicker(image); });
+    askBeforeReplacingPhoto([image = *loaded](KestrovaViewController& c) {
+        c.dismissPhotoPopover(true);
+        fnd::RunLoop::main().performAfterDelay(
+            kDocumentsLoadDelay, c.weakSelf<KestrovaViewController>(),
+            [image](KestrovaViewController& self) { self.continueDidFinishPicker(image); });
+    });
 }
 
 void KestrovaViewController::showCantOpenImageAlert()
@@ -125,7 +127,7 @@ void KestrovaViewController::startProgressForController(DocumentsViewController&
 
 void KestrovaViewController::chooseImage(const gfx::ImageRef& image, DocumentsViewController& /*controller*/)
 {
-    loadImage(image, true);
+    askBeforeReplacingPhoto([image](KestrovaViewController& c) { c.loadImage(image, true); });
 }
 
 void KestrovaViewController::documentsViewControllerDidFinish(DocumentsViewController& /*controller*/)
@@ -183,8 +185,10 @@ void KestrovaViewController::facebookPickerFinished(const gfx::ImageRef& image)
             go_to_main_menu();
         return;
     }
-    m_fhotoFrom = kFromFacebook;
-    continueDidFinishPicker(image);
+    askBeforeReplacingPhoto([image](KestrovaViewController& c) {
+        c.m_fhotoFrom = kFromFacebook;
+        c.continueDidFinishPicker(image);
+    });
 }
 
 // ---- the clipboard
@@ -206,8 +210,10 @@ void KestrovaViewController::loadFromPasteboard()
                 ->show();
             return;
         }
-        self->m_fhotoFrom = kFromClipboard;
-        self->hideStartViewAnimated(true);
-        self->loadImage(image, true);
+        self->askBeforeReplacingPhoto([image](KestrovaViewController& c) {
+            c.m_fhotoFrom = kFromClipboard;
+            c.hideStartViewAnimated(true);
+            c.loadImage(image, true);
+        });
     });
 }

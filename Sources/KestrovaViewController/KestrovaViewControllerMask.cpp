@@ -186,6 +186,7 @@ void KestrovaViewController::returnFromPaintingToPreview()
     m_waiting_view->removeFromSuperview();
     // Directly, as the painter's return does: the toolbar stays as it is.
     m_tool = kToolPreview;
+    validateUndoRedoButtons();
 }
 
 void KestrovaViewController::glPaintingViewControllerDidPressFX(GLPaintingViewController& /*painter*/)
@@ -211,6 +212,7 @@ void KestrovaViewController::hideGLPaintingAnimated(bool /*animated*/)
     leavingGL = true;
     beginGettingPreview();
     m_tool = kToolPreview;
+    validateUndoRedoButtons();
     // Without a render (no effect to show) no preview's end closes the painter.
     if (!m_progress) {
         leavingGL = false;

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr double kPresetActionSheetFadeDuration = 0.3;
+// The save button's title while there is nothing to save.
+constexpr float kUnavailableTitleAlpha = 0.45f;
 
 void fadePresetSheet(ui::View& sheet, float alpha)
 {
@@ -53,7 +55,10 @@ void KestrovaViewController::buildPresetActionSheet()
 void KestrovaViewController::showPresetActionSheet()
 {
     buildPresetActionSheet();
-    m_btnPresetActionSaveApplied->setEnabled(canCreatePreset());
+    // The button always answers: with nothing applied it shows dimmed, and
+    // its press says what a preset is made of rather than doing nothing.
+    m_btnPresetActionSaveApplied->setTitleColor(canCreatePreset() ? ui::Color::white()
+                                                                  : ui::Color::gray(1, kUnavailableTitleAlpha));
     // Whole beside the docked browser, never under its edge.
     const ui::Point centre = m_presetsActionSheetView->center();
     m_presetsActionSheetView->setCenter({areaLeftOfSidePanel().midX(), centre.y});

@@ -216,6 +216,8 @@ void KestrovaViewController::openPreviewToolbar()
         describeEffect(*panel, *m_selected_pp);
     m_filter_preview_vc = panel;
     showViewAsToolbar(panel->view());
+    // Undo takes back a shown preview, however the toolbar came.
+    validateUndoRedoButtons();
 }
 
 void KestrovaViewController::leavePreviewToolbar(int newTool)
@@ -255,6 +257,7 @@ void KestrovaViewController::closePreviewToolbar()
         return;
     hideViewToolbar(m_filter_preview_vc->view());
     m_filter_preview_vc = nullptr;
+    validateUndoRedoButtons();
 }
 
 void KestrovaViewController::fadeOutPreviewToolbar()

@@ -1,8 +1,11 @@
 // The undo history: every change of the working image is a numbered JPEG
 // snapshot in the Library folder, and two user defaults say which ones count
-// and which one is shown.
+// and which one is shown. A step is restored behind the waiting view after a
+// short wait; presses of Undo and Redo meanwhile are carried out after it, in
+// order.
 
 #include "KestrovaViewController/KestrovaViewController.h"
+#include "KestrovaViewController/StepRestoreCover.h"
 
 #include "GLPaintingViewController/Utils/ServiceUtils.h"
 #include "Select-PP-Categories-Presets/CustomPresetsManager.h"
@@ -56,6 +59,9 @@ bool KestrovaViewController::undo_save_image(const gfx::ImageRef& image)
     }
     m_cur_undo_img = n;
     m_num_undo_imgs = n + 1;
+    // A kept step at or beyond this one has just been dropped from the history.
+    if (m_kept_undo_img >= n)
+        m_kept_undo_img = -1;
     removeSnapshotsFrom(m_num_undo_imgs);
     save_undo_values();
     return true;
@@ -79,6 +85,7 @@ void KestrovaViewController::undo_reset()
 {
     m_cur_undo_img = -1;
     m_num_undo_imgs = 0;
+    m_kept_undo_img = -1;
     validateUndoRedoButtons();
     CustomPresetsManager::sharedCustomPresetsManager().resetAllEffects();
     removeSnapshotsFrom(0);
@@ -117,19 +124,31 @@ void KestrovaViewController::validateUndoRedoButtons()
     // In the preview mode Undo leaves the preview the toolbar shows; after the
     // toolbar's Cancel there is none, and only the history counts. Without a
     // photo on screen (a history that could not be restored) neither button
-    // has anything to act on.
+    // has anything to act on. While a step is being restored the buttons
+    // answer for the history as the presses already made will leave it, so
+    // that each further press is judged as if the screen had kept up.
     const bool photoShown = m_selected_image != nullptr;
+    const int current = undoIndexAfterQueuedPresses();
     if (m_undo_button_)
-        m_undo_button_->setEnabled(photoShown &&
-                                   ((m_tool == kToolPreview && m_filter_preview_vc) || m_cur_undo_img > 0));
+        m_undo_button_->setEnabled(photoShown && ((m_tool == kToolPreview && m_filter_preview_vc) || current > 0));
     if (m_redo_button_)
-        m_redo_button_->setEnabled(photoShown && m_cur_undo_img < m_num_undo_imgs - 1 && m_num_undo_imgs > 1);
+        m_redo_button_->setEnabled(photoShown && current < m_num_undo_imgs - 1 && m_num_undo_imgs > 1);
+}
+
+int KestrovaViewController::undoIndexAfterQueuedPresses() const
+{
+    int index = m_cur_undo_img;
+    for (const UndoPress press : m_queued_undo_presses)
+        index = press == UndoPress::Undo ? std::max(index - 1, 0) : std::min(index + 1, m_num_undo_imgs - 1);
+    return index;
 }
 
 void KestrovaViewController::on_btn_undo()
 {
-    if (m_undo_lock)
+    if (isRestoringStep()) {
+        queueUndoPress(UndoPress::Undo);
         return;
+    }
     if (m_tool == kToolPreview) {
         setTool(kToolNone);
         validateCrosshair(nullptr);
@@ -146,8 +165,17 @@ void KestrovaViewController::on_btn_undo()
 
 void KestrovaViewController::on_btn_redo()
 {
-    if (!m_redo_lock)
-        do_redo();
+    if (isRestoringStep()) {
+        queueUndoPress(UndoPress::Redo);
+        return;
+    }
+    do_redo();
+}
+
+void KestrovaViewController::queueUndoPress(UndoPress press)
+{
+    m_queued_undo_presses.push_back(press);
+    validateUndoRedoButtons();
 }
 
 void KestrovaViewController::do_undo()
@@ -180,10 +208,27 @@ void KestrovaViewController::showUndoWaitingThenInstall()
 {
     setTool(kToolNone);
     validateCrosshair(nullptr);
-    showWaitingWithBlockControls(true);
+    showStepRestoreWaiting();
+    validateUndoRedoButtons();
     fnd::RunLoop::main().performAfterDelay(
         kUndoInstallDelay, weakSelf<KestrovaViewController>(), [](KestrovaViewController& c) { c.do_undo_bkg(); },
         "do_undo_bkg");
+}
+
+void KestrovaViewController::showStepRestoreWaiting()
+{
+    showWaitingWithBlockControls(true);
+    // The cover blocks the screen in place of the main view's interaction,
+    // which stays on: Undo and Redo keep their clicks and their keys, and
+    // every press of them waits for the step before it.
+    view()->setUserInteractionEnabled(true);
+    if (!m_stepRestoreCover)
+        m_stepRestoreCover = std::make_shared<StepRestoreCover>(
+            view()->bounds(), std::vector<std::weak_ptr<ui::Control>>{m_undo_button_, m_redo_button_});
+    if (m_stepRestoreCover->superview() == view().get())
+        view()->bringSubviewToFront(m_stepRestoreCover.get());
+    else
+        view()->addSubview(m_stepRestoreCover);
 }
 
 void KestrovaViewController::do_undo_bkg()
@@ -199,7 +244,9 @@ void KestrovaViewController::do_undo_bkg()
         m_small_selected_image = nullptr;
     } else {
         // The step stays where it was: the screen, the stored counters and
-        // the effect history all still name the photo shown.
+        // the effect history all still name the photo shown. The presses
+        // made after it counted on a step that did not come.
+        m_queued_undo_presses.clear();
         m_cur_undo_img = m_undo_index_before;
         CustomPresetsManager::sharedCustomPresetsManager().setMaxIndexKeyOfUsedEffect(
             unsigned(std::max(m_cur_undo_img, 0)));
@@ -209,5 +256,24 @@ void KestrovaViewController::do_undo_bkg()
     }
     m_undo_lock = false;
     m_redo_lock = false;
+    carryOutQueuedUndoPresses();
+}
+
+void KestrovaViewController::carryOutQueuedUndoPresses()
+{
+    // In the order they came; a press that starts a step leaves the rest
+    // for that step's end.
+    while (!m_queued_undo_presses.empty() && !isRestoringStep()) {
+        const UndoPress press = m_queued_undo_presses.front();
+        m_queued_undo_presses.pop_front();
+        if (press == UndoPress::Undo)
+            on_btn_undo();
+        else
+            on_btn_redo();
+    }
+    if (isRestoringStep())
+        return;
+    if (m_stepRestoreCover)
+        m_stepRestoreCover->removeFromSuperview();
     hideWaiting();
 }

@@ -13,6 +13,13 @@
 //   --list               print every entry: index, name, category, parameters
 //   --help               print the usage
 //
+// The input is loaded as the editor loads a photo (WorkingPhotoFile.h): a
+// picture whose longer side reaches a computer's loading limit is refused from
+// its header, before anything is decoded; the rest is turned upright and, when
+// transparent, laid on white (PhotoBackground.h). Unlike the editor, which fits
+// the working image to its working maximum, it runs at the stored size, so
+// that a benchmark measures the picture it is given.
+//
 // The output is JPEG at quality 0.9 unless its name ends in ".png". Only the
 // one entry is made, and nothing is loaded that its effect does not ask for,
 // so that the program starts fast: it is compared, whole process against
@@ -23,6 +30,7 @@
 
 #include "PostProcess/PostProcessCatalogue.h"
 #include "PostProcess/PostProcessGlobals.h"
+#include "PostProcess/WorkingPhotoFile.h"
 
 #include "foundation/FileManager.h"
 #include "foundation/MemoryTuning.h"
@@ -30,6 +38,7 @@
 #include "foundation/Value.h"
 #include "graphics/Image.h"
 #include "graphics/ImageCodec.h"
+#include "graphics/PhotoBackground.h"
 #include "graphics/Resample.h"
 
 #include <algorithm>
@@ -37,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,9 +88,16 @@ int help()
                "  --center X,Y         effect centre, 0..1 from the left and from the top\n"
                "  --list               print every entry: index, name, category, parameters\n"
                "  --help               print this text\n"
-               "\n"
-               "example: apply_effect --param1 0.5 \"Sepia\" photo.jpg sepia.jpg\n",
+               "\n",
                stdout);
+    std::printf("The input is loaded as the editor loads a photo: one whose longer side reaches\n"
+                "%d pixels (the editor's limit on a computer) is refused before it is decoded,\n"
+                "one with an EXIF orientation is turned upright, and a transparent one is laid\n"
+                "on white. Unlike the editor, which fits the picture to %d pixels, it works at\n"
+                "the stored size.\n"
+                "\n"
+                "example: apply_effect --param1 0.5 \"Sepia\" photo.jpg sepia.jpg\n",
+                kComputerLoadingLimit, kComputerWorkingMaximum);
     return 0;
 }
 
@@ -109,6 +126,10 @@ fnd::Result<void> writeResult(const std::string& path, const gfx::Bitmap& bitmap
         return bytes.error();
     return fnd::FileManager::writeFile(path, bytes.value());
 }
+
+// The editor fits a photo to its working maximum; this program keeps the
+// stored size, so that a benchmark measures the picture it is given.
+constexpr int kStoredSize = std::numeric_limits<int>::max();
 
 // A JPEG that needs no turning can be decoded into the engine as it is.
 bool decodesStraightIntoEngine(const fnd::Data& bytes)
@@ -276,18 +297,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "apply_effect: %s: %s\n", input.c_str(), bytes.error().localizedDescription().c_str());
         return 1;
     }
+    // Refused from the header at the editor's loading limit, before any
+    // pixel is decoded (a few bytes can claim a huge picture).
+    const auto info = gfx::readImageInfo(bytes.value());
+    if (!info.ok()) {
+        std::fprintf(stderr, "apply_effect: %s: %s\n", input.c_str(), info.error().localizedDescription().c_str());
+        return 1;
+    }
+    if (const auto size = checkWorkingPhotoSize(info.value(), input, kComputerLoadingLimit); !size.ok()) {
+        std::fprintf(stderr, "apply_effect: %s\n", size.error().localizedDescription().c_str());
+        return 1;
+    }
     // An upright JPEG (the usual case) is decoded straight into the engine's
-    // current image; anything else is decoded, turned upright as the main
-    // screen does with every photo it loads, and copied in.
+    // current image; anything else is loaded as the main screen loads a
+    // photo, at its stored size, laid on white, and copied in.
     const bool direct = !(preview && effect->has_custom_process_function()) && decodesStraightIntoEngine(bytes.value());
     gfx::ImageRef upright;
     int width = 0, height = 0;
     if (direct) {
-        const auto info = gfx::readImageInfo(bytes.value());
-        if (!info.ok()) {
-            std::fprintf(stderr, "apply_effect: %s: %s\n", input.c_str(), info.error().localizedDescription().c_str());
-            return 1;
-        }
         width = info.value().width;
         height = info.value().height;
         fnd::Result<void> decodedInto = fnd::Error::make("apply_effect", 1, "no memory for the picture");
@@ -301,14 +328,16 @@ int main(int argc, char** argv)
             return 1;
         }
     } else {
-        auto decoded = gfx::decodeImage(bytes.value());
-        if (!decoded.ok()) {
-            std::fprintf(stderr, "apply_effect: %s: %s\n", input.c_str(),
-                         decoded.error().localizedDescription().c_str());
+        auto loaded = loadWorkingPhoto(bytes.value(), input, kComputerLoadingLimit, kStoredSize);
+        if (!loaded.ok()) {
+            std::fprintf(stderr, "apply_effect: %s\n", loaded.error().localizedDescription().c_str());
             return 1;
         }
-        const gfx::ImageRef source = gfx::Image::make(decoded.value().bitmap, 1, decoded.value().orientation);
-        upright = source->orientation() == gfx::Orientation::Up ? source : gfx::Image::make(source->uprightBitmap());
+        upright = gfx::PhotoBackground::flattened(loaded.value());
+        if (!upright) {
+            std::fprintf(stderr, "apply_effect: %s: no memory to lay the picture on white\n", input.c_str());
+            return 1;
+        }
         width = upright->pixelWidth();
         height = upright->pixelHeight();
     }

@@ -13,6 +13,17 @@ namespace fnd {
 //   none.
 // The web context's making swaps both (webview/UserDataFolder.h). A variable
 // already set is left alone.
+//
+// One variable is set whatever it held: G_TLS_GNUTLS_PRIORITY, the TLS floor
+// of GLib's TLS backend (GnuTLS), which the web view's WebKit network process
+// inherits when WebKit starts it, and starts again after a crash, at any
+// time. It asks what the network layer's own TLS asks: TLS 1.2 or 1.3, and
+// the "medium" profile, 112 bits of strength (no RSA or Diffie-Hellman key
+// under 2048 bits, no SHA-1 signature); GnuTLS's "NORMAL" cipher suites
+// already leave out those that encrypt nothing or authenticate no one.
+// A value the process was started with is replaced (the floor is no
+// setting), and the programs the process starts inherit this one.
+inline constexpr const char* kGLibTLSPriority = "NORMAL:%COMPAT:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2:%PROFILE_MEDIUM";
 void prepareEnvironmentForThreads();
 
 }  // namespace fnd

@@ -445,6 +445,8 @@ fnd::Result<DecodedImage> decodeImageFile(const std::string& path)
 
 fnd::Result<ImageInfo> readImageInfo(std::span<const uint8_t> bytes)
 {
+    if (bytes.empty())
+        return decodeError("no image data (empty)");
     switch (detectImageType(bytes)) {
     case ImageType::JPEG: {
         TjHandle tj(tjInitDecompress());

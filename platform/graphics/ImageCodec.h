@@ -16,8 +16,9 @@ namespace gfx {
 // Image files: decoding into bitmaps and encoding bitmaps, the image I/O the
 // editor needs. Pure functions, safe from any thread.
 //
-// Types: JPEG and PNG (read and written), GIF (first frame) and BMP (read
-// only, for photos a user drops into Documents).
+// Types: JPEG and PNG (read and written), GIF (first frame) and BMP (every
+// depth, bit fields, RLE8 and RLE4; read only, for photos a user drops into
+// Documents).
 //
 // Decoded bitmaps are in the engine's layout, bytes A, R, G, B, premultiplied
 // (PremultipliedFirst), or NoneSkipFirst for images without alpha (JPEG, PNG
@@ -30,7 +31,9 @@ namespace gfx {
 // wrong, an empty or unknown file. A JPEG whose only oddities leave the
 // picture whole (extra bytes between markers, which cameras write; an unknown
 // JFIF revision; a bad colour-profile marker) decodes, with a log line.
-// A GIF whose image data ends early, or a BMP whose rows are missing, is an error.
+// A GIF whose image data ends before its last pixel, a BMP whose rows or
+// run-length codes are missing, and a BMP whose header lies (LegacyDecoders.h)
+// are errors; a GIF whose data is whole needs no block terminator or trailer.
 // A header that claims more than maxPixelCount() pixels fails before anything
 // is allocated.
 

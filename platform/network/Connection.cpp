@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -88,5 +89,17 @@ IOResult Connection::write(const uint8_t* data, size_t size)
 }
 
 bool Connection::hasBufferedInput() const { return tls_ && tls_->hasBufferedInput(); }
+
+bool Connection::isReadable() const
+{
+    if (hasBufferedInput())
+        return true;
+    pollfd poller{fd_, POLLIN, 0};
+    int ready;
+    do {
+        ready = ::poll(&poller, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready != 0;  // a failed poll too: such a socket is no use either
+}
 
 }  // namespace net

@@ -46,6 +46,9 @@ public:
     IOResult write(const uint8_t* data, size_t size);
     // Bytes already decrypted and waiting, which poll() cannot see.
     bool hasBufferedInput() const;
+    // Whether a read would not wait: bytes are there (in the socket or
+    // decrypted), the peer closed, or the socket failed.
+    bool isReadable() const;
 
 private:
     explicit Connection(int fd);

@@ -25,19 +25,22 @@ std::unique_ptr<Connection> ConnectionPool::take(const ConnectionKey& key)
 {
     std::lock_guard lock(mutex_);
     dropExpiredLocked(fnd::Clock::monotonic()->now());
-    // The most recently idled socket is the likeliest still to be open.
-    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
-        if (it->key == key) {
-            auto connection = std::move(it->connection);
-            idle_.erase(std::next(it).base());
+    for (;;) {
+        // The most recently idled socket is the likeliest still to be open.
+        auto match = std::find_if(idle_.rbegin(), idle_.rend(), [&](const Idle& idle) { return idle.key == key; });
+        if (match == idle_.rend())
+            return nullptr;
+        auto connection = std::move(match->connection);
+        idle_.erase(std::next(match).base());
+        if (!connection->isReadable())
             return connection;
-        }
     }
-    return nullptr;
 }
 
 void ConnectionPool::putBack(const ConnectionKey& key, std::unique_ptr<Connection> connection)
 {
+    if (connection->isReadable())
+        return;
     std::lock_guard lock(mutex_);
     double now = fnd::Clock::monotonic()->now();
     dropExpiredLocked(now);

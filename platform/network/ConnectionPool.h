@@ -25,7 +25,10 @@ struct ConnectionKey {
 
 // Idle sockets kept for reuse, shared by every stream of the process. A
 // socket enters only after a response was read to its end and the server did
-// not ask to close; one stream at a time uses it (no pipelining).
+// not ask to close; one stream at a time uses it (no pipelining). An idle
+// socket has nothing to say: one that is readable when it is put back or
+// taken (bytes past its last response, which would be read as the next
+// request's response, or the server's close) is closed instead.
 class ConnectionPool {
 public:
     static constexpr double kIdleLifetimeSeconds = 60.0;

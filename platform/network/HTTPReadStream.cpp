@@ -593,6 +593,9 @@ void HTTPReadStream::feedParser(const uint8_t* data, size_t size, PendingBodySin
         return;  // failed while the header was judged
     if (!used)
         return fail(used.error());
+    // Bytes after the response's end (fewer used than read) belong to no
+    // request of ours: the parser then allows no reuse, and they go unread
+    // with the socket, never to the next request on this connection id.
     if (parser_->isComplete())
         responseEnded();
 }

@@ -1,6 +1,7 @@
 #include "network/HTTPResponseParser.h"
 
 #include "foundation/StringUtils.h"
+#include "network/HTTPGrammar.h"
 #include "network/NetworkErrors.h"
 
 #include <algorithm>
@@ -11,23 +12,29 @@ namespace net {
 
 namespace {
 
-// Whether a comma-separated field value holds `token`.
-bool hasToken(std::string_view list, std::string_view token)
+// Whether any field of that name lists `token` (the fields combine in order).
+bool listsToken(const HTTPHeaderFields& fields, std::string_view name, std::string_view token)
 {
-    while (!list.empty()) {
-        auto comma = list.find(',');
-        if (equalsIgnoringASCIICase(fnd::trimSpacesAndTabs(list.substr(0, comma)), token))
-            return true;
-        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    for (const auto& value : fields.values(name)) {
+        for (auto element : listElements(value)) {
+            if (equalsIgnoringASCIICase(element, token))
+                return true;
+        }
     }
     return false;
 }
 
-// The last coding of a Transfer-Encoding list.
-std::string_view lastToken(std::string_view list)
+// Whether Transfer-Encoding, every field of it in order, frames the body in
+// chunks: `chunked` is the last coding and the only `chunked`.
+bool isChunked(const std::vector<std::string>& transferEncodings)
 {
-    auto comma = list.rfind(',');
-    return fnd::trimSpacesAndTabs(comma == std::string_view::npos ? list : list.substr(comma + 1));
+    std::vector<std::string_view> codings;
+    for (const auto& value : transferEncodings) {
+        auto elements = listElements(value);
+        codings.insert(codings.end(), elements.begin(), elements.end());
+    }
+    auto chunked = [](std::string_view coding) { return equalsIgnoringASCIICase(coding, "chunked"); };
+    return !codings.empty() && chunked(codings.back()) && std::count_if(codings.begin(), codings.end(), chunked) == 1;
 }
 
 std::optional<uint64_t> parseDecimal(std::string_view text)
@@ -45,6 +52,16 @@ std::optional<uint64_t> parseDecimal(std::string_view text)
     }
     return value;
 }
+
+int hexDigit(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0'
+        : c >= 'a' && c <= 'f'  ? c - 'a' + 10
+        : c >= 'A' && c <= 'F'  ? c - 'A' + 10
+                                : -1;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -93,6 +110,10 @@ fnd::Result<size_t> HTTPResponseParser::feed(const uint8_t* data, size_t size, H
         }
         }
     }
+    // Whatever follows the end came from the same peer on the same
+    // connection, unasked for: it must never pass for the next response.
+    if (cursor < end)
+        bytesPastEnd_ = true;
     return static_cast<size_t>(cursor - data);
 }
 
@@ -105,16 +126,30 @@ fnd::Result<bool> HTTPResponseParser::takeLine(const uint8_t*& cursor, const uin
         return fail("a line longer than 64 KiB");
     bool inHeader = state_ == State::StatusLine || state_ == State::HeaderLine || state_ == State::Trailer;
     if (inHeader) {
-        headerBytes_ += count + 1;
+        headerBytes_ += count + (newline ? 1 : 0);
         if (headerBytes_ > kMaxHeaderBytes)
             return fail("a header longer than 256 KiB");
     }
+    // A CR here may be the first half of a CRLF split between two pieces.
+    const size_t checkedUpTo = line_.empty() ? 0 : line_.size() - 1;
     line_.append(reinterpret_cast<const char*>(cursor), count);
     cursor = newline ? stop + 1 : end;
+    // A CR ends a line only right before its LF: a reader that took a lone CR
+    // for a line's end would see a field where this one sees text.
+    const size_t cr = line_.find('\r', checkedUpTo);
+    if (cr != std::string::npos && cr + 1 != line_.size())
+        return fail("a CR not followed by LF");
+    if (state_ == State::ChunkEnd && !line_.empty() && line_.front() != '\r')
+        return fail("chunk data longer than its size");
     if (!newline)
         return false;
-    if (!line_.empty() && line_.back() == '\r')
+    if (!line_.empty() && line_.back() == '\r') {
         line_.pop_back();
+    } else if (state_ != State::StatusLine && state_ != State::HeaderLine) {
+        // The header may end its lines in a bare LF; the chunked body, whose
+        // lines decide where the response ends, may not.
+        return fail("a line of the chunked body that ends in LF without CR");
+    }
     return true;
 }
 
@@ -125,38 +160,51 @@ fnd::Result<void> HTTPResponseParser::handleLine(HTTPBodySink& sink)
     case State::HeaderLine: return handleHeaderLine(sink);
     case State::ChunkSize: return handleChunkSize();
     case State::ChunkEnd:
-        if (!line_.empty())
-            return fail("chunk data longer than its size");
+        // takeLine has refused any byte before the CRLF.
         state_ = State::ChunkSize;
         return {};
-    case State::Trailer:
-        // Trailer fields carry nothing the engine uses; they are read and dropped.
-        if (line_.empty())
-            state_ = State::Done;
-        return {};
+    case State::Trailer: return handleTrailerLine();
     default: return {};
     }
 }
 
 fnd::Result<void> HTTPResponseParser::handleStatusLine()
 {
-    // Tolerate empty lines before a status line (left over after a body).
+    // Tolerate empty lines before a status line.
     if (line_.empty())
         return {};
+    // HTTP/1.x, a space, three digits, then nothing or a space and the reason.
     std::string_view line = line_;
-    if (line.size() < 12 || line.substr(0, 7) != "HTTP/1." || line[8] != ' ')
+    if (line.size() < 12 || line.substr(0, 7) != "HTTP/1." || !isDigit(line[7]) || line[8] != ' ')
         return fail("bad status line");
     std::string_view code = line.substr(9, 3);
-    if (!std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-        (line.size() > 12 && line[12] != ' ')) {
+    if (!std::all_of(code.begin(), code.end(), isDigit) || (line.size() > 12 && line[12] != ' '))
         return fail("bad status code");
-    }
     int status = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
     if (status < 100)
         return fail("bad status code");
+    if (!isHTTPFieldText(line.substr(12)))
+        return fail("a control byte in the reason phrase");
     response_.setStatus(std::string(line.substr(0, 8)), status, std::string(line));
     state_ = State::HeaderLine;
     return {};
+}
+
+fnd::Result<std::pair<std::string_view, std::string_view>> HTTPResponseParser::splitFieldLine()
+{
+    std::string_view line = line_;
+    auto colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return fail("header line without a colon");
+    // A name with white space or any other byte outside a token (RFC 9110
+    // section 5.1) is one that readers would tell apart differently.
+    std::string_view name = line.substr(0, colon);
+    if (!isHTTPToken(name))
+        return fail("a field name that is not a token");
+    std::string_view value = fnd::trimSpacesAndTabs(line.substr(colon + 1));
+    if (!isHTTPFieldText(value))
+        return fail("a control byte in the value of field " + std::string(name.substr(0, 40)));
+    return std::make_pair(name, value);
 }
 
 fnd::Result<void> HTTPResponseParser::handleHeaderLine(HTTPBodySink& sink)
@@ -165,25 +213,41 @@ fnd::Result<void> HTTPResponseParser::handleHeaderLine(HTTPBodySink& sink)
         return headerEnded(sink);
     auto& fields = response_.headerFields();
     if (line_.front() == ' ' || line_.front() == '\t') {
-        // An obsolete folded continuation of the previous field's value.
+        // An obsolete folded continuation of the previous field's value,
+        // which a user agent reads as one space (RFC 9112 section 5.2).
         if (fields.all().empty())
             return fail("continuation line before any header field");
-        fields.appendToLastValue(" " + std::string(fnd::trimSpacesAndTabs(line_)));
+        std::string_view more = fnd::trimSpacesAndTabs(line_);
+        if (!isHTTPFieldText(more))
+            return fail("a control byte in the value of field " + fields.all().back().first.substr(0, 40));
+        if (!more.empty())
+            fields.appendToLastValue((fields.all().back().second.empty() ? "" : " ") + std::string(more));
         return {};
     }
-    auto colon = line_.find(':');
-    if (colon == std::string::npos || colon == 0)
-        return fail("header line without a name");
-    std::string_view name = std::string_view(line_).substr(0, colon);
-    if (name.find_first_of(" \t") != std::string_view::npos)
-        return fail("header name with white space");
-    fields.add(std::string(name), std::string(fnd::trimSpacesAndTabs(std::string_view(line_).substr(colon + 1))));
+    auto field = FND_TRY(splitFieldLine());
+    fields.add(std::string(field.first), std::string(field.second));
+    return {};
+}
+
+fnd::Result<void> HTTPResponseParser::handleTrailerLine()
+{
+    // Trailer fields carry nothing the engine uses; they are checked as the
+    // header's are, and dropped.
+    if (line_.empty()) {
+        state_ = State::Done;
+        return {};
+    }
+    if (line_.front() == ' ' || line_.front() == '\t')
+        return fail("a folded trailer line");
+    FND_TRY(splitFieldLine());
     return {};
 }
 
 fnd::Result<void> HTTPResponseParser::headerEnded(HTTPBodySink& sink)
 {
     int status = response_.statusCode();
+    if (status == 101)
+        return fail("101 Switching Protocols, though no request asked to upgrade");
     if (status < 200) {
         // An interim response: the real one follows on the same connection.
         response_ = HTTPMessage::response();
@@ -192,30 +256,32 @@ fnd::Result<void> HTTPResponseParser::headerEnded(HTTPBodySink& sink)
         return {};
     }
     response_.setHeaderComplete(true);
-    const auto& fields = response_.headerFields();
-    auto lengths = fields.values("Content-Length");
-    for (const auto& text : lengths) {
-        auto length = parseDecimal(fnd::trimSpacesAndTabs(text));
-        if (!length)
-            return fail("bad Content-Length \"" + text.substr(0, 40) + "\"");
-        if (contentLength_ && *contentLength_ != *length)
-            return fail("conflicting Content-Length fields");
-        contentLength_ = length;
+    const auto transferEncodings = response_.headerFields().values("Transfer-Encoding");
+    const bool hasTransferEncoding = !transferEncodings.empty();
+    // HTTP/1.0 knows no transfer codings: a reader of 1.0 would frame this
+    // response by its Content-Length or its close (RFC 9112 section 6.1).
+    if (hasTransferEncoding && response_.version() == kHTTPVersion1_0)
+        return fail("Transfer-Encoding in an HTTP/1.0 response");
+    FND_TRY(readContentLength());
+    if (hasTransferEncoding && contentLength_) {
+        // Transfer-Encoding wins (RFC 9112 section 6.3), but a reader that
+        // went by the length would end the response elsewhere.
+        faultyFraming_ = true;
+        contentLength_.reset();
     }
     sink.headerComplete(response_);
     if (responseToHead_ || status == 204 || status == 304) {
         state_ = State::Done;
         return {};
     }
-    if (auto coding = fields.value("Transfer-Encoding")) {
-        if (!equalsIgnoringASCIICase(lastToken(*coding), "chunked")) {
-            // A coding without chunks runs to the close (RFC 9112 section 6.3).
+    if (hasTransferEncoding) {
+        if (isChunked(transferEncodings)) {
+            state_ = State::ChunkSize;
+        } else {
+            // A coding without chunks last runs to the close (RFC 9112 section 6.3).
             closeDelimited_ = true;
             state_ = State::BodyToClose;
-            return {};
         }
-        contentLength_.reset();
-        state_ = State::ChunkSize;
         return {};
     }
     if (contentLength_) {
@@ -228,24 +294,42 @@ fnd::Result<void> HTTPResponseParser::headerEnded(HTTPBodySink& sink)
     return {};
 }
 
+fnd::Result<void> HTTPResponseParser::readContentLength()
+{
+    // Every field and every element of each must be the same decimal number
+    // (RFC 9112 section 6.3); anything else leaves the length unknowable.
+    for (const auto& text : response_.headerFields().values("Content-Length")) {
+        const auto elements = listElements(text);
+        if (elements.empty())
+            return fail("an empty Content-Length");
+        for (auto element : elements) {
+            auto length = parseDecimal(element);
+            if (!length)
+                return fail("bad Content-Length \"" + text.substr(0, 40) + "\"");
+            if (contentLength_ && *contentLength_ != *length)
+                return fail("conflicting Content-Length fields");
+            contentLength_ = length;
+        }
+    }
+    return {};
+}
+
 fnd::Result<void> HTTPResponseParser::handleChunkSize()
 {
+    // Bare hexadecimal digits, then nothing or extensions: no sign, no "0x",
+    // no white space but around an extension's ";".
     std::string_view line = line_;
-    line = line.substr(0, line.find(';'));
-    line = fnd::trimSpacesAndTabs(line);
-    if (line.empty())
-        return fail("empty chunk size");
+    const size_t digits = static_cast<size_t>(
+        std::find_if(line.begin(), line.end(), [](char c) { return hexDigit(c) < 0; }) - line.begin());
+    if (digits == 0)
+        return fail("bad chunk size");
+    if (!isChunkExtension(line.substr(digits)))
+        return fail("bad chunk extension");
     uint64_t size = 0;
-    for (char c : line) {
-        int digit = c >= '0' && c <= '9' ? c - '0'
-            : c >= 'a' && c <= 'f'       ? c - 'a' + 10
-            : c >= 'A' && c <= 'F'       ? c - 'A' + 10
-                                         : -1;
-        if (digit < 0)
-            return fail("bad chunk size");
+    for (char c : line.substr(0, digits)) {
         if (size > (static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) >> 4))
             return fail("chunk size overflows");
-        size = size * 16 + static_cast<uint64_t>(digit);
+        size = size * 16 + static_cast<uint64_t>(hexDigit(c));
     }
     if (size == 0) {
         state_ = State::Trailer;
@@ -273,12 +357,12 @@ fnd::Result<void> HTTPResponseParser::finish()
 
 bool HTTPResponseParser::allowsReuse() const
 {
-    if (state_ != State::Done || closeDelimited_)
+    if (state_ != State::Done || closeDelimited_ || faultyFraming_ || bytesPastEnd_)
         return false;
-    auto connection = response_.headerField("Connection");
+    const auto& fields = response_.headerFields();
     if (response_.version() == kHTTPVersion1_0)
-        return connection && hasToken(*connection, "keep-alive");
-    return !connection || !hasToken(*connection, "close");
+        return listsToken(fields, "Connection", "keep-alive") && !listsToken(fields, "Connection", "close");
+    return !listsToken(fields, "Connection", "close");
 }
 
 }  // namespace net

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace net {
 
@@ -20,15 +22,25 @@ public:
 };
 
 // Reads one HTTP/1.x response from bytes as they arrive, in pieces of any
-// size. Framing by Content-Length, by chunks (extensions skipped, trailers
-// read and dropped) or by the end of the connection; no body after a HEAD,
-// 204 or 304; informational (1xx) responses are skipped. The body is passed
-// on raw (decoding gzip is the caller's business).
+// size. Framing by Content-Length, by chunks (extensions checked and skipped,
+// trailers checked and dropped) or by the end of the connection; no body
+// after a HEAD, 204 or 304; informational (1xx) responses are skipped. The
+// body is passed on raw (decoding gzip is the caller's business).
 //
-// A hostile peer cannot make it grow without bound: a line over 64 KiB, a
-// header over 256 KiB, a length that is negative or does not fit 63 bits or
-// a malformed chunk size is a parse error (CFNetwork -1017), after which the
-// parser accepts nothing more.
+// It reads as strictly as HTTP/1.1 allows, because a response whose framing
+// two readers could see differently lets whoever controls part of it decide
+// where it ends, and what follows then passes for the next response. A parse
+// error (CFNetwork -1017), after which the parser accepts nothing more: a CR
+// not followed by LF; a control byte in a field value or the reason phrase; a
+// field name that is not a token; a bad version; a Content-Length that is not
+// one decimal number (a list of equal ones counts as one); Transfer-Encoding
+// in an HTTP/1.0 response; a 101 no request asked for; a chunk line that does
+// not end in CRLF or whose size is not bare hexadecimal. A header line may end
+// in a bare LF. Transfer-Encoding fields combine in order: the body is chunked
+// when `chunked` is the last coding and appears once, and otherwise runs to
+// the close. A hostile peer cannot make it grow without bound either: a line
+// over 64 KiB, a header over 256 KiB or a length or chunk size over 63 bits is
+// a parse error too.
 class HTTPResponseParser {
 public:
     static constexpr size_t kMaxLineLength = 64 * 1024;
@@ -38,7 +50,7 @@ public:
 
     // Consumes bytes from the front of `data`. Returns how many were taken:
     // fewer than `size` only once the response is complete (what follows is
-    // not part of it).
+    // not part of it, and the connection is then not reused).
     fnd::Result<size_t> feed(const uint8_t* data, size_t size, HTTPBodySink& sink);
     // The peer closed the connection: this ends a body that runs to the close
     // and is a lost connection (CFNetwork -1005) anywhere else.
@@ -51,7 +63,9 @@ public:
     std::optional<uint64_t> contentLength() const { return contentLength_; }
     // Whether the connection may carry another request once this response
     // is complete: framed body, no "Connection: close", HTTP/1.1 or an
-    // explicit keep-alive.
+    // explicit keep-alive; never after Transfer-Encoding beside a
+    // Content-Length (the two disagree on where the response ends) or once
+    // bytes past the response's end were offered.
     bool allowsReuse() const;
 
 private:
@@ -74,7 +88,12 @@ private:
     fnd::Result<void> handleLine(HTTPBodySink& sink);
     fnd::Result<void> handleStatusLine();
     fnd::Result<void> handleHeaderLine(HTTPBodySink& sink);
+    fnd::Result<void> handleTrailerLine();
+    // Checks a field line's name and value; the name and the value without
+    // the white space around it.
+    fnd::Result<std::pair<std::string_view, std::string_view>> splitFieldLine();
     fnd::Result<void> headerEnded(HTTPBodySink& sink);
+    fnd::Result<void> readContentLength();
     fnd::Result<void> handleChunkSize();
 
     bool responseToHead_;
@@ -85,6 +104,8 @@ private:
     std::optional<uint64_t> contentLength_;
     uint64_t remaining_ = 0;
     bool closeDelimited_ = false;
+    bool faultyFraming_ = false;
+    bool bytesPastEnd_ = false;
 };
 
 }  // namespace net

@@ -66,6 +66,46 @@ const BIO_METHOD* noSignalSocketMethod()
     return method;
 }
 
+// The floor of every connection, set in code after SSL_CTX_new has applied
+// the machine's OpenSSL configuration, which may lower the library's
+// defaults (a "CipherString = ALL:eNULL:@SECLEVEL=0" would let through
+// cipher suites that encrypt nothing, SHA-1 and MD5 signatures and 1024-bit
+// keys). Security level 2 asks 112 bits of strength of everything the peer
+// shows: RSA and Diffie-Hellman keys of 2048 bits or more, elliptic curves of
+// 224, no SHA-1 or MD5 in its certificates' signatures or the handshake's.
+// TLS 1.2's suites are those with keys of 128 bits or more ("HIGH", which has
+// no export suite) less those that encrypt nothing or authenticate no one;
+// TLS 1.3's are its standard three, whatever the configuration names.
+constexpr int kSecurityLevel = 2;
+constexpr const char* kCipherList = "HIGH:!aNULL:!eNULL";
+constexpr const char* kTLS13CipherSuites = "TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256:TLS_AES_128_GCM_SHA256";
+
+// A client context with the floor above that trusts the system's roots and
+// `caFile`. Its verification parameters ask for a certificate fit to
+// authenticate a TLS server, which the handshake and verifyCertificateChain
+// both take from it.
+SSL_CTX* makeContext(const std::string& caFile)
+{
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    if (!context)
+        return nullptr;
+    if (SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) != 1 ||
+        SSL_CTX_set_cipher_list(context, kCipherList) != 1 ||
+        SSL_CTX_set_ciphersuites(context, kTLS13CipherSuites) != 1 ||
+        X509_VERIFY_PARAM_set_purpose(SSL_CTX_get0_param(context), X509_PURPOSE_SSL_SERVER) != 1) {
+        SSL_CTX_free(context);
+        ERR_clear_error();
+        return nullptr;
+    }
+    SSL_CTX_set_security_level(context, kSecurityLevel);
+    SSL_CTX_set_default_verify_paths(context);
+    if (!caFile.empty() && SSL_CTX_load_verify_locations(context, caFile.c_str(), nullptr) != 1) {
+        ERR_clear_error();
+    }
+    SSL_CTX_set_mode(context, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_ENABLE_PARTIAL_WRITE);
+    return context;
+}
+
 // One context per extra CA file (the setting may change under tests).
 SSL_CTX* contextFor(const std::string& caFile)
 {
@@ -80,15 +120,9 @@ SSL_CTX* contextFor(const std::string& caFile)
     auto found = contexts.find(caFile);
     if (found != contexts.end())
         return found->second.get();
-    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL_CTX* context = makeContext(caFile);
     if (!context)
         return nullptr;
-    SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
-    SSL_CTX_set_default_verify_paths(context);
-    if (!caFile.empty() && SSL_CTX_load_verify_locations(context, caFile.c_str(), nullptr) != 1) {
-        ERR_clear_error();
-    }
-    SSL_CTX_set_mode(context, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_ENABLE_PARTIAL_WRITE);
     contexts.emplace(caFile, std::unique_ptr<SSL_CTX, ContextFree>(context));
     return context;
 }
@@ -113,15 +147,32 @@ int64_t verifyFailureCode(long result)
     }
 }
 
-// The certificate must name the host (or carry its IP address).
+// The certificate must name the host (or carry its IP address) in its
+// subjectAltName. Its subject's common name is never read, as RFC 9525 and
+// browsers hold: a certificate without the extension names no host.
 void requireHost(X509_VERIFY_PARAM* param, const std::string& host)
 {
-    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS | X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
     if (isIPAddress(host)) {
         X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
     } else {
         X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0);
     }
+}
+
+// Sets up the check of a chain as a client's handshake sets up its own: a
+// TLS server's certificate, the context's parameters, its security level
+// (the size of every key, the digest of every signature but the root's),
+// and the host.
+bool prepareServerCheck(X509_STORE_CTX* check, SSL_CTX* context, const std::string& host)
+{
+    X509_VERIFY_PARAM* param = X509_STORE_CTX_get0_param(check);
+    if (X509_STORE_CTX_set_default(check, "ssl_server") != 1 ||
+        X509_VERIFY_PARAM_set1(param, SSL_CTX_get0_param(context)) != 1)
+        return false;
+    X509_VERIFY_PARAM_set_auth_level(param, SSL_CTX_get_security_level(context));
+    requireHost(param, host);
+    return true;
 }
 
 }  // namespace
@@ -138,8 +189,8 @@ fnd::Result<void> TLSSession::verifyCertificateChain(const std::string& pemChain
     ERR_clear_error();  // the end of the PEM text reads as an error
     X509_STORE_CTX* check = X509_STORE_CTX_new();
     long result = X509_V_ERR_UNSPECIFIED;
-    if (context && leaf && check && X509_STORE_CTX_init(check, SSL_CTX_get_cert_store(context), leaf, intermediates)) {
-        requireHost(X509_STORE_CTX_get0_param(check), host);
+    if (context && leaf && check && X509_STORE_CTX_init(check, SSL_CTX_get_cert_store(context), leaf, intermediates) &&
+        prepareServerCheck(check, context, host)) {
         result = X509_verify_cert(check) == 1 ? X509_V_OK : X509_STORE_CTX_get_error(check);
     }
     X509_STORE_CTX_free(check);

@@ -355,16 +355,28 @@ bool View::isInteractionBlockedByAnimation() const
     return tr && tr->group && !tr->group->ended && !tr->group->allowsInteraction;
 }
 
+bool View::isFadingIn() const
+{
+    const auto& track = layer_.tracks_[size_t(AnimatedProperty::Opacity)];
+    if (!track || !track->group || track->group->ended || track->group->allowsInteraction)
+        return false;
+    const float* from = std::get_if<float>(&track->from);
+    const float* to = std::get_if<float>(&track->to);
+    return from && to && *to > *from;
+}
+
 View* View::hitTest(Point p, const Event* event)
 {
     if (isHidden() || !userInteractionEnabled_)
         return nullptr;
     if (isInteractionBlockedByAnimation()) {
         // A screen coming or going (fading out already has alpha 0) still
-        // stands over what is beneath it: it answers for the point, and the
-        // window lets such a press act on nothing. A smaller view in motion
-        // lets the point through.
-        return isScreen() && pointInside(p, event) ? this : nullptr;
+        // stands over what is beneath it, and so does any view fading in: a
+        // waiting overlay put up by a click covers that click's control at
+        // once, not only once its fade has ended. It answers for the point,
+        // and the window lets such a press act on nothing. A view in other
+        // motion, or fading away, lets the point through.
+        return (isScreen() || isFadingIn()) && pointInside(p, event) ? this : nullptr;
     }
     if (alpha() < 0.01f || !pointInside(p, event))
         return nullptr;

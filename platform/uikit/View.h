@@ -125,9 +125,10 @@ public:
     // The deepest visible, interactive descendant containing the point (in
     // this view's space), or null. Hidden views, views with alpha below 0.01
     // and views with interaction off are skipped with their subtrees, and so
-    // are views an animation blocks, but for a screen (isScreen): that one
-    // answers itself, whatever its alpha, so that nothing beneath it takes
-    // the point during its transition.
+    // are views an animation blocks, but for a screen (isScreen) and a view
+    // fading in (isFadingIn): that one answers itself, whatever its alpha,
+    // so that nothing beneath it takes the point during its transition (a
+    // waiting overlay covers the control that put it up from the start).
     virtual View* hitTest(Point p, const Event* event);
     // A view that stands for a whole screen: a modal layer or a controller's view.
     bool isScreen() const { return modalLayer_ || viewDelegate_ != nullptr; }
@@ -225,6 +226,9 @@ public:
     void setViewDelegate(ViewController* controller) { viewDelegate_ = controller; }
     // True while an animation that blocks interaction moves this view.
     bool isInteractionBlockedByAnimation() const;
+    // True while such an animation raises this view's alpha: it is coming in
+    // over what lies beneath it.
+    bool isFadingIn() const;
 
 private:
     friend class Layer;

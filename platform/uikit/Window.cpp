@@ -181,7 +181,8 @@ View* Window::screenOf(View& view)
 
 bool Window::dropsPress(View& hit, Point location, double now)
 {
-    // Only a screen in its transition is hit while an animation blocks it.
+    // Only a screen in its transition, or a view fading in, is hit while an
+    // animation blocks it.
     if (hit.isInteractionBlockedByAnimation())
         return true;
     const bool nextInSeries = now - lastTap_.time <= kMultiTapInterval &&

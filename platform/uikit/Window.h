@@ -43,7 +43,8 @@ public:
 
     // ---- input
     // One event of changed touches (one or more fingers). A press acts on
-    // nothing when it lands on a screen during its transition, or when it
+    // nothing when it lands on a screen during its transition or on a view
+    // fading in (View::isFadingIn: a waiting overlay), or when it
     // follows a click within kMultiTapInterval and kMultiTapDistance and the
     // screen that click landed on has gone from that place since (closed,
     // or covered by one that appeared): the rest of a double click never
@@ -95,7 +96,7 @@ public:
 
 private:
     // True when a new press on `hit` at `location` must act on nothing: it
-    // lands on a screen in its transition, or it is the next click of a
+    // lands on a screen in its transition or a view fading in, or it is the next click of a
     // quick series whose first click's screen has gone from that place.
     bool dropsPress(View& hit, Point location, double now);
     // The screen a view belongs to: its nearest modal layer or controller's

@@ -3,6 +3,7 @@
 #include "webview/FieldFocusContext.h"
 #include "webview/GLibMainContextParticipant.h"
 #include "webview/ScriptDialogAlert.h"
+#include "webview/WebKitCertificateCheck.h"
 #include "webview/WebKitContext.h"
 #include "webview/WebKitCookieMirror.h"
 #include "webview/WebKitLoadErrors.h"
@@ -11,8 +12,6 @@
 #include "webview/WebViewNotifications.h"
 
 #include "uikit/Application.h"
-
-#include "network/TLSSession.h"
 
 #include "foundation/Bundle.h"
 #include "foundation/Log.h"
@@ -44,6 +43,13 @@ net::URLRequest requestForWebKit(WebKitURIRequest* request)
     if (const char* method = webkit_uri_request_get_http_method(request))
         result.setHTTPMethod(method);
     return result;
+}
+
+// The host of a page's address, "" for one that does not parse.
+std::string hostOf(const std::string& url)
+{
+    const auto parsed = fnd::URL::parse(url);
+    return parsed ? parsed->host() : std::string();
 }
 
 // The certificate and the issuers WebKit got with it, as PEM text, leaf first.
@@ -447,6 +453,10 @@ gboolean WebViewEngine::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri
     }
     if (!self->failedThisLoad_) {
         self->failedThisLoad_ = true;
+        // A refused handshake (an old protocol version, a weak key exchange
+        // or cipher suite) is logged here, as a refused certificate is.
+        if (error && error->domain == G_TLS_ERROR)
+            fnd::log("WebView: TLS handshake with " + hostOf(uri ? uri : "") + ": " + error->message);
         self->fail(errorForWebKitLoadFailure(error, uri ? uri : ""));
     }
     return TRUE;  // never WebKit's own error page
@@ -589,22 +599,22 @@ void WebViewEngine::onWebProcessTerminated(WebKitWebView* page, WebKitWebProcess
 
 // ---- certificates
 
-gboolean WebViewEngine::onTLSErrors(WebKitWebView*, gchar* uri, GTlsCertificate* certificate, GTlsCertificateFlags,
-                                    gpointer data)
+gboolean WebViewEngine::onTLSErrors(WebKitWebView*, gchar* uri, GTlsCertificate* certificate,
+                                    GTlsCertificateFlags errors, gpointer data)
 {
     auto* self = static_cast<WebViewEngine*>(data);
     const std::string url = uri ? uri : "";
-    const auto parsed = fnd::URL::parse(url);
-    const std::string host = parsed ? parsed->host() : std::string();
+    const std::string host = hostOf(url);
     // WebKit trusts only the system's roots; the network layer's verifier
-    // also trusts the CA of `network_ca_file`, and has the last word.
-    auto verified = net::TLSSession::verifyCertificateChain(certificateChainPEM(certificate), host);
+    // may add the trust of the CA of `network_ca_file`, and nothing more.
+    auto verified = checkRefusedCertificate(errors, certificateChainPEM(certificate), host);
     self->failedThisLoad_ = true;  // this attempt ends here either way
     if (verified.ok() && !host.empty() && !self->retriedCertificate_) {
         self->retryWithCertificate(url, host, certificate);
     } else {
-        const std::string reason =
-            verified.ok() ? "the certificate was refused again" : verified.error().localizedDescription();
+        const std::string reason = verified.ok()
+            ? "TLS with " + host + ": certificate rejected: WebKit refused it again once allowed"
+            : verified.error().localizedDescription();
         fnd::log("WebView: " + reason);
         self->fail(webViewLoadError(net::kURLErrorDomain, net::kURLErrorServerCertificateUntrusted,
                                     "the server's certificate is not trusted (" + reason + ")", url));

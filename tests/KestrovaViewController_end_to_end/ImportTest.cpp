@@ -34,15 +34,11 @@ protected:
     void SetUp() override
     {
         MainScreenTest::SetUp();
-        fnd::FileManager::removeItem(fnd::Paths::documentsDirectory());
-        fnd::FileManager::createDirectory(fnd::Paths::documentsDirectory());
+        emptyDocumentsFolder();
     }
-    // A popover left open would outlive the case: later ones count them.
     void TearDown() override
     {
-        settle();
-        for (const auto& popover : ui::PopoverController::visiblePopovers())
-            popover->dismissPopoverAnimated(false);
+        closeLeftPopovers();
         MainScreenTest::TearDown();
     }
     // A PNG of w x h in the Documents folder.
@@ -216,6 +212,9 @@ TEST_F(ImportTest, SquareMakerOkKeepsTheWholePhotoAsTheFirstSnapshot)
     };
     for (const Case& k : {Case{"cut", true, 2}, Case{"whole", false, 1}}) {
         SCOPED_TRACE(k.name);
+        // A fresh installation: the cut of the case before would be restored,
+        // and the photo loaded over it would ask first.
+        SetUp();
         auto c = screenWithSquareOption(true);
         pickFromLibrary(*c, photo(40, 30));
         settle();

@@ -3,7 +3,7 @@
 
 #include "MainScreenTest.h"
 
-#include "KestrovaViewController/WorkingPhotoFile.h"
+#include "PostProcess/WorkingPhotoFile.h"
 
 #include "services/ImagePickerController.h"
 #include "services/LibraryPick.h"

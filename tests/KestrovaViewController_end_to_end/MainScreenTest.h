@@ -21,6 +21,7 @@
 #include "uikit/AlertView.h"
 #include "uikit/Application.h"
 #include "uikit/Button.h"
+#include "uikit/PopoverController.h"
 #include "uikit/TextField.h"
 
 #include "ImageEditorViewController/FilterPreviewVC.h"
@@ -125,6 +126,20 @@ protected:
     {
         ui::AlertView::dismissAllWithoutCallbacks();
         NewsFeedSource::setShared(nullptr);
+    }
+
+    // An empty Documents folder, for a case that lists or loads from it.
+    static void emptyDocumentsFolder()
+    {
+        fnd::FileManager::removeItem(fnd::Paths::documentsDirectory());
+        fnd::FileManager::createDirectory(fnd::Paths::documentsDirectory());
+    }
+    // A popover left open would outlive the case: later ones count them.
+    void closeLeftPopovers()
+    {
+        settle();
+        for (const auto& popover : ui::PopoverController::visiblePopovers())
+            popover->dismissPopoverAnimated(false);
     }
 
     std::shared_ptr<KestrovaViewController> showMainScreen()

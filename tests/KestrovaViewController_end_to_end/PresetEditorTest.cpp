@@ -75,19 +75,25 @@ protected:
     std::shared_ptr<RecordingEditorOwner> owner = std::make_shared<RecordingEditorOwner>();
 };
 
-TEST_F(PresetEditorTest, WithoutAnAppliedEffectNoPresetCanBeMade)
+// The sheet's save with nothing applied says why nothing can be saved, as
+// the empty list's hint does, instead of doing nothing.
+TEST_F(PresetEditorTest, WithoutAnAppliedEffectTheSaveSaysWhyNoPresetCanBeMade)
 {
     auto c = screenWithPhoto();
-    c->showPresetActionSheet();
+    showTab(*c, Tab::kPresetsTab);
+    ASSERT_TRUE(driver.tap(c->spp_vc()->addPresetButton()));
     settle();
     EXPECT_FLOAT_EQ(c->presetsActionSheetView()->alpha(), 1.0f);
-    EXPECT_FALSE(c->btnPresetActionSaveApplied()->isEnabled());
-    c->createNewPreset();
+    EXPECT_LT(c->btnPresetActionSaveApplied()->currentTitleColor().a, 1.0f) << "shown as not available yet";
+    ASSERT_TRUE(tapTitled("Save Applied Effects as Preset"));
     ASSERT_TRUE(driver.visibleAlert());
     EXPECT_EQ(alertTitleAndMessage(),
               "Can\u2019t add new preset / You need to apply at least one effect to be included in the new preset.");
     EXPECT_EQ(driver.visibleAlert()->buttonTitleAtIndex(0), "Ok");
     EXPECT_FALSE(c->editPresetViewController());
+    EXPECT_TRUE(driver.pressAlertButton("Ok"));
+    settle();
+    EXPECT_FLOAT_EQ(c->presetsActionSheetView()->alpha(), 0.0f);
 }
 
 TEST_F(PresetEditorTest, TheSheetSavesTheAppliedStepsInTheEditorAndCancelLeavesNoPicture)
@@ -95,7 +101,7 @@ TEST_F(PresetEditorTest, TheSheetSavesTheAppliedStepsInTheEditorAndCancelLeavesN
     auto c = screenWithAppliedEffect();
     c->showPresetActionSheet();
     settle();
-    EXPECT_TRUE(c->btnPresetActionSaveApplied()->isEnabled());
+    EXPECT_EQ(c->btnPresetActionSaveApplied()->currentTitleColor().a, 1.0f);
     ASSERT_TRUE(tapTitled("Save Applied Effects as Preset"));
     EXPECT_FLOAT_EQ(c->presetsActionSheetView()->alpha(), 0.0f);
     auto editor = c->editPresetViewController();

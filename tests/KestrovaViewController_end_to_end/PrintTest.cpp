@@ -137,6 +137,9 @@ TEST_F(PrintTest, WithAPreviewOpenTheEffectIsAppliedFirst)
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
+        // A fresh installation: the step an earlier case applied would be
+        // restored, and the photo loaded over it would ask first.
+        SetUp();
         auto c = screenPreviewing("Invert Image", 120, 80);
         const gfx::ImageRef before = c->selected_image();
         const auto opened = [&] { return printer()->printPanel() || c->image_service_select_vc(); };

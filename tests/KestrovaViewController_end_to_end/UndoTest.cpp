@@ -48,12 +48,10 @@ TEST_F(UndoTest, UndoRedoAndANewStepDropTheRedoTail)
     EXPECT_EQ(controller->waiting_view_()->superview(), controller->view().get());
     driver.advance(0.19);
     EXPECT_EQ(shownWidth(*controller), 303);
-    controller->on_btn_undo();  // a second press meanwhile is ignored
+    controller->on_btn_undo();  // a second press meanwhile waits for the first step
     driver.advance(0.01);
     EXPECT_EQ(shownWidth(*controller), 302);
-    EXPECT_EQ(controller->cur_undo_img(), 2);
-
-    controller->on_btn_undo();
+    EXPECT_TRUE(controller->isRestoringStep()) << "the second step follows at once";
     driver.advance(0.2);
     EXPECT_EQ(controller->cur_undo_img(), 1);
     EXPECT_EQ(shownWidth(*controller), 301);
@@ -89,11 +87,70 @@ TEST_F(UndoTest, RedoInstallsTheNextSnapshotAfterTheDelay)
     controller->on_btn_undo();
     driver.advance(0.2);
     controller->on_btn_redo();
-    controller->on_btn_redo();  // locked until the first one installed
-    driver.advance(0.2);
+    driver.advance(0.19);
+    EXPECT_EQ(shownWidth(*controller), 302);
+    driver.advance(0.01);
     EXPECT_EQ(controller->cur_undo_img(), 3);
     EXPECT_EQ(shownWidth(*controller), 303);
     EXPECT_EQ(lastValidKey(), 3u);
+}
+
+// Keys pressed faster than a step is restored: each is carried out after the
+// step before it, in order, and none is lost. Each step still takes its wait.
+TEST_F(UndoTest, QuickUndoAndRedoKeysAreEachCarriedOutInOrder)
+{
+    auto c = editedPhoto();
+    std::vector<int> shown{shownWidth(*c)};
+    const auto noteShown = [&] {
+        if (shownWidth(*c) != shown.back())
+            shown.push_back(shownWidth(*c));
+    };
+    const ui::KeyPress undo{"Z", false, true}, redo{"Y", false, true};
+    for (const ui::KeyPress& key : {undo, undo, undo, redo, redo, redo}) {
+        EXPECT_TRUE(driver.pressKey(key)) << "Ctrl+" << key.key << " pressed nothing";
+        driver.advance(0.05);
+        noteShown();
+    }
+    for (int turn = 0; turn < 100 && c->isRestoringStep(); ++turn) {
+        driver.advance(0.05);
+        noteShown();
+    }
+    EXPECT_EQ(shown, (std::vector<int>{303, 302, 301, 300, 301, 302, 303}));
+    EXPECT_EQ(c->cur_undo_img(), 3);
+    EXPECT_EQ(lastValidKey(), 3u);
+    EXPECT_FALSE(driver.visibleAlert());
+    EXPECT_FALSE(c->waiting_view_()->superview()) << "the wait ends with the last step";
+}
+
+// Quick clicks on the toolbar's Redo count each, while a click elsewhere
+// during the wait still acts on nothing.
+TEST_F(UndoTest, QuickClicksOnRedoAreEachCarriedOut)
+{
+    auto c = editedPhoto();
+    for (int step = 0; step < 2; ++step) {
+        c->on_btn_undo();
+        driver.advance(0.2);
+    }
+    driver.advance(0.2);
+    ASSERT_EQ(c->cur_undo_img(), 1);
+    ASSERT_TRUE(c->m_redo_button()->isEnabled());
+
+    ASSERT_TRUE(driver.tap(c->m_redo_button()));
+    ASSERT_TRUE(c->isRestoringStep());
+    driver.advance(0.12);
+    ASSERT_TRUE(driver.tap(c->m_redo_button()));
+    driver.tap(driver.centerOf(*c->iv()));
+    driver.tap(ui::Point(kOpenButtonFrame.midX(), kOpenButtonFrame.midY()));
+    EXPECT_FALSE(c->isImportMenuShown()) << "the wait blocks every other control";
+    driver.advance(0.2);
+    EXPECT_EQ(shownWidth(*c), 302);
+    EXPECT_FALSE(c->m_redo_button()->isEnabled()) << "no third step is left to redo";
+    driver.advance(0.2);
+    EXPECT_EQ(c->cur_undo_img(), 3);
+    EXPECT_EQ(shownWidth(*c), 303);
+    EXPECT_FALSE(c->isRestoringStep());
+    EXPECT_FALSE(driver.visibleAlert());
+    EXPECT_FALSE(c->root_toolbars_hidden()) << "the tap on the photo during the wait did nothing";
 }
 
 TEST_F(UndoTest, AFailedWriteKeepsTheHistoryAndSaysSo)

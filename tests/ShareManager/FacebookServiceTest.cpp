@@ -5,6 +5,7 @@
 
 #include "ShareManager/UI/LikePreUploadingViewController.h"
 
+#include "support/DoubleClick.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFile.h"
 #include "support/loopback/LoopbackServer.h"
@@ -115,6 +116,33 @@ TEST_F(FacebookPostTest, PhotoUploadWithTheFormReachesTheServiceAtTheChosenSize)
     EXPECT_EQ(pngWidth(picturePart), 640u);
     EXPECT_EQ(partText(uploads[0], "caption"), "Evening light");
     EXPECT_FALSE(logs.contains(session_test::kToken)) << logs.text();
+}
+
+// A double click on the form's Upload (the second click 60 ms after the
+// first, while the form fades out) sends one photo; the next share's form
+// sends again. The service holds its first answer, so the "Uploading..."
+// alert is still the only one a moment after the clicks.
+TEST_F(FacebookPostTest, ADoubleClickOnUploadSendsOnePhotoAndTheNextFormSendsAgain)
+{
+    service->holdReplies(FacebookFakeService::kGraphName, "/me/photos");
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "the first share" : "the next share");
+        auto form = captionForm(picture(300, 200));
+        ASSERT_TRUE(form);
+        const size_t alerts = ui::AlertView::shownCount();
+        ASSERT_TRUE(testing_support::doubleClick(driver, driver.findByTitle("Upload")));
+        driver.advance(1);
+        if (held) {
+            ASSERT_TRUE(waitFor([&] {
+                return service->heldReplies(FacebookFakeService::kGraphName, "/me/photos") == 1;
+            })) << service->log();
+            EXPECT_EQ(ui::AlertView::shownCount(), alerts + 1) << "one \"Uploading...\" alert: one upload";
+            service->releaseReplies(FacebookFakeService::kGraphName, "/me/photos");
+        }
+        ASSERT_TRUE(waitForAlert("Success!")) << service->log();
+        EXPECT_EQ(service->requestsTo(FacebookFakeService::kGraphName, "/me/photos").size(), held ? 1u : 2u);
+        ui::AlertView::dismissAllWithoutCallbacks();
+    }
 }
 
 TEST_F(FacebookPostTest, BadPhotoRepliesSayTheUploadFailedAndKeepTheCaption)

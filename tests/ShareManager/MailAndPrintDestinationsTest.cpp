@@ -8,6 +8,7 @@
 #include "services/PrintInteractionController.h"
 #include "services/PrintPanelViewController.h"
 
+#include "support/DoubleClick.h"
 #include "support/LogCapture.h"
 #include "support/SettingsFile.h"
 #include "support/loopback/MailAndPrintServers.h"
@@ -52,6 +53,16 @@ protected:
         return std::dynamic_pointer_cast<svc::MailComposeViewController>(root->presentedViewController());
     }
     bool send() { return sendMailTo("friend@example.test"); }
+    // A sink that refuses `recipient`, started and named in the settings as
+    // the mail server; null when it did not start.
+    static std::unique_ptr<testing_support::SMTPSink> sendThroughSinkRefusing(const std::string& recipient)
+    {
+        auto refusing = testing_support::SMTPSink::start({.user = {}, .password = {}, .refused = {recipient}});
+        if (refusing)
+            testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(refusing->port) +
+                                               "\nmail_from = editor@example.test\nmail_starttls = off\n");
+        return refusing;
+    }
     VTShareManager::CompletionBlock record()
     {
         return [this](VTShareManager&, bool ok) { results.push_back(ok); };
@@ -109,10 +120,8 @@ TEST_F(MailDestinationTest, CancelIsASuccessAndAFailedSendIsNot)
     // The server refuses the recipient: the composer stays with the reason,
     // and leaving it answers NO.
     results.clear();
-    auto refusing = testing_support::SMTPSink::start({.user = {}, .password = {}, .refused = {"friend@example.test"}});
+    auto refusing = sendThroughSinkRefusing("friend@example.test");
     ASSERT_TRUE(refusing);
-    testing_support::writeSettingsFile("mail_smtp_url = smtp://127.0.0.1:" + std::to_string(refusing->port) +
-                                       "\nmail_from = editor@example.test\nmail_starttls = off\n");
     manager->uploadImageToMail(picture(64, 48), record());
     settle();
     ASSERT_TRUE(composer());
@@ -131,6 +140,41 @@ TEST_F(MailDestinationTest, CancelIsASuccessAndAFailedSendIsNot)
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_TRUE(refusing->messages().empty());
+}
+
+// A double click on Send (the second click 60 ms after the first, while the
+// first one's message is on its way) sends once; after a send the server
+// refused, Send sends again.
+TEST_F(MailDestinationTest, ADoubleClickOnSendSendsOnceAndSendActsAgainAfterARefusal)
+{
+    auto refusing = sendThroughSinkRefusing("stranger@example.test");
+    ASSERT_TRUE(refusing);
+    manager->uploadImageToMail(picture(64, 48), record());
+    settle();
+    ASSERT_TRUE(composer());
+    setMailRecipient("friend@example.test");
+    ASSERT_TRUE(testing_support::doubleClick(driver, viewTitled("Send")));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !results.empty(); }, 30));
+    EXPECT_EQ(results, std::vector<bool>{true});
+    settle();
+    ui::AlertView::dismissAllWithoutCallbacks();
+
+    manager->uploadImageToMail(picture(64, 48), record());
+    settle();
+    ASSERT_TRUE(composer());
+    setMailRecipient("stranger@example.test");
+    ASSERT_TRUE(testing_support::doubleClick(driver, viewTitled("Send")));
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return driver.visibleAlert() != nullptr; }, 30));
+    EXPECT_EQ(driver.visibleAlert()->title(), "Cannot Send Mail");
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    settle();
+    setMailRecipient("friend@example.test");
+    ASSERT_TRUE(tapTitled("Send")) << "Send acts again once the refused send has ended";
+    ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return results.size() == 2; }, 30));
+    EXPECT_EQ(results, (std::vector<bool>{true, true}));
+    const auto messages = refusing->messages();
+    ASSERT_EQ(messages.size(), 2u) << "one message a send, none for the refused one";
+    EXPECT_EQ(messages[1].recipients, std::vector<std::string>{"friend@example.test"});
 }
 
 TEST_F(MailDestinationTest, OfflineOrWithoutAServerNoComposerAndNoAnswer)
@@ -195,18 +239,25 @@ protected:
         return fnd::RunLoop::main().runUntil(
             [] { return printer()->printPanel() && printer()->printPanel()->printersKnown(); }, 30);
     }
-    bool tapPanelButton(const std::string& title)
+    // The print panel's button of that title, or null.
+    ui::View* panelButton(const std::string& title)
     {
         for (ui::View* v : driver.findAll([&](const ui::View& view) {
                  auto* b = dynamic_cast<const ui::Button*>(&view);
                  return b && b->currentTitle() == title;
              }))
-            if (printer()->printPanel() && v->isDescendantOfView(printer()->printPanel()->view().get())) {
-                driver.tap(v);
-                settle();
-                return true;
-            }
-        return false;
+            if (printer()->printPanel() && v->isDescendantOfView(printer()->printPanel()->view().get()))
+                return v;
+        return nullptr;
+    }
+    bool tapPanelButton(const std::string& title)
+    {
+        ui::View* button = panelButton(title);
+        if (!button)
+            return false;
+        driver.tap(button);
+        settle();
+        return true;
     }
     VTShareManager::CompletionBlock record()
     {
@@ -238,6 +289,34 @@ TEST_F(PrintDestinationTest, TheJobPrintsOneSidedFromTheButton)
     const std::string attributes = ipp->jobAttributes(1);
     EXPECT_NE(attributes.find("job-name (nameWithoutLanguage) = Kestrova printing"), std::string::npos) << attributes;
     EXPECT_NE(attributes.find("sides (keyword) = one-sided"), std::string::npos) << attributes;
+}
+
+// A double click on Print (the second click 60 ms after the first, while
+// the panel closes) prints one job; the next panel's Print prints again. The
+// test printer takes no job while it prints one, so the next panel offers a
+// second one.
+TEST_F(PrintDestinationTest, ADoubleClickOnPrintPrintsOneJobAndTheNextPanelPrintsAgain)
+{
+    auto second = testing_support::IPPPrinter::start();
+    ASSERT_TRUE(second);
+    for (testing_support::IPPPrinter* printed : {ipp.get(), second.get()}) {
+        testing_support::writeSettingsFile("print_extra_printers = " + printed->uri + "\n");
+        const size_t job = results.size() + 1;
+        SCOPED_TRACE(job);
+        manager->printImage(picture(60, 40), record());
+        settle();
+        ASSERT_TRUE(waitForPrinters());
+        settle();
+        ASSERT_TRUE(testing_support::doubleClick(driver, panelButton(svc::PrintPanelViewController::kPrintTitle)));
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return results.size() == job; }, 30));
+        EXPECT_EQ(results, std::vector<bool>(job, true))
+            << (driver.visibleAlert() ? driver.visibleAlert()->message() : std::string("no alert"));
+        ASSERT_TRUE(fnd::RunLoop::main().runUntil([&] { return !printed->spoolFiles().empty(); }, 30));
+        settle();
+        ui::AlertView::dismissAllWithoutCallbacks();
+    }
+    EXPECT_EQ(ipp->spoolFiles().size(), 1u) << "one job a panel";
+    EXPECT_EQ(second->spoolFiles().size(), 1u);
 }
 
 TEST_F(PrintDestinationTest, WithoutThePrintClassesOnlyTheUpdateAlertAndNoAnswer)

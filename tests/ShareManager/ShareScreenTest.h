@@ -51,7 +51,9 @@ protected:
 
     // Types the recipient into the shown mail composer's To (its top field)
     // and taps Send, as the user does; false when there is nothing to send.
-    bool sendMailTo(const std::string& address)
+    bool sendMailTo(const std::string& address) { return setMailRecipient(address) && tapTitled("Send"); }
+    // Fills the composer's To field (its top field); false without a composer.
+    bool setMailRecipient(const std::string& address)
     {
         auto fields =
             driver.findAll([](const ui::View& v) { return dynamic_cast<const ui::TextField*>(&v) != nullptr; });
@@ -62,7 +64,7 @@ protected:
                 b->convertRectToView(b->bounds(), nullptr).minY();
         });
         static_cast<ui::TextField*>(to)->setText(address);
-        return tapTitled("Send");
+        return true;
     }
 
     static gfx::ImageRef picture(int width, int height)

@@ -11,6 +11,7 @@
 #include "ShareManager/tumblr/VTTumblrShareManager.h"
 #include "ShareManager/twitter/VTTwitterShareManager.h"
 
+#include "support/DoubleClick.h"
 #include "support/SettingsFile.h"
 #include "support/loopback/FlickrFakeService.h"
 #include "support/loopback/TumblrFakeService.h"
@@ -258,6 +259,66 @@ TEST_F(ServiceRunsTest, SignedInTheFormComesAtOnceAndUploadGoesThroughTheService
             : caption;
         EXPECT_EQ(form->descriptionTextField()->text(), expected);
         manager->imageServicePreUploadingViewControllerDidFinish(*form);
+    }
+}
+
+// A double click on the form's Upload (the second click 60 ms after the
+// first, while the form fades out) starts one upload, and the service
+// receives one; the next share's form uploads again, whether the first
+// upload went through or failed. Each service holds (Tumblr: stalls) its
+// first answer, so the "Uploading..." alert is still the only one a moment
+// after the clicks.
+TEST_F(ServiceRunsTest, ADoubleClickOnUploadUploadsOnceAndTheNextFormUploadsAgain)
+{
+    // What each fake received of the uploads so far.
+    const auto uploadsReceived = [&](ImageServiceType type) -> size_t {
+        switch (type) {
+        case ImageServiceType::Twitter: return twitterService->requestsTo("/1/statuses/update.json").size();
+        case ImageServiceType::Flickr: {
+            const std::string log = flickrService->log();
+            size_t count = 0;
+            for (size_t at = log.find("POST /services/upload/"); at != std::string::npos;
+                 at = log.find("POST /services/upload/", at + 1))
+                ++count;
+            return count;
+        }
+        default: return tumblrService->requestsTo(std::string("/v2/blog/") + kTumblrBlog + "/post").size();
+        }
+    };
+    for (const Service& service : kServices) {
+        SCOPED_TRACE(service.name);
+        const size_t before = uploadsReceived(service.type);
+        for (const bool held : {true, false}) {
+            SCOPED_TRACE(held ? "the first share" : "the next share");
+            CompletionRecord record;
+            (manager.get()->*service.run)(picture(40, 30), record.block());
+            auto form = formOf(service.type);
+            ASSERT_TRUE(form);
+            if (held) {
+                switch (service.type) {
+                case ImageServiceType::Twitter: twitterService->holdReplies(); break;
+                case ImageServiceType::Flickr: form->descriptionTextField()->setText("slow"); break;
+                default: tumblrService->failNextCall("stall"); break;
+                }
+            }
+            const size_t alerts = ui::AlertView::shownCount();
+            ASSERT_TRUE(testing_support::doubleClick(driver, driver.findByTitle("Upload")));
+            driver.advance(1);
+            if (held) {
+                EXPECT_EQ(ui::AlertView::shownCount(), alerts + 1) << "one \"Uploading...\" alert: one upload";
+            }
+            if (held && service.type == ImageServiceType::Twitter) {
+                ASSERT_TRUE(waitFor([&] { return twitterService->isHoldingAReply(); })) << twitterService->log();
+                twitterService->releaseReplies();
+            } else if (held && service.type == ImageServiceType::Flickr) {
+                ASSERT_TRUE(waitFor([&] { return flickrService->isHoldingAReply(); })) << flickrService->log();
+                flickrService->releaseReplies();
+            }
+            ASSERT_TRUE(waitFor([&] { return record.count() == 1 && !manager->hasWaitingAlert(); }));
+            EXPECT_EQ(record.calls()[0].success, !held || service.type != ImageServiceType::Tumblr) << alertMessage();
+            ui::AlertView::dismissAllWithoutCallbacks();
+        }
+        EXPECT_EQ(uploadsReceived(service.type), before + 2) << "one upload a share";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/FileManager.h"
 #include "graphics/Bitmap.h"
 #include "graphics/ImageCodec.h"
+#include "graphics/PhotoBackground.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -38,6 +40,7 @@ struct ProgramRun {
     int exitCode = -1;  // -1: killed by the watchdog or a signal
     bool hung = false;
     std::string errorOutput;
+    long peakMemoryKB = 0;  // the child's largest resident set
 };
 
 // Runs the program with a fresh $TMPDIR and no $KESTROVA_HOME (so it makes
@@ -70,16 +73,17 @@ ProgramRun runApplyEffect(const std::vector<std::string>& arguments, const std::
     ProgramRun run;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
+    rusage usage{};
     for (;;) {
         char buffer[4096];
         ssize_t got;
         while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0)
             run.errorOutput.append(buffer, size_t(got));
-        if (waitpid(child, &status, WNOHANG) == child)
+        if (wait4(child, &status, WNOHANG, &usage) == child)
             break;
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
-            waitpid(child, &status, 0);
+            wait4(child, &status, 0, &usage);
             run.hung = true;
             break;
         }
@@ -92,6 +96,7 @@ ProgramRun runApplyEffect(const std::vector<std::string>& arguments, const std::
     close(pipeFds[0]);
     if (!run.hung && WIFEXITED(status))
         run.exitCode = WEXITSTATUS(status);
+    run.peakMemoryKB = usage.ru_maxrss;
     return run;
 }
 
@@ -195,4 +200,65 @@ TEST(ApplyEffectHostileInput, HelpPrintsUsageAndSucceeds)
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_NE(unknown.errorOutput.find("unknown option --no-such-option"), std::string::npos);
     EXPECT_TRUE(folderIsEmpty(tmpdir));
+}
+
+// A few bytes may claim a picture of a hundred megapixels: a GIF's logical
+// screen of 10000 x 10000 with one pixel in it. The program refuses it from
+// the header at the editor's loading limit, as the editor does, without
+// decoding the screen (which would take 400 MB at once).
+TEST(ApplyEffectHostileInput, AHugeScreenInATinyGifIsRefusedFromItsHeader)
+{
+    const std::vector<uint8_t> gif = {
+        'G',  'I', 'F',  '8',  '9', 'a', 0x10, 0x27, 0x10, 0x27, 0x80, 0, 0,  // 10000 x 10000, 2 colours
+        0,    0,   0,    255,  255, 255,                                      // black, white
+        0x2C, 0,   0,    0,    0,   1,   0,    1,    0,    0,                 // one pixel at the top left
+        2,    2,   0x44, 0x01, 0,   0x3B};
+    const std::string input = testing_support::makeTempFolder("inputs") + "/screen.gif";
+    writeBytes(input, gif);
+    const std::string tmpdir = testing_support::makeTempFolder("tmp");
+    const std::string output = testing_support::makeTempFolder("out") + "/result.png";
+    const ProgramRun run = runApplyEffect({"Invert Image", input, output}, tmpdir);
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.exitCode, 1) << run.errorOutput;
+    EXPECT_EQ(run.errorOutput, "apply_effect: " + input + ": 10000 x 10000 pixels, the limit is 7000\n");
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_TRUE(folderIsEmpty(tmpdir));
+    // Far below the screen's 400 MB (the program's start, under a sanitizer
+    // too, takes a few tens).
+    EXPECT_LT(run.peakMemoryKB, 200 * 1024) << "peak resident memory of the run";
+}
+
+// A transparent picture is laid on white before the effect, as the editor lays
+// every photo it loads: it comes out as its twin laid on white by hand does,
+// and its clear pixel as inverted white.
+TEST(ApplyEffectHostileInput, ATransparentPictureIsLaidOnWhite)
+{
+    const std::string inputs = testing_support::makeTempFolder("inputs");
+    auto pngOf = [&](const std::string& name, gfx::AlphaInfo layout, std::vector<uint8_t> argb) {
+        const auto picture = gfx::Bitmap::create(3, 1, layout, std::move(argb));
+        writeBytes(inputs + "/" + name, gfx::encodePNG(*picture.value()).value());
+        return inputs + "/" + name;
+    };
+    // A, R, G, B premultiplied: clear, red at half alpha, opaque blue; over
+    // white each channel gains 255 x (1 - alpha), so the red becomes 255, 127, 127.
+    const std::string clear =
+        pngOf("clear.png", gfx::AlphaInfo::PremultipliedFirst, {0, 0, 0, 0, 128, 128, 0, 0, 255, 0, 0, 255});
+    const std::string onWhite =
+        pngOf("on-white.png", gfx::AlphaInfo::NoneSkipFirst, {255, 255, 255, 255, 255, 255, 127, 127, 255, 0, 0, 255});
+    ASSERT_EQ(gfx::PhotoBackground::kLevel, 255) << "the twin is laid on white";
+
+    std::vector<std::vector<uint8_t>> results;
+    for (const std::string& input : {clear, onWhite}) {
+        SCOPED_TRACE(input);
+        const std::string output = testing_support::makeTempFolder("out") + "/result.png";
+        const ProgramRun run = runApplyEffect({"Invert Image", input, output}, testing_support::makeTempFolder("tmp"));
+        ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+        const auto result = gfx::decodeImageFile(output);
+        ASSERT_TRUE(result) << result.error().localizedDescription();
+        EXPECT_TRUE(result->bitmap->isOpaque());
+        results.push_back(result->bitmap->pixels(gfx::AlphaInfo::PremultipliedLast));
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(std::vector<uint8_t>(results[0].begin(), results[0].begin() + 4), (std::vector<uint8_t>{0, 0, 0, 255}))
+        << "the clear pixel is white, inverted";
 }

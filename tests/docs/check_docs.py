@@ -27,6 +27,14 @@
         run time, a web address's path, a MIME type, a placeholder such as
         `<name>`) and is left alone, as are fenced code blocks.
 
+    check_docs.py prose --root <tree> <file or folder of .md files>...
+        The given pages read in one pass: no paragraph of prose runs over 150
+        words and no sentence over 60. A paragraph is a run of lines between
+        blank lines, headings, tables and fenced code; each item of a list is
+        one. A link counts as its text; a sentence ends at '.', '!' or '?'
+        before white space or the paragraph's end, but after "e.g", "i.e",
+        "cf", "vs" and "etc".
+
     check_docs.py folders --root <tree> --map <ARCHITECTURE.md>
         The map's folder table (the table whose first column is headed
         "folder") names every top-level folder of the tree once, one folder a
@@ -203,6 +211,61 @@ def check_paths(root, pages):
     return problems, f"the {count} backticked paths of {len(pages)} pages name files and folders that exist"
 
 
+MAX_PARAGRAPH_WORDS = 150
+MAX_SENTENCE_WORDS = 60
+LIST_ITEM = re.compile(r"^\s*(?:[-*+]|\d+[.)])\s+")
+LINK_TEXT = re.compile(r"!?\[((?:[^\[\]]|\[[^\]]*\])*)\]\([^)]*\)")
+SENTENCE_END = re.compile(r"[.!?][)\"'*_`]*$")
+ABBREVIATION = re.compile(r"(?:^|\W)(?:e\.g|i\.e|cf|vs|etc)\.[)\"'*_`]*$")
+
+
+def paragraphs(text):
+    """Each paragraph of a page's prose, as its words, each with its line number."""
+    fenced, words = None, []
+    for number, line in enumerate(text.split("\n"), 1):
+        fence = FENCE.match(line)
+        if fence:
+            fenced = None if fenced == fence.group(1) else fenced or fence.group(1)
+        breaks = fence or fenced or not line.strip() or line.lstrip().startswith(("|", "<!--")) or HEADING.match(line)
+        if words and (breaks or LIST_ITEM.match(line)):
+            yield words
+            words = []
+        if not breaks:
+            # A link counts as its text, which may run over into the next line.
+            words += [(number, word) for word in LINK_TEXT.sub(r"\1", LIST_ITEM.sub("", line, count=1)).split()]
+    if words:
+        yield words
+
+
+def sentences(words):
+    """Each sentence of a paragraph's (line number, word) pairs."""
+    sentence = []
+    for number, word in words:
+        sentence.append((number, word))
+        if SENTENCE_END.search(word) and not ABBREVIATION.search(word):
+            yield sentence
+            sentence = []
+    if sentence:
+        yield sentence
+
+
+def check_prose(root, pages):
+    problems, count = [], 0
+    for _, name, text in read_pages(os.path.realpath(root), pages):
+        for words in paragraphs(text):
+            count += 1
+            if len(words) > MAX_PARAGRAPH_WORDS:
+                problems.append(f"{name}:{words[0][0]}: a paragraph of {len(words)} words, over "
+                                f"{MAX_PARAGRAPH_WORDS}: split it")
+            for sentence in sentences(words):
+                if len(sentence) > MAX_SENTENCE_WORDS:
+                    opening = " ".join(word for _, word in sentence[:6])
+                    problems.append(f"{name}:{sentence[0][0]}: a sentence of {len(sentence)} words, over "
+                                    f"{MAX_SENTENCE_WORDS} (\"{opening} ...\"): split it")
+    return problems, (f"the {count} paragraphs of {len(pages)} pages hold at most {MAX_PARAGRAPH_WORDS} words, "
+                      f"their sentences at most {MAX_SENTENCE_WORDS}")
+
+
 def top_level_folders(root):
     folders = sorted(d for d in os.listdir(root) if os.path.isdir(os.path.join(root, d)) and not d.startswith("."))
     try:
@@ -250,12 +313,15 @@ def main():
     paths = commands.add_parser("paths")
     paths.add_argument("--root", required=True)
     paths.add_argument("pages", nargs="+")
+    prose = commands.add_parser("prose")
+    prose.add_argument("--root", required=True)
+    prose.add_argument("pages", nargs="+")
     folders = commands.add_parser("folders")
     folders.add_argument("--root", required=True)
     folders.add_argument("--map", required=True)
     args = parser.parse_args()
 
-    if args.command in ("links", "paths"):
+    if args.command in ("links", "paths", "prose"):
         pages = []
         for given in args.pages:
             path = os.path.join(args.root, given)
@@ -263,7 +329,7 @@ def main():
                 pages += sorted(os.path.join(path, p) for p in os.listdir(path) if p.endswith(".md"))
             else:
                 pages.append(path)
-        check = check_links if args.command == "links" else check_paths
+        check = {"links": check_links, "paths": check_paths, "prose": check_prose}[args.command]
         problems, checked = check(args.root, pages)
     else:
         problems, checked = check_folders(args.root, args.map)

@@ -70,8 +70,10 @@ TEST(HTTPReadStreamTest, SharesSocketsByConnectionID)
     EXPECT_NE(fetch(httpURL("/connection")).body, first);
 }
 
-TEST(HTTPReadStreamTest, AnIdleSocketTheServerClosedFailsAsALostConnection)
+TEST(HTTPReadStreamTest, AKeptSocketTheServerClosesAsTheRequestComesFailsAsALostConnection)
 {
+    // The socket is quiet while idle, so it is reused; the server closes it
+    // on the next request, which no client can foresee.
     auto responder = testing_support::PythonResponder::start("close-after-response");
     std::string target = "http://a.test:" + std::to_string(responder->port) + "/";
     auto once = [&] {

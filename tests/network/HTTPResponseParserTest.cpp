@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 using net::HTTPResponseParser;
 
@@ -19,54 +22,252 @@ struct BodyCollector final : net::HTTPBodySink {
 
 const uint8_t* bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
-struct ParseCase {
+// How a response ends: at the length its framing gives, at the close, or
+// refused as malformed (-1017).
+enum class Ends { Framed, AtClose, Refused };
+
+struct FramingRow {
     const char* name;
     std::string raw;
-    bool head;
-    bool needsClose;  // the body runs to the end of the connection
-    int status;
-    std::string body;
-    bool reusable;
+    Ends ends;
+    std::string body = {};  // what the body is read as
+    bool reusable = true;   // allowsReuse() once the response is complete
+    int status = 200;
+    bool head = false;
 };
 
-const ParseCase kCases[] = {
-    {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-A: 1\r\n\r\nhello", false, false, 200, "hello", true},
-    {"chunked with extensions and trailers",
-     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5;name=value\r\nhello\r\n1A \r\n"
-     "abcdefghijklmnopqrstuvwxyz\r\n0\r\nX-Trailer: t\r\n\r\n",
-     false, false, 200, "helloabcdefghijklmnopqrstuvwxyz", true},
-    {"close-delimited", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\nuntil the end", false, true, 200, "until the end", false},
-    {"HEAD with a length", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", true, false, 200, "", true},
-    {"204", "HTTP/1.1 204 No Content\r\n\r\n", false, false, 204, "", true},
-    {"304 with a length", "HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n\r\n", false, false, 304, "", true},
-    {"100 then 200", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", false, false, 200,
-     "ok", true},
-    {"1.0 keep-alive, bare LF", "HTTP/1.0 200 OK\nConnection: keep-alive\nContent-Length: 3\n\nabc", false, false, 200,
-     "abc", true},
-    {"1.1 close", "HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 1\r\n\r\nx", false, false, 404, "x",
-     false},
-};
-
-TEST(HTTPResponseParserTest, EveryCaseSplitAtEveryBytePosition)
+std::string chunkedHead(const std::string& fields = "Transfer-Encoding: chunked\r\n")
 {
-    for (const auto& c : kCases) {
-        for (size_t split = 0; split <= c.raw.size(); ++split) {
-            HTTPResponseParser parser(c.head);
-            BodyCollector sink;
-            auto first = parser.feed(bytes(c.raw), split, sink);
-            ASSERT_TRUE(first) << c.name << " at " << split << ": " << first.error().localizedDescription();
-            auto second = parser.feed(bytes(c.raw) + split, c.raw.size() - split, sink);
-            ASSERT_TRUE(second) << c.name << " at " << split;
-            EXPECT_EQ(*first + *second, c.raw.size()) << c.name << " at " << split;
-            EXPECT_EQ(parser.isComplete(), !c.needsClose) << c.name << " at " << split;
-            if (c.needsClose) {
-                ASSERT_TRUE(parser.finish()) << c.name;
-            }
-            EXPECT_TRUE(parser.isComplete()) << c.name;
-            EXPECT_EQ(parser.response().statusCode(), c.status) << c.name;
-            EXPECT_EQ(sink.body, c.body) << c.name << " at " << split;
-            EXPECT_EQ(parser.allowsReuse(), c.reusable) << c.name;
+    return "HTTP/1.1 200 OK\r\n" + fields + "\r\n";
+}
+
+// A literal with NUL bytes in it, whole.
+template <size_t N>
+std::string withNul(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
+
+// A forged response that an early end would hand to the next request.
+const std::string kForged = "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nforged";
+
+const FramingRow kFramingRows[] = {
+    // Well framed.
+    {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-A: 1\r\n\r\nhello", Ends::Framed, "hello"},
+    {"chunked with extensions and trailers",
+     chunkedHead() +
+         "5;name=value\r\nhello\r\n1A ; a = \"q \\\" t\" ;b\r\nabcdefghijklmnopqrstuvwxyz\r\n000\r\n"
+         "X-Trailer: t\r\n\r\n",
+     Ends::Framed, "helloabcdefghijklmnopqrstuvwxyz"},
+    {"close-delimited", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\nuntil the end", Ends::AtClose, "until the end", false},
+    {"HEAD with a length", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", Ends::Framed, "", true, 200, true},
+    {"204", "HTTP/1.1 204 No Content\r\n\r\n", Ends::Framed, "", true, 204},
+    {"304 with a length", "HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n\r\n", Ends::Framed, "", true, 304},
+    {"100 then 200", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", Ends::Framed, "ok"},
+    {"103 with fields then 200",
+     "HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", Ends::Framed,
+     "ok"},
+    {"an empty line before the status line", "\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", Ends::Framed, "ok"},
+    // A recipient may take a bare LF for a header line's end (RFC 9112 section 2.2).
+    {"1.0 keep-alive, bare LF header lines", "HTTP/1.0 200 OK\nConnection: keep-alive\nContent-Length: 3\n\nabc",
+     Ends::Framed, "abc"},
+    {"1.0 without keep-alive", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabc", Ends::Framed, "abc", false},
+    {"1.1 close", "HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Length: 1\r\n\r\nx", Ends::Framed, "x", false,
+     404},
+    {"close in a second Connection field",
+     "HTTP/1.1 200 OK\r\nConnection: keep-alive\r\nConnection: x, close\r\nContent-Length: 1\r\n\r\nx", Ends::Framed,
+     "x", false},
+    {"1.0 keep-alive beside close", "HTTP/1.0 200 OK\r\nConnection: keep-alive, close\r\nContent-Length: 1\r\n\r\nx",
+     Ends::Framed, "x", false},
+    {"a later minor version reads as 1.1", "HTTP/1.7 200 OK\r\nContent-Length: 1\r\n\r\nx", Ends::Framed, "x"},
+    {"no reason phrase", "HTTP/1.1 200\r\nContent-Length: 1\r\n\r\nx", Ends::Framed, "x"},
+    {"a tab and bytes from 0x80 in the reason and a value",
+     "HTTP/1.1 200 \tOK \xC3\xA9\r\nX-Name: caf\xC3\xA9\t!\r\nContent-Length: 1\r\n\r\nx", Ends::Framed, "x"},
+    {"an obs-fold reads as a space", "HTTP/1.1 200 OK\r\nX-Long: one\r\n \t two\r\nContent-Length: 1\r\n\r\nx",
+     Ends::Framed, "x"},
+    {"a list of equal lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2, 2\r\nContent-Length: 2\r\n\r\nok", Ends::Framed,
+     "ok"},
+    {"leading zeros in a length", "HTTP/1.1 200 OK\r\nContent-Length: 002\r\n\r\nok", Ends::Framed, "ok"},
+    {"chunked in another case", chunkedHead("Transfer-Encoding: Chunked\r\n") + "2\r\nok\r\n0\r\n\r\n", Ends::Framed,
+     "ok"},
+    {"a coding before chunked, in two fields",
+     chunkedHead("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n") + "2\r\nok\r\n0\r\n\r\n", Ends::Framed,
+     "ok"},
+    {"bytes past the end are never the next response", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok" + kForged,
+     Ends::Framed, "ok", false},
+
+    // Transfer-Encoding fields combine in order: chunked must be last, and once.
+    {"chunked then identity runs to the close",
+     chunkedHead("Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n") + "0\r\n\r\n" + kForged,
+     Ends::AtClose, "0\r\n\r\n" + kForged, false},
+    {"chunked twice runs to the close", chunkedHead("Transfer-Encoding: chunked, chunked\r\n") + "0\r\n\r\n",
+     Ends::AtClose, "0\r\n\r\n", false},
+    {"chunked with a parameter runs to the close", chunkedHead("Transfer-Encoding: chunked;x=1\r\n") + "0\r\n\r\n",
+     Ends::AtClose, "0\r\n\r\n", false},
+    {"an empty coding list runs to the close", chunkedHead("Transfer-Encoding: ,\r\n") + "0\r\n\r\n", Ends::AtClose,
+     "0\r\n\r\n", false},
+    // Transfer-Encoding wins over Content-Length, and the connection goes.
+    {"Transfer-Encoding beside Content-Length",
+     chunkedHead("Content-Length: 40\r\nTransfer-Encoding: chunked\r\n") + "2\r\nok\r\n0\r\n\r\n", Ends::Framed, "ok",
+     false},
+    {"Transfer-Encoding to HEAD beside Content-Length",
+     chunkedHead("Content-Length: 40\r\nTransfer-Encoding: chunked\r\n"), Ends::Framed, "", false, 200, true},
+
+    // A CR not followed by LF.
+    {"a CR hides Content-Length in the reason", "HTTP/1.1 200 OK\rContent-Length: 0\r\n\r\n", Ends::Refused},
+    {"two CRs hide Content-Length in the reason", "HTTP/1.1 200 OK\r\rContent-Length: 4\r\n\r\nEvil", Ends::Refused},
+    {"a CR inside a field line", "HTTP/1.1 200 OK\r\nFoo: 1\rBar: 2\r\nContent-Length: 0\r\n\r\n", Ends::Refused},
+    {"a CR before CRLF", "HTTP/1.1 200 OK\r\nFoo: 1\r\r\nContent-Length: 0\r\n\r\n", Ends::Refused},
+    {"a CR as the header's end", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\r\n", Ends::Refused},
+    {"a CR inside a chunk line", chunkedHead() + "2\r;a\r\nok\r\n0\r\n\r\n", Ends::Refused},
+    {"a CR after chunk data", chunkedHead() + "2\r\nok\r\r\n0\r\n\r\n", Ends::Refused},
+
+    // Bytes outside the field syntax.
+    {"a NUL in a value", withNul("HTTP/1.1 200 OK\r\nLocation: /a\0b\r\nContent-Length: 0\r\n\r\n"), Ends::Refused},
+    {"a control byte in a value", "HTTP/1.1 200 OK\r\nSet-Cookie: a=\x01\r\nContent-Length: 0\r\n\r\n", Ends::Refused},
+    {"a DEL in a value", "HTTP/1.1 200 OK\r\nSet-Cookie: a=\x7f\r\nContent-Length: 0\r\n\r\n", Ends::Refused},
+    {"an escape in a folded value", "HTTP/1.1 200 OK\r\nX: a\r\n \x1b[2J\r\nContent-Length: 0\r\n\r\n", Ends::Refused},
+    {"white space before the colon", "HTTP/1.1 200 OK\r\nContent-Length : 5\r\n\r\nhello", Ends::Refused},
+    {"an indented Content-Length continues the field before it",
+     "HTTP/1.1 200 OK\r\nX: 1\r\n\tContent-Length: 5\r\n\r\nhello", Ends::AtClose, "hello", false},
+    {"a separator in a field name", "HTTP/1.1 200 OK\r\nContent(Length): 0\r\n\r\n", Ends::Refused},
+    {"a byte from 0x80 in a field name", "HTTP/1.1 200 OK\r\nX-\xC3\xA9: 1\r\nContent-Length: 0\r\n\r\n",
+     Ends::Refused},
+    {"an empty field name", "HTTP/1.1 200 OK\r\n: 1\r\nContent-Length: 0\r\n\r\n", Ends::Refused},
+    {"a field line without a colon", "HTTP/1.1 200 OK\r\nnocolon\r\n\r\n", Ends::Refused},
+    {"a fold before any field", "HTTP/1.1 200 OK\r\n Content-Length: 0\r\n\r\n", Ends::Refused},
+
+    // The status line.
+    {"an unknown version", "HTTP/1.x 200 OK\r\nContent-Length: 0\r\n\r\n", Ends::Refused},
+    {"HTTP/2 on an HTTP/1 connection", "HTTP/2.0 200 OK\r\nContent-Length: 0\r\n\r\n", Ends::Refused},
+    {"a version in lower case", "http/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", Ends::Refused},
+    {"two spaces before the code", "HTTP/1.1  200 OK\r\nContent-Length: 0\r\n\r\n", Ends::Refused},
+    {"a two-digit code", "HTTP/1.1 20 OK\r\nContent-Length: 0\r\n\r\n", Ends::Refused},
+    {"a code below 100", "HTTP/1.1 099 OK\r\nContent-Length: 0\r\n\r\n", Ends::Refused},
+    {"a NUL in the reason", withNul("HTTP/1.1 200 O\0K\r\nContent-Length: 0\r\n\r\n"), Ends::Refused},
+    {"101 nobody asked for", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n" + kForged, Ends::Refused},
+
+    // Content-Length.
+    {"a signed length", "HTTP/1.1 200 OK\r\nContent-Length: +5\r\n\r\nhello", Ends::Refused},
+    {"a hexadecimal length", "HTTP/1.1 200 OK\r\nContent-Length: 0x5\r\n\r\nhello", Ends::Refused},
+    {"a list of different lengths", "HTTP/1.1 200 OK\r\nContent-Length: 5, 6\r\n\r\nhello", Ends::Refused},
+    {"two different length fields", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 0\r\n\r\nhello",
+     Ends::Refused},
+    {"two numbers in one element", "HTTP/1.1 200 OK\r\nContent-Length: 5 5\r\n\r\nhello", Ends::Refused},
+    {"a folded length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n 5\r\n\r\nhello", Ends::Refused},
+    {"an empty length", "HTTP/1.1 200 OK\r\nContent-Length:\r\n\r\n", Ends::Refused},
+
+    // Transfer-Encoding in HTTP/1.0, whose readers frame by length or close.
+    {"Transfer-Encoding in HTTP/1.0", "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n",
+     Ends::Refused},
+    {"Transfer-Encoding beside Content-Length in HTTP/1.0",
+     "HTTP/1.0 200 OK\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nok\r\n0\r\n\r\n", Ends::Refused},
+
+    // Chunk lines end in CRLF, their size is bare hexadecimal.
+    {"a chunk size line ending in LF", chunkedHead() + "2\nok\r\n0\r\n\r\n", Ends::Refused},
+    {"chunk data ending in LF", chunkedHead() + "2\r\nok\n0\r\n\r\n", Ends::Refused},
+    {"the last chunk ending in LF", chunkedHead() + "2\r\nok\r\n0\n\r\n", Ends::Refused},
+    {"the body's end in LF", chunkedHead() + "2\r\nok\r\n0\r\n\n", Ends::Refused},
+    {"a trailer line ending in LF", chunkedHead() + "2\r\nok\r\n0\r\nX: 1\n\r\n", Ends::Refused},
+    {"chunk data longer than its size", chunkedHead() + "1\r\nab\r\n0\r\n\r\n", Ends::Refused},
+    {"a space after the chunk size", chunkedHead() + "2 \r\nok\r\n0\r\n\r\n", Ends::Refused},
+    {"a space before the chunk size", chunkedHead() + " 2\r\nok\r\n0\r\n\r\n", Ends::Refused},
+    {"a 0x chunk size", chunkedHead() + "0x2\r\nok\r\n0\r\n\r\n", Ends::Refused},
+    {"a signed chunk size", chunkedHead() + "+2\r\nok\r\n0\r\n\r\n", Ends::Refused},
+    {"an empty chunk size", chunkedHead() + "\r\nok\r\n0\r\n\r\n", Ends::Refused},
+    {"a chunk extension without a name", chunkedHead() + "2;\r\nok\r\n0\r\n\r\n", Ends::Refused},
+    {"a chunk extension with an empty value", chunkedHead() + "2;a=\r\nok\r\n0\r\n\r\n", Ends::Refused},
+    {"an unterminated quoted extension", chunkedHead() + "2;a=\"ok\r\nok\r\n0\r\n\r\n", Ends::Refused},
+    {"a control byte in an extension", chunkedHead() + "2;a=\"\x01\"\r\nok\r\n0\r\n\r\n", Ends::Refused},
+    {"a control byte in a trailer", chunkedHead() + "2\r\nok\r\n0\r\nX: \x01\r\n\r\n", Ends::Refused},
+    {"a trailer name that is not a token", chunkedHead() + "2\r\nok\r\n0\r\nX Y: 1\r\n\r\n", Ends::Refused},
+    {"a folded trailer", chunkedHead() + "2\r\nok\r\n0\r\nX: 1\r\n 2\r\n\r\n", Ends::Refused},
+};
+
+// What the parser made of a response delivered in pieces of the given sizes
+// (the rest in one piece), fed on after its end as a stream would find it.
+struct Parsed {
+    std::optional<fnd::Error> error;
+    bool complete = false;
+    std::string body;
+    int status = 0;
+    bool reusable = false;
+};
+
+Parsed parseInPieces(const FramingRow& row, const std::vector<size_t>& pieces)
+{
+    HTTPResponseParser parser(row.head);
+    BodyCollector sink;
+    Parsed parsed;
+    size_t offset = 0;
+    for (size_t i = 0; offset < row.raw.size(); ++i) {
+        const size_t size = std::min(i < pieces.size() ? pieces[i] : row.raw.size(), row.raw.size() - offset);
+        auto used = parser.feed(bytes(row.raw) + offset, size, sink);
+        if (!used) {
+            parsed.error = used.error();
+            return parsed;
         }
+        offset += size;
+    }
+    if (row.ends == Ends::AtClose && !parser.isComplete()) {
+        if (auto end = parser.finish(); !end) {
+            parsed.error = end.error();
+            return parsed;
+        }
+    }
+    parsed.complete = parser.isComplete();
+    parsed.body = sink.body;
+    parsed.status = parser.response().statusCode();
+    parsed.reusable = parser.allowsReuse();
+    return parsed;
+}
+
+void expectRead(const FramingRow& row, const std::vector<size_t>& pieces, const std::string& how)
+{
+    const Parsed parsed = parseInPieces(row, pieces);
+    const std::string where = std::string(row.name) + ", " + how;
+    if (row.ends == Ends::Refused) {
+        ASSERT_TRUE(parsed.error) << where << ": accepted";
+        EXPECT_EQ(parsed.error->domain, net::kCFNetworkErrorDomain) << where;
+        EXPECT_EQ(parsed.error->code, net::kCFErrorCannotParseResponse) << where;
+        return;
+    }
+    ASSERT_FALSE(parsed.error) << where << ": " << parsed.error->localizedDescription();
+    EXPECT_TRUE(parsed.complete) << where;
+    EXPECT_EQ(parsed.status, row.status) << where;
+    EXPECT_EQ(parsed.body, row.body) << where;
+    EXPECT_EQ(parsed.reusable, row.reusable) << where;
+}
+
+TEST(HTTPResponseParserTest, ReadsEachFramingAsTheRFCSaysOrRefusesIt)
+{
+    for (const auto& row : kFramingRows) {
+        expectRead(row, {}, "whole");
+        expectRead(row, std::vector<size_t>(row.raw.size(), 1), "a byte at a time");
+    }
+}
+
+TEST(HTTPResponseParserTest, EveryFramingSplitAtEveryBytePosition)
+{
+    for (const auto& row : kFramingRows) {
+        for (size_t split = 1; split < row.raw.size(); ++split)
+            expectRead(row, {split}, "split at " + std::to_string(split));
+    }
+}
+
+TEST(HTTPResponseParserTest, AFramedResponseEndsWhereItsFramingSays)
+{
+    // Nothing past the end is consumed, whatever the framing.
+    for (const auto& row : kFramingRows) {
+        if (row.ends != Ends::Framed)
+            continue;
+        HTTPResponseParser parser(row.head);
+        BodyCollector sink;
+        auto used = parser.feed(bytes(row.raw), row.raw.size(), sink);
+        ASSERT_TRUE(used) << row.name;
+        const bool trailing = row.raw.size() > kForged.size() &&
+            row.raw.compare(row.raw.size() - kForged.size(), kForged.size(), kForged) == 0;
+        EXPECT_EQ(*used, row.raw.size() - (trailing ? kForged.size() : 0)) << row.name;
     }
 }
 

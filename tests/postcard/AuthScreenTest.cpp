@@ -7,6 +7,8 @@
 #include "postcard/screens/PCScreenRegistry.h"
 #include "postcard/views/PCLoadingView.h"
 
+#include "support/DoubleClick.h"
+
 #include "uikit/AlertView.h"
 #include "uikit/Device.h"
 #include "uikit/HeadlessDriver.h"
@@ -324,6 +326,35 @@ TEST_F(AuthScreen, APasswordIsSentAsTypedAndARefusedOneIsCleared)
 
     ASSERT_TRUE(driver.pressAlertButton("OK"));
     EXPECT_TRUE(password->isFirstResponder());
+}
+
+// A double click on Go (the second click 60 ms after the first, while the
+// overlay fades in) sends one sign-in; once the refusal has come, Go sends
+// again. The service holds its first answer until both clicks are in.
+TEST_F(AuthScreen, ADoubleClickOnGoSendsOneSignInAndGoActsAgainAfterARefusal)
+{
+    toPasswordState();
+    settle();
+    service->enqueue("/account", postcard_test::scriptedReply(R"({"result": "error"})", "hold"));
+    enter(Screen::kPasswordTag, "wrong");
+    ui::View* go = goButton();
+    ASSERT_TRUE(go);
+    ASSERT_TRUE(driver.tap(go));
+    ASSERT_TRUE(waitFor([&] { return accountRequests("login").size() == 1; })) << service->log();
+    driver.advance(testing_support::kDoubleClickApart);
+    ASSERT_TRUE(driver.tap(go));
+    service->releaseOne();
+    ASSERT_TRUE(waitForAlert()) << service->log();
+    EXPECT_EQ(alertText(), std::string("Correction Needed / ") + kWrongPassword);
+    EXPECT_EQ(accountRequests("login").size(), 1u);
+    ASSERT_TRUE(driver.pressAlertButton("OK"));
+    driver.advance(PCLoadingView::kMinimumDuration + PCLoadingView::kFadeDuration);
+    settle();
+
+    enter(Screen::kPasswordTag, PostcardFakeService::kPassword);
+    ASSERT_TRUE(driver.tap(goButton()));
+    ASSERT_TRUE(waitFor([&] { return !recorder->finishes.empty(); })) << service->log();
+    EXPECT_EQ(accountRequests("login").size(), 2u);
 }
 
 TEST_F(AuthScreen, TheReminderAlertActsOnlyForThePassword)

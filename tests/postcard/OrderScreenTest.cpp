@@ -13,6 +13,7 @@
 #include "postcard/views/PCLoadingView.h"
 #include "postcard/views/PCProductView.h"
 
+#include "support/DoubleClick.h"
 #include "support/LogCapture.h"
 
 #include "uikit/AlertView.h"
@@ -303,6 +304,52 @@ TEST_F(OrderScreen, CreditsAloneSkipThePaymentAndTheBarButtonSaysSo)
     ASSERT_TRUE(waitForOutcome()) << service->log();
     EXPECT_TRUE(confirmation());
     EXPECT_EQ(pathsSince(before), (std::vector<std::string>{"/photo", "/postcard"}));
+}
+
+// A double click on an order button orders once and pays once. The
+// service holds its answer to the first press's request (the payment, or
+// with credits the postcard itself), which has gone out when the second
+// click comes 60 ms later, while the "Processing..." overlay still fades in.
+TEST_F(OrderScreen, ADoubleClickOnAnOrderButtonOrdersAndPaysOnce)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> billing;  // none: credits pay for everything
+        bool bar;                            // the bar's Order rather than Place Order
+    };
+    const Case cases[] = {
+        {"credits, Place Order", std::nullopt, false},
+        {"credits, the bar's Order", std::nullopt, true},
+        {"a card, Place Order", kCardNeeded, false},
+        {"a card, the bar's Order", kCardNeeded, true},
+    };
+    uploadPhotoFirst();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.billing);
+        if (c.billing)
+            enterCard();
+        const std::string first = c.billing ? "/billing/process" : "/postcard";
+        const size_t orders = service->requestsTo("/postcard").size();
+        const size_t charges = service->requestsTo("/billing/process").size();
+        const size_t firstSent = service->requestsTo(first).size();
+        service->enqueueFault(first, "hold");
+        ui::View* button = c.bar ? barButton() : greenButton();
+        ASSERT_TRUE(driver.tap(button));
+        ASSERT_TRUE(waitFor([&] { return service->requestsTo(first).size() > firstSent; })) << service->log();
+        driver.advance(testing_support::kDoubleClickApart);
+        ASSERT_TRUE(driver.tap(button));
+        service->releaseAll();
+        ASSERT_TRUE(waitForOutcome()) << service->log();
+        EXPECT_TRUE(waitForTransfersToEnd());
+        EXPECT_TRUE(confirmation()) << alertText();
+        EXPECT_EQ(service->requestsTo("/postcard").size(), orders + 1) << service->log();
+        EXPECT_EQ(service->requestsTo("/billing/process").size(), charges + (c.billing ? 1 : 0)) << service->log();
+        PCModalManager::sharedManager().resetForTesting();
+        nav->popViewControllerAnimated(false);
+        settle();
+        order->setRecipients(fnd::Value::array({recipient("United States"), recipient("Canada")}));
+    }
 }
 
 TEST_F(OrderScreen, OnThePhoneTheConfirmationIsAPlatformModal)

@@ -1,7 +1,7 @@
 // Clicks while screens come and go: the rest of a double click never presses
-// the screen that comes to the front, a screen in its transition takes no
-// press, and a deliberate click afterwards, or a double click on one screen,
-// still acts.
+// the screen that comes to the front, a screen in its transition or a
+// waiting overlay fading in takes no press, and a deliberate click
+// afterwards, or a double click on one screen, still acts.
 
 #include "uikit/AlertView.h"
 #include "uikit/Button.h"
@@ -178,6 +178,44 @@ TEST_F(ClickAcrossScreens, AScreenThatAppearsUnderThePointerTakesNoPressUntilItI
         opened->view()->removeFromSuperview();
         driver.advance(kPause);
     }
+}
+
+// A button that sends puts up a waiting overlay (a plain view, no screen)
+// that fades in: it covers the button from the moment it is added, so the
+// rest of a double click, or any click while the request runs, acts on
+// nothing. Once the request has ended the overlay fades away, and a click
+// then, even during that fade, presses the button again.
+TEST_F(ClickAcrossScreens, AWaitingOverlayCoversItsButtonFromTheMomentItIsAdded)
+{
+    constexpr double kOverlayFade = 0.2;
+    std::shared_ptr<View> overlay;
+    beneath->onPress = [&] {
+        overlay = std::make_shared<View>(driver.window().bounds());
+        overlay->setAlpha(0);
+        beneath->view()->addSubview(overlay);
+        View::animate(kOverlayFade, [view = overlay] { view->setAlpha(1); });
+    };
+    const Point p = buttonCentre(*beneath);
+    driver.tap(p);
+    driver.advance(0.06);  // within the overlay's fade
+    driver.tap(p);
+    EXPECT_EQ(log, std::vector<std::string>{"beneath"}) << "the rest of the double click, during the fade";
+    driver.advance(kPause);
+    driver.tap(p);
+    EXPECT_EQ(log, std::vector<std::string>{"beneath"}) << "a click while the overlay is up";
+
+    // The request ends: the overlay fades away and the button acts again,
+    // during that fade already and after it.
+    beneath->onPress = nullptr;
+    View::animate(
+        kOverlayFade, [view = overlay] { view->setAlpha(0); }, [view = overlay](bool) { view->removeFromSuperview(); });
+    driver.advance(0.05);
+    driver.tap(p);
+    EXPECT_EQ(log, (std::vector<std::string>{"beneath", "beneath"})) << "what fades away covers nothing";
+    driver.advance(kPause);
+    EXPECT_FALSE(overlay->superview());
+    driver.tap(p);
+    EXPECT_EQ(log, (std::vector<std::string>{"beneath", "beneath", "beneath"}));
 }
 
 TEST_F(ClickAcrossScreens, QuickClicksOnOneScreenOrOnTwoScreensSideBySideAllAct)

@@ -142,8 +142,9 @@ TEST_F(WCHTTPRequestConnectionTest, ADroppedConnectionIsRetriedOnceOnANewOne)
 TEST_F(WCHTTPRequestConnectionTest, ARedirectAfterARetryMayStillRetryOnANewConnection)
 {
     // Each answer leaves the connection open by HTTP/1.1's rule, and the
-    // server closes it all the same: every kept connection is dead when reused.
-    auto closing = testing_support::PythonResponder::start("canned");
+    // server closes it as the next request comes: every kept connection dies
+    // when reused.
+    auto closing = testing_support::PythonResponder::start("close-after-response");
     testing_support::writeTextFile(closing->folder + "/reply_ok", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
     testing_support::writeTextFile(closing->folder + "/reply_moved",
                                    "HTTP/1.1 302 Found\r\nLocation: /ok\r\nContent-Length: 0\r\n\r\n");

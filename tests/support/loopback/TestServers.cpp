@@ -38,8 +38,9 @@ std::optional<std::string> sharedCertificatesFolder()
     char resolved[PATH_MAX];
     if (!realpath(KESTROVA_SHARED_CERTIFICATES, resolved))
         return std::nullopt;
-    // A folder minted before the newest leaf was added lacks it.
-    if (!std::filesystem::exists(std::string(resolved) + "/facebook.pem"))
+    // A folder minted before the newest file was added lacks it (the last
+    // file the script writes).
+    if (!std::filesystem::exists(std::string(resolved) + "/dh1024.pem"))
         return std::nullopt;
     std::error_code error;
     auto minted = std::filesystem::last_write_time(std::string(resolved) + "/ca.pem", error);

@@ -6,9 +6,13 @@ It listens on a port of 127.0.0.1 the system picks and, once it listens,
 writes that port's number to FOLDER/port.
 
 Modes:
-  close-after-response  answers each request "200 ok" claiming keep-alive,
-                        then closes the connection (a server that dropped an
-                        idle connection).
+  close-after-response  answers the first request on each connection with the
+                        bytes of FOLDER/reply<path, "/" as "_"> (else "200 ok"
+                        claiming keep-alive) and appends its head to
+                        FOLDER/requests; then reads the next request and
+                        closes the connection without an answer (a server that
+                        dropped an idle connection just as a request came,
+                        which the client cannot see before it sends).
   slow-reader           reads a request's header, then reads nothing more
                         until FOLDER/resume exists; then reads the body
                         (Content-Length or chunked) and answers with its
@@ -35,9 +39,9 @@ Modes:
                         when Content-Encoding is gzip, as Latin-1 text) and
                         "fields" (a multipart body's parts: name, filename,
                         type, value). Paths /redirect/302 and /redirect/307
-                        answer that status towards /after; /drop-after closes
-                        the connection once answered, though it claimed
-                        keep-alive.
+                        answer that status towards /after; /drop-after claims
+                        keep-alive, then closes the connection, unanswered,
+                        when the next request on it comes.
   digest-stale          Digest for user "user", password "pass", realm
                         "stale": a request without Digest is challenged with
                         nonce "first"; a right answer to "first" is told the
@@ -45,9 +49,22 @@ Modes:
                         "second" gets 200 "ok"; a wrong one a fresh challenge.
                         Each Authorization header is appended to
                         FOLDER/requests. Answers close the connection.
+  kept                  numbers its connections from 1, keeps each open and
+                        answers every request on it, appending "N PATH" to
+                        FOLDER/requests.log: with the bytes of
+                        FOLDER/reply<path, "/" as "_"> when that file exists
+                        (FOLDER/last<path> instead: then closes the
+                        connection), else "200" whose body is "connection N".
+                        FOLDER/after<path> follows the answer in the same
+                        write; FOLDER/later<path> follows it once
+                        FOLDER/trigger exists, and FOLDER/sent is written once
+                        the client's side has acknowledged those bytes. When
+                        the client closes connection N, appends "closed N" to
+                        FOLDER/closed.
 Connections that send nothing (readiness probes) are closed quietly.
 """
 import email
+import fcntl
 import email.policy
 import gzip
 import hashlib
@@ -57,6 +74,7 @@ import re
 import socket
 import struct
 import sys
+import termios
 import threading
 import time
 
@@ -131,11 +149,77 @@ def read_body(conn, head, rest, keep=True):
     return b"".join(parts) if keep else total
 
 
+def path_file(folder, prefix, head):
+    """FOLDER/<prefix><the request's path, "/" as "_">, or None when there is none."""
+    path = head.split(" ")[1].split("?")[0]
+    name = os.path.join(folder, prefix + path.replace("/", "_"))
+    return name if os.path.exists(name) else None
+
+
+def file_bytes(name):
+    with open(name, "rb") as source:
+        return source.read()
+
+
 def close_after_response(conn, folder):
     head, _ = read_head(conn)
     if head is None:
         return
-    conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nok")
+    log_request(folder, head)
+    reply = path_file(folder, "reply", head)
+    conn.sendall(file_bytes(reply) if reply else
+                 b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nok")
+    read_head(conn)
+
+
+CONNECTIONS = [0]
+
+
+def wait_for_file(name):
+    while not os.path.exists(name):
+        time.sleep(0.02)
+
+
+def wait_until_acknowledged(conn):
+    """Returns once the peer's system has acknowledged every byte sent."""
+    while struct.unpack("i", fcntl.ioctl(conn.fileno(), termios.TIOCOUTQ, b"\0\0\0\0"))[0]:
+        time.sleep(0.01)
+
+
+def append_line(folder, name, line):
+    with LOG_LOCK:
+        with open(os.path.join(folder, name), "a") as log:
+            log.write(line + "\n")
+
+
+def kept(conn, folder):
+    with LOG_LOCK:
+        CONNECTIONS[0] += 1
+        number = CONNECTIONS[0]
+    try:
+        while True:
+            head, _ = read_head(conn)
+            if head is None:
+                return
+            path = head.split(" ")[1]
+            append_line(folder, "requests.log", "%d %s" % (number, path))
+            last = path_file(folder, "last", head)
+            reply = path_file(folder, "reply", head) or last
+            body = b"connection %d" % number
+            answer = file_bytes(reply) if reply else b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n%s" % (
+                len(body), body)
+            after = path_file(folder, "after", head)
+            conn.sendall(answer + (file_bytes(after) if after else b""))
+            if last:
+                return
+            later = path_file(folder, "later", head)
+            if later:
+                wait_for_file(os.path.join(folder, "trigger"))
+                conn.sendall(file_bytes(later))
+                wait_until_acknowledged(conn)
+                append_line(folder, "sent", "sent")
+    finally:
+        append_line(folder, "closed", "closed %d" % number)
 
 
 def slow_reader(conn, folder):
@@ -258,6 +342,7 @@ def echo(conn, folder):
         conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: keep-alive\r\n"
                      b"Content-Length: %d\r\n\r\n%s" % (len(reply), reply))
         if path == "/drop-after":
+            read_head(conn)
             return
 
 
@@ -289,7 +374,7 @@ def digest_stale(conn, folder):
 def main():
     mode, folder = sys.argv[1], sys.argv[2]
     handler = {"close-after-response": close_after_response, "slow-reader": slow_reader, "canned": canned,
-               "silent": silent, "by-path": by_path, "echo": echo, "digest-stale": digest_stale}[mode]
+               "silent": silent, "by-path": by_path, "echo": echo, "digest-stale": digest_stale, "kept": kept}[mode]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     # The system picks the port (see PythonResponder::start in TestServers.cpp).
     listener.bind(("127.0.0.1", 0))

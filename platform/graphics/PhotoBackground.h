@@ -2,6 +2,8 @@
 
 #include "graphics/Image.h"
 
+namespace gfx {
+
 // The one background a photo's transparent parts are laid on. A transparent
 // PNG is flattened onto it once, where the photo enters the editor, so the
 // screen, the undo snapshots, the Documents thumbnails and every destination
@@ -14,5 +16,7 @@ struct PhotoBackground {
     // The image laid over the background, opaque, of the same pixel size,
     // scale and orientation; an opaque image (or null) is answered as it is.
     // Null when the memory for the flattened copy runs out.
-    static gfx::ImageRef flattened(const gfx::ImageRef& image);
+    static ImageRef flattened(const ImageRef& image);
 };
+
+}  // namespace gfx

@@ -1,6 +1,5 @@
-#include "KestrovaViewController/WorkingPhotoFile.h"
+#include "PostProcess/WorkingPhotoFile.h"
 
-#include "graphics/ImageCodec.h"
 #include "graphics/Orientation.h"
 #include "graphics/Resample.h"
 #include "graphics/UIImage+VUZOptimizations.h"
@@ -21,24 +20,35 @@ int wholePixels(float side) { return std::max(1, int(side)); }
 
 }  // namespace
 
+fnd::Result<void> checkWorkingPhotoSize(const gfx::ImageInfo& info, const std::string& path, int loadingLimit)
+{
+    if (std::max(info.width, info.height) >= loadingLimit)
+        return fnd::Error::make(std::string(kWorkingPhotoErrorDomain), WorkingPhotoTooLargeError,
+                                path + ": " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                                    " pixels, the limit is " + std::to_string(loadingLimit));
+    return {};
+}
+
 fnd::Result<gfx::ImageRef> loadWorkingPhotoFile(const std::string& path, int loadingLimit, int workingMaximum)
 {
     const fnd::Result<fnd::Data> bytes = fnd::FileManager::readFile(path);
     if (!bytes)
         return unreadable(path, bytes.error());
+    return loadWorkingPhoto(*bytes, path, loadingLimit, workingMaximum);
+}
+
+fnd::Result<gfx::ImageRef> loadWorkingPhoto(std::span<const uint8_t> bytes, const std::string& path, int loadingLimit,
+                                            int workingMaximum)
+{
     // The header first, so that a photo too large for the device is refused
     // without decoding it.
-    const fnd::Result<gfx::ImageInfo> info = gfx::readImageInfo(*bytes);
+    const fnd::Result<gfx::ImageInfo> info = gfx::readImageInfo(bytes);
     if (!info)
         return unreadable(path, info.error());
-    const int longer = std::max(info->width, info->height);
-    if (longer >= loadingLimit)
-        return fnd::Error::make(std::string(kWorkingPhotoErrorDomain), WorkingPhotoTooLargeError,
-                                path + ": " + std::to_string(info->width) + " x " + std::to_string(info->height) +
-                                    " pixels, the limit is " + std::to_string(loadingLimit));
+    FND_TRY(checkWorkingPhotoSize(*info, path, loadingLimit));
 
-    const int target = std::min(longer, workingMaximum);
-    const fnd::Result<gfx::DecodedImage> decoded = gfx::decodeImageCovering(*bytes, target);
+    const int target = std::min(std::max(info->width, info->height), workingMaximum);
+    const fnd::Result<gfx::DecodedImage> decoded = gfx::decodeImageCovering(bytes, target);
     if (!decoded)
         return unreadable(path, decoded.error());
     // The size comes from the stored one, not the reduced decode's rounded-up

@@ -129,19 +129,23 @@ std::vector<std::shared_ptr<ui::Responder>> buildMainScreen(ui::Responder* owner
     toolbarButton(*o.customToolsPickerPopover, ui::Rect(239, 4, 70, 56), "Resize", "resize")
         ->addTarget(controller, &C::changeResolutionImageClick, ui::ControlEventTouchUpInside);
 
-    // The rotate tool's bottom panel: quarter turns and mirrors of the picture.
+    // The rotate tool's bottom panel: quarter turns and mirrors of the picture
+    // at its left end, Done at its right end, as wide as the room the docked
+    // browser leaves (KestrovaViewController::fitToolPanelBesideBrowser).
     o.rotate_toolbar = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 70));
     o.rotate_toolbar->setBackgroundColor(kToolbarColor);
     o.rotate_toolbar->setAccessibilityLabel("rotate panel");
-    toolbarButton(*o.rotate_toolbar, ui::Rect(250, 8, 110, 54), "Rotate Left", "rotate left")
+    toolbarButton(*o.rotate_toolbar, ui::Rect(10, 8, 110, 54), "Rotate Left", "rotate left")
         ->addTarget(controller, &C::on_rotate_ccw_touched, ui::ControlEventTouchUpInside);
-    toolbarButton(*o.rotate_toolbar, ui::Rect(370, 8, 110, 54), "Rotate Right", "rotate right")
+    toolbarButton(*o.rotate_toolbar, ui::Rect(130, 8, 110, 54), "Rotate Right", "rotate right")
         ->addTarget(controller, &C::on_rotate_cw_touched, ui::ControlEventTouchUpInside);
-    toolbarButton(*o.rotate_toolbar, ui::Rect(540, 8, 110, 54), "Flip Horizontal", "flip horizontal")
+    toolbarButton(*o.rotate_toolbar, ui::Rect(260, 8, 110, 54), "Flip Horizontal", "flip horizontal")
         ->addTarget(controller, &C::on_flip_x_touched, ui::ControlEventTouchUpInside);
-    toolbarButton(*o.rotate_toolbar, ui::Rect(660, 8, 110, 54), "Flip Vertical", "flip vertical")
+    toolbarButton(*o.rotate_toolbar, ui::Rect(380, 8, 110, 54), "Flip Vertical", "flip vertical")
         ->addTarget(controller, &C::on_flip_y_touched, ui::ControlEventTouchUpInside);
-    o.rotate_toolbar->addSubview(controller->makeToolDoneButton(ui::Rect(900, 10, 100, 50)));
+    auto rotateDone = controller->makeToolDoneButton(ui::Rect(1024 - 114, 10, 100, 50));
+    rotateDone->setAutoresizingMask(ui::FlexibleLeftMargin);
+    o.rotate_toolbar->addSubview(rotateDone);
 
     // The start view: its first subview holds what turns with the device.
     o.start_view = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, 768));

@@ -197,6 +197,8 @@ void KestrovaViewController::viewDidLoad()
     const ui::ViewRef& root = view();
     root->addSubview(m_v_result);
     root->bringSubviewToFront(m_v_result.get());
+    // The crosshair lies over the picture, and under every panel and toolbar.
+    root->insertSubviewAbove(m_crosshairImageView, m_v_result.get());
     // The toolbars lie over the image area's edge and take their own touches.
     root->bringSubviewToFront(m_root_toolbar_up.get());
     m_select_pp_tab_index = unsigned(std::max<int64_t>(0, defaults.integerForKey(kSelectedTabKey)));

@@ -261,11 +261,16 @@ public:
     // the photo's rectangle into what the panels leave.
     void validateFitRect();
     void layOutImageArea();
+    // Narrows or widens a geometry tool's bottom panel to the room the
+    // docked browser leaves; its controls follow their autoresizing.
+    void fitToolPanelBesideBrowser(ui::View* panel);
     // The window's part the docked browser leaves (the whole window without
     // it), where the photo and the dialogs over it are centred.
     ui::Rect areaLeftOfSidePanel();
     void hide_show_toolbars();
-    void handle_signle_tap() { hide_show_toolbars(); }
+    // A single tap on the photo: toggles the toolbars, but never hides the
+    // panel a tool is finished or left by.
+    void handle_signle_tap();
     // The Tools menu; a tap outside it or Escape closes it.
     void showTools();
     void closeToolsPicker();
@@ -521,6 +526,7 @@ public:
     void okPressedWithKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
     void cancelPressedWithKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
     void didHideKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
+    std::optional<ui::Float> panelCentreXForKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) override;
 
     // The crop mode's bottom panel and proportions menu, made with the
     // screen's other views.

@@ -7,6 +7,7 @@
 #include "KestrovaViewController/MenuDismissLayer.h"
 
 #include "CropView/CropView.h"
+#include "NumericKeyboard/VTNumericKeyboardWithControlsViewController.h"
 
 #include "uikit/ActivityIndicatorView.h"
 #include "uikit/ViewBuilders.h"
@@ -108,6 +109,24 @@ void KestrovaViewController::layOutImageArea()
         frame.size.width = width;
         part->setFrame(frame);
     }
+    fitToolPanelBesideBrowser(m_crop_toolbar.get());
+    fitToolPanelBesideBrowser(m_rotate_toolbar.get());
+    if (m_keyboardResizeController)
+        fitToolPanelBesideBrowser(m_keyboardResizeController->view().get());
+}
+
+void KestrovaViewController::fitToolPanelBesideBrowser(ui::View* panel)
+{
+    // A geometry tool's panel ends where the docked browser begins: lying
+    // over the browser's foot, it would let the browser's buttons show
+    // through where no tap reaches them. Set only when the room changes,
+    // since a set frame ends the panel's slide at once.
+    const ui::Float room = areaLeftOfSidePanel().size.width;
+    if (!panel || panel->frame().size.width == room)
+        return;
+    ui::Rect frame = panel->frame();
+    frame.size.width = room;
+    panel->setFrame(frame);
 }
 
 ui::Rect KestrovaViewController::areaLeftOfSidePanel()
@@ -299,6 +318,9 @@ void KestrovaViewController::refitAfterSidePanelMove(const ui::Rect& oldFit)
 {
     if (!m_crop_view) {
         m_iv->fitImageAnimated(true);
+        // The crosshair marks a point of the picture: it goes along.
+        if (m_crosshairImageView->alpha() > 0)
+            validateCrosshair(m_selected_pp);
         return;
     }
     // The crop frame lies over a chosen part of the photo: frame and photo

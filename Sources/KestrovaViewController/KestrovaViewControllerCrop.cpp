@@ -288,6 +288,16 @@ void KestrovaViewController::cancelPressedWithKeyboard(VTNumericKeyboardWithCont
         on_tool_done_touched();
 }
 
+std::optional<ui::Float>
+KestrovaViewController::panelCentreXForKeyboard(VTNumericKeyboardWithControlsViewController& keyboard)
+{
+    // Over the picture, as the crop panel it stands in for, clear of the
+    // docked browser.
+    if (&keyboard != m_keyboardCropController.get())
+        return std::nullopt;
+    return areaLeftOfSidePanel().midX();
+}
+
 void KestrovaViewController::didHideKeyboard(VTNumericKeyboardWithControlsViewController& keyboard)
 {
     if (&keyboard == m_keyboardCropController.get())

@@ -58,11 +58,14 @@ constexpr std::array<PresetButton, 9> kPresetButtons{{
 
 void KestrovaViewController::buildCropPanels()
 {
-    // The bottom panel, placed by the bottom-panel slide.
+    // The bottom panel, placed by the bottom-panel slide and as wide as the
+    // room the docked browser leaves (layOutImageArea): the frame's controls
+    // at its left end, Crop and Done at its right end.
     m_crop_toolbar = std::make_shared<ui::View>(ui::Rect(0, 0, 1024, kPanelHeight));
     m_crop_toolbar->setBackgroundColor(kPanelColor);
     ui::View& panel = *m_crop_toolbar;
     const ui::Float y = (kPanelHeight - kIconButtonSide) / 2;
+    const ui::Float right = panel.bounds().size.width;
     iconButton(panel, ui::Rect(10, y, kIconButtonSide, kIconButtonSide), "crop_rotate_left.png", "turn frame left")
         ->addTarget(this, &C::on_crop_rotate_left_touched, ui::ControlEventTouchUpInside);
     m_btn_rotate_degree = panelButton(panel, ui::Rect(65, y, 60, kIconButtonSide), "5°", "turn step");
@@ -70,13 +73,16 @@ void KestrovaViewController::buildCropPanels()
     iconButton(panel, ui::Rect(130, y, kIconButtonSide, kIconButtonSide), "crop_rotate_right.png", "turn frame right")
         ->addTarget(this, &C::on_crop_rotate_right_touched, ui::ControlEventTouchUpInside);
     m_btn_crop_proportions =
-        iconButton(panel, ui::Rect(230, y, kPresetButtonSize.width, kIconButtonSide), "free.png", "proportions");
+        iconButton(panel, ui::Rect(200, y, kPresetButtonSize.width, kIconButtonSide), "free.png", "proportions");
     m_btn_crop_proportions->addTarget(this, &C::on_crop_proportions_touched, ui::ControlEventTouchUpInside);
-    m_changeCropResolutionButton_ = panelButton(panel, ui::Rect(340, y, 150, kIconButtonSide), "", "crop size");
+    m_changeCropResolutionButton_ = panelButton(panel, ui::Rect(300, y, 130, kIconButtonSide), "", "crop size");
     m_changeCropResolutionButton_->addTarget(this, &C::changeCropResoulutionClick, ui::ControlEventTouchUpInside);
-    iconButton(panel, ui::Rect(640, y, 100, kIconButtonSide), "crop_apply.png", "crop")
-        ->addTarget(this, &C::on_crop_touched, ui::ControlEventTouchUpInside);
-    panel.addSubview(makeToolDoneButton(ui::Rect(900, y, 100, kIconButtonSide)));
+    auto crop = iconButton(panel, ui::Rect(right - 234, y, 100, kIconButtonSide), "crop_apply.png", "crop");
+    crop->addTarget(this, &C::on_crop_touched, ui::ControlEventTouchUpInside);
+    auto done = makeToolDoneButton(ui::Rect(right - 114, y, 100, kIconButtonSide));
+    panel.addSubview(done);
+    crop->setAutoresizingMask(ui::FlexibleLeftMargin);
+    done->setAutoresizingMask(ui::FlexibleLeftMargin);
 
     // The menu: three rows of three presets and Cancel below them.
     const ui::Float menuWidth = 3 * kPresetButtonSize.width + 4 * kMenuGap;

@@ -1,5 +1,5 @@
 // The main screen under a desktop's mouse wheel and keyboard: the wheel
-// zooms the picture, Escape cancels what is being tried.
+// zooms the picture, Escape cancels what is being tried or leaves the tool.
 
 #include "KestrovaViewController/KestrovaViewController.h"
 
@@ -33,6 +33,12 @@ bool KestrovaViewController::keyDown(const ui::KeyPress& key)
     }
     if (m_superFilterVC) {
         m_superFilterVC->on_btn_cancel();
+        return true;
+    }
+    // The geometry tools keep each crop or turn as it is made: Escape leaves
+    // them as their Done does.
+    if (m_tool == kToolCrop || m_tool == kToolRotate) {
+        on_tool_done_touched();
         return true;
     }
     return false;

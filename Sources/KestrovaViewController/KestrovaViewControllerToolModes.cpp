@@ -102,6 +102,8 @@ void KestrovaViewController::openResizeKeypad()
     // The resize keypad has no Cancel: Done, in that place, leaves the mode.
     if (const ui::ViewRef keys = m_keyboardResizeController->m_toolbar())
         keys->addSubview(makeToolDoneButton(m_keyboardResizeController->cancelButton()->frame()));
+    // Fitted before it slides in, so that the slide runs whole.
+    fitToolPanelBesideBrowser(panel.get());
     showViewAsToolbar(panel);
 }
 

@@ -1,7 +1,7 @@
-// The raw touches of the picture: single taps toggle the toolbars, the
-// crosshair follows a finger while an effect is tried, and everything else
-// pans and zooms the picture, which springs back to its fit when a pinch
-// leaves it smaller. A shake is announced to whoever listens.
+// The raw touches of the picture: single taps toggle the toolbars while no
+// tool is on, the crosshair follows a finger while an effect is tried, and
+// everything else pans and zooms the picture, which springs back to its fit
+// when a pinch leaves it smaller. A shake is announced to whoever listens.
 
 #include "KestrovaViewController/KestrovaViewController.h"
 
@@ -21,6 +21,17 @@ constexpr std::string_view kSingleTapCall = "handle_signle_tap";
 constexpr ui::Float kDraggedCrosshairScale = 2;
 
 }  // namespace
+
+void KestrovaViewController::handle_signle_tap()
+{
+    // While a tool is on, its panel (Done, Crop, Apply, Cancel) is the way
+    // out of it, and the photo is where the tool works: a click there, as
+    // one that adjusts a crop frame, leaves the toolbars in place. Toolbars
+    // that are somehow hidden still come back.
+    if (m_tool != kToolNone && !m_root_toolbars_hidden)
+        return;
+    hide_show_toolbars();
+}
 
 bool KestrovaViewController::isOnPicture(const ui::TouchSet& touches) const
 {

@@ -87,13 +87,15 @@ void Keypad::viewDidLoad()
     ViewController::viewDidLoad();
     const ui::ViewRef panel = m_toolbar(), backdrop = m_background();
     if (numericKeyboardType_ == kResizeType) {
-        // The resize tool shows the panel alone, at the bottom of its screen.
+        // The resize tool shows the panel alone, at the bottom of its screen,
+        // centred in whatever width its owner gives the view.
         ui::Rect frame = view()->frame();
         frame.size.height = panel->frame().size.height;
         view()->setFrame(frame);
         ui::Rect panelFrame = panel->frame();
         panelFrame.origin.y = 0;
         panel->setFrame(panelFrame);
+        panel->setAutoresizingMask(ui::FlexibleLeftMargin | ui::FlexibleRightMargin);
         LockResolutionButton_->setHidden(false);
         labelBeforePreviousResolution_->setText("Current image size is");
         cancelButton_->setHidden(true);
@@ -119,7 +121,9 @@ void Keypad::viewDidLoad()
 
     if (numericKeyboardType_ == kCropSizeType) {
         // Slides up from one panel-height below while the backdrop darkens.
-        const ui::Point place = panel->center();
+        ui::Point place = panel->center();
+        if (const auto owner = delegate())
+            place.x = owner->panelCentreXForKeyboard(*this).value_or(place.x);
         panel->setCenter(ui::Point{place.x, place.y + panel->bounds().height()});
         beginSlide("");
         backdrop->setAlpha(1);

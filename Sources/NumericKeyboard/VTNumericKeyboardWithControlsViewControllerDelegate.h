@@ -2,6 +2,8 @@
 
 #include "uikit/Types.h"
 
+#include <optional>
+
 class VTNumericKeyboardWithControlsViewController;
 
 // The owner of a size keypad: it knows the current size and hears OK, Cancel
@@ -15,4 +17,11 @@ public:
     virtual void okPressedWithKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) = 0;
     virtual void cancelPressedWithKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) = 0;
     virtual void didHideKeyboard(VTNumericKeyboardWithControlsViewController& keyboard) = 0;
+    // Where the crop-size keypad centres its panel across the screen, when
+    // the owner keeps part of the screen for something else; by default the
+    // panel stands at the screen's middle.
+    virtual std::optional<ui::Float> panelCentreXForKeyboard(VTNumericKeyboardWithControlsViewController& /*keyboard*/)
+    {
+        return std::nullopt;
+    }
 };

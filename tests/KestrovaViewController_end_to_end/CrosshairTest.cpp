@@ -4,14 +4,30 @@
 
 #include "MainScreenTest.h"
 
+#include "Select-PP-Categories-Presets/PostProcessesListVC.h"
+
 #include "foundation/NotificationCenter.h"
+#include "graphics/Bitmap.h"
+#include "uikit/Screen.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
 using kestrova_test::MainScreenTest;
+
+// The crosshair's light strokes: the photos here (red and blue, blurred or
+// not) have no pixel this light.
+bool light(uint32_t rgb)
+{
+    for (int shift : {0, 8, 16})
+        if (((rgb >> shift) & 0xff) < 200)
+            return false;
+    return true;
+}
 
 class CrosshairTest : public MainScreenTest {
 protected:
@@ -28,6 +44,48 @@ protected:
         return c;
     }
     static ui::Point crosshairCentre(KestrovaViewController& c) { return c.crosshairImageView()->center(); }
+
+    // Tries `effect` as a user does: the Categories tab, the row of its
+    // category, its own row (scrolled into view); its preview drawn.
+    void tryByTaps(KestrovaViewController& c, const PostProcess& effect)
+    {
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("Categories")));
+        settle();
+        ASSERT_TRUE(tapTitled(effect.get_categorie()));
+        auto* list = dynamic_cast<PostProcessesListVC*>(c.spp_vc()->visibleList());
+        ASSERT_TRUE(list) << "the category shows no effect list";
+        const auto& effects = list->filters();
+        const auto at = std::find_if(effects.begin(), effects.end(),
+                                     [&](const auto& e) { return e->get_name() == effect.get_name(); });
+        ASSERT_NE(at, effects.end()) << "its category does not list it";
+        const ui::IndexPath row = ui::IndexPath::forRow(int(at - effects.begin()), 0);
+        list->table_view()->scrollToRowAtIndexPath(row, ui::TableViewScrollPosition::Middle, false);
+        settle();
+        ASSERT_TRUE(driver.tap(list->table_view()->cellForRowAtIndexPath(row).get()));
+        ASSERT_TRUE(waitForPreview(c));
+        settle();
+    }
+
+    // How many of the screen's pixels in the square of `side` points about
+    // `centre` are light.
+    int lightPixelsAround(ui::Point centre, ui::Float side)
+    {
+        const gfx::ImageRef screen = driver.render();
+        const std::vector<uint8_t> argb = screen->bitmap()->pixels(gfx::AlphaInfo::PremultipliedFirst);
+        const int width = screen->pixelWidth(), height = screen->pixelHeight();
+        const float scale = ui::Screen::mainScreen().scale();
+        const int x0 = std::max(0, int((centre.x - side / 2) * scale)),
+                  x1 = std::min(width, int((centre.x + side / 2) * scale));
+        const int y0 = std::max(0, int((centre.y - side / 2) * scale)),
+                  y1 = std::min(height, int((centre.y + side / 2) * scale));
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = argb.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+                count += light(uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]);
+            }
+        return count;
+    }
 
     std::shared_ptr<PostProcess> explosion;
 };
@@ -50,6 +108,54 @@ TEST_F(CrosshairTest, ItShowsAtTheEffectsCentreOnThePicture)
     driver.advance(0.5);
     EXPECT_NEAR(crosshairCentre(*c).x, shown.maxX(), 1);
     EXPECT_NEAR(crosshairCentre(*c).y, shown.minY() + shown.size.height / 4, 1);
+}
+
+// Its ring, ticks and dot in light strokes; the photos have no light pixel.
+constexpr int kLightPixelsOfTheCrosshair = 100;
+
+// Every effect with a centre, tried from the browser: the crosshair is drawn
+// over the picture at the centre, follows the finger that drags it (drawn
+// twice its size), and stays where the finger lifts, which the preview's
+// centre follows.
+TEST_F(CrosshairTest, ItIsDrawnOverThePictureForEveryEffectWithACentreAndFollowsADrag)
+{
+    std::vector<std::string> withCentre;
+    {
+        auto c = showMainScreen();
+        for (const auto& effect : c->get_pp_only_favorites(false))
+            if (effect->isCenterSupported())
+                withCentre.push_back(effect->get_name());
+        TearDown();
+    }
+    EXPECT_GE(withCentre.size(), 3u) << "Radial Blur, Tilt-Shift and Explosion at least";
+    for (const std::string& name : withCentre) {
+        SCOPED_TRACE(name);
+        SetUp();
+        auto c = showMainScreenWithPhoto(600, 400);
+        const auto effect = c->get_pp_with_name(name);
+        ASSERT_TRUE(effect);
+        ASSERT_NO_FATAL_FAILURE(tryByTaps(*c, *effect));
+        const ui::Rect shown = shownPicture(*c);
+        const ui::Point middle(std::round(shown.midX()), std::round(shown.midY()));
+        EXPECT_GE(lightPixelsAround(middle, 64), kLightPixelsOfTheCrosshair) << "no crosshair at the centre";
+        screenshot(kestrova_test::testNameOfWords(name));
+
+        const ui::Point target(std::round(shown.minX() + shown.width() / 4),
+                               std::round(shown.minY() + shown.height() / 4));
+        driver.touchDown(middle);
+        driver.touchMove(ui::Point((middle.x + target.x) / 2, (middle.y + target.y) / 2));
+        driver.touchMove(target);
+        settle();
+        EXPECT_GE(lightPixelsAround(target, 128), kLightPixelsOfTheCrosshair) << "it does not follow the finger";
+        EXPECT_EQ(lightPixelsAround(middle, 32), 0) << "it stays behind";
+        driver.touchUp(target);
+        ASSERT_TRUE(waitForPreview(*c));
+        settle();
+        EXPECT_GE(lightPixelsAround(target, 64), kLightPixelsOfTheCrosshair) << "it is not where the finger lifted";
+        EXPECT_NEAR(effect->effectCenter().x, 0.25f, 0.01f);
+        EXPECT_NEAR(effect->effectCenter().y, 0.25f, 0.01f);
+        TearDown();
+    }
 }
 
 TEST_F(CrosshairTest, ATouchWithinHalfItsSizeAroundItPicksItUp)
@@ -111,6 +217,27 @@ TEST_F(CrosshairTest, DraggedBeyondThePictureItStaysOnTheEdgeAndItsReleaseRender
     driver.advance(1);
     EXPECT_EQ(renders, 1);
     EXPECT_FALSE(c->root_toolbars_hidden()) << "a drag is no tap";
+}
+
+// The browser slid out and in again by the toolbar's Effects while an
+// effect is tried: the picture moves to its new place, and the crosshair
+// with it.
+TEST_F(CrosshairTest, ItMovesWithThePictureWhenTheBrowserComesAndGoes)
+{
+    auto c = previewingExplosion();
+    explosion->setEffectCenter(gfx::Point(0.25f, 0.75f));
+    c->validateCrosshair(explosion);
+    settle();
+    for (bool docked : {false, true}) {
+        SCOPED_TRACE(docked ? "the browser back" : "the browser slid out");
+        ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("effects panel")));
+        settle();
+        ASSERT_EQ(c->isSidePanelShown(), docked);
+        const ui::Rect shown = shownPicture(*c);
+        EXPECT_NEAR(crosshairCentre(*c).x, shown.minX() + shown.width() / 4, 1);
+        EXPECT_NEAR(crosshairCentre(*c).y, shown.minY() + shown.height() * 3 / 4, 1);
+        EXPECT_FLOAT_EQ(c->crosshairImageView()->alpha(), 1.0f);
+    }
 }
 
 TEST_F(CrosshairTest, ADragWhosePreviewClosesUnderTheFingerEndsWithTheFinger)

@@ -410,18 +410,18 @@ TEST_F(PreviewBrowsingTest, CancelAndApplyStayPutForEffectsWithTwoOneOrNoSliders
     const gfx::ImageRef before = c->selected_image();
     ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("Categories")));
     settle();
-    struct Step {
+    struct BrowsedEffect {
         const char* category;  // opened first when set, from the category list
         const char* effect;
         int sliders;
     };
-    const Step steps[] = {
+    const BrowsedEffect steps[] = {
         {"Distortion", "False Mirror 1", 2},
         {nullptr, "False Mirror 2", 1},
         {"Symmetry", "Symmetry Vertical", 0},
     };
     std::optional<ui::Rect> cancelShown, applyShown;
-    for (const Step& step : steps) {
+    for (const BrowsedEffect& step : steps) {
         SCOPED_TRACE(step.effect);
         if (step.category) {
             if (c->filter_preview_vc()) {

@@ -30,6 +30,7 @@ protected:
     {
         switch (tool) {
         case Tool::kToolRotate: return c.rotate_toolbar();
+        case Tool::kToolCrop: return c.crop_toolbar();
         case Tool::kToolResize: return c.keyboardResizeController() ? c.keyboardResizeController()->view() : nullptr;
         case Tool::kToolAdjust: return c.superFilterVC() ? c.superFilterVC()->view() : nullptr;
         default: return nullptr;
@@ -40,7 +41,7 @@ protected:
 TEST_F(ToolModesTest, EachPanelSlidesInAndIsRemovedWhenItsSlideOutEnds)
 {
     auto c = showMainScreenWithPhoto(120, 80);
-    for (int tool : {Tool::kToolRotate, Tool::kToolResize, Tool::kToolAdjust}) {
+    for (int tool : {Tool::kToolRotate, Tool::kToolCrop, Tool::kToolResize, Tool::kToolAdjust}) {
         SCOPED_TRACE("mode " + std::to_string(tool));
         c->setTool(tool);
         const std::shared_ptr<ui::View> panel = panelOf(*c, tool);

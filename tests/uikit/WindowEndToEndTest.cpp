@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +26,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -91,29 +94,43 @@ bool snapshotHasHalves(const std::string& path, const int (&left)[3], const int 
         roughly(at(width * 3 / 4), right[0], right[1], right[2]);
 }
 
-TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
-{
-    const testing_support::WindowTools tools = testing_support::findWindowTools();
-    if (!tools.missing.empty())
-        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << tools.missing;
-    const std::string dir = testing_support::makeTempFolder("xvfb");
-    const std::string home = editorHome(dir);
-    testing_support::EditorWindow window(dir, tools.xdotool);
-    const std::string log = window.log();
-    ASSERT_TRUE(window.displayRunning()) << "Xvfb did not come up on any free display; see " << log;
-    // The editor's own time limit only bounds a test stopped half-way; a slow
-    // machine may take long over the steps.
-    constexpr int kTimeLimitSeconds = 300;
-    ASSERT_TRUE(window.start(KESTROVA_APP_PATH, home, kTimeLimitSeconds))
-        << "the window never showed the start screen; see " << log;
-    ChildProcess& app = window.app();
-    testing_support::ScreenDump& fb = window.screen();
-    auto xdo = [&](std::vector<std::string> commands) { return window.xdo(std::move(commands)); };
-    auto click = [&](int x, int y) { return window.click(x, y); };
+// The editor in a real window on a home whose photo library holds the red
+// and blue photo, that photo picked by clicks: where each case starts.
+class WindowEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const testing_support::WindowTools tools = testing_support::findWindowTools();
+        if (!tools.missing.empty())
+            GTEST_SKIP() << "needs Xvfb and xdotool (scripts/deps installs them); missing:" << tools.missing;
+        const std::string dir = testing_support::makeTempFolder("xvfb");
+        home = editorHome(dir);
+        window = std::make_unique<testing_support::EditorWindow>(dir, tools.xdotool);
+        log = window->log();
+        ASSERT_TRUE(window->displayRunning()) << "Xvfb did not come up on any free display; see " << log;
+        // The editor's own time limit only bounds a test stopped half-way; a
+        // slow machine may take long over the steps.
+        constexpr int kTimeLimitSeconds = 300;
+        ASSERT_TRUE(window->start(KESTROVA_APP_PATH, home, kTimeLimitSeconds))
+            << "the window never showed the start screen; see " << log;
+        // The photo fills the picture area: red on the left, blue on the right.
+        ASSERT_EQ(window->openFirstPhotoOfPictures(photoShown()), "") << "see " << log;
+    }
+    std::function<bool()> photoShown()
+    {
+        return [this] { return showsHalves(window->screen(), kPhotoRed, kPhotoBlue); };
+    }
 
-    // The photo fills the picture area: red on the left, blue on the right.
-    auto photoShown = [&] { return showsHalves(fb, kPhotoRed, kPhotoBlue); };
-    ASSERT_EQ(window.openFirstPhotoOfPictures(photoShown), "") << "see " << log;
+    std::string home, log;
+    std::unique_ptr<testing_support::EditorWindow> window;
+};
+
+TEST_F(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
+{
+    ChildProcess& app = window->app();
+    testing_support::ScreenDump& fb = window->screen();
+    auto xdo = [&](std::vector<std::string> commands) { return window->xdo(std::move(commands)); };
+    auto click = [&](int x, int y) { return window->click(x, y); };
     EXPECT_TRUE(fnd::FileManager::fileExists(home + "/Library/undo_0.dat")) << "no undo snapshot 0";
 
     // The browser beside the picture: its All Effects tab, then the wheel
@@ -127,7 +144,7 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
         [&] { return fb.read() && testing_support::nearColour(fb.rgb(1000, 300), 30, 30, 30); }, 30))
         << "the effect browser is not beside the picture; see " << log;
     ASSERT_TRUE(click(824, 682));
-    ASSERT_TRUE(window.waitForSteady(
+    ASSERT_TRUE(window->waitForSteady(
         testing_support::kEffectListArea, [](const testing_support::AreaPixels&) { return true; }, 30))
         << "the effect list did not settle; see " << log;
     constexpr int kListTop = 44, kRow = 141, kInvertRow = 59;
@@ -144,20 +161,135 @@ TEST(WindowEndToEnd, APickedPhotoIsInvertedByAnApplyAndComesBackByUndo)
     // holds the inverted photo, and the picture shows it once the progress
     // overlay has faded and the picture has settled in its own layout, which
     // the click on Undo waits for as for anything still moving.
-    ASSERT_TRUE(window.waitForPreviewToolbar(30)) << "the preview toolbar did not come into place; see " << log;
+    ASSERT_TRUE(window->waitForPreviewToolbar(30)) << "the preview toolbar did not come into place; see " << log;
     ASSERT_TRUE(click(948, 720));
     const std::string snapshot1 = home + "/Library/undo_1.dat";
     ASSERT_TRUE(testing_support::waitUntil([&] { return fnd::FileManager::fileExists(snapshot1); }, 30))
         << "the apply wrote no undo snapshot 1; see " << log;
     EXPECT_TRUE(snapshotHasHalves(snapshot1, kInvertedRed, kInvertedBlue)) << "snapshot 1 is not the inverted photo";
-    ASSERT_TRUE(window.waitForSteady(kHalvesRow, showsHalvesInRow(kInvertedRed, kInvertedBlue), 30))
+    ASSERT_TRUE(window->waitForSteady(kHalvesRow, showsHalvesInRow(kInvertedRed, kInvertedBlue), 30))
         << "the applied photo is not shown; see " << log;
 
     // Undo brings the picked photo back.
     ASSERT_TRUE(click(137, 27));
-    EXPECT_TRUE(testing_support::waitUntil(photoShown, 30)) << "undo did not show the photo again; see " << log;
+    EXPECT_TRUE(testing_support::waitUntil(photoShown(), 30)) << "undo did not show the photo again; see " << log;
     EXPECT_TRUE(app.running()) << "the program ended early; see " << log;
     app.stop();
+}
+
+// The light strokes of the effect centre's crosshair over the red and blue
+// photo (which has no light pixel, blurred or not) in a part of the screen:
+// how many there are and their middle.
+struct LightStrokes {
+    int count = 0;
+    double x = 0, y = 0;
+};
+LightStrokes lightStrokesIn(const testing_support::AreaPixels& pixels, const testing_support::ScreenArea& area)
+{
+    LightStrokes found;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t p = pixels[i];
+        if (((p >> 16) & 0xFF) < 200 || ((p >> 8) & 0xFF) < 200 || (p & 0xFF) < 200)
+            continue;
+        ++found.count;
+        found.x += double(area.x + i % area.width);
+        found.y += double(area.y + i / area.width);
+    }
+    if (found.count > 0) {
+        found.x /= found.count;
+        found.y /= found.count;
+    }
+    return found;
+}
+
+// Where the photo shows in a part of the screen: the box of its red and blue
+// pixels.
+struct PhotoBox {
+    uint32_t minX = UINT32_MAX, minY = UINT32_MAX, maxX = 0, maxY = 0;
+    double midX() const { return (double(minX) + maxX) / 2; }
+    double midY() const { return (double(minY) + maxY) / 2; }
+};
+PhotoBox photoBoxIn(const testing_support::AreaPixels& pixels, const testing_support::ScreenArea& area)
+{
+    PhotoBox box;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const int r = int((pixels[i] >> 16) & 0xFF), b = int(pixels[i] & 0xFF);
+        if (std::abs(r - b) < 120)
+            continue;
+        const uint32_t x = area.x + uint32_t(i % area.width), y = area.y + uint32_t(i / area.width);
+        box.minX = std::min(box.minX, x);
+        box.maxX = std::max(box.maxX, x);
+        box.minY = std::min(box.minY, y);
+        box.maxY = std::max(box.maxY, y);
+    }
+    return box;
+}
+
+// The effect centre's crosshair, reached by clicks (Categories, Blur, Radial
+// Blur), is found on the screen by its light strokes: at the picture's
+// middle once the preview shows, under the pointer that drags it (twice its
+// size), and where the pointer lets it go, at its own size again.
+TEST_F(WindowEndToEnd, TheEffectCentresCrosshairShowsOnThePictureAndFollowsADrag)
+{
+    testing_support::ScreenDump& fb = window->screen();
+
+    // Categories, its fourth row "Blur", that list's fourth row "Radial
+    // Blur", each once the list stands still.
+    auto listSettled = [&] {
+        return window->waitForSteady(
+            testing_support::kEffectListArea, [](const testing_support::AreaPixels&) { return true; }, 30);
+    };
+    ASSERT_TRUE(window->click(744, 682));
+    ASSERT_TRUE(listSettled()) << "the categories did not settle; see " << log;
+    ASSERT_TRUE(window->click(800, 264));
+    ASSERT_TRUE(listSettled()) << "the Blur list did not settle; see " << log;
+    ASSERT_TRUE(window->click(800, 537));
+    ASSERT_TRUE(window->waitForPreviewToolbar(30)) << "Radial Blur's preview toolbar did not come; see " << log;
+
+    // The picture area between the top toolbar and the preview toolbar.
+    const testing_support::ScreenArea picture{0, 66, 704, 560};
+    auto crosshairAt = [&](double x, double y, int minStrokes, int maxStrokes) {
+        return [&, x, y, minStrokes, maxStrokes](const testing_support::AreaPixels& now) {
+            const LightStrokes found = lightStrokesIn(now, picture);
+            return found.count >= minStrokes && found.count <= maxStrokes && std::abs(found.x - x) <= 3 &&
+                std::abs(found.y - y) <= 3;
+        };
+    };
+    // The crosshair's own size (64 points) holds a few hundred light
+    // pixels; twice its size, four times as many.
+    constexpr int kFewest = 100, kMostAtItsSize = 900;
+    std::optional<testing_support::AreaPixels> shown;
+    PhotoBox box;
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            if (!fb.read())
+                return false;
+            box = photoBoxIn(fb.region(picture.x, picture.y, picture.width, picture.height), picture);
+            return box.maxX > box.minX + 300;
+        },
+        30))
+        << "the preview shows no photo; see " << log;
+    shown = window->waitForSteady(picture, crosshairAt(box.midX(), box.midY(), kFewest, kMostAtItsSize), 30);
+    ASSERT_TRUE(shown) << "no crosshair at the picture's middle (" << box.midX() << ", " << box.midY()
+                       << "); light pixels: "
+                       << lightStrokesIn(fb.region(picture.x, picture.y, picture.width, picture.height), picture).count
+                       << "; see " << log;
+    const LightStrokes atItsSize = lightStrokesIn(*shown, picture);
+
+    // Pressed on it and moved to a quarter of the picture, the button held.
+    const int fromX = int(std::lround(atItsSize.x)), fromY = int(std::lround(atItsSize.y));
+    const int toX = int(box.minX + (box.maxX - box.minX) / 4), toY = int(box.minY + (box.maxY - box.minY) / 4);
+    ASSERT_TRUE(window->xdo({"mousemove", std::to_string(fromX), std::to_string(fromY), "mousedown", "1", "mousemove",
+                             std::to_string((fromX + toX) / 2), std::to_string((fromY + toY) / 2), "mousemove",
+                             std::to_string(toX), std::to_string(toY)}));
+    EXPECT_TRUE(window->waitForSteady(picture, crosshairAt(toX, toY, 2 * atItsSize.count, 8 * atItsSize.count), 30))
+        << "the crosshair does not follow the pointer; see " << log;
+    // Let go: it stays there at its own size, over the preview rendered again.
+    ASSERT_TRUE(window->xdo({"mouseup", "1"}));
+    EXPECT_TRUE(window->waitForSteady(picture, crosshairAt(toX, toY, kFewest, kMostAtItsSize), 30))
+        << "the crosshair is not where the pointer let it go; see " << log;
+    EXPECT_TRUE(window->app().running()) << "the program ended early; see " << log;
+    window->app().stop();
 }
 
 // The start screen's slate, the Photos button's blue, the title's white.

@@ -501,8 +501,10 @@ protected:
     {
         EXPECT_TRUE(waitUntil([&] { return processesOf(folder, "fake_").empty(); }, kStopLimit));
         EXPECT_TRUE(waitUntil([&] { return processesOf(folder, "loopback_services").empty(); }, kStopLimit));
+        // A server the fakes started (a web server's workers, the test
+        // printer) may close its port a moment after the fakes have gone.
         for (int port : ports)
-            EXPECT_FALSE(accepts(port)) << "port " << port << " still listens";
+            EXPECT_TRUE(waitUntil([&] { return !accepts(port); }, kStopLimit)) << "port " << port << " still listens";
     }
 
     const std::string folder = testing_support::testHome();

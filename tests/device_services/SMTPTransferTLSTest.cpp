@@ -77,19 +77,25 @@ TEST_F(SMTPTransferTLS, AServerBelowTheFloorGetsNoMail)
             mail.messageID = "tls@example.test";
             const auto result = svc::sendMail(mail, settings);
             if (c.curlCode == CURLE_OK) {
-                ASSERT_TRUE(result.ok()) << result.error().localizedDescription();
-                ASSERT_EQ(sink->messages().size(), 1u);
-                EXPECT_EQ(sink->messages()[0].header("Subject"), std::vector<std::string>{"Over TLS"});
+                EXPECT_TRUE(result.ok()) << result.error().localizedDescription();
+                const auto messages = sink->messages();
+                EXPECT_EQ(messages.size(), 1u);
+                if (!messages.empty()) {
+                    EXPECT_EQ(messages[0].header("Subject"), std::vector<std::string>{"Over TLS"});
+                }
                 continue;
             }
-            ASSERT_FALSE(result.ok()) << "sent";
             EXPECT_TRUE(sink->messages().empty());
+            if (result.ok()) {
+                ADD_FAILURE() << "sent";
+                continue;
+            }
             const fnd::Error& error = result.error();
             EXPECT_EQ(error.domain, svc::kMailErrorDomain);
             EXPECT_EQ(error.code, svc::MailErrorSendFailed);
-            EXPECT_EQ(error.userInfo[svc::kMailCurlCodeKey].integerValue(), c.curlCode)
-                << error.localizedDescription();
-            const std::string named = "Mail not sent: no secure connection to the mail server at " + settings.url + " (";
+            EXPECT_EQ(error.userInfo[svc::kMailCurlCodeKey].integerValue(), c.curlCode) << error.localizedDescription();
+            const std::string named =
+                "Mail not sent: no secure connection to the mail server at " + settings.url + " (";
             EXPECT_TRUE(error.localizedDescription().starts_with(named)) << error.localizedDescription();
             EXPECT_NE(error.localizedDescription().find(c.reason), std::string::npos) << error.localizedDescription();
         }

@@ -1,9 +1,9 @@
 #include "network/TLSSession.h"
 
-#include "foundation/Settings.h"
+#include "network/IPAddress.h"
 #include "network/NetworkErrors.h"
+#include "network/TLSClientContext.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -16,9 +16,6 @@
 namespace net {
 
 namespace {
-
-// A PEM file of certificate authorities trusted besides the system's.
-constexpr std::string_view kCAFileSetting = "network_ca_file";
 
 // A socket BIO of our own: the stock one writes with write(2), which raises
 // SIGPIPE when the peer has gone.
@@ -66,21 +63,7 @@ const BIO_METHOD* noSignalSocketMethod()
     return method;
 }
 
-// The floor of every connection, set in code after SSL_CTX_new has applied
-// the machine's OpenSSL configuration, which may lower the library's
-// defaults (a "CipherString = ALL:eNULL:@SECLEVEL=0" would let through
-// cipher suites that encrypt nothing, SHA-1 and MD5 signatures and 1024-bit
-// keys). Security level 2 asks 112 bits of strength of everything the peer
-// shows: RSA and Diffie-Hellman keys of 2048 bits or more, elliptic curves of
-// 224, no SHA-1 or MD5 in its certificates' signatures or the handshake's.
-// TLS 1.2's suites are those with keys of 128 bits or more ("HIGH", which has
-// no export suite) less those that encrypt nothing or authenticate no one;
-// TLS 1.3's are its standard three, whatever the configuration names.
-constexpr int kSecurityLevel = 2;
-constexpr const char* kCipherList = "HIGH:!aNULL:!eNULL";
-constexpr const char* kTLS13CipherSuites = "TLS_AES_256_GCM_SHA384:TLS_CHACHA20_POLY1305_SHA256:TLS_AES_128_GCM_SHA256";
-
-// A client context with the floor above that trusts the system's roots and
+// A client context with the floor that trusts the system's roots and
 // `caFile`. Its verification parameters ask for a certificate fit to
 // authenticate a TLS server, which the handshake and verifyCertificateChain
 // both take from it.
@@ -89,19 +72,12 @@ SSL_CTX* makeContext(const std::string& caFile)
     SSL_CTX* context = SSL_CTX_new(TLS_client_method());
     if (!context)
         return nullptr;
-    if (SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) != 1 ||
-        SSL_CTX_set_cipher_list(context, kCipherList) != 1 ||
-        SSL_CTX_set_ciphersuites(context, kTLS13CipherSuites) != 1 ||
-        X509_VERIFY_PARAM_set_purpose(SSL_CTX_get0_param(context), X509_PURPOSE_SSL_SERVER) != 1) {
+    if (!applyTLSFloor(context)) {
         SSL_CTX_free(context);
-        ERR_clear_error();
         return nullptr;
     }
-    SSL_CTX_set_security_level(context, kSecurityLevel);
     SSL_CTX_set_default_verify_paths(context);
-    if (!caFile.empty() && SSL_CTX_load_verify_locations(context, caFile.c_str(), nullptr) != 1) {
-        ERR_clear_error();
-    }
+    trustCAFile(context, caFile);
     SSL_CTX_set_mode(context, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_ENABLE_PARTIAL_WRITE);
     return context;
 }
@@ -127,12 +103,6 @@ SSL_CTX* contextFor(const std::string& caFile)
     return context;
 }
 
-bool isIPAddress(const std::string& host)
-{
-    unsigned char buffer[16];
-    return inet_pton(AF_INET, host.c_str(), buffer) == 1 || inet_pton(AF_INET6, host.c_str(), buffer) == 1;
-}
-
 int64_t verifyFailureCode(long result)
 {
     switch (result) {
@@ -147,19 +117,6 @@ int64_t verifyFailureCode(long result)
     }
 }
 
-// The certificate must name the host (or carry its IP address) in its
-// subjectAltName. Its subject's common name is never read, as RFC 9525 and
-// browsers hold: a certificate without the extension names no host.
-void requireHost(X509_VERIFY_PARAM* param, const std::string& host)
-{
-    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS | X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
-    if (isIPAddress(host)) {
-        X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
-    } else {
-        X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0);
-    }
-}
-
 // Sets up the check of a chain as a client's handshake sets up its own: a
 // TLS server's certificate, the context's parameters, its security level
 // (the size of every key, the digest of every signature but the root's),
@@ -171,7 +128,7 @@ bool prepareServerCheck(X509_STORE_CTX* check, SSL_CTX* context, const std::stri
         X509_VERIFY_PARAM_set1(param, SSL_CTX_get0_param(context)) != 1)
         return false;
     X509_VERIFY_PARAM_set_auth_level(param, SSL_CTX_get_security_level(context));
-    requireHost(param, host);
+    requireHostInSubjectAltName(param, host);
     return true;
 }
 
@@ -180,7 +137,7 @@ bool prepareServerCheck(X509_STORE_CTX* check, SSL_CTX* context, const std::stri
 fnd::Result<void> TLSSession::verifyCertificateChain(const std::string& pemChain, const std::string& host)
 {
     const std::string what = "TLS with " + host + ": certificate rejected: ";
-    SSL_CTX* context = contextFor(fnd::Settings::shared().path(kCAFileSetting));
+    SSL_CTX* context = contextFor(configuredCAFile());
     BIO* bio = BIO_new_mem_buf(pemChain.data(), int(pemChain.size()));
     X509* leaf = bio ? PEM_read_bio_X509(bio, nullptr, nullptr, nullptr) : nullptr;
     STACK_OF(X509)* intermediates = sk_X509_new_null();
@@ -207,7 +164,7 @@ fnd::Result<void> TLSSession::verifyCertificateChain(const std::string& pemChain
 
 fnd::Result<std::unique_ptr<TLSSession>> TLSSession::create(int fd, const std::string& host, bool validate)
 {
-    SSL_CTX* context = contextFor(fnd::Settings::shared().path(kCAFileSetting));
+    SSL_CTX* context = contextFor(configuredCAFile());
     SSL* ssl = context ? SSL_new(context) : nullptr;
     if (!ssl)
         return fnd::Error::make(kOSStatusErrorDomain, kTLSErrorGeneric, "cannot set up TLS");
@@ -215,10 +172,10 @@ fnd::Result<std::unique_ptr<TLSSession>> TLSSession::create(int fd, const std::s
     BIO* bio = BIO_new(noSignalSocketMethod());
     BIO_set_fd(bio, fd, BIO_NOCLOSE);
     SSL_set_bio(ssl, bio, bio);
-    if (!isIPAddress(host))
+    if (!IPAddress::parse(host))
         SSL_set_tlsext_host_name(ssl, host.c_str());
     if (validate) {
-        requireHost(SSL_get0_param(ssl), host);
+        requireHostInSubjectAltName(SSL_get0_param(ssl), host);
         SSL_set_verify(ssl, SSL_VERIFY_PEER, nullptr);
     } else {
         SSL_set_verify(ssl, SSL_VERIFY_NONE, nullptr);

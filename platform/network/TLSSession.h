@@ -12,12 +12,13 @@ namespace net {
 // TLS over one connected socket with OpenSSL: the system's roots plus the CA
 // file named by the setting `network_ca_file`, SNI, and the peer's name (or
 // IP address) checked against its certificate's subjectAltName. The floor is
-// set in code, whatever the machine's OpenSSL configuration says: TLS 1.2,
-// security level 2 (no key under 2048 bits of RSA or Diffie-Hellman, no
-// SHA-1 or MD5 signature), no cipher suite that encrypts nothing or
-// authenticates no one, and a certificate fit for a TLS server. This is the
-// one certificate verifier; the web view asks it too. Writes go through a
-// BIO that sends with MSG_NOSIGNAL, so a peer that hangs up cannot raise SIGPIPE.
+// set in code, whatever the machine's OpenSSL configuration says
+// (applyTLSFloor in TLSClientContext.h): TLS 1.2, security level 2 (no key
+// under 2048 bits of RSA or Diffie-Hellman, no SHA-1 or MD5 signature),
+// cipher suites with forward secrecy that encrypt and authenticate, and a
+// certificate fit for a TLS server. This is the one certificate verifier;
+// the web view asks it too. Writes go through a BIO that sends with
+// MSG_NOSIGNAL, so a peer that hangs up cannot raise SIGPIPE.
 class TLSSession {
 public:
     // `host` is the name the certificate must carry (and the SNI name unless

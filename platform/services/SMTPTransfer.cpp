@@ -4,7 +4,10 @@
 #include "services/MailError.h"
 #include "services/MailText.h"
 
+#include "network/TLSClientContext.h"
+
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <memory>
 #include <string>
@@ -107,6 +110,53 @@ size_t keepFirstRefusal(char* data, size_t size, size_t count, void* userdata)
     return size * count;
 }
 
+// What the mail's TLS asks of the server, read before the transfer starts.
+struct MailTLS {
+    std::string host;    // as the certificate must name it
+    std::string caFile;  // trusted besides the system's roots
+};
+
+// The host libcurl connects to (an IPv6 address without its brackets); ""
+// when the URL names none.
+std::string mailHost(const std::string& url)
+{
+    CURLU* parsed = curl_url();
+    char* host = nullptr;
+    std::string found;
+    if (parsed &&
+        curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK)
+        found = host;
+    curl_free(host);
+    curl_url_cleanup(parsed);
+    if (found.size() > 2 && found.front() == '[' && found.back() == ']')
+        found = found.substr(1, found.size() - 2);
+    return found;
+}
+
+// Called with libcurl's OpenSSL context, made with the machine's OpenSSL
+// configuration, before its handshake: the network layer's floor and extra
+// trust, and the mail host in the certificate's subjectAltName alone
+// (libcurl's own check would take the common name of a certificate without
+// one).
+CURLcode holdToTheTLSFloor(CURL*, void* sslContext, void* userdata)
+{
+    auto* context = static_cast<SSL_CTX*>(sslContext);
+    const auto& tls = *static_cast<const MailTLS*>(userdata);
+    if (tls.host.empty() || !net::applyTLSFloor(context))
+        return CURLE_SSL_CONNECT_ERROR;
+    net::trustCAFile(context, tls.caFile);
+    net::requireHostInSubjectAltName(SSL_CTX_get0_param(context), tls.host);
+    return CURLE_OK;
+}
+
+// A handshake refused, by either side, or a certificate refused.
+bool isTLSFailure(CURLcode code)
+{
+    return code == CURLE_SSL_CONNECT_ERROR || code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CIPHER ||
+        code == CURLE_SSL_CERTPROBLEM || code == CURLE_SSL_CACERT_BADFILE || code == CURLE_USE_SSL_FAILED;
+}
+
 int checkStop(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     const auto* shouldStop = static_cast<const std::function<bool()>*>(userdata);
@@ -118,12 +168,14 @@ fnd::Error sendFailure(CURL* curl, CURLcode code, const std::string& refusal, co
 {
     long response = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
+    const std::string why = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
     std::string reason;
     if (!refusal.empty())
         reason = "the mail server at " + settings.displayURL() + " answered \"" + refusal + "\"";
+    else if (isTLSFailure(code))
+        reason = "no secure connection to the mail server at " + settings.displayURL() + " (" + why + ")";
     else
-        reason = "the mail server at " + settings.displayURL() + " could not take the message (" +
-            (errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code))) + ")";
+        reason = "the mail server at " + settings.displayURL() + " could not take the message (" + why + ")";
     fnd::Error error =
         fnd::Error::make(std::string(kMailErrorDomain), MailErrorSendFailed, "Mail not sent: " + reason + ".");
     error.userInfo.set(kMailCurlCodeKey, int64_t(code));
@@ -159,6 +211,11 @@ fnd::Result<void> sendMail(const OutgoingMail& mail, const MailSettings& setting
         curl_easy_setopt(c, CURLOPT_PASSWORD, settings.password.c_str());
     }
     curl_easy_setopt(c, CURLOPT_USE_SSL, long(settings.requireStartTLS ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    // STARTTLS or smtps://: the TLS floor of every connection of the program.
+    const MailTLS tls{mailHost(settings.url), net::configuredCAFile()};
+    curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, holdToTheTLSFloor);
+    curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &tls);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeout * 1000));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(settings.timeout * 1000));
     // A worker thread: time-outs must not rely on signals.

@@ -16,8 +16,12 @@ namespace svc {
 // Base64. Connecting and logging in are bounded by the connect time-out and
 // the whole transfer by the overall one; `shouldStop` (asked now and then)
 // ends it early. libcurl's verbose trace stays off: it would carry the
-// password and the conversation. A failure is a MailErrorSendFailed error
-// whose description gives the server's own reason when it gave one.
+// password and the conversation. TLS (STARTTLS, or an smtps:// server) has
+// the network layer's floor (net::applyTLSFloor), trusts `network_ca_file`
+// besides the system's roots, and takes a certificate only when its
+// subjectAltName names the mail host. A failure is a MailErrorSendFailed
+// error whose description gives the server's own reason when it gave one,
+// or why no secure connection was made.
 fnd::Result<void> sendMail(const OutgoingMail& mail, const MailSettings& settings,
                            const std::function<bool()>& shouldStop = {});
 

@@ -2,17 +2,17 @@
 
 #include "network/NetworkErrors.h"
 #include "network/ProxySettings.h"
+#include "network/TLSClientContext.h"
 #include "network/TLSSession.h"
 #include "network/URLConnection.h"
 #include "network/URLErrors.h"
 
-#include "support/ChildProcess.h"
+#include "support/LoweredOpenSSL.h"
 #include "support/TestHome.h"
 #include "support/loopback/TLSCaseServers.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <openssl/ssl.h>
 #include <set>
@@ -66,6 +66,10 @@ const TLSCase kProtocolCases[] = {
     {"dhe1024-only", "localhost", net::kTLSErrorGeneric, "dh key too small"},
     {"null-cipher-only", "localhost", net::kTLSErrorGeneric, "handshake failure"},
     {"anonymous-only", "localhost", net::kTLSErrorGeneric, "handshake failure"},
+    // No suite the client offers is one the server takes, and no signature
+    // algorithm: the server ends the handshake.
+    {"rsa-key-exchange-only", "localhost", net::kTLSErrorGeneric, "handshake failure"},
+    {"sha1-signatures-only", "localhost", net::kTLSErrorGeneric, "handshake failure"},
 };
 
 std::vector<TLSCase> everyCase()
@@ -142,6 +146,25 @@ TEST_F(TLSRefusalTable, AStreamRefusesEveryBadCaseWithItsCodeBeforeItSendsTheReq
     }
 }
 
+// The hello offers the extended master secret and encrypt-then-MAC, which
+// keep a TLS 1.2 session bound to its own handshake and CBC records checked
+// before they are decrypted.
+TEST_F(TLSRefusalTable, TheHelloOffersTheExtendedMasterSecretAndEncryptThenMAC)
+{
+    using testing_support::TLSCaseServers;
+    const size_t before = servers_->hellos().size();
+    const TLSCase good = kCertificateCases[0];
+    auto outcome = run(makeStream(url(good, "/hello")));
+    ASSERT_FALSE(outcome.error) << outcome.error->localizedDescription();
+    const auto hellos = servers_->hellos();
+    ASSERT_EQ(hellos.size(), before + 1);
+    EXPECT_EQ(hellos.back().server, good.server);
+    EXPECT_TRUE(hellos.back().offers(TLSCaseServers::kExtendedMasterSecret))
+        << testing::PrintToString(hellos.back().extensions);
+    EXPECT_TRUE(hellos.back().offers(TLSCaseServers::kEncryptThenMac))
+        << testing::PrintToString(hellos.back().extensions);
+}
+
 // A URL load reports a refused certificate as untrusted and any other refused
 // handshake as a failed secure connection, the stream's error beneath.
 TEST_F(TLSRefusalTable, AURLLoadRefusesEveryBadCaseWithItsCode)
@@ -206,36 +229,35 @@ TEST_F(TLSRefusalTable, TheVerifierJudgesEveryChainAsTheHandshakeDoes)
 // far as they go; the client's floor must not move.
 TEST(TLSMachineConfiguration, AConfigurationThatLowersTheDefaultsLowersNothing)
 {
-    const std::string log = testing_support::makeTempFolder("lowered") + "/child.log";
-    testing_support::ChildProcess child({"/proc/self/exe", "--gtest_filter=TLSRefusalTable.*:LoweredOpenSSLDefaults.*"},
-                                        {"OPENSSL_CONF=" + testing_support::fixturePath("network/openssl-lowered.cnf")},
-                                        log);
-    ASSERT_TRUE(child.started());
-    const auto status = child.waitExit(300);
-    const std::string output = testing_support::readFileText(log);
-    ASSERT_EQ(status, std::optional<int>(0)) << output;
-    EXPECT_NE(output.find("[       OK ] LoweredOpenSSLDefaults.AreInForce"), std::string::npos) << output;
-    EXPECT_EQ(output.find("[  SKIPPED ]"), std::string::npos) << output;
+    testing_support::expectPassUnderLoweredOpenSSL(
+        "TLSRefusalTable.*:LoweredOpenSSLDefaults.*",
+        {"LoweredOpenSSLDefaults.AreInForce", "LoweredOpenSSLDefaults.TheFloorRaisesThemAgain"});
 }
 
 // In that child: a context made without the floor takes the lowered
 // defaults, so the table there meets them.
 TEST(LoweredOpenSSLDefaults, AreInForce)
 {
-    const char* configuration = std::getenv("OPENSSL_CONF");
-    if (!configuration || std::string(configuration) != testing_support::fixturePath("network/openssl-lowered.cnf"))
+    if (!testing_support::underLoweredOpenSSL())
         GTEST_SKIP() << "runs as the child of TLSMachineConfiguration";
-    SSL_CTX* bare = SSL_CTX_new(TLS_client_method());
-    ASSERT_TRUE(bare);
-    EXPECT_EQ(SSL_CTX_get_security_level(bare), 0);
-    EXPECT_EQ(SSL_CTX_get_min_proto_version(bare), TLS1_VERSION);
-    bool offersNull = false;
-    STACK_OF(SSL_CIPHER)* ciphers = SSL_CTX_get_ciphers(bare);
-    for (int i = 0; i < sk_SSL_CIPHER_num(ciphers); ++i)
-        offersNull = offersNull ||
-            std::string(SSL_CIPHER_get_name(sk_SSL_CIPHER_value(ciphers, i))).find("NULL") != std::string::npos;
-    EXPECT_TRUE(offersNull);
-    SSL_CTX_free(bare);
+    testing_support::expectLoweredDefaultsInForce();
+}
+
+// The floor every client context takes raises each of them again (and,
+// outside that child, holds over the library's own defaults).
+TEST(LoweredOpenSSLDefaults, TheFloorRaisesThemAgain)
+{
+    using namespace testing_support;
+    SSLContext floored(SSL_CTX_new(TLS_client_method()));
+    ASSERT_TRUE(floored);
+    ASSERT_TRUE(net::applyTLSFloor(floored.get()));
+    EXPECT_EQ(SSL_CTX_get_security_level(floored.get()), 2);
+    EXPECT_EQ(SSL_CTX_get_min_proto_version(floored.get()), TLS1_2_VERSION);
+    EXPECT_FALSE(offersCipherSuite(floored.get(), kNullCipherSuite));
+    EXPECT_FALSE(offersCipherSuite(floored.get(), kRSAKeyExchangeSuite));
+    EXPECT_TRUE(offersCipherSuite(floored.get(), "ECDHE-ECDSA-AES256-GCM-SHA384"));
+    EXPECT_EQ(SSL_CTX_get_options(floored.get()) & kLoweredOptions, 0u);
+    EXPECT_EQ(SSL_CTX_get_options(floored.get()) & kFloorOptions, kFloorOptions);
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ const WebViewTLSCase kCertificateCases[] = {
     // the verifier it asks about the test CA does not.
     {"no-san", "localhost", net::kURLErrorServerCertificateUntrusted},
     {"client-auth-only", "127.0.0.1", net::kURLErrorServerCertificateUntrusted},
-    {"cert-sign-only", "127.0.0.1", net::kURLErrorServerCertificateUntrusted},
+    // GnuTLS itself ends the handshake of a key its certificate does not
+    // allow to sign it.
+    {"cert-sign-only", "127.0.0.1", net::kURLErrorSecureConnectionFailed},
     {"sha1", "127.0.0.1", net::kURLErrorServerCertificateUntrusted},
     {"md5", "127.0.0.1", net::kURLErrorServerCertificateUntrusted},
     {"rsa1024", "127.0.0.1", net::kURLErrorServerCertificateUntrusted},
@@ -48,6 +50,9 @@ const WebViewTLSCase kCertificateCases[] = {
     {"localhost", "localhost", 0},
 };
 
+// A server with a good certificate, whose hellos are read.
+constexpr const char* kHelloServer = "localhost";
+
 // Servers below the floor, with a certificate of that CA.
 const WebViewTLSCase kHandshakeCases[] = {
     {"tls1.0-only", "127.0.0.1", net::kURLErrorSecureConnectionFailed},
@@ -55,6 +60,8 @@ const WebViewTLSCase kHandshakeCases[] = {
     {"dhe1024-only", "127.0.0.1", net::kURLErrorSecureConnectionFailed},
     {"null-cipher-only", "127.0.0.1", net::kURLErrorSecureConnectionFailed},
     {"anonymous-only", "127.0.0.1", net::kURLErrorSecureConnectionFailed},
+    {"rsa-key-exchange-only", "127.0.0.1", net::kURLErrorSecureConnectionFailed},
+    {"sha1-signatures-only", "127.0.0.1", net::kURLErrorSecureConnectionFailed},
 };
 
 class WebViewTLSRefusalTest : public WebViewTest {
@@ -67,6 +74,7 @@ protected:
             names.insert(c.server);
         for (const auto& c : kHandshakeCases)
             names.insert(c.server);
+        names.insert(kHelloServer);
         servers_ = testing_support::TLSCaseServers::start({names.begin(), names.end()});
     }
     static void TearDownTestSuite()
@@ -140,17 +148,39 @@ TEST_F(WebViewTLSRefusalTest, AHandshakeBelowTheClientsFloorIsRefused)
         expectJudged(c);
 }
 
+// The web engine's hello offers what the client's does: the extended master
+// secret and encrypt-then-MAC (GnuTLS's "%COMPAT" would leave both out).
+TEST_F(WebViewTLSRefusalTest, TheHelloOffersTheExtendedMasterSecretAndEncryptThenMAC)
+{
+    using testing_support::TLSCaseServers;
+    const size_t before = servers_->hellos().size();
+    const std::string url = "https://localhost:" + std::to_string(servers_->port(kHelloServer)) + "/" + kHelloServer;
+    ASSERT_TRUE(load(url)) << "the load neither finished nor failed";
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.title"), kHelloServer);
+    const auto hellos = servers_->hellos();
+    ASSERT_GT(hellos.size(), before);
+    for (size_t i = before; i < hellos.size(); ++i) {
+        SCOPED_TRACE(testing::PrintToString(hellos[i].extensions));
+        EXPECT_EQ(hellos[i].server, kHelloServer);
+        EXPECT_TRUE(hellos[i].offers(TLSCaseServers::kExtendedMasterSecret));
+        EXPECT_TRUE(hellos[i].offers(TLSCaseServers::kEncryptThenMac));
+    }
+}
+
 // The floor is no setting: a process started with a GnuTLS priority of its
-// own that lets the old versions and weak keys through keeps it all the same.
+// own that lets the old versions, weak keys and SHA-1 through, and leaves the
+// extended master secret out, keeps it all the same.
 TEST(WebViewTLSFloor, AProcessStartedWithAWeakerGnuTLSPriorityKeepsIt)
 {
     const std::string log = testing_support::makeTempFolder("tls-floor") + "/child.log";
     testing_support::ChildProcess child(
-        {"/proc/self/exe", "--gtest_filter=WebViewTLSRefusalTest.AHandshakeBelowTheClientsFloorIsRefused"},
-        {"G_TLS_GNUTLS_PRIORITY=NORMAL:+VERS-TLS1.1:+VERS-TLS1.0:%PROFILE_LOW"}, log);
+        {"/proc/self/exe",
+         "--gtest_filter=WebViewTLSRefusalTest.AHandshakeBelowTheClientsFloorIsRefused:"
+         "WebViewTLSRefusalTest.TheHelloOffersTheExtendedMasterSecretAndEncryptThenMAC"},
+        {"G_TLS_GNUTLS_PRIORITY=NORMAL:%COMPAT:+VERS-TLS1.1:+VERS-TLS1.0:%PROFILE_LOW"}, log);
     ASSERT_TRUE(child.started());
     ASSERT_EQ(child.waitExit(300), std::optional<int>(0)) << testing_support::readFileText(log);
-    EXPECT_NE(testing_support::readFileText(log).find("[  PASSED  ] 1 test"), std::string::npos)
+    EXPECT_NE(testing_support::readFileText(log).find("[  PASSED  ] 2 tests"), std::string::npos)
         << testing_support::readFileText(log);
 }
 

@@ -1,6 +1,7 @@
 #include "support/loopback/MailAndPrintServers.h"
 
 #include "support/TestHome.h"
+#include "support/loopback/TestServers.h"
 
 #include "foundation/Base64.h"
 
@@ -65,6 +66,12 @@ std::unique_ptr<SMTPSink> SMTPSink::start(const Options& options)
         argv.insert(argv.end(), {"--auth", options.user + ":" + options.password});
     for (const std::string& address : options.refused)
         argv.insert(argv.end(), {"--refuse", address});
+    if (options.tls != TLS::None)
+        argv.insert(argv.end(),
+                    {options.tls == TLS::StartTLS ? "--starttls" : "--smtps",
+                     testCertificatesFolder() + "/" + options.certificate});
+    if (options.onlyTLS10)
+        argv.push_back("--only-tls1.0");
     sink->process = ServerProcess::start(argv, sink->folder + "/sink.log");
     sink->port = sink->process ? waitForAnnouncedPort(*sink->process, 15) : 0;
     if (sink->port == 0)

@@ -13,9 +13,17 @@ namespace testing_support {
 // the module whatever python3 comes first on the PATH). It picks its own
 // loopback port and announces it; every message it takes lands in `folder`.
 struct SMTPSink {
+    enum class TLS {
+        None,
+        StartTLS,  // offered, and required before any mail
+        Implicit,  // from the first byte (smtps)
+    };
     struct Options {
         std::string user, password;        // AUTH required with exactly these, when set
         std::vector<std::string> refused;  // recipients answered with 550
+        TLS tls = TLS::None;
+        std::string certificate = "localhost";  // a test certificate's name (mint_test_certificates.py)
+        bool onlyTLS10 = false;                 // speaks TLS 1.0 alone
     };
     struct Part {
         std::string type, fileName;    // fileName "-" when none

@@ -2,7 +2,9 @@
 
 #include "support/loopback/TestServers.h"
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -45,6 +47,28 @@ std::vector<std::string> TLSCaseServers::requests() const
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+bool TLSCaseServers::Hello::offers(int type) const
+{
+    return std::find(extensions.begin(), extensions.end(), type) != extensions.end();
+}
+
+std::vector<TLSCaseServers::Hello> TLSCaseServers::hellos() const
+{
+    std::vector<Hello> hellos;
+    std::ifstream in(folder + "/hellos");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        Hello hello;
+        std::string types;
+        fields >> hello.server >> types;
+        std::istringstream list(types);
+        for (std::string type; std::getline(list, type, ',');)
+            hello.extensions.push_back(std::stoi(type));
+        hellos.push_back(std::move(hello));
+    }
+    return hellos;
 }
 
 }  // namespace testing_support

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace net {
 
@@ -11,7 +12,7 @@ namespace {
 
 bool isTokenChar(char c)
 {
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+    if (isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
         return true;
     return c != '\0' && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
 }
@@ -59,7 +60,31 @@ bool skipQuotedString(std::string_view& text)
     return false;
 }
 
+// A decimal number of at most 63 bits, nothing else: no sign, no blank.
+std::optional<uint64_t> parseDecimal(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        if (!isDigit(c))
+            return std::nullopt;
+        auto digit = static_cast<uint64_t>(c - '0');
+        if (value > (static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
 }  // namespace
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int hexDigit(char c)
+{
+    return isDigit(c) ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
 
 bool isHTTPToken(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isTokenChar); }
 
@@ -99,6 +124,25 @@ std::vector<std::string_view> listElements(std::string_view list)
             return elements;
         list.remove_prefix(comma + 1);
     }
+}
+
+ContentLength readContentLength(const std::vector<std::string>& fieldValues)
+{
+    ContentLength read;
+    for (const auto& text : fieldValues) {
+        const auto elements = listElements(text);
+        if (elements.empty())
+            return {std::nullopt, "an empty Content-Length"};
+        for (auto element : elements) {
+            const auto length = parseDecimal(element);
+            if (!length)
+                return {std::nullopt, "bad Content-Length \"" + text.substr(0, 40) + "\""};
+            if (read.length && *read.length != *length)
+                return {std::nullopt, "conflicting Content-Length fields"};
+            read.length = length;
+        }
+    }
+    return read;
 }
 
 }  // namespace net

@@ -1,11 +1,11 @@
 #include "network/HTTPMessage.h"
 
+#include "network/HTTPGrammar.h"
 #include "network/NetworkErrors.h"
 
 #include "foundation/StringUtils.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace net {
 
@@ -91,15 +91,7 @@ HTTPMessage HTTPMessage::response() { return HTTPMessage{}; }
 
 std::optional<uint64_t> HTTPMessage::contentLength() const
 {
-    auto field = headerField("Content-Length");
-    if (!field)
-        return std::nullopt;
-    std::string_view text = fnd::trimSpacesAndTabs(*field);
-    uint64_t length = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return length;
+    return readContentLength(fields_.values("Content-Length")).length;
 }
 
 void HTTPMessage::setStatus(std::string version, int code, std::string line)

@@ -65,7 +65,10 @@ public:
     const HTTPHeaderFields& headerFields() const { return fields_; }
     std::optional<std::string> headerField(std::string_view name) const { return fields_.value(name); }
     void setHeaderField(std::string_view name, std::string value) { fields_.set(name, std::move(value)); }
-    // The Content-Length field's value, when it is one decimal number.
+    // The length the Content-Length fields give, read as the response
+    // parser reads them (`5, 5` is 5): nothing without one, or when they do
+    // not give one number. A parsed response with Transfer-Encoding has
+    // none, the parser having removed them.
     std::optional<uint64_t> contentLength() const;
 
     const std::vector<uint8_t>& body() const { return body_; }

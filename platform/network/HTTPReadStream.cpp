@@ -318,7 +318,7 @@ void HTTPReadStream::startAttempt()
 {
     if (!choosesProxy())
         return;
-    parser_ = std::make_unique<HTTPResponseParser>(request_.method() == "HEAD");
+    parser_ = std::make_unique<HTTPResponseParser>(request_.method());
     swallowBody_ = false;
     tunnelRefused_ = false;
     requestSent_ = false;

@@ -50,7 +50,7 @@ void HTTPReadStream::startProxyHandshake()
         outgoing_ += "Proxy-Authorization: " + *credentials + "\r\n";
     }
     outgoing_ += "\r\n";
-    parser_ = std::make_unique<HTTPResponseParser>();
+    parser_ = std::make_unique<HTTPResponseParser>("CONNECT");
     phase_ = Phase::Tunnel;
 }
 
@@ -154,19 +154,16 @@ void HTTPReadStream::tunnelStep()
                 continue;
             int status = parser_->response().statusCode();
             if (status >= 200 && status < 300) {
-                // A 2xx ends at its header and the tunnel begins (RFC 9112
+                // The parser ends a 2xx to CONNECT at its header, whatever
+                // its framing fields say, and the tunnel begins (RFC 9112
                 // section 6.3). The origin speaks only after our TLS hello,
                 // so bytes already there are the proxy's, and no part of TLS.
-                // (The parser takes them as the body of an answer that names no
-                // length, and leaves them over after one that does.)
-                if (hasBytesAvailable() || *used < result.count) {
+                if (*used < result.count) {
                     return fail(fnd::Error::make(kCFNetworkErrorDomain, kCFErrorCannotParseResponse,
                                                  "bad HTTP response: bytes after the proxy's " +
                                                      std::to_string(status) + " to CONNECT, before TLS began"));
                 }
-                parser_ = std::make_unique<HTTPResponseParser>(request_.method() == "HEAD");
-                pendingStart_ = pendingEnd_ = 0;
-                bytesOwed_ = false;
+                parser_ = std::make_unique<HTTPResponseParser>(request_.method());
                 return startTLS();
             }
             // The proxy's refusal (a 407 asking for credentials, say) is the

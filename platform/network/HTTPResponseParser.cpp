@@ -24,48 +24,27 @@ bool listsToken(const HTTPHeaderFields& fields, std::string_view name, std::stri
     return false;
 }
 
-// Whether Transfer-Encoding, every field of it in order, frames the body in
-// chunks: `chunked` is the last coding and the only `chunked`.
-bool isChunked(const std::vector<std::string>& transferEncodings)
+// Whether the Transfer-Encoding fields, combined in order, name only the
+// chunked coding, once. Any other coding would reach the caller undecoded:
+// we send no TE field, so a server may apply no other (RFC 9110 section
+// 10.1.4), and `chunked` must be the last coding and applied once (RFC 9112
+// sections 6.1 and 7).
+bool isChunkedAlone(const std::vector<std::string>& transferEncodings)
 {
     std::vector<std::string_view> codings;
     for (const auto& value : transferEncodings) {
         auto elements = listElements(value);
         codings.insert(codings.end(), elements.begin(), elements.end());
     }
-    auto chunked = [](std::string_view coding) { return equalsIgnoringASCIICase(coding, "chunked"); };
-    return !codings.empty() && chunked(codings.back()) && std::count_if(codings.begin(), codings.end(), chunked) == 1;
+    return codings.size() == 1 && equalsIgnoringASCIICase(codings.front(), "chunked");
 }
-
-std::optional<uint64_t> parseDecimal(std::string_view text)
-{
-    if (text.empty())
-        return std::nullopt;
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        auto digit = static_cast<uint64_t>(c - '0');
-        if (value > (static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
-int hexDigit(char c)
-{
-    return c >= '0' && c <= '9' ? c - '0'
-        : c >= 'a' && c <= 'f'  ? c - 'a' + 10
-        : c >= 'A' && c <= 'F'  ? c - 'A' + 10
-                                : -1;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-HTTPResponseParser::HTTPResponseParser(bool responseToHead) : responseToHead_(responseToHead) {}
+HTTPResponseParser::HTTPResponseParser(std::string_view requestMethod)
+    : responseToHead_(requestMethod == "HEAD"), responseToConnect_(requestMethod == "CONNECT")
+{
+}
 
 fnd::Error HTTPResponseParser::fail(const std::string& what)
 {
@@ -250,67 +229,64 @@ fnd::Result<void> HTTPResponseParser::headerEnded(HTTPBodySink& sink)
         return fail("101 Switching Protocols, though no request asked to upgrade");
     if (status < 200) {
         // An interim response: the real one follows on the same connection.
+        // headerBytes_ goes on counting, so that endless interim responses
+        // meet the header's bound.
         response_ = HTTPMessage::response();
-        headerBytes_ = 0;
         state_ = State::StatusLine;
         return {};
     }
     response_.setHeaderComplete(true);
-    const auto transferEncodings = response_.headerFields().values("Transfer-Encoding");
+    if (responseToConnect_ && status < 300) {
+        // The tunnel begins right after the header: a 2xx to CONNECT has no
+        // body, and its Content-Length and Transfer-Encoding mean nothing
+        // (RFC 9112 section 6.3). A byte after it is past the end.
+        tunnel_ = true;
+        sink.headerComplete(response_);
+        state_ = State::Done;
+        return {};
+    }
+    FND_TRY(readFraming(!responseToHead_ && status != 204 && status != 304));
+    sink.headerComplete(response_);
+    return {};
+}
+
+fnd::Result<void> HTTPResponseParser::readFraming(bool hasBody)
+{
+    auto& fields = response_.headerFields();
+    const auto transferEncodings = fields.values("Transfer-Encoding");
     const bool hasTransferEncoding = !transferEncodings.empty();
     // HTTP/1.0 knows no transfer codings: a reader of 1.0 would frame this
     // response by its Content-Length or its close (RFC 9112 section 6.1).
     if (hasTransferEncoding && response_.version() == kHTTPVersion1_0)
         return fail("Transfer-Encoding in an HTTP/1.0 response");
-    FND_TRY(readContentLength());
-    if (hasTransferEncoding && contentLength_) {
+    const ContentLength length = readContentLength(fields.values("Content-Length"));
+    if (!length.fault.empty())
+        return fail(length.fault);
+    if (hasTransferEncoding && length.length) {
         // Transfer-Encoding wins (RFC 9112 section 6.3), but a reader that
-        // went by the length would end the response elsewhere.
+        // went by the length would end the response elsewhere. The fields
+        // go, so that no layer above reads a length the body does not have.
         faultyFraming_ = true;
-        contentLength_.reset();
+        fields.remove("Content-Length");
     }
-    sink.headerComplete(response_);
-    if (responseToHead_ || status == 204 || status == 304) {
+    if (!hasBody) {
         state_ = State::Done;
         return {};
     }
     if (hasTransferEncoding) {
-        if (isChunked(transferEncodings)) {
-            state_ = State::ChunkSize;
-        } else {
-            // A coding without chunks last runs to the close (RFC 9112 section 6.3).
-            closeDelimited_ = true;
-            state_ = State::BodyToClose;
-        }
+        if (!isChunkedAlone(transferEncodings))
+            return fail("a Transfer-Encoding other than chunked alone: \"" + transferEncodings.front().substr(0, 40) +
+                        "\"");
+        state_ = State::ChunkSize;
         return {};
     }
-    if (contentLength_) {
-        remaining_ = *contentLength_;
+    if (length.length) {
+        remaining_ = *length.length;
         state_ = remaining_ == 0 ? State::Done : State::BodyLength;
         return {};
     }
     closeDelimited_ = true;
     state_ = State::BodyToClose;
-    return {};
-}
-
-fnd::Result<void> HTTPResponseParser::readContentLength()
-{
-    // Every field and every element of each must be the same decimal number
-    // (RFC 9112 section 6.3); anything else leaves the length unknowable.
-    for (const auto& text : response_.headerFields().values("Content-Length")) {
-        const auto elements = listElements(text);
-        if (elements.empty())
-            return fail("an empty Content-Length");
-        for (auto element : elements) {
-            auto length = parseDecimal(element);
-            if (!length)
-                return fail("bad Content-Length \"" + text.substr(0, 40) + "\"");
-            if (contentLength_ && *contentLength_ != *length)
-                return fail("conflicting Content-Length fields");
-            contentLength_ = length;
-        }
-    }
     return {};
 }
 
@@ -357,7 +333,7 @@ fnd::Result<void> HTTPResponseParser::finish()
 
 bool HTTPResponseParser::allowsReuse() const
 {
-    if (state_ != State::Done || closeDelimited_ || faultyFraming_ || bytesPastEnd_)
+    if (state_ != State::Done || closeDelimited_ || faultyFraming_ || bytesPastEnd_ || tunnel_)
         return false;
     const auto& fields = response_.headerFields();
     if (response_.version() == kHTTPVersion1_0)

@@ -2,8 +2,6 @@
 
 #include "foundation/StringUtils.h"
 
-#include <charconv>
-
 namespace net {
 
 namespace {
@@ -45,15 +43,10 @@ HTTPURLResponse::HTTPURLResponse(fnd::URL url, int statusCode, HTTPHeaderFields 
 
 HTTPURLResponse HTTPURLResponse::fromHeader(const fnd::URL& url, const HTTPMessage& header, bool decoded)
 {
-    int64_t length = -1;
-    if (auto field = header.headerField("Content-Length"); field && !decoded) {
-        std::string_view text = fnd::trimSpacesAndTabs(*field);
-        int64_t parsed = 0;
-        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-        if (error == std::errc() && end == text.data() + text.size() && parsed >= 0)
-            length = parsed;
-    }
-    return HTTPURLResponse(url, header.statusCode(), header.headerFields(), length);
+    // The length is below 2^63: the Content-Length reader takes no more.
+    const auto length = decoded ? std::nullopt : header.contentLength();
+    return HTTPURLResponse(url, header.statusCode(), header.headerFields(),
+                           length ? static_cast<int64_t>(*length) : -1);
 }
 
 }  // namespace net

@@ -17,7 +17,7 @@ public:
     // `expectedLength` −1 when the length is not known (no Content-Length,
     // or a body that is decoded on the way).
     HTTPURLResponse(fnd::URL url, int statusCode, HTTPHeaderFields fields, int64_t expectedLength);
-    // From a response header: its Content-Length, unless `decoded`.
+    // From a response header: its `contentLength()`, unless `decoded`.
     static HTTPURLResponse fromHeader(const fnd::URL& url, const HTTPMessage& header, bool decoded);
 
     const fnd::URL& URL() const { return url_; }

@@ -125,7 +125,7 @@ TEST(ConnectionReuseTest, ARefusedOrUnframedResponseNeverReturnsItsSocket)
         const char* path;
         std::string reply;
         bool refused;
-        bool serverCloses = false;  // the body runs to the close
+        bool serverCloses = false;  // the server closes the connection after its answer
     };
     const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n";
     const Shape shapes[] = {
@@ -135,7 +135,7 @@ TEST(ConnectionReuseTest, ARefusedOrUnframedResponseNeverReturnsItsSocket)
         {"/chunk-lf", chunked + "\r\n2\nok\r\n0\r\n\r\n" + kSmuggled, true},
         {"/te-in-1.0", "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + kSmuggled, true},
         {"/te-and-length", chunked + "Content-Length: 40\r\n\r\n2\r\nok\r\n0\r\n\r\n", false},
-        {"/te-identity", chunked + "Transfer-Encoding: identity\r\n\r\n0\r\n\r\n" + kSmuggled, false, true},
+        {"/te-identity", chunked + "Transfer-Encoding: identity\r\n\r\n0\r\n\r\n" + kSmuggled, true, true},
     };
     KeptConnectionsServer server;
     int64_t id = 80;

@@ -33,7 +33,10 @@ struct FramingRow {
     std::string body = {};  // what the body is read as
     bool reusable = true;   // allowsReuse() once the response is complete
     int status = 200;
-    bool head = false;
+    const char* method = "GET";  // of the request the response answers
+    // Bytes after the response's end, offered as a socket would: never
+    // consumed, and never reused.
+    std::string after = {};
 };
 
 std::string chunkedHead(const std::string& fields = "Transfer-Encoding: chunked\r\n")
@@ -60,7 +63,7 @@ const FramingRow kFramingRows[] = {
          "X-Trailer: t\r\n\r\n",
      Ends::Framed, "helloabcdefghijklmnopqrstuvwxyz"},
     {"close-delimited", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\nuntil the end", Ends::AtClose, "until the end", false},
-    {"HEAD with a length", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", Ends::Framed, "", true, 200, true},
+    {"HEAD with a length", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", Ends::Framed, "", true, 200, "HEAD"},
     {"204", "HTTP/1.1 204 No Content\r\n\r\n", Ends::Framed, "", true, 204},
     {"304 with a length", "HTTP/1.1 304 Not Modified\r\nContent-Length: 99\r\n\r\n", Ends::Framed, "", true, 304},
     {"100 then 200", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", Ends::Framed, "ok"},
@@ -90,28 +93,67 @@ const FramingRow kFramingRows[] = {
     {"leading zeros in a length", "HTTP/1.1 200 OK\r\nContent-Length: 002\r\n\r\nok", Ends::Framed, "ok"},
     {"chunked in another case", chunkedHead("Transfer-Encoding: Chunked\r\n") + "2\r\nok\r\n0\r\n\r\n", Ends::Framed,
      "ok"},
-    {"a coding before chunked, in two fields",
-     chunkedHead("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n") + "2\r\nok\r\n0\r\n\r\n", Ends::Framed,
-     "ok"},
-    {"bytes past the end are never the next response", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok" + kForged,
-     Ends::Framed, "ok", false},
+    {"bytes past the end are never the next response", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", Ends::Framed,
+     "ok", false, 200, "GET", kForged},
+    {"100s that stay within the header's bound",
+     [] {
+         std::string interims;
+         for (int i = 0; i < 16; ++i)
+             interims += "HTTP/1.1 100 Continue\r\n\r\n";
+         return interims;
+     }() +
+         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+     Ends::Framed, "ok"},
 
-    // Transfer-Encoding fields combine in order: chunked must be last, and once.
-    {"chunked then identity runs to the close",
+    // Transfer-Encoding fields combine in order; the one coding read is
+    // chunked, once and last. We ask for no other (no TE field) and decode
+    // none, so a body in any other coding is refused, never handed up.
+    {"a coding before chunked, in two fields",
+     chunkedHead("Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n") + "2\r\nok\r\n0\r\n\r\n", Ends::Refused},
+    {"gzip before chunked", chunkedHead("Transfer-Encoding: gzip, chunked\r\n") + "2\r\nok\r\n0\r\n\r\n",
+     Ends::Refused},
+    {"x-gzip alone, to the close", chunkedHead("Transfer-Encoding: x-gzip\r\n") + "ok", Ends::Refused},
+    {"deflate alone, to the close", chunkedHead("Transfer-Encoding: deflate\r\n") + "ok", Ends::Refused},
+    {"a coding nobody knows", chunkedHead("Transfer-Encoding: x-rot13, chunked\r\n") + "2\r\nok\r\n0\r\n\r\n",
+     Ends::Refused},
+    {"chunked then identity",
      chunkedHead("Transfer-Encoding: chunked\r\nTransfer-Encoding: identity\r\n") + "0\r\n\r\n" + kForged,
-     Ends::AtClose, "0\r\n\r\n" + kForged, false},
-    {"chunked twice runs to the close", chunkedHead("Transfer-Encoding: chunked, chunked\r\n") + "0\r\n\r\n",
-     Ends::AtClose, "0\r\n\r\n", false},
-    {"chunked with a parameter runs to the close", chunkedHead("Transfer-Encoding: chunked;x=1\r\n") + "0\r\n\r\n",
-     Ends::AtClose, "0\r\n\r\n", false},
-    {"an empty coding list runs to the close", chunkedHead("Transfer-Encoding: ,\r\n") + "0\r\n\r\n", Ends::AtClose,
-     "0\r\n\r\n", false},
+     Ends::Refused},
+    {"chunked twice", chunkedHead("Transfer-Encoding: chunked, chunked\r\n") + "0\r\n\r\n", Ends::Refused},
+    {"chunked with a parameter", chunkedHead("Transfer-Encoding: chunked;x=1\r\n") + "0\r\n\r\n", Ends::Refused},
+    {"an empty coding list", chunkedHead("Transfer-Encoding: ,\r\n") + "0\r\n\r\n", Ends::Refused},
+    {"a coding we do not decode, to HEAD", chunkedHead("Transfer-Encoding: gzip, chunked\r\n"), Ends::Framed, "", true,
+     200, "HEAD"},
+    {"a coding we do not decode, on a 304", "HTTP/1.1 304 Not Modified\r\nTransfer-Encoding: gzip, chunked\r\n\r\n",
+     Ends::Framed, "", true, 304},
     // Transfer-Encoding wins over Content-Length, and the connection goes.
     {"Transfer-Encoding beside Content-Length",
      chunkedHead("Content-Length: 40\r\nTransfer-Encoding: chunked\r\n") + "2\r\nok\r\n0\r\n\r\n", Ends::Framed, "ok",
      false},
     {"Transfer-Encoding to HEAD beside Content-Length",
-     chunkedHead("Content-Length: 40\r\nTransfer-Encoding: chunked\r\n"), Ends::Framed, "", false, 200, true},
+     chunkedHead("Content-Length: 40\r\nTransfer-Encoding: chunked\r\n"), Ends::Framed, "", false, 200, "HEAD"},
+
+    // A 2xx to CONNECT ends at its header: the tunnel begins there, whatever
+    // its framing fields say, and any byte after it is past its end.
+    {"a 2xx to CONNECT", "HTTP/1.1 200 Connection established\r\n\r\n", Ends::Framed, "", false, 200, "CONNECT"},
+    {"a 2xx to CONNECT reads no Transfer-Encoding", chunkedHead(), Ends::Framed, "", false, 200, "CONNECT",
+     "0\r\n\r\n"},
+    {"an unfinished chunk line after a 2xx to CONNECT", chunkedHead(), Ends::Framed, "", false, 200, "CONNECT", "5"},
+    {"a 2xx to CONNECT reads no Content-Length, malformed or not",
+     "HTTP/1.1 200 OK\r\nContent-Length: x\r\nContent-Length: 5\r\nTransfer-Encoding: gzip\r\n\r\n", Ends::Framed, "",
+     false, 200, "CONNECT", "hello"},
+    {"an HTTP/1.0 2xx to CONNECT with Transfer-Encoding",
+     "HTTP/1.0 200 Connection established\r\nTransfer-Encoding: chunked\r\n\r\n", Ends::Framed, "", false, 200,
+     "CONNECT"},
+    {"100 then a 2xx to CONNECT", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n",
+     Ends::Framed, "", false, 200, "CONNECT", "abc"},
+    {"a 407 to CONNECT is read as usual", "HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 4\r\n\r\ndeny",
+     Ends::Framed, "deny", true, 407, "CONNECT"},
+    {"a chunked 407 to CONNECT", "HTTP/1.1 407 No\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nno\r\n0\r\n\r\n",
+     Ends::Framed, "no", true, 407, "CONNECT"},
+    {"a 407 to CONNECT with a bad length", "HTTP/1.1 407 No\r\nContent-Length: x\r\n\r\n", Ends::Refused, "", true, 407,
+     "CONNECT"},
+    {"a 101 to CONNECT", "HTTP/1.1 101 Switching Protocols\r\n\r\n", Ends::Refused, "", true, 101, "CONNECT"},
 
     // A CR not followed by LF.
     {"a CR hides Content-Length in the reason", "HTTP/1.1 200 OK\rContent-Length: 0\r\n\r\n", Ends::Refused},
@@ -194,15 +236,19 @@ struct Parsed {
     bool reusable = false;
 };
 
+// The response and what follows it, as a socket offers them.
+std::string offered(const FramingRow& row) { return row.raw + row.after; }
+
 Parsed parseInPieces(const FramingRow& row, const std::vector<size_t>& pieces)
 {
-    HTTPResponseParser parser(row.head);
+    HTTPResponseParser parser(row.method);
     BodyCollector sink;
     Parsed parsed;
+    const std::string input = offered(row);
     size_t offset = 0;
-    for (size_t i = 0; offset < row.raw.size(); ++i) {
-        const size_t size = std::min(i < pieces.size() ? pieces[i] : row.raw.size(), row.raw.size() - offset);
-        auto used = parser.feed(bytes(row.raw) + offset, size, sink);
+    for (size_t i = 0; offset < input.size(); ++i) {
+        const size_t size = std::min(i < pieces.size() ? pieces[i] : input.size(), input.size() - offset);
+        auto used = parser.feed(bytes(input) + offset, size, sink);
         if (!used) {
             parsed.error = used.error();
             return parsed;
@@ -243,14 +289,14 @@ TEST(HTTPResponseParserTest, ReadsEachFramingAsTheRFCSaysOrRefusesIt)
 {
     for (const auto& row : kFramingRows) {
         expectRead(row, {}, "whole");
-        expectRead(row, std::vector<size_t>(row.raw.size(), 1), "a byte at a time");
+        expectRead(row, std::vector<size_t>(offered(row).size(), 1), "a byte at a time");
     }
 }
 
 TEST(HTTPResponseParserTest, EveryFramingSplitAtEveryBytePosition)
 {
     for (const auto& row : kFramingRows) {
-        for (size_t split = 1; split < row.raw.size(); ++split)
+        for (size_t split = 1; split < offered(row).size(); ++split)
             expectRead(row, {split}, "split at " + std::to_string(split));
     }
 }
@@ -261,13 +307,12 @@ TEST(HTTPResponseParserTest, AFramedResponseEndsWhereItsFramingSays)
     for (const auto& row : kFramingRows) {
         if (row.ends != Ends::Framed)
             continue;
-        HTTPResponseParser parser(row.head);
+        HTTPResponseParser parser(row.method);
         BodyCollector sink;
-        auto used = parser.feed(bytes(row.raw), row.raw.size(), sink);
+        const std::string input = offered(row);
+        auto used = parser.feed(bytes(input), input.size(), sink);
         ASSERT_TRUE(used) << row.name;
-        const bool trailing = row.raw.size() > kForged.size() &&
-            row.raw.compare(row.raw.size() - kForged.size(), kForged.size(), kForged) == 0;
-        EXPECT_EQ(*used, row.raw.size() - (trailing ? kForged.size() : 0)) << row.name;
+        EXPECT_EQ(*used, row.raw.size()) << row.name;
     }
 }
 
@@ -285,6 +330,39 @@ TEST(HTTPResponseParserTest, KeepsRepeatedFieldsAndTheStatusLine)
     EXPECT_EQ(response.version(), "HTTP/1.1");
     EXPECT_EQ(response.headerFields().values("SET-COOKIE"), (std::vector<std::string>{"a=1, b", "c=2"}));
     EXPECT_EQ(response.headerField("x-long"), "one two");
+}
+
+TEST(HTTPResponseParserTest, TheResponsesLengthIsTheOneItsBodyIsFramedBy)
+{
+    // The layers above read HTTPMessage::contentLength() of the parsed
+    // response, never a length of their own.
+    struct Case {
+        const char* name;
+        std::string raw;
+        std::optional<uint64_t> length;
+        const char* method = "GET";
+    };
+    const std::string stray = "Content-Length: 40\r\nTransfer-Encoding: chunked\r\n";
+    const Case cases[] = {
+        {"one length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 5},
+        {"a list of equal lengths", "HTTP/1.1 200 OK\r\nContent-Length: 5, 5\r\n\r\nhello", 5},
+        {"equal lengths in two fields", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 005\r\n\r\nhello", 5},
+        {"chunked beside a stray length", chunkedHead(stray) + "5\r\nhello\r\n0\r\n\r\n", std::nullopt},
+        {"chunked to HEAD beside a stray length", chunkedHead(stray), std::nullopt, "HEAD"},
+        {"a length to HEAD, the GET's", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", 1000, "HEAD"},
+        {"to the close", "HTTP/1.1 200 OK\r\n\r\nhello", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        HTTPResponseParser parser(c.method);
+        BodyCollector sink;
+        ASSERT_TRUE(parser.feed(bytes(c.raw), c.raw.size(), sink)) << c.name;
+        ASSERT_TRUE(parser.finish()) << c.name;
+        EXPECT_EQ(parser.response().contentLength(), c.length) << c.name;
+        if (parser.response().headerFields().contains("Transfer-Encoding")) {
+            EXPECT_FALSE(parser.response().headerFields().contains("Content-Length"))
+                << c.name << ": the parser removes a length that frames nothing";
+        }
+    }
 }
 
 TEST(HTTPResponseParserTest, HostileResponsesAreStreamErrors)
@@ -305,6 +383,15 @@ TEST(HTTPResponseParserTest, HostileResponsesAreStreamErrors)
                      many += "X-" + std::to_string(i) + ": " + std::string(1000, 'v') + "\r\n";
                  return many;
              }()},
+        {"interim responses past the header's bound",
+         [] {
+             // Each interim response counts, so that a peer cannot hold a
+             // request by sending them for ever.
+             std::string interims;
+             while (interims.size() <= HTTPResponseParser::kMaxHeaderBytes)
+                 interims += "HTTP/1.1 100 Continue\r\n\r\n";
+             return interims;
+         }()},
         {"not HTTP", "SSH-2.0-OpenSSH\r\n"},
         {"bad status code", "HTTP/1.1 2x0 OK\r\n"},
         {"header without colon", "HTTP/1.1 200 OK\r\nnocolon\r\n"},

@@ -82,6 +82,31 @@ TEST_F(ProxyTest, ARefusedConnectIsTheResponseUntilCredentialsAreGiven)
     EXPECT_EQ(allowed.body, "localhost");
 }
 
+TEST_F(ProxyTest, TheTunnelBeginsRightAfterTheProxysTwoHundred)
+{
+    // A proxy that answers CONNECT with the test's bytes, then relays.
+    auto proxy = testing_support::PythonResponder::start("tunnel");
+    const std::string reply = proxy->folder + "/reply";
+    const std::string framed = "HTTP/1.1 200 Connection established\r\nContent-Length: many\r\n"
+                               "Transfer-Encoding: chunked\r\n\r\n";
+
+    // The framing fields of a 2xx to CONNECT mean nothing: TLS begins after its header.
+    testing_support::writeTextFile(reply, framed);
+    auto tunnelled = through(entry(net::ProxyType::HTTPS, proxy->port), https(nginx().https, "/host"));
+    EXPECT_FALSE(tunnelled.error) << tunnelled.error->localizedDescription();
+    EXPECT_EQ(tunnelled.status(), 200);
+    EXPECT_EQ(tunnelled.body, "localhost");
+
+    // Whatever follows the header came from the proxy before our TLS hello,
+    // read as a chunked body's end or not: it is refused, never skipped.
+    for (const std::string after : {"0\r\n\r\n", "5"}) {
+        testing_support::writeTextFile(reply, "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + after);
+        auto outcome = through(entry(net::ProxyType::HTTPS, proxy->port), https(nginx().https, "/host"));
+        EXPECT_EQ(outcome.error.value_or(fnd::Error{}).code, net::kCFErrorCannotParseResponse)
+            << "after " << after << ": " << (outcome.error ? outcome.error->localizedDescription() : "accepted");
+    }
+}
+
 TEST_F(ProxyTest, SOCKS5ByName)
 {
     auto socks = testing_support::MicrosocksServer::start();

@@ -356,6 +356,20 @@ TEST_F(URLConnectionTest, GzipIsAskedForAndDecodedWithinBounds)
     }
 }
 
+TEST_F(URLConnectionTest, TheExpectedLengthIsTheOneTheBodyIsFramedBy)
+{
+    auto server = testing_support::startStrayLengthResponder();
+    const std::string target = "http://127.0.0.1:" + std::to_string(server->port);
+    const std::pair<const char*, int64_t> cases[] = {{"/stray", -1}, {"/list", 5}};
+    for (const auto& [path, expected] : cases) {
+        auto delegate = load(request(target + path));
+        ASSERT_FALSE(delegate->error) << path << ": " << delegate->error->localizedDescription();
+        EXPECT_EQ(text(delegate->data), "hello") << path;
+        EXPECT_EQ(delegate->response->expectedContentLength(), expected) << path;
+        EXPECT_EQ(delegate->response->allHeaderFields().contains("Content-Length"), expected >= 0) << path;
+    }
+}
+
 TEST_F(URLConnectionTest, FailuresCarryTheURLErrorCodes)
 {
     struct Case {

@@ -277,6 +277,24 @@ TEST(RLHTTPRequestTest, StatusWithoutBodyStoppingInsideItAndCancels)
     }
 }
 
+TEST(RLHTTPRequestTest, TheExpectedLengthIsTheOneTheBodyIsFramedBy)
+{
+    auto server = testing_support::startStrayLengthResponder();
+    const std::string target = "http://127.0.0.1:" + std::to_string(server->port);
+    const std::pair<const char*, uint64_t> cases[] = {{"/stray", kNotGiven}, {"/list", 5}};
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        RequestWithRecorder r;
+        ASSERT_TRUE(r.request->performMethod(RLHTTPRequestGETMethod, *fnd::URL::parse(target + path)));
+        ASSERT_TRUE(r.runToEnd());
+        ASSERT_EQ(r.delegate->completed, 1);
+        EXPECT_EQ(text(r.request->receivedData()), "hello");
+        ASSERT_FALSE(r.delegate->received.empty());
+        for (const auto& [soFar, total] : r.delegate->received)
+            EXPECT_EQ(total, expected) << "the expected total with " << soFar << " bytes";
+    }
+}
+
 class TakingDelegate final : public RecordingRequestDelegate {
 public:
     bool respondsToHttpRequestWriteReceivedBytes() const override { return true; }

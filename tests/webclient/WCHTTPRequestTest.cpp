@@ -216,6 +216,23 @@ TEST_F(WCHTTPRequestBasicsTest, TheResponseStringDecodesGzipAndTheCharset)
     EXPECT_EQ(bodyOf(*unknown), "caf\xC3\xA9");
 }
 
+TEST_F(WCHTTPRequestBasicsTest, TheContentLengthIsTheOneTheBodyIsFramedBy)
+{
+    // The length sizes the reads, the buffer reserved and the download's
+    // progress: a stray one would misjudge all three.
+    auto server = testing_support::startStrayLengthResponder();
+    const std::string target = "http://127.0.0.1:" + std::to_string(server->port);
+    const std::pair<const char*, uint64_t> cases[] = {{"/stray", 0}, {"/list", 5}};
+    for (const auto& [path, expected] : cases) {
+        auto request = get(target + path);
+        ASSERT_FALSE(request->error()) << path << ": " << errorText(*request);
+        EXPECT_EQ(bodyOf(*request), "hello") << path;
+        EXPECT_EQ(request->contentLength(), expected) << path << " (0: not announced)";
+        ASSERT_TRUE(request->responseHeaders()) << path;
+        EXPECT_EQ(request->responseHeaders()->contains("Content-Length"), expected > 0) << path;
+    }
+}
+
 TEST_F(WCHTTPRequestBasicsTest, ACopyKeepsSettingsButNoResponseOrRunState)
 {
     auto request = WCHTTPRequest::requestWithURL(url(httpURL("/connection")));

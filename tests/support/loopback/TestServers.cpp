@@ -199,4 +199,14 @@ std::unique_ptr<PythonResponder> PythonResponder::start(const std::string& mode)
     return server;
 }
 
+std::unique_ptr<PythonResponder> startStrayLengthResponder()
+{
+    auto server = PythonResponder::start("canned");
+    writeTextFile(server->folder + "/reply_stray",
+                  "HTTP/1.1 200 OK\r\nContent-Length: 40\r\n"
+                  "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
+    writeTextFile(server->folder + "/reply_list", "HTTP/1.1 200 OK\r\nContent-Length: 5, 5\r\n\r\nhello");
+    return server;
+}
+
 }  // namespace testing_support

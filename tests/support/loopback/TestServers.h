@@ -65,4 +65,10 @@ struct PythonResponder {
     std::unique_ptr<ServerProcess> process;
 };
 
+// The responder in mode "canned" with two answers whose Content-Length is
+// not the length the body is framed by: "/stray" sends a chunked "hello"
+// beside "Content-Length: 40", "/list" sends "hello" with "Content-Length:
+// 5, 5" (a list of one length, 5).
+std::unique_ptr<PythonResponder> startStrayLengthResponder();
+
 }  // namespace testing_support

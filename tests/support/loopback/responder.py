@@ -61,6 +61,10 @@ Modes:
                         the client's side has acknowledged those bytes. When
                         the client closes connection N, appends "closed N" to
                         FOLDER/closed.
+  tunnel                a proxy for CONNECT: answers with the bytes of
+                        FOLDER/reply, however they are framed, then relays
+                        bytes both ways between the client and 127.0.0.1 at
+                        the port the request names.
 Connections that send nothing (readiness probes) are closed quietly.
 """
 import email
@@ -300,6 +304,37 @@ def by_path(conn, folder):
         answer_closing(conn, 200, head.encode("latin-1") + b"\r\n\r\n" + body, method == "HEAD")
 
 
+def relay(source, sink):
+    """Copies source to sink until source ends, then ends sink's sending side."""
+    try:
+        while True:
+            data = source.recv(65536)
+            if not data:
+                break
+            sink.sendall(data)
+    except OSError:
+        pass
+    finally:
+        try:
+            sink.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+
+
+def tunnel(conn, folder):
+    head, rest = read_head(conn)
+    if head is None:
+        return
+    conn.sendall(file_bytes(os.path.join(folder, "reply")))
+    port = int(head.split(" ")[1].rsplit(":", 1)[1])
+    with socket.create_connection(("127.0.0.1", port)) as origin:
+        origin.sendall(rest)
+        back = threading.Thread(target=relay, args=(origin, conn), daemon=True)
+        back.start()
+        relay(conn, origin)
+        back.join()
+
+
 def serve(conn, handler, folder):
     try:
         handler(conn, folder)
@@ -374,7 +409,8 @@ def digest_stale(conn, folder):
 def main():
     mode, folder = sys.argv[1], sys.argv[2]
     handler = {"close-after-response": close_after_response, "slow-reader": slow_reader, "canned": canned,
-               "silent": silent, "by-path": by_path, "echo": echo, "digest-stale": digest_stale, "kept": kept}[mode]
+               "silent": silent, "by-path": by_path, "echo": echo, "digest-stale": digest_stale, "kept": kept,
+               "tunnel": tunnel}[mode]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     # The system picks the port (see PythonResponder::start in TestServers.cpp).
     listener.bind(("127.0.0.1", 0))

@@ -1,5 +1,6 @@
 // The preview toolbar beside the side panel's browser: its Back and Forward
-// go through the effects of the list being browsed.
+// go through the effects of the list being browsed, and a list keeps its
+// last row clear of the toolbar, which lies over the lists' foot.
 
 #include "PresetScreenTest.h"
 
@@ -43,6 +44,40 @@ TEST_F(PreviewToolbarOverBrowserTest, APresetsToolbarOffersNoBackOrForward)
     ASSERT_TRUE(waitForPreview(*c));
     ASSERT_TRUE(c->filter_preview_vc()->isPresetPreview());
     EXPECT_FALSE(anArrowOffered()) << "an effect's toolbar taken over by the preset";
+}
+
+// A category opened while the toolbar shows (its list shown only then) ends,
+// scrolled to the end by the wheel, with its last row whole above the toolbar.
+TEST_F(PreviewToolbarOverBrowserTest, AListOpenedUnderTheToolbarEndsWithItsLastRowAboveIt)
+{
+    auto c = screenWithPhoto();
+    ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("Categories")));
+    settle();
+    ASSERT_TRUE(tapTitled("Art"));
+    auto* art = dynamic_cast<BrowserTabListVC*>(c->spp_vc()->visibleList());
+    ASSERT_TRUE(art);
+    ASSERT_TRUE(driver.tap(art->table_view()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)).get()));
+    ASSERT_TRUE(waitForPreview(*c));
+    settle();
+    ui::View* back = buttonIn(*c->spp_vc()->view(), "Back");
+    ASSERT_TRUE(back) << "the browser's way back to its categories";
+    ASSERT_TRUE(driver.tap(back));
+    settle();
+    ASSERT_TRUE(tapTitled("Blur"));
+    auto* blur = dynamic_cast<BrowserTabListVC*>(c->spp_vc()->visibleList());
+    ASSERT_TRUE(blur);
+    ASSERT_EQ(blur->title(), "Blur");
+
+    ui::TableView& table = *blur->table_view();
+    const ui::Rect shown = table.convertRectToView(table.bounds(), nullptr);
+    const auto lastRow = ui::IndexPath::forRow(table.numberOfRowsInSection(0) - 1, 0);
+    ASSERT_GT(table.rectForRowAtIndexPath(lastRow).maxY(), shown.height()) << "a list long enough to scroll";
+    for (int notch = 0; notch < 100 && driver.turnWheel({shown.midX(), shown.midY()}, 0, -1); ++notch) {}
+    settle();
+    const ui::Rect row = table.convertRectToView(table.rectForRowAtIndexPath(lastRow), nullptr);
+    const ui::View& toolbar = *c->filter_preview_vc()->view();
+    EXPECT_LE(row.maxY(), toolbar.convertRectToView(toolbar.bounds(), nullptr).minY());
+    EXPECT_GE(row.minY(), shown.minY());
 }
 
 }  // namespace
